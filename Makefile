@@ -1,0 +1,29 @@
+# Two entry points for a fresh machine: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+
+.PHONY: setup run test bench build-release build-test clean
+
+setup:
+	@bash tools/setup
+
+build-release: setup
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >/dev/null
+	cmake --build build/release -j $(JOBS)
+
+run: build-release
+	./build/release/kestrelvow
+
+build-test: setup
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON >/dev/null
+	cmake --build build/test -j $(JOBS)
+
+test: build-test
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_BENCH=ON >/dev/null
+	cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+clean:
+	rm -rf build/release build/test build/bench
