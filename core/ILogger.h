@@ -17,7 +17,7 @@ enum ELOG_LEVEL
 	ELL_NONE = 3
 };
 
-class ILogger : public virtual IReferenceCounted
+class ILogger : public IReferenceCounted
 {
 public:
 	virtual ELOG_LEVEL getLogLevel() const = 0;

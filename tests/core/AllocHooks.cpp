@@ -1,0 +1,57 @@
+#include "tests/core/AllocHooks.h"
+
+#include <cstdlib>
+
+#include "core/MemoryHooks.h"
+
+// The application's hooks replace the engine's defaults; these are the test binary's.
+namespace
+{
+bool Failing = false;
+std::size_t FailFrom = 0;
+std::size_t Calls = 0;
+std::size_t DebugCalls = 0;
+const char* DebugFile = nullptr;
+int DebugLine = 0;
+
+void* allocate(std::size_t size)
+{
+	++Calls;
+	if (Failing && size >= FailFrom)
+		return nullptr;
+	return std::malloc(size);
+}
+} // namespace
+
+void* PeluneAlloc(std::size_t size, pelune::memory::E_MEMORY_HINT) { return allocate(size); }
+
+void* PeluneAlloc(std::size_t size, pelune::memory::E_MEMORY_HINT, int, const char* file, int line)
+{
+	++DebugCalls;
+	DebugFile = file;
+	DebugLine = line;
+	return allocate(size);
+}
+
+void PeluneFree(void* p) { std::free(p); }
+
+namespace pelune
+{
+namespace test
+{
+
+ScopedAllocFailure::ScopedAllocFailure(std::size_t minSize)
+{
+	FailFrom = minSize;
+	Failing = true;
+}
+
+ScopedAllocFailure::~ScopedAllocFailure() { Failing = false; }
+
+std::size_t allocCalls() { return Calls; }
+std::size_t debugAllocCalls() { return DebugCalls; }
+const char* lastDebugFile() { return DebugFile; }
+int lastDebugLine() { return DebugLine; }
+
+} // namespace test
+} // namespace pelune
