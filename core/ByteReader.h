@@ -18,11 +18,10 @@ namespace core
 #define PELUNE_BIG_ENDIAN 1
 #endif
 
+//! Turns a value between host and little-endian order (nothing to do on a little-endian host).
 template <typename T>
-inline T loadLE(const void* p)
+inline void toFromLE(T& v)
 {
-	T v;
-	std::memcpy(&v, p, sizeof(T));
 #ifdef PELUNE_BIG_ENDIAN
 	unsigned char* b = reinterpret_cast<unsigned char*>(&v);
 	for (std::size_t i = 0; i < sizeof(T) / 2; ++i)
@@ -31,22 +30,24 @@ inline T loadLE(const void* p)
 		b[i] = b[sizeof(T) - 1 - i];
 		b[sizeof(T) - 1 - i] = t;
 	}
+#else
+	(void)v;
 #endif
+}
+
+template <typename T>
+inline T loadLE(const void* p)
+{
+	T v;
+	std::memcpy(&v, p, sizeof(T));
+	toFromLE(v);
 	return v;
 }
 
 template <typename T>
 inline void storeLE(void* p, T v)
 {
-#ifdef PELUNE_BIG_ENDIAN
-	unsigned char* b = reinterpret_cast<unsigned char*>(&v);
-	for (std::size_t i = 0; i < sizeof(T) / 2; ++i)
-	{
-		unsigned char t = b[i];
-		b[i] = b[sizeof(T) - 1 - i];
-		b[sizeof(T) - 1 - i] = t;
-	}
-#endif
+	toFromLE(v);
 	std::memcpy(p, &v, sizeof(T));
 }
 
@@ -92,10 +93,8 @@ public:
 	}
 	bool skip(std::size_t n) noexcept
 	{
-		if (!has(n))
-			return false;
-		Pos += n;
-		return true;
+		const u8* at = nullptr;
+		return take(n, at);
 	}
 
 	bool readU8(u8& v) noexcept { return read(v); }
@@ -110,21 +109,21 @@ public:
 	//! Copies n bytes out.
 	bool readBytes(void* out, std::size_t n) noexcept
 	{
-		if (!has(n))
+		const u8* at = nullptr;
+		if (!take(n, at))
 			return false;
 		if (n)
-			std::memcpy(out, Begin + Pos, n);
-		Pos += n;
+			std::memcpy(out, at, n);
 		return true;
 	}
 
 	//! Hands out the next n bytes as a view of their own and moves past them.
 	bool readView(std::size_t n, ByteReader& out) noexcept
 	{
-		if (!has(n))
+		const u8* at = nullptr;
+		if (!take(n, at))
 			return false;
-		out = ByteReader(Begin + Pos, n);
-		Pos += n;
+		out = ByteReader(at, n);
 		return true;
 	}
 
@@ -150,14 +149,24 @@ public:
 	template <typename T>
 	bool read(T& v) noexcept
 	{
-		if (!has(sizeof(T)))
+		const u8* at = nullptr;
+		if (!take(sizeof(T), at))
 			return false;
-		v = loadLE<T>(Begin + Pos);
-		Pos += sizeof(T);
+		v = loadLE<T>(at);
 		return true;
 	}
 
 private:
+	//! Moves past n bytes, giving where they start; false (and no move) when fewer are left.
+	bool take(std::size_t n, const u8*& at) noexcept
+	{
+		if (!has(n))
+			return false;
+		at = Begin + Pos;
+		Pos += n;
+		return true;
+	}
+
 	const u8* Begin;
 	std::size_t Size;
 	std::size_t Pos;

@@ -1,6 +1,7 @@
 #ifndef PELUNE_CORE_COREMATH_H
 #define PELUNE_CORE_COREMATH_H
 
+#include <climits>
 #include <cmath>
 
 #include "core/Types.h"
@@ -46,6 +47,33 @@ inline bool equals(f32 a, f32 b, f32 tolerance = ROUNDING_ERROR_f32)
 inline bool equals(f64 a, f64 b, f64 tolerance = ROUNDING_ERROR_f64)
 {
 	return std::fabs(a - b) <= tolerance;
+}
+
+//! Truncates toward zero, saturating at the s32 range; NaN gives 0.
+inline s32 truncateToInt(f32 f)
+{
+	if (std::isnan(f))
+		return 0;
+	if (f >= 2147483647.f)
+		return INT_MAX;
+	if (f <= -2147483648.f)
+		return INT_MIN;
+	return static_cast<s32>(f);
+}
+
+//! One colour channel from a float component: the low byte of 255 * c truncated toward zero,
+//! saturating at the u32 range (negative and NaN give 0).
+inline u8 toColorChannel(f32 c)
+{
+	const f32 p = 255.0f * c;
+	u32 v;
+	if (!(p > 0.0f))
+		v = 0;
+	else if (p >= 4294967296.0f)
+		v = 0xFFFFFFFFu;
+	else
+		v = static_cast<u32>(p);
+	return static_cast<u8>(v & 0xFF);
 }
 
 } // namespace core

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/SColor.h"
 #include "core/SColorf.h"
 #include "core/aabbox3d.h"
+#include "core/coreMath.h"
 #include "core/dual_quaternion.h"
 #include "core/plane3d.h"
 #include "core/quaternion.h"
@@ -429,4 +431,22 @@ TEST(MathTypes, RectClipAndContain)
 	EXPECT_FALSE(recti(0, 0, 10, 10).isRectCollided(recti(10, 0, 20, 10)));
 	EXPECT_EQ(sizeof(vector4d<u8>), 4u);
 	EXPECT_EQ(sizeof(dual_quaternion), 32u);
+}
+
+TEST(MathTypes, SaturatingFloatConversions)
+{
+	const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+	const f32 inf = std::numeric_limits<f32>::infinity();
+	const struct
+	{
+		f32 in;
+		s32 toInt;
+		u8 channel;
+	} cases[] = {{2.9f, 2, 227}, {-2.9f, -2, 0}, {0.5f, 0, 127}, {1.f, 1, 255}, {2.f, 2, 254}, {nan, 0, 0},
+		{3e9f, 2147483647, 255}, {-3e9f, -2147483647 - 1, 0}, {inf, 2147483647, 255}, {-inf, -2147483647 - 1, 0}};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(c.toInt, truncateToInt(c.in)) << c.in;
+		EXPECT_EQ(c.channel, toColorChannel(c.in)) << c.in;
+	}
 }

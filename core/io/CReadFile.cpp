@@ -1,0 +1,120 @@
+#include "core/io/CReadFile.h"
+
+#include "core/io/CFileSystem.h"
+#include "core/io/DataPreparation.h"
+
+namespace pelune
+{
+namespace io
+{
+
+CReadFile::CReadFile(const char* fileName, bool header)
+	: Filename(fileName ? fileName : ""), FileSize(0), Header(header), Pos(0)
+{
+	openFile();
+	if (FileSize < 4)
+		Header = false;
+}
+
+CReadFile::CReadFile(const char* fileName, const CFilePtr& file, bool header)
+	: Filename(fileName ? fileName : ""), File(file), FileSize(0), Header(header), Pos(0)
+{
+	if (File)
+		measure();
+	if (FileSize < 4)
+		Header = false;
+}
+
+CReadFile::~CReadFile() {}
+
+void CReadFile::openFile()
+{
+	if (Filename.empty())
+	{
+		File.reset();
+		return;
+	}
+	File = CFileSystem::open(Filename.c_str(), "rb");
+	if (!File)
+		return;
+	Header = File->isMapped();
+	measure();
+}
+
+void CReadFile::measure()
+{
+	FILE* f = File->getStream();
+	if (std::fseek(f, 0, SEEK_END) == 0)
+		FileSize = std::ftell(f);
+	if (FileSize < 0)
+		FileSize = 0;
+	std::fseek(f, 0, SEEK_SET);
+	Pos = 0;
+}
+
+s32 CReadFile::read(void* buffer, u32 count)
+{
+	if (!File || !buffer)
+		return 0;
+	const long p = Pos;
+	const std::size_t got = std::fread(buffer, 1, count, File->getStream());
+	Pos += static_cast<long>(got);
+	if (Header && p <= 3)
+		prep::restoreHeader(static_cast<u8*>(buffer), p, got);
+	return static_cast<s32>(got);
+}
+
+bool CReadFile::readAsync(void* buffer, u32 count, ReadAsyncCallback callback, void* user)
+{
+	const s32 n = read(buffer, count);
+	if (callback)
+		callback(n, n > 0 ? 0 : 1, this, user);
+	return true;
+}
+
+bool CReadFile::readAsync(void* buffer, u32 count, long position, ReadAsyncCallback callback, void* user)
+{
+	seek(position, false);
+	return readAsync(buffer, count, callback, user);
+}
+
+bool CReadFile::seek(long position, bool relative)
+{
+	if (!File)
+		return false;
+	if (std::fseek(File->getStream(), position, relative ? SEEK_CUR : SEEK_SET) != 0)
+		return false;
+	Pos = std::ftell(File->getStream());
+	return true;
+}
+
+IReadFile* CReadFile::clone() const
+{
+	if (!File)
+		return 0;
+	CFilePtr f = CFile::openPath(File->getFullPath(), "rb", File->isMapped());
+	if (!f)
+		return 0;
+	CReadFile* c = new (memory::EMH_DEFAULT) CReadFile(Filename.c_str(), f, Header);
+	if (c)
+		c->seek(Pos, false);
+	return c;
+}
+
+const char* CReadFile::getFullPath() const
+{
+	return File ? File->getFullPath() : "";
+}
+
+IReadFile* createReadFile(const char* fileName)
+{
+	CReadFile* file = new (memory::EMH_DEFAULT) CReadFile(fileName, false);
+	if (file && file->isOpen())
+		return file;
+	if (file)
+		file->drop();
+	return 0;
+}
+
+} // namespace io
+} // namespace pelune

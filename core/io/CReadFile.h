@@ -1,0 +1,51 @@
+#ifndef PELUNE_IO_CREADFILE_H
+#define PELUNE_IO_CREADFILE_H
+
+#include "core/String.h"
+#include "core/io/CFile.h"
+#include "core/io/IReadFile.h"
+
+namespace pelune
+{
+namespace io
+{
+
+//! A read file over a plain data file opened through CFileSystem::open. Files reached
+//! through the name map have their first four bytes restored on every read.
+class CReadFile : public IReadFile
+{
+public:
+	CReadFile(const char* fileName, bool header);
+	~CReadFile() override;
+
+	s32 read(void* buffer, u32 count) override;
+	bool readAsync(void* buffer, u32 count, ReadAsyncCallback callback, void* user) override;
+	bool readAsync(void* buffer, u32 count, long position, ReadAsyncCallback callback, void* user) override;
+	bool seek(long position, bool relative = false) override;
+	IReadFile* clone() const override;
+	long getSize() const override { return FileSize; }
+	long getPos() const override { return Pos; }
+	const char* getFileName() const override { return Filename.c_str(); }
+	const char* getFullPath() const override;
+
+	virtual bool isOpen() const { return File.get() != 0; }
+
+protected:
+	//! Over an open record (clones reopen the exact path).
+	CReadFile(const char* fileName, const CFilePtr& file, bool header);
+
+private:
+	void openFile();
+	void measure();
+
+	core::stringc Filename;
+	CFilePtr File;
+	long FileSize;
+	bool Header;
+	long Pos;
+};
+
+} // namespace io
+} // namespace pelune
+
+#endif

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/LogCapture.h"
+#include "video/texture/PixelFormat.h"
+
+using namespace pelune;
+using namespace pelune::video;
+using namespace pelune::video::pixel_format;
+
+namespace
+{
+
+typedef std::vector<u8> Bytes;
+
+Bytes convertOne(E_PIXEL_FORMAT from, Bytes src, E_PIXEL_FORMAT to)
+{
+	Bytes dst(getBytesPerBlock(to), 0xcd);
+	EXPECT_TRUE(convert(from, src.data(), 0, to, dst.data(), 0, 1, 1, false))
+		<< getPixelFormatName(from) << " -> " << getPixelFormatName(to);
+	return dst;
+}
+
+Bytes le16(u16 v) { return Bytes{u8(v), u8(v >> 8)}; }
+Bytes le32(u32 v) { return Bytes{u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)}; }
+
+struct SPixelCase
+{
+	E_PIXEL_FORMAT From;
+	Bytes Src;
+	E_PIXEL_FORMAT To;
+	Bytes Expected;
+};
+
+TEST(PixelConversion, SinglePixelsAreBitExact)
+{
+	const SPixelCase cases[] = {
+		// Packed channel converters.
+		{EPF_R5G6B5, le16(0xffff), EPF_A8R8G8B8, {0xff, 0xff, 0xff, 0xff}},
+		{EPF_R5G6B5, le16(0xf800), EPF_A8R8G8B8, {0xff, 0xff, 0, 0}},
+		{EPF_R5G6B5, le16(0x10 << 11), EPF_R8G8B8A8, {0x84, 0, 0, 0xff}},
+		{EPF_A8R8G8B8, {0x12, 0xab, 0xcd, 0xef}, EPF_R5G6B5, le16((0xab >> 3) << 11 | (0xcd >> 2) << 5 | 0xef >> 3)},
+		{EPF_A1R5G5B5, le16(0x8000 | 0x1f << 10), EPF_A4R4G4B4, le16(0xff00)},
+		{EPF_A1R5G5B5, le16(0x7fff), EPF_A4R4G4B4, le16(0x0fff)},
+		{EPF_A1R5G5B5, le16(0x03 << 10), EPF_A4R4G4B4, le16(0x0100)},
+		{EPF_A4R4G4B4, le16(0x9a5c), EPF_A8R8G8B8, {0x99, 0xaa, 0x55, 0xcc}},
+		{EPF_A4R4G4B4, le16(0x8f00), EPF_A2B10G10R10, le32(0x3ff | (2u << 30))},
+		{EPF_A4R4G4B4, le16(0x4100), EPF_A2B10G10R10, le32(0x044 | (1u << 30))},
+		{EPF_L8, {0xb7}, EPF_R5G6B5, le16((0xb7 >> 3) << 11 | (0xb7 >> 2) << 5 | 0xb7 >> 3)},
+		{EPF_L16, le16(0xab12), EPF_L8, {0xab}},
+		{EPF_L8, {0x42}, EPF_R8G8B8A8, {0x42, 0x42, 0x42, 0xff}},
+		{EPF_A8, {0x42}, EPF_R8G8B8A8, {0x42, 0x42, 0x42, 0x42}},
+		{EPF_R8G8B8, {1, 2, 3}, EPF_R8G8B8A8, {1, 2, 3, 0xff}},
+		{EPF_R8G8B8, {0xff, 0x80, 0x01}, EPF_A2B10G10R10, le32(0x3ff | (0x202u << 10) | (0x004u << 20) | (3u << 30))},
+		{EPF_R5G6B5, le16(0xffff), EPF_R8G8B8, {0xff, 0xff, 0xff}},
+		{EPF_B8G8R8, {1, 2, 3}, EPF_R5G6B5, le16(0)},
+		{EPF_A8R8G8B8, {0x80, 0x10, 0x20, 0x30}, EPF_A2B10G10R10,
+		 le32((0x10u << 2 | 0x10 >> 6) | (0x20u << 2 | 0x20 >> 6) << 10 | (0x30u << 2 | 0x30 >> 6) << 20 | 2u << 30)},
+		// Element exchange.
+		{EPF_B8G8R8A8, {1, 2, 3, 4}, EPF_R8G8B8A8, {3, 2, 1, 4}},
+		{EPF_R8G8B8A8, {1, 2, 3, 4}, EPF_R8G8B8, {1, 2, 3}},
+		{EPF_A8L8, {9, 7}, EPF_R8G8B8A8, {7, 7, 7, 9}},
+		{EPF_L8, {5}, EPF_R8G8B8, {5, 5, 5}},
+		{EPF_A8L8, {9, 7}, EPF_L8A8, {7, 9}},
+		// Luminance.
+		{EPF_R8G8B8A8, {255, 255, 255, 3}, EPF_L8, {255}},
+		{EPF_R8G8B8A8, {128, 128, 128, 3}, EPF_L8, {127}},
+		{EPF_R4G4B4A4, le16(0xfff8), EPF_L8A8, {255, 136}},
+		{EPF_R4G4B4A4, le16(0xfff8), EPF_A8L8, {136, 255}},
+		{EPF_R5G6B5, le16(0xffff), EPF_L8A8, {255, 255}},
+		{EPF_DEPTH16, le16(0x1234), EPF_L8, {0}},
+		{EPF_R8G8B8, {255, 255, 255}, EPF_L16, le16(65535)},
+	};
+	for (const SPixelCase& c : cases)
+		EXPECT_EQ(convertOne(c.From, c.Src, c.To), c.Expected)
+			<< getPixelFormatName(c.From) << " -> " << getPixelFormatName(c.To);
+}
+
+TEST(PixelConversion, FloatExchangeAndRefusals)
+{
+	const float rgba[4] = {1.5f, -2.f, 3.25f, 9.f};
+	float rgb[3] = {};
+	ASSERT_TRUE(convert(EPF_RGBA32F, rgba, 0, EPF_RGB32F, rgb, 0, 1, 1, false));
+	EXPECT_EQ(rgb[0], 1.5f);
+	EXPECT_EQ(rgb[1], -2.f);
+	EXPECT_EQ(rgb[2], 3.25f);
+
+	struct SRefusal
+	{
+		E_PIXEL_FORMAT From, To;
+		u32 SrcPitch;
+		const char* Message;
+	};
+	const SRefusal refusals[] = {
+		{EPF_RGB32F, EPF_RGBA32F, 0, "handling floating point conversion"},
+		{EPF_COMPRESSED_RGBA_S3TC_DXT5, EPF_R8G8B8A8, 0, "decompression of DXT formats not implemented"},
+		{EPF_COMPRESSED_ATC_RGB, EPF_R8G8B8A8, 0, "decompressing ATC formats not supported"},
+		{EPF_COMPRESSED_ATC_RGBA, EPF_R8G8B8A8, 7, "with non \"natural\" pitch size"},
+		{EPF_COMPRESSED_RGB_PVRTC_4BPP, EPF_R8G8B8A8, 7, "with non \"natural\" pitch size"},
+		{EPF_R8G8B8A8, EPF_COMPRESSED_RGB_PVRTC_4BPP, 0, "Compressed destination format not supported"},
+		{EPF_RGBA32F, EPF_L8, 0, "conversion to luminance from float format not implemented yet"},
+		{EPF_A8, EPF_L8, 0, "conversion to luminance from float format not implemented yet"},
+	};
+	for (const SRefusal& r : refusals)
+	{
+		test::LogCapture log;
+		Bytes src(256, 0x11), dst(256, 0x5a);
+		EXPECT_FALSE(convert(r.From, src.data(), r.SrcPitch, r.To, dst.data(), 0, 8, 8, false));
+		EXPECT_TRUE(log.contains(r.Message, ELL_ERROR)) << log.text();
+		EXPECT_EQ(dst, Bytes(256, 0x5a));
+	}
+	{
+		// One-channel destinations of an exchange fail silently.
+		test::LogCapture log;
+		u8 src = 1, dst = 0;
+		EXPECT_FALSE(convert(EPF_L8, &src, 0, EPF_STENCIL8, &dst, 0, 1, 1, false));
+		EXPECT_TRUE(log.lines().empty());
+	}
+	{
+		test::LogCapture log;
+		Bytes img(64, 1);
+		EXPECT_FALSE(convert(EPF_L8, img.data(), 8, EPF_L8, img.data(), 16, 8, 4, true));
+		EXPECT_TRUE(log.contains("in-place conversion with different pitch"));
+		EXPECT_FALSE(convert(EPF_L8, img.data(), 0, EPF_R5G6B5, img.data(), 0, 4, 4, false));
+		EXPECT_TRUE(log.contains("in place conversion with different format pitches not supported"));
+		Bytes flipped(64, 2);
+		EXPECT_FALSE(convert(EPF_COMPRESSED_RGB_S3TC_DXT1, img.data(), 0, EPF_COMPRESSED_RGB_S3TC_DXT1, flipped.data(),
+							 0, 8, 8, true));
+		EXPECT_TRUE(log.contains("flipping compressed pixel format not supported"));
+	}
+}
+
+std::vector<u32> rowsOf(const Bytes& img, u32 pitch, u32 height)
+{
+	std::vector<u32> ids;
+	for (u32 y = 0; y < height; ++y)
+		ids.push_back(img[y * pitch]);
+	return ids;
+}
+
+TEST(PixelConversion, CopiesAndFlips)
+{
+	Bytes src(5 * 8);
+	for (u32 i = 0; i < src.size(); ++i)
+		src[i] = u8(i / 8 * 10 + i % 8);
+	Bytes dst(src.size(), 0);
+	ASSERT_TRUE(convert(EPF_L16, src.data(), 0, EPF_L16, dst.data(), 0, 4, 5, false));
+	EXPECT_EQ(dst, src);
+	ASSERT_TRUE(convert(EPF_L16, src.data(), 0, EPF_L16, dst.data(), 0, 4, 5, true));
+	EXPECT_EQ(rowsOf(dst, 8, 5), (std::vector<u32>{40, 30, 20, 10, 0}));
+	// Pitches differ: rows of 6 bytes into rows of 8, the padding left alone.
+	Bytes padded(5 * 8, 0xee);
+	ASSERT_TRUE(convert(EPF_L16, src.data(), 8, EPF_L16, padded.data(), 8, 3, 5, true));
+	EXPECT_EQ(padded[6], 0xee);
+	EXPECT_EQ(rowsOf(padded, 8, 5), (std::vector<u32>{40, 30, 20, 10, 0}));
+	EXPECT_TRUE(convert(EPF_L16, src.data(), 0, EPF_L16, dst.data(), 0, 4, 0, false));
+
+	// In place, odd height: rows 0/4 and 1/3 swap, row 2 stays.
+	Bytes inPlace = src;
+	ASSERT_TRUE(convert(EPF_L16, inPlace.data(), 0, EPF_L16, inPlace.data(), 0, 4, 5, true));
+	EXPECT_EQ(rowsOf(inPlace, 8, 5), (std::vector<u32>{40, 30, 20, 10, 0}));
+	EXPECT_EQ(inPlace[2 * 8 + 7], src[2 * 8 + 7]);
+
+	// Block formats copy whole block rows only.
+	Bytes blocks(2 * 16, 0x33), out(2 * 16, 0);
+	ASSERT_TRUE(convert(EPF_COMPRESSED_RGBA_S3TC_DXT5, blocks.data(), 0, EPF_COMPRESSED_RGBA_S3TC_DXT5, out.data(), 0,
+						8, 6, false));
+	EXPECT_EQ(Bytes(out.begin(), out.begin() + 32), Bytes(32, 0x33));
+	Bytes none(32, 0);
+	ASSERT_TRUE(convert(EPF_COMPRESSED_RGBA_S3TC_DXT5, blocks.data(), 0, EPF_COMPRESSED_RGBA_S3TC_DXT5, none.data(), 0,
+						8, 2, false));
+	EXPECT_EQ(none, Bytes(32, 0));
+}
+
+TEST(PixelConversion, InPlaceConvertsWithOddHeights)
+{
+	// R5G6B5 -> A1R5G5B5 in place with a flip: each row converted once, exchanged.
+	const u32 w = 3, h = 5;
+	std::vector<u16> img(w * h), expect(w * h);
+	for (u32 i = 0; i < img.size(); ++i)
+		img[i] = u16(0x0841 * (i + 1));
+	for (u32 y = 0; y < h; ++y)
+		for (u32 x = 0; x < w; ++x)
+		{
+			const u16 v = img[y * w + x];
+			expect[(h - 1 - y) * w + x] = u16(0x8000 | ((v >> 11) << 10) | (((v >> 6) & 0x1f) << 5) | (v & 0x1f));
+		}
+	ASSERT_TRUE(convert(EPF_R5G6B5, img.data(), 0, EPF_A1R5G5B5, img.data(), 0, w, h, true));
+	EXPECT_EQ(img, expect);
+
+	// Element exchange in place: odd height with a flip, then without.
+	Bytes px = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+	ASSERT_TRUE(convert(EPF_B8G8R8A8, px.data(), 0, EPF_R8G8B8A8, px.data(), 0, 1, 3, true));
+	EXPECT_EQ(px, (Bytes{11, 10, 9, 12, 7, 6, 5, 8, 3, 2, 1, 4}));
+	ASSERT_TRUE(convert(EPF_R8G8B8A8, px.data(), 0, EPF_B8G8R8A8, px.data(), 0, 3, 1, false));
+	EXPECT_EQ(px, (Bytes{9, 10, 11, 12, 5, 6, 7, 8, 1, 2, 3, 4}));
+
+	// Luminance in place from 16 bits.
+	std::vector<u16> lum = {0xffff, 0x0000, 0xffff};
+	ASSERT_TRUE(convert(EPF_R5G6B5, lum.data(), 0, EPF_L8A8, lum.data(), 0, 1, 3, true));
+	EXPECT_EQ(lum, (std::vector<u16>{0xffff, 0xff00, 0xffff}));
+}
+
+Bytes readFile(const std::string& path)
+{
+	std::ifstream f(path, std::ios::binary);
+	return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+TEST(PixelConversion, GradientMatchesIndependentReference)
+{
+	const std::string dir = KV_BINARY_DIR "/fixtures/pixel_gradient";
+	const std::string cmd = "/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/pixel_gradient.py " + dir;
+	ASSERT_EQ(std::system(cmd.c_str()), 0);
+	const Bytes src = readFile(dir + "/gradient_rgba.bin");
+	ASSERT_EQ(src.size(), 64u * 64 * 4);
+
+	Bytes p565(64 * 64 * 2), back(64 * 64 * 4), l8(64 * 64), l8a8(64 * 64 * 2);
+	ASSERT_TRUE(convert(EPF_R8G8B8A8, src.data(), 0, EPF_R5G6B5, p565.data(), 0, 64, 64, false));
+	ASSERT_TRUE(convert(EPF_R5G6B5, p565.data(), 0, EPF_R8G8B8A8, back.data(), 0, 64, 64, false));
+	ASSERT_TRUE(convert(EPF_R8G8B8A8, src.data(), 0, EPF_L8, l8.data(), 0, 64, 64, false));
+	ASSERT_TRUE(convert(EPF_R8G8B8A8, src.data(), 0, EPF_L8A8, l8a8.data(), 0, 64, 64, false));
+	EXPECT_EQ(p565, readFile(dir + "/gradient_565.bin"));
+	EXPECT_EQ(back, readFile(dir + "/gradient_565_rgba.bin"));
+	EXPECT_EQ(l8, readFile(dir + "/gradient_l8.bin"));
+	EXPECT_EQ(l8a8, readFile(dir + "/gradient_l8a8.bin"));
+}
+
+TEST(PixelConversion, Palettes)
+{
+	const u32 palette[16] = {0xa0, 0xa1, 0xa2, 0xa3, 0xa4, 0xa5, 0xa6, 0xa7,
+							 0xa8, 0xa9, 0xaa, 0xab, 0xac, 0xad, 0xae, 0xaf};
+	const u8 bits1[2] = {0xA5, 0x80};
+	u32 out[9] = {};
+	ASSERT_TRUE(unpackPalettized(bits1, 2, 1, EPF_R8G8B8A8, palette, out, 0, 9, 1, false));
+	EXPECT_EQ(std::vector<u32>(out, out + 9),
+			  (std::vector<u32>{0xa1, 0xa0, 0xa1, 0xa0, 0xa0, 0xa1, 0xa0, 0xa1, 0xa1}));
+
+	// 4-bit indices, width 3: each row restarts at the high half of its first byte; flipped.
+	const u8 bits4[4] = {0xA5, 0x3f, 0x12, 0x30};
+	u8 pal8[16];
+	for (u32 i = 0; i < 16; ++i)
+		pal8[i] = u8(i * 3);
+	u8 lum[6] = {};
+	ASSERT_TRUE(unpackPalettized(bits4, 2, 4, EPF_L8, pal8, lum, 3, 3, 2, true));
+	EXPECT_EQ(Bytes(lum, lum + 6), (Bytes{3, 6, 9, 30, 15, 9}));
+
+	test::LogCapture log;
+	EXPECT_FALSE(unpackPalettized(bits4, 2, 3, EPF_L8, pal8, lum, 3, 3, 2, false));
+	EXPECT_TRUE(log.contains("invalid bpp value"));
+	EXPECT_FALSE(unpackPalettized(bits4, 2, 4, EPF_R8G8B8, pal8, lum, 3, 3, 2, false));
+	EXPECT_TRUE(log.contains("palette format not supported"));
+	EXPECT_FALSE(unpackPalettized(lum, 2, 4, EPF_L8, pal8, lum, 3, 3, 2, false));
+	EXPECT_TRUE(log.contains("in-place unpacking of palettized image not supported"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(PixelConversion, PVRTCDecodesDirectOrThroughTheSlowPath)
+{
+	// 8 x 8 pixels of 4 bpp: four blocks of one opaque colour, modulation 0 (colour A).
+	std::vector<u8> blocks(32);
+	const u32 colour = 0x8000 | (31u << 10) | (0u << 5) | (0xfu << 1);
+	for (u32 i = 0; i < 4; ++i)
+		std::memcpy(&blocks[i * 8 + 4], &colour, 4);
+	{
+		test::LogCapture log;
+		std::vector<u32> rgba(64);
+		ASSERT_TRUE(convert(EPF_COMPRESSED_RGB_PVRTC_4BPP, blocks.data(), 0, EPF_R8G8B8A8, rgba.data(), 0, 8, 8, false));
+		EXPECT_EQ(rgba[63], 0xffff00ffu);
+		EXPECT_FALSE(log.contains("slow path decompression"));
+	}
+	test::LogCapture log;
+	std::vector<u16> p565(64);
+	ASSERT_TRUE(convert(EPF_COMPRESSED_RGB_PVRTC_4BPP, blocks.data(), 0, EPF_R5G6B5, p565.data(), 0, 8, 8, true));
+	EXPECT_EQ(p565[0], 0xf81f);
+	EXPECT_TRUE(log.contains("slow path decompression", ELL_WARNING));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(PixelConversion, EveryFormatPairStaysInsideItsBuffers)
+{
+	// Run under the sanitizers: no pair may shift by 32 or more or touch bytes outside the images.
+	test::LogCapture log;
+	const u32 w = 5, h = 3;
+	for (u32 s = 0; s < EPF_UNKNOWN; ++s)
+		for (u32 d = 0; d < EPF_UNKNOWN; ++d)
+		{
+			const E_PIXEL_FORMAT from = E_PIXEL_FORMAT(s), to = E_PIXEL_FORMAT(d);
+			std::vector<u8> src(computeSizeInBytes(from, w, h) + 1, 0xa7);
+			std::vector<u8> dst(computeSizeInBytes(to, w, h) + 1, 0);
+			for (bool flip : {false, true})
+				convert(from, src.data(), 0, to, dst.data(), 0, w, h, flip);
+			EXPECT_EQ(dst.back(), 0) << getPixelFormatName(from) << " -> " << getPixelFormatName(to);
+		}
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// kvprep: prepares data files for the engine.
+//
+//   kvprep namemap [--key N] <map.txt> <out.dat>   scramble a name map ("stored:logical" lines)
+//   kvprep header <in> <out>                       apply the header change of mapped files
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/io/DataPreparation.h"
+
+using namespace pelune;
+
+namespace
+{
+
+int usage()
+{
+	std::fprintf(stderr,
+		"usage: kvprep namemap [--key N] <map.txt> <out.dat>\n"
+		"       kvprep header <in> <out>\n");
+	return 2;
+}
+
+bool readAll(const char* path, std::vector<u8>& data)
+{
+	FILE* f = std::fopen(path, "rb");
+	if (!f)
+	{
+		std::fprintf(stderr, "kvprep: cannot open %s\n", path);
+		return false;
+	}
+	u8 buf[65536];
+	std::size_t n;
+	while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
+		data.insert(data.end(), buf, buf + n);
+	const bool ok = !std::ferror(f);
+	std::fclose(f);
+	if (!ok)
+		std::fprintf(stderr, "kvprep: cannot read %s\n", path);
+	return ok;
+}
+
+bool writeAll(const char* path, const std::vector<u8>& data)
+{
+	FILE* f = std::fopen(path, "wb");
+	if (!f)
+	{
+		std::fprintf(stderr, "kvprep: cannot create %s\n", path);
+		return false;
+	}
+	bool ok = data.empty() || std::fwrite(&data[0], 1, data.size(), f) == data.size();
+	ok = std::fclose(f) == 0 && ok;
+	if (!ok)
+		std::fprintf(stderr, "kvprep: cannot write %s\n", path);
+	return ok;
+}
+
+int nameMap(int argc, char** argv)
+{
+	unsigned key = io::prep::NameMapKey;
+	int i = 0;
+	if (argc >= 2 && std::strcmp(argv[0], "--key") == 0)
+	{
+		char* end = 0;
+		const unsigned long k = std::strtoul(argv[1], &end, 0);
+		if (!end || *end || k > 255)
+			return usage();
+		key = static_cast<unsigned>(k);
+		i = 2;
+	}
+	if (argc - i != 2)
+		return usage();
+	if (key == 0)
+	{
+		std::fprintf(stderr, "kvprep: key 0 cannot be used\n");
+		return 1;
+	}
+	std::vector<u8> text;
+	if (!readAll(argv[i], text))
+		return 1;
+	text.insert(text.end(), io::prep::NameMapMarker, io::prep::NameMapMarker + io::prep::NameMapMarkerLength);
+	io::prep::scrambleNameMap(&text[0], text.size(), static_cast<u8>(key));
+	return writeAll(argv[i + 1], text) ? 0 : 1;
+}
+
+int header(int argc, char** argv)
+{
+	if (argc != 2)
+		return usage();
+	std::vector<u8> data;
+	if (!readAll(argv[0], data))
+		return 1;
+	// Files shorter than 4 bytes are read back unchanged, so they stay unchanged.
+	if (data.size() >= 4)
+		io::prep::changeHeader(&data[0], data.size());
+	return writeAll(argv[1], data) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	if (argc < 2)
+		return usage();
+	if (std::strcmp(argv[1], "namemap") == 0)
+		return nameMap(argc - 2, argv + 2);
+	if (std::strcmp(argv[1], "header") == 0)
+		return header(argc - 2, argv + 2);
+	return usage();
+}

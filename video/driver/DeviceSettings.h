@@ -1,0 +1,30 @@
+#ifndef PELUNE_VIDEO_DEVICESETTINGS_H
+#define PELUNE_VIDEO_DEVICESETTINGS_H
+
+#include "core/Types.h"
+#include "core/dimension2d.h"
+
+namespace pelune
+{
+class IDevice;
+
+namespace io
+{
+class IFileSystem;
+} // namespace io
+
+namespace video
+{
+class C2DDriver;
+
+// stand-in until the device is built: what the drivers read from the device, with the
+// device's default creation parameters.
+core::dimension2d<s32> getDeviceWindowSize(IDevice* device);
+void getDeviceBatchBufferSizes(IDevice* device, u32& vertexBytes, u32& indexBytes);
+io::IFileSystem* getDeviceFileSystem(IDevice* device);
+C2DDriver* getDevice2DDriver(IDevice* device);
+
+} // namespace video
+} // namespace pelune
+
+#endif

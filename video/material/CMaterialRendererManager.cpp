@@ -1,0 +1,151 @@
+#include "video/material/CMaterialRendererManager.h"
+
+#include "batch/IBatchBaker.h"
+#include "core/ProcessBuffer.h"
+#include "core/createUniqueName.h"
+#include "video/material/IShader.h"
+
+namespace pelune
+{
+namespace video
+{
+
+BakerMapType& getBakerMap()
+{
+	static BakerMapType bakers;
+	return bakers;
+}
+
+namespace detail
+{
+namespace materialrenderermanager
+{
+
+void SProperties::onRemove(void* owner, u16 id)
+{
+	CMaterialRendererManager* manager = static_cast<CMaterialRendererManager*>(owner);
+	if (manager && BuiltInType < EMT_COUNT && manager->BuiltInIds[BuiltInType] == id)
+		manager->BuiltInIds[BuiltInType] = 0xFFFF;
+	SharedInstance = 0;
+}
+
+} // namespace materialrenderermanager
+} // namespace detail
+
+CMaterialRendererManager::CMaterialRendererManager(IVideoDriver* driver)
+	: Renderers(this), Driver(driver)
+{
+	for (u32 i = 0; i < EMT_COUNT; ++i)
+		BuiltInIds[i] = 0xFFFF;
+}
+
+CMaterialRendererManager::~CMaterialRendererManager()
+{
+	// Renderers and materials that outlive the manager must not reach the driver.
+	for (const auto& entry : Renderers)
+		if (CMaterialRenderer* renderer = Renderers.get(entry.second.Id).get())
+			renderer->setDriver(0);
+}
+
+bool CMaterialRendererManager::rename(u16 id, const char* name, bool managed)
+{
+	return Renderers.rename(id, name, managed);
+}
+
+char* CMaterialRendererManager::createUniqueName(const char* base) const
+{
+	return core::detail::createUniqueName(base, MaxNameLength,
+										  [this](const char* n) { return Renderers.getId(n) != 0xFFFF; });
+}
+
+u16 CMaterialRendererManager::addMaterialRenderer(
+	const char* name, const detail::material_renderer_manager::STechniqueList& techniques,
+	u16 parameterCount, const SShaderParameterDef* const* parameterDefs, u32 valueBlockSize,
+	const u16* parameterMaps)
+{
+	char* unique = createUniqueName(name ? name : "");
+	if (!unique)
+		return 0xFFFF;
+	const u16 id = Renderers.getNextId();
+	boost::intrusive_ptr<CMaterialRenderer> renderer = CMaterialRenderer::allocate(
+		Driver, id, unique, techniques, parameterCount, parameterDefs, valueBlockSize, parameterMaps);
+	core::releaseProcessBuffer(unique);
+	if (!renderer)
+		return 0xFFFF;
+	// The key is the renderer's own copy of its name.
+	return Renderers.insert(renderer->getName(), renderer);
+}
+
+u16 CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type)
+{
+	// The built-in effects are not available yet: only types registered with setBuiltInId exist.
+	return getBuiltInId(type);
+}
+
+void CMaterialRendererManager::setBuiltInId(E_MATERIAL_TYPE type, u16 id)
+{
+	if (type >= EMT_COUNT || !Renderers.isValid(id))
+		return;
+	BuiltInIds[type] = id;
+	Renderers.getProperties(id).BuiltInType = static_cast<u16>(type);
+}
+
+boost::intrusive_ptr<CMaterial> CMaterialRendererManager::getMaterialInstance(u16 id, bool reset)
+{
+	const boost::intrusive_ptr<CMaterialRenderer>& renderer = Renderers.get(id);
+	if (!renderer)
+		return 0;
+	detail::materialrenderermanager::SProperties& properties = Renderers.getProperties(id);
+	if (!properties.SharedInstance)
+		properties.SharedInstance = CMaterial::allocate(renderer, 0, 0);
+	else if (reset)
+		properties.SharedInstance->reset();
+	return properties.SharedInstance;
+}
+
+boost::intrusive_ptr<CMaterial> CMaterialRendererManager::createMaterialInstance(E_MATERIAL_TYPE type)
+{
+	const u16 id = createMaterialRenderer(type);
+	const boost::intrusive_ptr<CMaterialRenderer>& renderer = Renderers.get(id);
+	if (!renderer)
+		return 0;
+	return CMaterial::allocate(renderer, 0, 0);
+}
+
+void CMaterialRendererManager::clearUnusedInstance(u16 id)
+{
+	const boost::intrusive_ptr<CMaterialRenderer>& renderer = Renderers.get(id);
+	if (!renderer)
+		return;
+	detail::materialrenderermanager::SProperties& properties = Renderers.getProperties(id);
+	if (properties.SharedInstance && renderer->getReferenceCount() == 2 &&
+		properties.SharedInstance->getReferenceCount() == 1)
+		properties.SharedInstance = 0;
+}
+
+void CMaterialRendererManager::clearUnusedInstances()
+{
+	for (const auto& entry : Renderers)
+		clearUnusedInstance(entry.second.Id);
+}
+
+void CMaterialRendererManager::removeAllBatchBaker()
+{
+	BakerMapType& bakers = getBakerMap();
+	for (auto& entry : bakers)
+		if (entry.second)
+			entry.second->drop();
+	bakers.clear();
+	for (const auto& entry : Renderers)
+	{
+		const CMaterialRenderer* renderer = Renderers.get(entry.second.Id).get();
+		if (!renderer)
+			continue;
+		for (u32 p = 0; p < renderer->getTotalPassCount(); ++p)
+			if (const IShader* shader = renderer->getPasses()[p].Shader.get())
+				shader->resetBatchBaker();
+	}
+}
+
+} // namespace video
+} // namespace pelune
