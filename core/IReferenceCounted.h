@@ -6,7 +6,8 @@
 namespace pelune
 {
 
-//! Base of engine objects with an intrusive reference count (1 after construction).
+//! Base of engine objects with an intrusive reference count, 1 after construction unless
+//! the class starts it at 0 (then the first intrusive_ptr takes the first reference).
 //! Counts are plain integers: objects are used on one thread.
 class IReferenceCounted
 {
@@ -31,6 +32,8 @@ public:
 	s32 getReferenceCount() const { return ReferenceCounter; }
 
 protected:
+	explicit IReferenceCounted(s32 initialCount) : ReferenceCounter(initialCount) {}
+
 	//! Called just before the object is deleted by its last drop().
 	virtual void onDelete() {}
 

@@ -33,7 +33,7 @@ public:
 	static boost::intrusive_ptr<video::IShader> create(u16 id, video::IVideoDriver* driver,
 													   const std::vector<video::SShaderParameterDef>& parameters)
 	{
-		return boost::intrusive_ptr<video::IShader>(new TestShader(id, driver, parameters), false);
+		return boost::intrusive_ptr<video::IShader>(new TestShader(id, driver, parameters));
 	}
 
 	void releaseDriverSpecificResources() override {}

@@ -17,7 +17,7 @@ CNullDriver::CBuffer::CBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, u32 size
 
 boost::intrusive_ptr<IBuffer> CNullDriver::CBuffer::cloneImpl() const
 {
-	return boost::intrusive_ptr<IBuffer>(new CBuffer(getType(), getUsage(), getSize(), getData(), false), false);
+	return boost::intrusive_ptr<IBuffer>(new CBuffer(getType(), getUsage(), getSize(), getData(), false));
 }
 
 bool CNullDriver::CTexture::bindImpl(bool)
@@ -46,7 +46,7 @@ CNullDriver::CNullDriver(IVideoDriver* other)
 void CNullDriver::initDriver()
 {
 	boost::intrusive_ptr<IRenderTarget> framebuffer(
-		new CFramebuffer(this, getDeviceWindowSize(Device)), false);
+		new CFramebuffer(this, getDeviceWindowSize(Device)));
 	pushRenderTarget(framebuffer);
 }
 
@@ -87,7 +87,7 @@ const core::CMatrix4<f32>& CNullDriver::getTransform(E_TRANSFORMATION_STATE stat
 boost::intrusive_ptr<IBuffer> CNullDriver::createBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, u32 size,
 														void* data, bool takeOwnership)
 {
-	return boost::intrusive_ptr<IBuffer>(new CBuffer(type, usage, size, data, takeOwnership), false);
+	return boost::intrusive_ptr<IBuffer>(new CBuffer(type, usage, size, data, takeOwnership));
 }
 
 const core::rect<s32>& CNullDriver::getScissor() const

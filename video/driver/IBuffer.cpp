@@ -32,7 +32,7 @@ const char* const* getStringsInternal(E_BUFFER_USAGE*)
 }
 
 IBuffer::IBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, u32 size, void* data, u8 flags)
-	: Id(BufferObjectsCounter++), Data(data), Size(size), Type(static_cast<u8>(type)),
+	: IReferenceCounted(0), Id(BufferObjectsCounter++), Data(data), Size(size), Type(static_cast<u8>(type)),
 	  Usage(static_cast<u8>(usage)), Flags(flags), MapState(0)
 {
 	InterruptHandler::m_instance.AddBOEntry(static_cast<int>(Id), this);

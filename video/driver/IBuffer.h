@@ -79,7 +79,7 @@ const char* const* getStringsInternal(E_BUFFER_USAGE*);
 //! Vertex or index data: a client copy in system memory (owned, borrowed or absent) and,
 //! in a GPU driver, one GPU object created on the first bind. Writes mark the buffer dirty;
 //! the next bind uploads the whole client copy.
-//! Created by a driver with new and handed out as intrusive_ptr<IBuffer>(p, false).
+//! The count starts at 0: the creating function's intrusive_ptr takes the first reference.
 class IBuffer : public IReferenceCounted
 {
 public:

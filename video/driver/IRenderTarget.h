@@ -12,13 +12,13 @@ namespace video
 
 class IVideoDriver;
 
-//! Something the driver draws into, with its viewport. Like textures, a new target is
-//! adopted by its first intrusive_ptr without an extra reference: intrusive_ptr(p, false).
+//! Something the driver draws into, with its viewport. Like textures, its count starts at 0
+//! and the first intrusive_ptr takes the first reference.
 class IRenderTarget : public IReferenceCounted
 {
 public:
 	IRenderTarget(IVideoDriver* driver, const core::dimension2d<s32>& size)
-		: Driver(driver), Size(size), Viewport(0, 0, size.Width, size.Height)
+		: IReferenceCounted(0), Driver(driver), Size(size), Viewport(0, 0, size.Width, size.Height)
 	{
 	}
 

@@ -14,7 +14,7 @@ boost::intrusive_ptr<IShader> CNullShaderManager::createShader(const char* name)
 		return get(existing);
 	if (!name || !*name)
 		return boost::intrusive_ptr<IShader>();
-	boost::intrusive_ptr<IShader> shader(new CNullShader(getNextId(), name, getVideoDriver()), false);
+	boost::intrusive_ptr<IShader> shader(new CNullShader(getNextId(), name, getVideoDriver()));
 	if (insert(shader->getName().c_str(), shader, false) == 0xFFFF)
 		return boost::intrusive_ptr<IShader>();
 	return shader;
@@ -22,7 +22,7 @@ boost::intrusive_ptr<IShader> CNullShaderManager::createShader(const char* name)
 
 boost::intrusive_ptr<IShader> CNullShaderManager::createEmptyShader(const char*)
 {
-	return boost::intrusive_ptr<IShader>(new CNullShader(getVideoDriver()), false);
+	return boost::intrusive_ptr<IShader>(new CNullShader(getVideoDriver()));
 }
 
 } // namespace video

@@ -39,7 +39,7 @@ void stageGroupName(char (&out)[8], u32 stage)
 } // namespace
 
 IShader::IShader(u16 id, const char* name, IVideoDriver* driver)
-	: Driver(driver), Name(name ? name : ""), VertexAttributes(nullptr), VertexAttributeMask(0),
+	: IReferenceCounted(0), Driver(driver), Name(name ? name : ""), VertexAttributes(nullptr), VertexAttributeMask(0),
 	  VertexAttributeCount(0), LowestLightIndex(0xFF), Valid(true), Id(id)
 {
 }

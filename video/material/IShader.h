@@ -52,8 +52,8 @@ struct SShaderStage
 };
 
 //! Description of one shader program: id, name, vertex inputs and parameters per stage.
-//! Handed out through boost::intrusive_ptr only: the creator adopts the first reference
-//! (boost::intrusive_ptr<IShader>(p, false)). The record arrays belong to the concrete class.
+//! Handed out through boost::intrusive_ptr only; the count starts at 0, so the first
+//! intrusive_ptr takes the first reference. The record arrays belong to the concrete class.
 class IShader : public IReferenceCounted
 {
 public:

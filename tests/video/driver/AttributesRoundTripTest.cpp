@@ -276,7 +276,7 @@ TEST(AttributesRoundTrip, PrimitiveStreams)
 		EXPECT_STREQ(order[i], a->getAttributeName(i));
 	EXPECT_EQ(7, a->getInt("PrimitiveCount"));
 
-	boost::intrusive_ptr<IBuffer> indices(new CIndexBuffer(200), false);
+	boost::intrusive_ptr<IBuffer> indices(new CIndexBuffer(200));
 	CPrimitiveStream indexed(indices, 8, 90, 2, 40, EIT_16BIT, EPT_TRIANGLES);
 	a->clear();
 	indexed.serializeAttributes(a.get());
@@ -306,7 +306,7 @@ TEST(AttributesRoundTrip, PrimitiveStreams)
 TEST(AttributesRoundTrip, PrimitiveStreamRangesAreChecked)
 {
 	test::LogCapture log;
-	boost::intrusive_ptr<IBuffer> indices(new CIndexBuffer(200), false);
+	boost::intrusive_ptr<IBuffer> indices(new CIndexBuffer(200));
 	const struct { const char* Type; s32 Count; s32 Offset; s32 Start; s32 End; const char* Index; } bad[] = {
 		{"Triangles", 101, 0, 0, 10, "u16"},  // 202 bytes of indices in 200
 		{"Triangles", 50, 102, 0, 10, "u16"}, // past the end from the offset

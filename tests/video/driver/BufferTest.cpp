@@ -52,7 +52,7 @@ public:
 	boost::intrusive_ptr<IBuffer> cloneImpl() const override
 	{
 		return boost::intrusive_ptr<IBuffer>(
-			new CFakeGPUBuffer(getType(), getUsage(), getSize(), getData(), false), false);
+			new CFakeGPUBuffer(getType(), getUsage(), getSize(), getData(), false));
 	}
 
 	int Uploads = 0;
@@ -69,7 +69,7 @@ FakePtr makeBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, u32 size, bool with
 	u8* data = withData ? new u8[size] : nullptr;
 	if (data)
 		std::memset(data, 0xab, size);
-	return FakePtr(new CFakeGPUBuffer(type, usage, size, data, true), false);
+	return FakePtr(new CFakeGPUBuffer(type, usage, size, data, true));
 }
 
 // What the draw paths do before drawing from a buffer.
@@ -301,7 +301,7 @@ TEST(Buffer, CopyAndClone)
 
 	// A borrowed copy: the clone borrows the same memory; copy() takes ownership.
 	u8 memory[12] = {1, 2, 3};
-	FakePtr borrowed(new CFakeGPUBuffer(EBT_VERTEX, EBU_STATIC, 12, memory, false), false);
+	FakePtr borrowed(new CFakeGPUBuffer(EBT_VERTEX, EBU_STATIC, 12, memory, false));
 	boost::intrusive_ptr<IBuffer> shared = borrowed->clone();
 	EXPECT_EQ(static_cast<void*>(memory), shared->getData());
 	EXPECT_FALSE(shared->ownsData());

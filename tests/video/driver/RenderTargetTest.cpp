@@ -57,7 +57,7 @@ TEST_F(RenderTargetTest, StackNeverPopsTheScreen)
 	EXPECT_EQ(fb(), Driver->popRenderTarget().get());
 	EXPECT_EQ(1u, Driver->getRenderTargetCount());
 
-	boost::intrusive_ptr<RecordingTarget> target(new RecordingTarget(Driver), false);
+	boost::intrusive_ptr<RecordingTarget> target(new RecordingTarget(Driver));
 	Driver->pushRenderTarget(target);
 	EXPECT_EQ(1u, target->Binds);
 	EXPECT_EQ(R(0, 0, 64, 32), Driver->getScissor());
@@ -190,7 +190,7 @@ TEST_F(RenderTargetTest, ProjectionFixUpFollowsOrientationButNotOffscreenTargets
 	m.setDefinitelyIdentityMatrix(false);
 	Driver->setOrientation(EOO_90);
 
-	boost::intrusive_ptr<RecordingTarget> target(new RecordingTarget(Driver), false);
+	boost::intrusive_ptr<RecordingTarget> target(new RecordingTarget(Driver));
 	Driver->pushRenderTarget(target);
 	core::CMatrix4<f32> offscreen = m;
 	Driver->fixUpProjectionMatrixOrientation(offscreen);

@@ -32,7 +32,7 @@ public:
 
 boost::intrusive_ptr<IBuffer> makeBuffer(u32 size)
 {
-	return boost::intrusive_ptr<IBuffer>(new CClientBuffer(size), false);
+	return boost::intrusive_ptr<IBuffer>(new CClientBuffer(size));
 }
 
 u32 bit(E_VERTEX_ATTRIBUTE a)

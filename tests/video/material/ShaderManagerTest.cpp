@@ -90,7 +90,7 @@ TEST_F(ShaderManagerTest, NullShadersHaveStableIdsAndHashes)
 
 TEST_F(ShaderManagerTest, LookupsByTypeNameAndAttribute)
 {
-	boost::intrusive_ptr<CRecordShader> s(new CRecordShader(4, "records"), false);
+	boost::intrusive_ptr<CRecordShader> s(new CRecordShader(4, "records"));
 	EXPECT_EQ(1, s->getParameterID(ESPT_TEXTURE, ESS_VERTEX));
 	EXPECT_EQ(2, s->getParameterID(ESPT_TEXTURE, ESS_VERTEX, 2));
 	EXPECT_EQ(0xFFFF, s->getParameterID(ESPT_TEXTURE, ESS_VERTEX, 3));
@@ -107,8 +107,8 @@ TEST_F(ShaderManagerTest, EqualHashesShareOneBatchBaker)
 {
 	BakerMapType& bakers = getBakerMap();
 	const std::size_t before = bakers.size();
-	boost::intrusive_ptr<IShader> a(new CNullShader(77, "a", nullptr), false);
-	boost::intrusive_ptr<IShader> b(new CNullShader(77, "b", nullptr), false);
+	boost::intrusive_ptr<IShader> a(new CNullShader(77, "a", nullptr));
+	boost::intrusive_ptr<IShader> b(new CNullShader(77, "b", nullptr));
 	a->initBatchBaker(a->getHashValue());
 	b->initBatchBaker(b->getHashValue());
 	ASSERT_TRUE(a->getBatchBaker());
@@ -127,7 +127,7 @@ TEST_F(ShaderManagerTest, EqualHashesShareOneBatchBaker)
 
 TEST_F(ShaderManagerTest, AttributesRestoreRecordsButNotLayout)
 {
-	boost::intrusive_ptr<CRecordShader> s(new CRecordShader(1, "records"), false);
+	boost::intrusive_ptr<CRecordShader> s(new CRecordShader(1, "records"));
 	io::IAttributes* attributes = io::createAttributes();
 	s->serializeAttributes(attributes);
 
@@ -152,7 +152,7 @@ TEST_F(ShaderManagerTest, AttributesRestoreRecordsButNotLayout)
 
 TEST_F(ShaderManagerTest, MissingRecordsReadAsDefaults)
 {
-	boost::intrusive_ptr<CRecordShader> s(new CRecordShader(1, "records"), false);
+	boost::intrusive_ptr<CRecordShader> s(new CRecordShader(1, "records"));
 	io::IAttributes* attributes = io::createAttributes();
 	s->deserializeAttributes(attributes);
 	attributes->drop();
@@ -236,13 +236,13 @@ TEST_F(ShaderManagerTest, ShdFileKeepsTypesSubIdsAndMask)
 	CNullShaderManager m;
 	m.setFileSystem(files.FileSystem);
 	m.setDirectory("mat_shd/round");
-	boost::intrusive_ptr<CRecordShader> saved(new CRecordShader(3, "roundtrip"), false);
+	boost::intrusive_ptr<CRecordShader> saved(new CRecordShader(3, "roundtrip"));
 	saved->Params[2].Type = ESPT_TEXTURE_BIAS;
 	saved->Params[2].SubID = 5;
 	ASSERT_TRUE(m.serializeShader(saved, "roundtrip"));
 
 	// Into a description that has the records already, as a concrete shader fills them.
-	boost::intrusive_ptr<CRecordShader> loaded(new CRecordShader(3, "other"), false);
+	boost::intrusive_ptr<CRecordShader> loaded(new CRecordShader(3, "other"));
 	loaded->Params[2].SubID = 0;
 	loaded->Attributes[0].Attribute = EVA_NORMAL;
 	io::IReadFile* file = files.FileSystem->createAndOpenFile("mat_shd/round/roundtrip.shd");
