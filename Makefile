@@ -1,7 +1,7 @@
 # Two entry points for a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup run test bench build-release build-test clean
+.PHONY: setup run test bench fuzz build-release build-test clean
 
 setup:
 	@bash tools/setup
@@ -25,5 +25,11 @@ bench: setup
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
+# libFuzzer targets (clang); run one with e.g. build/fuzz/fuzz_XMLReader -max_total_time=60
+fuzz: setup
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+		-DCMAKE_CXX_COMPILER=clang++-14 -DKV_FUZZ=ON -DKV_TESTS=OFF >/dev/null
+	cmake --build build/fuzz -j $(JOBS)
+
 clean:
-	rm -rf build/release build/test build/bench
+	rm -rf build/release build/test build/bench build/fuzz
