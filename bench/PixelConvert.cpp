@@ -77,7 +77,7 @@ void BM_BoxFilterHalf(benchmark::State& state)
 {
 	std::vector<u8> src = pattern(size_t(Side) * Side * 4);
 	boost::intrusive_ptr<CImage> image(
-		new CImage(EPF_R8G8B8A8, core::dimension2d<int>(Side, Side), src.data(), true, false), false);
+		new CImage(EPF_R8G8B8A8, core::dimension2d<int>(Side, Side), src.data(), true, false));
 	std::vector<u8> out(size_t(Side / 2) * (Side / 2) * 4);
 	for (auto _ : state)
 	{

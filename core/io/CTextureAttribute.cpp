@@ -1,7 +1,7 @@
 #include "core/io/CTextureAttribute.h"
 
 #include "core/io/AttributeText.h"
-#include "core/io/ITextureReferenceResolver.h"
+#include "core/io/TextureReference.h"
 #include "core/io/StringConversions.h"
 #include "video/texture/ITexture.h"
 

@@ -99,7 +99,7 @@ const core::rect<s32>& CNullDriver::getScissor() const
 
 boost::intrusive_ptr<ITexture> CNullDriver::createTextureImpl(const char* name, const STextureDesc& desc)
 {
-	return boost::intrusive_ptr<ITexture>(new CTexture(name, this, desc), false);
+	return boost::intrusive_ptr<ITexture>(new CTexture(name, this, desc));
 }
 
 CNullDriver* createNullDriver(IDevice* device) { return new CNullDriver(device); }

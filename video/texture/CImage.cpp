@@ -392,21 +392,21 @@ bool blit(eBlitter operation, CImage* destination, const rect<int>* clip, const 
 }
 
 CImage::CImage(E_PIXEL_FORMAT format, const dimension2d<int>& size)
-	: Data(nullptr), MipMaps(nullptr), Size(clampSide(size.Width), clampSide(size.Height)), Pitch(0), DataSize(0),
+	: IReferenceCounted(0), Data(nullptr), MipMaps(nullptr), Size(clampSide(size.Width), clampSide(size.Height)), Pitch(0), DataSize(0),
 	  Format(format), MipLevelCount(0), HasMipMaps(false), OwnsData(true)
 {
 	initData(false);
 }
 
 CImage::CImage(E_PIXEL_FORMAT format, const dimension2d<int>& size, bool hasMipMaps)
-	: Data(nullptr), MipMaps(nullptr), Size(clampSide(size.Width), clampSide(size.Height)), Pitch(0), DataSize(0),
+	: IReferenceCounted(0), Data(nullptr), MipMaps(nullptr), Size(clampSide(size.Width), clampSide(size.Height)), Pitch(0), DataSize(0),
 	  Format(format), MipLevelCount(0), HasMipMaps(hasMipMaps), OwnsData(true)
 {
 	initData(true);
 }
 
 CImage::CImage(E_PIXEL_FORMAT format, const dimension2d<int>& size, void* data, bool adopt, bool owns)
-	: Data(nullptr), MipMaps(nullptr), Size(clampSide(size.Width), clampSide(size.Height)), Pitch(0), DataSize(0),
+	: IReferenceCounted(0), Data(nullptr), MipMaps(nullptr), Size(clampSide(size.Width), clampSide(size.Height)), Pitch(0), DataSize(0),
 	  Format(format), MipLevelCount(0), HasMipMaps(false), OwnsData(owns)
 {
 	if (adopt)
@@ -417,7 +417,7 @@ CImage::CImage(E_PIXEL_FORMAT format, const dimension2d<int>& size, void* data, 
 }
 
 CImage::CImage(E_PIXEL_FORMAT format, const dimension2d<int>& size, void* data, void** levels, bool adopt, bool owns)
-	: Data(nullptr), MipMaps(nullptr), Size(clampSide(size.Width), clampSide(size.Height)), Pitch(0), DataSize(0),
+	: IReferenceCounted(0), Data(nullptr), MipMaps(nullptr), Size(clampSide(size.Width), clampSide(size.Height)), Pitch(0), DataSize(0),
 	  Format(format), MipLevelCount(0), HasMipMaps(levels != nullptr), OwnsData(owns)
 {
 	if (adopt)
@@ -450,7 +450,7 @@ CImage::CImage(E_PIXEL_FORMAT format, const dimension2d<int>& size, void* data, 
 
 CImage::CImage(E_PIXEL_FORMAT format, const dimension2d<int>& size, void* data, u32 dataSize, u32 mipCount, bool adopt,
 			   bool owns)
-	: Data(nullptr), MipMaps(nullptr), Size(clampSide(size.Width), clampSide(size.Height)), Pitch(0),
+	: IReferenceCounted(0), Data(nullptr), MipMaps(nullptr), Size(clampSide(size.Width), clampSide(size.Height)), Pitch(0),
 	  DataSize(dataSize), Format(format), MipLevelCount(0), HasMipMaps(false), OwnsData(owns)
 {
 	if (adopt)
@@ -462,7 +462,7 @@ CImage::CImage(E_PIXEL_FORMAT format, const dimension2d<int>& size, void* data, 
 }
 
 CImage::CImage(E_PIXEL_FORMAT format, const boost::intrusive_ptr<CImage>& source)
-	: Data(nullptr), MipMaps(nullptr), Size(0, 0), Pitch(0), DataSize(0), Format(format), MipLevelCount(0),
+	: IReferenceCounted(0), Data(nullptr), MipMaps(nullptr), Size(0, 0), Pitch(0), DataSize(0), Format(format), MipLevelCount(0),
 	  HasMipMaps(false), OwnsData(true)
 {
 	if (!source)
@@ -492,7 +492,7 @@ CImage::CImage(E_PIXEL_FORMAT format, const boost::intrusive_ptr<CImage>& source
 
 CImage::CImage(const boost::intrusive_ptr<CImage>& source, const position2d<int>& position,
 			   const dimension2d<int>& size)
-	: Data(nullptr), MipMaps(nullptr), Size(0, 0), Pitch(0), DataSize(0), Format(EPF_UNKNOWN), MipLevelCount(0),
+	: IReferenceCounted(0), Data(nullptr), MipMaps(nullptr), Size(0, 0), Pitch(0), DataSize(0), Format(EPF_UNKNOWN), MipLevelCount(0),
 	  HasMipMaps(false), OwnsData(true)
 {
 	if (!source)

@@ -18,7 +18,7 @@ namespace video
 
 //! A picture in main memory: level 0 with packed rows, optionally a mip chain, either as
 //! separate blocks (has-mip-maps) or inside the data block (block-compressed containers).
-//! The count starts at 1 (core's IReferenceCounted): adopt with intrusive_ptr<CImage>(p, false).
+//! The count starts at 0: the first boost::intrusive_ptr takes the first reference.
 class CImage : public IReferenceCounted
 {
 public:

@@ -134,8 +134,7 @@ boost::intrusive_ptr<CImage> CImageLoaderATC::loadImage(io::IReadFile* file) con
 		return nullptr;
 	}
 	return boost::intrusive_ptr<CImage>(
-		new CImage(format, core::dimension2d<int>{int(h.Width), int(h.Height)}, data, h.DataSize, extra, true, true),
-		false);
+		new CImage(format, core::dimension2d<int>{int(h.Width), int(h.Height)}, data, h.DataSize, extra, true, true));
 }
 
 IImageLoader* createImageLoaderATC() { return new CImageLoaderATC(); }

@@ -245,7 +245,7 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
 			}
 			pixel_format::convert(EPF_B8G8R8A8, bgra.get(), 0, EPF_R5G5B5A1, palette.get(), 0, entries, 1, false);
 		}
-		image = boost::intrusive_ptr<CImage>(new CImage(EPF_R5G5B5A1, size), false);
+		image = boost::intrusive_ptr<CImage>(new CImage(EPF_R5G5B5A1, size));
 		if (!pixel_format::unpackPalettized(src, pitch, u8(h.Bits), EPF_R5G5B5A1, palette.get(), image->getData(),
 											image->getPitch(), u32(width), u32(height), flip))
 			return nullptr;
@@ -310,7 +310,7 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
 			}
 		}
 	}
-	image = boost::intrusive_ptr<CImage>(new CImage(imgFormat, size), false);
+	image = boost::intrusive_ptr<CImage>(new CImage(imgFormat, size));
 	if (!pixel_format::convert(srcFormat, src, pitch, imgFormat, image->getData(), image->getPitch(), u32(width),
 							   u32(height), flip))
 	{

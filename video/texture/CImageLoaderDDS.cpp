@@ -244,8 +244,7 @@ boost::intrusive_ptr<CImage> CImageLoaderDDS::loadImage(io::IReadFile* file) con
 		return nullptr;
 	}
 	return boost::intrusive_ptr<CImage>(
-		new CImage(format, core::dimension2d<int>{int(h.Width), int(h.Height)}, data, dataSize, levels - 1, true, true),
-		false);
+		new CImage(format, core::dimension2d<int>{int(h.Width), int(h.Height)}, data, dataSize, levels - 1, true, true));
 }
 
 IImageLoader* createImageLoaderDDS() { return new CImageLoaderDDS(); }

@@ -174,7 +174,7 @@ boost::intrusive_ptr<CImage> CImageLoaderJPG::loadImage(io::IReadFile* file) con
 	delete[] input;
 
 	CImage* image = new CImage(EPF_R8G8B8, core::dimension2d<int>{int(width), int(height)}, output, true, true);
-	return boost::intrusive_ptr<CImage>(image, false);
+	return boost::intrusive_ptr<CImage>(image);
 }
 
 IImageLoader* createImageLoaderJPG() { return new CImageLoaderJPG(); }

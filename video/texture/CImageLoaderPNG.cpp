@@ -84,8 +84,7 @@ boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) con
 	{
 		png_destroy_read_struct(&png, &info, nullptr);
 		delete[] rows;
-		if (image)
-			image->drop();
+		delete image; // never adopted: its count is still 0
 		return nullptr;
 	}
 
@@ -139,7 +138,7 @@ boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) con
 	png_read_end(png, nullptr);
 	png_destroy_read_struct(&png, &info, nullptr);
 	delete[] rows;
-	return boost::intrusive_ptr<CImage>(image, false);
+	return boost::intrusive_ptr<CImage>(image);
 }
 
 IImageLoader* createImageLoaderPNG() { return new CImageLoaderPng(); }

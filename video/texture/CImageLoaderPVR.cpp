@@ -248,8 +248,7 @@ boost::intrusive_ptr<CImage> CImageLoaderPVR::loadImage(io::IReadFile* file) con
 		return nullptr;
 	}
 	return boost::intrusive_ptr<CImage>(new CImage(format, core::dimension2d<int>{int(h.Width), int(h.Height)}, data,
-												   h.DataSize, levels, true, true),
-										false);
+												   h.DataSize, levels, true, true));
 }
 
 IImageLoader* createImageLoaderPVR() { return new CImageLoaderPVR(); }

@@ -94,11 +94,18 @@ boost::intrusive_ptr<CImage> CImageLoaderTGA::loadImage(io::IReadFile* file) con
 	const long left = file->getSize() - file->getPos();
 	const bool flip = (descriptor & 0x20) == 0;
 	const core::dimension2d<int> size{int(width), int(height)};
-	boost::intrusive_ptr<CImage> image(new CImage(imgFormat, size), false);
+	// Each run-length packet header covers at most 128 pixels: a file too short for the
+	// picture is refused before anything is allocated.
+	if (left <= 0 || (imageType == 2 && u64(left) < bytes) || (imageType == 10 && u64(left) * 128 < bytes))
+	{
+		os::Printer::log("TGA pixel data truncated", name, ELL_ERROR);
+		return nullptr;
+	}
+	boost::intrusive_ptr<CImage> image(new CImage(imgFormat, size));
 
 	if (imageType == 2)
 	{
-		if (left < long(bytes) || file->read(image->getData(), u32(bytes)) != s32(bytes))
+		if (file->read(image->getData(), u32(bytes)) != s32(bytes))
 		{
 			os::Printer::log("TGA pixel data truncated", name, ELL_ERROR);
 			return nullptr;

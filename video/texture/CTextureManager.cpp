@@ -13,10 +13,17 @@
 #include "core/os.h"
 #include "video/driver/DeviceSettings.h"
 #include "video/driver/IVideoDriver.h"
+#include "video/texture/CImageLoaderATC.h"
 #include "video/texture/CImageLoaderBMP.h"
+#include "video/texture/CImageLoaderDDS.h"
 #include "video/texture/CImageLoaderJPG.h"
 #include "video/texture/CImageLoaderPNG.h"
+#include "video/texture/CImageLoaderPVR.h"
 #include "video/texture/CImageLoaderTGA.h"
+#include "video/texture/CImageWriterJPG.h"
+#include "video/texture/CImageWriterPNG.h"
+#include "video/texture/CImageWriterTGA.h"
+#include "video/texture/TextureLoading.h"
 
 namespace pelune
 {
@@ -38,12 +45,17 @@ CTextureManager::CTextureManager(IVideoDriver* driver)
 	for (u32 k = 0; k < EPH_COUNT; ++k)
 		for (u32 t = 0; t < 4; ++t)
 			PlaceHolders[k][t] = 0;
-	// The ATC, DDS and PVR loaders and the writers join this list once they exist.
 	IImageLoader* const loaders[] = {createImageLoaderBMP(), createImageLoaderJPG(), createImageLoaderTGA(),
-									 createImageLoaderPNG()};
+									 createImageLoaderATC(), createImageLoaderPNG(), createImageLoaderDDS(),
+									 createImageLoaderPVR()};
 	for (IImageLoader* loader : loaders)
 		if (loader)
 			Loaders.push_back(boost::intrusive_ptr<IImageLoader>(loader, false));
+	// Writers come with one reference each, which the list keeps.
+	IImageWriter* const writers[] = {createImageWriterJPG(), createImageWriterTGA(), createImageWriterPNG()};
+	for (IImageWriter* writer : writers)
+		if (writer)
+			Writers.push_back(writer);
 }
 
 CTextureManager::~CTextureManager()
@@ -132,27 +144,27 @@ bool CTextureManager::writeImageToFile(const boost::intrusive_ptr<CImage>& image
 boost::intrusive_ptr<CImage> CTextureManager::createImage(E_PIXEL_FORMAT format,
 														 const core::dimension2d<s32>& size) const
 {
-	return boost::intrusive_ptr<CImage>(new CImage(format, size), false);
+	return boost::intrusive_ptr<CImage>(new CImage(format, size));
 }
 
 boost::intrusive_ptr<CImage> CTextureManager::createImage(E_PIXEL_FORMAT format,
 														 const boost::intrusive_ptr<CImage>& image) const
 {
-	return image ? boost::intrusive_ptr<CImage>(new CImage(format, image), false) : 0;
+	return image ? boost::intrusive_ptr<CImage>(new CImage(format, image)) : 0;
 }
 
 boost::intrusive_ptr<CImage> CTextureManager::createImage(const boost::intrusive_ptr<CImage>& image,
 														 const core::position2d<s32>& position,
 														 const core::dimension2d<s32>& size) const
 {
-	return image ? boost::intrusive_ptr<CImage>(new CImage(image, position, size), false) : 0;
+	return image ? boost::intrusive_ptr<CImage>(new CImage(image, position, size)) : 0;
 }
 
 boost::intrusive_ptr<CImage> CTextureManager::createImageFromData(E_PIXEL_FORMAT format,
 																 const core::dimension2d<s32>& size, void* data,
 																 bool adopt, bool owns) const
 {
-	return boost::intrusive_ptr<CImage>(new CImage(format, size, data, adopt, owns), false);
+	return boost::intrusive_ptr<CImage>(new CImage(format, size, data, adopt, owns));
 }
 
 std::pair<boost::intrusive_ptr<ITexture>, const char*> CTextureManager::getTexture(
@@ -213,6 +225,49 @@ boost::intrusive_ptr<ITexture> CTextureManager::addTexture(const char* name, con
 		std::find(ListedTextures.begin(), ListedTextures.end(), texture.get()) == ListedTextures.end())
 		ListedTextures.push_back(texture.get());
 	return texture;
+}
+
+boost::intrusive_ptr<ITexture> CTextureManager::addTexture(const char* name, const boost::intrusive_ptr<CImage>& image,
+														   bool useExisting, E_TEXTURE_LAYOUT layout)
+{
+	if (!image)
+		return 0;
+	core::SScopedProcessArray<char> nameBuffer;
+	std::pair<boost::intrusive_ptr<ITexture>, const char*> check = getTexture(name, useExisting, nameBuffer);
+	if (check.first || !check.second)
+		return check.first;
+	boost::intrusive_ptr<ITexture> texture = createTextureFromImage(check.second, image, layout);
+	if (texture)
+		addTexture(texture, image->getPixelFormat(), 0);
+	return texture;
+}
+
+boost::intrusive_ptr<ITexture> CTextureManager::getTexture(const char* path, const char* name)
+{
+	return texture_loading::getTexture(*this, path, name);
+}
+
+boost::intrusive_ptr<ITexture> CTextureManager::getTexture(io::IReadFile* file, const char* name, bool flag)
+{
+	return texture_loading::getTexture(*this, file, name, flag);
+}
+
+boost::intrusive_ptr<ITexture> CTextureManager::loadTextureFromFile(io::IReadFile* file, const char* name,
+																	E_PIXEL_FORMAT& fileFormat, bool flag)
+{
+	return texture_loading::loadTextureFromFile(*this, file, name, fileFormat, flag);
+}
+
+boost::intrusive_ptr<ITexture> CTextureManager::createTextureFromImage(const char* name,
+																	   const boost::intrusive_ptr<CImage>& image,
+																	   E_TEXTURE_LAYOUT layout)
+{
+	return texture_loading::createTextureFromImage(*this, name, image, layout);
+}
+
+void CTextureManager::rmReloadDataTexture(u16 id, const char* name)
+{
+	texture_loading::rmReloadDataTexture(*this, id, name);
 }
 
 boost::intrusive_ptr<ITexture> CTextureManager::addTexture(const core::dimension2d<s32>& size, const char* name,

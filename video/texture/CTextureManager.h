@@ -116,6 +116,21 @@ public:
 	boost::intrusive_ptr<ITexture> addTexture(const char* name, const STextureDesc& desc, bool useExisting);
 	boost::intrusive_ptr<ITexture> addTexture(const core::dimension2d<s32>& size, const char* name,
 											  E_PIXEL_FORMAT format, bool useExisting);
+	//! A texture made from an image, registered with the image's format and no path.
+	boost::intrusive_ptr<ITexture> addTexture(const char* name, const boost::intrusive_ptr<CImage>& image,
+											  bool useExisting, E_TEXTURE_LAYOUT layout = ETL_LINEAR);
+
+	// Loading from files (the road itself is in TextureLoading.cpp).
+	//! The texture registered under name (a null name: the path's hash name), else loaded
+	//! from path and registered with the opened file's name.
+	boost::intrusive_ptr<ITexture> getTexture(const char* path, const char* name = nullptr);
+	boost::intrusive_ptr<ITexture> getTexture(io::IReadFile* file, const char* name, bool flag = false);
+	boost::intrusive_ptr<ITexture> loadTextureFromFile(io::IReadFile* file, const char* name,
+													   E_PIXEL_FORMAT& fileFormat, bool flag = false);
+	boost::intrusive_ptr<ITexture> createTextureFromImage(const char* name, const boost::intrusive_ptr<CImage>& image,
+														  E_TEXTURE_LAYOUT layout = ETL_LINEAR);
+	//! Reloads the texels of a registered texture from its recorded file.
+	void rmReloadDataTexture(u16 id, const char* name);
 
 	//! The registration name of a path.
 	core::stringc getHashName(const char* path) const;

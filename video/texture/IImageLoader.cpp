@@ -49,19 +49,19 @@ IImageLoader::ITextureDataLoading::ITextureDataLoading()
 {
 }
 
-u32 IImageLoader::ITextureDataLoading::fileLevelSize(u8 level) const
+u64 IImageLoader::ITextureDataLoading::fileLevelSize(u8 level) const
 {
 	const u32 pitch = DataInfo->getFilePitch(level);
 	if (pitch)
-		return pitch * reduced(Desc->Height, level) * reduced(Desc->Depth, level);
+		return u64(pitch) * reduced(Desc->Height, level) * reduced(Desc->Depth, level);
 	return pixel_format::computeMipmapSizeInBytes(Desc->PixelFormat, Desc->Width, Desc->Height, Desc->Depth, level,
 												  Desc->Layout == ETL_LINEAR_UNIFORM_PITCH);
 }
 
-u32 IImageLoader::ITextureDataLoading::fileFaceSize() const
+u64 IImageLoader::ITextureDataLoading::fileFaceSize() const
 {
 	const u32 levels = Desc->HasMipmaps ? 1 + maxLog2(Desc->Width, Desc->Height, Desc->Depth) : 1;
-	u32 size = 0;
+	u64 size = 0;
 	for (u32 l = 0; l < levels; ++l)
 		size += fileLevelSize(u8(l));
 	return size;
@@ -69,7 +69,7 @@ u32 IImageLoader::ITextureDataLoading::fileFaceSize() const
 
 u8* IImageLoader::ITextureDataLoading::fileLevelStart(u32 face, u8 level) const
 {
-	size_t offset = size_t(face) * fileFaceSize();
+	u64 offset = u64(face) * fileFaceSize();
 	for (u8 l = 0; l < level; ++l)
 		offset += fileLevelSize(l);
 	return LoadInfo->Buffer + offset;
@@ -226,9 +226,19 @@ public:
 		const u32 faceSize = t->hasOnlyClientLevel0() ? t->getLevelOffset(1) - t->getLevelOffset(0)
 													  : t->getLevelOffset(t->getMipmapCount());
 		const u32 stride = textureFaceStride();
+		// A texture that keeps only level 0 of a file with mip chains skips each face's other levels.
+		const u64 fileFace = fileFaceSize();
+		const u64 skip = fileFace > faceSize ? fileFace - faceSize : 0;
 		for (u32 f = 0, n = t->getFaceCount(); f < n; ++f)
+		{
 			if (!read(Source + size_t(f) * stride, faceSize))
 				return false;
+			if (skip && f + 1 < n && (skip > u64(File->getSize()) || !File->seek(long(skip), true)))
+			{
+				Error = true;
+				return false;
+			}
+		}
 		return LoadInfo->Convert != 0;
 	}
 };
@@ -270,10 +280,10 @@ public:
 		{
 			if (t->getMipmapCount() == 1 && LevelsToProcess > 1)
 			{
-				long skip = 0;
+				u64 skip = 0;
 				for (u8 l = 1; l < LevelsToProcess; ++l)
-					skip += long(fileLevelSize(l));
-				if (!File->seek(skip, true))
+					skip += fileLevelSize(l);
+				if (skip > u64(File->getSize()) || !File->seek(long(skip), true))
 				{
 					Error = true;
 					return false;
@@ -332,7 +342,7 @@ bool IImageLoader::loadData(io::IReadFile* file, const IDataInfo& info, const ST
 			{
 				DataInfo = &i;
 				Desc = &d;
-				return u64(fileFaceSize());
+				return fileFaceSize();
 			}
 		} layout;
 		const u64 needed = layout.size(info, desc) * faces;

@@ -82,8 +82,8 @@ protected:
 		u8* fileLevelStart(u32 face, u8 level) const;
 		void setFileSourcePitch(u8 level);
 		u32 textureFaceStride() const;
-		u32 fileLevelSize(u8 level) const;
-		u32 fileFaceSize() const;
+		u64 fileLevelSize(u8 level) const;
+		u64 fileFaceSize() const;
 
 		io::IReadFile* File;
 		const IDataInfo* DataInfo;

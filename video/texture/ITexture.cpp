@@ -58,7 +58,7 @@ const char* const* getStringsInternal(E_TEXTURE_FILTER_TYPE*) { return TextureFi
 const char* const* getStringsInternal(E_TEXTURE_CLAMP*) { return TextureClampNames; }
 
 ITexture::ITexture(const char* name, IVideoDriver* driver, const STextureDesc& desc)
-	: Name(name ? name : ""), Width(desc.Width), Height(desc.Height), Depth(desc.Type == ETT_3D ? desc.Depth : 1),
+	: IReferenceCounted(0), Name(name ? name : ""), Width(desc.Width), Height(desc.Height), Depth(desc.Type == ETT_3D ? desc.Depth : 1),
 	  ClientData(nullptr), LevelTable(nullptr), Driver(driver), Desc(0), Id(0xffff), LevelCount(1),
 	  StateFlags(desc.IsRenderTarget ? ESF_RENDER_TARGET : 0), DirtyFlags(EDF_ALL), MappingState(0), MappedLevel(0),
 	  Anisotropy(1.f), LODBias(0.f), MinLOD(0.f), MaxLOD(0.f)

@@ -103,8 +103,8 @@ struct STextureDesc
 
 //! Driver-independent base of every texture: description, client data with per-level
 //! dirty bits, sampling state with per-parameter dirty bits, and nested mapping.
-//! Created only by the driver. The count starts at 1 (core's IReferenceCounted): the
-//! creator adopts it with boost::intrusive_ptr<ITexture>(texture, false).
+//! Created only by the driver. The count starts at 0: the first boost::intrusive_ptr
+//! (the driver's createTextureImpl) takes the first reference.
 class ITexture : public IReferenceCounted
 {
 public:

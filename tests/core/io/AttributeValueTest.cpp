@@ -27,7 +27,7 @@
 #include "core/io/CVector2DAttribute.h"
 #include "core/io/CVector3DAttribute.h"
 #include "core/io/CVector4DIAttribute.h"
-#include "core/io/ITextureReferenceResolver.h"
+#include "core/io/TextureReference.h"
 #include "video/driver/CLight.h"
 #include "video/texture/ITexture.h"
 
@@ -481,61 +481,13 @@ TEST(NeutralAnswers, KindsWithoutAConversion)
 	EXPECT_EQ(core::dimension2d<s32>(0, 0), a->getDimension2d());
 }
 
-// Records what the texture side is asked for.
-struct RecordingResolver : ITextureReferenceResolver
-{
-	core::stringc getRecordedFileName(video::IVideoDriver*, const video::ITexture*) override { return "maps/t.png"; }
-	core::stringc getTextureName(const video::ITexture*) override { return "t"; }
-	boost::intrusive_ptr<video::ITexture> getTexture(video::IVideoDriver*, const char* path, const char* name) override
-	{
-		Path = path;
-		Name = name;
-		++Calls;
-		return boost::intrusive_ptr<video::ITexture>();
-	}
-	std::string Path, Name;
-	int Calls = 0;
-};
-
-struct ReferenceCase
-{
-	const char* text;
-	const char* path;
-	const char* name;
-};
-
-class TextureReference : public ::testing::TestWithParam<ReferenceCase>
-{
-};
-
-TEST_P(TextureReference, SplitsAtTheFirstSemicolon)
-{
-	RecordingResolver resolver;
-	setTextureReferenceResolver(&resolver);
-	// The driver is only handed on to the resolver, never used here.
-	int driverStandIn = 0;
-	video::IVideoDriver* driver = reinterpret_cast<video::IVideoDriver*>(&driverStandIn);
-	EXPECT_FALSE(fromString(GetParam().text, driver));
-	setTextureReferenceResolver(0);
-	EXPECT_EQ(1, resolver.Calls);
-	EXPECT_EQ(GetParam().path, resolver.Path);
-	EXPECT_EQ(GetParam().name, resolver.Name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, TextureReference,
-	::testing::Values(ReferenceCase{"x.png", "x.png", "x.png"}, ReferenceCase{"a;b;c", "a", "b;c"},
-		ReferenceCase{"maps/t.png;t", "maps/t.png", "t"}, ReferenceCase{";t", "", "t"}));
-
+// The texture side of reference texts is tested with the texture manager; here only the
+// answers that need no driver.
 TEST(TextureReference, NothingToResolve)
 {
-	RecordingResolver resolver;
-	setTextureReferenceResolver(&resolver);
-	int driverStandIn = 0;
-	EXPECT_FALSE(fromString("", reinterpret_cast<video::IVideoDriver*>(&driverStandIn)));
+	EXPECT_FALSE(fromString("", 0));
 	EXPECT_FALSE(fromString("x.png", 0));
 	EXPECT_EQ("", std::string(toString(boost::intrusive_ptr<video::ITexture>(), 0).c_str()));
-	setTextureReferenceResolver(0);
-	EXPECT_EQ(0, resolver.Calls);
 }
 
 } // namespace

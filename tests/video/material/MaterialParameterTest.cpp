@@ -81,7 +81,7 @@ public:
 
 	static boost::intrusive_ptr<ITexture> create(E_TEXTURE_TYPE type)
 	{
-		return boost::intrusive_ptr<ITexture>(new CTestTexture(type), false);
+		return boost::intrusive_ptr<ITexture>(new CTestTexture(type));
 	}
 
 protected:

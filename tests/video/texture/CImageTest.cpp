@@ -17,7 +17,7 @@ namespace
 
 typedef boost::intrusive_ptr<CImage> ImagePtr;
 
-ImagePtr make(E_PIXEL_FORMAT format, int w, int h) { return ImagePtr(new CImage(format, dimension2d<int>(w, h)), false); }
+ImagePtr make(E_PIXEL_FORMAT format, int w, int h) { return ImagePtr(new CImage(format, dimension2d<int>(w, h))); }
 
 u32 word(const ImagePtr& img, u32 x, u32 y)
 {
@@ -66,7 +66,7 @@ TEST(CImage, PixelsAndFill)
 
 TEST(CImage, MipChainsAndDimensions)
 {
-	ImagePtr img(new CImage(EPF_A8R8G8B8, dimension2d<int>(8, 4), true), false);
+	ImagePtr img(new CImage(EPF_A8R8G8B8, dimension2d<int>(8, 4), true));
 	ASSERT_EQ(img->getMipLevelCount(), 3u);
 	void** levels = img->getMipMapsData();
 	ASSERT_NE(levels, nullptr);
@@ -75,7 +75,7 @@ TEST(CImage, MipChainsAndDimensions)
 	for (u32 i = 0; i < 3; ++i)
 		EXPECT_EQ(std::vector<u8>(static_cast<u8*>(levels[i]), static_cast<u8*>(levels[i]) + sizes[i]),
 				  std::vector<u8>(sizes[i], u8(15 * i)));
-	ImagePtr one(new CImage(EPF_L8, dimension2d<int>(1, 1), true), false);
+	ImagePtr one(new CImage(EPF_L8, dimension2d<int>(1, 1), true));
 	EXPECT_EQ(one->getMipLevelCount(), 0u);
 	EXPECT_EQ(one->getMipMapsData()[0], nullptr);
 
@@ -85,8 +85,7 @@ TEST(CImage, MipChainsAndDimensions)
 
 	// Levels inside one block: 8x8 DXT1 has 32 + 8 + 8 + 8 bytes.
 	std::vector<u8> block(56, 7);
-	ImagePtr dxt(new CImage(EPF_COMPRESSED_RGB_S3TC_DXT1, dimension2d<int>(8, 8), block.data(), 56, 3, false, true),
-				 false);
+	ImagePtr dxt(new CImage(EPF_COMPRESSED_RGB_S3TC_DXT1, dimension2d<int>(8, 8), block.data(), 56, 3, false, true));
 	ASSERT_EQ(dxt->getMipLevelCount(), 3u);
 	EXPECT_EQ(static_cast<u8*>(dxt->getMipMapsData()[0]) - static_cast<u8*>(dxt->getData()), 32);
 	EXPECT_EQ(static_cast<u8*>(dxt->getMipMapsData()[2]) - static_cast<u8*>(dxt->getData()), 48);
@@ -95,11 +94,11 @@ TEST(CImage, MipChainsAndDimensions)
 
 TEST(CImage, ConvertingCopyConvertsEveryLevel)
 {
-	ImagePtr src(new CImage(EPF_A8R8G8B8, dimension2d<int>(4, 2), true), false);
+	ImagePtr src(new CImage(EPF_A8R8G8B8, dimension2d<int>(4, 2), true));
 	src->fill(SColor(255, 0xff, 0, 0));
 	for (u32 i = 0; i < src->getMipLevelCount(); ++i)
 		std::memcpy(src->getMipMapsData()[i], "\xff\x00\xff\x00", 4); // first pixel green
-	ImagePtr copy(new CImage(EPF_R8G8B8A8, src), false);
+	ImagePtr copy(new CImage(EPF_R8G8B8A8, src));
 	ASSERT_EQ(copy->getPixelFormat(), EPF_R8G8B8A8);
 	EXPECT_EQ(word(copy, 3, 1), 0xff0000ffu);
 	ASSERT_EQ(copy->getMipLevelCount(), 2u);
@@ -107,14 +106,14 @@ TEST(CImage, ConvertingCopyConvertsEveryLevel)
 	std::memcpy(&first, copy->getMipMapsData()[1], 4);
 	EXPECT_EQ(first, 0xff00ff00u);
 
-	ImagePtr refused(new CImage(EPF_COMPRESSED_RGB_S3TC_DXT1, src), false);
+	ImagePtr refused(new CImage(EPF_COMPRESSED_RGB_S3TC_DXT1, src));
 	EXPECT_EQ(refused->getPixelFormat(), EPF_UNKNOWN);
 	EXPECT_EQ(refused->getDimension(), dimension2d<int>(0, 0));
 	EXPECT_EQ(refused->getData(), nullptr);
 	EXPECT_EQ(refused->getMipMapsData(), nullptr);
 
 	// A region reaching outside the source keeps its size; the outside part is zero.
-	ImagePtr region(new CImage(src, position2d<int>(3, 1), dimension2d<int>(2, 2)), false);
+	ImagePtr region(new CImage(src, position2d<int>(3, 1), dimension2d<int>(2, 2)));
 	EXPECT_EQ(region->getDimension(), dimension2d<int>(2, 2));
 	EXPECT_EQ(region->getPixel(0, 0), SColor(255, 0xff, 0, 0));
 	EXPECT_EQ(word(region, 1, 0), 0u);
@@ -215,7 +214,7 @@ TEST(CImage, CopyToClipsAndLevels)
 	EXPECT_EQ(static_cast<u8*>(dst->getData())[2], 0xff);
 	EXPECT_EQ(static_cast<u8*>(dst->getData())[4], 0xff);
 
-	ImagePtr chain(new CImage(EPF_R8G8B8A8, dimension2d<int>(16, 1), true), false);
+	ImagePtr chain(new CImage(EPF_R8G8B8A8, dimension2d<int>(16, 1), true));
 	ASSERT_EQ(chain->getMipLevelCount(), 4u);
 	const std::vector<u8> before(static_cast<u8*>(chain->getMipMapsData()[3]),
 								 static_cast<u8*>(chain->getMipMapsData()[3]) + 4);
@@ -224,8 +223,7 @@ TEST(CImage, CopyToClipsAndLevels)
 							  static_cast<u8*>(chain->getMipMapsData()[3]) + 4),
 			  before);
 	src->copyTo(chain, position2d<int>(1, 0), rect<int>(0, 1, 4, 2), nullptr, 2);
-	EXPECT_EQ(word(ImagePtr(new CImage(EPF_R8G8B8A8, dimension2d<int>(4, 1), chain->getMipMapsData()[1], true, false),
-							false),
+	EXPECT_EQ(word(ImagePtr(new CImage(EPF_R8G8B8A8, dimension2d<int>(4, 1), chain->getMipMapsData()[1], true, false)),
 				   1, 0),
 			  0xff040404u);
 }

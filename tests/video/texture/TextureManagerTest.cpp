@@ -206,7 +206,7 @@ public:
 	boost::intrusive_ptr<CImage> loadImage(io::IReadFile* file) const override
 	{
 		LastPosition = file->getPos();
-		return boost::intrusive_ptr<CImage>(new CImage(EPF_R8G8B8A8, core::dimension2d<int>(1, 1)), false);
+		return boost::intrusive_ptr<CImage>(new CImage(EPF_R8G8B8A8, core::dimension2d<int>(1, 1)));
 	}
 	std::string Magic;
 	std::string Extension;

@@ -57,7 +57,7 @@ STextureDesc desc(E_TEXTURE_TYPE type, E_PIXEL_FORMAT format, u32 w, u32 h, bool
 	return d;
 }
 
-TexturePtr make(const STextureDesc& d) { return TexturePtr(new CTestTexture(d), false); }
+TexturePtr make(const STextureDesc& d) { return TexturePtr(new CTestTexture(d)); }
 
 TEST(Texture, LevelTables)
 {
