@@ -40,9 +40,18 @@ TEST(StartUpProgram, PrintsStepsThenTearDownInReverseAndExitsZero)
 		else if (l.rfind("tear-down step ", 0) == 0)
 			down.push_back(l.substr(15));
 	}
-	ASSERT_GE(up.size(), 2u);
-	EXPECT_EQ(up.front().find("1/"), 0u);
+	// The interned-string heap, the shader-parameter type names and the scratch heap.
+	ASSERT_EQ(up.size(), 3u);
+	EXPECT_EQ(up.front().find("1/3"), 0u);
 	EXPECT_NE(up.front().find("shared-string heap"), std::string::npos);
+	const auto has = [&](const char* name) {
+		for (const std::string& l : up)
+			if (l.find(name) != std::string::npos)
+				return true;
+		return false;
+	};
+	EXPECT_TRUE(has("shader parameter type names"));
+	EXPECT_TRUE(has("process-buffer heap"));
 	EXPECT_EQ(std::vector<std::string>(down.rbegin(), down.rend()), up);
 	EXPECT_EQ(lines.back(), "engine shut down");
 }
