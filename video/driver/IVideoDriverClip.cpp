@@ -32,43 +32,31 @@ bool IVideoDriver::clip(core::rect<s32>& d, core::rect<f32>& tc, const core::rec
 		d.LowerRightCorner.X < c.UpperLeftCorner.X || d.LowerRightCorner.Y < c.UpperLeftCorner.Y)
 		return false;
 
-	// "a from b and c by r": a becomes b interpolated towards c.
-	auto mix = [colors](u32 a, u32 b, u32 c2, f32 r) {
+	// Moves one edge of d onto the clip line, by the fraction r of d's extent, and carries the texture
+	// coordinate and the two corner colours on that edge (a0 and a1, fading from b0 and b1) with it.
+	auto cutEdge = [colors](s32& edge, s32 limit, s32 excess, s32 extent, f32& tcEdge, f32 tcOther, u32 a0, u32 b0,
+						   u32 a1, u32 b1) {
+		const f32 r = static_cast<f32>(excess) / extent;
+		tcEdge += r * (tcOther - tcEdge);
 		if (colors)
-			colors[a] = colors[b].getInterpolated(colors[c2], r);
+		{
+			colors[a0] = colors[b0].getInterpolated(colors[a0], r);
+			colors[a1] = colors[b1].getInterpolated(colors[a1], r);
+		}
+		edge = limit;
 	};
 	if (d.LowerRightCorner.X > c.LowerRightCorner.X)
-	{
-		const f32 r = static_cast<f32>(d.LowerRightCorner.X - c.LowerRightCorner.X) / d.getWidth();
-		tc.LowerRightCorner.X += r * (tc.UpperLeftCorner.X - tc.LowerRightCorner.X);
-		mix(3, 0, 3, r);
-		mix(2, 1, 2, r);
-		d.LowerRightCorner.X = c.LowerRightCorner.X;
-	}
+		cutEdge(d.LowerRightCorner.X, c.LowerRightCorner.X, d.LowerRightCorner.X - c.LowerRightCorner.X,
+				d.getWidth(), tc.LowerRightCorner.X, tc.UpperLeftCorner.X, 3, 0, 2, 1);
 	if (d.LowerRightCorner.Y > c.LowerRightCorner.Y)
-	{
-		const f32 r = static_cast<f32>(d.LowerRightCorner.Y - c.LowerRightCorner.Y) / d.getHeight();
-		tc.LowerRightCorner.Y += r * (tc.UpperLeftCorner.Y - tc.LowerRightCorner.Y);
-		mix(1, 0, 1, r);
-		mix(2, 3, 2, r);
-		d.LowerRightCorner.Y = c.LowerRightCorner.Y;
-	}
+		cutEdge(d.LowerRightCorner.Y, c.LowerRightCorner.Y, d.LowerRightCorner.Y - c.LowerRightCorner.Y,
+				d.getHeight(), tc.LowerRightCorner.Y, tc.UpperLeftCorner.Y, 1, 0, 2, 3);
 	if (d.UpperLeftCorner.X < c.UpperLeftCorner.X)
-	{
-		const f32 r = static_cast<f32>(c.UpperLeftCorner.X - d.UpperLeftCorner.X) / d.getWidth();
-		tc.UpperLeftCorner.X += r * (tc.LowerRightCorner.X - tc.UpperLeftCorner.X);
-		mix(0, 3, 0, r);
-		mix(1, 2, 1, r);
-		d.UpperLeftCorner.X = c.UpperLeftCorner.X;
-	}
+		cutEdge(d.UpperLeftCorner.X, c.UpperLeftCorner.X, c.UpperLeftCorner.X - d.UpperLeftCorner.X,
+				d.getWidth(), tc.UpperLeftCorner.X, tc.LowerRightCorner.X, 0, 3, 1, 2);
 	if (d.UpperLeftCorner.Y < c.UpperLeftCorner.Y)
-	{
-		const f32 r = static_cast<f32>(c.UpperLeftCorner.Y - d.UpperLeftCorner.Y) / d.getHeight();
-		tc.UpperLeftCorner.Y += r * (tc.LowerRightCorner.Y - tc.UpperLeftCorner.Y);
-		mix(0, 1, 0, r);
-		mix(3, 2, 3, r);
-		d.UpperLeftCorner.Y = c.UpperLeftCorner.Y;
-	}
+		cutEdge(d.UpperLeftCorner.Y, c.UpperLeftCorner.Y, c.UpperLeftCorner.Y - d.UpperLeftCorner.Y,
+				d.getHeight(), tc.UpperLeftCorner.Y, tc.LowerRightCorner.Y, 0, 1, 3, 2);
 	return true;
 }
 

@@ -228,34 +228,27 @@ void toScreen(const IVideoDriver::IFramebuffer* fb, E_ORIENTATION orientation, T
 	y -= static_cast<T>(fb->getScreenTop());
 }
 
+// Maps both corners; where the mapping mirrors an axis the corners trade that coordinate so the
+// rectangle stays upper-left to lower-right.
 template <class T>
-void rectToDevice(const IVideoDriver::IFramebuffer* fb, E_ORIENTATION orientation, core::rect<T>& r)
+void mapRect(const IVideoDriver::IFramebuffer* fb, E_ORIENTATION orientation, core::rect<T>& r, bool toDeviceSpace)
 {
 	if (isIdentityMapping<T>(fb, orientation))
 		return;
-	toDevice(fb, orientation, r.UpperLeftCorner.X, r.UpperLeftCorner.Y);
-	toDevice(fb, orientation, r.LowerRightCorner.X, r.LowerRightCorner.Y);
+	void (*const map)(const IVideoDriver::IFramebuffer*, E_ORIENTATION, T&, T&) =
+		toDeviceSpace ? &toDevice<T> : &toScreen<T>;
+	map(fb, orientation, r.UpperLeftCorner.X, r.UpperLeftCorner.Y);
+	map(fb, orientation, r.LowerRightCorner.X, r.LowerRightCorner.Y);
 	if (orientation == EOO_180)
 		std::swap(r.UpperLeftCorner, r.LowerRightCorner);
-	else if (orientation == EOO_90)
-		std::swap(r.UpperLeftCorner.Y, r.LowerRightCorner.Y);
-	else if (orientation == EOO_270)
-		std::swap(r.UpperLeftCorner.X, r.LowerRightCorner.X);
-}
-
-template <class T>
-void rectToScreen(const IVideoDriver::IFramebuffer* fb, E_ORIENTATION orientation, core::rect<T>& r)
-{
-	if (isIdentityMapping<T>(fb, orientation))
-		return;
-	toScreen(fb, orientation, r.UpperLeftCorner.X, r.UpperLeftCorner.Y);
-	toScreen(fb, orientation, r.LowerRightCorner.X, r.LowerRightCorner.Y);
-	if (orientation == EOO_180)
-		std::swap(r.UpperLeftCorner, r.LowerRightCorner);
-	else if (orientation == EOO_90)
-		std::swap(r.UpperLeftCorner.X, r.LowerRightCorner.X);
-	else if (orientation == EOO_270)
-		std::swap(r.UpperLeftCorner.Y, r.LowerRightCorner.Y);
+	else if (orientation == EOO_90 || orientation == EOO_270)
+	{
+		// Towards the device a quarter turn mirrors y, a three-quarter turn x; back the other way round.
+		if ((orientation == EOO_90) == toDeviceSpace)
+			std::swap(r.UpperLeftCorner.Y, r.LowerRightCorner.Y);
+		else
+			std::swap(r.UpperLeftCorner.X, r.LowerRightCorner.X);
+	}
 }
 
 } // namespace
@@ -264,10 +257,10 @@ void IVideoDriver::screen2DevicePos(s32& x, s32& y) const { toDevice(getFramebuf
 void IVideoDriver::screen2DevicePos(f32& x, f32& y) const { toDevice(getFramebuffer(), Orientation, x, y); }
 void IVideoDriver::device2ScreenPos(s32& x, s32& y) const { toScreen(getFramebuffer(), Orientation, x, y); }
 void IVideoDriver::device2ScreenPos(f32& x, f32& y) const { toScreen(getFramebuffer(), Orientation, x, y); }
-void IVideoDriver::screen2Device(core::rect<s32>& r) const { rectToDevice(getFramebuffer(), Orientation, r); }
-void IVideoDriver::screen2Device(core::rect<f32>& r) const { rectToDevice(getFramebuffer(), Orientation, r); }
-void IVideoDriver::device2Screen(core::rect<s32>& r) const { rectToScreen(getFramebuffer(), Orientation, r); }
-void IVideoDriver::device2Screen(core::rect<f32>& r) const { rectToScreen(getFramebuffer(), Orientation, r); }
+void IVideoDriver::screen2Device(core::rect<s32>& r) const { mapRect(getFramebuffer(), Orientation, r, true); }
+void IVideoDriver::screen2Device(core::rect<f32>& r) const { mapRect(getFramebuffer(), Orientation, r, true); }
+void IVideoDriver::device2Screen(core::rect<s32>& r) const { mapRect(getFramebuffer(), Orientation, r, false); }
+void IVideoDriver::device2Screen(core::rect<f32>& r) const { mapRect(getFramebuffer(), Orientation, r, false); }
 
 bool IVideoDriver::captureFramebuffer(const boost::intrusive_ptr<ITexture>& texture,
 									  const core::position2d<s32>& destination,

@@ -423,6 +423,30 @@ public:
 	}
 
 private:
+	// The definition of parameter id when index is one of its elements.
+	const SShaderParameterDef* getElementDef(u16 id, u32 index) const
+	{
+		const SShaderParameterDef* def = getParameterDef(id);
+		return def && index < def->ArraySize ? def : nullptr;
+	}
+
+	// Stores a texture or light into one element; a different reference marks the parameters dirty.
+	template <class P>
+	bool setReferenceElement(const SShaderParameterDef& def, u32 index, P* value, void (*store)(void*, P*))
+	{
+		u8* slot = elementAddress(getParameterBlock(), def, index);
+		if (Host::ParametersTrackChanges && loadSlot<P*>(slot) != value)
+			setDirty();
+		store(slot, value);
+		return true;
+	}
+
+	template <class P>
+	P* getReferenceElement(const SShaderParameterDef& def, u32 index) const
+	{
+		return loadSlot<P*>(elementAddress(getParameterBlock(), def, index));
+	}
+
 	const SShaderParameterDef* getMatrixDef(u16 id) const
 	{
 		const SShaderParameterDef* def = getParameterDef(id);
@@ -433,8 +457,8 @@ private:
 	bool setPlainElement(u16 id, u32 index, const T& value, bool convert)
 	{
 		typedef SIsValidSetMaterialParamaterOverload<T> Traits;
-		const SShaderParameterDef* def = getParameterDef(id);
-		if (!def || index >= def->ArraySize)
+		const SShaderParameterDef* def = getElementDef(id, index);
+		if (!def)
 			return false;
 		if (def->ValueType != Traits::ValueType)
 			return convert && setPlainElement(def, index, Traits::ValueType, &value, true);
@@ -452,8 +476,8 @@ private:
 
 	bool setPlainElement(u16 id, u32 index, u32 srcType, const void* value, bool convert)
 	{
-		const SShaderParameterDef* def = getParameterDef(id);
-		if (!def || index >= def->ArraySize)
+		const SShaderParameterDef* def = getElementDef(id, index);
+		if (!def)
 			return false;
 		return setPlainElement(def, index, srcType, value, convert);
 	}
@@ -487,8 +511,8 @@ private:
 
 	bool getPlainElement(u16 id, u32 index, u32 dstType, void* out, bool convert) const
 	{
-		const SShaderParameterDef* def = getParameterDef(id);
-		if (!def || index >= def->ArraySize)
+		const SShaderParameterDef* def = getElementDef(id, index);
+		if (!def)
 			return false;
 		const u32 vt = def->ValueType;
 		if (convert ? !SShaderParameterTypeInspection::canConvert(dstType, vt) : vt != dstType)
@@ -498,45 +522,37 @@ private:
 
 	bool setTextureElement(u16 id, u32 index, ITexture* texture)
 	{
-		const SShaderParameterDef* def = getParameterDef(id);
-		if (!def || index >= def->ArraySize)
+		const SShaderParameterDef* def = getElementDef(id, index);
+		if (!def)
 			return false;
 		if (texture ? def->ValueType != getTextureSamplerValueType(texture) : !isSamplerValueType(def->ValueType))
 			return false;
-		u8* slot = elementAddress(getParameterBlock(), *def, index);
-		if (Host::ParametersTrackChanges && loadSlot<ITexture*>(slot) != texture)
-			setDirty();
-		storeTextureSlot(slot, texture);
-		return true;
+		return setReferenceElement(*def, index, texture, &storeTextureSlot);
 	}
 
 	bool getTextureElement(u16 id, u32 index, boost::intrusive_ptr<ITexture>& out) const
 	{
-		const SShaderParameterDef* def = getParameterDef(id);
-		if (!def || !isSamplerValueType(def->ValueType) || index >= def->ArraySize)
+		const SShaderParameterDef* def = getElementDef(id, index);
+		if (!def || !isSamplerValueType(def->ValueType))
 			return false;
-		assignTextureReference(out, loadSlot<ITexture*>(elementAddress(getParameterBlock(), *def, index)));
+		assignTextureReference(out, getReferenceElement<ITexture>(*def, index));
 		return true;
 	}
 
 	bool setLightElement(u16 id, u32 index, CLight* light)
 	{
-		const SShaderParameterDef* def = getParameterDef(id);
-		if (!def || def->ValueType != ESPVT_LIGHT || index >= def->ArraySize)
+		const SShaderParameterDef* def = getElementDef(id, index);
+		if (!def || def->ValueType != ESPVT_LIGHT)
 			return false;
-		u8* slot = elementAddress(getParameterBlock(), *def, index);
-		if (Host::ParametersTrackChanges && loadSlot<CLight*>(slot) != light)
-			setDirty();
-		storeLightSlot(slot, light);
-		return true;
+		return setReferenceElement(*def, index, light, &storeLightSlot);
 	}
 
 	bool getLightElement(u16 id, u32 index, boost::intrusive_ptr<CLight>& out) const
 	{
-		const SShaderParameterDef* def = getParameterDef(id);
-		if (!def || def->ValueType != ESPVT_LIGHT || index >= def->ArraySize)
+		const SShaderParameterDef* def = getElementDef(id, index);
+		if (!def || def->ValueType != ESPVT_LIGHT)
 			return false;
-		assignLightReference(out, loadSlot<CLight*>(elementAddress(getParameterBlock(), *def, index)));
+		assignLightReference(out, getReferenceElement<CLight>(*def, index));
 		return true;
 	}
 

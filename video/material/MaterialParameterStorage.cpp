@@ -195,7 +195,13 @@ void setArrayParameter(const SShaderParameterDef& def, u8* firstSlot, const boos
 	}
 }
 
-void grabParameterValues(const SShaderParameterDef& def, u8* block)
+namespace
+{
+
+// Calls the handler for the value type on every element slot of a matrix, light or sampler parameter.
+template <class OnMatrix, class OnLight, class OnTexture>
+void forEachReferenceSlot(const SShaderParameterDef& def, u8* block, OnMatrix onMatrix, OnLight onLight,
+	OnTexture onTexture)
 {
 	const u32 vt = def.ValueType;
 	if (vt != ESPVT_FLOAT4X4 && vt != ESPVT_LIGHT && !isSamplerValueType(vt))
@@ -204,33 +210,34 @@ void grabParameterValues(const SShaderParameterDef& def, u8* block)
 	for (u32 i = 0; i < def.ArraySize; ++i, slot += sizeof(void*))
 	{
 		if (vt == ESPVT_FLOAT4X4)
-		{
+			onMatrix(slot);
+		else if (vt == ESPVT_LIGHT)
+			onLight(slot);
+		else
+			onTexture(slot);
+	}
+}
+
+} // namespace
+
+void grabParameterValues(const SShaderParameterDef& def, u8* block)
+{
+	forEachReferenceSlot(
+		def, block,
+		[](u8* slot) {
 			// The copied slot still points to the source's matrix: give it its own.
 			const Matrix* shared = loadSlot<Matrix*>(slot);
 			storeSlot<Matrix*>(slot, shared ? newMatrix(*shared) : nullptr);
-		}
-		else if (vt == ESPVT_LIGHT)
-			grabLight(loadSlot<CLight*>(slot));
-		else
-			grabTexture(loadSlot<ITexture*>(slot));
-	}
+		},
+		[](u8* slot) { grabLight(loadSlot<CLight*>(slot)); },
+		[](u8* slot) { grabTexture(loadSlot<ITexture*>(slot)); });
 }
 
 void dropParameterValues(const SShaderParameterDef& def, u8* block)
 {
-	const u32 vt = def.ValueType;
-	if (vt != ESPVT_FLOAT4X4 && vt != ESPVT_LIGHT && !isSamplerValueType(vt))
-		return;
-	u8* slot = block + def.Index;
-	for (u32 i = 0; i < def.ArraySize; ++i, slot += sizeof(void*))
-	{
-		if (vt == ESPVT_FLOAT4X4)
-			clearMatrixSlot(slot);
-		else if (vt == ESPVT_LIGHT)
-			storeLightSlot(slot, nullptr);
-		else
-			storeTextureSlot(slot, nullptr);
-	}
+	forEachReferenceSlot(
+		def, block, [](u8* slot) { clearMatrixSlot(slot); }, [](u8* slot) { storeLightSlot(slot, nullptr); },
+		[](u8* slot) { storeTextureSlot(slot, nullptr); });
 }
 
 void initParameterValueToIdentity(const SShaderParameterDef& def, u8* block)

@@ -14,6 +14,7 @@
 #include "core/io/IReadFile.h"
 #include "core/io/IXMLWriter.h"
 #include "core/io/IZarXMLReader.h"
+#include "tests/support/ClientBuffer.h"
 #include "tests/support/LogCapture.h"
 #include "video/driver/CLight.h"
 #include "video/driver/CPrimitiveStream.h"
@@ -250,21 +251,6 @@ TEST(AttributesRoundTrip, LightDefaultsAndThroughXML)
 	EXPECT_EQ(ELT_SPOT, read->Type);
 }
 
-namespace
-{
-class CIndexBuffer : public IBuffer
-{
-public:
-	explicit CIndexBuffer(u32 size) : IBuffer(EBT_INDEX, EBU_CLIENT, size, new u8[size](), EBFL_OWNED) {}
-	void bindImpl(bool) override {}
-	void unbindImpl() override {}
-	void* mapImpl(u32) const override { return nullptr; }
-	void unmapImpl() const override {}
-	void* getMappedPtr() const override { return nullptr; }
-	boost::intrusive_ptr<IBuffer> cloneImpl() const override { return nullptr; }
-};
-} // namespace
-
 TEST(AttributesRoundTrip, PrimitiveStreams)
 {
 	CPrimitiveStream plain(nullptr, 4, 9, 3, 12, EIT_16BIT, EPT_TRIANGLE_STRIP);
@@ -276,7 +262,7 @@ TEST(AttributesRoundTrip, PrimitiveStreams)
 		EXPECT_STREQ(order[i], a->getAttributeName(i));
 	EXPECT_EQ(7, a->getInt("PrimitiveCount"));
 
-	boost::intrusive_ptr<IBuffer> indices(new CIndexBuffer(200));
+	boost::intrusive_ptr<IBuffer> indices(new test::ClientBuffer(EBT_INDEX, 200));
 	CPrimitiveStream indexed(indices, 8, 90, 2, 40, EIT_16BIT, EPT_TRIANGLES);
 	a->clear();
 	indexed.serializeAttributes(a.get());
@@ -306,7 +292,7 @@ TEST(AttributesRoundTrip, PrimitiveStreams)
 TEST(AttributesRoundTrip, PrimitiveStreamRangesAreChecked)
 {
 	test::LogCapture log;
-	boost::intrusive_ptr<IBuffer> indices(new CIndexBuffer(200));
+	boost::intrusive_ptr<IBuffer> indices(new test::ClientBuffer(EBT_INDEX, 200));
 	const struct { const char* Type; s32 Count; s32 Offset; s32 Start; s32 End; const char* Index; } bad[] = {
 		{"Triangles", 101, 0, 0, 10, "u16"},  // 202 bytes of indices in 200
 		{"Triangles", 50, 102, 0, 10, "u16"}, // past the end from the offset

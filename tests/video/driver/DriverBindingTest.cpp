@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Initialization.h"
+#include "tests/support/DriverFixture.h"
 #include "video/driver/CDriverBinding.h"
 #include "video/driver/CNullDriver.h"
 #include "video/driver/CVertexStreams.h"
@@ -24,20 +25,8 @@ public:
 	IBuffer* Released = nullptr;
 };
 
-class DriverBinding : public testing::Test
+class DriverBinding : public test::NullDriverFixture<CReleaseCountingDriver>
 {
-protected:
-	void SetUp() override
-	{
-		pelune::init();
-		Driver = new CReleaseCountingDriver();
-	}
-	void TearDown() override
-	{
-		Driver->drop();
-		pelune::exit();
-	}
-	CReleaseCountingDriver* Driver = nullptr;
 };
 
 } // namespace

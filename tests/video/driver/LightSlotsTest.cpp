@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Initialization.h"
+#include "tests/support/DriverFixture.h"
 #include "video/driver/CLight.h"
 #include "video/driver/CNullDriver.h"
 #include "video/material/CGlobalMaterialParameterManager.h"
@@ -44,11 +45,8 @@ std::unique_ptr<IVideoDriver, SDriverDeleter> driverWithSlots(u16 slots)
 }
 
 // Parameter names are shared strings, which need the engine's start-up.
-class LightSlots : public testing::Test
+class LightSlots : public test::EngineFixture
 {
-protected:
-	void SetUp() override { pelune::init(); }
-	void TearDown() override { pelune::exit(); }
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Initialization.h"
+#include "tests/support/DriverFixture.h"
 #include "video/driver/CMaterialVertexAttributeMap.h"
 #include "video/driver/CNullDriver.h"
 #include "video/driver/CVertexStreams.h"
@@ -13,13 +14,12 @@ namespace mrm = detail::material_renderer_manager;
 
 namespace
 {
-class MaterialVertexAttributeMap : public testing::Test
+class MaterialVertexAttributeMap : public test::NullDriverFixture<>
 {
 protected:
 	void SetUp() override
 	{
-		pelune::init();
-		Driver = createNullDriver(nullptr);
+		NullDriverFixture::SetUp();
 		// Techniques of 1, 3 and 2 passes: slots 0 | 1 2 3 | 4 5.
 		static const mrm::SPassDesc passes[6] = {};
 		static const mrm::STechniqueDesc techniques[3] = {{"a", 1, passes}, {"b", 3, passes + 1}, {"c", 2, passes + 4}};
@@ -29,10 +29,8 @@ protected:
 	void TearDown() override
 	{
 		Renderer.reset();
-		Driver->drop();
-		pelune::exit();
+		NullDriverFixture::TearDown();
 	}
-	IVideoDriver* Driver = nullptr;
 	boost::intrusive_ptr<CMaterialRenderer> Renderer;
 };
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/CMatrix4.h"
 #include "core/Initialization.h"
 #include "core/os.h"
+#include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
 #include "video/driver/CLight.h"
 #include "video/driver/CNullDriver.h"
@@ -36,14 +37,13 @@ public:
 	u32 Commits = 0;
 };
 
-class NullDriverTest : public ::testing::Test
+class NullDriverTest : public test::EngineFixture
 {
 protected:
-	void SetUp() override { pelune::init(); }
 	void TearDown() override
 	{
 		os::Timer::setRealTimeSource(nullptr);
-		pelune::exit();
+		EngineFixture::TearDown();
 	}
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/CMatrix4.h"
 #include "core/Initialization.h"
+#include "tests/support/DriverFixture.h"
 #include "video/driver/CNullDriver.h"
 #include "video/texture/CTextureManager.h"
 
@@ -21,21 +22,10 @@ public:
 	u32 Unbinds = 0;
 };
 
-class RenderTargetTest : public ::testing::Test
+class RenderTargetTest : public test::NullDriverFixture<>
 {
 protected:
-	void SetUp() override
-	{
-		pelune::init();
-		Driver = createNullDriver(nullptr);
-	}
-	void TearDown() override
-	{
-		Driver->drop();
-		pelune::exit();
-	}
 	IVideoDriver::IFramebuffer* fb() const { return Driver->getFramebuffer(); }
-	CNullDriver* Driver = nullptr;
 };
 
 typedef core::rect<s32> R;

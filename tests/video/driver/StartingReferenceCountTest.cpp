@@ -6,6 +6,7 @@
 
 #include "core/Initialization.h"
 #include "core/io/CAttributes.h"
+#include "tests/support/DriverFixture.h"
 #include "video/driver/CNullDriver.h"
 #include "video/driver/IBuffer.h"
 #include "video/material/CNullShader.h"
@@ -19,20 +20,8 @@ using namespace pelune::video;
 namespace
 {
 
-class StartingReferenceCount : public ::testing::Test
+class StartingReferenceCount : public test::NullDriverFixture<>
 {
-protected:
-	void SetUp() override
-	{
-		pelune::init();
-		Driver = createNullDriver(nullptr);
-	}
-	void TearDown() override
-	{
-		Driver->drop();
-		pelune::exit();
-	}
-	CNullDriver* Driver = nullptr;
 };
 
 TEST_F(StartingReferenceCount, NewObjectsStartAtZeroOrOne)

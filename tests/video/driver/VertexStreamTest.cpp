@@ -6,6 +6,7 @@
 #include "core/aabbox3d.h"
 #include "core/computeBoundingBox.h"
 #include "core/vector3d.h"
+#include "tests/support/ClientBuffer.h"
 #include "tests/support/LogCapture.h"
 #include "video/driver/CVertexAttributeMap.h"
 #include "video/driver/CVertexStreams.h"
@@ -17,22 +18,9 @@ typedef core::vector3d<float> vector3df;
 namespace
 {
 
-// A client-memory buffer: everything happens on its client copy.
-class CClientBuffer : public IBuffer
-{
-public:
-	explicit CClientBuffer(u32 size) : IBuffer(EBT_VERTEX, EBU_CLIENT, size, new u8[size](), EBFL_OWNED) {}
-	void bindImpl(bool) override {}
-	void unbindImpl() override {}
-	void* mapImpl(u32) const override { return nullptr; }
-	void unmapImpl() const override {}
-	void* getMappedPtr() const override { return nullptr; }
-	boost::intrusive_ptr<IBuffer> cloneImpl() const override { return nullptr; }
-};
-
 boost::intrusive_ptr<IBuffer> makeBuffer(u32 size)
 {
-	return boost::intrusive_ptr<IBuffer>(new CClientBuffer(size));
+	return boost::intrusive_ptr<IBuffer>(new test::ClientBuffer(EBT_VERTEX, size));
 }
 
 u32 bit(E_VERTEX_ATTRIBUTE a)

@@ -16,6 +16,7 @@
 #include "core/io/IZarXMLReader.h"
 #include "core/io/SAttributeReadWriteOptions.h"
 #include "core/vector2d.h"
+#include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
 #include "video/driver/CLight.h"
 #include "video/material/CGlobalMaterialParameterManager.h"
@@ -28,11 +29,8 @@ namespace
 
 const u32 P = sizeof(void*);
 
-class GlobalParameterTest : public ::testing::Test
+class GlobalParameterTest : public test::EngineFixture
 {
-protected:
-	void SetUp() override { pelune::init(); }
-	void TearDown() override { pelune::exit(); }
 };
 
 // Adds the globals in the order the driver's init does, grabbing each once.

@@ -13,6 +13,7 @@
 #include "core/vector2d.h"
 #include "core/vector3d.h"
 #include "core/vector4d.h"
+#include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
 #include "video/driver/CLight.h"
 #include "video/material/IMaterialParameters.h"
@@ -101,11 +102,8 @@ private:
 	}
 };
 
-class MaterialParameterTest : public ::testing::Test
+class MaterialParameterTest : public test::EngineFixture
 {
-protected:
-	void SetUp() override { pelune::init(); }
-	void TearDown() override { pelune::exit(); }
 };
 
 TEST_F(MaterialParameterTest, IntAndFloatConversions)

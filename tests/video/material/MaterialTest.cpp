@@ -6,6 +6,7 @@
 #include "core/CMatrix4.h"
 #include "core/Initialization.h"
 #include "core/io/IAttributes.h"
+#include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestShader.h"
 #include "video/driver/CNullDriver.h"
@@ -24,24 +25,18 @@ namespace
 // Parameters: 0 texture, 1 colour, 2 two bone matrices, 3 a light.
 const u32 SlotSize = sizeof(void*);
 
-class MaterialTest : public ::testing::Test
+class MaterialTest : public test::NullDriverFixture<>
 {
 protected:
 	void SetUp() override
 	{
-		pelune::init();
-		Driver = createNullDriver(nullptr);
+		NullDriverFixture::SetUp();
 		Manager = Driver->getMaterialRendererManager();
 		Defs = {SShaderParameterDef("tex", ESPT_TEXTURE, ESPVT_SAMPLER2D, 0xFF, 1, 0),
 				SShaderParameterDef("color", ESPT_COLOR, ESPVT_COLOR, 0xFF, 1, SlotSize),
 				SShaderParameterDef("bones", ESPT_BONE_MATRICES, ESPVT_FLOAT4X4, 0xFF, 2, SlotSize + 4),
 				SShaderParameterDef("light", ESPT_LIGHT, ESPVT_LIGHT, 0xFF, 1, 3 * SlotSize + 4)};
 		ValueBlockSize = 4 * SlotSize + 4;
-	}
-	void TearDown() override
-	{
-		Driver->drop();
-		pelune::exit();
 	}
 
 	//! One technique of passCount passes over a shader with the four parameters, bound in
@@ -67,7 +62,6 @@ protected:
 		return Driver->getTextureManager()->addTexture(core::dimension2d<s32>(4, 4), name, EPF_R8G8B8A8, false);
 	}
 
-	CNullDriver* Driver = nullptr;
 	CMaterialRendererManager* Manager = nullptr;
 	std::vector<SShaderParameterDef> Defs;
 	u32 ValueBlockSize = 0;

@@ -10,6 +10,7 @@
 #include "core/io/IReadFile.h"
 #include "core/io/IZarXMLReader.h"
 #include "core/io/IFileSystem.h"
+#include "tests/support/DriverFixture.h"
 #include "video/material/CMaterialRendererManager.h"
 #include "video/material/CNullShader.h"
 #include "video/material/CNullShaderManager.h"
@@ -20,11 +21,8 @@ using namespace pelune::video;
 namespace
 {
 
-class ShaderManagerTest : public ::testing::Test
+class ShaderManagerTest : public test::EngineFixture
 {
-protected:
-	void SetUp() override { pelune::init(); }
-	void TearDown() override { pelune::exit(); }
 };
 
 // A description with records, as a concrete shader fills them.

@@ -6,6 +6,7 @@
 
 #include "core/Initialization.h"
 #include "core/SSharedString.h"
+#include "tests/support/DriverFixture.h"
 #include "video/material/ShaderParameterNames.h"
 
 using namespace pelune;
@@ -14,11 +15,8 @@ using namespace pelune::video;
 namespace
 {
 
-class ShaderParameterTest : public ::testing::Test
+class ShaderParameterTest : public test::EngineFixture
 {
-protected:
-	void SetUp() override { pelune::init(); }
-	void TearDown() override { pelune::exit(); }
 };
 
 struct SGuessCase
