@@ -5,6 +5,7 @@
 #include "core/ByteReader.h"
 #include "core/io/IReadFile.h"
 #include "core/os.h"
+#include "video/texture/CContainerDataInfo.h"
 #include "video/texture/ImageCodecHelpers.h"
 #include "video/texture/PixelFormat.h"
 
@@ -19,22 +20,10 @@ const u16 ATC_RGB = 0x8C92, ATC_RGBA_EXPLICIT = 0x8C93;
 const u32 HeaderBytes = 12;
 } // namespace
 
-class CImageLoaderATC::CDataInfo : public IImageLoader::IDataInfo
+class CImageLoaderATC::CDataInfo : public CContainerDataInfo<SATCHeader>
 {
 public:
-	CDataInfo(const SATCHeader& header, const STextureDesc& desc, u32 dataSize)
-		: Header(header), Desc(desc), DataSize(dataSize)
-	{
-	}
-	u32 getFileDataSize() const override { return DataSize; }
-	u32 getFilePitch(u8) const override { return 0; }
-	bool isLittleEndian() const override { return true; }
-	bool needsFlip() const override { return false; }
-
-private:
-	[[maybe_unused]] const SATCHeader& Header;
-	[[maybe_unused]] const STextureDesc& Desc;
-	u32 DataSize;
+	using CContainerDataInfo::CContainerDataInfo;
 };
 
 // Reads the header at offset 0 and checks that the file holds the data it announces.
@@ -83,13 +72,7 @@ bool CImageLoaderATC::loadTextureHeader(io::IReadFile* file, STextureDesc& desc)
 		os::Printer::log("corrupt ATC file", file->getFileName(), ELL_ERROR);
 		return false;
 	}
-	desc.Type = ETT_2D;
-	desc.PixelFormat = format;
-	desc.Layout = ETL_LINEAR;
-	desc.Width = h.Width;
-	desc.Height = h.Height;
-	desc.Depth = 1;
-	desc.HasMipmaps = true;
+	image_codec::setContainerDesc(desc, ETT_2D, format, h.Width, h.Height, 1, true);
 	return true;
 }
 

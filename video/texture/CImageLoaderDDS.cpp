@@ -6,6 +6,7 @@
 #include "core/ByteReader.h"
 #include "core/io/IReadFile.h"
 #include "core/os.h"
+#include "video/texture/CContainerDataInfo.h"
 #include "video/texture/ImageCodecHelpers.h"
 #include "video/texture/PixelFormat.h"
 
@@ -30,25 +31,14 @@ u32 fourCC(const char* s) { return core::readLE32(s); }
 
 } // namespace
 
-class CImageLoaderDDS::CDataInfo : public IImageLoader::IDataInfo
+class CImageLoaderDDS::CDataInfo : public CContainerDataInfo<SDDSSurfaceFormatHeader>
 {
 public:
-	CDataInfo(const SDDSSurfaceFormatHeader& header, const STextureDesc& desc, u32 dataSize)
-		: Header(header), Desc(desc), DataSize(dataSize)
-	{
-	}
-	u32 getFileDataSize() const override { return DataSize; }
+	using CContainerDataInfo::CContainerDataInfo;
 	u32 getFilePitch(u8 level) const override
 	{
 		return level == 0 && (Header.Flags & DDSD_PITCH) ? Header.PitchOrLinearSize : 0;
 	}
-	bool isLittleEndian() const override { return true; }
-	bool needsFlip() const override { return false; }
-
-private:
-	const SDDSSurfaceFormatHeader& Header;
-	[[maybe_unused]] const STextureDesc& Desc;
-	u32 DataSize;
 };
 
 bool CImageLoaderDDS::readDDSHeader(io::IReadFile* file, SDDSSurfaceFormatHeader& header)
@@ -163,13 +153,7 @@ bool CImageLoaderDDS::loadTextureHeader(io::IReadFile* file, STextureDesc& desc)
 		return false;
 	}
 
-	desc.Type = type;
-	desc.PixelFormat = format;
-	desc.Layout = ETL_LINEAR;
-	desc.Width = h.Width;
-	desc.Height = h.Height;
-	desc.Depth = depth;
-	desc.HasMipmaps = mipmaps;
+	image_codec::setContainerDesc(desc, type, format, h.Width, h.Height, depth, mipmaps);
 	return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/io/IReadFile.h"
 #include "core/os.h"
 #include "video/texture/ImageCodecHelpers.h"
+#include "video/texture/PngCodecHelpers.h"
 
 namespace pelune
 {
@@ -16,12 +17,6 @@ namespace video
 
 namespace
 {
-
-void png_cpexcept_error(png_structp png, png_const_charp message)
-{
-	os::Printer::log("PNG FATAL ERROR", message, ELL_ERROR);
-	longjmp(png_jmpbuf(png), 1);
-}
 
 void user_read_data_fcn(png_structp png, png_bytep data, png_size_t length)
 {
@@ -63,7 +58,7 @@ boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) con
 		os::Printer::log("LOAD PNG: not really a png\n", name, ELL_ERROR);
 		return nullptr;
 	}
-	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_cpexcept_error, nullptr);
+	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, image_codec::png_cpexcept_error, nullptr);
 	if (!png)
 	{
 		os::Printer::log("LOAD PNG: Internal PNG create read struct failure\n", name, ELL_ERROR);

@@ -6,6 +6,7 @@
 #include "core/ByteReader.h"
 #include "core/io/IReadFile.h"
 #include "core/os.h"
+#include "video/texture/CContainerDataInfo.h"
 #include "video/texture/ImageCodecHelpers.h"
 #include "video/texture/PixelFormat.h"
 
@@ -87,22 +88,10 @@ E_PIXEL_FORMAT imageFormat(u32 code, bool alpha)
 
 } // namespace
 
-class CImageLoaderPVR::CDataInfo : public IImageLoader::IDataInfo
+class CImageLoaderPVR::CDataInfo : public CContainerDataInfo<SPVRHeader>
 {
 public:
-	CDataInfo(const SPVRHeader& header, const STextureDesc& desc, u32 dataSize)
-		: Header(header), Desc(desc), DataSize(dataSize)
-	{
-	}
-	u32 getFileDataSize() const override { return DataSize; }
-	u32 getFilePitch(u8) const override { return 0; }
-	bool isLittleEndian() const override { return true; }
-	bool needsFlip() const override { return false; }
-
-private:
-	[[maybe_unused]] const SPVRHeader& Header;
-	[[maybe_unused]] const STextureDesc& Desc;
-	u32 DataSize;
+	using CContainerDataInfo::CContainerDataInfo;
 };
 
 bool CImageLoaderPVR::readPVRHeader(io::IReadFile* file, SPVRHeader& header, bool& wrapped)
@@ -191,13 +180,7 @@ bool CImageLoaderPVR::loadTextureHeader(io::IReadFile* file, STextureDesc& desc)
 		os::Printer::logf(ELL_ERROR, "loading %s: pixel data shorter than its header says", name);
 		return false;
 	}
-	desc.Type = type;
-	desc.PixelFormat = format;
-	desc.Layout = ETL_LINEAR;
-	desc.Width = h.Width;
-	desc.Height = h.Height;
-	desc.Depth = depth;
-	desc.HasMipmaps = (flags & PVR_MIPMAPS) != 0;
+	image_codec::setContainerDesc(desc, type, format, h.Width, h.Height, depth, (flags & PVR_MIPMAPS) != 0);
 	return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/io/IWriteFile.h"
 #include "core/os.h"
 #include "video/texture/ImageCodecHelpers.h"
+#include "video/texture/PngCodecHelpers.h"
 #include "video/texture/PixelFormat.h"
 
 namespace pelune
@@ -17,12 +18,6 @@ namespace video
 
 namespace
 {
-
-void png_cpexcept_error(png_structp png, png_const_charp message)
-{
-	os::Printer::log("PNG FATAL ERROR", message, ELL_ERROR);
-	longjmp(png_jmpbuf(png), 1);
-}
 
 void user_write_data_fcn(png_structp png, png_bytep data, png_size_t length)
 {
@@ -53,7 +48,7 @@ bool CImageWriterPNG::writeImage(io::IWriteFile* file, const boost::intrusive_pt
 		return false;
 	}
 
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_cpexcept_error, nullptr);
+	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, image_codec::png_cpexcept_error, nullptr);
 	if (!png)
 	{
 		os::Printer::log("PNGWriter: Internal PNG create write struct failure\n", name, ELL_ERROR);

@@ -83,6 +83,20 @@ void IImageLoader::ITextureDataLoading::setFileSourcePitch(u8 level)
 		SourcePitch = pixel_format::computePitch(Desc->PixelFormat, reduced(Desc->Width, level));
 }
 
+void IImageLoader::ITextureDataLoading::setLevelSource(u32 face, u8 level)
+{
+	if (!LoadInfo->Buffer)
+	{
+		Source = Destination;
+		SourcePitch = LoadInfo->Texture->getPitch(level);
+	}
+	else
+	{
+		Source = fileLevelStart(face, level);
+		setFileSourcePitch(level);
+	}
+}
+
 u32 IImageLoader::ITextureDataLoading::textureFaceStride() const
 {
 	const ITexture* t = LoadInfo->Texture.get();
@@ -185,16 +199,7 @@ public:
 		ITexture* t = LoadInfo->Texture.get();
 		Destination = static_cast<u8*>(LoadInfo->Mapped) + size_t(face) * textureFaceStride() +
 					  (t->getLevelOffset(level) - t->getLevelOffset(0));
-		if (!LoadInfo->Buffer)
-		{
-			Source = Destination;
-			SourcePitch = t->getPitch(level);
-		}
-		else
-		{
-			Source = fileLevelStart(face, level);
-			setFileSourcePitch(level);
-		}
+		setLevelSource(face, level);
 		return true;
 	}
 };
@@ -291,14 +296,8 @@ public:
 			}
 			if (!read(Destination, t->getLevelOffset(level + 1) - t->getLevelOffset(level)))
 				return false;
-			Source = Destination;
-			SourcePitch = t->getPitch(level);
 		}
-		else
-		{
-			Source = fileLevelStart(face, level);
-			setFileSourcePitch(level);
-		}
+		setLevelSource(face, level);
 		return true;
 	}
 };

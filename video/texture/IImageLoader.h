@@ -81,6 +81,9 @@ protected:
 		//! Start of (face, level) in the file data held in the conversion buffer.
 		u8* fileLevelStart(u32 face, u8 level) const;
 		void setFileSourcePitch(u8 level);
+		//! Source and pitch of (face, level): the destination itself when the data was read in
+		//! place, else the file data in the conversion buffer.
+		void setLevelSource(u32 face, u8 level);
 		u32 textureFaceStride() const;
 		u64 fileLevelSize(u8 level) const;
 		u64 fileFaceSize() const;

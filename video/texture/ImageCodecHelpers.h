@@ -34,15 +34,19 @@ inline bool lastExtensionIs(const char* name, const char* const* exts, u32 count
 	return false;
 }
 
-//! Bytes of level 0 in 64 bits, so that lying header sizes cannot wrap.
+//! Bytes of level 0 in 64 bits, so that lying header sizes cannot wrap: sizes beyond 2^60
+//! (more than any file holds, still safe to multiply by a face count) come back as 2^60.
 inline u64 levelZeroSize(E_PIXEL_FORMAT format, u32 width, u32 height, u32 depth)
 {
 	const pixel_format::detail::SPixelFormatDesc& d = pixel_format::getDesc(format);
 	if (!d.BlockWidth || !d.BlockHeight)
 		return 0;
+	const u64 limit = u64(1) << 60;
 	const u64 bw = (u64(width) + d.BlockWidth - 1) / d.BlockWidth;
 	const u64 bh = (u64(height) + d.BlockHeight - 1) / d.BlockHeight;
-	return bw * bh * (depth ? depth : 1) * d.BytesPerBlock;
+	const u64 perSlice = bw * bh; // below 2^64: each factor is below 2^32
+	const u64 slices = u64(depth ? depth : 1) * d.BytesPerBlock;
+	return perSlice > limit / slices ? limit : perSlice * slices;
 }
 
 //! Floor of log2 of the largest of the three.

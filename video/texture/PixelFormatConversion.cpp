@@ -79,7 +79,7 @@ bool exchangeElements(const u8* src, u32 srcPitch, u8* dst, u32 dstPitch, u32 wi
 {
 	if (!width || !height)
 		return true;
-	const u32 srcBytes = SrcElements * sizeof(E), dstBytes = DstChannels * sizeof(E);
+	constexpr u32 srcBytes = SrcElements * sizeof(E), dstBytes = DstChannels * sizeof(E);
 	const u8 t0 = table[0], t1 = table[1], t2 = table[2], t3 = table[3];
 	auto pixel = [=](const u8* s, u8* d) {
 		E in[SrcElements];
@@ -111,15 +111,7 @@ bool exchangeElements(const u8* src, u32 srcPitch, u8* dst, u32 dstPitch, u32 wi
 		}
 		return true;
 	}
-	u8* row = flip ? dst + size_t(height - 1) * dstPitch : dst;
-	const std::ptrdiff_t step = flip ? -std::ptrdiff_t(dstPitch) : std::ptrdiff_t(dstPitch);
-	for (u32 y = 0; y < height; ++y, src += srcPitch, row += step)
-	{
-		const u8* s = src;
-		u8* d = row;
-		for (u32 x = 0; x < width; ++x, s += srcBytes, d += dstBytes)
-			pixel(s, d);
-	}
+	walkRows<srcBytes, dstBytes>(src, srcPitch, dst, dstPitch, width, height, flip, pixel);
 	return true;
 }
 

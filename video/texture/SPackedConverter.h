@@ -145,6 +145,23 @@ inline void storePixel(u8* p, u32 v)
 		std::memcpy(p, &v, 4);
 }
 
+//! Separate buffers: pixel(source texel, destination texel) over every texel, rows written
+//! bottom-up when flipping.
+template <u32 SrcBytes, u32 DstBytes, class Pixel>
+inline void walkRows(const u8* src, u32 srcPitch, u8* dst, u32 dstPitch, u32 width, u32 height, bool flip,
+					 const Pixel& pixel)
+{
+	u8* row = flip ? dst + size_t(height - 1) * dstPitch : dst;
+	const std::ptrdiff_t step = flip ? -std::ptrdiff_t(dstPitch) : std::ptrdiff_t(dstPitch);
+	for (u32 y = 0; y < height; ++y, src += srcPitch, row += step)
+	{
+		const u8* s = src;
+		u8* d = row;
+		for (u32 x = 0; x < width; ++x, s += SrcBytes, d += DstBytes)
+			pixel(s, d);
+	}
+}
+
 //! Walks an image pixel by pixel through conv (u32 source word -> u32 destination word).
 //! In place (src == dst) requires equal pitches and pixel sizes; a flip then exchanges rows
 //! from the outside in, converting the middle row of an odd height once.
@@ -172,15 +189,8 @@ bool walkPixels(const Conv& conv, const u8* src, u32 srcPitch, u8* dst, u32 dstP
 		}
 		return true;
 	}
-	u8* row = flip ? dst + size_t(height - 1) * dstPitch : dst;
-	const std::ptrdiff_t step = flip ? -std::ptrdiff_t(dstPitch) : std::ptrdiff_t(dstPitch);
-	for (u32 y = 0; y < height; ++y, src += srcPitch, row += step)
-	{
-		const u8* s = src;
-		u8* d = row;
-		for (u32 x = 0; x < width; ++x, s += SrcBytes, d += DstBytes)
-			storePixel<DstBytes>(d, conv(loadPixel<SrcBytes>(s)));
-	}
+	walkRows<SrcBytes, DstBytes>(src, srcPitch, dst, dstPitch, width, height, flip,
+								 [&conv](const u8* s, u8* d) { storePixel<DstBytes>(d, conv(loadPixel<SrcBytes>(s))); });
 	return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/ByteReader.h"
@@ -126,6 +127,24 @@ void bindIfAsked(CTextureManager& m, const boost::intrusive_ptr<ITexture>& textu
 	if (image && texture->getClientData() && texture->getClientData() == image->getData() &&
 		!texture->hasStateFlags(ITexture::ESF_OWNS_CLIENT_DATA))
 		texture->copy();
+}
+
+// The colour-key and normal-map tools edit A1R5G5B5 and A8R8G8B8 textures only; what: "color key channel"...
+bool isEditableFormat(E_PIXEL_FORMAT format, const char* what)
+{
+	if (format == EPF_A1R5G5B5 || format == EPF_A8R8G8B8)
+		return true;
+	os::Printer::log((std::string("Error: Unsupported texture color format for making ") + what + ".").c_str(),
+					 ELL_ERROR);
+	return false;
+}
+
+u8* mapForEdit(ITexture& texture, E_BUFFER_MAP_ACCESS access, const char* what)
+{
+	u8* data = static_cast<u8*>(texture.map(access));
+	if (!data)
+		os::Printer::log((std::string("Could not lock texture for making ") + what + ".").c_str(), ELL_ERROR);
+	return data;
 }
 
 } // namespace
@@ -313,17 +332,11 @@ void makeColorKeyTexture(const boost::intrusive_ptr<ITexture>& texture, SColor k
 	if (!texture)
 		return;
 	const E_PIXEL_FORMAT format = texture->getPixelFormat();
-	if (format != EPF_A1R5G5B5 && format != EPF_A8R8G8B8)
-	{
-		os::Printer::log("Error: Unsupported texture color format for making color key channel.", ELL_ERROR);
+	if (!isEditableFormat(format, "color key channel"))
 		return;
-	}
-	u8* data = static_cast<u8*>(texture->map(EBMA_WRITE_CLIENT));
+	u8* data = mapForEdit(*texture, EBMA_WRITE_CLIENT, "color key channel");
 	if (!data)
-	{
-		os::Printer::log("Could not lock texture for making color key channel.", ELL_ERROR);
 		return;
-	}
 	const pixel_format::detail::SPixelFormatDesc& d = pixel_format::getDesc(format);
 	const u32 colourMask = d.ChannelMasks[0] | d.ChannelMasks[1] | d.ChannelMasks[2];
 	const u32 alphaMask = d.ChannelMasks[3];
@@ -357,23 +370,17 @@ void makeColorKeyTexture(const boost::intrusive_ptr<ITexture>& texture, const co
 	if (!texture)
 		return;
 	const E_PIXEL_FORMAT format = texture->getPixelFormat();
-	if (format != EPF_A1R5G5B5 && format != EPF_A8R8G8B8)
-	{
-		os::Printer::log("Error: Unsupported texture color format for making color key channel.", ELL_ERROR);
+	if (!isEditableFormat(format, "color key channel"))
 		return;
-	}
 	if (keyTexel.X < 0 || keyTexel.Y < 0 || u32(keyTexel.X) >= texture->getWidth() ||
 		u32(keyTexel.Y) >= texture->getHeight())
 	{
 		os::Printer::log("Colour key texel outside the texture.", ELL_ERROR);
 		return;
 	}
-	const u8* data = static_cast<const u8*>(texture->map(EBMA_READ_WRITE_CLIENT));
+	const u8* data = mapForEdit(*texture, EBMA_READ_WRITE_CLIENT, "color key channel");
 	if (!data)
-	{
-		os::Printer::log("Could not lock texture for making color key channel.", ELL_ERROR);
 		return;
-	}
 	const u32 bytes = pixel_format::getBytesPerBlock(format);
 	u8 rgba[4] = {};
 	pixel_format::convert(format, data + (size_t(keyTexel.Y) * texture->getWidth() + u32(keyTexel.X)) * bytes, 0,
@@ -387,17 +394,11 @@ void makeNormalMapTexture(const boost::intrusive_ptr<ITexture>& texture, float a
 	if (!texture)
 		return;
 	const E_PIXEL_FORMAT format = texture->getPixelFormat();
-	if (format != EPF_A1R5G5B5 && format != EPF_A8R8G8B8)
-	{
-		os::Printer::log("Error: Unsupported texture color format for making normal map.", ELL_ERROR);
+	if (!isEditableFormat(format, "normal map"))
 		return;
-	}
-	u8* data = static_cast<u8*>(texture->map(EBMA_READ_WRITE_CLIENT));
+	u8* data = mapForEdit(*texture, EBMA_READ_WRITE_CLIENT, "normal map");
 	if (!data)
-	{
-		os::Printer::log("Could not lock texture for making normal map.", ELL_ERROR);
 		return;
-	}
 	const bool wide = format == EPF_A8R8G8B8;
 	const u32 bytes = wide ? 4 : 2;
 	const u32 pitch = texture->getPitch(0);

@@ -5,9 +5,8 @@
 
 #include "ImageLoaderSupport.h"
 #include "core/ByteReader.h"
-#include "core/Initialization.h"
+#include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
-#include "video/driver/CNullDriver.h"
 #include "video/texture/CImageLoaderATC.h"
 #include "video/texture/CImageLoaderDDS.h"
 #include "video/texture/CImageLoaderPVR.h"
@@ -19,28 +18,12 @@ using pelune::test::SFile;
 namespace
 {
 
-class CAllTexturesDriver : public CNullDriver
-{
-public:
-	CAllTexturesDriver() : CNullDriver(static_cast<IDevice*>(nullptr))
-	{
-		for (u32 f : {EVDF_TEXTURE_NSQUARE, EVDF_TEXTURE_NPOT, EVDF_TEXTURE_3D, EVDF_TEXTURE_CUBE_MAP})
-			setFeature(f, true);
-	}
-};
-
-class ImageLoaderContainer : public ::testing::Test
+class ImageLoaderContainer : public test::NullDriverFixture<test::CAllTexturesDriver>
 {
 protected:
-	void SetUp() override
-	{
-		pelune::init();
-		Driver = new CAllTexturesDriver();
-	}
 	void TearDown() override
 	{
-		Driver->drop();
-		pelune::exit();
+		NullDriverFixture::TearDown();
 		if (!Dir.empty())
 			test::removeImageFixtures(Dir);
 	}
@@ -90,7 +73,6 @@ protected:
 		}
 	}
 
-	CNullDriver* Driver = nullptr;
 	std::string Dir;
 	STextureDesc LastDesc;
 };
@@ -302,6 +284,7 @@ TEST_F(ImageLoaderContainer, PvrTextures)
 		{"badchain.pvr", "incomplete mipmap chain not supported"},
 		{"badtype.pvr", "not supported"},
 		{"huge.pvr", "pixel data shorter than its header says"},
+		{"wrapvolume.pvr", "pixel data shorter than its header says"},
 	};
 	for (const auto& c : cases)
 	{

@@ -15,6 +15,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "core/io/IReadFile.h"
+#include "tests/video/texture/CAllTexturesDriver.h"
 #include "video/texture/CImage.h"
 #include "video/texture/IImageLoader.h"
 #include "video/texture/PixelFormat.h"

@@ -19,23 +19,13 @@ namespace tl = pelune::video::texture_loading;
 namespace
 {
 
-class CAllTexturesDriver : public CNullDriver
-{
-public:
-	CAllTexturesDriver() : CNullDriver(static_cast<IDevice*>(nullptr))
-	{
-		for (u32 f : {EVDF_TEXTURE_NSQUARE, EVDF_TEXTURE_NPOT, EVDF_TEXTURE_3D, EVDF_TEXTURE_CUBE_MAP})
-			setFeature(f, true);
-	}
-};
-
 class TextureLoading : public ::testing::Test
 {
 protected:
 	void SetUp() override
 	{
 		pelune::init();
-		Driver = new CAllTexturesDriver();
+		Driver = new test::CAllTexturesDriver();
 		FileSystem = io::createFileSystem();
 		Manager = Driver->getTextureManager();
 		Manager->setFileSystem(FileSystem);
