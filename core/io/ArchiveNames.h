@@ -92,6 +92,19 @@ s32 findEntry(const std::vector<Entry, Alloc>& entries, const core::stringc& key
 	return static_cast<s32>(it - entries.begin());
 }
 
+//! Index of the entry a caller's name refers to under the reader's case and path rules,
+//! -1 for a null name or no such entry.
+template <class Entry, class Alloc>
+s32 findByName(const std::vector<Entry, Alloc>& entries, const char* name, bool ignoreCase, bool ignorePaths)
+{
+	if (!name)
+		return -1;
+	core::stringc key = foldedName(name, ignoreCase);
+	if (ignorePaths)
+		deletePath(key);
+	return findEntry(entries, key);
+}
+
 //! The entry at the index, null when out of range.
 template <class Entry, class Alloc>
 const Entry* entryAt(const std::vector<Entry, Alloc>& entries, s32 index)

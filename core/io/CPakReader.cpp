@@ -78,19 +78,9 @@ void CPakReader::extractFilename(SPakFileEntry* entry)
 	archive::nameEntry(entry->pakFileName, IgnoreCase, IgnorePaths, entry->simpleFileName, entry->path);
 }
 
-void CPakReader::deletePathFromFilename(core::stringc& filename) const
-{
-	archive::deletePath(filename);
-}
-
 s32 CPakReader::findFile(const char* filename) const
 {
-	if (!filename)
-		return -1;
-	core::stringc key = archive::foldedName(filename, IgnoreCase);
-	if (IgnorePaths)
-		deletePathFromFilename(key);
-	return archive::findEntry(FileList, key);
+	return archive::findByName(FileList, filename, IgnoreCase, IgnorePaths);
 }
 
 IReadFile* CPakReader::openFile(const char* filename)

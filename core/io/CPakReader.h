@@ -57,7 +57,6 @@ public:
 private:
 	bool scanLocalHeader();
 	void extractFilename(SPakFileEntry* entry);
-	void deletePathFromFilename(core::stringc& filename) const;
 
 	IReadFile* File;
 	SPAKFileHeader Header;

@@ -262,19 +262,9 @@ void CZipReader::extractFilename(SZipFileEntry* entry)
 	archive::nameEntry(entry->zipFileName, IgnoreCase, IgnorePaths, entry->simpleFileName, entry->path);
 }
 
-void CZipReader::deletePathFromFilename(core::stringc& filename) const
-{
-	archive::deletePath(filename);
-}
-
 s32 CZipReader::findFile(const char* filename) const
 {
-	if (!filename)
-		return -1;
-	core::stringc key = archive::foldedName(filename, IgnoreCase);
-	if (IgnorePaths)
-		deletePathFromFilename(key);
-	return archive::findEntry(FileList, key);
+	return archive::findByName(FileList, filename, IgnoreCase, IgnorePaths);
 }
 
 IReadFile* CZipReader::openFile(const char* filename)

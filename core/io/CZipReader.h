@@ -97,7 +97,6 @@ protected:
 
 	bool scanLocalHeader();
 	void extractFilename(SZipFileEntry* entry);
-	void deletePathFromFilename(core::stringc& filename) const;
 
 	IReadFile* File;
 	bool IgnoreCase;
