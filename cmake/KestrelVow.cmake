@@ -80,6 +80,9 @@ endfunction()
 # kv_tests(folder): one test executable of tests/<folder>/*.cpp, linked to
 # the folder's library.
 function(kv_tests folder)
+  if(NOT KV_TESTS)
+    return()
+  endif()
   find_package(GTest REQUIRED)
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
