@@ -17,6 +17,10 @@ namespace pelune
 {
 namespace core
 {
+//! The id that no entry of a collection with 16-bit ids has (its InvalidId); shader, parameter
+//! and renderer ids use it for "none".
+constexpr u16 InvalidId16 = 0xFFFF;
+
 namespace detail
 {
 

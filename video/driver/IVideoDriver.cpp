@@ -1,4 +1,5 @@
 #include "video/driver/IVideoDriver.h"
+#include "core/SIDedCollection.h"
 
 #include <limits>
 
@@ -30,7 +31,6 @@ namespace video
 namespace
 {
 
-const u16 NoId = 0xFFFF;
 const u8 NoTechnique = 0xFF;
 
 bool isPowerOfTwo(u32 v) { return v != 0 && (v & (v - 1)) == 0; }
@@ -42,7 +42,7 @@ IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
 						   CTextureManager* textureManager,
 						   CGlobalMaterialParameterManager* globalParameterManager,
 						   const boost::intrusive_ptr<CLight>& defaultLight)
-	: FirstDynamicLightParameter(NoId), ActiveDynamicLights(0), DynamicLightSlots(0),
+	: FirstDynamicLightParameter(core::InvalidId16), ActiveDynamicLights(0), DynamicLightSlots(0),
 	  MaxDynamicLights(0), DefaultLight(defaultLight),
 	  TextureUnits(8), PrimitivesDrawn(0), DrawCalls(0), DrawCalls2D(0), TextureBindings(0),
 	  Options(EVDO_TEXTURE_MIPMAPS), Features(1u << EVDF_TEXTURE_2D), RenderMode(0), Device(device),
@@ -51,10 +51,10 @@ IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
 	  CurrentAttributeMap(0), CurrentMaterial(0), CommittedMaterial(0), CurrentShader(0),
 	  CurrentTechnique(NoTechnique), CommittedTechnique(NoTechnique), CurrentBatchBuffer(0),
 	  CurrentBatchBufferIndex(0), BatchedMaterialCopy(0), MaxBatchableVertices(16), StencilBits(0),
-	  SceneAmbientLightParameter(NoId), InternalFlags(0), Orientation(EOO_0)
+	  SceneAmbientLightParameter(core::InvalidId16), InternalFlags(0), Orientation(EOO_0)
 {
 	for (u32 i = 0; i < 4; ++i)
-		FogColorParameters[i] = NoId;
+		FogColorParameters[i] = core::InvalidId16;
 
 	if (ShaderManager)
 		ShaderManager->init(this, true);
@@ -78,7 +78,7 @@ IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
 	if (GlobalMaterialParameterManager)
 	{
 		FirstDynamicLightParameter = GlobalMaterialParameterManager->getId("DynamicLight0");
-		if (FirstDynamicLightParameter != NoId)
+		if (FirstDynamicLightParameter != core::InvalidId16)
 		{
 			char name[32];
 			for (u32 i = 0; i < 4; ++i)
@@ -329,7 +329,7 @@ void IVideoDriver::forceCommitTexture(const boost::intrusive_ptr<ITexture>& text
 	SScopedDriverOption noBatching(this, EVDO_BATCHING);
 
 	u16 id = MaterialRendererManager->getBuiltInId(EMT_FORCE_COMMIT_TEXTURE);
-	if (id == NoId)
+	if (id == core::InvalidId16)
 		id = MaterialRendererManager->createMaterialRenderer(EMT_FORCE_COMMIT_TEXTURE);
 	boost::intrusive_ptr<CMaterial> instance = MaterialRendererManager->getMaterialInstance(id, true);
 	if (!instance)

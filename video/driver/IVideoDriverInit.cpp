@@ -1,4 +1,5 @@
 #include "video/driver/IVideoDriver.h"
+#include "core/SIDedCollection.h"
 
 #include <cstdio>
 
@@ -23,7 +24,6 @@ namespace video
 namespace
 {
 
-const u16 NoId = 0xFFFF;
 
 void setStream(CVertexStreams& streams, E_VERTEX_ATTRIBUTE attribute, const boost::intrusive_ptr<IBuffer>& buffer,
 			   u32 offset, E_VERTEX_ATTRIBUTE_VALUE_TYPE valueType, u16 valueCount, u16 stride)
@@ -52,7 +52,7 @@ void IVideoDriver::init(u16 maxLights, u16 lightSlots, u8 stencilBits)
 	{
 		snprintf(name, sizeof(name), "DynamicLight%u", static_cast<u32>(i));
 		const u16 id = globals->addParameter(name, ESPT_LIGHT, ESPVT_LIGHT, 1, static_cast<u8>(i));
-		if (id == NoId)
+		if (id == core::InvalidId16)
 			continue;
 		if (i == 0)
 			FirstDynamicLightParameter = id;
@@ -62,14 +62,14 @@ void IVideoDriver::init(u16 maxLights, u16 lightSlots, u8 stencilBits)
 
 	SceneAmbientLightParameter =
 		globals->addParameter("SceneAmbientLight", ESPT_SCENE_AMBIENT_LIGHT, ESPVT_COLORF, 1, 0xFF);
-	if (SceneAmbientLightParameter != NoId)
+	if (SceneAmbientLightParameter != core::InvalidId16)
 		globals->grabInternal(SceneAmbientLightParameter);
 
 	for (u32 i = 0; i < 4; ++i)
 	{
 		snprintf(name, sizeof(name), "FogColor%u", i);
 		FogColorParameters[i] = globals->addParameter(name, ESPT_FOG_COLOR, ESPVT_COLOR, 1, 0xFF);
-		if (FogColorParameters[i] != NoId)
+		if (FogColorParameters[i] != core::InvalidId16)
 		{
 			globals->setParameter(FogColorParameters[i], 0, SColor(255, 255, 0, 128));
 			globals->grabInternal(FogColorParameters[i]);
@@ -77,7 +77,7 @@ void IVideoDriver::init(u16 maxLights, u16 lightSlots, u8 stencilBits)
 
 		snprintf(name, sizeof(name), "FogDensity%u", i);
 		const u16 density = globals->addParameter(name, ESPT_FOG_DENSITY, ESPVT_FLOAT, 1, 0xFF);
-		if (density != NoId)
+		if (density != core::InvalidId16)
 		{
 			globals->setParameter(density, 0, 1.0f);
 			globals->grabInternal(density);
@@ -85,7 +85,7 @@ void IVideoDriver::init(u16 maxLights, u16 lightSlots, u8 stencilBits)
 
 		snprintf(name, sizeof(name), "FogStartEnd%u", i);
 		const u16 startEnd = globals->addParameter(name, ESPT_FOG_START_END, ESPVT_FLOAT2, 1, 0xFF);
-		if (startEnd != NoId)
+		if (startEnd != core::InvalidId16)
 		{
 			globals->setParameter(startEnd, 0, core::vector2d<f32>(0.0f, 1.0f));
 			globals->grabInternal(startEnd);
@@ -164,23 +164,23 @@ void IVideoDriver::clearImplementationDependentData()
 		BatchedMaterialCopy = 0;
 	}
 
-	if ((InternalFlags & EIF_OWNS_GLOBAL_PARAMETER_MANAGER) && FirstDynamicLightParameter != NoId)
+	if ((InternalFlags & EIF_OWNS_GLOBAL_PARAMETER_MANAGER) && FirstDynamicLightParameter != core::InvalidId16)
 	{
 		CGlobalMaterialParameterManager* globals = GlobalMaterialParameterManager;
 		for (u16 i = 0; i < DynamicLightSlots; ++i)
 			globals->dropInternal(static_cast<u16>(FirstDynamicLightParameter + i));
-		if (SceneAmbientLightParameter != NoId)
+		if (SceneAmbientLightParameter != core::InvalidId16)
 			globals->dropInternal(SceneAmbientLightParameter);
 		for (u32 i = 0; i < 4; ++i)
 		{
-			if (FogColorParameters[i] == NoId)
+			if (FogColorParameters[i] == core::InvalidId16)
 				continue;
 			for (u16 k = 0; k < 3; ++k)
 				globals->dropInternal(static_cast<u16>(FogColorParameters[i] + k));
-			FogColorParameters[i] = NoId;
+			FogColorParameters[i] = core::InvalidId16;
 		}
-		FirstDynamicLightParameter = NoId;
-		SceneAmbientLightParameter = NoId;
+		FirstDynamicLightParameter = core::InvalidId16;
+		SceneAmbientLightParameter = core::InvalidId16;
 		globals->clearParameters();
 	}
 	if (InternalFlags & EIF_OWNS_TEXTURE_MANAGER)

@@ -1,4 +1,5 @@
 #include "video/material/CGlobalMaterialParameterManager.h"
+#include "core/SIDedCollection.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,6 @@ namespace video
 
 namespace
 {
-const u16 NoId = 0xFFFF;
 // Attribute options flag: values only.
 const s32 ValuesOnly = 2;
 
@@ -92,10 +92,10 @@ u16 CGlobalMaterialParameterManager::addParameter(const char* name, E_SHADER_PAR
 	if (!name || !*name)
 	{
 		os::Printer::log("addParameter", "invalid parameter name", ELL_ERROR);
-		return NoId;
+		return core::InvalidId16;
 	}
 	const u16 existing = getId(name);
-	if (existing != NoId)
+	if (existing != core::InvalidId16)
 	{
 		os::Printer::log("Global parameter exists already", name, ELL_WARNING);
 		return existing;
@@ -104,34 +104,34 @@ u16 CGlobalMaterialParameterManager::addParameter(const char* name, E_SHADER_PAR
 	if (static_cast<u32>(type) >= ESPT_COUNT)
 	{
 		os::Printer::log(name, "unknown parameter type", ELL_ERROR);
-		return NoId;
+		return core::InvalidId16;
 	}
 	if (!SShaderParameterTypeInspection::isValid(valueType))
 	{
 		os::Printer::log(name, "unknown parameter value type", ELL_ERROR);
-		return NoId;
+		return core::InvalidId16;
 	}
 	if (arraySize == 0)
 	{
 		os::Printer::log(name, "null array size", ELL_ERROR);
-		return NoId;
+		return core::InvalidId16;
 	}
 	const u64 needed = static_cast<u64>(Used) +
 		static_cast<u64>(SShaderParameterTypeInspection::getValueTypeSize(valueType)) * arraySize;
 	if (needed > 0xFFFFFFFFu)
 	{
 		os::Printer::log(name, "array size too large", ELL_ERROR);
-		return NoId;
+		return core::InvalidId16;
 	}
-	if (Registry.getNextId() == NoId)
+	if (Registry.getNextId() == core::InvalidId16)
 	{
 		os::Printer::log(name, "too many global parameters", ELL_ERROR);
-		return NoId;
+		return core::InvalidId16;
 	}
 	if (!reserve(static_cast<u32>(needed)))
 	{
 		os::Printer::log(name, "out of memory", ELL_ERROR);
-		return NoId;
+		return core::InvalidId16;
 	}
 	const u32 offset = Used;
 	Used = static_cast<u32>(needed);
@@ -143,7 +143,7 @@ u16 CGlobalMaterialParameterManager::addParameter(const char* name, E_SHADER_PAR
 	if (def.Name.empty())
 	{
 		os::Printer::log("addParameter", "invalid parameter name", ELL_ERROR);
-		return NoId;
+		return core::InvalidId16;
 	}
 	return Registry.insert(def.Name.c_str(), def, false);
 }

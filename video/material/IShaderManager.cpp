@@ -1,4 +1,5 @@
 #include "video/material/IShaderManager.h"
+#include "core/SIDedCollection.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,6 @@ namespace video
 
 namespace
 {
-const u16 NoId = 0xFFFF;
 const std::size_t PathCapacity = 250;
 
 // Drops an engine object at scope end.
@@ -145,7 +145,7 @@ bool IShaderManager::loadShader(const char* name)
 
 	// A file carrying the name of a registered shader must not replace or shadow it.
 	const char* loadedName = shader->getName().c_str();
-	return *loadedName && insert(loadedName, shader, false) != NoId;
+	return *loadedName && insert(loadedName, shader, false) != core::InvalidId16;
 }
 
 } // namespace video
