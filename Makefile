@@ -1,7 +1,8 @@
 # Two entry points for a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
+TSAN_TESTS ?= ^Auvra
 
-.PHONY: setup run test bench fuzz build-release build-test clean
+.PHONY: setup run test test-tsan bench fuzz build-release build-test clean
 
 setup:
 	@bash tools/setup
@@ -20,6 +21,14 @@ build-test: setup
 test: build-test
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
+# The audio library's suite again under ThreadSanitizer, in its own build tree.
+test-tsan: setup
+	@if [ -d tests/auvra ]; then \
+		cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TSAN=ON >/dev/null && \
+		cmake --build build/tsan -j $(JOBS) --target auvra_tests && \
+		cd build/tsan && ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'; \
+	fi
+
 bench: setup
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_BENCH=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
@@ -32,4 +41,4 @@ fuzz: setup
 	cmake --build build/fuzz -j $(JOBS)
 
 clean:
-	rm -rf build/release build/test build/bench build/fuzz
+	rm -rf build/release build/test build/tsan build/bench build/fuzz
