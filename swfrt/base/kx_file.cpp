@@ -173,7 +173,7 @@ int kx_file::read_fully(membuf* buffer, int bytes)
 	if (bytes < 0 || bytes > buffer->size())
 		bytes = buffer->size();
 	unsigned char* dst = static_cast<unsigned char*>(buffer->data());
-	if (!dst)
+	if (!dst || buffer->is_read_only())
 		return 0;
 	int total = 0;
 	while (total < bytes && m_error == KX_FILE_NO_ERROR && !get_eof())

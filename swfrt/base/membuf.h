@@ -33,8 +33,8 @@ public:
 	int get_capacity() const { return m_capacity; }
 	bool is_read_only() const { return m_read_only; }
 	const void* data() const { return m_data; }
-	//! Null for a read-only buffer.
-	void* data() { return m_read_only ? nullptr : m_data; }
+	//! Writable only when the buffer is not read-only.
+	void* data() { return m_data; }
 
 	//! Storage used for n bytes: 256 for 0, else n rounded up to a multiple of 256.
 	static int capacity(int n);
