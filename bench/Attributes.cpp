@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #ifndef PELUNE_CORE_COMPUTEBOUNDINGBOX_H
 #define PELUNE_CORE_COMPUTEBOUNDINGBOX_H
 
+#include "core/EVertexAttributeValueType.h"
 #include "core/Types.h"
-#include "video/driver/EVertexAttributes.h"
 
 namespace pelune
 {

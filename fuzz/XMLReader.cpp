@@ -5,7 +5,7 @@
 
 #include "core/io/CXMLAttributesReader.h"
 #include "core/io/CXMLReaderImpl.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "core/io/IFileReadCallBack.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "core/io/CWriteFile.h"
 #include "core/io/CZipReader.h"
 #include "core/io/DataPreparation.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "core/io/IXMLWriter.h"
 #include "core/io/IZarXMLReader.h"
 

@@ -2,9 +2,9 @@
 
 #include <cwchar>
 
-#include "core/io/AttributeText.h"
-#include "core/io/IAttributes.h"
-#include "core/io/StringConversions.h"
+#include "core/attributes/AttributeText.h"
+#include "core/attributes/IAttributes.h"
+#include "core/StringConversions.h"
 #include "core/os.h"
 
 namespace pelune

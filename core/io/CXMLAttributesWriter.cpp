@@ -1,9 +1,9 @@
 #include "core/io/CXMLAttributesWriter.h"
 
-#include "core/io/AttributeText.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/AttributeText.h"
+#include "core/attributes/IAttributes.h"
 #include "core/io/IXMLWriter.h"
-#include "core/io/StringConversions.h"
+#include "core/StringConversions.h"
 
 namespace pelune
 {

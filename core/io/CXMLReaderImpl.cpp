@@ -10,8 +10,8 @@
 #include "core/MemoryHooks.h"
 #include "core/coreMath.h"
 #include "core/io/CZarXMLFileReadCallBack.h"
-#include "core/io/StringConversions.h"
-#include "core/io/fast_atof.h"
+#include "core/StringConversions.h"
+#include "core/fast_atof.h"
 #include "core/os.h"
 
 namespace pelune

@@ -1,6 +1,6 @@
 #include "video/driver/CPrimitiveStream.h"
 
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "core/os.h"
 
 namespace pelune

@@ -1,6 +1,7 @@
 #ifndef PELUNE_VIDEO_EVERTEXATTRIBUTES_H
 #define PELUNE_VIDEO_EVERTEXATTRIBUTES_H
 
+#include "core/EVertexAttributeValueType.h"
 #include "core/Types.h"
 
 namespace pelune
@@ -41,19 +42,6 @@ enum E_VERTEX_ATTRIBUTE_MASK : u32
 	//! Bits 1 to 16.
 	EVAM_TEXCOORDS = 0x1fffeu,
 	EVAM_ALL = (1u << EVA_COUNT) - 1
-};
-
-enum E_VERTEX_ATTRIBUTE_VALUE_TYPE
-{
-	EVAVT_BYTE = 0,
-	EVAVT_UBYTE,
-	EVAVT_SHORT,
-	EVAVT_USHORT,
-	EVAVT_INT,
-	EVAVT_UINT,
-	EVAVT_FLOAT,
-	EVAVT_COUNT,
-	EVAVT_NONE = 255
 };
 
 //! Null-terminated name tables ("Position", "TexCoord0", ... / "Byte", ... "Float").

@@ -20,7 +20,7 @@
 #include "video/texture/CTextureManager.h"
 #include "video/texture/ITexture.h"
 #include "video/texture/PixelFormat.h"
-#include "batch/CAppendMeshBuffer.h"
+#include "video/driver/CAppendMeshBuffer.h"
 #include "core/getStrings.h"
 
 namespace pelune

@@ -14,7 +14,7 @@
 #include "video/material/CMaterial.h"
 #include "video/material/IShaderManager.h"
 #include "video/texture/CTextureManager.h"
-#include "batch/CAppendMeshBuffer.h"
+#include "video/driver/CAppendMeshBuffer.h"
 
 namespace pelune
 {

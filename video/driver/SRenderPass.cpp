@@ -1,7 +1,7 @@
 #include "video/driver/SRenderPass.h"
 
-#include "core/io/IAttributes.h"
-#include "core/io/SAttributeReadWriteOptions.h"
+#include "core/attributes/IAttributes.h"
+#include "core/attributes/SAttributeReadWriteOptions.h"
 #include "video/material/IShader.h"
 
 namespace pelune

@@ -1,6 +1,6 @@
 #include "video/driver/SRenderState.h"
 
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 
 namespace pelune
 {

@@ -7,8 +7,8 @@
 #include <new>
 
 #include "core/String.h"
-#include "core/io/IAttributes.h"
-#include "core/io/SAttributeReadWriteOptions.h"
+#include "core/attributes/IAttributes.h"
+#include "core/attributes/SAttributeReadWriteOptions.h"
 #include "core/os.h"
 
 namespace pelune

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/CMatrix4.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "core/ProcessBuffer.h"
 #include "core/os.h"
 #include "video/driver/IVideoDriver.h"

@@ -8,7 +8,7 @@
 #include "core/ProcessBuffer.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/material/CGlobalMaterialParameterManager.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "video/material/IShader.h"
 
 namespace pelune

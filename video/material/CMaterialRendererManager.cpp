@@ -1,6 +1,6 @@
 #include "video/material/CMaterialRendererManager.h"
 
-#include "batch/IBatchBaker.h"
+#include "video/material/IBatchBaker.h"
 #include "core/ProcessBuffer.h"
 #include "core/createUniqueName.h"
 #include "video/material/IShader.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "batch/CGenericBaker.h"
-#include "core/io/IAttributes.h"
+#include "video/material/CGenericBaker.h"
+#include "core/attributes/IAttributes.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/material/CMaterialRendererManager.h"
 

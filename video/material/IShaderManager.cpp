@@ -7,7 +7,7 @@
 #include "core/ProcessBuffer.h"
 #include "core/io/CXMLAttributesReader.h"
 #include "core/io/CXMLAttributesWriter.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "core/io/IFileSystem.h"
 #include "core/io/IReadFile.h"
 #include "core/io/IXMLWriter.h"

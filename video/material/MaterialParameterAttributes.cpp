@@ -4,7 +4,7 @@
 #include "core/CMatrix4.h"
 #include "core/SColor.h"
 #include "core/SColorf.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "core/vector2d.h"
 #include "core/vector3d.h"
 #include "core/vector4d.h"

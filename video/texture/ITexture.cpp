@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/getStrings.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "video/texture/PixelFormat.h"
 
 namespace pelune

@@ -3,18 +3,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/io/AttributeMath.h"
-#include "core/io/CAttributes.h"
+#include "core/attributes/AttributeMath.h"
+#include "core/attributes/CAttributes.h"
 #include "core/io/CMemoryWriteFile.h"
 #include "core/io/CXMLAttributesReader.h"
 #include "core/io/CXMLAttributesWriter.h"
 #include "core/io/CXMLReaderImpl.h"
 #include "core/io/IXMLWriter.h"
-#include "core/io/IAttribute.h"
+#include "core/attributes/IAttribute.h"
 #include "tests/core/io/XmlTestUtil.h"
 #include "tests/support/LogCapture.h"
-#include "video/driver/CLight.h"
-#include "video/texture/ITexture.h"
 
 using namespace pelune;
 using namespace pelune::io;

@@ -8,7 +8,7 @@
 #include "core/io/DataPreparation.h"
 #include "core/io/IFileList.h"
 #include "core/io/IWriteFile.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "core/io/IXMLWriter.h"
 #include "core/io/IZarXMLReader.h"
 

@@ -8,8 +8,8 @@
 #include "core/io/CXMLReaderImpl.h"
 #include "core/io/IReadFile.h"
 #include "core/io/IZarXMLReader.h"
-#include "core/io/StringConversions.h"
-#include "core/io/fast_atof.h"
+#include "core/StringConversions.h"
+#include "core/fast_atof.h"
 #include "tests/core/io/XmlTestUtil.h"
 
 using namespace pelune;

@@ -9,7 +9,7 @@
 
 #include "core/io/CXMLAttributesReader.h"
 #include "core/io/CXMLAttributesWriter.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "core/io/CMemoryWriteFile.h"
 #include "core/io/IReadFile.h"
 #include "core/io/IXMLWriter.h"

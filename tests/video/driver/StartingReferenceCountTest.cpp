@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Initialization.h"
-#include "core/io/CAttributes.h"
+#include "core/attributes/CAttributes.h"
 #include "tests/support/DriverFixture.h"
 #include "video/driver/CNullDriver.h"
 #include "video/driver/IBuffer.h"

@@ -7,7 +7,7 @@
 
 #include "core/CMatrix4.h"
 #include "core/Initialization.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "core/SColor.h"
 #include "core/SColorf.h"
 #include "core/vector2d.h"

@@ -5,7 +5,7 @@
 
 #include "core/CMatrix4.h"
 #include "core/Initialization.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestShader.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "batch/IBatchBaker.h"
+#include "video/material/IBatchBaker.h"
 #include "core/Initialization.h"
 #include "core/io/CXMLAttributesReader.h"
-#include "core/io/IAttributes.h"
+#include "core/attributes/IAttributes.h"
 #include "core/io/IReadFile.h"
 #include "core/io/IZarXMLReader.h"
 #include "core/io/IFileSystem.h"

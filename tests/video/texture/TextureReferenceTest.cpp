@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/Initialization.h"
-#include "core/io/CAttributes.h"
+#include "core/attributes/CAttributes.h"
 #include "core/io/IFileSystem.h"
-#include "core/io/TextureReference.h"
+#include "video/texture/TextureReference.h"
 #include "tests/support/LogCapture.h"
 #include "video/driver/CNullDriver.h"
 #include "video/texture/CTextureManager.h"

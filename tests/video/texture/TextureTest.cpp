@@ -2,7 +2,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "core/io/CAttributes.h"
+#include "core/attributes/CAttributes.h"
 #include "video/texture/ITexture.h"
 
 using namespace pelune;
