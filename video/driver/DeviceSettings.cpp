@@ -18,5 +18,7 @@ io::IFileSystem* getDeviceFileSystem(IDevice*) { return 0; }
 
 C2DDriver* getDevice2DDriver(IDevice*) { return 0; }
 
+void flushDevice(IDevice*) {}
+
 } // namespace video
 } // namespace pelune

@@ -23,6 +23,8 @@ core::dimension2d<s32> getDeviceWindowSize(IDevice* device);
 void getDeviceBatchBufferSizes(IDevice* device, u32& vertexBytes, u32& indexBytes);
 io::IFileSystem* getDeviceFileSystem(IDevice* device);
 C2DDriver* getDevice2DDriver(IDevice* device);
+//! Asks the device to present the frame (the platform layer swaps the EGL buffers itself).
+void flushDevice(IDevice* device);
 
 } // namespace video
 } // namespace pelune

@@ -199,8 +199,8 @@ void IVideoDriver::draw(const boost::intrusive_ptr<CVertexStreams>& streams,
 						const CPrimitiveStream& primitives, CDriverBinding** binding,
 						scene::IMeshBuffer* /*meshBuffer*/)
 {
-	const u32 count = primitives.IndexBuffer ? primitives.IndexCount : primitives.VertexEnd - primitives.VertexStart;
-	if (count == 0)
+	// IndexCount counts the vertices of an unindexed stream; its vertex range is only what batching copies.
+	if (primitives.IndexCount == 0)
 		return;
 	// Batched geometry takes the same path until the batcher is built.
 	drawImpl(streams, primitives, binding);

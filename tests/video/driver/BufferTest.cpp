@@ -132,10 +132,10 @@ TEST(Buffer, IdsAreSequentialAndRegistered)
 	FakePtr a = makeBuffer(EBT_VERTEX, EBU_STATIC, 4);
 	FakePtr b = makeBuffer(EBT_VERTEX, EBU_STATIC, 4);
 	EXPECT_EQ(a->getId() + 1, b->getId());
-	EXPECT_EQ(a.get(), InterruptHandler::m_instance.getBOEntry(static_cast<int>(a->getId())));
+	EXPECT_EQ(a.get(), InterruptHandler::m_instance.GetBOBuffer(static_cast<int>(a->getId())));
 	const int id = static_cast<int>(a->getId());
 	a.reset();
-	EXPECT_EQ(nullptr, InterruptHandler::m_instance.getBOEntry(id));
+	EXPECT_EQ(nullptr, InterruptHandler::m_instance.GetBOBuffer(id));
 }
 
 TEST(Buffer, NestedMappingsCountAndCloseOnce)

@@ -451,3 +451,16 @@ TEST_F(NullDriverTest, ForceCommitTextureDrawsOnePointAndRestoresTheMaterial)
 	renderer = nullptr;
 	driver->drop();
 }
+
+TEST_F(NullDriverTest, DrawSkipsOnlyStreamsWithNothingToAssemble)
+{
+	CommitDriver* driver = new CommitDriver();
+	boost::intrusive_ptr<CVertexStreams> streams = CVertexStreams::allocate(EVAM_POSITION);
+	// Six unindexed vertices with no vertex range set: two triangles to draw.
+	driver->draw(streams, CPrimitiveStream(0, 0, 6, 0, 0, static_cast<E_INDEX_TYPE>(0xFF), EPT_TRIANGLES), 0);
+	EXPECT_EQ(1u, driver->Draws);
+	// A vertex range but no vertex to assemble.
+	driver->draw(streams, CPrimitiveStream(0, 0, 0, 0, 6, static_cast<E_INDEX_TYPE>(0xFF), EPT_TRIANGLES), 0);
+	EXPECT_EQ(1u, driver->Draws);
+	driver->drop();
+}

@@ -1,0 +1,75 @@
+#include "tests/support/GLContext.h"
+
+#include <cstdlib>
+
+#include <SDL2/SDL.h>
+
+namespace pelune
+{
+namespace test
+{
+
+GLContext::GLContext() : Window(nullptr), Context(nullptr)
+{
+	// No display in tests: the off-screen driver gives the same EGL context.
+	setenv("SDL_VIDEODRIVER", "offscreen", 0);
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+	{
+		Error = std::string("SDL video: ") + SDL_GetError();
+		return;
+	}
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+	SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+	SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+	SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+	SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+	SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+	Window = SDL_CreateWindow("kv-test", 0, 0, Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+	if (!Window)
+	{
+		Error = std::string("SDL window: ") + SDL_GetError();
+		return;
+	}
+	create();
+}
+
+GLContext::~GLContext()
+{
+	destroy();
+	if (Window)
+		SDL_DestroyWindow(static_cast<SDL_Window*>(Window));
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool GLContext::create()
+{
+	Context = SDL_GL_CreateContext(static_cast<SDL_Window*>(Window));
+	if (!Context)
+	{
+		Error = std::string("GL ES context: ") + SDL_GetError();
+		return false;
+	}
+	SDL_GL_MakeCurrent(static_cast<SDL_Window*>(Window), Context);
+	return true;
+}
+
+void GLContext::destroy()
+{
+	if (!Context)
+		return;
+	SDL_GL_MakeCurrent(static_cast<SDL_Window*>(Window), nullptr);
+	SDL_GL_DeleteContext(static_cast<SDL_GLContext>(Context));
+	Context = nullptr;
+}
+
+bool GLContext::recreate()
+{
+	destroy();
+	return Window && create();
+}
+
+} // namespace test
+} // namespace pelune
