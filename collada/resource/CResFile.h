@@ -1,0 +1,98 @@
+#ifndef PELUNE_COLLADA_CRESFILE_H
+#define PELUNE_COLLADA_CRESFILE_H
+
+#include <unordered_map>
+#include <vector>
+
+#include "collada/resource/resFile.h"
+#include "collada/resource/resTypes.h"
+#include "core/IReferenceCounted.h"
+#include "core/String.h"
+
+namespace pelune
+{
+namespace io
+{
+class IReadFile;
+} // namespace io
+
+namespace video
+{
+class IBuffer;
+} // namespace video
+
+namespace collada
+{
+
+struct SCollada;
+
+//! One cached ".bdae" resource: its image, and the slot table in which the engine keeps
+//! what it made for the records (textures, buffers, resolved effects ...), keyed by the
+//! address of the slot field in the image.
+class CResFile : public IReferenceCounted
+{
+public:
+	//! Loads the file (in place when inMemory and the file is all in memory).
+	CResFile(const char* name, io::IReadFile* file, bool inMemory);
+	~CResFile() override;
+
+	bool isAccepted() const { return Data.Accepted; }
+	const core::stringc& getName() const { return Name; }
+	res::File& getData() { return Data; }
+	const res::File& getData() const { return Data; }
+	const SCollada* getRoot() const { return Data.Accepted ? Data.getRoot() : nullptr; }
+
+	template <class T>
+	const T* get(core::ROffset<T> r) const
+	{
+		return Data.get(r);
+	}
+	template <class T>
+	const T* getArray(const res::vector<T>& v) const
+	{
+		return v.Count > 0 ? Data.getArray(v.Data, static_cast<u32>(v.Count)) : nullptr;
+	}
+	const char* getText(res::String s) const { return Data.getText(s); }
+
+	//! What the engine keeps for a slot field of a record (null when nothing).
+	void* getSlot(const void* field) const;
+	void setSlot(const void* field, void* value);
+
+	//! Keeps another file alive while this one refers into it.
+	void holdFile(CResFile* other);
+	//! Lets go of the files held (the manager's tear-down breaks cycles this way).
+	void releaseHeldFiles();
+
+	//! The file's full path, kept when it has trailing data; null otherwise.
+	const char* getFullPath() const { return HasFullPath ? FullPath.c_str() : nullptr; }
+	void setFullPath(const char* path);
+
+	bool isProcessed() const { return Processed; }
+	void setProcessed() { Processed = true; }
+
+	//! Releases the textures, attribute maps and buffers kept for the records.
+	void releaseObjects();
+	//! Frees the removable chunks once their data is on the GPU (bit 0 geometry, bit 1 skins).
+	void releaseRemovableBuffer(u8 mask);
+
+	static void releaseBuffer(video::IBuffer* buffer);
+	static void releaseRemovableBuffer(video::IBuffer* buffer);
+
+private:
+	void dropSlot(const void* field);
+	void releaseBuffers();
+
+	io::IReadFile* KeptFile;
+	core::stringc Name;
+	res::File Data;
+	std::unordered_map<const void*, void*> Slots;
+	std::vector<CResFile*> Held;
+	core::stringc FullPath;
+	bool HasFullPath;
+	bool Processed;
+};
+
+} // namespace collada
+} // namespace pelune
+
+#endif
