@@ -9,7 +9,9 @@ namespace pelune
 class IEventReceiver;
 
 //! Logger that offers each line to an event receiver as a log-text event and prints it to
-//! standard output when the receiver does not absorb it.
+//! standard output when the receiver does not absorb it. Loggers that keep lines elsewhere
+//! derive from it and override the narrow log and vlogf: the hint and wide forms go through
+//! those two.
 class CLogger : public ILogger
 {
 public:

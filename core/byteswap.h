@@ -12,12 +12,16 @@ namespace pelune
 namespace os
 {
 
+inline u16 byteswap(u16 v) { return __builtin_bswap16(v); }
+
+inline u32 byteswap(u32 v) { return __builtin_bswap32(v); }
+
 //! The float with its four bytes reversed.
 inline f32 byteswap(f32 v)
 {
 	u32 bits;
 	std::memcpy(&bits, &v, 4);
-	bits = __builtin_bswap32(bits);
+	bits = byteswap(bits);
 	std::memcpy(&v, &bits, 4);
 	return v;
 }

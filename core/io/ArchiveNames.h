@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/String.h"
+#include "core/Types.h"
 
 namespace pelune
 {

@@ -62,6 +62,28 @@ core::stringc mapKey(const char* name)
 	return out;
 }
 
+bool startsWith(const core::stringc& s, const char* prefix)
+{
+	return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+//! An absolute name inside the asset or the data folder of the working directory, made
+//! relative to the working directory; empty for any other name.
+core::stringc insideDataFolders(const char* name)
+{
+	char cwd[4096];
+	if (!::getcwd(cwd, sizeof(cwd)))
+		return core::stringc();
+	std::size_t n = std::strlen(cwd);
+	if (n && cwd[n - 1] == '/')
+		--n;
+	if (std::strncmp(name, cwd, n) != 0 || name[n] != '/')
+		return core::stringc();
+	const core::stringc local(name + n + 1);
+	const bool inside = startsWith(local, CFileSystem::AssetFolder) || startsWith(local, CFileSystem::WritableFolder);
+	return inside && CFileSystem::isConfinedName(local.c_str()) ? local : core::stringc();
+}
+
 //! Creates the folders leading to path (its last component is the file).
 void makeParentFolders(const core::stringc& path)
 {
@@ -104,11 +126,17 @@ CFilePtr CFileSystem::open(const char* filename, const char* mode)
 {
 	if (!filename || !mode)
 		return CFilePtr();
-	if (!isConfinedName(filename))
+	const bool absolute = isSeparator(filename[0]);
+	const core::stringc local = absolute ? insideDataFolders(filename) : core::stringc();
+	if (absolute ? local.empty() : !isConfinedName(filename))
 	{
 		os::Printer::log("Refused file name outside the data folders", filename, ELL_WARNING);
 		return CFilePtr();
 	}
+	// An absolute name in the data folder names its file exactly.
+	const bool exact = absolute && startsWith(local, WritableFolder);
+	if (absolute)
+		filename = local.c_str();
 
 	if (std::strpbrk(mode, "wa+"))
 	{
@@ -117,10 +145,12 @@ CFilePtr CFileSystem::open(const char* filename, const char* mode)
 			os::Printer::log("Refused write into the asset folder", filename, ELL_WARNING);
 			return CFilePtr();
 		}
-		const core::stringc full = core::stringc(WritableFolder) + filename;
+		const core::stringc full = exact ? local : core::stringc(WritableFolder) + filename;
 		makeParentFolders(full);
 		return CFile::openPath(full.c_str(), mode, false, mode[0] == 'w');
 	}
+	if (exact)
+		return CFile::openPath(filename, mode, false);
 
 	core::stringc name(filename);
 	bool mapped = false;

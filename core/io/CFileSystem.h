@@ -66,8 +66,10 @@ public:
 	//! opens under AssetFolder (a name containing AssetFolder is used as it is), else
 	//! under WritableFolder when not mapped. Writing ("w", "a" or "+" modes): under
 	//! WritableFolder, folders created as needed, never into the asset folder; "w"
-	//! writes to a temporary file that replaces the old one when closed. Absolute
-	//! names and ".." components are refused with a log line. Null on failure.
+	//! writes to a temporary file that replaces the old one when closed. An absolute
+	//! name opens only inside the working directory's AssetFolder or WritableFolder
+	//! (there it names its file exactly); other absolute names and ".." components
+	//! are refused with a log line. Null on failure.
 	static CFilePtr open(const char* filename, const char* mode);
 
 	//! False for an absolute name or one with a ".." component.

@@ -42,20 +42,6 @@ s32 CMemoryReadFile::read(void* buffer, u32 count)
 	return static_cast<s32>(n);
 }
 
-bool CMemoryReadFile::readAsync(void* buffer, u32 count, ReadAsyncCallback callback, void* user)
-{
-	const s32 n = read(buffer, count);
-	if (callback)
-		callback(n, n > 0 ? 0 : 1, this, user);
-	return true;
-}
-
-bool CMemoryReadFile::readAsync(void* buffer, u32 count, long position, ReadAsyncCallback callback, void* user)
-{
-	seek(position, false);
-	return readAsync(buffer, count, callback, user);
-}
-
 bool CMemoryReadFile::seek(long position, bool relative)
 {
 	const long target = relative ? Pos + position : position;

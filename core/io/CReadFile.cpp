@@ -64,20 +64,6 @@ s32 CReadFile::read(void* buffer, u32 count)
 	return static_cast<s32>(got);
 }
 
-bool CReadFile::readAsync(void* buffer, u32 count, ReadAsyncCallback callback, void* user)
-{
-	const s32 n = read(buffer, count);
-	if (callback)
-		callback(n, n > 0 ? 0 : 1, this, user);
-	return true;
-}
-
-bool CReadFile::readAsync(void* buffer, u32 count, long position, ReadAsyncCallback callback, void* user)
-{
-	seek(position, false);
-	return readAsync(buffer, count, callback, user);
-}
-
 bool CReadFile::seek(long position, bool relative)
 {
 	if (!File)

@@ -19,8 +19,6 @@ public:
 	~CReadFile() override;
 
 	s32 read(void* buffer, u32 count) override;
-	bool readAsync(void* buffer, u32 count, ReadAsyncCallback callback, void* user) override;
-	bool readAsync(void* buffer, u32 count, long position, ReadAsyncCallback callback, void* user) override;
 	bool seek(long position, bool relative = false) override;
 	IReadFile* clone() const override;
 	long getSize() const override { return FileSize; }

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/MemoryHooks.h"
+#include "core/byteswap.h"
 #include "core/coreMath.h"
 #include "core/io/CZarXMLFileReadCallBack.h"
 #include "core/StringConversions.h"
@@ -44,9 +45,6 @@ inline core::stringc narrowed(const core::stringw& s)
 {
 	return core::string2stringc(s);
 }
-
-inline u16 swapUnit(u16 v) { return static_cast<u16>((v >> 8) | (v << 8)); }
-inline u32 swapUnit(u32 v) { return __builtin_bswap32(v); }
 
 template <class T>
 inline T unitOf(u16 v);
@@ -185,7 +183,7 @@ void CXMLReaderImpl<char_type, super_class>::convertUnits(void* buffer, int size
 	}
 	if (isLittleEndianClass(SourceFormat) != isLittleEndianClass(TargetFormat))
 		for (std::size_t i = 0; i < n && units[i]; ++i)
-			units[i] = swapUnit(units[i]);
+			units[i] = os::byteswap(units[i]);
 	// A trailing partial unit is cut so that the text always ends with a zero.
 	units[n - 1] = 0;
 

@@ -25,9 +25,6 @@ namespace
 
 bool HeaderDump = false;
 
-const u32 ZIP_CENTRAL_SIG = 0x02014b50;
-const u32 ZIP_END_SIG = 0x06054b50;
-const u32 ZIP_END_SIZE = 22;
 // Deflate cannot expand data by more than this factor.
 const u64 DEFLATE_MAX_RATIO = 1032;
 
@@ -185,8 +182,8 @@ bool CZipReader::loadCentralDirectory()
 {
 	CentralState = 2;
 	const long keep = File->getPos();
-	const long tail = std::min<long>(FileSize, static_cast<long>(ZIP_END_SIZE) + 0xFFFF);
-	if (tail < static_cast<long>(ZIP_END_SIZE))
+	const long tail = std::min<long>(FileSize, static_cast<long>(ZIP_END_OF_CENTRAL_SIZE) + 0xFFFF);
+	if (tail < static_cast<long>(ZIP_END_OF_CENTRAL_SIZE))
 		return false;
 	std::vector<u8, core::SAllocator<u8> > buf(static_cast<std::size_t>(tail));
 	bool ok = File->seek(FileSize - tail, false) && File->read(&buf[0], static_cast<u32>(tail)) == tail;
@@ -195,9 +192,9 @@ bool CZipReader::loadCentralDirectory()
 	if (ok)
 	{
 		ok = false;
-		for (long i = tail - static_cast<long>(ZIP_END_SIZE); i >= 0; --i)
+		for (long i = tail - static_cast<long>(ZIP_END_OF_CENTRAL_SIZE); i >= 0; --i)
 		{
-			if (core::readLE32(&buf[i]) != ZIP_END_SIG)
+			if (core::readLE32(&buf[i]) != ZIP_END_OF_CENTRAL_SIG)
 				continue;
 			count = core::readLE16(&buf[i + 10]);
 			cdSize = core::readLE32(&buf[i + 12]);
@@ -221,7 +218,7 @@ bool CZipReader::loadCentralDirectory()
 			u32 sig = 0;
 			SCentralRecord c;
 			u16 n = 0, m = 0, k = 0;
-			if (!cd.readU32(sig) || sig != ZIP_CENTRAL_SIG || !cd.skip(12) || !cd.readU32(c.CRC32)
+			if (!cd.readU32(sig) || sig != ZIP_CENTRAL_HEADER_SIG || !cd.skip(12) || !cd.readU32(c.CRC32)
 				|| !cd.readU32(c.CompressedSize) || !cd.readU32(c.UncompressedSize) || !cd.readU16(n)
 				|| !cd.readU16(m) || !cd.readU16(k) || !cd.skip(8) || !cd.readU32(c.LocalOffset)
 				|| !cd.skip(static_cast<std::size_t>(n) + m + k))
@@ -283,6 +280,12 @@ IReadFile* CZipReader::openFile(s32 index)
 	if (!File || index < 0 || index >= getFileCount())
 		return 0;
 	const SZipFileEntry& e = FileList[static_cast<std::size_t>(index)];
+	// Without the key an encrypted entry's bytes are its cipher text.
+	if (e.header.GeneralBitFlag & 1)
+	{
+		logEntry("Zip entry is encrypted", e.simpleFileName);
+		return 0;
+	}
 	switch (e.header.CompressionMethod)
 	{
 	case 0:

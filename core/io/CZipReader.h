@@ -6,6 +6,7 @@
 #include "core/IReferenceCounted.h"
 #include "core/SAllocator.h"
 #include "core/String.h"
+#include "core/io/ZipSignatures.h"
 
 namespace pelune
 {
@@ -33,8 +34,6 @@ struct SZIPFileDataHeader
 	u16 ExtraFieldLength;
 };
 
-const u32 ZIP_LOCAL_HEADER_SIG = 0x04034b50;
-const u32 ZIP_LOCAL_HEADER_SIZE = 30;
 //! Longest entry name accepted (the rest of the 1024-byte buffer is the terminating zero).
 const u32 ZIP_MAX_NAME_LENGTH = 1023;
 

@@ -6,6 +6,7 @@
 #include "core/os.h"
 #include "core/io/IReadFile.h"
 #include "core/io/IWriteFile.h"
+#include "core/io/ZipSignatures.h"
 
 namespace pelune
 {
@@ -14,12 +15,6 @@ namespace io
 
 namespace
 {
-const u32 LOCAL_SIG = 0x04034b50;
-const u32 CENTRAL_SIG = 0x02014b50;
-const u32 END_SIG = 0x06054b50;
-const u32 LOCAL_SIZE = 30;
-const u32 CENTRAL_SIZE = 46;
-const u32 END_SIZE = 22;
 // 1980-01-01 00:00:00, the earliest time the format holds: archives come out the same every time.
 const u16 FIXED_TIME = 0;
 const u16 FIXED_DATE = (1 << 5) | 1;
@@ -62,7 +57,7 @@ bool CZipWriter::addNewFile(const core::stringc& name, const void* data, u32 siz
 	crc.process_bytes(data, size);
 
 	SZIPCDFileHeader h;
-	h.Sig = CENTRAL_SIG;
+	h.Sig = ZIP_CENTRAL_HEADER_SIG;
 	h.VersionMadeBy = 10;
 	h.VersionToExtract = 10;
 	h.GeneralBitFlag = 0;
@@ -82,11 +77,11 @@ bool CZipWriter::addNewFile(const core::stringc& name, const void* data, u32 siz
 	Headers.push_back(h);
 	Names.push_back(name);
 
-	CentralDirectorySize += CENTRAL_SIZE + h.FilenameLength;
-	Offset += LOCAL_SIZE + h.FilenameLength + size;
+	CentralDirectorySize += ZIP_CENTRAL_HEADER_SIZE + h.FilenameLength;
+	Offset += ZIP_LOCAL_HEADER_SIZE + h.FilenameLength + size;
 
-	u8 local[LOCAL_SIZE];
-	core::writeLE32(local + 0, LOCAL_SIG);
+	u8 local[ZIP_LOCAL_HEADER_SIZE];
+	core::writeLE32(local + 0, ZIP_LOCAL_HEADER_SIG);
 	core::writeLE16(local + 4, h.VersionToExtract);
 	core::writeLE16(local + 6, h.GeneralBitFlag);
 	core::writeLE16(local + 8, h.CompressionMethod);
@@ -97,7 +92,7 @@ bool CZipWriter::addNewFile(const core::stringc& name, const void* data, u32 siz
 	core::writeLE32(local + 22, h.UncompressedSize);
 	core::writeLE16(local + 26, h.FilenameLength);
 	core::writeLE16(local + 28, h.ExtraFieldLength);
-	bool ok = put(local, LOCAL_SIZE);
+	bool ok = put(local, ZIP_LOCAL_HEADER_SIZE);
 	ok = put(name.data(), h.FilenameLength) && ok;
 	ok = put(data, size) && ok;
 	return ok;
@@ -137,7 +132,7 @@ bool CZipWriter::close()
 	for (std::size_t i = 0; i < Headers.size(); ++i)
 	{
 		const SZIPCDFileHeader& h = Headers[i];
-		u8 c[CENTRAL_SIZE];
+		u8 c[ZIP_CENTRAL_HEADER_SIZE];
 		core::writeLE32(c + 0, h.Sig);
 		core::writeLE16(c + 4, h.VersionMadeBy);
 		core::writeLE16(c + 6, h.VersionToExtract);
@@ -155,12 +150,12 @@ bool CZipWriter::close()
 		core::writeLE16(c + 36, h.InternalFileAttributes);
 		core::writeLE32(c + 38, h.ExternalFileAttributes);
 		core::writeLE32(c + 42, h.RelativeOffsetOfLocalHeader);
-		put(c, CENTRAL_SIZE);
+		put(c, ZIP_CENTRAL_HEADER_SIZE);
 		put(Names[i].data(), h.FilenameLength);
 	}
-	u8 end[END_SIZE];
+	u8 end[ZIP_END_OF_CENTRAL_SIZE];
 	const u16 count = static_cast<u16>(Headers.size());
-	core::writeLE32(end + 0, END_SIG);
+	core::writeLE32(end + 0, ZIP_END_OF_CENTRAL_SIG);
 	core::writeLE16(end + 4, 0);
 	core::writeLE16(end + 6, 0);
 	core::writeLE16(end + 8, count);
@@ -168,7 +163,7 @@ bool CZipWriter::close()
 	core::writeLE32(end + 12, CentralDirectorySize);
 	core::writeLE32(end + 16, Offset);
 	core::writeLE16(end + 20, 0);
-	put(end, END_SIZE);
+	put(end, ZIP_END_OF_CENTRAL_SIZE);
 	if (File)
 		File->flush();
 	return !Failed;

@@ -20,11 +20,12 @@ public:
 	//! Reads up to count bytes; returns the number read (0 at the end).
 	virtual s32 read(void* buffer, u32 count) = 0;
 
-	//! Reads at the current position, then calls callback(bytes, failed, this, user).
-	virtual bool readAsync(void* buffer, u32 count, ReadAsyncCallback callback, void* user) = 0;
+	//! Reads at the current position, then calls callback(bytes, failed, this, user). Files
+	//! without a read of their own in the background read at once, before returning.
+	virtual bool readAsync(void* buffer, u32 count, ReadAsyncCallback callback, void* user);
 
 	//! Reads at an absolute position, then calls the callback.
-	virtual bool readAsync(void* buffer, u32 count, long position, ReadAsyncCallback callback, void* user) = 0;
+	virtual bool readAsync(void* buffer, u32 count, long position, ReadAsyncCallback callback, void* user);
 
 	//! Seeks from the start, or from the current position when relative.
 	virtual bool seek(long position, bool relative = false) = 0;

@@ -8,18 +8,8 @@ namespace pelune
 {
 namespace test
 {
-namespace
-{
-std::string narrow(const wchar_t* text)
-{
-	std::string out;
-	for (; text && *text; ++text)
-		out += static_cast<char>(*text);
-	return out;
-}
-} // namespace
 
-LogCapture::LogCapture() : Level(ELL_INFORMATION), Previous(os::Printer::getLogger())
+LogCapture::LogCapture() : Previous(os::Printer::getLogger())
 {
 	os::Printer::setLogger(this);
 }
@@ -64,28 +54,13 @@ std::string LogCapture::text() const
 
 void LogCapture::log(const char* text, ELOG_LEVEL level)
 {
-	if (level >= Level)
+	if (level >= getLogLevel())
 		Lines.push_back({text ? text : "", level});
-}
-
-void LogCapture::log(const char* text, const char* hint, ELOG_LEVEL level)
-{
-	logf(level, "%s: %s", text ? text : "", hint ? hint : "");
-}
-
-void LogCapture::log(const wchar_t* text, const wchar_t* hint, ELOG_LEVEL level)
-{
-	logf(level, "%s: %s", narrow(text).c_str(), narrow(hint).c_str());
-}
-
-void LogCapture::log(const wchar_t* text, ELOG_LEVEL level)
-{
-	log(narrow(text).c_str(), level);
 }
 
 void LogCapture::vlogf(ELOG_LEVEL level, const char* format, va_list args)
 {
-	if (level < Level || !format)
+	if (level < getLogLevel() || !format)
 		return;
 	va_list copy;
 	va_copy(copy, args);

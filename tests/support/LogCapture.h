@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ILogger.h"
+#include "core/CLogger.h"
 
 namespace pelune
 {
@@ -14,7 +14,7 @@ namespace test
 
 //! Installs itself as the process-wide logger (level 0) for its lifetime and records every
 //! line that reaches it; the previous logger is restored on destruction.
-class LogCapture : public ILogger
+class LogCapture : public CLogger
 {
 public:
 	struct SLine
@@ -36,12 +36,8 @@ public:
 	std::string text() const;
 	void clear() { Lines.clear(); }
 
-	ELOG_LEVEL getLogLevel() const override { return Level; }
-	void setLogLevel(ELOG_LEVEL level) override { Level = level; }
+	using CLogger::log;
 	void log(const char* text, ELOG_LEVEL level = ELL_INFORMATION) override;
-	void log(const char* text, const char* hint, ELOG_LEVEL level = ELL_INFORMATION) override;
-	void log(const wchar_t* text, const wchar_t* hint, ELOG_LEVEL level = ELL_INFORMATION) override;
-	void log(const wchar_t* text, ELOG_LEVEL level = ELL_INFORMATION) override;
 	void vlogf(ELOG_LEVEL level, const char* format, va_list args) override;
 
 private:
@@ -49,7 +45,6 @@ private:
 	LogCapture& operator=(const LogCapture&) = delete;
 
 	std::vector<SLine> Lines;
-	ELOG_LEVEL Level;
 	ILogger* Previous;
 };
 

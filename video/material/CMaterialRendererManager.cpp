@@ -49,7 +49,13 @@ CMaterialRendererManager::~CMaterialRendererManager()
 
 bool CMaterialRendererManager::rename(u16 id, const char* name, bool managed)
 {
-	return Renderers.rename(id, name, managed);
+	// A renamed entry is no longer the renderer of its built-in type: the type is built again.
+	const u16 type = Renderers.getProperties(id).BuiltInType;
+	if (!Renderers.rename(id, name, managed))
+		return false;
+	if (type < EMT_COUNT && BuiltInIds[type] == id)
+		BuiltInIds[type] = core::InvalidId16;
+	return true;
 }
 
 char* CMaterialRendererManager::createUniqueName(const char* base) const

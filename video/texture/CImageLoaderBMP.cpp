@@ -225,26 +225,21 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
 		core::SScopedProcessArray<u16> palette;
 		if (!palette.allocate(entries))
 			return nullptr;
-		if (h.Bits == 1)
+		// Indices past the file's palette get opaque black; a 1-bit file without a
+		// palette is black and white.
+		core::SScopedProcessArray<u32> bgra;
+		if (!bgra.allocate(entries))
+			return nullptr;
+		for (u32 i = 0; i < entries; ++i)
 		{
-			palette[0] = 0x0001;
-			palette[1] = 0xFFFF;
+			u32 e = h.Bits == 1 && i == 1 ? 0xFFFFFFu : 0;
+			if (i < paletteWords)
+				e = words[paletteStart + i];
+			e |= 0xFF000000u;
+			u8* b = reinterpret_cast<u8*>(&bgra[i]);
+			core::writeLE32(b, e);
 		}
-		else
-		{
-			// Indices past the file's palette get opaque black.
-			core::SScopedProcessArray<u32> bgra;
-			if (!bgra.allocate(entries))
-				return nullptr;
-			for (u32 i = 0; i < entries; ++i)
-			{
-				u32 e = i < paletteWords ? words[paletteStart + i] : 0;
-				e |= 0xFF000000u;
-				u8* b = reinterpret_cast<u8*>(&bgra[i]);
-				core::writeLE32(b, e);
-			}
-			pixel_format::convert(EPF_B8G8R8A8, bgra.get(), 0, EPF_R5G5B5A1, palette.get(), 0, entries, 1, false);
-		}
+		pixel_format::convert(EPF_B8G8R8A8, bgra.get(), 0, EPF_R5G5B5A1, palette.get(), 0, entries, 1, false);
 		image = boost::intrusive_ptr<CImage>(new CImage(EPF_R5G5B5A1, size));
 		if (!pixel_format::unpackPalettized(src, pitch, u8(h.Bits), EPF_R5G5B5A1, palette.get(), image->getData(),
 											image->getPitch(), u32(width), u32(height), flip))
@@ -281,7 +276,12 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
 				os::Printer::log("BMP format not supported", ELL_ERROR);
 				return nullptr;
 			}
-			forceOpaque = alphaMask != 0 && wordCount >= 4 && words[3] != alphaMask;
+			// The 40- and 52-byte information headers carry no alpha mask.
+			const bool fileAlphaMask = h.InfoSize >= 56 && wordCount >= 4;
+			if (h.Bits == 16)
+				forceOpaque = alphaMask != 0 && (!fileAlphaMask || words[3] != alphaMask);
+			else
+				forceOpaque = alphaMask != 0 && fileAlphaMask && words[3] != alphaMask;
 		}
 		else if (h.Bits == 16)
 		{

@@ -1,5 +1,9 @@
 #include "video/texture/PixelFormat.h"
 
+#include <cstring>
+
+#include "core/byteswap.h"
+
 namespace pelune
 {
 namespace video
@@ -200,36 +204,22 @@ bool swapBytes(E_PIXEL_FORMAT format, const void* src, u32 byteCount, bool isLit
 		return false;
 	const u8* s = static_cast<const u8*>(src);
 	u8* o = static_cast<u8*>(dst);
-	const u32 words = byteCount & ~3u;
-	const u32 rest = byteCount - words;
 	if (d.ValueType == EPVT_U16 || d.ValueType == EPVT_F16)
-	{
-		for (u32 i = 0; i < words; i += 4)
+		for (u32 i = 0; i + 2 <= byteCount; i += 2)
 		{
-			const u8 b0 = s[i], b1 = s[i + 1], b2 = s[i + 2], b3 = s[i + 3];
-			o[i] = b1;
-			o[i + 1] = b0;
-			o[i + 2] = b3;
-			o[i + 3] = b2;
+			u16 v;
+			std::memcpy(&v, s + i, 2);
+			v = os::byteswap(v);
+			std::memcpy(o + i, &v, 2);
 		}
-		if (rest >= 2)
-		{
-			const u8 b0 = s[words], b1 = s[words + 1];
-			o[words] = b1;
-			o[words + 1] = b0;
-		}
-	}
 	else
-	{
-		for (u32 i = 0; i < words; i += 4)
+		for (u32 i = 0; i + 4 <= byteCount; i += 4)
 		{
-			const u8 b0 = s[i], b1 = s[i + 1], b2 = s[i + 2], b3 = s[i + 3];
-			o[i] = b3;
-			o[i + 1] = b2;
-			o[i + 2] = b1;
-			o[i + 3] = b0;
+			u32 v;
+			std::memcpy(&v, s + i, 4);
+			v = os::byteswap(v);
+			std::memcpy(o + i, &v, 4);
 		}
-	}
 	return true;
 }
 

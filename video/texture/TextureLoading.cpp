@@ -10,6 +10,7 @@
 #include "core/io/CZipReader.h"
 #include "core/io/IFileSystem.h"
 #include "core/io/IReadFile.h"
+#include "core/io/ZipSignatures.h"
 #include "core/os.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/texture/CTextureManager.h"
@@ -26,8 +27,6 @@ namespace texture_loading
 
 namespace
 {
-
-const u32 ZipLocalHeader = 0x04034b50;
 
 E_BUFFER_USAGE usageFromFlags(const CTextureManager& m)
 {
@@ -153,12 +152,22 @@ boost::intrusive_ptr<ITexture> getTexture(CTextureManager& manager, const char* 
 {
 	if (!path)
 		return nullptr;
-	const core::stringc key = name ? core::stringc(name) : manager.getHashName(path);
-	const u16 id = manager.getId(key.c_str());
-	if (id != 0xFFFF)
-		return manager.get(id);
 	io::IFileSystem* fs = manager.getFileSystem();
-	SFileRef file(fs ? fs->createAndOpenFile(path) : nullptr);
+	// With reported names the key is the opened file's own name: that file is the one loaded.
+	const bool reported = !name && fs && manager.getFlag(CTextureManager::EF_FILE_REPORTED_NAMES);
+	SFileRef file(reported ? fs->createAndOpenFile(path) : nullptr);
+	core::stringc key;
+	if (name)
+		key = name;
+	else if (reported)
+		key = file.File ? core::stringc(file.File->getFileName()) : core::stringc(path);
+	else
+		key = manager.getHashName(path);
+	const u16 id = manager.getId(key.c_str());
+	if (id != core::InvalidId16)
+		return manager.get(id);
+	if (!reported && fs)
+		file.File = fs->createAndOpenFile(path);
 	if (!file.File)
 	{
 		os::Printer::log("Could not find texture file", path, ELL_ERROR);
@@ -185,7 +194,7 @@ boost::intrusive_ptr<ITexture> getTextureInternal(CTextureManager& manager, io::
 	if (!file)
 		return nullptr;
 	u8 head[4];
-	const bool zipped = file->read(head, 4) == 4 && core::readLE32(head) == ZipLocalHeader;
+	const bool zipped = file->read(head, 4) == 4 && core::readLE32(head) == io::ZIP_LOCAL_HEADER_SIG;
 	file->seek(0);
 	SFileRef entry(nullptr);
 	io::IReadFile* source = file;

@@ -13,9 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ILogger.h"
-#include "core/os.h"
 #include "core/io/IReadFile.h"
+#include "tests/support/LogCapture.h"
 
 namespace arctest
 {
@@ -95,42 +94,7 @@ inline std::string readAll(pelune::io::IReadFile* f, unsigned step = 4096)
 	return s;
 }
 
-//! Installs itself as the engine logger while it lives and keeps every line.
-class LogCapture : public pelune::ILogger
-{
-public:
-	LogCapture() : Previous(pelune::os::Printer::getLogger()) { pelune::os::Printer::setLogger(this); }
-	~LogCapture() override { pelune::os::Printer::setLogger(Previous); }
-
-	pelune::ELOG_LEVEL getLogLevel() const override { return pelune::ELL_INFORMATION; }
-	void setLogLevel(pelune::ELOG_LEVEL) override {}
-	void log(const char* text, pelune::ELOG_LEVEL) override { Lines.push_back(text ? text : ""); }
-	void log(const char* text, const char* hint, pelune::ELOG_LEVEL) override
-	{
-		Lines.push_back(std::string(text ? text : "") + ": " + (hint ? hint : ""));
-	}
-	void log(const wchar_t*, const wchar_t*, pelune::ELOG_LEVEL) override { Lines.push_back("<wide>"); }
-	void log(const wchar_t*, pelune::ELOG_LEVEL) override { Lines.push_back("<wide>"); }
-	void vlogf(pelune::ELOG_LEVEL, const char* format, va_list args) override
-	{
-		char buf[1024];
-		std::vsnprintf(buf, sizeof(buf), format, args);
-		Lines.push_back(buf);
-	}
-
-	bool contains(const std::string& part) const
-	{
-		for (const std::string& l : Lines)
-			if (l.find(part) != std::string::npos)
-				return true;
-		return false;
-	}
-
-	std::vector<std::string> Lines;
-
-private:
-	pelune::ILogger* Previous;
-};
+using LogCapture = pelune::test::LogCapture;
 
 } // namespace arctest
 

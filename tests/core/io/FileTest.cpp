@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ArchiveFixtures.h"
 #include "core/io/CFileSystem.h"
@@ -95,12 +96,51 @@ TEST_F(FileTest, NamesLeavingTheDataFoldersAreRefusedWithALogLine)
 	const char* names[] = { "/etc/passwd", "../CMakeCache.txt", "iotest/../../x", "a\\..\\b", "\\abs" };
 	for (const char* n : names)
 	{
-		log.Lines.clear();
+		log.clear();
 		EXPECT_FALSE(CFileSystem::open(n, "rb")) << n;
 		EXPECT_FALSE(CFileSystem::open(n, "wb")) << n;
 		EXPECT_TRUE(log.contains("Refused file name outside the data folders")) << n;
 	}
 	EXPECT_TRUE(CFileSystem::isConfinedName("a/..b/c..d/.x"));
+}
+
+TEST_F(FileTest, AbsoluteNamesOpenOnlyInsideTheDataFolders)
+{
+	writeAsset("iotest/abs/in.txt", "asset bytes");
+	char cwd[4096];
+	ASSERT_NE(nullptr, ::getcwd(cwd, sizeof(cwd)));
+	const std::string here(cwd);
+
+	CFilePtr a = CFileSystem::open((here + "/app/native/data/iotest/abs/in.txt").c_str(), "rb");
+	ASSERT_TRUE(a);
+	EXPECT_STREQ("app/native/data/iotest/abs/in.txt", a->getFullPath());
+
+	// The data folder: written, then read back by the same absolute name.
+	const std::string written = here + "/data/iotest/abs/out.txt";
+	IWriteFile* w = createWriteFile(written.c_str(), false);
+	ASSERT_NE(nullptr, w);
+	EXPECT_STREQ("data/iotest/abs/out.txt", w->getFullPath());
+	EXPECT_EQ(4, w->write("data", 4));
+	w->drop();
+	EXPECT_EQ("data", slurp("data/iotest/abs/out.txt"));
+	IReadFile* r = createReadFile(written.c_str());
+	ASSERT_NE(nullptr, r);
+	EXPECT_EQ("data", arctest::readAll(r));
+	r->drop();
+
+	arctest::LogCapture log;
+	EXPECT_FALSE(CFileSystem::open((here + "/app/native/data/iotest/abs/in.txt").c_str(), "wb"));
+	EXPECT_TRUE(log.contains("Refused write into the asset folder"));
+	const std::string outside[] = { here + "/CMakeCache.txt", here + "/app/native/data/../../../CMakeCache.txt",
+		here + "/data/../CMakeCache.txt", here + "app/native/data/iotest/abs/in.txt", here + "//data/x",
+		"/app/native/data/iotest/abs/in.txt" };
+	for (const std::string& n : outside)
+	{
+		log.clear();
+		EXPECT_FALSE(CFileSystem::open(n.c_str(), "rb")) << n;
+		EXPECT_FALSE(CFileSystem::open(n.c_str(), "wb")) << n;
+		EXPECT_TRUE(log.contains("Refused file name outside the data folders")) << n;
+	}
 }
 
 TEST_F(FileTest, HeaderOfMappedFileIsRestoredWholeBytewiseAndMidway)

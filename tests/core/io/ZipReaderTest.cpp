@@ -172,6 +172,8 @@ TEST_F(ZipReaderTest, DamagedArchivesFailWithTheirLogLines)
 		{ "oversize.zip", "Zip entry is larger than the archive", "good.txt", "huge.txt", 1 },
 		{ "bomb.zip", "Error decompressing: bomb.txt", "good.txt", "bomb.txt", 2 },
 		{ "nocentral.zip", "has no central directory record", "good.txt", "dd.txt", 1 },
+		{ "encstored.zip", "Zip entry is encrypted: a.txt", "Data/ReadMe.txt", "a.txt", 2 },
+		{ "encdeflated.zip", "Zip entry is encrypted: big.txt", "Data/ReadMe.txt", "sub/big.txt", 2 },
 		{ "notzip.zip", nullptr, nullptr, "a.txt", 0 },
 	};
 	for (const Case& c : cases)
@@ -193,7 +195,7 @@ TEST_F(ZipReaderTest, DamagedArchivesFailWithTheirLogLines)
 		}
 		else
 		{
-			EXPECT_TRUE(log.Lines.empty()) << c.archive;
+			EXPECT_TRUE(log.lines().empty()) << c.archive;
 		}
 		z->drop();
 	}

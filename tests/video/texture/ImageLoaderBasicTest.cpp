@@ -87,7 +87,7 @@ protected:
 
 TEST_F(ImageLoaderBasic, BmpVariantsMatchImageMagick)
 {
-	const std::string dir = test::makeImageFixtures("bmp");
+	const std::string dir = test::imageFixtures("bmp");
 	LoaderPtr loader(createImageLoaderBMP());
 	static const SCase cases[] = {
 		{"b1.bmp", EPF_R5G5B5A1, 0},	   {"b4.bmp", EPF_R5G5B5A1, 0},		 {"b8.bmp", EPF_R5G5B5A1, 0},
@@ -102,12 +102,32 @@ TEST_F(ImageLoaderBasic, BmpVariantsMatchImageMagick)
 	EXPECT_TRUE(loader->isALoadableFileFormat(f.File));
 	EXPECT_TRUE(loader->isALoadableFileExtension("x.BMP.old"));
 	EXPECT_FALSE(loader->isALoadableFileExtension("x.png"));
-	test::removeImageFixtures(dir);
+}
+
+TEST_F(ImageLoaderBasic, BmpPaletteAndHeaderMasksDecideColoursAndAlpha)
+{
+	// ImageMagick's own 1-bit output lists white first; the 40-byte header variants give three
+	// masks and no alpha mask, so the 5-5-5 one is opaque.
+	const std::string dir = test::imageFixtures("bmp");
+	LoaderPtr loader(createImageLoaderBMP());
+	static const SCase cases[] = {
+		{"b1w.bmp", EPF_R5G5B5A1, 0},
+		{"b16_565_v3.bmp", EPF_R5G6B5, 0},
+		{"b16_555_v3.bmp", EPF_R5G5B5A1, 0},
+	};
+	runTable(loader.get(), dir, cases, sizeof(cases) / sizeof(cases[0]));
+	const std::vector<unsigned char> white = test::readBytes(dir + "/b1w.bmp");
+	ASSERT_GT(white.size(), 58u);
+	EXPECT_EQ(0xFFFFFFu, core::readLE32(&white[54]) & 0xFFFFFF) << "the fixture must put white first";
+	const std::vector<unsigned char> v3 = test::readBytes(dir + "/b16_555_v3.bmp");
+	ASSERT_GT(v3.size(), 66u);
+	EXPECT_EQ(40u, core::readLE32(&v3[14]));
+	EXPECT_EQ(66u, core::readLE32(&v3[10]));
 }
 
 TEST_F(ImageLoaderBasic, BmpHardening)
 {
-	const std::string dir = test::makeImageFixtures("bmp");
+	const std::string dir = test::imageFixtures("bmp");
 	LoaderPtr loader(createImageLoaderBMP());
 	const std::vector<unsigned char> b24 = test::readBytes(dir + "/b24.bmp");
 	const std::vector<unsigned char> b8 = test::readBytes(dir + "/b8.bmp");
@@ -170,12 +190,11 @@ TEST_F(ImageLoaderBasic, BmpHardening)
 	}
 	for (const char* name : {"b1.bmp", "b4.bmp", "b8.bmp", "r4.bmp", "r8.bmp", "b16_565.bmp", "b32_bf.bmp"})
 		survivesDamage(loader.get(), test::readBytes(dir + "/" + name), name);
-	test::removeImageFixtures(dir);
 }
 
 TEST_F(ImageLoaderBasic, TgaVariantsMatchImageMagick)
 {
-	const std::string dir = test::makeImageFixtures("tga");
+	const std::string dir = test::imageFixtures("tga");
 	LoaderPtr loader(createImageLoaderTGA());
 	static const SCase cases[] = {
 		{"t2_bu.tga", EPF_R8G8B8, 0},  {"t2_td.tga", EPF_R8G8B8, 0},	{"t10_bu.tga", EPF_R8G8B8, 0},
@@ -205,12 +224,11 @@ TEST_F(ImageLoaderBasic, TgaVariantsMatchImageMagick)
 	expectRefused(loader.get(), std::vector<unsigned char>(raw.begin(), raw.end() - 4), "short.tga");
 	survivesDamage(loader.get(), rle, "t10_a.tga");
 	survivesDamage(loader.get(), raw, "t2_a.tga");
-	test::removeImageFixtures(dir);
 }
 
 TEST_F(ImageLoaderBasic, PngColourTypesMatchImageMagick)
 {
-	const std::string dir = test::makeImageFixtures("png");
+	const std::string dir = test::imageFixtures("png");
 	LoaderPtr loader(createImageLoaderPNG());
 	static const SCase cases[] = {
 		{"grey1.png", EPF_R8G8B8, 0},	 {"grey2.png", EPF_R8G8B8, 0},	 {"grey4.png", EPF_R8G8B8, 0},
@@ -237,12 +255,11 @@ TEST_F(ImageLoaderBasic, PngColourTypesMatchImageMagick)
 	expectRefused(loader.get(), t, "sig.png");
 	survivesDamage(loader.get(), png, "rgba8.png");
 	survivesDamage(loader.get(), test::readBytes(dir + "/paltrns.png"), "paltrns.png");
-	test::removeImageFixtures(dir);
 }
 
 TEST_F(ImageLoaderBasic, JpegMatchesDjpegWithinOneStep)
 {
-	const std::string dir = test::makeImageFixtures("jpg");
+	const std::string dir = test::imageFixtures("jpg");
 	LoaderPtr loader(createImageLoaderJPG());
 	// Against djpeg with plain upsampling, as the loader asks: within one step.
 	static const SCase cases[] = {
@@ -267,5 +284,4 @@ TEST_F(ImageLoaderBasic, JpegMatchesDjpegWithinOneStep)
 	expectRefused(loader.get(), std::vector<unsigned char>(200, 0x5a), "noise.jpg");
 	survivesDamage(loader.get(), jpg, "base.jpg");
 	survivesDamage(loader.get(), test::readBytes(dir + "/prog.jpg"), "prog.jpg");
-	test::removeImageFixtures(dir);
 }

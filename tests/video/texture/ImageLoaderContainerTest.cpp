@@ -21,13 +21,6 @@ namespace
 class ImageLoaderContainer : public test::NullDriverFixture<test::CAllTexturesDriver>
 {
 protected:
-	void TearDown() override
-	{
-		NullDriverFixture::TearDown();
-		if (!Dir.empty())
-			test::removeImageFixtures(Dir);
-	}
-
 	//! The texture-interface road: header, creation, level-0-only data without file mips, data.
 	//! override changes the description the texture is created from.
 	boost::intrusive_ptr<ITexture> load(IImageLoader* loader, const std::string& name,
@@ -90,7 +83,7 @@ struct SLoader
 
 TEST_F(ImageLoaderContainer, DdsUncompressedAndCompressedTextures)
 {
-	Dir = test::makeImageFixtures("dds");
+	Dir = test::imageFixtures("dds");
 	SLoader dds(createImageLoaderDDS());
 
 	boost::intrusive_ptr<ITexture> t = load(dds.get(), "rgba.dds");
@@ -160,7 +153,7 @@ TEST_F(ImageLoaderContainer, DdsUncompressedAndCompressedTextures)
 
 TEST_F(ImageLoaderContainer, DdsRefusals)
 {
-	Dir = test::makeImageFixtures("dds");
+	Dir = test::imageFixtures("dds");
 	SLoader dds(createImageLoaderDDS());
 	const struct
 	{
@@ -238,7 +231,7 @@ TEST_F(ImageLoaderContainer, DdsRefusals)
 
 TEST_F(ImageLoaderContainer, PvrTextures)
 {
-	Dir = test::makeImageFixtures("pvr");
+	Dir = test::imageFixtures("pvr");
 	SLoader pvr(createImageLoaderPVR());
 	const std::vector<unsigned char> ref = bytes("srca.pam.rgba");
 	for (const char* name : {"rgba.pvr", "rgba.btex"})
@@ -303,7 +296,7 @@ TEST_F(ImageLoaderContainer, PvrTextures)
 
 TEST_F(ImageLoaderContainer, AtcImagesAndHeaders)
 {
-	Dir = test::makeImageFixtures("atc");
+	Dir = test::imageFixtures("atc");
 	SLoader atc(createImageLoaderATC());
 	SFile f(Dir + "/rgb.atc");
 	EXPECT_TRUE(atc->isALoadableFileFormat(f.File));

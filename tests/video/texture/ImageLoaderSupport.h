@@ -25,23 +25,12 @@ namespace pelune
 namespace test
 {
 
-//! Per-process fixture directory filled by tests/fixtures/img_fixtures.py for one group.
-//! under: a folder inside the build directory ("data" is where the engine's file system reads).
-inline std::string makeImageFixtures(const std::string& group, const std::string& under = "fixtures")
+//! The fixture folder of one group, made once per build by tests/fixtures/img_fixtures.py
+//! (cmake/modules/fixtures.cmake) in the engine's data folder of the build directory.
+//! Tests only add files of their own names to it.
+inline std::string imageFixtures(const std::string& group)
 {
-	const std::string dir =
-		std::string(KV_BINARY_DIR) + "/" + under + "/img-" + group + "-" + std::to_string(getpid());
-	const std::string cmd =
-		"/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/img_fixtures.py '" + dir + "' " + group + " >/dev/null";
-	if (std::system(cmd.c_str()) != 0)
-		ADD_FAILURE() << "fixture script failed: " << cmd;
-	return dir;
-}
-
-inline void removeImageFixtures(const std::string& dir)
-{
-	std::error_code ec;
-	std::filesystem::remove_all(dir, ec);
+	return std::string(KV_IMAGE_FIXTURES) + "/" + group;
 }
 
 inline std::vector<unsigned char> readBytes(const std::string& path)

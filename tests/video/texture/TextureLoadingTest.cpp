@@ -6,6 +6,7 @@
 
 #include "ImageLoaderSupport.h"
 #include "core/Initialization.h"
+#include "core/io/CFileSystem.h"
 #include "core/io/IFileSystem.h"
 #include "tests/support/LogCapture.h"
 #include "video/driver/CNullDriver.h"
@@ -36,16 +37,12 @@ protected:
 		Driver->drop();
 		FileSystem->drop();
 		pelune::exit();
-		for (const std::string& d : Dirs)
-			test::removeImageFixtures(d);
 	}
 	//! Fixture directory as the engine names it: relative to the writable "data/" folder of
 	//! the build directory (tests run there).
-	std::string fixtures(const std::string& group)
+	static std::string fixtures(const std::string& group)
 	{
-		const std::string dir = test::makeImageFixtures(group, "data/fixtures");
-		Dirs.push_back(dir);
-		return dir.substr(std::string(KV_BINARY_DIR).size() + 6);
+		return test::imageFixtures(group).substr(std::string(KV_BINARY_DIR).size() + 6);
 	}
 	static std::string onDisk(const std::string& name) { return std::string(KV_BINARY_DIR) + "/data/" + name; }
 	void expectClientTexels(const boost::intrusive_ptr<ITexture>& t, const std::string& ref, const std::string& what)
@@ -58,7 +55,6 @@ protected:
 	CNullDriver* Driver = nullptr;
 	io::IFileSystem* FileSystem = nullptr;
 	CTextureManager* Manager = nullptr;
-	std::vector<std::string> Dirs;
 };
 
 } // namespace
@@ -132,6 +128,50 @@ TEST_F(TextureLoading, ZipWrappedFileAndSecondLookup)
 	// The second lookup opens nothing: the file is gone.
 	std::remove(onDisk(zip).c_str());
 	EXPECT_EQ(Manager->getTexture(zip.c_str()), t);
+}
+
+namespace
+{
+
+//! Counts the files it opens.
+class CCountingFileSystem : public io::CFileSystem
+{
+public:
+	io::IReadFile* createAndOpenFile(const char* filename) override
+	{
+		++Opens;
+		return io::CFileSystem::createAndOpenFile(filename);
+	}
+	int Opens = 0;
+};
+
+} // namespace
+
+TEST_F(TextureLoading, ReportedNamesOpenTheFileOnce)
+{
+	ASSERT_EQ(0, chdir(KV_BINARY_DIR));
+	CCountingFileSystem* fs = new CCountingFileSystem();
+	Manager->setFileSystem(fs);
+	Manager->setFlag(CTextureManager::EF_FILE_REPORTED_NAMES, true);
+	const std::string path = fixtures("png") + "/rgb8.png";
+
+	boost::intrusive_ptr<ITexture> t = Manager->getTexture(path.c_str());
+	ASSERT_TRUE(t);
+	EXPECT_EQ(1, fs->Opens);
+	expectClientTexels(t, path + ".rgba", "reported");
+
+	// A second request opens the file for its name only, and finds the texture.
+	EXPECT_EQ(t, Manager->getTexture(path.c_str()));
+	EXPECT_EQ(2, fs->Opens);
+	// A missing file is looked for once.
+	{
+		test::LogCapture log;
+		EXPECT_FALSE(Manager->getTexture("fixtures/img/png/none.png"));
+		EXPECT_TRUE(log.contains("Could not find texture file"));
+	}
+	EXPECT_EQ(3, fs->Opens);
+	Manager->setFileSystem(FileSystem);
+	fs->drop();
 }
 
 TEST_F(TextureLoading, DefaultsAndReload)
