@@ -279,8 +279,10 @@ bool COctree::GetTriangles(const _AABBbox& box, _Triangle* out, int capacity, in
                            std::vector<_OctreeNode*>* leaves)
 {
 	rebuildWhenStale();
-	std::vector<_Triangle*> found;
-	std::vector<_OctreeNode*> stack(1, m_root);
+	std::vector<_Triangle*>& found = m_found;
+	std::vector<_OctreeNode*>& stack = m_stack;
+	found.clear();
+	stack.assign(1, m_root);
 	while (!stack.empty())
 	{
 		_OctreeNode* node = stack.back();
@@ -315,8 +317,10 @@ bool COctree::GetTriangles(const vector3df& origin, const vector3df& direction, 
                            int capacity, int& count, std::vector<_OctreeNode*>* leaves)
 {
 	rebuildWhenStale();
-	std::vector<_Triangle*> found;
-	std::vector<_OctreeNode*> stack(1, m_root);
+	std::vector<_Triangle*>& found = m_found;
+	std::vector<_OctreeNode*>& stack = m_stack;
+	found.clear();
+	stack.assign(1, m_root);
 	while (!stack.empty())
 	{
 		_OctreeNode* node = stack.back();

@@ -124,6 +124,10 @@ private:
 	pelune::core::CMatrix4<pelune::f32> m_lastTransformation;
 	bool m_stale;
 	std::map<unsigned, std::vector<_Triangle*>> m_obstacles;
+	// Scratch storage of the queries, kept so that a query per object and frame does not
+	// allocate.
+	std::vector<_Triangle*> m_found;
+	std::vector<_OctreeNode*> m_stack;
 };
 
 #endif

@@ -37,7 +37,7 @@ unsigned char groupTag(const char* userProperties)
 // obstacles) keeps its places however many the level finds.
 void shareFaces(const std::vector<int>& found, std::vector<int>& share)
 {
-	share = found;
+	share.assign(found.begin(), found.end());
 	int total = 0;
 	for (int n : found)
 		total += n;
@@ -270,14 +270,15 @@ int CPhysicalWorld::gatherFaces(const COctree::_AABBbox& box)
 {
 	const std::size_t groups = m_mapGroups.size();
 	m_candidates.resize(groups * MAX_FACES);
-	std::vector<int> found(groups, 0);
+	std::vector<int>& found = m_found;
+	found.assign(groups, 0);
 	std::size_t i = 0;
 	for (auto& g : m_mapGroups)
 	{
 		g.second->GetTriangles(box, &m_candidates[i * MAX_FACES], MAX_FACES, found[i], nullptr);
 		++i;
 	}
-	std::vector<int> share;
+	std::vector<int>& share = m_share;
 	shareFaces(found, share);
 
 	int n = 0;

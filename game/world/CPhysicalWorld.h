@@ -83,6 +83,8 @@ private:
 	int m_nFaceCount;
 	// Each group's candidates before they share the face array.
 	std::vector<COctree::_Triangle> m_candidates;
+	std::vector<int> m_found;
+	std::vector<int> m_share;
 };
 
 #endif
