@@ -51,7 +51,7 @@ public:
 
 } // namespace
 
-TEST(Membuf, CapacityStepsOf256Bytes)
+TEST(SwfMembuf, CapacityStepsOf256Bytes)
 {
 	struct Case
 	{
@@ -72,7 +72,7 @@ TEST(Membuf, CapacityStepsOf256Bytes)
 	EXPECT_EQ(0, std::memcmp(buffer.data(), "abc", 3));
 }
 
-TEST(Membuf, AppendsCopiesComparesAndWrapsReadOnly)
+TEST(SwfMembuf, AppendsCopiesComparesAndWrapsReadOnly)
 {
 	const long before = TestHeap::liveBlocks();
 	{
@@ -101,7 +101,7 @@ TEST(Membuf, AppendsCopiesComparesAndWrapsReadOnly)
 	EXPECT_EQ(before, TestHeap::liveBlocks()) << "wrapped bytes are never freed";
 }
 
-TEST(Membuf, LargeBuffersGrowGeometrically)
+TEST(SwfMembuf, LargeBuffersGrowGeometrically)
 {
 	membuf buffer;
 	char piece[100];
@@ -114,7 +114,7 @@ TEST(Membuf, LargeBuffersGrowGeometrically)
 	EXPECT_EQ('p', static_cast<const char*>(buffer.data())[9999999]);
 }
 
-TEST(Images, PitchPerClass)
+TEST(SwfImages, PitchPerClass)
 {
 	struct Case
 	{
@@ -143,7 +143,7 @@ TEST(Images, PitchPerClass)
 	EXPECT_EQ(nullptr, create_rgba(-1, 4));
 }
 
-TEST(Images, NextMipLevelAveragesEvenImagesOnly)
+TEST(SwfImages, NextMipLevelAveragesEvenImagesOnly)
 {
 	image_rgba* odd = create_rgba(3, 4);
 	for (int i = 0; i < 48; ++i)
@@ -176,7 +176,7 @@ TEST(Images, NextMipLevelAveragesEvenImagesOnly)
 	delete even;
 }
 
-TEST(Images, AlphaHashAndEquality)
+TEST(SwfImages, AlphaHashAndEquality)
 {
 	image_alpha* a = create_alpha(2, 1);
 	image_alpha* b = create_alpha(2, 1);
@@ -197,7 +197,7 @@ TEST(Images, AlphaHashAndEquality)
 	delete b;
 }
 
-TEST(Images, TgaIsReadByImageMagickToTheSamePixels)
+TEST(SwfImages, TgaIsReadByImageMagickToTheSamePixels)
 {
 	const int width = 5;
 	const int height = 3;
@@ -230,7 +230,7 @@ TEST(Images, TgaIsReadByImageMagickToTheSamePixels)
 	delete image;
 }
 
-TEST(Jpeg, NoDecoderSoEveryReaderGivesNoImage)
+TEST(SwfJpeg, NoDecoderSoEveryReaderGivesNoImage)
 {
 	char data[4] = {'\xff', '\xd8', '\xff', '\xd9'};
 	kx_file in(kx_file::memory_buffer, 4, data);
@@ -246,7 +246,7 @@ TEST(Jpeg, NoDecoderSoEveryReaderGivesNoImage)
 	EXPECT_EQ(nullptr, read_jpeg(existing.c_str()));
 }
 
-TEST(Jpeg, DecoderRowsFillAnRgbImageBetweenStartAndFinish)
+TEST(SwfJpeg, DecoderRowsFillAnRgbImageBetweenStartAndFinish)
 {
 	GradientDecoder decoder;
 	image_rgb* image = read_swf_jpeg2_with_tables(&decoder);

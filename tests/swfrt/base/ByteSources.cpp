@@ -31,7 +31,7 @@ std::string readWhole(const std::string& path)
 void quiet(bool, const char*) {}
 
 //! The zlib fixtures, made once by python3's zlib into the build tree.
-class ZlibStream : public testing::Test
+class SwfZlibStream : public testing::Test
 {
 protected:
 	static void SetUpTestSuite()
@@ -55,10 +55,10 @@ protected:
 	static int s_stream;
 };
 
-std::string ZlibStream::s_dir;
-std::string ZlibStream::s_payload;
-int ZlibStream::s_prefix = 0;
-int ZlibStream::s_stream = 0;
+std::string SwfZlibStream::s_dir;
+std::string SwfZlibStream::s_payload;
+int SwfZlibStream::s_prefix = 0;
+int SwfZlibStream::s_stream = 0;
 
 std::string readAll(kx_file* file, int chunk)
 {
@@ -76,7 +76,7 @@ std::string readAll(kx_file* file, int chunk)
 
 } // namespace
 
-TEST_F(ZlibStream, InflaterReadsSeeksBackAndLeavesTheSourceAfterTheStream)
+TEST_F(SwfZlibStream, InflaterReadsSeeksBackAndLeavesTheSourceAfterTheStream)
 {
 	kx_file source(path("swfrt_zlib_stream.bin").c_str(), "rb");
 	ASSERT_EQ(kx_file::KX_FILE_NO_ERROR, source.get_error());
@@ -106,7 +106,7 @@ TEST_F(ZlibStream, InflaterReadsSeeksBackAndLeavesTheSourceAfterTheStream)
 	EXPECT_EQ("TRAILER", std::string(bytes, 7));
 }
 
-TEST_F(ZlibStream, InflaterOverABufferedSourceReadsTheSameBytes)
+TEST_F(SwfZlibStream, InflaterOverABufferedSourceReadsTheSameBytes)
 {
 	const std::string whole = readWhole(path("swfrt_zlib_stream.bin"));
 	kx_file memory(kx_file::memory_buffer, static_cast<int>(whole.size()), const_cast<char*>(whole.data()));
@@ -119,7 +119,7 @@ TEST_F(ZlibStream, InflaterOverABufferedSourceReadsTheSameBytes)
 	delete buffered;
 }
 
-TEST_F(ZlibStream, DamagedStreamStopsDeliveringWithoutReachingItsEnd)
+TEST_F(SwfZlibStream, DamagedStreamStopsDeliveringWithoutReachingItsEnd)
 {
 	register_log_callback(quiet);
 	kx_file source(path("swfrt_zlib_corrupt.bin").c_str(), "rb");
@@ -140,7 +140,7 @@ TEST_F(ZlibStream, DamagedStreamStopsDeliveringWithoutReachingItsEnd)
 	register_log_callback(standard_logger);
 }
 
-TEST(ByteSources, MemoryAndStdioBackEndsBehaveAlike)
+TEST(SwfByteSources, MemoryAndStdioBackEndsBehaveAlike)
 {
 	struct Backend
 	{
@@ -199,7 +199,7 @@ TEST(ByteSources, MemoryAndStdioBackEndsBehaveAlike)
 	}
 }
 
-TEST(ByteSources, MemoryFileClampsSeeksAndCallerDataStaysReadOnly)
+TEST(SwfByteSources, MemoryFileClampsSeeksAndCallerDataStaysReadOnly)
 {
 	kx_file growable(kx_file::memory_buffer);
 	growable.write_bytes("abc", 3);
@@ -223,7 +223,7 @@ TEST(ByteSources, MemoryFileClampsSeeksAndCallerDataStaysReadOnly)
 	EXPECT_EQ('w', data[0]) << "closing leaves the caller's bytes alone";
 }
 
-TEST(ByteSources, FileHooksOpenPathsAndReportAMissingFile)
+TEST(SwfByteSources, FileHooksOpenPathsAndReportAMissingFile)
 {
 	kx_file missing("no/such/file.swf", "rb");
 	EXPECT_EQ(kx_file::KX_FILE_OPEN_ERROR, missing.get_error());
@@ -244,7 +244,7 @@ TEST(ByteSources, FileHooksOpenPathsAndReportAMissingFile)
 	EXPECT_EQ(0, in.close());
 }
 
-TEST(ByteSources, BufferedWindowSeeksInsideAndGoesToTheSourceOutside)
+TEST(SwfByteSources, BufferedWindowSeeksInsideAndGoesToTheSourceOutside)
 {
 	char data[100];
 	for (int i = 0; i < 100; ++i)
@@ -280,7 +280,7 @@ TEST(ByteSources, BufferedWindowSeeksInsideAndGoesToTheSourceOutside)
 	EXPECT_EQ(100, source.get_position()) << "closing the window leaves the source open";
 }
 
-TEST(ByteSources, BufferedReadsAcrossManyWindows)
+TEST(SwfByteSources, BufferedReadsAcrossManyWindows)
 {
 	std::vector<char> data(10000);
 	for (std::size_t i = 0; i < data.size(); ++i)

@@ -40,7 +40,7 @@ void quiet(bool, const char*) {}
 
 } // namespace
 
-TEST(Array, GrowsByHalfAgainOfTheRequestedSize)
+TEST(SwfArray, GrowsByHalfAgainOfTheRequestedSize)
 {
 	struct Case
 	{
@@ -68,7 +68,7 @@ TEST(Array, GrowsByHalfAgainOfTheRequestedSize)
 	EXPECT_EQ(0, pushed.back()) << "pushing an element of the array itself";
 }
 
-TEST(Array, ValueInitialisesDestroysAndReleases)
+TEST(SwfArray, ValueInitialisesDestroysAndReleases)
 {
 	const long before = TestHeap::liveBlocks();
 	{
@@ -92,7 +92,7 @@ TEST(Array, ValueInitialisesDestroysAndReleases)
 	EXPECT_EQ(before, TestHeap::liveBlocks());
 }
 
-TEST(Array, FixedBufferIsNeverReallocatedOrFreed)
+TEST(SwfArray, FixedBufferIsNeverReallocatedOrFreed)
 {
 	int storage[3] = {7, 7, 7};
 	{
@@ -108,7 +108,7 @@ TEST(Array, FixedBufferIsNeverReallocatedOrFreed)
 	EXPECT_EQ(3, storage[2]);
 }
 
-TEST(Array, FailedGrowthKeepsTheElements)
+TEST(SwfArray, FailedGrowthKeepsTheElements)
 {
 	register_log_callback(quiet);
 	array<int> a;
@@ -122,7 +122,7 @@ TEST(Array, FailedGrowthKeepsTheElements)
 	EXPECT_EQ(1, a[0]);
 }
 
-TEST(Hash, FunctorsFollowTheirFormulas)
+TEST(SwfHash, FunctorsFollowTheirFormulas)
 {
 	EXPECT_EQ(3077107717u, fixed_size_hash<int32_t>()(0));
 	EXPECT_EQ(3874414727u, fixed_size_hash<int32_t>()(0x01020304));
@@ -130,7 +130,7 @@ TEST(Hash, FunctorsFollowTheirFormulas)
 	EXPECT_EQ(static_cast<uint32_t>(kx_string("ABC").get_hashi()), stringi_hash_functor()(kx_string("abc")));
 }
 
-TEST(Hash, GrowsFrom8To16SlotsAtTheSeventhAdd)
+TEST(SwfHash, GrowsFrom8To16SlotsAtTheSeventhAdd)
 {
 	hash<int, int> h;
 	EXPECT_EQ(0, h.slot_count());
@@ -151,7 +151,7 @@ TEST(Hash, GrowsFrom8To16SlotsAtTheSeventhAdd)
 	EXPECT_EQ(-1, h.find_index(7));
 }
 
-TEST(Hash, RemovedChainHeadIsReusedWithoutBreakingTheChain)
+TEST(SwfHash, RemovedChainHeadIsReusedWithoutBreakingTheChain)
 {
 	const std::vector<int> keys = keysWithNaturalSlot(3, 8, 3);
 	hash<int, int> h;
@@ -181,7 +181,7 @@ TEST(Hash, RemovedChainHeadIsReusedWithoutBreakingTheChain)
 	EXPECT_EQ(-1, h.get_slot(3).next_in_chain) << "the last chain member removed";
 }
 
-TEST(Hash, EntryDisplacedFromAnotherChainStaysLinked)
+TEST(SwfHash, EntryDisplacedFromAnotherChainStaysLinked)
 {
 	// k0 and k1 share slot 2; k1 is probed into slot 3; a key natural to slot 3 moves it on.
 	const std::vector<int> two = keysWithNaturalSlot(2, 8, 2);
@@ -199,7 +199,7 @@ TEST(Hash, EntryDisplacedFromAnotherChainStaysLinked)
 	EXPECT_EQ(1, h.size());
 }
 
-TEST(Hash, AllOnesHashValueIsNotTakenForARemovedSlot)
+TEST(SwfHash, AllOnesHashValueIsNotTakenForARemovedSlot)
 {
 	hash<int, int, AllOnesHash> h;
 	h.add(1, 10);
@@ -211,7 +211,7 @@ TEST(Hash, AllOnesHashValueIsNotTakenForARemovedSlot)
 	EXPECT_TRUE(h.get(2, nullptr));
 }
 
-TEST(Hash, StringKeysCaseSensitiveAndInsensitive)
+TEST(SwfHash, StringKeysCaseSensitiveAndInsensitive)
 {
 	hash<kx_string, int, string_hash_functor> exact;
 	exact.set("_root", 1);
@@ -232,7 +232,7 @@ TEST(Hash, StringKeysCaseSensitiveAndInsensitive)
 	EXPECT_EQ(6, value);
 }
 
-TEST(Hash, CapacityRequestsClearAndIteration)
+TEST(SwfHash, CapacityRequestsClearAndIteration)
 {
 	const long before = TestHeap::liveBlocks();
 	{
@@ -262,7 +262,7 @@ TEST(Hash, CapacityRequestsClearAndIteration)
 	EXPECT_EQ(before, TestHeap::liveBlocks());
 }
 
-TEST(Hash, MatchesAStandardMapThroughManyAddsAndRemoves)
+TEST(SwfHash, MatchesAStandardMapThroughManyAddsAndRemoves)
 {
 	std::mt19937 random(7);
 	hash<int, int> h;
@@ -289,7 +289,7 @@ TEST(Hash, MatchesAStandardMapThroughManyAddsAndRemoves)
 	}
 }
 
-TEST(Hash, FailedFirstTableDropsTheEntry)
+TEST(SwfHash, FailedFirstTableDropsTheEntry)
 {
 	register_log_callback(quiet);
 	hash<int, int> h;

@@ -175,7 +175,7 @@ TEST(SwfLogging, VerbositySwitchesStartOffAndCanBeSet)
 	set_verbose_dlist(false);
 }
 
-TEST(PrecomputeCachedData, OneFrameMovieIsDisplayedOnce)
+TEST(SwfPrecomputeCachedData, OneFrameMovieIsDisplayedOnce)
 {
 	FakeMovie movie;
 	precompute_cached_data(movie);
@@ -183,7 +183,7 @@ TEST(PrecomputeCachedData, OneFrameMovieIsDisplayedOnce)
 	EXPECT_TRUE(movie.suspended && movie.restored && movie.dropped);
 }
 
-TEST(PrecomputeCachedData, MovieStoppedOnEveryFrameIsKickedAtMost11Times)
+TEST(SwfPrecomputeCachedData, MovieStoppedOnEveryFrameIsKickedAtMost11Times)
 {
 	FakeMovie movie;
 	movie.frame_count = 100;
@@ -194,7 +194,7 @@ TEST(PrecomputeCachedData, MovieStoppedOnEveryFrameIsKickedAtMost11Times)
 	EXPECT_TRUE(movie.restored);
 }
 
-TEST(PrecomputeCachedData, LoopBackJumpsPastTheFrameItCameFrom)
+TEST(SwfPrecomputeCachedData, LoopBackJumpsPastTheFrameItCameFrom)
 {
 	LogRecorder recorder;
 	FakeMovie movie;
@@ -206,7 +206,7 @@ TEST(PrecomputeCachedData, LoopBackJumpsPastTheFrameItCameFrom)
 	EXPECT_EQ("loop back; jumping to frame 3\n", s_lines[0].text);
 }
 
-TEST(PrecomputeCachedData, FailedInstanceIsLoggedAndHandlersComeBack)
+TEST(SwfPrecomputeCachedData, FailedInstanceIsLoggedAndHandlersComeBack)
 {
 	LogRecorder recorder;
 	FakeMovie movie;

@@ -43,7 +43,7 @@ struct movie_def_impl : public character_def
 
 } // namespace
 
-TEST(ReferenceCounting, SmartPointersKeepTheCountAndTheLastOneDestroys)
+TEST(SwfReferenceCounting, SmartPointersKeepTheCountAndTheLastOneDestroys)
 {
 	s_destroyed = 0;
 	const long before = TestHeap::liveBlocks();
@@ -64,7 +64,7 @@ TEST(ReferenceCounting, SmartPointersKeepTheCountAndTheLastOneDestroys)
 	EXPECT_EQ(before, TestHeap::liveBlocks()) << "memory went back through the player's hooks";
 }
 
-TEST(ReferenceCounting, DeadWeakPointerReadsNullAndFreesItsProxy)
+TEST(SwfReferenceCounting, DeadWeakPointerReadsNullAndFreesItsProxy)
 {
 	const long before = TestHeap::liveBlocks();
 	smart_ptr<character_def> strong = new (swf::MEMHINT_DEFAULT) character_def;
@@ -81,7 +81,7 @@ TEST(ReferenceCounting, DeadWeakPointerReadsNullAndFreesItsProxy)
 	EXPECT_EQ(before, TestHeap::liveBlocks()) << "freed on the last read";
 }
 
-TEST(ReferenceCounting, WeakPointerWithoutAProxyHoldsNothing)
+TEST(SwfReferenceCounting, WeakPointerWithoutAProxyHoldsNothing)
 {
 	smart_ptr<character_def> strong = new (swf::MEMHINT_DEFAULT) character_def;
 	weak_ptr<character_def> weak;
@@ -94,13 +94,13 @@ TEST(ReferenceCounting, WeakPointerWithoutAProxyHoldsNothing)
 	EXPECT_EQ(strong.get_ptr(), weak.get_ptr());
 }
 
-TEST(ReferenceCounting, FailedObjectAllocationGivesNull)
+TEST(SwfReferenceCounting, FailedObjectAllocationGivesNull)
 {
 	AllocationFailure failure;
 	EXPECT_EQ(nullptr, new (swf::MEMHINT_DEFAULT) character_def);
 }
 
-TEST(ReferenceCounting, CastToAnswersByTypeId)
+TEST(SwfReferenceCounting, CastToAnswersByTypeId)
 {
 	smart_ptr<bitmap_character> bitmap = new (swf::MEMHINT_DEFAULT) bitmap_character;
 	smart_ptr<sprite_definition> sprite = new (swf::MEMHINT_DEFAULT) sprite_definition;

@@ -34,7 +34,7 @@ kx_timer::clock_reading fakeClock()
 
 } // namespace
 
-TEST(Utf8, DecodeTable)
+TEST(SwfUtf8, DecodeTable)
 {
 	struct Case
 	{
@@ -73,7 +73,7 @@ TEST(Utf8, DecodeTable)
 	}
 }
 
-TEST(Utf8, EncodeRoundTripsEveryLengthClass)
+TEST(SwfUtf8, EncodeRoundTripsEveryLengthClass)
 {
 	struct Case
 	{
@@ -96,7 +96,7 @@ TEST(Utf8, EncodeRoundTripsEveryLengthClass)
 	EXPECT_EQ("\xED\xA0\x80", encode(0xD800)) << "surrogates encode like any three-byte value";
 }
 
-TEST(Utf8, FormatTextPutsNoBreakSpacesAndMarksWithinTheTarget)
+TEST(SwfUtf8, FormatTextPutsNoBreakSpacesAndMarksWithinTheTarget)
 {
 	char target[64];
 	ASSERT_TRUE(format_utf_text("Oui ! Non ? a ;b :c d#e", target, sizeof(target), '#'));
@@ -161,8 +161,8 @@ TEST(KxTimer, TicksWrapAt32BitsAndFollowTheInjectedClock)
 	s_reading = {4294968, 0};
 	EXPECT_EQ((4294968ull * 1000) % (1ull << 32), kx_timer::get_ticks());
 	kx_timer::set_clock_source(nullptr);
-	const uint64_t now = kx_timer::get_systime();
-	EXPECT_LE(static_cast<uint64_t>(std::time(nullptr)) - now, 1u);
+	const long long now = static_cast<long long>(kx_timer::get_systime());
+	EXPECT_LE(std::llabs(static_cast<long long>(std::time(nullptr)) - now), 1);
 }
 
 TEST(KxTimer, CalendarPartsInLocalTime)
