@@ -2,6 +2,11 @@
 //
 //   kvprep namemap [--key N] <map.txt> <out.dat>   scramble a name map ("stored:logical" lines)
 //   kvprep header <in> <out>                       apply the header change of mapped files
+//   kvprep table [--plain] [--no-string-section] <src.tsv> <out.she>
+//                                                  build a ".she" table from tab-separated text
+//   kvprep pack [--plain] <dir> <out.pack>         build a script pack from a folder
+//
+// Tables and packs get the header change of data files unless --plain is given.
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +14,11 @@
 #include <vector>
 
 #include "core/io/DataPreparation.h"
+#include "tools/kvprep/Files.h"
 
 using namespace pelune;
+using kvprep::readAll;
+using kvprep::writeAll;
 
 namespace
 {
@@ -19,42 +27,10 @@ int usage()
 {
 	std::fprintf(stderr,
 		"usage: kvprep namemap [--key N] <map.txt> <out.dat>\n"
-		"       kvprep header <in> <out>\n");
+		"       kvprep header <in> <out>\n"
+		"       kvprep table [--plain] [--no-string-section] <src.tsv> <out.she>\n"
+		"       kvprep pack [--plain] <dir> <out.pack>\n");
 	return 2;
-}
-
-bool readAll(const char* path, std::vector<u8>& data)
-{
-	FILE* f = std::fopen(path, "rb");
-	if (!f)
-	{
-		std::fprintf(stderr, "kvprep: cannot open %s\n", path);
-		return false;
-	}
-	u8 buf[65536];
-	std::size_t n;
-	while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
-		data.insert(data.end(), buf, buf + n);
-	const bool ok = !std::ferror(f);
-	std::fclose(f);
-	if (!ok)
-		std::fprintf(stderr, "kvprep: cannot read %s\n", path);
-	return ok;
-}
-
-bool writeAll(const char* path, const std::vector<u8>& data)
-{
-	FILE* f = std::fopen(path, "wb");
-	if (!f)
-	{
-		std::fprintf(stderr, "kvprep: cannot create %s\n", path);
-		return false;
-	}
-	bool ok = data.empty() || std::fwrite(&data[0], 1, data.size(), f) == data.size();
-	ok = std::fclose(f) == 0 && ok;
-	if (!ok)
-		std::fprintf(stderr, "kvprep: cannot write %s\n", path);
-	return ok;
 }
 
 int nameMap(int argc, char** argv)
@@ -108,5 +84,9 @@ int main(int argc, char** argv)
 		return nameMap(argc - 2, argv + 2);
 	if (std::strcmp(argv[1], "header") == 0)
 		return header(argc - 2, argv + 2);
+	if (std::strcmp(argv[1], "table") == 0)
+		return kvprep::tableCommand(argc - 2, argv + 2);
+	if (std::strcmp(argv[1], "pack") == 0)
+		return kvprep::packCommand(argc - 2, argv + 2);
 	return usage();
 }

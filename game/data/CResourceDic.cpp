@@ -1,0 +1,44 @@
+#include "game/data/CResourceDic.h"
+
+CResourceDic* CResourceDic::GetInstance()
+{
+	static CResourceDic dictionary;
+	return &dictionary;
+}
+
+void CResourceDic::AddResource(const _CResourceElement& element)
+{
+	m_mapResources.emplace(element.name, element);
+}
+
+const _CResourceElement* CResourceDic::GetResource(const char* name) const
+{
+	if (!name)
+		return nullptr;
+	const std::map<std::string, _CResourceElement>::const_iterator it = m_mapResources.find(name);
+	return it == m_mapResources.end() ? nullptr : &it->second;
+}
+
+void CResourceDic::SetResourceLOD(const char* name, pelune::u32 index, const _CResourceElement& element)
+{
+	if (!name)
+		return;
+	std::vector<_CResourceElement>& variants = m_mapLODs[name];
+	if (variants.size() <= index)
+		variants.resize(static_cast<std::size_t>(index) + 1);
+	variants[index] = element;
+}
+
+const std::vector<_CResourceElement>* CResourceDic::GetLODs(const char* name) const
+{
+	if (!name)
+		return nullptr;
+	const std::map<std::string, std::vector<_CResourceElement>>::const_iterator it = m_mapLODs.find(name);
+	return it == m_mapLODs.end() ? nullptr : &it->second;
+}
+
+void CResourceDic::Reset()
+{
+	m_mapResources.clear();
+	m_mapLODs.clear();
+}

@@ -1,0 +1,27 @@
+#ifndef KV_GAME_DATA_XMLDATA__H
+#define KV_GAME_DATA_XMLDATA__H
+
+#include "core/Types.h"
+
+//! A loaded ".she" table: rows of stride cells, the numeric cells of a row first, then
+//! its string cells. Made by KResource::getXmlFile, freed by KResource::freeXMLfile.
+struct XMLData_
+{
+	//! A numeric value (an integer, or the bit pattern of a float) or a string of the table.
+	union SCell
+	{
+		pelune::u32 Value;
+		const char* Text;
+	};
+
+	SCell* cells;
+	pelune::s32 rows;
+	//! Number of numeric columns; the string cells of a row start here.
+	pelune::s32 firstStrColumn;
+	pelune::s32 strColumns;
+	pelune::s32 stride;
+	//! Every string of the table, each terminated, in one block.
+	char* strings;
+};
+
+#endif
