@@ -226,6 +226,15 @@ bool CDumper::record(const SRecord& r, uint32_t offset, TiXmlElement* out, unsig
 				return false;
 			if (!Collecting && holder.FirstChild())
 				out->InsertEndChild(holder);
+			// The count of an array in another image is kept as a plain word.
+			const STarget t = resolveTarget(f.Target, p);
+			if (!Collecting && t.Array == 1 && w && !isLocal(w))
+			{
+				TiXmlElement at("at");
+				at.SetAttribute("offset", t.CountOffset);
+				at.SetAttribute("x32", hex(rd32(p + t.CountOffset), 8).c_str());
+				out->InsertEndChild(at);
+			}
 			continue;
 		}
 		if (Collecting)
