@@ -168,8 +168,21 @@ PELUNE_DATABASE_GETTERS(getVisualScene, SVisualScene, VisualScenes)
 
 const SMaterial* CColladaDatabase::getMaterial(const char* file, const char* id) const
 {
-	CColladaDatabase other(this, file, &DefaultFactory);
-	return other.getMaterial(id);
+	CResFileManager* m = CResFileManager::Inst;
+	if (!File || !m)
+		return nullptr;
+	// The temporary handle must not unload the file the answer lives in; this file keeps it.
+	const bool release = m->getReleaseOnLastHandle();
+	m->setReleaseOnLastHandle(false);
+	const SMaterial* material = nullptr;
+	{
+		CColladaDatabase other(this, file, &DefaultFactory);
+		material = other.getMaterial(id);
+		if (material)
+			File->holdFile(other.getFile());
+	}
+	m->setReleaseOnLastHandle(release);
+	return material;
 }
 
 const char* CColladaDatabase::getVersion() const

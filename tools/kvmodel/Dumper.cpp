@@ -131,7 +131,7 @@ bool CDumper::blob(const std::string& type, uint32_t offset, TiXmlElement* holde
 	std::string values;
 	for (uint32_t i = 0; i < n; ++i)
 	{
-		values += i == 0 ? "" : (i % 16 == 0 ? "\n" : " ");
+		values += i == 0 ? "" : " ";
 		values += valueText(t, &(*File)[offset + i * element]);
 	}
 	TiXmlElement b("blob");

@@ -56,7 +56,7 @@ TiXmlElement stream(const float* values, unsigned components, unsigned vertices,
 	std::string list;
 	for (unsigned v = 0; v < vertices; ++v)
 		for (unsigned c = 0; c < components; ++c)
-			list += (v || c ? (c == 0 && v % 4 == 0 ? "\n" : " ") : "") + number(values[v * stride + c]);
+			list += (v || c ? " " : "") + number(values[v * stride + c]);
 	TiXmlElement s("SStreamEntry");
 	s.SetAttribute("valueType", 6);
 	s.SetAttribute("componentCount", static_cast<int>(components));
@@ -90,7 +90,7 @@ TiXmlElement geometry(const aiMesh* m, unsigned index)
 		if (m->mFaces[f].mNumIndices != 3)
 			continue;
 		for (unsigned k = 0; k < 3; ++k)
-			indices += (count++ ? (count % 24 == 1 ? "\n" : " ") : "") + std::to_string(m->mFaces[f].mIndices[k]);
+			indices += (count++ ? " " : "") + std::to_string(m->mFaces[f].mIndices[k]);
 	}
 	std::string slots;
 	for (unsigned k = 0; k < 18; ++k)

@@ -1,0 +1,175 @@
+// kvmodel against the world: glTF and OBJ files written by a python script import through
+// Assimp, build, and load with the source's vertices and indices; dumps are stable and
+// build back to the same bytes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ModelFixtures.h"
+#include "collada/resource/CColladaDatabase.h"
+#include "collada/resource/CResFileManager.h"
+#include "core/Initialization.h"
+#include "core/io/IFileSystem.h"
+#include "video/driver/CNullDriver.h"
+
+using namespace pelune;
+using namespace pelune::collada;
+using modeltest::onDisk;
+
+namespace
+{
+
+class Kvmodel : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		ASSERT_EQ(0, modeltest::run("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/model_sources.py '" +
+									onDisk("sources") + "'"));
+	}
+	void SetUp() override
+	{
+		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
+		pelune::init();
+		FileSystem = io::createFileSystem();
+		Manager = new CResFileManager(FileSystem, nullptr);
+	}
+	void TearDown() override
+	{
+		Manager->drop();
+		CResFileManager::resetStatics();
+		FileSystem->drop();
+		pelune::exit();
+	}
+	static int kvmodel(const std::string& arguments)
+	{
+		return modeltest::run("ASAN_OPTIONS=detect_leaks=0 " + modeltest::kvmodel() + " " + arguments);
+	}
+	static std::string readText(const std::string& path)
+	{
+		std::ifstream in(path);
+		std::stringstream s;
+		s << in.rdbuf();
+		return s.str();
+	}
+
+	io::IFileSystem* FileSystem = nullptr;
+	CResFileManager* Manager = nullptr;
+};
+
+} // namespace
+
+TEST_F(Kvmodel, ImportedModelsLoadWithTheSourcesVerticesAndIndices)
+{
+	for (const std::string model : {"shape.gltf", "shape.obj"})
+	{
+		const std::string src = onDisk("sources/" + model);
+		const std::string xml = onDisk(model + ".xml");
+		const std::string bdae = onDisk(model + ".bdae");
+		ASSERT_EQ(0, kvmodel("import '" + src + "' '" + xml + "'")) << model;
+		ASSERT_EQ(0, kvmodel("build '" + xml + "' '" + bdae + "'")) << model;
+
+		std::istringstream expect(readText(src + ".expect"));
+		std::string line;
+		std::vector<f32> positions;
+		std::vector<u32> indices;
+		std::getline(expect, line);
+		for (std::istringstream in(line); in;)
+		{
+			f32 v;
+			if (in >> v)
+				positions.push_back(v);
+		}
+		std::getline(expect, line);
+		for (std::istringstream in(line); in;)
+		{
+			u32 v;
+			if (in >> v)
+				indices.push_back(v);
+		}
+
+		CColladaDatabase db(modeltest::enginePath(model + ".bdae").c_str(), &CColladaDatabase::DefaultFactory);
+		ASSERT_NE(db.getFile(), nullptr) << model;
+		const SGeometry* g = db.getGeometry("mesh0");
+		ASSERT_NE(g, nullptr);
+		const SMesh* mesh = db.get(g->Mesh);
+		const SStreamEntry* stream = db.getFile()->getData().getArray(core::ROffset<SStreamEntry>{mesh->Streams.Value}, 1);
+		ASSERT_NE(stream, nullptr);
+		ASSERT_EQ(stream->ValueCount, positions.size()) << model << ": vertex count";
+		const f32* loaded = db.getFile()->getData().getArray(core::ROffset<f32>{stream->Values.Value}, stream->ValueCount);
+		ASSERT_NE(loaded, nullptr);
+		const SMeshBuffer* buffer = db.get(mesh->Buffers);
+		ASSERT_EQ(buffer->IndexCount, indices.size()) << model;
+		ASSERT_EQ(buffer->getIndexSize(), 2u);
+		const u16* index = db.getFile()->getData().getArray(core::ROffset<u16>{buffer->Indices.Value}, buffer->IndexCount);
+		ASSERT_NE(index, nullptr);
+		for (std::size_t k = 0; k < indices.size(); ++k)
+		{
+			EXPECT_EQ(index[k], indices[k]) << model << " index " << k;
+			for (u32 c = 0; c < 3; ++c)
+				EXPECT_EQ(loaded[3 * index[k] + c], positions[3 * indices[k] + c]) << model << " corner " << k;
+		}
+		if (model == "shape.gltf")
+		{
+			const SNode* node = db.getNode("tri");
+			ASSERT_NE(node, nullptr) << "node names survive";
+			EXPECT_EQ(node->Translation[2], 3.0f);
+		}
+
+		// dump -> build gives the same bytes, and a second dump the same text.
+		ASSERT_EQ(0, kvmodel("dump '" + bdae + "' '" + xml + ".dump'"));
+		ASSERT_EQ(0, kvmodel("build '" + xml + ".dump' '" + bdae + ".again'"));
+		EXPECT_EQ(modeltest::readBytes(bdae), modeltest::readBytes(bdae + ".again")) << model;
+		ASSERT_EQ(0, kvmodel("dump '" + bdae + ".again' '" + xml + ".dump2'"));
+		EXPECT_EQ(readText(xml + ".dump"), readText(xml + ".dump2")) << model;
+	}
+}
+
+TEST_F(Kvmodel, EveryRecordKindRoundTrips)
+{
+	// The sample names animations, clips, segments, cameras, lights, images, effects, materials,
+	// geometries with streams and chunks, controllers and scenes; this adds the rest.
+	const std::string extra = R"(
+    <emitters><SEmitter id="em" shapeMode="2"><shape><SEmitterShape word="#deep"/></shape><at offset="8" x32="0x01020304"/></SEmitter></emitters>
+    <pnpsEmitters><SPNPSEmitter id="pn" renderKind="1"><orientation><blob type="f32">1 0 0</blob></orientation></SPNPSEmitter></pnpsEmitters>
+    <forces><SForce id="grav" kind="0"><params><blob type="f32">0 -9.8 0</blob></params></SForce></forces>
+    <coronas><SCoronas id="cor" name="glow" width="2" height="3" rotationRate="0.5" flag="1"/></coronas>)";
+	std::string xml = modeltest::sampleModel("separateChunks=\"1\" zip=\"1\"", extra);
+	const std::string effect = R"(<SEffect id="fx2">
+        <glesTechniques><STechniqueGLES name="t"><passes><SPassGLES vertexShader="a.vsh" fragmentShader="a.fsh">
+          <bindings><SBindingGLES symbol="u" global="1" target="WorldViewProjection"/><SBindingGLES symbol="v" targetValue="0"/></bindings>
+        </SPassGLES></passes></STechniqueGLES></glesTechniques>
+        <glesParams><SNewParam name="map" valueKind="11"><default><SSamplerRef><slot><blob type="s32">0</blob></slot></SSamplerRef></default></SNewParam></glesParams>
+        <nullTechniques><STechniqueNull name="t"><passes><SPassNull><bindings><SBindingNull semantic="3" targetValue="0"/></bindings></SPassNull></passes></STechniqueNull></nullTechniques>
+        <nullParams><SNewParam name="map" valueKind="11"><default><SSamplerRef><slot><blob type="s32">-1</blob></slot></SSamplerRef></default></SNewParam></nullParams>
+      </SEffect>)";
+	xml.replace(xml.find("<SEffect id=\"fx2\"/>"), 19, effect);
+	ASSERT_TRUE(modeltest::buildModel("every", xml));
+	const std::string bdae = onDisk("every.bdae");
+	ASSERT_EQ(0, kvmodel("dump '" + bdae + "' '" + bdae + ".xml'"));
+	ASSERT_EQ(0, kvmodel("build '" + bdae + ".xml' '" + bdae + ".again'"));
+	EXPECT_EQ(modeltest::readBytes(bdae), modeltest::readBytes(bdae + ".again"));
+
+	CColladaDatabase db(modeltest::enginePath("every.bdae").c_str(), &CColladaDatabase::DefaultFactory);
+	ASSERT_NE(db.getFile(), nullptr);
+	EXPECT_EQ(db.getCoronas("cor")->Height, 3.0f);
+	EXPECT_EQ(db.getForce("grav")->Kind, 0u);
+	EXPECT_EQ(db.getPNPSEmitter(0)->RenderKind, 1u);
+	const SEmitter* em = db.getEmitter("em");
+	ASSERT_NE(em, nullptr);
+	// The mesh emitter's slot holds the first instance record of its node.
+	const SInstanceEntry* first = db.getArray(db.getNode("deep")->Instances);
+	EXPECT_EQ(db.getFile()->getSlot(&db.get(em->Shape)->NodeInstance), db.get(first->Instance));
+	const SEffect* fx = db.getEffect("fx2");
+	ASSERT_NE(fx, nullptr);
+	const STechnique* t = db.get(fx->GLES2Profile.Techniques);
+	const SPassGLES* pass = db.get(core::ROffset<SPassGLES>{t->Passes.Value});
+	EXPECT_STREQ(db.getText(pass->VertexShader), "a.vsh");
+	const SBindingGLES* b = db.getFile()->getData().getArray(pass->Bindings, 2);
+	EXPECT_STREQ(db.getText(res::String{b[0].Target}), "WorldViewProjection");
+	// Effect sampler declarations are resolved like material parameters.
+	const SNewParam* p = db.get(fx->GLES2Profile.Params);
+	const core::ROffset<s32>* slot = db.get(core::ROffset<core::ROffset<s32> >{p->Default.Value});
+	EXPECT_EQ(db.getFile()->getSlot(db.get(*slot)), db.getImage(0));
+}
