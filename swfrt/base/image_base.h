@@ -31,7 +31,9 @@ public:
 	int m_pitch;
 
 protected:
+	//! Refuses (the object stays invalid) a negative size or more than 2^31 - 1 bytes.
 	image_base(id_image type, int width, int height, int pitch);
+	static int checked_pitch(long long pitch) { return pitch > 0x7FFFFFFFLL ? -1 : static_cast<int>(pitch); }
 
 private:
 	image_base(const image_base&) = delete;

@@ -12,7 +12,8 @@ class image_rgb : public image_base
 public:
 	image_rgb(int width, int height) : image_base(RGB, width, height, pitch_for(width)) {}
 
-	static int pitch_for(int width) { return (3 * width + 3) & ~3; }
+	//! -1 when the row would not fit an int.
+	static int pitch_for(int width) { return checked_pitch((3LL * width + 3) & ~3LL); }
 };
 
 } // namespace swfrt

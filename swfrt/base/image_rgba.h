@@ -12,7 +12,8 @@ class image_rgba : public image_base
 public:
 	image_rgba(int width, int height) : image_base(RGBA, width, height, pitch_for(width)) {}
 
-	static int pitch_for(int width) { return 4 * width; }
+	//! -1 when the row would not fit an int.
+	static int pitch_for(int width) { return checked_pitch(4LL * width); }
 
 	void set_pixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 	{

@@ -1,5 +1,6 @@
 #include "swfrt/base/kx_string.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,8 @@ namespace
 {
 
 const int k_max_inline = 14;
+// Longest text whose heap capacity still fits an int.
+const int k_max_length = INT_MAX - 16;
 
 int heap_capacity(int n)
 {
@@ -173,14 +176,14 @@ void kx_string::append(const char* data, int bytes)
 		append(copy.c_str(), bytes);
 		return;
 	}
-	if (resize(old + bytes))
+	if (bytes <= k_max_length - old && resize(old + bytes))
 		std::memcpy(get_buffer() + old, data, static_cast<std::size_t>(bytes));
 }
 
 bool kx_string::resize(int n)
 {
 	const int old = size();
-	if (n < 0 || n == old)
+	if (n < 0 || n > k_max_length || n == old)
 		return n == old;
 	if (is_inline() && n <= k_max_inline)
 	{

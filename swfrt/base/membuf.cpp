@@ -1,5 +1,6 @@
 #include "swfrt/base/membuf.h"
 
+#include <climits>
 #include <cstring>
 
 #include "swfrt/base/allocator.h"
@@ -13,13 +14,16 @@ namespace
 
 // Below this size the storage grows in 256-byte steps, as small buffers always have.
 const int k_linear_growth_limit = 64 * 1024;
+// Largest size whose storage, rounded up to 256 bytes, still fits an int.
+const int k_max_size = INT_MAX - 255;
 
 } // namespace
 
 membuf::membuf() : m_size(0), m_capacity(0), m_data(nullptr), m_read_only(false) {}
 
 membuf::membuf(read_only_enum, const void* data, int size)
-	: m_size(size), m_capacity(0), m_data(static_cast<unsigned char*>(const_cast<void*>(data))), m_read_only(true)
+	: m_size(size > 0 && data ? size : 0), m_capacity(0), m_data(static_cast<unsigned char*>(const_cast<void*>(data))),
+	  m_read_only(true)
 {
 }
 
@@ -84,7 +88,7 @@ bool membuf::reserve(int n)
 int membuf::grown_capacity(int new_size) const
 {
 	const int needed = capacity(new_size);
-	if (m_capacity < k_linear_growth_limit)
+	if (m_capacity < k_linear_growth_limit || m_capacity > k_max_size / 3 * 2)
 		return needed;
 	const int geometric = capacity(m_capacity + m_capacity / 2);
 	return geometric > needed ? geometric : needed;
@@ -92,7 +96,7 @@ int membuf::grown_capacity(int new_size) const
 
 bool membuf::resize(int new_size)
 {
-	if (m_read_only || new_size < 0)
+	if (m_read_only || new_size < 0 || new_size > k_max_size)
 		return false;
 	if (new_size != m_size && new_size > m_capacity && !reserve(grown_capacity(new_size)))
 		return false;
@@ -105,6 +109,8 @@ bool membuf::append(const void* bytes, int n)
 	if (n <= 0)
 		return n == 0;
 	const int old = m_size;
+	if (n > k_max_size - old)
+		return false;
 	// The bytes may lie inside this buffer, whose storage resize can move.
 	const bool inside = m_data && bytes >= m_data && bytes < m_data + m_size;
 	const std::ptrdiff_t offset = inside ? static_cast<const unsigned char*>(bytes) - m_data : 0;

@@ -97,6 +97,10 @@ TEST(SwfMembuf, AppendsCopiesComparesAndWrapsReadOnly)
 		EXPECT_FALSE(copy.is_read_only());
 		EXPECT_NE(copy.data(), wrapped.data());
 		EXPECT_TRUE(copy != text);
+		EXPECT_FALSE(copy.resize(0x7FFFFFFF));
+		EXPECT_FALSE(copy.append("x", -1));
+		EXPECT_EQ(9, copy.size());
+		EXPECT_EQ(0, membuf(membuf::READ_ONLY, bytes, -4).size());
 	}
 	EXPECT_EQ(before, TestHeap::liveBlocks()) << "wrapped bytes are never freed";
 }
@@ -141,6 +145,8 @@ TEST(SwfImages, PitchPerClass)
 		delete alpha;
 	}
 	EXPECT_EQ(nullptr, create_rgba(-1, 4));
+	EXPECT_EQ(nullptr, create_rgba(1 << 30, 1)) << "a row past 2^31 bytes";
+	EXPECT_EQ(nullptr, create_alpha(1 << 16, 1 << 16));
 }
 
 TEST(SwfImages, NextMipLevelAveragesEvenImagesOnly)

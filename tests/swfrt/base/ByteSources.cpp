@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,6 +138,30 @@ TEST_F(SwfZlibStream, DamagedStreamStopsDeliveringWithoutReachingItsEnd)
 	kx_file sink(kx_file::memory_buffer);
 	EXPECT_EQ(0, sink.copy_from(inflater)) << "a failed inflater ends the copy";
 	delete inflater;
+	register_log_callback(standard_logger);
+}
+
+TEST_F(SwfZlibStream, MutatedStreamsEndCleanly)
+{
+	register_log_callback(quiet);
+	const std::string whole = readWhole(path("swfrt_zlib_stream.bin"));
+	std::mt19937 random(11);
+	for (int round = 0; round < 60; ++round)
+	{
+		std::string damaged = whole;
+		for (int flips = 1 + round % 4; flips > 0; --flips)
+			damaged[s_prefix + random() % static_cast<unsigned>(s_stream)] ^= static_cast<char>(1 << (random() % 8));
+		kx_file memory(kx_file::memory_buffer, static_cast<int>(damaged.size()), &damaged[0]);
+		memory.set_position(s_prefix);
+		kx_file* buffered = get_buffered_file(&memory);
+		kx_file* inflater = zlib_adapter::make_inflater(buffered);
+		const std::string got = readAll(inflater, 1500);
+		EXPECT_EQ(static_cast<int>(got.size()), inflater->get_position()) << round;
+		inflater->set_position(static_cast<int>(random() % 20000));
+		inflater->go_to_end();
+		delete inflater;
+		delete buffered;
+	}
 	register_log_callback(standard_logger);
 }
 

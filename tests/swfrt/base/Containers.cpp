@@ -36,6 +36,12 @@ struct AllOnesHash
 	uint32_t operator()(int) const { return 0xFFFFFFFFu; }
 };
 
+// Natural slot = key modulo the slot count.
+struct IdentityHash
+{
+	uint32_t operator()(int key) const { return static_cast<uint32_t>(key); }
+};
+
 void quiet(bool, const char*) {}
 
 } // namespace
@@ -197,6 +203,34 @@ TEST(SwfHash, EntryDisplacedFromAnotherChainStaysLinked)
 	ASSERT_TRUE(h.remove(two[1]));
 	EXPECT_TRUE(h.get(three[0], nullptr));
 	EXPECT_EQ(1, h.size());
+}
+
+TEST(SwfHash, TableFullOfRemovedHeadsStillTakesAnAdd)
+{
+	hash<int, int, IdentityHash> h;
+	// Each pair leaves a removed head at 0, 2 and 4 linking to its live chain member.
+	for (int head : {0, 2, 4})
+	{
+		h.add(head, head);
+		h.add(head + 8, 0);
+		h.remove(head + 8);
+		EXPECT_TRUE(h.get_slot(head).is_removed()) << head;
+	}
+	h.add(6, 6);
+	h.add(7, 7);
+	ASSERT_EQ(8, h.slot_count());
+	for (int i = 0; i < 8; ++i)
+		ASSERT_FALSE(h.get_slot(i).is_free()) << "no free slot left: " << i;
+
+	// Slot 1 holds the moved 0: a new key natural to slot 1 finds no free slot by probing.
+	EXPECT_TRUE(h.add(9, 9));
+	for (int key : {0, 2, 4, 6, 7, 9})
+	{
+		int value = -1;
+		EXPECT_TRUE(h.get(key, &value)) << key;
+		EXPECT_EQ(key, value);
+	}
+	EXPECT_EQ(6, h.size());
 }
 
 TEST(SwfHash, AllOnesHashValueIsNotTakenForARemovedSlot)

@@ -69,6 +69,9 @@ TEST(KxString, ConstructsCopiesAssignsAndErases)
 	grown += grown.c_str() + 1;
 	EXPECT_STREQ("ababbab", grown.c_str()) << "appending the string to itself";
 	EXPECT_TRUE(kx_string("abc") < kx_string("abd"));
+	EXPECT_FALSE(grown.resize(0x7FFFFFFF));
+	EXPECT_FALSE(grown.resize(-1));
+	EXPECT_STREQ("ababbab", grown.c_str());
 }
 
 TEST(KxString, CaseInsensitiveHashIsCachedAndSignExtended)
