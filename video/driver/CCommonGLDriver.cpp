@@ -5,7 +5,12 @@
 #include <new>
 
 #include "core/os.h"
+#include "video/driver/CCommonGLDriverBuffer.h"
 #include "video/driver/CCommonGLDriverFramebuffer.h"
+#include "video/driver/CCommonGLDriverRenderBuffer.h"
+#include "video/driver/CCommonGLDriverRenderTarget.h"
+#include "video/driver/CCommonGLDriverTexture.h"
+#include "video/driver/InterruptHandler.h"
 #include "video/driver/DeviceSettings.h"
 #include "video/driver/GLEntryPoints.h"
 #include "video/material/CMaterial.h"
@@ -36,9 +41,21 @@ CCommonGLDriver::CCommonGLDriver(IDevice* device, IShaderManager* shaderManager)
 
 CCommonGLDriver::~CCommonGLDriver()
 {
-	// Objects the base still holds must release their GL names while this level exists.
+	// Objects that outlive this level (the base holds some) release their GL names now and
+	// never reach the driver again.
 	ProcessBuffers.clear();
-	TextureManager->clearDriverSpecificResources();
+	for (const auto& entry : InterruptHandler::m_instance.getBOEntries())
+		if (CBuffer* buffer = dynamic_cast<CBuffer*>(entry.second))
+			if (buffer->belongsTo(this))
+				buffer->detach();
+	for (CTexture* texture : LiveTextures)
+		texture->detach();
+	LiveTextures.clear();
+	for (IRenderBuffer* buffer : RenderBuffers)
+		static_cast<CRenderBuffer*>(buffer)->detach();
+	for (CRenderTarget* target : OffscreenTargets)
+		target->detach();
+	OffscreenTargets.clear();
 	clearBufferMap();
 }
 

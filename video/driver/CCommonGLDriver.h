@@ -153,6 +153,8 @@ public:
 	void ReloadbufferMap() override;
 	void unregisterBufferMap(u32 name) override;
 	void clearBufferMap() override;
+	//! Whether the registry records an upload under the GL name.
+	bool hasBufferMapEntry(u32 name) const { return BufferMap.count(name) != 0; }
 	//! After the GL context was lost: every buffer and texture drops its GL names without
 	//! deleting them, and the bindings the driver recorded are forgotten.
 	void forgetGLObjects();

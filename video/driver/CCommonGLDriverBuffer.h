@@ -30,6 +30,9 @@ public:
 	void update();
 	//! The GL context is gone: forget the name without deleting it; the next bind re-creates it.
 	void forgetGLObject();
+	//! The driver is going away: release the GL object while it can, then stop reaching it.
+	void detach();
+	bool belongsTo(const CCommonGLDriver* driver) const { return Driver == driver; }
 
 private:
 	u32 target() const { return BufferTypeMap[Type]; }

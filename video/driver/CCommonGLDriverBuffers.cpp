@@ -40,10 +40,17 @@ CCommonGLDriver::CBuffer::CBuffer(CCommonGLDriver* driver, E_BUFFER_TYPE type, E
 
 CCommonGLDriver::CBuffer::~CBuffer()
 {
+	if (Driver)
+		detach();
+}
+
+void CCommonGLDriver::CBuffer::detach()
+{
 	if (Flags & EBFL_GPU_MAPPED)
 		unmapImpl();
 	if (Name)
 		unbindImpl();
+	Driver = nullptr;
 }
 
 void CCommonGLDriver::CBuffer::bindImpl(bool dropClientCopy)

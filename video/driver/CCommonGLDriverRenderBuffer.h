@@ -20,6 +20,12 @@ public:
 	void unbind() override;
 	u32 getGLName() const { return Name; }
 	void forgetGLObject() { Name = 0; }
+	//! The driver is going away: release the GL storage while it can, then stop reaching it.
+	void detach()
+	{
+		unbind();
+		Driver = nullptr;
+	}
 
 private:
 	CCommonGLDriver* Driver;

@@ -62,6 +62,8 @@ public:
 	bool isComplete() const { return Complete; }
 	//! The GL context is gone: forget the framebuffer name without deleting it.
 	void forgetGLObject();
+	//! The driver is going away: release the GL framebuffer while it can, then stop reaching it.
+	void detach();
 
 private:
 	SAttachment* selectSlot(E_ATTACHMENT_TYPE type, E_PIXEL_FORMAT format, const core::dimension2d<s32>& size,

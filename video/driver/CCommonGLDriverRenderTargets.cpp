@@ -108,6 +108,8 @@ CCommonGLDriver::CRenderBuffer::CRenderBuffer(CCommonGLDriver* driver, E_PIXEL_F
 
 CCommonGLDriver::CRenderBuffer::~CRenderBuffer()
 {
+	if (!Driver)
+		return;
 	unbind();
 	Driver->unregisterRenderBuffer(this);
 }
@@ -166,13 +168,23 @@ CCommonGLDriver::CRenderTarget::CRenderTarget(CCommonGLDriver* driver)
 
 CCommonGLDriver::CRenderTarget::~CRenderTarget()
 {
-	if (Name)
-		GL.DeleteFramebuffers(1, &Name);
+	if (GLDriver)
+	{
+		GLDriver->unregisterRenderTarget(this);
+		detach();
+	}
 	Stencil.clear();
 	Depth.clear();
 	for (SAttachment& slot : Colors)
 		slot.clear();
-	GLDriver->unregisterRenderTarget(this);
+}
+
+void CCommonGLDriver::CRenderTarget::detach()
+{
+	if (Name)
+		GL.DeleteFramebuffers(1, &Name);
+	Name = 0;
+	GLDriver = nullptr;
 }
 
 void CCommonGLDriver::CRenderTarget::forgetGLObject()

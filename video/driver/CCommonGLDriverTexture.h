@@ -34,6 +34,8 @@ public:
 	void updateParameters();
 	//! The GL context is gone: forget the name without deleting it and mark everything pending.
 	void forgetGLObject();
+	//! The driver is going away: release the GL object while it can, then stop reaching it.
+	void detach();
 
 private:
 	//! Pending state of a freshly created or released object: every parameter and level.

@@ -167,9 +167,17 @@ CCommonGLDriver::CTexture::CTexture(const char* name, CCommonGLDriver* driver, c
 
 CCommonGLDriver::CTexture::~CTexture()
 {
+	if (!GLDriver)
+		return;
+	GLDriver->unregisterTexture(this);
+	detach();
+}
+
+void CCommonGLDriver::CTexture::detach()
+{
 	if (isBound())
 		unbindImpl();
-	GLDriver->unregisterTexture(this);
+	GLDriver = nullptr;
 }
 
 u32 CCommonGLDriver::CTexture::getGLTarget() const { return TextureTargets[getType()]; }
@@ -273,10 +281,15 @@ bool CCommonGLDriver::CTexture::uploadLevel(u32 face, u8 level, bool defineStora
 		else
 			GL.CompressedTexSubImage2D(target, level, 0, 0, w, h, info.InternalFormat, size, source);
 	}
-	else if (defineStorage)
-		GL.TexImage2D(target, level, static_cast<GLint>(info.InternalFormat), w, h, 0, info.Format, info.Type, source);
 	else
-		GL.TexSubImage2D(target, level, 0, 0, w, h, info.Format, info.Type, source);
+	{
+		// An OpenGL ES 3 GL takes the sized half-float formats only with its own half-float type.
+		const GLenum type = info.Type == GL_HALF_FLOAT_OES && GLDriver->getGLVersion() >= 300 ? 0x140B : info.Type;
+		if (defineStorage)
+			GL.TexImage2D(target, level, static_cast<GLint>(info.InternalFormat), w, h, 0, info.Format, type, source);
+		else
+			GL.TexSubImage2D(target, level, 0, 0, w, h, info.Format, type, source);
+	}
 	return GL.GetError() == GL_NO_ERROR;
 }
 
