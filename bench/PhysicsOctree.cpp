@@ -36,6 +36,7 @@ void BM_BuildOctree100kTriangles(benchmark::State& state)
 		COctree octree;
 		octree.Create(ts.data(), static_cast<int>(ts.size()));
 		benchmark::DoNotOptimize(octree.GetNodeCount());
+		state.counters["nodes"] = octree.GetNodeCount();
 	}
 	state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ts.size()));
 	state.counters["triangles"] = static_cast<double>(ts.size());

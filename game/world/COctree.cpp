@@ -18,6 +18,10 @@ namespace
 const float MIN_SPLIT_WIDTH = 500.0f;
 // The root cube is this much wider than the largest extent of the triangles.
 const float ROOT_MARGIN = 10.0f;
+// Splitting has no depth limit, so triangles of absurd size (from a broken model) would
+// split without end; past this many nodes the remaining nodes stay leaves. Levels build a
+// few thousand, a 50,000-unit flat ground some 60,000.
+const int MAX_NODES = 1 << 19;
 // The ray query of getCollisionPoint tests at most this many triangles.
 const int RAY_CAPACITY = 100;
 
@@ -196,6 +200,7 @@ void COctree::ConstructOctree()
 	box.Max = c + vector3df(h);
 
 	m_nodeCount = 0;
+	bool budgetSpent = false;
 	std::vector<_OctreeNode*> stack(1, m_root);
 	while (!stack.empty())
 	{
@@ -204,8 +209,17 @@ void COctree::ConstructOctree()
 		node->leaf = true;
 		if (node->triangles.empty() || node->box.Max.X - node->box.Min.X < MIN_SPLIT_WIDTH)
 			continue;
+		if (m_nodeCount + 8 > MAX_NODES)
+		{
+			budgetSpent = true;
+			continue;
+		}
 		split(node, stack);
 	}
+	if (budgetSpent)
+		pelune::os::Printer::logf(pelune::ELL_WARNING,
+		                          "collision octree stopped splitting at %d nodes; its triangles span %g units",
+		                          m_nodeCount, static_cast<double>(m_root->box.Max.X - m_root->box.Min.X));
 	m_stale = false;
 }
 
@@ -342,6 +356,12 @@ bool COctree::GetTriangles(const vector3df& origin, const vector3df& direction, 
 	}
 	count = 0;
 	dedupe(found);
+	if (static_cast<int>(found.size()) > capacity)
+		std::stable_partition(found.begin(), found.end(), [&](const _Triangle* t) {
+			_AABBbox tbox;
+			tbox.SetFromTriangle(*t);
+			return collision::ray_aabb_intersection(origin, direction, tbox.Min, tbox.Max, length);
+		});
 	copyOut(found, out, capacity, count);
 	return count > 0;
 }
@@ -359,6 +379,7 @@ float COctree::getCollisionPoint(const pelune::core::line3df& segment, vector3df
 	GetTriangles(E, D, maxDistance, found, RAY_CAPACITY, count, nullptr);
 
 	float best = maxDistance * maxDistance;
+	bool hitSomething = false;
 	const float lsq = (E - F).getLengthSQ();
 	for (int i = 0; i < count; ++i)
 	{
@@ -371,7 +392,8 @@ float COctree::getCollisionPoint(const pelune::core::line3df& segment, vector3df
 			triangle = found[i];
 			point = hit;
 			best = dsq;
+			hitSomething = true;
 		}
 	}
-	return std::sqrt(best);
+	return hitSomething ? std::sqrt(best) : maxDistance;
 }

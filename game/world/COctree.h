@@ -93,7 +93,8 @@ public:
 	//! held any.
 	bool GetTriangles(const _AABBbox& box, _Triangle* out, int capacity, int& count,
 	                  std::vector<_OctreeNode*>* leaves);
-	//! The triangles of the leaves along the ray into out from index 0; true when any.
+	//! The triangles of the leaves along the ray into out from index 0 (those whose boxes the
+	//! ray crosses first when more were found); true when any.
 	bool GetTriangles(const pelune::core::vector3df& origin, const pelune::core::vector3df& direction, float length,
 	                  _Triangle* out, int capacity, int& count, std::vector<_OctreeNode*>* leaves);
 	//! Distance to the nearest triangle strictly between the segment's ends, or maxDistance;

@@ -220,3 +220,71 @@ TEST(Octree, RayQueriesFillFromZeroAndStopAtTheCapacity)
 }
 
 } // namespace
+
+namespace
+{
+
+// When a leaf holds more triangles than the query may return, the ones that reach the
+// query box come first whatever their place in memory.
+TEST(Octree, AFullBoxQueryKeepsTheTrianglesThatReachTheBox)
+{
+	std::vector<COctree::_Triangle> ts;
+	for (int i = 0; i < 60; ++i)
+	{
+		const float x = i * 5.0f;
+		ts.push_back(tri(vector3df(x, 0, 0), vector3df(x, 4, 0), vector3df(x + 4, 0, 0), static_cast<u8>(i)));
+	}
+	COctree octree;
+	octree.Create(ts.data(), 60);
+	ASSERT_TRUE(octree.GetRoot()->leaf);
+	COctree::_Triangle out[50];
+	int count = 0;
+	const COctree::_AABBbox nearLast = {vector3df(290, -1, -1), vector3df(300, 5, 1)};
+	EXPECT_TRUE(octree.GetTriangles(nearLast, out, 50, count, nullptr));
+	ASSERT_EQ(count, 50);
+	EXPECT_EQ(out[0].tag, 58);
+	EXPECT_EQ(out[1].tag, 59);
+	EXPECT_EQ(out[2].tag, 0) << "then the rest in their order";
+}
+
+// A broken model's triangle of 1e8 units would split into some 1e11 nodes; the build
+// stops at a node budget and says so.
+TEST(Octree, AbsurdlyLargeTrianglesStopSplittingAtANodeBudget)
+{
+	test::LogCapture log;
+	COctree octree;
+	const COctree::_Triangle huge = tri(vector3df(0, 0, 0), vector3df(0, 1e8f, 0), vector3df(1e8f, 0, 0));
+	octree.Create(&huge, 1);
+	EXPECT_TRUE(log.contains("stopped splitting", ELL_WARNING));
+	EXPECT_LE(octree.GetNodeCount(), 1 << 19);
+	vector3df point;
+	COctree::_Triangle hit = {};
+	const core::line3df down(vector3df(10, 10, 100), vector3df(10, 10, -100));
+	EXPECT_FLOAT_EQ(octree.getCollisionPoint(down, point, hit, 200), 100.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+// A ray along a leaf crowded with more than 100 triangles still finds the one in its way.
+TEST(Octree, ARayThroughACrowdedLeafFindsTheTriangleInItsWay)
+{
+	std::vector<COctree::_Triangle> ts;
+	for (int i = 0; i < 150; ++i)
+	{
+		const float y = i * 3.0f;
+		ts.push_back(tri(vector3df(0, y, 0), vector3df(0, y + 2, 0), vector3df(2, y, 0), static_cast<u8>(i)));
+	}
+	COctree octree;
+	octree.Create(ts.data(), 150);
+	ASSERT_TRUE(octree.GetRoot()->leaf);
+	vector3df point;
+	COctree::_Triangle hit = {};
+	const core::line3df down(vector3df(0.5f, 447.5f, 10), vector3df(0.5f, 447.5f, -10));
+	EXPECT_FLOAT_EQ(octree.getCollisionPoint(down, point, hit, 20), 10.0f);
+	EXPECT_EQ(hit.tag, 149);
+}
+
+} // namespace
