@@ -65,7 +65,7 @@ TEST_F(Sweep, AFreeMotionComesUpEpsilonShort)
 	TCollisionPacket p = packetFor(radii, vector3df(100, 0, 0));
 	int depth = -1;
 	const vector3df r = GetPosition(&p, vector3df(0, 0, 0), vector3df(100, 0, 0), faces.data(), 2, depth);
-	EXPECT_FLOAT_EQ(r.X, 96.0f);
+	EXPECT_EQ(r.X, 96.0f) << "(1.25 - 0.05) x 80, exactly";
 	EXPECT_EQ(r.Y, 0.0f);
 	EXPECT_EQ(r.Z, 0.0f);
 	EXPECT_EQ(depth, 0);
