@@ -243,6 +243,8 @@ TEST_F(ResFileManager, TexturesComeThroughTheSubstituteHook)
 	static std::string asked;
 	const auto npt = [](const char* name) -> const char* { asked = name; return "NPT"; };
 	CResFactory::setTextureSubstitute(npt);
+	video::CTextureManager* textures = Driver->getTextureManager();
+	const u32 before = textures->size();
 	{
 		CColladaDatabase db(enginePath("textured.bdae").c_str(), &CColladaDatabase::DefaultFactory);
 		ASSERT_NE(db.getFile(), nullptr);
@@ -254,6 +256,7 @@ TEST_F(ResFileManager, TexturesComeThroughTheSubstituteHook)
 		EXPECT_EQ(db.getFile()->getSlot(&db.getImage(1)->Texture), nullptr);
 	}
 	EXPECT_EQ(Manager->getFileCount(), 0u) << "the last handle unloads the file";
+	EXPECT_EQ(textures->size(), before) << "and the textures only it held";
 	CResFactory::setTextureSubstitute([](const char*) -> const char* { return "swap.png"; });
 	CColladaDatabase db(enginePath("textured.bdae").c_str(), &CColladaDatabase::DefaultFactory);
 	video::ITexture* t = static_cast<video::ITexture*>(db.getFile()->getSlot(&db.getImage(0)->Texture));
@@ -324,4 +327,28 @@ TEST_F(ResFileManager, AnImageInMemoryIsCheckedInPlace)
 	}
 	file->drop();
 	EXPECT_EQ(b, original);
+}
+
+TEST_F(ResFileManager, EffectsComeFromOtherFiles)
+{
+	ASSERT_TRUE(buildModel("effects", R"(<bdae><SCollada version="0,0,0,773">
+  <effects><SEffect id="other"/><SEffect id="remote"/></effects></SCollada></bdae>)"));
+	ASSERT_TRUE(buildModel("user", "<bdae><SCollada version=\"0,0,0,773\"><materials>"
+								   "<SMaterial id=\"far\" effect=\"-1\" effectFile=\"" + enginePath("effects.bdae") +
+								   "\" effectUrl=\"#remote\"/><SMaterial id=\"lost\" effect=\"-1\" effectFile=\"" +
+								   enginePath("gone.bdae") + "\" effectUrl=\"#x\"/></materials></SCollada></bdae>"));
+	test::LogCapture log;
+	testing::internal::CaptureStdout();
+	CColladaDatabase db(enginePath("user.bdae").c_str(), &CColladaDatabase::DefaultFactory);
+	const std::string console = testing::internal::GetCapturedStdout();
+	ASSERT_NE(db.getFile(), nullptr);
+	CResFile* other = Manager->get(enginePath("effects.bdae").c_str(), false);
+	ASSERT_NE(other, nullptr);
+	EXPECT_EQ(db.getFile()->getSlot(&db.getMaterial("far")->Effect),
+			  CColladaDatabase(other, &CColladaDatabase::DefaultFactory).getEffect(1));
+	EXPECT_EQ(db.getFile()->getSlot(&db.getMaterial("lost")->Effect), nullptr);
+	EXPECT_TRUE(log.contains("File : [" + enginePath("gone.bdae") + "] not found", ELL_ERROR));
+	EXPECT_NE(console.find("- Error - File not found   -"), std::string::npos);
+	// The effect's file stays while the material refers into it.
+	EXPECT_EQ(Manager->unload(enginePath("effects.bdae").c_str(), false), CResFileManager::EUR_STILL_REFERENCED);
 }
