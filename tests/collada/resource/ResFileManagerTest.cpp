@@ -13,6 +13,7 @@
 #include "core/io/IReadFile.h"
 #include "tests/support/LogCapture.h"
 #include "video/driver/CNullDriver.h"
+#include "video/driver/IBuffer.h"
 #include "video/texture/CTextureManager.h"
 
 using namespace pelune;
@@ -111,6 +112,8 @@ TEST_F(ResFileManager, UnloadAnswersItsCodes)
 	ASSERT_TRUE(buildModel("unload", sampleModel()));
 	const std::string path = enginePath("unload.bdae");
 	EXPECT_EQ(Manager->unload(path.c_str(), false), CResFileManager::EUR_NOT_LOADED);
+	EXPECT_EQ(Manager->load(path.c_str(), true, nullptr), nullptr) << "the flag loads nothing";
+	EXPECT_EQ(Manager->getFileCount(), 0u);
 	ASSERT_NE(get("unload.bdae"), nullptr);
 	EXPECT_EQ(Manager->unload(path.c_str(), false), CResFileManager::EUR_UNLOADED);
 
@@ -351,4 +354,35 @@ TEST_F(ResFileManager, EffectsComeFromOtherFiles)
 	EXPECT_NE(console.find("- Error - File not found   -"), std::string::npos);
 	// The effect's file stays while the material refers into it.
 	EXPECT_EQ(Manager->unload(enginePath("effects.bdae").c_str(), false), CResFileManager::EUR_STILL_REFERENCED);
+}
+
+TEST_F(ResFileManager, AZipWithoutTheImageEntryIsRefused)
+{
+	ASSERT_TRUE(buildModel("inner", sampleModel()));
+	ASSERT_EQ(0, modeltest::run("cd '" + modeltest::onDisk("") + "' && /usr/bin/python3 -c \"import zipfile; "
+								"z=zipfile.ZipFile('noentry.bdae','w'); z.write('inner.bdae','other.bdae'); z.close(); "
+								"z=zipfile.ZipFile('deflated.bdae','w',zipfile.ZIP_DEFLATED); "
+								"z.write('inner.bdae','little_endian_not_quantized.bdae'); z.close()\""));
+	expectRefused("noentry.bdae", "holds no image");
+	// A wrapping made by another zip writer, deflated, loads.
+	EXPECT_NE(get("deflated.bdae"), nullptr);
+}
+
+TEST_F(ResFileManager, ReleasingABufferNotOnTheGpuKeepsACopy)
+{
+	static const u8 data[16] = {1, 2, 3, 4};
+	boost::intrusive_ptr<video::IBuffer> b =
+		Driver->createBuffer(video::EBT_VERTEX, video::EBU_STATIC, sizeof(data), const_cast<u8*>(data), false);
+	ASSERT_TRUE(b);
+	ASSERT_FALSE(b->ownsData());
+	test::LogCapture log;
+	CResFile::releaseRemovableBuffer(b.get());
+	EXPECT_TRUE(log.contains("Buffer released is not in VRAM", ELL_WARNING));
+	EXPECT_TRUE(b->ownsData());
+	EXPECT_NE(b->getData(), data);
+	// Held elsewhere: detached from the image memory.
+	boost::intrusive_ptr<video::IBuffer> other = b;
+	CResFile::releaseBuffer(b.get());
+	EXPECT_EQ(b->getData(), nullptr);
+	EXPECT_EQ(b->getSize(), 0u);
 }
