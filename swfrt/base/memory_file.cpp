@@ -1,5 +1,6 @@
 #include "swfrt/base/memory_file.h"
 
+#include <climits>
 #include <cstring>
 
 #include "swfrt/base/kx_file.h"
@@ -22,12 +23,11 @@ int memory_file::read(void* dst, int bytes, void* data)
 int memory_file::write(const void* src, int bytes, void* data)
 {
 	memory_file* file = static_cast<memory_file*>(data);
-	if (bytes <= 0)
+	// A file over the caller's bytes never writes them.
+	if (bytes <= 0 || file->read_only || bytes > INT_MAX - file->position)
 		return 0;
 	const int end = file->position + bytes;
-	if (end > file->buffer.size() && (file->read_only || !file->buffer.resize(end)))
-		return 0;
-	if (file->read_only)
+	if (end > file->buffer.size() && !file->buffer.resize(end))
 		return 0;
 	std::memcpy(static_cast<unsigned char*>(file->buffer.data()) + file->position, src, static_cast<std::size_t>(bytes));
 	file->position = end;

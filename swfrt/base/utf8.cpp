@@ -1,6 +1,5 @@
 #include "swfrt/base/utf8.h"
 
-
 namespace swfrt
 {
 

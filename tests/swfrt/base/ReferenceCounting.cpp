@@ -57,8 +57,9 @@ TEST(SwfReferenceCounting, SmartPointersKeepTheCountAndTheLastOneDestroys)
 		EXPECT_EQ(2, def->get_ref_count()) << "assigning the same pointer changes nothing";
 		b = nullptr;
 		EXPECT_EQ(1, def->get_ref_count());
-		a = a;
-		EXPECT_EQ(1, def->get_ref_count());
+		smart_ptr<character_def>& same = a;
+		a = same;
+		EXPECT_EQ(1, def->get_ref_count()) << "assigning itself";
 	}
 	EXPECT_EQ(1, s_destroyed);
 	EXPECT_EQ(before, TestHeap::liveBlocks()) << "memory went back through the player's hooks";
@@ -109,6 +110,7 @@ TEST(SwfReferenceCounting, CastToAnswersByTypeId)
 
 	EXPECT_EQ(bitmap.get_ptr(), cast_to<character_def>(as_bitmap));
 	EXPECT_EQ(bitmap.get_ptr(), cast_to<bitmap_character>(as_bitmap));
+	EXPECT_EQ(sprite.get_ptr(), cast_to<sprite_definition>(as_sprite));
 	EXPECT_EQ(nullptr, cast_to<movie_def_impl>(as_sprite));
 	EXPECT_EQ(nullptr, cast_to<bitmap_character>(as_sprite));
 	EXPECT_EQ(nullptr, cast_to<character_def>(static_cast<as_object_interface*>(nullptr)));

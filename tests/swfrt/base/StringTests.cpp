@@ -56,8 +56,9 @@ TEST(KxString, ConstructsCopiesAssignsAndErases)
 	kx_string assigned("short");
 	assigned = long_text;
 	EXPECT_TRUE(assigned == "a text well beyond fourteen characters");
-	assigned = assigned;
-	EXPECT_TRUE(assigned == long_text);
+	const kx_string& same = assigned;
+	assigned = same;
+	EXPECT_TRUE(assigned == long_text) << "assigning itself";
 
 	assigned.erase(0, 7);
 	EXPECT_STREQ("well beyond fourteen characters", assigned.c_str());
