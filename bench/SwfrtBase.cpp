@@ -92,34 +92,34 @@ void HashFindMemberNames(benchmark::State& state)
 }
 BENCHMARK(HashFindMemberNames);
 
-// Appending pieces of the given size until the string holds 64 KB.
+// Appending chunks of the given size until the string holds 64 KB.
 void StringAppend(benchmark::State& state)
 {
-	const int piece_size = static_cast<int>(state.range(0));
-	std::vector<char> piece(static_cast<std::size_t>(piece_size) + 1, 'a');
-	piece.back() = 0;
+	const int chunk_size = static_cast<int>(state.range(0));
+	std::vector<char> chunk(static_cast<std::size_t>(chunk_size) + 1, 'a');
+	chunk.back() = 0;
 	for (auto _ : state)
 	{
 		swfrt::kx_string s;
 		while (s.size() < 64 * 1024)
-			s += piece.data();
+			s += chunk.data();
 		benchmark::DoNotOptimize(s.c_str());
 	}
 	state.SetBytesProcessed(state.iterations() * 64 * 1024);
 }
 BENCHMARK(StringAppend)->Arg(1)->Arg(16)->Arg(256);
 
-// Appending pieces of the given size until the buffer holds 10 MB.
+// Appending chunks of the given size until the buffer holds 10 MB.
 void MembufAppend10MB(benchmark::State& state)
 {
-	const int piece_size = static_cast<int>(state.range(0));
-	std::vector<char> piece(static_cast<std::size_t>(piece_size), 'b');
+	const int chunk_size = static_cast<int>(state.range(0));
+	std::vector<char> chunk(static_cast<std::size_t>(chunk_size), 'b');
 	const int total = 10 * 1024 * 1024;
 	for (auto _ : state)
 	{
 		swfrt::membuf buffer;
 		while (buffer.size() < total)
-			buffer.append(piece.data(), piece_size);
+			buffer.append(chunk.data(), chunk_size);
 		benchmark::DoNotOptimize(buffer.data());
 	}
 	state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(total));

@@ -51,7 +51,7 @@ public:
 
 private:
 	//! Storage for new_size bytes: 256-byte steps, and half as much again once the buffer is
-	//! big, so that appending many small pieces does not copy the whole buffer each step.
+	//! big, so that appending many small chunks does not copy the whole buffer each step.
 	int grown_capacity(int new_size) const;
 
 	int m_size;

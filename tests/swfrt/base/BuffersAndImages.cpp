@@ -108,11 +108,11 @@ TEST(SwfMembuf, AppendsCopiesComparesAndWrapsReadOnly)
 TEST(SwfMembuf, LargeBuffersGrowGeometrically)
 {
 	membuf buffer;
-	char piece[100];
-	std::memset(piece, 'p', sizeof(piece));
+	char chunk[100];
+	std::memset(chunk, 'p', sizeof(chunk));
 	const long before = TestHeap::allocations();
 	for (int i = 0; i < 100000; ++i)
-		buffer.append(piece, sizeof(piece));
+		buffer.append(chunk, sizeof(chunk));
 	EXPECT_EQ(10000000, buffer.size());
 	EXPECT_LT(TestHeap::allocations() - before, 600) << "10 MB in 256-byte steps would take 39063 copies";
 	EXPECT_EQ('p', static_cast<const char*>(buffer.data())[9999999]);
