@@ -1,5 +1,6 @@
 # Helpers that turn the source folders into targets.
 set(KV_ALL_LIBS "" CACHE INTERNAL "")
+set(KV_ALL_FOLDERS "" CACHE INTERNAL "")
 
 function(kv_find_dependencies)
   find_package(Threads REQUIRED)
@@ -34,6 +35,7 @@ function(kv_library folder)
     target_link_libraries(${name} INTERFACE ${KV_DEPS})
   endif()
   set(KV_ALL_LIBS ${KV_ALL_LIBS} ${name} CACHE INTERNAL "")
+  set(KV_ALL_FOLDERS ${KV_ALL_FOLDERS} ${folder} CACHE INTERNAL "")
   if(NOT TARGET kv_all)
     add_library(kv_all INTERFACE)
   endif()
@@ -103,6 +105,42 @@ function(kv_tests folder)
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+# kv_header_check([folder ...]): every header of the libraries' folders and of the
+# folders given compiled on its own, one generated .cpp per header, so that each header
+# includes what it uses.
+function(kv_header_check)
+  set(srcs "")
+  set(dir "${CMAKE_BINARY_DIR}/header_check")
+  foreach(folder ${KV_ALL_FOLDERS} ${ARGN})
+    file(GLOB headers CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/${folder}/*.h")
+    foreach(h ${headers})
+      string(MAKE_C_IDENTIFIER "${h}" id)
+      set(src "${dir}/${id}.cpp")
+      set(text "#include \"${h}\"\n")
+      if(EXISTS "${src}")
+        file(READ "${src}" old)
+      else()
+        set(old "")
+      endif()
+      if(NOT old STREQUAL text)
+        file(WRITE "${src}" "${text}")
+      endif()
+      list(APPEND srcs "${src}")
+    endforeach()
+  endforeach()
+  # Headers removed since the last configure leave no check behind.
+  file(GLOB generated "${dir}/*.cpp")
+  foreach(g ${generated})
+    if(NOT g IN_LIST srcs)
+      file(REMOVE "${g}")
+    endif()
+  endforeach()
+  if(srcs)
+    add_library(kv_header_check OBJECT ${srcs})
+    target_link_libraries(kv_header_check PRIVATE kv_all)
+  endif()
 endfunction()
 
 # Each bench/<name>.cpp is one Google Benchmark program bench_<name>.

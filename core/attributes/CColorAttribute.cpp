@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "core/coreMath.h"
+#include "core/StringConversions.h"
 #include "core/attributes/AttributeMath.h"
 #include "core/attributes/AttributeText.h"
-#include "core/StringConversions.h"
+#include "core/coreMath.h"
 
 namespace pelune
 {

@@ -1,8 +1,8 @@
 #include "core/attributes/CColorfAttribute.h"
 
-#include "core/coreMath.h"
 #include "core/attributes/AttributeMath.h"
 #include "core/attributes/AttributeText.h"
+#include "core/coreMath.h"
 
 namespace pelune
 {

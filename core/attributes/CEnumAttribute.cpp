@@ -2,9 +2,9 @@
 
 #include <strings.h>
 
-#include "core/coreMath.h"
-#include "core/attributes/AttributeText.h"
 #include "core/StringConversions.h"
+#include "core/attributes/AttributeText.h"
+#include "core/coreMath.h"
 
 namespace pelune
 {

@@ -1,8 +1,8 @@
 #include "core/attributes/CFloatAttribute.h"
 
-#include "core/coreMath.h"
-#include "core/attributes/AttributeText.h"
 #include "core/StringConversions.h"
+#include "core/attributes/AttributeText.h"
+#include "core/coreMath.h"
 #include "core/fast_atof.h"
 
 namespace pelune

@@ -1,8 +1,8 @@
 #include "core/attributes/CIntAttribute.h"
 
-#include "core/coreMath.h"
-#include "core/attributes/AttributeText.h"
 #include "core/StringConversions.h"
+#include "core/attributes/AttributeText.h"
+#include "core/coreMath.h"
 
 namespace pelune
 {

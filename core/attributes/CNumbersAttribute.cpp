@@ -1,9 +1,9 @@
 #include "core/attributes/CNumbersAttribute.h"
 
-#include "core/coreMath.h"
+#include "core/StringConversions.h"
 #include "core/attributes/AttributeMath.h"
 #include "core/attributes/AttributeText.h"
-#include "core/StringConversions.h"
+#include "core/coreMath.h"
 #include "core/fast_atof.h"
 
 namespace pelune

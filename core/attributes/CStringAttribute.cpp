@@ -2,8 +2,8 @@
 
 #include <strings.h>
 
-#include "core/attributes/AttributeText.h"
 #include "core/StringConversions.h"
+#include "core/attributes/AttributeText.h"
 #include "core/fast_atof.h"
 
 namespace pelune

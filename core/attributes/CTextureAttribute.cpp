@@ -1,7 +1,7 @@
 #include "core/attributes/CTextureAttribute.h"
 
-#include "core/attributes/AttributeText.h"
 #include "core/StringConversions.h"
+#include "core/attributes/AttributeText.h"
 
 namespace pelune
 {

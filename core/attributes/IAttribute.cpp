@@ -1,7 +1,7 @@
 #include "core/attributes/IAttribute.h"
 
-#include "core/attributes/AttributeMath.h"
 #include "core/StringConversions.h"
+#include "core/attributes/AttributeMath.h"
 
 namespace pelune
 {

@@ -5,12 +5,12 @@
 
 #include "core/attributes/AttributeMath.h"
 #include "core/attributes/CAttributes.h"
+#include "core/attributes/IAttribute.h"
 #include "core/io/CMemoryWriteFile.h"
 #include "core/io/CXMLAttributesReader.h"
 #include "core/io/CXMLAttributesWriter.h"
 #include "core/io/CXMLReaderImpl.h"
 #include "core/io/IXMLWriter.h"
-#include "core/attributes/IAttribute.h"
 #include "tests/core/io/XmlTestUtil.h"
 #include "tests/support/LogCapture.h"
 
