@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "collada/resource/CResFile.h"
 #include "collada/resource/CResFileManager.h"
+#include "core/MemoryHooks.h"
 #include "core/io/IFileSystem.h"
 
 using namespace pelune;
@@ -53,17 +53,21 @@ SModelFile& model()
 	return m;
 }
 
-double freadOnce(std::vector<char>& buffer)
+//! One fread of the whole file into a new block, as any load must put the bytes somewhere new.
+double freadOnce(std::size_t& size)
 {
 	const auto t0 = std::chrono::steady_clock::now();
 	FILE* f = std::fopen(model().OnDisk.c_str(), "rb");
 	std::fseek(f, 0, SEEK_END);
-	buffer.resize(static_cast<std::size_t>(std::ftell(f)));
+	size = static_cast<std::size_t>(std::ftell(f));
 	std::fseek(f, 0, SEEK_SET);
-	const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+	void* block = PeluneAlloc(size, memory::EMH_DEFAULT);
+	const std::size_t n = std::fread(block, 1, size, f);
 	std::fclose(f);
 	benchmark::DoNotOptimize(n);
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	PeluneFree(block);
+	return seconds;
 }
 
 double loadOnce()
@@ -80,11 +84,14 @@ double loadOnce()
 
 void BM_ModelLoadAgainstFread(benchmark::State& state)
 {
-	std::vector<char> buffer;
+	model();
+	std::size_t size = 0;
+	// Both sides read from the page cache.
+	freadOnce(size);
 	double readTime = 0, loadTime = 0;
 	for (auto _ : state)
 	{
-		const double r = freadOnce(buffer);
+		const double r = freadOnce(size);
 		const double l = loadOnce();
 		readTime += r;
 		loadTime += l;
@@ -93,7 +100,7 @@ void BM_ModelLoadAgainstFread(benchmark::State& state)
 	state.counters["fread_ms"] = 1000.0 * readTime / static_cast<double>(state.iterations());
 	state.counters["load_ms"] = 1000.0 * loadTime / static_cast<double>(state.iterations());
 	state.counters["ratio"] = readTime / loadTime;
-	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buffer.size()));
+	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 BENCHMARK(BM_ModelLoadAgainstFread)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
