@@ -307,3 +307,46 @@ TEST_F(AuvraDataSources, ConversionsOfMissingOrPendingSourcesFail)
 }
 
 } // namespace
+
+namespace
+{
+
+// Callers load, copy, query, convert and release while the source thread merges and
+// reclaims: every source ends reclaimed and no lookup trusts a dead pointer.
+TEST_F(AuvraDataSources, CallersAndTheSourceThreadWorkTogether)
+{
+	AuvraThread pass(sourcePass, engine, nullptr, "AuvraEngine::UpdateSources");
+	std::vector<std::thread> callers;
+	std::atomic<int> wrong{0};
+	for (int t = 0; t < 3; ++t)
+		callers.emplace_back([&, t] {
+			for (int i = 0; i < 200; ++i)
+			{
+				DataHandle h = loadMonoMemory(t);
+				DataHandle copy(h);
+				if (engine->GetDuration(copy) != 0.5f)
+					++wrong;
+				if (i % 10 == 0)
+				{
+					DataHandle ram = engine->ConvertToRamBufferSource(h);
+					if (!engine->IsReady(ram))
+						++wrong;
+				}
+				if (i % 3 == 0)
+					engine->ReleaseDatasource(h);
+				if (i % 7 == 0)
+					engine->ReleaseDatasource(1u << t);
+				DataHandle listed[4];
+				engine->GetAllDataSources(listed, 4);
+			}
+		});
+	for (std::thread& c : callers)
+		c.join();
+	for (int i = 0; i < 5000 && sourceCount() != 0; ++i)
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	pass.Stop();
+	EXPECT_EQ(0, wrong.load());
+	EXPECT_EQ(0, sourceCount());
+}
+
+} // namespace
