@@ -9,40 +9,54 @@ namespace pelune
 namespace test
 {
 
-GLContext::GLContext() : Window(nullptr), Context(nullptr)
+namespace
 {
-	// No display in tests: the off-screen driver gives the same EGL context.
-	setenv("SDL_VIDEODRIVER", "offscreen", 0);
-	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+
+//! One hidden window for the whole process: SDL's video and the GL driver stay loaded, so
+//! what the GL driver keeps for itself stays reachable to the leak checker.
+SDL_Window* processWindow(std::string& error)
+{
+	static SDL_Window* window = nullptr;
+	static std::string failure;
+	static bool tried = false;
+	if (!tried)
 	{
-		Error = std::string("SDL video: ") + SDL_GetError();
-		return;
+		tried = true;
+		// No display in tests: the off-screen driver gives the same EGL context.
+		setenv("SDL_VIDEODRIVER", "offscreen", 0);
+		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+			failure = std::string("SDL video: ") + SDL_GetError();
+		else
+		{
+			SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+			SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+			SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+			SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+			SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+			SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+			SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+			SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+			SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+			window = SDL_CreateWindow("kv-test", 0, 0, GLContext::Width, GLContext::Height,
+									  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+			if (!window)
+				failure = std::string("SDL window: ") + SDL_GetError();
+		}
 	}
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-	SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-	SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-	SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-	SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-	SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-	Window = SDL_CreateWindow("kv-test", 0, 0, Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-	if (!Window)
-	{
-		Error = std::string("SDL window: ") + SDL_GetError();
-		return;
-	}
-	create();
+	error = failure;
+	return window;
 }
 
-GLContext::~GLContext()
+} // namespace
+
+GLContext::GLContext() : Window(nullptr), Context(nullptr)
 {
-	destroy();
+	Window = processWindow(Error);
 	if (Window)
-		SDL_DestroyWindow(static_cast<SDL_Window*>(Window));
-	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+		create();
 }
+
+GLContext::~GLContext() { destroy(); }
 
 bool GLContext::create()
 {
