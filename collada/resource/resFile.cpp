@@ -43,7 +43,7 @@ void refuse(const char* why) { os::Printer::log("Resource image refused", why, E
 File::File()
 	: Image(nullptr), Accepted(false), OffsetTable(nullptr), TotalSize(0), RemovableSize(0), ChunkCount(0),
 	  BodyBoundary(0), ChunkTable(nullptr), ChunkBlocks(nullptr), SeparateChunks(false), TrailingSize(0),
-	  ImageSize(0), Holder(nullptr), Relocated(false), OwnsImage(false)
+	  ImageSize(0), Holder(nullptr), Relocated(false), OwnsImage(false), SpaceReady(false), CheckedEntries(0)
 {
 	UsedExternal[0] = UsedExternal[1] = nullptr;
 }
@@ -109,12 +109,14 @@ int File::Init(FileReader* reader)
 	if (ok)
 	{
 		std::memcpy(Image, header, EHF_SIZE);
-		ok = readExactly(reader, OffsetTable, 4 * count) && readExactly(reader, Image + EHF_SIZE, imageSize - EHF_SIZE);
+		ok = readExactly(reader, OffsetTable, 4 * count);
 		if (!ok)
 			refuse("short read");
 	}
 	if (ok && removable)
 		ok = readChunks(reader, size - removable - trailing);
+	if (ok)
+		ok = readBody(reader, count);
 
 	Accepted = ok && Init() == 0;
 	PeluneFree(OffsetTable);
@@ -190,6 +192,30 @@ bool File::loadParent(FileReader* reader, const u8* header)
 	return true;
 }
 
+bool File::readBody(FileReader* reader, u32 count)
+{
+	// The entries are checked block by block while the bytes they name are still in cache.
+	const u32 Block = 1u << 20;
+	TotalSize = static_cast<s32>(getHeaderWord(EHF_TOTAL_SIZE));
+	const bool checking = prepareStreamed() == 0;
+	const u32 tableEnd = EHF_SIZE + 4 * count;
+	if (!reader->seek(static_cast<s32>(tableEnd), false))
+		return false;
+	for (u32 done = EHF_SIZE; done < ImageSize;)
+	{
+		const u32 n = ImageSize - done < Block ? ImageSize - done : Block;
+		if (!readExactly(reader, Image + done, n))
+		{
+			refuse("short read");
+			return false;
+		}
+		done += n;
+		if (checking && !checkEntries(OffsetTable, count, tableEnd + (done - EHF_SIZE)))
+			return false;
+	}
+	return true;
+}
+
 bool File::readChunks(FileReader* reader, u32 boundary)
 {
 	const u32 n = static_cast<u32>(ChunkCount);
@@ -259,7 +285,10 @@ int File::Init()
 	const int result = OffsetTable ? initStreamed() : initInPlace();
 	Relocated = result == 0;
 	if (!Relocated)
+	{
 		Space.clear();
+		SpaceReady = false;
+	}
 	return result;
 }
 
@@ -277,17 +306,21 @@ int File::initInPlace()
 	Space.clear();
 	Space.setBase(0, ImageSize);
 	Space.addRegion(0, ImageSize, Image, true);
-	return checkEntries(reinterpret_cast<const u32*>(Image + table), count, false) ? 0 : -2;
+	CheckedEntries = 0;
+	return checkEntries(reinterpret_cast<const u32*>(Image + table), count, 0xFFFFFFFFu) ? 0 : -2;
 }
 
-int File::initStreamed()
+int File::prepareStreamed()
 {
+	if (SpaceReady)
+		return 0;
 	const u32 base = getBase();
 	const u32 slot = base >> 31;
 	const u32 headerSize = getHeaderWord(EHF_HEADER_SIZE);
-	const u32 count = getHeaderWord(EHF_OFFSET_COUNT);
-	const u32 tableEnd = headerSize + 4 * count;
+	const u32 tableEnd = headerSize + 4 * getHeaderWord(EHF_OFFSET_COUNT);
 	const u32 boundary = static_cast<u32>(TotalSize - RemovableSize - TrailingSize);
+	ExternalFile[slot] = this;
+	ExternalFilePtr[slot] = Image;
 	SizeOfHeader = static_cast<s32>(headerSize);
 	ExternalFileOffsetTableSize[slot] = static_cast<s32>(tableEnd);
 	BodyBoundary = static_cast<s32>(boundary);
@@ -305,9 +338,17 @@ int File::initStreamed()
 	}
 	for (u32 s = 0; s < 2; ++s)
 		Space.setExternal(s, ExternalFile[s] ? &ExternalFile[s]->Space : nullptr);
-	if (!checkEntries(OffsetTable, count, true))
+	CheckedEntries = 0;
+	SpaceReady = true;
+	return 0;
+}
+
+int File::initStreamed()
+{
+	if (prepareStreamed() != 0 || !checkEntries(OffsetTable, getHeaderWord(EHF_OFFSET_COUNT), 0xFFFFFFFFu))
 		return -2;
 	// Only the images actually referred to stay reachable: the others may go away.
+	const u32 slot = getBase() >> 31;
 	for (u32 s = 0; s < 2; ++s)
 		if (s != slot && !UsedExternal[s])
 			Space.setExternal(s, nullptr);
@@ -328,17 +369,22 @@ s32 File::chunkOf(u32 offset) const
 	return -1;
 }
 
-bool File::checkEntries(const u32* table, u32 count, bool streamed)
+bool File::checkEntries(const u32* table, u32 count, u32 loadedEnd)
 {
 	const u32 base = Space.getBase();
-	for (u32 i = 0; i < count; ++i)
+	const bool streamed = OffsetTable != nullptr;
+	for (; CheckedEntries < count; ++CheckedEntries)
 	{
+		const u32 i = CheckedEntries;
 		const u32 location = core::readLE32(table + i);
 		if (Space.isExternal(location))
 		{
 			refuse("a listed reference lies in another file");
 			return false;
 		}
+		// Its bytes are not read yet: the rest waits for the next block.
+		if (location - base >= loadedEnd)
+			return true;
 		// Entries inside the chunk table are left as they are, with their targets.
 		if (streamed && inChunkTableArea(location - base))
 			continue;
@@ -434,6 +480,8 @@ void File::freeAll()
 	ImageSize = 0;
 	Relocated = false;
 	Accepted = false;
+	SpaceReady = false;
+	CheckedEntries = 0;
 	Space.clear();
 	UsedExternal[0] = UsedExternal[1] = nullptr;
 }

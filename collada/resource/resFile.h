@@ -118,17 +118,22 @@ private:
 	bool readHeader(FileReader* reader, u8* header);
 	bool loadParent(FileReader* reader, const u8* header);
 	bool readChunks(FileReader* reader, u32 boundary);
+	bool readBody(FileReader* reader, u32 count);
+	int prepareStreamed();
 	void freeChunks();
 	void freeAll();
 	int initStreamed();
 	int initInPlace();
-	bool checkEntries(const u32* table, u32 count, bool streamed);
+	//! Checks the entries from CheckedEntries on whose place lies below loadedEnd.
+	bool checkEntries(const u32* table, u32 count, u32 loadedEnd);
 	bool checkTarget(u32 location, const u8* at);
 	bool inChunkTableArea(u32 offset) const;
 	s32 chunkOf(u32 offset) const;
 
 	bool Relocated;
 	bool OwnsImage;
+	bool SpaceReady;
+	u32 CheckedEntries;
 	const File* UsedExternal[2];
 };
 
