@@ -1,6 +1,5 @@
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "core/ByteReader.h"
 #include "core/os.h"
@@ -23,15 +22,22 @@ struct SHeader
 	u16 NumericRows;
 };
 
-bool readFile(FILE* f, std::vector<u8>& data)
+//! The whole file in one malloc block (its strings are later terminated in place).
+u8* readFile(FILE* f, std::size_t& size)
 {
 	if (std::fseek(f, 0, SEEK_END) != 0)
-		return false;
-	const long size = std::ftell(f);
-	if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0)
-		return false;
-	data.resize(static_cast<std::size_t>(size));
-	return data.empty() || std::fread(data.data(), 1, data.size(), f) == data.size();
+		return nullptr;
+	const long end = std::ftell(f);
+	if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0)
+		return nullptr;
+	size = static_cast<std::size_t>(end);
+	u8* data = static_cast<u8*>(std::malloc(size + 1));
+	if (data && std::fread(data, 1, size, f) != size)
+	{
+		std::free(data);
+		return nullptr;
+	}
+	return data;
 }
 
 //! Reads the type codes of a section's columns; false (logged) for a code that is none.
@@ -53,15 +59,57 @@ bool readTypes(core::ByteReader& r, std::size_t count, const u8*& types, const c
 	return true;
 }
 
+std::size_t rowWidth(const u8* types, std::size_t columns)
+{
+	std::size_t bytes = 0;
+	for (std::size_t c = 0; c < columns; ++c)
+		bytes += typed_value::width(types[c]);
+	return bytes;
+}
+
+template <u8 Type>
+void decodeColumn(const u8* src, std::size_t rowBytes, std::size_t rows, XMLData_::SCell* cell, std::size_t stride)
+{
+	for (std::size_t r = 0; r < rows; ++r, src += rowBytes, cell += stride)
+		cell->Value = typed_value::decode(Type, src);
+}
+
+//! Decodes rows of values, laid out row after row, into cells, column by column so that
+//! each inner loop knows its type. The types are valid and the bytes are there.
+void decodeRows(const u8* src, const u8* types, std::size_t columns, std::size_t rows, XMLData_::SCell* cells,
+	std::size_t stride)
+{
+	const std::size_t rowBytes = rowWidth(types, columns);
+	for (std::size_t c = 0; c < columns; ++c)
+	{
+		switch (types[c])
+		{
+		case 1: decodeColumn<1>(src, rowBytes, rows, cells + c, stride); break;
+		case 2: decodeColumn<2>(src, rowBytes, rows, cells + c, stride); break;
+		case 4: decodeColumn<4>(src, rowBytes, rows, cells + c, stride); break;
+		case 8: decodeColumn<8>(src, rowBytes, rows, cells + c, stride); break;
+		case 16: decodeColumn<16>(src, rowBytes, rows, cells + c, stride); break;
+		case 32: decodeColumn<32>(src, rowBytes, rows, cells + c, stride); break;
+		default: decodeColumn<128>(src, rowBytes, rows, cells + c, stride); break;
+		}
+		src += typed_value::width(types[c]);
+	}
+}
+
 class CTableParser
 {
 public:
-	CTableParser(const std::vector<u8>& data, const char* name) : R(data.data(), data.size()), Name(name) {}
+	//! Takes the malloc block of the file: it becomes the storage of the table's strings.
+	CTableParser(u8* data, std::size_t size, const char* name) : Data(data), R(data, size), Name(name) {}
 
 	XMLData_* parse()
 	{
 		if (!readHeader() || !allocate())
+		{
+			std::free(Data);
 			return nullptr;
+		}
+		Table->strings = reinterpret_cast<char*>(Data);
 		if ((H.StringRows >= 1 && !readStringSection()) || (H.NumericRows >= 1 && !readNumericSection()))
 		{
 			KResource::freeXMLfile(Table);
@@ -134,44 +182,55 @@ private:
 			os::Printer::log("getXmlFile ERROR !!!!!! ", ELL_ERROR);
 			return true;
 		}
-		const std::size_t count = columns * H.StringRows;
-		std::vector<u32> lengths(count);
+		const std::size_t lengthBytes = rowWidth(types, columns) * H.StringRows;
+		if (!R.has(lengthBytes))
+			return fail("is truncated in its string lengths");
+		// The lengths wait in the string cells until the strings are in place.
+		u8* lengthsStart = Data + R.position();
+		decodeRows(R.current(), types, columns, H.StringRows, Table->cells + Table->firstStrColumn, Table->stride);
+		R.skip(lengthBytes);
 		u64 total = 0;
-		for (std::size_t i = 0; i < count; ++i)
+		for (std::size_t row = 0; row < H.StringRows; ++row)
 		{
-			const u8 type = types[i % columns];
-			const std::size_t w = typed_value::width(type);
-			if (!R.has(w))
-				return fail("is truncated in its string lengths");
-			lengths[i] = typed_value::decode(type, R.current());
-			R.skip(w);
-			if (lengths[i] > R.size())
-				return fail("has a string longer than the file");
-			total += lengths[i];
+			const XMLData_::SCell* cell = stringCells(row);
+			for (std::size_t c = 0; c < columns; ++c)
+			{
+				if (cell[c].Value > R.size())
+					return fail("has a string longer than the file");
+				total += cell[c].Value;
+			}
 		}
 		if (!R.has(total))
 			return fail("is truncated in its strings");
-		return copyStrings(lengths, static_cast<std::size_t>(total));
+		terminateInPlace(lengthsStart);
+		return true;
 	}
 
-	bool copyStrings(const std::vector<u32>& lengths, std::size_t total)
+	XMLData_::SCell* stringCells(std::size_t row)
 	{
-		char* block = static_cast<char*>(std::malloc(total + lengths.size() + 1));
-		if (!block)
-			return fail("finds no memory for its strings");
-		Table->strings = block;
-		const std::size_t columns = H.StringColumns;
-		for (std::size_t i = 0; i < lengths.size(); ++i)
+		return Table->cells + row * Table->stride + Table->firstStrColumn;
+	}
+
+	//! Moves each string down over the lengths, which take at least a byte each, and ends
+	//! it with a terminator: every string lands at or before its source and ends before the
+	//! next one's.
+	void terminateInPlace(u8* to)
+	{
+		const u8* from = R.current();
+		for (std::size_t row = 0; row < H.StringRows; ++row)
 		{
-			const std::size_t row = i / columns;
-			const std::size_t column = i % columns;
-			std::memcpy(block, R.current(), lengths[i]);
-			block[lengths[i]] = 0;
-			Table->cells[row * Table->stride + Table->firstStrColumn + column].Text = block;
-			R.skip(lengths[i]);
-			block += lengths[i] + 1;
+			XMLData_::SCell* cell = stringCells(row);
+			for (std::size_t c = 0; c < H.StringColumns; ++c)
+			{
+				const std::size_t length = cell[c].Value;
+				std::memmove(to, from, length);
+				to[length] = 0;
+				cell[c].Text = reinterpret_cast<char*>(to);
+				from += length;
+				to += length + 1;
+			}
 		}
-		return true;
+		R.skip(static_cast<std::size_t>(from - R.current()));
 	}
 
 	bool readNumericSection()
@@ -186,25 +245,15 @@ private:
 			os::Printer::logf(ELL_WARNING, "Table %s has a bad numeric section marker: its values are not read", Name);
 			return true;
 		}
-		std::size_t rowBytes = 0;
-		for (std::size_t c = 0; c < columns; ++c)
-			rowBytes += typed_value::width(types[c]);
+		const std::size_t rowBytes = rowWidth(types, columns);
 		if (!R.has(rowBytes * H.NumericRows))
 			return fail("is truncated in its numeric values");
-		const u8* p = R.current();
-		for (std::size_t row = 0; row < H.NumericRows; ++row)
-		{
-			XMLData_::SCell* cell = Table->cells + row * Table->stride;
-			for (std::size_t c = 0; c < columns; ++c)
-			{
-				cell[c].Value = typed_value::decode(types[c], p);
-				p += typed_value::width(types[c]);
-			}
-		}
+		decodeRows(R.current(), types, columns, H.NumericRows, Table->cells, Table->stride);
 		R.skip(rowBytes * H.NumericRows);
 		return true;
 	}
 
+	u8* Data;
 	core::ByteReader R;
 	const char* Name;
 	SHeader H = {0, 0, 0, 0};
@@ -222,14 +271,15 @@ XMLData_* KResource::getXmlFile(const char* name)
 		os::Printer::logf(ELL_ERROR, " %s 파일이 존재 하지 않습니다", path ? path : "");
 		return nullptr;
 	}
-	std::vector<u8> data;
-	if (!readFile(file->getStream(), data))
+	std::size_t size = 0;
+	u8* data = readFile(file->getStream(), size);
+	if (!data)
 	{
 		os::Printer::logf(ELL_ERROR, "Table %s cannot be read", path);
 		return nullptr;
 	}
-	ReInterpretBuffer(data.data(), 0, data.size());
-	return CTableParser(data, path).parse();
+	ReInterpretBuffer(data, 0, size);
+	return CTableParser(data, size, path).parse();
 }
 
 void KResource::freeXMLfile(XMLData_* table)
