@@ -63,7 +63,6 @@ public:
 	}
 
 	void setExternal(u32 slot, const COffsetSpace* space) { External[slot & 1] = space; }
-	const COffsetSpace* getExternal(u32 slot) const { return External[slot & 1]; }
 
 	//! True when the stored value refers to another image.
 	bool isExternal(u32 value) const { return value - Base > LocalLimit; }
@@ -85,21 +84,6 @@ public:
 		if (!r || (sharedOnly && !r->Shared) || size > r->End - offset)
 			return nullptr;
 		return r->Memory + (offset - r->Begin);
-	}
-
-	//! The file offset of an address inside this image's regions; false when outside.
-	bool offsetOf(const void* p, u32& offset) const
-	{
-		const u8* b = static_cast<const u8*>(p);
-		for (const SRegion& r : Regions)
-		{
-			if (b >= r.Memory && b < r.Memory + (r.End - r.Begin))
-			{
-				offset = r.Begin + static_cast<u32>(b - r.Memory);
-				return true;
-			}
-		}
-		return false;
 	}
 
 	//! The record a reference names, checked for its size and alignment; null for a null
