@@ -275,6 +275,15 @@ TEST_F(ResFileManager, ASelfParentAndAParentCycleAreRefused)
 	ASSERT_TRUE(buildModel("cycleA", "<bdae parent=\"" + enginePath("cycleB.bdae") + "\"><SCollada/></bdae>"));
 	ASSERT_TRUE(buildModel("cycleB", "<bdae parent=\"" + enginePath("cycleA.bdae") + "\"><SCollada/></bdae>"));
 	expectRefused("cycleA.bdae", "cycle");
+	ASSERT_TRUE(buildModel("longparent", "<bdae parent=\"" + std::string(300, 'p') + "\"><SCollada/></bdae>"));
+	expectRefused("longparent.bdae", "parent name too long");
+
+	// A wrong magic is refused before anything of the file is used.
+	ASSERT_TRUE(buildModel("magic", sampleModel()));
+	std::vector<unsigned char> b = modeltest::readBytes(modeltest::onDisk("magic.bdae"));
+	b[3] = 'Z';
+	modeltest::writeBytes(modeltest::onDisk("magic.bdae"), b);
+	expectRefused("magic.bdae", "wrong magic");
 }
 
 TEST_F(ResFileManager, RecordsOutsideTheirTablesAreRefused)
