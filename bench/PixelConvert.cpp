@@ -1,7 +1,11 @@
-// Conversion throughput on 1024 x 1024 images; each case also times a plain memcpy of the
-// same source bytes in the same iteration and reports the ratio.
+// Conversion throughput on 1024 x 1024 images. Each case also copies with memcpy, between
+// buffers of its own, in the same iteration; both sides are warmed first. "of_memcpy" is
+// memcpy time over conversion time (1: as fast as memcpy) for a copy of the larger of the
+// two images (the bytes a widening conversion writes), "of_memcpy_src" for a copy of the
+// source image's bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <boost/intrusive_ptr.hpp>
 #include <chrono>
 #include <cstring>
@@ -31,32 +35,42 @@ std::vector<u8> pattern(size_t bytes)
 	return v;
 }
 
-void convertAgainstMemcpy(benchmark::State& state, E_PIXEL_FORMAT from, E_PIXEL_FORMAT to)
+//! Seconds of one memcpy of bytes between warm buffers of its own.
+struct SCopyTimer
+{
+	explicit SCopyTimer(size_t bytes) : From(pattern(bytes)), To(bytes) { copy(); }
+	double copy()
+	{
+		const auto t0 = std::chrono::steady_clock::now();
+		std::memcpy(To.data(), From.data(), From.size());
+		benchmark::DoNotOptimize(To.data());
+		benchmark::ClobberMemory();
+		return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	}
+	std::vector<u8> From, To;
+};
+
+void BM_Convert(benchmark::State& state, E_PIXEL_FORMAT from, E_PIXEL_FORMAT to)
 {
 	const std::vector<u8> src = pattern(pixel_format::computeSizeInBytes(from, Side, Side));
 	std::vector<u8> dst(pixel_format::computeSizeInBytes(to, Side, Side));
-	std::vector<u8> copy(src.size());
-	double convertSeconds = 0, copySeconds = 0;
+	SCopyTimer larger(std::max(src.size(), dst.size())), source(src.size());
+	pixel_format::convert(from, src.data(), 0, to, dst.data(), 0, Side, Side, false);
+	double convertSeconds = 0, largerSeconds = 0, sourceSeconds = 0;
 	for (auto _ : state)
 	{
 		const auto t0 = std::chrono::steady_clock::now();
 		pixel_format::convert(from, src.data(), 0, to, dst.data(), 0, Side, Side, false);
 		benchmark::DoNotOptimize(dst.data());
-		const auto t1 = std::chrono::steady_clock::now();
-		std::memcpy(copy.data(), src.data(), src.size());
-		benchmark::DoNotOptimize(copy.data());
-		const auto t2 = std::chrono::steady_clock::now();
-		convertSeconds += std::chrono::duration<double>(t1 - t0).count();
-		copySeconds += std::chrono::duration<double>(t2 - t1).count();
+		benchmark::ClobberMemory();
+		convertSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		largerSeconds += larger.copy();
+		sourceSeconds += source.copy();
 	}
-	state.counters["x_memcpy"] = copySeconds > 0 ? convertSeconds / copySeconds : 0;
+	state.counters["of_memcpy"] = convertSeconds > 0 ? largerSeconds / convertSeconds : 0;
+	state.counters["of_memcpy_src"] = convertSeconds > 0 ? sourceSeconds / convertSeconds : 0;
 	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
 }
-
-void BM_ElementExchange(benchmark::State& state) { convertAgainstMemcpy(state, EPF_B8G8R8A8, EPF_R8G8B8A8); }
-void BM_Packed32To16(benchmark::State& state) { convertAgainstMemcpy(state, EPF_R8G8B8A8, EPF_R5G6B5); }
-void BM_Packed16To32(benchmark::State& state) { convertAgainstMemcpy(state, EPF_R5G6B5, EPF_A8R8G8B8); }
-void BM_Luminance(benchmark::State& state) { convertAgainstMemcpy(state, EPF_R8G8B8A8, EPF_L8); }
 
 void BM_PVRTCDecode(benchmark::State& state)
 {
@@ -88,10 +102,22 @@ void BM_BoxFilterHalf(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ElementExchange)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Packed32To16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Packed16To32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Luminance)->Unit(benchmark::kMillisecond);
+// Warmed up: the first case would otherwise also pay for the processor waking up.
+#define KV_CONVERT(name, from, to) \
+	BENCHMARK_CAPTURE(BM_Convert, name, from, to)->MinWarmUpTime(0.2)->Unit(benchmark::kMillisecond)
+KV_CONVERT(ExchangeBGRAToRGBA, EPF_B8G8R8A8, EPF_R8G8B8A8);
+KV_CONVERT(ExchangeRGBAToARGB, EPF_R8G8B8A8, EPF_A8R8G8B8);
+KV_CONVERT(ExchangeARGBToBGRA, EPF_A8R8G8B8, EPF_B8G8R8A8);
+KV_CONVERT(PackedRGBAToR5G6B5, EPF_R8G8B8A8, EPF_R5G6B5);
+KV_CONVERT(PackedRGBAToA1R5G5B5, EPF_R8G8B8A8, EPF_A1R5G5B5);
+KV_CONVERT(PackedRGBAToR4G4B4A4, EPF_R8G8B8A8, EPF_R4G4B4A4);
+KV_CONVERT(PackedR5G6B5ToARGB, EPF_R5G6B5, EPF_A8R8G8B8);
+KV_CONVERT(PackedR5G6B5ToRGBA, EPF_R5G6B5, EPF_R8G8B8A8);
+KV_CONVERT(PackedA1R5G5B5ToRGBA, EPF_A1R5G5B5, EPF_R8G8B8A8);
+KV_CONVERT(PackedR4G4B4A4ToRGBA, EPF_R4G4B4A4, EPF_R8G8B8A8);
+KV_CONVERT(LuminanceRGBAToL8, EPF_R8G8B8A8, EPF_L8);
+KV_CONVERT(LuminanceBGRAToL8, EPF_B8G8R8A8, EPF_L8);
+#undef KV_CONVERT
 BENCHMARK(BM_PVRTCDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilterHalf)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,8 @@
 #include "core/io/CReadFile.h"
 
+#include <cerrno>
+#include <unistd.h>
+
 #include "core/io/CFileSystem.h"
 #include "core/io/DataPreparation.h"
 
@@ -9,7 +12,7 @@ namespace io
 {
 
 CReadFile::CReadFile(const char* fileName, bool header)
-	: Filename(fileName ? fileName : ""), FileSize(0), Header(header), Pos(0)
+	: Filename(fileName ? fileName : ""), FileSize(0), Header(header), Pos(0), StreamPos(0)
 {
 	openFile();
 	if (FileSize < 4)
@@ -17,7 +20,7 @@ CReadFile::CReadFile(const char* fileName, bool header)
 }
 
 CReadFile::CReadFile(const char* fileName, const CFilePtr& file, bool header)
-	: Filename(fileName ? fileName : ""), File(file), FileSize(0), Header(header), Pos(0)
+	: Filename(fileName ? fileName : ""), File(file), FileSize(0), Header(header), Pos(0), StreamPos(0)
 {
 	if (File)
 		measure();
@@ -50,6 +53,23 @@ void CReadFile::measure()
 		FileSize = 0;
 	std::fseek(f, 0, SEEK_SET);
 	Pos = 0;
+	StreamPos = 0;
+}
+
+std::size_t CReadFile::readAt(void* buffer, u32 count, long position) const
+{
+	const int fd = ::fileno(File->getStream());
+	std::size_t got = 0;
+	while (got < count)
+	{
+		const ssize_t n = ::pread(fd, static_cast<u8*>(buffer) + got, count - got, static_cast<off_t>(position) + got);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			break;
+		got += static_cast<std::size_t>(n);
+	}
+	return got;
 }
 
 s32 CReadFile::read(void* buffer, u32 count)
@@ -57,8 +77,18 @@ s32 CReadFile::read(void* buffer, u32 count)
 	if (!File || !buffer)
 		return 0;
 	const long p = Pos;
-	const std::size_t got = std::fread(buffer, 1, count, File->getStream());
-	Pos += static_cast<long>(got);
+	std::size_t got;
+	if (p != StreamPos && count >= DirectReadSize)
+		got = readAt(buffer, count, p);
+	else
+	{
+		// Small reads go through the stream's buffer, which also serves the reads after them.
+		if (p != StreamPos && std::fseek(File->getStream(), p, SEEK_SET) != 0)
+			return 0;
+		got = std::fread(buffer, 1, count, File->getStream());
+		StreamPos = p + static_cast<long>(got);
+	}
+	Pos = p + static_cast<long>(got);
 	if (Header && p <= 3)
 		prep::restoreHeader(static_cast<u8*>(buffer), p, got);
 	return static_cast<s32>(got);
@@ -68,9 +98,11 @@ bool CReadFile::seek(long position, bool relative)
 {
 	if (!File)
 		return false;
-	if (std::fseek(File->getStream(), position, relative ? SEEK_CUR : SEEK_SET) != 0)
+	const long target = relative ? Pos + position : position;
+	if (target < 0)
 		return false;
-	Pos = std::ftell(File->getStream());
+	// The stream follows at the next read that needs it.
+	Pos = target;
 	return true;
 }
 

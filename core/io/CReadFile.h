@@ -33,14 +33,20 @@ protected:
 	CReadFile(const char* fileName, const CFilePtr& file, bool header);
 
 private:
+	//! Reads at or above this size away from the stream's position go straight to the file.
+	static const u32 DirectReadSize = 1024;
+
 	void openFile();
 	void measure();
+	std::size_t readAt(void* buffer, u32 count, long position) const;
 
 	core::stringc Filename;
 	CFilePtr File;
 	long FileSize;
 	bool Header;
 	long Pos;
+	//! Where the stream stands; seeks and direct reads move Pos only.
+	long StreamPos;
 };
 
 } // namespace io

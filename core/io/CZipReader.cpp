@@ -33,6 +33,23 @@ void logEntry(const char* text, const core::stringc& name)
 	os::Printer::log(text, name.c_str(), ELL_ERROR);
 }
 
+//! Inflates exactly outSize bytes of raw deflate data.
+bool inflateAll(const void* in, u32 inSize, void* out, u32 outSize)
+{
+	z_stream stream;
+	std::memset(&stream, 0, sizeof(stream));
+	stream.next_in = static_cast<Bytef*>(const_cast<void*>(in));
+	stream.avail_in = inSize;
+	stream.next_out = static_cast<Bytef*>(out);
+	stream.avail_out = outSize;
+	if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+		return false;
+	const int err = inflate(&stream, Z_FINISH);
+	const bool ok = err == Z_STREAM_END && stream.total_out == outSize;
+	inflateEnd(&stream);
+	return ok;
+}
+
 } // namespace
 
 bool SZipFileEntry::operator<(const SZipFileEntry& other) const
@@ -325,32 +342,22 @@ IReadFile* CZipReader::inflateEntry(const SZipFileEntry& e)
 		return 0;
 	}
 	char* out = new (memory::EMH_DEFAULT) char[usize ? usize : 1];
-	char* in = new (memory::EMH_DEFAULT) char[csize ? csize : 1];
-	if (!out || !in)
+	if (!out)
+	{
+		logEntry("Not enough memory for decompressing", e.simpleFileName);
+		return 0;
+	}
+	// An archive held in memory is inflated where it lies; the scan checked the entry fits.
+	const char* whole = File->isAllInMemory() ? static_cast<const char*>(File->getBuffer()) : 0;
+	char* in = whole ? 0 : new (memory::EMH_DEFAULT) char[csize ? csize : 1];
+	if (!whole && !in)
 	{
 		logEntry("Not enough memory for decompressing", e.simpleFileName);
 		delete[] out;
-		delete[] in;
 		return 0;
 	}
-	bool ok = File->seek(e.fileDataPosition, false) && File->read(in, csize) == static_cast<s32>(csize);
-
-	if (ok)
-	{
-		z_stream stream;
-		std::memset(&stream, 0, sizeof(stream));
-		stream.next_in = reinterpret_cast<Bytef*>(in);
-		stream.avail_in = csize;
-		stream.next_out = reinterpret_cast<Bytef*>(out);
-		stream.avail_out = usize;
-		ok = inflateInit2(&stream, -MAX_WBITS) == Z_OK;
-		if (ok)
-		{
-			const int err = inflate(&stream, Z_FINISH);
-			ok = err == Z_STREAM_END && stream.total_out == usize;
-			inflateEnd(&stream);
-		}
-	}
+	const bool ok = (whole || (File->seek(e.fileDataPosition, false) && File->read(in, csize) == static_cast<s32>(csize)))
+		&& inflateAll(whole ? whole + e.fileDataPosition : in, csize, out, usize);
 	delete[] in;
 	if (!ok)
 	{

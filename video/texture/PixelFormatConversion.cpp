@@ -5,6 +5,7 @@
 #include "core/ProcessBuffer.h"
 #include "core/os.h"
 #include "platform/PVRTCDecompressor.h"
+#include "video/texture/FastPixelConversion.h"
 #include "video/texture/PixelFormat.h"
 #include "video/texture/SPackedConverter.h"
 
@@ -356,10 +357,43 @@ bool decodePVRTC(E_PIXEL_FORMAT srcFormat, const u8* src, u32 srcPitch, E_PIXEL_
 	return convert(EPF_R8G8B8A8, target, width * 4, dstFormat, dst, dstPitch, width, height, flip);
 }
 
+//! Runs a row loop over the image; whole images without row padding go in one call.
+void convertRows(detail::RowConverter row, E_PIXEL_FORMAT srcFormat, const u8* src, u32 srcPitch,
+				 E_PIXEL_FORMAT dstFormat, u8* dst, u32 dstPitch, u32 width, u32 height, bool flip)
+{
+	const u64 pixels = u64(width) * height;
+	if (!flip && srcPitch == computePitch(srcFormat, width) && dstPitch == computePitch(dstFormat, width) &&
+		pixels <= 0xFFFFFFFFu)
+	{
+		row(src, dst, u32(pixels));
+		return;
+	}
+	for (u32 y = 0; y < height; ++y)
+		row(src + size_t(y) * srcPitch, dst + size_t(flip ? height - 1 - y : y) * dstPitch, width);
+}
+
 } // namespace
 
 bool convert(E_PIXEL_FORMAT srcFormat, const void* srcData, u32 srcPitch, E_PIXEL_FORMAT dstFormat, void* dstData,
 			 u32 dstPitch, u32 width, u32 height, bool flip)
+{
+	const detail::RowConverter row = detail::findRowConverter(srcFormat, dstFormat);
+	const u8* src = static_cast<const u8*>(srcData);
+	u8* dst = static_cast<u8*>(dstData);
+	if (!srcPitch)
+		srcPitch = computePitch(srcFormat, width);
+	if (!dstPitch)
+		dstPitch = computePitch(dstFormat, width);
+	// In place only pixel by pixel, without a flip.
+	const bool inPlace = src == dst;
+	if (!row || (inPlace && (flip || srcPitch != dstPitch || getBytesPerBlock(srcFormat) != getBytesPerBlock(dstFormat))))
+		return detail::convertByTables(srcFormat, src, srcPitch, dstFormat, dst, dstPitch, width, height, flip);
+	convertRows(row, srcFormat, src, srcPitch, dstFormat, dst, dstPitch, width, height, flip);
+	return true;
+}
+
+bool detail::convertByTables(E_PIXEL_FORMAT srcFormat, const void* srcData, u32 srcPitch, E_PIXEL_FORMAT dstFormat,
+							 void* dstData, u32 dstPitch, u32 width, u32 height, bool flip)
 {
 	const u8* src = static_cast<const u8*>(srcData);
 	u8* dst = static_cast<u8*>(dstData);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/LogCapture.h"
+#include "video/texture/FastPixelConversion.h"
 #include "video/texture/PixelFormat.h"
 
 using namespace pelune;
@@ -309,3 +310,118 @@ TEST(PixelConversion, EveryFormatPairStaysInsideItsBuffers)
 }
 
 } // namespace
+
+namespace
+{
+
+//! Every source pixel through each loop the processor runs and through the channel tables
+//! alone; then through convert, whole, row by row with padded pitches and a flip, and in
+//! place where the sizes allow.
+void expectFastPathMatchesTables(E_PIXEL_FORMAT from, const Bytes& src, u32 width, E_PIXEL_FORMAT to)
+{
+	const std::string what = std::string(getPixelFormatName(from)) + " -> " + getPixelFormatName(to);
+	const u32 sb = getBytesPerBlock(from), db = getBytesPerBlock(to);
+	const u32 height = u32(src.size() / sb / width);
+	Bytes tables(size_t(width) * height * db, 0xab);
+	ASSERT_TRUE(detail::convertByTables(from, src.data(), 0, to, tables.data(), 0, width, height, false)) << what;
+	for (detail::EVectorSet set : {detail::EVS_PLAIN, detail::EVS_AVX2, detail::EVS_AVX512})
+	{
+		if (!detail::hasVectorSet(set))
+			continue;
+		const detail::RowConverter row = detail::findRowConverter(from, to, set);
+		ASSERT_TRUE(row) << what;
+		Bytes fast(tables.size(), 0xcd);
+		row(src.data(), fast.data(), width * height);
+		for (size_t i = 0; i < fast.size(); i += db)
+			if (std::memcmp(&fast[i], &tables[i], db) != 0)
+			{
+				ADD_FAILURE() << what << " (vector set " << set << "): pixel " << i / db << " differs";
+				break;
+			}
+	}
+	Bytes whole(tables.size(), 0xcd);
+	ASSERT_TRUE(convert(from, src.data(), 0, to, whole.data(), 0, width, height, false)) << what;
+	EXPECT_EQ(whole, tables) << what;
+
+	const u32 w = 37, h = 5, sp = w * sb + 3, dp = w * db + 5;
+	Bytes padded(size_t(sp) * h);
+	for (size_t i = 0; i < padded.size(); ++i)
+		padded[i] = src[i % src.size()];
+	Bytes a(size_t(dp) * h, 0x11), b(a.size(), 0x11);
+	ASSERT_TRUE(convert(from, padded.data(), sp, to, a.data(), dp, w, h, true)) << what;
+	ASSERT_TRUE(detail::convertByTables(from, padded.data(), sp, to, b.data(), dp, w, h, true)) << what;
+	EXPECT_EQ(a, b) << what << " (pitches, flipped)";
+
+	if (sb == db)
+	{
+		Bytes in = src;
+		ASSERT_TRUE(convert(from, in.data(), 0, to, in.data(), 0, width, height, false)) << what;
+		EXPECT_EQ(in, tables) << what << " (in place)";
+	}
+}
+
+const E_PIXEL_FORMAT ByteOrders[] = {EPF_R8G8B8A8, EPF_B8G8R8A8, EPF_A8R8G8B8, EPF_A8B8G8R8};
+const E_PIXEL_FORMAT Words16[] = {EPF_R5G6B5, EPF_A4R4G4B4, EPF_R4G4B4A4, EPF_A1R5G5B5, EPF_R5G5B5A1};
+
+Bytes randomWords32(size_t count)
+{
+	Bytes v(count * 4);
+	u32 x = 0x2545F491u;
+	for (u8& b : v)
+	{
+		x ^= x << 13;
+		x ^= x >> 17;
+		x ^= x << 5;
+		b = u8(x >> 7);
+	}
+	return v;
+}
+
+} // namespace
+
+TEST(PixelConversion, FastPathsFromSixteenBitsMatchTheTablesForEveryValue)
+{
+	Bytes all(65536 * 2);
+	for (u32 v = 0; v < 65536; ++v)
+	{
+		all[v * 2] = u8(v);
+		all[v * 2 + 1] = u8(v >> 8);
+	}
+	for (E_PIXEL_FORMAT from : Words16)
+		for (E_PIXEL_FORMAT to : ByteOrders)
+		{
+			EXPECT_TRUE(detail::findRowConverter(from, to)) << getPixelFormatName(from) << getPixelFormatName(to);
+			expectFastPathMatchesTables(from, all, 256, to);
+		}
+}
+
+TEST(PixelConversion, FastPathsFromEightBitChannelsMatchTheTablesOnRandomPixels)
+{
+	const Bytes random = randomWords32(256 * 256);
+	Bytes extremes;
+	for (u32 v : {0u, 0xFFFFFFFFu, 0x80808080u, 0x7F7F7F7Fu, 0x01010101u, 0xFEFEFEFEu, 0xFF000000u, 0x00FFFFFFu})
+		for (int i = 0; i < 4; ++i)
+			extremes.push_back(u8(v >> (8 * i)));
+	for (E_PIXEL_FORMAT from : ByteOrders)
+	{
+		std::vector<E_PIXEL_FORMAT> targets(std::begin(Words16), std::end(Words16));
+		for (E_PIXEL_FORMAT to : ByteOrders)
+			if (to != from)
+				targets.push_back(to);
+		targets.push_back(EPF_L8);
+		for (E_PIXEL_FORMAT to : targets)
+		{
+			EXPECT_TRUE(detail::findRowConverter(from, to)) << getPixelFormatName(from) << getPixelFormatName(to);
+			expectFastPathMatchesTables(from, random, 256, to);
+			expectFastPathMatchesTables(from, extremes, 8, to);
+		}
+	}
+	// Every grey level and every single channel, for the luminance rounding.
+	Bytes ramps;
+	for (u32 c = 0; c < 4; ++c)
+		for (u32 v = 0; v < 256; ++v)
+			for (u32 k = 0; k < 4; ++k)
+				ramps.push_back(u8(c == 3 ? v : (k == c || k == 3 ? v : 0)));
+	for (E_PIXEL_FORMAT from : ByteOrders)
+		expectFastPathMatchesTables(from, ramps, 256, EPF_L8);
+}

@@ -1,0 +1,353 @@
+#include "video/texture/FastPixelConversion.h"
+
+#include <cstring>
+
+namespace pelune
+{
+namespace video
+{
+namespace pixel_format
+{
+namespace detail
+{
+namespace
+{
+
+// Each loop is inlined into a plain copy of its row function and, on x86-64, into copies
+// for AVX2 and AVX-512 (no FMA: the luminance sums round as the general road's do).
+#define KV_LOOP __attribute__((always_inline)) inline
+
+// The arithmetic below is what the channel tables of the general road work out for these
+// formats: widening replicates a channel's top bits into its new low bits (a 1-bit channel
+// becomes 0 or all ones), narrowing drops low bits, a missing alpha becomes opaque.
+
+//! Byte positions of red, green, blue and alpha in a pixel of four 8-bit channels.
+template <E_PIXEL_FORMAT F>
+struct SByteOrder;
+template <>
+struct SByteOrder<EPF_R8G8B8A8>
+{
+	static constexpr u32 Pos[4] = {0, 1, 2, 3};
+};
+template <>
+struct SByteOrder<EPF_B8G8R8A8>
+{
+	static constexpr u32 Pos[4] = {2, 1, 0, 3};
+};
+template <>
+struct SByteOrder<EPF_A8R8G8B8>
+{
+	static constexpr u32 Pos[4] = {1, 2, 3, 0};
+};
+template <>
+struct SByteOrder<EPF_A8B8G8R8>
+{
+	static constexpr u32 Pos[4] = {3, 2, 1, 0};
+};
+
+//! Shifts and widths of red, green, blue and alpha in a 16-bit pixel.
+template <E_PIXEL_FORMAT F>
+struct SWord16;
+template <>
+struct SWord16<EPF_R5G6B5>
+{
+	static constexpr u32 Shift[4] = {11, 5, 0, 0};
+	static constexpr u32 Bits[4] = {5, 6, 5, 0};
+};
+template <>
+struct SWord16<EPF_A4R4G4B4>
+{
+	static constexpr u32 Shift[4] = {8, 4, 0, 12};
+	static constexpr u32 Bits[4] = {4, 4, 4, 4};
+};
+template <>
+struct SWord16<EPF_R4G4B4A4>
+{
+	static constexpr u32 Shift[4] = {12, 8, 4, 0};
+	static constexpr u32 Bits[4] = {4, 4, 4, 4};
+};
+template <>
+struct SWord16<EPF_A1R5G5B5>
+{
+	static constexpr u32 Shift[4] = {10, 5, 0, 15};
+	static constexpr u32 Bits[4] = {5, 5, 5, 1};
+};
+template <>
+struct SWord16<EPF_R5G5B5A1>
+{
+	static constexpr u32 Shift[4] = {11, 6, 1, 0};
+	static constexpr u32 Bits[4] = {5, 5, 5, 1};
+};
+
+inline u32 load32(const u8* p)
+{
+	u32 v;
+	std::memcpy(&v, p, 4);
+	return v;
+}
+
+inline void store32(u8* p, u32 v) { std::memcpy(p, &v, 4); }
+
+inline u32 load16(const u8* p)
+{
+	u16 v;
+	std::memcpy(&v, p, 2);
+	return v;
+}
+
+inline void store16(u8* p, u32 v)
+{
+	const u16 w = u16(v);
+	std::memcpy(p, &w, 2);
+}
+
+//! Source bytes that move by delta byte places between the two orders.
+template <class S, class D>
+constexpr u32 movingBytes(int delta)
+{
+	u32 mask = 0;
+	for (u32 c = 0; c < 4; ++c)
+		if (int(D::Pos[c]) - int(S::Pos[c]) == delta)
+			mask |= 0xFFu << (8 * S::Pos[c]);
+	return mask;
+}
+
+template <class S, class D, int Delta>
+inline u32 moved(u32 w)
+{
+	constexpr u32 mask = movingBytes<S, D>(Delta);
+	if constexpr (mask == 0)
+		return 0;
+	else if constexpr (Delta >= 0)
+		return (w & mask) << (8 * Delta);
+	else
+		return (w & mask) >> (-8 * Delta);
+}
+
+template <class S, class D>
+struct SExchange
+{
+	KV_LOOP static void run(const u8* src, u8* dst, u32 count)
+	{
+		for (u32 i = 0; i < count; ++i)
+		{
+			const u32 w = load32(src + size_t(i) * 4);
+			store32(dst + size_t(i) * 4, moved<S, D, -3>(w) | moved<S, D, -2>(w) | moved<S, D, -1>(w) |
+											 moved<S, D, 0>(w) | moved<S, D, 1>(w) | moved<S, D, 2>(w) |
+											 moved<S, D, 3>(w));
+		}
+	}
+};
+
+//! A channel of Bits bits widened to 8.
+template <u32 Bits>
+inline u32 widen(u32 v)
+{
+	if constexpr (Bits == 1)
+		return v * 0xFF;
+	else
+		return (v << (8 - Bits)) | (v >> (2 * Bits - 8));
+}
+
+//! The 8-bit value of the channel that a 16-bit pixel gives the byte at Pos (16-bit lanes).
+template <class S, class D, u32 Pos>
+inline u16 widenedByte(u16 p)
+{
+	constexpr u32 c = D::Pos[0] == Pos ? 0 : D::Pos[1] == Pos ? 1 : D::Pos[2] == Pos ? 2 : 3;
+	if constexpr (S::Bits[c] == 0)
+		return 0xFF;
+	else
+		return u16(widen<S::Bits[c]>((p >> S::Shift[c]) & ((1u << S::Bits[c]) - 1)));
+}
+
+template <class S, class D>
+struct SWiden
+{
+	KV_LOOP static void run(const u8* src, u8* dst, u32 count)
+	{
+		for (u32 i = 0; i < count; ++i)
+		{
+			const u16 p = u16(load16(src + size_t(i) * 2));
+			store16(dst + size_t(i) * 4, widenedByte<S, D, 0>(p) | (widenedByte<S, D, 1>(p) << 8));
+			store16(dst + size_t(i) * 4 + 2, widenedByte<S, D, 2>(p) | (widenedByte<S, D, 3>(p) << 8));
+		}
+	}
+};
+
+//! A channel of an 8-bit pixel, from its low and high halves, narrowed into its 16-bit place.
+template <class S, class D, u32 C>
+inline u16 narrowedChannel(u16 lo, u16 hi)
+{
+	if constexpr (D::Bits[C] == 0)
+		return 0;
+	else
+	{
+		const u16 half = S::Pos[C] < 2 ? lo : hi;
+		const u16 byte = (S::Pos[C] & 1) ? u16(half >> 8) : u16(half & 0xFF);
+		return u16((byte >> (8 - D::Bits[C])) << D::Shift[C]);
+	}
+}
+
+template <class S, class D>
+struct SNarrow
+{
+	KV_LOOP static void run(const u8* src, u8* dst, u32 count)
+	{
+		for (u32 i = 0; i < count; ++i)
+		{
+			const u16 lo = u16(load16(src + size_t(i) * 4));
+			const u16 hi = u16(load16(src + size_t(i) * 4 + 2));
+			store16(dst + size_t(i) * 2, narrowedChannel<S, D, 0>(lo, hi) | narrowedChannel<S, D, 1>(lo, hi) |
+											 narrowedChannel<S, D, 2>(lo, hi) | narrowedChannel<S, D, 3>(lo, hi));
+		}
+	}
+};
+
+// The luminance weights of the general road, divided by the channel maximum as it does.
+const f32 LuminanceRed = 0.3f / 255.f;
+const f32 LuminanceGreen = 0.59f / 255.f;
+const f32 LuminanceBlue = 0.11f / 255.f;
+
+template <class S>
+struct SLuminance
+{
+	KV_LOOP static void run(const u8* src, u8* dst, u32 count)
+	{
+		for (u32 i = 0; i < count; ++i)
+		{
+			const u32 w = load32(src + size_t(i) * 4);
+			const f32 r = f32(s32((w >> (8 * S::Pos[0])) & 0xFF)) * LuminanceRed;
+			const f32 g = f32(s32((w >> (8 * S::Pos[1])) & 0xFF)) * LuminanceGreen;
+			const f32 b = f32(s32((w >> (8 * S::Pos[2])) & 0xFF)) * LuminanceBlue;
+			dst[i] = u8(s32(((g + r) + b) * 255.f));
+		}
+	}
+};
+
+template <class K>
+void runPlain(const u8* src, u8* dst, u32 count)
+{
+	K::run(src, dst, count);
+}
+
+#if defined(__x86_64__)
+// The same loops compiled for wider vectors, taken when the processor has them.
+template <class K>
+__attribute__((target("avx2"))) void runAvx2(const u8* src, u8* dst, u32 count)
+{
+	K::run(src, dst, count);
+}
+
+template <class K>
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void runAvx512(const u8* src, u8* dst, u32 count)
+{
+	K::run(src, dst, count);
+}
+#endif
+
+template <class K>
+RowConverter pick(EVectorSet set)
+{
+#if defined(__x86_64__)
+	if (set == EVS_AVX512)
+		return &runAvx512<K>;
+	if (set == EVS_AVX2)
+		return &runAvx2<K>;
+#endif
+	(void)set;
+	return &runPlain<K>;
+}
+
+template <E_PIXEL_FORMAT S, E_PIXEL_FORMAT... D>
+RowConverter exchangeFrom(E_PIXEL_FORMAT dst, EVectorSet set)
+{
+	RowConverter found = nullptr;
+	((found = (dst == D && S != D) ? pick<SExchange<SByteOrder<S>, SByteOrder<D>>>(set) : found), ...);
+	return found;
+}
+
+template <E_PIXEL_FORMAT S, E_PIXEL_FORMAT... D>
+RowConverter widenFrom(E_PIXEL_FORMAT dst, EVectorSet set)
+{
+	RowConverter found = nullptr;
+	((found = dst == D ? pick<SWiden<SWord16<S>, SByteOrder<D>>>(set) : found), ...);
+	return found;
+}
+
+template <E_PIXEL_FORMAT S, E_PIXEL_FORMAT... D>
+RowConverter narrowFrom(E_PIXEL_FORMAT dst, EVectorSet set)
+{
+	RowConverter found = nullptr;
+	((found = dst == D ? pick<SNarrow<SByteOrder<S>, SWord16<D>>>(set) : found), ...);
+	return found;
+}
+
+#define KV_BYTE_ORDERS EPF_R8G8B8A8, EPF_B8G8R8A8, EPF_A8R8G8B8, EPF_A8B8G8R8
+#define KV_WORDS16 EPF_R5G6B5, EPF_A4R4G4B4, EPF_R4G4B4A4, EPF_A1R5G5B5, EPF_R5G5B5A1
+
+template <E_PIXEL_FORMAT S>
+RowConverter fromByteOrder(E_PIXEL_FORMAT dst, EVectorSet set)
+{
+	if (dst == EPF_L8)
+		return pick<SLuminance<SByteOrder<S>>>(set);
+	if (RowConverter f = exchangeFrom<S, KV_BYTE_ORDERS>(dst, set))
+		return f;
+	return narrowFrom<S, KV_WORDS16>(dst, set);
+}
+
+} // namespace
+
+bool hasVectorSet(EVectorSet set)
+{
+#if defined(__x86_64__)
+	if (set == EVS_AVX512)
+		return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+			   __builtin_cpu_supports("avx512vl");
+	if (set == EVS_AVX2)
+		return __builtin_cpu_supports("avx2");
+#endif
+	return set == EVS_PLAIN;
+}
+
+RowConverter findRowConverter(E_PIXEL_FORMAT srcFormat, E_PIXEL_FORMAT dstFormat)
+{
+	static const EVectorSet best =
+		hasVectorSet(EVS_AVX512) ? EVS_AVX512 : hasVectorSet(EVS_AVX2) ? EVS_AVX2 : EVS_PLAIN;
+	return findRowConverter(srcFormat, dstFormat, best);
+}
+
+RowConverter findRowConverter(E_PIXEL_FORMAT srcFormat, E_PIXEL_FORMAT dstFormat, EVectorSet set)
+{
+	switch (srcFormat)
+	{
+	case EPF_R8G8B8A8:
+		return fromByteOrder<EPF_R8G8B8A8>(dstFormat, set);
+	case EPF_B8G8R8A8:
+		return fromByteOrder<EPF_B8G8R8A8>(dstFormat, set);
+	case EPF_A8R8G8B8:
+		return fromByteOrder<EPF_A8R8G8B8>(dstFormat, set);
+	case EPF_A8B8G8R8:
+		return fromByteOrder<EPF_A8B8G8R8>(dstFormat, set);
+	case EPF_R5G6B5:
+		return widenFrom<EPF_R5G6B5, KV_BYTE_ORDERS>(dstFormat, set);
+	case EPF_A4R4G4B4:
+		return widenFrom<EPF_A4R4G4B4, KV_BYTE_ORDERS>(dstFormat, set);
+	case EPF_R4G4B4A4:
+		return widenFrom<EPF_R4G4B4A4, KV_BYTE_ORDERS>(dstFormat, set);
+	case EPF_A1R5G5B5:
+		return widenFrom<EPF_A1R5G5B5, KV_BYTE_ORDERS>(dstFormat, set);
+	case EPF_R5G5B5A1:
+		return widenFrom<EPF_R5G5B5A1, KV_BYTE_ORDERS>(dstFormat, set);
+	default:
+		return nullptr;
+	}
+}
+
+#undef KV_BYTE_ORDERS
+#undef KV_WORDS16
+#undef KV_LOOP
+
+} // namespace detail
+} // namespace pixel_format
+} // namespace video
+} // namespace pelune
