@@ -138,6 +138,26 @@ TEST(Buffer, IdsAreSequentialAndRegistered)
 	EXPECT_EQ(nullptr, InterruptHandler::m_instance.GetBOBuffer(id));
 }
 
+TEST(Buffer, TextureResumeRecordsLiveFromAddToRemove)
+{
+	InterruptHandler& handler = InterruptHandler::m_instance;
+	EXPECT_EQ(nullptr, handler.GetTextureResumeData(4711));
+	handler.AddTextureEntry(4711);
+	InterruptHandler::TRData* record = handler.GetTextureResumeData(4711);
+	ASSERT_NE(nullptr, record);
+	EXPECT_EQ(nullptr, record->Object);
+	EXPECT_FALSE(record->Reference);
+	handler.AddTextureEntry(4711);
+	EXPECT_EQ(record, handler.GetTextureResumeData(4711));
+	handler.RemoveTextureEntry(4711);
+	EXPECT_EQ(nullptr, handler.GetTextureResumeData(4711));
+	handler.RemoveTextureEntry(4711);
+	EXPECT_EQ(0u, handler.GetBOCount());
+	int count = 5;
+	EXPECT_EQ(nullptr, handler.GetBOBuffers(count));
+	EXPECT_EQ(5, count);
+}
+
 TEST(Buffer, NestedMappingsCountAndCloseOnce)
 {
 	FakePtr b = makeBuffer(EBT_VERTEX, EBU_CLIENT, 16);
