@@ -75,24 +75,32 @@ void decodeColumn(const u8* src, std::size_t rowBytes, std::size_t rows, XMLData
 }
 
 //! Decodes rows of values, laid out row after row, into cells, column by column so that
-//! each inner loop knows its type. The types are valid and the bytes are there.
+//! each inner loop knows its type, a block of rows at a time so that the block's cells
+//! stay in the cache. The types are valid and the bytes are there.
 void decodeRows(const u8* src, const u8* types, std::size_t columns, std::size_t rows, XMLData_::SCell* cells,
 	std::size_t stride)
 {
+	const std::size_t BlockRows = 128;
 	const std::size_t rowBytes = rowWidth(types, columns);
-	for (std::size_t c = 0; c < columns; ++c)
+	for (std::size_t first = 0; first < rows; first += BlockRows)
 	{
-		switch (types[c])
+		const std::size_t n = rows - first < BlockRows ? rows - first : BlockRows;
+		const u8* at = src + first * rowBytes;
+		XMLData_::SCell* block = cells + first * stride;
+		for (std::size_t c = 0; c < columns; ++c)
 		{
-		case 1: decodeColumn<1>(src, rowBytes, rows, cells + c, stride); break;
-		case 2: decodeColumn<2>(src, rowBytes, rows, cells + c, stride); break;
-		case 4: decodeColumn<4>(src, rowBytes, rows, cells + c, stride); break;
-		case 8: decodeColumn<8>(src, rowBytes, rows, cells + c, stride); break;
-		case 16: decodeColumn<16>(src, rowBytes, rows, cells + c, stride); break;
-		case 32: decodeColumn<32>(src, rowBytes, rows, cells + c, stride); break;
-		default: decodeColumn<128>(src, rowBytes, rows, cells + c, stride); break;
+			switch (types[c])
+			{
+			case 1: decodeColumn<1>(at, rowBytes, n, block + c, stride); break;
+			case 2: decodeColumn<2>(at, rowBytes, n, block + c, stride); break;
+			case 4: decodeColumn<4>(at, rowBytes, n, block + c, stride); break;
+			case 8: decodeColumn<8>(at, rowBytes, n, block + c, stride); break;
+			case 16: decodeColumn<16>(at, rowBytes, n, block + c, stride); break;
+			case 32: decodeColumn<32>(at, rowBytes, n, block + c, stride); break;
+			default: decodeColumn<128>(at, rowBytes, n, block + c, stride); break;
+			}
+			at += typed_value::width(types[c]);
 		}
-		src += typed_value::width(types[c]);
 	}
 }
 
@@ -189,21 +197,7 @@ private:
 		u8* lengthsStart = Data + R.position();
 		decodeRows(R.current(), types, columns, H.StringRows, Table->cells + Table->firstStrColumn, Table->stride);
 		R.skip(lengthBytes);
-		u64 total = 0;
-		for (std::size_t row = 0; row < H.StringRows; ++row)
-		{
-			const XMLData_::SCell* cell = stringCells(row);
-			for (std::size_t c = 0; c < columns; ++c)
-			{
-				if (cell[c].Value > R.size())
-					return fail("has a string longer than the file");
-				total += cell[c].Value;
-			}
-		}
-		if (!R.has(total))
-			return fail("is truncated in its strings");
-		terminateInPlace(lengthsStart);
-		return true;
+		return terminateInPlace(lengthsStart);
 	}
 
 	XMLData_::SCell* stringCells(std::size_t row)
@@ -213,16 +207,19 @@ private:
 
 	//! Moves each string down over the lengths, which take at least a byte each, and ends
 	//! it with a terminator: every string lands at or before its source and ends before the
-	//! next one's.
-	void terminateInPlace(u8* to)
+	//! next one's. A damaged table is left half moved, to be freed.
+	bool terminateInPlace(u8* to)
 	{
 		const u8* from = R.current();
+		const u8* end = R.data() + R.size();
 		for (std::size_t row = 0; row < H.StringRows; ++row)
 		{
 			XMLData_::SCell* cell = stringCells(row);
 			for (std::size_t c = 0; c < H.StringColumns; ++c)
 			{
 				const std::size_t length = cell[c].Value;
+				if (length > static_cast<std::size_t>(end - from))
+					return fail("is truncated in its strings");
 				std::memmove(to, from, length);
 				to[length] = 0;
 				cell[c].Text = reinterpret_cast<char*>(to);
@@ -231,6 +228,7 @@ private:
 			}
 		}
 		R.skip(static_cast<std::size_t>(from - R.current()));
+		return true;
 	}
 
 	bool readNumericSection()
