@@ -107,6 +107,13 @@ bool CLimitReadFile::seek(long position, bool relative)
 	return File->seek(target, false);
 }
 
+const u8* CLimitReadFile::view(long offset, u32 size)
+{
+	if (!File || offset < 0 || offset > AreaSize || size > static_cast<u64>(AreaSize - offset))
+		return 0;
+	return File->view(AreaStart + offset, size);
+}
+
 IReadFile* CLimitReadFile::clone() const
 {
 	if (!File)

@@ -27,6 +27,7 @@ public:
 	long getPos() const override { return Pos - AreaStart; }
 	const char* getFileName() const override { return Filename.c_str(); }
 	const char* getFullPath() const override { return FullPath.c_str(); }
+	const u8* view(long offset, u32 size) override;
 
 	//! False when the private clone could not be made; such a file reads nothing.
 	bool isOpen() const { return File != 0; }

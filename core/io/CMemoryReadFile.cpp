@@ -63,6 +63,13 @@ void* CMemoryReadFile::getBuffer(long* position)
 	return Buffer;
 }
 
+const u8* CMemoryReadFile::view(long offset, u32 size)
+{
+	if (!Buffer || offset < 0 || offset > Size || size > static_cast<u64>(Size - offset))
+		return 0;
+	return static_cast<const u8*>(Buffer) + offset;
+}
+
 void CMemoryReadFile::set(void* memory, long size, const char* fileName)
 {
 	Buffer = memory;

@@ -28,6 +28,7 @@ public:
 	const char* getFullPath() const override { return Filename.c_str(); }
 	void* getBuffer(long* position = 0) override;
 	bool isAllInMemory() const override { return true; }
+	const u8* view(long offset, u32 size) override;
 
 	bool isValid() const { return Buffer != 0 && Size >= 0; }
 	//! Points at another block, not owned; the shared owner is left alone.

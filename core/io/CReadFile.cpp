@@ -1,6 +1,7 @@
 #include "core/io/CReadFile.h"
 
 #include <cerrno>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "core/io/CFileSystem.h"
@@ -12,7 +13,7 @@ namespace io
 {
 
 CReadFile::CReadFile(const char* fileName, bool header)
-	: Filename(fileName ? fileName : ""), FileSize(0), Header(header), Pos(0), StreamPos(0)
+	: Filename(fileName ? fileName : ""), FileSize(0), Header(header), Pos(0), StreamPos(0), Map(0), MapFailed(false)
 {
 	openFile();
 	if (FileSize < 4)
@@ -20,7 +21,7 @@ CReadFile::CReadFile(const char* fileName, bool header)
 }
 
 CReadFile::CReadFile(const char* fileName, const CFilePtr& file, bool header)
-	: Filename(fileName ? fileName : ""), File(file), FileSize(0), Header(header), Pos(0), StreamPos(0)
+	: Filename(fileName ? fileName : ""), File(file), FileSize(0), Header(header), Pos(0), StreamPos(0), Map(0), MapFailed(false)
 {
 	if (File)
 		measure();
@@ -28,7 +29,11 @@ CReadFile::CReadFile(const char* fileName, const CFilePtr& file, bool header)
 		Header = false;
 }
 
-CReadFile::~CReadFile() {}
+CReadFile::~CReadFile()
+{
+	if (Map)
+		::munmap(const_cast<u8*>(Map), static_cast<std::size_t>(FileSize));
+}
 
 void CReadFile::openFile()
 {
@@ -117,6 +122,21 @@ IReadFile* CReadFile::clone() const
 	if (c)
 		c->seek(Pos, false);
 	return c;
+}
+
+const u8* CReadFile::view(long offset, u32 size)
+{
+	if (!File || offset < 0 || offset > FileSize || size > static_cast<u64>(FileSize - offset)
+		|| (Header && offset < 4))
+		return 0;
+	if (!Map && !MapFailed)
+	{
+		const int fd = ::fileno(File->getStream());
+		void* m = ::mmap(0, static_cast<std::size_t>(FileSize), PROT_READ, MAP_PRIVATE, fd, 0);
+		MapFailed = m == MAP_FAILED;
+		Map = MapFailed ? 0 : static_cast<const u8*>(m);
+	}
+	return Map ? Map + offset : 0;
 }
 
 const char* CReadFile::getFullPath() const

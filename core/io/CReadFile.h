@@ -25,6 +25,9 @@ public:
 	long getPos() const override { return Pos; }
 	const char* getFileName() const override { return Filename.c_str(); }
 	const char* getFullPath() const override;
+	//! Maps the whole file at the first call; bytes whose header the name map changed are
+	//! not viewed.
+	const u8* view(long offset, u32 size) override;
 
 	virtual bool isOpen() const { return File.get() != 0; }
 
@@ -47,6 +50,9 @@ private:
 	long Pos;
 	//! Where the stream stands; seeks and direct reads move Pos only.
 	long StreamPos;
+	//! The whole file mapped read-only, once viewed; MapFailed after a failed try.
+	const u8* Map;
+	bool MapFailed;
 };
 
 } // namespace io

@@ -347,17 +347,18 @@ IReadFile* CZipReader::inflateEntry(const SZipFileEntry& e)
 		logEntry("Not enough memory for decompressing", e.simpleFileName);
 		return 0;
 	}
-	// An archive held in memory is inflated where it lies; the scan checked the entry fits.
-	const char* whole = File->isAllInMemory() ? static_cast<const char*>(File->getBuffer()) : 0;
-	char* in = whole ? 0 : new (memory::EMH_DEFAULT) char[csize ? csize : 1];
-	if (!whole && !in)
+	// Where the archive's bytes can be viewed (in memory or mapped) they are inflated in place.
+	const u8* data = File->view(e.fileDataPosition, csize);
+	char* in = data ? 0 : new (memory::EMH_DEFAULT) char[csize ? csize : 1];
+	if (!data && !in)
 	{
 		logEntry("Not enough memory for decompressing", e.simpleFileName);
 		delete[] out;
 		return 0;
 	}
-	const bool ok = (whole || (File->seek(e.fileDataPosition, false) && File->read(in, csize) == static_cast<s32>(csize)))
-		&& inflateAll(whole ? whole + e.fileDataPosition : in, csize, out, usize);
+	const bool ok = (data || (File->seek(e.fileDataPosition, false)
+							  && File->read(in, csize) == static_cast<s32>(csize)))
+		&& inflateAll(data ? static_cast<const void*>(data) : in, csize, out, usize);
 	delete[] in;
 	if (!ok)
 	{

@@ -53,6 +53,15 @@ public:
 	}
 
 	virtual bool isAllInMemory() const { return false; }
+
+	//! The size bytes at offset where the file already holds them (in memory or mapped),
+	//! valid while the file lives; null when they can only be read.
+	virtual const u8* view(long offset, u32 size)
+	{
+		(void)offset;
+		(void)size;
+		return 0;
+	}
 };
 
 //! Opens a data file through the file system's plain open; null when it does not open.

@@ -248,6 +248,57 @@ TEST_F(FileTest, LimitFileIsAWindowOfItsArea)
 	c->drop();
 }
 
+TEST_F(FileTest, ViewsShowTheBytesInPlaceOnlyInsideTheFile)
+{
+	std::string data(3000, 'v');
+	for (int i = 0; i < 3000; ++i)
+		data[i] = static_cast<char>('a' + i % 23);
+	writeAsset("iotest/plain/view.bin", data);
+	IReadFile* plain = createReadFile("iotest/plain/view.bin");
+	ASSERT_NE(nullptr, plain);
+	char* block = new char[data.size()];
+	std::copy(data.begin(), data.end(), block);
+	IReadFile* memory = createMemoryReadFile(block, static_cast<long>(data.size()), "view.bin", true);
+	ASSERT_TRUE(plain->seek(1000));
+	IReadFile* window = createLimitReadFile("win", plain, 500);
+	ASSERT_NE(nullptr, window);
+
+	for (IReadFile* f : { plain, memory })
+	{
+		const u8* v = f->view(0, 3000);
+		ASSERT_NE(nullptr, v) << f->getFileName();
+		EXPECT_EQ(data, std::string(reinterpret_cast<const char*>(v), 3000));
+		ASSERT_NE(nullptr, f->view(2999, 1));
+		EXPECT_EQ(data[2999], static_cast<char>(*f->view(2999, 1)));
+		EXPECT_EQ(nullptr, f->view(2999, 2)) << f->getFileName();
+		EXPECT_EQ(nullptr, f->view(-1, 1)) << f->getFileName();
+		EXPECT_EQ(nullptr, f->view(3001, 0)) << f->getFileName();
+		EXPECT_EQ(nullptr, f->view(1, 0xFFFFFFFFu)) << f->getFileName();
+	}
+	const u8* w = window->view(10, 490);
+	ASSERT_NE(nullptr, w);
+	EXPECT_EQ(data.substr(1010, 490), std::string(reinterpret_cast<const char*>(w), 490));
+	EXPECT_EQ(nullptr, window->view(10, 491));
+	// A view leaves the read position alone.
+	char c;
+	ASSERT_EQ(1, plain->read(&c, 1));
+	EXPECT_EQ(data[1000], c);
+	window->drop();
+	memory->drop();
+	plain->drop();
+
+	// The first four bytes of a name-mapped file differ on disk: they are read, never viewed.
+	CFileSystem::ObfuscationMap["data/x.png"] = arctest::fixture("mapped/f0001.bin").c_str();
+	IReadFile* mapped = createReadFile("data/x.png");
+	ASSERT_NE(nullptr, mapped);
+	EXPECT_EQ(nullptr, mapped->view(0, 8));
+	EXPECT_EQ(nullptr, mapped->view(3, 1));
+	const u8* rest = mapped->view(4, 10);
+	ASSERT_NE(nullptr, rest);
+	EXPECT_EQ(std::string("ED file co"), std::string(reinterpret_cast<const char*>(rest), 10));
+	mapped->drop();
+}
+
 TEST_F(FileTest, MemoryReadFileSeeksWithinItsBlockAndSharesItsOwner)
 {
 	char* block = new char[10];

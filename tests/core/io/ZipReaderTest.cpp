@@ -154,6 +154,60 @@ TEST_F(ZipReaderTest, DuplicateBaseNamesFindTheOneSortedFirst)
 	testing::internal::GetCapturedStdout();
 }
 
+namespace
+{
+
+//! An archive file that can only be read, never viewed in place.
+class CReadOnlyFile : public IReadFile
+{
+public:
+	explicit CReadOnlyFile(IReadFile* f) : F(f) {}
+	~CReadOnlyFile() override { F->drop(); }
+	s32 read(void* buffer, u32 count) override { return F->read(buffer, count); }
+	bool seek(long position, bool relative) override { return F->seek(position, relative); }
+	IReadFile* clone() const override
+	{
+		IReadFile* c = F->clone();
+		return c ? new CReadOnlyFile(c) : nullptr;
+	}
+	long getSize() const override { return F->getSize(); }
+	long getPos() const override { return F->getPos(); }
+	const char* getFileName() const override { return F->getFileName(); }
+	const char* getFullPath() const override { return F->getFullPath(); }
+
+private:
+	IReadFile* F;
+};
+
+} // namespace
+
+TEST_F(ZipReaderTest, EntriesInflateFromViewedAndFromReadArchives)
+{
+	testing::internal::CaptureStdout();
+	const std::string text = arctest::fixtureText();
+	IReadFile* plain = createReadFile(arctest::fixture("deflated.zip").c_str());
+	ASSERT_NE(nullptr, plain);
+	const std::string bytes = arctest::readAll(plain);
+	ASSERT_TRUE(plain->seek(0));
+	char* block = new char[bytes.size()];
+	std::copy(bytes.begin(), bytes.end(), block);
+	IReadFile* memory = createMemoryReadFile(block, static_cast<long>(bytes.size()), "deflated.zip", true);
+	IReadFile* readOnly = new CReadOnlyFile(createReadFile(arctest::fixture("deflated.zip").c_str()));
+	std::vector<CZipReader*> readers;
+	for (IReadFile* archive : { plain, memory, readOnly })
+		readers.push_back(new CZipReader(archive, false, false));
+	testing::internal::GetCapturedStdout();
+	for (CZipReader* z : readers)
+	{
+		EXPECT_EQ(5, z->getFileCount());
+		EXPECT_EQ(text, entry(z, "sub/big.txt")) << z->getArchiveFile()->getFullPath();
+		z->drop();
+	}
+	readOnly->drop();
+	memory->drop();
+	plain->drop();
+}
+
 TEST_F(ZipReaderTest, DamagedArchivesFailWithTheirLogLines)
 {
 	testing::internal::CaptureStdout();
