@@ -300,6 +300,8 @@ RowConverter fromByteOrder(E_PIXEL_FORMAT dst, EVectorSet set)
 bool hasVectorSet(EVectorSet set)
 {
 #if defined(__x86_64__)
+	// Also asked from static initialisers, before the processor model is known otherwise.
+	__builtin_cpu_init();
 	if (set == EVS_AVX512)
 		return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
 			   __builtin_cpu_supports("avx512vl");
