@@ -145,6 +145,27 @@ TEST_F(Kvmodel, EveryRecordKindRoundTrips)
         <nullParams><SNewParam name="map" valueKind="11"><default><SSamplerRef><slot><blob type="s32">-1</blob></slot></SSamplerRef></default></SNewParam></nullParams>
       </SEffect>)";
 	xml.replace(xml.find("<SEffect id=\"fx2\"/>"), 19, effect);
+	const std::string skin = R"(<SController kind="0" id="skin"><data><SSkin matrixCount="1" source="#single" weightsPerVertex="1">
+          <inverseBindMatrices><blob type="f32">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</blob></inverseBindMatrices>
+          <joints><SText value="root"/></joints><influences><blob type="x32">0 0x3f800000</blob></influences>
+        </SSkin></data></SController>
+      )";
+	xml.insert(xml.find("<SController kind=\"1\""), skin);
+	const std::string single = R"(<SGeometry id="single"><mesh><SMesh singleStream="1" streamCount="2"><streams><SSingleStream stride="12">
+          <offsets><blob type="u32">0</blob></offsets><valueTypes><blob type="u32">6</blob></valueTypes>
+          <componentCounts><blob type="u32">3</blob></componentCounts><data><blob type="f32">1 2 3 4 5 6</blob></data>
+        </SSingleStream></streams>
+        <buffers><SMeshBuffer primitiveType="1" streamIndex="0 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1" lastVertex="1" indexCount="2"><indices><blob type="u16">0 1</blob></indices></SMeshBuffer></buffers>
+        </SMesh></mesh></SGeometry>
+      )";
+	xml.insert(xml.find("<SGeometry id=\"target\"/>"), single);
+	const std::string node = R"(<SNode id="board" name="board"><userProperties><SText value="kind=sign"/></userProperties>
+            <billboard><SBillboard orientationMode="2" axisB="0 1 0"/></billboard>
+            <instances><SInstanceEntry kind="13"><instance><SInstanceModularSkin extraSlots="1"><categories>
+              <SModuleCategory name="body" selected="a"><modules><SModule><controller><SInstanceGeometry url="#skin"/></controller></SModule></modules></SModuleCategory>
+            </categories></SInstanceModularSkin></instance></SInstanceEntry></instances></SNode>
+          )";
+	xml.insert(xml.find("<SNode id=\"later\""), node);
 	ASSERT_TRUE(modeltest::buildModel("every", xml));
 	const std::string bdae = onDisk("every.bdae");
 	ASSERT_EQ(0, kvmodel("dump '" + bdae + "' '" + bdae + ".xml'"));
@@ -154,6 +175,18 @@ TEST_F(Kvmodel, EveryRecordKindRoundTrips)
 	CColladaDatabase db(modeltest::enginePath("every.bdae").c_str(), &CColladaDatabase::DefaultFactory);
 	ASSERT_NE(db.getFile(), nullptr);
 	EXPECT_EQ(db.getCoronas("cor")->Height, 3.0f);
+	const SSkin* skinRecord = db.get(core::ROffset<SSkin>{db.getController("skin")->Data.Value});
+	ASSERT_NE(skinRecord, nullptr);
+	EXPECT_EQ(skinRecord->WeightsPerVertex, 1u);
+	EXPECT_STREQ(db.getText(*db.get(skinRecord->Joints)), "root");
+	const SMesh* singleMesh = db.get(db.getGeometry("single")->Mesh);
+	const SSingleStream* stream = db.get(core::ROffset<SSingleStream>{singleMesh->Streams.Value});
+	ASSERT_NE(stream, nullptr);
+	EXPECT_EQ(db.getFile()->getData().getArray(core::ROffset<f32>{stream->Data.Value}, 6)[5], 6.0f);
+	const SNode* board = db.getNode("board");
+	ASSERT_NE(board, nullptr);
+	EXPECT_STREQ(db.getText(db.get(board->UserProperties)->Text), "kind=sign");
+	EXPECT_EQ(db.get(board->Billboard)->AxisB[1], 1.0f);
 	EXPECT_EQ(db.getForce("grav")->Kind, 0u);
 	EXPECT_EQ(db.getPNPSEmitter(0)->RenderKind, 1u);
 	const SEmitter* em = db.getEmitter("em");
