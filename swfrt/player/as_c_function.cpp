@@ -14,7 +14,12 @@ void as_c_function::operator()(const fn_call& fn)
 
 const as_value& fn_call::arg(int n) const
 {
-	return env->bottom(first_arg_bottom_index - n);
+	// A call record that names a slot off the stack reads undefined, not past the stack.
+	static const as_value s_undefined;
+	const int index = first_arg_bottom_index - n;
+	if (!env || n < 0 || n >= nargs || index < 0 || index >= env->stack_size())
+		return s_undefined;
+	return env->bottom(index);
 }
 
 } // namespace swfrt

@@ -87,6 +87,8 @@ public:
 	player* get_player() const;
 	//! The own member of that name, or null; no built-in or prototype is consulted.
 	const as_value* find_own_member(const kx_stringi& name) const;
+	//! Room for n members without growing.
+	void resize_members(int n) { m_members.resize(n); }
 	void set_proto(as_object* proto) { m_proto = proto; }
 	as_object* get_instance() const { return m_instance.get_ptr(); }
 	void set_instance(as_object* obj) { m_instance = obj; }

@@ -8,6 +8,7 @@
 #include "swfrt/base/smart_ptr.h"
 #include "swfrt/player/as_c_function.h"
 #include "swfrt/player/as_object.h"
+#include "swfrt/player/as_object_builtins.h"
 #include "swfrt/player/as_property.h"
 #include "swfrt/player/as_string.h"
 #include "swfrt/player/builtin_natives.h"

@@ -1,0 +1,59 @@
+#ifndef SWFRT_PLAYER_BUILTIN_NATIVES_H
+#define SWFRT_PLAYER_BUILTIN_NATIVES_H
+
+#include "swfrt/player/fn_call.h"
+
+namespace swfrt
+{
+
+class as_object;
+class player;
+
+// stand-in until the action machine is built
+// The native bodies of the built-in classes and global functions. Only the ones named below
+// the list do anything yet; the rest are placeholders with their final names, so the
+// global object and the method tables bind what they will bind.
+#define SWFRT_STAND_IN_NATIVES(X) \
+	X(as_global_trace) X(as_global_sound_ctor) X(as_global_movieclip_ctor) X(as_global_textfield_ctor) \
+	X(as_global_textformat_ctor) X(as_global_mcloader_ctor) X(as_global_string_ctor) X(as_global_number_ctor) \
+	X(as_global_boolean_ctor) X(as_global_color_ctor) X(as_global_date_ctor) X(as_global_assetpropflags) \
+	X(as_global_netstream_ctor) X(as_global_netconnection_ctor) X(as_global_setinterval) \
+	X(as_global_clearinterval) X(as_global_parse_float) X(as_global_parse_int) X(as_global_isnan) \
+	X(as_number_to_string) X(as_number_valueof) X(as_boolean_to_string) X(as_boolean_valueof) \
+	X(string_to_string) X(string_from_char_code) X(string_char_code_at) X(string_concat) X(string_index_of) \
+	X(string_last_index_of) X(string_slice) X(string_split) X(string_substring) X(string_substr) \
+	X(string_to_lowercase) X(string_to_uppercase) X(string_char_at) X(as_s_function_call) \
+	X(sprite_play) X(sprite_stop) X(sprite_goto_and_stop) X(sprite_goto_and_play) X(sprite_next_frame) \
+	X(sprite_prev_frame) X(sprite_get_bytes_loaded) X(sprite_get_bytes_total) X(sprite_swap_depths) \
+	X(sprite_duplicate_movieclip) X(sprite_get_depth) X(sprite_create_empty_movieclip) \
+	X(sprite_remove_movieclip) X(sprite_hit_test) X(sprite_get_bounds) X(sprite_local_global) \
+	X(sprite_global_local) X(sprite_start_drag) X(sprite_stop_drag) X(sprite_loadmovie) X(sprite_unloadmovie) \
+	X(sprite_getnexthighestdepth) X(sprite_instance_at_depth) X(sprite_create_text_field) \
+	X(sprite_attach_movie) X(sprite_begin_fill) X(sprite_end_fill) X(sprite_line_to) X(sprite_move_to) \
+	X(sprite_curve_to) X(sprite_clear) X(sprite_line_style) X(sprite_set_fps) X(sprite_add_script) \
+	X(set_textformat) X(get_textformat) X(as_array_tostring) X(as_array_push) X(as_array_pop) \
+	X(as_array_concat) X(as_array_join) X(as_array_reverse) X(as_array_sort) X(as_array_shift) \
+	X(as_array_unshift) X(as_array_slice) X(as_array_splice) X(as_array_length)
+
+#define SWFRT_DECLARE_NATIVE(name) void name(const fn_call& fn);
+SWFRT_STAND_IN_NATIVES(SWFRT_DECLARE_NATIVE)
+#undef SWFRT_DECLARE_NATIVE
+
+//! The player's version text, "LINUX".
+void as_global_get_version(const fn_call& fn);
+//! The root's active controller index, as a number.
+void as_global_get_active_controller(const fn_call& fn);
+//! The number of characters of the this value's text.
+void string_length(const fn_call& fn);
+
+// The built-in objects bound to globals; each is a plain object of the player so far.
+as_object* array_init(player* p);
+as_object* selection_init(player* p);
+as_object* math_init(player* p);
+as_object* key_init(player* p);
+as_object* broadcaster_init(player* p);
+as_object* flash_init(player* p);
+
+} // namespace swfrt
+
+#endif
