@@ -1,0 +1,20 @@
+#ifndef SWFRT_BASE_BITMAP_CHARACTER_DEF_H
+#define SWFRT_BASE_BITMAP_CHARACTER_DEF_H
+
+#include "swfrt/base/character_def_base.h"
+
+namespace swfrt
+{
+
+class bitmap_info;
+
+//! A character definition that is a bitmap.
+class bitmap_character_def : public character_def_base
+{
+public:
+	virtual bitmap_info* get_bitmap_info() const = 0;
+};
+
+} // namespace swfrt
+
+#endif

@@ -1,0 +1,27 @@
+#ifndef SWFRT_BASE_SOUND_SAMPLE_H
+#define SWFRT_BASE_SOUND_SAMPLE_H
+
+#include "swfrt/base/character_def_base.h"
+
+namespace swfrt
+{
+
+//! A DefineSound handed to the sound handler: the handler's sound id.
+class sound_sample : public character_def_base
+{
+public:
+	enum { class_id = AS_SOUND_SAMPLE };
+
+	explicit sound_sample(int sound_handler_id) : m_sound_handler_id(sound_handler_id) {}
+	~sound_sample() override;
+
+	bool is(int type_id) const override { return type_id == AS_SOUND_SAMPLE || character_def_base::is(type_id); }
+	int get_sound_handler_id() const { return m_sound_handler_id; }
+
+private:
+	int m_sound_handler_id;
+};
+
+} // namespace swfrt
+
+#endif

@@ -1,0 +1,597 @@
+// swfwrite: builds a SWF file from a text description (see README.md).
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SwfBits.h"
+
+namespace
+{
+
+struct Line
+{
+	int Number;
+	std::vector<std::string> Words;
+};
+
+std::vector<std::string> splitWords(const std::string& text)
+{
+	std::vector<std::string> words;
+	std::size_t i = 0;
+	while (i < text.size())
+	{
+		if (isspace(static_cast<unsigned char>(text[i])))
+			++i;
+		else if (text[i] == '#')
+			break;
+		else if (text[i] == '"')
+		{
+			std::string w;
+			for (++i; i < text.size() && text[i] != '"'; ++i)
+				w += text[i] == '\\' && i + 1 < text.size() ? text[++i] : text[i];
+			++i;
+			words.push_back("\"" + w);
+		}
+		else
+		{
+			std::size_t j = i;
+			while (j < text.size() && !isspace(static_cast<unsigned char>(text[j])))
+				++j;
+			words.push_back(text.substr(i, j - i));
+			i = j;
+		}
+	}
+	return words;
+}
+
+[[noreturn]] void fail(const Line& line, const std::string& why)
+{
+	std::fprintf(stderr, "swfwrite: line %d: %s\n", line.Number, why.c_str());
+	std::exit(1);
+}
+
+std::string text(const std::string& w)
+{
+	return !w.empty() && w[0] == '"' ? w.substr(1) : w;
+}
+
+long number(const Line& line, const std::string& w)
+{
+	char* end = nullptr;
+	const long v = std::strtol(w.c_str(), &end, 0);
+	if (w.empty() || *end)
+		fail(line, "not a number: " + w);
+	return v;
+}
+
+std::vector<uint8_t> hexBytes(const Line& line, std::size_t from)
+{
+	std::vector<uint8_t> out;
+	for (std::size_t i = from; i < line.Words.size(); ++i)
+	{
+		const std::string& h = line.Words[i];
+		if (h.size() % 2)
+			fail(line, "odd hex digits: " + h);
+		for (std::size_t k = 0; k < h.size(); k += 2)
+			out.push_back(static_cast<uint8_t>(std::strtoul(h.substr(k, 2).c_str(), nullptr, 16)));
+	}
+	return out;
+}
+
+//! key value pairs after the command word; a key without a value (a flag) maps to "1".
+std::map<std::string, std::string> options(const Line& line, std::size_t from, const std::vector<std::string>& flags)
+{
+	std::map<std::string, std::string> out;
+	for (std::size_t i = from; i < line.Words.size(); ++i)
+	{
+		const std::string& k = line.Words[i];
+		bool isFlag = false;
+		for (const std::string& f : flags)
+			isFlag = isFlag || f == k;
+		if (isFlag)
+			out[k] = "1";
+		else if (i + 1 < line.Words.size())
+			out[k] = line.Words[++i];
+		else
+			fail(line, "missing value for " + k);
+	}
+	return out;
+}
+
+void tag(SwfBits& out, int type, const std::vector<uint8_t>& body, bool forceLong = false)
+{
+	if (body.size() < 63 && !forceLong)
+		out.u16(static_cast<unsigned>(type << 6 | body.size()));
+	else
+	{
+		out.u16(static_cast<unsigned>(type << 6 | 63));
+		out.u32(static_cast<uint32_t>(body.size()));
+	}
+	out.raw(body);
+}
+
+void rectRecord(SwfBits& b, int x0, int x1, int y0, int y1)
+{
+	int n = 1;
+	for (int v : {x0, x1, y0, y1})
+		n = std::max(n, SwfBits::sbits(v));
+	b.ub(n, 5);
+	for (int v : {x0, x1, y0, y1})
+		b.sb(v, n);
+	b.flush();
+}
+
+//! MATRIX from "matrix tx ty [sx sy] [r0 r1]" values already split.
+void matrixRecord(SwfBits& b, const std::vector<double>& m)
+{
+	const int tx = m.size() > 0 ? static_cast<int>(m[0]) : 0, ty = m.size() > 1 ? static_cast<int>(m[1]) : 0;
+	if (m.size() >= 4)
+	{
+		const int sx = static_cast<int>(m[2] * 65536), sy = static_cast<int>(m[3] * 65536);
+		const int n = std::max(SwfBits::sbits(sx), SwfBits::sbits(sy));
+		b.ub(1, 1), b.ub(n, 5), b.sb(sx, n), b.sb(sy, n);
+	}
+	else
+		b.ub(0, 1);
+	if (m.size() >= 6)
+	{
+		const int r0 = static_cast<int>(m[4] * 65536), r1 = static_cast<int>(m[5] * 65536);
+		const int n = std::max(SwfBits::sbits(r0), SwfBits::sbits(r1));
+		b.ub(1, 1), b.ub(n, 5), b.sb(r0, n), b.sb(r1, n);
+	}
+	else
+		b.ub(0, 1);
+	const int n = (tx || ty) ? std::max(SwfBits::sbits(tx), SwfBits::sbits(ty)) : 0;
+	b.ub(n, 5);
+	if (n)
+		b.sb(tx, n), b.sb(ty, n);
+	b.flush();
+}
+
+std::vector<double> numberList(const std::string& csv)
+{
+	std::vector<double> out;
+	std::stringstream in(csv);
+	std::string part;
+	while (std::getline(in, part, ','))
+		out.push_back(std::atof(part.c_str()));
+	return out;
+}
+
+//! CXFORM(WITHALPHA) from "mr,mg,mb[,ma],ar,ag,ab[,aa]" (multipliers as 8.8 integers).
+void cxformRecord(SwfBits& b, const std::vector<double>& v, bool alpha)
+{
+	const std::size_t c = alpha ? 4 : 3;
+	int n = 1;
+	for (double x : v)
+		n = std::max(n, SwfBits::sbits(static_cast<int>(x)));
+	b.ub(1, 1), b.ub(1, 1), b.ub(n, 4);
+	for (std::size_t i = 0; i < 2 * c; ++i)
+		b.sb(i < v.size() ? static_cast<int>(v[i]) : (i < c ? 256 : 0), n);
+	b.flush();
+}
+
+std::vector<uint8_t> deflate(const std::vector<uint8_t>& in)
+{
+	uLongf size = compressBound(static_cast<uLong>(in.size()));
+	std::vector<uint8_t> out(size);
+	compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), 9);
+	out.resize(size);
+	return out;
+}
+
+class Writer
+{
+public:
+	explicit Writer(std::vector<Line> lines) : Lines(std::move(lines)) {}
+
+	std::vector<uint8_t> run()
+	{
+		const Line& head = next();
+		if (head.Words.empty() || head.Words[0] != "movie")
+			fail(head, "the first line must be 'movie'");
+		auto o = options(head, 1, {"cws", "fws"});
+		SwfBits body;
+		const std::vector<double> size = numberList(o.count("size") ? o["size"] : "0,11000,0,8000");
+		rectRecord(body, static_cast<int>(size[0]), static_cast<int>(size[1]), static_cast<int>(size[2]),
+			static_cast<int>(size[3]));
+		body.u16(static_cast<unsigned>(std::atof(o.count("rate") ? o["rate"].c_str() : "24") * 256));
+		body.u16(static_cast<unsigned>(number(head, o.count("frames") ? o["frames"] : "1")));
+		Version = static_cast<int>(number(head, o.count("version") ? o["version"] : "8"));
+		timeline(body, "");
+		std::vector<uint8_t> file = {static_cast<uint8_t>(o.count("cws") ? 'C' : 'F'), 'W', 'S',
+			static_cast<uint8_t>(Version)};
+		uint32_t length = static_cast<uint32_t>(body.Bytes.size() + 8);
+		if (o.count("length"))
+			length = static_cast<uint32_t>(number(head, o["length"]));
+		for (int i = 0; i < 4; ++i)
+			file.push_back(static_cast<uint8_t>(length >> (8 * i)));
+		const std::vector<uint8_t> rest = o.count("cws") ? deflate(body.Bytes) : body.Bytes;
+		file.insert(file.end(), rest.begin(), rest.end());
+		return file;
+	}
+
+private:
+	const Line& next()
+	{
+		static const Line s_end = {0, {"eof"}};
+		return At < Lines.size() ? Lines[At++] : s_end;
+	}
+
+	void timeline(SwfBits& out, const std::string& closer)
+	{
+		for (;;)
+		{
+			const Line& line = next();
+			const std::string& cmd = line.Words[0];
+			if (cmd == "eof")
+			{
+				if (!closer.empty())
+					fail(line, "missing " + closer);
+				return;
+			}
+			if (cmd == closer)
+				return;
+			command(out, line);
+		}
+	}
+
+	void command(SwfBits& out, const Line& line)
+	{
+		const std::string& cmd = line.Words[0];
+		SwfBits b;
+		auto arg = [&](std::size_t i) -> const std::string& {
+			if (i >= line.Words.size())
+				fail(line, "too few words");
+			return line.Words[i];
+		};
+		if (cmd == "show")
+			tag(out, 1, {});
+		else if (cmd == "end")
+			tag(out, 0, {});
+		else if (cmd == "background")
+			b.u8(number(line, arg(1))), b.u8(number(line, arg(2))), b.u8(number(line, arg(3))), tag(out, 9, b.Bytes);
+		else if (cmd == "label")
+			b.str(text(arg(1))), tag(out, 43, b.Bytes);
+		else if (cmd == "tag" || cmd == "longtag")
+			tag(out, static_cast<int>(number(line, arg(1))), hexBytes(line, 2), cmd == "longtag");
+		else if (cmd == "place")
+			place1(out, line);
+		else if (cmd == "place2" || cmd == "place3")
+			place23(out, line, cmd == "place3" ? 70 : 26);
+		else if (cmd == "remove")
+		{
+			auto o = options(line, 1, {});
+			b.u16(number(line, o["id"])), b.u16(number(line, o["depth"])), tag(out, 5, b.Bytes);
+		}
+		else if (cmd == "remove2")
+			b.u16(number(line, arg(1))), tag(out, 28, b.Bytes);
+		else if (cmd == "sprite")
+			sprite(out, line);
+		else if (cmd == "export" || cmd == "symbolclass")
+			pairs(out, line, 1, cmd == "export" ? 56 : 76);
+		else if (cmd == "import")
+		{
+			b.str(text(arg(1)));
+			pairs(out, line, 2, 57, &b);
+		}
+		else if (cmd == "lossless")
+			lossless(out, line);
+		else if (cmd == "native")
+			native(out, line);
+		else if (cmd == "jpeg")
+			jpeg(out, line);
+		else if (cmd == "sound")
+			sound(out, line);
+		else if (cmd == "startsound")
+			b.u16(number(line, arg(1))), b.u8(line.Words.size() > 2 && arg(2) == "stop" ? 0x20 : 0), tag(out, 15, b.Bytes);
+		else if (cmd == "streamhead")
+			streamHead(out, line);
+		else if (cmd == "streamblock")
+			tag(out, 19, hexBytes(line, 1));
+		else if (cmd == "shape")
+			shape(out, line);
+		else
+			fail(line, "unknown command " + cmd);
+	}
+
+	void pairs(SwfBits& out, const Line& line, std::size_t from, int type, SwfBits* prefix = nullptr)
+	{
+		SwfBits b;
+		if (prefix)
+			b = *prefix;
+		const std::size_t count = (line.Words.size() - from) / 2;
+		b.u16(static_cast<unsigned>(count));
+		for (std::size_t i = 0; i < count; ++i)
+			b.u16(number(line, line.Words[from + 2 * i])), b.str(text(line.Words[from + 2 * i + 1]));
+		tag(out, type, b.Bytes);
+	}
+
+	void place1(SwfBits& out, const Line& line)
+	{
+		auto o = options(line, 1, {});
+		SwfBits b;
+		b.u16(number(line, o["id"])), b.u16(number(line, o["depth"]));
+		matrixRecord(b, numberList(o.count("matrix") ? o["matrix"] : ""));
+		if (o.count("cxform"))
+			cxformRecord(b, numberList(o["cxform"]), false);
+		tag(out, 4, b.Bytes);
+	}
+
+	void place23(SwfBits& out, const Line& line, int type)
+	{
+		auto o = options(line, 1, {"move", "cache", "actions"});
+		SwfBits b;
+		b.ub(o.count("actions") ? 1 : 0, 1), b.ub(o.count("clipdepth"), 1), b.ub(o.count("name"), 1);
+		b.ub(o.count("ratio"), 1), b.ub(o.count("cxform"), 1), b.ub(o.count("matrix"), 1), b.ub(o.count("id"), 1);
+		b.ub(o.count("move"), 1);
+		if (type == 70)
+			b.ub(0, 3), b.ub(0, 1), b.ub(o.count("class"), 1), b.ub(o.count("cache"), 1), b.ub(o.count("blend"), 1),
+				b.ub(0, 1);
+		b.u16(number(line, o["depth"]));
+		if (o.count("class"))
+			b.str(text(o["class"]));
+		if (o.count("id"))
+			b.u16(number(line, o["id"]));
+		if (o.count("matrix"))
+			matrixRecord(b, numberList(o["matrix"]));
+		if (o.count("cxform"))
+			cxformRecord(b, numberList(o["cxform"]), true);
+		if (o.count("ratio"))
+			b.u16(number(line, o["ratio"]));
+		if (o.count("name"))
+			b.str(text(o["name"]));
+		if (o.count("clipdepth"))
+			b.u16(number(line, o["clipdepth"]));
+		if (o.count("blend"))
+			b.u8(number(line, o["blend"]));
+		if (o.count("cache"))
+			b.u8(1);
+		if (o.count("actions"))
+			clipActions(b, line, o);
+		tag(out, type, b.Bytes);
+	}
+
+	//! "events 0x400,0x800 code HEX": one event record whose actions are the given bytes.
+	void clipActions(SwfBits& b, const Line& line, std::map<std::string, std::string>& o)
+	{
+		const uint32_t flags = static_cast<uint32_t>(number(line, o.count("events") ? o["events"] : "1"));
+		Line codeLine = {line.Number, {"", o.count("code") ? o["code"] : "00"}};
+		std::vector<uint8_t> code = hexBytes(codeLine, 1);
+		const int extra = o.count("lengthdelta") ? static_cast<int>(number(line, o["lengthdelta"])) : 0;
+		b.u16(0);
+		Version > 5 ? b.u32(flags) : b.u16(flags);
+		Version > 5 ? b.u32(flags) : b.u16(flags);
+		b.u32(static_cast<uint32_t>(code.size() + extra));
+		b.raw(code);
+		Version > 5 ? b.u32(0) : b.u16(0);
+	}
+
+	void sprite(SwfBits& out, const Line& line)
+	{
+		auto o = options(line, 1, {});
+		SwfBits b;
+		b.u16(number(line, o["id"]));
+		b.u16(number(line, o.count("frames") ? o["frames"] : "1"));
+		timeline(b, "endsprite");
+		tag(out, 39, b.Bytes);
+	}
+
+	//! pixels as hex RRGGBBAA words, row by row.
+	void lossless(SwfBits& out, const Line& line)
+	{
+		auto o = options(line, 1, {"alpha"});
+		const bool alpha = o.count("alpha") > 0;
+		const int format = static_cast<int>(number(line, o["format"]));
+		const int w = static_cast<int>(number(line, o["width"])), h = static_cast<int>(number(line, o["height"]));
+		std::vector<uint8_t> px;
+		if (o.count("file"))
+		{
+			std::ifstream in(text(o["file"]), std::ios::binary);
+			px.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+		}
+		else
+		{
+			Line pixels = {line.Number, {"", o["pixels"]}};
+			for (char& c : pixels.Words[1])
+				c = c == ',' ? ' ' : c;
+			pixels.Words = splitWords(" " + pixels.Words[1]);
+			pixels.Words.insert(pixels.Words.begin(), "");
+			px = hexBytes(pixels, 1);
+		}
+		if (px.size() < static_cast<std::size_t>(w) * h * 4)
+			fail(line, "too few pixels");
+		std::vector<uint8_t> data;
+		if (format == 3)
+		{
+			std::vector<uint32_t> table;
+			std::vector<uint8_t> indices;
+			for (int y = 0; y < h; ++y)
+			{
+				for (int x = 0; x < w; ++x)
+				{
+					const uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+					const uint32_t c = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+					std::size_t k = 0;
+					while (k < table.size() && table[k] != c)
+						++k;
+					if (k == table.size())
+						table.push_back(c);
+					indices.push_back(static_cast<uint8_t>(k));
+				}
+				while (indices.size() % 4)
+					indices.push_back(0);
+			}
+			for (uint32_t c : table)
+				for (int i = 0; i < (alpha ? 4 : 3); ++i)
+					data.push_back(static_cast<uint8_t>(c >> (8 * i)));
+			data.insert(data.end(), indices.begin(), indices.end());
+			o["tablesize"] = std::to_string(table.size());
+		}
+		else
+			for (int y = 0; y < h; ++y)
+			{
+				for (int x = 0; x < w; ++x)
+				{
+					const uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+					if (format == 4)
+					{
+						const unsigned v = (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
+						data.push_back(static_cast<uint8_t>(v)), data.push_back(static_cast<uint8_t>(v >> 8));
+					}
+					else
+					{
+						const unsigned a = alpha ? p[3] : 255;
+						data.push_back(static_cast<uint8_t>(a));
+						for (int i = 0; i < 3; ++i)
+							data.push_back(static_cast<uint8_t>(alpha ? p[i] * a / 255 : p[i]));
+					}
+				}
+				while (format == 4 && data.size() % 4)
+					data.push_back(0);
+			}
+		SwfBits b;
+		b.u16(number(line, o["id"])), b.u8(format), b.u16(w), b.u16(h);
+		if (format == 3)
+			b.u8(number(line, o["tablesize"]) - 1);
+		b.raw(deflate(data));
+		tag(out, alpha ? 36 : 20, b.Bytes, true);
+	}
+
+	void native(SwfBits& out, const Line& line)
+	{
+		auto o = options(line, 1, {"compressed"});
+		Line dataLine = {line.Number, {"", o["data"]}};
+		std::vector<uint8_t> data = hexBytes(dataLine, 1);
+		SwfBits b;
+		b.u16(number(line, o["id"])), b.u16(number(line, o["width"])), b.u16(number(line, o["height"]));
+		b.u8(o.count("compressed") ? 1 : 0);
+		b.u32(static_cast<uint32_t>(o.count("length") ? number(line, o["length"]) : static_cast<long>(data.size())));
+		b.raw(o.count("compressed") ? deflate(data) : data);
+		tag(out, 200, b.Bytes, true);
+	}
+
+	void jpeg(SwfBits& out, const Line& line)
+	{
+		auto o = options(line, 1, {});
+		const int type = static_cast<int>(number(line, o.count("tag") ? o["tag"] : "21"));
+		std::vector<uint8_t> data;
+		if (o.count("file"))
+		{
+			std::ifstream in(text(o["file"]), std::ios::binary);
+			data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+		}
+		SwfBits b;
+		b.u16(number(line, o["id"]));
+		if (type == 35)
+			b.u32(static_cast<uint32_t>(data.size()));
+		b.raw(data);
+		tag(out, type, b.Bytes, true);
+	}
+
+	void sound(SwfBits& out, const Line& line)
+	{
+		auto o = options(line, 1, {"stereo", "16bit"});
+		Line dataLine = {line.Number, {"", o["data"]}};
+		SwfBits b;
+		b.u16(number(line, o["id"]));
+		b.ub(number(line, o["format"]), 4), b.ub(number(line, o.count("rate") ? o["rate"] : "0"), 2);
+		b.ub(o.count("16bit"), 1), b.ub(o.count("stereo"), 1);
+		b.u32(static_cast<uint32_t>(number(line, o["count"])));
+		b.raw(hexBytes(dataLine, 1));
+		tag(out, 14, b.Bytes, true);
+	}
+
+	void streamHead(SwfBits& out, const Line& line)
+	{
+		auto o = options(line, 1, {"stereo", "16bit"});
+		const int format = static_cast<int>(number(line, o["format"]));
+		SwfBits b;
+		b.u8(0);
+		b.ub(format, 4), b.ub(number(line, o.count("rate") ? o["rate"] : "0"), 2), b.ub(o.count("16bit"), 1);
+		b.ub(o.count("stereo"), 1);
+		b.u16(number(line, o["count"]));
+		if (format == 2)
+			b.u16(0);
+		tag(out, o.count("tag") ? static_cast<int>(number(line, o["tag"])) : 18, b.Bytes);
+	}
+
+	//! "shape id N type 1..4 rect x0,x1,y0,y1 fill r,g,b[,a] edges dx,dy;dx,dy;..." : one
+	//! solid-filled closed outline of straight edges from (0, 0).
+	void shape(SwfBits& out, const Line& line)
+	{
+		auto o = options(line, 1, {});
+		const int version = static_cast<int>(number(line, o.count("type") ? o["type"] : "1"));
+		const int types[5] = {0, 2, 22, 32, 83};
+		const int type = types[version < 1 || version > 4 ? 1 : version];
+		const std::vector<double> r = numberList(o["rect"]);
+		std::vector<double> fill = numberList(o.count("fill") ? o["fill"] : "255,0,0,255");
+		SwfBits b;
+		b.u16(number(line, o["id"]));
+		rectRecord(b, static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]), static_cast<int>(r[3]));
+		if (type == 83)
+		{
+			rectRecord(b, static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]), static_cast<int>(r[3]));
+			b.u8(0);
+		}
+		b.u8(1), b.u8(0);
+		for (int i = 0; i < (type > 22 ? 4 : 3); ++i)
+			b.u8(static_cast<unsigned>(i < static_cast<int>(fill.size()) ? fill[i] : 255));
+		b.u8(0);
+		b.ub(1, 4), b.ub(0, 4);
+		b.ub(0, 1), b.ub(0, 1), b.ub(0, 1), b.ub(1, 1), b.ub(0, 1), b.ub(0, 1); // style change: fill0 = 1
+		b.ub(1, 1);
+		std::stringstream edges(o["edges"]);
+		std::string edge;
+		while (std::getline(edges, edge, ';'))
+		{
+			const std::vector<double> d = numberList(edge);
+			const int dx = static_cast<int>(d[0]), dy = d.size() > 1 ? static_cast<int>(d[1]) : 0;
+			const int n = std::max(2, std::max(SwfBits::sbits(dx), SwfBits::sbits(dy)));
+			b.ub(1, 1), b.ub(1, 1), b.ub(n - 2, 4), b.ub(1, 1), b.sb(dx, n), b.sb(dy, n);
+		}
+		b.ub(0, 6);
+		b.flush();
+		tag(out, type, b.Bytes);
+	}
+
+	std::vector<Line> Lines;
+	std::size_t At = 0;
+	int Version = 8;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	if (argc != 3)
+	{
+		std::fprintf(stderr, "usage: swfwrite <movie.txt> <out.swf>\n");
+		return 2;
+	}
+	std::ifstream in(argv[1]);
+	if (!in)
+	{
+		std::fprintf(stderr, "swfwrite: cannot read %s\n", argv[1]);
+		return 1;
+	}
+	std::vector<Line> lines;
+	std::string textLine;
+	for (int n = 1; std::getline(in, textLine); ++n)
+	{
+		Line line = {n, splitWords(textLine)};
+		if (!line.Words.empty())
+			lines.push_back(line);
+	}
+	const std::vector<uint8_t> file = Writer(lines).run();
+	std::ofstream out(argv[2], std::ios::binary);
+	out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+	return out ? 0 : 1;
+}
