@@ -20,7 +20,7 @@ bitmap_info* copy_rows(const image_base* image, int pixel_bytes, bitmap_info::fo
 	if (!info || !image || !image->is_valid())
 		return info;
 	const int row = image->m_width * pixel_bytes;
-	if (!info->m_data.resize(row * image->m_height))
+	if (row == 0 || image->m_height == 0 || !info->m_data.resize(row * image->m_height))
 		return info;
 	info->m_format = format;
 	info->m_width = image->m_width;

@@ -443,7 +443,7 @@ private:
 					const uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
 					if (format == 4)
 					{
-						const unsigned v = (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
+						const unsigned v = (p[0] >> 3) << 11 | (p[1] >> 2) << 5 | (p[2] >> 3);
 						data.push_back(static_cast<uint8_t>(v)), data.push_back(static_cast<uint8_t>(v >> 8));
 					}
 					else
