@@ -1,0 +1,80 @@
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+
+namespace
+{
+const int SlotCount = 6;
+
+void releaseFighter(CCharacterLogic*& slot)
+{
+	if (slot)
+		slot->Release();
+	slot = nullptr;
+}
+} // namespace
+
+CCharacterLogic* CCharacterManager::GetCharacterLogic(pelune::s16 slot) const
+{
+	const pelune::u16 s = pelune::u16(slot);
+	return s < SlotCount ? m_pCharacterLogic[s] : nullptr;
+}
+
+CCharacterLogic* CCharacterManager::GetCharacterLogic(pelune::u16 index, TEAM_TYPE team) const
+{
+	if (index >= m_nPartyNum + m_nEnemyNum || (team != TEAM_PLAYER && team != TEAM_ENEMY))
+		return nullptr;
+	const int slot = team == TEAM_PLAYER ? index : index + m_nPartyNum;
+	return slot < SlotCount ? m_pCharacterLogic[slot] : nullptr;
+}
+
+int CCharacterManager::teamSlot(pelune::u16 index, TEAM_TYPE team) const
+{
+	if (index >= SlotCount || (team != TEAM_PLAYER && team != TEAM_ENEMY))
+		return -1;
+	const int slot = team == TEAM_PLAYER ? index : index + m_nPartyNum;
+	return slot < SlotCount ? slot : -1;
+}
+
+void CCharacterManager::SetCharacterLogic(pelune::u16 slot, CCharacterLogic* fighter)
+{
+	if (slot >= SlotCount || m_pCharacterLogic[slot] == fighter)
+		return;
+	releaseFighter(m_pCharacterLogic[slot]);
+	m_pCharacterLogic[slot] = fighter;
+}
+
+void CCharacterManager::SetCharacterLogic(pelune::u16 index, TEAM_TYPE team, CCharacterLogic* fighter)
+{
+	const int slot = teamSlot(index, team);
+	if (slot < 0)
+		return;
+	SetCharacterLogic(pelune::u16(slot), fighter);
+	if (fighter)
+		fighter->m_nSlot = pelune::s16(slot);
+}
+
+void CCharacterManager::ReleaseCharacterLogic(pelune::u16 index, TEAM_TYPE team)
+{
+	const int slot = teamSlot(index, team);
+	if (slot >= 0)
+		releaseFighter(m_pCharacterLogic[slot]);
+}
+
+void CCharacterManager::ClearCharacterLogic(pelune::u16 index, TEAM_TYPE team)
+{
+	const int slot = teamSlot(index, team);
+	if (slot >= 0)
+		m_pCharacterLogic[slot] = nullptr;
+}
+
+pelune::u16 CCharacterManager::GetOtherTeamNum(TEAM_TYPE team) const
+{
+	return team == TEAM_PLAYER ? m_nEnemyNum : m_nPartyNum;
+}
+
+void CCharacterManager::Init()
+{
+	m_listWaitQueue.clear();
+	for (CCharacterLogic*& slot : m_pCharacterLogic)
+		releaseFighter(slot);
+}
