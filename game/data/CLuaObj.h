@@ -48,6 +48,9 @@ public:
 	std::string m_strFunction;
 	char* m_pSource = nullptr;
 	std::string m_strFile;
+	//! Counter-given handle and the registry reference that keeps the thread alive.
+	pelune::u32 m_uHandle = 0;
+	int m_nRef = -2;
 
 private:
 	CLuaObj(const CLuaObj&) = delete;
