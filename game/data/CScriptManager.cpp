@@ -18,6 +18,7 @@ extern "C" {
 #include "game/data/CObjectEventListener.h"
 #include "game/data/KResource.h"
 #include "game/data/LuaGlue.h"
+#include "game/data/VariableRes.h"
 
 using pelune::u32;
 using pelune::u8;
@@ -88,7 +89,53 @@ bool CScriptManager::Create(const char* root)
 	openLibrary(m_pLuaState, luaopen_math, LUA_MATHLIBNAME);
 	LuaGlue::Open(m_pLuaState);
 	lua_settop(m_pLuaState, 0);
+	runStartupScripts();
 	return true;
+}
+
+void CScriptManager::runStartupScripts()
+{
+	CallFile("data/script/scriptinit.lua", false);
+	CallFile("data/script/questdefine.lua", false);
+	const bool low = VariableRes::s_DeviceCapability == 0;
+	outputError(nullptr, std::string(low ? 74 : 75, low ? '#' : '$').c_str());
+	outputError(nullptr, std::string(75, low ? '#' : '$').c_str());
+	CallFile(low ? "data/script/resourcedic_low.lua" : "data/script/resourcedic.lua", false);
+	static const char* const Rest[] = {"data/script/TEXT_VALUE.lua", "data/script/battlescript/char_info.lua",
+		"data/script/battlescript/skill_info.lua", "data/script/FunctionMacro.lua",
+		"data/script/QuestDescription.lua", "data/script/ZaveraRaceInfo.lua", "data/script/TrophyDefine.lua"};
+	for (const char* name : Rest)
+		CallFile(name, false);
+}
+
+void CScriptManager::RegisterModule(const char* name)
+{
+	std::vector<char> text;
+	if (!name || !readDataFile(name, text))
+	{
+		std::printf("Error : File open faile : %s \n", name ? name : "");
+		return;
+	}
+	text.push_back('\0');
+	RegisterString(text.data(), name);
+}
+
+void CScriptManager::RegisterString(const char* text, const char* name)
+{
+	if (!m_pLuaState || !text)
+		return;
+	const int top = lua_gettop(m_pLuaState);
+	if (luaL_loadbuffer(m_pLuaState, text, std::strlen(text), nullptr) != 0)
+	{
+		formatError(m_pLuaState);
+		outputError(nullptr, "Runtime Error luaL_loadbuffer()");
+	}
+	else if (lua_pcall(m_pLuaState, 0, 0, 0) != 0)
+	{
+		formatError(m_pLuaState);
+		reportCall(nullptr, name ? name : text);
+	}
+	lua_settop(m_pLuaState, top);
 }
 
 u32 CScriptManager::CallFile(const char* name, bool asCoroutine)

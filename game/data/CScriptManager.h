@@ -29,6 +29,10 @@ public:
 	//! Formats: "d" double, "i" int, "s" string, ending at its end or at ">".
 	pelune::u32 CallFunction_va(const char* name, bool asCoroutine, const char* format, ...);
 	float CallFunction_Return_va(const char* name, bool unused, const char* format, ...);
+	//! Runs a file or a chunk directly on the main state, reporting errors.
+	void RegisterModule(const char* name);
+	void RegisterString(const char* text, const char* name);
+	static const char* RegisterLuaLib(const char* name) { return name; }
 	CLuaObj* CallSubRoutineString(CLuaObj* parent, const char* text);
 	void Update(pelune::u32 elapsed);
 	void StopScript(pelune::u32 handle);
@@ -48,6 +52,7 @@ private:
 	CScriptManager(const CScriptManager&) = delete;
 	CScriptManager& operator=(const CScriptManager&) = delete;
 
+	void runStartupScripts();
 	int initObject(CLuaObj* obj);
 	int resumeScript(CLuaObj* obj, int argCount);
 	void postResume(CLuaObj* obj, int result);

@@ -119,6 +119,16 @@ TEST_F(ScriptHost, FunctionsWithFormatsReturnValues)
 	EXPECT_FLOAT_EQ(host()->CallFunction_Return_va("sum", false, "dis>", 1.5, 2, "abc"), 6.5f);
 	EXPECT_EQ(host()->CallFunction("x", false, 0), 0u);
 	EXPECT_EQ(host()->CallString("x", nullptr, false, nullptr), 0u);
+	host()->RegisterString("registered = 4", "module");
+	EXPECT_FLOAT_EQ(number("registered"), 4.0f);
+	testing::internal::CaptureStdout();
+	host()->RegisterString("= broken", nullptr);
+	host()->CallFunction("missingGlobal", true, 0);
+	const std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("Runtime Error luaL_loadbuffer()"), std::string::npos);
+	EXPECT_NE(out.find("Error (Call function)"), std::string::npos);
+	host()->Update(0);
+	EXPECT_EQ(host()->GetRunningCount(), 0u);
 }
 
 TEST_F(ScriptHost, StopAndRefreshLeaveNoLiveCoroutine)
@@ -158,6 +168,10 @@ TEST_F(ScriptHost, FrameRulesForArithmeticObjectsAndWaitsOutsideCoroutines)
 	};
 	for (const Case& c : cases)
 		EXPECT_FLOAT_EQ(number(c.chunk), c.value) << c.chunk;
+	LuaGlue::g_bCutSceneSkip = true;
+	EXPECT_FLOAT_EQ(number("pcall(KV.WaitUIEvent, 'x') and 1 or 2"), 2.0f);
+	EXPECT_FLOAT_EQ(number("pcall(KV.WaitUIEvent, 3) and 1 or 2"), 1.0f);
+	LuaGlue::g_bCutSceneSkip = false;
 	testing::internal::CaptureStdout();
 	host()->CallString("KV.WaitTime(5) out = 3", nullptr, false, nullptr);
 	EXPECT_NE(testing::internal::GetCapturedStdout().find("[WaitTime]"), std::string::npos);
