@@ -12,6 +12,23 @@ namespace video
 // Every OpenGL ES 2 entry point the driver calls: X(result, name, parameters, arguments).
 #define PELUNE_GL_ENTRY_POINTS(X) \
 	X(void, ActiveTexture, (GLenum texture), (texture)) \
+	X(void, AttachShader, (GLuint program, GLuint shader), (program, shader)) \
+	X(void, CompileShader, (GLuint shader), (shader)) \
+	X(GLuint, CreateProgram, (void), ()) \
+	X(GLuint, CreateShader, (GLenum type), (type)) \
+	X(void, DeleteProgram, (GLuint program), (program)) \
+	X(void, DeleteShader, (GLuint shader), (shader)) \
+	X(void, GetActiveAttrib, (GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name), (program, index, bufSize, length, size, type, name)) \
+	X(void, GetActiveUniform, (GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name), (program, index, bufSize, length, size, type, name)) \
+	X(GLint, GetAttribLocation, (GLuint program, const GLchar* name), (program, name)) \
+	X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei* length, GLchar* log), (program, bufSize, length, log)) \
+	X(void, GetProgramiv, (GLuint program, GLenum pname, GLint* params), (program, pname, params)) \
+	X(void, GetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* log), (shader, bufSize, length, log)) \
+	X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint* params), (shader, pname, params)) \
+	X(GLint, GetUniformLocation, (GLuint program, const GLchar* name), (program, name)) \
+	X(void, LinkProgram, (GLuint program), (program)) \
+	X(void, ShaderSource, (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length), (shader, count, string, length)) \
+	X(void, UseProgram, (GLuint program), (program)) \
 	X(void, BindBuffer, (GLenum target, GLuint buffer), (target, buffer)) \
 	X(void, BindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer)) \
 	X(void, BindRenderbuffer, (GLenum target, GLuint renderbuffer), (target, renderbuffer)) \
