@@ -1,4 +1,6 @@
 #include "video/driver/CCommonGLDriver.h"
+#include "video/driver/CProgrammableGLDriver.h"
+#include "video/material/CGLSLShader.h"
 #include "video/driver/CCommonGLDriverBuffer.h"
 #include "video/driver/CCommonGLDriverRenderBuffer.h"
 #include "video/driver/CCommonGLDriverRenderTarget.h"
@@ -77,9 +79,13 @@ bool CCommonGLDriver::ReinitDriver()
 void CCommonGLDriver::reloadShaders(u16& position)
 {
 	os::Printer::print("COUNT SHADERS ---> %d\n", static_cast<int>(ShaderManager ? ShaderManager->size() : 0));
-	// stand-in until the GLSL shaders are built, whose programs are regenerated here.
-	if (ShaderManager && position < ShaderManager->getNextId())
-		++position;
+	if (!ShaderManager || position >= ShaderManager->getNextId())
+		return;
+	// Every GL driver is programmable and its registry holds GLSL programs only.
+	const boost::intrusive_ptr<IShader>& shader = ShaderManager->get(position);
+	if (shader)
+		static_cast<CGLSLShader*>(shader.get())->rmRegenerateShader(static_cast<CProgrammableGLDriver*>(this));
+	++position;
 }
 
 void CCommonGLDriver::resetTexturesLoader()

@@ -168,6 +168,9 @@ TEST_F(GLSLProgram, RegeneratesAfterContextLossAndNotAfterRelease)
 	auto* program = static_cast<video::CGLSLShader*>(shader.get());
 	const u32 mask = program->getVertexAttributeMask();
 	loseContextAndResume();
+	// The resume steps regenerate every registered program.
+	EXPECT_NE(0u, program->getGLProgram());
+	EXPECT_TRUE(program->isValid());
 	EXPECT_TRUE(program->rmRegenerateShader(static_cast<video::CProgrammableGLDriver*>(Driver)));
 	EXPECT_NE(0u, program->getGLProgram());
 	EXPECT_EQ(mask, program->getVertexAttributeMask());
