@@ -10,7 +10,7 @@ namespace video
 
 class IShaderManager;
 
-// stand-in until the GLSL shaders are built
+//! The GLSL part of the programmable GL driver: the shading-language version check.
 class CGLSLShaderHandler
 {
 public:
@@ -20,6 +20,8 @@ public:
 	//! False below GL 2.0 or without a usable shading language; logs the GLSL version.
 	bool doVersionCheck(u32 glVersion);
 	u32 getShadingLanguageVersion() const { return ShadingLanguageVersion; }
+	//! trunc(v) * 100 + ceil(fraction * 10) of the version number in the text: "1.00" 100, "1.10" 102.
+	static u32 parseShadingLanguageVersion(const char* text);
 
 protected:
 	u32 ShadingLanguageVersion;

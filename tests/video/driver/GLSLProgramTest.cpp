@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/io/CFileSystem.h"
+#include "video/driver/GLEntryPoints.h"
 #include "tests/video/driver/GLDriverFixture.h"
 #include "video/material/CGLSLShader.h"
 #include "video/material/CGLSLShaderManager.h"
@@ -198,6 +199,41 @@ TEST(GLSLSources, EveryTestSourceIsValidGLSLES100ForAnIndependentCompiler)
 		EXPECT_EQ(0, std::system(command.c_str())) << s.file;
 		std::remove(s.file);
 	}
+}
+
+namespace
+{
+const char* FakeLanguageVersion = "";
+
+const GLubyte* GL_APIENTRY fakeGetString(GLenum name)
+{
+	return name == GL_SHADING_LANGUAGE_VERSION ? reinterpret_cast<const GLubyte*>(FakeLanguageVersion)
+											   : video::getDefaultGLEntryPoints().GetString(name);
+}
+} // namespace
+
+TEST(GLSLVersionCheck, VersionTextsThroughTheGLString)
+{
+	const struct
+	{
+		const char* text;
+		u32 version;
+		bool passes;
+	} cases[] = {{"OpenGL ES GLSL ES 1.00 build 42", 100, true},
+				 {"1.10", 102, true},
+				 {"1.50", 105, true},
+				 {"none", 0, false}};
+	for (const auto& c : cases)
+	{
+		FakeLanguageVersion = c.text;
+		video::GL.GetString = &fakeGetString;
+		video::CGLSLShaderHandler handler;
+		EXPECT_EQ(c.passes, handler.doVersionCheck(200)) << c.text;
+		EXPECT_EQ(c.version, handler.getShadingLanguageVersion()) << c.text;
+		video::GL.GetString = video::getDefaultGLEntryPoints().GetString;
+	}
+	video::CGLSLShaderHandler handler;
+	EXPECT_FALSE(handler.doVersionCheck(110));
 }
 
 } // namespace test
