@@ -10,19 +10,66 @@ namespace video
 {
 
 CProgrammableGLDriver::CProgrammableGLDriver(IDevice* device)
-	: CCommonGLDriver(device, new CGLSLShaderManager()), MaxVertexAttributes(0)
+	: CCommonGLDriver(device, new CGLSLShaderManager()), MaxVertexAttributes(0), ShaderTransformDirty(0xFFFFFFFFu)
 {
 }
+
+namespace
+{
+// The derived matrices that use each source transform.
+const u32 WorldDirtyMask = 0xDCE7u;
+const u32 ViewDirtyMask = 0xEF7Bu;
+const u32 ProjectionDirtyMask = 0x78A52u;
+} // namespace
 
 void CProgrammableGLDriver::setTransform(E_TRANSFORMATION_STATE state, const core::CMatrix4<f32>& matrix)
 {
 	if (state >= ETS_COUNT)
 		return;
-	// stand-in until the shader transforms are built: they take the matrices from here.
-	if (state != ETS_WORLD)
-		flush();
 	Matrices[state] = matrix;
+	if (state == ETS_WORLD)
+	{
+		ShaderTransforms[ETS_WORLD] = matrix;
+		ShaderTransformDirty |= WorldDirtyMask;
+	}
+	else if (state == ETS_VIEW)
+	{
+		// Batched geometry was recorded under the old matrices.
+		flush();
+		ShaderTransforms[ETS_VIEW] = matrix;
+		ShaderTransformDirty |= ViewDirtyMask;
+	}
+	else
+	{
+		flush();
+		core::CMatrix4<f32> projection(matrix);
+		fixUpProjectionMatrix(projection);
+		ShaderTransforms[ETS_PROJECTION] = projection;
+		ShaderTransformDirty |= ProjectionDirtyMask;
+	}
 	testGlErrorParanoid();
+}
+
+void CProgrammableGLDriver::fixUpProjectionMatrix(core::CMatrix4<f32>& m) const
+{
+	if (m[11] != 0.0f)
+	{
+		m[10] = 2.0f * m[10] - 1.0f;
+		m[14] = 2.0f * m[14];
+	}
+	else
+	{
+		m[14] = 2.0f * m[14] - 1.0f;
+		m[10] = 2.0f * m[10];
+	}
+	if (getFlipY())
+	{
+		m[1] = -m[1];
+		m[5] = -m[5];
+		m[9] = -m[9];
+		m[13] = -m[13];
+	}
+	fixUpProjectionMatrixOrientation(m);
 }
 
 void CProgrammableGLDriver::restoreShadowState()

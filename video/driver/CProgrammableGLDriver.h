@@ -29,8 +29,20 @@ public:
 	bool swapBuffersImpl(s32 clearMask) override;
 	void onSet3DMode() {}
 
+	//! The shaders' copy of a transform: the projection converted to GL depth and orientation.
+	const core::CMatrix4<f32>& getTransformForShader(E_TRANSFORMATION_STATE state) const
+	{
+		return ShaderTransforms[state];
+	}
+	//! Depth 0 .. 1 to GL's -1 .. 1, flipped for off-screen targets, turned for the orientation.
+	void fixUpProjectionMatrix(core::CMatrix4<f32>& matrix) const;
+	u32 getShaderTransformDirtyMask() const { return ShaderTransformDirty; }
+
 private:
 	u32 MaxVertexAttributes;
+	core::CMatrix4<f32> ShaderTransforms[ETS_COUNT];
+	//! One bit per derived matrix that must be recomputed before a shader reads it.
+	u32 ShaderTransformDirty;
 };
 
 } // namespace video
