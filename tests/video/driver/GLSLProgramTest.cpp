@@ -3,6 +3,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/io/CFileSystem.h"
 #include "video/driver/GLEntryPoints.h"
 #include "tests/video/driver/GLDriverFixture.h"
@@ -62,14 +64,16 @@ protected:
 		if (!Driver)
 			return;
 		std::system("mkdir -p app/native/data");
-		writeFile(ConfigPath, Prologue);
+		// Tests run side by side: the file is replaced atomically and left in the build tree.
+		const std::string temporary = std::string(ConfigPath) + "." + std::to_string(::getpid());
+		writeFile(temporary, Prologue);
+		std::rename(temporary.c_str(), ConfigPath);
 		Manager = static_cast<video::CGLSLShaderManager*>(Driver->getShaderManager());
 		FileSystem = new io::CFileSystem();
 		Manager->setFileSystem(FileSystem);
 	}
 	void TearDown() override
 	{
-		std::remove(ConfigPath);
 		if (Manager)
 			Manager->setFileSystem(nullptr);
 		GLDriverTest::TearDown();
