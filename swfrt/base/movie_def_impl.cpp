@@ -124,13 +124,7 @@ void movie_def_impl::read_tags()
 		if (type == 1)
 			++m_loading_frame;
 		else
-		{
-			loader_function loader = nullptr;
-			if (get_tag_loader(type, &loader))
-				loader(in, type, this);
-			else
-				log_msg("*** no tag loader for type %d\n", type);
-		}
+			run_tag_loader(in, type, this);
 		in->close_tag();
 		if (type == 0 && static_cast<uint32_t>(in->get_position()) != m_file_bytes)
 		{

@@ -40,13 +40,7 @@ void sprite_definition::read(stream* in)
 		if (type == 1)
 			++m_loading_frame;
 		else
-		{
-			loader_function loader = nullptr;
-			if (get_tag_loader(type, &loader))
-				loader(in, type, this);
-			else
-				log_msg("*** no tag loader for type %d\n", type);
-		}
+			run_tag_loader(in, type, this);
 		in->close_tag();
 	}
 }

@@ -92,6 +92,15 @@ bool get_tag_loader(int tag_type, loader_function* loader)
 	return s_tag_loaders.get(tag_type, loader);
 }
 
+void run_tag_loader(stream* in, int tag_type, movie_definition_sub* m)
+{
+	loader_function loader = nullptr;
+	if (get_tag_loader(tag_type, &loader))
+		loader(in, tag_type, m);
+	else
+		log_msg("*** no tag loader for type %d\n", tag_type);
+}
+
 bool is_tag_loaders_initialized()
 {
 	const int count = s_tag_loaders.size();

@@ -14,6 +14,8 @@ typedef void (*loader_function)(stream* in, int tag_type, movie_definition_sub* 
 void ensure_loaders_registered();
 void register_tag_loader(int tag_type, loader_function loader);
 bool get_tag_loader(int tag_type, loader_function* loader);
+//! Runs the registered loader of an open tag other than ShowFrame, or logs that none is.
+void run_tag_loader(stream* in, int tag_type, movie_definition_sub* m);
 //! Sizes the table for the registrations, then answers whether it holds any.
 bool is_tag_loaders_initialized();
 //! Empties the table and releases its storage; the next ensure_loaders_registered fills it.
