@@ -3,6 +3,7 @@
 #include "auvra/FileInterface.h"
 #include "auvra/FileSystemInterface.h"
 #include "auvra/StreamCFile.h"
+#include "auvra/StreamSeek.h"
 
 namespace auvra
 {
@@ -59,22 +60,7 @@ int StreamCFileCursor::Seek(int offset, int origin)
 	if (!m_file)
 		return -1;
 	const int64_t size = m_stream ? m_stream->Size() : 0;
-	int64_t target;
-	switch (origin)
-	{
-	case 1:
-		target = int64_t(Tell()) + offset;
-		break;
-	case 2:
-		target = size - 1 - offset;
-		break;
-	case 0:
-		target = offset;
-		break;
-	default:
-		target = m_position;
-		break;
-	}
+	const int64_t target = StreamSeekTarget(origin, offset, int64_t(Tell()), size, m_position);
 	if (target < 0 || target > size)
 	{
 		m_position = -1;

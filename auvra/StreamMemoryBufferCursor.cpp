@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "auvra/StreamMemoryBuffer.h"
+#include "auvra/StreamSeek.h"
 
 namespace auvra
 {
@@ -46,22 +47,7 @@ int StreamMemoryBufferCursor::Seek(int offset, int origin)
 	if (!m_stream)
 		return -1;
 	const int64_t size = m_stream->Size();
-	int64_t target;
-	switch (origin)
-	{
-	case 1:
-		target = int64_t(m_position) + offset;
-		break;
-	case 2:
-		target = size - 1 - offset;
-		break;
-	case 0:
-		target = offset;
-		break;
-	default:
-		target = m_position;
-		break;
-	}
+	const int64_t target = StreamSeekTarget(origin, offset, int64_t(m_position), size, m_position);
 	if (target < 0 || target > size)
 		return -1;
 	m_position = int32_t(target);
