@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "swfrt/base/kx_file.h"
 #include "swfrt/base/log.h"
@@ -65,9 +66,10 @@ bool run(const std::string& command)
 	return std::system(command.c_str()) == 0;
 }
 
+// Tests run in parallel processes and remake the same files: each process writes its own.
 std::string fixtureDir()
 {
-	const std::string dir = std::string(KV_BINARY_DIR) + "/swfload_fixtures";
+	const std::string dir = std::string(KV_BINARY_DIR) + "/swfload_fixtures/" + std::to_string(::getpid());
 	run("mkdir -p " + dir);
 	return dir;
 }
