@@ -10,100 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "ActionAssembler.h"
+#include "DescriptionLine.h"
 #include "SwfBits.h"
 
 namespace
 {
-
-struct Line
-{
-	int Number;
-	std::vector<std::string> Words;
-};
-
-std::vector<std::string> splitWords(const std::string& text)
-{
-	std::vector<std::string> words;
-	std::size_t i = 0;
-	while (i < text.size())
-	{
-		if (isspace(static_cast<unsigned char>(text[i])))
-			++i;
-		else if (text[i] == '#')
-			break;
-		else if (text[i] == '"')
-		{
-			std::string w;
-			for (++i; i < text.size() && text[i] != '"'; ++i)
-				w += text[i] == '\\' && i + 1 < text.size() ? text[++i] : text[i];
-			++i;
-			words.push_back("\"" + w);
-		}
-		else
-		{
-			std::size_t j = i;
-			while (j < text.size() && !isspace(static_cast<unsigned char>(text[j])))
-				++j;
-			words.push_back(text.substr(i, j - i));
-			i = j;
-		}
-	}
-	return words;
-}
-
-[[noreturn]] void fail(const Line& line, const std::string& why)
-{
-	std::fprintf(stderr, "swfwrite: line %d: %s\n", line.Number, why.c_str());
-	std::exit(1);
-}
-
-std::string text(const std::string& w)
-{
-	return !w.empty() && w[0] == '"' ? w.substr(1) : w;
-}
-
-long number(const Line& line, const std::string& w)
-{
-	char* end = nullptr;
-	const long v = std::strtol(w.c_str(), &end, 0);
-	if (w.empty() || *end)
-		fail(line, "not a number: " + w);
-	return v;
-}
-
-std::vector<uint8_t> hexBytes(const Line& line, std::size_t from)
-{
-	std::vector<uint8_t> out;
-	for (std::size_t i = from; i < line.Words.size(); ++i)
-	{
-		const std::string& h = line.Words[i];
-		if (h.size() % 2)
-			fail(line, "odd hex digits: " + h);
-		for (std::size_t k = 0; k < h.size(); k += 2)
-			out.push_back(static_cast<uint8_t>(std::strtoul(h.substr(k, 2).c_str(), nullptr, 16)));
-	}
-	return out;
-}
-
-//! key value pairs after the command word; a key without a value (a flag) maps to "1".
-std::map<std::string, std::string> options(const Line& line, std::size_t from, const std::vector<std::string>& flags)
-{
-	std::map<std::string, std::string> out;
-	for (std::size_t i = from; i < line.Words.size(); ++i)
-	{
-		const std::string& k = line.Words[i];
-		bool isFlag = false;
-		for (const std::string& f : flags)
-			isFlag = isFlag || f == k;
-		if (isFlag)
-			out[k] = "1";
-		else if (i + 1 < line.Words.size())
-			out[k] = line.Words[++i];
-		else
-			fail(line, "missing value for " + k);
-	}
-	return out;
-}
 
 void tag(SwfBits& out, int type, const std::vector<uint8_t>& body, bool forceLong = false)
 {
@@ -155,16 +67,6 @@ void matrixRecord(SwfBits& b, const std::vector<double>& m)
 	b.flush();
 }
 
-std::vector<double> numberList(const std::string& csv)
-{
-	std::vector<double> out;
-	std::stringstream in(csv);
-	std::string part;
-	while (std::getline(in, part, ','))
-		out.push_back(std::atof(part.c_str()));
-	return out;
-}
-
 //! CXFORM(WITHALPHA) from "mr,mg,mb[,ma],ar,ag,ab[,aa]" (multipliers as 8.8 integers).
 void cxformRecord(SwfBits& b, const std::vector<double>& v, bool alpha)
 {
@@ -190,11 +92,11 @@ std::vector<uint8_t> deflate(const std::vector<uint8_t>& in)
 class Writer
 {
 public:
-	explicit Writer(std::vector<Line> lines) : Lines(std::move(lines)) {}
+	explicit Writer(std::vector<DescriptionLine> lines) : Lines(std::move(lines)) {}
 
 	std::vector<uint8_t> run()
 	{
-		const Line& head = next();
+		const DescriptionLine& head = next();
 		if (head.Words.empty() || head.Words[0] != "movie")
 			fail(head, "the first line must be 'movie'");
 		auto o = options(head, 1, {"cws", "fws"});
@@ -219,9 +121,9 @@ public:
 	}
 
 private:
-	const Line& next()
+	const DescriptionLine& next()
 	{
-		static const Line s_end = {0, {"eof"}};
+		static const DescriptionLine s_end = {0, {"eof"}};
 		return At < Lines.size() ? Lines[At++] : s_end;
 	}
 
@@ -229,7 +131,7 @@ private:
 	{
 		for (;;)
 		{
-			const Line& line = next();
+			const DescriptionLine& line = next();
 			const std::string& cmd = line.Words[0];
 			if (cmd == "eof")
 			{
@@ -243,7 +145,7 @@ private:
 		}
 	}
 
-	void command(SwfBits& out, const Line& line)
+	void command(SwfBits& out, const DescriptionLine& line)
 	{
 		const std::string& cmd = line.Words[0];
 		SwfBits b;
@@ -298,11 +200,39 @@ private:
 			tag(out, 19, hexBytes(line, 1));
 		else if (cmd == "shape")
 			shape(out, line);
+		else if (cmd == "doaction" || cmd == "doinitaction")
+			doAction(out, line);
 		else
 			fail(line, "unknown command " + cmd);
 	}
 
-	void pairs(SwfBits& out, const Line& line, std::size_t from, int type, SwfBits* prefix = nullptr)
+	//! "doaction [noend]" or "doinitaction SPRITE [noend]", then actions up to "endactions".
+	void doAction(SwfBits& out, const DescriptionLine& line)
+	{
+		const bool init = line.Words[0] == "doinitaction";
+		auto o = options(line, init ? 2 : 1, {"noend"});
+		SwfBits b;
+		if (init)
+			b.u16(number(line, line.Words.size() > 1 ? line.Words[1] : ""));
+		b.raw(ActionAssembler::assemble(actionLines(line), !o.count("noend")));
+		tag(out, init ? 59 : 12, b.Bytes);
+	}
+
+	std::vector<DescriptionLine> actionLines(const DescriptionLine& opener)
+	{
+		std::vector<DescriptionLine> lines;
+		for (;;)
+		{
+			const DescriptionLine& l = next();
+			if (l.Words[0] == "eof")
+				fail(opener, "missing endactions");
+			if (l.Words[0] == "endactions")
+				return lines;
+			lines.push_back(l);
+		}
+	}
+
+	void pairs(SwfBits& out, const DescriptionLine& line, std::size_t from, int type, SwfBits* prefix = nullptr)
 	{
 		SwfBits b;
 		if (prefix)
@@ -314,7 +244,7 @@ private:
 		tag(out, type, b.Bytes);
 	}
 
-	void place1(SwfBits& out, const Line& line)
+	void place1(SwfBits& out, const DescriptionLine& line)
 	{
 		auto o = options(line, 1, {});
 		SwfBits b;
@@ -325,7 +255,7 @@ private:
 		tag(out, 4, b.Bytes);
 	}
 
-	void place23(SwfBits& out, const Line& line, int type)
+	void place23(SwfBits& out, const DescriptionLine& line, int type)
 	{
 		auto o = options(line, 1, {"move", "cache", "actions"});
 		SwfBits b;
@@ -360,10 +290,10 @@ private:
 	}
 
 	//! "events 0x400,0x800 code HEX": one event record whose actions are the given bytes.
-	void clipActions(SwfBits& b, const Line& line, std::map<std::string, std::string>& o)
+	void clipActions(SwfBits& b, const DescriptionLine& line, std::map<std::string, std::string>& o)
 	{
 		const uint32_t flags = static_cast<uint32_t>(number(line, o.count("events") ? o["events"] : "1"));
-		Line codeLine = {line.Number, {"", o.count("code") ? o["code"] : "00"}};
+		DescriptionLine codeLine = {line.Number, {"", o.count("code") ? o["code"] : "00"}};
 		std::vector<uint8_t> code = hexBytes(codeLine, 1);
 		const int extra = o.count("lengthdelta") ? static_cast<int>(number(line, o["lengthdelta"])) : 0;
 		b.u16(0);
@@ -374,7 +304,7 @@ private:
 		Version > 5 ? b.u32(0) : b.u16(0);
 	}
 
-	void sprite(SwfBits& out, const Line& line)
+	void sprite(SwfBits& out, const DescriptionLine& line)
 	{
 		auto o = options(line, 1, {});
 		SwfBits b;
@@ -385,7 +315,7 @@ private:
 	}
 
 	//! pixels as hex RRGGBBAA words, row by row.
-	void lossless(SwfBits& out, const Line& line)
+	void lossless(SwfBits& out, const DescriptionLine& line)
 	{
 		auto o = options(line, 1, {"alpha"});
 		const bool alpha = o.count("alpha") > 0;
@@ -399,7 +329,7 @@ private:
 		}
 		else
 		{
-			Line pixels = {line.Number, {"", o["pixels"]}};
+			DescriptionLine pixels = {line.Number, {"", o["pixels"]}};
 			for (char& c : pixels.Words[1])
 				c = c == ',' ? ' ' : c;
 			pixels.Words = splitWords(" " + pixels.Words[1]);
@@ -465,10 +395,10 @@ private:
 		tag(out, alpha ? 36 : 20, b.Bytes, true);
 	}
 
-	void native(SwfBits& out, const Line& line)
+	void native(SwfBits& out, const DescriptionLine& line)
 	{
 		auto o = options(line, 1, {"compressed"});
-		Line dataLine = {line.Number, {"", o["data"]}};
+		DescriptionLine dataLine = {line.Number, {"", o["data"]}};
 		std::vector<uint8_t> data = hexBytes(dataLine, 1);
 		SwfBits b;
 		b.u16(number(line, o["id"])), b.u16(number(line, o["width"])), b.u16(number(line, o["height"]));
@@ -478,7 +408,7 @@ private:
 		tag(out, 200, b.Bytes, true);
 	}
 
-	void jpeg(SwfBits& out, const Line& line)
+	void jpeg(SwfBits& out, const DescriptionLine& line)
 	{
 		auto o = options(line, 1, {});
 		const int type = static_cast<int>(number(line, o.count("tag") ? o["tag"] : "21"));
@@ -496,10 +426,10 @@ private:
 		tag(out, type, b.Bytes, true);
 	}
 
-	void sound(SwfBits& out, const Line& line)
+	void sound(SwfBits& out, const DescriptionLine& line)
 	{
 		auto o = options(line, 1, {"stereo", "16bit"});
-		Line dataLine = {line.Number, {"", o["data"]}};
+		DescriptionLine dataLine = {line.Number, {"", o["data"]}};
 		SwfBits b;
 		b.u16(number(line, o["id"]));
 		b.ub(number(line, o["format"]), 4), b.ub(number(line, o.count("rate") ? o["rate"] : "0"), 2);
@@ -509,7 +439,7 @@ private:
 		tag(out, 14, b.Bytes, true);
 	}
 
-	void streamHead(SwfBits& out, const Line& line)
+	void streamHead(SwfBits& out, const DescriptionLine& line)
 	{
 		auto o = options(line, 1, {"stereo", "16bit"});
 		const int format = static_cast<int>(number(line, o["format"]));
@@ -525,7 +455,7 @@ private:
 
 	//! "shape id N type 1..4 rect x0,x1,y0,y1 fill r,g,b[,a] edges dx,dy;dx,dy;..." : one
 	//! solid-filled closed outline of straight edges from (0, 0).
-	void shape(SwfBits& out, const Line& line)
+	void shape(SwfBits& out, const DescriptionLine& line)
 	{
 		auto o = options(line, 1, {});
 		const int version = static_cast<int>(number(line, o.count("type") ? o["type"] : "1"));
@@ -562,7 +492,7 @@ private:
 		tag(out, type, b.Bytes);
 	}
 
-	std::vector<Line> Lines;
+	std::vector<DescriptionLine> Lines;
 	std::size_t At = 0;
 	int Version = 8;
 };
@@ -582,11 +512,11 @@ int main(int argc, char** argv)
 		std::fprintf(stderr, "swfwrite: cannot read %s\n", argv[1]);
 		return 1;
 	}
-	std::vector<Line> lines;
+	std::vector<DescriptionLine> lines;
 	std::string textLine;
 	for (int n = 1; std::getline(in, textLine); ++n)
 	{
-		Line line = {n, splitWords(textLine)};
+		DescriptionLine line = {n, splitWords(textLine)};
 		if (!line.Words.empty())
 			lines.push_back(line);
 	}

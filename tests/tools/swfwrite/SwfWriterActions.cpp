@@ -1,0 +1,230 @@
+// The writer's action lists, checked against python3-yaswfp's reading and against the byte
+// layout of the SWF file format.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string readFile(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream s;
+	s << in.rdbuf();
+	return s.str();
+}
+
+std::string fixtureBase(const std::string& name)
+{
+	const std::string dir = std::string(KV_BINARY_DIR) + "/swfwrite_fixtures/" + std::to_string(::getpid());
+	std::system(("mkdir -p " + dir).c_str());
+	return dir + "/" + name;
+}
+
+//! Runs swfwrite on the text; the exit status, and the .swf path through `out`.
+int writeSwf(const std::string& name, const std::string& text, std::string* out = nullptr)
+{
+	const std::string base = fixtureBase(name);
+	std::ofstream(base + ".txt") << text;
+	if (out)
+		*out = base + ".swf";
+	return std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + base + ".txt " + base + ".swf 2>/dev/null").c_str());
+}
+
+std::string movieWithActions(const std::string& actions)
+{
+	return "movie fws\ndoaction\n" + actions + "\nendactions\nshow\nend\n";
+}
+
+//! The body of the first tag of the given type in an uncompressed movie.
+std::vector<uint8_t> tagBody(const std::string& swf, int type)
+{
+	const std::size_t rectBits = 5 + 4 * (static_cast<uint8_t>(swf.at(8)) >> 3);
+	std::size_t at = 8 + (rectBits + 7) / 8 + 4;
+	while (at + 2 <= swf.size())
+	{
+		const unsigned code = static_cast<uint8_t>(swf[at]) | static_cast<uint8_t>(swf[at + 1]) << 8;
+		std::size_t length = code & 63;
+		at += 2;
+		if (length == 63)
+		{
+			length = 0;
+			for (int i = 0; i < 4; ++i)
+				length |= static_cast<std::size_t>(static_cast<uint8_t>(swf.at(at + i))) << (8 * i);
+			at += 4;
+		}
+		if (static_cast<int>(code >> 6) == type)
+			return std::vector<uint8_t>(swf.begin() + at, swf.begin() + at + length);
+		at += length;
+	}
+	return {};
+}
+
+std::string hex(const std::vector<uint8_t>& bytes)
+{
+	std::string out;
+	char b[3];
+	for (uint8_t v : bytes)
+		std::snprintf(b, sizeof(b), "%02X", v), out += b;
+	return out;
+}
+
+std::string actionHex(const std::string& name, const std::string& actions)
+{
+	std::string path;
+	EXPECT_EQ(writeSwf(name, movieWithActions(actions), &path), 0) << actions;
+	return hex(tagBody(readFile(path), 12));
+}
+
+std::vector<std::string> yaswfpActions(const std::string& path)
+{
+	const std::string listing = path + ".actions";
+	std::system(("/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/tests/fixtures/swfwrite/yaswfp_actions.py " + path
+		+ " > " + listing).c_str());
+	std::ifstream in(listing);
+	std::vector<std::string> lines;
+	for (std::string l; std::getline(in, l);)
+		lines.push_back(l);
+	return lines;
+}
+
+const char* const s_shortActions[] = {"NextFrame", "PrevFrame", "Play", "Stop", "ToggleQuality", "StopSounds",
+	"Add", "Subtract", "Multiply", "Divide", "Equals", "Less", "And", "Or", "Not", "StringEquals", "StringLength",
+	"StringExtract", "Pop", "ToInteger", "GetVariable", "SetVariable", "SetTarget2", "StringAdd", "GetProperty",
+	"SetProperty", "CloneSprite", "RemoveSprite", "Trace", "StartDrag", "EndDrag", "StringLess", "Throw", "CastOp",
+	"ImplementsOp", "RandomNumber", "MBStringLength", "CharToAscii", "AsciiToChar", "GetTime", "MBStringExtract",
+	"MBCharToAscii", "MBAsciiToChar", "Delete", "Delete2", "DefineLocal", "CallFunction", "Return", "Modulo",
+	"NewObject", "DefineLocal2", "InitArray", "InitObject", "TypeOf", "TargetPath", "Enumerate", "Add2", "Less2",
+	"Equals2", "ToNumber", "ToString", "PushDuplicate", "StackSwap", "GetMember", "SetMember", "Increment",
+	"Decrement", "CallMethod", "NewMethod", "InstanceOf", "Enumerate2", "BitAnd", "BitOr", "BitXor", "BitLShift",
+	"BitRShift", "BitURShift", "StrictEquals", "Greater", "StringGreater", "Extends"};
+
+bool sameName(std::string a, std::string b)
+{
+	for (char& c : a)
+		c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+	for (char& c : b)
+		c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+	// yaswfp spells one name its own way
+	return a == b || (a == "actiontogglequality" && b == "actiontogglequalty");
+}
+
+} // namespace
+
+TEST(SwfWriterActions, EveryOneByteActionReadsBackUnderItsNameInYaswfp)
+{
+	std::string list;
+	for (const char* name : s_shortActions)
+		list += std::string(name) + "\n";
+	std::string path;
+	ASSERT_EQ(writeSwf("short_actions", movieWithActions(list), &path), 0);
+	const std::vector<std::string> theirs = yaswfpActions(path);
+	ASSERT_EQ(theirs.size(), sizeof(s_shortActions) / sizeof(s_shortActions[0]));
+	for (std::size_t i = 0; i < theirs.size(); ++i)
+		EXPECT_TRUE(sameName("Action" + std::string(s_shortActions[i]), theirs[i])) << theirs[i];
+}
+
+TEST(SwfWriterActions, LongActionsReadBackWithTheirOperandsInYaswfp)
+{
+	std::string path;
+	ASSERT_EQ(writeSwf("long_actions",
+				  movieWithActions("ConstantPool \"hello\" \"two words\"\n"
+								   "Push c:1 \"s\" -7 f:1.5 null true r:3 c16:300\n"
+								   "GetURL \"http://a/b\" \"_blank\"\n"
+								   "top:\n"
+								   "DefineFunction2 \"f\" regs 3 flags PreloadThis,SuppressSuper,PreloadGlobal params 1:a,2:b\n"
+								   "  Push r:1\n"
+								   "  Return\n"
+								   "EndFunction\n"
+								   "DefineFunction \"\" params x,y\n"
+								   "  Push \"in\"\n"
+								   "EndFunction\n"
+								   "Push false\n"
+								   "If top\n"
+								   "If done\n"
+								   "Stop\n"
+								   "done:\n"),
+				  &path),
+		0);
+	const std::vector<std::string> expected = {"ActionConstantPool Count=2 ConstantPool=[hello,two words]",
+		"ActionPush Type=8 Constant8=1", "ActionPush Type=0 String=s", "ActionPush Type=7 Integer=4294967289" /* yaswfp reads it unsigned */,
+		"ActionPush Type=1 Float=1.5", "ActionPush Type=2 Null=None", "ActionPush Type=5 Boolean=1",
+		"ActionPush Type=4 RegisterNumber=3", "ActionPush Type=9 Constant16=300",
+		"ActionGetURL UrlString=http://a/b TargetString=_blank",
+		"ActionDefineFunction2 FunctionName=f NumParams=2 RegisterCount=3 PreloadParentFlag=0 PreloadRootFlag=0 "
+		"SupressSuperFlag=1 PreloadSuperFlag=0 SupressArgumentsFlag=0 PreloadArgumentsFlag=0 SupressThisFlag=0 "
+		"PreloadThisFlag=1 Reserved=0 PreloadGlobalFlag=1 Parameters=[Register=1 ParamName=a,"
+		"Register=2 ParamName=b] CodeSize=6",
+		"ActionPush Type=4 RegisterNumber=1", "ActionReturn",
+		"ActionDefineFunction FunctionName= NumParams=2 param1=x param2=y CodeSize=7", "ActionPush Type=0 String=in",
+		"ActionPush Type=5 Boolean=0",
+		// back over this If (5), the Push (5), the second function (12 + 7) and the first (18 + 6)
+		"ActionIf BranchOffset=-53", "ActionIf BranchOffset=1", "ActionStop"};
+	EXPECT_EQ(yaswfpActions(path), expected);
+}
+
+// What yaswfp does not decode, checked byte by byte against the file format.
+TEST(SwfWriterActions, RecordLayoutsFollowTheFileFormat)
+{
+	const struct
+	{
+		const char* Actions;
+		const char* Hex;
+	} cases[] = {
+		// a double keeps its high half first; 2.5 is 0x4004000000000000, 1 is 0x3FF0000000000000
+		{"Push 2.5 d:1", "961200" "0600000440" "00000000" "060000F03F" "00000000" "00"},
+		{"Push undefined i:5 b:2", "9608000307050000000502" "00"},
+		{"GotoFrame 3\nStoreRegister 1\nWaitForFrame 4 1\nWaitForFrame2 2",
+			"810200030087010001" "8A0300040001" "8D010002" "00"},
+		{"SetTarget \"/c\"\nGotoLabel \"go\"", "8B03002F63008C0300676F00" "00"},
+		{"GetURL2 method post target\nGetURL2 method get variables target\nGetURL2 flags 0x80",
+			"9A0100429A0100C19A010080" "00"},
+		{"GotoFrame2 play\nGotoFrame2 bias 5\nCall", "9F0100019F030002" "05009E0000" "00"},
+		{"With\n  Stop\n  Play\nEndWith", "9402000200" "0706" "00"},
+		// flags: catch 1, finally 2; sizes try, catch, finally; then the catch name
+		{"Try name e\n  Throw\nCatch\n  Pop\n  Pop\nFinally\n  Play\nEndTry",
+			"8F0900" "03" "0100" "0200" "0100" "6500" "2A" "1717" "06" "00"},
+		{"Try register 2\n  Stop\nEndTry", "8F0800" "04" "0100" "0000" "0000" "02" "07" "00"},
+		{"Try\n  Stop\nFinally\n  Play\nEndTry", "8F0800" "02" "0100" "0000" "0100" "00" "07" "06" "00"},
+		// a jump counts from the end of its own record
+		{"back:\nStop\nJump back\nJump 0x7FFF", "07" "990200FAFF" "990200FF7F" "00"},
+		{"Jump next\nnext:\nPlay", "9902000000" "06" "00"},
+		// deliberately broken records: any length, any bytes
+		{"Action 0x96 length 9 0001\nBytes FFEE", "960900" "0001" "FFEE" "00"},
+		{"Action 0x81", "810000" "00"}, {"Action 0x07 AB", "07AB" "00"},
+		{"DefineFunction \"g\" size 40\n  Stop\nEndFunction", "9B0600" "6700" "0000" "2800" "07" "00"},
+		{"With size 9\nEndWith", "9402000900" "00"},
+		{"END\nstop\nplay", "00" "07" "06" "00"},
+	};
+	int n = 0;
+	for (const auto& c : cases)
+		EXPECT_EQ(actionHex("layout" + std::to_string(n++), c.Actions), c.Hex) << c.Actions;
+}
+
+TEST(SwfWriterActions, InitActionsCarryTheSpriteAndNoEndLeavesTheBlockOpen)
+{
+	std::string path;
+	ASSERT_EQ(writeSwf("init", "movie fws\ndoinitaction 7\nStop\nendactions\ndoaction noend\nPlay\nendactions\nshow\nend\n",
+				  &path),
+		0);
+	const std::string swf = readFile(path);
+	EXPECT_EQ(hex(tagBody(swf, 59)), "07000700");
+	EXPECT_EQ(hex(tagBody(swf, 12)), "06");
+}
+
+TEST(SwfWriterActions, MistakesInTheListStopTheWriter)
+{
+	const char* const mistakes[] = {"Jump nowhere", "Frobnicate", "DefineFunction \"f\"\n Stop", "EndWith",
+		"Catch", "Stop 1", "Push", "l:\nl:", "Push r:x", "Bytes 0G"};
+	for (const char* m : mistakes)
+		EXPECT_NE(writeSwf("mistake", movieWithActions(m)), 0) << m;
+	EXPECT_NE(writeSwf("unclosed", "movie fws\ndoaction\nStop\n"), 0);
+}

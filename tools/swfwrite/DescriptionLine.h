@@ -1,0 +1,38 @@
+#ifndef KV_TOOLS_SWFWRITE_DESCRIPTIONLINE_H
+#define KV_TOOLS_SWFWRITE_DESCRIPTIONLINE_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+//! One non-empty line of a movie description, split into words; a quoted word keeps a
+//! leading '"' so that it can be told from a bare one.
+struct DescriptionLine
+{
+	int Number;
+	std::vector<std::string> Words;
+};
+
+std::vector<std::string> splitWords(const std::string& text);
+//! Prints the line number and the reason, and ends the program with status 1.
+[[noreturn]] void fail(const DescriptionLine& line, const std::string& why);
+//! A word without its quote mark.
+std::string text(const std::string& word);
+bool isQuoted(const std::string& word);
+long number(const DescriptionLine& line, const std::string& word);
+double realNumber(const DescriptionLine& line, const std::string& word);
+//! The hex digits of the words from `from` on, as bytes.
+std::vector<uint8_t> hexBytes(const DescriptionLine& line, std::size_t from);
+std::vector<uint8_t> hexWord(const DescriptionLine& line, const std::string& word);
+//! key value pairs after the command word; a key listed in flags takes no value and maps to "1".
+std::map<std::string, std::string> options(const DescriptionLine& line, std::size_t from,
+	const std::vector<std::string>& flags);
+//! "1,2.5,-3" as numbers.
+std::vector<double> numberList(const std::string& csv);
+//! "a;b;c" (or another separator) as its parts.
+std::vector<std::string> splitList(const std::string& text, char separator);
+//! Case-insensitive comparison of two words.
+bool sameWord(const std::string& a, const std::string& b);
+
+#endif
