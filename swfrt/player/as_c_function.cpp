@@ -5,7 +5,6 @@
 namespace swfrt
 {
 
-// stand-in until the action machine is built
 void as_c_function::operator()(const fn_call& fn)
 {
 	if (m_func)

@@ -6,8 +6,7 @@
 namespace swfrt
 {
 
-// stand-in until the action machine is built
-//! A native function: calling it calls the function pointer with the call record.
+//! A native function: calling it calls the function pointer (when set) with the call record.
 class as_c_function : public as_function
 {
 public:

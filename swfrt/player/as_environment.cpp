@@ -1,11 +1,17 @@
 #include "swfrt/player/as_environment.h"
 
+#include <cstring>
+
+#include "swfrt/base/log.h"
+#include "swfrt/player/as_stage.h"
 #include "swfrt/player/player.h"
+#include "swfrt/player/root.h"
+#include "swfrt/player/standard_member.h"
 
 namespace swfrt
 {
 
-as_environment::as_environment(player* p) : m_player(p) {}
+as_environment::as_environment(player* p) : m_local_register_block(0), m_player(p) {}
 
 as_environment::~as_environment()
 {
@@ -21,6 +27,347 @@ as_environment::~as_environment()
 player* as_environment::get_player() const
 {
 	return m_player.get_ptr();
+}
+
+character* as_environment::get_target() const
+{
+	return cast_to<character>(m_target.get_ptr());
+}
+
+void as_environment::set_target(const as_value& target, as_object* start_target)
+{
+	if (target.is_string())
+	{
+		if (target.to_kx_string().empty())
+		{
+			set_target(start_target);
+			return;
+		}
+		if (character* found = cast_to<character>(find_target(target.to_string())))
+			set_target(found);
+		return;
+	}
+	if (target.is_object())
+	{
+		if (character* found = cast_to<character>(find_target(target)))
+			set_target(found);
+	}
+}
+
+as_object* as_environment::find_target(const char* path) const
+{
+	return m_target ? m_target->find_target(path) : nullptr;
+}
+
+as_object* as_environment::find_target(const as_value& target) const
+{
+	return m_target ? m_target->find_target(target) : nullptr;
+}
+
+as_value as_environment::pop()
+{
+	if (m_stack.empty())
+		return as_value();
+	as_value top(std::move(m_stack.back()));
+	m_stack.pop_back();
+	return top;
+}
+
+bool as_environment::get_member(const kx_stringi& name, as_value* out) const
+{
+	return m_target && m_target->get_member(name, out);
+}
+
+void as_environment::set_member(const kx_stringi& name, const as_value& value)
+{
+	if (m_target)
+		m_target->set_member(name, value);
+}
+
+int as_environment::find_local(const kx_string& name, bool ignore_barrier) const
+{
+	for (int i = m_local_frames.size() - 1; i >= 0; --i)
+	{
+		const kx_string& slot = m_local_frames[i].m_name;
+		if (slot.empty())
+		{
+			if (!ignore_barrier)
+				return -1;
+			continue;
+		}
+		if (slot == name)
+			return i;
+	}
+	return -1;
+}
+
+void as_environment::add_local(const kx_string& name, const as_value& value)
+{
+	m_local_frames.push_back(frame_slot{name, value});
+}
+
+void as_environment::declare_local(const kx_string& name)
+{
+	if (find_local(name, false) < 0)
+		add_local(name, as_value());
+}
+
+void as_environment::set_local(const kx_string& name, const as_value& value)
+{
+	const int index = find_local(name, false);
+	if (index < 0)
+		add_local(name, value);
+	else
+		m_local_frames[index].m_value = value;
+}
+
+bool as_environment::parse_path(const kx_string& name, kx_string* path, kx_string* var)
+{
+	const char* text = name.c_str();
+	const char* colon = std::strrchr(text, ':');
+	if (colon)
+	{
+		const int at = static_cast<int>(colon - text);
+		// A slash just before the colon belongs to neither part, unless it is the path itself.
+		const int path_length = at > 1 && text[at - 1] == '/' ? at - 1 : at;
+		*path = kx_string(text, path_length);
+		*var = colon + 1;
+		return true;
+	}
+	const char* dot = std::strrchr(text, '.');
+	if (!dot)
+		return false;
+	*path = kx_string(text, static_cast<int>(dot - text));
+	*var = dot + 1;
+	return true;
+}
+
+as_value as_environment::get_variable(const kx_string& name, const array<with_stack_entry>& with_stack,
+	int* with_index) const
+{
+	kx_string path;
+	kx_string var;
+	if (!parse_path(name, &path, &var))
+		return get_variable_raw(name, with_stack, with_index);
+	const kx_stringi member(var);
+	as_value result;
+	if (as_object* obj = find_target(path.c_str()))
+	{
+		obj->get_member(member, &result);
+		return result;
+	}
+	player* p = get_player();
+	as_object* global = p ? p->get_global() : nullptr;
+	if (as_object* obj = global ? global->find_target(path.c_str()) : nullptr)
+		obj->get_member(member, &result);
+	return result;
+}
+
+as_value as_environment::get_variable_raw(const kx_string& name, const array<with_stack_entry>& with_stack,
+	int* with_index) const
+{
+	const kx_stringi member(name);
+	as_value result;
+	for (int i = with_stack.size() - 1; i >= 0; --i)
+	{
+		as_object* obj = with_stack[i].m_object.get_ptr();
+		if (obj && obj->get_member(member, &result))
+		{
+			if (with_index)
+				*with_index = i;
+			return result;
+		}
+	}
+	const int local = find_local(name, true);
+	if (local >= 0)
+		return m_local_frames[local].m_value;
+	if (m_target && m_target->get_member(member, &result))
+		return result;
+	if (get_standard_variable(name, &result))
+		return result;
+	player* p = get_player();
+	if (as_object* global = p ? p->get_global() : nullptr)
+		global->get_member(member, &result);
+	return result;
+}
+
+bool as_environment::get_standard_variable(const kx_string& name, as_value* out) const
+{
+	// Every standard name starts with one of these letters; others skip the table.
+	const char c = name.c_str()[0];
+	if (c != '_' && c != 't' && c != 'T' && c != 's' && c != 'S')
+		return false;
+	player* p = get_player();
+	switch (get_standard_member(kx_stringi(name)))
+	{
+	case MTHIS:
+		out->set_as_object(m_target.get_ptr());
+		return true;
+	case M_ROOT:
+	case M_LEVEL0:
+	{
+		root* r = p ? p->get_root() : nullptr;
+		out->set_as_object(r ? r->get_root_movie() : nullptr);
+		return true;
+	}
+	case M_GLOBAL:
+		out->set_as_object(p ? p->get_global() : nullptr);
+		return true;
+	case M_STAGE:
+		out->set_as_object(p ? p->get_stage() : nullptr);
+		return true;
+	default:
+		return false;
+	}
+}
+
+void as_environment::set_variable(const kx_string& name, const as_value& value,
+	const array<with_stack_entry>& with_stack)
+{
+	kx_string path;
+	kx_string var;
+	if (!parse_path(name, &path, &var))
+	{
+		set_variable_raw(name, value, with_stack);
+		return;
+	}
+	if (character* target = cast_to<character>(find_target(path.c_str())))
+		target->set_member(kx_stringi(var), value);
+}
+
+void as_environment::set_variable_raw(const kx_string& name, const as_value& value,
+	const array<with_stack_entry>& with_stack)
+{
+	const kx_stringi member(name);
+	for (int i = with_stack.size() - 1; i >= 0; --i)
+	{
+		as_object* obj = with_stack[i].m_object.get_ptr();
+		if (obj && obj->find_own_member(member))
+		{
+			obj->set_member(member, value);
+			return;
+		}
+	}
+	const int local = find_local(name, true);
+	if (local >= 0)
+	{
+		m_local_frames[local].m_value = value;
+		return;
+	}
+	if (m_target)
+		m_target->set_member(member, value);
+	else
+		add_local(name, value);
+}
+
+character* as_environment::load_file(const char* url, const as_value& target_value)
+{
+	character* clip = cast_to<character>(find_target(target_value));
+	if (!clip)
+		return nullptr;
+	if (!url || !*url)
+	{
+		if (character* parent = clip->get_parent())
+			parent->remove_display_object(clip);
+		else
+		{
+			clip->set_parent(nullptr);
+			clip->clear_display_objects();
+		}
+		return nullptr;
+	}
+	player* p = get_player();
+	const kx_string full = get_full_url(p ? p->get_workdir() : kx_string(), url);
+	switch (get_file_type(full.c_str()))
+	{
+	case 1:
+		// stand-in until movie clips are built: no clip can take another movie's place yet.
+		return nullptr;
+	case 2:
+		log_error("swfrt is not linked to jpeglib -- can't load jpeg image data!\n");
+		return nullptr;
+	case 3:
+		log_error("swfrt is not linked to lib3ds -- can't load 3DS file\n");
+		return nullptr;
+	default:
+		if (!clip->get_parent())
+		{
+			clip->set_parent(nullptr);
+			log_error("character can't replace _root\n");
+		}
+		// stand-in until movie clips are built: no bitmap character can take the clip's place yet.
+		return nullptr;
+	}
+}
+
+namespace
+{
+
+//! Drops a held reference to obj, or asks the held object to drop its own.
+void clear_value(as_value& v, as_object::visited_set* visited, as_object* obj)
+{
+	as_object* held = v.to_object();
+	if (!held)
+		return;
+	if (held == obj)
+		v = as_value();
+	else
+		held->clear_refs(visited, obj);
+}
+
+} // namespace
+
+void as_environment::clear_refs(as_object::visited_set* visited, as_object* obj)
+{
+	if (m_target.get_ptr() == obj)
+		m_target = nullptr;
+	for (frame_slot& slot : m_local_frames)
+		clear_value(slot.m_value, visited, obj);
+	for (as_value& v : m_stack)
+		clear_value(v, visited, obj);
+	for (as_value& r : m_global_register)
+		clear_value(r, visited, obj);
+	for (as_value& r : m_local_register)
+		clear_value(r, visited, obj);
+}
+
+kx_string get_full_url(const kx_string& base, const char* url)
+{
+	if (url[0] == '/' || (url[0] && url[1] == ':'))
+		return kx_string(url);
+	kx_string full(base);
+	full += url;
+	return full;
+}
+
+int get_file_type(const char* path)
+{
+	const int length = static_cast<int>(std::strlen(path));
+	if (length < 5)
+		return 0;
+	const char* ext = path + length - 4;
+	if (kx_string::stricmp(ext, ".swf") == 0)
+		return 1;
+	if (kx_string::stricmp(ext, ".jpg") == 0)
+		return 2;
+	if (kx_string::stricmp(ext, ".3ds") == 0)
+		return 3;
+	return 0;
+}
+
+const char* next_slash_or_dot(const char* path)
+{
+	for (const char* p = path; *p; ++p)
+	{
+		if (*p == '.' && p[1] == '.')
+		{
+			++p;
+			continue;
+		}
+		if (*p == '.' || *p == '/')
+			return p;
+	}
+	return nullptr;
 }
 
 } // namespace swfrt

@@ -10,7 +10,7 @@
 namespace swfrt
 {
 
-// stand-in until the action machine is built
+// stand-in until the built-in classes are built
 #define SWFRT_DEFINE_NATIVE(name) \
 	void name(const fn_call&) {}
 SWFRT_STAND_IN_NATIVES(SWFRT_DEFINE_NATIVE)
@@ -46,37 +46,37 @@ as_object* plain_object(player* p)
 
 } // namespace
 
-// stand-in until the action machine is built
+// stand-in until the built-in classes are built
 as_object* array_init(player* p)
 {
 	return plain_object(p);
 }
 
-// stand-in until the action machine is built
+// stand-in until the built-in classes are built
 as_object* selection_init(player* p)
 {
 	return plain_object(p);
 }
 
-// stand-in until the action machine is built
+// stand-in until the built-in classes are built
 as_object* math_init(player* p)
 {
 	return plain_object(p);
 }
 
-// stand-in until the action machine is built
+// stand-in until the built-in classes are built
 as_object* key_init(player* p)
 {
 	return plain_object(p);
 }
 
-// stand-in until the action machine is built
+// stand-in until the built-in classes are built
 as_object* broadcaster_init(player* p)
 {
 	return plain_object(p);
 }
 
-// stand-in until the action machine is built
+// stand-in until the built-in classes are built
 as_object* flash_init(player* p)
 {
 	return plain_object(p);

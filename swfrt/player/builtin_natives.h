@@ -9,7 +9,7 @@ namespace swfrt
 class as_object;
 class player;
 
-// stand-in until the action machine is built
+// stand-in until the built-in classes are built
 // The native bodies of the built-in classes and global functions. Only the ones named below
 // the list do anything yet; the rest are placeholders with their final names, so the
 // global object and the method tables bind what they will bind.
@@ -22,7 +22,7 @@ class player;
 	X(as_number_to_string) X(as_number_valueof) X(as_boolean_to_string) X(as_boolean_valueof) \
 	X(string_to_string) X(string_from_char_code) X(string_char_code_at) X(string_concat) X(string_index_of) \
 	X(string_last_index_of) X(string_slice) X(string_split) X(string_substring) X(string_substr) \
-	X(string_to_lowercase) X(string_to_uppercase) X(string_char_at) X(as_s_function_call) \
+	X(string_to_lowercase) X(string_to_uppercase) X(string_char_at) \
 	X(sprite_play) X(sprite_stop) X(sprite_goto_and_stop) X(sprite_goto_and_play) X(sprite_next_frame) \
 	X(sprite_prev_frame) X(sprite_get_bytes_loaded) X(sprite_get_bytes_total) X(sprite_swap_depths) \
 	X(sprite_duplicate_movieclip) X(sprite_get_depth) X(sprite_create_empty_movieclip) \

@@ -36,6 +36,9 @@ public:
 	void set_root(root* r) { m_root = r; }
 	player_context* get_context() const { return m_context; }
 	uint64_t get_start_time() const { return m_start_time; }
+	//! The folder relative movie and image urls are read from.
+	const kx_string& get_workdir() const { return m_workdir; }
+	void set_workdir(const char* workdir) { m_workdir = workdir; }
 
 	//! Interns text in this player's table; null when the heap gave no block.
 	const kx_string* get_const_string(const kx_string& text) { return m_permanent_strings.intern(text); }
@@ -62,6 +65,7 @@ private:
 	smart_ptr<as_stage> m_stage;
 	uint64_t m_start_time;
 	mutable weak_ptr<root> m_root;
+	kx_string m_workdir;
 	player_context* m_context;
 };
 

@@ -4,6 +4,7 @@
 
 #include "swfrt/player/as_object_builtins.h"
 #include "swfrt/player/as_property.h"
+#include "swfrt/player/as_s_function.h"
 #include "swfrt/player/builtin_natives.h"
 #include "swfrt/player/permanent_string_cache.h"
 

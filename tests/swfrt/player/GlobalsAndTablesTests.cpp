@@ -6,6 +6,7 @@
 
 #include "swfrt/player/as_object_builtins.h"
 #include "swfrt/player/as_property.h"
+#include "swfrt/player/as_s_function.h"
 #include "swfrt/player/builtin_natives.h"
 #include "swfrt/player/standard_member.h"
 #include "swfrt/player/standard_method_map.h"

@@ -1,0 +1,208 @@
+#include "swfrt/player/action_buffer.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "swfrt/base/log.h"
+#include "swfrt/base/stream.h"
+#include "swfrt/player/action_run.h"
+#include "swfrt/player/as_environment.h"
+#include "swfrt/player/player.h"
+
+namespace swfrt
+{
+
+namespace
+{
+
+const uint8_t k_end_action = 0x00;
+
+//! The pool may scan this far past its record before a string counts as overrun.
+const int k_decl_dict_slack = 3;
+
+//! Runs nest through function calls; a script that recurses without end stops here instead of
+//! exhausting the thread's stack.
+const int k_max_nested_runs = 128;
+int s_nested_runs = 0;
+
+} // namespace
+
+action_buffer::action_buffer()
+	: m_code(new (swf::MEMHINT_DEFAULT) code_block()), m_decl_dict_processed_at(-1), m_action_offset(0)
+{
+}
+
+action_buffer::action_buffer(const action_buffer& other)
+	: m_code(other.m_code), m_decl_dict_processed_at(other.m_decl_dict_processed_at),
+	  m_action_offset(other.m_action_offset)
+{
+	if (m_code)
+		++m_code->m_ref_count;
+}
+
+action_buffer::~action_buffer()
+{
+	release();
+}
+
+void action_buffer::release()
+{
+	if (m_code && --m_code->m_ref_count == 0)
+		delete m_code;
+	m_code = nullptr;
+}
+
+action_buffer& action_buffer::operator=(const action_buffer& other)
+{
+	if (other.m_code != m_code)
+	{
+		code_block* shared = other.m_code;
+		if (shared)
+			++shared->m_ref_count;
+		release();
+		m_code = shared;
+	}
+	m_decl_dict_processed_at = other.m_decl_dict_processed_at;
+	m_action_offset = other.m_action_offset;
+	return *this;
+}
+
+const array<const kx_string*>& action_buffer::get_dictionary() const
+{
+	static const array<const kx_string*> s_empty;
+	return m_code ? m_code->m_dictionary : s_empty;
+}
+
+void action_buffer::set_bytecode(const void* bytes, int size)
+{
+	if (!m_code)
+		return;
+	m_code->m_bytecode.resize(0);
+	m_code->m_bytecode.append(bytes, size);
+	m_code->m_dictionary.resize(0);
+	m_decl_dict_processed_at = -1;
+}
+
+void action_buffer::append_end_action()
+{
+	m_code->m_bytecode.append(&k_end_action, 1);
+}
+
+void action_buffer::read(stream* in)
+{
+	if (!m_code)
+		return;
+	membuf& code = m_code->m_bytecode;
+	const int tag_end = in->get_tag_end_position();
+	code.reserve(code.size() + (tag_end > in->get_position() ? tag_end - in->get_position() : 0));
+	m_action_offset = in->get_position() + (in->is_compressed() ? 8 : 0);
+	// The open tag bounds the block: a record that would run past it is dropped and the block
+	// closed with an end action, so the run loop never meets a record longer than the bytes.
+	for (;;)
+	{
+		if (in->get_position() >= tag_end || in->is_at_end())
+		{
+			log_error("action_buffer::read: no end action before the tag's end\n");
+			append_end_action();
+			return;
+		}
+		const uint8_t action_id = in->read_u8();
+		if (action_id == k_end_action)
+		{
+			append_end_action();
+			return;
+		}
+		if (action_id < 0x80)
+		{
+			code.append(&action_id, 1);
+			continue;
+		}
+		const int length = in->read_u16();
+		if (in->is_at_end() || in->get_position() + length > tag_end)
+		{
+			log_error("action_buffer::read: action 0x%02X runs past the tag's end\n", action_id);
+			append_end_action();
+			return;
+		}
+		const uint8_t header[3] = {action_id, static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)};
+		code.append(header, 3);
+		const int at = code.size();
+		if (!code.resize(at + length))
+			return;
+		in->read_bytes(static_cast<unsigned char*>(code.data()) + at, length);
+	}
+}
+
+void action_buffer::process_decl_dict(int start, int stop, player* p)
+{
+	if (start == m_decl_dict_processed_at || !m_code)
+		return;
+	if (m_decl_dict_processed_at != -1)
+	{
+		log_error("error: process_decl_dict(%d, %d): decl_dict was already processed at %d\n", start, stop,
+			m_decl_dict_processed_at);
+		return;
+	}
+	const int size = get_length();
+	if (!p || start < 0 || start + 5 > size || stop > size)
+		return;
+	m_decl_dict_processed_at = start;
+	const unsigned char* code = get_code();
+	const int count = code[start + 3] | (code[start + 4] << 8);
+	array<const kx_string*>& dictionary = m_code->m_dictionary;
+	if (!dictionary.resize(count))
+		return;
+	const int limit = stop + k_decl_dict_slack < size ? stop + k_decl_dict_slack : size;
+	int at = start + 5;
+	for (int i = 0; i < count; ++i)
+	{
+		const void* nul = at < limit ? std::memchr(code + at, 0, limit - at) : nullptr;
+		if (!nul)
+		{
+			log_error("error: action buffer dict length exceeded\n");
+			const kx_string* invalid = p->get_const_string("<invalid>");
+			for (; i < count; ++i)
+				dictionary[i] = invalid;
+			return;
+		}
+		const int length = static_cast<int>(static_cast<const unsigned char*>(nul) - (code + at));
+		dictionary[i] = p->get_const_string(kx_string(reinterpret_cast<const char*>(code + at), length));
+		at += length + 1;
+	}
+}
+
+void action_buffer::execute(as_environment* env)
+{
+	static const array<with_stack_entry> s_no_with_stack;
+	execute(env, 0, get_length(), nullptr, s_no_with_stack, false);
+}
+
+void action_buffer::execute(as_environment* env, int start, int length, as_value* retval,
+	const array<with_stack_entry>& with_stack, bool is_function2)
+{
+	if (!env || !m_code)
+		return;
+	if (s_nested_runs >= k_max_nested_runs)
+	{
+		log_error("error: action runs nested deeper than %d; the call is skipped\n", k_max_nested_runs);
+		return;
+	}
+	++s_nested_runs;
+	{
+		action_run run(this, env, retval, with_stack, is_function2);
+		run.run(start, length);
+	}
+	--s_nested_runs;
+}
+
+void action_buffer::enumerate(as_environment* env, as_object* obj)
+{
+	if (!env)
+		return;
+	env->push(as_value(static_cast<as_object*>(nullptr)));
+	if (obj)
+		obj->enumerate(env);
+}
+
+} // namespace swfrt

@@ -1,0 +1,590 @@
+// The actions that reach variables, members, functions, objects and targets.
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "swfrt/base/log.h"
+#include "swfrt/player/action_run.h"
+#include "swfrt/player/as_array.h"
+#include "swfrt/player/as_c_function.h"
+#include "swfrt/player/as_s_function.h"
+#include "swfrt/player/builtin_natives.h"
+#include "swfrt/player/call_method.h"
+#include "swfrt/player/character.h"
+#include "swfrt/player/player.h"
+#include "swfrt/player/standard_member.h"
+
+namespace swfrt
+{
+
+namespace
+{
+
+const kx_string& name_of(const as_value& v, kx_string* buffer)
+{
+	return v.to_string(*buffer);
+}
+
+void get_variable(action_run& run)
+{
+	kx_string buffer;
+	const kx_string name = name_of(run.top(0), &buffer);
+	run.top(0) = run.m_env->get_variable(name, run.m_with_stack);
+}
+
+void set_variable(action_run& run)
+{
+	kx_string buffer;
+	run.m_env->set_variable(name_of(run.top(1), &buffer), run.top(0), run.m_with_stack);
+	run.drop(2);
+}
+
+void define_local(action_run& run)
+{
+	kx_string buffer;
+	run.m_env->set_local(name_of(run.top(1), &buffer), run.top(0));
+	run.drop(2);
+}
+
+void declare_local(action_run& run)
+{
+	kx_string buffer;
+	run.m_env->declare_local(name_of(run.top(0), &buffer));
+	run.drop(1);
+}
+
+void delete_member(action_run& run)
+{
+	const kx_stringi name(run.top(0).to_kx_string());
+	as_object* obj = run.top(1).to_object();
+	const bool deleted = obj && obj->get_member(name, nullptr) && obj->set_member(name, as_value());
+	run.top(1).set_bool(deleted);
+	run.drop(1);
+}
+
+void delete_variable(action_run& run)
+{
+	const kx_string name(run.top(0).to_kx_string());
+	as_environment* env = run.m_env;
+	bool deleted = false;
+	if (!env->get_variable_raw(name, run.m_with_stack).is_undefined())
+	{
+		const int local = env->find_local(name, true);
+		if (local >= 0)
+		{
+			env->m_local_frames[local].m_value = as_value();
+			deleted = true;
+		}
+		else if (env->get_member(kx_stringi(name), nullptr))
+		{
+			env->set_member(kx_stringi(name), as_value());
+			deleted = true;
+		}
+	}
+	run.top(0).set_bool(deleted);
+}
+
+void type_of(action_run& run)
+{
+	const char* type = run.top(0)._typeof();
+	run.top(0).set_string(type ? type : "");
+}
+
+void instance_of(action_run& run)
+{
+	const bool result = run.top(1).is_instance_of(run.top(0).to_function());
+	run.top(1).set_bool(result);
+	run.drop(1);
+}
+
+void cast_op(action_run& run)
+{
+	as_object* obj = run.top(0).to_object();
+	const bool is = obj && obj->is_instance_of(run.top(1).to_function());
+	const as_value result(is ? obj : nullptr);
+	run.top(1) = result;
+	run.drop(1);
+}
+
+void init_array(action_run& run)
+{
+	const int n = run.clamp_count(run.top(0).to_number(), 1);
+	smart_ptr<as_array> arr(new (swf::MEMHINT_DEFAULT) as_array(run.m_env->get_player()));
+	for (int i = 0; arr && i < n; ++i)
+		arr->set_member(i, run.top(1 + i));
+	run.drop(1 + n);
+	run.m_env->push(as_value(arr.get_ptr()));
+}
+
+void init_object(action_run& run)
+{
+	const int pairs = run.clamp_count(run.top(0).to_number(), 1) / 2;
+	run.drop(1);
+	smart_ptr<as_object> obj(new (swf::MEMHINT_DEFAULT) as_object(run.m_env->get_player()));
+	for (int i = 0; obj && i < pairs; ++i)
+	{
+		obj->set_member(kx_stringi(run.top(1).to_kx_string()), run.top(0));
+		run.drop(2);
+	}
+	if (!obj)
+		run.drop(pairs * 2);
+	run.m_env->push(as_value(obj.get_ptr()));
+}
+
+bool is_number_key(const as_value& key)
+{
+	return key.is_number() && !std::isnan(key.to_number());
+}
+
+void get_member(action_run& run)
+{
+	const as_value key(run.top(0));
+	as_value& slot = run.top(1);
+	const smart_ptr<as_object> obj(slot.to_object());
+	if (obj)
+	{
+		slot = as_value();
+		if (is_number_key(key))
+			obj->get_member(to_int32(key.to_number()), &slot);
+		else
+		{
+			kx_string buffer;
+			const kx_stringi name(key.to_string(buffer));
+			if (!obj->get_member(name, &slot))
+			{
+				as_value resolve;
+				if (obj->get_member("__resolve", &resolve) && resolve.is_function())
+				{
+					run.m_env->push(key);
+					const as_value result = call_method(resolve, run.m_env, as_value(obj.get_ptr()), 1,
+						run.m_env->get_top_index(), "__resolve");
+					run.drop(1);
+					run.top(1) = result;
+				}
+			}
+		}
+		run.drop(1);
+		return;
+	}
+	as_value r;
+	slot.get_member(key.to_kx_string(), &r);
+	if (r.is_property())
+	{
+		as_value got;
+		r.get_property(slot, &got);
+		r = got;
+	}
+	slot = r;
+	run.drop(1);
+}
+
+void set_member(action_run& run)
+{
+	if (as_object* obj = run.top(2).to_object())
+	{
+		const smart_ptr<as_object> hold(obj);
+		if (is_number_key(run.top(1)))
+			obj->set_member(to_int32(run.top(1).to_number()), run.top(0));
+		else
+			obj->set_member(kx_stringi(run.top(1).to_kx_string()), run.top(0));
+	}
+	run.drop(3);
+}
+
+void enumerate_variable(action_run& run)
+{
+	const as_value v = run.m_env->get_variable(run.top(0).to_kx_string(), run.m_with_stack);
+	run.drop(1);
+	action_buffer::enumerate(run.m_env, v.to_object());
+}
+
+void enumerate_object(action_run& run)
+{
+	const as_value v(run.top(0));
+	run.drop(1);
+	action_buffer::enumerate(run.m_env, v.to_object());
+}
+
+void extends(action_run& run)
+{
+	const as_value super_class(run.top(0));
+	as_object* sub = run.top(1).to_object();
+	as_object* super_obj = super_class.to_object();
+	if (sub && super_obj)
+	{
+		as_value p;
+		super_obj->get_member("prototype", &p);
+		smart_ptr<as_object> proto(new (swf::MEMHINT_DEFAULT) as_object(run.m_env->get_player()));
+		if (proto)
+		{
+			proto->set_proto(p.to_object());
+			proto->set_ctor(super_class);
+			sub->set_member("prototype", as_value(proto.get_ptr()));
+		}
+	}
+	run.drop(2);
+}
+
+//! Reads a NUL-terminated name inside the record; false when it has no terminator there.
+bool read_record_string(const action_run& run, int* at, kx_string* out)
+{
+	const int end = run.m_next_pc;
+	const unsigned char* start = run.m_code + *at;
+	const void* nul = *at < end ? std::memchr(start, 0, end - *at) : nullptr;
+	if (!nul)
+		return false;
+	const int length = static_cast<int>(static_cast<const unsigned char*>(nul) - start);
+	*out = kx_string(reinterpret_cast<const char*>(start), length);
+	*at += length + 1;
+	return true;
+}
+
+//! The parameters and code size of a DefineFunction (function2 false) or DefineFunction2 record.
+struct function_record
+{
+	kx_string name;
+	array<as_s_function::arg_spec> args;
+	uint8_t register_count = 0;
+	uint16_t flags = 0;
+	int code_size = 0;
+
+	bool read(const action_run& run, bool function2)
+	{
+		int at = run.m_pc + 3;
+		const int end = run.m_next_pc;
+		if (!read_record_string(run, &at, &name) || at + 2 > end)
+			return false;
+		const int count = run.read_u16(at);
+		at += 2;
+		if (function2)
+		{
+			if (at + 3 > end)
+				return false;
+			register_count = run.m_code[at];
+			flags = static_cast<uint16_t>(run.read_u16(at + 1));
+			at += 3;
+		}
+		for (int i = 0; i < count; ++i)
+		{
+			as_s_function::arg_spec spec{0, kx_string()};
+			if (function2)
+			{
+				if (at >= end)
+					return false;
+				spec.m_register = run.m_code[at++];
+			}
+			if (!read_record_string(run, &at, &spec.m_name))
+				return false;
+			args.push_back(spec);
+		}
+		if (at + 2 > end)
+			return false;
+		code_size = run.read_u16(at);
+		return true;
+	}
+};
+
+void define_function_of(action_run& run, bool function2)
+{
+	function_record record;
+	if (!record.read(run, function2))
+	{
+		log_error("define_function: malformed record at %d\n", run.m_pc);
+		return;
+	}
+	const int body = run.m_next_pc;
+	as_value existing;
+	if (!record.name.empty() && run.m_env->get_member(kx_stringi(record.name), &existing))
+	{
+		// The frame ran before: keep the function object (and its members) made then.
+		as_s_function* f = cast_to<as_s_function>(existing.to_object());
+		if (f && f->get_action_buffer().get_code_block() == run.m_buffer->get_code_block() && f->get_start() == body)
+		{
+			run.branch_to(body + record.code_size);
+			return;
+		}
+	}
+	smart_ptr<as_s_function> f(
+		new (swf::MEMHINT_DEFAULT) as_s_function(run.m_env->get_player(), *run.m_buffer, body, run.m_with_stack));
+	if (f)
+	{
+		f->m_target = run.m_env->get_target_object();
+		f->m_is_function2 = function2;
+		f->m_local_register_count = record.register_count;
+		f->m_function2_flags = record.flags;
+		f->m_args = record.args;
+		f->m_length = record.code_size;
+		if (record.name.empty())
+			run.m_env->push(as_value(f.get_ptr()));
+		else
+			run.m_env->set_member(kx_stringi(record.name), as_value(f.get_ptr()));
+	}
+	run.branch_to(body + record.code_size);
+}
+
+void define_function(action_run& run)
+{
+	define_function_of(run, false);
+}
+
+void define_function2(action_run& run)
+{
+	define_function_of(run, true);
+}
+
+//! Replaces the operands (depth values from the top) by the result.
+void finish_call(action_run& run, int depth, const as_value& result)
+{
+	run.drop(depth);
+	run.m_env->push(result);
+}
+
+void call_function(action_run& run)
+{
+	as_environment* env = run.m_env;
+	const as_value callee(run.top(0));
+	const int n = run.clamp_count(run.top(1).to_number(), 2);
+	as_value f;
+	as_value this_value(static_cast<as_object*>(nullptr));
+	kx_string name("?");
+	smart_ptr<as_object> saved_target;
+	bool target_changed = false;
+	if (!callee.is_string())
+		f = callee;
+	else
+	{
+		name = callee.to_kx_string();
+		int with_index = -1;
+		f = env->get_variable(name, run.m_with_stack, &with_index);
+		if (with_index >= 0)
+		{
+			saved_target = env->get_target_object();
+			target_changed = true;
+			if (character* c = cast_to<character>(run.m_with_stack[with_index].m_object.get_ptr()))
+				env->set_target(c);
+		}
+	}
+	if (as_object* obj = f.to_object())
+	{
+		as_value ctor;
+		if (obj->get_ctor(&ctor))
+		{
+			const smart_ptr<as_object> hold(obj);
+			f = ctor;
+			if (name == "super")
+			{
+				this_value.set_as_object(obj);
+				obj->create_proto(ctor);
+			}
+		}
+	}
+	if (callee.is_string() && !f.is_function())
+		log_error("error in call_function: '%s' is not a function\n", name.c_str());
+	const as_value result = call_method(f, env, this_value, n, env->get_top_index() - 2, name.c_str());
+	finish_call(run, 2 + n, result);
+	if (target_changed)
+		env->set_target(saved_target.get_ptr());
+}
+
+void call_method_action(action_run& run)
+{
+	as_environment* env = run.m_env;
+	const int n = run.clamp_count(run.top(2).to_number(), 3);
+	const as_value name_value(run.top(0));
+	const kx_string name(name_value.is_string() ? name_value.to_kx_string() : kx_string());
+	const as_value object(run.top(1));
+	const int first_arg = env->get_top_index() - 3;
+	as_value method;
+	as_value result;
+	if (object.get_member(name, &method))
+		result = call_method(method, env, object, n, first_arg, name.c_str());
+	else if (!name_value.is_undefined() && !name.empty())
+		log_error("error: can't find method %s\n", name.c_str());
+	else
+	{
+		as_object* o = object.to_object();
+		as_value ctor;
+		if (o && o->is(AS_FUNCTION))
+			result = call_method(object, env, object, n, first_arg, name.c_str());
+		else if (o && o->get_instance() && o->get_ctor(&ctor))
+		{
+			o->create_proto(ctor);
+			result = call_method(ctor, env, object, n, first_arg, name.c_str());
+		}
+		else if (!(o && o->get_instance()))
+			log_error("error: call_method can't call constructor 0x%p.%s\n", static_cast<void*>(o), name.c_str());
+	}
+	finish_call(run, 3 + n, result);
+}
+
+//! Stamps a new object so that the next garbage pass spares it.
+void stamp(as_environment* env, as_object* obj)
+{
+	player* p = env->get_player();
+	if (obj && p)
+		obj->set_generation(p->get_garbage_generation());
+}
+
+//! Constructs with f: a native is called for its result, a script function on a new object.
+as_value construct(action_run& run, const as_value& f, int n, int first_arg, const char* name, bool record_ctor)
+{
+	as_environment* env = run.m_env;
+	if (as_c_function* native = cast_to<as_c_function>(f.to_object()))
+	{
+		as_value result;
+		(*native)(fn_call{&result, nullptr, nullptr, env, n, first_arg, name});
+		return result;
+	}
+	if (!cast_to<as_s_function>(f.to_object()))
+		return as_value(static_cast<as_object*>(nullptr));
+	smart_ptr<as_object> obj(new (swf::MEMHINT_DEFAULT) as_object(env->get_player()));
+	if (!obj)
+		return as_value();
+	obj->set_instance(obj.get_ptr());
+	obj->create_proto(f);
+	call_method(f, env, as_value(obj.get_ptr()), n, first_arg, name);
+	if (record_ctor)
+		obj->set_ctor(f);
+	return as_value(obj.get_ptr());
+}
+
+void new_object(action_run& run)
+{
+	as_environment* env = run.m_env;
+	kx_string buffer;
+	const kx_string class_name(run.top(0).to_string(buffer));
+	const int n = run.clamp_count(run.top(1).to_number(), 2);
+	const as_value f = env->get_variable(class_name, run.m_with_stack);
+	as_value result;
+	if (f.is_function())
+		result = construct(run, f, n, env->get_top_index() - 2, f.to_object()->is(AS_S_FUNCTION) ? class_name.c_str() : "new", true);
+	else
+		log_error("can't create object with unknown class '%s'\n", class_name.c_str());
+	stamp(env, result.to_object());
+	finish_call(run, 2 + n, result);
+}
+
+void new_method(action_run& run)
+{
+	as_environment* env = run.m_env;
+	const as_value method_name(run.top(0));
+	const as_value object(run.top(1));
+	const int n = run.clamp_count(run.top(2).to_number(), 3);
+	const int first_arg = env->get_top_index() - 3;
+	as_value f = method_name;
+	if (!f.is_function())
+	{
+		f = as_value();
+		if (as_object* o = object.to_object())
+			o->get_member(kx_stringi(method_name.to_kx_string()), &f);
+	}
+	as_value result(static_cast<as_object*>(nullptr));
+	if (f.is_function())
+		result = construct(run, f, n, first_arg, "???", false);
+	if (!result.to_object())
+		result = as_value(static_cast<as_object*>(nullptr));
+	stamp(env, result.to_object());
+	finish_call(run, 3 + n, result);
+}
+
+void set_target_action(action_run& run)
+{
+	kx_string path;
+	int at = run.m_pc + 3;
+	if (!read_record_string(run, &at, &path))
+		return;
+	run.m_env->set_target(as_value(path.c_str()), run.m_start_target.get_ptr());
+}
+
+void set_target2(action_run& run)
+{
+	const as_value target(run.top(0));
+	run.drop(1);
+	run.m_env->set_target(target, run.m_start_target.get_ptr());
+}
+
+void trace(action_run& run)
+{
+	as_global_trace(fn_call{nullptr, nullptr, nullptr, run.m_env, 1, run.m_env->get_top_index(), "trace"});
+	run.drop(1);
+}
+
+void get_property_action(action_run& run)
+{
+	character* clip = cast_to<character>(run.m_env->find_target(run.top(1)));
+	const int index = to_int32(run.top(0).to_number());
+	run.top(1) = clip ? get_property(clip, index) : as_value();
+	run.drop(1);
+}
+
+void set_property_action(action_run& run)
+{
+	if (character* clip = cast_to<character>(run.m_env->find_target(run.top(2))))
+		set_property(clip, to_int32(run.top(1).to_number()), run.top(0));
+	run.drop(3);
+}
+
+// stand-in until movie clips are built: the timeline, drag, clone and load actions take
+// their operands and change nothing.
+template <int Operands>
+void clip_action(action_run& run)
+{
+	run.drop(Operands);
+}
+
+void start_drag(action_run& run)
+{
+	const bool bound = run.top(2).to_bool();
+	run.drop(bound ? 7 : 3);
+}
+
+} // namespace
+
+void add_object_actions(action_table* t)
+{
+	t->set(0x04, clip_action<0>, 0);
+	t->set(0x05, clip_action<0>, 0);
+	t->set(0x06, clip_action<0>, 0);
+	t->set(0x07, clip_action<0>, 0);
+	t->set(0x09, clip_action<0>, 0);
+	t->set(0x1C, get_variable, 1);
+	t->set(0x1D, set_variable, 2);
+	t->set(0x20, set_target2, 1);
+	t->set(0x22, get_property_action, 2);
+	t->set(0x23, set_property_action, 3);
+	t->set(0x24, clip_action<3>, 3);
+	t->set(0x25, clip_action<1>, 1);
+	t->set(0x26, trace, 1);
+	t->set(0x27, start_drag, 3);
+	t->set(0x28, clip_action<0>, 0);
+	t->set(0x2B, cast_op, 2);
+	t->set(0x3A, delete_member, 2);
+	t->set(0x3B, delete_variable, 1);
+	t->set(0x3C, define_local, 2);
+	t->set(0x3D, call_function, 2);
+	t->set(0x40, new_object, 2);
+	t->set(0x41, declare_local, 1);
+	t->set(0x42, init_array, 1);
+	t->set(0x43, init_object, 1);
+	t->set(0x44, type_of, 1);
+	t->set(0x46, enumerate_variable, 1);
+	t->set(0x4E, get_member, 2);
+	t->set(0x4F, set_member, 3);
+	t->set(0x52, call_method_action, 3);
+	t->set(0x53, new_method, 3);
+	t->set(0x54, instance_of, 2);
+	t->set(0x55, enumerate_object, 1);
+	t->set(0x69, extends, 2);
+	t->set(0x81, clip_action<0>, 0);
+	t->set(0x83, clip_action<0>, 0);
+	t->set(0x8B, set_target_action, 0);
+	t->set(0x8C, clip_action<0>, 0);
+	t->set(0x8D, clip_action<1>, 1);
+	t->set(0x8E, define_function2, 0);
+	t->set(0x9A, clip_action<2>, 2);
+	t->set(0x9B, define_function, 0);
+	t->set(0x9E, clip_action<1>, 1);
+	t->set(0x9F, clip_action<1>, 1);
+}
+
+} // namespace swfrt

@@ -1,0 +1,52 @@
+#ifndef SWFRT_PLAYER_AS_ARRAY_H
+#define SWFRT_PLAYER_AS_ARRAY_H
+
+#include "swfrt/base/array.h"
+#include "swfrt/base/kx_string.h"
+#include "swfrt/player/as_object.h"
+
+namespace swfrt
+{
+
+//! The ActionScript Array: dense indexed elements beside ordinary named members. Names made of
+//! decimal digits only (and the empty name) are indices; indices beyond k_max_index are kept
+//! as named members, so a script cannot make the array allocate without bound.
+class as_array : public as_object
+{
+public:
+	enum { class_id = 16 };
+	static constexpr int k_max_index = 99999;
+
+	explicit as_array(player* p);
+	~as_array() override;
+
+	bool is(int type_id) const override { return type_id == class_id || as_object::is(type_id); }
+	//! The elements' texts joined with ","; valid until the next call.
+	const char* to_string() override;
+	bool set_member(const kx_stringi& name, const as_value& value) override;
+	bool get_member(const kx_stringi& name, as_value* out) override;
+	bool set_member(int index, const as_value& value) override;
+	bool get_member(int index, as_value* out) override;
+	void enumerate(as_environment* env) override;
+	void clear_refs(visited_set* visited, as_object* target) override;
+	void this_alive() override;
+
+	int size() const { return m_values.size(); }
+	void push(const as_value& value);
+	//! The last element, removed; false for an empty array.
+	bool pop(as_value* out);
+
+	//! The index a name stands for: -1 when it is not an index name or lies beyond k_max_index.
+	static int get_index(const char* name);
+
+private:
+	//! Grows to n elements: the capacity becomes n + n/2 when short.
+	bool grow(int n);
+
+	kx_string m_string_value;
+	array<as_value> m_values;
+};
+
+} // namespace swfrt
+
+#endif
