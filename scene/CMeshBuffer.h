@@ -1,0 +1,70 @@
+#ifndef PELUNE_SCENE_CMESHBUFFER_H
+#define PELUNE_SCENE_CMESHBUFFER_H
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "core/IReferenceCounted.h"
+#include "core/Types.h"
+#include "video/driver/CPrimitiveStream.h"
+#include "video/driver/CVertexStreams.h"
+
+namespace pelune
+{
+namespace collada
+{
+struct SBufferConfig;
+struct SMesh;
+} // namespace collada
+
+namespace video
+{
+class CDriverBinding;
+class IVideoDriver;
+} // namespace video
+
+namespace scene
+{
+
+class IResourceImage;
+
+//! One drawable piece of geometry: vertex streams, one primitive stream and the driver's
+//! binding state for drawing them. The count starts at 0: buffers are always held through
+//! intrusive_ptr.
+class CMeshBuffer : public IReferenceCounted
+{
+public:
+	//! An empty buffer for builders that fill the streams themselves.
+	CMeshBuffer();
+
+	//! The buffer of record index of a model mesh, or null (with a log line) when the
+	//! record does not fit the image: counts, slots, vertex ranges and index values are
+	//! checked first, so a refused record creates nothing. The GPU buffers are cached in
+	//! the record's slots, so every buffer built from the same mesh shares them.
+	static boost::intrusive_ptr<CMeshBuffer> create(video::IVideoDriver* driver, IResourceImage& image,
+		const collada::SMesh& mesh, u32 index, const collada::SBufferConfig& vertexConfig,
+		const collada::SBufferConfig& indexConfig);
+
+	//! Draws from the same GPU buffers, with copies of the stream set and primitive stream
+	//! and no driver binding.
+	boost::intrusive_ptr<CMeshBuffer> clone() const;
+
+	boost::intrusive_ptr<video::CVertexStreams> VertexStreams;
+	video::CPrimitiveStream PrimitiveStream;
+	//! Created by the driver the first time it draws the buffer; owned; never copied.
+	video::CDriverBinding* DriverBinding;
+	//! 1 for vertex data rewritten while the program runs, 0 for static geometry.
+	u8 IsDynamic;
+
+protected:
+	~CMeshBuffer() override;
+	void onDelete() override;
+
+private:
+	CMeshBuffer(const CMeshBuffer&) = delete;
+	CMeshBuffer& operator=(const CMeshBuffer&) = delete;
+};
+
+} // namespace scene
+} // namespace pelune
+
+#endif
