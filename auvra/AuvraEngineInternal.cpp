@@ -5,6 +5,9 @@
 #include "auvra/AuvraTrace.h"
 #include "auvra/DataObj.h"
 #include "auvra/DecoderInterface.h"
+#include "auvra/DriverQSA.h"
+#include "auvra/EmitterObj.h"
+#include "auvra/FileSystemInterface.h"
 #include "auvra/StreamInterface.h"
 
 namespace auvra
@@ -19,11 +22,72 @@ AuvraEngineInternal* GetAuvraEngineInternal()
 	return AuvraEngineInternal::s_auvraEngineInternal;
 }
 
+namespace
+{
+
+// Room for the emitters one pass may reclaim without allocating.
+const std::size_t kDeadEmitterRoom = 128;
+
+} // namespace
+
 AuvraEngineInternal::AuvraEngineInternal()
-	: m_streamFactories(), m_streamFactoryCount(0), m_decoderFactories(), m_decoderFactoryCount(0), m_nextSlot(0)
+	: m_streamFactories(), m_streamFactoryCount(0), m_decoderFactories(), m_decoderFactoryCount(0), m_nextSlot(0),
+	  m_driver(nullptr), m_masterGain(RestingRamp(1.0f)), m_listenerPosition(), m_listenerVelocity(),
+	  m_listenerOrientation(), m_generalParameters{0.0f, 0.0f, 0}, m_dirty(), m_suspendCount(0),
+	  m_priorityBanks(kPriorityBankCount)
 {
 	for (std::atomic<uint32_t>& stamp : m_slotStamps)
 		stamp.store(0);
+	for (int g = 0; g < kAuvraGroupCount; ++g)
+	{
+		m_groupGains[g] = RestingRamp(1.0f);
+		m_combinedGains[g] = 1.0f;
+	}
+	m_deadEmitters.reserve(kDeadEmitterRoom);
+}
+
+void AuvraEngineInternal::Initialize()
+{
+	if (!m_driver)
+		m_driver = CreateDriver();
+	FileSystemInterface::GetInstance();
+}
+
+void AuvraEngineInternal::SetDriver(DriverInterface* driver)
+{
+	Mutex::Scoped lock(m_mutex);
+	if (!m_driver)
+		m_driver = driver;
+}
+
+void AuvraEngineInternal::Suspend()
+{
+	Mutex::Scoped lock(m_mutex);
+	if (!m_driver)
+		return;
+	if (m_suspendCount == 0)
+		m_driver->Suspend();
+	++m_suspendCount;
+}
+
+void AuvraEngineInternal::Resume()
+{
+	Mutex::Scoped lock(m_mutex);
+	if (!m_driver || m_suspendCount == 0)
+		return;
+	if (m_suspendCount > 1)
+	{
+		--m_suspendCount;
+		return;
+	}
+	m_driver->Resume();
+	m_suspendCount = 0;
+}
+
+bool AuvraEngineInternal::IsSuspended()
+{
+	Mutex::Scoped lock(m_mutex);
+	return m_suspendCount > 0;
 }
 
 AuvraEngineInternal::~AuvraEngineInternal()
@@ -35,6 +99,8 @@ AuvraEngineInternal::~AuvraEngineInternal()
 		ReleaseDataObject(static_cast<DataObj*>(entry.second));
 	m_pendingData.Forget();
 	m_workQueue.clear();
+	AuvraDelete(m_driver);
+	m_driver = nullptr;
 	if (s_auvraEngineInternal == this)
 		s_auvraEngineInternal = nullptr;
 	m_emitters.Clear();
@@ -112,7 +178,7 @@ EmitterHandle AuvraEngineInternal::MakeEmitterHandle(Handlable* object)
 	return EmitterHandle(object->GetId(), &s_auvraEngineInternal, object, GetSlotStamp(slot), slot);
 }
 
-DataObj* AuvraEngineInternal::GetDataObject(DataHandle& handle)
+DataObj* AuvraEngineInternal::GetDataObject(Handle& handle)
 {
 	uint32_t stamp;
 	uint32_t slot;
@@ -132,7 +198,7 @@ DataObj* AuvraEngineInternal::GetDataObject(DataHandle& handle)
 	return static_cast<DataObj*>(object);
 }
 
-Handlable* AuvraEngineInternal::GetEmitterObject(EmitterHandle& handle)
+Handlable* AuvraEngineInternal::GetEmitterObject(Handle& handle)
 {
 	uint32_t stamp;
 	uint32_t slot;
@@ -208,14 +274,14 @@ void AuvraEngineInternal::AddEmitterObject(Handlable* emitter)
 	m_pendingEmitters.Add(emitter);
 }
 
-void AuvraEngineInternal::IncreaseDataObjectRefCount(DataHandle& handle)
+void AuvraEngineInternal::IncreaseDataObjectRefCount(Handle& handle)
 {
 	AccessController::Read access(m_dataAccess);
 	if (DataObj* source = GetDataObject(handle))
 		source->Retain();
 }
 
-void AuvraEngineInternal::DecreaseDataObjectRefCount(DataHandle& handle)
+void AuvraEngineInternal::DecreaseDataObjectRefCount(Handle& handle)
 {
 	AccessController::Read access(m_dataAccess);
 	if (DataObj* source = GetDataObject(handle))
@@ -225,14 +291,14 @@ void AuvraEngineInternal::DecreaseDataObjectRefCount(DataHandle& handle)
 	}
 }
 
-void AuvraEngineInternal::IncreaseEmitterObjectRefCount(EmitterHandle& handle)
+void AuvraEngineInternal::IncreaseEmitterObjectRefCount(Handle& handle)
 {
 	AccessController::Read access(m_emitterAccess);
 	if (Handlable* emitter = GetEmitterObject(handle))
 		emitter->Retain();
 }
 
-void AuvraEngineInternal::DecreaseEmitterObjectRefCount(EmitterHandle& handle)
+void AuvraEngineInternal::DecreaseEmitterObjectRefCount(Handle& handle)
 {
 	AccessController::Read access(m_emitterAccess);
 	if (Handlable* emitter = GetEmitterObject(handle))

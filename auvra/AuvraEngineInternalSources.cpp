@@ -6,6 +6,7 @@
 #include "auvra/AuvraTrace.h"
 #include "auvra/DataObj.h"
 #include "auvra/DecoderCursorInterface.h"
+#include "auvra/EmitterObj.h"
 #include "auvra/StreamCursorInterface.h"
 #include "auvra/StreamMemoryBufferParams.h"
 
@@ -444,8 +445,10 @@ void AuvraEngineInternal::KillSourceEmitters(DataObj* source)
 			if (emitter)
 				BumpSlotStamp(uint32_t(emitter->GetSlot()));
 		}
+		if (emitter)
+			KillEmitter(static_cast<EmitterObj*>(emitter));
+		// The kill unregisters it; an id whose emitter is already gone goes here.
 		source->UnregisterEmitter(id);
-		AuvraDelete(emitter);
 	}
 }
 

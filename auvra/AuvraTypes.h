@@ -8,6 +8,8 @@ namespace auvra
 
 //! A free 32-bit word a caller keeps with a data source (-1 at creation).
 typedef int32_t DataHandleUserData;
+//! The same for an emitter.
+typedef int32_t EmitterHandleUserData;
 
 //! Flags of an asynchronous load: the low 16 bits are the load kind (0 plain, 1 copy the
 //! stream into memory, 2 decode to raw PCM); bit 16 asks the loading utilities for an

@@ -6,16 +6,15 @@
 namespace auvra
 {
 
-//! Handle of a data source: every live copy keeps one reference on the object.
+//! Handle of a data source.
 class DataHandle : public Handle
 {
 public:
 	DataHandle() = default;
-	//! Retains the object when one is given, otherwise counts through the engine by id.
-	DataHandle(int64_t id, AuvraEngineInternal** engine, Handlable* object, uint32_t stamp, uint32_t slot);
-	DataHandle(const DataHandle& other);
-	DataHandle& operator=(const DataHandle& other);
-	~DataHandle() override;
+	DataHandle(int64_t id, AuvraEngineInternal** engine, Handlable* object, uint32_t stamp, uint32_t slot)
+		: Handle(id, engine, object, stamp, slot, KIND_DATA)
+	{
+	}
 };
 
 } // namespace auvra

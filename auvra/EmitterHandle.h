@@ -6,16 +6,15 @@
 namespace auvra
 {
 
-//! Handle of an emitter: every live copy keeps one reference on the object.
+//! Handle of an emitter.
 class EmitterHandle : public Handle
 {
 public:
 	EmitterHandle() = default;
-	//! Retains the object when one is given, otherwise counts through the engine by id.
-	EmitterHandle(int64_t id, AuvraEngineInternal** engine, Handlable* object, uint32_t stamp, uint32_t slot);
-	EmitterHandle(const EmitterHandle& other);
-	EmitterHandle& operator=(const EmitterHandle& other);
-	~EmitterHandle() override;
+	EmitterHandle(int64_t id, AuvraEngineInternal** engine, Handlable* object, uint32_t stamp, uint32_t slot)
+		: Handle(id, engine, object, stamp, slot, KIND_EMITTER)
+	{
+	}
 };
 
 } // namespace auvra

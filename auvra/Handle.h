@@ -12,11 +12,22 @@ class Handlable;
 //! Value handle of an engine object: its id, a cached pointer trusted only while the
 //! engine's stamp for the handle's slot is unchanged, and a link to the engine singleton
 //! pointer, which reads null once the engine is gone. The invalid handle has id -1.
+//! Every live copy keeps one reference on the object, counted through the engine.
 class Handle
 {
 public:
+	//! Which of the engine's tables the object lives in.
+	enum Kind
+	{
+		KIND_DATA,
+		KIND_EMITTER
+	};
+
 	Handle();
-	Handle(int64_t id, AuvraEngineInternal** engine, Handlable* object, uint32_t stamp, uint32_t slot);
+	//! Retains the object when one is given, otherwise counts through the engine by id.
+	Handle(int64_t id, AuvraEngineInternal** engine, Handlable* object, uint32_t stamp, uint32_t slot, Kind kind);
+	Handle(const Handle& other);
+	Handle& operator=(const Handle& other);
 	virtual ~Handle();
 
 	virtual int64_t GetId() const;
@@ -31,14 +42,16 @@ public:
 	//! The engine, or null when the handle has no link or the engine is destroyed.
 	AuvraEngineInternal* GetEngine() const { return m_engine ? *m_engine : nullptr; }
 
-protected:
-	void CopyFields(const Handle& other);
+private:
+	void CountUp();
+	void CountDown();
 
 	int64_t m_id;
 	uint32_t m_stamp;
 	uint32_t m_slot;
 	Handlable* m_object;
 	AuvraEngineInternal** m_engine;
+	Kind m_kind;
 };
 
 } // namespace auvra

@@ -2,8 +2,9 @@
 #define KV_TESTS_AUVRA_ENGINEFIXTURE_H
 
 // An engine with the stream types 0 (memory) and 1 (file) and the decoder types 0 (raw),
-// 1 to 3 (not built here, empty) and 4 (empty), as the library numbers them; source passes
-// are run by hand or by an update thread.
+// 1 to 3 (not built here, empty) and 4 (empty), as the library numbers them, playing
+// through a driver that the test mixes by hand; source and emitter passes are run by hand
+// or by an update thread.
 
 #include <chrono>
 #include <string>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "AuvraFixtures.h"
+#include "TestDriver.h"
 #include "auvra/AuvraEngineInternal.h"
+#include "auvra/EmitterObj.h"
 #include "auvra/AuvraMemory.h"
 #include "auvra/DataObj.h"
 #include "auvra/DecoderRaw.h"
@@ -23,7 +26,22 @@
 namespace auvratest
 {
 
-//! A stand-in emitter that records the order in which the engine destroys emitters.
+//! An engine that records the ids of the emitters it destroys, in order.
+class RecordingEngine : public auvra::AuvraEngineInternal
+{
+public:
+	explicit RecordingEngine(std::vector<int64_t>* deaths) : m_deaths(deaths) {}
+	void KillEmitter(auvra::EmitterObj* emitter) override
+	{
+		m_deaths->push_back(emitter->GetId());
+		AuvraEngineInternal::KillEmitter(emitter);
+	}
+
+private:
+	std::vector<int64_t>* m_deaths;
+};
+
+//! A bare object that records when a container deletes it.
 class RecordingEmitter : public auvra::Handlable
 {
 public:
@@ -46,7 +64,10 @@ protected:
 	void SetUp() override
 	{
 		ensureFixtures();
-		engine = auvra::GetAuvraEngineInternal();
+		engine = auvra::AuvraNew<RecordingEngine>(&deaths);
+		auvra::AuvraEngineInternal::s_auvraEngineInternal = engine;
+		driver = auvra::AuvraNew<TestDriver>();
+		engine->SetDriver(driver);
 		ASSERT_EQ(0, engine->RegisterStreamType(auvra::StreamMemoryBufferFactory));
 		ASSERT_EQ(1, engine->RegisterStreamType(auvra::StreamCFileFactory));
 		ASSERT_EQ(0, engine->RegisterDecoderType(auvra::DecoderRawFactory));
@@ -117,21 +138,18 @@ protected:
 		return source ? source->GetRefCount() : -100;
 	}
 
-	//! A stand-in emitter made from the source, filed as emitter creation files it.
+	//! An emitter of the source that no handle holds.
 	int64_t addEmitter(auvra::DataHandle& source)
 	{
-		const int64_t id = engine->GetFreeEmitterObjectId();
-		const uint32_t slot = engine->TakeSlot();
-		engine->AddEmitterObject(auvra::AuvraNew<RecordingEmitter>(id, int32_t(slot), &deaths));
-		auvra::AccessController::Read access(engine->GetDataAccess());
-		engine->GetDataObject(source)->RegisterEmitter(id);
-		return id;
+		return engine->CreateEmitter(source, 0, nullptr).GetId();
 	}
 
 	auvra::AuvraEngineInternal* engine = nullptr;
+	//! Owned by the engine.
+	TestDriver* driver = nullptr;
 	std::string monoPath;
 	std::vector<unsigned char> monoBytes;
-	//! Ids of destroyed stand-in emitters, in order; alive until the engine is gone.
+	//! Ids of destroyed emitters, in order; alive until the engine is gone.
 	std::vector<int64_t> deaths;
 };
 
