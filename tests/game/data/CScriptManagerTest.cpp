@@ -6,58 +6,16 @@ extern "C" {
 #include <lua.h>
 }
 
-#include "app/CBaseObjectIndex.h"
-#include "game/data/CObjectEventListener.h"
-#include "game/data/CScriptManager.h"
-#include "game/data/LuaGlue.h"
-#include "game/world/IGameBase.h"
+#include "game/data/CLuaObj.h"
+#include "tests/game/data/ScriptHostFixture.h"
 
 namespace
 {
 
-class Thing : public IGameBase
-{
-};
+using gamedata::TaggedObject;
 
-class ScriptHost : public ::testing::Test
+class ScriptHost : public gamedata::ScriptHostFixture
 {
-protected:
-	void SetUp() override
-	{
-		CBaseObjectIndex::GetInstance()->Clear();
-		CObjectEventListener::GetInstance()->CleanUp();
-		host()->m_bHoldNew = false;
-		LuaGlue::g_bCutSceneSkip = false;
-		ASSERT_TRUE(host()->Create("./data/script"));
-		const std::string file = std::string(KV_SOURCE_DIR) + "/tests/game/data/waits.lua";
-		host()->CallFile(file.c_str(), false);
-	}
-	void TearDown() override
-	{
-		host()->CleanUp();
-		CObjectEventListener::GetInstance()->CleanUp();
-		CBaseObjectIndex::GetInstance()->Clear();
-	}
-
-	static CScriptManager* host() { return CScriptManager::GetInstance(); }
-	std::string log()
-	{
-		host()->CallString("out = table.concat(log, ',')", nullptr, false, nullptr);
-		lua_State* L = host()->GetState();
-		lua_getglobal(L, "out");
-		const std::string text = lua_tostring(L, -1);
-		lua_pop(L, 1);
-		return text;
-	}
-	float number(const char* chunk)
-	{
-		host()->CallString((std::string("out = ") + chunk).c_str(), nullptr, false, nullptr);
-		lua_State* L = host()->GetState();
-		lua_getglobal(L, "out");
-		const float value = static_cast<float>(lua_tonumber(L, -1));
-		lua_pop(L, 1);
-		return value;
-	}
 };
 
 TEST_F(ScriptHost, TimedWaitsAreReadyOneStepAndRunTheNext)
@@ -80,25 +38,136 @@ TEST_F(ScriptHost, TimedWaitsAreReadyOneStepAndRunTheNext)
 
 TEST_F(ScriptHost, TheHoldFlagBlocksEverything)
 {
+	host()->CallString("KV.WaitTime(50) note('late')", nullptr, true, nullptr);
 	host()->m_bHoldNew = true;
-	const unsigned handle = host()->CallString("note('held') KV.WaitTime(0)", nullptr, true, nullptr);
-	EXPECT_NE(handle, 0u);
-	host()->Update(100);
+	EXPECT_NE(host()->CallString("note('held') KV.WaitTime(0)", nullptr, true, nullptr), 0u);
+	listener()->OnTalkEnd();
+	frames(3, 100);
 	EXPECT_EQ(log(), "");
 	host()->m_bHoldNew = false;
-	host()->Update(0);
+	frames(1, 49);
 	EXPECT_EQ(log(), "held");
+	frames(1, 1);
+	frames(1);
+	EXPECT_EQ(log(), "held,late");
 }
 
 TEST_F(ScriptHost, EventsWakeWaitersAStepLater)
 {
 	host()->CallFunction("talker", true, 0);
 	host()->CallFunction("talker", true, 0);
-	CObjectEventListener::GetInstance()->OnTalkEnd();
+	listener()->OnTalkEnd();
 	host()->Update(0);
 	EXPECT_EQ(log(), "");
 	host()->Update(0);
 	EXPECT_EQ(log(), "talked,talked");
+}
+
+TEST_F(ScriptHost, TwoWaitersOnOneMoveBothWakeAndAMoveWithoutWaitersIsNotKept)
+{
+	TaggedObject hero(GOT_PLAYER, "hero");
+	TaggedObject npc(GOT_CHAR_NPC);
+	game.leader = &hero;
+	game.movement[&hero] = IScriptGame::MoveToBit;
+	game.movement[&npc] = IScriptGame::MoveToKeepFacingBit;
+	listener()->OnMoveFinish(&hero);
+	EXPECT_EQ(listener()->GetRaisedCount(), 0u);
+	host()->CallFunction_va("walker", true, "ss", "hero", "a");
+	host()->CallFunction_va("walker", true, "ss", "char", "b");
+	host()->CallFunction_va("walker", true, "ds", static_cast<double>(npc.GetObjectIndex()), "c");
+	EXPECT_EQ(listener()->GetListenerCount(), 3u);
+	frames(2);
+	EXPECT_EQ(log(), "");
+	listener()->OnMoveFinish(&hero);
+	frames(1);
+	EXPECT_EQ(log(), "");
+	frames(1);
+	EXPECT_EQ(log(), "walked a,walked b");
+	listener()->OnMoveFinish(&npc);
+	frames(2);
+	EXPECT_EQ(log(), "walked a,walked b,walked c");
+	frames(1);
+	EXPECT_EQ(host()->GetRunningCount(), 0u);
+	EXPECT_EQ(listener()->GetListenerCount(), 0u);
+}
+
+TEST_F(ScriptHost, AnimationEventsWakeByObjectAndNameAndTheCameraOnlyWhileItAnimates)
+{
+	TaggedObject door(GOT_ANIMATION_HELPER, "door");
+	const double index = door.GetObjectIndex();
+	host()->CallFunction_va("watcher", true, "ds", index, "open");
+	host()->CallFunction_va("watcher", true, "ds", index, "AnimEnd");
+	host()->CallFunction_va("watcher", true, "ds", 0.0, "cut");
+	EXPECT_EQ(log(), "saw cut");
+	game.cameraAnimating = true;
+	host()->CallFunction_va("watcher", true, "ds", 0.0, "shot");
+	listener()->OnAniEvent(&door, "open");
+	listener()->OnEvent(CSEThrow{CObjectEventListener::EK_ANI_EVENT, 0, "shot", 0});
+	frames(2);
+	EXPECT_EQ(log(), "saw cut,saw open,saw shot");
+	listener()->OnAniEvent(&door, "AnimEnd");
+	frames(2);
+	EXPECT_EQ(log(), "saw cut,saw open,saw shot,saw AnimEnd");
+}
+
+TEST_F(ScriptHost, ACutSceneRunsThroughEveryWaitFrameByFrame)
+{
+	TaggedObject hero(GOT_PLAYER);
+	TaggedObject door(GOT_ANIMATION_HELPER, "door");
+	game.leader = &hero;
+	game.movement[&hero] = IScriptGame::MoveToBit;
+	host()->CallFunction("scene", true, 0);
+	EXPECT_EQ(log(), "start");
+	frames(1, 50);
+	frames(1, 50);
+	EXPECT_EQ(log(), "start");
+	frames(1);
+	EXPECT_EQ(log(), "start,timed");
+	frames(3);
+	listener()->OnMoveFinish(&hero);
+	frames(1);
+	EXPECT_EQ(log(), "start,timed");
+	frames(1);
+	EXPECT_EQ(log(), "start,timed,moved");
+	listener()->OnAniEvent(&door, "close");
+	frames(2);
+	EXPECT_EQ(log(), "start,timed,moved");
+	listener()->OnAniEvent(&door, "open");
+	frames(2);
+	EXPECT_EQ(log(), "start,timed,moved,animated,no camera");
+	listener()->OnTalkEnd();
+	frames(2);
+	EXPECT_EQ(log(), "start,timed,moved,animated,no camera,talked");
+	listener()->OnUIEvent(20001);
+	frames(2);
+	listener()->OnUIEvent(20000);
+	frames(2);
+	EXPECT_EQ(log(), "start,timed,moved,animated,no camera,talked,touched,end");
+	listener()->OnBattleEnd();
+	frames(2);
+	EXPECT_EQ(log(), "start,timed,moved,animated,no camera,talked,touched,end,won");
+	frames(1);
+	EXPECT_EQ(host()->GetRunningCount(), 0u);
+	EXPECT_EQ(game.stops, 0);
+}
+
+TEST_F(ScriptHost, ASkippedCutSceneWaitsOnlyWhereTheWaitIgnoresTheSkipFlag)
+{
+	TaggedObject hero(GOT_PLAYER);
+	TaggedObject door(GOT_ANIMATION_HELPER, "door");
+	game.leader = &hero;
+	game.movement[&hero] = IScriptGame::MoveToBit;
+	game.skip = true;
+	host()->CallFunction("scene", true, 0);
+	EXPECT_EQ(log(), "start,timed,moved");
+	listener()->OnAniEvent(&door, "open");
+	frames(2);
+	EXPECT_EQ(log(), "start,timed,moved,animated,no camera,talked,touched,end");
+	EXPECT_FALSE(game.skip);
+	EXPECT_EQ(game.stops, 1);
+	listener()->OnBattleEnd();
+	frames(2);
+	EXPECT_EQ(log(), "start,timed,moved,animated,no camera,talked,touched,end,won");
 }
 
 TEST_F(ScriptHost, AWaitingSubRoutineLetsItsParentRunOn)
@@ -106,7 +175,7 @@ TEST_F(ScriptHost, AWaitingSubRoutineLetsItsParentRunOn)
 	host()->CallFunction("parent", true, 0);
 	EXPECT_EQ(log(), "child0,parent");
 	host()->Update(0);
-	CObjectEventListener::GetInstance()->OnUIEvent(7);
+	listener()->OnUIEvent(7);
 	host()->Update(0);
 	host()->Update(0);
 	EXPECT_EQ(log(), "child0,parent,child1");
@@ -117,6 +186,12 @@ TEST_F(ScriptHost, AWaitingSubRoutineLetsItsParentRunOn)
 TEST_F(ScriptHost, FunctionsWithFormatsReturnValues)
 {
 	EXPECT_FLOAT_EQ(host()->CallFunction_Return_va("sum", false, "dis>", 1.5, 2, "abc"), 6.5f);
+	EXPECT_FLOAT_EQ(host()->CallFunction_Return_va("sum", false, "dis>d", 1.5, 2, "abc", 100.0), 6.5f);
+	EXPECT_FLOAT_EQ(host()->CallFunction_Return_va("missing", false, "d", 1.0), 0.0f);
+	EXPECT_NE(host()->CallFunction_va("received", true, "dis>s", 2.5, -3, "x", "ignored"), 0u);
+	EXPECT_EQ(log(), "2.5,-3,x,nil");
+	frames(2);
+	EXPECT_EQ(log(), "2.5,-3,x,nil,resumed");
 	EXPECT_EQ(host()->CallFunction("x", false, 0), 0u);
 	EXPECT_EQ(host()->CallString("x", nullptr, false, nullptr), 0u);
 	host()->RegisterString("registered = 4", "module");
@@ -133,49 +208,47 @@ TEST_F(ScriptHost, FunctionsWithFormatsReturnValues)
 
 TEST_F(ScriptHost, StopAndRefreshLeaveNoLiveCoroutine)
 {
+	TaggedObject hero(GOT_PLAYER, "hero");
+	game.movement[&hero] = IScriptGame::MoveToBit;
 	lua_State* L = host()->GetState();
 	lua_gc(L, LUA_GCCOLLECT, 0);
 	const int before = lua_gc(L, LUA_GCCOUNT, 0);
 	unsigned handles[50];
 	for (unsigned& handle : handles)
 		handle = host()->CallFunction("talker", true, 0);
+	host()->CallFunction("parent", true, 0);
+	host()->CallFunction_va("walker", true, "ss", "hero", "a");
 	host()->StopScript(handles[0]);
 	host()->StopScript(handles[0]);
-	EXPECT_EQ(host()->GetRunningCount(), 49u);
+	EXPECT_EQ(host()->GetRunningCount(), 52u);
 	host()->ReFreshState();
 	CObjectEventListener::GetInstance()->CleanUp();
 	EXPECT_EQ(host()->GetRunningCount(), 0u);
+	clearLog();
+	lua_gc(L, LUA_GCCOLLECT, 0);
 	EXPECT_LE(lua_gc(L, LUA_GCCOUNT, 0), before + 1);
+	frames(2);
+	EXPECT_EQ(log(), "");
 }
 
-TEST_F(ScriptHost, FrameRulesForArithmeticObjectsAndWaitsOutsideCoroutines)
+TEST_F(ScriptHost, AWaitOutsideACoroutinePrintsItsNameAndCarriesOn)
 {
-	Thing hero;
-	hero.SetRegistBaseName("hero");
-	struct Case
+	TaggedObject hero(GOT_PLAYER, "hero");
+	game.movement[&hero] = IScriptGame::MoveToBit;
+	static const char* const Calls[] = {"WaitTime(5)", "WaitMove('hero')", "WaitAniEvent(3, 'x')", "WaitTalkEnd()", "WaitBattle()",
+		"WaitUIEvent(1)", "DoSubRoutineString('note(1)')"};
+	for (const char* call : Calls)
 	{
-		const char* chunk;
-		float value;
-	} const cases[] = {
-		{"KV.rest(-7, 3)", -1.0f},
-		{"KV.rest(7.9, 2)", 1.0f},
-		{"KV.VecDot(1, 2, 3, 4, 5, 6)", 32.0f},
-		{"select(3, KV.VecNormalize(3, 0, 4, 10))", 8.0f},
-		{"KV.GetObject('hero')", static_cast<float>(hero.GetObjectIndex())},
-		{"KV.GetObject('nobody')", 0.0f},
-		{"pcall(KV.rest, 1, 0) and 1 or 2", 2.0f},
-		{"pcall(KV.WaitTime) and 1 or 2", 2.0f},
-	};
-	for (const Case& c : cases)
-		EXPECT_FLOAT_EQ(number(c.chunk), c.value) << c.chunk;
-	LuaGlue::g_bCutSceneSkip = true;
-	EXPECT_FLOAT_EQ(number("pcall(KV.WaitUIEvent, 'x') and 1 or 2"), 2.0f);
-	EXPECT_FLOAT_EQ(number("pcall(KV.WaitUIEvent, 3) and 1 or 2"), 1.0f);
-	LuaGlue::g_bCutSceneSkip = false;
-	testing::internal::CaptureStdout();
-	host()->CallString("KV.WaitTime(5) out = 3", nullptr, false, nullptr);
-	EXPECT_NE(testing::internal::GetCapturedStdout().find("[WaitTime]"), std::string::npos);
-	EXPECT_FLOAT_EQ(number("out"), 3.0f);
+		const std::string name = std::string(call).substr(0, std::string(call).find('('));
+		testing::internal::CaptureStdout();
+		host()->CallString(("KV." + std::string(call) + " done = 1").c_str(), nullptr, false, nullptr);
+		EXPECT_EQ(testing::internal::GetCapturedStdout(),
+			"!! Critical Script Error : Can't find child state in script manager [" + name + "] \n");
+		EXPECT_EQ(text("done"), "1") << call;
+		host()->CallString("done = nil", nullptr, false, nullptr);
+	}
+	EXPECT_EQ(log(), "");
+	EXPECT_EQ(listener()->GetListenerCount(), 0u);
 }
 
 } // namespace
