@@ -346,19 +346,6 @@ boost::intrusive_ptr<CImage> CCommonGLDriver::createScreenShot()
 	return result;
 }
 
-u32 CCommonGLDriver::drawImpl(const boost::intrusive_ptr<CVertexStreams>&, const CPrimitiveStream&, CDriverBinding**)
-{
-	// stand-in until GL draw submission is built
-	return 0;
-}
-
-void CCommonGLDriver::commitCurrentMaterial()
-{
-	// stand-in until shader program commitment is built: the render state of pass 0 only.
-	if (CurrentMaterial)
-		applyRenderStates(CurrentMaterial, CurrentTechnique, 0);
-}
-
 void CCommonGLDriver::commitMaterialRenderer(CMaterialRenderer* renderer)
 {
 	if (!renderer || CurrentTechnique >= renderer->getTechniqueCount())

@@ -112,10 +112,8 @@ public:
 	//! Applies a material's pass unless the same single-pass technique is still committed.
 	void applyRenderStates(CMaterial* material, u8 technique, u8 pass);
 
-	// --- draws and materials (their GL side is the shader commitment's) ---
-	u32 drawImpl(const boost::intrusive_ptr<CVertexStreams>&, const CPrimitiveStream&, CDriverBinding**) override;
+	// --- draws and materials (their programmable side is CProgrammableGLDriver's) ---
 	u32 getMaximalPrimitiveCount() const override { return 0xFFFF; }
-	void commitCurrentMaterial() override;
 	void commitMaterialRenderer(CMaterialRenderer* renderer) override;
 
 	// --- textures ---

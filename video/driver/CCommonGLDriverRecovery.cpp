@@ -49,8 +49,9 @@ void CCommonGLDriver::forgetGLObjects()
 	for (CRenderTarget* target : OffscreenTargets)
 		target->forgetGLObject();
 	clearBufferMap();
-	// A new context starts from GL's defaults.
+	// A new context starts from GL's defaults, with no program in use.
 	Shadow = SCommonShadowState();
+	CurrentShader = 0;
 	for (auto& unit : BoundTextures)
 		std::fill(unit, unit + MaxTextureUnits, nullptr);
 }

@@ -10,7 +10,8 @@ namespace video
 {
 
 CProgrammableGLDriver::CProgrammableGLDriver(IDevice* device)
-	: CCommonGLDriver(device, new CGLSLShaderManager()), MaxVertexAttributes(0), ShaderTransformDirty(0xFFFFFFFFu)
+	: CCommonGLDriver(device, new CGLSLShaderManager()), MaxVertexAttributes(0), ShaderTransformDirty(0xFFFFFFFFu),
+	  DirectTextureUnits(0)
 {
 }
 
@@ -70,12 +71,6 @@ void CProgrammableGLDriver::fixUpProjectionMatrix(core::CMatrix4<f32>& m) const
 		m[13] = -m[13];
 	}
 	fixUpProjectionMatrixOrientation(m);
-}
-
-void CProgrammableGLDriver::restoreShadowState()
-{
-	restoreRenderState();
-	disableTextures(0);
 }
 
 bool CProgrammableGLDriver::driverInit(const core::dimension2d<s32>&)

@@ -28,6 +28,7 @@ enum E_GL_EXTENSION
 	EGLE_EXT_packed_depth_stencil = 292,
 	EGLE_OES_depth24 = 386,
 	EGLE_OES_depth32 = 387,
+	EGLE_OES_element_index_uint = 388,
 	EGLE_OES_rgb8_rgba8 = 392,
 	EGLE_OES_stencil1 = 393,
 	EGLE_OES_stencil4 = 394,

@@ -84,6 +84,23 @@ namespace video
 	X(void, TexParameterf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param)) \
 	X(void, TexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param)) \
 	X(void, TexSubImage2D, (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels), (target, level, xoffset, yoffset, width, height, format, type, pixels)) \
+	X(void, DisableVertexAttribArray, (GLuint index), (index)) \
+	X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count)) \
+	X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices), (mode, count, type, indices)) \
+	X(void, EnableVertexAttribArray, (GLuint index), (index)) \
+	X(void, Uniform1f, (GLint location, GLfloat v0), (location, v0)) \
+	X(void, Uniform1fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value)) \
+	X(void, Uniform1i, (GLint location, GLint v0), (location, v0)) \
+	X(void, Uniform1iv, (GLint location, GLsizei count, const GLint* value), (location, count, value)) \
+	X(void, Uniform2fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value)) \
+	X(void, Uniform2iv, (GLint location, GLsizei count, const GLint* value), (location, count, value)) \
+	X(void, Uniform3fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value)) \
+	X(void, Uniform3iv, (GLint location, GLsizei count, const GLint* value), (location, count, value)) \
+	X(void, Uniform4fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value)) \
+	X(void, Uniform4iv, (GLint location, GLsizei count, const GLint* value), (location, count, value)) \
+	X(void, UniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value), (location, count, transpose, value)) \
+	X(void, VertexAttrib4f, (GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w), (index, x, y, z, w)) \
+	X(void, VertexAttribPointer, (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer), (index, size, type, normalized, stride, pointer)) \
 	X(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
 
 //! The GL entry points the driver reaches, one table so that a test can wrap them (to count

@@ -37,6 +37,8 @@ bool isPowerOfTwo(u32 v) { return v != 0 && (v & (v - 1)) == 0; }
 
 } // namespace
 
+u8 IVideoDriver::DefaultAttribMap[EVA_COUNT];
+
 IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
 						   CMaterialRendererManager* materialRendererManager,
 						   CTextureManager* textureManager,

@@ -14,6 +14,7 @@
 #include "core/rect.h"
 #include "video/driver/CFPSCounter.h"
 #include "video/driver/ERenderStates.h"
+#include "video/driver/EVertexAttributes.h"
 #include "video/driver/IBuffer.h"
 #include "video/texture/EPixelFormat.h"
 
@@ -421,6 +422,9 @@ public:
 	}
 
 	u32 getRenderMode() const { return RenderMode; }
+
+	//! Scratch attribute map of a draw whose material has none: each attribute's last stream.
+	static u8 DefaultAttribMap[EVA_COUNT];
 
 protected:
 	//! Current material and technique become (m, t); applies the state unless already done.

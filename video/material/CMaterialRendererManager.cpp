@@ -3,6 +3,9 @@
 #include "video/material/IBatchBaker.h"
 #include "core/ProcessBuffer.h"
 #include "core/createUniqueName.h"
+#include "video/driver/IVideoDriver.h"
+#include "video/material/CGLSLShaderManager.h"
+#include "video/material/CNullShaderManager.h"
 #include "video/material/IShader.h"
 
 namespace pelune
@@ -151,6 +154,36 @@ void CMaterialRendererManager::removeAllBatchBaker()
 			if (const IShader* shader = renderer->getPasses()[p].Shader.get())
 				shader->resetBatchBaker();
 	}
+}
+
+const char* const CMaterialRendererManager::PinkVertexSource =
+	"attribute highp   vec4 Vertex;\n"
+	"uniform   mediump mat4 WorldViewProjectionMatrix;\n"
+	"void main(void)\n"
+	"{\n"
+	"    gl_Position = WorldViewProjectionMatrix * Vertex;\n"
+	"}\n";
+
+const char* const CMaterialRendererManager::PinkFragmentSource = "void main(void)\n"
+																 "{\n"
+																 "    gl_FragColor = vec4(0.8, 0.3, 0.5, 1.0);\n"
+																 "}\n";
+
+boost::intrusive_ptr<IShader> CMaterialRendererManager::createPinkWireFrameShader() const
+{
+	if (!Driver || !Driver->getShaderManager())
+		return nullptr;
+	const u32 type = static_cast<u32>(Driver->getDriverType());
+	IShaderManager* shaders = Driver->getShaderManager();
+	CNullShaderManager* null = type == EDT_NULL ? dynamic_cast<CNullShaderManager*>(shaders) : nullptr;
+	if (null)
+		return null->createShader("Pink Bad Shader");
+	// The programmable GL drivers: none of the fixed-function bits, one of the shader bits.
+	CGLSLShaderManager* glsl =
+		(type & 0x7u) == 0 && (type & 0x18u) != 0 ? dynamic_cast<CGLSLShaderManager*>(shaders) : nullptr;
+	if (glsl)
+		return glsl->createShader("Pink Bad Shader", PinkVertexSource, "", PinkFragmentSource, "");
+	return nullptr;
 }
 
 } // namespace video

@@ -101,6 +101,12 @@ public:
 	//! block the caller releases; null when none fits.
 	char* createUniqueName(const char* base) const;
 
+	//! The program "Pink Bad Shader" of the pink wireframe fallback, from the shader manager
+	//! of the driver's kind; null for a driver kind without one.
+	boost::intrusive_ptr<IShader> createPinkWireFrameShader() const;
+	static const char* const PinkVertexSource;
+	static const char* const PinkFragmentSource;
+
 private:
 	friend struct detail::materialrenderermanager::SProperties;
 

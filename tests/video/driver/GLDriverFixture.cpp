@@ -41,6 +41,11 @@ GLuint compile(GLenum type, const char* source)
 
 } // namespace
 
+std::vector<std::pair<const char*, const char*> > GLDriverTest::shaderSources()
+{
+	return {{"vert", VertexSource}, {"frag", TexturedSource}, {"frag", ColorSource}};
+}
+
 void GLDriverTest::SetUp()
 {
 	pelune::init();

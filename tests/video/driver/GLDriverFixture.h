@@ -2,6 +2,7 @@
 #define KV_TESTS_VIDEO_DRIVER_GLDRIVERFIXTURE_H
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,10 @@ namespace test
 //! on. Skips (saying why) only when no context can be made.
 class GLDriverTest : public ::testing::Test
 {
+public:
+	//! The stage ("vert" or "frag") and text of each program source the fixture draws with.
+	static std::vector<std::pair<const char*, const char*> > shaderSources();
+
 protected:
 	void SetUp() override;
 	void TearDown() override;
