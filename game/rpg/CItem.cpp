@@ -89,3 +89,9 @@ void CItem::MakeSerial()
 	drawn.insert(candidate);
 	m_nSerial = candidate;
 }
+
+void CItem::ReserveSerial(pelune::u32 serial)
+{
+	if (serial != 0)
+		drawnSerials().insert(serial);
+}

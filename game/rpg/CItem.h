@@ -29,6 +29,8 @@ public:
 	//! Gives shards and non-accessory equipment a serial (id x 10000 + 0..9999) that no
 	//! other item of this run has drawn; a full id keeps serial 0 with a log line.
 	void MakeSerial();
+	//! Marks a serial as taken (a loaded item), so MakeSerial never draws it.
+	static void ReserveSerial(pelune::u32 serial);
 	CItem GetItem() const { return *this; }
 
 	bool operator==(const CItem& o) const { return m_nID == o.m_nID; }
