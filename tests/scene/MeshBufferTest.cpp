@@ -12,8 +12,11 @@
 #include "scene/CMeshBuffer.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestShader.h"
 #include "video/driver/CDriverBinding.h"
 #include "video/driver/IVideoDriver.h"
+#include "video/material/CMaterialRenderer.h"
+#include "video/material/CMaterialRendererManager.h"
 
 using namespace scenetest;
 using collada::ESI_NORMAL;
@@ -385,4 +388,53 @@ TEST_F(MeshBuffer, MeshBoxIsTheUnionOfItsBuffersOverTheirVertexRanges)
 	m->clear();
 	EXPECT_EQ(0u, m->getMeshBufferCount());
 	EXPECT_EQ(core::aabbox3d<f32>(-1, 0, 0, 1, 3, 1), m->getBoundingBox());
+}
+
+namespace
+{
+
+//! A material of a one-pass renderer with one colour parameter.
+boost::intrusive_ptr<video::CMaterial> colourMaterial(video::IVideoDriver* driver, const char* name)
+{
+	using namespace video;
+	const SShaderParameterDef colour("color", ESPT_COLOR, ESPVT_COLOR, 0xFF, 1, 0);
+	detail::material_renderer_manager::SPassDesc pass;
+	pass.Shader = pelune::test::TestShader::create(3, driver, {colour});
+	detail::material_renderer_manager::STechniqueDesc technique = {"Main", 1, &pass};
+	detail::material_renderer_manager::STechniqueList list = {1, &technique};
+	const SShaderParameterDef* defs[] = {&colour};
+	const u16 map[] = {0};
+	CMaterialRendererManager* manager = driver->getMaterialRendererManager();
+	const u16 id = manager->addMaterialRenderer(name, list, 1, defs, 4, map);
+	return CMaterial::allocate(manager->get(id));
+}
+
+} // namespace
+
+TEST_F(MeshBuffer, ClonedMeshSharesEntriesButNotTheirReplacement)
+{
+	CModelImage image;
+	const u32 mesh = addSplitMesh(image, {floats(3, Triangle)}, {record(0, 0, 2, {0, 1, 2})});
+	image.seal();
+	boost::intrusive_ptr<video::CMaterial> stone = colourMaterial(Driver, "stone");
+	boost::intrusive_ptr<video::CMaterial> moss = colourMaterial(Driver, "moss");
+	ASSERT_TRUE(stone && moss);
+	boost::intrusive_ptr<CMesh> source(new CMesh());
+	source->addMeshBuffer(build(image, mesh, 0), stone, nullptr);
+	source->setBoundingBox(core::aabbox3d<f32>(1, 2, 3, 4, 5, 6));
+	boost::intrusive_ptr<scene::IMesh> copy = source->clone();
+	EXPECT_EQ(source->getBoundingBox(), copy->getBoundingBox());
+	EXPECT_EQ(source->getMeshBuffer(0), copy->getMeshBuffer(0));
+	// A parameter set through the copy is seen by the source: the material is shared.
+	ASSERT_TRUE(copy->getMaterial(0)->setParameter(0, 0, video::SColor(255, 1, 2, 3)));
+	video::SColor seen;
+	ASSERT_TRUE(source->getMaterial(0)->getParameter(0, 0, seen));
+	EXPECT_EQ(video::SColor(255, 1, 2, 3), seen);
+	// Replacing the entry's material in the copy does not reach the source.
+	copy->setMaterial(0, moss, nullptr);
+	copy->setMaterial(5, moss, nullptr);
+	EXPECT_EQ(stone, source->getMaterial(0));
+	EXPECT_EQ(moss, copy->getMaterial(0));
+	// Held by the test and the source's entry only.
+	EXPECT_EQ(2, stone->getReferenceCount());
 }
