@@ -1,6 +1,4 @@
 // swfwrite: builds a SWF file from a text description (see README.md).
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,83 +9,16 @@
 #include <vector>
 
 #include "ActionAssembler.h"
+#include "ButtonWriter.h"
 #include "DescriptionLine.h"
+#include "FontWriter.h"
+#include "ShapeWriter.h"
 #include "SwfBits.h"
+#include "SwfRecords.h"
+#include "TextWriter.h"
 
 namespace
 {
-
-void tag(SwfBits& out, int type, const std::vector<uint8_t>& body, bool forceLong = false)
-{
-	if (body.size() < 63 && !forceLong)
-		out.u16(static_cast<unsigned>(type << 6 | body.size()));
-	else
-	{
-		out.u16(static_cast<unsigned>(type << 6 | 63));
-		out.u32(static_cast<uint32_t>(body.size()));
-	}
-	out.raw(body);
-}
-
-void rectRecord(SwfBits& b, int x0, int x1, int y0, int y1)
-{
-	int n = 1;
-	for (int v : {x0, x1, y0, y1})
-		n = std::max(n, SwfBits::sbits(v));
-	b.ub(n, 5);
-	for (int v : {x0, x1, y0, y1})
-		b.sb(v, n);
-	b.flush();
-}
-
-//! MATRIX from "matrix tx ty [sx sy] [r0 r1]" values already split.
-void matrixRecord(SwfBits& b, const std::vector<double>& m)
-{
-	const int tx = m.size() > 0 ? static_cast<int>(m[0]) : 0, ty = m.size() > 1 ? static_cast<int>(m[1]) : 0;
-	if (m.size() >= 4)
-	{
-		const int sx = static_cast<int>(m[2] * 65536), sy = static_cast<int>(m[3] * 65536);
-		const int n = std::max(SwfBits::sbits(sx), SwfBits::sbits(sy));
-		b.ub(1, 1), b.ub(n, 5), b.sb(sx, n), b.sb(sy, n);
-	}
-	else
-		b.ub(0, 1);
-	if (m.size() >= 6)
-	{
-		const int r0 = static_cast<int>(m[4] * 65536), r1 = static_cast<int>(m[5] * 65536);
-		const int n = std::max(SwfBits::sbits(r0), SwfBits::sbits(r1));
-		b.ub(1, 1), b.ub(n, 5), b.sb(r0, n), b.sb(r1, n);
-	}
-	else
-		b.ub(0, 1);
-	const int n = (tx || ty) ? std::max(SwfBits::sbits(tx), SwfBits::sbits(ty)) : 0;
-	b.ub(n, 5);
-	if (n)
-		b.sb(tx, n), b.sb(ty, n);
-	b.flush();
-}
-
-//! CXFORM(WITHALPHA) from "mr,mg,mb[,ma],ar,ag,ab[,aa]" (multipliers as 8.8 integers).
-void cxformRecord(SwfBits& b, const std::vector<double>& v, bool alpha)
-{
-	const std::size_t c = alpha ? 4 : 3;
-	int n = 1;
-	for (double x : v)
-		n = std::max(n, SwfBits::sbits(static_cast<int>(x)));
-	b.ub(1, 1), b.ub(1, 1), b.ub(n, 4);
-	for (std::size_t i = 0; i < 2 * c; ++i)
-		b.sb(i < v.size() ? static_cast<int>(v[i]) : (i < c ? 256 : 0), n);
-	b.flush();
-}
-
-std::vector<uint8_t> deflate(const std::vector<uint8_t>& in)
-{
-	uLongf size = compressBound(static_cast<uLong>(in.size()));
-	std::vector<uint8_t> out(size);
-	compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), 9);
-	out.resize(size);
-	return out;
-}
 
 class Writer
 {
@@ -155,15 +86,15 @@ private:
 			return line.Words[i];
 		};
 		if (cmd == "show")
-			tag(out, 1, {});
+			writeTag(out, 1, {});
 		else if (cmd == "end")
-			tag(out, 0, {});
+			writeTag(out, 0, {});
 		else if (cmd == "background")
-			b.u8(number(line, arg(1))), b.u8(number(line, arg(2))), b.u8(number(line, arg(3))), tag(out, 9, b.Bytes);
+			b.u8(number(line, arg(1))), b.u8(number(line, arg(2))), b.u8(number(line, arg(3))), writeTag(out, 9, b.Bytes);
 		else if (cmd == "label")
-			b.str(text(arg(1))), tag(out, 43, b.Bytes);
+			b.str(text(arg(1))), writeTag(out, 43, b.Bytes);
 		else if (cmd == "tag" || cmd == "longtag")
-			tag(out, static_cast<int>(number(line, arg(1))), hexBytes(line, 2), cmd == "longtag");
+			writeTag(out, static_cast<int>(number(line, arg(1))), hexBytes(line, 2), cmd == "longtag");
 		else if (cmd == "place")
 			place1(out, line);
 		else if (cmd == "place2" || cmd == "place3")
@@ -171,10 +102,10 @@ private:
 		else if (cmd == "remove")
 		{
 			auto o = options(line, 1, {});
-			b.u16(number(line, o["id"])), b.u16(number(line, o["depth"])), tag(out, 5, b.Bytes);
+			b.u16(number(line, o["id"])), b.u16(number(line, o["depth"])), writeTag(out, 5, b.Bytes);
 		}
 		else if (cmd == "remove2")
-			b.u16(number(line, arg(1))), tag(out, 28, b.Bytes);
+			b.u16(number(line, arg(1))), writeTag(out, 28, b.Bytes);
 		else if (cmd == "sprite")
 			sprite(out, line);
 		else if (cmd == "export" || cmd == "symbolclass")
@@ -193,15 +124,30 @@ private:
 		else if (cmd == "sound")
 			sound(out, line);
 		else if (cmd == "startsound")
-			b.u16(number(line, arg(1))), b.u8(line.Words.size() > 2 && arg(2) == "stop" ? 0x20 : 0), tag(out, 15, b.Bytes);
+			soundInfoRecord(b, line, arg(1) + (line.Words.size() > 2 && arg(2) == "stop" ? "/stop" : "")),
+				writeTag(out, 15, b.Bytes);
 		else if (cmd == "streamhead")
 			streamHead(out, line);
 		else if (cmd == "streamblock")
-			tag(out, 19, hexBytes(line, 1));
+			writeTag(out, 19, hexBytes(line, 1));
 		else if (cmd == "shape")
 			shape(out, line);
 		else if (cmd == "doaction" || cmd == "doinitaction")
 			doAction(out, line);
+		else if (cmd == "button")
+			ButtonWriter::defineButton(out, line, blockLines(line, "endbutton"));
+		else if (cmd == "buttonsound")
+			ButtonWriter::buttonSound(out, line);
+		else if (cmd == "buttoncxform")
+			ButtonWriter::buttonCxform(out, line);
+		else if (cmd == "font")
+			FontWriter::defineFont(out, line, blockLines(line, "endfont"));
+		else if (cmd == "fontinfo")
+			FontWriter::defineFontInfo(out, line);
+		else if (cmd == "text")
+			TextWriter::defineText(out, line, blockLines(line, "endtext"));
+		else if (cmd == "edittext")
+			TextWriter::defineEditText(out, line);
 		else
 			fail(line, "unknown command " + cmd);
 	}
@@ -214,19 +160,20 @@ private:
 		SwfBits b;
 		if (init)
 			b.u16(number(line, line.Words.size() > 1 ? line.Words[1] : ""));
-		b.raw(ActionAssembler::assemble(actionLines(line), !o.count("noend")));
-		tag(out, init ? 59 : 12, b.Bytes);
+		b.raw(ActionAssembler::assemble(blockLines(line, "endactions"), !o.count("noend")));
+		writeTag(out, init ? 59 : 12, b.Bytes);
 	}
 
-	std::vector<DescriptionLine> actionLines(const DescriptionLine& opener)
+	//! The lines after the opener up to its closing word.
+	std::vector<DescriptionLine> blockLines(const DescriptionLine& opener, const std::string& closer)
 	{
 		std::vector<DescriptionLine> lines;
 		for (;;)
 		{
 			const DescriptionLine& l = next();
 			if (l.Words[0] == "eof")
-				fail(opener, "missing endactions");
-			if (l.Words[0] == "endactions")
+				fail(opener, "missing " + closer);
+			if (l.Words[0] == closer)
 				return lines;
 			lines.push_back(l);
 		}
@@ -241,7 +188,7 @@ private:
 		b.u16(static_cast<unsigned>(count));
 		for (std::size_t i = 0; i < count; ++i)
 			b.u16(number(line, line.Words[from + 2 * i])), b.str(text(line.Words[from + 2 * i + 1]));
-		tag(out, type, b.Bytes);
+		writeTag(out, type, b.Bytes);
 	}
 
 	void place1(SwfBits& out, const DescriptionLine& line)
@@ -252,7 +199,7 @@ private:
 		matrixRecord(b, numberList(o.count("matrix") ? o["matrix"] : ""));
 		if (o.count("cxform"))
 			cxformRecord(b, numberList(o["cxform"]), false);
-		tag(out, 4, b.Bytes);
+		writeTag(out, 4, b.Bytes);
 	}
 
 	void place23(SwfBits& out, const DescriptionLine& line, int type)
@@ -286,7 +233,7 @@ private:
 			b.u8(1);
 		if (o.count("actions"))
 			clipActions(b, line, o);
-		tag(out, type, b.Bytes);
+		writeTag(out, type, b.Bytes);
 	}
 
 	//! "events 0x400,0x800 code HEX": one event record whose actions are the given bytes.
@@ -311,7 +258,7 @@ private:
 		b.u16(number(line, o["id"]));
 		b.u16(number(line, o.count("frames") ? o["frames"] : "1"));
 		timeline(b, "endsprite");
-		tag(out, 39, b.Bytes);
+		writeTag(out, 39, b.Bytes);
 	}
 
 	//! pixels as hex RRGGBBAA words, row by row.
@@ -392,7 +339,7 @@ private:
 		if (format == 3)
 			b.u8(number(line, o["tablesize"]) - 1);
 		b.raw(deflate(data));
-		tag(out, alpha ? 36 : 20, b.Bytes, true);
+		writeTag(out, alpha ? 36 : 20, b.Bytes, true);
 	}
 
 	void native(SwfBits& out, const DescriptionLine& line)
@@ -405,7 +352,7 @@ private:
 		b.u8(o.count("compressed") ? 1 : 0);
 		b.u32(static_cast<uint32_t>(o.count("length") ? number(line, o["length"]) : static_cast<long>(data.size())));
 		b.raw(o.count("compressed") ? deflate(data) : data);
-		tag(out, 200, b.Bytes, true);
+		writeTag(out, 200, b.Bytes, true);
 	}
 
 	void jpeg(SwfBits& out, const DescriptionLine& line)
@@ -423,7 +370,7 @@ private:
 		if (type == 35)
 			b.u32(static_cast<uint32_t>(data.size()));
 		b.raw(data);
-		tag(out, type, b.Bytes, true);
+		writeTag(out, type, b.Bytes, true);
 	}
 
 	void sound(SwfBits& out, const DescriptionLine& line)
@@ -436,7 +383,7 @@ private:
 		b.ub(o.count("16bit"), 1), b.ub(o.count("stereo"), 1);
 		b.u32(static_cast<uint32_t>(number(line, o["count"])));
 		b.raw(hexBytes(dataLine, 1));
-		tag(out, 14, b.Bytes, true);
+		writeTag(out, 14, b.Bytes, true);
 	}
 
 	void streamHead(SwfBits& out, const DescriptionLine& line)
@@ -450,46 +397,38 @@ private:
 		b.u16(number(line, o["count"]));
 		if (format == 2)
 			b.u16(0);
-		tag(out, o.count("tag") ? static_cast<int>(number(line, o["tag"])) : 18, b.Bytes);
+		writeTag(out, o.count("tag") ? static_cast<int>(number(line, o["tag"])) : 18, b.Bytes);
 	}
 
-	//! "shape id N type 1..4 rect x0,x1,y0,y1 fill r,g,b[,a] edges dx,dy;dx,dy;..." : one
-	//! solid-filled closed outline of straight edges from (0, 0).
+	//! "shape id N [type 1-4] rect R [edgerect R] [winding] [nonscaling] [scaling]" and its lines up
+	//! to "endshape"; with "fill r,g,b[,a] edges dx,dy;..." on the same line, one filled outline.
 	void shape(SwfBits& out, const DescriptionLine& line)
 	{
-		auto o = options(line, 1, {});
-		const int version = static_cast<int>(number(line, o.count("type") ? o["type"] : "1"));
+		auto o = options(line, 1, {"winding", "nonscaling", "scaling"});
+		const long version = number(line, o.count("type") ? o["type"] : "1");
+		if (version < 1 || version > 4)
+			fail(line, "a shape is of type 1 to 4");
+		ShapeWriter shape(static_cast<int>(version));
+		if (o.count("edges"))
+		{
+			shape.line({line.Number, {"fill", "solid", o.count("fill") ? o["fill"] : "255,0,0,255"}});
+			shape.line({line.Number, {"style", "fill1", "1"}});
+			shape.line({line.Number, {"edges", o["edges"]}});
+		}
+		else
+			for (const DescriptionLine& l : blockLines(line, "endshape"))
+				shape.line(l);
 		const int types[5] = {0, 2, 22, 32, 83};
-		const int type = types[version < 1 || version > 4 ? 1 : version];
-		const std::vector<double> r = numberList(o["rect"]);
-		std::vector<double> fill = numberList(o.count("fill") ? o["fill"] : "255,0,0,255");
 		SwfBits b;
 		b.u16(number(line, o["id"]));
-		rectRecord(b, static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]), static_cast<int>(r[3]));
-		if (type == 83)
+		rectRecord(b, line, o["rect"]);
+		if (version == 4)
 		{
-			rectRecord(b, static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]), static_cast<int>(r[3]));
-			b.u8(0);
+			rectRecord(b, line, o.count("edgerect") ? o["edgerect"] : o["rect"]);
+			b.ub(0, 5), b.ub(o.count("winding"), 1), b.ub(o.count("nonscaling"), 1), b.ub(o.count("scaling"), 1);
 		}
-		b.u8(1), b.u8(0);
-		for (int i = 0; i < (type > 22 ? 4 : 3); ++i)
-			b.u8(static_cast<unsigned>(i < static_cast<int>(fill.size()) ? fill[i] : 255));
-		b.u8(0);
-		b.ub(1, 4), b.ub(0, 4);
-		b.ub(0, 1), b.ub(0, 1), b.ub(0, 1), b.ub(1, 1), b.ub(0, 1), b.ub(0, 1); // style change: fill0 = 1
-		b.ub(1, 1);
-		std::stringstream edges(o["edges"]);
-		std::string edge;
-		while (std::getline(edges, edge, ';'))
-		{
-			const std::vector<double> d = numberList(edge);
-			const int dx = static_cast<int>(d[0]), dy = d.size() > 1 ? static_cast<int>(d[1]) : 0;
-			const int n = std::max(2, std::max(SwfBits::sbits(dx), SwfBits::sbits(dy)));
-			b.ub(1, 1), b.ub(1, 1), b.ub(n - 2, 4), b.ub(1, 1), b.sb(dx, n), b.sb(dy, n);
-		}
-		b.ub(0, 6);
-		b.flush();
-		tag(out, type, b.Bytes);
+		shape.writeWithStyles(b);
+		writeTag(out, types[version], b.Bytes);
 	}
 
 	std::vector<DescriptionLine> Lines;

@@ -2,98 +2,24 @@
 // layout of the SWF file format.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "SwfWriterTestSupport.h"
+
 namespace
 {
-
-std::string readFile(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
-
-std::string fixtureBase(const std::string& name)
-{
-	const std::string dir = std::string(KV_BINARY_DIR) + "/swfwrite_fixtures/" + std::to_string(::getpid());
-	std::system(("mkdir -p " + dir).c_str());
-	return dir + "/" + name;
-}
-
-//! Runs swfwrite on the text; the exit status, and the .swf path through `out`.
-int writeSwf(const std::string& name, const std::string& text, std::string* out = nullptr)
-{
-	const std::string base = fixtureBase(name);
-	std::ofstream(base + ".txt") << text;
-	if (out)
-		*out = base + ".swf";
-	return std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + base + ".txt " + base + ".swf 2>/dev/null").c_str());
-}
 
 std::string movieWithActions(const std::string& actions)
 {
 	return "movie fws\ndoaction\n" + actions + "\nendactions\nshow\nend\n";
 }
 
-//! The body of the first tag of the given type in an uncompressed movie.
-std::vector<uint8_t> tagBody(const std::string& swf, int type)
-{
-	const std::size_t rectBits = 5 + 4 * (static_cast<uint8_t>(swf.at(8)) >> 3);
-	std::size_t at = 8 + (rectBits + 7) / 8 + 4;
-	while (at + 2 <= swf.size())
-	{
-		const unsigned code = static_cast<uint8_t>(swf[at]) | static_cast<uint8_t>(swf[at + 1]) << 8;
-		std::size_t length = code & 63;
-		at += 2;
-		if (length == 63)
-		{
-			length = 0;
-			for (int i = 0; i < 4; ++i)
-				length |= static_cast<std::size_t>(static_cast<uint8_t>(swf.at(at + i))) << (8 * i);
-			at += 4;
-		}
-		if (static_cast<int>(code >> 6) == type)
-			return std::vector<uint8_t>(swf.begin() + at, swf.begin() + at + length);
-		at += length;
-	}
-	return {};
-}
-
-std::string hex(const std::vector<uint8_t>& bytes)
-{
-	std::string out;
-	char b[3];
-	for (uint8_t v : bytes)
-		std::snprintf(b, sizeof(b), "%02X", v), out += b;
-	return out;
-}
-
-std::string actionHex(const std::string& name, const std::string& actions)
-{
-	std::string path;
-	EXPECT_EQ(writeSwf(name, movieWithActions(actions), &path), 0) << actions;
-	return hex(tagBody(readFile(path), 12));
-}
-
 std::vector<std::string> yaswfpActions(const std::string& path)
 {
-	const std::string listing = path + ".actions";
-	std::system(("/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/tests/fixtures/swfwrite/yaswfp_actions.py " + path
-		+ " > " + listing).c_str());
-	std::ifstream in(listing);
-	std::vector<std::string> lines;
-	for (std::string l; std::getline(in, l);)
-		lines.push_back(l);
-	return lines;
+	return swfwritetest::scriptLines("yaswfp_actions.py", path);
 }
 
 const char* const s_shortActions[] = {"NextFrame", "PrevFrame", "Play", "Stop", "ToggleQuality", "StopSounds",
@@ -125,7 +51,7 @@ TEST(SwfWriterActions, EveryOneByteActionReadsBackUnderItsNameInYaswfp)
 	for (const char* name : s_shortActions)
 		list += std::string(name) + "\n";
 	std::string path;
-	ASSERT_EQ(writeSwf("short_actions", movieWithActions(list), &path), 0);
+	ASSERT_EQ(swfwritetest::writeSwf("short_actions", movieWithActions(list), &path), 0);
 	const std::vector<std::string> theirs = yaswfpActions(path);
 	ASSERT_EQ(theirs.size(), sizeof(s_shortActions) / sizeof(s_shortActions[0]));
 	for (std::size_t i = 0; i < theirs.size(); ++i)
@@ -135,7 +61,7 @@ TEST(SwfWriterActions, EveryOneByteActionReadsBackUnderItsNameInYaswfp)
 TEST(SwfWriterActions, LongActionsReadBackWithTheirOperandsInYaswfp)
 {
 	std::string path;
-	ASSERT_EQ(writeSwf("long_actions",
+	ASSERT_EQ(swfwritetest::writeSwf("long_actions",
 				  movieWithActions("ConstantPool \"hello\" \"two words\"\n"
 								   "Push c:1 \"s\" -7 f:1.5 null true r:3 c16:300\n"
 								   "GetURL \"http://a/b\" \"_blank\"\n"
@@ -204,27 +130,45 @@ TEST(SwfWriterActions, RecordLayoutsFollowTheFileFormat)
 		{"With size 9\nEndWith", "9402000900" "00"},
 		{"END\nstop\nplay", "00" "07" "06" "00"},
 	};
-	int n = 0;
+	std::string movie = "movie fws\n";
 	for (const auto& c : cases)
-		EXPECT_EQ(actionHex("layout" + std::to_string(n++), c.Actions), c.Hex) << c.Actions;
+		movie += "doaction\n" + std::string(c.Actions) + "\nendactions\n";
+	std::string path;
+	ASSERT_EQ(swfwritetest::writeSwf("layouts", movie + "show\nend\n", &path), 0);
+	const auto bodies = swfwritetest::tagBodies(swfwritetest::readFile(path), 12);
+	ASSERT_EQ(bodies.size(), sizeof(cases) / sizeof(cases[0]));
+	for (std::size_t i = 0; i < bodies.size(); ++i)
+		EXPECT_EQ(swfwritetest::hex(bodies[i]), cases[i].Hex) << cases[i].Actions;
 }
 
 TEST(SwfWriterActions, InitActionsCarryTheSpriteAndNoEndLeavesTheBlockOpen)
 {
 	std::string path;
-	ASSERT_EQ(writeSwf("init", "movie fws\ndoinitaction 7\nStop\nendactions\ndoaction noend\nPlay\nendactions\nshow\nend\n",
+	ASSERT_EQ(swfwritetest::writeSwf("init", "movie fws\ndoinitaction 7\nStop\nendactions\ndoaction noend\nPlay\nendactions\nshow\nend\n",
 				  &path),
 		0);
-	const std::string swf = readFile(path);
-	EXPECT_EQ(hex(tagBody(swf, 59)), "07000700");
-	EXPECT_EQ(hex(tagBody(swf, 12)), "06");
+	const std::string swf = swfwritetest::readFile(path);
+	EXPECT_EQ(swfwritetest::hex(swfwritetest::tagBody(swf, 59)), "07000700");
+	EXPECT_EQ(swfwritetest::hex(swfwritetest::tagBody(swf, 12)), "06");
 }
 
-TEST(SwfWriterActions, MistakesInTheListStopTheWriter)
+void expectAllRefused(const std::string& name, const std::vector<std::string>& movies)
 {
-	const char* const mistakes[] = {"Jump nowhere", "Frobnicate", "DefineFunction \"f\"\n Stop", "EndWith",
-		"Catch", "Stop 1", "Push", "l:\nl:", "Push r:x", "Bytes 0G"};
-	for (const char* m : mistakes)
-		EXPECT_NE(writeSwf("mistake", movieWithActions(m)), 0) << m;
-	EXPECT_NE(writeSwf("unclosed", "movie fws\ndoaction\nStop\n"), 0);
+	const std::vector<int> statuses = swfwritetest::writeSwfs(name, movies);
+	for (std::size_t i = 0; i < movies.size(); ++i)
+		EXPECT_NE(statuses[i], 0) << movies[i];
+}
+
+TEST(SwfWriterActions, BlocksAndLabelsThatDoNotMatchStopTheWriter)
+{
+	expectAllRefused("action_block_mistake",
+		{"movie fws\ndoaction\nStop\n", movieWithActions("Jump nowhere"), movieWithActions("DefineFunction \"f\"\n Stop"),
+			movieWithActions("EndWith"), movieWithActions("Catch"), movieWithActions("l:\nl:")});
+}
+
+TEST(SwfWriterActions, UnknownActionsAndBadOperandsStopTheWriter)
+{
+	expectAllRefused("action_operand_mistake",
+		{movieWithActions("Frobnicate"), movieWithActions("Stop 1"), movieWithActions("Push"), movieWithActions("Push r:x"),
+			movieWithActions("Bytes 0G")});
 }
