@@ -204,6 +204,23 @@ bool movie_def_impl::get_symbol_class(int id, kx_string* class_name) const
 	return find_text(m_symbol_class_table, id, class_name);
 }
 
+int movie_def_impl::find_class_instance(int character_id, int instance_count, kx_string* class_name) const
+{
+	const int key = character_id == -1 ? 0 : character_id;
+	if (!get_symbol_class(key, class_name))
+		return -1;
+	// The class index is the character id: a symbol class entry must not reach past the
+	// block's instance list, nor into a block that is not there.
+	const int records = m_abc.size() == 0 ? 0 : instance_count;
+	if (key < 0 || key >= records)
+	{
+		log_error("instanciate_class: class %s of character %d has no instance record (%d in the ABC block)\n",
+			class_name->c_str(), key, records);
+		return -1;
+	}
+	return key;
+}
+
 bool movie_def_impl::get_scene(int frame, kx_string* name) const
 {
 	return find_text(m_scene_table, frame, name);

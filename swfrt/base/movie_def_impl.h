@@ -72,6 +72,11 @@ public:
 	const membuf& get_abc_bytes() const { return m_abc; }
 	const kx_string& get_abc_name() const { return m_abc_name; }
 	bool get_symbol_class(int id, kx_string* class_name) const;
+	//! The part of class instantiation that needs no ActionScript 3 reader: the class of the
+	//! character (id -1, a root movie, counts as 0) and the position of its instance record in
+	//! the DoABC block, checked against the block's `instance_count` records. -1, with a log
+	//! line when a class was found, when there is no record to take.
+	int find_class_instance(int character_id, int instance_count, kx_string* class_name) const;
 	bool get_scene(int frame, kx_string* name) const;
 	bool get_frame_label(int frame, kx_string* label) const;
 

@@ -218,6 +218,28 @@ TEST(SwfMovieLoading, HaxeMovieKeepsItsAbcAndSymbolClasses)
 	EXPECT_STREQ("Scene1", name.c_str());
 }
 
+TEST(SwfMovieLoading, ClassIndexStaysInsideTheAbcInstanceList)
+{
+	smart_ptr<movie_def_impl> haxe = loadFile(haxeMovie());
+	kx_string name;
+	// The root movie (id -1) takes the class of character 0.
+	EXPECT_EQ(0, haxe->find_class_instance(-1, 1, &name));
+	EXPECT_FALSE(name.empty());
+	EXPECT_EQ(-1, haxe->find_class_instance(7, 1, &name)); // no symbol class: nothing to say
+	{
+		SwfLog log;
+		EXPECT_EQ(-1, haxe->find_class_instance(0, 0, &name));
+		EXPECT_TRUE(log.contains("has no instance record (0 in the ABC block)"));
+	}
+	// A symbol class without any DoABC block reaches no instance record, whatever the count.
+	smart_ptr<movie_def_impl> plain =
+		loadFile(swftest::writeMovieText("symbol_class_only", "movie fws\nsymbolclass 3 Menu\nshow\nend\n"));
+	SwfLog log;
+	EXPECT_EQ(-1, plain->find_class_instance(3, 10, &name));
+	EXPECT_STREQ("Menu", name.c_str());
+	EXPECT_TRUE(log.contains("class Menu of character 3 has no instance record (0 in the ABC block)"));
+}
+
 TEST(SwfMovieLoading, TagListsEqualThoseOfAnIndependentParser)
 {
 	for (const std::string& path : {swftest::writeMovie("timeline"), swftest::writeMovie("bitmaps"), haxeMovie()})
