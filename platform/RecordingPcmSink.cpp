@@ -7,7 +7,7 @@ namespace pelune
 {
 
 RecordingPcmSink::RecordingPcmSink(int blockBytes)
-	: m_blockBytes(blockBytes), m_rate(0), m_channels(0), m_opens(0), m_failOpen(false), m_hold(false),
+	: m_blockBytes(blockBytes), m_rate(0), m_channels(0), m_opens(0), m_failOpen(false), m_error(""), m_hold(false),
 	  m_waiting(false), m_steps(0), m_shortWrite(0), m_shortPending(false), m_status(STATE_READY), m_pauses(0),
 	  m_resumes(0), m_prepares(0), m_drains(0), m_closes(0)
 {
@@ -23,8 +23,10 @@ int RecordingPcmSink::Open(int rate, int channels)
 	if (m_failOpen)
 	{
 		m_failOpen = false;
+		m_error = "refused by the test";
 		return -1;
 	}
+	m_error = "";
 	m_rate = rate;
 	m_channels = channels;
 	++m_opens;

@@ -28,7 +28,7 @@ public:
 	void Resume() override;
 	void Drain() override;
 	void Close() override;
-	const char* LastError() const override { return m_failOpen ? "refused by the test" : ""; }
+	const char* LastError() const override { return m_error; }
 
 	//! Scripting: the next Open fails; the next Write returns this count (once); Status
 	//! reports this state.
@@ -63,6 +63,7 @@ private:
 	int m_channels;
 	int m_opens;
 	bool m_failOpen;
+	const char* m_error;
 	std::mutex m_mutex;
 	std::condition_variable m_changed;
 	std::vector<int16_t> m_samples;

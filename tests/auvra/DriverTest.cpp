@@ -1,0 +1,173 @@
+// The platform output driver over a recording sink: blocks and their period, a channel that
+// does not open, underrun recovery, suspending, sources, and writes outside the driver mutex;
+// and over SDL's dummy device, the real rate.
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "auvra/AuvraMemory.h"
+#include "auvra/DriverCallbackSourceInterface.h"
+#include "auvra/DriverQSA.h"
+#include "platform/RecordingPcmSink.h"
+
+using namespace auvra;
+using pelune::RecordingPcmSink;
+
+namespace
+{
+
+TEST(AuvraDriver, AGrantedBlockOf4096BytesMixes1024FramesAPassWhoseRealDurationTheSourcesSee)
+{
+	RecordingPcmSink sink(4096);
+	{
+		DriverQSA driver(&sink);
+		EXPECT_TRUE(driver.IsActive());
+		EXPECT_EQ(4096, driver.GetBufferSize());
+		EXPECT_EQ(48000, sink.Rate());
+		EXPECT_EQ(2, sink.Channels()) << "the two voices the mixer writes";
+		ASSERT_TRUE(sink.WaitForWrites(4));
+		for (int size : sink.WriteSizes())
+			EXPECT_EQ(4096, size);
+		// 1024 / 48000 s in Q14, not the byte count over the rate (1398).
+		EXPECT_EQ(349, DriverCallbackSourceInterface::GetDriverCallbackPeriod());
+		EXPECT_EQ(48000, DriverCallbackSourceInterface::s_driverSampleRate.load());
+	}
+	EXPECT_EQ(1, sink.Drains());
+	EXPECT_EQ(1, sink.Closes());
+}
+
+TEST(AuvraDriver, AChannelThatDoesNotOpenLeavesTheDriverInactiveWithALogLine)
+{
+	RecordingPcmSink sink;
+	sink.FailNextOpen();
+	testing::internal::CaptureStderr();
+	DriverQSA driver(&sink);
+	const std::string log = testing::internal::GetCapturedStderr();
+	EXPECT_NE(std::string::npos, log.find("[auvra] output: the PCM channel did not open (refused by the test)"));
+	EXPECT_FALSE(driver.IsActive());
+	TrackParams format = {1, 48000, 16, 100};
+	EXPECT_EQ(nullptr, driver.CreateDriverSource(&format, nullptr, 0));
+	driver.Suspend();
+	driver.Resume();
+	EXPECT_EQ(0, sink.Pauses());
+	EXPECT_EQ(0u, sink.Writes());
+}
+
+TEST(AuvraDriver, AShortWritePreparesAReadyChannelAndSendsTheWholeBlockAgain)
+{
+	struct Case
+	{
+		int status;
+		int prepares;
+	};
+	for (const Case& c : {Case{RecordingPcmSink::STATE_READY, 1}, Case{RecordingPcmSink::STATE_UNDERRUN, 1},
+			 Case{RecordingPcmSink::STATE_RUNNING, 0}})
+	{
+		SCOPED_TRACE(c.status);
+		RecordingPcmSink sink(4096);
+		DriverQSA driver(&sink);
+		sink.SetStatus(c.status);
+		ASSERT_TRUE(sink.WaitForWrites(2));
+		testing::internal::CaptureStdout();
+		sink.ShortNextWrite(-1);
+		const std::size_t before = sink.Writes();
+		ASSERT_TRUE(sink.WaitForWrites(before + 3));
+		driver.Shutdown();
+		EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("entering DriverQSA Recover\n"));
+		const std::vector<int> sizes = sink.WriteSizes();
+		std::size_t shortAt = before;
+		while (shortAt < sizes.size() && sizes[shortAt] != -1)
+			++shortAt;
+		ASSERT_LT(shortAt + 1, sizes.size());
+		EXPECT_EQ(4096, sizes[shortAt + 1]) << "the whole block again";
+		EXPECT_EQ(c.prepares, sink.Prepares());
+	}
+}
+
+TEST(AuvraDriver, WhileSuspendedNoBlockIsMixedOrWritten)
+{
+	RecordingPcmSink sink(4096);
+	DriverQSA driver(&sink);
+	ASSERT_TRUE(sink.WaitForWrites(2));
+	driver.Suspend();
+	driver.Suspend();
+	EXPECT_EQ(2, sink.Pauses());
+	std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	const std::size_t paused = sink.Writes();
+	std::this_thread::sleep_for(std::chrono::milliseconds(60));
+	EXPECT_EQ(paused, sink.Writes());
+	driver.Resume();
+	EXPECT_EQ(1, sink.Resumes());
+	EXPECT_TRUE(sink.WaitForWrites(paused + 2));
+}
+
+TEST(AuvraDriver, SourcesAreListedUntilDestroyedAndNullIsIgnored)
+{
+	RecordingPcmSink sink(4096);
+	DriverQSA driver(&sink);
+	TrackParams format = {1, 48000, 16, 100};
+	DriverSourceInterface* a = driver.CreateDriverSource(&format, nullptr, 0);
+	DriverSourceInterface* b = driver.CreateDriverSource(&format, nullptr, 0);
+	ASSERT_NE(nullptr, a);
+	ASSERT_NE(nullptr, b);
+	EXPECT_EQ(3, a->GetBufferCount());
+	int32_t records = 5;
+	DriverSourceInterface* c = driver.CreateDriverSource(&format, &records, 0);
+	EXPECT_EQ(5, c->GetBufferCount());
+	driver.DestroyDriverSource(nullptr);
+	driver.DestroyDriverSource(a);
+	driver.DestroyDriverSource(c);
+	std::vector<int16_t> dc(2048, 10000);
+	b->UploadData(dc.data(), 4096);
+	b->Play();
+	for (int i = 0; i < 100 && b->GetState() == 1; ++i)
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	EXPECT_EQ(3, b->GetState()) << "the remaining source was mixed";
+	driver.DestroyDriverSource(b);
+}
+
+// The driver thread waits in a write of the sink; the engine's threads must still get the
+// driver mutex meanwhile.
+TEST(AuvraDriver, AWriteThatWaitsForTheDeviceHoldsNoLock)
+{
+	RecordingPcmSink sink(4096);
+	DriverQSA driver(&sink);
+	sink.HoldWrites(true);
+	ASSERT_TRUE(sink.WaitForWrites(sink.Writes() + 1));
+	TrackParams format = {1, 48000, 16, 100};
+	std::future<DriverSourceInterface*> made =
+		std::async(std::launch::async, [&] { return driver.CreateDriverSource(&format, nullptr, 0); });
+	const bool done = made.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+	sink.HoldWrites(false);
+	ASSERT_TRUE(done);
+	driver.DestroyDriverSource(made.get());
+}
+
+TEST(AuvraSdlOutput, TheDummyDeviceConsumesSamplesAtTheRealRate)
+{
+	::setenv("SDL_AUDIODRIVER", "dummy", 1);
+	DriverQSA driver;
+	if (!driver.IsActive())
+		GTEST_SKIP() << "SDL's audio could not start even with the dummy driver";
+	TrackParams format = {1, 48000, 16, 48000 * 6};
+	std::vector<int16_t> silence(48000 * 2, 0);
+	DriverSourceInterface* source = driver.CreateDriverSource(&format, nullptr, 0);
+	for (int i = 0; i < 3; ++i)
+		source->UploadData(silence.data(), int(silence.size() * 2));
+	source->Play();
+	std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	const auto t0 = std::chrono::steady_clock::now();
+	const int b0 = source->GetByteOffset();
+	std::this_thread::sleep_for(std::chrono::seconds(2));
+	const int b1 = source->GetByteOffset();
+	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	const double rate = (b1 - b0) / 2.0 / seconds;
+	EXPECT_NEAR(48000.0, rate, 48000.0 * 0.05);
+	driver.DestroyDriverSource(source);
+}
+
+} // namespace
