@@ -367,13 +367,48 @@ int CColladaDatabase::getDefaultValue(const SChannel* channel, const void** out)
 
 int CColladaDatabase::getDefaultValue(const SAnimation* animation, const void** out) const
 {
-	return getDefaultValue(animation && File ? File->get(animation->Channel) : nullptr, out);
+	return getDefaultValue(animation && File ? File->get(animation->Channels) : nullptr, out);
 }
 
 const char* CColladaDatabase::getText(res::String s) const { return File ? File->getText(s) : nullptr; }
 
-// stand-in until animation access is built
-const void* CColladaDatabase::getAnimationTrackEx(const SAnimation*) { return nullptr; }
+const SResolvedAnimation* CColladaDatabase::getResolvedAnimation(int i) const
+{
+	if (!File || i < 0 || static_cast<std::size_t>(i) >= File->getResolvedAnimations().size())
+		return nullptr;
+	return &File->getResolvedAnimations()[i];
+}
+
+const SResolvedAnimation* CColladaDatabase::getResolvedAnimation(const SAnimation* animation) const
+{
+	const SCollada* r = getRoot();
+	const SAnimation* first = r ? File->getArray(r->Animations) : nullptr;
+	if (!first || !animation || animation < first || animation >= first + r->Animations.Count)
+		return nullptr;
+	return getResolvedAnimation(static_cast<int>(animation - first));
+}
+
+const SResolvedClipLibrary* CColladaDatabase::getResolvedClipLibrary() const
+{
+	return File ? File->getClipLibrary() : nullptr;
+}
+
+const SResolvedEvents* CColladaDatabase::getEvents() const { return File ? File->getEvents() : nullptr; }
+
+const SAnimationData* CColladaDatabase::getResidentAnimationData(const SAnimationSegment* segment) const
+{
+	const SCollada* r = getRoot();
+	const res::vector<SAnimationSegment>* v = r ? File->get(r->Segments) : nullptr;
+	const SAnimationSegment* first = v ? File->getArray(*v) : nullptr;
+	if (!first || !segment || segment < first || segment >= first + v->Count)
+		return nullptr;
+	return File->getResidentData(static_cast<s32>(segment - first));
+}
+
+const IAnimationTrackEx* CColladaDatabase::getAnimationTrackEx(const SResolvedAnimation* animation)
+{
+	return animation ? animation->Track : nullptr;
+}
 
 } // namespace collada
 } // namespace pelune

@@ -3,6 +3,7 @@
 
 #include "collada/resource/CColladaFactory.h"
 #include "collada/resource/SCollada.h"
+#include "collada/resource/SResolvedAnimation.h"
 
 namespace pelune
 {
@@ -124,8 +125,19 @@ public:
 	template <class T>
 	const T* getArray(const res::vector<T>& v) const;
 
-	//! The track object for an animation's channel.
-	static const void* getAnimationTrackEx(const SAnimation* animation);
+	//! The animation with its references followed (null outside the library).
+	const SResolvedAnimation* getResolvedAnimation(int i) const;
+	const SResolvedAnimation* getResolvedAnimation(const SAnimation* animation) const;
+	//! The clip library with its names resolved (empty before processing), or null.
+	const SResolvedClipLibrary* getResolvedClipLibrary() const;
+	//! The resolved events record, or null.
+	const SResolvedEvents* getEvents() const;
+	//! The key data of a segment that lives in the image, checked against every animation
+	//! that reads it; null for streamed segments.
+	const SAnimationData* getResidentAnimationData(const SAnimationSegment* segment) const;
+
+	//! The shared track that evaluates the animation, or null (also for a null animation).
+	static const IAnimationTrackEx* getAnimationTrackEx(const SResolvedAnimation* animation);
 
 	static CColladaFactory DefaultFactory;
 

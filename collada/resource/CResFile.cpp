@@ -16,7 +16,7 @@ namespace collada
 {
 
 CResFile::CResFile(const char* name, io::IReadFile* file, bool inMemory)
-	: IReferenceCounted(1), KeptFile(nullptr), Name(name ? name : ""), HasFullPath(false), Processed(false)
+	: IReferenceCounted(1), KeptFile(nullptr), Name(name ? name : ""), Events(), ClipLibrary(), HasEvents(false), HasFullPath(false), Processed(false)
 {
 	Data.Holder = this;
 	if (!file)
@@ -80,6 +80,27 @@ void CResFile::setSlot(const void* field, void* value)
 		Slots[field] = value;
 	else
 		Slots.erase(field);
+}
+
+void CResFile::setEvents(const SResolvedEvents& events, std::vector<const char*>&& names,
+						 std::vector<SResolvedEventNames>&& lists)
+{
+	EventNames = std::move(names);
+	EventLists = std::move(lists);
+	Events = events;
+	Events.Lists = EventLists.data();
+	HasEvents = true;
+}
+
+void CResFile::setClips(std::vector<SResolvedClip>&& clips)
+{
+	Clips = std::move(clips);
+	ClipLibrary = SResolvedClipLibrary{static_cast<s32>(Clips.size()), Clips.data()};
+}
+
+const SAnimationData* CResFile::getResidentData(s32 segment) const
+{
+	return segment >= 0 && static_cast<std::size_t>(segment) < ResidentData.size() ? ResidentData[segment] : nullptr;
 }
 
 void CResFile::holdFile(CResFile* other)

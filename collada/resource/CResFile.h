@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "collada/resource/SResolvedAnimation.h"
 #include "collada/resource/resFile.h"
 #include "collada/resource/resTypes.h"
 #include "core/IReferenceCounted.h"
@@ -67,6 +68,22 @@ public:
 	const char* getFullPath() const { return HasFullPath ? FullPath.c_str() : nullptr; }
 	void setFullPath(const char* path);
 
+	//! The animations with their references followed, one per record, in resource order
+	//! (filled when the file is processed).
+	const std::vector<SResolvedAnimation>& getResolvedAnimations() const { return Animations; }
+	std::vector<SResolvedAnimation>& getResolvedAnimations() { return Animations; }
+	//! The events record resolved, or null when the file has none.
+	const SResolvedEvents* getEvents() const { return HasEvents ? &Events : nullptr; }
+	void setEvents(const SResolvedEvents& events, std::vector<const char*>&& names,
+				   std::vector<SResolvedEventNames>&& lists);
+	//! The checked key data of segment i when it lives in the image; null otherwise.
+	const SAnimationData* getResidentData(s32 segment) const;
+	void setResidentData(std::vector<const SAnimationData*>&& data) { ResidentData = std::move(data); }
+
+	//! The clip library resolved (clips without a readable name are named "").
+	const SResolvedClipLibrary* getClipLibrary() const { return &ClipLibrary; }
+	void setClips(std::vector<SResolvedClip>&& clips);
+
 	bool isProcessed() const { return Processed; }
 	void setProcessed() { Processed = true; }
 
@@ -88,6 +105,14 @@ private:
 	std::unordered_map<const void*, void*> Slots;
 	std::vector<CResFile*> Held;
 	core::stringc FullPath;
+	std::vector<SResolvedAnimation> Animations;
+	SResolvedEvents Events;
+	std::vector<const char*> EventNames;
+	std::vector<SResolvedEventNames> EventLists;
+	std::vector<const SAnimationData*> ResidentData;
+	std::vector<SResolvedClip> Clips;
+	SResolvedClipLibrary ClipLibrary;
+	bool HasEvents;
 	bool HasFullPath;
 	bool Processed;
 };

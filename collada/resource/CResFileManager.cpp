@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "collada/resource/CAnimationResolver.h"
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CResFile.h"
 #include "collada/resource/SCollada.h"
@@ -398,9 +399,7 @@ int CResFileManager::postLoadProcess(CResFile* file, io::IReadFile* fileRead)
 		os::Printer::log("------------------------------------------------------", ELL_WARNING);
 	}
 	file->setFullPath(file->getData().TrailingSize != 0 && fileRead ? fileRead->getFullPath() : nullptr);
-	const SAnimation* animations = file->getArray(root->Animations);
-	for (s32 i = 0; animations && i < root->Animations.Count; ++i)
-		file->setSlot(&animations[i].Track, const_cast<void*>(CColladaDatabase::getAnimationTrackEx(&animations[i])));
+	CAnimationResolver(*file).run();
 	loadTextures(file, fileRead, false);
 	resolveMaterials(file);
 	resolveEffectSamplers(file);

@@ -73,9 +73,11 @@ bool CResValidator::run()
 		const SCollada& r = *Root;
 		text(r.Version, "version text");
 		optional(r.DefaultClip, "default clip");
-		bytes(r.Events, r.Events.isNull() ? 0 : 1, "events block");
+		optional(r.Events, "events");
 		if (const res::vector<SAnimationSegment>* segments = optional(r.Segments, "segments"))
-			vec(*segments, "segments");
+			if (const SAnimationSegment* s = vec(*segments, "segments"))
+				for (s32 i = 0; i < segments->Count; ++i)
+					optional(s[i].Data, "segment data");
 		if (const SAnimationClip* clips = vec(r.Clips, "clips"))
 			for (s32 i = 0; i < r.Clips.Count; ++i)
 				text(clips[i].Id, "clip id");
@@ -135,14 +137,17 @@ void CResValidator::animations()
 	for (s32 i = 0; a && i < Root->Animations.Count && !Fault; ++i)
 	{
 		text(a[i].Id, "animation id");
-		optional(a[i].ValueDescription, "animation value description");
-		optional(a[i].Target, "animation target");
-		optional(a[i].Encoding, "animation encoding");
-		if (const SChannel* c = optional(a[i].Channel, "animation channel"))
+		// Without samplers an animation has nothing to evaluate and gets no track.
+		if (!a[i].Samplers.isNull())
+			array(a[i].Samplers, a[i].ChannelCount, "animation samplers");
+		optional(a[i].DefaultValue, "animation default value");
+		optional(a[i].OffsetScale, "animation offsets and scales");
+		const SChannel* c = array(a[i].Channels, a[i].ChannelCount, "animation channels");
+		for (s32 k = 0; c && k < a[i].ChannelCount; ++k)
 		{
-			text(c->Target, "channel target");
-			if (c->Kind == 86)
-				text(res::String{c->SubTarget}, "channel parameter");
+			text(c[k].Target, "channel target");
+			if (c[k].Kind == 86)
+				text(res::String{c[k].SubTarget}, "channel parameter");
 		}
 	}
 }

@@ -449,11 +449,20 @@ struct SCamera
 	res::String Target;
 };
 
-struct SValueDescription
+//! How one channel's keys are stored: key times and key values are vectors of the
+//! animation data block, named by their index.
+struct SAnimationSampler
 {
-	u32 Reserved[4];
-	u32 ValueType;
-	u32 ComponentCount;
+	//! 0: step, otherwise linear between keys.
+	s32 Interpolation;
+	//! 1: u8 frames, 3: u16 frames (30 a second), 4: i32 milliseconds.
+	s32 TimeEncoding;
+	u32 Reserved;
+	s32 KeyTimes;
+	//! 1: u8 components, 6: f32 components.
+	s32 ValueKind;
+	s32 ComponentCount;
+	s32 KeyValues;
 };
 
 struct SChannel
@@ -465,35 +474,90 @@ struct SChannel
 	u32 SubTarget;
 };
 
-struct SAnimationTarget
+//! Which components of its target an animation drives; the rest value itself is found at
+//! load and kept with the resolved animation.
+struct SDefaultValue
 {
-	s32 ComponentMask;
-	s32 ParameterSize;
+	//! 1, 2, 4 or 8: component 0, 1, 2 or 3 only; 15: all.
+	u32 ComponentMask;
+	s32 ComponentCount;
+	res::Slot Value;
+};
+
+//! Quantised key values: component i of a key is Offsets[i] + q * Scales[i].
+struct SOffsetScale
+{
+	//! 0: s8 keys, 1: s16 keys, 2: f32 keys.
+	u32 Encoding;
+	ROffset<f32> Scales;
+	ROffset<f32> Offsets;
 };
 
 struct SAnimation
 {
 	res::String Id;
-	u32 Reserved0;
-	ROffset<SValueDescription> ValueDescription;
-	u32 Reserved1;
-	ROffset<SChannel> Channel;
+	u32 Reserved;
+	//! One sampler per channel.
+	ROffset<SAnimationSampler> Samplers;
+	s32 ChannelCount;
+	ROffset<SChannel> Channels;
 	res::Slot Track;
-	ROffset<SAnimationTarget> Target;
-	ROffset<s32> Encoding;
+	ROffset<SDefaultValue> DefaultValue;
+	ROffset<SOffsetScale> OffsetScale;
 };
 
 struct SAnimationClip
 {
 	res::String Id;
-	u32 Reserved[2];
+	s32 Start;
+	s32 End;
+};
+
+//! A key vector of an animation data block. Distance counts from the Distance field itself
+//! to the first element, so a block reads the same wherever it is loaded.
+struct SDataVector
+{
+	u32 Count;
+	s32 Distance;
+
+	const u8* elements() const { return reinterpret_cast<const u8*>(&Distance) + Distance; }
+};
+
+//! The key vectors of the animations of one segment: a count, then that many SDataVector.
+struct SAnimationData
+{
+	u32 VectorCount;
+
+	const SDataVector& vector(s32 i) const { return reinterpret_cast<const SDataVector*>(this + 1)[i]; }
 };
 
 struct SAnimationSegment
 {
 	s32 Start;
 	s32 End;
-	u32 Reserved[4];
+	//! 1: the data lives in the image; 0: it is streamed from the file.
+	s32 DataCount;
+	u32 FileOffset;
+	u32 Size;
+	ROffset<SAnimationData> Data;
+};
+
+//! The event names of one key.
+struct SEventNames
+{
+	u32 Count;
+	ROffset<res::String> Names;
+};
+
+//! Named animation events: key times in the encoding of a sampler, one name list per key.
+struct SEvents
+{
+	s32 Encoding;
+	u32 Reserved;
+	u32 KeyCount;
+	ROffset<u8> Keys;
+	u32 NameListCount;
+	ROffset<SEventNames> NameLists;
 };
 
 struct SEmitterShape
@@ -557,7 +621,7 @@ struct SCollada
 	s32 AnimationStart;
 	s32 AnimationEnd;
 	res::vector<SAnimation> Animations;
-	ROffset<u8> Events;
+	ROffset<SEvents> Events;
 	ROffset<res::vector<SAnimationSegment> > Segments;
 	SLibraryAnimationClips Clips;
 	res::vector<SCamera> Cameras;
@@ -610,6 +674,10 @@ static_assert(sizeof(SAnimation) == 32, "animation");
 static_assert(sizeof(SChannel) == 16, "channel");
 static_assert(sizeof(SAnimationClip) == 12, "clip");
 static_assert(sizeof(SAnimationSegment) == 24, "segment");
+static_assert(sizeof(SAnimationSampler) == 28, "sampler");
+static_assert(sizeof(SDefaultValue) == 12 && sizeof(SOffsetScale) == 12, "animation value records");
+static_assert(sizeof(SDataVector) == 8 && sizeof(SAnimationData) == 4, "animation data");
+static_assert(sizeof(SEvents) == 24 && sizeof(SEventNames) == 8, "events");
 static_assert(sizeof(SEmitter) == 144, "emitter");
 static_assert(sizeof(SPNPSEmitter) == 232, "PNPS emitter");
 static_assert(sizeof(SForce) == 16, "force");

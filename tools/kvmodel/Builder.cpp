@@ -90,7 +90,7 @@ bool CBuilder::scalars(TiXmlElement* e, const SRecord& r, uint32_t base)
 				put32(base + f.Offset, parseU32(v));
 			continue;
 		}
-		if (!a || f.Kind == FK_TEXT || f.Kind == FK_REF)
+		if (!a || f.Kind == FK_TEXT || f.Kind == FK_REF || f.Kind == FK_SELFREF || f.Kind == FK_INLINE)
 			continue;
 		uint8_t* p = at(base + f.Offset);
 		switch (f.Kind)
@@ -160,6 +160,18 @@ bool CBuilder::record(TiXmlElement* e, const SRecord& r, uint32_t base)
 			if (holder && !reference(holder, f.Target, base, location))
 				return false;
 		}
+		else if (f.Kind == FK_SELFREF)
+		{
+			TiXmlElement* holder = e->FirstChildElement(f.Name);
+			if (holder && holder->FirstChildElement() && !selfBlob(holder->FirstChildElement(), location))
+				return false;
+		}
+		else if (f.Kind == FK_INLINE)
+		{
+			TiXmlElement* holder = e->FirstChildElement(f.Name);
+			if (holder && !inlineRecords(holder, f.Target, r, base, location))
+				return false;
+		}
 	}
 	for (TiXmlElement* c = e->FirstChildElement("at"); c; c = c->NextSiblingElement("at"))
 		if (!c->Attribute("x32") && !c->Attribute("x8") && c->FirstChildElement() &&
@@ -209,6 +221,46 @@ bool CBuilder::reference(TiXmlElement* holder, const char* spec, uint32_t record
 	const uint32_t base = alloc(r->Size * count);
 	put32(location, base);
 	Refs.push_back({location, TK_BODY, base});
+	for (uint32_t i = 0; i < count; ++i)
+		if (!record(items[i], *r, base + i * r->Size))
+			return false;
+	return true;
+}
+
+bool CBuilder::selfBlob(TiXmlElement* e, uint32_t location)
+{
+	if (std::string(e->Value()) != "blob")
+		return fail("a key vector holds a <blob>");
+	const uint32_t before = static_cast<uint32_t>(Refs.size());
+	if (!blob(e, location))
+		return false;
+	if (Refs.size() != before + 1 || Refs.back().Kind != TK_BODY)
+		return fail("a key vector's blob lives in the body");
+	// Kept as a distance, outside the relocation table.
+	put32(location, Refs.back().Target - location);
+	Refs.pop_back();
+	return true;
+}
+
+bool CBuilder::inlineRecords(TiXmlElement* holder, const char* spec, const SRecord& owner, uint32_t recordAt,
+							 uint32_t countAt)
+{
+	const STarget t = resolveTarget(spec, at(recordAt));
+	const SRecord* r = findRecord(t.Type);
+	if (!r)
+		return fail("unknown record " + t.Type);
+	std::vector<TiXmlElement*> items;
+	for (TiXmlElement* c = holder->FirstChildElement(); c; c = c->NextSiblingElement())
+	{
+		if (t.Type != c->Value())
+			return fail("<" + std::string(c->Value()) + "> where " + t.Type + " was expected");
+		items.push_back(c);
+	}
+	const uint32_t count = static_cast<uint32_t>(items.size());
+	put32(countAt, count);
+	const uint32_t base = alloc(r->Size * count);
+	if (count && base != recordAt + round4(owner.Size))
+		return fail(std::string(owner.Name) + ": its records must follow it");
 	for (uint32_t i = 0; i < count; ++i)
 		if (!record(items[i], *r, base + i * r->Size))
 			return false;

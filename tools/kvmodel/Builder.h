@@ -45,6 +45,11 @@ private:
 	bool reference(TiXmlElement* holder, const char* spec, uint32_t recordAt, uint32_t location);
 	bool object(TiXmlElement* child, uint32_t location);
 	bool blob(TiXmlElement* e, uint32_t location);
+	//! A blob in the body whose place is stored as its distance from the location.
+	bool selfBlob(TiXmlElement* e, uint32_t location);
+	//! The records of an inline array, allocated right after their owner.
+	bool inlineRecords(TiXmlElement* holder, const char* spec, const SRecord& owner, uint32_t recordAt,
+					   uint32_t countAt);
 	bool externRef(TiXmlElement* e, uint32_t location);
 	bool fail(const std::string& message);
 	void assemble(std::vector<uint8_t>& out, uint32_t base, uint32_t parentAt, bool separate,

@@ -219,6 +219,44 @@ bool CDumper::record(const SRecord& r, uint32_t offset, TiXmlElement* out, unsig
 				out->SetAttribute(f.Name, s);
 			continue;
 		}
+		if (f.Kind == FK_SELFREF)
+		{
+			if (!w)
+				continue;
+			const uint32_t target = offset + f.Offset + w;
+			if (Collecting)
+			{
+				Starts.insert(target);
+				continue;
+			}
+			TiXmlElement holder(f.Name);
+			const STarget t = resolveTarget(f.Target, p);
+			if (!blob(t.Type, target, &holder))
+				return false;
+			out->InsertEndChild(holder);
+			continue;
+		}
+		if (f.Kind == FK_INLINE)
+		{
+			const STarget t = resolveTarget(f.Target, p);
+			const SRecord* item = findRecord(t.Type);
+			const uint32_t count = w;
+			const uint32_t first = offset + round4(r.Size);
+			if (!item || count > File->size() / item->Size || !inFile(first, count * item->Size))
+				return fail(std::string(r.Name) + "." + f.Name + " leave the file");
+			TiXmlElement holder(f.Name);
+			for (uint32_t i = 0; i < count; ++i)
+			{
+				TiXmlElement e(item->Name);
+				if (!record(*item, first + i * item->Size, &e, depth + 1))
+					return false;
+				if (!Collecting)
+					holder.InsertEndChild(e);
+			}
+			if (!Collecting && count)
+				out->InsertEndChild(holder);
+			continue;
+		}
 		if (f.Kind == FK_REF)
 		{
 			TiXmlElement holder(f.Name);

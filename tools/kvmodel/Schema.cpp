@@ -23,7 +23,7 @@ const std::vector<SRecord>& records()
 			{"animationStart", FK_S32, 28, 0, nullptr},
 			{"animationEnd", FK_S32, 32, 0, nullptr},
 			{"animations", FK_REF, 40, 0, "SAnimation[@36]"},
-			{"events", FK_REF, 44, 0, "blob:x32"},
+			{"events", FK_REF, 44, 0, "SEvents"},
 			{"segments", FK_REF, 48, 0, "SSegmentList"},
 			{"clips", FK_REF, 56, 0, "SAnimationClip[@52]"},
 			{"cameras", FK_REF, 64, 0, "SCamera[@60]"},
@@ -46,29 +46,60 @@ const std::vector<SRecord>& records()
 		R("SAnimationSegment", 24)
 			{"start", FK_S32, 0, 0, nullptr},
 			{"end", FK_S32, 4, 0, nullptr},
+			{"dataCount", FK_S32, 8, 0, nullptr},
+			{"fileOffset", FK_U32, 12, 0, nullptr},
+			{"size", FK_U32, 16, 0, nullptr},
+			{"data", FK_REF, 20, 0, "SAnimationData"},
+		END
+		R("SAnimationData", 4)
+			{"vectors", FK_INLINE, 0, 0, "SDataVector[@0]"},
+		END
+		R("SDataVector", 8)
+			{"count", FK_U32, 0, 0, nullptr},
+			{"values", FK_SELFREF, 4, 0, "blob:x32"},
 		END
 		R("SAnimationClip", 12)
 			{"id", FK_TEXT, 0, 0, nullptr},
+			{"start", FK_S32, 4, 0, nullptr},
+			{"end", FK_S32, 8, 0, nullptr},
 		END
 		R("SAnimation", 32)
 			{"id", FK_TEXT, 0, 0, nullptr},
-			{"valueDescription", FK_REF, 8, 0, "SValueDescription"},
-			{"channel", FK_REF, 16, 0, "SChannel"},
-			{"target", FK_REF, 24, 0, "SAnimationTarget"},
-			{"encoding", FK_REF, 28, 0, "blob:s32"},
+			{"samplers", FK_REF, 8, 0, "SAnimationSampler[@12]"},
+			{"channels", FK_REF, 16, 0, "SChannel[@12]"},
+			{"defaultValue", FK_REF, 24, 0, "SDefaultValue"},
+			{"offsetScale", FK_REF, 28, 0, "SOffsetScale"},
 		END
-		R("SValueDescription", 24)
-			{"valueType", FK_U32, 16, 0, nullptr},
-			{"componentCount", FK_U32, 20, 0, nullptr},
+		R("SAnimationSampler", 28)
+			{"interpolation", FK_S32, 0, 0, nullptr},
+			{"timeEncoding", FK_S32, 4, 0, nullptr},
+			{"keyTimes", FK_S32, 12, 0, nullptr},
+			{"valueKind", FK_S32, 16, 0, nullptr},
+			{"componentCount", FK_S32, 20, 0, nullptr},
+			{"keyValues", FK_S32, 24, 0, nullptr},
 		END
 		R("SChannel", 16)
 			{"target", FK_TEXT, 4, 0, nullptr},
 			{"kind", FK_U32, 8, 0, nullptr},
 			{"subTarget", FK_TEXT_OR_U32, 12, 0, nullptr},
 		END
-		R("SAnimationTarget", 8)
-			{"mask", FK_S32, 0, 0, nullptr},
-			{"size", FK_S32, 4, 0, nullptr},
+		R("SDefaultValue", 12)
+			{"mask", FK_U32, 0, 0, nullptr},
+			{"componentCount", FK_S32, 4, 0, nullptr},
+		END
+		R("SOffsetScale", 12)
+			{"encoding", FK_U32, 0, 0, nullptr},
+			{"scales", FK_REF, 4, 0, "blob:f32"},
+			{"offsets", FK_REF, 8, 0, "blob:f32"},
+		END
+		R("SEvents", 24)
+			{"encoding", FK_S32, 0, 0, nullptr},
+			{"keyCount", FK_U32, 8, 0, nullptr},
+			{"keys", FK_REF, 12, 0, "blob:x32"},
+			{"nameLists", FK_REF, 20, 0, "SEventNames[@16]"},
+		END
+		R("SEventNames", 8)
+			{"names", FK_REF, 4, 0, "SText[@0]"},
 		END
 		R("SCamera", 28)
 			{"id", FK_TEXT, 0, 0, nullptr},

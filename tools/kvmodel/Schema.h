@@ -25,7 +25,12 @@ enum EFieldKind
 	//! A text (attribute name) or a plain word (attribute nameValue): a text when listed.
 	FK_TEXT_OR_U32,
 	//! A reference to other objects: a child element named after the field.
-	FK_REF
+	FK_REF,
+	//! A blob reference kept as the distance from the field to the blob, outside the
+	//! relocation table (key vectors of animation data).
+	FK_SELFREF,
+	//! Records that follow the record itself, their count at the field's offset.
+	FK_INLINE
 };
 
 struct SField

@@ -42,7 +42,7 @@ std::string sampleModel(const std::string& rootAttributes, const std::string& ex
 	return "<bdae " + rootAttributes + R"(>
   <SCollada version="0,0,0,773" upAxis="1">
     <animations>
-      <SAnimation id="anim"><channel><SChannel target="root" kind="12"/></channel></SAnimation>
+      <SAnimation id="anim"><channels><SChannel target="root" kind="12"/></channels></SAnimation>
     </animations>
     <segments><SSegmentList><segments>
       <SAnimationSegment start="0" end="10"/><SAnimationSegment start="10" end="20"/>

@@ -1,0 +1,83 @@
+#ifndef PELUNE_COLLADA_SANIMATIONACCESSOR_H
+#define PELUNE_COLLADA_SANIMATIONACCESSOR_H
+
+#include "collada/animation/SKeyLookupCache.h"
+#include "collada/resource/SResolvedAnimation.h"
+
+namespace pelune
+{
+namespace collada
+{
+
+namespace animation_track
+{
+class CApplicatorInfo;
+} // namespace animation_track
+
+//! The reader of one animation's keys: which channel it drives, where its key times and
+//! values are and at which key a time falls. Three pointers on the caller's stack; it owns
+//! nothing and never allocates. Indices are not checked: the resource's processing checked
+//! every vector the samplers name against the data block.
+struct SAnimationAccessor
+{
+	const SResolvedAnimation* Animation;
+	const SAnimationData* Data;
+	SKeyLookupCache* Cache;
+
+	//! Milliseconds per frame of the frame-numbered key encodings (30 a second).
+	static constexpr f32 FrameTime = 33.333332f;
+
+	s32 getChannelsCount() const { return Animation->ChannelCount; }
+	const SChannel& getChannel(s32 i) const { return Animation->Channels[i]; }
+	u32 getType(s32 i) const { return Animation->Channels[i].Kind; }
+	const char* getTarget() const { return Animation->Target; }
+
+	s32 getInterpolationType(s32 i) const { return Animation->Samplers[i].Interpolation; }
+	s32 getTimeInternalType(s32 i) const { return Animation->Samplers[i].TimeEncoding; }
+
+	const SDataVector& getKeyTime(s32 i) const { return Data->vector(Animation->Samplers[i].KeyTimes); }
+	const SDataVector& getOutput(s32 i) const { return Data->vector(Animation->Samplers[i].KeyValues); }
+
+	u32 getOffsetScaleType() const { return Animation->OffsetScaleType; }
+	const f32* getScales() const { return Animation->Scales; }
+	const f32* getOffsets() const { return Animation->Offsets; }
+	bool hasDefaultValue() const { return Animation->HasDefaultValue; }
+	const void* getDefaultValue() const { return Animation->DefaultValue; }
+	const IAnimationTrackEx* getAnimator() const { return Animation->Track; }
+
+	//! Key k of sampler i in milliseconds (frames converted in double precision, so frame 3
+	//! is 99 ms); 0 for an invalid encoding.
+	s32 getKeyTime(s32 i, s32 k) const;
+	s32 getStart(s32 i) const { return getKeyTime(i, 0); }
+	s32 getEnd(s32 i) const;
+	s32 getLength(s32 i) const { return getEnd(i) - getStart(i); }
+
+	// The key at which time t falls on sampler i (its key times and interpolation type);
+	// true when t lies between that key and the next and the sampler interpolates. The
+	// fraction is written only then. A hint is the key found by the caller's last lookup.
+	bool findKeyFrameNo(s32 i, s32 t, s32& key) const;
+	bool findKeyFrameNo(s32 i, s32 t, s32& key, f32& fraction) const;
+	bool findKeyFrameNo(s32 i, s32 t, s32& key, s32 hint) const;
+	bool findKeyFrameNo(s32 i, s32 t, s32& key, f32& fraction, s32 hint) const;
+	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key) const;
+	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key, f32& fraction) const;
+	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key, s32 hint) const;
+	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key, f32& fraction, s32 hint) const;
+
+	// Evaluation through the animation's track, which receives this accessor first.
+	void getValue(s32 t, void* out, s32& hintKey, bool interpolate) const;
+	void getValue(s32 tRef, s32 t, void* out, s32& hintKey, bool interpolate) const;
+	void applyValue(s32 t, void* target, const animation_track::CApplicatorInfo* info, s32& hintKey,
+					bool interpolate) const;
+	void applyValue(s32 tRef, s32 t, void* target, const animation_track::CApplicatorInfo* info, s32& hintKey,
+					bool interpolate) const;
+	void applyValue(s32 t, void* target, s32& hintKey, bool interpolate) const;
+
+private:
+	bool lookup(s32 i, const SDataVector& times, s32 t, s32& key, f32* fraction, const s32* hint) const;
+};
+
+} // namespace collada
+} // namespace pelune
+
+#endif

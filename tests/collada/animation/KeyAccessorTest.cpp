@@ -1,0 +1,155 @@
+// The key accessor over kvmodel-built animations: time conversions, binary, hinted and
+// cached key searches, and fractions.
+#include <string>
+
+#include "AnimationFixture.h"
+#include "collada/animation/CAnimationTrackEx.h"
+
+using namespace pelune;
+using namespace pelune::collada;
+using animtest::keys;
+using animtest::sampler;
+
+namespace
+{
+
+//! Float parameter animations (kind 28) of the given key times; values are 2 x key index.
+std::string floatAnimation(const char* id, int encoding, int timeVector, int valueVector, int interpolation = 1)
+{
+	return animtest::animation(id, sampler(encoding, timeVector, valueVector, interpolation), animtest::channel("p", 28));
+}
+
+std::string values(int n)
+{
+	std::string s;
+	for (int i = 0; i < n; ++i)
+		s += std::to_string(2 * i) + " ";
+	return s;
+}
+
+class KeyAccessor : public animtest::AnimationFixture
+{
+};
+
+} // namespace
+
+TEST_F(KeyAccessor, FrameThreeIs99MillisecondsAsATimeBut100InTheSearch)
+{
+	ASSERT_TRUE(load("frames", animtest::model(floatAnimation("u8", 1, 0, 1) + floatAnimation("u16", 3, 2, 1),
+											 keys(3, "u8", "0 3 6") + keys(3, "f32", "0 2 4") + keys(3, "u16", "0 3 300"))));
+	for (int i = 0; i < 2; ++i)
+	{
+		const SAnimationAccessor acc = accessor(i);
+		EXPECT_EQ(acc.getKeyTime(0, 1), 99);
+		s32 key = -1;
+		f32 fraction = -1.0f;
+		EXPECT_FALSE(acc.findKeyFrameNo(0, 100, key, fraction)) << "an exact hit at 100 ms";
+		EXPECT_EQ(key, 1);
+		EXPECT_EQ(fraction, -1.0f) << "not written without interpolation";
+		EXPECT_TRUE(acc.findKeyFrameNo(0, 99, key, fraction));
+		EXPECT_EQ(key, 0);
+		EXPECT_FLOAT_EQ(fraction, 0.99f);
+	}
+	// 16-bit frames above 255: frame 300 lies at 10000 ms (9999 as a key time).
+	const SAnimationAccessor wide = accessor(1);
+	EXPECT_EQ(wide.getEnd(0), 9999);
+	EXPECT_EQ(wide.getLength(0), 9999);
+	s32 key = 0;
+	EXPECT_FALSE(wide.findKeyFrameNo(0, 10000, key));
+	EXPECT_EQ(key, 2);
+}
+
+TEST_F(KeyAccessor, HintedAndBinarySearchGiveTheSameValueOnEveryKeyOf1000)
+{
+	std::string times;
+	for (int i = 0; i < 1000; ++i)
+		times += std::to_string(i * 70 + (i > 900 ? 70000 : 0)) + " ";
+	ASSERT_TRUE(load("thousand", animtest::model(floatAnimation("ms", 4, 0, 1), keys(1000, "s32", times) + keys(1000, "f32", values(1000)))));
+	const SAnimationAccessor acc = accessor(0);
+	const CAnimationTrackEx* track = static_cast<const CAnimationTrackEx*>(acc.getAnimator());
+	ASSERT_NE(track, nullptr);
+	int hint = 0;
+	for (int k = 0; k < 1000; ++k)
+		for (int offset : {0, 35})
+		{
+			const s32 t = acc.getKeyTime(0, k) + offset;
+			f32 hinted = -1.0f;
+			f32 binary = -2.0f;
+			track->getValue(acc, t, &hinted, hint, true);
+			track->getValue(acc, t, &binary, true);
+			ASSERT_FLOAT_EQ(hinted, binary) << "key " << k << " + " << offset;
+			s32 a = -1;
+			s32 b = -2;
+			if (offset)
+			{
+				acc.findKeyFrameNo(0, t, a, 3 * k);
+				acc.findKeyFrameNo(0, t, b);
+				ASSERT_EQ(a, b) << "between keys, even from a far hint";
+			}
+		}
+	EXPECT_EQ(hint, 999);
+	// Millisecond keys above 65535 compare like small ones.
+	s32 key = 0;
+	EXPECT_FALSE(acc.findKeyFrameNo(0, acc.getKeyTime(0, 950), key, 2000));
+	EXPECT_EQ(key, 950) << "a hint past the last key is clamped";
+}
+
+TEST_F(KeyAccessor, TheCacheAnswersASecondChannelWithoutSearching)
+{
+	ASSERT_TRUE(load("cache", animtest::model(floatAnimation("a", 4, 0, 2) + floatAnimation("b", 4, 1, 2),
+											keys(2, "s32", "0 1000") + keys(2, "s32", "500 600") + keys(2, "f32", "0 1"))));
+	SKeyLookupCache cache = {0.0f, -1, 0, 0, 1};
+	s32 key = -1;
+	f32 fraction = 0.0f;
+	EXPECT_TRUE(accessor(0, &cache).findKeyFrameNo(0, 250, key, fraction));
+	EXPECT_FLOAT_EQ(fraction, 0.25f);
+	key = -1;
+	fraction = 0.0f;
+	EXPECT_TRUE(accessor(1, &cache).findKeyFrameNo(0, 250, key, fraction)) << "the first channel's answer";
+	EXPECT_EQ(key, 0);
+	EXPECT_FLOAT_EQ(fraction, 0.25f);
+	// Without the cache the second channel lies before its first key.
+	cache.Enabled = 0;
+	EXPECT_TRUE(accessor(1, &cache).findKeyFrameNo(0, 250, key, fraction));
+	EXPECT_EQ(fraction, 0.0f);
+}
+
+TEST_F(KeyAccessor, BeforeTheFirstKeyAfterTheLastAndSingleKeys)
+{
+	ASSERT_TRUE(load("ends", animtest::model(floatAnimation("two", 4, 0, 1) + floatAnimation("one", 4, 2, 1) +
+												 floatAnimation("step", 4, 0, 1, 0),
+											 keys(2, "s32", "100 200") + keys(2, "f32", "5 7") + keys(1, "s32", "100"))));
+	const SAnimationAccessor two = accessor(0);
+	s32 key = -1;
+	f32 fraction = -1.0f;
+	EXPECT_TRUE(two.findKeyFrameNo(0, 50, key, fraction)) << "before the first key";
+	EXPECT_EQ(key, 0);
+	EXPECT_EQ(fraction, 0.0f);
+	EXPECT_FALSE(two.findKeyFrameNo(0, 300, key, fraction)) << "after the last key";
+	EXPECT_EQ(key, 1);
+	EXPECT_FALSE(two.findKeyFrameNo(0, 200, key)) << "on the last key";
+	EXPECT_EQ(key, 1);
+	for (s32 t : {0, 100, 5000})
+	{
+		EXPECT_FALSE(accessor(1).findKeyFrameNo(0, t, key, fraction, 7));
+		EXPECT_EQ(key, 0);
+	}
+	EXPECT_FALSE(accessor(2).findKeyFrameNo(0, 150, key, fraction)) << "a step sampler never interpolates";
+	EXPECT_EQ(key, 0);
+	f32 v = 0.0f;
+	static_cast<const CAnimationTrackEx*>(accessor(2).getAnimator())->getValue(accessor(2), 199, &v, true);
+	EXPECT_EQ(v, 5.0f) << "the earlier key holds";
+}
+
+TEST_F(KeyAccessor, KeysThatLeaveTheirDataGiveNoTrack)
+{
+	// Three key times but two values; a vector index past the block.
+	ASSERT_TRUE(load("short", animtest::model(floatAnimation("few", 4, 0, 1) + floatAnimation("past", 4, 0, 5) +
+												  floatAnimation("fine", 4, 0, 2) +
+												  floatAnimation("bad", 9, 0, 2),
+											  keys(3, "s32", "0 1 2") + keys(2, "f32", "1 2") + keys(3, "f32", "1 2 3"))));
+	EXPECT_EQ(animation(0)->Track, nullptr);
+	EXPECT_EQ(animation(1)->Track, nullptr);
+	EXPECT_NE(animation(2)->Track, nullptr);
+	EXPECT_EQ(animation(3)->Track, nullptr) << "an unknown key-time encoding";
+}
