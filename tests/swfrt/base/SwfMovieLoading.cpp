@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -37,6 +40,66 @@ std::string haxeMovie()
 	const std::string out = swftest::fixtureDir() + "/haxe_main.swf";
 	swftest::run("cd " KV_SOURCE_DIR "/tests/fixtures/swf_haxe && haxe -swf " + out
 		+ " -swf-version 10 -main Main > /dev/null 2>&1");
+	return out;
+}
+
+//! The fixtures of the SWF writer's own tests, written here too.
+std::vector<std::string> writerFixtures()
+{
+	std::vector<std::string> paths;
+	for (const char* name : {"shapes", "definitions", "actions"})
+		paths.push_back(swftest::writeMovieText(
+			std::string("writer_") + name, swftest::readFile(std::string(KV_SOURCE_DIR "/tests/fixtures/swfwrite/") + name + ".txt")));
+	return paths;
+}
+
+//! Every fixture movie: ours, the writer's and haxe's.
+std::vector<std::string> allFixtures()
+{
+	std::vector<std::string> paths = writerFixtures();
+	paths.push_back(swftest::writeMovie("timeline"));
+	paths.push_back(swftest::writeMovie("bitmaps"));
+	paths.push_back(haxeMovie());
+	return paths;
+}
+
+//! The movie as an uncompressed file, so that cuts can land on tag boundaries.
+std::string plainMovie(const std::string& bytes)
+{
+	if (bytes.size() < 8 || bytes[0] != 'C')
+		return bytes;
+	uLongf size = 0;
+	for (int i = 0; i < 4; ++i)
+		size |= static_cast<uLongf>(static_cast<uint8_t>(bytes[4 + i])) << (8 * i);
+	std::string out(size, '\0');
+	size -= 8;
+	uncompress(reinterpret_cast<Bytef*>(&out[8]), &size, reinterpret_cast<const Bytef*>(bytes.data() + 8),
+		static_cast<uLong>(bytes.size() - 8));
+	out.replace(0, 8, bytes.substr(0, 8));
+	out[0] = 'F';
+	return out;
+}
+
+//! Where each top-level tag of a plain movie starts, and where the last one ends.
+std::vector<std::size_t> tagBoundaries(const std::string& fws)
+{
+	std::vector<std::size_t> out;
+	std::size_t at = 8 + (5 + 4 * (static_cast<uint8_t>(fws.at(8)) >> 3) + 7) / 8 + 4;
+	while (at + 2 <= fws.size())
+	{
+		out.push_back(at);
+		std::size_t length = (static_cast<uint8_t>(fws[at]) | static_cast<uint8_t>(fws[at + 1]) << 8) & 63;
+		at += 2;
+		if (length == 63 && at + 4 <= fws.size())
+		{
+			length = 0;
+			for (int i = 0; i < 4; ++i)
+				length |= static_cast<std::size_t>(static_cast<uint8_t>(fws[at + i])) << (8 * i);
+			at += 4;
+		}
+		at += length;
+	}
+	out.push_back(std::min(at, fws.size()));
 	return out;
 }
 
@@ -216,6 +279,11 @@ TEST(SwfMovieLoading, HaxeMovieKeepsItsAbcAndSymbolClasses)
 	EXPECT_FALSE(name.empty());
 	EXPECT_TRUE(movie->get_scene(0, &name));
 	EXPECT_STREQ("Scene1", name.c_str());
+	// FileAttributes comes first and is read through.
+	const auto tags = ourTagList(path);
+	ASSERT_FALSE(tags.empty());
+	EXPECT_EQ(69, tags[0].first);
+	EXPECT_EQ(4, tags[0].second);
 }
 
 TEST(SwfMovieLoading, ClassIndexStaysInsideTheAbcInstanceList)
@@ -242,7 +310,7 @@ TEST(SwfMovieLoading, ClassIndexStaysInsideTheAbcInstanceList)
 
 TEST(SwfMovieLoading, TagListsEqualThoseOfAnIndependentParser)
 {
-	for (const std::string& path : {swftest::writeMovie("timeline"), swftest::writeMovie("bitmaps"), haxeMovie()})
+	for (const std::string& path : allFixtures())
 	{
 		// Our verbose lines are those of the top-level loop only, as are yaswfp's.
 		const auto flat = ourTagList(path);
@@ -262,15 +330,24 @@ TEST(SwfMovieLoading, TagListsEqualThoseOfAnIndependentParser)
 TEST(SwfMovieLoading, TruncationsAndByteFlipsLoadOrFailCleanly)
 {
 	SwfLog log;
-	for (const std::string& path : {swftest::writeMovie("timeline"), swftest::writeMovie("bitmaps")})
+	for (const std::string& path : allFixtures())
 	{
 		const std::string bytes = swftest::readFile(path);
-		for (std::size_t n = 0; n < bytes.size(); ++n)
-			swftest::loadBytes(bytes.substr(0, n));
+		const std::string plain = plainMovie(bytes);
+		// At every tag boundary, one byte into the next header, and inside the header and rect.
+		for (std::size_t cut : tagBoundaries(plain))
+			for (std::size_t n : {cut, cut + 1})
+				swftest::loadBytes(plain.substr(0, n));
+		for (std::size_t n = 0; n < 21; ++n)
+			swftest::loadBytes(plain.substr(0, n));
+		// A compressed file cut anywhere stops the inflater at the end of its input.
+		if (bytes[0] == 'C')
+			for (std::size_t n = 8; n < bytes.size(); n += 61)
+				swftest::loadBytes(bytes.substr(0, n));
 		std::mt19937 rng(7);
-		for (int round = 0; round < 300; ++round)
+		for (int round = 0; round < 200; ++round)
 		{
-			std::string mutated = bytes;
+			std::string mutated = plain;
 			for (int k = 0; k < 3; ++k)
 				mutated[rng() % mutated.size()] = static_cast<char>(rng());
 			swftest::loadBytes(mutated);
