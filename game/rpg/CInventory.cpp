@@ -167,7 +167,8 @@ int CInventory::placeAt(CItem item, u32 index, u32 count)
 			return 0;
 		return ChangeItemCount(index, int(count));
 	}
-	if (slot.m_nID != 0)
+	// A stack larger than its limit would break the slot; the caller keeps the item.
+	if (slot.m_nID != 0 || count > item.m_nStackLimit)
 		return 0;
 	item.MakeSerial();
 	item.m_nCount = count;

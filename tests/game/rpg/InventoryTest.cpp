@@ -59,6 +59,8 @@ TEST_F(Inventory, AGivenSlotTakesUnitsOnlyWithinItsStackLimit)
 	EXPECT_EQ(0, inventory()->AddItemID(22001, 300, 1)) << "past the slots";
 	EXPECT_EQ(0, inventory()->AddItemID(22001, -2, 1));
 	EXPECT_EQ(0, inventory()->AddItemID(0, -1, 1));
+	EXPECT_EQ(0, inventory()->AddItem(potions(150), 20, 0)) << "more than a slot holds";
+	EXPECT_EQ(0u, inventory()->GetItemSlotToItemId(20));
 	EXPECT_EQ(0, inventory()->AddItemName("no such thing", -1, 1));
 	EXPECT_EQ(1, inventory()->AddItemName("ether", 7, 3));
 	EXPECT_EQ(3u, inventory()->GetItemIDCount(22001));
