@@ -309,3 +309,18 @@ TEST(CameraEvents, EventsGoToTheFirstInputAnimatorThatTakesThem)
 	EXPECT_EQ(1, passes->Offered);
 	cam->drop();
 }
+
+TEST(CameraDefaults, TargetAtThePositionGivesFiniteDefinedResults)
+{
+	CCameraSceneNode* cam = new CCameraSceneNode(-1, v3(2, 2, 2), v3(2, 2, 2), false);
+	cam->recalculateMatrices();
+	const SViewFrustum* f = cam->getViewFrustum();
+	for (int m = 0; m < SViewFrustum::EM_COUNT; ++m)
+		for (int i = 0; i < 16; ++i)
+			EXPECT_TRUE(std::isfinite(f->Matrices[m][i])) << m << " " << i;
+	for (int p = 0; p < SViewFrustum::VF_PLANE_COUNT; ++p)
+		EXPECT_TRUE(std::isfinite(f->Planes[p].D)) << p;
+	// No inverse of the degenerate view: the inverse slot keeps the view.
+	EXPECT_TRUE(f->Matrices[SViewFrustum::EM_VIEW_INVERSE] == f->Matrices[SViewFrustum::EM_VIEW]);
+	cam->drop();
+}

@@ -438,3 +438,62 @@ TEST_F(MeshBuffer, ClonedMeshSharesEntriesButNotTheirReplacement)
 	// Held by the test and the source's entry only.
 	EXPECT_EQ(2, stone->getReferenceCount());
 }
+
+namespace
+{
+
+//! Counts the uploads asked of its buffers.
+class CUploadCountingDriver : public video::CNullDriver
+{
+public:
+	class CCountingBuffer : public video::CNullDriver::CBuffer
+	{
+	public:
+		CCountingBuffer(video::E_BUFFER_TYPE type, video::E_BUFFER_USAGE usage, u32 size, void* data, int* binds)
+			: CBuffer(type, usage, size, data, false), Binds(binds)
+		{
+		}
+		void bindImpl(bool dropClientCopy) override
+		{
+			++*Binds;
+			LastDrop = dropClientCopy;
+			onUploaded(false);
+		}
+		int* Binds;
+		bool LastDrop = false;
+	};
+
+	CUploadCountingDriver() : CNullDriver(static_cast<IDevice*>(nullptr)) {}
+	boost::intrusive_ptr<video::IBuffer> createBuffer(video::E_BUFFER_TYPE type, video::E_BUFFER_USAGE usage, u32 size,
+		void* data, bool) override
+	{
+		return boost::intrusive_ptr<video::IBuffer>(new CCountingBuffer(type, usage, size, data, &Binds));
+	}
+	int Binds = 0;
+};
+
+class MeshBufferUpload : public pelune::test::NullDriverFixture<CUploadCountingDriver>
+{
+};
+
+} // namespace
+
+TEST_F(MeshBufferUpload, BindAtOnceUploadsOnlyWhatNeedsIt)
+{
+	CModelImage image;
+	const u32 mesh = addSplitMesh(image, {floats(3, Triangle)}, {record(0, 0, 2, {0, 1, 2})});
+	image.seal();
+	const SMesh& m = image.at<SMesh>(mesh);
+	const collada::SBufferConfig client = {video::EBU_CLIENT, 1, 1};
+	ASSERT_TRUE(CMeshBuffer::create(Driver, image, m, 0, client, client));
+	EXPECT_EQ(0, Driver->Binds);
+	const collada::SBufferConfig upload = {video::EBU_STATIC, 1, 1};
+	boost::intrusive_ptr<CMeshBuffer> mb = CMeshBuffer::create(Driver, image, m, 0, upload, upload);
+	ASSERT_TRUE(mb);
+	// The usage change marks both cached buffers for upload: each is bound once.
+	EXPECT_EQ(2, Driver->Binds);
+	EXPECT_TRUE(static_cast<CUploadCountingDriver::CCountingBuffer*>(mb->PrimitiveStream.IndexBuffer.get())->LastDrop);
+	// Bound and unchanged since (the same usage again): nothing more to upload.
+	ASSERT_TRUE(CMeshBuffer::create(Driver, image, m, 0, upload, upload));
+	EXPECT_EQ(2, Driver->Binds);
+}
