@@ -10,6 +10,7 @@
 
 #include "ActionAssembler.h"
 #include "ButtonWriter.h"
+#include "ClipActionWriter.h"
 #include "DescriptionLine.h"
 #include "FontWriter.h"
 #include "ShapeWriter.h"
@@ -204,9 +205,9 @@ private:
 
 	void place23(SwfBits& out, const DescriptionLine& line, int type)
 	{
-		auto o = options(line, 1, {"move", "cache", "actions"});
+		auto o = options(line, 1, {"move", "cache", "actions", "clipactions"});
 		SwfBits b;
-		b.ub(o.count("actions") ? 1 : 0, 1), b.ub(o.count("clipdepth"), 1), b.ub(o.count("name"), 1);
+		b.ub(o.count("actions") || o.count("clipactions"), 1), b.ub(o.count("clipdepth"), 1), b.ub(o.count("name"), 1);
 		b.ub(o.count("ratio"), 1), b.ub(o.count("cxform"), 1), b.ub(o.count("matrix"), 1), b.ub(o.count("id"), 1);
 		b.ub(o.count("move"), 1);
 		if (type == 70)
@@ -231,24 +232,27 @@ private:
 			b.u8(number(line, o["blend"]));
 		if (o.count("cache"))
 			b.u8(1);
-		if (o.count("actions"))
+		if (o.count("actions") || o.count("clipactions"))
 			clipActions(b, line, o);
 		writeTag(out, type, b.Bytes);
 	}
 
-	//! "events 0x400,0x800 code HEX": one event record whose actions are the given bytes.
+	//! "actions events FLAGS code HEX [lengthdelta N]" on the line: one event of the given bytes;
+	//! "clipactions" on the line: the event blocks that follow, up to "endplace".
 	void clipActions(SwfBits& b, const DescriptionLine& line, std::map<std::string, std::string>& o)
 	{
-		const uint32_t flags = static_cast<uint32_t>(number(line, o.count("events") ? o["events"] : "1"));
-		DescriptionLine codeLine = {line.Number, {"", o.count("code") ? o["code"] : "00"}};
-		std::vector<uint8_t> code = hexBytes(codeLine, 1);
-		const int extra = o.count("lengthdelta") ? static_cast<int>(number(line, o["lengthdelta"])) : 0;
-		b.u16(0);
-		Version > 5 ? b.u32(flags) : b.u16(flags);
-		Version > 5 ? b.u32(flags) : b.u16(flags);
-		b.u32(static_cast<uint32_t>(code.size() + extra));
-		b.raw(code);
-		Version > 5 ? b.u32(0) : b.u16(0);
+		std::vector<ClipActionWriter::Event> events;
+		if (o.count("clipactions"))
+			events = ClipActionWriter::parse(blockLines(line, "endplace"));
+		else
+		{
+			ClipActionWriter::Event e;
+			e.Flags = ClipActionWriter::flags(line, o.count("events") ? o["events"] : "1");
+			e.Code = hexWord(line, o.count("code") ? o["code"] : "00");
+			e.LengthDelta = o.count("lengthdelta") ? number(line, o["lengthdelta"]) : 0;
+			events.push_back(e);
+		}
+		ClipActionWriter::write(b, events, Version);
 	}
 
 	void sprite(SwfBits& out, const DescriptionLine& line)

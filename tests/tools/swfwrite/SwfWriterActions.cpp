@@ -152,6 +152,30 @@ TEST(SwfWriterActions, InitActionsCarryTheSpriteAndNoEndLeavesTheBlockOpen)
 	EXPECT_EQ(swfwritetest::hex(swfwritetest::tagBody(swf, 12)), "06");
 }
 
+// yaswfp leaves clip actions unread: the CLIPACTIONS layout, byte by byte.
+TEST(SwfWriterActions, ClipEventsCarryTheirFlagsSizesKeyAndActions)
+{
+	const std::string place = "sprite id 5\nshow\nendsprite\nplace2 depth 1 id 5 clipactions\n";
+	std::string path;
+	ASSERT_EQ(swfwritetest::writeSwf("clip_events",
+				  "movie fws version 8\n" + place
+					  + "event Load,EnterFrame\nPush \"hi\"\nTrace\nendactions\nevent KeyPress key 13\nStop\nendactions\n"
+						"endplace\nshow\nend\n",
+				  &path),
+		0);
+	// flags (clip actions 0x80, character 0x02), depth, id; reserved, all events; per event its
+	// flags, its size (counting the key code), the key code for KeyPress, the actions; 0 at the end
+	EXPECT_EQ(swfwritetest::hex(swfwritetest::tagBody(swfwritetest::readFile(path), 26)),
+		"82" "0100" "0500" "0000" "03000200" "03000000" "09000000" "96040000686900" "26" "00" "00000200" "03000000" "0D"
+		"0700" "00000000");
+	// Up to SWF 5 the flags take 16 bits.
+	ASSERT_EQ(swfwritetest::writeSwf("clip_events_v5",
+				  "movie fws version 5\n" + place + "event Press,Release\nPlay\nendactions\nendplace\nshow\nend\n", &path),
+		0);
+	EXPECT_EQ(swfwritetest::hex(swfwritetest::tagBody(swfwritetest::readFile(path), 26)),
+		"82" "0100" "0500" "0000" "000C" "000C" "02000000" "0600" "0000");
+}
+
 void expectAllRefused(const std::string& name, const std::vector<std::string>& movies)
 {
 	const std::vector<int> statuses = swfwritetest::writeSwfs(name, movies);
@@ -163,7 +187,10 @@ TEST(SwfWriterActions, BlocksAndLabelsThatDoNotMatchStopTheWriter)
 {
 	expectAllRefused("action_block_mistake",
 		{"movie fws\ndoaction\nStop\n", movieWithActions("Jump nowhere"), movieWithActions("DefineFunction \"f\"\n Stop"),
-			movieWithActions("EndWith"), movieWithActions("Catch"), movieWithActions("l:\nl:")});
+			movieWithActions("EndWith"), movieWithActions("Catch"), movieWithActions("l:\nl:"),
+			"movie fws\nplace2 depth 1 clipactions\nevent KeyPress\nendactions\nendplace\n",
+			"movie fws\nplace2 depth 1 clipactions\nevent Load key 3\nendactions\nendplace\n",
+			"movie fws\nplace2 depth 1 clipactions\nevent Load\nStop\nendplace\n"});
 }
 
 TEST(SwfWriterActions, UnknownActionsAndBadOperandsStopTheWriter)
