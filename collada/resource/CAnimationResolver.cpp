@@ -110,10 +110,7 @@ SResolvedAnimation CAnimationResolver::resolve(const SAnimation& a) const
 		r.Scales = File.getData().getArray(os->Scales, layout.Components);
 		r.Offsets = File.getData().getArray(os->Offsets, layout.Components);
 	}
-	u32 restBytes = 0;
-	r.DefaultValue = r.HasDefaultValue ? restValue(r, restBytes) : nullptr;
-	if (restBytes < layout.DefaultBytes)
-		r.DefaultValue = nullptr;
+	r.DefaultValue = r.HasDefaultValue ? restValue(r, layout.DefaultBytes) : nullptr;
 	const char* id = File.getText(a.Id);
 	if ((layout.Quantised && (!r.Scales || !r.Offsets)) || !checkKeys(r, layout.ComponentBytes, layout.Components, layout.PerChannel))
 	{
@@ -124,7 +121,7 @@ SResolvedAnimation CAnimationResolver::resolve(const SAnimation& a) const
 	return r;
 }
 
-const void* CAnimationResolver::restValue(const SResolvedAnimation& r, u32& bytes) const
+const void* CAnimationResolver::restValue(const SResolvedAnimation& r, u32 bytes) const
 {
 	const SChannel& c = r.Channels[0];
 	CColladaDatabase db(&File, &CColladaDatabase::DefaultFactory);
@@ -134,7 +131,8 @@ const void* CAnimationResolver::restValue(const SResolvedAnimation& r, u32& byte
 		const SNode* node = db.getNode(r.Target);
 		if (!node)
 			return nullptr;
-		bytes = c.Kind >= 5 && c.Kind <= 9 ? 16 : 12;
+		if (bytes > (c.Kind >= 5 && c.Kind <= 9 ? 16u : 12u))
+			return nullptr;
 		return c.Kind <= 4 ? node->Translation : c.Kind <= 9 ? static_cast<const void*>(node->Rotation) : node->Scale;
 	}
 	if (c.Kind == 86)
@@ -146,18 +144,13 @@ const void* CAnimationResolver::restValue(const SResolvedAnimation& r, u32& byte
 		{
 			const char* p = File.getText(params[i].Name);
 			if (p && std::strcmp(p, name) == 0 && !params[i].isSampler())
-			{
-				bytes = 16;
-				return File.getData().getArray(params[i].Value, bytes);
-			}
+				return File.getData().getArray(params[i].Value, bytes ? bytes : 1);
 		}
 		return nullptr;
 	}
+	// The other rest values are single words; their tracks read no more.
 	const void* out = nullptr;
-	if (!db.getDefaultValue(&c, &out))
-		return nullptr;
-	bytes = 4;
-	return out;
+	return bytes <= 4 && db.getDefaultValue(&c, &out) ? out : nullptr;
 }
 
 bool CAnimationResolver::checkVector(const SAnimationSegment& segment, s32 index, u32 elementBytes, u32 elements,

@@ -26,7 +26,8 @@ private:
 	SResolvedAnimation resolve(const SAnimation& a) const;
 	bool checkKeys(const SResolvedAnimation& r, u32 bytes, u32 components, bool perChannel) const;
 	bool checkVector(const SAnimationSegment& segment, s32 index, u32 elementBytes, u32 elements, u32* count) const;
-	const void* restValue(const SResolvedAnimation& r, u32& bytes) const;
+	//! The target's rest value in the image when bytes of it are readable, else null.
+	const void* restValue(const SResolvedAnimation& r, u32 bytes) const;
 	void resolveSegments();
 	void resolveEvents();
 	void resolveClips();

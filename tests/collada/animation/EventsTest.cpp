@@ -1,0 +1,130 @@
+// Animation events from kvmodel-built events records: wrap-aware updates, the last
+// dispatched key, frame keys and the default callback.
+#include <string>
+#include <vector>
+
+#include "AnimationFixture.h"
+#include "collada/animation/CEventsManager.h"
+#include "tests/support/LogCapture.h"
+
+using namespace pelune;
+using namespace pelune::collada;
+
+namespace
+{
+
+struct SSeen
+{
+	std::string Name;
+	s32 Elapsed;
+};
+
+void record(const STriggeredEvent& e, void* data) { static_cast<std::vector<SSeen>*>(data)->push_back({e.Name, e.Elapsed}); }
+
+std::string events(int encoding, const char* type, const char* times, const std::string& lists)
+{
+	return "<events><SEvents encoding=\"" + std::to_string(encoding) + "\" keyCount=\"3\"><keys><blob type=\"" + type +
+		   "\">" + times + "</blob></keys><nameLists>" + lists + "</nameLists></SEvents></events>";
+}
+
+std::string names(const std::vector<std::string>& n)
+{
+	std::string s = "<SEventNames><names>";
+	for (const std::string& x : n)
+		s += "<SText value=\"" + x + "\"/>";
+	return s + "</names></SEventNames>";
+}
+
+class Events : public animtest::AnimationFixture
+{
+protected:
+	bool loadEvents(const char* name, int encoding, const char* type, const char* times)
+	{
+		return load(name, animtest::model("", "", events(encoding, type, times, names({"start"}) + names({"step", "sound"}) + names({"end"}))));
+	}
+	CEventsManager* manager()
+	{
+		CEventsManager* m = new CEventsManager(Db.getEvents());
+		m->EventCallback = &record;
+		m->UserData = &Seen;
+		return m;
+	}
+	std::vector<SSeen> Seen;
+};
+
+} // namespace
+
+TEST_F(Events, AWrapReportsTheKeysAtTheEndAndAtTheStart)
+{
+	ASSERT_TRUE(loadEvents("wrap", 4, "s32", "0 500 1000"));
+	ASSERT_NE(Db.getEvents(), nullptr);
+	CEventsManager* m = manager();
+	m->onUpdate(400, 600, 0, 1000);
+	ASSERT_EQ(Seen.size(), 2u);
+	EXPECT_EQ(Seen[0].Name, "step");
+	EXPECT_EQ(Seen[1].Name, "sound") << "names of one key in list order";
+	EXPECT_EQ(Seen[1].Elapsed, 100);
+	m->onUpdate(600, 600, 0, 1000);
+	EXPECT_EQ(Seen.size(), 2u);
+	Seen.clear();
+	m->onUpdate(900, 100, 0, 1000);
+	ASSERT_EQ(Seen.size(), 2u);
+	EXPECT_EQ(Seen[0].Name, "end");
+	EXPECT_EQ(Seen[0].Elapsed, 100);
+	EXPECT_EQ(Seen[1].Name, "start");
+	EXPECT_EQ(Seen[1].Elapsed, 100);
+	m->drop();
+}
+
+TEST_F(Events, AKeyEndingAnUpdateIsNotReportedAgain)
+{
+	ASSERT_TRUE(loadEvents("ending", 4, "s32", "0 500 1000"));
+	CEventsManager* m = manager();
+	m->onUpdate(400, 500, 0, 1000);
+	ASSERT_EQ(Seen.size(), 2u);
+	EXPECT_EQ(Seen[0].Elapsed, 0);
+	m->onUpdate(500, 700, 0, 1000);
+	EXPECT_EQ(Seen.size(), 2u);
+	Seen.clear();
+	m->onUpdate(0, 400);
+	EXPECT_TRUE(Seen.empty()) << "the simple form takes keys after its start";
+	m->onUpdate(-1, 400);
+	EXPECT_EQ(Seen.size(), 1u);
+	EXPECT_EQ(m->getEventTimeFromEventName("sound"), 500);
+	EXPECT_EQ(m->getEventTimeFromEventName("Sound"), -1) << "names compare exactly";
+	m->drop();
+}
+
+TEST_F(Events, FrameFifteenLiesAt499Point99997Milliseconds)
+{
+	ASSERT_TRUE(loadEvents("frames", 3, "u16", "0 15 30"));
+	CEventsManager* m = manager();
+	m->onUpdate(400, 499, 0, 1000);
+	EXPECT_TRUE(Seen.empty());
+	m->onUpdate(400, 500, 0, 1000);
+	ASSERT_EQ(Seen.size(), 2u);
+	EXPECT_EQ(Seen[0].Elapsed, 0);
+	EXPECT_EQ(m->getEventTimeFromEventName("step"), 499);
+	EXPECT_EQ(m->getEventTimeFromEventName("none"), -1);
+	m->drop();
+}
+
+TEST_F(Events, TheDefaultCallbackLogsTwoLinesPerEvent)
+{
+	ASSERT_TRUE(loadEvents("default", 4, "s32", "0 500 1000"));
+	CEventsManager* m = new CEventsManager(Db.getEvents());
+	test::LogCapture log;
+	m->onUpdate(400, 600, 0, 1000);
+	EXPECT_TRUE(log.contains("Warning - Event not handled : See collada::CSceneNodeAnimator::setEventsCallback", ELL_INFORMATION));
+	EXPECT_TRUE(log.contains("sound", ELL_INFORMATION));
+	m->drop();
+	CEventsManager none(nullptr);
+	EXPECT_EQ(none.getEventTimeFromEventName("x"), -1);
+}
+
+TEST_F(Events, NamesOutsideTheImageDropTheEvents)
+{
+	ASSERT_TRUE(load("badevents", animtest::model("", "", R"(<events><SEvents encoding="4" keyCount="3">
+<at offset="12" x32="0x7fffff00"/></SEvents></events>)")));
+	EXPECT_EQ(Db.getEvents(), nullptr) << "key times outside the image";
+}
