@@ -85,6 +85,28 @@ const char* const SamplersFragment = "precision mediump float;\n"
 									 " + light0Position + light0Attenuation.xyzx;\n"
 									 "}\n";
 
+const char* const ManySamplersFragment = "precision mediump float;\n"
+										 "uniform sampler2D kvMany[9];\n"
+										 "uniform float texture0_bias;\n"
+										 "varying vec2 vUV;\n"
+										 "void main() {\n"
+										 "  vec4 sum = vec4(texture0_bias);\n"
+										 "  for (int i = 0; i < 9; ++i) sum += texture2D(kvMany[i], vUV);\n"
+										 "  gl_FragColor = sum;\n"
+										 "}\n";
+
+// Automatic values of integer and unlisted value types.
+const char* const IntegerAutomaticVertex = "attribute vec4 Position;\n"
+										   "uniform ivec2 CamNearAndFar;\n"
+										   "uniform int Time;\n"
+										   "uniform vec3 Viewport;\n"
+										   "uniform ivec2 ViewportSize;\n"
+										   "varying vec4 vColor;\n"
+										   "void main() {\n"
+										   "  vColor = vec4(float(CamNearAndFar.x + Time + ViewportSize.y), Viewport);\n"
+										   "  gl_Position = Position;\n"
+										   "}\n";
+
 std::vector<SStreamSpec> fullScreenStrip()
 {
 	return {{EVA_POSITION, EVAVT_FLOAT, 2, bytesOf(std::vector<f32>{-1, -1, 1, -1, -1, 1, 1, 1})}};
@@ -499,6 +521,10 @@ TEST_F(GLDrawTest, ParametersReachTheirUniformsAndTexturesTakeOneUnitEach)
 						: type == ESPT_CONSTANT										  ? u8(ESPVT_COLOR)
 																					  : u8(255));
 	}
+	const u16 lightPosition = shader->getParameterID("light0Position", ESS_VERTEX);
+	ASSERT_NE(0xFFFF, lightPosition);
+	EXPECT_EQ(ESPT_LIGHT_POSITION, shader->getParameters(ESS_VERTEX)[lightPosition].Type);
+	EXPECT_EQ(0, shader->getParameters(ESS_VERTEX)[lightPosition].SubID);
 	boost::intrusive_ptr<CMaterial> m = material({shader}, flatState(), types);
 	boost::intrusive_ptr<ITexture> a = makeTexture(EPF_R8G8B8A8, 1, 1, {1, 2, 3, 4});
 	boost::intrusive_ptr<ITexture> b = makeTexture(EPF_R8G8B8A8, 1, 1, {5, 6, 7, 8});
@@ -543,6 +569,94 @@ TEST_F(GLDrawTest, ParametersReachTheirUniformsAndTexturesTakeOneUnitEach)
 	Driver->draw(streams(4, fullScreenStrip()),
 				 CPrimitiveStream(nullptr, 0, 4, 0, 4, static_cast<E_INDEX_TYPE>(255), EPT_TRIANGLE_STRIP), nullptr);
 	EXPECT_EQ((std::vector<float>{0.25f, 0.f, 1.f, 0.f}), uniform(shader, "light0Position", 4));
+	EXPECT_FALSE(Log->contains("OpenGL Error"));
+}
+
+TEST_F(GLDrawTest, SamplerArraysTakeConsecutiveUnitsUpToTheUnitCountAndBiasesTakeNone)
+{
+	boost::intrusive_ptr<IShader> shader = program("many", SamplersVertex, ManySamplersFragment);
+	ASSERT_TRUE(shader);
+	// The bias is a renderer texture whose LOD bias reaches the float uniform.
+	std::vector<u8> types;
+	for (u16 i = 0; i < shader->getParameterCount(ESS_VERTEX); ++i)
+		types.push_back(shader->getParameters(ESS_VERTEX)[i].Type == ESPT_TEXTURE_BIAS ? u8(ESPVT_SAMPLER2D) : u8(255));
+	boost::intrusive_ptr<CMaterial> m = material({shader}, flatState(), types);
+	boost::intrusive_ptr<ITexture> biased = makeTexture(EPF_R8G8B8A8, 1, 1, {1, 2, 3, 4});
+	biased->setLODBias(0.75f);
+	ASSERT_TRUE(m->setParameter(parameter(m, "texture0_bias"), 0, biased));
+	std::vector<boost::intrusive_ptr<ITexture> > textures;
+	for (u32 i = 0; i < 9; ++i)
+	{
+		textures.push_back(makeTexture(EPF_R8G8B8A8, 1, 1, {u8(i), 0, 0, 255}));
+		ASSERT_TRUE(m->setParameter(parameter(m, "kvMany[0]"), i, textures.back()));
+	}
+	ASSERT_EQ(8u, Driver->getTextureUnitCount());
+
+	Driver->setMaterial(m, 0);
+	Driver->draw(streams(4, fullScreenStrip()),
+				 CPrimitiveStream(nullptr, 0, 4, 0, 4, static_cast<E_INDEX_TYPE>(255), EPT_TRIANGLE_STRIP), nullptr);
+	EXPECT_FLOAT_EQ(0.75f, uniform(shader, "texture0_bias", 1)[0]);
+	for (u32 i = 0; i < 8; ++i)
+	{
+		const std::string element = "kvMany[" + std::to_string(i) + "]";
+		EXPECT_EQ(s32(i), uniformInt(shader, element.c_str())[0]) << element;
+		EXPECT_EQ(textures[i].get(), Driver->getBoundTexture(ETT_2D, i)) << element;
+	}
+	EXPECT_TRUE(Log->contains("shader parameter kvMany[0]: no texture unit left (8 in use)"));
+	EXPECT_FALSE(Log->contains("OpenGL Error"));
+}
+
+TEST_F(GLDrawTest, AutomaticParametersOfIntegerTypesTruncateAndUnlistedTypesUploadNothing)
+{
+	boost::intrusive_ptr<IShader> shader = program("integers", IntegerAutomaticVertex, ColorFragment);
+	ASSERT_TRUE(shader);
+	core::CMatrix4<f32> perspective;
+	perspective[10] = 2.0f;
+	perspective[11] = 1.0f;
+	perspective[14] = -2.0f;
+	perspective[15] = 0.0f;
+	Driver->setTransform(ETS_PROJECTION, perspective);
+	os::Timer::setTime(12345);
+	boost::intrusive_ptr<CMaterial> m = material({shader}, flatState());
+	Driver->setMaterial(m, 0);
+	Driver->draw(streams(4, fullScreenStrip()),
+				 CPrimitiveStream(nullptr, 0, 4, 0, 4, static_cast<E_INDEX_TYPE>(255), EPT_TRIANGLE_STRIP), nullptr);
+	const GLuint p = static_cast<CGLSLShader*>(shader.get())->getGLProgram();
+	GLint values[4] = {-1, -1, -1, -1};
+	glGetUniformiv(p, glGetUniformLocation(p, "CamNearAndFar"), values);
+	EXPECT_EQ(1, values[0]);
+	EXPECT_EQ(2, values[1]);
+	EXPECT_EQ(12345, uniformInt(shader, "Time")[0]);
+	glGetUniformiv(p, glGetUniformLocation(p, "ViewportSize"), values);
+	EXPECT_EQ(1024, values[0]);
+	EXPECT_EQ(600, values[1]);
+	EXPECT_EQ((std::vector<float>{0.f, 0.f, 0.f}), uniform(shader, "Viewport", 3));
+	EXPECT_FALSE(Log->contains("OpenGL Error"));
+}
+
+TEST_F(GLDrawTest, AfterAContextLossTheRegeneratedProgramDrawsAgain)
+{
+	boost::intrusive_ptr<IShader> shader = program("inputs", InputVertex, ColorFragment);
+	ASSERT_TRUE(shader);
+	const u32 mask = shader->getVertexAttributeMask();
+	boost::intrusive_ptr<CMaterial> m = material({shader}, flatState());
+	std::vector<SStreamSpec> specs = fullScreenStrip();
+	specs.push_back({EVA_COLOR0, EVAVT_UBYTE, 4, std::vector<u8>{0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255}});
+	boost::intrusive_ptr<CVertexStreams> mesh = streams(4, specs, EBU_STATIC);
+	const CPrimitiveStream strip(nullptr, 0, 4, 0, 4, static_cast<E_INDEX_TYPE>(255), EPT_TRIANGLE_STRIP);
+	Driver->setMaterial(m, 0);
+	Driver->draw(mesh, strip, nullptr);
+	const u32 before = static_cast<CGLSLShader*>(shader.get())->getGLProgram();
+
+	loseContextAndResume();
+	identityTransforms();
+	EXPECT_EQ(mask, shader->getVertexAttributeMask());
+	EXPECT_NE(0u, static_cast<CGLSLShader*>(shader.get())->getGLProgram());
+	// The same material stays set: the draw finds its program gone and makes the new one current.
+	Driver->clearBuffers(1);
+	Driver->setMaterial(m, 0);
+	Driver->draw(mesh, strip, nullptr);
+	EXPECT_EQ((std::vector<u8>{0, 255, 0, 255}), pixel(512, 300)) << "program " << before;
 	EXPECT_FALSE(Log->contains("OpenGL Error"));
 }
 

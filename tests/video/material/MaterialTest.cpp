@@ -407,3 +407,11 @@ TEST_F(MaterialTest, MatrixHashCoversTheValuesOnly)
 	EXPECT_FALSE(b->compare(0, 1, *a, 0));
 	EXPECT_NE(a->getHashCode(0) & 0xFF, identity->getHashCode(0) & 0xFF);
 }
+
+TEST_F(MaterialTest, NullDriverPinkShaderIsTheNullManagersShaderOfThatName)
+{
+	boost::intrusive_ptr<IShader> pink = Manager->createPinkWireFrameShader();
+	ASSERT_TRUE(pink);
+	EXPECT_EQ("Pink Bad Shader", std::string(pink->getName().c_str()));
+	EXPECT_EQ(pink, Manager->createPinkWireFrameShader());
+}
