@@ -22,22 +22,6 @@ public:
 	virtual void setSlot(const void* field, void* value) = 0;
 };
 
-//! The resource image of a model-file cache entry: any file class offering getData().Space,
-//! getSlot and setSlot (the model library's resource file).
-template <class File>
-class TResourceImage : public IResourceImage
-{
-public:
-	explicit TResourceImage(File& file) : ResFile(file) {}
-
-	const core::COffsetSpace& getSpace() const override { return ResFile.getData().Space; }
-	void* getSlot(const void* field) const override { return ResFile.getSlot(field); }
-	void setSlot(const void* field, void* value) override { ResFile.setSlot(field, value); }
-
-private:
-	File& ResFile;
-};
-
 } // namespace scene
 } // namespace pelune
 

@@ -16,8 +16,10 @@
 #include "core/attributes/IAttributeExchangingObject.h"
 #include "core/quaternion.h"
 #include "core/vector3d.h"
+#include "scene/ECullingTypes.h"
 #include "scene/ESceneNodeTypes.h"
 #include "scene/IObject.h"
+#include "scene/TSceneNodeChildren.h"
 
 namespace pelune
 {
@@ -64,55 +66,6 @@ typedef boost::intrusive::list_base_hook<boost::intrusive::tag<ISceneNode> > Sce
 
 typedef std::list<ISceneNodeAnimator*, core::SAllocator<ISceneNodeAnimator*> > SceneNodeAnimatorList;
 typedef std::vector<ISceneNode*, core::SAllocator<ISceneNode*> > SceneNodeArray;
-
-//! The children of a node in insertion order, seen as a range of node pointers.
-template <class Node, class List>
-class TSceneNodeChildren
-{
-public:
-	class const_iterator
-	{
-	public:
-		typedef std::forward_iterator_tag iterator_category;
-		typedef Node* value_type;
-		typedef std::ptrdiff_t difference_type;
-		typedef Node* const* pointer;
-		typedef Node* reference;
-
-		const_iterator() {}
-		explicit const_iterator(typename List::const_iterator it) : It(it) {}
-		Node* operator*() const { return const_cast<Node*>(&*It); }
-		const_iterator& operator++()
-		{
-			++It;
-			return *this;
-		}
-		const_iterator operator++(int)
-		{
-			const_iterator old = *this;
-			++It;
-			return old;
-		}
-		bool operator==(const const_iterator& o) const { return It == o.It; }
-		bool operator!=(const const_iterator& o) const { return It != o.It; }
-
-	private:
-		typename List::const_iterator It;
-	};
-	typedef const_iterator iterator;
-
-	explicit TSceneNodeChildren(const List& list) : Items(list) {}
-
-	const_iterator begin() const { return const_iterator(Items.begin()); }
-	const_iterator end() const { return const_iterator(Items.end()); }
-	u32 size() const { return static_cast<u32>(Items.size()); }
-	bool empty() const { return Items.empty(); }
-	Node* front() const { return const_cast<Node*>(&Items.front()); }
-	Node* back() const { return const_cast<Node*>(&Items.back()); }
-
-private:
-	const List& Items;
-};
 
 //! Base of every object in the 3D scene: a place in the tree (one parent, ordered children
 //! each held by one reference), a relative transformation kept as position, rotation and

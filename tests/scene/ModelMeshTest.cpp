@@ -13,7 +13,7 @@
 #include "core/io/IReadFile.h"
 #include "scene/CMesh.h"
 #include "scene/CMeshBuffer.h"
-#include "scene/IResourceImage.h"
+#include "scene/TResourceImage.h"
 #include "tests/support/DriverFixture.h"
 
 using namespace pelune;
