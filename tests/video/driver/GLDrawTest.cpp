@@ -78,11 +78,15 @@ const char* const SamplersFragment = "precision mediump float;\n"
 									 "uniform vec4 kvTints[2];\n"
 									 "uniform vec4 light0Position;\n"
 									 "uniform vec3 light0Attenuation;\n"
+									 "uniform vec3 light0DiffuseColor;\n"
+									 "uniform float light0SpotExponent;\n"
+									 "uniform float light0SpotCutoff;\n"
 									 "varying vec2 vUV;\n"
 									 "void main() {\n"
 									 "  gl_FragColor = texture2D(BoneTexture, vUV) + texture2D(kvSurface, vUV)"
 									 " + texture2D(kvDetail, vUV) + textureCube(kvSky, vec3(vUV, 1.0)) + kvTints[1]"
-									 " + light0Position + light0Attenuation.xyzx;\n"
+									 " + light0Position + light0Attenuation.xyzx"
+									 " + vec4(light0DiffuseColor, light0SpotExponent + light0SpotCutoff);\n"
 									 "}\n";
 
 const char* const ManySamplersFragment = "precision mediump float;\n"
@@ -517,7 +521,7 @@ TEST_F(GLDrawTest, ParametersReachTheirUniformsAndTexturesTakeOneUnitEach)
 	for (u16 i = 0; i < shader->getParameterCount(ESS_VERTEX); ++i)
 	{
 		const u16 type = shader->getParameters(ESS_VERTEX)[i].Type;
-		types.push_back(type == ESPT_LIGHT_POSITION || type == ESPT_LIGHT_ATTENUATION ? u8(ESPVT_LIGHT)
+		types.push_back(type >= ESPT_LIGHT_POSITION && type <= ESPT_LIGHT_SPOT_CUTOFF ? u8(ESPVT_LIGHT)
 						: type == ESPT_CONSTANT										  ? u8(ESPVT_COLOR)
 																					  : u8(255));
 	}
@@ -543,6 +547,12 @@ TEST_F(GLDrawTest, ParametersReachTheirUniformsAndTexturesTakeOneUnitEach)
 	light->Attenuation = core::vector3d<f32>(0.5f, 0.25f, 0.125f);
 	ASSERT_TRUE(m->setParameter(parameter(m, "light0Position"), 0, light));
 	ASSERT_TRUE(m->setParameter(parameter(m, "light0Attenuation"), 0, light));
+	// A light keeps its spot exponent as the falloff and its cut-off as the outer cone angle.
+	light->DiffuseColor = SColorf(0.5f, 0.25f, 1.f, 0.75f);
+	light->Falloff = 2.5f;
+	light->OuterConeAngle = 30.f;
+	for (const char* name : {"light0DiffuseColor", "light0SpotExponent", "light0SpotCutoff"})
+		ASSERT_TRUE(m->setParameter(parameter(m, name), 0, light)) << name;
 
 	Driver->setMaterial(m, 0);
 	Driver->draw(streams(4, fullScreenStrip()),
@@ -563,6 +573,9 @@ TEST_F(GLDrawTest, ParametersReachTheirUniformsAndTexturesTakeOneUnitEach)
 	EXPECT_EQ((std::vector<float>{0.f, 0.f, 1.f, 0.f}), uniform(shader, "kvTints[1]", 4));
 	EXPECT_EQ((std::vector<float>{1.f, 2.f, 3.f, 1.f}), uniform(shader, "light0Position", 4));
 	EXPECT_EQ((std::vector<float>{0.5f, 0.25f, 0.125f}), uniform(shader, "light0Attenuation", 3));
+	EXPECT_EQ((std::vector<float>{0.5f, 0.25f, 1.f}), uniform(shader, "light0DiffuseColor", 3));
+	EXPECT_EQ(2.5f, uniform(shader, "light0SpotExponent", 1)[0]);
+	EXPECT_EQ(30.f, uniform(shader, "light0SpotCutoff", 1)[0]);
 
 	// A directional light sends its third column with w = 0.
 	light->Type = ELT_DIRECTIONAL;
