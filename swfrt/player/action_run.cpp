@@ -344,7 +344,8 @@ action_run::action_run(action_buffer* buffer, as_environment* env, as_value* ret
 	const array<with_stack_entry>& with_stack, bool is_function2)
 	: m_buffer(buffer), m_env(env), m_code(buffer->get_code()), m_code_size(buffer->get_length()), m_retval(retval),
 	  m_with_stack(with_stack), m_start_target(env->get_target_object()), m_start(0), m_pc(0), m_end(0),
-	  m_next_pc(0), m_is_function2(is_function2), m_pc_moved(false), m_ended_by_end_action(false)
+	  m_next_pc(0), m_is_function2(is_function2), m_pc_moved(false), m_ended_by_end_action(false),
+	  m_table(&get_action_table())
 {
 }
 
@@ -353,12 +354,10 @@ action_run::~action_run()
 	m_with_stack.release_buffer();
 }
 
-void action_run::ensure_stack(int count)
+void action_run::pad_stack(int count)
 {
 	array<as_value>& stack = m_env->m_stack;
 	const int have = stack.size();
-	if (have >= count)
-		return;
 	if (!stack.resize(count))
 		return;
 	// Missing operands read as undefined: shift what is there up over the new slots.
@@ -429,7 +428,8 @@ void action_run::run(int start, int length)
 	m_pc = m_start;
 	while (m_pc < m_end)
 	{
-		pop_finished_with_blocks();
+		if (!m_with_stack.empty())
+			pop_finished_with_blocks();
 		step();
 	}
 	if (!m_ended_by_end_action)
@@ -444,7 +444,7 @@ void action_run::step()
 		run_long_action(action_id);
 		return;
 	}
-	const action_table::entry& e = get_action_table().short_codes[action_id];
+	const action_table::entry& e = m_table->short_codes[action_id];
 	ensure_stack(e.operands);
 	e.handler(*this);
 	if (!m_ended_by_end_action && m_pc < m_end)
@@ -468,7 +468,7 @@ void action_run::run_long_action(uint8_t action_id)
 	}
 	if (action_id <= 0x9F)
 	{
-		const action_table::entry& e = get_action_table().long_codes[action_id - 0x80];
+		const action_table::entry& e = m_table->long_codes[action_id - 0x80];
 		ensure_stack(e.operands);
 		m_pc_moved = false;
 		const int pc = m_pc;

@@ -14,6 +14,7 @@ namespace swfrt
 {
 
 class action_run;
+struct action_table;
 
 //! One action's body; it may move pc (branches) or end the run.
 typedef void (*action_handler)(action_run& run);
@@ -38,7 +39,11 @@ public:
 	//! Removes the top count values.
 	void drop(int count) { m_env->drop(count); }
 	//! The stack holds at least count values afterwards.
-	void ensure_stack(int count);
+	void ensure_stack(int count)
+	{
+		if (m_env->m_stack.size() < count)
+			pad_stack(count);
+	}
 	//! count clamped to the values the stack holds below the depth operands already read.
 	int clamp_count(double count, int depth) const;
 
@@ -74,9 +79,11 @@ public:
 	kx_string m_scratch;
 
 private:
+	const action_table* m_table;
 	action_run(const action_run&) = delete;
 	action_run& operator=(const action_run&) = delete;
 
+	void pad_stack(int count);
 	void pop_finished_with_blocks();
 	void step();
 	void run_long_action(uint8_t action_id);

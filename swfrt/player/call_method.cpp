@@ -6,7 +6,7 @@
 namespace swfrt
 {
 
-// stand-in until the action machine is built
+// stand-in until host calls are built
 as_value call_method(const as_value& method, as_environment* env, const as_value& this_value, int nargs,
 	int first_arg_bottom_index, const char* name)
 {

@@ -8,7 +8,7 @@ namespace swfrt
 
 class as_environment;
 
-// stand-in until the action machine is built
+// stand-in until host calls are built
 //! Calls method when it is a function, with its arguments already on env's stack; undefined
 //! otherwise.
 as_value call_method(const as_value& method, as_environment* env, const as_value& this_value, int nargs,

@@ -3,7 +3,7 @@
 namespace swfrt
 {
 
-// stand-in until the action machine is built
+// stand-in until host calls are built
 const char* event_id::get_function_name() const
 {
 	static const char* const s_names[] = {"INVALID", "onPress", "onRelease", "onRelease_Outside", "onRoll_Over",

@@ -10,7 +10,7 @@ namespace swfrt
 
 class as_value;
 
-// stand-in until the action machine is built
+// stand-in until host calls are built
 //! An event: its id, a key code and optional arguments for the handler.
 struct event_id
 {

@@ -8,7 +8,7 @@ class as_environment;
 class as_object;
 class as_value;
 
-// stand-in until the action machine is built
+// stand-in until host calls are built
 //! The argument record of every native and script call. Argument n is the environment's stack
 //! element at first_arg_bottom_index - n.
 struct fn_call

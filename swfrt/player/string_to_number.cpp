@@ -5,7 +5,7 @@
 namespace swfrt
 {
 
-// stand-in until the action machine is built
+// stand-in until the Number class is built
 bool string_to_number(double* out, const char* text)
 {
 	char* end = nullptr;

@@ -4,7 +4,7 @@
 namespace swfrt
 {
 
-// stand-in until the action machine is built
+// stand-in until the Number class is built
 //! strtod over the whole text: true when it consumed at least one character and stopped at
 //! the end; *out receives strtod's result either way.
 bool string_to_number(double* out, const char* text);

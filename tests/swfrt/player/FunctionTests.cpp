@@ -220,6 +220,48 @@ TEST(FunctionObjects, ANamedFunctionDefinedAgainIsKept)
 	EXPECT_NE(stage.env->top(0).to_object(), stage.env->top(1).to_object()) << "anonymous ones are new each run";
 }
 
+//! A clip with an environment of its own, as movie clips have.
+class ClipWithEnvironment : public character
+{
+public:
+	ClipWithEnvironment(player* p, character* parent, uint16_t depth) : character(p, parent, parent ? 1 : -1), own(p)
+	{
+		set_depth(depth);
+		own.set_target(this);
+	}
+	as_environment* get_environment() override { return &own; }
+	as_environment own;
+};
+
+TEST(FunctionObjects, ATimelineClipRunsItsFunctionsInItsOwnEnvironment)
+{
+	test::Stage stage;
+	stage.p->get_global()->set_member("probe", test::native(probe));
+	const struct
+	{
+		bool has_parent;
+		uint16_t depth;
+		bool own_environment;
+	} cases[] = {{true, 16385, true}, {false, 0, true}, {true, 0, false}};
+	for (const auto& c : cases)
+	{
+		smart_ptr<ClipWithEnvironment> clip(new (swf::MEMHINT_DEFAULT)
+				ClipWithEnvironment(stage.p.get_ptr(), c.has_parent ? stage.movie.get_ptr() : nullptr, c.depth));
+		clip->own.set_target(nullptr);
+		stage.env->set_target(clip.get_ptr());
+		action_buffer ab = test::assemble("clip_env", std::string("DefineFunction \"f\"\n") + k_probe_call + "EndFunction");
+		stage.run(ab);
+		as_function* f = test::member(clip.get_ptr(), "f").to_function();
+		ASSERT_NE(nullptr, f);
+		(*f)(fn_call{nullptr, nullptr, nullptr, stage.env, 0, stage.env->get_top_index(), "f"});
+		// Without a this object, this is the running environment's target: none in the clip's own.
+		ASSERT_EQ(1u, s_probe.locals.size());
+		const bool ran_on_own = s_probe.local_values[0].to_object() == nullptr;
+		EXPECT_EQ(c.own_environment, ran_on_own) << "depth " << c.depth << " parent " << c.has_parent;
+		stage.env->set_target(stage.movie.get_ptr());
+	}
+}
+
 TEST(FunctionObjects, RecursionWithoutEndStops)
 {
 	test::LogLines log;
