@@ -244,6 +244,12 @@ TEST(DummyTransformationSceneNode, TakesPlacementFromItsMatrixAndKeepsItsCopy)
 	node->getRelativeTransformationMatrix()[12] = 50;
 	node->updateAbsolutePosition(false);
 	EXPECT_FLOAT_EQ(1.0f, node->getAbsolutePosition().X);
+	EXPECT_EQ(core::aabbox3d<f32>(0, 1, 2, 2, 3, 4), node->getTransformedBoundingBox());
+	m.setTranslation(core::vector3d<f32>(10, 0, 0));
+	node->setRelativeTransformationMatrix(m);
+	node->updateAbsolutePosition(false);
+	EXPECT_EQ(core::aabbox3d<f32>(9, -1, -1, 11, 1, 1), node->getTransformedBoundingBox());
+	node->getRelativeTransformationMatrix()[12] = 50;
 	ISceneNode* copy = node->clone();
 	EXPECT_FLOAT_EQ(50.0f, static_cast<CDummyTransformationSceneNode*>(copy)->getRelativeTransformationMatrix()[12]);
 	EXPECT_EQ(4, copy->getID());
