@@ -375,6 +375,29 @@ TEST_F(GLDrawTest, QuantisedPositionsDrawAtTheirDequantisedPlaceAndTheWorldIsRes
 	EXPECT_EQ(core::CMatrix4<f32>(), Driver->getTransformForShader(ETS_WORLD));
 }
 
+TEST_F(GLDrawTest, QuantisedPositionsFoldTheirScaleAndOffsetIntoTheModelMatrixForOneDraw)
+{
+	boost::intrusive_ptr<IShader> shader = program("automatic", AutomaticVertex, ColorFragment);
+	ASSERT_TRUE(shader);
+	boost::intrusive_ptr<CMaterial> m = material({shader}, flatState());
+	boost::intrusive_ptr<CVertexStreams> quantised = streams(4, fullScreenStrip());
+	quantised->setFlags(quantised->getFlags() | CVertexStreams::EF_QUANTIZED_POSITION);
+	quantised->getScaleOffsets()[0] = core::vector3d<f32>(2.f, 2.f, 2.f);
+	quantised->getScaleOffsets()[1] = core::vector3d<f32>(1.f, 0.f, 0.f);
+	const CPrimitiveStream strip(nullptr, 0, 4, 0, 4, static_cast<E_INDEX_TYPE>(255), EPT_TRIANGLE_STRIP);
+	Driver->setMaterial(m, 0);
+	Driver->draw(quantised, strip, nullptr);
+	core::CMatrix4<f32> expected;
+	expected[0] = expected[5] = expected[10] = 2.f;
+	expected[12] = 1.f;
+	core::CMatrix4<f32> uploaded;
+	uploaded.setM(uniform(shader, "World", 16).data());
+	expectNear(expected, uploaded, "decoding world");
+	Driver->draw(streams(4, fullScreenStrip()), strip, nullptr);
+	uploaded.setM(uniform(shader, "World", 16).data());
+	expectNear(core::CMatrix4<f32>(), uploaded, "plain world");
+}
+
 TEST_F(GLDrawTest, SubmissionEmulatesWhatGLES2CannotDraw)
 {
 	boost::intrusive_ptr<IShader> shader = program("inputs", InputVertex, ColorFragment);
