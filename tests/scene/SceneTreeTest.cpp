@@ -277,3 +277,67 @@ TEST(MeshSceneNode, ShadowCasterBitReachesMeshChildrenOnly)
 		n->drop();
 	group->drop();
 }
+
+namespace
+{
+
+//! Records the order of its manager notifications and of its box reads.
+class CRecordingNode : public CEmptySceneNode
+{
+public:
+	CRecordingNode(const char* name, std::vector<std::string>* log) : Log(log) { setName(name); }
+	void onChangedSceneManager() override { Log->push_back(std::string(getName()) + (getSceneManager() ? " set" : " cleared")); }
+	const core::aabbox3d<f32>& getBoundingBox() const override
+	{
+		++BoxReads;
+		return Box;
+	}
+	std::vector<std::string>* Log;
+	mutable int BoxReads = 0;
+};
+
+} // namespace
+
+TEST(SceneTree, ManagerIsSetTopDownAndAnnouncedFromTheLeavesUp)
+{
+	std::vector<std::string> log;
+	CSceneManager manager(nullptr);
+	CRecordingNode* top = new CRecordingNode("top", &log);
+	CRecordingNode* a = new CRecordingNode("a", &log);
+	CRecordingNode* a1 = new CRecordingNode("a1", &log);
+	CRecordingNode* b = new CRecordingNode("b", &log);
+	top->addChild(a);
+	a->addChild(a1);
+	top->addChild(b);
+	log.clear();
+	top->setSceneManager(&manager);
+	const std::vector<std::string> expected = {"a1 set", "a set", "b set", "top set"};
+	EXPECT_EQ(expected, log);
+	// Moving a subtree under a parent without a manager clears it there.
+	CRecordingNode* other = new CRecordingNode("other", &log);
+	log.clear();
+	other->addChild(a);
+	EXPECT_EQ((std::vector<std::string>{"a1 cleared", "a cleared"}), log);
+	for (ISceneNode* n : {static_cast<ISceneNode*>(a), static_cast<ISceneNode*>(a1), static_cast<ISceneNode*>(b)})
+		n->drop();
+	other->drop();
+	top->drop();
+}
+
+TEST(SceneTree, WorldBoxIsComputedOnceBetweenChanges)
+{
+	std::vector<std::string> log;
+	CRecordingNode* node = new CRecordingNode("n", &log);
+	node->getTransformedBoundingBox();
+	node->getTransformedBoundingBox();
+	EXPECT_EQ(1, node->BoxReads);
+	node->setPosition(core::vector3d<f32>(1, 0, 0));
+	node->getTransformedBoundingBox();
+	// The matrix is not recomputed until the next update: neither is the box.
+	EXPECT_EQ(1, node->BoxReads);
+	node->updateAbsolutePosition(false);
+	EXPECT_EQ(core::aabbox3d<f32>(0, -1, -1, 2, 1, 1), node->getTransformedBoundingBox());
+	node->getTransformedBoundingBox();
+	EXPECT_EQ(2, node->BoxReads);
+	node->drop();
+}
