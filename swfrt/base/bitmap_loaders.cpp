@@ -43,12 +43,33 @@ bool plausible_inflated_size(long long size, int compressed)
 	return size >= 0 && size <= 0x7FFFFFFFLL && size <= (compressed + 1LL) * k_max_inflate_ratio;
 }
 
+//! Whether the file still holds `bytes` more bytes after its position; it is left where it was.
+bool input_holds(kx_file* file, long long bytes)
+{
+	if (bytes <= 0)
+		return true;
+	const int position = file->get_position();
+	uint8_t last = 0;
+	bool holds = bytes <= 0x7FFFFFFFLL - position;
+	if (holds)
+	{
+		const int target = position + static_cast<int>(bytes) - 1;
+		file->set_position(target);
+		holds = file->get_position() == target && file->read_bytes(&last, 1) == 1;
+	}
+	file->set_position(position);
+	return holds;
+}
+
 //! The inflated bytes of the rest of the tag (zeros where the stream fell short), or false (with
 //! a log line) when no buffer could be made for them.
 bool inflate_rest(stream* in, long long size, membuf* out)
 {
 	const int compressed = tag_bytes_left(in);
-	if (!plausible_inflated_size(size, compressed) || !out->resize(static_cast<int>(size)))
+	// A tag's length is the file's word: the compressed bytes that the size needs must really be
+	// there before a buffer of that size is made.
+	if (!plausible_inflated_size(size, compressed) || !input_holds(in->get_underlying_stream(), size / k_max_inflate_ratio)
+		|| !out->resize(static_cast<int>(size)))
 	{
 		log_error("bitmap data of %lld bytes does not fit its tag; image left empty\n", size);
 		return false;
@@ -215,7 +236,8 @@ void define_native_image_loader(stream* in, int, movie_definition_sub* m)
 	else
 	{
 		// The length is the file's word: it must lie within the tag.
-		ok = length <= static_cast<uint32_t>(tag_bytes_left(in)) && data->resize(static_cast<int>(length));
+		ok = length <= static_cast<uint32_t>(tag_bytes_left(in)) && input_holds(in->get_underlying_stream(), length)
+			&& data->resize(static_cast<int>(length));
 		if (ok)
 			ok = in->read_bytes(data->data(), static_cast<int>(length)) == static_cast<int>(length);
 		else

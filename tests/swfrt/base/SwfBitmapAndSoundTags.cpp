@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -129,6 +131,45 @@ TEST(SwfBitmapTags, OversizedOrShortDataStaysBounded)
 	EXPECT_EQ(bitmap_info::FORMAT_EMPTY, movie->get_bitmap_character(1)->get_bitmap_info()->get_format());
 	EXPECT_TRUE(log.contains("does not fit its tag; image left empty"));
 	EXPECT_NE(nullptr, movie->get_bitmap_character(2));
+}
+
+namespace
+{
+
+//! The movie of the text with its one long tag's length set to 2 MB, plain and compressed.
+std::vector<std::string> claimingTwoMegabytes(const std::string& name, const std::string& text)
+{
+	std::string plain = swftest::readFile(swftest::writeMovieText(name, "movie fws frames 1\n" + text + "\n"));
+	const std::size_t header = plain.find('\x3F', 21) + 2;
+	plain.replace(header, 4, "\x80\x84\x1E\x00", 4);
+	uLongf size = compressBound(static_cast<uLong>(plain.size()));
+	std::string packed(size, '\0');
+	compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(plain.data() + 8),
+		static_cast<uLong>(plain.size() - 8));
+	return {plain, "CWS" + plain.substr(3, 5) + packed.substr(0, size)};
+}
+
+} // namespace
+
+TEST(SwfBitmapTags, TagLengthsPastTheDataMakeNoBuffers)
+{
+	// Tags that claim 2 MB while the file ends a few bytes later: a 16384 x 16384 lossless bitmap
+	// (1 GiB) and a raw native image of 2 MB.
+	for (const std::string& bytes : claimingTwoMegabytes("long_lossless", "longtag 36 0300050040004078"))
+	{
+		SwfLog log;
+		smart_ptr<movie_def_impl> movie = swftest::loadBytes(bytes);
+		EXPECT_TRUE(log.contains("bitmap data of 1073741824 bytes does not fit its tag; image left empty"));
+		ASSERT_NE(nullptr, movie->get_bitmap_character(3));
+		EXPECT_EQ(bitmap_info::FORMAT_EMPTY, movie->get_bitmap_character(3)->get_bitmap_info()->get_format());
+	}
+	for (const std::string& bytes :
+		claimingTwoMegabytes("long_native", "native id 4 width 1 height 1 length 2000000 data 00"))
+	{
+		SwfLog log;
+		swftest::loadBytes(bytes);
+		EXPECT_TRUE(log.contains("native image of 2000000 bytes does not fit its tag"));
+	}
 }
 
 TEST(SwfSoundTags, NothingIsRegisteredWithoutAHandler)
