@@ -533,6 +533,13 @@ TEST_F(GLDrawTest, ThirtyTwoBitIndicesDrawWithTheExtensionAndFailWithout)
 	EXPECT_TRUE(DrawCalls.empty());
 	EXPECT_TRUE(Log->contains("drawing: index type 2 is not supported by this GL"));
 	EXPECT_EQ((std::vector<u8>{0, 0, 0, 255}), pixel(100, 100));
+	// Nor does it draw quads whose indices would wrap at 16 bits.
+	std::vector<f32> positions(2 * 65544, 0.f);
+	boost::intrusive_ptr<CVertexStreams> many = streams(65544, {{EVA_POSITION, EVAVT_FLOAT, 2, bytesOf(positions)}});
+	EXPECT_FALSE(Driver->drawImpl(
+		many, CPrimitiveStream(nullptr, 0, 8, 65532, 65540, static_cast<E_INDEX_TYPE>(255), EPT_QUADS), nullptr));
+	EXPECT_TRUE(DrawCalls.empty());
+	EXPECT_TRUE(Log->contains("drawing quads: vertex 65539 needs 32-bit indices, which this GL lacks"));
 }
 
 TEST_F(GLDrawTest, ParametersReachTheirUniformsAndTexturesTakeOneUnitEach)
