@@ -43,6 +43,9 @@ void register_action_loaders()
 	// in place of the base library's placeholders.
 	static const int k_tag_types = 256;
 	ensure_loaders_registered();
+	loader_function current = nullptr;
+	if (get_tag_loader(12, &current) && current == do_action::do_action_loader)
+		return;
 	loader_function loaders[k_tag_types] = {};
 	for (int type = 0; type < k_tag_types; ++type)
 		get_tag_loader(type, &loaders[type]);

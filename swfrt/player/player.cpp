@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "swfrt/player/do_action.h"
+
 namespace swfrt
 {
 
@@ -16,6 +18,8 @@ player::player(player_context* context) : m_garbage_generation(1), m_start_time(
 		m_stage->set_member("height", as_value(1));
 	}
 	action_init();
+	// Movies read after this point keep their DoAction and DoInitAction blocks.
+	register_action_loaders();
 }
 
 player::~player()
