@@ -25,13 +25,26 @@ SdlPcmSink::~SdlPcmSink()
 bool SdlPcmSink::InitAudio()
 {
 	if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+	{
+		m_audioInitialised = true;
 		return true;
-	// No device of the desktop's: the dummy driver still consumes at the real rate.
-	SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-	if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-		return true;
+	}
 	m_error = SDL_GetError();
 	return false;
+}
+
+bool SdlPcmSink::UseDummyDriver()
+{
+	const char* current = SDL_GetCurrentAudioDriver();
+	if (current && SDL_strcmp(current, "dummy") == 0)
+		return false;
+	if (m_audioInitialised)
+	{
+		SDL_QuitSubSystem(SDL_INIT_AUDIO);
+		m_audioInitialised = false;
+	}
+	SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+	return InitAudio();
 }
 
 bool SdlPcmSink::OpenDevice(int rate, int channels)
@@ -60,10 +73,10 @@ int SdlPcmSink::Open(int rate, int channels)
 		m_error = "unsupported format";
 		return -1;
 	}
-	if (!InitAudio())
-		return -1;
-	m_audioInitialised = true;
-	if (!OpenDevice(rate, channels))
+	// No device of the desktop's (no driver, or one whose device does not open): the
+	// dummy driver still consumes at the real rate.
+	const bool opened = (InitAudio() && OpenDevice(rate, channels)) || (UseDummyDriver() && OpenDevice(rate, channels));
+	if (!opened)
 	{
 		Close();
 		return -1;

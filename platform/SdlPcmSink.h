@@ -40,6 +40,8 @@ private:
 	SdlPcmSink& operator=(const SdlPcmSink&) = delete;
 
 	bool InitAudio();
+	//! Restarts SDL's audio on its dummy driver; false when it already ran on it.
+	bool UseDummyDriver();
 	bool OpenDevice(int rate, int channels);
 	//! Waits until the queue has room for the bytes; false when paused, closed or stuck.
 	bool WaitForRoom(uint32_t bytes);
