@@ -86,6 +86,8 @@ const IAnimationTrackEx* oneFloat(const SResolvedAnimation& a, SKeyLayout& layou
 {
 	const s32 size = a.HasDefaultValue ? a.ComponentCount : 1;
 	const int column = a.HasDefaultValue ? componentOf(a.ComponentMask) : 0;
+	if (size < 1 || size > 4)
+		return nullptr;
 	switch (size * 8 + column)
 	{
 	case 8:

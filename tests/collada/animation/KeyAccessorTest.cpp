@@ -146,10 +146,13 @@ TEST_F(KeyAccessor, KeysThatLeaveTheirDataGiveNoTrack)
 	// Three key times but two values; a vector index past the block.
 	ASSERT_TRUE(load("short", animtest::model(floatAnimation("few", 4, 0, 1) + floatAnimation("past", 4, 0, 5) +
 												  floatAnimation("fine", 4, 0, 2) +
-												  floatAnimation("bad", 9, 0, 2),
+												  floatAnimation("bad", 9, 0, 2) +
+												  animtest::animation("huge", sampler(4, 0, 2), animtest::channel("m", 86, "P"),
+																	  R"(<defaultValue><SDefaultValue mask="1" componentCount="771809377"/></defaultValue>)"),
 											  keys(3, "s32", "0 1 2") + keys(2, "f32", "1 2") + keys(3, "f32", "1 2 3"))));
 	EXPECT_EQ(animation(0)->Track, nullptr);
 	EXPECT_EQ(animation(1)->Track, nullptr);
 	EXPECT_NE(animation(2)->Track, nullptr);
 	EXPECT_EQ(animation(3)->Track, nullptr) << "an unknown key-time encoding";
+	EXPECT_EQ(animation(4)->Track, nullptr) << "a parameter of no known size";
 }

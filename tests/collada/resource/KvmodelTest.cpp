@@ -166,6 +166,21 @@ TEST_F(Kvmodel, EveryRecordKindRoundTrips)
             </categories></SInstanceModularSkin></instance></SInstanceEntry></instances></SNode>
           )";
 	xml.insert(xml.find("<SNode id=\"later\""), node);
+	const std::string anim = R"(<SAnimation id="anim">
+        <samplers><SAnimationSampler interpolation="1" timeEncoding="3" keyValues="1" valueKind="6" componentCount="1"/></samplers>
+        <channels><SChannel target="root" kind="12"/></channels>
+        <defaultValue><SDefaultValue mask="2" componentCount="3"/></defaultValue>
+        <offsetScale><SOffsetScale encoding="1"><scales><blob type="f32">0.5</blob></scales><offsets><blob type="f32">1</blob></offsets></SOffsetScale></offsetScale>
+      </SAnimation>)";
+	const std::string plain = "<SAnimation id=\"anim\"><channels><SChannel target=\"root\" kind=\"12\"/></channels></SAnimation>";
+	xml.replace(xml.find(plain), plain.size(), anim);
+	const std::string segment = R"(<SAnimationSegment start="0" end="10" dataCount="1"><data><SAnimationData><vectors>
+        <SDataVector count="2"><values><blob type="u16">0 30</blob></values></SDataVector>
+        <SDataVector count="2"><values><blob type="s16">-2 6</blob></values></SDataVector>
+      </vectors></SAnimationData></data></SAnimationSegment>)";
+	xml.replace(xml.find("<SAnimationSegment start=\"0\" end=\"10\"/>"), 39, segment);
+	xml.insert(xml.find("<clips>"), R"(<events><SEvents encoding="4" keyCount="1"><keys><blob type="s32">5</blob></keys>
+      <nameLists><SEventNames><names><SText value="hit"/></names></SEventNames></nameLists></SEvents></events>)");
 	ASSERT_TRUE(modeltest::buildModel("every", xml));
 	const std::string bdae = onDisk("every.bdae");
 	ASSERT_EQ(0, kvmodel("dump '" + bdae + "' '" + bdae + ".xml'"));
@@ -175,6 +190,14 @@ TEST_F(Kvmodel, EveryRecordKindRoundTrips)
 	CColladaDatabase db(modeltest::enginePath("every.bdae").c_str(), &CColladaDatabase::DefaultFactory);
 	ASSERT_NE(db.getFile(), nullptr);
 	EXPECT_EQ(db.getCoronas("cor")->Height, 3.0f);
+	const SResolvedAnimation* a = db.getResolvedAnimation(0);
+	ASSERT_NE(a, nullptr);
+	EXPECT_NE(a->Track, nullptr) << "the keys fit their segment";
+	EXPECT_EQ(a->Scales[0], 0.5f);
+	EXPECT_EQ(a->DefaultValue, db.getNode("root")->Scale) << "a component track reads the whole rest vector";
+	EXPECT_NE(db.getResidentAnimationData(db.getAnimationSegment(0)), nullptr);
+	ASSERT_NE(db.getEvents(), nullptr);
+	EXPECT_STREQ(db.getEvents()->Lists[0].Names[0], "hit");
 	const SSkin* skinRecord = db.get(core::ROffset<SSkin>{db.getController("skin")->Data.Value});
 	ASSERT_NE(skinRecord, nullptr);
 	EXPECT_EQ(skinRecord->WeightsPerVertex, 1u);
