@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "auvra/AuvraEngineInternal.h"
 #include "auvra/AuvraMemory.h"
 #include "auvra/DriverCallbackSourceInterface.h"
 #include "auvra/DriverQSA.h"
+#include "auvra/FileSystemInterface.h"
 #include "platform/RecordingPcmSink.h"
 
 using namespace auvra;
@@ -168,6 +170,20 @@ TEST(AuvraSdlOutput, TheDummyDeviceConsumesSamplesAtTheRealRate)
 	const double rate = (b1 - b0) / 2.0 / seconds;
 	EXPECT_NEAR(48000.0, rate, 48000.0 * 0.05);
 	driver.DestroyDriverSource(source);
+}
+
+TEST(AuvraSdlOutput, TheEngineStartsItsDriverOnThePlatformsDevice)
+{
+	::setenv("SDL_AUDIODRIVER", "dummy", 1);
+	AuvraEngineInternal* engine = GetAuvraEngineInternal();
+	engine->Initialize();
+	DriverQSA* driver = dynamic_cast<DriverQSA*>(engine->GetDriver());
+	ASSERT_NE(nullptr, driver);
+	EXPECT_TRUE(driver->IsActive());
+	engine->Initialize();
+	EXPECT_EQ(driver, engine->GetDriver()) << "one driver";
+	AuvraDelete(engine);
+	FileSystemInterface::DestroyInstance();
 }
 
 } // namespace

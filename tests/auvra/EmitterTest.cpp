@@ -2,6 +2,7 @@
 // a sound and the reclaiming of finished emitters.
 
 #include "PlayFixture.h"
+#include "auvra/AuvraTrace.h"
 
 using namespace auvra;
 using auvratest::PlayTest;
@@ -35,6 +36,29 @@ TEST_F(AuvraEmitters, PlayWithoutFadeIsAtFullGainOnTheNextTick)
 	EXPECT_EQ(1, engine->GetStatus(e));
 	EXPECT_TRUE(engine->IsPlaying(e));
 	EXPECT_EQ(1, driver->LastSource()->GetState());
+}
+
+TEST_F(AuvraEmitters, PlayTracesItsStepsOnlyWithTheTraceSwitchOn)
+{
+	data = monoDc(4800);
+	EmitterHandle e = engine->CreateEmitter(data, 0, nullptr);
+	testing::internal::CaptureStdout();
+	engine->Play(e, false, 0.0f);
+	EXPECT_EQ("", testing::internal::GetCapturedStdout());
+	SetTraceEnabled(true);
+	testing::internal::CaptureStdout();
+	engine->Play(e, false, 0.0f);
+	const std::string traced = testing::internal::GetCapturedStdout();
+	SetTraceEnabled(false);
+	EXPECT_EQ("      [qdr] Play!!!....\n"
+			  "      [qdr] start of play internal.\n"
+			  "      [qdr] valid emmitter\n"
+			  "      [qdr] is in priority bank.\n"
+			  "      [qdr] Valid priority bank\n"
+			  "      [qdr] adding emmitter success!\n"
+			  "      [qdr] Reset because is playing\n"
+			  "      [qdr] calling emmitter Play....\n",
+		traced);
 }
 
 TEST_F(AuvraEmitters, PlayWithAFadeRisesLinearlyOverTheFade)
