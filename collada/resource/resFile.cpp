@@ -22,7 +22,6 @@ s32 File::ExternalFileOffsetTableSize[2] = {0, 0};
 namespace
 {
 
-const u32 RelocatedFlag = 0x8000;
 //! Longest parent name read, rounded up to whole words.
 const u32 MaxParentName = 256;
 
