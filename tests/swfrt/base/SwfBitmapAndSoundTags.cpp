@@ -133,6 +133,21 @@ TEST(SwfBitmapTags, OversizedOrShortDataStaysBounded)
 	EXPECT_NE(nullptr, movie->get_bitmap_character(2));
 }
 
+TEST(SwfBitmapTags, PaletteIndicesPastTheTableTakeItsLastEntry)
+{
+	// One colour in the table; the second pixel's index 5 lies past it. Rows pad to 4 bytes.
+	const unsigned char raw[] = {0x10, 0x20, 0x30, 0x00, 0x05, 0x00, 0x00};
+	uLongf size = compressBound(sizeof(raw));
+	std::vector<unsigned char> packed(size);
+	compress(packed.data(), &size, raw, sizeof(raw));
+	std::string data;
+	for (uLongf i = 0; i < size; ++i)
+		data += "0123456789abcdef"[packed[i] >> 4], data += "0123456789abcdef"[packed[i] & 15];
+	smart_ptr<movie_def_impl> movie = swftest::loadBytes(swftest::readFile(swftest::writeMovieText("palette_past",
+		"movie fws\nlongtag 20 0800" "03" "0200" "0100" "00" + data + "\nshow\nend\n")));
+	EXPECT_EQ("102030102030", hex(pixelsOf(movie.get_ptr(), 8)).substr(0, 12));
+}
+
 namespace
 {
 

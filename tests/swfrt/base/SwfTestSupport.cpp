@@ -91,13 +91,13 @@ std::string writeMovieText(const std::string& name, const std::string& text)
 	return out;
 }
 
-swfrt::smart_ptr<swfrt::movie_def_impl> loadBytes(const std::string& bytes)
+swfrt::smart_ptr<swfrt::movie_def_impl> loadBytes(const std::string& bytes, swfrt::movie_host* host)
 {
 	swfrt::ensure_loaders_registered();
 	// The file reads the caller's bytes in place: keep them alive until read() returns.
 	swfrt::kx_file* file = new (swf::MEMHINT_DEFAULT)
 		swfrt::kx_file(swfrt::kx_file::memory_buffer, static_cast<int>(bytes.size()), const_cast<char*>(bytes.data()));
-	swfrt::smart_ptr<swfrt::movie_def_impl> movie = new (swf::MEMHINT_DEFAULT) swfrt::movie_def_impl(nullptr, 0, 1);
+	swfrt::smart_ptr<swfrt::movie_def_impl> movie = new (swf::MEMHINT_DEFAULT) swfrt::movie_def_impl(host, 0, 1);
 	movie->read(file);
 	return movie;
 }

@@ -29,8 +29,8 @@ std::string fixtureDir();
 //! Writes tests/fixtures/swf_movies/<name>.txt (or the given text) with swfwrite; the .swf path.
 std::string writeMovie(const std::string& name);
 std::string writeMovieText(const std::string& name, const std::string& text);
-//! A movie read from bytes, never null.
-swfrt::smart_ptr<swfrt::movie_def_impl> loadBytes(const std::string& bytes);
+//! A movie read from bytes, never null; imports go to the host when one is given.
+swfrt::smart_ptr<swfrt::movie_def_impl> loadBytes(const std::string& bytes, swfrt::movie_host* host = nullptr);
 
 } // namespace swftest
 
