@@ -42,17 +42,24 @@ void load(std::string& bytes)
 	movie->read(file);
 }
 
-//! About 10 MB: frames of place, move and remove tags, labels and 60 KB unknown tags.
+//! About 10 MB: frames of place, move and remove tags, labels, and every six frames 30 KB of
+//! either action records (read record by record) or an unknown tag (skipped).
 std::string tenMegabyteMovie()
 {
 	std::ostringstream text;
 	text << "movie fws frames 2000\n";
-	const std::string blob(60000 * 2, 'a');
+	const std::string blob(30000 * 2, 'a');
+	std::string actions = "doaction\n";
+	for (int i = 0; i < 50; ++i)
+		actions += "Push \"" + std::string(595, 'x') + "\" 1 2.5\nPop\nPop\nPop\n";
+	actions += "endactions\n";
 	for (int f = 0; f < 2000; ++f)
 	{
 		text << "label f" << f << "\nplace2 depth " << (f % 50 + 1) << " id 1 matrix " << f << ",20\n";
 		text << "place2 depth " << (f % 50 + 1) << " move matrix 1,2,1.5,0.5\nremove2 " << (f % 50 + 1) << "\n";
 		if (f % 12 == 0)
+			text << actions;
+		if (f % 12 == 6)
 			text << "tag 777 " << blob << "\n";
 		text << "show\n";
 	}
