@@ -7,3 +7,9 @@ target_link_libraries(platform PUBLIC SDL2::SDL2)
 kv_library(auvra DEPS platform Threads::Threads)
 
 kv_tests(auvra)
+
+# Ogg Vorbis decoding through Debian's stb_vorbis (libstb-dev), linked, not copied.
+find_path(STB_INCLUDE_DIR stb_vorbis.h PATH_SUFFIXES stb REQUIRED)
+find_library(STB_LIBRARY stb REQUIRED)
+target_include_directories(auvra SYSTEM PUBLIC ${STB_INCLUDE_DIR})
+target_link_libraries(auvra PUBLIC ${STB_LIBRARY})
