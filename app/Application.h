@@ -1,11 +1,21 @@
 #ifndef KV_APP_APPLICATION_H
 #define KV_APP_APPLICATION_H
 
+#include "core/SCreationParameters.h"
+#include "core/SEvent.h"
 #include "core/Types.h"
+
+namespace pelune
+{
+class IDevice;
+class IEventReceiver;
+} // namespace pelune
 
 // stand-in until the application shell is built
 //! The application object; the game's readers ask it whether data files come through
-//! the engine file system.
+//! the engine file system. The shell's calls (Init to Destroy) are defined in
+//! Application.cpp: until the game exists, an update clears the screen and draws the
+//! scene and the GUI.
 class Application
 {
 public:
@@ -19,11 +29,32 @@ public:
 	//! True when the application exists and reads its data through the engine file system.
 	static bool UsesEngineFileSystem() { return m_Instance && m_Instance->m_bEngineFileSystem; }
 
+	//! Makes the device; false when it could not be made.
+	bool Init(void* param);
+	void Update();
+	void PauseGame() { m_bPaused = true; }
+	void ResumeGame() { m_bPaused = false; }
+	void Destroy();
+	bool IsClosed() const { return m_bClosed; }
+	//! The device's user receiver delivers here; true when absorbed.
+	bool onEvent(const pelune::SEvent& event);
+
 	static inline Application* m_Instance = nullptr;
+	//! The driver Init asks for: GL ES 2 in the game, the null driver in tests.
+	static inline pelune::s32 s_DriverType = pelune::EDDT_OGLES2;
 
 	//! Set when the object is built: data files are opened through the engine file system
 	//! and carry the header change of their first four bytes.
 	pelune::u8 m_bEngineFileSystem;
+	pelune::IDevice* m_pDevice = nullptr;
+	pelune::IEventReceiver* m_pReceiver = nullptr;
+	bool m_bOGLLostContext = false;
+	bool m_bPaused = false;
+	bool m_bClosed = false;
+	pelune::u32 m_uDt = 0;
+	pelune::u32 m_uLastTime = 0;
+	pelune::u32 m_uTouchEvents = 0;
+	pelune::SEvent m_LastEvent = {};
 
 private:
 	Application(const Application&) = delete;

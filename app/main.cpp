@@ -1,35 +1,27 @@
-#include "core/Initialization.h"
-#include "core/os.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-using namespace pelune;
+#include "app/TWGame.h"
 
-namespace
+// Options for people and tests who want the loop headless: "--frames N" stops after N
+// frames, "--screenshot FILE" writes the last one as PNG.
+int main(int argc, char** argv)
 {
-
-void printStep(s32 index, const char* name, bool setUp)
-{
-	const s32 count = static_cast<s32>(getInitializationSteps().size());
-	if (name)
-		os::Printer::print("%s step %d/%d: %s", setUp ? "start-up" : "tear-down", index + 1, count, name);
-	else
-		os::Printer::print("%s step %d/%d", setUp ? "start-up" : "tear-down", index + 1, count);
-}
-
-} // namespace
-
-// Until the game's own start-up exists, the program brings the engine up and down once.
-int main()
-{
-	os::Printer::print("Kestrel Vow: engine start-up");
-	setInitStepListener(printStep);
-	if (!init())
+	TWGame& game = TWGame::instance();
+	for (int i = 1; i < argc; ++i)
 	{
-		os::Printer::print("engine start-up did not run");
-		return 1;
+		if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+			game.setFrameLimit(std::atoi(argv[++i]));
+		else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
+			game.setScreenshotPath(argv[++i]);
+		else
+		{
+			std::fprintf(stderr, "usage: %s [--frames N] [--screenshot FILE]\n", argv[0]);
+			return 2;
+		}
 	}
-	os::Printer::print("engine ready");
-	const bool down = exit();
-	setInitStepListener(nullptr);
-	os::Printer::print(down ? "engine shut down" : "engine still in use");
-	return down ? 0 : 1;
+	const int status = game.start();
+	std::fflush(stdout);
+	return status;
 }

@@ -1,7 +1,6 @@
 #ifndef PELUNE_CORE_IEVENTRECEIVER_H
 #define PELUNE_CORE_IEVENTRECEIVER_H
 
-// stand-in until the device is built
 #include "core/SEvent.h"
 
 namespace pelune
