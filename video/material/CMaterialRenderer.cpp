@@ -143,6 +143,9 @@ boost::intrusive_ptr<CMaterialRenderer> CMaterialRenderer::allocate(
 					for (u16 i = first; i < count; ++i, ++entry)
 					{
 						const u16 source = map[entry];
+						// An entry the builder left unbound gets no binding at all.
+						if (source == Unbound)
+							continue;
 						const bool global = (source & GlobalFlag) != 0;
 						u32 kind = 2;
 						if (!global)
@@ -184,7 +187,7 @@ CMaterialRenderer::~CMaterialRenderer()
 		const SPassExtra& ex = PassExtras[i];
 		if (globals)
 			for (u16 k = 0; k < ex.MapSize; ++k)
-				if (ex.Map[k] & GlobalFlag)
+				if ((ex.Map[k] & GlobalFlag) && ex.Map[k] != Unbound)
 					globals->dropInternal(static_cast<u16>(ex.Map[k] & ~GlobalFlag));
 		Passes[i].~SRenderPass();
 	}

@@ -64,6 +64,8 @@ class CMaterialRenderer
 
 public:
 	static const u16 GlobalFlag = 0x8000;
+	//! A parameter map entry of a shader parameter nothing is bound to.
+	static const u16 Unbound = 0xFFFF;
 
 	struct STechnique
 	{

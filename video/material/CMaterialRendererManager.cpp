@@ -36,7 +36,7 @@ void SProperties::onRemove(void* owner, u16 id)
 } // namespace detail
 
 CMaterialRendererManager::CMaterialRendererManager(IVideoDriver* driver)
-	: Renderers(this), Driver(driver)
+	: Renderers(this), Driver(driver), Creation(0), ClashingId(0xFFFF)
 {
 	for (u32 i = 0; i < EMT_COUNT; ++i)
 		BuiltInIds[i] = 0xFFFF;
@@ -44,6 +44,7 @@ CMaterialRendererManager::CMaterialRendererManager(IVideoDriver* driver)
 
 CMaterialRendererManager::~CMaterialRendererManager()
 {
+	clearCreationState();
 	// Renderers and materials that outlive the manager must not reach the driver.
 	for (const auto& entry : Renderers)
 		if (CMaterialRenderer* renderer = Renderers.get(entry.second.Id).get())

@@ -76,11 +76,52 @@ public:
 	detail::materialrenderermanager::SProperties& getProperties(u16 id) { return Renderers.getProperties(id); }
 
 	//! Builds and registers a renderer under a unique name made from name; 0xFFFF on failure.
-	// stand-in until the material renderer builder is built
 	u16 addMaterialRenderer(const char* name,
 							const detail::material_renderer_manager::STechniqueList& techniques,
 							u16 parameterCount, const SShaderParameterDef* const* parameterDefs,
 							u32 valueBlockSize, const u16* parameterMaps);
+
+	// Builder: begin a renderer, then per technique begin it, add passes and end it, bind
+	// parameters to the finished techniques, and end the renderer. Every step logs what is
+	// wrong and answers false or null; the state survives a failed step.
+	struct SCreationState;
+	//! Handle of a finished technique or a parameter under construction.
+	typedef void* STemporaryID;
+
+	bool beginMaterialRenderer(const char* name, bool exact);
+	bool beginTechnique(const char* name, bool exact);
+	bool addRenderPass(const boost::intrusive_ptr<IShader>& shader, const detail::renderpass::SRenderState& renderState,
+					   const detail::material::SRenderState* materialRenderState = 0);
+	bool addRenderPass(u16 shaderId, const detail::renderpass::SRenderState& renderState,
+					   const detail::material::SRenderState* materialRenderState = 0);
+	bool addRenderPass(const char* shaderName, const detail::renderpass::SRenderState& renderState,
+					   const detail::material::SRenderState* materialRenderState = 0);
+	//! 255, 255 and all bits set: deduced from the shader parameters bound to it.
+	STemporaryID addParameterInternal(const char* name, u16 type, u8 valueType, u32 arraySize,
+									  bool logDuplicate = true);
+	STemporaryID getParameterIDInternal(const char* name) const;
+	const SShaderParameterDef* getParameterDef(STemporaryID parameter) const;
+	//! Name and pass count of a finished technique.
+	bool getTechnique(STemporaryID technique, core::SSharedString& name, u8& passCount) const;
+	STemporaryID getTechniqueID(const char* name) const;
+	bool isCreatingTechnique(const char* message) const;
+	bool bindParameter(STemporaryID parameter, u16 type, STemporaryID technique, u8 pass, u16 shaderParameter,
+					   E_SHADER_STAGE stage);
+	bool bindGlobalParameter(u16 globalId, u16 type, STemporaryID technique, u8 pass, u16 shaderParameter,
+							 E_SHADER_STAGE stage);
+	bool bindGlobalParameter(u16 globalId, STemporaryID technique, u8 pass, u16 shaderParameter,
+							 E_SHADER_STAGE stage);
+	//! Binds a parameter of the last finished technique by rule; the updated material light count.
+	u16 autoAddAndBindParameter(u8 pass, u16 shaderParameter, E_SHADER_STAGE stage, u16 materialLightsSoFar,
+								u16 materialLightCount);
+	STemporaryID endTechnique(bool autoBind, u16 materialLightCount);
+	//! The registered renderer's id (the existing one after a name clash), 0xFFFF on failure.
+	u16 endMaterialRenderer();
+	bool createPinkWireFrameRenderPass();
+	STemporaryID createPinkWireFrameTechnique(const char* name);
+	boost::intrusive_ptr<CMaterialRenderer> createPinkWireFrameMaterialRenderer(const char* name);
+	void clearCreationState();
+	bool isCreatingRenderer() const { return Creation != 0; }
 
 	//! Id of the renderer built for a type, 0xFFFF while none.
 	u16 getBuiltInId(E_MATERIAL_TYPE type) const { return type < EMT_COUNT ? BuiltInIds[type] : 0xFFFF; }
@@ -110,9 +151,20 @@ public:
 private:
 	friend struct detail::materialrenderermanager::SProperties;
 
+	struct SBindTarget;
+	bool findBindTarget(STemporaryID technique, u8 pass, SBindTarget& target) const;
+	bool bindCore(const SShaderParameterDef& definition, u16 globalId, u16 type, const SBindTarget& target,
+				  u16 shaderParameter, E_SHADER_STAGE stage);
+	u16 autoBind(const SBindTarget& target, u16 shaderParameter, E_SHADER_STAGE stage, u16 lightsSoFar,
+				 u16 materialLightCount);
+	void deduceParameters();
+	u16 makeRenderer();
+
 	CollectionType Renderers;
 	IVideoDriver* Driver;
 	u16 BuiltInIds[EMT_COUNT];
+	SCreationState* Creation;
+	u16 ClashingId;
 };
 
 } // namespace video
