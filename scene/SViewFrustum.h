@@ -47,6 +47,25 @@ struct SViewFrustum
 			Planes[i] = core::plane3d<f32>(0.0f, 1.0f, 0.0f, -0.0f);
 	}
 
+	//! The box overlaps BoundingBox (limits included) and, for the left, right and far planes
+	//! in that order, its corner nearest to the inside lies inside the plane.
+	bool intersects3(const core::aabbox3d<f32>& box) const
+	{
+		if (box.MinEdge.X > BoundingBox.MaxEdge.X || box.MaxEdge.X < BoundingBox.MinEdge.X ||
+			box.MinEdge.Y > BoundingBox.MaxEdge.Y || box.MaxEdge.Y < BoundingBox.MinEdge.Y ||
+			box.MinEdge.Z > BoundingBox.MaxEdge.Z || box.MaxEdge.Z < BoundingBox.MinEdge.Z)
+			return false;
+		for (E_PLANE plane : {VF_LEFT_PLANE, VF_RIGHT_PLANE, VF_FAR_PLANE})
+		{
+			const core::plane3d<f32>& p = Planes[plane];
+			const core::vector3d<f32> corner(p.Normal.X < 0.0f ? box.MaxEdge.X : box.MinEdge.X,
+				p.Normal.Y < 0.0f ? box.MaxEdge.Y : box.MinEdge.Y, p.Normal.Z < 0.0f ? box.MaxEdge.Z : box.MinEdge.Z);
+			if (p.Normal.dotProduct(corner) + p.D > 0.0f)
+				return false;
+		}
+		return true;
+	}
+
 	//! The camera's world position at the last recalculation.
 	core::vector3d<f32> CameraPosition;
 	core::plane3d<f32> Planes[VF_PLANE_COUNT];

@@ -1,0 +1,46 @@
+#ifndef PELUNE_COLLADA_CCOLLADABINARYFILELOADER_H
+#define PELUNE_COLLADA_CCOLLADABINARYFILELOADER_H
+
+#include <cstring>
+
+#include "scene/IMesh.h"
+#include "scene/IMeshLoader.h"
+
+namespace pelune
+{
+namespace io
+{
+class IFileSystem;
+} // namespace io
+
+namespace scene
+{
+class CSceneManager;
+} // namespace scene
+
+// stand-in until the model factory is built
+class CColladaBinaryFileLoader : public scene::IMeshLoader
+{
+public:
+	CColladaBinaryFileLoader(scene::CSceneManager* manager, io::IFileSystem* const& fileSystem)
+		: Manager(manager), FileSystem(fileSystem)
+	{
+	}
+
+	bool isALoadableFileExtension(const char* fileName) const override
+	{
+		return fileName && std::strstr(fileName, ".bdae");
+	}
+	boost::intrusive_ptr<scene::IMesh> createMesh(io::IReadFile*) override
+	{
+		return boost::intrusive_ptr<scene::IMesh>();
+	}
+
+private:
+	scene::CSceneManager* Manager;
+	io::IFileSystem* FileSystem;
+};
+
+} // namespace pelune
+
+#endif
