@@ -72,7 +72,6 @@ public:
 	bool endScene() override;
 	bool beginScene2D() override { return true; }
 	bool endScene2D() override { return true; }
-	void draw2DLine(const core::position2d<s32>&, const core::position2d<s32>&, SColor) override {}
 	void draw2DRectangle(const core::rect<s32>&, const core::rect<s32>&, const SColor*,
 						 const core::rect<s32>*) override
 	{

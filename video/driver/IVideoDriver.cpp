@@ -21,6 +21,7 @@
 #include "video/texture/ITexture.h"
 #include "video/texture/PixelFormat.h"
 #include "video/driver/CAppendMeshBuffer.h"
+#include "video/driver/IBatchBaker.h"
 #include "core/getStrings.h"
 
 namespace pelune
@@ -52,7 +53,7 @@ IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
 	  TextureManager(textureManager), GlobalMaterialParameterManager(globalParameterManager),
 	  CurrentAttributeMap(0), CurrentMaterial(0), CommittedMaterial(0), CurrentShader(0),
 	  CurrentTechnique(NoTechnique), CommittedTechnique(NoTechnique), CurrentBatchBuffer(0),
-	  CurrentBatchBufferIndex(0), BatchedMaterialCopy(0), MaxBatchableVertices(16), StencilBits(0),
+	  CurrentBatchBufferIndex(0), BatchedMaterialCopy(0), BatchedMaterial(0), BatchedTechnique(NoTechnique), MaxBatchableVertices(16), StencilBits(0),
 	  SceneAmbientLightParameter(core::InvalidId16), InternalFlags(0), Orientation(EOO_0)
 {
 	for (u32 i = 0; i < 4; ++i)
@@ -204,8 +205,10 @@ void IVideoDriver::draw(const boost::intrusive_ptr<CVertexStreams>& streams,
 	// IndexCount counts the vertices of an unindexed stream; its vertex range is only what batching copies.
 	if (primitives.IndexCount == 0)
 		return;
-	// Batched geometry takes the same path until the batcher is built.
-	drawImpl(streams, primitives, binding);
+	if (Options & EVDO_BATCHING)
+		appendBatch(streams, primitives, binding);
+	else
+		drawImpl(streams, primitives, binding);
 }
 
 void IVideoDriver::commitMaterial(CMaterial* material, u8 technique)
@@ -242,6 +245,11 @@ void IVideoDriver::commitMaterial(CMaterial* material, u8 technique)
 void IVideoDriver::setMaterial(const boost::intrusive_ptr<CMaterial>& material, u8 technique,
 							   const boost::intrusive_ptr<CVertexAttributeMap>* attributeMap)
 {
+	if (Options & EVDO_BATCHING)
+	{
+		setBatchedMaterial(material.get(), technique, attributeMap);
+		return;
+	}
 	if (!material)
 	{
 		CurrentMaterial = 0;
@@ -255,6 +263,9 @@ void IVideoDriver::setMaterial(const boost::intrusive_ptr<CMaterial>& material, 
 
 void IVideoDriver::onMaterialDestroyed(CMaterial* material)
 {
+	// Only compared, but a new material at the same address must not count as batched.
+	if (material == BatchedMaterial)
+		BatchedMaterial = 0;
 	if (material == CurrentMaterial)
 	{
 		CurrentMaterial = 0;
@@ -372,14 +383,6 @@ void IVideoDriver::removeUnused()
 	TextureManager->removeAll(false);
 }
 
-// stand-ins until the immediate drawing helpers are built
-void IVideoDriver::draw3DLine(const core::vector3d<f32>&, const core::vector3d<f32>&, SColor) {}
-void IVideoDriver::draw3DLines(const core::vector3d<f32>*, const u16*, const SColor*, u32, u32) {}
-void IVideoDriver::draw3DTriangle(const core::triangle3d<f32>&, SColor) {}
-void IVideoDriver::draw3DBox(const core::aabbox3d<f32>&, SColor) {}
-void IVideoDriver::draw2DLine(const core::position2d<s32>&, const core::position2d<s32>&, SColor) {}
-void IVideoDriver::draw2DLines(const core::position2d<s32>*, const u16*, const SColor*, u32, u32) {}
-
 // stand-ins until draw batching and process buffers are built
 boost::intrusive_ptr<IBuffer> IVideoDriver::getProcessBuffer(u32 size)
 {
@@ -388,7 +391,7 @@ boost::intrusive_ptr<IBuffer> IVideoDriver::getProcessBuffer(u32 size)
 
 void IVideoDriver::releaseProcessBuffer(const boost::intrusive_ptr<IBuffer>&) {}
 
-void IVideoDriver::flush() {}
+void IVideoDriver::flush() { drawPendingBatch(); }
 
 CDriverBinding* IVideoDriver::createBinding() { return new CDriverBinding(this); }
 

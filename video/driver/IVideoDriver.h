@@ -58,6 +58,7 @@ class CVertexAttributeMap;
 class CPrimitiveStream;
 class CDriverBinding;
 class CAppendMeshBuffer;
+class IBatchBaker;
 
 namespace detail
 {
@@ -169,6 +170,9 @@ public:
 							SColor color);
 	virtual void draw2DLines(const core::position2d<s32>* points, const u16* indices,
 							 const SColor* colors, u32 vertexCount, u32 lineCount);
+	//! A quad over the whole viewport in clip space (colours at (-1,-1), (-1,1), (1,-1), (1,1));
+	//! the three transforms are the identity while it is drawn and restored afterwards.
+	void drawFullScreenQuad(const SColor colors[4]);
 	//! colors: upper left, lower left, lower right, upper right (or null); clip may be null.
 	virtual void draw2DRectangle(const core::rect<s32>& destination, const core::rect<s32>& source,
 								 const SColor* colors, const core::rect<s32>* clip) = 0;
@@ -309,7 +313,15 @@ public:
 	virtual boost::intrusive_ptr<IBuffer> getProcessBuffer(u32 size);
 	virtual void releaseProcessBuffer(const boost::intrusive_ptr<IBuffer>& buffer);
 	virtual CDriverBinding* createBinding();
+	//! Draws the pending batch.
 	virtual void flush();
+	//! Draws the pending batch in the current append buffer and moves to the other one.
+	bool drawPendingBatch();
+	//! Takes the baker and batch material of m's shader (releases them for null).
+	void resetBatchMaterial(CMaterial* material, u8 technique);
+	CAppendMeshBuffer* getCurrentBatchBuffer() const { return CurrentBatchBuffer; }
+	const boost::intrusive_ptr<IBatchBaker>& getBatchBaker() const { return BatchBaker; }
+	const boost::intrusive_ptr<CMaterial>& getBatchMaterial() const { return BatchMaterial; }
 
 	// --- implementation hooks ---
 	virtual u32 drawImpl(const boost::intrusive_ptr<CVertexStreams>& streams,
@@ -430,6 +442,14 @@ protected:
 	//! Current material and technique become (m, t); applies the state unless already done.
 	void commitMaterial(CMaterial* material, u8 technique);
 	void setFeature(u32 feature, bool on);
+	//! Bakes a small triangle draw into the current append buffer, or draws it at once.
+	bool appendBatch(const boost::intrusive_ptr<CVertexStreams>& streams, const CPrimitiveStream& primitives,
+					 CDriverBinding** binding);
+	void setBatchedMaterial(CMaterial* material, u8 technique,
+							const boost::intrusive_ptr<CVertexAttributeMap>* attributeMap);
+	void drawUnbatched(const boost::intrusive_ptr<CVertexStreams>& streams, const CPrimitiveStream& primitives,
+					   CDriverBinding** binding);
+	void configureBatchBufferIfAsked();
 
 	core::stringc Name;
 	core::stringc VendorName;
@@ -473,7 +493,10 @@ protected:
 	CAppendMeshBuffer* CurrentBatchBuffer;
 	u32 CurrentBatchBufferIndex;
 	boost::intrusive_ptr<CMaterial> BatchMaterial;
+	boost::intrusive_ptr<IBatchBaker> BatchBaker;
 	CMaterial* BatchedMaterialCopy;
+	CMaterial* BatchedMaterial;
+	u8 BatchedTechnique;
 	u32 MaxBatchableVertices;
 	u8 StencilBits;
 	u16 SceneAmbientLightParameter;

@@ -15,6 +15,7 @@
 #include "video/material/IShaderManager.h"
 #include "video/texture/CTextureManager.h"
 #include "video/driver/CAppendMeshBuffer.h"
+#include "video/driver/IBatchBaker.h"
 
 namespace pelune
 {
@@ -158,6 +159,8 @@ void IVideoDriver::clearImplementationDependentData()
 	CurrentBatchBuffer = 0;
 	CurrentBatchBufferIndex = 0;
 	BatchMaterial = 0;
+	BatchBaker = 0;
+	BatchedMaterial = 0;
 	if (BatchedMaterialCopy)
 	{
 		CMaterial::destroyHeap(BatchedMaterialCopy);

@@ -1,6 +1,6 @@
 #include "video/material/CMaterialRendererManager.h"
 
-#include "video/material/IBatchBaker.h"
+#include "video/driver/IBatchBaker.h"
 #include "core/ProcessBuffer.h"
 #include "core/createUniqueName.h"
 #include "video/driver/IVideoDriver.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "video/material/CGenericBaker.h"
+#include "batch/CGenericBaker.h"
 #include "core/attributes/IAttributes.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/material/CMaterialRendererManager.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "video/material/IBatchBaker.h"
+#include "video/driver/IBatchBaker.h"
 #include "core/Initialization.h"
 #include "core/io/CXMLAttributesReader.h"
 #include "core/attributes/IAttributes.h"
