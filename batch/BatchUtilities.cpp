@@ -94,7 +94,9 @@ u32 writeIndexed(const video::CPrimitiveStream& source, u32 first, u32 end, u16*
 u32 writeUnindexed(const video::CPrimitiveStream& source, u16* out, s32 delta)
 {
 	const u32 n = source.VertexEnd > source.VertexStart ? source.VertexEnd - source.VertexStart : 0;
-	const u32 d = static_cast<u32>(delta);
+	// Count from where the source's first vertex lands (delta + vertex start), which is
+	// where the baker copies it; delta alone would point before it.
+	const u32 d = static_cast<u32>(delta) + source.VertexStart;
 	const u16* const start = out;
 	switch (source.PrimitiveType)
 	{

@@ -22,7 +22,7 @@ bool compareParameter(const video::CMaterial& first, u16 firstParameter, const v
 					  u16 secondParameter);
 //! Writes primitives [first, end) of source as rebased 16-bit triangles into the
 //! destination's index buffer from destinationTriangle on. Unindexed sources take their
-//! vertex range and count from delta. Returns the bytes written for an unindexed source, 0
+//! vertex range and count from delta plus their vertex start. Returns the bytes written for an unindexed source, 0
 //! otherwise.
 u32 overridePrimitiveStream(const video::CPrimitiveStream& source, u32 first, u32 end,
 							video::CPrimitiveStream& destination, u32 destinationTriangle, s32 delta);
