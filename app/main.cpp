@@ -8,6 +8,8 @@
 // frames, "--screenshot FILE" writes the last one as PNG.
 int main(int argc, char** argv)
 {
+	// Line by line, so a log of the game shows each line as it happens.
+	std::setvbuf(stdout, nullptr, _IOLBF, 0);
 	TWGame& game = TWGame::instance();
 	for (int i = 1; i < argc; ++i)
 	{

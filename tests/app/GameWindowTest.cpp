@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+std::string run(const std::string& command)
+{
+	std::string out;
+	FILE* pipe = popen(command.c_str(), "r");
+	if (!pipe)
+		return out;
+	char buffer[256];
+	while (fgets(buffer, sizeof(buffer), pipe))
+		out += buffer;
+	pclose(pipe);
+	return out;
+}
+
+} // namespace
+
+TEST(GameWindow, HeadlessThreeFramesGiveAClearedScreenshot)
+{
+	const std::filesystem::path dir = std::filesystem::path(KV_BINARY_DIR) / "game_headless";
+	std::filesystem::create_directories(dir);
+	const std::string shot = (dir / "shot.png").string();
+	std::filesystem::remove(shot);
+	const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 '" +
+		KV_GAME_EXECUTABLE + "' --frames 3 --screenshot '" + shot + "' > game.log 2>&1";
+	ASSERT_EQ(std::system(command.c_str()), 0);
+	EXPECT_EQ(run("identify -format '%w %h' '" + shot + "'"), "1024 600");
+	// Opaque black everywhere.
+	EXPECT_EQ(run("convert '" + shot + "' -format '%[fx:maxima.r] %[fx:maxima.g] %[fx:maxima.b] %[fx:minima.a]' info:"), "0 0 0 1");
+}
