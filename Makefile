@@ -11,8 +11,13 @@ build-release: setup
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >/dev/null
 	cmake --build build/release -j $(JOBS)
 
+# The game runs in build/release/run, whose asset folder app/native/data/ is the repository's
+# data/ folder; ARGS passes options, e.g. make run ARGS="--frames 3 --screenshot shot.png".
+# Without a display it runs off-screen.
 run: build-release
-	./build/release/kestrelvow
+	mkdir -p build/release/run/app/native
+	ln -sfn $(CURDIR)/data build/release/run/app/native/data
+	cd build/release/run && ../kestrelvow $(ARGS)
 
 build-test: setup
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON >/dev/null
