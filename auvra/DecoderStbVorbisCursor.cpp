@@ -2,6 +2,8 @@
 
 #include <climits>
 
+// The declarations only: the decoder itself is Debian's libstb.
+#define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
 #include "auvra/AuvraTrace.h"
