@@ -1,0 +1,28 @@
+#ifndef PELUNE_GUI_EGUIALIGNMENT_H
+#define PELUNE_GUI_EGUIALIGNMENT_H
+
+namespace pelune
+{
+namespace gui
+{
+
+//! How an edge follows its parent when the parent is resized.
+enum EGUI_ALIGNMENT
+{
+	//! Stays at its distance from the parent's upper-left corner.
+	EGA_UPPER_LEFT = 0,
+	//! Keeps its distance from the parent's lower-right corner.
+	EGA_LOWER_RIGHT,
+	//! Moves by half of the parent's change.
+	EGA_CENTER,
+	//! Sits at a fixed fraction of the parent's size.
+	EGA_SCALE
+};
+
+//! Null-terminated.
+extern const char* const GUIAlignmentNames[];
+
+} // namespace gui
+} // namespace pelune
+
+#endif
