@@ -36,3 +36,10 @@ TEST(GameWindow, HeadlessThreeFramesGiveAClearedScreenshot)
 	// Opaque black everywhere.
 	EXPECT_EQ(run("convert '" + shot + "' -format '%[fx:maxima.r] %[fx:maxima.g] %[fx:maxima.b] %[fx:minima.a]' info:"), "0 0 0 1");
 }
+
+TEST(GameWindow, UnderXvfbAClickReachesTheReceiverAndClosingEndsWithStatusZero)
+{
+	const std::string command = std::string("/usr/bin/python3 '") + KV_SOURCE_DIR + "/tests/app/window_test.py' '" +
+		KV_GAME_EXECUTABLE + "' '" + KV_BINARY_DIR + "/game_window' > '" + KV_BINARY_DIR + "/game_window.log' 2>&1";
+	EXPECT_EQ(std::system(command.c_str()), 0) << run(std::string("tail -20 '") + KV_BINARY_DIR + "/game_window.log'");
+}
