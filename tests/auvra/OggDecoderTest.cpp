@@ -32,7 +32,7 @@ std::vector<int16_t> oggdecSamples(const std::string& ogg)
 	return samples;
 }
 
-TEST(OggVorbis, DecodesToOggdecsLengthAndCloseToItsSamples)
+TEST(AuvraOggVorbis, DecodesToOggdecsLengthAndCloseToItsSamples)
 {
 	for (int channels : {1, 2})
 	{
@@ -55,7 +55,7 @@ TEST(OggVorbis, DecodesToOggdecsLengthAndCloseToItsSamples)
 	}
 }
 
-TEST(OggVorbis, AStereoRequestOf4096BytesGivesAtMost1024Frames)
+TEST(AuvraOggVorbis, AStereoRequestOf4096BytesGivesAtMost1024Frames)
 {
 	DecoderOverBytes ogg(DecoderStbVorbisFactory, auvratest::readFile(oggTone(2, 0.3)));
 	std::vector<int16_t> buffer(2048);
@@ -66,7 +66,7 @@ TEST(OggVorbis, AStereoRequestOf4096BytesGivesAtMost1024Frames)
 	EXPECT_EQ(0, ogg.cursor->Decode(buffer.data(), 4096));
 }
 
-TEST(OggVorbis, OnlyTheStartCanBeSought)
+TEST(AuvraOggVorbis, OnlyTheStartCanBeSought)
 {
 	DecoderOverBytes ogg(DecoderStbVorbisFactory, auvratest::readFile(oggTone(2, 0.3)));
 	std::vector<int16_t> first(2048), again(2048);
@@ -78,7 +78,7 @@ TEST(OggVorbis, OnlyTheStartCanBeSought)
 	EXPECT_EQ(0, ogg.cursor->Reset());
 }
 
-TEST(OggVorbis, ALoopingStreamRestartsAtItsEnd)
+TEST(AuvraOggVorbis, ALoopingStreamRestartsAtItsEnd)
 {
 	DecoderOverBytes ogg(DecoderStbVorbisFactory, auvratest::readFile(oggTone(1, 0.2)));
 	ogg.cursor->SetLoop(true);
@@ -91,7 +91,7 @@ TEST(OggVorbis, ALoopingStreamRestartsAtItsEnd)
 	EXPECT_TRUE(ogg.cursor->HasData());
 }
 
-TEST(OggVorbis, TruncatedAndForeignStreamsFailCleanly)
+TEST(AuvraOggVorbis, TruncatedAndForeignStreamsFailCleanly)
 {
 	const std::vector<unsigned char> bytes = auvratest::readFile(oggTone(2, 0.3));
 	for (std::size_t keep : {std::size_t(1), std::size_t(30), std::size_t(200), std::size_t(4000), bytes.size() / 2})

@@ -39,11 +39,11 @@ struct ImaCase
 	int blockAlign;
 };
 
-class WavImaAdpcm : public ::testing::TestWithParam<ImaCase>
+class AuvraWavImaAdpcm : public ::testing::TestWithParam<ImaCase>
 {
 };
 
-TEST_P(WavImaAdpcm, DecodesSampleForSampleAsSoxDoes)
+TEST_P(AuvraWavImaAdpcm, DecodesSampleForSampleAsSoxDoes)
 {
 	const std::string path = auvratest::soxImaWav(GetParam().channels, 1.3);
 	ASSERT_FALSE(path.empty());
@@ -78,9 +78,9 @@ TEST_P(WavImaAdpcm, DecodesSampleForSampleAsSoxDoes)
 	EXPECT_EQ(0, wav.cursor->Seek(unsigned(track.numSamples - 1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(MonoAndStereo, WavImaAdpcm, ::testing::Values(ImaCase{1, 256}, ImaCase{2, 512}));
+INSTANTIATE_TEST_SUITE_P(AuvraMonoAndStereo, AuvraWavImaAdpcm, ::testing::Values(ImaCase{1, 256}, ImaCase{2, 512}));
 
-TEST(WavImaAdpcmLoop, ALoopingCursorWrapsToTheFirstFrame)
+TEST(AuvraWavImaAdpcmLoop, ALoopingCursorWrapsToTheFirstFrame)
 {
 	const std::string path = auvratest::soxImaWav(1, 0.1);
 	DecoderOverBytes wav(DecoderMSWavFactory, auvratest::readFile(path));
@@ -94,7 +94,7 @@ TEST(WavImaAdpcmLoop, ALoopingCursorWrapsToTheFirstFrame)
 	EXPECT_TRUE(wav.cursor->HasData());
 }
 
-TEST(WavImaAdpcmTruncated, EveryCutDecodesOnlyTheBytesThatAreThere)
+TEST(AuvraWavImaAdpcmTruncated, EveryCutDecodesOnlyTheBytesThatAreThere)
 {
 	const std::vector<unsigned char> bytes = auvratest::readFile(auvratest::soxImaWav(2, 0.1));
 	const std::vector<int16_t> expected = auvratest::soxDecode(auvratest::soxImaWav(2, 0.1));
@@ -112,7 +112,7 @@ TEST(WavImaAdpcmTruncated, EveryCutDecodesOnlyTheBytesThatAreThere)
 	}
 }
 
-TEST(WavPcm, ListOddAndLongFormatChunksAreSkipped)
+TEST(AuvraWavPcm, ListOddAndLongFormatChunksAreSkipped)
 {
 	const std::string path = pcmWav("chunks.wav");
 	DecoderOverBytes wav(DecoderMSWavFactory, auvratest::readFile(path));
@@ -122,7 +122,7 @@ TEST(WavPcm, ListOddAndLongFormatChunksAreSkipped)
 	expectPattern(DecoderOverBytes::decodeAll(wav.cursor, 1000), 0, 1000, 2);
 }
 
-TEST(WavPcm, AFileOfPythonsWaveModuleDecodesWhole)
+TEST(AuvraWavPcm, AFileOfPythonsWaveModuleDecodesWhole)
 {
 	DecoderOverBytes wav(DecoderMSWavFactory, auvratest::readFile(pcmWav("wave_mono.wav")));
 	EXPECT_EQ((TrackParams{1, 22050, 16, 3000}.numSamples), wav.cursor->m_trackParams.numSamples);
@@ -131,7 +131,7 @@ TEST(WavPcm, AFileOfPythonsWaveModuleDecodesWhole)
 	EXPECT_FALSE(wav.cursor->HasData());
 }
 
-TEST(WavPcm, TwoDataChunksPlayBackToBackAndSeekAcrossThem)
+TEST(AuvraWavPcm, TwoDataChunksPlayBackToBackAndSeekAcrossThem)
 {
 	DecoderOverBytes wav(DecoderMSWavFactory, auvratest::readFile(pcmWav("two_data.wav")));
 	EXPECT_EQ(2500, wav.cursor->m_trackParams.numSamples);
@@ -142,7 +142,7 @@ TEST(WavPcm, TwoDataChunksPlayBackToBackAndSeekAcrossThem)
 	EXPECT_EQ(-1, wav.cursor->Seek(2501));
 }
 
-TEST(WavPcm, CursorsOfOneFileKeepTheirOwnDataChunk)
+TEST(AuvraWavPcm, CursorsOfOneFileKeepTheirOwnDataChunk)
 {
 	DecoderOverBytes wav(DecoderMSWavFactory, auvratest::readFile(pcmWav("two_data.wav")));
 	DecoderCursorInterface* second = wav.another();
@@ -161,7 +161,7 @@ TEST(WavPcm, CursorsOfOneFileKeepTheirOwnDataChunk)
 	expectPattern(other, 1200, 1300, 2);
 }
 
-TEST(WavPcm, ALoopingCursorFillsTheWholeRequest)
+TEST(AuvraWavPcm, ALoopingCursorFillsTheWholeRequest)
 {
 	DecoderOverBytes wav(DecoderMSWavFactory, auvratest::readFile(pcmWav("two_data.wav")));
 	wav.cursor->SetLoop(true);
@@ -171,7 +171,7 @@ TEST(WavPcm, ALoopingCursorFillsTheWholeRequest)
 		ASSERT_EQ(pattern(i % 2500, 1), buffer[2 * i + 1]) << i;
 }
 
-TEST(WavRefused, BadHeadersGiveACursorOfNoChannels)
+TEST(AuvraWavRefused, BadHeadersGiveACursorOfNoChannels)
 {
 	std::vector<unsigned char> notRiff = auvratest::readFile(pcmWav("chunks.wav"));
 	std::memcpy(notRiff.data(), "RIFX", 4);
@@ -199,7 +199,7 @@ TEST(WavRefused, BadHeadersGiveACursorOfNoChannels)
 	EXPECT_EQ(2500, wav.cursor->m_trackParams.numSamples);
 }
 
-TEST(WavRefused, ADataSizeBeyondTheFileDecodesWhatIsThere)
+TEST(AuvraWavRefused, ADataSizeBeyondTheFileDecodesWhatIsThere)
 {
 	std::vector<unsigned char> bytes = auvratest::readFile(pcmWav("wave_mono.wav"));
 	bytes[40] = bytes[41] = bytes[42] = 0xFF;
@@ -213,7 +213,7 @@ TEST(WavRefused, ADataSizeBeyondTheFileDecodesWhatIsThere)
 namespace
 {
 
-TEST(WavImaAdpcmBlocks, LargeBlocksHold2041FramesAndASeekLandsInsideItsBlock)
+TEST(AuvraWavImaAdpcmBlocks, LargeBlocksHold2041FramesAndASeekLandsInsideItsBlock)
 {
 	for (const char* name : {"ima_1024.wav", "ima_2048.wav"})
 	{
