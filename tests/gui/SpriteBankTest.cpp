@@ -18,7 +18,7 @@ protected:
 		Bank = Environment->addEmptySpriteBank("frames");
 		video::STextureDesc desc;
 		desc.Width = 64;
-		desc.Height = 16;
+		desc.Height = 64; // textures are square
 		Bank->addTexture(Driver->createTexture("frames", desc));
 		SGUISprite sprite;
 		sprite.frameTime = 100;
