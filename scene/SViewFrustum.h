@@ -1,6 +1,8 @@
 #ifndef PELUNE_SCENE_SVIEWFRUSTUM_H
 #define PELUNE_SCENE_SVIEWFRUSTUM_H
 
+#include <initializer_list>
+
 #include "core/CMatrix4.h"
 #include "core/aabbox3d.h"
 #include "core/plane3d.h"
