@@ -54,6 +54,11 @@ CGenericBaker::CGenericBaker(const IShader* shader)
 
 CGenericBaker::~CGenericBaker() = default;
 
+void CGenericBaker::registerAsShaderBaker()
+{
+	IShader::setBatchBakerCreator([](const IShader* shader) -> IBatchBaker* { return new CGenericBaker(shader); });
+}
+
 bool CGenericBaker::isCompatible(CMaterial* material, u8 technique)
 {
 	if (!material || !BatchMaterial)

@@ -16,6 +16,8 @@ class CGenericBaker : public IBatchBaker
 {
 public:
 	explicit CGenericBaker(const IShader* shader);
+	//! Makes every shader that has no baker yet take a generic one.
+	static void registerAsShaderBaker();
 
 	void bake(const boost::intrusive_ptr<CVertexStreams>& sourceStreams, const CPrimitiveStream& sourcePrimitives,
 		const CMaterial* material, u8 technique, const u8* sourceAttributeMap,

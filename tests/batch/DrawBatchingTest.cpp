@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "batch/BatchUtilities.h"
+#include "batch/CGenericBaker.h"
 #include "core/CMatrix4.h"
 #include "tests/batch/BatchShaderFixture.h"
 #include "tests/support/DriverFixture.h"
@@ -64,6 +65,7 @@ protected:
 	void SetUp() override
 	{
 		test::NullDriverFixture<BatchRecordingDriver>::SetUp();
+		CGenericBaker::registerAsShaderBaker();
 		Shader = new test::BatchShader(40, PositionColor, 2);
 		Material = test::makeBatchMaterial(Driver, Shader.get(), 1.f);
 		Positions = CVertexStreams::allocate(EVAM_POSITION);

@@ -17,8 +17,8 @@ namespace video
 {
 class C2DDriver;
 
-// stand-in until the device is built: what the drivers read from the device, with the
-// device's default creation parameters.
+// What the drivers read from their device; a driver without one gets the default
+// creation parameters and no file system or 2D driver.
 core::dimension2d<s32> getDeviceWindowSize(IDevice* device);
 void getDeviceBatchBufferSizes(IDevice* device, u32& vertexBytes, u32& indexBytes);
 io::IFileSystem* getDeviceFileSystem(IDevice* device);

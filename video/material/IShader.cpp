@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "batch/CGenericBaker.h"
 #include "core/attributes/IAttributes.h"
+#include "video/driver/IBatchBaker.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/material/CMaterialRendererManager.h"
 
@@ -15,6 +15,12 @@ namespace video
 namespace
 {
 const u16 NoParameter = 0xFFFF;
+
+IShader::BatchBakerCreator& batchBakerCreator()
+{
+	static IShader::BatchBakerCreator creator = nullptr;
+	return creator;
+}
 
 const char* const* parameterTypeNames()
 {
@@ -84,8 +90,22 @@ void IShader::initBatchBaker(u32 key) const
 	BakerMapType& bakers = getBakerMap();
 	BakerMapType::iterator it = bakers.find(key);
 	if (it == bakers.end())
-		it = bakers.emplace(key, new CGenericBaker(this)).first;
+	{
+		const BatchBakerCreator create = batchBakerCreator();
+		IBatchBaker* baker = create ? create(this) : nullptr;
+		if (!baker)
+		{
+			BatchBaker.reset();
+			return;
+		}
+		it = bakers.emplace(key, baker).first;
+	}
 	BatchBaker = it->second;
+}
+
+void IShader::setBatchBakerCreator(BatchBakerCreator creator)
+{
+	batchBakerCreator() = creator;
 }
 
 void IShader::resetBatchBaker() const

@@ -73,6 +73,11 @@ public:
 	//! Takes the batch baker registered under key, creating it for this shader when missing.
 	virtual void initBatchBaker(u32 key) const;
 
+	typedef IBatchBaker* (*BatchBakerCreator)(const IShader* shader);
+	//! The batching code says how bakers are made; until it does, shaders get none and
+	//! their draws go unbatched.
+	static void setBatchBakerCreator(BatchBakerCreator creator);
+
 	//! First parameter of the stage at or after start with that type, 0xFFFF if none.
 	u16 getParameterID(E_SHADER_PARAMETER_TYPE type, E_SHADER_STAGE stage, u16 start = 0) const;
 	//! The same search by interned name; an empty or never interned text gives 0xFFFF.

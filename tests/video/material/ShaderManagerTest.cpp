@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "video/driver/CVertexAttributeMap.h"
 #include "video/driver/IBatchBaker.h"
 #include "core/Initialization.h"
 #include "core/io/CXMLAttributesReader.h"
@@ -23,6 +24,24 @@ namespace
 
 class ShaderManagerTest : public test::EngineFixture
 {
+};
+
+// Stands for the batching code's baker: only its identity and count matter here.
+class CCountedBaker : public IBatchBaker
+{
+public:
+	void bake(const boost::intrusive_ptr<CVertexStreams>&, const CPrimitiveStream&, const CMaterial*, u8, const u8*,
+		const boost::intrusive_ptr<CVertexStreams>&, CPrimitiveStream&, const CMaterial*, const u8*, const IVideoDriver*,
+		u32, u32, u32, u32, u32, u32, u32) override
+	{
+	}
+	boost::intrusive_ptr<CMaterial> getBatchMaterial(CMaterial*, u8) override { return nullptr; }
+	const boost::intrusive_ptr<CVertexAttributeMap>& getVertexAttributeMap() const override { return Map; }
+	void configureAppendBuffer(CAppendMeshBuffer&) override {}
+	bool isCompatible(CMaterial*, u8) override { return false; }
+
+private:
+	boost::intrusive_ptr<CVertexAttributeMap> Map;
 };
 
 // A description with records, as a concrete shader fills them.
@@ -107,6 +126,12 @@ TEST_F(ShaderManagerTest, EqualHashesShareOneBatchBaker)
 	const std::size_t before = bakers.size();
 	boost::intrusive_ptr<IShader> a(new CNullShader(77, "a", nullptr));
 	boost::intrusive_ptr<IShader> b(new CNullShader(77, "b", nullptr));
+	IShader::setBatchBakerCreator(nullptr);
+	a->initBatchBaker(a->getHashValue());
+	EXPECT_FALSE(a->getBatchBaker());
+	EXPECT_EQ(before, bakers.size());
+
+	IShader::setBatchBakerCreator([](const IShader*) -> IBatchBaker* { return new CCountedBaker; });
 	a->initBatchBaker(a->getHashValue());
 	b->initBatchBaker(b->getHashValue());
 	ASSERT_TRUE(a->getBatchBaker());
@@ -121,6 +146,7 @@ TEST_F(ShaderManagerTest, EqualHashesShareOneBatchBaker)
 	a->resetBatchBaker();
 	b->resetBatchBaker();
 	EXPECT_TRUE(baker->drop());
+	IShader::setBatchBakerCreator(nullptr);
 }
 
 TEST_F(ShaderManagerTest, AttributesRestoreRecordsButNotLayout)
