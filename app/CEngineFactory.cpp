@@ -1,5 +1,6 @@
 #include "app/CEngineFactory.h"
 
+#include "batch/CGenericBaker.h"
 #include "collada/animation/CAnimationStreamingManager.h"
 #include "collada/resource/CResFileManager.h"
 #include "core/IDevice.h"
@@ -33,6 +34,8 @@ SDeviceMember<gui::IGUIEnvironment> CEngineFactory::createGUIEnvironment(io::IFi
 
 SDeviceMember<video::C2DDriver> CEngineFactory::create2DDriver(video::IVideoDriver* driver)
 {
+	// Made once a driver exists: from here on shaders bake their small draws into batches.
+	video::CGenericBaker::registerAsShaderBaker();
 	return SDeviceMember<video::C2DDriver>::counted(new video::C2DDriver(driver));
 }
 
