@@ -112,7 +112,7 @@ void AppTablet::onAccelerometer(double x, double y, double z)
 
 const char* AppTablet::getVideoFileName()
 {
-	char cwd[256] = {};
+	char cwd[200] = {};
 	if (!getcwd(cwd, sizeof(cwd)))
 		cwd[0] = '\0';
 	std::snprintf(m_VideoPath, sizeof(m_VideoPath), "%s/%sLOGO_Tarnwick_1024x600.mp4", cwd, "app/native/data/");

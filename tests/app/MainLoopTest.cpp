@@ -96,7 +96,9 @@ TEST_F(MainLoop, TouchCodesBecomeQueuedMouseEventKinds)
 	{
 		app()->m_pDevice->run();
 		if (i == 0)
+		{
 			EXPECT_EQ(app()->m_uTouchEvents, 3u);
+		}
 	}
 	EXPECT_EQ(app()->m_LastEvent.MouseInput.Event, kinds[2]);
 	EXPECT_EQ(app()->m_LastEvent.MouseInput.X, 12);

@@ -257,7 +257,7 @@ bool convertFromRGB8Store(E_PIXEL_FORMAT srcFormat, const u8* src, u32 srcPitch,
 }
 
 //! Sources R8G8B8 and B8G8R8: a pixel is the little-endian 24-bit value of its bytes.
-bool convertPackedFromRGB8(E_PIXEL_FORMAT srcFormat, const u8* src, u32 srcPitch, E_PIXEL_FORMAT dstFormat, void* dst,
+inline bool convertPackedFromRGB8(E_PIXEL_FORMAT srcFormat, const u8* src, u32 srcPitch, E_PIXEL_FORMAT dstFormat, void* dst,
 						   u32 dstPitch, u32 width, u32 height, bool flip)
 {
 	u8* d = static_cast<u8*>(dst);

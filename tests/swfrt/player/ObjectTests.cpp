@@ -237,6 +237,8 @@ TEST(ActionScriptObjects, InstanceOfAlongThePrototypeChain)
 
 TEST(ActionScriptObjects, UnreachableCycleIsCutAndFreed)
 {
+	// The first player fills the process's tag-loader table, which stays: count after it.
+	makePlayer();
 	const long before = test::liveBlocks();
 	{
 		smart_ptr<player> p = makePlayer();
