@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/IDevice.h"
 #include "core/io/IFileSystem.h"
 #include "gui/CGUIEnvironment.h"
 #include "tests/support/DriverFixture.h"
@@ -26,11 +27,41 @@ struct SRecordedRectangle
 	const core::rect<s32>* Clip;
 };
 
+//! A device that holds only what the GUI reaches through its driver: the 2D driver.
+class CGuiTestDevice : public IDevice
+{
+public:
+	CGuiTestDevice() : IDevice(SCreationParameters()) {}
+
+	void hold2DDriver(video::IVideoDriver* driver)
+	{
+		Driver2D = SDeviceMember<video::C2DDriver>::counted(new video::C2DDriver(driver));
+	}
+	void release2DDriver() { Driver2D.release(); }
+
+	void yield() override {}
+	void sleep(unsigned int, bool) override {}
+	void setWindowCaption(const wchar_t*) override {}
+	bool isWindowActive() const override { return true; }
+	bool isWindowFocused() const override { return true; }
+	bool isWindowMinimized() const override { return false; }
+	void closeDevice() override {}
+	void setResizeAble(bool) override {}
+	bool runImpl() override { return true; }
+
+	//! The device the next recording driver is made for.
+	static CGuiTestDevice*& current()
+	{
+		static CGuiTestDevice* device = nullptr;
+		return device;
+	}
+};
+
 //! A null driver that records its 2D rectangle primitive.
 class CRecording2DDriver : public video::CNullDriver
 {
 public:
-	CRecording2DDriver() : CNullDriver(static_cast<IDevice*>(nullptr)) {}
+	CRecording2DDriver() : CNullDriver(static_cast<IDevice*>(CGuiTestDevice::current())) {}
 
 	void draw2DRectangle(const core::rect<s32>& destination, const core::rect<s32>& source,
 						 const video::SColor* colors, const core::rect<s32>* clip) override
@@ -51,7 +82,11 @@ class GuiDriverFixture : public NullDriverFixture<CRecording2DDriver>
 protected:
 	void SetUp() override
 	{
+		Device = new CGuiTestDevice();
+		CGuiTestDevice::current() = Device;
 		NullDriverFixture::SetUp();
+		CGuiTestDevice::current() = nullptr;
+		Device->hold2DDriver(Driver);
 		FileSystem = io::createFileSystem();
 		Driver->getTextureManager()->setFileSystem(FileSystem);
 	}
@@ -59,13 +94,16 @@ protected:
 	{
 		Driver->getTextureManager()->setFileSystem(nullptr);
 		FileSystem->drop();
+		Device->release2DDriver();
 		NullDriverFixture::TearDown();
+		Device->drop();
 	}
 
 	//! The GUI draws through the 2D driver that the video driver's device holds.
 	bool drawsReachDriver() const { return video::C2DDriver::get(Driver) != nullptr; }
 
 	io::IFileSystem* FileSystem = nullptr;
+	CGuiTestDevice* Device = nullptr;
 };
 
 #define KV_REQUIRE_2D_DRIVER()                                                                                    \
