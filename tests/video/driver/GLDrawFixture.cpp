@@ -114,16 +114,16 @@ u16 GLDrawTest::parameter(const boost::intrusive_ptr<video::CMaterial>& m, const
 	return m->getMaterialRenderer()->getParameterID(uniform);
 }
 
-boost::intrusive_ptr<video::CVertexStreams> GLDrawTest::streams(u32 vertexCount, const std::vector<SStreamSpec>& specs,
+boost::intrusive_ptr<video::CVertexStreams> GLDrawTest::streams(u32 vertexCount, const std::vector<SStreamLayout>& layouts,
 																 video::E_BUFFER_USAGE usage)
 {
 	using namespace video;
-	std::vector<SVertexStream> records(specs.size());
+	std::vector<SVertexStream> records(layouts.size());
 	u32 mask = 0;
 	u8 texCoords = 0;
-	for (size_t i = 0; i < specs.size(); ++i)
+	for (size_t i = 0; i < layouts.size(); ++i)
 	{
-		const SStreamSpec& s = specs[i];
+		const SStreamLayout& s = layouts[i];
 		u8* data = new u8[s.Bytes.size()];
 		std::memcpy(data, s.Bytes.data(), s.Bytes.size());
 		records[i].Buffer = Driver->createBuffer(EBT_VERTEX, usage, static_cast<u32>(s.Bytes.size()), data, true);

@@ -17,7 +17,7 @@ namespace test
 {
 
 //! One vertex stream of a test mesh: values in a client buffer of their own or of another stream.
-struct SStreamSpec
+struct SStreamLayout
 {
 	video::E_VERTEX_ATTRIBUTE Attribute;
 	video::E_VERTEX_ATTRIBUTE_VALUE_TYPE ValueType;
@@ -43,8 +43,8 @@ protected:
 													const std::vector<u16>& globals = {});
 	//! The renderer parameter of a shader uniform of pass 0, by name.
 	u16 parameter(const boost::intrusive_ptr<video::CMaterial>& m, const char* uniform) const;
-	//! Vertex streams over one buffer per spec, in attribute order.
-	boost::intrusive_ptr<video::CVertexStreams> streams(u32 vertexCount, const std::vector<SStreamSpec>& specs,
+	//! Vertex streams over one buffer per layout, in attribute order.
+	boost::intrusive_ptr<video::CVertexStreams> streams(u32 vertexCount, const std::vector<SStreamLayout>& layouts,
 														video::E_BUFFER_USAGE usage = video::EBU_CLIENT);
 	//! A state for pixel tests: no depth test, no culling.
 	static video::detail::renderpass::SRenderState flatState();

@@ -111,7 +111,7 @@ const char* const IntegerAutomaticVertex = "attribute vec4 Position;\n"
 										   "  gl_Position = Position;\n"
 										   "}\n";
 
-std::vector<SStreamSpec> fullScreenStrip()
+std::vector<SStreamLayout> fullScreenStrip()
 {
 	return {{EVA_POSITION, EVAVT_FLOAT, 2, bytesOf(std::vector<f32>{-1, -1, 1, -1, -1, 1, 1, 1})}};
 }
@@ -216,10 +216,10 @@ TEST_F(GLDrawTest, InputsWithoutDataReadTheirDefaultsAndOnlyColoursAreNormalised
 	const u16 show = parameter(m, "kvShow");
 	const CPrimitiveStream strip(nullptr, 0, 4, 0, 4, static_cast<E_INDEX_TYPE>(255), EPT_TRIANGLE_STRIP);
 	boost::intrusive_ptr<CVertexStreams> bare = streams(4, fullScreenStrip());
-	std::vector<SStreamSpec> specs = fullScreenStrip();
-	specs.push_back({EVA_COLOR0, EVAVT_UBYTE, 4, std::vector<u8>{255, 0, 51, 255, 255, 0, 51, 255, 255, 0, 51, 255, 255, 0, 51, 255}});
-	specs.push_back({EVA_SKIN_INDICES, EVAVT_UBYTE, 4, std::vector<u8>(16, 51)});
-	boost::intrusive_ptr<CVertexStreams> fed = streams(4, specs);
+	std::vector<SStreamLayout> layouts = fullScreenStrip();
+	layouts.push_back({EVA_COLOR0, EVAVT_UBYTE, 4, std::vector<u8>{255, 0, 51, 255, 255, 0, 51, 255, 255, 0, 51, 255, 255, 0, 51, 255}});
+	layouts.push_back({EVA_SKIN_INDICES, EVAVT_UBYTE, 4, std::vector<u8>(16, 51)});
+	boost::intrusive_ptr<CVertexStreams> fed = streams(4, layouts);
 
 	const struct
 	{
@@ -683,9 +683,9 @@ TEST_F(GLDrawTest, AfterAContextLossTheRegeneratedProgramDrawsAgain)
 	ASSERT_TRUE(shader);
 	const u32 mask = shader->getVertexAttributeMask();
 	boost::intrusive_ptr<CMaterial> m = material({shader}, flatState());
-	std::vector<SStreamSpec> specs = fullScreenStrip();
-	specs.push_back({EVA_COLOR0, EVAVT_UBYTE, 4, std::vector<u8>{0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255}});
-	boost::intrusive_ptr<CVertexStreams> mesh = streams(4, specs, EBU_STATIC);
+	std::vector<SStreamLayout> layouts = fullScreenStrip();
+	layouts.push_back({EVA_COLOR0, EVAVT_UBYTE, 4, std::vector<u8>{0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255}});
+	boost::intrusive_ptr<CVertexStreams> mesh = streams(4, layouts, EBU_STATIC);
 	const CPrimitiveStream strip(nullptr, 0, 4, 0, 4, static_cast<E_INDEX_TYPE>(255), EPT_TRIANGLE_STRIP);
 	Driver->setMaterial(m, 0);
 	Driver->draw(mesh, strip, nullptr);
