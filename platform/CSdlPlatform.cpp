@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/os.h"
+#include "platform/SdlGLAttributes.h"
 
 extern char** environ;
 
@@ -79,15 +80,7 @@ bool CSdlPlatform::createWindow(s32 width, s32 height)
 		os::Printer::print("   [qdr] SDL video: %s", SDL_GetError());
 		return false;
 	}
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-	SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-	SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-	SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-	SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-	SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+	platform::requestGLES2Attributes();
 	SDL_Window* window = SDL_CreateWindow("Kestrel Vow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
 		SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
 	if (!window)

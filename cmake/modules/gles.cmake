@@ -6,5 +6,5 @@ find_library(KV_GLES2_LIBRARY GLESv2 REQUIRED)
 
 target_link_libraries(video_driver PUBLIC ${KV_GLES2_LIBRARY} ${KV_EGL_LIBRARY})
 if(TARGET kv_test_support)
-  target_link_libraries(kv_test_support PUBLIC SDL2::SDL2 ${KV_EGL_LIBRARY} ${KV_GLES2_LIBRARY})
+  target_link_libraries(kv_test_support PUBLIC platform SDL2::SDL2 ${KV_EGL_LIBRARY} ${KV_GLES2_LIBRARY})
 endif()

@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/SdlGLAttributes.h"
+
 namespace pelune
 {
 namespace test
@@ -28,15 +30,7 @@ SDL_Window* processWindow(std::string& error)
 			failure = std::string("SDL video: ") + SDL_GetError();
 		else
 		{
-			SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-			SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-			SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-			SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-			SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-			SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-			SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-			SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-			SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+			pelune::platform::requestGLES2Attributes();
 			window = SDL_CreateWindow("kv-test", 0, 0, GLContext::Width, GLContext::Height,
 									  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
 			if (!window)
