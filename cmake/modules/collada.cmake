@@ -3,7 +3,7 @@ find_package(assimp QUIET)
 
 kv_library(collada/animation DEPS core scene video_driver video_material)
 # Processing a resource chooses each animation's track and checks its keys against it.
-kv_library(collada/resource DEPS core core_io video_driver video_texture collada_animation)
+kv_library(collada/resource DEPS core core_io video_driver video_texture video_material scene collada_animation)
 
 if(TARGET kvmodel)
   if(TARGET assimp::assimp)

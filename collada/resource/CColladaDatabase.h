@@ -112,6 +112,22 @@ public:
 	CImage* constructImage(const char* id, CRootSceneNode* root) const;
 	CImage* constructImage(int i, CRootSceneNode* root) const;
 
+	//! The effect's material renderer through the factory (shared by name); null for a null record.
+	boost::intrusive_ptr<video::CMaterialRenderer> constructEffect(video::IVideoDriver* driver, const SEffect* effect,
+																   CRootSceneNode* root) const;
+	boost::intrusive_ptr<video::CMaterialRenderer> constructEffect(video::IVideoDriver* driver, int i,
+																   CRootSceneNode* root) const;
+	boost::intrusive_ptr<video::CMaterialRenderer> constructEffect(video::IVideoDriver* driver, const char* id,
+																   CRootSceneNode* root) const;
+	//! A material of the record through the factory, with the file's folder mounted while
+	//! it is built so that its textures and shaders resolve there first; null for a null record.
+	boost::intrusive_ptr<video::CMaterial> constructMaterial(video::IVideoDriver* driver, const SMaterial* material,
+															 CRootSceneNode* root) const;
+	boost::intrusive_ptr<video::CMaterial> constructMaterial(video::IVideoDriver* driver, int i,
+															 CRootSceneNode* root) const;
+	boost::intrusive_ptr<video::CMaterial> constructMaterial(video::IVideoDriver* driver, const char* id,
+															 CRootSceneNode* root) const;
+
 	//! The authored value an animation channel of the kind overwrites: 1 with *out set, or
 	//! 0 with *out null.
 	int getDefaultValue(const char* target, u32 kind, const void** out, const void* subTarget) const;

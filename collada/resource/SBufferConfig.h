@@ -1,7 +1,6 @@
 #ifndef PELUNE_COLLADA_SBUFFERCONFIG_H
 #define PELUNE_COLLADA_SBUFFERCONFIG_H
 
-// stand-in until the model factory is built
 #include "core/Types.h"
 
 namespace pelune
@@ -12,7 +11,10 @@ namespace collada
 //! How the GPU buffers of a model's meshes are created and prepared.
 struct SBufferConfig
 {
-	//! E_BUFFER_USAGE of the buffers.
+	//! No usage chosen: the mesh keeps the driver's default.
+	static const u32 NoUsage = 4;
+
+	//! E_BUFFER_USAGE of the buffers, or NoUsage.
 	u32 Usage;
 	//! Non-zero: bind (upload) each buffer at once.
 	u8 BindAtOnce;
