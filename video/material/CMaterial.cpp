@@ -8,6 +8,7 @@
 #include "core/ProcessBuffer.h"
 #include "core/os.h"
 #include "video/driver/IVideoDriver.h"
+#include "video/material/CMaterialRendererManager.h"
 #include "video/material/IShader.h"
 #include "video/material/MaterialParameterStorage.h"
 
@@ -191,8 +192,10 @@ void CMaterial::setBaseTechnique(u8 technique)
 
 u8 CMaterial::getTechnique() const
 {
-	// Technique maps are not built yet: the base technique is drawn.
-	return State.BaseTechnique;
+	const IVideoDriver* driver = Renderer->getDriver();
+	CMaterialRendererManager* manager = driver ? driver->getMaterialRendererManager() : nullptr;
+	return manager ? manager->mapTechnique(*Renderer, State.TechniqueMapGroup, State.BaseTechnique)
+				   : State.BaseTechnique;
 }
 
 u32 CMaterial::getUpdatedHashCode(u8 technique)

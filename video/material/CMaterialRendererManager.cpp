@@ -3,9 +3,11 @@
 #include "video/driver/IBatchBaker.h"
 #include "core/ProcessBuffer.h"
 #include "core/createUniqueName.h"
+#include "core/os.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/material/CGLSLShaderManager.h"
 #include "video/material/CNullShaderManager.h"
+#include "video/material/IEffectSource.h"
 #include "video/material/IShader.h"
 
 namespace pelune
@@ -36,7 +38,8 @@ void SProperties::onRemove(void* owner, u16 id)
 } // namespace detail
 
 CMaterialRendererManager::CMaterialRendererManager(IVideoDriver* driver)
-	: Renderers(this), Driver(driver), Creation(0), ClashingId(0xFFFF)
+	: Renderers(this), Driver(driver), TechniqueMapNameTables{0, 0}, TechniqueMapCounts{0, 0},
+	  TechniqueMapRowSize(0), TechniqueMapBuffer(0), ActiveTechniqueMap(0), Creation(0), ClashingId(0xFFFF)
 {
 	for (u32 i = 0; i < EMT_COUNT; ++i)
 		BuiltInIds[i] = 0xFFFF;
@@ -45,6 +48,7 @@ CMaterialRendererManager::CMaterialRendererManager(IVideoDriver* driver)
 CMaterialRendererManager::~CMaterialRendererManager()
 {
 	clearCreationState();
+	freeTechniqueMaps();
 	// Renderers and materials that outlive the manager must not reach the driver.
 	for (const auto& entry : Renderers)
 		if (CMaterialRenderer* renderer = Renderers.get(entry.second.Id).get())
@@ -88,9 +92,41 @@ u16 CMaterialRendererManager::addMaterialRenderer(
 
 u16 CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type)
 {
-	// The built-in effects are not available yet: only types registered with setBuiltInId exist.
-	return getBuiltInId(type);
+	if (type >= EMT_COUNT)
+		return 0xFFFF;
+	if (BuiltInIds[type] != 0xFFFF || type == EMT_TODO)
+		return BuiltInIds[type];
+	EffectSourceOpener opener = getEffectSourceOpener();
+	if (!opener)
+	{
+		os::Printer::log("built-in material types: no effect source opener is registered", ELL_ERROR);
+		return 0xFFFF;
+	}
+	IEffectSource* source = opener(BuiltInEffectFile, nullptr);
+	if (!source)
+	{
+		os::Printer::logf(ELL_ERROR, "built-in material types: cannot open %s", BuiltInEffectFile);
+		return 0xFFFF;
+	}
+	buildMissingTypes(*source);
+	delete source;
+	return BuiltInIds[type];
 }
+
+void CMaterialRendererManager::buildMissingTypes(IEffectSource& source)
+{
+	const char* const* names = getStringsInternal(static_cast<E_MATERIAL_TYPE*>(nullptr));
+	for (u32 t = 0; t < EMT_COUNT; ++t)
+	{
+		if (BuiltInIds[t] != 0xFFFF || t == EMT_TODO)
+			continue;
+		boost::intrusive_ptr<CMaterialRenderer> renderer = source.constructEffect(Driver, names[t]);
+		if (renderer)
+			setBuiltInId(static_cast<E_MATERIAL_TYPE>(t), renderer->getId());
+	}
+}
+
+const char* const CMaterialRendererManager::BuiltInEffectFile = "./DefaultEffects.bdae";
 
 void CMaterialRendererManager::setBuiltInId(E_MATERIAL_TYPE type, u16 id)
 {

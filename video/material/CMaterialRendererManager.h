@@ -2,6 +2,7 @@
 #define PELUNE_VIDEO_CMATERIALRENDERERMANAGER_H
 
 #include <map>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -10,14 +11,20 @@
 #include "video/driver/EMaterialTypes.h"
 #include "video/material/CMaterial.h"
 #include "video/material/CMaterialRenderer.h"
+#include "video/material/IMaterialTechniqueMapsReader.h"
 
 namespace pelune
 {
+namespace io
+{
+class IReadFile;
+}
 namespace video
 {
 
 class IVideoDriver;
 class IBatchBaker;
+class IEffectSource;
 
 //! Batch bakers by key; each raw pointer owns one reference.
 typedef std::map<u32, IBatchBaker*> BakerMapType;
@@ -129,6 +136,8 @@ public:
 	u16 createMaterialRenderer(E_MATERIAL_TYPE type);
 	//! Records id as the renderer of a built-in type.
 	void setBuiltInId(E_MATERIAL_TYPE type, u16 id);
+	//! The model resource the built-in types are built from.
+	static const char* const BuiltInEffectFile;
 
 	//! The renderer's shared material, reset to the defaults on request; null for a free id.
 	boost::intrusive_ptr<CMaterial> getMaterialInstance(u16 id, bool reset);
@@ -137,6 +146,26 @@ public:
 	void clearUnusedInstance(u16 id);
 	void clearUnusedInstances();
 	void removeAllBatchBaker();
+
+	// Technique maps: rows that send each technique of each renderer to another one of the
+	// same renderer, per map and material group; one map may be active at a time.
+	class CMaterialTechniqueMapLoadState;
+	//! Loads the maps of an XML file, replacing earlier ones; factory builds renderers named by
+	//! URL (null: the default). False when the file cannot be read or is not such a file.
+	bool loadMaterialTechniqueMaps(const char* path, void* factory = 0);
+	bool loadMaterialTechniqueMaps(io::IReadFile* file, void* factory = 0);
+	//! Id of a map or group name, -1 when not declared.
+	s32 getNameID(const char* name, IMaterialTechniqueMapsReader::E_MAP_GROUP kind) const;
+	//! Name of a map or group id of the loaded maps, null for none.
+	const char* getTechniqueMapName(u32 id, IMaterialTechniqueMapsReader::E_MAP_GROUP kind) const;
+	//! Makes a loaded map the one materials draw through; false for an unknown name.
+	bool activateTechniqueMap(const char* name);
+	void deactivateTechniqueMaps() { ActiveTechniqueMap = 0; }
+	//! The row of a map and group, null when none exists.
+	const u8* getTechniqueMapRow(u32 map, u32 group) const;
+	u32 getTechniqueMapRowSize() const { return TechniqueMapRowSize; }
+	//! The technique a material of the group draws for its base technique under the active map.
+	u8 mapTechnique(const CMaterialRenderer& renderer, u8 group, u8 technique);
 
 	//! A free renderer name from base (base, baseA, ..., baseZ, baseAA, ...), in a scratch
 	//! block the caller releases; null when none fits.
@@ -157,12 +186,21 @@ private:
 				  u16 shaderParameter, E_SHADER_STAGE stage);
 	u16 autoBind(const SBindTarget& target, u16 shaderParameter, E_SHADER_STAGE stage, u16 lightsSoFar,
 				 u16 materialLightCount);
+	void buildMissingTypes(IEffectSource& source);
+	void freeTechniqueMaps();
+	void storeTechniqueMaps(const std::map<SMapGroupKey, std::vector<u8> >& rows);
 	void deduceParameters();
 	u16 makeRenderer();
 
 	CollectionType Renderers;
 	IVideoDriver* Driver;
 	u16 BuiltInIds[EMT_COUNT];
+	std::map<core::SSharedString, u32> TechniqueMapNames[2];
+	const char* const* TechniqueMapNameTables[2];
+	u32 TechniqueMapCounts[2];
+	u32 TechniqueMapRowSize;
+	u8* TechniqueMapBuffer;
+	const u8* const* ActiveTechniqueMap;
 	SCreationState* Creation;
 	u16 ClashingId;
 };
