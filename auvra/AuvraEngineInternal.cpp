@@ -101,6 +101,7 @@ AuvraEngineInternal::~AuvraEngineInternal()
 	m_workQueue.clear();
 	AuvraDelete(m_driver);
 	m_driver = nullptr;
+	FileSystemInterface::DestroyInstance();
 	if (s_auvraEngineInternal == this)
 		s_auvraEngineInternal = nullptr;
 	m_emitters.Clear();

@@ -12,6 +12,7 @@
 #include "auvra/AuvraTypes.h"
 #include "auvra/DataHandle.h"
 #include "auvra/DecoderInterface.h"
+#include "auvra/DriverInterface.h"
 #include "auvra/EmitterHandle.h"
 #include "auvra/HandlableContainer.h"
 #include "auvra/Mutex.h"
@@ -24,6 +25,7 @@ namespace auvra
 
 class DataObj;
 class DriverInterface;
+struct DebugInfo;
 class EmitterObj;
 class Handlable;
 
@@ -178,6 +180,24 @@ public:
 	virtual void UpdateEmitters(float dt);
 	//! The one destruction path of an emitter already detached from the tables.
 	virtual void KillEmitter(EmitterObj* emitter);
+
+	//! Moves a native emitter's interactive music to the named state.
+	void SetInteractiveMusicState(EmitterHandle& handle, const char* state);
+
+	//! Output-driver pass-through under the engine mutex; nothing without a driver.
+	void SetOutputMode(AuvraOutputMode mode);
+	//! -1 without a driver.
+	AuvraOutputMode GetOutputMode();
+	void SetSFXPresetActive(int preset, bool active, float fade);
+	void SetDynamicBusRouting(char* routing);
+	void SetStaticBusRouting(char* routing);
+	//! Accepted and ignored: no driver here routes buses.
+	void SetRoutingVolume(char* from, char* to, int type, float gain, float fade, float unused);
+
+	//! Sources and emitters of the main tables and how many of those emitters play.
+	void GetDebugInfo(DebugInfo& info);
+	//! The driver's state, then the output source of every emitter of every main source.
+	void PrintDebug();
 
 	//! Lookups; the caller holds read or write access of the kind's main controller.
 	DataObj* GetDataObject(Handle& handle);

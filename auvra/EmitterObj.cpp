@@ -557,6 +557,13 @@ DriverSourceInterface* EmitterObj::TakeOutputSource()
 	return source;
 }
 
+void EmitterObj::PrintDebug()
+{
+	Mutex::Scoped lock(m_mutex);
+	if (m_outputSource)
+		m_outputSource->PrintDebug();
+}
+
 DecoderCursorInterface* EmitterObj::TakeCursor()
 {
 	Mutex::Scoped lock(m_mutex);

@@ -117,6 +117,8 @@ public:
 	DriverSourceInterface* TakeOutputSource();
 	DecoderCursorInterface* TakeCursor();
 	DataObj* GetDataSource() const { return m_dataSource; }
+	//! Has the output source, when there is one, print its state.
+	void PrintDebug();
 	//! Frees owned buffers (not borrowed ones) and the effect strings.
 	void FreeBuffers();
 

@@ -13,3 +13,10 @@ find_path(STB_INCLUDE_DIR stb_vorbis.h PATH_SUFFIXES stb REQUIRED)
 find_library(STB_LIBRARY stb REQUIRED)
 target_include_directories(auvra SYSTEM PUBLIC ${STB_INCLUDE_DIR})
 target_link_libraries(auvra PUBLIC ${STB_LIBRARY})
+
+# The engine-file-system hooks live with the game's sound manager (auvra/game); the audio
+# tests compile them in to hold them against the engine file system (core_io comes with
+# the test support).
+if(TARGET auvra_tests)
+  target_sources(auvra_tests PRIVATE "${CMAKE_SOURCE_DIR}/auvra/game/AuvraFileHooks.cpp")
+endif()

@@ -138,7 +138,7 @@ TEST_F(AuvraGroups, ChangedListenerValuesReachTheDriverOnceInTheirOrder)
 	pass();
 	pass();
 	EXPECT_EQ((std::vector<int>{0, 2, 3, 5}), driver->Set3DTypes());
-	EXPECT_EQ(2, driver->updates);
+	EXPECT_EQ(2, driver->updates.load());
 	float x, y, z;
 	engine->Get3DListenerPosition(x, y, z);
 	EXPECT_EQ(2.0f, y);

@@ -4,6 +4,7 @@
 // A software-mixing driver without a thread or a device: the test mixes blocks by hand.
 // Its sources are the platform driver's, recording what is uploaded to them.
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -130,7 +131,8 @@ public:
 
 	int suspends = 0;
 	int resumes = 0;
-	int updates = 0;
+	//! Counted by the emitter pass, which may run on an update thread.
+	std::atomic<int> updates{0};
 
 private:
 	std::mutex m_recordMutex;
