@@ -1,0 +1,25 @@
+# The asset folder the game reads: the repository's data/ folder and the built-in effects
+# compiled from their text form.
+set(KV_ASSET_DIR "${CMAKE_BINARY_DIR}/run/app/native/data" CACHE INTERNAL "The game's asset folder")
+
+file(GLOB_RECURSE kv_content_data CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/*")
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/kv_content_data.stamp"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${KV_ASSET_DIR}"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data" "${KV_ASSET_DIR}"
+  COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/kv_content_data.stamp"
+  DEPENDS ${kv_content_data}
+  COMMENT "Copying data/ into the asset folder")
+add_custom_command(
+  OUTPUT "${KV_ASSET_DIR}/DefaultEffects.bdae"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${KV_ASSET_DIR}"
+  COMMAND kvmodel build "${CMAKE_SOURCE_DIR}/content/effects/DefaultEffects.xml" "${KV_ASSET_DIR}/DefaultEffects.bdae"
+  DEPENDS kvmodel "${CMAKE_SOURCE_DIR}/content/effects/DefaultEffects.xml"
+  COMMENT "Compiling the built-in effects")
+add_custom_target(kv_content ALL
+  DEPENDS "${CMAKE_BINARY_DIR}/kv_content_data.stamp" "${KV_ASSET_DIR}/DefaultEffects.bdae")
+
+if(TARGET video_material_tests)
+  add_dependencies(video_material_tests kv_content)
+  target_compile_definitions(video_material_tests PRIVATE KV_ASSET_DIR="${KV_ASSET_DIR}")
+endif()
