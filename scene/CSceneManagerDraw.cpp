@@ -8,7 +8,6 @@
 #include "scene/ICameraSceneNode.h"
 #include "scene/IShadowReceiverTarget.h"
 #include "scene/IShadowVolumeSceneNode.h"
-#include "video/driver/IRenderTarget.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/material/CGlobalMaterialParameterManager.h"
 #include "video/material/CMaterial.h"
@@ -376,11 +375,7 @@ void CSceneManager::renderShadowVolumes(video::IVideoDriver* driver)
 		return;
 	material->setBaseTechnique(IShadowVolumeSceneNode::TechniqueDraw);
 	driver->setMaterial(material, material->getTechnique());
-	const video::IRenderTarget* target = driver->getCurrentRenderTarget();
-	if (!target)
-		return;
-	const core::rect<s32> whole(0, 0, target->getSize().Width, target->getSize().Height);
-	driver->draw2DRectangle(whole, whole, ShadowColor, nullptr);
+	driver->drawFullScreenQuad(ShadowColor);
 }
 
 void CSceneManager::renderLists(video::IVideoDriver* driver)

@@ -1,4 +1,5 @@
 // Generated meshes (counts, winding, index width, zeroed attributes) and triangle selectors.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,15 @@ protected:
 	//! A triangle-list buffer of float positions and the given 16-bit indices (none: unindexed).
 	boost::intrusive_ptr<CMesh> mesh(const std::vector<v3>& positions, const std::vector<u16>& indices)
 	{
+		return mesh(positions, indices.data(), static_cast<u32>(indices.size()), video::EIT_16BIT);
+	}
+	boost::intrusive_ptr<CMesh> mesh32(const std::vector<v3>& positions, const std::vector<u32>& indices)
+	{
+		return mesh(positions, indices.data(), static_cast<u32>(indices.size()), video::EIT_32BIT);
+	}
+	boost::intrusive_ptr<CMesh> mesh(const std::vector<v3>& positions, const void* indexData, u32 indexCount,
+		video::E_INDEX_TYPE indexType)
+	{
 		boost::intrusive_ptr<CMeshBuffer> mb(new CMeshBuffer());
 		mb->VertexStreams = video::CVertexStreams::allocate(video::EVAM_POSITION);
 		boost::intrusive_ptr<video::IBuffer> vb = Driver->createBuffer(video::EBT_VERTEX, video::EBU_CLIENT, 0, nullptr, true);
@@ -35,20 +45,30 @@ protected:
 		vb->reset(static_cast<u32>(positions.size() * stride), data, true);
 		mb->VertexStreams->setVertexCount(static_cast<u32>(positions.size()));
 		boost::intrusive_ptr<video::IBuffer> ib;
-		if (!indices.empty())
+		const u32 indexBytes = indexCount * (indexType == video::EIT_32BIT ? 4 : 2);
+		if (indexCount)
 		{
-			u8* ix = new u8[indices.size() * 2];
-			std::memcpy(ix, indices.data(), indices.size() * 2);
-			ib = Driver->createBuffer(video::EBT_INDEX, video::EBU_CLIENT, static_cast<u32>(indices.size() * 2), ix, true);
+			u8* ix = new u8[indexBytes];
+			std::memcpy(ix, indexData, indexBytes);
+			ib = Driver->createBuffer(video::EBT_INDEX, video::EBU_CLIENT, indexBytes, ix, true);
 		}
-		const u32 count = static_cast<u32>(indices.empty() ? positions.size() : indices.size());
-		mb->PrimitiveStream = video::CPrimitiveStream(ib, 0, count, 0, static_cast<u32>(positions.size()),
-			video::EIT_16BIT, video::EPT_TRIANGLES);
+		const u32 count = indexCount ? indexCount : static_cast<u32>(positions.size());
+		mb->PrimitiveStream = video::CPrimitiveStream(ib, 0, count, 0, static_cast<u32>(positions.size()), indexType,
+			video::EPT_TRIANGLES);
 		boost::intrusive_ptr<CMesh> m(new CMesh());
 		m->addMeshBuffer(mb, nullptr, nullptr);
 		return m;
 	}
 };
+
+v3 normalOf(const CMesh& m, u32 vertex)
+{
+	const CMeshBuffer& mb = *m.getMeshBuffer(0);
+	const video::SVertexStream* n = mb.VertexStreams->getStream(video::EVA_NORMAL);
+	v3 r;
+	std::memcpy(&r, static_cast<const u8*>(n->Buffer->getData()) + n->Offset + vertex * n->Stride, sizeof(r));
+	return r;
+}
 
 u32 vertexCount(const CMesh& m, u32 buffer = 0)
 {
@@ -137,6 +157,9 @@ TEST_F(Geometry, EveryCreatorFacesOutward)
 	EXPECT_EQ(9u, vertexCount(*hills));
 	EXPECT_EQ(24u, indexCount(*hills));
 	expectOutward(*hills, "hill plane");
+	// Flat ground faces the sky, not the ground below it.
+	for (u32 v = 0; v < 9; ++v)
+		EXPECT_EQ(v3(0, 1, 0), normalOf(*hills, v)) << v;
 	EXPECT_EQ(core::aabbox3d<f32>(-1, 0, -1, 1, 0, 1), hills->getBoundingBox());
 }
 
@@ -163,6 +186,16 @@ TEST_F(Geometry, ZeroSizesLargeGridsAndUnwrittenAttributes)
 	for (u32 v = 0; v < 24; ++v)
 		for (u32 k = 0; k < 12; ++k)
 			ASSERT_EQ(0, data[t->Offset + v * t->Stride + k]);
+	// No segments is taken as one: the round solids stay finite.
+	for (boost::intrusive_ptr<CMesh> round :
+		{createConeMesh(AllFour, Driver, 1.0f, 2.0f, 0, video::SColor(), video::SColor(), 0.0f),
+			createCylinderMesh(AllFour, Driver, 1.0f, 2.0f, 0, video::SColor(), true, 0.0f)})
+	{
+		ASSERT_TRUE(round);
+		EXPECT_LT(0u, indexCount(*round));
+		EXPECT_TRUE(std::isfinite(round->getBoundingBox().MaxEdge.X));
+		EXPECT_TRUE(std::isfinite(normalOf(*round, 0).X));
+	}
 	EXPECT_EQ(nullptr, createTerrainMesh(nullptr, nullptr, core::dimension2d<f32>(), 0, Driver,
 						   core::dimension2d<s32>(), false));
 }
@@ -177,6 +210,10 @@ TEST_F(Geometry, SelectorReversesIndexedAndUnindexedTriples)
 	// Indices past the vertices drop their triangle instead of reading past the buffer.
 	CTriangleSelector bad(*mesh(quad, {0, 1, 9, 2, 1, 3, 1, 2}), nullptr, false);
 	EXPECT_EQ(1, bad.getTriangleCount());
+	// 32-bit indices are read as such, with the same bound.
+	CTriangleSelector wide(*mesh32(quad, {0, 1, 2, 2, 1, 3, 0, 1, 0x10002}), nullptr, false);
+	ASSERT_EQ(2, wide.getTriangleCount());
+	EXPECT_EQ(tri(quad[3], quad[1], quad[2]), wide.getStoredTriangles()[1]);
 	const std::vector<v3> six = {v3(0, 0, 0), v3(1, 0, 0), v3(0, 1, 0), v3(5, 0, 0), v3(6, 0, 0), v3(5, 1, 0), v3(9, 9, 9)};
 	CTriangleSelector plain(*mesh(six, {}), nullptr, false);
 	ASSERT_EQ(2, plain.getTriangleCount());

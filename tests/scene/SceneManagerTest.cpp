@@ -1,5 +1,6 @@
 // The scene manager's frame on a recording null driver: passes, orders, culling, lights,
 // counters; the light node, shadow-volume material, triangle selectors and generated meshes.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "scene/CSceneManager.h"
 #include "scene/CTriangleSelector.h"
 #include "scene/GeometryCreators.h"
+#include "scene/IShadowReceiverTarget.h"
 #include "scene/IShadowVolumeSceneNode.h"
 #include "tests/support/DriverFixture.h"
 #include "video/material/CMaterialRenderer.h"
@@ -209,6 +211,37 @@ TEST_F(SceneFrame, QueuedNodesLeaveAfterTheFrame)
 	EXPECT_EQ(nullptr, Manager->getSceneNodeFromName("gone"));
 }
 
+namespace
+{
+//! Registers in the shadow receiver pass each frame and counts its draws.
+class CReceiverTarget : public IShadowReceiverTarget
+{
+public:
+	s32 getStepCount() override { return 1; }
+	void selectStep(s32) override {}
+	void beginTarget(video::IVideoDriver*) override {}
+	void beginStep(video::IVideoDriver*) override {}
+	void endStep(video::IVideoDriver*) override {}
+};
+} // namespace
+
+TEST_F(SceneFrame, ShadowReceiversWithoutATargetDoNotPileUpAcrossFrames)
+{
+	add("receiver", ESNRP_SHADOW_RECEIVER);
+	for (int frame = 0; frame < 3; ++frame)
+		Manager->drawAll();
+	EXPECT_TRUE(Log.empty());
+	// Once a target exists, only this frame's registration is drawn into it.
+	CReceiverTarget* target = new CReceiverTarget();
+	Manager->addShadowReceiverTarget(target);
+	target->drop();
+	Manager->drawAll();
+	EXPECT_EQ((std::vector<std::string>{"receiver"}), Log);
+	Log.clear();
+	Manager->drawAll();
+	EXPECT_EQ((std::vector<std::string>{"receiver"}), Log);
+}
+
 // Light node
 
 TEST_F(SceneFrame, LightBoxesSpecularAndALightThatOutlivesItsNode)
@@ -308,4 +341,101 @@ TEST_F(ShadowVolume, MaterialIsBuiltOnceSharedAndRebuiltAfterTheLast)
 	EXPECT_EQ(2, EffectBuilds);
 	IShadowVolumeSceneNode::unSetupMaterials();
 	IShadowVolumeSceneNode::setEffectConstructor(nullptr);
+}
+
+namespace
+{
+//! What the scene manager's shadow quad handed to the driver.
+struct SQuadDraw
+{
+	u32 Vertices;
+	u16 Primitive;
+	video::CMaterial* Material;
+	u8 Technique;
+	std::vector<u32> Colors;
+};
+
+//! A null driver with immediate streams and four stencil bits that records every draw.
+class CQuadRecordingDriver : public video::CNullDriver
+{
+public:
+	CQuadRecordingDriver() : CNullDriver(static_cast<IDevice*>(nullptr))
+	{
+		StencilBits = 4;
+		initImplementationDependentData();
+	}
+	void draw(const boost::intrusive_ptr<video::CVertexStreams>& streams, const video::CPrimitiveStream& primitives,
+		video::CDriverBinding**, scene::IMeshBuffer*) override
+	{
+		SQuadDraw d = {primitives.VertexEnd - primitives.VertexStart, primitives.PrimitiveType, getCurrentMaterial(),
+			getCurrentTechnique(), {}};
+		const video::SVertexStream* color = streams->getStream(video::EVA_COLOR0);
+		if (color != streams->getStreamsEnd() && color->Buffer && color->Buffer->getData())
+			for (u32 v = primitives.VertexStart; v < primitives.VertexEnd; ++v)
+			{
+				u32 c;
+				std::memcpy(&c, static_cast<const u8*>(color->Buffer->getData()) + color->Offset + v * color->Stride, 4);
+				d.Colors.push_back(c);
+			}
+		Draws.push_back(d);
+	}
+	std::vector<SQuadDraw> Draws;
+};
+
+class ShadowQuad : public test::NullDriverFixture<CQuadRecordingDriver>
+{
+protected:
+	void SetUp() override
+	{
+		NullDriverFixture::SetUp();
+		io::IFileSystem* noFiles = nullptr;
+		Manager = new CSceneManager(Driver, noFiles, nullptr, nullptr, nullptr);
+		CPassNode* volume = new CPassNode("volume", &Log, ESNRP_SHADOW_VOLUME);
+		Manager->getRootSceneNode()->addChild(volume);
+		volume->drop();
+	}
+	void TearDown() override
+	{
+		Manager->drop();
+		IShadowVolumeSceneNode::setEffectConstructor(nullptr);
+		NullDriverFixture::TearDown();
+	}
+	CSceneManager* Manager = nullptr;
+	std::vector<std::string> Log;
+};
+} // namespace
+
+TEST_F(ShadowQuad, DrawnOverTheWholeTargetInTheShadowColourWithTheDrawTechnique)
+{
+	IShadowVolumeSceneNode::setEffectConstructor(&shadowEffect);
+	IShadowVolumeSceneNode::setupMaterials(Driver);
+	Manager->setShadowColor(video::SColor(0x80102030));
+	Manager->drawAll();
+	EXPECT_EQ((std::vector<std::string>{"volume"}), Log);
+	ASSERT_EQ(1u, Driver->Draws.size());
+	const SQuadDraw& quad = Driver->Draws[0];
+	EXPECT_EQ(4u, quad.Vertices);
+	EXPECT_EQ(video::EPT_TRIANGLE_STRIP, quad.Primitive);
+	EXPECT_EQ(IShadowVolumeSceneNode::Material.get(), quad.Material);
+	EXPECT_EQ(IShadowVolumeSceneNode::TechniqueDraw, quad.Technique);
+	EXPECT_EQ(std::vector<u32>(4, video::SColor(0x80102030).color), quad.Colors);
+	// No volume registered: no quad.
+	Manager->getRootSceneNode()->removeAll();
+	Manager->drawAll();
+	EXPECT_EQ(1u, Driver->Draws.size());
+	IShadowVolumeSceneNode::unSetupMaterials();
+}
+
+TEST_F(ShadowQuad, SkippedWithoutItsMaterial)
+{
+	IShadowVolumeSceneNode::setupMaterials(nullptr);
+	ASSERT_FALSE(IShadowVolumeSceneNode::Material);
+	Manager->drawAll();
+	EXPECT_EQ((std::vector<std::string>{"volume"}), Log);
+	EXPECT_TRUE(Driver->Draws.empty());
+	EXPECT_EQ(nullptr, Driver->getCurrentMaterial());
+	bool red = false, green = false, blue = false, alpha = false;
+	Driver->getColorMask(red, green, blue, alpha);
+	EXPECT_TRUE(red && green && blue && alpha);
+	IShadowVolumeSceneNode::unSetupMaterials();
 }
