@@ -21,15 +21,16 @@ void StreamCFileCursor::Init()
 {
 	if (!m_stream || m_file || !m_stream->GetFileSystem())
 		return;
-	m_file = m_stream->GetFileSystem()->OpenFile(m_stream->GetPath(), AUVRA_FILE_READ_BINARY);
+	m_file = m_stream->TakeFile();
 }
 
 void StreamCFileCursor::Shutdown()
 {
 	if (!m_file)
 		return;
-	FileSystemInterface* fs = m_stream ? m_stream->GetFileSystem() : FileSystemInterface::GetInstance();
-	if (fs)
+	if (m_stream)
+		m_stream->GiveBackFile(m_file);
+	else if (FileSystemInterface* fs = FileSystemInterface::GetInstance())
 		fs->CloseFile(m_file);
 	m_file = nullptr;
 }
