@@ -21,4 +21,8 @@ target_sources(gui PRIVATE "${kv_font_dir}/BuiltInFontData.cpp")
 kv_tests(gui)
 if(TARGET gui_tests)
   target_compile_definitions(gui_tests PRIVATE KV_BUILTIN_FONT_BMP="${kv_font_dir}/BuiltInFont.bmp")
+  # The Mesa window test draws through the built-in materials, read from the asset folder
+  # through the model resources' effect source.
+  target_compile_definitions(gui_tests PRIVATE KV_GUI_ASSET_DIR="${CMAKE_BINARY_DIR}/run/app/native/data")
+  target_link_libraries(gui_tests PRIVATE collada_resource)
 endif()
