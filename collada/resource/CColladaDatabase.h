@@ -16,8 +16,16 @@ namespace collada
 {
 
 class CResFile;
+class CCameraSceneNode;
+class CCoronasSceneNode;
 class CImage;
+class CLightSceneNode;
+class CParticleSystemSceneNode;
+class CPeluneNewParticleSystemSceneNode;
 class CRootSceneNode;
+class CSceneNodeAnimator;
+class IMesh;
+class IParticleSystemSceneNode;
 
 //! Kinds for find (a bit mask).
 enum E_DATABASE_KIND
@@ -128,6 +136,120 @@ public:
 	boost::intrusive_ptr<video::CMaterial> constructMaterial(video::IVideoDriver* driver, const char* id,
 															 CRootSceneNode* root) const;
 
+	// Scene construction: every object comes from the factory; construction orders, wires
+	// and binds materials. Results carry one reference for the caller.
+
+	//! The resource's scene under a new root, post-loaded and resolved; null without a file.
+	CRootSceneNode* constructScene(video::IVideoDriver* driver) const;
+	//! With the resource's animator attached to the root when asked and one exists.
+	CRootSceneNode* constructScene(video::IVideoDriver* driver, bool withAnimator) const;
+	//! Load and build with the animator; a null factory means DefaultFactory.
+	static CRootSceneNode* constructScene(video::IVideoDriver* driver, const char* path, CColladaFactory* factory);
+	static CRootSceneNode* constructScene(video::IVideoDriver* driver, const char* path, bool withAnimator,
+										  CColladaFactory* factory);
+	static CRootSceneNode* constructScene(video::IVideoDriver* driver, io::IReadFile* file, bool withAnimator,
+										  CColladaFactory* factory);
+	static CRootSceneNode* constructScene(video::IVideoDriver* driver, io::IReadFile* file, bool withAnimator,
+										  bool inMemory, CColladaFactory* factory);
+
+	//! Builds under root (a new root when null); null when the visual scene does not exist.
+	CRootSceneNode* constructVisualScene(video::IVideoDriver* driver, const SVisualScene* scene,
+										 CRootSceneNode* root) const;
+	CRootSceneNode* constructVisualScene(video::IVideoDriver* driver, int i, CRootSceneNode* root) const;
+	CRootSceneNode* constructVisualScene(video::IVideoDriver* driver, const char* id, CRootSceneNode* root) const;
+
+	//! The scene node of a node record with its instances and subtree. Trees deeper than
+	//! MaxNodeDepth or whose records lead back to an ancestor are cut there, with a log line.
+	scene::ISceneNode* constructNode(video::IVideoDriver* driver, const SNode* node, CRootSceneNode* root) const;
+	//! A new root (post-loaded, not resolved) holding the subtree; null for a missing node.
+	CRootSceneNode* constructNode(video::IVideoDriver* driver, const SNode* node) const;
+	CRootSceneNode* constructNode(video::IVideoDriver* driver, const char* id) const;
+	//! Load and build one node's subtree; the factory must not be null.
+	static CRootSceneNode* constructNode(video::IVideoDriver* driver, const char* path, const char* id,
+										 CColladaFactory* factory);
+	static CRootSceneNode* constructNode(video::IVideoDriver* driver, io::IReadFile* file, const char* id,
+										 CColladaFactory* factory);
+	static CRootSceneNode* constructNode(video::IVideoDriver* driver, io::IReadFile* file, const char* id,
+										 bool inMemory, CColladaFactory* factory);
+
+	//! Null when the record asks not to be built.
+	boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver, const SGeometry* geometry) const;
+	boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver, int i) const;
+	boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver, const char* id) const;
+	//! A geometry of another file, relative to this one.
+	boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver, const char* file, const char* id) const;
+	//! With the instance's material bindings, buffer i taking material i.
+	boost::intrusive_ptr<IMesh> constructGeometry(video::IVideoDriver* driver, const SInstanceGeometry* instance,
+												  CRootSceneNode* root) const;
+
+	//! Kind 0 a skin, kind 1 a morph, other kinds null. A controller met again while it is
+	//! being built (a source naming itself) gives null with a log line.
+	boost::intrusive_ptr<IMesh> constructController(video::IVideoDriver* driver, const SController* controller,
+													CRootSceneNode* root) const;
+	boost::intrusive_ptr<IMesh> constructController(video::IVideoDriver* driver, int i, CRootSceneNode* root) const;
+	boost::intrusive_ptr<IMesh> constructController(video::IVideoDriver* driver, const char* id,
+													CRootSceneNode* root) const;
+	//! Materials bound without attribute maps, init, then bound again with them.
+	boost::intrusive_ptr<IMesh> constructController(video::IVideoDriver* driver, const SInstanceController* instance,
+													CRootSceneNode* root, bool initFlag) const;
+	boost::intrusive_ptr<IMesh> constructSkin(video::IVideoDriver* driver, const SController* controller,
+											  CRootSceneNode* root) const;
+	boost::intrusive_ptr<IMesh> constructMorph(video::IVideoDriver* driver, const SController* controller,
+											   CRootSceneNode* root) const;
+	boost::intrusive_ptr<IMesh> constructModularSkin(const SInstanceModularSkin* skin, CRootSceneNode* root) const;
+
+	CLightSceneNode* constructLight(const SLight* light, CRootSceneNode* root) const;
+	CLightSceneNode* constructLight(int i, CRootSceneNode* root) const;
+	CLightSceneNode* constructLight(const char* id, CRootSceneNode* root) const;
+	CCameraSceneNode* constructCamera(const SCamera* camera, CRootSceneNode* root) const;
+	CCameraSceneNode* constructCamera(int i, CRootSceneNode* root) const;
+	CCameraSceneNode* constructCamera(const char* id, CRootSceneNode* root) const;
+	//! Always null.
+	CCameraSceneNode* constructCamera(const SInstanceCamera* instance, CRootSceneNode* root) const;
+	CCoronasSceneNode* constructCoronas(const SCoronas* coronas, video::IVideoDriver* driver,
+										CRootSceneNode* root) const;
+	CCoronasSceneNode* constructCoronas(int i, video::IVideoDriver* driver, CRootSceneNode* root) const;
+	CCoronasSceneNode* constructCoronas(const char* id, video::IVideoDriver* driver, CRootSceneNode* root) const;
+	//! The last local material binding becomes the coronas' material.
+	CCoronasSceneNode* constructCoronas(const SInstanceCoronas* instance, video::IVideoDriver* driver,
+										CRootSceneNode* root) const;
+	CParticleSystemSceneNode* constructEmitter(const SEmitter* emitter, video::IVideoDriver* driver,
+											   const res::vector<res::String>* parameters,
+											   CRootSceneNode* root) const;
+	CParticleSystemSceneNode* constructEmitter(const SInstanceEmitter* instance, video::IVideoDriver* driver,
+											   CRootSceneNode* root) const;
+	CPeluneNewParticleSystemSceneNode* constructPNPSEmitter(const SPNPSEmitter* emitter, video::IVideoDriver* driver,
+															const res::vector<res::String>* parameters,
+															CRootSceneNode* root) const;
+	CPeluneNewParticleSystemSceneNode* constructPNPSEmitter(const SInstancePNPSEmitter* instance,
+															video::IVideoDriver* driver, CRootSceneNode* root) const;
+	//! Kind 0 gravity, 1 wind, 2 deflector; other kinds null.
+	scene::ISceneNode* constructForce(const SForce* force, CRootSceneNode* root) const;
+	scene::ISceneNode* constructForce(int i, CRootSceneNode* root) const;
+	scene::ISceneNode* constructForce(const char* id, CRootSceneNode* root) const;
+	scene::ISceneNode* constructForce(const SInstanceForce* instance, CRootSceneNode* root) const;
+
+	//! How deep constructNode follows child records.
+	static const u32 MaxNodeDepth = 256;
+
+	// Animation access.
+
+	//! The track that evaluates the animation's channel, or null (also for a null animation).
+	static const IAnimationTrackEx* getAnimationTrackEx(const SAnimation* animation);
+	//! The first animation of target whose channel kind is of kind's family (1-4, 5/9, 87-91
+	//! or 256) or, for other kinds, equal with a sub-target whose low byte is subTarget.
+	const SAnimation* getAnimation(const char* target, u32 kind, u8 subTarget) const;
+	//! The first animation of target of exactly that kind whose sub-target text equals
+	//! parameter, ignoring case.
+	const SAnimation* getAnimation(const char* target, u32 kind, const char* parameter) const;
+	const SAnimation* getBlendableAnimation(const SChannel* channel) const;
+	const SAnimation* getBlendableAnimation(const SAnimation* animation) const;
+	//! A new animator of the resource's animations, or null when there is nothing to animate.
+	CSceneNodeAnimator* constructAnimator() const;
+	static CSceneNodeAnimator* constructAnimator(const char* path, CColladaFactory* factory);
+	static CSceneNodeAnimator* constructAnimator(io::IReadFile* file, CColladaFactory* factory);
+	static CSceneNodeAnimator* constructAnimator(io::IReadFile* file, bool inMemory, CColladaFactory* factory);
+
 	//! The authored value an animation channel of the kind overwrites: 1 with *out set, or
 	//! 0 with *out null.
 	int getDefaultValue(const char* target, u32 kind, const void** out, const void* subTarget) const;
@@ -158,6 +280,18 @@ public:
 	static CColladaFactory DefaultFactory;
 
 private:
+	struct SNodePath;
+
+	scene::ISceneNode* constructNode(video::IVideoDriver* driver, const SNode* node, CRootSceneNode* root,
+									 SNodePath& path) const;
+	void constructInstance(video::IVideoDriver* driver, const SNode& node, const SInstanceEntry& entry,
+						   scene::ISceneNode* parent, CRootSceneNode* root) const;
+	const SMaterial* boundMaterial(const SInstanceMaterial& binding) const;
+	void constructParticleInstance(video::IVideoDriver* driver, const SInstanceEntry& entry,
+								   scene::ISceneNode* parent, CRootSceneNode* root) const;
+	void bindEmitterMaterials(IParticleSystemSceneNode* system, const SInstanceEmitter& instance,
+							  video::IVideoDriver* driver) const;
+
 	void take(CResFile* file);
 	template <class T>
 	const T* at(const res::vector<T>& v, int i) const;

@@ -1,60 +1,70 @@
 #include "collada/resource/CColladaFactory.h"
 
+#include "collada/resource/CMesh.h"
+#include "collada/resource/CMeshSceneNode.h"
+#include "collada/resource/CRootSceneNode.h"
+#include "collada/resource/CSceneNode.h"
+
 namespace pelune
 {
 namespace collada
 {
 
-// stand-in until model scene nodes are built
-CRootSceneNode* CColladaFactory::createScene(const CColladaDatabase&)
+CRootSceneNode* CColladaFactory::createScene(const CColladaDatabase& database)
 {
-	return nullptr;
+	return new CRootSceneNode(database);
 }
 
-// stand-in until model scene nodes are built
-CSceneNode* CColladaFactory::createNode(const CColladaDatabase&, const SNode*)
+CSceneNode* CColladaFactory::createNode(const CColladaDatabase& database, const SNode* node)
 {
-	return nullptr;
+	return new CSceneNode(database, node);
 }
 
-// stand-in until model scene nodes are built
-scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase&, IMesh*, void*)
+scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase&, IMesh* mesh, void*)
 {
-	return nullptr;
+	return new CMeshSceneNode(mesh, nullptr, -1, core::vector3d<f32>(0.0f, 0.0f, 0.0f), core::quaternion(),
+							  core::vector3d<f32>(1.0f, 1.0f, 1.0f));
 }
 
-// stand-in until model scene nodes are built
+// stand-in until skinned meshes are built
 scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase&, IMesh*, void*)
 {
 	return nullptr;
 }
 
-// stand-in until model scene nodes are built
+// stand-in until modular skinned meshes are built
 scene::ISceneNode* CColladaFactory::createModularSkinNode(const CColladaDatabase&, IMesh*, void*)
 {
 	return nullptr;
 }
 
-// stand-in until model scene nodes are built
-IMesh* CColladaFactory::createGeometry(const CColladaDatabase&, video::IVideoDriver*, const SGeometry*)
+IMesh* CColladaFactory::createGeometry(const CColladaDatabase& database, video::IVideoDriver* driver,
+									   const SGeometry* geometry)
 {
-	return nullptr;
+	if (!geometry)
+		return nullptr;
+	const SBufferConfig vertexConfig = getVertexBufferConfig(database, geometry);
+	const SBufferConfig indexConfig = getIndexBufferConfig(database, geometry);
+	const bool share = isSharingMeshBuffers(database, geometry);
+	IMesh* mesh = new CMesh(database, driver, *geometry, vertexConfig, indexConfig, share);
+	mesh->grab();
+	return mesh;
 }
 
-// stand-in until model scene nodes are built
+// stand-in until skinned meshes are built
 IMesh* CColladaFactory::createSkin(const CColladaDatabase&, video::IVideoDriver*, const SController*,
 								   CRootSceneNode*)
 {
 	return nullptr;
 }
 
-// stand-in until model scene nodes are built
+// stand-in until modular skinned meshes are built
 IMesh* CColladaFactory::createModularSkin(const CColladaDatabase&, const SInstanceModularSkin*, CRootSceneNode*)
 {
 	return nullptr;
 }
 
-// stand-in until model scene nodes are built
+// stand-in until morphing meshes are built
 IMesh* CColladaFactory::createMorph(const CColladaDatabase&, video::IVideoDriver*, const SController*,
 									CRootSceneNode*)
 {

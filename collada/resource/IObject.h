@@ -8,20 +8,24 @@ namespace pelune
 namespace collada
 {
 
-// stand-in until model meshes are built
-//! Base of the engine objects built from a record: the record's id and a handle copy.
+//! Base of the engine objects built from a record: the record's id (a text inside the
+//! image, "" until a constructor sets it) and a copy of the handle, which keeps the
+//! resource file loaded while the object lives.
 class IObject
 {
 public:
-	IObject(const CColladaDatabase& database, const char* id) : Database(database), Id(id ? id : "") {}
-	virtual ~IObject() {}
+	explicit IObject(const CColladaDatabase& database) : Id(""), Database(database) {}
+	IObject(const CColladaDatabase& database, const char* id) : Id(id ? id : ""), Database(database) {}
 
-	const CColladaDatabase& getDatabase() const { return Database; }
 	const char* getId() const { return Id; }
+	void setId(const char* id) { Id = id ? id : ""; }
+	const CColladaDatabase& getDatabase() const { return Database; }
 
 protected:
-	CColladaDatabase Database;
+	~IObject() {}
+
 	const char* Id;
+	CColladaDatabase Database;
 };
 
 } // namespace collada

@@ -1,0 +1,21 @@
+#ifndef PELUNE_COLLADA_CPARTICLESYSTEMSCENENODE_H
+#define PELUNE_COLLADA_CPARTICLESYSTEMSCENENODE_H
+
+#include "collada/resource/IParticleSystemSceneNode.h"
+
+namespace pelune
+{
+namespace collada
+{
+
+// stand-in until particle systems are built
+class CParticleSystemSceneNode : public IParticleSystemSceneNode
+{
+public:
+	using IParticleSystemSceneNode::IParticleSystemSceneNode;
+};
+
+} // namespace collada
+} // namespace pelune
+
+#endif
