@@ -230,7 +230,7 @@ public:
 	scene::ISceneNode* constructForce(const SInstanceForce* instance, CRootSceneNode* root) const;
 
 	//! How deep constructNode follows child records.
-	static const u32 MaxNodeDepth = 256;
+	static constexpr u32 MaxNodeDepth = 256;
 
 	// Animation access.
 
