@@ -1,42 +1,44 @@
 #include "collada/resource/CColladaFactory.h"
 
+#include "collada/animation/CSceneNodeAnimator.h"
+#include "collada/resource/CBillboardSceneNode.h"
+#include "collada/resource/CCameraSceneNode.h"
+#include "collada/resource/CCoronasSceneNode.h"
+#include "collada/resource/CLightSceneNode.h"
+
 namespace pelune
 {
 namespace collada
 {
 
-// stand-in until model scene nodes are built
-CLightSceneNode* CColladaFactory::createLight(const CColladaDatabase&, const SLight*)
+CLightSceneNode* CColladaFactory::createLight(const CColladaDatabase& database, const SLight* light)
 {
-	return nullptr;
+	return light ? new CLightSceneNode(database, *light) : nullptr;
 }
 
-// stand-in until model scene nodes are built
-CCameraSceneNode* CColladaFactory::createCameraNode(const CColladaDatabase&, const SCamera*)
+CCameraSceneNode* CColladaFactory::createCameraNode(const CColladaDatabase& database, const SCamera* camera)
 {
-	return nullptr;
+	return camera ? new CCameraSceneNode(database, *camera) : nullptr;
 }
 
-// stand-in until model scene nodes are built
-CBillboardSceneNode* CColladaFactory::createBillboard(const CColladaDatabase&, const SNode*)
+CBillboardSceneNode* CColladaFactory::createBillboard(const CColladaDatabase& database, const SNode* node)
 {
-	return nullptr;
+	return new CBillboardSceneNode(database, node);
 }
 
-// stand-in until model scene nodes are built
-CCoronasSceneNode* CColladaFactory::createCoronas(const CColladaDatabase&, video::IVideoDriver*, const SCoronas*,
-												  CRootSceneNode*)
+CCoronasSceneNode* CColladaFactory::createCoronas(const CColladaDatabase& database, video::IVideoDriver* driver,
+	const SCoronas* coronas, CRootSceneNode* root)
 {
-	return nullptr;
+	return coronas ? new CCoronasSceneNode(database, driver, *coronas, root) : nullptr;
 }
 
-// stand-in until model scene nodes are built
-CSceneNodeAnimator* CColladaFactory::createAnimator(const CColladaDatabase&, const SLibraryAnimationClips*)
+CSceneNodeAnimator* CColladaFactory::createAnimator(const CColladaDatabase& database,
+	const SLibraryAnimationClips* clips)
 {
-	return nullptr;
+	return new CSceneNodeAnimator(database, clips);
 }
 
-// stand-in until model scene nodes are built
+// stand-in until particle systems are built
 CPeluneNewParticleSystemSceneNode* CColladaFactory::createPeluneNewParticleSystem(const CColladaDatabase&,
 																				  video::IVideoDriver*,
 																				  const SPNPSEmitter*,
@@ -46,7 +48,7 @@ CPeluneNewParticleSystemSceneNode* CColladaFactory::createPeluneNewParticleSyste
 	return nullptr;
 }
 
-// stand-in until model scene nodes are built
+// stand-in until particle systems are built
 CParticleSystemSceneNode* CColladaFactory::createParticleSystem(const CColladaDatabase&, video::IVideoDriver*,
 																const SEmitter*, const res::vector<res::String>*,
 																CRootSceneNode*)
@@ -54,21 +56,21 @@ CParticleSystemSceneNode* CColladaFactory::createParticleSystem(const CColladaDa
 	return nullptr;
 }
 
-// stand-in until model scene nodes are built
+// stand-in until particle systems are built
 particle_system::CGravityForceSceneNode* CColladaFactory::createParticleSystemGravityForce(const CColladaDatabase&,
 																						   const SForce*)
 {
 	return nullptr;
 }
 
-// stand-in until model scene nodes are built
+// stand-in until particle systems are built
 particle_system::CWindForceSceneNode* CColladaFactory::createParticleSystemWindForce(const CColladaDatabase&,
 																					 const SForce*)
 {
 	return nullptr;
 }
 
-// stand-in until model scene nodes are built
+// stand-in until particle systems are built
 particle_system::CDeflectorForceSceneNode* CColladaFactory::createParticleSystemDeflectorForce(
 	const CColladaDatabase&, const SForce*)
 {
