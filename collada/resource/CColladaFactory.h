@@ -121,6 +121,9 @@ public:
 	virtual scene::ISceneNode* getExternalLightSceneNode(
 		const CColladaDatabase& database, const boost::intrusive_ptr<video::CMaterialRenderer>& renderer,
 		u16 parameterId, u32 arrayIndex, const char* url);
+
+	//! Which binding list of an instance material serves the driver type; -1 for none.
+	static int getVertexInputListIndex(u32 driverType);
 };
 
 } // namespace collada
