@@ -79,7 +79,8 @@ public:
 	// Music by name. The in-game menu music "bgm_ingame_menu" starts without stopping the
 	// current music; the current music asked again is not restarted (unless the
 	// application is resuming).
-	void PlayMusicName(const std::string& name, bool loop, bool stopIfEmpty);
+	//! The name is taken by value: callers pass the manager's own fields, which the play rewrites.
+	void PlayMusicName(std::string name, bool loop, bool stopIfEmpty);
 	//! No current music stops every sound.
 	void StopMusicName();
 	void StartMusicName();
@@ -88,7 +89,7 @@ public:
 	void Resume(const std::string& name);
 
 	// The ambient loop.
-	void PlayAmbient(const std::string& name, bool loop, bool stopIfEmpty);
+	void PlayAmbient(std::string name, bool loop, bool stopIfEmpty);
 	void StopAmbient();
 	void StartAmbient();
 	void PauseAmbient();

@@ -11,7 +11,7 @@ const char* const kInGameMenuMusic = "bgm_ingame_menu";
 
 } // namespace
 
-void AuvraSoundManager::PlayMusicName(const std::string& name, bool loop, bool stopIfEmpty)
+void AuvraSoundManager::PlayMusicName(std::string name, bool loop, bool stopIfEmpty)
 {
 	if (name.empty())
 	{
@@ -97,7 +97,7 @@ void AuvraSoundManager::Resume(const std::string& name)
 	Resume(id);
 }
 
-void AuvraSoundManager::PlayAmbient(const std::string& name, bool loop, bool stopIfEmpty)
+void AuvraSoundManager::PlayAmbient(std::string name, bool loop, bool stopIfEmpty)
 {
 	if (name.empty())
 	{
