@@ -118,6 +118,8 @@ TEST_F(AuvraFacade, InitializeNumbersTheStreamAndDecoderTypesInTheirFixedOrder)
 
 TEST_F(AuvraFacade, ASecondInitializeStartsNoSecondPairOfThreads)
 {
+	// A first thread of our own lets ThreadSanitizer start its helper thread beforehand.
+	std::thread([] {}).join();
 	const int before = threadCount();
 	AuvraEngine* engine = AuvraEngine::GetAuvraEngine();
 	engine->Initialize();
