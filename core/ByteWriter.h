@@ -8,18 +8,19 @@ namespace pelune
 namespace core
 {
 
-//! Little-endian writes into a fixed span. A write that would pass the end returns false
-//! and changes nothing.
+//! Writes into a fixed span, little-endian unless made big-endian. A write that would pass
+//! the end returns false and changes nothing.
 class ByteWriter
 {
 public:
-	ByteWriter(void* data, std::size_t size) noexcept
-		: Begin(static_cast<u8*>(data)), Size(data ? size : 0), Pos(0) {}
+	ByteWriter(void* data, std::size_t size, bool bigEndian = false) noexcept
+		: Begin(static_cast<u8*>(data)), Size(data ? size : 0), Pos(0), BigEndian(bigEndian) {}
 
 	u8* data() const noexcept { return Begin; }
 	std::size_t size() const noexcept { return Size; }
 	std::size_t position() const noexcept { return Pos; }
 	std::size_t remaining() const noexcept { return Size - Pos; }
+	bool isBigEndian() const noexcept { return BigEndian; }
 
 	bool seek(std::size_t pos) noexcept
 	{
@@ -37,6 +38,7 @@ public:
 	bool writeU64(u64 v) noexcept { return write(v); }
 	bool writeF32(f32 v) noexcept { return write(v); }
 
+	//! Raw bytes, in no byte order.
 	bool writeBytes(const void* in, std::size_t n) noexcept
 	{
 		if (n > Size - Pos)
@@ -47,20 +49,52 @@ public:
 		return true;
 	}
 
+	bool writeZeros(std::size_t n) noexcept
+	{
+		if (n > Size - Pos)
+			return false;
+		if (n)
+			std::memset(Begin + Pos, 0, n);
+		Pos += n;
+		return true;
+	}
+
+	//! One n-byte value held in host order, stored in the writer's order.
+	bool writeValue(const void* in, std::size_t n) noexcept
+	{
+		if (n > Size - Pos)
+			return false;
+		const u8* b = static_cast<const u8*>(in);
+		u8* out = Begin + Pos;
+		if (BigEndian == isHostBigEndian())
+			std::memcpy(out, b, n);
+		else
+			for (std::size_t i = 0; i < n; ++i)
+				out[i] = b[n - 1 - i];
+		Pos += n;
+		return true;
+	}
+
 	template <typename T>
 	bool write(T v) noexcept
 	{
-		if (sizeof(T) > Size - Pos)
-			return false;
-		storeLE(Begin + Pos, v);
-		Pos += sizeof(T);
+		return writeValue(&v, sizeof(T));
+	}
+
+	static constexpr bool isHostBigEndian() noexcept
+	{
+#ifdef PELUNE_BIG_ENDIAN
 		return true;
+#else
+		return false;
+#endif
 	}
 
 private:
 	u8* Begin;
 	std::size_t Size;
 	std::size_t Pos;
+	bool BigEndian;
 };
 
 } // namespace core

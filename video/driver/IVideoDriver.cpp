@@ -383,14 +383,6 @@ void IVideoDriver::removeUnused()
 	TextureManager->removeAll(false);
 }
 
-// stand-ins until draw batching and process buffers are built
-boost::intrusive_ptr<IBuffer> IVideoDriver::getProcessBuffer(u32 size)
-{
-	return createBuffer(EBT_VERTEX, EBU_CLIENT, size, size ? new u8[size] : 0, true);
-}
-
-void IVideoDriver::releaseProcessBuffer(const boost::intrusive_ptr<IBuffer>&) {}
-
 void IVideoDriver::flush() { drawPendingBatch(); }
 
 CDriverBinding* IVideoDriver::createBinding() { return new CDriverBinding(this); }

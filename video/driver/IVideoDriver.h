@@ -13,6 +13,7 @@
 #include "core/position2d.h"
 #include "core/rect.h"
 #include "video/driver/CFPSCounter.h"
+#include "video/driver/EProcessBufferTypes.h"
 #include "video/driver/ERenderStates.h"
 #include "video/driver/EVertexAttributes.h"
 #include "video/driver/IBuffer.h"
@@ -310,7 +311,16 @@ public:
 	virtual u32 getMaxUserClipPlanes() const = 0;
 
 	// --- process buffers and bindings ---
-	virtual boost::intrusive_ptr<IBuffer> getProcessBuffer(u32 size);
+	//! Points the streams of mask at client memory for vertices [first, end): a pooled buffer
+	//! over the process-buffer heap, or the binding's own buffer (refilled only when the range
+	//! or mask changes, and only when mayAllocate).
+	virtual E_DRIVER_ALLOCATION_RESULT getProcessBuffer(E_PROCESS_BUFFER_TYPE type, u32 first, u32 end, u32 mask,
+		const boost::intrusive_ptr<CVertexStreams>& streams, CDriverBinding** binding, bool mayAllocate);
+	//! Detaches the buffer that getProcessBuffer gave the streams of mask; a pooled one goes
+	//! back to the pool, a binding's is emptied (without streams: the binding's own buffer).
+	virtual void releaseProcessBuffer(E_PROCESS_BUFFER_TYPE type, const boost::intrusive_ptr<CVertexStreams>& streams,
+		u32 first, u32 mask, CDriverBinding* binding);
+	//! A destroyed binding's buffer: emptied, its storage freed.
 	virtual void releaseProcessBuffer(const boost::intrusive_ptr<IBuffer>& buffer);
 	virtual CDriverBinding* createBinding();
 	//! Draws the pending batch.
@@ -450,6 +460,12 @@ protected:
 	void drawUnbatched(const boost::intrusive_ptr<CVertexStreams>& streams, const CPrimitiveStream& primitives,
 					   CDriverBinding** binding);
 	void configureBatchBufferIfAsked();
+	E_DRIVER_ALLOCATION_RESULT getPooledProcessBuffer(u32 first, u32 end, u32 mask,
+		const boost::intrusive_ptr<CVertexStreams>& streams, CDriverBinding** binding);
+	E_DRIVER_ALLOCATION_RESULT getBindingProcessBuffer(CDriverBinding& binding, u32 first, u32 end, u32 mask,
+		const boost::intrusive_ptr<CVertexStreams>& streams, bool mayAllocate);
+	E_DRIVER_ALLOCATION_RESULT shareSegmentStreams(CDriverBinding& binding, u32 first, u32 mask,
+		const boost::intrusive_ptr<CVertexStreams>& streams);
 
 	core::stringc Name;
 	core::stringc VendorName;
