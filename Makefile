@@ -8,15 +8,15 @@ setup:
 	@bash tools/setup
 
 build-release: setup
+	@# older trees linked the asset folder to data/; the build now fills a real folder
+	@if [ -L build/release/run/app/native/data ]; then rm build/release/run/app/native/data; fi
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >/dev/null
 	cmake --build build/release -j $(JOBS)
 
-# The game runs in build/release/run, whose asset folder app/native/data/ is the repository's
-# data/ folder; ARGS passes options, e.g. make run ARGS="--frames 3 --screenshot shot.png".
-# Without a display it runs off-screen.
+# The game runs in build/release/run, whose asset folder app/native/data/ the build fills from
+# the repository's data/ folder and the compiled content; ARGS passes options, e.g.
+# make run ARGS="--frames 3 --screenshot shot.png". Without a display it runs off-screen.
 run: build-release
-	mkdir -p build/release/run/app/native
-	ln -sfn $(CURDIR)/data build/release/run/app/native/data
 	cd build/release/run && ../kestrelvow $(ARGS)
 
 build-test: setup

@@ -6,6 +6,8 @@
 #include "core/dimension2d.h"
 #include "core/SColor.h"
 #include "scene/ISceneNode.h"
+#include "video/driver/CVertexStreams.h"
+#include "video/material/CMaterial.h"
 
 namespace pelune
 {
