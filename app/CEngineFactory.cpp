@@ -2,6 +2,7 @@
 
 #include "batch/CGenericBaker.h"
 #include "collada/animation/CAnimationStreamingManager.h"
+#include "collada/resource/CEffectSource.h"
 #include "collada/resource/CResFileManager.h"
 #include "core/IDevice.h"
 #include "core/io/CFileSystem.h"
@@ -36,6 +37,8 @@ SDeviceMember<video::C2DDriver> CEngineFactory::create2DDriver(video::IVideoDriv
 {
 	// Made once a driver exists: from here on shaders bake their small draws into batches.
 	video::CGenericBaker::registerAsShaderBaker();
+	// The built-in material types the 2D driver draws with come from a model resource.
+	collada::CEffectSource::registerAsEffectSourceOpener();
 	return SDeviceMember<video::C2DDriver>::counted(new video::C2DDriver(driver));
 }
 
