@@ -410,5 +410,10 @@ const IAnimationTrackEx* CColladaDatabase::getAnimationTrackEx(const SResolvedAn
 	return animation ? animation->Track : nullptr;
 }
 
+const IAnimationTrackEx* CColladaDatabase::getAnimationTrackEx(const SAnimation* animation) const
+{
+	return getAnimationTrackEx(getResolvedAnimation(animation));
+}
+
 } // namespace collada
 } // namespace pelune

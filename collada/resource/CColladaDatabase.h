@@ -234,8 +234,9 @@ public:
 
 	// Animation access.
 
-	//! The track that evaluates the animation's channel, or null (also for a null animation).
-	static const IAnimationTrackEx* getAnimationTrackEx(const SAnimation* animation);
+	//! The track that evaluates the animation's channel, or null (also for a null animation
+	//! or one outside this resource).
+	const IAnimationTrackEx* getAnimationTrackEx(const SAnimation* animation) const;
 	//! The first animation of target whose channel kind is of kind's family (1-4, 5/9, 87-91
 	//! or 256) or, for other kinds, equal with a sub-target whose low byte is subTarget.
 	const SAnimation* getAnimation(const char* target, u32 kind, u8 subTarget) const;

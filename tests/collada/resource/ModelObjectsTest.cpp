@@ -418,3 +418,14 @@ TEST_F(ModelObjects, ParticleNodeRegistersWithItsRootAndLeavesItWhenItGoes)
 	EXPECT_EQ(root->getParticleSystem("fire"), nullptr);
 	root->drop();
 }
+
+TEST_F(ModelObjects, ParticleNodeOutlivingItsRootNoLongerReachesIt)
+{
+	CRootSceneNode* root = new CRootSceneNode(Db);
+	CStubParticles* particles = new CStubParticles(Db, nullptr, root);
+	root->addChild(particles);
+	// The root goes first; the particle node's own release must not touch it (ASan).
+	root->drop();
+	EXPECT_EQ(nullptr, particles->getParent());
+	particles->drop();
+}

@@ -12,6 +12,7 @@
 #include "collada/resource/CMeshSceneNode.h"
 #include "collada/resource/CResFileManager.h"
 #include "collada/resource/CRootSceneNode.h"
+#include "collada/resource/IParticleSystemSceneNode.h"
 #include "collada/resource/ISkinnedMesh.h"
 #include "core/Initialization.h"
 #include "core/io/IFileSystem.h"
@@ -174,6 +175,40 @@ TEST_F(ModelSceneNodes, LightsLeaveTheRootWhenTheyGoAndLookupsKeepTheirCase)
 	EXPECT_EQ(nullptr, root->getLight("SUN"));
 	light->remove();
 	EXPECT_EQ(nullptr, root->getLight("sun"));
+	root->drop();
+}
+
+namespace
+{
+
+//! A particle node with a lower-case id and nothing to simulate.
+class CLowerCaseParticles : public IParticleSystemSceneNode
+{
+public:
+	using IParticleSystemSceneNode::IParticleSystemSceneNode;
+	void render(void*) override {}
+	const core::aabbox3d<f32>& getBoundingBox() const override { return Box; }
+	const char* getUID() const override { return "fire"; }
+	void initParticleSystem(video::IVideoDriver*, bool) override {}
+	u32 getParticleCount() const override { return 0; }
+	void* getParticleSystemParameter(const char*) override { return nullptr; }
+	void setParticleMesh(const boost::intrusive_ptr<scene::CMeshBuffer>&) override {}
+	void init() override {}
+	void attach(scene::ISceneNode*) override {}
+	core::aabbox3d<f32> Box;
+};
+
+} // namespace
+
+TEST_F(ModelSceneNodes, ParticleLookupIgnoresCase)
+{
+	CRootSceneNode* root = new CRootSceneNode(Db);
+	CLowerCaseParticles* particles = new CLowerCaseParticles(Db, nullptr, root);
+	for (const char* query : {"Fire", "FIRE", "fire"})
+		EXPECT_EQ(particles, root->getParticleSystem(query)) << query;
+	EXPECT_EQ(nullptr, root->getParticleSystem("fir"));
+	EXPECT_EQ(nullptr, root->getParticleSystem(nullptr));
+	particles->drop();
 	root->drop();
 }
 

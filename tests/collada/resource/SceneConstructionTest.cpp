@@ -208,6 +208,14 @@ TEST_F(SceneConstruction, LevelBuildsItsNodeTypesSharesBuffersAndOneMaterialPerR
 	EXPECT_EQ(g1, static_cast<CCameraSceneNode*>(camera)->getTargetNode());
 	EXPECT_NE(nullptr, root->getLight("sun"));
 	EXPECT_FALSE(root->getAnimators().empty());
+	// The record answers the track its resolved form holds; null and foreign records none.
+	const CColladaDatabase& db = root->getDatabase();
+	const SAnimation* move = db.getAnimation("g1", 1u, static_cast<u8>(0));
+	ASSERT_NE(move, nullptr);
+	EXPECT_EQ(CColladaDatabase::getAnimationTrackEx(db.getResolvedAnimation(move)), db.getAnimationTrackEx(move));
+	EXPECT_EQ(nullptr, db.getAnimationTrackEx(static_cast<const SAnimation*>(nullptr)));
+	const SAnimation foreign = *move;
+	EXPECT_EQ(nullptr, db.getAnimationTrackEx(&foreign));
 	scene::ISceneNode* bill = root->getSceneNodeFromUID("bill");
 	ASSERT_NE(bill, nullptr);
 	ASSERT_EQ(1u, bill->getChildren().size());
