@@ -4,6 +4,7 @@
 
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CMaterialRendererFromEffect.h"
+#include "collada/resource/CRootSceneNode.h"
 #include "collada/resource/SEffectList.h"
 #include "core/IDevice.h"
 #include "core/ProcessBuffer.h"
@@ -66,7 +67,9 @@ boost::intrusive_ptr<video::CMaterial> CColladaFactory::createMaterial(const CCo
 {
 	if (!material || !database.getFile())
 		return nullptr;
-	// stand-in until the model root scene node is built: a root that holds the material answers it here.
+	if (root)
+		if (boost::intrusive_ptr<video::CMaterial> held = root->hasMaterial(database.getText(material->Id)))
+			return held;
 	const SEffect* effect = static_cast<const SEffect*>(database.getFile()->getSlot(&material->Effect));
 	const char* url = database.getText(material->EffectUrl);
 	const char* effectFile = database.getText(material->EffectFile);

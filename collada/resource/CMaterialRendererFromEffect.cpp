@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "collada/resource/CColladaDatabase.h"
+#include "collada/resource/CRootSceneNode.h"
 #include "collada/resource/SEffectList.h"
 #include "collada/resource/SProfileGLES2Traits.h"
 #include "collada/resource/SProfileNullTraits.h"
@@ -127,6 +128,9 @@ const char* ownerName(const video::CMaterial& material)
 	return material.getName().c_str() ? material.getName().c_str() : "";
 }
 
+boost::intrusive_ptr<video::CMaterialRenderer> handleOf(video::CMaterialRenderer& renderer) { return &renderer; }
+boost::intrusive_ptr<video::CMaterial> handleOf(video::CMaterial& material) { return &material; }
+
 const video::SShaderParameterDef* definitionOf(const video::CMaterialRenderer& renderer, u16 id)
 {
 	return id < renderer.getParameterCount() ? &renderer.getParameterDefs()[id] : nullptr;
@@ -146,7 +150,7 @@ video::ITexture* textureOfElement(const CColladaDatabase& database, const u8* el
 //! The shared rules of renderer defaults and material settings.
 template <class Owner>
 bool applyValue(const CColladaDatabase& database, Owner& owner, const video::CMaterialRenderer& renderer, u16 id,
-				const SValue& value, CRootSceneNode*)
+				const SValue& value, CRootSceneNode* root)
 {
 	const video::SShaderParameterDef* def = definitionOf(renderer, id);
 	if (!def)
@@ -197,7 +201,8 @@ bool applyValue(const CColladaDatabase& database, Owner& owner, const video::CMa
 			const char* url = database.getText(text);
 			if (!url || !*url || std::strcmp(url, "#") == 0)
 				break;
-			// stand-in until the model root scene node is built: the root queues the URL here.
+			if (root)
+				root->addURLToResolve(handleOf(owner), id, i, url);
 		}
 		break;
 	default:
