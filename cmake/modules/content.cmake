@@ -22,4 +22,13 @@ add_custom_target(kv_content ALL
 if(TARGET video_material_tests)
   add_dependencies(video_material_tests kv_content)
   target_compile_definitions(video_material_tests PRIVATE KV_ASSET_DIR="${KV_ASSET_DIR}")
+  # The built-in types are read from the compiled file through the model resources.
+  target_link_libraries(video_material_tests PRIVATE collada_resource)
 endif()
+# The GUI module is read after this one: its Mesa test reads the built-in effects too.
+function(kv_content_for_gui_tests)
+  if(TARGET gui_tests)
+    add_dependencies(gui_tests kv_content)
+  endif()
+endfunction()
+cmake_language(DEFER CALL kv_content_for_gui_tests)
