@@ -59,51 +59,6 @@ public:
 	bool Reentered = false;
 };
 
-std::string levelXml()
-{
-	using namespace scenetest;
-	const std::string records =
-		"<animations><SAnimation id=\"move\"><channels><SChannel target=\"g1\" kind=\"1\"/></channels></SAnimation>"
-		"</animations>"
-		"<cameras><SCamera id=\"cam\" fov=\"1\" aspect=\"1.5\" near=\"1\" far=\"100\" target=\"#g1\"/></cameras>"
-		"<lights><SLight id=\"sun\" kind=\"2\" color=\"255 255 255 255\" intensity=\"1\"/></lights>"
-		"<materials><SMaterial id=\"stone\" effect=\"-1\"/><SMaterial id=\"glass\" effect=\"-1\"/></materials>"
-		"<geometries>" +
-		geometryXml("ground", 2) + geometryXml("hidden", 1, "notBuilt=\"1\"") +
-		"</geometries>"
-		"<controllers><SController kind=\"1\" id=\"wave\"><data><SMorph source=\"#ground\"/></data></SController>"
-		"</controllers>"
-		"<coronas><SCoronas id=\"glow\" width=\"2\" height=\"2\"/></coronas>";
-	const std::string nodes =
-		"<SNode id=\"group\" name=\"group\" rotation=\"0 0 0 1\" scale=\"1 1 1\" visible=\"1\"><instances>"
-		"<SInstanceEntry kind=\"4\"><instance><SInstanceUrl url=\"#sun\"/></instance></SInstanceEntry>"
-		"</instances><children>"
-		"<SNode id=\"g1\" name=\"g1\" translation=\"5 0 0\" rotation=\"0 0 0 1\" scale=\"1 1 1\" visible=\"1\"><instances>" +
-		geometryInstanceXml("ground", {0, 1}, 3) + geometryInstanceXml("hidden", {0}) +
-		"</instances></SNode>"
-		"<SNode id=\"inner\" name=\"inner\" rotation=\"0 0 0 1\" scale=\"1 1 1\" visible=\"0\"><children>"
-		"<SNode id=\"g2\" name=\"g2\" rotation=\"0 0 0 1\" scale=\"1 1 1\" visible=\"1\"><instances>" +
-		geometryInstanceXml("ground", {0, 1}) +
-		"</instances></SNode></children></SNode>"
-		"<SNode id=\"camnode\" name=\"camnode\" rotation=\"0 0 0 1\" scale=\"1 1 1\" visible=\"1\"><instances>"
-		"<SInstanceEntry kind=\"1\"><instance><SInstanceUrl url=\"#cam\"/></instance></SInstanceEntry>"
-		"</instances></SNode>"
-		"<SNode id=\"bill\" name=\"bill\" rotation=\"0 0 0 1\" scale=\"1 1 1\" visible=\"1\">"
-		"<billboard><SBillboard/></billboard><instances>"
-		"<SInstanceEntry kind=\"11\"><instance><SInstanceGeometry url=\"#glow\"><materialBindings>"
-		"<SInstanceMaterial material=\"1\"/></materialBindings></SInstanceGeometry></instance></SInstanceEntry>"
-		"</instances></SNode>"
-		"<SNode id=\"fx\" name=\"fx\" rotation=\"0 0 0 1\" scale=\"1 1 1\" visible=\"1\"><instances>"
-		"<SInstanceEntry kind=\"9\"><instance><SInstanceEmitter url=\"#sparks\"/></instance></SInstanceEntry>"
-		"</instances></SNode>"
-		"<SNode id=\"wavy\" name=\"wavy\" rotation=\"0 0 0 1\" scale=\"1 1 1\" visible=\"1\"><instances>"
-		"<SInstanceEntry kind=\"2\"><instance><SInstanceGeometry url=\"#wave\" renderingLayer=\"7\"><materialBindings>"
-		"<SInstanceMaterial material=\"0\"/></materialBindings></SInstanceGeometry></instance></SInstanceEntry>"
-		"</instances></SNode>"
-		"</children></SNode>";
-	return modelXml(records, nodes);
-}
-
 std::string deepXml(int depth)
 {
 	std::string open;
@@ -121,7 +76,7 @@ class SceneConstruction : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		ASSERT_TRUE(modeltest::buildModel("level", levelXml()));
+		ASSERT_TRUE(modeltest::buildModel("level", scenetest::levelXml()));
 		ASSERT_TRUE(modeltest::buildModel(
 			"noscene", scenetest::modelXml("<geometries>" + scenetest::geometryXml("ground", 1) + "</geometries>",
 										   "<SNode id=\"a\" rotation=\"0 0 0 1\" scale=\"1 1 1\"/>", "<scene/>")));

@@ -1,0 +1,250 @@
+// The level fixture built by the static constructScene and drawn by the scene manager on the
+// headless GLES2 context: an opaque and a blended material of our own shaders, the frame kept
+// as a PNG in the build tree and probed.
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "ModelFixtures.h"
+#include "SceneFixtures.h"
+#include "collada/resource/CResFileManager.h"
+#include "collada/resource/CRootSceneNode.h"
+#include "core/Initialization.h"
+#include "core/io/CWriteFile.h"
+#include "core/io/IFileSystem.h"
+#include "scene/CCameraSceneNode.h"
+#include "scene/CSceneManager.h"
+#include "tests/support/GLContext.h"
+#include "tests/support/GLSLValidator.h"
+#include "tests/support/LogCapture.h"
+#include "video/driver/CCommonGLDriver.h"
+#include "video/driver/COpenGLES2Driver.h"
+#include "video/driver/SRenderState.h"
+#include "video/material/CGLSLShaderManager.h"
+#include "video/material/CMaterial.h"
+#include "video/material/CMaterialRendererManager.h"
+#include "video/texture/CImage.h"
+#include "video/texture/CImageWriterPNG.h"
+
+using namespace pelune;
+using namespace pelune::collada;
+
+namespace
+{
+
+typedef core::vector3d<f32> v3;
+
+const char* const FlatVertex = "attribute highp vec4 Vertex;\n"
+							   "uniform highp mat4 WorldViewProjectionMatrix;\n"
+							   "void main()\n"
+							   "{\n"
+							   "    gl_Position = WorldViewProjectionMatrix * Vertex;\n"
+							   "}\n";
+const char* const OpaqueFragment = "precision mediump float;\n"
+								   "void main()\n"
+								   "{\n"
+								   "    gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n"
+								   "}\n";
+// Half-covering green: over the background it gives the mean of both.
+const char* const BlendedFragment = "precision mediump float;\n"
+									"void main()\n"
+									"{\n"
+									"    gl_FragColor = vec4(0.0, 1.0, 0.0, 0.5);\n"
+									"}\n";
+
+const video::SColor Background(255, 20, 30, 60);
+
+//! Materials from two renderers built through the renderer builder: "glass*" ids get the
+//! alpha-blended green one, every other id the opaque red one.
+class CShaderMaterialFactory : public scenetest::CPlainMaterialFactory
+{
+public:
+	explicit CShaderMaterialFactory(video::IVideoDriver* driver)
+	{
+		Opaque = build(driver, "level_opaque", OpaqueFragment, false);
+		Blended = build(driver, "level_blended", BlendedFragment, true);
+	}
+	boost::intrusive_ptr<video::CMaterial> createMaterial(const CColladaDatabase& database, video::IVideoDriver*,
+														  const SMaterial* material, CRootSceneNode*) override
+	{
+		const char* id = database.getText(material->Id);
+		MaterialsBuilt.push_back(id ? id : "");
+		const bool glass = id && std::strncmp(id, "glass", 5) == 0;
+		return video::CMaterial::allocate(glass ? Blended : Opaque);
+	}
+
+	boost::intrusive_ptr<video::CMaterialRenderer> Opaque;
+	boost::intrusive_ptr<video::CMaterialRenderer> Blended;
+
+private:
+	static boost::intrusive_ptr<video::CMaterialRenderer> build(video::IVideoDriver* driver, const char* name,
+																const char* fragment, bool blend)
+	{
+		auto* shaders = static_cast<video::CGLSLShaderManager*>(driver->getShaderManager());
+		boost::intrusive_ptr<video::IShader> shader = shaders->createShader(name, FlatVertex, "", fragment, "");
+		if (!shader || !shader->isValid())
+			return nullptr;
+		video::detail::renderpass::SRenderState state;
+		state.CullFaceEnable = 0;
+		if (blend)
+		{
+			state.BlendEnable = 1;
+			state.BlendFactorSrc = video::EBF_SRC_ALPHA;
+			state.BlendFactorDest = video::EBF_ONE_MINUS_SRC_ALPHA;
+			state.DepthMask = 0;
+		}
+		video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
+		if (!renderers->beginMaterialRenderer(name, false) || !renderers->beginTechnique("Main", false) ||
+			!renderers->addRenderPass(shader, state))
+			return nullptr;
+		renderers->endTechnique(true, 0);
+		const u16 id = renderers->endMaterialRenderer();
+		return id == 0xFFFF ? nullptr : renderers->get(id);
+	}
+};
+
+struct SPixel
+{
+	int R, G, B;
+};
+
+std::ostream& operator<<(std::ostream& out, const SPixel& p)
+{
+	return out << "(" << p.R << ", " << p.G << ", " << p.B << ")";
+}
+
+class LevelOnMesa : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite() { ASSERT_TRUE(modeltest::buildModel("mesalevel", scenetest::levelXml())); }
+	void SetUp() override
+	{
+		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
+		pelune::init();
+		Log.reset(new test::LogCapture());
+		Context.reset(new test::GLContext());
+		if (!Context->valid())
+			GTEST_SKIP() << "no OpenGL ES context can be made here: " << Context->error();
+		video::CCommonGLDriver::setErrorChecks(true);
+		Driver = video::createOpenGLES2Driver(nullptr);
+		ASSERT_NE(nullptr, Driver);
+		FileSystem = io::createFileSystem();
+		Manager = new CResFileManager(FileSystem, Driver);
+		Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
+		Factory.reset(new CShaderMaterialFactory(Driver));
+	}
+	void TearDown() override
+	{
+		if (Scene)
+			Scene->drop();
+		Factory.reset();
+		if (Manager)
+			Manager->drop();
+		CResFileManager::resetStatics();
+		if (Driver)
+		{
+			Driver->setMaterial(nullptr, 0);
+			Driver->drop();
+		}
+		if (FileSystem)
+			FileSystem->drop();
+		video::CCommonGLDriver::setErrorChecks(false);
+		Context.reset();
+		Log.reset();
+		pelune::exit();
+	}
+
+	//! Where a world point lands on the screen, rows from the top.
+	core::position2d<s32> screenOf(const v3& p) const
+	{
+		const core::CMatrix4<f32> m = Camera->getProjectionMatrix() * Camera->getViewMatrix();
+		const f32 x = m[0] * p.X + m[4] * p.Y + m[8] * p.Z + m[12];
+		const f32 y = m[1] * p.X + m[5] * p.Y + m[9] * p.Z + m[13];
+		const f32 w = m[3] * p.X + m[7] * p.Y + m[11] * p.Z + m[15];
+		return core::position2d<s32>(static_cast<s32>((x / w * 0.5f + 0.5f) * test::GLContext::Width),
+									 static_cast<s32>((0.5f - y / w * 0.5f) * test::GLContext::Height));
+	}
+
+	static SPixel pixelAt(const video::CImage& image, const core::position2d<s32>& at)
+	{
+		const u8* p = static_cast<const u8*>(image.getData()) + at.Y * image.getPitch() + at.X * 3;
+		return SPixel{p[0], p[1], p[2]};
+	}
+
+	static void keep(const boost::intrusive_ptr<video::CImage>& image, const char* name)
+	{
+		io::CWriteFile file(name, false);
+		ASSERT_TRUE(file.isOpen()) << name;
+		video::IImageWriter* writer = video::createImageWriterPNG();
+		EXPECT_TRUE(writer->writeImage(&file, image, 0)) << file.getFullPath();
+		writer->drop();
+	}
+
+	std::unique_ptr<test::LogCapture> Log;
+	std::unique_ptr<test::GLContext> Context;
+	std::unique_ptr<CShaderMaterialFactory> Factory;
+	video::COpenGLES2Driver* Driver = nullptr;
+	io::IFileSystem* FileSystem = nullptr;
+	CResFileManager* Manager = nullptr;
+	scene::CSceneManager* Scene = nullptr;
+	scene::CCameraSceneNode* Camera = nullptr;
+};
+
+} // namespace
+
+TEST(LevelShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
+{
+	for (const auto& s : {std::make_pair("vert", FlatVertex), std::make_pair("frag", OpaqueFragment),
+						  std::make_pair("frag", BlendedFragment)})
+	{
+		std::string log;
+		EXPECT_TRUE(test::isValidGLSLES100(s.first, s.second, log)) << s.second << log;
+	}
+}
+
+TEST_F(LevelOnMesa, OpaqueAndBlendedBuffersOfTheLevelDrawIntoOneFrame)
+{
+	ASSERT_TRUE(Factory->Opaque && Factory->Blended);
+	CRootSceneNode* root = CColladaDatabase::constructScene(
+		Driver, modeltest::enginePath("mesalevel.bdae").c_str(), Factory.get());
+	ASSERT_NE(root, nullptr);
+	Scene->getRootSceneNode()->addChild(root);
+	root->drop();
+	// g1 puts the ground's stone triangle over x 5..6 and its glass one over x 6..7, at z 0.
+	Camera = new scene::CCameraSceneNode(-1, v3(6, 0.5f, -3), v3(6, 0.5f, 0), false);
+	Scene->getRootSceneNode()->addChild(Camera);
+	Scene->setActiveCamera(Camera);
+	Camera->drop();
+
+	Driver->beginScene();
+	Driver->setClearColor(Background);
+	Driver->setDepthMask(true);
+	Driver->clearBuffers(3);
+	Scene->update(16.0f, false);
+	Scene->drawAll();
+	Driver->endScene();
+	boost::intrusive_ptr<video::CImage> frame = Driver->createScreenShot();
+	ASSERT_TRUE(frame);
+	keep(frame, "level_frame.png");
+	ASSERT_EQ(core::dimension2d<s32>(1024, 600), frame->getDimension());
+
+	// Inside each triangle, near its right-angle corner.
+	const SPixel opaque = pixelAt(*frame, screenOf(v3(5.25f, 0.25f, 0)));
+	const SPixel blended = pixelAt(*frame, screenOf(v3(6.25f, 0.25f, 0)));
+	const SPixel empty = pixelAt(*frame, screenOf(v3(5.75f, 0.9f, 0)));
+	EXPECT_EQ(255, opaque.R) << opaque;
+	EXPECT_EQ(0, opaque.G) << opaque;
+	// Half green over the background's (20, 30, 60).
+	EXPECT_NEAR(10, blended.R, 2) << blended;
+	EXPECT_NEAR(142, blended.G, 2) << blended;
+	EXPECT_NEAR(30, blended.B, 2) << blended;
+	EXPECT_EQ(20, empty.R) << empty;
+	EXPECT_EQ(30, empty.G) << empty;
+	EXPECT_EQ(60, empty.B) << empty;
+	EXPECT_FALSE(Log->contains("OpenGL Error"));
+}
