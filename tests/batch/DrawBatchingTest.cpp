@@ -167,6 +167,100 @@ TEST_F(DrawBatching, QuadsAreNeverBatchedSoNoStaleIndexIsDrawn)
 	EXPECT_EQ(EPT_QUADS, Driver->Draws[0].PrimitiveType);
 }
 
+TEST_F(DrawBatching, QuadStripsAreNeverBatchedEither)
+{
+	drawTriangles(0, 3);
+	drawTriangles(0, 6, EPT_QUAD_STRIP);
+	ASSERT_EQ(2u, Driver->Draws.size());
+	EXPECT_EQ(EPT_TRIANGLES, Driver->Draws[0].PrimitiveType);
+	EXPECT_EQ(EPT_QUAD_STRIP, Driver->Draws[1].PrimitiveType);
+	EXPECT_EQ(6u, Driver->Draws[1].IndexCount);
+}
+
+TEST_F(DrawBatching, RoomRuleFiresExactlyAtCapacity)
+{
+	CAppendMeshBuffer* b = Driver->getCurrentBatchBuffer();
+	ASSERT_EQ(16u, b->VertexStride);
+	struct SCase
+	{
+		u32 VertexUsed, IndexUsed, Vertices, Triangles;
+		bool Fits;
+	};
+	const u32 lastVertex = b->VertexCapacity - 16;
+	const u32 lastTriangle = b->IndexCapacity - 6;
+	const SCase cases[] = {
+		{lastVertex, 0, 1, 0, true},
+		{lastVertex, 0, 2, 0, false},
+		// A partial vertex of space left over counts as none.
+		{lastVertex + 8, 0, 1, 0, false},
+		{0, lastTriangle, 3, 1, true},
+		{0, lastTriangle, 3, 2, false},
+		{0, lastTriangle + 2, 3, 1, false},
+		{b->VertexCapacity, b->IndexCapacity, 0, 0, true},
+	};
+	for (const SCase& c : cases)
+	{
+		b->VertexUsed = c.VertexUsed;
+		b->IndexUsed = c.IndexUsed;
+		EXPECT_EQ(c.Fits, b->fits(c.Vertices, c.Triangles))
+			<< "used " << c.VertexUsed << "/" << c.IndexUsed << ", adding " << c.Vertices << "/" << c.Triangles;
+	}
+	b->clear();
+}
+
+TEST_F(DrawBatching, EveryBatchIndexStaysBelowSixteenBits)
+{
+	struct SCase
+	{
+		u32 Vertices;
+		bool Switches;
+	};
+	// 65530 vertices pending: a draw that would reach vertex 65536 goes into the other buffer.
+	const SCase cases[] = {{5, false}, {6, true}, {8, true}};
+	for (const SCase& c : cases)
+	{
+		// Configures the buffer the last flush moved to.
+		Driver->setMaterial(Material, 0);
+		CAppendMeshBuffer* b = Driver->getCurrentBatchBuffer();
+		b->resize(16u * 0x10000, 4096);
+		b->VertexUsed = 16u * 65530;
+		b->IndexUsed = 6;
+		Driver->Draws.clear();
+		drawTriangles(0, c.Vertices, EPT_TRIANGLE_STRIP);
+		if (c.Switches)
+		{
+			ASSERT_EQ(1u, Driver->Draws.size()) << c.Vertices;
+			EXPECT_EQ(65530u, Driver->Draws[0].VertexEnd);
+			EXPECT_NE(b, Driver->getCurrentBatchBuffer());
+			EXPECT_EQ(c.Vertices, Driver->getCurrentBatchBuffer()->getVertexCount());
+		}
+		else
+		{
+			EXPECT_TRUE(Driver->Draws.empty()) << c.Vertices;
+			EXPECT_EQ(b, Driver->getCurrentBatchBuffer());
+			EXPECT_EQ(65535u, b->getVertexCount());
+		}
+		Driver->flush();
+	}
+}
+
+TEST_F(DrawBatching, DrawAfterAFlushIsBakedInTheMaterialsLayout)
+{
+	drawTriangles(100, 3);
+	Driver->flush();
+	// No new material: the buffer the flush moved to still gets the baker's layout.
+	drawTriangles(200, 3);
+	Driver->flush();
+	ASSERT_EQ(2u, Driver->Draws.size());
+	for (u32 d = 0; d < 2; ++d)
+	{
+		EXPECT_EQ(3u, Driver->Draws[d].VertexEnd) << d;
+		ASSERT_EQ(12u, Driver->Draws[d].Vertices.size()) << d;
+		EXPECT_EQ(100.f + 100.f * d, Driver->Draws[d].Vertices[0]) << d;
+		EXPECT_EQ(102.f + 100.f * d, Driver->Draws[d].Vertices[8]) << d;
+	}
+}
+
 TEST_F(DrawBatching, FullBufferSwitchesToTheOtherBufferAndKeepsTheWorld)
 {
 	core::CMatrix4<f32> world;

@@ -11,7 +11,7 @@ namespace video
 CDriverBinding::~CDriverBinding()
 {
 	if (ProcessBuffer && Driver)
-		Driver->releaseProcessBuffer(ProcessBuffer);
+		Driver->releaseProcessBuffer(EPBT_BINDING, nullptr, 0, 0, this);
 }
 
 namespace detail

@@ -149,6 +149,8 @@ bool IVideoDriver::appendBatch(const boost::intrusive_ptr<CVertexStreams>& strea
 		return true;
 	}
 
+	// A flush may have left the next buffer unconfigured while the material stayed.
+	configureBatchBufferIfAsked();
 	const u32 primitiveCount = primitives.getPrimitiveCount();
 	if (!CurrentBatchBuffer->fits(vertexCount, primitiveCount))
 	{
