@@ -5,10 +5,13 @@
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CMaterialRendererFromEffect.h"
 #include "collada/resource/CRootSceneNode.h"
+#include "collada/resource/IMesh.h"
 #include "collada/resource/SEffectList.h"
 #include "core/IDevice.h"
+#include "core/IReferenceCounted.h"
 #include "core/ProcessBuffer.h"
 #include "core/os.h"
+#include "scene/CMeshBuffer.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
 #include "video/driver/IVideoDriver.h"
@@ -82,28 +85,95 @@ boost::intrusive_ptr<video::CMaterial> CColladaFactory::createMaterial(const CCo
 	return renderer ? collada::createMaterial(database, driver, renderer, material, root) : nullptr;
 }
 
+namespace
+{
+
+typedef boost::intrusive_ptr<const video::CVertexStreams> StreamsPtr;
+
+//! The file releases its slots as reference-counted objects; the map is a shared block, so
+//! the slot holds it through this.
+class CCachedAttributeMap : public IReferenceCounted
+{
+public:
+	explicit CCachedAttributeMap(const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& map) : Map(map) {}
+	boost::intrusive_ptr<video::CMaterialVertexAttributeMap> Map;
+};
+
+//! The maps the binding list names, pass by pass.
+void fillListedPasses(const CColladaDatabase& database, const SInstanceMaterial& instance, int list,
+					  const video::CMaterialRenderer& renderer, const StreamsPtr& streams,
+					  video::CMaterialVertexAttributeMap& map)
+{
+	const res::vector<SVertexInputList>& inputs = instance.Inputs[list];
+	const SVertexInputList* entries = database.getArray(inputs);
+	for (s32 e = 0; entries && e < inputs.Count; ++e)
+	{
+		const char* name = database.getText(entries[e].Technique);
+		const u8 technique = name ? renderer.getTechniqueID(name) : 255;
+		const SPassAttributes* passes = database.getArray(res::vector<SPassAttributes>{entries[e].PassCount,
+																					  entries[e].Passes});
+		if (technique == 255 || !passes)
+			continue;
+		for (s32 k = 0; k < entries[e].PassCount && k < renderer.getPassCount(technique); ++k)
+		{
+			const u32 pairs = passes[k].AttributeCount;
+			const u8* table = pairs <= 0xFFFF ? database.getFile()->getData().getArray(passes[k].Table, pairs * 2) : nullptr;
+			if (!table && pairs)
+			{
+				os::Printer::logf(ELL_ERROR, "%s/%s: attribute table out of the file", renderer.getName(), name);
+				continue;
+			}
+			map.set(technique, static_cast<u8>(k),
+					new video::CVertexAttributeMap(streams, pairs, table, false));
+		}
+	}
+}
+
+//! Passes no list names share one map that feeds attributes by their semantics.
+void fillDefaultPasses(const video::CMaterialRenderer& renderer, const StreamsPtr& streams,
+					   video::CMaterialVertexAttributeMap& map)
+{
+	video::CMaterialVertexAttributeMap::MapPtr shared;
+	for (u8 t = 0; t < renderer.getTechniqueCount(); ++t)
+		for (u8 p = 0; p < renderer.getPassCount(t); ++p)
+		{
+			if (map.get(t, p))
+				continue;
+			if (!shared)
+				shared = new video::CVertexAttributeMap(streams);
+			map.set(t, p, shared);
+		}
+}
+
+} // namespace
+
 boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CColladaFactory::createMaterialVertexAttributeMap(
-	const CColladaDatabase& database, const SInstanceMaterial* instance, IMesh*,
-	const boost::intrusive_ptr<video::CMaterial>& material, u32, bool rebuild)
+	const CColladaDatabase& database, const SInstanceMaterial* instance, IMesh* mesh,
+	const boost::intrusive_ptr<video::CMaterial>& material, u32 bufferIndex, bool rebuild)
 {
 	if (!instance || !material || !database.getFile())
 		return nullptr;
 	CResFile* file = database.getFile();
-	video::CMaterialVertexAttributeMap* cached =
-		static_cast<video::CMaterialVertexAttributeMap*>(file->getSlot(&instance->AttributeMap));
+	const CCachedAttributeMap* cached = static_cast<const CCachedAttributeMap*>(file->getSlot(&instance->AttributeMap));
 	if (cached && !rebuild)
-		return cached;
+		return cached->Map;
 	const boost::intrusive_ptr<video::CMaterialRenderer>& renderer = material->getMaterialRenderer();
-	if (!renderer || !renderer->getDriver() || getVertexInputListIndex(renderer->getDriver()->getDriverType()) < 0)
+	const int list = renderer && renderer->getDriver()
+						 ? getVertexInputListIndex(renderer->getDriver()->getDriverType())
+						 : -1;
+	if (list < 0)
 		return nullptr;
 	boost::intrusive_ptr<video::CMaterialVertexAttributeMap> map = video::CMaterialVertexAttributeMap::allocate(renderer);
 	if (!cached)
 	{
-		intrusive_ptr_add_ref(map.get());
-		file->setSlot(&instance->AttributeMap, map.get());
+		file->setSlot(&instance->AttributeMap, new CCachedAttributeMap(map));
 		const_cast<CColladaDatabase&>(database).linkInstanceMaterial(instance);
 	}
-	// stand-in until model meshes are built: the mesh buffer's streams fill the per-pass maps here.
+	const boost::intrusive_ptr<scene::CMeshBuffer> buffer =
+		mesh && bufferIndex < mesh->getMeshBufferCount() ? mesh->getMeshBuffer(bufferIndex) : nullptr;
+	const StreamsPtr streams = buffer ? buffer->VertexStreams : nullptr;
+	fillListedPasses(database, *instance, list, *renderer, streams, *map);
+	fillDefaultPasses(*renderer, streams, *map);
 	return map;
 }
 
