@@ -1,7 +1,9 @@
 // Material renderers built from the effects of a kvmodel-built file on the null driver, the
 // factory's defaults, and the tables the effect code translates records with.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -65,7 +67,14 @@ public:
 class EffectProfile : public ::testing::Test
 {
 protected:
-	static void SetUpTestSuite() { ASSERT_TRUE(modeltest::buildModel("effects", EffectModel)); }
+	// Test processes may run side by side: each builds its own file.
+	static std::string fileName() { return "effects-" + std::to_string(getpid()); }
+	static void SetUpTestSuite() { ASSERT_TRUE(modeltest::buildModel(fileName(), EffectModel)); }
+	static void TearDownTestSuite()
+	{
+		std::remove(modeltest::onDisk(fileName() + ".xml").c_str());
+		std::remove(modeltest::onDisk(fileName() + ".bdae").c_str());
+	}
 	void SetUp() override
 	{
 		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
@@ -84,7 +93,7 @@ protected:
 	}
 	CColladaDatabase open(CColladaFactory* factory)
 	{
-		return CColladaDatabase(modeltest::enginePath("effects.bdae").c_str(), factory);
+		return CColladaDatabase(modeltest::enginePath(fileName() + ".bdae").c_str(), factory);
 	}
 
 	io::IFileSystem* FileSystem = nullptr;
@@ -158,7 +167,7 @@ TEST_F(EffectProfile, MissingEffectGivesThePinkWireFrameAndNullRecordsGiveNothin
 TEST_F(EffectProfile, EffectSourceOpensAFileAndBuildsItsEffects)
 {
 	CEffectSource::registerAsEffectSourceOpener();
-	video::IEffectSource* source = video::getEffectSourceOpener()(modeltest::enginePath("effects.bdae").c_str(), nullptr);
+	video::IEffectSource* source = video::getEffectSourceOpener()(modeltest::enginePath(fileName() + ".bdae").c_str(), nullptr);
 	ASSERT_NE(nullptr, source);
 	EXPECT_TRUE(source->constructEffect(Driver, "extra"));
 	EXPECT_FALSE(source->constructEffect(Driver, "nothing"));

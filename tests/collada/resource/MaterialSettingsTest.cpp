@@ -1,5 +1,7 @@
 // Per-material settings of kvmodel-built material records applied to a renderer whose parameter
 // types are fixed by hand on the null driver, and the factory's use of the scene root.
+#include <cstdio>
+#include <string>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -67,7 +69,14 @@ const core::CMatrix4<f32> DefaultWorld = [] {
 class MaterialSettings : public ::testing::Test
 {
 protected:
-	static void SetUpTestSuite() { ASSERT_TRUE(modeltest::buildModel("settings", SettingsModel)); }
+	// Test processes may run side by side: each builds its own file.
+	static std::string fileName() { return "settings-" + std::to_string(getpid()); }
+	static void SetUpTestSuite() { ASSERT_TRUE(modeltest::buildModel(fileName(), SettingsModel)); }
+	static void TearDownTestSuite()
+	{
+		std::remove(modeltest::onDisk(fileName() + ".xml").c_str());
+		std::remove(modeltest::onDisk(fileName() + ".bdae").c_str());
+	}
 	void SetUp() override
 	{
 		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
@@ -75,7 +84,7 @@ protected:
 		FileSystem = io::createFileSystem();
 		Driver = video::createNullDriver(nullptr);
 		Manager = new CResFileManager(FileSystem, Driver);
-		Db = CColladaDatabase(modeltest::enginePath("settings.bdae").c_str(), &CColladaDatabase::DefaultFactory);
+		Db = CColladaDatabase(modeltest::enginePath(fileName() + ".bdae").c_str(), &CColladaDatabase::DefaultFactory);
 		ASSERT_NE(nullptr, Db.getFile());
 		Renderer = buildRenderer();
 		ASSERT_TRUE(Renderer);

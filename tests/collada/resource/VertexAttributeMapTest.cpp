@@ -1,5 +1,7 @@
 // Per-pass vertex attribute maps of a material on a mesh buffer, from the binding list of a
 // kvmodel-built instance material, on a null driver that reports the OpenGL ES 2 family.
+#include <cstdio>
+#include <string>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -60,7 +62,14 @@ public:
 class VertexAttributeMaps : public ::testing::Test
 {
 protected:
-	static void SetUpTestSuite() { ASSERT_TRUE(modeltest::buildModel("attributes", AttributeModel)); }
+	// Test processes may run side by side: each builds its own file.
+	static std::string fileName() { return "attributes-" + std::to_string(getpid()); }
+	static void SetUpTestSuite() { ASSERT_TRUE(modeltest::buildModel(fileName(), AttributeModel)); }
+	static void TearDownTestSuite()
+	{
+		std::remove(modeltest::onDisk(fileName() + ".xml").c_str());
+		std::remove(modeltest::onDisk(fileName() + ".bdae").c_str());
+	}
 	void SetUp() override
 	{
 		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
@@ -68,7 +77,7 @@ protected:
 		FileSystem = io::createFileSystem();
 		Driver = new CGLES2TypedNullDriver();
 		Manager = new CResFileManager(FileSystem, Driver);
-		Db = CColladaDatabase(modeltest::enginePath("attributes.bdae").c_str(), &CColladaDatabase::DefaultFactory);
+		Db = CColladaDatabase(modeltest::enginePath(fileName() + ".bdae").c_str(), &CColladaDatabase::DefaultFactory);
 		ASSERT_NE(nullptr, Db.getFile());
 		const SInstanceEntry* entry = Db.getArray(Db.getNode("n")->Instances);
 		ASSERT_NE(nullptr, entry);
