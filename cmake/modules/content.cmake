@@ -26,9 +26,15 @@ if(TARGET video_material_tests)
   target_link_libraries(video_material_tests PRIVATE collada_resource)
 endif()
 # The GUI module is read after this one: its Mesa test reads the built-in effects too.
-function(kv_content_for_gui_tests)
+# The GUI module and the benchmarks are declared after this file: the Mesa GUI test and the
+# material build benchmark read the built-in effects too.
+function(kv_content_for_later_targets)
   if(TARGET gui_tests)
     add_dependencies(gui_tests kv_content)
   endif()
+  if(TARGET bench_MaterialBuild)
+    add_dependencies(bench_MaterialBuild kv_content)
+    target_compile_definitions(bench_MaterialBuild PRIVATE KV_ASSET_DIR="${KV_ASSET_DIR}")
+  endif()
 endfunction()
-cmake_language(DEFER CALL kv_content_for_gui_tests)
+cmake_language(DEFER CALL kv_content_for_later_targets)
