@@ -121,7 +121,10 @@ std::ostream& operator<<(std::ostream& out, const SPixel& p)
 class LevelOnMesa : public ::testing::Test
 {
 protected:
-	static void SetUpTestSuite() { ASSERT_TRUE(modeltest::buildModel("mesalevel", scenetest::levelXml())); }
+	static void SetUpTestSuite()
+	{
+		ASSERT_TRUE(modeltest::buildModel(scenetest::ownName("mesalevel"), scenetest::levelXml()));
+	}
 	void SetUp() override
 	{
 		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
@@ -211,7 +214,7 @@ TEST_F(LevelOnMesa, OpaqueAndBlendedBuffersOfTheLevelDrawIntoOneFrame)
 {
 	ASSERT_TRUE(Factory->Opaque && Factory->Blended);
 	CRootSceneNode* root = CColladaDatabase::constructScene(
-		Driver, modeltest::enginePath("mesalevel.bdae").c_str(), Factory.get());
+		Driver, modeltest::enginePath(scenetest::ownName("mesalevel") + ".bdae").c_str(), Factory.get());
 	ASSERT_NE(root, nullptr);
 	Scene->getRootSceneNode()->addChild(root);
 	root->drop();

@@ -97,7 +97,7 @@ protected:
 								  "rotation=\"0 0 0 1\" scale=\"2 2 2\" visible=\"1\">"
 								  "<userProperties><SText value=\"door\"/></userProperties></SNode>"
 								  "<SNode id=\"n2\" name=\"plain\" scale=\"1 1 1\" rotation=\"0 0 0 1\"/>";
-		ASSERT_TRUE(modeltest::buildModel("scenenodes", scenetest::modelXml(records, nodes)));
+		ASSERT_TRUE(modeltest::buildModel(scenetest::ownName("scenenodes"), scenetest::modelXml(records, nodes)));
 	}
 	void SetUp() override
 	{
@@ -106,7 +106,7 @@ protected:
 		FileSystem = io::createFileSystem();
 		Driver = new CCountingDriver();
 		Manager = new CResFileManager(FileSystem, Driver);
-		Db = CColladaDatabase(modeltest::enginePath("scenenodes.bdae").c_str(), &Factory);
+		Db = CColladaDatabase(modeltest::enginePath(scenetest::ownName("scenenodes") + ".bdae").c_str(), &Factory);
 		ASSERT_NE(Db.getFile(), nullptr);
 		Scene = new scenetest::CRecordingSceneManager(Driver, FileSystem);
 	}

@@ -76,11 +76,12 @@ class SceneConstruction : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		ASSERT_TRUE(modeltest::buildModel("level", scenetest::levelXml()));
+		ASSERT_TRUE(modeltest::buildModel(scenetest::ownName("level"), scenetest::levelXml()));
 		ASSERT_TRUE(modeltest::buildModel(
-			"noscene", scenetest::modelXml("<geometries>" + scenetest::geometryXml("ground", 1) + "</geometries>",
-										   "<SNode id=\"a\" rotation=\"0 0 0 1\" scale=\"1 1 1\"/>", "<scene/>")));
-		ASSERT_TRUE(modeltest::buildModel("deep", deepXml(300)));
+			scenetest::ownName("noscene"),
+			scenetest::modelXml("<geometries>" + scenetest::geometryXml("ground", 1) + "</geometries>",
+								"<SNode id=\"a\" rotation=\"0 0 0 1\" scale=\"1 1 1\"/>", "<scene/>")));
+		ASSERT_TRUE(modeltest::buildModel(scenetest::ownName("deep"), deepXml(300)));
 	}
 	void SetUp() override
 	{
@@ -102,8 +103,9 @@ protected:
 	}
 	CRootSceneNode* level()
 	{
-		return CColladaDatabase::constructScene(Driver, modeltest::enginePath("level.bdae").c_str(), &Factory);
+		return CColladaDatabase::constructScene(Driver, path("level").c_str(), &Factory);
 	}
+	static std::string path(const char* name) { return modeltest::enginePath(scenetest::ownName(name) + ".bdae"); }
 
 	CMorphFactory Factory;
 	io::IFileSystem* FileSystem = nullptr;
@@ -195,8 +197,7 @@ TEST_F(SceneConstruction, AMorphGetsAPlainMeshNodeWithFrustumBoxCulling)
 
 TEST_F(SceneConstruction, ASceneListWithoutVisualScenesGivesAnEmptyPostLoadedRoot)
 {
-	CRootSceneNode* root =
-		CColladaDatabase::constructScene(Driver, modeltest::enginePath("noscene.bdae").c_str(), false, &Factory);
+	CRootSceneNode* root = CColladaDatabase::constructScene(Driver, path("noscene").c_str(), false, &Factory);
 	ASSERT_NE(root, nullptr);
 	EXPECT_TRUE(root->getChildren().empty());
 	EXPECT_TRUE(root->isPostLoaded());
@@ -209,7 +210,7 @@ TEST_F(SceneConstruction, DeepTreesAndSelfNamingControllersStopWithALogLine)
 {
 	test::LogCapture log;
 	// The loader refuses a tree deeper than construction would follow.
-	EXPECT_EQ(nullptr, CColladaDatabase::constructScene(Driver, modeltest::enginePath("deep.bdae").c_str(), &Factory));
+	EXPECT_EQ(nullptr, CColladaDatabase::constructScene(Driver, path("deep").c_str(), &Factory));
 	EXPECT_TRUE(log.contains("too deep", ELL_ERROR));
 
 	CRootSceneNode* root = nullptr;

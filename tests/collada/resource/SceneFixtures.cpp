@@ -1,6 +1,7 @@
 #include "SceneFixtures.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <sstream>
 
 #include "video/material/CMaterial.h"
@@ -49,6 +50,8 @@ boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CPlainMaterialFactory::
 	++MapsAsked;
 	return nullptr;
 }
+
+std::string ownName(const std::string& name) { return name + "_" + std::to_string(getpid()); }
 
 std::string geometryXml(const std::string& id, int groups, const std::string& attributes)
 {
