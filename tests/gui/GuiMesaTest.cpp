@@ -2,10 +2,13 @@
 // headless GLES2 context, kept as a PNG in the build tree and probed pixel by pixel.
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "core/Initialization.h"
+#include "core/io/CFileSystem.h"
 #include "core/io/CWriteFile.h"
 #include "gui/CGUIEnvironment.h"
 #include "gui/IGUIFont.h"
@@ -21,6 +24,7 @@
 
 #if __has_include("collada/resource/CEffectSource.h")
 #include "collada/resource/CEffectSource.h"
+#include "collada/resource/CResFileManager.h"
 #define KV_GUI_MESA_EFFECT_SOURCE 1
 #endif
 
@@ -57,6 +61,15 @@ std::ostream& operator<<(std::ostream& out, const SRgb& p)
 	return out << "(" << p.R << ", " << p.G << ", " << p.B << ")";
 }
 
+//! A colour blended over another.
+SRgb over(video::SColor c, const SRgb& below)
+{
+	const int a = static_cast<int>(c.getAlpha());
+	return SRgb{(static_cast<int>(c.getRed()) * a + below.R * (255 - a)) / 255,
+		(static_cast<int>(c.getGreen()) * a + below.G * (255 - a)) / 255,
+		(static_cast<int>(c.getBlue()) * a + below.B * (255 - a)) / 255};
+}
+
 //! A colour blended over the black background.
 SRgb overBlack(video::SColor c)
 {
@@ -79,7 +92,9 @@ protected:
 		collada::CEffectSource::registerAsEffectSourceOpener();
 #endif
 		FileSystem = io::createFileSystem();
-		FileSystem->changeWorkingDirectoryTo(KV_GUI_ASSET_DIR);
+		// Relative names open below "app/native/data/" of the working directory: the run
+		// folder holding the asset folder.
+		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(runFolder().c_str()));
 		Device = new CGuiMesaDevice();
 		Device->holdFileSystem(FileSystem);
 		video::CCommonGLDriver::setErrorChecks(true);
@@ -87,6 +102,10 @@ protected:
 		ASSERT_NE(nullptr, Driver);
 		Device->hold2DDriver(Driver);
 		Driver->getTextureManager()->setFileSystem(FileSystem);
+#ifdef KV_GUI_MESA_EFFECT_SOURCE
+		// The effect source loads the file through the resource cache the device would own.
+		Resources = new collada::CResFileManager(FileSystem, Driver);
+#endif
 		video::CMaterialRendererManager* materials = Driver->getMaterialRendererManager();
 		for (video::E_MATERIAL_TYPE type : {video::EMT_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH,
 				 video::EMT_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING_NO_DEPTH,
@@ -103,6 +122,13 @@ protected:
 			Environment->drop();
 		if (Device)
 			Device->release2DDriver();
+#ifdef KV_GUI_MESA_EFFECT_SOURCE
+		if (Resources)
+		{
+			Resources->drop();
+			collada::CResFileManager::resetStatics();
+		}
+#endif
 		if (Driver)
 		{
 			Driver->getTextureManager()->setFileSystem(nullptr);
@@ -117,6 +143,14 @@ protected:
 		Context.reset();
 		Log.reset();
 		pelune::exit();
+		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
+	}
+
+	static std::string runFolder()
+	{
+		const std::string assets(KV_GUI_ASSET_DIR);
+		const std::string tail(std::string("/") + io::CFileSystem::AssetFolder);
+		return assets.substr(0, assets.size() + 1 - tail.size());
 	}
 
 	static SRgb pixelAt(const video::CImage& image, s32 x, s32 y)
@@ -141,6 +175,9 @@ protected:
 	CGuiMesaDevice* Device = nullptr;
 	video::COpenGLES2Driver* Driver = nullptr;
 	gui::CGUIEnvironment* Environment = nullptr;
+#ifdef KV_GUI_MESA_EFFECT_SOURCE
+	collada::CResFileManager* Resources = nullptr;
+#endif
 };
 
 } // namespace
@@ -173,13 +210,13 @@ TEST_F(GuiOnMesa, SkinnedWindowFrameWithBuiltInFontText)
 	EXPECT_TRUE(pixelAt(*shot, 20, 20).near(overBlack(Background), 0));
 	EXPECT_TRUE(pixelAt(*shot, 520, 200).near(overBlack(Background), 0));
 	// The raised frame's lit left edge, the face below the title bar at its untinted corner,
-	// and the title bar's top row in the caption colour.
+	// and the title bar's top row in the caption colour blended over the face.
 	const SRgb edge = pixelAt(*shot, window.UpperLeftCorner.X, 200);
 	EXPECT_TRUE(edge.near(overBlack(skin->getColor(gui::EGDC_3D_HIGH_LIGHT)), 3)) << edge;
 	const SRgb face = pixelAt(*shot, window.UpperLeftCorner.X + 4, title.LowerRightCorner.Y + 4);
 	EXPECT_TRUE(face.near(overBlack(skin->getColor(gui::EGDC_3D_FACE)), 8)) << face;
 	const SRgb bar = pixelAt(*shot, title.UpperLeftCorner.X + 4, title.UpperLeftCorner.Y);
-	EXPECT_TRUE(bar.near(overBlack(caption), 8)) << bar;
+	EXPECT_TRUE(bar.near(over(caption, face), 8)) << bar;
 
 	// The text's cells hold glyph pixels in the text colour and the face between them.
 	int glyph = 0, between = 0;

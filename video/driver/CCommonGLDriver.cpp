@@ -271,11 +271,13 @@ void CCommonGLDriver::draw2DRectangle(const core::rect<s32>& destination, const 
 									  const SColor* colors, const core::rect<s32>* clipRect)
 {
 	boost::intrusive_ptr<ITexture> texture;
-	if (CurrentMaterial)
+	// While batching, the caller's material is the batched one; the committed one belongs to the baker.
+	CMaterial* material = (Options & EVDO_BATCHING) && BatchedMaterial ? BatchedMaterial : CurrentMaterial;
+	if (material)
 	{
-		const u16 id = CurrentMaterial->getMaterialRenderer()->getParameterID(ESPT_TEXTURE, 0);
+		const u16 id = material->getMaterialRenderer()->getParameterID(ESPT_TEXTURE, 0);
 		if (id != core::InvalidId16)
-			CurrentMaterial->getParameter(id, 0, texture);
+			material->getParameter(id, 0, texture);
 	}
 	core::rect<s32> position = destination;
 	if (!texture)
