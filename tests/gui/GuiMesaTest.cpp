@@ -14,6 +14,7 @@
 #include "gui/IGUIFont.h"
 #include "gui/IGUISkin.h"
 #include "tests/gui/GuiFixture.h"
+#include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
 #include "video/driver/CCommonGLDriver.h"
@@ -155,18 +156,13 @@ protected:
 
 	static SRgb pixelAt(const video::CImage& image, s32 x, s32 y)
 	{
-		const u8* p = static_cast<const u8*>(image.getData()) + y * image.getPitch() + x * 3;
+		const u8* p = test::framePixel(image, x, y);
 		return SRgb{p[0], p[1], p[2]};
 	}
 
 	static void keep(const boost::intrusive_ptr<video::CImage>& image, const char* name)
 	{
-		// Into the writable data folder below the build directory.
-		io::CWriteFile file(name, false);
-		ASSERT_TRUE(file.isOpen()) << name;
-		video::IImageWriter* writer = video::createImageWriterPNG();
-		EXPECT_TRUE(writer->writeImage(&file, image, 0)) << file.getFullPath();
-		writer->drop();
+		EXPECT_TRUE(test::keepFrame(image, name)) << name;
 	}
 
 	std::unique_ptr<test::LogCapture> Log;

@@ -19,6 +19,7 @@
 #include "core/io/IFileSystem.h"
 #include "scene/CCameraSceneNode.h"
 #include "scene/CSceneManager.h"
+#include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/GLSLValidator.h"
 #include "tests/support/LogCapture.h"
@@ -165,27 +166,18 @@ protected:
 	//! Where a world point lands on the screen, rows from the top.
 	core::position2d<s32> screenOf(const v3& p) const
 	{
-		const core::CMatrix4<f32> m = Camera->getProjectionMatrix() * Camera->getViewMatrix();
-		const f32 x = m[0] * p.X + m[4] * p.Y + m[8] * p.Z + m[12];
-		const f32 y = m[1] * p.X + m[5] * p.Y + m[9] * p.Z + m[13];
-		const f32 w = m[3] * p.X + m[7] * p.Y + m[11] * p.Z + m[15];
-		return core::position2d<s32>(static_cast<s32>((x / w * 0.5f + 0.5f) * test::GLContext::Width),
-									 static_cast<s32>((0.5f - y / w * 0.5f) * test::GLContext::Height));
+		return test::screenOf(Camera->getProjectionMatrix() * Camera->getViewMatrix(), p);
 	}
 
 	static SPixel pixelAt(const video::CImage& image, const core::position2d<s32>& at)
 	{
-		const u8* p = static_cast<const u8*>(image.getData()) + at.Y * image.getPitch() + at.X * 3;
+		const u8* p = test::framePixel(image, at.X, at.Y);
 		return SPixel{p[0], p[1], p[2]};
 	}
 
 	static void keep(const boost::intrusive_ptr<video::CImage>& image, const char* name)
 	{
-		io::CWriteFile file(name, false);
-		ASSERT_TRUE(file.isOpen()) << name;
-		video::IImageWriter* writer = video::createImageWriterPNG();
-		EXPECT_TRUE(writer->writeImage(&file, image, 0)) << file.getFullPath();
-		writer->drop();
+		EXPECT_TRUE(test::keepFrame(image, name)) << name;
 	}
 
 	std::unique_ptr<test::LogCapture> Log;
