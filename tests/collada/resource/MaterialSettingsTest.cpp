@@ -69,14 +69,9 @@ const core::CMatrix4<f32> DefaultWorld = [] {
 class MaterialSettings : public ::testing::Test
 {
 protected:
-	// Test processes may run side by side: each builds its own file.
-	static std::string fileName() { return "settings-" + std::to_string(getpid()); }
+	static std::string fileName() { return modeltest::ownName("settings"); }
 	static void SetUpTestSuite() { ASSERT_TRUE(modeltest::buildModel(fileName(), SettingsModel)); }
-	static void TearDownTestSuite()
-	{
-		std::remove(modeltest::onDisk(fileName() + ".xml").c_str());
-		std::remove(modeltest::onDisk(fileName() + ".bdae").c_str());
-	}
+	static void TearDownTestSuite() { modeltest::removeModel(fileName()); }
 	void SetUp() override
 	{
 		ASSERT_EQ(0, chdir(KV_BINARY_DIR));

@@ -1,8 +1,10 @@
 #include "ModelFixtures.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace modeltest
 {
@@ -25,6 +27,14 @@ void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes
 {
 	std::ofstream out(path, std::ios::binary);
 	out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ownName(const std::string& name) { return name + "_" + std::to_string(getpid()); }
+
+void removeModel(const std::string& name)
+{
+	std::remove(onDisk(name + ".xml").c_str());
+	std::remove(onDisk(name + ".bdae").c_str());
 }
 
 bool buildModel(const std::string& name, const std::string& xml)

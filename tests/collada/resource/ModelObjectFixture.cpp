@@ -34,7 +34,7 @@ void ModelObjectFixture::TearDown()
 
 bool ModelObjectFixture::load(const std::string& name, const std::string& xml)
 {
-	const std::string file = name + "_" + std::to_string(getpid());
+	const std::string file = ownName(name);
 	EXPECT_TRUE(buildModel(file, xml)) << xml;
 	Db = collada::CColladaDatabase(enginePath(file + ".bdae").c_str(), &collada::CColladaDatabase::DefaultFactory);
 	EXPECT_NE(Db.getFile(), nullptr);

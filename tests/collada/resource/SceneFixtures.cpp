@@ -1,7 +1,6 @@
 #include "SceneFixtures.h"
 
 #include <cstring>
-#include <unistd.h>
 #include <sstream>
 
 #include "video/material/CMaterial.h"
@@ -50,8 +49,6 @@ boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CPlainMaterialFactory::
 	++MapsAsked;
 	return nullptr;
 }
-
-std::string ownName(const std::string& name) { return name + "_" + std::to_string(getpid()); }
 
 std::string geometryXml(const std::string& id, int groups, const std::string& attributes)
 {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ModelFixtures.h"
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CColladaFactory.h"
 #include "scene/CSceneManager.h"
@@ -70,8 +71,7 @@ std::string geometryXml(const std::string& id, int groups, const std::string& at
 std::string geometryInstanceXml(const std::string& url, const std::vector<int>& materials, int layer = 0);
 //! A whole file around the records and one visual scene "vs" of the nodes.
 std::string modelXml(const std::string& records, const std::string& nodes, const std::string& scene = "");
-//! The name with this process's id: test processes run side by side, each on its own files.
-std::string ownName(const std::string& name);
+using modeltest::ownName;
 
 //! A level: group > g1 (a two-group "ground" at x 5 with stone and glass, layer 3, and a
 //! hidden geometry), an invisible "inner" > g2 (ground again), a camera aimed at g1, a

@@ -62,14 +62,9 @@ public:
 class VertexAttributeMaps : public ::testing::Test
 {
 protected:
-	// Test processes may run side by side: each builds its own file.
-	static std::string fileName() { return "attributes-" + std::to_string(getpid()); }
+	static std::string fileName() { return modeltest::ownName("attributes"); }
 	static void SetUpTestSuite() { ASSERT_TRUE(modeltest::buildModel(fileName(), AttributeModel)); }
-	static void TearDownTestSuite()
-	{
-		std::remove(modeltest::onDisk(fileName() + ".xml").c_str());
-		std::remove(modeltest::onDisk(fileName() + ".bdae").c_str());
-	}
+	static void TearDownTestSuite() { modeltest::removeModel(fileName()); }
 	void SetUp() override
 	{
 		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
