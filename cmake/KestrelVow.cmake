@@ -93,7 +93,7 @@ function(kv_tests folder)
     target_link_libraries(${name}_tests PRIVATE ${name})
   endif()
   target_link_libraries(${name}_tests PRIVATE kv_test_support GTest::gtest GTest::gtest_main GTest::gmock)
-  # Tests call the data tools to make their fixtures.
+  # Tests call the data tools to make their fixtures (the tools link only what they use).
   if(KV_TOOL_TARGETS)
     add_dependencies(${name}_tests ${KV_TOOL_TARGETS})
   endif()
@@ -156,6 +156,14 @@ function(kv_benchmarks)
   endforeach()
 endfunction()
 
+# The libraries each tool links (the modules of cmake/modules/ add their outside ones); a
+# tool not listed links every library.
+set(KV_TOOL_LIBRARIES
+  fontgen:
+  kvmodel:
+  kvprep:core_io
+  swfwrite:ZLIB::ZLIB)
+
 # Each tools/<name>/ folder of .cpp files is one executable <name>.
 function(kv_tools)
   set(KV_TOOL_TARGETS "" CACHE INTERNAL "")
@@ -166,7 +174,16 @@ function(kv_tools)
       if(srcs)
         get_filename_component(n ${d} NAME)
         add_executable(${n} ${srcs})
-        target_link_libraries(${n} PRIVATE kv_all)
+        target_include_directories(${n} PRIVATE "${CMAKE_SOURCE_DIR}")
+        set(libs kv_all)
+        foreach(entry ${KV_TOOL_LIBRARIES})
+          if(entry MATCHES "^${n}:(.*)$")
+            string(REPLACE "," ";" libs "${CMAKE_MATCH_1}")
+          endif()
+        endforeach()
+        if(libs)
+          target_link_libraries(${n} PRIVATE ${libs})
+        endif()
         set(KV_TOOL_TARGETS ${KV_TOOL_TARGETS} ${n} CACHE INTERNAL "")
       endif()
     endif()
