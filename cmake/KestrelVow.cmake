@@ -227,3 +227,102 @@ function(kv_fuzzers)
     target_link_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
   endforeach()
 endfunction()
+
+# Sources that define a file-local name another source of their target defines too; they
+# are compiled on their own, outside the unity batches.
+set(KV_UNITY_SKIP
+  auvra/DriverCallbackSourceInterface.cpp
+  auvra/DriverCallbackSourceSpatial.cpp
+  batch/StreamSerialization.cpp
+  collada/animation/CVector3dEx.cpp
+  collada/animation/CVisibilityEx.cpp
+  collada/resource/CCoronasSceneNode.cpp
+  collada/resource/CRootSceneNode.cpp
+  core/Matrix4Pool.cpp
+  core/SSharedString.cpp
+  core/StringConversions.cpp
+  game/data/TiXmlDocumentLoad.cpp
+  game/rpg/CInventoryLists.cpp
+  game/rpg/CNpcVendor.cpp
+  game/rpg/DeBuff.cpp
+  scene/ISceneNode.cpp
+  swfrt/base/sound_loaders.cpp
+  swfrt/base/zlib_adapter.cpp
+  tests/auvra/DataSourceTest.cpp
+  tests/auvra/ZipReaderTest.cpp
+  tests/collada/resource/ModelSceneNodeTest.cpp
+  tests/core/InitStepsTest.cpp
+  tests/core/PoolsTest.cpp
+  tests/core/ReferenceCountedTest.cpp
+  tests/core/io/ZipWriterTest.cpp
+  tests/game/world/CPhysicalWorldTest.cpp
+  tests/game/world/CollisionTest.cpp
+  tests/gui/EnvironmentTest.cpp
+  tests/gui/SkinTest.cpp
+  tests/scene/GeometryTest.cpp
+  tests/scene/SceneManagerTest.cpp
+  tests/scene/SceneNodeTest.cpp
+  tests/scene/SceneOnMesaTest.cpp
+  tests/swfrt/base/ByteSources.cpp
+  tests/swfrt/base/Containers.cpp
+  tests/swfrt/base/ReferenceCounting.cpp
+  tests/swfrt/player/ActionMachineTests.cpp
+  tests/tools/swfwrite/SwfWriterDefinitions.cpp
+  tests/video/driver/GLRenderTargetTest.cpp
+  tests/video/driver/GLSLProgramTest.cpp
+  tests/video/driver/GLTextureTest.cpp
+  tests/video/driver/VertexStreamTest.cpp
+  tests/video/material/BuiltInTypesTest.cpp
+  tests/video/material/Draw2DTest.cpp
+  tests/video/material/TechniqueMapTest.cpp
+  tests/video/texture/PixelConversionTest.cpp
+  tests/video/texture/TextureTest.cpp
+  tools/kvmodel/Dumper.cpp
+  tools/kvprep/SheTable.cpp
+  tools/kvprep/main.cpp
+  tools/swfwrite/ClipActionWriter.cpp
+  video/driver/CProgrammableGLDriverDraw.cpp
+  video/driver/CProgrammableGLDriverTransforms.cpp
+  video/driver/IVideoDriver.cpp
+  video/material/CGLSLShaderCode.cpp
+  video/material/MaterialParameterStorage.cpp
+  video/texture/CImageLoaderDDS.cpp
+  video/texture/CImageWriterJPG.cpp
+  video/texture/FastPixelConversion.cpp
+  video/texture/PixelFormatConversion.cpp)
+
+# kv_build_settings(): called once every target is declared. With KV_UNITY the libraries,
+# tools and test programs compile their sources in batches of KV_UNITY_BATCH_SIZE; the
+# test programs precompile the test framework's headers.
+function(kv_build_settings)
+  get_property(targets DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTY BUILDSYSTEM_TARGETS)
+  if(KV_UNITY)
+    foreach(f ${KV_UNITY_SKIP})
+      set_source_files_properties("${CMAKE_SOURCE_DIR}/${f}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    # The test support library stays one object a source: a test program takes only the
+    # helpers it uses, and with them only the libraries they need.
+    if(KV_UNITY AND NOT t STREQUAL "kv_test_support")
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH_SIZE})
+      # A class of one source that uses an anonymous-namespace type is reported as if it
+      # stood in a header once the source is part of a batch.
+      target_compile_options(${t} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+      # Generated sources stay out of the batches.
+      get_target_property(srcs ${t} SOURCES)
+      foreach(s ${srcs})
+        if(s MATCHES "^${CMAKE_BINARY_DIR}/")
+          set_source_files_properties("${s}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endforeach()
+    endif()
+    if(KV_TEST_PCH AND t MATCHES "_tests$")
+      target_precompile_headers(${t} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+  endforeach()
+endfunction()
