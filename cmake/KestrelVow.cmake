@@ -100,11 +100,36 @@ function(kv_tests folder)
   if(folder STREQUAL "deps")
     target_link_libraries(${name}_tests PRIVATE lua51)
   endif()
-  gtest_discover_tests(${name}_tests
-    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    DISCOVERY_TIMEOUT 60
-    NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  kv_test_entries(${name}_tests)
+endfunction()
+
+# Tests that need a process of their own: a suite ("Suite") or one test ("Suite.Test").
+# Every other suite runs in one process, as one CTest entry named "Suite.*".
+set(KV_TESTS_OWN_PROCESS
+  )
+
+# kv_test_entries(target): after each link, the executable's suites become CTest entries
+# (kv_test_entries.py), each running in WORKING_DIRECTORY with the sanitizer options and
+# writing gtest's XML report under test-results/<target>/; the label is the target.
+function(kv_test_entries target)
+  set(entries "${CMAKE_CURRENT_BINARY_DIR}/${target}_entries.cmake")
+  set(own "")
+  foreach(o ${KV_TESTS_OWN_PROCESS})
+    list(APPEND own --own ${o})
+  endforeach()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/cmake/kv_test_entries.py"
+      --exe "$<TARGET_FILE:${target}>" --out "${entries}" --label ${target}
+      --workdir "${CMAKE_BINARY_DIR}" --xml-dir "${CMAKE_BINARY_DIR}/test-results/${target}"
+      --env ASAN_OPTIONS=detect_leaks=1 --env UBSAN_OPTIONS=print_stacktrace=1 ${own}
+    BYPRODUCTS "${entries}"
+    VERBATIM)
+  # A program that is not built shows as one failing entry, not as no tests.
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(WRITE "${include_file}"
+    "if(EXISTS \"${entries}\")\n  include(\"${entries}\")\nelse()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # kv_header_check([folder ...]): every header of the libraries' folders and of the
