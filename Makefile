@@ -1,6 +1,11 @@
 # Two entry points for a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
-TSAN_TESTS ?= ^Auvra
+# Test programs run again under ThreadSanitizer: the audio library's and the game's sound
+# manager's, which plays through the library's real threads.
+TSAN_TESTS ?= auvra_tests auvra_game_tests
+empty :=
+space := $(empty) $(empty)
+TSAN_LABELS = ^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$
 
 .PHONY: setup run test test-tsan bench fuzz build-release build-test clean
 
@@ -24,15 +29,15 @@ build-test: setup
 	cmake --build build/test -j $(JOBS)
 
 test: build-test
-	cd build/test && ctest --output-on-failure -j $(JOBS)
+	cd build/test && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# The audio library's suite again under ThreadSanitizer, in its own build tree.
+# The audio tests again under ThreadSanitizer, in their own build tree; each test program's
+# entries carry its name as their label.
 test-tsan: setup
-	@if [ -d tests/auvra ]; then \
-		cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TSAN=ON >/dev/null && \
-		cmake --build build/tsan -j $(JOBS) --target auvra_tests && \
-		cd build/tsan && ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'; \
-	fi
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TSAN=ON >/dev/null
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
+	cd build/tsan && ctest --output-on-failure --no-tests=error -j $(JOBS) -L '$(TSAN_LABELS)'
+
 
 bench: setup
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_BENCH=ON >/dev/null
