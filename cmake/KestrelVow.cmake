@@ -317,8 +317,7 @@ set(KV_UNITY_SKIP
   video/texture/PixelFormatConversion.cpp)
 
 # kv_build_settings(): called once every target is declared. With KV_UNITY the libraries,
-# tools and test programs compile their sources in batches of KV_UNITY_BATCH_SIZE; the
-# test programs precompile the test framework's headers.
+# tools and test programs compile their sources in batches of KV_UNITY_BATCH_SIZE.
 function(kv_build_settings)
   get_property(targets DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTY BUILDSYSTEM_TARGETS)
   if(KV_UNITY)
@@ -345,9 +344,6 @@ function(kv_build_settings)
           set_source_files_properties("${s}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
       endforeach()
-    endif()
-    if(KV_TEST_PCH AND t MATCHES "_tests$")
-      target_precompile_headers(${t} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     endif()
   endforeach()
 endfunction()
