@@ -301,6 +301,7 @@ set(KV_UNITY_SKIP
   tests/video/material/Draw2DTest.cpp
   tests/video/material/TechniqueMapTest.cpp
   tests/video/texture/PixelConversionTest.cpp
+  tests/video/texture/PixelFormatTest.cpp
   tests/video/texture/TextureTest.cpp
   tools/kvmodel/Dumper.cpp
   tools/kvprep/SheTable.cpp
