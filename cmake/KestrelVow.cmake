@@ -134,25 +134,11 @@ endfunction()
 
 # kv_header_check([folder ...]): every header of the libraries' folders and of the
 # folders given compiled on its own, one generated .cpp per header, so that each header
-# includes what it uses. Each is only parsed (-fsyntax-only, no code, no sanitizers), with
-# the include paths and definitions of every library; a stamp and a depfile per header
-# redo only the checks whose includes changed.
+# includes what it uses. Only the parse matters: the checks build without sanitizers and
+# without debug information.
 function(kv_header_check)
-  set(stamps "")
-  set(seen "")
+  set(srcs "")
   set(dir "${CMAKE_BINARY_DIR}/header_check")
-  # Outside folders are system folders, as in the libraries' own compiles; the compiler's
-  # own folders and the source folder are left out of them.
-  set(own "")
-  foreach(d "${CMAKE_SOURCE_DIR}" ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
-    string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" d "${d}")
-    list(APPEND own "${d}")
-  endforeach()
-  list(JOIN own "|" own)
-  set(incs "$<TARGET_PROPERTY:kv_all,INTERFACE_INCLUDE_DIRECTORIES>")
-  set(incs "$<REMOVE_DUPLICATES:$<FILTER:${incs},EXCLUDE,^(${own})/?$>>")
-  set(defs "$<REMOVE_DUPLICATES:$<TARGET_PROPERTY:kv_all,INTERFACE_COMPILE_DEFINITIONS>>")
-  set(flags -std=c++${CMAKE_CXX_STANDARD} -fsyntax-only -Wall -Wextra)
   foreach(folder ${KV_ALL_FOLDERS} ${ARGN})
     file(GLOB headers CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/${folder}/*.h")
     foreach(h ${headers})
@@ -167,31 +153,20 @@ function(kv_header_check)
       if(NOT old STREQUAL text)
         file(WRITE "${src}" "${text}")
       endif()
-      list(APPEND seen "${src}")
-      add_custom_command(
-        OUTPUT "${dir}/${id}.stamp"
-        COMMAND ${CMAKE_CXX_COMPILER} ${flags} "-I${CMAKE_SOURCE_DIR}"
-          "$<$<BOOL:${incs}>:-isystem;$<JOIN:${incs},;-isystem;>>"
-          "$<$<BOOL:${defs}>:-D$<JOIN:${defs},;-D>>"
-          -MD -MF "${dir}/${id}.d" -MT "${dir}/${id}.stamp" "${src}"
-        COMMAND ${CMAKE_COMMAND} -E touch "${dir}/${id}.stamp"
-        DEPENDS "${src}"
-        DEPFILE "${dir}/${id}.d"
-        COMMENT "Header check ${h}"
-        COMMAND_EXPAND_LISTS
-        VERBATIM)
-      list(APPEND stamps "${dir}/${id}.stamp")
+      list(APPEND srcs "${src}")
     endforeach()
   endforeach()
   # Headers removed since the last configure leave no check behind.
   file(GLOB generated "${dir}/*.cpp")
   foreach(g ${generated})
-    if(NOT g IN_LIST seen)
+    if(NOT g IN_LIST srcs)
       file(REMOVE "${g}")
     endif()
   endforeach()
-  if(stamps)
-    add_custom_target(kv_header_check ALL DEPENDS ${stamps})
+  if(srcs)
+    add_library(kv_header_check OBJECT ${srcs})
+    target_link_libraries(kv_header_check PRIVATE kv_all)
+    set_property(TARGET kv_header_check PROPERTY COMPILE_OPTIONS -Wall -Wextra -g0)
   endif()
 endfunction()
 
