@@ -4,6 +4,8 @@
 #include "core/SCreationParameters.h"
 #include "core/SEvent.h"
 #include "core/Types.h"
+#include "game/data/DataFiles.h"
+#include "game/data/IDataFileMode.h"
 
 namespace pelune
 {
@@ -12,22 +14,29 @@ class IEventReceiver;
 } // namespace pelune
 
 // stand-in until the application shell is built
-//! The application object; the game's readers ask it whether data files come through
-//! the engine file system. The shell's calls (Init to Destroy) are defined in
+//! The application object; it tells the game's readers (registered with DataFiles) whether
+//! data files come through the engine file system. The shell's calls (Init to Destroy) are defined in
 //! Application.cpp: until the game exists, an update clears the screen and draws the
 //! scene and the GUI.
-class Application
+class Application : public IDataFileMode
 {
 public:
-	Application() : m_bEngineFileSystem(1) { m_Instance = this; }
-	~Application()
+	Application() : m_bEngineFileSystem(1)
+	{
+		m_Instance = this;
+		DataFiles::SetMode(this);
+	}
+	~Application() override
 	{
 		if (m_Instance == this)
 			m_Instance = nullptr;
+		if (DataFiles::GetMode() == this)
+			DataFiles::SetMode(nullptr);
 	}
 
 	//! True when the application exists and reads its data through the engine file system.
 	static bool UsesEngineFileSystem() { return m_Instance && m_Instance->m_bEngineFileSystem; }
+	bool ReadsThroughEngineFileSystem() const override { return m_bEngineFileSystem != 0; }
 
 	//! Makes the device; false when it could not be made.
 	bool Init(void* param);

@@ -7,8 +7,11 @@
 
 #include "app/AppTablet.h"
 #include "app/EventHandler.h"
+#include "app/GameLog.h"
 #include "app/Screen.h"
+#include "app/StartupHooks.h"
 #include "app/VideoPlayer.h"
+#include "core/IDevice.h"
 #include "core/os.h"
 #include "platform/IPlatform.h"
 
@@ -59,15 +62,25 @@ TWGame& TWGame::instance()
 
 void TWGame::init()
 {
-	Screen::instance().init();
+	GameLog::install();
+	os::Printer::logf(ELL_INFORMATION, "Kestrel Vow on the Pelune engine %s", IDevice::Version);
+	GameLog::step("registering the game's hooks");
+	registerStartupHooks();
+	GameLog::step("opening the window");
+	if (Screen::instance().init())
+		os::Printer::logf(ELL_INFORMATION, "Window: %dx%d", Screen::Width, Screen::Height);
+	GameLog::step("reading the platform's events");
 	EventHandler::instance().init();
+	GameLog::step("starting the application and its device");
 	AppTablet::instance().onAppInit(Screen::Width, Screen::Height);
 }
 
 int TWGame::start()
 {
 	init();
+	GameLog::step("playing the intro video");
 	playIntroVideo();
+	GameLog::step("running the main loop (the game's screens are not built yet: each frame is cleared)");
 	EventHandler::instance().setListener(this);
 	while (turn())
 	{

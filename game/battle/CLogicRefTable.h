@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "game/fighter/CHARACTER_STATE.h"
+#include "game/rpg/CHARACTER_STATE.h"
 
 //! One effect an animation event starts: kind 1 on the fighter, 2 on each target.
 struct SCRIPT_EFFECT_INFO

@@ -3,8 +3,8 @@
 
 #include <list>
 
-#include "app/Singleton.h"
 #include "game/battle/SElement.h"
+#include "game/data/Singleton.h"
 
 //! The element pairs that reward a queued skill chain, from "data/odsbinary/ELEMENT.she".
 class CQueueChain

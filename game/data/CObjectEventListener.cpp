@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/data/CLuaObj.h"
-#include "game/world/IGameBase.h"
+#include "game/data/LuaGlue.h"
 
 using pelune::u32;
 using pelune::u8;
@@ -63,13 +63,13 @@ void CObjectEventListener::raise(const CSEThrow& event)
 void CObjectEventListener::OnMoveFinish(const IGameBase* object)
 {
 	if (object)
-		raise(CSEThrow{EK_MOVE, object->GetObjectIndex(), std::string(), 0});
+		raise(CSEThrow{EK_MOVE, LuaGlue::ObjectIndex(object), std::string(), 0});
 }
 
 void CObjectEventListener::OnAniEvent(const IGameBase* object, const char* name)
 {
 	if (object)
-		raise(CSEThrow{EK_ANI_EVENT, object->GetObjectIndex(), name ? name : "", 0});
+		raise(CSEThrow{EK_ANI_EVENT, LuaGlue::ObjectIndex(object), name ? name : "", 0});
 }
 
 void CObjectEventListener::OnEvent(const CSEThrow& event)

@@ -12,10 +12,10 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "app/Application.h"
 #include "core/io/CFile.h"
 #include "game/data/CLuaObj.h"
 #include "game/data/CObjectEventListener.h"
+#include "game/data/DataFiles.h"
 #include "game/data/KResource.h"
 #include "game/data/LuaGlue.h"
 #include "game/data/VariableRes.h"
@@ -39,7 +39,7 @@ bool readDataFile(const char* name, std::vector<char>& text)
 	std::size_t got;
 	while ((got = std::fread(block, 1, sizeof(block), stream)) > 0)
 		text.insert(text.end(), block, block + got);
-	if (Application::UsesEngineFileSystem())
+	if (DataFiles::UsesEngineFileSystem())
 		KResource::ReInterpretBuffer(reinterpret_cast<u8*>(text.data()), 0, text.size());
 	return true;
 }
@@ -415,15 +415,18 @@ void CScriptManager::drainPending(std::vector<CLuaObj*>* setAside)
 		}
 		else
 		{
-			m_mapSubRoutines.erase(obj->m_uHandle);
 			CObjectEventListener::GetInstance()->RemoveListener(obj);
 			destroyObj(obj);
 		}
 	}
 }
 
+// Every way out of a record passes here, so no map keeps a pointer to a freed one.
 void CScriptManager::destroyObj(CLuaObj* obj)
 {
+	const std::map<u32, CLuaObj*>::iterator sub = m_mapSubRoutines.find(obj->m_uHandle);
+	if (sub != m_mapSubRoutines.end() && sub->second == obj)
+		m_mapSubRoutines.erase(sub);
 	if (m_pLuaState && obj->m_nRef != LUA_NOREF)
 		luaL_unref(m_pLuaState, LUA_REGISTRYINDEX, obj->m_nRef);
 	if (m_pCurrent == obj)
@@ -486,6 +489,9 @@ void CScriptManager::StopScript(u32 handle)
 	}
 	CLuaObj* obj = it->second;
 	map->erase(it);
+	const std::map<u32, CLuaObj*>::iterator running = m_mapRunning.find(handle);
+	if (running != m_mapRunning.end() && running->second == obj)
+		m_mapRunning.erase(running);
 	CObjectEventListener::GetInstance()->RemoveListener(obj);
 	destroyObj(obj);
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Singleton.h"
 #include "core/Types.h"
+#include "game/data/Singleton.h"
 
 //! The texts of the current language by number: the third string column of each row of
 //! a text table, the row being the number.

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/Application.h"
 #include "core/io/CFileSystem.h"
 #include "core/io/DataPreparation.h"
 #include "core/os.h"
+#include "game/data/DataFiles.h"
 #include "game/data/TypedValue.h"
 
 using namespace pelune;
@@ -56,7 +56,7 @@ char* KResource::lowerCase(char* text)
 
 void KResource::ReInterpretBuffer(u8* bytes, long pos, std::size_t count)
 {
-	if (Application::UsesEngineFileSystem())
+	if (DataFiles::UsesEngineFileSystem())
 		io::prep::restoreHeader(bytes, pos, count);
 }
 
@@ -64,7 +64,7 @@ io::CFilePtr KResource::openDataFile(const char* name)
 {
 	if (!name)
 		return io::CFilePtr();
-	if (Application::UsesEngineFileSystem())
+	if (DataFiles::UsesEngineFileSystem())
 		return io::CFileSystem::open(name, "rb");
 	return io::CFile::openPath(name, "rb", false);
 }

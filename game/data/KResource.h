@@ -36,10 +36,11 @@ public:
 	//! As getResource, with the name as given and the decoded bytes as stored.
 	static char* getODSData(const char* pack, const char* name, pelune::u32& length);
 
-	//! Loads a ".she" table, or null. The name goes through GameCommon::getFileName.
+	//! Loads a ".she" table, or null. The name goes through DataFiles::FileName.
 	static XMLData_* getXmlFile(const char* name);
 	static void freeXMLfile(XMLData_* table);
-	//! Cell accessors; out of range they answer 0, 0.0f and "".
+	//! Cell accessors; out of range (for numbers: past the numeric columns) they answer 0,
+	//! 0.0f and "".
 	static pelune::s32 readInt(const XMLData_* table, pelune::s32 row, pelune::s32 column);
 	static float readFloat(const XMLData_* table, pelune::s32 row, pelune::s32 column);
 	static const char* readStr(const XMLData_* table, pelune::s32 row, pelune::s32 stringColumn);

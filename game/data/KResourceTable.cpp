@@ -5,7 +5,7 @@
 #include "core/os.h"
 #include "game/data/KResource.h"
 #include "game/data/TypedValue.h"
-#include "game/world/GameCommon.h"
+#include "game/data/DataFiles.h"
 
 using namespace pelune;
 
@@ -262,7 +262,7 @@ private:
 
 XMLData_* KResource::getXmlFile(const char* name)
 {
-	const char* path = GameCommon::getFileName(name);
+	const char* path = DataFiles::FileName(name);
 	io::CFilePtr file = openDataFile(path);
 	if (!file)
 	{
@@ -291,7 +291,8 @@ void KResource::freeXMLfile(XMLData_* table)
 
 s32 KResource::readInt(const XMLData_* table, s32 row, s32 column)
 {
-	if (!table || row < 0 || row >= table->rows || column < 0 || column >= table->stride)
+	// Cells past the numeric columns hold string pointers, not numbers.
+	if (!table || row < 0 || row >= table->rows || column < 0 || column >= table->firstStrColumn)
 		return 0;
 	return static_cast<s32>(table->cells[static_cast<std::size_t>(row) * table->stride + column].Value);
 }

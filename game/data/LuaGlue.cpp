@@ -10,14 +10,13 @@ extern "C" {
 #include <lua.h>
 }
 
-#include "app/CBaseObjectIndex.h"
 #include "core/os.h"
 #include "game/data/CLuaObj.h"
 #include "game/data/CObjectEventListener.h"
 #include "game/data/CScriptManager.h"
 #include "game/data/IScriptGame.h"
 #include "game/data/VariableRes.h"
-#include "game/world/IGameBase.h"
+#include "game/data/IScriptObjects.h"
 
 using pelune::s32;
 using pelune::u32;
@@ -26,11 +25,7 @@ namespace
 {
 
 IScriptGame* g_pGame = nullptr;
-
-bool isCharacter(u32 type)
-{
-	return type >= GOT_CHARACTER && type <= GOT_CHARACTER + 4u;
-}
+const IScriptObjects* g_pObjects = nullptr;
 
 //! The record of the calling coroutine, or null after printing the message.
 CLuaObj* callingCoroutine(lua_State* L, const char* function)
@@ -69,7 +64,7 @@ int WaitTime(lua_State* L)
 int WaitMove(lua_State* L)
 {
 	const IGameBase* object = LuaGlue::GetObjectArg(L, 1);
-	if (!object || !isCharacter(object->GetObjectType()) || !g_pGame)
+	if (!object || !g_pObjects || !g_pObjects->IsCharacter(object) || !g_pGame)
 		return 0;
 	const u32 moving = IScriptGame::MoveToBit | IScriptGame::MoveToKeepFacingBit;
 	if ((g_pGame->GetMovementState(object) & moving) == 0)
@@ -78,7 +73,7 @@ int WaitMove(lua_State* L)
 	if (!obj)
 		return 0;
 	markWaiting(obj, L, CLuaObj::ST_WAIT_EVENT, CLuaObj::WK_MOVE);
-	CObjectEventListener::GetInstance()->AddListener_OnMove(obj, object->GetObjectIndex());
+	CObjectEventListener::GetInstance()->AddListener_OnMove(obj, LuaGlue::ObjectIndex(object));
 	return lua_yield(L, 0);
 }
 
@@ -186,7 +181,7 @@ int VecDot(lua_State* L)
 int GetObject(lua_State* L)
 {
 	const IGameBase* object = LuaGlue::GetBaseObject(luaL_checkstring(L, 1));
-	lua_pushnumber(L, object ? static_cast<lua_Number>(object->GetObjectIndex()) : 0);
+	lua_pushnumber(L, object ? static_cast<lua_Number>(LuaGlue::ObjectIndex(object)) : 0);
 	return 1;
 }
 
@@ -498,6 +493,16 @@ void SetGame(IScriptGame* game)
 	g_pGame = game;
 }
 
+void SetObjects(const IScriptObjects* objects)
+{
+	g_pObjects = objects;
+}
+
+u32 ObjectIndex(const IGameBase* object)
+{
+	return object && g_pObjects ? g_pObjects->GetObjectIndex(object) : 0;
+}
+
 bool IsCutSceneSkip()
 {
 	return g_pGame && g_pGame->IsCutSceneSkip();
@@ -507,7 +512,7 @@ IGameBase* GetBaseObject(const char* name)
 {
 	if (!name)
 		return nullptr;
-	if (IGameBase* object = CBaseObjectIndex::GetInstance()->GetBaseObject(name))
+	if (IGameBase* object = g_pObjects ? g_pObjects->FindObject(name) : nullptr)
 		return object;
 	if (std::strcmp(name, "char") == 0 && g_pGame)
 		return g_pGame->GetLeader();
@@ -516,7 +521,7 @@ IGameBase* GetBaseObject(const char* name)
 
 IGameBase* GetBaseObject(unsigned int index)
 {
-	return CBaseObjectIndex::GetInstance()->GetBaseObject(static_cast<u32>(index));
+	return g_pObjects ? g_pObjects->FindObject(static_cast<u32>(index)) : nullptr;
 }
 
 IGameBase* GetObjectArg(lua_State* L, int arg)

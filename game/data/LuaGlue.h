@@ -8,6 +8,7 @@
 struct lua_State;
 class IGameBase;
 class IScriptGame;
+class IScriptObjects;
 
 //! The "KV" script library: its registration table and the frame that all its functions
 //! share (argument rules, object addressing, the cut-scene skip test, the waits).
@@ -65,6 +66,10 @@ void Open(lua_State* L);
 
 //! Registers the game's side of the library (null: none).
 void SetGame(IScriptGame* game);
+//! Registers the index the scripts find objects in (null: none).
+void SetObjects(const IScriptObjects* objects);
+//! The object's index through the registered index; 0 without one.
+pelune::u32 ObjectIndex(const IGameBase* object);
 
 //! The named object; the name "char" stands for the party leader when no object has it.
 IGameBase* GetBaseObject(const char* name);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "core/io/CFile.h"
 #include "core/io/CFileSystem.h"
+#include "game/data/DataFiles.h"
 #include "game/data/KResource.h"
 
 using namespace pelune;
@@ -32,7 +32,7 @@ bool readWhole(FILE* f, std::vector<char>& data)
 //! The file's bytes, header change undone when it came through the engine file system.
 bool readFile(const char* name, std::vector<char>& data)
 {
-	const bool engine = Application::UsesEngineFileSystem();
+	const bool engine = DataFiles::UsesEngineFileSystem();
 	io::CFilePtr file;
 	if (engine)
 		file = io::CFileSystem::open(name, "rb");

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "app/Singleton.h"
 #include "core/Types.h"
+#include "game/data/Singleton.h"
 
 //! Replacement textures for devices below the full capability level: per texture name
 //! (lower case), one file for level 0 and one for level 1. "NPT" stands for none.

@@ -3,14 +3,11 @@
 #include <cstdio>
 
 #include "game/data/KResource.h"
+#include "game/rpg/CharacterKeys.h"
 
 pelune::u32 CAbilityLevelManager::CharacterIndex(const std::string& key)
 {
-	static const char* const Keys[] = {"zadozod", "lysty", "taric", "shira", "edmund", "cyborg", "fox_master", "reinherz"};
-	for (pelune::u32 i = 0; i < 8; ++i)
-		if (key == Keys[i])
-			return i;
-	return 0;
+	return CharacterKeys::Index(key, 0);
 }
 
 void CAbilityLevelManager::Set(const char* path)

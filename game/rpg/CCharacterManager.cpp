@@ -1,8 +1,8 @@
 #include "game/rpg/CCharacterManager.h"
 
 #include "core/os.h"
-#include "game/battle/CLogicRefTable.h"
 #include "game/data/KResource.h"
+#include "game/rpg/IBuffEffects.h"
 #include "game/rpg/LanguageSuffix.h"
 
 CCharacterManager* CCharacterManager::m_pInst = nullptr;
@@ -10,7 +10,6 @@ CCharacterManager* CCharacterManager::m_pInst = nullptr;
 namespace
 {
 const int FirstNameText = 1873;
-const char* const Ailments[] = {"Silence", "Berserk", "Confusion", "Poison", "Paralyze", "Curse"};
 // Element entries of the character table's resistance, damage and absorb columns.
 const int ElementColumns[] = {1, 2, 3, 4, 6, 5};
 
@@ -94,8 +93,8 @@ void CCharacterManager::loadCharacters(const XMLData_* t, const XMLData_* texts)
 			e.DamageUp = float(cell(t, r, 17 + i));
 			e.Absorb = float(cell(t, r, 23 + i));
 		}
-		for (int i = 0; i < 6; ++i)
-			s.Conditions.SetImmune(Ailments[i], cell(t, r, 29 + i) != 0);
+		for (int i = 0; i < GameCommon::DeBuff::AilmentCount; ++i)
+			s.Conditions.SetImmune(GameCommon::DeBuff::Ailments[i], cell(t, r, 29 + i) != 0);
 		s.Accuracy = pelune::u16(cell(t, r, 35));
 		s.Evade = pelune::u16(cell(t, r, 36));
 		s.Critical = pelune::u16(cell(t, r, 37));
@@ -196,9 +195,8 @@ void CCharacterManager::loadBuffs(const XMLData_* t)
 		const std::string effect = KResource::readStr(t, r, 0);
 		if (effect == "npt")
 			continue;
-		CLogicRefTable::m_mapBuffIndexEffectName[r] = effect;
-		CLogicRefTable::m_mapBuffIndexEffectRootName[r] = KResource::readStr(t, r, 1);
-		CLogicRefTable::m_mapBuffIndexEffectHeadName[r] = KResource::readStr(t, r, 2);
+		if (const IBuffEffects* effects = IBuffEffects::Get())
+			effects->SetBuffEffects(r, effect, KResource::readStr(t, r, 1), KResource::readStr(t, r, 2));
 	}
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/fighter/TEAM_TYPE.h"
 #include "game/rpg/CCharacterInfo.h"
 #include "game/rpg/SQuestItem.h"
 #include "game/rpg/SSCRIPT_DATA.h"
 #include "game/rpg/SSkillInfo.h"
+#include "game/rpg/TEAM_TYPE.h"
 
 class CCharacterLogic;
 class TiXmlNode;

@@ -1,5 +1,6 @@
-#include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
+
+#include "game/rpg/IFighterSlots.h"
 
 namespace
 {
@@ -7,8 +8,8 @@ const int SlotCount = 6;
 
 void releaseFighter(CCharacterLogic*& slot)
 {
-	if (slot)
-		slot->Release();
+	if (slot && IFighterSlots::Get())
+		IFighterSlots::Get()->ReleaseFighter(slot);
 	slot = nullptr;
 }
 } // namespace
@@ -49,8 +50,8 @@ void CCharacterManager::SetCharacterLogic(pelune::u16 index, TEAM_TYPE team, CCh
 	if (slot < 0)
 		return;
 	SetCharacterLogic(pelune::u16(slot), fighter);
-	if (fighter)
-		fighter->m_nSlot = pelune::s16(slot);
+	if (fighter && IFighterSlots::Get())
+		IFighterSlots::Get()->SetFighterSlot(fighter, pelune::s16(slot));
 }
 
 void CCharacterManager::ReleaseCharacterLogic(pelune::u16 index, TEAM_TYPE team)

@@ -5,6 +5,7 @@
 
 #include "core/os.h"
 #include "game/rpg/CItemManager.h"
+#include "game/rpg/CItemShardManager.h"
 #include "game/rpg/CTrophyProc.h"
 #include "game/rpg/ItemId.h"
 
@@ -15,11 +16,21 @@ namespace
 const CItemManager& table() { return *Singleton<CItemManager>::GetInstance(); }
 } // namespace
 
-CInventory::CInventory() {}
+CInventory::CInventory() { CItem::SetSerialHolders(this); }
 
 CInventory::CInventory(const u32& count) : m_nSlotCount(std::min(count, MaxSlots)) {}
 
-CInventory::~CInventory() { Clear_All(); }
+CInventory::~CInventory()
+{
+	if (CItem::GetSerialHolders() == this)
+		CItem::SetSerialHolders(nullptr);
+	Clear_All();
+}
+
+bool CInventory::IsSerialHeld(u32 serial) const
+{
+	return IsSerialItem(serial) != 0 || Singleton<CItemShardManager>::GetInstance()->IsFindItem(serial) != 0;
+}
 
 void CInventory::SetGold(u32 amount, bool applyRate)
 {
@@ -206,6 +217,41 @@ u32 CInventory::placeStack(CItem item, u32 count)
 	item.MakeSerial();
 	item.m_nCount = units;
 	return Add(item, empty) ? units : 0;
+}
+
+unsigned long long CInventory::stackRoom(const CItem& item) const
+{
+	unsigned long long room = 0;
+	for (u32 i = 0; i < m_nSlotCount; ++i)
+	{
+		const CItem& slot = m_Slots[i];
+		if (slot.m_nID == 0)
+			room += item.m_nStackLimit;
+		else if (slot.m_nID == item.m_nID && slot.m_nCount < slot.m_nStackLimit)
+			room += slot.m_nStackLimit - slot.m_nCount;
+	}
+	return room;
+}
+
+int CInventory::placeStacked(const CItem& item, u32 count)
+{
+	for (u32 i = 0; i < m_nSlotCount && count > 0; ++i)
+	{
+		const CItem& slot = m_Slots[i];
+		if (slot.m_nID != item.m_nID || slot.m_nCount >= slot.m_nStackLimit)
+			continue;
+		const u32 units = std::min(slot.m_nStackLimit - slot.m_nCount, count);
+		ChangeItemCount(i, int(units));
+		count -= units;
+	}
+	while (count > 0)
+	{
+		const u32 placed = placeStack(item, count);
+		if (placed == 0)
+			return 0;
+		count -= placed;
+	}
+	return 1;
 }
 
 u32 CInventory::placeAnywhere(const CItem& item, u32 count, bool& dropped)

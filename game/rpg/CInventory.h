@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Singleton.h"
+#include "game/data/Singleton.h"
 #include "game/rpg/CItem.h"
+#include "game/rpg/ISerialHolders.h"
 
 class IAppBase;
 
@@ -14,17 +15,21 @@ class IAppBase;
 //! Stackable items (consumables, 99 a slot) join the first stack with room; equipment
 //! and shards take one slot a unit and carry a serial from the moment they enter.
 //! Every slot write is reported to the trophy tracker (trigger type 2).
-class CInventory : public Singleton<CInventory>
+class CInventory : public Singleton<CInventory>, public ISerialHolders
 {
 public:
 	static constexpr pelune::u32 MaxSlots = 300;
 	//! What the index-taking searches answer when nothing matches.
 	static constexpr pelune::u32 NotFound = 9999;
 
+	//! The party's inventory: the serial holder of the items from now on.
 	CInventory();
 	//! An inventory using only the first count slots (at most 300).
 	explicit CInventory(const pelune::u32& count);
 	~CInventory() override;
+
+	//! In a slot or keyed by a shard holder.
+	bool IsSerialHeld(pelune::u32 serial) const override;
 
 	void Init(IAppBase* app) { m_pApp = app; }
 	//! No upper limit; with applyRate the amount is scaled by the gold rate.
@@ -121,6 +126,10 @@ private:
 	int placeAt(CItem item, pelune::u32 index, pelune::u32 count);
 	pelune::u32 placeUnits(CItem item, pelune::u32 count);
 	pelune::u32 placeStack(CItem item, pelune::u32 count);
+	//! The units of the stackable item that the slots in use can still take.
+	unsigned long long stackRoom(const CItem& item) const;
+	//! Fills the item's stacks with room, then empty slots; call only when stackRoom allows.
+	int placeStacked(const CItem& item, pelune::u32 count);
 	pelune::u32 placeAnywhere(const CItem& item, pelune::u32 count, bool& dropped);
 	int addFromTable(const CItem& item, int index, pelune::u32 count);
 	void removeShardHolders(pelune::u32 serial) const;

@@ -2,12 +2,13 @@
 // conversions, skill items and the cheat screen's fill.
 #include <algorithm>
 
-#include "app/GameState.h"
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CItemManager.h"
 #include "game/rpg/CItemShardManager.h"
 #include "game/rpg/CPlayer.h"
+#include "game/rpg/CharacterKeys.h"
 #include "game/rpg/IEffectSound.h"
+#include "game/rpg/IPartyState.h"
 #include "game/rpg/ItemId.h"
 
 using pelune::u32;
@@ -20,7 +21,7 @@ using ItemId::IsEquipment;
 
 bool fieldCharacterRides()
 {
-	const CPlayer* field = GameState::GetInstance()->m_pFieldCharacter;
+	const CPlayer* field = IPartyState::FieldCharacter();
 	return field && field->m_bRiding;
 }
 
@@ -52,10 +53,10 @@ std::vector<CItem> CInventory::GetItemTypeLIst_Inven(u32 tab, std::string who) c
 {
 	switch (tab)
 	{
-	case 0: return GetItemEquipList(2, who);
-	case 1: return GetItemEquipList(1, "All");
-	case 2: return GetItemEquipList(0, "All");
-	case 3: return GetItemEquipList(3, "All");
+	case 0: return GetItemEquipList(ItemId::TabSubType(tab, 0), who);
+	case 1:
+	case 2:
+	case 3: return GetItemEquipList(ItemId::TabSubType(tab, 0), "All");
 	case 4: return GetItemClassList(2);
 	default: return std::vector<CItem>();
 	}
@@ -120,8 +121,7 @@ u32 CInventory::GetItemShardSlotList_Serial_UI(u32 tab, u32 index) const
 
 u32 CInventory::GetItemType_UI(u32 tab)
 {
-	static const u32 Types[] = {2, 1, 0, 3};
-	return tab < 4 ? Types[tab] : NotFound;
+	return ItemId::TabSubType(tab, NotFound);
 }
 
 std::string CInventory::GetSellItemName(u32 tab, u32 index) const
@@ -172,7 +172,9 @@ int CInventory::AddTreasureBoxItem(std::string name, u32 count)
 	if (item.m_nID == 0)
 		return 0;
 	// A box that fails stays closed and can be opened again, so it hands out no part.
-	if (item.m_nStackLimit <= 1 && emptySlots() < count)
+	if (item.m_nStackLimit > 1)
+		return count != 0 && stackRoom(item) >= count ? placeStacked(item, count) : 0;
+	if (emptySlots() < count)
 		return 0;
 	return AddItem(item, -1, count);
 }
@@ -195,8 +197,8 @@ std::string CInventory::ConvertItemTypeToName(u32 tab)
 
 std::string CInventory::ConvertIndexToName(u32 index)
 {
-	static const char* const Names[] = {"zadozod", "lysty", "taric", "shira", "edmund", "cyborg", "fox_master", "reinherz"};
-	return index < 8 ? Names[index] : "All";
+	const char* key = CharacterKeys::Key(index);
+	return key ? key : "All";
 }
 
 void CInventory::AddSkillConsumeItem(u32 id)
@@ -206,16 +208,16 @@ void CInventory::AddSkillConsumeItem(u32 id)
 	const std::string skill = table().GetItemSkill(id);
 	if (skill.empty() || skill == "npt")
 		return;
-	for (CPlayer* member : GameState::GetInstance()->m_pPartyMember)
-		if (member)
+	for (int slot = 0; slot < IPartyState::PartySlots; ++slot)
+		if (CPlayer* member = IPartyState::PartyMember(slot))
 			member->UpdateSkill(skill);
 }
 
 void CInventory::RemoveSkillConsumeItem(u32 id)
 {
 	const std::string skill = table().GetItemSkill(id);
-	for (CPlayer* member : GameState::GetInstance()->m_pPartyMember)
-		if (member)
+	for (int slot = 0; slot < IPartyState::PartySlots; ++slot)
+		if (CPlayer* member = IPartyState::PartyMember(slot))
 			member->RemoveSkill(skill);
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/os.h"
+#include "game/rpg/ISerialHolders.h"
 
 namespace
 {
@@ -13,7 +14,32 @@ std::set<pelune::u32>& drawnSerials()
 	return serials;
 }
 
+const ISerialHolders*& serialHolders()
+{
+	static const ISerialHolders* holders = nullptr;
+	return holders;
+}
+
 const pelune::u32 SerialRange = 10000;
+
+//! Forgets the drawn serials of the id that no item holds; false when every one is held.
+bool releaseUnheld(pelune::u32 base)
+{
+	std::set<pelune::u32>& drawn = drawnSerials();
+	const ISerialHolders* holders = serialHolders();
+	bool released = false;
+	for (std::set<pelune::u32>::iterator it = drawn.lower_bound(base); it != drawn.end() && *it < base + SerialRange;)
+	{
+		if (holders && holders->IsSerialHeld(*it))
+			++it;
+		else
+		{
+			it = drawn.erase(it);
+			released = true;
+		}
+	}
+	return released;
+}
 } // namespace
 
 CItem::CItem() { Clear(); }
@@ -81,8 +107,12 @@ void CItem::MakeSerial()
 	{
 		if (tries == SerialRange)
 		{
-			pelune::os::Printer::log("Item serials exhausted for an id; no serial given", pelune::ELL_ERROR);
-			return;
+			if (!releaseUnheld(base))
+			{
+				pelune::os::Printer::log("Item serials exhausted for an id; no serial given", pelune::ELL_ERROR);
+				return;
+			}
+			tries = 0;
 		}
 		candidate = base + (candidate - base + 1) % SerialRange;
 	}
@@ -94,4 +124,14 @@ void CItem::ReserveSerial(pelune::u32 serial)
 {
 	if (serial != 0)
 		drawnSerials().insert(serial);
+}
+
+void CItem::SetSerialHolders(const ISerialHolders* holders)
+{
+	serialHolders() = holders;
+}
+
+const ISerialHolders* CItem::GetSerialHolders()
+{
+	return serialHolders();
 }

@@ -5,6 +5,8 @@
 
 #include "game/rpg/SCharStat.h"
 
+class ISerialHolders;
+
 //! One item: a table record or a concrete copy (a stack, equipment, a shard, a shop entry).
 //! Ids are decimal-coded: class id / 10000, sub-type (id mod 10000) / 1000.
 class CItem
@@ -27,10 +29,16 @@ public:
 		const std::string& skill, pelune::u32 sortKey, pelune::u32 spare, pelune::u32 count, pelune::u32 serial);
 	void Clear();
 	//! Gives shards and non-accessory equipment a serial (id x 10000 + 0..9999) that no
-	//! other item of this run has drawn; a full id keeps serial 0 with a log line.
+	//! other item of this run has drawn. When an id's serials are all drawn, those that the
+	//! registered holders no longer hold are drawn again; with every one held the item keeps
+	//! serial 0, with a log line.
 	void MakeSerial();
 	//! Marks a serial as taken (a loaded item), so MakeSerial never draws it.
 	static void ReserveSerial(pelune::u32 serial);
+	//! Who keeps items with serials (the inventory), or null: then every drawn serial of
+	//! a full id is given back.
+	static void SetSerialHolders(const ISerialHolders* holders);
+	static const ISerialHolders* GetSerialHolders();
 	CItem GetItem() const { return *this; }
 
 	bool operator==(const CItem& o) const { return m_nID == o.m_nID; }

@@ -1,11 +1,11 @@
 #include "game/rpg/CItemEquipment.h"
 
-#include "app/GameState.h"
 #include "game/data/CTextManager.h"
 #include "game/rpg/BonusValue.h"
 #include "game/rpg/CItemManager.h"
 #include "game/rpg/CItemShardManager.h"
 #include "game/rpg/IFieldPopup.h"
+#include "game/rpg/IPartyState.h"
 #include "game/rpg/ItemId.h"
 #include "game/rpg/TextFormat.h"
 
@@ -29,7 +29,7 @@ int CItemEquipment::Add_Equipment(const u32& slot, const CItem& item)
 
 void CItemEquipment::ShowAddItemPopUp(u32 slot) const
 {
-	const int state = GameState::GetInstance()->m_nCurrentState;
+	const int state = IPartyState::CurrentState();
 	if ((state != 8 && state != 12 && state != 15) || slot >= SlotCount)
 		return;
 	const CTextManager* texts = Singleton<CTextManager>::GetInstance();
@@ -40,8 +40,7 @@ void CItemEquipment::ShowAddItemPopUp(u32 slot) const
 
 u32 CItemEquipment::GetEquipmentType_UI(u32 tab)
 {
-	static const u32 Slots[] = {2, 1, 0, 3};
-	return tab < SlotCount ? Slots[tab] : SlotCount;
+	return tab < SlotCount ? ItemId::TabSubType(tab, SlotCount) : SlotCount;
 }
 
 const CItem& CItemEquipment::item(u32 slot) const

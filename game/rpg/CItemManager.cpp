@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/data/KResource.h"
+#include "game/rpg/ItemId.h"
 #include "game/rpg/LanguageSuffix.h"
 
 namespace
@@ -135,10 +136,7 @@ pelune::u32 CItemManager::GetBattleResultItemType(pelune::u32 id)
 	const pelune::u32 kind = id / 10000;
 	const pelune::u32 sub = (id % 10000) / 1000;
 	if (kind == 1)
-	{
-		static const pelune::u32 Equipment[] = {2, 1, 0, 3};
-		return sub < 4 ? Equipment[sub] : 7;
-	}
+		return ItemId::TabSubType(sub, 7);
 	if (kind == 2)
 		return sub == 3 ? 6 : 4;
 	return kind == 3 ? 5 : 7;

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "app/Singleton.h"
+#include "game/data/Singleton.h"
 #include "game/rpg/CItem.h"
 
 class IAppBase;

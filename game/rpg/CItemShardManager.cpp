@@ -108,8 +108,8 @@ std::vector<CItemShard> CItemShardManager::GetShardList(u32 tab) const
 
 u32 CItemShardManager::GetTypeNumber(u32 tab)
 {
-	static const u32 Types[] = {2, 1, 0};
-	return tab < 3 ? Types[tab] : 9999;
+	// Accessories have no shard slots: their tab is none.
+	return tab < ItemId::EquipmentTabs - 1 ? ItemId::TabSubType(tab, 9999) : 9999;
 }
 
 void CItemShardManager::UI_AddShardPopup(u32, u32, u32 shardId) const

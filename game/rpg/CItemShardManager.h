@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Singleton.h"
+#include "game/data/Singleton.h"
 #include "game/rpg/CItemShard.h"
 
 class IAppBase;

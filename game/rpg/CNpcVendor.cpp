@@ -110,9 +110,8 @@ u32 CNpcVendor::IsItemEquip(u32 type) const
 
 u32 CNpcVendor::IsItemType_Vendor(u32 tab) const
 {
-	static const u32 Types[] = {2, 1, 0, 3};
-	if (tab < 4)
-		return IsItemEquip(Types[tab]);
+	if (tab < ItemId::EquipmentTabs)
+		return IsItemEquip(ItemId::TabSubType(tab, 0));
 	if (tab == 4)
 		return IsItemClass(2);
 	return tab == 5 ? IsSpecialItem() : 0;
@@ -147,9 +146,8 @@ std::vector<CItem> CNpcVendor::GetSpecialItemList() const { return records(m_vec
 
 std::vector<CItem> CNpcVendor::GetItemTypeLIst_Vendor(u32 tab) const
 {
-	static const u32 Types[] = {2, 1, 0, 3};
-	if (tab < 4)
-		return GetItemEquipList(Types[tab]);
+	if (tab < ItemId::EquipmentTabs)
+		return GetItemEquipList(ItemId::TabSubType(tab, 0));
 	if (tab == 4)
 		return GetItemClassList(2);
 	return tab == 5 ? GetSpecialItemList() : std::vector<CItem>();

@@ -3,10 +3,8 @@
 namespace GameCommon
 {
 
-namespace
-{
-const char* const Ailments[] = {"Silence", "Berserk", "Confusion", "Poison", "Paralyze", "Curse"};
-}
+const char* const DeBuff::Ailments[DeBuff::AilmentCount] = {"Silence", "Berserk", "Confusion", "Poison", "Paralyze",
+	"Curse"};
 
 bool DeBuff::IsDeBuffEnable(const std::string& name) const
 {

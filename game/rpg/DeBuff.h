@@ -10,6 +10,10 @@ namespace GameCommon
 //! Named conditions in force and the names a character is immune to.
 struct DeBuff
 {
+	//! The six ailments by name, in the order of the tables' immunity columns.
+	static const int AilmentCount = 6;
+	static const char* const Ailments[AilmentCount];
+
 	std::map<std::string, bool> Conditions;
 	std::map<std::string, bool> Immunities;
 

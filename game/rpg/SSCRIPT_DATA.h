@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/Types.h"
-#include "game/fighter/TEAM_TYPE.h"
+#include "game/rpg/TEAM_TYPE.h"
 
 //! A character in a limit-break script: a party row or 111 to 113 for enemies 1 to 3.
 struct SSCRIPT_CHARACTER

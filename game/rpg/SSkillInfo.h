@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "game/fighter/CHARACTER_STATE.h"
+#include "game/rpg/CHARACTER_STATE.h"
 #include "game/rpg/SBuffInfo.h"
 
 //! A skill record of the skill table.

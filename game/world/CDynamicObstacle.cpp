@@ -7,10 +7,12 @@
 namespace
 {
 
+// Every living world holds the active obstacles' triangles, so each of them hears every
+// switch: a world that is not told keeps pointers to triangles freed with their obstacle.
 struct SObstacleRegistry
 {
 	std::vector<CDynamicObstacle*> live;
-	CPhysicalWorld* world = nullptr;
+	std::vector<CPhysicalWorld*> worlds;
 	unsigned nextKey = 1;
 };
 
@@ -58,20 +60,21 @@ void CDynamicObstacle::SetActive(bool active)
 	if (active == m_bActive)
 		return;
 	m_bActive = active;
-	CPhysicalWorld* world = registry().world;
-	if (!world)
-		return;
-	if (active)
-		world->AddDynamicObstacle(m_uKey, &m_vecTriangles);
-	else
-		world->RemoveDynamicObstacle(m_uKey);
+	for (CPhysicalWorld* world : registry().worlds)
+	{
+		if (active)
+			world->AddDynamicObstacle(m_uKey, &m_vecTriangles);
+		else
+			world->RemoveDynamicObstacle(m_uKey);
+	}
 }
 
 void CDynamicObstacle::AttachWorld(CPhysicalWorld* world)
 {
-	registry().world = world;
-	if (!world)
+	std::vector<CPhysicalWorld*>& worlds = registry().worlds;
+	if (!world || std::find(worlds.begin(), worlds.end(), world) != worlds.end())
 		return;
+	worlds.push_back(world);
 	for (CDynamicObstacle* o : registry().live)
 	{
 		if (o->m_bActive)
@@ -81,6 +84,6 @@ void CDynamicObstacle::AttachWorld(CPhysicalWorld* world)
 
 void CDynamicObstacle::DetachWorld(CPhysicalWorld* world)
 {
-	if (registry().world == world)
-		registry().world = nullptr;
+	std::vector<CPhysicalWorld*>& worlds = registry().worlds;
+	worlds.erase(std::remove(worlds.begin(), worlds.end(), world), worlds.end());
 }

@@ -10,7 +10,8 @@ class CPhysicalWorld;
 
 //! A piece of level geometry that can block the way or not (a gate, a barrier, a bridge).
 //! While active it lends its triangles to the collision world's group 1 under a key of its
-//! own. An obstacle switched while no world lives reaches the world when one is created.
+//! own, in every living world. An obstacle switched while no world lives reaches the world
+//! when one is created.
 class CDynamicObstacle : public IGameBase
 {
 public:
@@ -28,9 +29,10 @@ public:
 	unsigned GetKey() const { return m_uKey; }
 	const std::vector<COctree::_Triangle*>& GetTriangles() const { return m_vecTriangles; }
 
-	//! The world that obstacles talk to from now on; every active obstacle joins it.
+	//! A world that obstacles talk to from now on, besides the others; every active obstacle
+	//! joins it.
 	static void AttachWorld(CPhysicalWorld* world);
-	//! Obstacles stop talking to the world when it is the attached one.
+	//! Obstacles stop talking to the world.
 	static void DetachWorld(CPhysicalWorld* world);
 
 private:

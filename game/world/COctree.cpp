@@ -96,6 +96,8 @@ void COctree::PushTriangles(const SMeshTree& tree, unsigned char tag)
 {
 	m_lastTransformation = tree.transformation;
 	ReadTriangles(tree, tag, m_triangles);
+	// The array may have moved under the tree's pointers: the next query rebuilds.
+	m_stale = true;
 }
 
 void COctree::ReadTriangles(const SMeshTree& tree, unsigned char tag, std::vector<_Triangle>& out)

@@ -1,9 +1,8 @@
 #include "game/world/GameCommon.h"
 
 #include <cmath>
-#include <cstring>
 
-#include "app/Application.h"
+#include "game/data/DataFiles.h"
 #include "video/driver/ERenderStates.h"
 #include "video/material/CMaterial.h"
 
@@ -60,14 +59,7 @@ void DisableMaterialFog(video::CMaterial& material)
 
 const char* getFileName(const char* path)
 {
-	if (!path)
-		return path;
-	const std::size_t n = std::strlen(path);
-	const bool font = n >= 3 && (std::strcmp(path + n - 3, "ttf") == 0 || std::strcmp(path + n - 3, "TTF") == 0);
-	if (!font && Application::UsesEngineFileSystem())
-		return path;
-	const char* slash = std::strrchr(path, '/');
-	return slash ? slash + 1 : path;
+	return DataFiles::FileName(path);
 }
 
 float getRadianFromVec2(float x, float y)

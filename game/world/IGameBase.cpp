@@ -1,15 +1,20 @@
 #include "game/world/IGameBase.h"
 
-#include "app/CBaseObjectIndex.h"
+#include "game/world/IGameObjectIndex.h"
 
 using pelune::u32;
 
-IGameBase::IGameBase() : m_uObjectType(GOT_NONE), m_uObjectIndex(0)
+namespace
 {
-	std::vector<IGameBase*>& objects = CBaseObjectIndex::GetInstance()->m_vecObjects;
-	m_uObjectIndex = static_cast<u32>(objects.size());
-	objects.push_back(this);
+IGameObjectIndex* g_pIndex = nullptr;
+} // namespace
+
+void IGameBase::SetObjectIndex(IGameObjectIndex* index)
+{
+	g_pIndex = index;
 }
+
+IGameBase::IGameBase() : m_uObjectType(GOT_NONE), m_uObjectIndex(g_pIndex ? g_pIndex->AddObject(this) : 0) {}
 
 IGameBase::~IGameBase()
 {
@@ -18,18 +23,21 @@ IGameBase::~IGameBase()
 
 void IGameBase::SetRegistBaseName(const char* name)
 {
+	unregistName();
 	m_strName = name ? name : "";
-	CBaseObjectIndex::GetInstance()->m_mapObjects.emplace(m_strName, this);
+	if (g_pIndex)
+		g_pIndex->AddName(m_strName, this);
 }
 
 void IGameBase::UnRegistObject()
 {
-	CBaseObjectIndex* index = CBaseObjectIndex::GetInstance();
-	if (m_uObjectIndex < index->m_vecObjects.size() && index->m_vecObjects[m_uObjectIndex] == this)
-		index->m_vecObjects[m_uObjectIndex] = nullptr;
-	if (m_strName.empty())
-		return;
-	const std::map<std::string, IGameBase*>::iterator it = index->m_mapObjects.find(m_strName);
-	if (it != index->m_mapObjects.end() && it->second == this)
-		index->m_mapObjects.erase(it);
+	if (g_pIndex)
+		g_pIndex->RemoveObject(m_uObjectIndex, this);
+	unregistName();
+}
+
+void IGameBase::unregistName()
+{
+	if (g_pIndex && !m_strName.empty())
+		g_pIndex->RemoveName(m_strName, this);
 }

@@ -5,6 +5,8 @@
 
 #include "core/Types.h"
 
+class IGameObjectIndex;
+
 //! Type tags of the game's objects: characters have bit 31 set, map objects bit 30 with
 //! their kind in the low bits; the movable obstacle has neither.
 enum GAME_OBJECT_TYPE : pelune::u32
@@ -30,8 +32,8 @@ enum GAME_OBJECT_TYPE : pelune::u32
 	GOT_CHARACTER_LOGIC = 0x80000003u
 };
 
-//! Base of every object of a level. Construction enters the object into the game-object
-//! index (CBaseObjectIndex) at the end of its vector; that index never changes and is
+//! Base of every object of a level. Construction enters the object into the registered
+//! game-object index (CBaseObjectIndex) at the end of its vector; that index never changes and is
 //! never given out again while the vector lives. A name is optional and first come, first
 //! served: a second object under a taken name is not entered into the name map.
 class IGameBase
@@ -40,7 +42,11 @@ public:
 	IGameBase();
 	virtual ~IGameBase();
 
-	//! Assigns the name and enters it into the index unless the name is taken.
+	//! The index that objects made from now on enter (null: none).
+	static void SetObjectIndex(IGameObjectIndex* index);
+
+	//! Drops the object's old name from the index, assigns the new one and enters it unless
+	//! the name is taken.
 	void SetRegistBaseName(const char* name);
 	//! Removes this object from both tables of the index where they still hold it.
 	void UnRegistObject();
@@ -59,6 +65,7 @@ protected:
 private:
 	IGameBase(const IGameBase&) = delete;
 	IGameBase& operator=(const IGameBase&) = delete;
+	void unregistName();
 
 	pelune::u32 m_uObjectIndex;
 	std::string m_strName;

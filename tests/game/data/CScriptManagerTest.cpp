@@ -252,3 +252,57 @@ TEST_F(ScriptHost, AWaitOutsideACoroutinePrintsItsNameAndCarriesOn)
 }
 
 } // namespace
+
+namespace
+{
+
+class ScriptHostSubRoutines : public gamedata::ScriptHostFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+	enum Ending
+	{
+		Refresh,
+		CleanUpAndCreate,
+		StopTwice,
+		StopTwiceWhileHeld
+	};
+};
+
+// The child record a parent's sub-routine made must leave every map when it is destroyed:
+// afterwards a wait outside a coroutine looks the state up in them, and a second stop
+// of the same handle must find nothing.
+TEST_P(ScriptHostSubRoutines, ADestroyedSubRoutineLeavesNoRecordBehind)
+{
+	host()->m_bHoldNew = GetParam() == StopTwiceWhileHeld;
+	const unsigned parent = host()->CallFunction("parent", true, 0);
+	ASSERT_NE(parent, 0u);
+	const unsigned child = parent + 1;
+	switch (GetParam())
+	{
+	case Refresh:
+		host()->ReFreshState();
+		break;
+	case CleanUpAndCreate:
+		host()->CleanUp();
+		testing::internal::CaptureStdout();
+		host()->Create("./data/script");
+		testing::internal::GetCapturedStdout();
+		break;
+	default:
+		host()->StopScript(child);
+		host()->StopScript(child);
+		break;
+	}
+	listener()->CleanUp();
+	host()->m_bHoldNew = false;
+	testing::internal::CaptureStdout();
+	host()->CallString("KV.WaitTime(5)", nullptr, false, nullptr);
+	EXPECT_NE(testing::internal::GetCapturedStdout().find("Can't find child state"), std::string::npos);
+	host()->StopScript(child);
+	frames(2);
+	EXPECT_EQ(host()->getChild(host()->GetState()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnding, ScriptHostSubRoutines, ::testing::Values(0, 1, 2, 3));
+
+} // namespace

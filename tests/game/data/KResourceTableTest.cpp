@@ -47,6 +47,12 @@ void expectEveryType(const XMLData_* t)
 	EXPECT_STREQ("", KResource::readStr(t, 0, 7));
 	EXPECT_EQ(0, KResource::readInt(t, -1, 0));
 	EXPECT_EQ(0, KResource::readInt(t, 0, 14));
+	// Columns past the numeric ones hold strings: numeric reads there give the default.
+	for (int c = 7; c < 14; ++c)
+	{
+		EXPECT_EQ(0, KResource::readInt(t, 0, c)) << c;
+		EXPECT_EQ(0.0f, KResource::readFloat(t, 2, c)) << c;
+	}
 }
 
 TEST_F(SheTable, EveryTypeCodeLoadsWithAndWithoutTheEngineFileSystem)

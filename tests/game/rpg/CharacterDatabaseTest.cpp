@@ -1,7 +1,9 @@
 #include <sstream>
 
 #include "game/battle/CLogicRefTable.h"
+#include "game/battle/CLogicRefTableBuffs.h"
 #include "game/fighter/CCharacterLogic.h"
+#include "game/fighter/CCharacterLogicSlots.h"
 #include "game/rpg/CCharacterManager.h"
 #include "tests/game/data/GameDataFixture.h"
 
@@ -52,6 +54,13 @@ std::string texts(const std::string& tag)
 class CharacterDatabase : public gamedata::GameDataFixture
 {
 protected:
+	void SetUp() override
+	{
+		GameDataFixture::SetUp();
+		CLogicRefTableBuffs::RegisterWithCharacterDatabase();
+		CCharacterLogicSlots::RegisterWithCharacterDatabase();
+	}
+
 	void tables()
 	{
 		std::string chars = header(69, {"key", "hit", "swoosh", "attack"});
@@ -139,6 +148,19 @@ TEST_F(CharacterDatabase, LoadsCharactersDropsImmunitiesAndTendencies)
 	EXPECT_EQ(1, missing.Level);
 	EXPECT_EQ(2, missing.BasicAttack);
 	EXPECT_EQ(9u, db.m_mapCharInfo.size());
+}
+
+TEST_F(CharacterDatabase, ANarrowCharacterTableGivesDefaultsPastItsNumericColumns)
+{
+	table("CHAR.she", header(3, {"key", "hit", "swoosh", "attack"}) + "0\t120\t7\tlysty\thit\tswoosh\tatk\n");
+	CCharacterManager db;
+	ASSERT_EQ(1u, db.m_mapCharInfo.count("lysty"));
+	const CCharacterInfo& c = db.m_mapCharInfo["lysty"];
+	EXPECT_EQ(120.0f, c.Stat.HP);
+	EXPECT_EQ(0u, c.Stat.MaxHP);
+	EXPECT_EQ(0u, c.Stat.Attack);
+	EXPECT_TRUE(c.Drops.empty());
+	EXPECT_EQ("hit", c.HitSoundType);
 }
 
 TEST_F(CharacterDatabase, LoadsSkillsBuffGroupsQuestItemsAndBuffEffects)

@@ -155,6 +155,21 @@ TEST_F(Possessions, TreasureBoxesNameTheirItemWithUnderscores)
 	EXPECT_EQ(2u, inventory()->GetItemIDCount(11002));
 }
 
+TEST_F(Possessions, ATreasureBoxOfStackablesHandsOutAllItsUnitsOrNone)
+{
+	EXPECT_EQ(1, inventory()->AddItemID(21001, -1, 90));
+	EXPECT_EQ(1, inventory()->AddTreasureBoxItem("potion", 150));
+	EXPECT_EQ(240u, inventory()->GetItemIDCount(21001));
+
+	// Stacks of 99, 99 and 42 and one free slot: room for 57 + 99 potions.
+	fillWithLetters(1);
+	EXPECT_EQ(0, inventory()->AddTreasureBoxItem("potion", 157));
+	EXPECT_EQ(240u, inventory()->GetItemIDCount(21001));
+	EXPECT_EQ(1, inventory()->AddTreasureBoxItem("potion", 156));
+	EXPECT_EQ(396u, inventory()->GetItemIDCount(21001));
+	EXPECT_EQ(0, inventory()->AddTreasureBoxItem("ether", 1));
+}
+
 TEST(InventoryNames, ConversionsBetweenNamesTabsAndIndices)
 {
 	EXPECT_EQ("magic  sword ", CInventory::ConvertItemName_UnderbarToBlank("magic__sword_"));

@@ -218,6 +218,21 @@ TEST_F(Inventory, LoadingRefusesARepeatedSerialAndReservesTheOnesItTakes)
 	EXPECT_EQ(0, inventory()->AddItem_Load(12003, 1, 0));
 }
 
+TEST_F(Inventory, SerialsNeverRunOutAndNeverRepeatOneStillHeld)
+{
+	ASSERT_EQ(1, inventory()->AddItemID(12002, -1, 1));
+	const unsigned held = inventory()->GetItemSerial(0);
+	ASSERT_NE(0u, held);
+	// Far more draws than one id has serials, as a long game of buying and selling makes.
+	for (int i = 0; i < 12000; ++i)
+	{
+		CItem item = items()->GetItem(12002u);
+		item.MakeSerial();
+		ASSERT_EQ(12002u, item.m_nSerial / 10000) << "draw " << i;
+		ASSERT_NE(held, item.m_nSerial) << "draw " << i;
+	}
+}
+
 TEST_F(Inventory, EverySlotWriteReachesTheTrophyTracker)
 {
 	inventory()->AddItemID(21001, -1, 3);

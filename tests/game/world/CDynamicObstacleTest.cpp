@@ -112,3 +112,24 @@ TEST_F(Gate, AnObstacleSwitchedOnBeforeTheWorldJoinsItWhenItIsCreated)
 }
 
 } // namespace
+
+namespace
+{
+
+// Each world holds the obstacle's triangles by pointer; destroying the obstacle must take
+// them out of the older world as well as the newer one.
+TEST_F(Gate, TwoWorldsBothLoseADestroyedObstacle)
+{
+	CPhysicalWorld older;
+	std::unique_ptr<CDynamicObstacle> gate(new CDynamicObstacle);
+	gate->CreateObstacle(&node);
+	gate->SetActive(true);
+	CPhysicalWorld newer;
+	ASSERT_TRUE(rayHits(older));
+	ASSERT_TRUE(rayHits(newer));
+	gate.reset();
+	EXPECT_FALSE(rayHits(older));
+	EXPECT_FALSE(rayHits(newer));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/CMatrix4.h"
@@ -285,6 +286,52 @@ TEST(Octree, ARayThroughACrowdedLeafFindsTheTriangleInItsWay)
 	const core::line3df down(vector3df(0.5f, 447.5f, 10), vector3df(0.5f, 447.5f, -10));
 	EXPECT_FLOAT_EQ(octree.getCollisionPoint(down, point, hit, 20), 10.0f);
 	EXPECT_EQ(hit.tag, 149);
+}
+
+} // namespace
+
+namespace
+{
+
+// Pushing a subtree after a build grows the triangle array the tree points into: the next
+// query must answer from the new array.
+TEST(Octree, TrianglesPushedAfterABuildAreFoundAndTheOldOnesStillAnswer)
+{
+	const float positions[] = {0, 0, 0, 10, 0, 0, 0, 10, 0};
+	const u16 indices[] = {0, 1, 2};
+	COctree::SMeshTree tree;
+	COctree::SMeshBuffer buffer;
+	buffer.positions = positions;
+	buffer.vertexCount = 3;
+	buffer.indices = indices;
+	buffer.indexCount = 3;
+	tree.buffers.push_back(buffer);
+	COctree octree;
+	octree.Create(tree);
+	for (int i = 1; i <= 40; ++i)
+	{
+		tree.buffers[0].transformation.setTranslation(vector3df(float(100 * i), 0, 0));
+		octree.PushTriangles(tree, u8(i));
+	}
+	// The tags of the triangles a small box at x finds.
+	auto tagsAt = [&octree](float x) {
+		COctree::_AABBbox box;
+		box.Min = vector3df(x + 1, 1, -1);
+		box.Max = vector3df(x + 2, 2, 1);
+		COctree::_Triangle found[64];
+		int count = 0;
+		octree.GetTriangles(box, found, 64, count, nullptr);
+		std::vector<int> tags;
+		for (int i = 0; i < count; ++i)
+			tags.push_back(found[i].tag);
+		return tags;
+	};
+	const std::vector<int> first = tagsAt(0);
+	EXPECT_NE(std::find(first.begin(), first.end(), 0), first.end());
+	EXPECT_EQ(std::find(first.begin(), first.end(), 40), first.end());
+	const std::vector<int> last = tagsAt(4000);
+	EXPECT_NE(std::find(last.begin(), last.end(), 40), last.end());
+	EXPECT_EQ(std::find(last.begin(), last.end(), 0), last.end());
 }
 
 } // namespace

@@ -74,6 +74,28 @@ TEST_F(GameObjectIndex, ObjectsOutlivingAResetLeaveTheNewTablesAlone)
 	EXPECT_EQ(1u, index()->m_mapObjects.size());
 }
 
+TEST_F(GameObjectIndex, ARenamedObjectLeavesItsOldNameAndIsForgottenWhenDestroyed)
+{
+	std::unique_ptr<Tagged> door(new Tagged(GOT_SWITCH));
+	door->SetRegistBaseName("door");
+	door->SetRegistBaseName("gate");
+	EXPECT_EQ(nullptr, index()->GetBaseObject("door"));
+	EXPECT_EQ(door.get(), index()->GetBaseObject("gate"));
+
+	// Renamed under a taken name: the old name goes all the same, the holder stays.
+	Tagged lever(GOT_SWITCH);
+	lever.SetRegistBaseName("lever");
+	door->SetRegistBaseName("lever");
+	EXPECT_EQ(nullptr, index()->GetBaseObject("gate"));
+	EXPECT_EQ(&lever, index()->GetBaseObject("lever"));
+
+	door->SetRegistBaseName("door");
+	door.reset();
+	EXPECT_EQ(nullptr, index()->GetBaseObject("door"));
+	EXPECT_EQ(nullptr, index()->GetBaseObject("gate"));
+	EXPECT_EQ(1u, index()->m_mapObjects.size());
+}
+
 TEST(GameObjectType, CharactersAndMapObjectsByTheirBits)
 {
 	EXPECT_TRUE(IGameBase::IsCharacterType(GOT_CHARACTER_LOGIC));

@@ -1,8 +1,8 @@
-#ifndef KV_APP_SINGLETON_H
-#define KV_APP_SINGLETON_H
+#ifndef KV_GAME_DATA_SINGLETON_H
+#define KV_GAME_DATA_SINGLETON_H
 
-// stand-in until the application shell is built
-//! Process-wide instance of T, built on first use and destroyed at exit.
+//! Process-wide instance of T, built on first use and destroyed at exit: the base of the
+//! game's managers from the data layer up.
 template <class T>
 class Singleton
 {

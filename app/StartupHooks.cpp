@@ -1,0 +1,16 @@
+#include "app/StartupHooks.h"
+
+#include "app/CBaseObjectIndex.h"
+#include "app/GameState.h"
+#include "game/fighter/CCharacterLogicSlots.h"
+
+// Each subsystem that reaches the game through a hook registers it here, one line each.
+void registerStartupHooks()
+{
+	// The level's objects enter this index, and the scripts find them in it.
+	CBaseObjectIndex::GetInstance();
+	// The party's possessions read the game state.
+	GameState::GetInstance();
+	// The character database's battle slots hold fighters.
+	CCharacterLogicSlots::RegisterWithCharacterDatabase();
+}

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+
+//! The console output of one headless frame of the game, in a folder of this process.
+std::string firstFrameLog()
+{
+	const std::filesystem::path dir =
+		std::filesystem::path(KV_BINARY_DIR) / ("game_startup_log_" + std::to_string(::getpid()));
+	std::filesystem::create_directories(dir);
+	const std::string command = "cd '" + dir.string() +
+		"' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" +
+		KV_GAME_EXECUTABLE + "' --frames 1 > game.log 2>&1";
+	const int status = std::system(command.c_str());
+	std::ifstream in(dir / "game.log");
+	std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	std::filesystem::remove_all(dir);
+	EXPECT_EQ(status, 0) << log;
+	return log;
+}
+
+TEST(StartupLog, OneFrameNamesTheEngineTheDriverTheWindowAndEachStep)
+{
+	const std::string log = firstFrameLog();
+	// In the order the start-up runs.
+	const char* const Lines[] = {"Kestrel Vow on the Pelune engine 0.1.0.2", "Start-up: registering the game's hooks",
+		"Start-up: opening the window", "Window: 1024x600", "Start-up: reading the platform's events",
+		"Start-up: starting the application and its device", "Pelune Engine version 0.1.0.2", "Driver : OpenGL",
+		"Renderer : ", "Start-up: playing the intro video", "Start-up: running the main loop"};
+	std::size_t at = 0;
+	for (const char* line : Lines)
+	{
+		const std::size_t found = log.find(line, at);
+		ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+		at = found;
+	}
+}
+
+} // namespace
