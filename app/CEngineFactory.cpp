@@ -1,7 +1,9 @@
 #include "app/CEngineFactory.h"
 
 #include "batch/CGenericBaker.h"
+#include "collada/animation/CAnimationServices.h"
 #include "collada/animation/CAnimationStreamingManager.h"
+#include "collada/resource/CColladaBinaryFileLoader.h"
 #include "collada/resource/CEffectSource.h"
 #include "collada/resource/CResFileManager.h"
 #include "core/IDevice.h"
@@ -23,6 +25,7 @@ SDeviceMember<io::IFileSystem> CEngineFactory::createFileSystem()
 SDeviceMember<scene::CSceneManager> CEngineFactory::createSceneManager(video::IVideoDriver* driver,
 	io::IFileSystem* const& fileSystem, gui::ICursorControl* cursorControl, gui::IGUIEnvironment* gui)
 {
+	CColladaBinaryFileLoader::registerAsSceneLoader();
 	return SDeviceMember<scene::CSceneManager>::counted(
 		new scene::CSceneManager(driver, fileSystem, cursorControl, nullptr, gui));
 }
@@ -44,6 +47,8 @@ SDeviceMember<video::C2DDriver> CEngineFactory::create2DDriver(video::IVideoDriv
 
 SDeviceMember<collada::CResFileManager> CEngineFactory::createResFileManager(IDevice* device)
 {
+	// The models the manager loads get their animation tracks and animators.
+	collada::CAnimationServices::registerAsAnimationServices();
 	return SDeviceMember<collada::CResFileManager>::counted(
 		new collada::CResFileManager(device->getFileSystem(), device->getVideoDriver()));
 }

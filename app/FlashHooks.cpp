@@ -6,16 +6,26 @@
 #include "core/io/CReadFile.h"
 #include "game/world/GameCommon.h"
 #include "menus/GameOption.h"
-#include "swfrt/base/host_hooks.h"
 
 using pelune::io::CReadFile;
 
-// The Flash player's hooks: the C heap, and read-only engine files opened by plain name
-// through the file system's name map (not the mounted archives).
+void register_flash_hooks()
+{
+	swfrt::host_hooks hooks = {};
+	hooks.alloc = SwfAlloc;
+	hooks.free = SwfFree;
+	hooks.open = fs_open_func;
+	hooks.read = fs_read_func;
+	hooks.write = fs_write_func;
+	hooks.seek = fs_seek_func;
+	hooks.seek_to_end = fs_seek_to_end_func;
+	hooks.tell = fs_tell_func;
+	hooks.get_eof = fs_get_eof_func;
+	hooks.close = fs_close_func;
+	swfrt::register_host_hooks(hooks);
+}
 
 void* SwfAlloc(std::size_t size, swf::MemHint) { return std::malloc(size); }
-
-void* SwfAlloc(std::size_t size, swf::MemHint, const char*, int) { return std::malloc(size); }
 
 void SwfFree(void* p) { std::free(p); }
 

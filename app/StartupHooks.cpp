@@ -1,7 +1,10 @@
 #include "app/StartupHooks.h"
 
 #include "app/CBaseObjectIndex.h"
+#include "app/FlashHooks.h"
 #include "app/GameState.h"
+#include "app/SoundHost.h"
+#include "game/battle/CLogicRefTableBuffs.h"
 #include "game/fighter/CCharacterLogicSlots.h"
 
 // Each subsystem that reaches the game through a hook registers it here, one line each.
@@ -13,4 +16,10 @@ void registerStartupHooks()
 	GameState::GetInstance();
 	// The character database's battle slots hold fighters.
 	CCharacterLogicSlots::RegisterWithCharacterDatabase();
+	// The character database applies buff effects through the battle's table.
+	CLogicRefTableBuffs::RegisterWithCharacterDatabase();
+	// The Flash player allocates, logs and opens files through the application.
+	register_flash_hooks();
+	// The sound manager reads through the device's file system.
+	SoundHost::registerWithSoundManager();
 }

@@ -14,6 +14,7 @@ namespace auvra
 {
 
 AuvraEngineInternal* AuvraEngineInternal::s_auvraEngineInternal = nullptr;
+std::atomic<uint32_t> AuvraEngineInternal::s_slotStamps[kSlotCount];
 
 AuvraEngineInternal* GetAuvraEngineInternal()
 {
@@ -36,8 +37,6 @@ AuvraEngineInternal::AuvraEngineInternal()
 	  m_listenerOrientation(), m_generalParameters{0.0f, 0.0f, 0}, m_dirty(), m_suspendCount(0),
 	  m_priorityBanks(kPriorityBankCount)
 {
-	for (std::atomic<uint32_t>& stamp : m_slotStamps)
-		stamp.store(0);
 	for (int g = 0; g < kAuvraGroupCount; ++g)
 	{
 		m_groupGains[g] = RestingRamp(1.0f);
@@ -92,6 +91,9 @@ bool AuvraEngineInternal::IsSuspended()
 
 AuvraEngineInternal::~AuvraEngineInternal()
 {
+	// Every object goes, so no cached pointer of any slot may pass from here on.
+	for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+		BumpSlotStamp(slot);
 	for (const auto& entry : m_data)
 		ReleaseDataObject(static_cast<DataObj*>(entry.second));
 	m_data.Forget();
@@ -158,13 +160,13 @@ uint32_t AuvraEngineInternal::TakeSlot()
 
 uint32_t AuvraEngineInternal::GetSlotStamp(uint32_t slot) const
 {
-	return slot < kSlotCount ? m_slotStamps[slot].load() : 0;
+	return slot < kSlotCount ? s_slotStamps[slot].load() : 0;
 }
 
 void AuvraEngineInternal::BumpSlotStamp(uint32_t slot)
 {
 	if (slot < kSlotCount)
-		m_slotStamps[slot].fetch_add(1);
+		s_slotStamps[slot].fetch_add(1);
 }
 
 DataHandle AuvraEngineInternal::MakeDataHandle(Handlable* object)

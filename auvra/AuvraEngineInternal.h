@@ -274,8 +274,10 @@ private:
 	AccessController m_pendingEmitterAccess;
 
 	// Shared by every thread that creates or destroys objects: increments are atomic so
-	// that no lost increment lets a stale cached pointer pass the stamp test.
-	std::atomic<uint32_t> m_slotStamps[kSlotCount];
+	// that no lost increment lets a stale cached pointer pass the stamp test. They outlive
+	// the engine and never go back, since handles reach the next engine through the
+	// singleton and must find their cached pointers stale there.
+	static std::atomic<uint32_t> s_slotStamps[kSlotCount];
 	std::atomic<uint32_t> m_nextSlot;
 
 	AuvraDeque<DataObj*> m_workQueue;

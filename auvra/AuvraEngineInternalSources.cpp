@@ -63,9 +63,10 @@ DataHandle AuvraEngineInternal::LoadDataSource(int streamType, void* streamParam
 DataHandle AuvraEngineInternal::LoadWith(StreamInterface* stream, DecoderInterface* decoder, int group)
 {
 	const TrackParams format = probeFormat(stream, decoder);
-	if (format.numChannels < 1)
+	if (format.numChannels < 1 || !format.HasPlayableRate())
 	{
-		LogError("data source: the decoder finds no channels in the stream");
+		LogError("data source: the decoder finds %d channels at %d Hz in the stream", format.numChannels,
+			format.samplingRate);
 		AuvraDelete(decoder);
 		AuvraDelete(stream);
 		return DataHandle();
@@ -374,6 +375,8 @@ DataObj* AuvraEngineInternal::TakeQueued()
 
 void AuvraEngineInternal::UpdateSources()
 {
+	if (IsSuspended())
+		return;
 	{
 		AccessController::Write access(m_dataAccess);
 		AccessController::Write pending(m_pendingDataAccess);

@@ -61,14 +61,12 @@ int AuvraMSWavSubDecoderPCM::Decode(void* buffer, int bytes)
 		delivered += got;
 		m_consumed += uint32_t(got);
 		m_framesDelivered += uint32_t(got / frameBytes);
-		if (!toChunkEnd || got < asked)
+		// A short read means the file ends inside the chunk: the chunk ends there too.
+		if (got < asked)
+			m_dataSize = m_consumed;
+		else if (!toChunkEnd)
 		{
-			if (m_framesDelivered >= m_trackLength)
-			{
-				if (!Restart(delivered, deliveredAtRestart))
-					return delivered;
-			}
-			else if (got == 0)
+			if (m_framesDelivered >= m_trackLength && !Restart(delivered, deliveredAtRestart))
 				return delivered;
 			continue;
 		}

@@ -194,7 +194,7 @@ bool DataObj::ProbeFormat(TrackParams& format)
 	format = decoder->m_trackParams;
 	m_decoder->DestroyCursor(decoder);
 	m_stream->DestroyCursor(stream);
-	return format.numChannels >= 1;
+	return format.numChannels >= 1 && format.HasPlayableRate();
 }
 
 bool DataObj::LoadPlain()

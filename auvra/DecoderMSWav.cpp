@@ -7,6 +7,7 @@
 #include "auvra/AuvraTrace.h"
 #include "auvra/DecoderMSWavCursor.h"
 #include "auvra/StreamCursorInterface.h"
+#include "auvra/TrackParams.h"
 
 namespace auvra
 {
@@ -53,6 +54,11 @@ bool ReadFormat(StreamCursorInterface* stream, WaveChunk& chunk)
 	if (chunk.blockAlign == 0)
 	{
 		LogError("WAV block alignment of 0 refused");
+		return false;
+	}
+	if (chunk.sampleRate < uint32_t(TrackParams::kLowestRate) || chunk.sampleRate > uint32_t(TrackParams::kHighestRate))
+	{
+		LogError("WAV sample rate of %u Hz refused", chunk.sampleRate);
 		return false;
 	}
 	return chunk.fmtSize == 16 || Skip(stream, chunk.fmtSize - 16);

@@ -29,6 +29,14 @@ AuvraMSWavSubDecoder* CreateSubDecoder(StreamCursorInterface* stream, WaveChunk*
 			LogError("PCM WAV of %u channels of %u bits refused", chunk->channels, chunk->bitsPerSample);
 			return nullptr;
 		}
+		// Decoding cuts each request to whole blocks and seeking counts blocks as frames: a
+		// block wider than the emitter's chunk would decode nothing for ever.
+		const unsigned frameBytes = chunk->channels * (chunk->bitsPerSample / 8u);
+		if (chunk->blockAlign != frameBytes)
+		{
+			LogError("PCM WAV block alignment of %u bytes for frames of %u refused", chunk->blockAlign, frameBytes);
+			return nullptr;
+		}
 		return AuvraNew<AuvraMSWavSubDecoderPCM>(stream, chunk);
 	}
 	if (chunk->formatTag == 17)

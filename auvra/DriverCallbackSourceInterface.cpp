@@ -2,6 +2,7 @@
 
 #include "auvra/DriverCallbackSourceInterface.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -486,17 +487,18 @@ void DriverCallbackSourceInterface::FillBufferStereo16NoInter(int32_t* mix, int 
 
 void DriverCallbackSourceInterface::FillBufferMono16(int32_t* mix, int frames)
 {
-	int32_t p = m_buffers[std::size_t(m_readIndex)].fraction;
-	const int window = int((int64_t(m_step) * frames) >> 14) + 3;
+	// Positions in Q14 frames run to frames x step, past 32 bits for a fast source.
+	int64_t p = m_buffers[std::size_t(m_readIndex)].fraction;
+	const int window = WorkWindow(frames);
 	// Two frames beyond the window repeat the last one, so that the end point of the
 	// interpolation never reads past what was copied.
 	DriverCallbackInterface::WorkBuffer& work = DriverCallbackInterface::GetWorkBuffer((window + 2) * 4);
-	if (work.capacity == 0)
+	if (window == 0 || work.capacity == 0)
 	{
 		m_state = STATE_INVALID;
 		return;
 	}
-	const int copied = GetWorkData(work.bytes, window * 2, frames * m_step) / 2;
+	const int copied = GetWorkData(work.bytes, window * 2, int64_t(frames) * m_step) / 2;
 	if (copied < 1)
 		return;
 	std::memcpy(work.bytes + copied * 2, work.bytes + (copied - 1) * 2, 2);
@@ -507,8 +509,8 @@ void DriverCallbackSourceInterface::FillBufferMono16(int32_t* mix, int frames)
 	const unsigned char* data = work.bytes;
 	for (int k = 0; k < s.mixed; ++k, p += m_step)
 	{
-		const int j = p >> 14;
-		const int32_t f = p & (kOne - 1);
+		const int j = int(p >> 14);
+		const int32_t f = int32_t(p & (kOne - 1));
 		const int32_t a = sampleAt(data, j);
 		const int32_t v = a + ((f * (sampleAt(data, j + 1) - a)) >> 14);
 		s.Advance(k);
@@ -520,15 +522,15 @@ void DriverCallbackSourceInterface::FillBufferMono16(int32_t* mix, int frames)
 
 void DriverCallbackSourceInterface::FillBufferStereo16(int32_t* mix, int frames)
 {
-	int32_t p = m_buffers[std::size_t(m_readIndex)].fraction;
-	const int window = int((int64_t(m_step) * frames) >> 14) + 3;
+	int64_t p = m_buffers[std::size_t(m_readIndex)].fraction;
+	const int window = WorkWindow(frames);
 	DriverCallbackInterface::WorkBuffer& work = DriverCallbackInterface::GetWorkBuffer((window + 2) * 4);
-	if (work.capacity == 0)
+	if (window == 0 || work.capacity == 0)
 	{
 		m_state = STATE_INVALID;
 		return;
 	}
-	const int copied = GetWorkData(work.bytes, window * 4, frames * m_step) / 4;
+	const int copied = GetWorkData(work.bytes, window * 4, int64_t(frames) * m_step) / 4;
 	if (copied < 1)
 		return;
 	std::memcpy(work.bytes + copied * 4, work.bytes + (copied - 1) * 4, 4);
@@ -540,8 +542,8 @@ void DriverCallbackSourceInterface::FillBufferStereo16(int32_t* mix, int frames)
 	const unsigned char* data = work.bytes;
 	for (int k = 0; k < s.mixed; ++k, p += m_step)
 	{
-		const int j = p >> 14;
-		const int32_t f = p & (kOne - 1);
+		const int j = int(p >> 14);
+		const int32_t f = int32_t(p & (kOne - 1));
 		const int32_t l0 = sampleAt(data, 2 * j);
 		const int32_t r0 = sampleAt(data, 2 * j + 1);
 		const int32_t l = l0 + ((f * (sampleAt(data, 2 * j + 2) - l0)) >> 14);
@@ -553,7 +555,21 @@ void DriverCallbackSourceInterface::FillBufferStereo16(int32_t* mix, int frames)
 	EndSchedule(s);
 }
 
-int DriverCallbackSourceInterface::GetWorkData(unsigned char* destination, int bytes, int advance)
+int DriverCallbackSourceInterface::WorkWindow(int frames) const
+{
+	// Whole frames the fill reads, plus the interpolation's end point and rounding.
+	const int64_t window = ((int64_t(m_step) * frames) >> 14) + 3;
+	return window + 2 > INT_MAX / 4 ? 0 : int(window);
+}
+
+void DriverCallbackSourceInterface::Advance(DriverBuffer& buffer, int64_t advance)
+{
+	const int64_t moved = buffer.fraction + advance;
+	buffer.position = int32_t(buffer.position + (moved >> 14));
+	buffer.fraction = int32_t(moved & (kOne - 1));
+}
+
+int DriverCallbackSourceInterface::GetWorkData(unsigned char* destination, int bytes, int64_t advance)
 {
 	if (m_buffers.empty() || m_buffers[std::size_t(m_readIndex)].free)
 		return 0;
@@ -567,9 +583,7 @@ int DriverCallbackSourceInterface::GetWorkData(unsigned char* destination, int b
 		if (remaining < left)
 		{
 			std::memcpy(destination + (bytes - remaining), buffer.data + start, std::size_t(remaining));
-			buffer.fraction += advance;
-			buffer.position += buffer.fraction >> 14;
-			buffer.fraction &= kOne - 1;
+			Advance(buffer, advance);
 			result = bytes;
 			break;
 		}
@@ -578,9 +592,7 @@ int DriverCallbackSourceInterface::GetWorkData(unsigned char* destination, int b
 			std::memcpy(destination + (bytes - remaining), buffer.data + start, std::size_t(left));
 			remaining -= left;
 		}
-		buffer.fraction += advance;
-		buffer.position += buffer.fraction >> 14;
-		buffer.fraction &= kOne - 1;
+		Advance(buffer, advance);
 		const int frames = buffer.size / m_bytesPerFrame;
 		const int next = (m_readIndex + 1) % m_bufferCount;
 		if (buffer.position < frames)
@@ -603,7 +615,7 @@ int DriverCallbackSourceInterface::GetWorkData(unsigned char* destination, int b
 		}
 		FreeSlot(m_readIndex);
 		m_readIndex = next;
-		advance = buffer.fraction + (buffer.position - frames) * kOne;
+		advance = buffer.fraction + int64_t(buffer.position - frames) * kOne;
 		if (m_buffers[std::size_t(m_readIndex)].free)
 		{
 			result = bytes - remaining;

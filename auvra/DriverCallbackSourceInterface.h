@@ -80,7 +80,9 @@ protected:
 	//! Output frames the queue can give at step 1.0, at most frames; -1 without records.
 	int GetNbAvailableSamples(int frames);
 	//! Copies up to bytes from the queue and advances it by advance (Q14 frames).
-	int GetWorkData(unsigned char* destination, int bytes, int advance);
+	int GetWorkData(unsigned char* destination, int bytes, int64_t advance);
+	//! Source frames an interpolating fill of frames copies; 0 when no buffer could hold them.
+	int WorkWindow(int frames) const;
 
 private:
 	DriverCallbackSourceInterface(const DriverCallbackSourceInterface&) = delete;
@@ -90,6 +92,8 @@ private:
 	void BeginSchedule(GainSchedule& schedule, int available, int frames, bool interpolating, int channels);
 	void EndSchedule(const GainSchedule& schedule);
 	void FreeSlot(int slot);
+	//! Moves the chunk's read position by advance Q14 frames.
+	static void Advance(DriverBuffer& buffer, int64_t advance);
 	int UnplayedBytes(const DriverBuffer& buffer) const;
 	//! Listener-to-source vector as the spatial computations measure it.
 	void ListenerVector(float v[3]);

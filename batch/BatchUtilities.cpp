@@ -9,6 +9,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "core/CMatrix4.h"
+#include "core/alignUp.h"
 #include "core/SColorf.h"
 #include "core/os.h"
 #include "core/vector2d.h"
@@ -253,14 +254,9 @@ u16 destinationType(const video::SVertexStream& s, bool shortNormals, bool quant
 	return s.ValueType;
 }
 
-u16 alignUp(u16 p, u16 size) { return static_cast<u16>(size ? p + (size - p % size) % size : p); }
-
 bool readable(const video::SVertexStream& s, u32 vertexCount)
 {
-	if (!vertexCount)
-		return true;
-	const u64 last = u64(s.Offset) + u64(vertexCount - 1) * s.Stride + s.getElementSize();
-	return last <= s.Buffer->getSize() && (s.Stride || vertexCount == 1);
+	return s.fits(0, vertexCount) && (s.Stride || vertexCount <= 1);
 }
 
 void convertStream(const SPlacedStream& p, const u8* in, u8* out, u32 vertexCount, video::CVertexStreams& result,

@@ -5,6 +5,7 @@
 
 #include "batch/BatchUtilities.h"
 #include "batch/VertexConversion.h"
+#include "core/SIDedCollection.h"
 #include "core/randomString.h"
 #include "video/driver/CAppendMeshBuffer.h"
 #include "video/driver/CPrimitiveStream.h"
@@ -23,7 +24,7 @@ namespace video
 namespace
 {
 
-const u16 NoRenderer = 0xFFFF;
+const u16 NoRenderer = core::InvalidId16;
 
 const SRenderPass* firstPass(const CMaterial* material, u8 technique)
 {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/ByteWriter.h"
+#include "core/alignUp.h"
 #include "core/io/IReadFile.h"
 #include "core/io/IWriteFile.h"
 #include "core/os.h"
@@ -27,8 +28,6 @@ const u32 NoIndexBuffer = 0xFF;
 const u16 QuantizationFlags = 0xFFFCu;
 
 typedef std::vector<u8> SBytes;
-
-u32 alignUp(u32 p, u32 s) { return s ? p + (s - p % s) % s : p; }
 
 u32 componentSize(u32 valueType) { return video::detail::getValueTypeSize(valueType); }
 
@@ -85,21 +84,18 @@ u32 packStreams(const CVertexStreams& streams, std::vector<SPackedStream>* packe
 		if (first)
 			firstSize = size;
 		first = false;
-		p = alignUp(p, size);
+		p = core::alignUp<u32>(p, size);
 		if (packed)
 			packed->push_back(SPackedStream{s, p, size});
 		p += size * s->ValueCount;
 	}
-	return alignUp(p, firstSize);
+	return core::alignUp<u32>(p, firstSize);
 }
 
 //! Whether every vertex of the stream lies inside its mapped buffer.
 bool streamFits(const SVertexStream& s, u32 vertexCount)
 {
-	if (!vertexCount)
-		return true;
-	const u64 last = u64(s.Offset) + u64(vertexCount - 1) * s.Stride + s.getElementSize();
-	return last <= s.Buffer->getSize();
+	return s.fits(0, vertexCount);
 }
 
 bool writeVertexData(const std::vector<SPackedStream>& packed, u32 stride, u32 vertexCount,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/SColor.h"
+#include "core/SIDedCollection.h"
 #include "core/vector3d.h"
 #include "video/driver/CVertexStreams.h"
 #include "video/material/CMaterial.h"
@@ -23,21 +24,6 @@ const u8 NoStream = 0xFF;
 
 bool isDirection(u32 a) { return a == EVA_NORMAL || (a >= EVA_TANGENT0 && a < EVA_SKIN_WEIGHTS); }
 bool isTexCoord(u32 a) { return a >= EVA_TEXCOORD0 && a < EVA_TEXCOORD0 + 16; }
-
-//! A run of n values stepping by stride, checked against its buffer.
-struct SRun
-{
-	u8* Data = nullptr;
-	u32 Stride = 0;
-};
-
-bool inside(const IBuffer& buffer, u32 offset, u32 stride, u32 first, u32 count, u32 elementSize)
-{
-	if (count == 0)
-		return true;
-	const u64 end = u64(offset) + u64(first + count - 1) * stride + elementSize;
-	return end <= buffer.getSize();
-}
 
 // The affine map of a value: out_j = sum_i in_i * L[i][j] + T[j]. Scale and offset of
 // quantised data are folded in, so each vertex costs one small matrix product.
@@ -65,13 +51,22 @@ SAffine makeAffine(const core::CMatrix4<f32>& w, bool translate, const core::vec
 	return m;
 }
 
+//! The first components of a value (at most N); the others read 0.
+template <class T, u32 N>
+void loadComponents(const u8* in, u32 components, T (&x)[N])
+{
+	for (T& c : x)
+		c = T();
+	std::memcpy(x, in, sizeof(T) * (components < N ? components : N));
+}
+
 template <class T>
-void transformRun(const u8* in, u32 inStride, u8* out, u32 outStride, u32 n, const SAffine& m)
+void transformRun(const u8* in, u32 inStride, u32 components, u8* out, u32 outStride, u32 n, const SAffine& m)
 {
 	for (u32 v = 0; v < n; ++v, in += inStride, out += outStride)
 	{
 		T x[3];
-		std::memcpy(x, in, sizeof(x));
+		loadComponents(in, components, x);
 		f32 r[3];
 		for (u32 j = 0; j < 3; ++j)
 			r[j] = f32(x[0]) * m.L[0][j] + f32(x[1]) * m.L[1][j] + f32(x[2]) * m.L[2][j] + m.T[j];
@@ -92,13 +87,13 @@ void fillRun(u8* out, u32 outStride, u32 n, const void* value, u32 bytes)
 }
 
 template <class T>
-void texCoordRun(const u8* in, u32 inStride, u8* out, u32 outStride, u32 n, const core::vector3d<f32>& scale,
-				 const core::vector3d<f32>& offset)
+void texCoordRun(const u8* in, u32 inStride, u32 components, u8* out, u32 outStride, u32 n,
+				 const core::vector3d<f32>& scale, const core::vector3d<f32>& offset)
 {
 	for (u32 v = 0; v < n; ++v, in += inStride, out += outStride)
 	{
 		T x[2];
-		std::memcpy(x, in, sizeof(x));
+		loadComponents(in, components, x);
 		const f32 r[2] = {offset.X + f32(x[0]) * scale.X, offset.Y + f32(x[1]) * scale.Y};
 		std::memcpy(out, r, sizeof(r));
 	}
@@ -107,9 +102,9 @@ void texCoordRun(const u8* in, u32 inStride, u8* out, u32 outStride, u32 n, cons
 SColor diffuseColor(const CMaterial* material)
 {
 	const CMaterialRenderer* renderer = material->getMaterialRenderer().get();
-	const u16 id = renderer ? renderer->getParameterID(ESPT_MATERIAL_DIFFUSE) : 0xFFFF;
+	const u16 id = renderer ? renderer->getParameterID(ESPT_MATERIAL_DIFFUSE) : core::InvalidId16;
 	SColor color(0xFFFFFFFFu);
-	if (id != 0xFFFF)
+	if (id != core::InvalidId16)
 		material->getParameter(id, 0, ESPVT_COLOR, &color);
 	return color;
 }
@@ -135,26 +130,28 @@ void writeDefault(u32 a, u8* out, u32 outStride, u32 n, const CMaterial* materia
 }
 
 // Returns false when the source type is not converted, so the caller writes the default.
+// A value reads only the components its stream holds.
 bool convertAttribute(u32 a, const SVertexStream& in, const CVertexStreams& source, const u8* src, u8* out,
 					  u32 outStride, u32 n, const core::CMatrix4<f32>& world)
 {
 	const core::vector3d<f32>* pairs = source.getScaleOffsets();
 	const core::vector3d<f32> one(1.f, 1.f, 1.f), none(0.f, 0.f, 0.f);
+	const u32 components = in.ValueCount;
 	if (a == EVA_POSITION)
 	{
 		if (in.ValueType == EVAVT_FLOAT)
 		{
-			if (world.isIdentity())
+			if (world.isIdentity() && components == 3)
 				copyRun(src, in.Stride, out, outStride, n, 12);
 			else
-				transformRun<f32>(src, in.Stride, out, outStride, n, makeAffine(world, true, one, none));
+				transformRun<f32>(src, in.Stride, components, out, outStride, n, makeAffine(world, true, one, none));
 			return true;
 		}
 		if (in.ValueType == EVAVT_SHORT)
 		{
 			// Unmarked integers are taken as they are.
 			const bool quantised = (source.getFlags() & CVertexStreams::EF_QUANTIZED_POSITION) != 0;
-			transformRun<s16>(src, in.Stride, out, outStride, n,
+			transformRun<s16>(src, in.Stride, components, out, outStride, n,
 							  makeAffine(world, true, quantised ? pairs[0] : one, quantised ? pairs[1] : none));
 			return true;
 		}
@@ -164,14 +161,14 @@ bool convertAttribute(u32 a, const SVertexStream& in, const CVertexStreams& sour
 	{
 		const f32 k = in.ValueType == EVAVT_SHORT ? 1.f / 32767.f : in.ValueType == EVAVT_BYTE ? 1.f / 127.f : 1.f;
 		const SAffine m = makeAffine(world, false, core::vector3d<f32>(k, k, k), none);
-		if (in.ValueType == EVAVT_FLOAT && world.isIdentity())
+		if (in.ValueType == EVAVT_FLOAT && world.isIdentity() && components == 3)
 			copyRun(src, in.Stride, out, outStride, n, 12);
 		else if (in.ValueType == EVAVT_FLOAT)
-			transformRun<f32>(src, in.Stride, out, outStride, n, m);
+			transformRun<f32>(src, in.Stride, components, out, outStride, n, m);
 		else if (in.ValueType == EVAVT_SHORT)
-			transformRun<s16>(src, in.Stride, out, outStride, n, m);
+			transformRun<s16>(src, in.Stride, components, out, outStride, n, m);
 		else if (in.ValueType == EVAVT_BYTE)
-			transformRun<s8>(src, in.Stride, out, outStride, n, m);
+			transformRun<s8>(src, in.Stride, components, out, outStride, n, m);
 		else
 			return false;
 		return true;
@@ -179,13 +176,13 @@ bool convertAttribute(u32 a, const SVertexStream& in, const CVertexStreams& sour
 	if (a >= EVA_TEXCOORD0 && a < EVA_TEXCOORD0 + 8)
 	{
 		if (in.ValueType == EVAVT_FLOAT)
-			copyRun(src, in.Stride, out, outStride, n, 8);
+			texCoordRun<f32>(src, in.Stride, components, out, outStride, n, one, none);
 		else if (in.ValueType == EVAVT_SHORT)
 		{
 			const u32 set = in.Attribute - EVA_TEXCOORD0;
 			const bool quantised = set < source.getTexCoordCount() &&
 								   (source.getFlags() & (CVertexStreams::EF_QUANTIZED_TEXCOORD0 << set));
-			texCoordRun<s16>(src, in.Stride, out, outStride, n, quantised ? pairs[2 * (set + 1)] : one,
+			texCoordRun<s16>(src, in.Stride, components, out, outStride, n, quantised ? pairs[2 * (set + 1)] : one,
 							 quantised ? pairs[2 * (set + 1) + 1] : none);
 		}
 		else
@@ -230,7 +227,7 @@ void convertVertices(const SVertexConversion& c)
 			continue;
 		const SVertexStream& out = c.Destination->getStreams()[d];
 		const SAppendLayout layout = getAppendLayout(a);
-		if (!out.Buffer || !layout.Bytes || !inside(*out.Buffer, out.Offset, out.Stride, c.DestinationVertex, n, layout.Bytes))
+		if (!layout.Bytes || !out.fits(c.DestinationVertex, n, layout.Bytes))
 			continue;
 		u8* dst = static_cast<u8*>(out.Buffer->map(EBMA_WRITE_CLIENT));
 		if (!dst)
@@ -242,7 +239,7 @@ void convertVertices(const SVertexConversion& c)
 		if (h != NoStream && h < c.Source->getStreamCount())
 		{
 			const SVertexStream& in = c.Source->getStreams()[h];
-			if (in.Buffer && inside(*in.Buffer, in.Offset, in.Stride, c.VertexStart, n, in.getElementSize()))
+			if (in.fits(c.VertexStart, n))
 				if (const u8* src = static_cast<const u8*>(in.Buffer->map(EBRMA_READ_CLIENT)))
 				{
 					written = convertAttribute(a, in, *c.Source, src + in.Offset + c.VertexStart * in.Stride, dst,

@@ -187,7 +187,7 @@ endfunction()
 # tool not listed links every library.
 set(KV_TOOL_LIBRARIES
   fontgen:
-  kvmodel:
+  kvmodel:core_io
   kvprep:core_io
   swfwrite:ZLIB::ZLIB)
 

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "core/Types.h"
+#include "core/toLowerAscii.h"
 
 namespace pelune
 {
@@ -19,10 +20,9 @@ inline s32 wcsicmp(const wchar_t* a, const wchar_t* b)
 	const std::size_t lb = std::wcslen(b);
 	if (la != lb)
 		return static_cast<s32>(la) - static_cast<s32>(lb);
-	const auto fold = [](wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c; };
 	s32 mismatches = 0;
 	for (std::size_t i = 0; i < la; ++i)
-		if (fold(a[i]) != fold(b[i]))
+		if (toLowerAscii(a[i]) != toLowerAscii(b[i]))
 			++mismatches;
 	return mismatches;
 }

@@ -25,18 +25,10 @@ bool is_branch(uint8_t code)
 	return code == 0x99 || code == 0x9D;
 }
 
-bool defines_functions(const std::vector<uint8_t>& code)
-{
-	for (uint8_t b : code)
-		if (b == 0x9B || b == 0x8E)
-			return true;
-	return false;
-}
-
-// Scripts may loop and recurse without end, as real ones may; the fuzzer needs every run to
-// finish. Any byte can start a record, so every branch offset is made forward, and blocks
-// that define functions lose the actions that call them.
-void make_terminating(std::vector<uint8_t>& code)
+// Scripts may loop without end, as real ones may. The player stops a script that runs too many
+// actions, calls that recurse included; to keep each input quick, loops are cut as well: any
+// byte can start a record, so every branch offset is made forward. Calls stay as they are.
+void make_forward(std::vector<uint8_t>& code)
 {
 	bool changed = true;
 	while (changed)
@@ -51,11 +43,6 @@ void make_terminating(std::vector<uint8_t>& code)
 			}
 		}
 	}
-	if (!defines_functions(code))
-		return;
-	for (uint8_t& b : code)
-		if (b == 0x3D || b == 0x52 || b == 0x40 || b == 0x53)
-			b = 0x17;
 }
 
 void call_defined_functions(swfrt::as_object* target, swfrt::as_environment* env)
@@ -85,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	static const bool ready = (swfrt::register_log_callback(quiet), swfrt::standard_method_map_init(), true);
 	(void)ready;
 	std::vector<uint8_t> code(data, data + size);
-	make_terminating(code);
+	make_forward(code);
 
 	swfrt::smart_ptr<swfrt::player> p(new (swf::MEMHINT_DEFAULT) swfrt::player(nullptr));
 	swfrt::smart_ptr<swfrt::root> r(new (swf::MEMHINT_DEFAULT) swfrt::root(p.get_ptr(), 1024, 600));

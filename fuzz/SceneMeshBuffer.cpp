@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "collada/resource/CMeshBufferBuilder.h"
 #include "collada/resource/SBufferConfig.h"
 #include "collada/resource/SCollada.h"
 #include "core/Initialization.h"
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	boost::intrusive_ptr<scene::CMesh> m(new scene::CMesh());
 	const u32 count = mesh->BufferCount > 0 ? static_cast<u32>(mesh->BufferCount) : 0;
 	for (u32 i = 0; i < count && i < 8; ++i)
-		m->addMeshBuffer(scene::CMeshBuffer::create(driver, image, *mesh, i, config, config), nullptr, nullptr);
+		m->addMeshBuffer(collada::CMeshBufferBuilder::build(driver, image, *mesh, i, config, config), nullptr, nullptr);
 	m->recalculateBoundingBox();
 	return 0;
 }

@@ -41,7 +41,7 @@ public:
 	void Step();
 	//! Waits (at most the given milliseconds) until this many writes were recorded and the
 	//! writer waits in the last one. True when that happened.
-	bool WaitForWrites(std::size_t writes, int milliseconds = 5000);
+	bool WaitForWrites(std::size_t writes, int milliseconds = 20000);
 
 	//! Every byte written, in order.
 	std::vector<int16_t> Samples();

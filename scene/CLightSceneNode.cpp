@@ -132,6 +132,8 @@ ISceneNode* CLightSceneNode::clone()
 void CLightSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
 	ISceneNode::serializeAttributes(out, options);
+	if (!out)
+		return;
 	out->push("Light");
 	Light->serializeAttributes(out, options);
 	out->pop();
@@ -140,6 +142,8 @@ void CLightSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeRe
 void CLightSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
 	ISceneNode::deserializeAttributes(in, options);
+	if (!in)
+		return;
 	in->push("Light");
 	Light->deserializeAttributes(in, options);
 	in->pop();

@@ -10,22 +10,13 @@
 
 namespace pelune
 {
-namespace collada
-{
-struct SBufferConfig;
-struct SMesh;
-} // namespace collada
-
 namespace video
 {
 class CDriverBinding;
-class IVideoDriver;
 } // namespace video
 
 namespace scene
 {
-
-class IResourceImage;
 
 //! One drawable piece of geometry: vertex streams, one primitive stream and the driver's
 //! binding state for drawing them. The count starts at 0: buffers are always held through
@@ -33,16 +24,8 @@ class IResourceImage;
 class CMeshBuffer : public IReferenceCounted
 {
 public:
-	//! An empty buffer for builders that fill the streams themselves.
+	//! An empty buffer for the builders that fill it (the model files' records among them).
 	CMeshBuffer();
-
-	//! The buffer of record index of a model mesh, or null (with a log line) when the
-	//! record does not fit the image: counts, slots, vertex ranges and index values are
-	//! checked first, so a refused record creates nothing. The GPU buffers are cached in
-	//! the record's slots, so every buffer built from the same mesh shares them.
-	static boost::intrusive_ptr<CMeshBuffer> create(video::IVideoDriver* driver, IResourceImage& image,
-		const collada::SMesh& mesh, u32 index, const collada::SBufferConfig& vertexConfig,
-		const collada::SBufferConfig& indexConfig);
 
 	//! Draws from the same GPU buffers, with copies of the stream set and primitive stream
 	//! and no driver binding.

@@ -1,11 +1,10 @@
 #include "scene/CSceneManager.h"
 
 #include <algorithm>
-#include <strings.h>
 
 #include "batch/CBatchDriver.h"
-#include "collada/resource/CColladaBinaryFileLoader.h"
 #include "core/attributes/IAttributes.h"
+#include "core/equalsIgnoreCase.h"
 #include "core/os.h"
 #include "scene/CMeshCache.h"
 #include "scene/CSceneCollisionManager.h"
@@ -32,6 +31,12 @@ std::vector<void (*)()>& sharedBufferReleasers()
 	return releasers;
 }
 
+CSceneManager::ModelLoaderMaker& modelLoaderMaker()
+{
+	static CSceneManager::ModelLoaderMaker make = nullptr;
+	return make;
+}
+
 const video::SColor DefaultShadowColor(0x96000000);
 
 } // namespace
@@ -40,6 +45,11 @@ void CSceneManager::addSharedBufferReleaser(void (*release)())
 {
 	if (release)
 		sharedBufferReleasers().push_back(release);
+}
+
+void CSceneManager::setModelLoaderMaker(ModelLoaderMaker make)
+{
+	modelLoaderMaker() = make;
 }
 
 CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* const& fileSystem,
@@ -68,7 +78,9 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* const
 	else
 		MeshCache = new CMeshCache(driver);
 	CollisionManager = new CSceneCollisionManager(this, driver);
-	MeshLoaders.push_back(new CColladaBinaryFileLoader(this, fileSystem));
+	if (ModelLoaderMaker make = modelLoaderMaker())
+		if (IMeshLoader* loader = make(this, fileSystem))
+			MeshLoaders.push_back(loader);
 	setShadowColor(DefaultShadowColor);
 }
 
@@ -87,6 +99,8 @@ CSceneManager::~CSceneManager()
 	for (ISceneNodeAnimatorFactory* factory : AnimatorFactories)
 		factory->drop();
 	TopLevelNodes.clear();
+	// Nodes that outlive the manager must not reach back to it.
+	RootNode->setSceneManager(nullptr);
 	RootNode->drop();
 	if (BatchDriver)
 		BatchDriver->drop();
@@ -145,8 +159,7 @@ ISceneNode* CSceneManager::getSceneNodeFromUID(const char* uid, ISceneNode* star
 
 ISceneNode* CSceneManager::getSceneNodeFromName(const char* name, ISceneNode* start)
 {
-	const char* wanted = name ? name : "";
-	return findFirst(start, [wanted](ISceneNode* n) { return strcasecmp(n->getName(), wanted) == 0; });
+	return findFirst(start, [name](ISceneNode* n) { return core::equalsIgnoreCase(n->getName(), name); });
 }
 
 ISceneNode* CSceneManager::getSceneNodeFromType(E_SCENE_NODE_TYPE type, ISceneNode* start)
@@ -218,12 +231,12 @@ CSceneManager* CSceneManager::createNewSceneManager(bool copyTree)
 	CSceneManager* manager = new CSceneManager(CurrentDriver, FileSystem, CursorControl, MeshCache, GUIEnvironment);
 	if (copyTree)
 	{
-		ISceneNode* copy = RootNode->clone();
+		CSceneManagerRootNode* copy = RootNode->cloneRoot();
 		if (copy)
 		{
 			manager->TopLevelNodes.clear();
 			manager->RootNode->drop();
-			manager->RootNode = static_cast<CSceneManagerRootNode*>(copy);
+			manager->RootNode = copy;
 			manager->RootNode->setSceneManager(manager);
 			manager->TopLevelNodes.push_back(*manager->RootNode);
 		}
@@ -262,7 +275,8 @@ void CSceneManager::update(f32 time, bool timeOnly)
 		SceneTime = static_cast<f64>(os::Timer::getTime());
 	else
 		SceneTime += static_cast<f64>(time);
-	const u32 now = static_cast<u32>(static_cast<u64>(SceneTime));
+	// A clock driven below zero stays at its start: a negative value has no unsigned time.
+	const u32 now = SceneTime > 0.0 ? static_cast<u32>(static_cast<u64>(SceneTime)) : 0u;
 	if (timeOnly)
 		RootNode->onUpdateTime(now);
 	else

@@ -167,6 +167,11 @@ public:
 	//! theirs); every manager calls them in registration order when it is destroyed.
 	static void addSharedBufferReleaser(void (*release)());
 
+	//! Makes the loader of the model files that every manager constructed from now on
+	//! appends first to its mesh loaders; the model resources register theirs. Null: none.
+	typedef IMeshLoader* (*ModelLoaderMaker)(CSceneManager* manager, io::IFileSystem* const& fileSystem);
+	static void setModelLoaderMaker(ModelLoaderMaker make);
+
 	ISceneNode* getRootSceneNode() const;
 	video::IVideoDriver* getVideoDriver() const { return CurrentDriver; }
 	video::IVideoDriver* getRealVideoDriver() const { return RealDriver; }

@@ -1,5 +1,6 @@
 // The frame: registration, culling, the sorted pass lists and their drawing.
 #include <cstdint>
+#include <type_traits>
 
 #include "core/attributes/IAttributes.h"
 #include "scene/CSceneManager.h"
@@ -281,14 +282,14 @@ void CSceneManager::advanceWindow(ISceneNode* node, void* data, s32 layer)
 
 namespace
 {
+// Solid and transparent entries carry a layer; the other lists draw in layer 0.
 template <class T>
-s32 layerOf(const T&)
+s32 layerOf([[maybe_unused]] const T& e)
 {
-	return 0;
-}
-s32 layerOf(const SDefaultNodeEntry& e)
-{
-	return e.Layer;
+	if constexpr (std::is_base_of<SDefaultNodeEntry, T>::value)
+		return e.Layer;
+	else
+		return 0;
 }
 } // namespace
 

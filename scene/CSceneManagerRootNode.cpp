@@ -7,6 +7,14 @@ namespace pelune
 namespace scene
 {
 
+CSceneManagerRootNode* CSceneManagerRootNode::cloneRoot()
+{
+	CSceneManagerRootNode* node = new CSceneManagerRootNode();
+	node->cloneMembers(this);
+	node->Box = Box;
+	return node;
+}
+
 void CSceneManagerRootNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
 	if (SceneManager)

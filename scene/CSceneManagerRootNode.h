@@ -17,6 +17,9 @@ public:
 	CSceneManagerRootNode() : CEmptySceneNode(-1) {}
 
 	E_SCENE_NODE_TYPE getType() const override { return Type; }
+	ISceneNode* clone() override { return cloneRoot(); }
+	//! A root of the same kind with clones of this one's children and animators.
+	CSceneManagerRootNode* cloneRoot();
 	void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
 	void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 };

@@ -161,6 +161,18 @@ core::vector3d<f32> transformed(const core::CMatrix4<f32>& m, const core::vector
 	return out;
 }
 
+// The box around all eight corners: under a rotation two opposite corners do not span it.
+core::aabbox3d<f32> transformedBox(const core::CMatrix4<f32>& m, const core::aabbox3d<f32>& box)
+{
+	const core::vector3d<f32>& lo = box.MinEdge;
+	const core::vector3d<f32>& hi = box.MaxEdge;
+	core::aabbox3d<f32> out(transformed(m, lo));
+	for (u32 corner = 1; corner < 8; ++corner)
+		out.addInternalPoint(transformed(m, core::vector3d<f32>((corner & 1) ? hi.X : lo.X, (corner & 2) ? hi.Y : lo.Y,
+			(corner & 4) ? hi.Z : lo.Z)));
+	return out;
+}
+
 //! The segment's working values, computed once per query.
 struct SSegment
 {
@@ -299,8 +311,7 @@ void CTriangleSelector::getTriangles(core::triangle3d<f32>* triangles, s32 array
 	const bool inverted = moves && queryInverse(inverse);
 	if (inverted)
 	{
-		query = core::aabbox3d<f32>(transformed(inverse, box.MinEdge));
-		query.addInternalPoint(transformed(inverse, box.MaxEdge));
+		query = transformedBox(inverse, box);
 	}
 	const bool intoWorld = moves && !inverted;
 	const core::CMatrix4<f32> output =

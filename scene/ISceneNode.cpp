@@ -10,6 +10,7 @@
 
 #include "core/attributes/IAttributes.h"
 #include "core/attributes/SAttributeReadWriteOptions.h"
+#include "core/equalsIgnoreCase.h"
 #include "core/os.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNodeAnimator.h"
@@ -32,27 +33,6 @@ const f32 StoredDegreeToRadian = 0.017453294f;
 
 // logTree lines are built in 256 bytes; deeper nodes keep this indent.
 const s32 MaxLogIndent = 128;
-
-bool equalsIgnoreCase(const char* a, const char* b)
-{
-	if (!a)
-		a = "";
-	if (!b)
-		b = "";
-	for (;; ++a, ++b)
-	{
-		char ca = *a;
-		char cb = *b;
-		if (ca >= 'A' && ca <= 'Z')
-			ca = static_cast<char>(ca - 'A' + 'a');
-		if (cb >= 'A' && cb <= 'Z')
-			cb = static_cast<char>(cb - 'A' + 'a');
-		if (ca != cb)
-			return false;
-		if (!ca)
-			return true;
-	}
-}
 
 f32 columnLength(const f32* m, u32 column)
 {
@@ -553,7 +533,7 @@ Node* findPreOrder(Node* node, const Match& match)
 
 ISceneNode* ISceneNode::getSceneNodeFromName(const char* name)
 {
-	return findPreOrder<ISceneNode>(this, [name](const ISceneNode* n) { return equalsIgnoreCase(n->getName(), name); });
+	return findPreOrder<ISceneNode>(this, [name](const ISceneNode* n) { return core::equalsIgnoreCase(n->getName(), name); });
 }
 
 const ISceneNode* ISceneNode::getSceneNodeFromName(const char* name) const
@@ -563,7 +543,7 @@ const ISceneNode* ISceneNode::getSceneNodeFromName(const char* name) const
 
 ISceneNode* ISceneNode::getSceneNodeFromUID(const char* uid)
 {
-	return findPreOrder<ISceneNode>(this, [uid](const ISceneNode* n) { return equalsIgnoreCase(n->getUID(), uid); });
+	return findPreOrder<ISceneNode>(this, [uid](const ISceneNode* n) { return core::equalsIgnoreCase(n->getUID(), uid); });
 }
 
 const ISceneNode* ISceneNode::getSceneNodeFromUID(const char* uid) const
@@ -574,7 +554,7 @@ const ISceneNode* ISceneNode::getSceneNodeFromUID(const char* uid) const
 ISceneNode* ISceneNode::getSceneNodeFromScopeID(const char* scopeId)
 {
 	return findPreOrder<ISceneNode>(
-		this, [scopeId](const ISceneNode* n) { return equalsIgnoreCase(n->getScopeID(), scopeId); });
+		this, [scopeId](const ISceneNode* n) { return core::equalsIgnoreCase(n->getScopeID(), scopeId); });
 }
 
 const ISceneNode* ISceneNode::getSceneNodeFromScopeID(const char* scopeId) const

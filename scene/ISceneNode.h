@@ -258,8 +258,10 @@ protected:
 	f32 CameraOffset;
 	s32 RenderingLayer;
 
-private:
+	//! True when node is this one or lies on its line of parents (compares addresses only).
 	bool isAncestorOrSelf(const ISceneNode* node) const;
+
+private:
 	void unlinkChild(ISceneNode* child);
 	void computeAbsolute(const ISceneNode* parent);
 };

@@ -9,12 +9,10 @@ extern "C" {
 #include <lua.h>
 }
 
-#include "app/Application.h"
 #include "auvra/AuvraEngine.h"
 #include "auvra/AuvraUtils.h"
 #include "auvra/FileSystemInterface.h"
 #include "auvra/game/AuvraFileHooks.h"
-#include "core/IDevice.h"
 #include "game/data/CScriptManager.h"
 #include "game/world/GameCommon.h"
 
@@ -60,6 +58,7 @@ const void* address(Function function)
 } // namespace
 
 AuvraSoundManager* AuvraSoundManager::s_instance = nullptr;
+IAuvraSoundHost* AuvraSoundManager::s_host = nullptr;
 // The game state applies the music volume option only while this is not 0.
 int AuvraSoundManager::m_ipodPlayingState = 2;
 int AuvraSoundManager::m_preIpodPlayingState = 0;
@@ -68,6 +67,16 @@ void AuvraSoundManager::CreateInstance()
 {
 	if (!s_instance)
 		s_instance = new AuvraSoundManager;
+}
+
+void AuvraSoundManager::SetHost(IAuvraSoundHost* host)
+{
+	s_host = host;
+}
+
+bool AuvraSoundManager::IsHostResuming()
+{
+	return s_host && s_host->IsResumingFromPause();
 }
 
 void AuvraSoundManager::DeleteInstance()
@@ -104,12 +113,10 @@ AuvraSoundManager::~AuvraSoundManager()
 
 void AuvraSoundManager::installFileHooks()
 {
-	// Sound files come from the engine file system of the application's device; without
-	// one (tools, tests) the file system installed before stays in use.
-	pelune::io::IFileSystem* files = AuvraFileHooks::GetFileSystem();
-	if (Application::m_Instance && Application::m_Instance->m_pDevice)
-		files = Application::m_Instance->m_pDevice->getFileSystem();
-	AuvraFileHooks::Install(files);
+	// Sound files come from the engine file system the host names; without one (tools,
+	// tests) the file system installed before stays in use.
+	pelune::io::IFileSystem* files = s_host ? s_host->GetSoundFileSystem() : nullptr;
+	AuvraFileHooks::Install(files ? files : AuvraFileHooks::GetFileSystem());
 	const auvra::AuvraIOFunctions& io = auvra::FileSystemInterface::m_IOFunc;
 	logHook("open", "  ", address(io.open));
 	logHook("close", " ", address(io.close));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "auvra/game/IAuvraSoundHost.h"
 #include "auvra/game/SSound.h"
 #include "auvra/game/sSound_Info.h"
 #include "core/vector3d.h"
@@ -40,6 +41,9 @@ public:
 	//! The sound id of the voice.
 	static const int32_t kVoiceId = 30000;
 
+	//! The application's side, asked for the file system at creation and for the resume
+	//! state at each music change; null (the default) for none. Not owned.
+	static void SetHost(IAuvraSoundHost* host);
 	static void CreateInstance();
 	static void DeleteInstance();
 
@@ -184,6 +188,9 @@ private:
 	//! Adds the loaded sound to the list with its emitter playing.
 	void playLoaded(uint32_t type, int32_t id, auvra::DataHandle& data, bool loop, float fade);
 	static int luaSetSoundMap(lua_State* L);
+	static bool IsHostResuming();
+
+	static IAuvraSoundHost* s_host;
 
 	int32_t m_nextSoundId;
 	std::string m_lastMusicName;

@@ -1,6 +1,5 @@
 #include <cstdio>
 
-#include "app/ApplicationGlobals.h"
 #include "auvra/game/AuvraSoundManager.h"
 
 namespace
@@ -32,7 +31,7 @@ void AuvraSoundManager::PlayMusicName(std::string name, bool loop, bool stopIfEm
 		std::printf("   [qdr] call StopMusicName\n");
 		StopMusicName();
 	}
-	if (!g_from_resume)
+	if (!IsHostResuming())
 	{
 		std::printf("   [qdr] !g_from_resume.\n");
 		if (m_currentMusicName == name)

@@ -18,8 +18,6 @@ namespace
 
 using namespace animation_track;
 
-typedef CTrackSelection::SKeyLayout SKeyLayout;
-
 const u32 ValueKindByte = 1;
 const u32 ValueKindFloat = 6;
 

@@ -1,6 +1,7 @@
 #ifndef PELUNE_COLLADA_CTRACKSELECTION_H
 #define PELUNE_COLLADA_CTRACKSELECTION_H
 
+#include "collada/resource/SKeyLayout.h"
 #include "collada/resource/SResolvedAnimation.h"
 
 namespace pelune
@@ -14,18 +15,8 @@ namespace collada
 class CTrackSelection
 {
 public:
-	//! The key values one channel of a track reads: Components values of ComponentBytes
-	//! each per key; DefaultBytes of rest value read when the animation has one.
-	struct SKeyLayout
-	{
-		u32 ComponentBytes;
-		u32 Components;
-		u32 DefaultBytes;
-		//! True when every channel reads its own sampler (texture transforms); else channel 0 only.
-		bool PerChannel;
-		//! True when the values are quantised through the offset/scale record.
-		bool Quantised;
-	};
+	//! The layout, also by this name for the callers that pick tracks directly.
+	typedef collada::SKeyLayout SKeyLayout;
 
 	//! The track, or null for an unsupported channel type or encoding (layout then untouched).
 	static const IAnimationTrackEx* select(const SResolvedAnimation& animation, SKeyLayout& layout);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "collada/animation/CTrackSelection.h"
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CResFile.h"
+#include "collada/resource/IAnimationServices.h"
 #include "core/os.h"
 
 namespace pelune
@@ -37,6 +37,20 @@ bool isTransform(u32 kind) { return kind >= 1 && kind <= 13; }
 CAnimationResolver::CAnimationResolver(CResFile& file)
 	: File(file), Root(file.getRoot()), Segments(nullptr), SegmentCount(0)
 {
+}
+
+template <class T>
+const T* CAnimationResolver::resident(core::ROffset<T> r, u32 count) const
+{
+	// What is resolved here is kept after loading, while the removable chunks may go.
+	if (File.getData().isInChunk(r.Value))
+		return nullptr;
+	return File.getData().getArray(r, count);
+}
+
+const char* CAnimationResolver::residentText(res::String s) const
+{
+	return File.getData().isInChunk(s.Value) ? nullptr : File.getText(s);
 }
 
 void CAnimationResolver::run()
@@ -76,7 +90,7 @@ void CAnimationResolver::resolveSegments()
 	std::vector<const SAnimationData*> data(static_cast<std::size_t>(SegmentCount), nullptr);
 	for (s32 i = 0; i < SegmentCount; ++i)
 		if (Segments[i].DataCount == 1)
-			data[i] = File.get(Segments[i].Data);
+			data[i] = resident(Segments[i].Data, 1);
 	File.setResidentData(std::move(data));
 }
 
@@ -86,9 +100,9 @@ SResolvedAnimation CAnimationResolver::resolve(const SAnimation& a) const
 	r.Record = &a;
 	r.ChannelCount = a.ChannelCount > 0 ? a.ChannelCount : 0;
 	const u32 n = static_cast<u32>(r.ChannelCount);
-	r.Samplers = n ? File.getData().getArray(a.Samplers, n) : nullptr;
-	r.Channels = n ? File.getData().getArray(a.Channels, n) : nullptr;
-	r.Target = r.Channels ? File.getText(r.Channels[0].Target) : nullptr;
+	r.Samplers = n ? resident(a.Samplers, n) : nullptr;
+	r.Channels = n ? resident(a.Channels, n) : nullptr;
+	r.Target = r.Channels ? residentText(r.Channels[0].Target) : nullptr;
 	if (const SDefaultValue* d = File.get(a.DefaultValue))
 	{
 		r.HasDefaultValue = true;
@@ -101,14 +115,15 @@ SResolvedAnimation CAnimationResolver::resolve(const SAnimation& a) const
 	if (!r.Samplers || !r.Channels)
 		return r;
 
-	CTrackSelection::SKeyLayout layout = {};
-	const IAnimationTrackEx* track = CTrackSelection::select(r, layout);
+	const IAnimationServices* services = IAnimationServices::get();
+	SKeyLayout layout = {};
+	const IAnimationTrackEx* track = services ? services->selectTrack(r, layout) : nullptr;
 	if (!track)
 		return r;
 	if (layout.Quantised)
 	{
-		r.Scales = File.getData().getArray(os->Scales, layout.Components);
-		r.Offsets = File.getData().getArray(os->Offsets, layout.Components);
+		r.Scales = resident(os->Scales, layout.Components);
+		r.Offsets = resident(os->Offsets, layout.Components);
 	}
 	r.DefaultValue = r.HasDefaultValue ? restValue(r, layout.DefaultBytes) : nullptr;
 	const char* id = File.getText(a.Id);
@@ -144,7 +159,7 @@ const void* CAnimationResolver::restValue(const SResolvedAnimation& r, u32 bytes
 		{
 			const char* p = File.getText(params[i].Name);
 			if (p && std::strcmp(p, name) == 0 && !params[i].isSampler())
-				return File.getData().getArray(params[i].Value, bytes ? bytes : 1);
+				return resident(params[i].Value, bytes ? bytes : 1);
 		}
 		return nullptr;
 	}
@@ -201,8 +216,8 @@ void CAnimationResolver::resolveEvents()
 	if (!e)
 		return;
 	const u32 width = timeBytes(e->Encoding);
-	const u8* keys = e->KeyCount && width ? File.getData().getArray(e->Keys, e->KeyCount * width) : nullptr;
-	const SEventNames* lists = e->NameListCount ? File.getData().getArray(e->NameLists, e->NameListCount) : nullptr;
+	const u8* keys = e->KeyCount && width && e->KeyCount < 0x10000000u ? resident(e->Keys, e->KeyCount * width) : nullptr;
+	const SEventNames* lists = e->NameListCount ? resident(e->NameLists, e->NameListCount) : nullptr;
 	bool ok = e->KeyCount < 0x10000000u && (!width || !e->KeyCount || keys) && (!e->NameListCount || lists);
 	std::vector<const char*> names;
 	std::vector<std::size_t> firsts;
@@ -210,11 +225,11 @@ void CAnimationResolver::resolveEvents()
 	{
 		firsts.push_back(names.size());
 		const SEventNames* l = k < e->NameListCount ? &lists[k] : nullptr;
-		const res::String* texts = l && l->Count ? File.getData().getArray(l->Names, l->Count) : nullptr;
+		const res::String* texts = l && l->Count ? resident(l->Names, l->Count) : nullptr;
 		ok = !l || !l->Count || texts;
 		for (u32 j = 0; ok && l && j < l->Count; ++j)
 		{
-			const char* t = File.getText(texts[j]);
+			const char* t = residentText(texts[j]);
 			ok = t != nullptr;
 			names.push_back(t);
 		}

@@ -28,6 +28,10 @@ private:
 	bool checkVector(const SAnimationSegment& segment, s32 index, u32 elementBytes, u32 elements, u32* count) const;
 	//! The target's rest value in the image when bytes of it are readable, else null.
 	const void* restValue(const SResolvedAnimation& r, u32 bytes) const;
+	//! The records at r, or null when they lie in a removable chunk or outside the image.
+	template <class T>
+	const T* resident(core::ROffset<T> r, u32 count) const;
+	const char* residentText(res::String s) const;
 	void resolveSegments();
 	void resolveEvents();
 	void resolveClips();

@@ -46,7 +46,8 @@ core::quaternion eulerQuaternion(const core::vector3d<f32>& angles)
 CCameraSceneNode::CCameraSceneNode(const CColladaDatabase& database, const SCamera& camera)
 	: scene::CCameraSceneNode(-1, core::vector3d<f32>(0.0f, 0.0f, 0.0f), core::vector3d<f32>(0.0f, 0.0f, 100.0f),
 		  false),
-	  collada::IObject(database, database.getText(camera.Id)), TargetNode(nullptr), Record(&camera), Root(nullptr)
+	  collada::IObject(database, database.getText(camera.Id)), TargetNode(nullptr), TargetHeld(false),
+	  Record(&camera), Root(nullptr)
 {
 	const SCollada* root = Database.getRoot();
 	if (root)
@@ -92,11 +93,19 @@ void CCameraSceneNode::setProjectionFromRecord()
 
 void CCameraSceneNode::setTargetNode(scene::ISceneNode* node)
 {
-	if (node)
+	// Counting an ancestor would keep the subtree (and its file) alive for ever.
+	const bool held = node && !isAncestorOrSelf(node);
+	if (held)
 		node->grab();
-	if (TargetNode)
+	if (TargetNode && TargetHeld)
 		TargetNode->drop();
 	TargetNode = node;
+	TargetHeld = held;
+}
+
+scene::ISceneNode* CCameraSceneNode::liveTarget() const
+{
+	return TargetHeld || isAncestorOrSelf(TargetNode) ? TargetNode : nullptr;
 }
 
 const char* CCameraSceneNode::getTargetUID() const
@@ -105,17 +114,17 @@ const char* CCameraSceneNode::getTargetUID() const
 	return target ? target : "";
 }
 
-void CCameraSceneNode::faceTarget()
+void CCameraSceneNode::faceTarget(scene::ISceneNode* target)
 {
-	Target = TargetNode->getAbsolutePosition();
+	Target = target->getAbsolutePosition();
 	updateAbsolutePosition(false);
 	Rotation = eulerQuaternion(Target - getAbsolutePosition());
 }
 
 bool CCameraSceneNode::onRegisterSceneNode()
 {
-	if (TargetNode)
-		faceTarget();
+	if (scene::ISceneNode* target = liveTarget())
+		faceTarget(target);
 	else
 	{
 		core::vector3d<f32> ahead(0.0f, 0.0f, LookAhead);

@@ -25,10 +25,12 @@ public:
 	bool onRegisterSceneNode() override;
 	const char* getUID() const override { return Id; }
 	scene::E_SCENE_NODE_TYPE getType() const override;
-	const scene::ISceneNode* getTargetNode() const override { return TargetNode; }
-	scene::ISceneNode* getTargetNode() override { return TargetNode; }
+	const scene::ISceneNode* getTargetNode() const override { return liveTarget(); }
+	scene::ISceneNode* getTargetNode() override { return liveTarget(); }
 
-	//! Holds the node (null clears); an earlier target is released.
+	//! Holds the node (null clears); an earlier target is released. The camera's own
+	//! ancestors already hold it: such a target is not counted, and is gone from the moment
+	//! it is no longer on the camera's line of parents.
 	void setTargetNode(scene::ISceneNode* node);
 	const SCamera* getCameraRecord() const { return Record; }
 	//! The record's target text, "" when it has none.
@@ -41,9 +43,12 @@ public:
 private:
 	void setUpFromAxis(u32 axis);
 	void setProjectionFromRecord();
-	void faceTarget();
+	void faceTarget(scene::ISceneNode* target);
+	scene::ISceneNode* liveTarget() const;
 
 	scene::ISceneNode* TargetNode;
+	//! True when TargetNode holds a reference (a target that is not an ancestor).
+	bool TargetHeld;
 	const SCamera* Record;
 	CRootSceneNode* Root;
 };

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "scene/CSceneManager.h"
 #include "scene/IMesh.h"
 #include "scene/IMeshLoader.h"
 
@@ -13,11 +14,6 @@ namespace io
 class IFileSystem;
 } // namespace io
 
-namespace scene
-{
-class CSceneManager;
-} // namespace scene
-
 // stand-in until the model factory is built
 class CColladaBinaryFileLoader : public scene::IMeshLoader
 {
@@ -26,6 +22,9 @@ public:
 		: Manager(manager), FileSystem(fileSystem)
 	{
 	}
+
+	//! Has every scene manager constructed from now on make one as its model loader.
+	static void registerAsSceneLoader() { scene::CSceneManager::setModelLoaderMaker(&make); }
 
 	bool isALoadableFileExtension(const char* fileName) const override
 	{
@@ -37,6 +36,11 @@ public:
 	}
 
 private:
+	static scene::IMeshLoader* make(scene::CSceneManager* manager, io::IFileSystem* const& fileSystem)
+	{
+		return new CColladaBinaryFileLoader(manager, fileSystem);
+	}
+
 	scene::CSceneManager* Manager;
 	io::IFileSystem* FileSystem;
 };

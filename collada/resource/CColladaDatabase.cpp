@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "collada/animation/CAnimationStreamingManager.h"
 #include "collada/resource/CImage.h"
 #include "collada/resource/CResFileManager.h"
+#include "collada/resource/IAnimationServices.h"
+#include "collada/resource/SNodeWalk.h"
 #include "core/os.h"
 
 namespace pelune
@@ -116,8 +117,8 @@ void CColladaDatabase::clear()
 	CResFileManager* m = CResFileManager::Inst;
 	if (m && m->getReleaseOnLastHandle() && file->getReferenceCount() == 1)
 	{
-		if (CAnimationStreamingManager::Instance)
-			CAnimationStreamingManager::Instance->release(this);
+		if (const IAnimationServices* services = IAnimationServices::get())
+			services->releaseStreamed(*this);
 		m->unload(file->getName().c_str(), false);
 	}
 }
@@ -172,16 +173,11 @@ const SMaterial* CColladaDatabase::getMaterial(const char* file, const char* id)
 	if (!File || !m)
 		return nullptr;
 	// The temporary handle must not unload the file the answer lives in; this file keeps it.
-	const bool release = m->getReleaseOnLastHandle();
-	m->setReleaseOnLastHandle(false);
-	const SMaterial* material = nullptr;
-	{
-		CColladaDatabase other(this, file, &DefaultFactory);
-		material = other.getMaterial(id);
-		if (material)
-			File->holdFile(other.getFile());
-	}
-	m->setReleaseOnLastHandle(release);
+	CResFileManager::SKeepLoaded keep(m);
+	CColladaDatabase other(this, file, &DefaultFactory);
+	const SMaterial* material = other.getMaterial(id);
+	if (material)
+		File->holdFile(other.getFile());
 	return material;
 }
 
@@ -244,32 +240,43 @@ const void* CColladaDatabase::find(const char* id, u32& kinds) const
 	return nullptr;
 }
 
-const SNode* CColladaDatabase::search(const res::vector<SNode>& children, const char* id) const
+const SNode* CColladaDatabase::search(const res::vector<SNode>& children, const char* id, SNodeWalk& walk) const
 {
 	const SNode* nodes = File->getArray(children);
 	for (s32 i = 0; nodes && i < children.Count; ++i)
-		if (const SNode* n = getNode(id, nodes[i]))
+		if (const SNode* n = search(nodes[i], id, walk))
 			return n;
 	return nullptr;
+}
+
+const SNode* CColladaDatabase::search(const SNode& start, const char* id, SNodeWalk& walk) const
+{
+	const char* text = File->getText(start.Id);
+	if (text && std::strcmp(text, id) == 0)
+		return &start;
+	if (!walk.enter(&start, text))
+		return nullptr;
+	const SNode* found = search(start.Children, id, walk);
+	walk.leave();
+	return found;
 }
 
 const SNode* CColladaDatabase::getNode(const char* id, const SNode& start) const
 {
 	if (!File || !id)
 		return nullptr;
-	const char* text = File->getText(start.Id);
-	if (text && std::strcmp(text, id) == 0)
-		return &start;
-	return search(start.Children, id);
+	SNodeWalk walk(MaxNodeDepth);
+	return search(start, id, walk);
 }
 
 const SNode* CColladaDatabase::getNode(const char* id) const
 {
 	const SVisualScene* scene = getVisualScene(0);
-	if (!scene)
+	if (!scene || !File || !id)
 		return nullptr;
 	const res::vector<SNode> roots = {scene->NodeCount, scene->Nodes};
-	return search(roots, id);
+	SNodeWalk walk(MaxNodeDepth);
+	return search(roots, id, walk);
 }
 
 void CColladaDatabase::linkInstanceMaterial(const SInstanceMaterial* material)

@@ -25,6 +25,7 @@ class CPeluneNewParticleSystemSceneNode;
 class CRootSceneNode;
 class CSceneNodeAnimator;
 class IMesh;
+class SNodeWalk;
 class IParticleSystemSceneNode;
 
 //! Kinds for find (a bit mask).
@@ -159,7 +160,7 @@ public:
 	CRootSceneNode* constructVisualScene(video::IVideoDriver* driver, const char* id, CRootSceneNode* root) const;
 
 	//! The scene node of a node record with its instances and subtree. Trees deeper than
-	//! MaxNodeDepth or whose records lead back to an ancestor are cut there, with a log line.
+	//! MaxNodeDepth or whose records were met before on the walk are cut there, with a log line.
 	scene::ISceneNode* constructNode(video::IVideoDriver* driver, const SNode* node, CRootSceneNode* root) const;
 	//! A new root (post-loaded, not resolved) holding the subtree; null for a missing node.
 	CRootSceneNode* constructNode(video::IVideoDriver* driver, const SNode* node) const;
@@ -281,10 +282,8 @@ public:
 	static CColladaFactory DefaultFactory;
 
 private:
-	struct SNodePath;
-
 	scene::ISceneNode* constructNode(video::IVideoDriver* driver, const SNode* node, CRootSceneNode* root,
-									 SNodePath& path) const;
+									 SNodeWalk& walk) const;
 	void constructInstance(video::IVideoDriver* driver, const SNode& node, const SInstanceEntry& entry,
 						   scene::ISceneNode* parent, CRootSceneNode* root) const;
 	const SMaterial* boundMaterial(const SInstanceMaterial& binding) const;
@@ -298,7 +297,8 @@ private:
 	const T* at(const res::vector<T>& v, int i) const;
 	template <class T>
 	const T* byId(const res::vector<T>& v, const char* id) const;
-	const SNode* search(const res::vector<SNode>& children, const char* id) const;
+	const SNode* search(const res::vector<SNode>& children, const char* id, SNodeWalk& walk) const;
+	const SNode* search(const SNode& start, const char* id, SNodeWalk& walk) const;
 
 	CResFile* File;
 	CColladaFactory* Factory;

@@ -1,10 +1,9 @@
-#include "collada/animation/CEventsManager.h"
-#include "collada/animation/CSceneNodeAnimator.h"
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CResFileManager.h"
+#include "collada/resource/IAnimationServices.h"
+#include "core/equalsIgnoreCase.h"
 
 #include <cstring>
-#include <strings.h>
 
 namespace pelune
 {
@@ -35,28 +34,6 @@ bool sameFamily(u32 query, const SChannel& channel, u8 subTarget)
 }
 
 bool sameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
-
-//! Keeps temporary handles from unloading the file while the animator is built.
-class CKeepFilesLoaded
-{
-public:
-	CKeepFilesLoaded() : Manager(CResFileManager::Inst), Saved(Manager && Manager->getReleaseOnLastHandle())
-	{
-		if (Manager)
-			Manager->setReleaseOnLastHandle(false);
-	}
-	~CKeepFilesLoaded()
-	{
-		if (Manager)
-			Manager->setReleaseOnLastHandle(Saved);
-	}
-	CKeepFilesLoaded(const CKeepFilesLoaded&) = delete;
-	CKeepFilesLoaded& operator=(const CKeepFilesLoaded&) = delete;
-
-private:
-	CResFileManager* Manager;
-	bool Saved;
-};
 
 CSceneNodeAnimator* animatorOf(CResFile* file, CColladaFactory* factory)
 {
@@ -89,7 +66,7 @@ const SAnimation* CColladaDatabase::getAnimation(const char* target, u32 kind, c
 		if (!a || a->ChannelCount < 1 || a->Channels[0].Kind != kind || !sameText(a->Target, target))
 			continue;
 		const char* name = getText(res::String{a->Channels[0].SubTarget});
-		if (name && strcasecmp(name, parameter) == 0)
+		if (name && core::equalsIgnoreCase(name, parameter))
 			return a->Record;
 	}
 	return nullptr;
@@ -124,29 +101,16 @@ CSceneNodeAnimator* CColladaDatabase::constructAnimator() const
 	if (root->Animations.Count == 0 && animatedImages == 0 && !events)
 		return nullptr;
 
-	CSceneNodeAnimator* animator = Factory->createAnimator(*this, getAnimationClipLibrary());
-	if (!animator)
-		return nullptr;
-	for (int i = 0; i < static_cast<int>(root->Animations.Count); ++i)
-	{
-		const SResolvedAnimation* a = getResolvedAnimation(i);
-		if (a && a->Track)
-			animator->addAnimationTrack(a->Record);
-	}
-	animator->EventsManager.reset();
-	if (events)
-	{
-		boost::intrusive_ptr<CEventsManager> manager(new CEventsManager(events), false);
-		manager->EventCallback = animator->EventCallback;
-		manager->UserData = animator->UserData;
-		animator->EventsManager = manager;
-	}
+	const IAnimationServices* services = IAnimationServices::get();
+	CSceneNodeAnimator* animator = services ? Factory->createAnimator(*this, getAnimationClipLibrary()) : nullptr;
+	if (animator)
+		services->bindAnimations(*animator, *this);
 	return animator;
 }
 
 CSceneNodeAnimator* CColladaDatabase::constructAnimator(const char* path, CColladaFactory* factory)
 {
-	CKeepFilesLoaded keep;
+	CResFileManager::SKeepLoaded keep(CResFileManager::Inst);
 	return animatorOf(CResFileManager::Inst ? CResFileManager::Inst->load(path, false, nullptr) : nullptr, factory);
 }
 
@@ -157,7 +121,7 @@ CSceneNodeAnimator* CColladaDatabase::constructAnimator(io::IReadFile* file, CCo
 
 CSceneNodeAnimator* CColladaDatabase::constructAnimator(io::IReadFile* file, bool inMemory, CColladaFactory* factory)
 {
-	CKeepFilesLoaded keep;
+	CResFileManager::SKeepLoaded keep(CResFileManager::Inst);
 	return animatorOf(CResFileManager::Inst && file ? CResFileManager::Inst->load(file, false, nullptr, inMemory)
 													: nullptr,
 		factory);

@@ -1,7 +1,6 @@
 #include <cstring>
 #include <vector>
 
-#include "collada/animation/CSceneNodeAnimator.h"
 #include "collada/resource/CBillboardSceneNode.h"
 #include "collada/resource/CCameraSceneNode.h"
 #include "collada/resource/CColladaDatabase.h"
@@ -14,8 +13,10 @@
 #include "collada/resource/CResFileManager.h"
 #include "collada/resource/CRootSceneNode.h"
 #include "collada/resource/IMesh.h"
+#include "collada/resource/SNodeWalk.h"
 #include "collada/resource/ISkinnedMesh.h"
 #include "collada/resource/CWindForceSceneNode.h"
+#include "collada/resource/IAnimationServices.h"
 #include "core/os.h"
 #include "video/material/CMaterial.h"
 
@@ -26,29 +27,6 @@ namespace collada
 
 namespace
 {
-
-//! Keeps temporary handles from unloading files: the manager's release-on-last-handle flag
-//! is off while it lives.
-class SKeepFiles
-{
-public:
-	SKeepFiles() : Manager(CResFileManager::Inst), Saved(Manager && Manager->getReleaseOnLastHandle())
-	{
-		if (Manager)
-			Manager->setReleaseOnLastHandle(false);
-	}
-	~SKeepFiles()
-	{
-		if (Manager)
-			Manager->setReleaseOnLastHandle(Saved);
-	}
-	SKeepFiles(const SKeepFiles&) = delete;
-	SKeepFiles& operator=(const SKeepFiles&) = delete;
-
-private:
-	CResFileManager* Manager;
-	bool Saved;
-};
 
 //! A url without its leading "#".
 const char* local(const char* url)
@@ -139,11 +117,9 @@ CRootSceneNode* CColladaDatabase::constructScene(video::IVideoDriver* driver, bo
 	CRootSceneNode* scene = constructScene(driver);
 	if (!scene || !withAnimator)
 		return scene;
-	if (CSceneNodeAnimator* animator = constructAnimator())
-	{
-		scene->addAnimator(animator);
-		animator->drop();
-	}
+	const IAnimationServices* services = IAnimationServices::get();
+	if (CSceneNodeAnimator* animator = services ? constructAnimator() : nullptr)
+		services->addToScene(*scene, animator);
 	return scene;
 }
 
@@ -154,7 +130,7 @@ CRootSceneNode* buildScene(video::IVideoDriver* driver, CResFile* file, bool wit
 {
 	if (!file)
 		return nullptr;
-	SKeepFiles keep;
+	CResFileManager::SKeepLoaded keep(CResFileManager::Inst);
 	CColladaDatabase database(file, factory ? factory : &CColladaDatabase::DefaultFactory);
 	return database.constructScene(driver, withAnimator);
 }
@@ -168,7 +144,7 @@ CRootSceneNode* buildNode(video::IVideoDriver* driver, CResFile* file, const cha
 		os::Printer::log("A node is built without a factory", id, ELL_ERROR);
 		return nullptr;
 	}
-	SKeepFiles keep;
+	CResFileManager::SKeepLoaded keep(CResFileManager::Inst);
 	CColladaDatabase database(file, factory);
 	return database.constructNode(driver, id);
 }
@@ -212,8 +188,9 @@ CRootSceneNode* CColladaDatabase::constructVisualScene(video::IVideoDriver* driv
 	root->setName(getText(scene->Name));
 	const s32 count = scene->NodeCount;
 	const SNode* nodes = count > 0 ? File->getData().getArray(scene->Nodes, static_cast<u32>(count)) : nullptr;
+	SNodeWalk walk(MaxNodeDepth);
 	for (s32 i = 0; nodes && i < count; ++i)
-		adopt(root, constructNode(driver, &nodes[i], root));
+		adopt(root, constructNode(driver, &nodes[i], root, walk));
 	return root;
 }
 
@@ -230,45 +207,28 @@ CRootSceneNode* CColladaDatabase::constructVisualScene(video::IVideoDriver* driv
 
 // --- nodes ---
 
-//! The records from the visual scene's root node down to the one being built.
-struct CColladaDatabase::SNodePath
-{
-	std::vector<const SNode*> Nodes;
-
-	bool contains(const SNode* node) const
-	{
-		for (const SNode* n : Nodes)
-			if (n == node)
-				return true;
-		return false;
-	}
-};
-
 scene::ISceneNode* CColladaDatabase::constructNode(video::IVideoDriver* driver, const SNode* node,
 												   CRootSceneNode* root) const
 {
-	SNodePath path;
-	return constructNode(driver, node, root, path);
+	SNodeWalk walk(MaxNodeDepth);
+	return constructNode(driver, node, root, walk);
 }
 
 scene::ISceneNode* CColladaDatabase::constructNode(video::IVideoDriver* driver, const SNode* node,
-												   CRootSceneNode* root, SNodePath& path) const
+												   CRootSceneNode* root, SNodeWalk& walk) const
 {
-	if (!node || !File)
+	if (!node || !File || !walk.enter(node, getText(node->Id)))
 		return nullptr;
-	if (path.Nodes.size() >= MaxNodeDepth || path.contains(node))
-	{
-		os::Printer::log(path.contains(node) ? "Node record leads back to its ancestor" : "Node tree too deep",
-						 getText(node->Id), ELL_ERROR);
-		return nullptr;
-	}
 	scene::ISceneNode* built = nullptr;
 	if (!node->Billboard.isNull())
 		built = Factory->createBillboard(*this, node);
 	else
 		built = Factory->createNode(*this, node);
 	if (!built)
+	{
+		walk.leave();
 		return nullptr;
+	}
 
 	const SInstanceEntry* entries = getArray(node->Instances);
 	for (s32 i = 0; entries && i < node->Instances.Count; ++i)
@@ -280,11 +240,10 @@ scene::ISceneNode* CColladaDatabase::constructNode(video::IVideoDriver* driver, 
 	built->setScale(core::vector3d<f32>(node->Scale[0], node->Scale[1], node->Scale[2]));
 	built->setVisible(node->Visible != 0);
 
-	path.Nodes.push_back(node);
 	const SNode* children = getArray(node->Children);
 	for (s32 i = 0; children && i < node->Children.Count; ++i)
-		adopt(built, constructNode(driver, &children[i], root, path));
-	path.Nodes.pop_back();
+		adopt(built, constructNode(driver, &children[i], root, walk));
+	walk.leave();
 	return built;
 }
 
@@ -429,7 +388,7 @@ boost::intrusive_ptr<IMesh> CColladaDatabase::constructGeometry(video::IVideoDri
 		os::Printer::log(file ? file : "", ELL_ERROR);
 		return nullptr;
 	}
-	SKeepFiles keep;
+	CResFileManager::SKeepLoaded keep(CResFileManager::Inst);
 	CColladaDatabase database(other, Factory);
 	boost::intrusive_ptr<IMesh> mesh = database.constructGeometry(driver, id);
 	if (!mesh)

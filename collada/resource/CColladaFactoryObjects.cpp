@@ -1,10 +1,10 @@
 #include "collada/resource/CColladaFactory.h"
 
-#include "collada/animation/CSceneNodeAnimator.h"
 #include "collada/resource/CBillboardSceneNode.h"
 #include "collada/resource/CCameraSceneNode.h"
 #include "collada/resource/CCoronasSceneNode.h"
 #include "collada/resource/CLightSceneNode.h"
+#include "collada/resource/IAnimationServices.h"
 
 namespace pelune
 {
@@ -35,7 +35,8 @@ CCoronasSceneNode* CColladaFactory::createCoronas(const CColladaDatabase& databa
 CSceneNodeAnimator* CColladaFactory::createAnimator(const CColladaDatabase& database,
 	const SLibraryAnimationClips* clips)
 {
-	return new CSceneNodeAnimator(database, clips);
+	const IAnimationServices* services = IAnimationServices::get();
+	return services ? services->createAnimator(database, clips) : nullptr;
 }
 
 // stand-in until particle systems are built

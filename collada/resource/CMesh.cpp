@@ -1,5 +1,6 @@
 #include "collada/resource/CMesh.h"
 
+#include "collada/resource/CMeshBufferBuilder.h"
 #include "collada/resource/CResFile.h"
 #include "scene/CMeshBuffer.h"
 #include "scene/TResourceImage.h"
@@ -51,7 +52,7 @@ void CMesh::build(video::IVideoDriver* driver, const SMesh& mesh, const SBufferC
 		if (shareBuffers)
 			entry.MeshBuffer = static_cast<scene::CMeshBuffer*>(static_cast<IReferenceCounted*>(file->getSlot(slot)));
 		if (!entry.MeshBuffer)
-			entry.MeshBuffer = scene::CMeshBuffer::create(driver, image, mesh, i, vertexConfig, indexConfig);
+			entry.MeshBuffer = CMeshBufferBuilder::build(driver, image, mesh, i, vertexConfig, indexConfig);
 		Buffers.push_back(entry);
 		if (shareBuffers && entry.MeshBuffer && !file->getSlot(slot))
 		{

@@ -144,14 +144,15 @@ void CMeshSceneNode::render(void* data)
 	const u32 prepared = Mesh->isProcessBufferReady(index)
 							 ? static_cast<u32>(EPBR_NOTHING)
 							 : Mesh->onPrepareBufferForRendering(EPBS_RENDERING, driver, index);
+	// Without a material of its own the buffer would draw with whatever was bound last.
 	boost::intrusive_ptr<video::CMaterial> material = Mesh->getMaterial(index);
 	if (material)
 	{
 		const u8 technique = material->getTechnique();
 		driver->setMaterial(material, technique,
 							passMaps(Mesh->getMaterialVertexAttributeMap(index), material.get(), technique));
+		driver->draw(buffer->VertexStreams, buffer->PrimitiveStream, &buffer->DriverBinding);
 	}
-	driver->draw(buffer->VertexStreams, buffer->PrimitiveStream, &buffer->DriverBinding);
 	if (prepared & EPBR_PROCESS_BUFFER)
 		Mesh->releaseProcessBuffer(driver, index);
 }

@@ -267,8 +267,52 @@ void CResFile::releaseRemovableBuffer(u8 mask)
 			if (const SSkin* s = c[i].Kind == ECK_SKIN ? get(core::ROffset<SSkin>{c[i].Data.Value}) : nullptr)
 				releaseRemovableBuffer(static_cast<video::IBuffer*>(getSlot(&s->InfluenceBuffer)));
 	}
+	// A buffer left out of the mask may still read its data from the chunks.
+	if (chunkReaders() & ~mask)
+	{
+		os::Printer::log("Removable chunks kept: buffers outside the mask still read them", Name.c_str(), ELL_WARNING);
+		return;
+	}
 	// References into the chunks resolve to null from here on.
 	Data.releaseChunks();
+}
+
+u8 CResFile::chunkReaders() const
+{
+	const SCollada* root = getRoot();
+	u8 readers = 0;
+	const SGeometry* g = root ? getArray(root->Geometries) : nullptr;
+	for (s32 i = 0; g && i < root->Geometries.Count; ++i)
+	{
+		const SMesh* m = g[i].NotBuilt ? nullptr : get(g[i].Mesh);
+		if (!m)
+			continue;
+		if (m->SingleStream)
+		{
+			const SSingleStream* s = get(core::ROffset<SSingleStream>{m->Streams.Value});
+			if (s && Data.isInChunk(s->Data.Value))
+				readers |= 1;
+		}
+		else if (m->StreamCount > 0)
+		{
+			const SStreamEntry* s = Data.getArray(core::ROffset<SStreamEntry>{m->Streams.Value}, m->StreamCount);
+			for (s32 k = 0; s && k < m->StreamCount; ++k)
+				if (Data.isInChunk(s[k].Values.Value))
+					readers |= 1;
+		}
+		const SMeshBuffer* b = m->BufferCount > 0 ? Data.getArray(m->Buffers, m->BufferCount) : nullptr;
+		for (s32 k = 0; b && k < m->BufferCount; ++k)
+			if (Data.isInChunk(b[k].Indices.Value))
+				readers |= 1;
+	}
+	const SController* c = root ? getArray(root->Controllers) : nullptr;
+	for (s32 i = 0; c && i < root->Controllers.Count; ++i)
+	{
+		const SSkin* s = c[i].Kind == ECK_SKIN ? get(core::ROffset<SSkin>{c[i].Data.Value}) : nullptr;
+		if (s && Data.isInChunk(s->Influences.Value))
+			readers |= 2;
+	}
+	return readers;
 }
 
 } // namespace collada

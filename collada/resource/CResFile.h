@@ -89,13 +89,16 @@ public:
 
 	//! Releases the textures, attribute maps and buffers kept for the records.
 	void releaseObjects();
-	//! Frees the removable chunks once their data is on the GPU (bit 0 geometry, bit 1 skins).
+	//! Frees the removable chunks once their data is on the GPU (bit 0 geometry, bit 1 skins);
+	//! keeps them, with a warning, while a buffer the mask leaves out still reads them.
 	void releaseRemovableBuffer(u8 mask);
 
 	static void releaseBuffer(video::IBuffer* buffer);
 	static void releaseRemovableBuffer(video::IBuffer* buffer);
 
 private:
+	//! The mask bits whose buffers take their data from the removable chunks.
+	u8 chunkReaders() const;
 	void dropSlot(const void* field);
 	void releaseBuffers();
 

@@ -106,7 +106,7 @@ CResFile* CResFileManager::get(const char* path, bool create)
 {
 	if (!path)
 		return nullptr;
-	SReleaseGuard guard(this);
+	SKeepLoaded keep(this);
 	const core::stringc key = FileSystem ? FileSystem->getAbsolutePath(core::stringc(path)) : core::stringc(path);
 	FileMap::iterator it = Files.find(key);
 	if (it != Files.end())
@@ -137,7 +137,7 @@ CResFile* CResFileManager::get(io::IReadFile* file, bool create, bool inMemory)
 {
 	if (!file)
 		return nullptr;
-	SReleaseGuard guard(this);
+	SKeepLoaded keep(this);
 	const core::stringc name(file->getFileName());
 	const core::stringc key = FileSystem ? FileSystem->getAbsolutePath(name) : name;
 	FileMap::iterator it = Files.find(key);

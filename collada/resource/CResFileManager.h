@@ -81,6 +81,30 @@ public:
 
 	bool getReleaseOnLastHandle() const { return ReleaseOnLastHandle; }
 	void setReleaseOnLastHandle(bool on) { ReleaseOnLastHandle = on; }
+
+	//! Keeps temporary handles from unloading files while it lives: release-on-last-handle
+	//! is off, and as it was again on every way out. Leaves a null manager alone.
+	class SKeepLoaded
+	{
+	public:
+		explicit SKeepLoaded(CResFileManager* manager)
+			: Manager(manager), Saved(manager && manager->ReleaseOnLastHandle)
+		{
+			if (Manager)
+				Manager->ReleaseOnLastHandle = false;
+		}
+		~SKeepLoaded()
+		{
+			if (Manager)
+				Manager->ReleaseOnLastHandle = Saved;
+		}
+		SKeepLoaded(const SKeepLoaded&) = delete;
+		SKeepLoaded& operator=(const SKeepLoaded&) = delete;
+
+	private:
+		CResFileManager* Manager;
+		bool Saved;
+	};
 	bool getImageIdsAsTextureNames() const { return ImageIdsAsTextureNames; }
 	void setImageIdsAsTextureNames(bool on) { ImageIdsAsTextureNames = on; }
 	bool getProbeZip() const { return ProbeZip; }
@@ -102,21 +126,6 @@ public:
 
 private:
 	typedef std::map<core::stringc, CResFile*> FileMap;
-
-	//! Saves the release flag, clears it and restores it on every way out.
-	class SReleaseGuard
-	{
-	public:
-		explicit SReleaseGuard(CResFileManager* m) : Manager(m), Saved(m->ReleaseOnLastHandle)
-		{
-			m->ReleaseOnLastHandle = false;
-		}
-		~SReleaseGuard() { Manager->ReleaseOnLastHandle = Saved; }
-
-	private:
-		CResFileManager* Manager;
-		bool Saved;
-	};
 
 	CResFile* fetch(FileMap::iterator it);
 	CResFile* create(const core::stringc& key, io::IReadFile* file, bool inMemory);

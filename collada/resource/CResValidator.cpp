@@ -45,16 +45,40 @@ const T* CResValidator::array(core::ROffset<T> r, s32 count, const char* what)
 	const T* p = File.getArray(r, static_cast<u32>(count));
 	if (!p)
 		fail(what);
+	else
+		outsideChunks(r.Value, what);
 	return p;
+}
+
+void CResValidator::outsideChunks(u32 reference, const char* what)
+{
+	// Chunks go once their buffers are on the GPU: only vertex, index and influence data
+	// may live there, nothing that is read or kept after loading.
+	if (File.isInChunk(reference))
+	{
+		fail(what);
+		ChunkFault = true;
+	}
 }
 
 void CResValidator::text(res::String s, const char* what)
 {
-	if (!Fault && !s.isNull() && !File.getText(s))
+	if (Fault || s.isNull())
+		return;
+	if (!File.getText(s))
 		fail(what);
+	else
+		outsideChunks(s.Value, what);
 }
 
 void CResValidator::bytes(core::ROffset<u8> r, u32 count, const char* what)
+{
+	bufferData(r, count, what);
+	if (!Fault && !r.isNull())
+		outsideChunks(r.Value, what);
+}
+
+void CResValidator::bufferData(core::ROffset<u8> r, u32 count, const char* what)
 {
 	if (Fault || (r.isNull() && count == 0))
 		return;
@@ -73,7 +97,7 @@ bool CResValidator::run()
 		const SCollada& r = *Root;
 		text(r.Version, "version text");
 		optional(r.DefaultClip, "default clip");
-		optional(r.Events, "events");
+		events();
 		if (const res::vector<SAnimationSegment>* segments = optional(r.Segments, "segments"))
 			if (const SAnimationSegment* s = vec(*segments, "segments"))
 				for (s32 i = 0; i < segments->Count; ++i)
@@ -127,7 +151,9 @@ bool CResValidator::run()
 		instances(r.Scene);
 	}
 	if (Fault)
-		os::Printer::log("Resource image refused: bad record", Fault, ELL_ERROR);
+		os::Printer::log(ChunkFault ? "Resource image refused: a record in a removable chunk"
+									: "Resource image refused: bad record",
+						 Fault, ELL_ERROR);
 	return !Fault;
 }
 
@@ -141,7 +167,11 @@ void CResValidator::animations()
 		if (!a[i].Samplers.isNull())
 			array(a[i].Samplers, a[i].ChannelCount, "animation samplers");
 		optional(a[i].DefaultValue, "animation default value");
-		optional(a[i].OffsetScale, "animation offsets and scales");
+		if (const SOffsetScale* os = optional(a[i].OffsetScale, "animation offsets and scales"))
+		{
+			outsideChunks(os->Scales.Value, "animation scales");
+			outsideChunks(os->Offsets.Value, "animation offsets");
+		}
 		const SChannel* c = array(a[i].Channels, a[i].ChannelCount, "animation channels");
 		for (s32 k = 0; c && k < a[i].ChannelCount; ++k)
 		{
@@ -149,6 +179,31 @@ void CResValidator::animations()
 			if (c[k].Kind == 86)
 				text(res::String{c[k].SubTarget}, "channel parameter");
 		}
+	}
+}
+
+void CResValidator::events()
+{
+	const SEvents* e = optional(Root->Events, "events");
+	if (!e)
+		return;
+	outsideChunks(e->Keys.Value, "event keys");
+	if (e->NameListCount > 0x7FFFFFFFu)
+	{
+		fail("event name lists");
+		return;
+	}
+	const SEventNames* lists = array(e->NameLists, static_cast<s32>(e->NameListCount), "event name lists");
+	for (u32 i = 0; lists && i < e->NameListCount && !Fault; ++i)
+	{
+		if (lists[i].Count > 0x7FFFFFFFu)
+		{
+			fail("event names");
+			return;
+		}
+		const res::String* names = array(lists[i].Names, static_cast<s32>(lists[i].Count), "event names");
+		for (u32 k = 0; names && k < lists[i].Count; ++k)
+			text(names[k], "event name");
 	}
 }
 
@@ -290,7 +345,7 @@ void CResValidator::mesh(const SMesh& m)
 		if (m.StreamCount < 0 || (s->Stride && vertices > 0xFFFFFFFFu / s->Stride))
 			fail("vertex data size");
 		else
-			bytes(s->Data, vertices * s->Stride, "vertex data");
+			bufferData(s->Data, vertices * s->Stride, "vertex data");
 	}
 	else
 	{
@@ -303,7 +358,7 @@ void CResValidator::mesh(const SMesh& m)
 			if (!size || s[i].ValueCount > 0xFFFFFFFFu / size)
 				fail("stream value type or count");
 			else
-				bytes(s[i].Values, s[i].ValueCount * size, "stream values");
+				bufferData(s[i].Values, s[i].ValueCount * size, "stream values");
 		}
 	}
 	for (s32 i = 0; b && i < m.BufferCount && !Fault; ++i)
@@ -313,7 +368,7 @@ void CResValidator::mesh(const SMesh& m)
 		else if (b[i].IndexCount > 0xFFFFFFFFu / 4)
 			fail("index count");
 		else
-			bytes(b[i].Indices, b[i].IndexCount * b[i].getIndexSize(), "index data");
+			bufferData(b[i].Indices, b[i].IndexCount * b[i].getIndexSize(), "index data");
 	}
 }
 
@@ -343,7 +398,7 @@ void CResValidator::controllers()
 			array(s->InverseBindMatrices, static_cast<s32>(16 * s->MatrixCount), "inverse bind matrices");
 			array(s->JointBoxes, static_cast<s32>(6 * s->JointBoxCount), "joint boxes");
 			text(s->Source, "skin source");
-			bytes(s->Influences, s->Influences.isNull() ? 0 : 1, "influences");
+			bufferData(s->Influences, s->Influences.isNull() ? 0 : 1, "influences");
 			const res::String* joints = array(s->Joints, s->JointCount, "joints");
 			for (s32 k = 0; joints && k < s->JointCount; ++k)
 				text(joints[k], "joint name");
@@ -397,16 +452,23 @@ void CResValidator::nodes(core::ROffset<SNode> r, s32 count)
 	const SNode* n = array(r, count, "nodes");
 	if (!n || count == 0)
 		return;
-	if (Depth >= MaxNodeDepth || !OpenNodeArrays.insert(r.Value).second)
+	if (Depth >= MaxNodeDepth)
 	{
-		fail("node tree too deep or a node is its own ancestor");
+		fail("node tree too deep");
 		return;
 	}
+	// Every node record belongs to one place in the tree: a record reached again, through a
+	// cycle or through arrays that share records, would be built again at every level.
+	for (s32 i = 0; i < count; ++i)
+		if (!SeenNodes.insert(r.Value + static_cast<u32>(i) * static_cast<u32>(sizeof(SNode))).second)
+		{
+			fail("node record reached twice");
+			return;
+		}
 	++Depth;
 	for (s32 i = 0; i < count && !Fault; ++i)
 		node(n[i]);
 	--Depth;
-	OpenNodeArrays.erase(r.Value);
 }
 
 void CResValidator::node(const SNode& n)

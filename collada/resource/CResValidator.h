@@ -21,7 +21,7 @@ namespace collada
 class CResValidator
 {
 public:
-	explicit CResValidator(const res::File& file) : File(file), Root(nullptr), Fault(nullptr), Depth(0) {}
+	explicit CResValidator(const res::File& file) : File(file), Root(nullptr), Fault(nullptr), ChunkFault(false), Depth(0) {}
 
 	bool run();
 
@@ -39,9 +39,13 @@ private:
 	const T* optional(core::ROffset<T> r, const char* what) { return r.isNull() ? nullptr : array(r, 1, what); }
 	void text(res::String s, const char* what);
 	void bytes(core::ROffset<u8> r, u32 count, const char* what);
+	//! Vertex, index and influence bytes: the only data a removable chunk may hold.
+	void bufferData(core::ROffset<u8> r, u32 count, const char* what);
+	void outsideChunks(u32 reference, const char* what);
 	void fail(const char* what);
 
 	void animations();
+	void events();
 	void effects();
 	void effect(const SEffect& e);
 	void profile(const SEffectProfile& p, u32 kind);
@@ -62,8 +66,10 @@ private:
 	const res::File& File;
 	const SCollada* Root;
 	const char* Fault;
+	bool ChunkFault;
 	u32 Depth;
-	std::unordered_set<u32> OpenNodeArrays;
+	//! Offsets of the node records met so far, over every visual scene.
+	std::unordered_set<u32> SeenNodes;
 };
 
 } // namespace collada

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "collada/resource/CCameraSceneNode.h"
 #include "collada/resource/CImage.h"
@@ -11,6 +10,7 @@
 #include "collada/resource/IParticleSystemSceneNode.h"
 #include "collada/resource/ISkinnedMesh.h"
 #include "core/attributes/IAttributes.h"
+#include "core/equalsIgnoreCase.h"
 #include "core/os.h"
 #include "video/driver/CLight.h"
 #include "video/material/CMaterial.h"
@@ -65,6 +65,8 @@ CRootSceneNode::~CRootSceneNode()
 void CRootSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
 	scene::ISceneNode::serializeAttributes(out, options);
+	if (!out)
+		return;
 	const char* source = getUID();
 	out->addString("Source", source ? source : "");
 }
@@ -202,7 +204,7 @@ IParticleSystemSceneNode* CRootSceneNode::getParticleSystem(const char* uid) con
 	for (IParticleSystemSceneNode* system : ParticleSystems)
 	{
 		const char* own = system->getUID();
-		if (own && uid && strcasecmp(own, uid) == 0)
+		if (own && uid && core::equalsIgnoreCase(own, uid))
 			return system;
 	}
 	return nullptr;

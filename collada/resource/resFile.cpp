@@ -438,6 +438,13 @@ bool File::checkTarget(u32 location, const u8* at)
 	return true;
 }
 
+bool File::isInChunk(u32 reference) const
+{
+	if (reference == 0 || !ChunkTable || Space.isExternal(reference))
+		return false;
+	return chunkOf(reference - Space.getBase()) >= 0;
+}
+
 void File::releaseChunks()
 {
 	if (!ChunkBlocks)

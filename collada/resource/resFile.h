@@ -66,6 +66,8 @@ public:
 
 	//! Frees the removable chunks; their references resolve to null from now on.
 	void releaseChunks();
+	//! True for a reference of this image into one of its removable chunks.
+	bool isInChunk(u32 reference) const;
 
 	const collada::SCollada* getRoot() const;
 	u32 getHeaderWord(u32 offset) const;

@@ -6,6 +6,7 @@
 
 #include "core/String.h"
 #include "core/Types.h"
+#include "core/toLowerAscii.h"
 
 namespace pelune
 {
@@ -20,8 +21,7 @@ namespace archive
 inline void foldCase(core::stringc& s)
 {
 	for (std::size_t i = 0; i < s.size(); ++i)
-		if (s[i] >= 'A' && s[i] <= 'Z')
-			s[i] = static_cast<char>(s[i] + ('a' - 'A'));
+		s[i] = core::toLowerAscii(s[i]);
 }
 
 //! Byte order of signed 8-bit values, a prefix first.

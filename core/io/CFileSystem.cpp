@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/os.h"
+#include "core/toLowerAscii.h"
 #include "core/io/CFileList.h"
 #include "core/io/CMemoryReadFile.h"
 #include "core/io/CPakReader.h"
@@ -52,12 +53,10 @@ core::stringc mapKey(const char* name)
 	out.reserve(key.size());
 	for (std::size_t i = 0; i < key.size(); ++i)
 	{
-		char c = key[i] == '\\' ? '/' : key[i];
+		const char c = key[i] == '\\' ? '/' : key[i];
 		if (c == '/' && !out.empty() && out[out.size() - 1] == '/')
 			continue;
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c + ('a' - 'A'));
-		out += c;
+		out += core::toLowerAscii(c);
 	}
 	return out;
 }

@@ -33,17 +33,17 @@ void* copy_over(void* p, void* block, std::size_t new_size, std::size_t old_size
 
 void* malloc_internal(std::size_t size, swf::MemHint)
 {
-	return checked(SwfAlloc(size, swf::MEMHINT_DEFAULT), size);
+	return checked(get_host_hooks().alloc(size, swf::MEMHINT_DEFAULT), size);
 }
 
-void* malloc_internal(std::size_t size, swf::MemHint, const char* file, int line)
+void* malloc_internal(std::size_t size, swf::MemHint, const char*, int)
 {
-	return checked(SwfAlloc(size, swf::MEMHINT_DEFAULT, file, line), size);
+	return checked(get_host_hooks().alloc(size, swf::MEMHINT_DEFAULT), size);
 }
 
 void free_internal(void* p, std::size_t)
 {
-	SwfFree(p);
+	get_host_hooks().free(p);
 }
 
 void* realloc_internal(void* p, std::size_t new_size, std::size_t old_size, swf::MemHint hint)

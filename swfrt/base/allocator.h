@@ -9,7 +9,7 @@ namespace swfrt
 {
 
 // Every block of the player comes from these entry points, which end in the application's
-// SwfAlloc / SwfFree. A null block from the hook is logged and returned as null.
+// heap hooks (host_hooks). A null block from the hook is logged and returned as null.
 void* malloc_internal(std::size_t size, swf::MemHint hint);
 void* malloc_internal(std::size_t size, swf::MemHint hint, const char* file, int line);
 //! The size is only informative (0 when the caller does not know it).

@@ -1,7 +1,7 @@
 #ifndef SWFRT_BASE_BITMAP_CHARACTER_DEF_H
 #define SWFRT_BASE_BITMAP_CHARACTER_DEF_H
 
-#include "swfrt/base/character_def_base.h"
+#include "swfrt/base/character_def.h"
 
 namespace swfrt
 {
@@ -9,7 +9,7 @@ namespace swfrt
 class bitmap_info;
 
 //! A character definition that is a bitmap.
-class bitmap_character_def : public character_def_base
+class bitmap_character_def : public character_def
 {
 public:
 	virtual bitmap_info* get_bitmap_info() const = 0;

@@ -32,44 +32,19 @@ void register_bitmap(movie_definition_sub* m, int id, bitmap_info* info)
 	m->add_bitmap_character(id, bitmap.get_ptr());
 }
 
-int tag_bytes_left(stream* in)
-{
-	const int left = in->get_tag_end_position() - in->get_position();
-	return left > 0 ? left : 0;
-}
-
 bool plausible_inflated_size(long long size, int compressed)
 {
 	return size >= 0 && size <= 0x7FFFFFFFLL && size <= (compressed + 1LL) * k_max_inflate_ratio;
 }
 
-//! Whether the file still holds `bytes` more bytes after its position; it is left where it was.
-bool input_holds(kx_file* file, long long bytes)
-{
-	if (bytes <= 0)
-		return true;
-	const int position = file->get_position();
-	uint8_t last = 0;
-	bool holds = bytes <= 0x7FFFFFFFLL - position;
-	if (holds)
-	{
-		const int target = position + static_cast<int>(bytes) - 1;
-		file->set_position(target);
-		holds = file->get_position() == target && file->read_bytes(&last, 1) == 1;
-	}
-	file->set_position(position);
-	return holds;
-}
-
 //! The inflated bytes of the rest of the tag (zeros where the stream fell short), or false (with
-//! a log line) when no buffer could be made for them.
+//! a log line) when no buffer could be made for them. The compressed bytes are read first, so
+//! the size is weighed against what the file really holds, without seeking back.
 bool inflate_rest(stream* in, long long size, membuf* out)
 {
-	const int compressed = tag_bytes_left(in);
-	// A tag's length is the file's word: the compressed bytes that the size needs must really be
-	// there before a buffer of that size is made.
-	if (!plausible_inflated_size(size, compressed) || !input_holds(in->get_underlying_stream(), size / k_max_inflate_ratio)
-		|| !out->resize(static_cast<int>(size)))
+	membuf compressed;
+	in->read_tag_rest(&compressed);
+	if (!plausible_inflated_size(size, compressed.size()) || !out->resize(static_cast<int>(size)))
 	{
 		log_error("bitmap data of %lld bytes does not fit its tag; image left empty\n", size);
 		return false;
@@ -77,7 +52,8 @@ bool inflate_rest(stream* in, long long size, membuf* out)
 	if (size == 0)
 		return true;
 	std::memset(out->data(), 0, static_cast<std::size_t>(size));
-	inflate_wrapper(in->get_underlying_stream(), out->data(), static_cast<int>(size), compressed);
+	kx_file source(kx_file::memory_buffer, compressed.size(), compressed.data());
+	inflate_wrapper(&source, out->data(), static_cast<int>(size), compressed.size());
 	return true;
 }
 
@@ -214,7 +190,7 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
 	const int width = in->read_u16();
 	const int height = in->read_u16();
 	const int table_size = format == 3 ? in->read_u8() + 1 : 0;
-	bitmap_info* info = m->get_create_bitmaps() != 0 || tag_bytes_left(in) == 0
+	bitmap_info* info = m->get_create_bitmaps() != 0 || in->get_tag_bytes_left() == 0
 		? render::create_bitmap_info_empty()
 		: decode_lossless(in, format, table_size, width, height, tag_type == 36);
 	register_bitmap(m, id, info);
@@ -235,11 +211,10 @@ void define_native_image_loader(stream* in, int, movie_definition_sub* m)
 		ok = inflate_rest(in, length, data);
 	else
 	{
-		// The length is the file's word: it must lie within the tag.
-		ok = length <= static_cast<uint32_t>(tag_bytes_left(in)) && input_holds(in->get_underlying_stream(), length)
-			&& data->resize(static_cast<int>(length));
+		// The length is the file's word: the tag must really hold that many bytes.
+		ok = length <= static_cast<uint32_t>(in->get_tag_bytes_left()) && in->read_tag_rest(data) >= static_cast<int>(length);
 		if (ok)
-			ok = in->read_bytes(data->data(), static_cast<int>(length)) == static_cast<int>(length);
+			data->resize(static_cast<int>(length));
 		else
 			log_error("native image of %u bytes does not fit its tag\n", length);
 	}

@@ -71,9 +71,7 @@ public:
 			return *this;
 		clear();
 		if (other.size() > 0)
-			set_raw_capacity(other.slot_count());
-		for (const entry& e : other)
-			add(e.first, e.second);
+			copy_slots(other);
 		return *this;
 	}
 
@@ -316,21 +314,83 @@ private:
 		return true;
 	}
 
+	//! An empty table of slot_count free slots, or null.
+	static table* allocate_table(int slot_count)
+	{
+		table* t = static_cast<table*>(malloc_internal(table_bytes(slot_count), swf::MEMHINT_DEFAULT));
+		if (!t)
+			return nullptr;
+		t->entry_count = 0;
+		t->size_mask = slot_count - 1;
+		entry* s = reinterpret_cast<entry*>(reinterpret_cast<char*>(t) + slots_offset());
+		for (int i = 0; i < slot_count; ++i)
+			mark_free(s[i]);
+		return t;
+	}
+
+	//! The same slots, chains and order as other's, so that duplicate keys resolve alike.
+	void copy_slots(const hash& other)
+	{
+		m_table = allocate_table(other.slot_count());
+		if (!m_table)
+		{
+			log_error("error: hash table copy dropped, out of memory\n");
+			return;
+		}
+		for (int i = 0; i < other.slot_count(); ++i)
+		{
+			const entry& from = other.get_slot(i);
+			entry& to = slots()[i];
+			if (from.is_live())
+				construct(to, K(from.first), V(from.second), from.next_in_chain, from.hash_value);
+			else
+			{
+				to.next_in_chain = from.next_in_chain;
+				to.hash_value = from.hash_value;
+			}
+		}
+		m_table->entry_count = other.size();
+	}
+
+	//! Removed entries stay only as chain heads.
+	bool starts_chain(int index) const
+	{
+		const entry& e = slots()[index];
+		return e.is_removed() || (e.is_live() && natural_slot(e) == index);
+	}
+
+	//! A chain runs from the newest entry to the oldest, and a key added twice resolves to the
+	//! newer one: the chain is reversed in place and re-added from its oldest entry, so that the
+	//! newer entry comes first again in the fresh table.
+	void move_chain_oldest_first(int head, hash* fresh)
+	{
+		int previous = -1;
+		int index = head;
+		while (index != -1)
+		{
+			const int next = slots()[index].next_in_chain;
+			slots()[index].next_in_chain = previous;
+			previous = index;
+			index = next;
+		}
+		for (index = previous; index != -1; index = slots()[index].next_in_chain)
+		{
+			entry& e = slots()[index];
+			if (e.is_live())
+				fresh->add_entry(std::move(e.first), std::move(e.second));
+		}
+	}
+
 	bool rebuild(int new_slot_count)
 	{
 		hash fresh;
-		fresh.m_table = static_cast<table*>(malloc_internal(table_bytes(new_slot_count), swf::MEMHINT_DEFAULT));
+		fresh.m_table = allocate_table(new_slot_count);
 		if (!fresh.m_table)
 			return false;
-		fresh.m_table->entry_count = 0;
-		fresh.m_table->size_mask = new_slot_count - 1;
-		for (int i = 0; i < new_slot_count; ++i)
-			mark_free(fresh.slots()[i]);
 		for (int i = 0; i < slot_count(); ++i)
 		{
-			entry& e = slots()[i];
-			if (e.is_live())
-				fresh.add_entry(std::move(e.first), std::move(e.second));
+			if (starts_chain(i))
+				move_chain_oldest_first(i, &fresh);
 		}
 		clear();
 		m_table = fresh.m_table;

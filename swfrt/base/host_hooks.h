@@ -14,27 +14,40 @@ enum MemHint
 
 } // namespace swf
 
-// The application's hooks for the Flash player. This library holds defaults over the C heap
-// and stdio; an application that defines these functions replaces them.
+namespace swfrt
+{
 
-//! Returns a block of size bytes, or null when the heap is exhausted.
-void* SwfAlloc(std::size_t size, swf::MemHint hint);
-void* SwfAlloc(std::size_t size, swf::MemHint hint, const char* file, int line);
-//! Releases a block of SwfAlloc; null is allowed.
-void SwfFree(void* p);
+//! The application's hooks for the Flash player: its heap and its files. Until the application
+//! registers its own, the player uses the C heap and stdio.
+struct host_hooks
+{
+	//! Returns a block of size bytes, or null when the heap is exhausted.
+	void* (*alloc)(std::size_t size, swf::MemHint hint);
+	//! Releases a block of alloc; null is allowed.
+	void (*free)(void* p);
+	//! Opens a file for the player; null when it cannot be opened.
+	void* (*open)(const char* path, const char* mode);
+	//! Reads up to bytes; returns the count read.
+	int (*read)(void* dst, int bytes, void* handle);
+	//! Returns the count written (0 where the file is read-only).
+	int (*write)(const void* src, int bytes, void* handle);
+	//! Absolute seek: 0, or an error code (4 when it failed; the engine's files answer -1 at the end).
+	int (*seek)(int position, void* handle);
+	int (*seek_to_end)(void* handle);
+	int (*tell)(const void* handle);
+	bool (*get_eof)(void* handle);
+	//! Releases the handle: 0, or 5 when closing failed.
+	int (*close)(void* handle);
+};
 
-//! Opens a file for the player; null when it cannot be opened.
-void* fs_open_func(const char* path, const char* mode);
-//! Reads up to bytes; returns the count read.
-int fs_read_func(void* dst, int bytes, void* handle);
-//! Returns the count written (0 where the file is read-only).
-int fs_write_func(const void* src, int bytes, void* handle);
-//! Absolute seek: 0, or an error code (4 when it failed; the engine's files answer -1 at the end).
-int fs_seek_func(int position, void* handle);
-int fs_seek_to_end_func(void* handle);
-int fs_tell_func(const void* handle);
-bool fs_get_eof_func(void* handle);
-//! Releases the handle: 0, or 5 when closing failed.
-int fs_close_func(void* handle);
+//! Puts the given hooks in force; a null member keeps the one in force. The heap hooks must be
+//! registered before the player allocates anything: a block goes back to the heap it came from.
+void register_host_hooks(const host_hooks& hooks);
+//! The hooks in force, every member set.
+const host_hooks& get_host_hooks();
+//! The defaults: the C heap and stdio files (a handle is a FILE*).
+const host_hooks& default_host_hooks();
+
+} // namespace swfrt
 
 #endif

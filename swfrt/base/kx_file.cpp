@@ -15,45 +15,6 @@ namespace
 
 const int k_chunk = 4096;
 
-int stdio_read(void* dst, int bytes, void* data)
-{
-	if (bytes <= 0)
-		return 0;
-	return static_cast<int>(std::fread(dst, 1, static_cast<std::size_t>(bytes), static_cast<FILE*>(data)));
-}
-
-int stdio_write(const void* src, int bytes, void* data)
-{
-	if (bytes <= 0)
-		return 0;
-	return static_cast<int>(std::fwrite(src, 1, static_cast<std::size_t>(bytes), static_cast<FILE*>(data)));
-}
-
-int stdio_seek(int position, void* data)
-{
-	return std::fseek(static_cast<FILE*>(data), position, SEEK_SET) == 0 ? 0 : kx_file::KX_FILE_SEEK_ERROR;
-}
-
-int stdio_seek_to_end(void* data)
-{
-	return std::fseek(static_cast<FILE*>(data), 0, SEEK_END) == 0 ? 0 : kx_file::KX_FILE_SEEK_ERROR;
-}
-
-int stdio_tell(const void* data)
-{
-	return static_cast<int>(std::ftell(static_cast<FILE*>(const_cast<void*>(data))));
-}
-
-bool stdio_get_eof(void* data)
-{
-	return std::feof(static_cast<FILE*>(data)) != 0;
-}
-
-int stdio_close(void* data)
-{
-	return std::fclose(static_cast<FILE*>(data)) == 0 ? 0 : kx_file::KX_FILE_CLOSE_ERROR;
-}
-
 } // namespace
 
 kx_file::kx_file(void* data, read_func read, write_func write, seek_func seek, seek_to_end_func seek_to_end,
@@ -66,24 +27,26 @@ kx_file::kx_file(void* data, read_func read, write_func write, seek_func seek, s
 kx_file::kx_file(const char* path, const char* mode)
 	: kx_file(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
 {
-	m_data = fs_open_func(path, mode);
+	const host_hooks& hooks = get_host_hooks();
+	m_data = hooks.open(path, mode);
 	if (!m_data)
 	{
 		m_error = KX_FILE_OPEN_ERROR;
 		return;
 	}
-	m_read = fs_read_func;
-	m_write = fs_write_func;
-	m_seek = fs_seek_func;
-	m_seek_to_end = fs_seek_to_end_func;
-	m_tell = fs_tell_func;
-	m_get_eof = fs_get_eof_func;
-	m_close = fs_close_func;
+	m_read = hooks.read;
+	m_write = hooks.write;
+	m_seek = hooks.seek;
+	m_seek_to_end = hooks.seek_to_end;
+	m_tell = hooks.tell;
+	m_get_eof = hooks.get_eof;
+	m_close = hooks.close;
 }
 
 kx_file::kx_file(FILE* file, bool auto_close)
-	: kx_file(file, stdio_read, stdio_write, stdio_seek, stdio_seek_to_end, stdio_tell, stdio_get_eof,
-		  auto_close ? stdio_close : nullptr)
+	: kx_file(file, default_host_hooks().read, default_host_hooks().write, default_host_hooks().seek,
+		  default_host_hooks().seek_to_end, default_host_hooks().tell, default_host_hooks().get_eof,
+		  auto_close ? default_host_hooks().close : nullptr)
 {
 	if (!file)
 	{

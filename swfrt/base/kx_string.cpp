@@ -159,6 +159,13 @@ void kx_string::copy_hash(const kx_string& other)
 
 void kx_string::assign(const char* data, int bytes)
 {
+	// The bytes may lie inside this string, whose buffer resize can move or free.
+	if (bytes > 0 && data >= c_str() && data < c_str() + size())
+	{
+		const kx_string copy(data, bytes);
+		assign(copy.c_str(), bytes);
+		return;
+	}
 	if (resize(bytes))
 		std::memmove(get_buffer(), data, static_cast<std::size_t>(bytes));
 }

@@ -231,22 +231,22 @@ bool movie_def_impl::get_frame_label(int frame, kx_string* label) const
 	return find_text(m_frame_label_table, frame, label);
 }
 
-void movie_def_impl::add_character(int id, character_def_base* def)
+void movie_def_impl::add_character(int id, character_def* def)
 {
 	m_character_table.add(id, def);
 }
 
-character_def_base* movie_def_impl::get_character_def(int id) const
+character_def* movie_def_impl::get_character_def(int id) const
 {
 	return find_in(m_character_table, id);
 }
 
-void movie_def_impl::add_font(int id, character_def_base* font)
+void movie_def_impl::add_font(int id, character_def* font)
 {
 	m_font_table.add(id, font);
 }
 
-character_def_base* movie_def_impl::get_font(int id) const
+character_def* movie_def_impl::get_font(int id) const
 {
 	return find_in(m_font_table, id);
 }
@@ -273,14 +273,14 @@ sound_sample* movie_def_impl::get_sound_sample(int id) const
 	return find_in(m_sound_sample_table, id);
 }
 
-void movie_def_impl::export_resource(const kx_string& name, character_def_base* def)
+void movie_def_impl::export_resource(const kx_string& name, character_def* def)
 {
 	m_export_table.set(kx_stringi(name), def);
 }
 
-character_def_base* movie_def_impl::get_exported_resource(const kx_string& name) const
+character_def* movie_def_impl::get_exported_resource(const kx_string& name) const
 {
-	smart_ptr<character_def_base> found;
+	smart_ptr<character_def> found;
 	return m_export_table.get(kx_stringi(name), &found) ? found.get_ptr() : nullptr;
 }
 
@@ -371,7 +371,7 @@ void movie_def_impl::input_cached_data(kx_file* in)
 		const int id = static_cast<int16_t>(id_bytes[0] | (id_bytes[1] << 8));
 		if (id == -1)
 			return;
-		smart_ptr<character_def_base> def = get_character_def(id);
+		smart_ptr<character_def> def = get_character_def(id);
 		if (!def)
 		{
 			log_error("sync error in cache file (reading characters)!  Skipping rest of cache data.\n");

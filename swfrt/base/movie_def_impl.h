@@ -80,16 +80,16 @@ public:
 	bool get_scene(int frame, kx_string* name) const;
 	bool get_frame_label(int frame, kx_string* label) const;
 
-	void add_character(int id, character_def_base* def) override;
-	character_def_base* get_character_def(int id) const override;
-	void add_font(int id, character_def_base* font) override;
-	character_def_base* get_font(int id) const override;
+	void add_character(int id, character_def* def) override;
+	character_def* get_character_def(int id) const override;
+	void add_font(int id, character_def* font) override;
+	character_def* get_font(int id) const override;
 	void add_bitmap_character(int id, bitmap_character_def* bitmap) override;
 	bitmap_character_def* get_bitmap_character(int id) const override;
 	void add_sound_sample(int id, sound_sample* sample) override;
 	sound_sample* get_sound_sample(int id) const override;
-	void export_resource(const kx_string& name, character_def_base* def) override;
-	character_def_base* get_exported_resource(const kx_string& name) const override;
+	void export_resource(const kx_string& name, character_def* def) override;
+	character_def* get_exported_resource(const kx_string& name) const override;
 	void add_bitmap_info(bitmap_info* info) override;
 	int get_bitmap_info_count() const { return m_bitmap_info_list.size(); }
 	bitmap_info* get_bitmap_info(int index) const;
@@ -113,14 +113,14 @@ private:
 	void read_tags();
 	void release_input();
 
-	hash<int, smart_ptr<character_def_base> > m_character_table;
-	hash<int, smart_ptr<character_def_base> > m_font_table;
+	hash<int, smart_ptr<character_def> > m_character_table;
+	hash<int, smart_ptr<character_def> > m_font_table;
 	hash<int, smart_ptr<bitmap_character_def> > m_bitmap_character_table;
 	hash<int, smart_ptr<sound_sample> > m_sound_sample_table;
 	array<array<execute_tag*> > m_frame_playlists;
 	array<array<execute_tag*> > m_frame_init_actions;
 	hash<kx_stringi, int, stringi_hash_functor> m_frame_name_table;
-	hash<kx_stringi, smart_ptr<character_def_base>, stringi_hash_functor> m_export_table;
+	hash<kx_stringi, smart_ptr<character_def>, stringi_hash_functor> m_export_table;
 	array<import_info> m_import_list;
 	array<smart_ptr<bitmap_info> > m_bitmap_info_list;
 	hash<int, kx_string> m_symbol_class_table;

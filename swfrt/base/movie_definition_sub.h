@@ -2,7 +2,7 @@
 #define SWFRT_BASE_MOVIE_DEFINITION_SUB_H
 
 #include "swfrt/base/array.h"
-#include "swfrt/base/character_def_base.h"
+#include "swfrt/base/character_def.h"
 #include "swfrt/base/hash.h"
 
 namespace swfrt
@@ -21,7 +21,7 @@ struct matrix;
 
 //! A timeline being read: the main movie or a sprite. The tag loaders fill it through these
 //! operations; sprites forward dictionary lookups to their movie.
-class movie_definition_sub : public character_def_base
+class movie_definition_sub : public character_def
 {
 public:
 	enum { class_id = AS_MOVIE_DEFINITION_SUB };
@@ -29,7 +29,7 @@ public:
 	explicit movie_definition_sub(movie_host* host);
 	~movie_definition_sub() override;
 
-	bool is(int type_id) const override { return type_id == AS_MOVIE_DEFINITION_SUB || character_def_base::is(type_id); }
+	bool is(int type_id) const override { return type_id == AS_MOVIE_DEFINITION_SUB || character_def::is(type_id); }
 
 	movie_host* get_host() const { return m_host; }
 	int get_frame_count() const { return m_frame_count; }
@@ -56,16 +56,16 @@ public:
 	virtual void add_symbol_class(int id, const kx_string& class_name) = 0;
 	virtual void add_abc(const kx_string& name, const membuf& bytes) = 0;
 
-	virtual void add_character(int id, character_def_base* def) = 0;
-	virtual character_def_base* get_character_def(int id) const = 0;
-	virtual void add_font(int id, character_def_base* font) = 0;
-	virtual character_def_base* get_font(int id) const = 0;
+	virtual void add_character(int id, character_def* def) = 0;
+	virtual character_def* get_character_def(int id) const = 0;
+	virtual void add_font(int id, character_def* font) = 0;
+	virtual character_def* get_font(int id) const = 0;
 	virtual void add_bitmap_character(int id, bitmap_character_def* bitmap) = 0;
 	virtual bitmap_character_def* get_bitmap_character(int id) const = 0;
 	virtual void add_sound_sample(int id, sound_sample* sample) = 0;
 	virtual sound_sample* get_sound_sample(int id) const = 0;
-	virtual void export_resource(const kx_string& name, character_def_base* def) = 0;
-	virtual character_def_base* get_exported_resource(const kx_string& name) const = 0;
+	virtual void export_resource(const kx_string& name, character_def* def) = 0;
+	virtual character_def* get_exported_resource(const kx_string& name) const = 0;
 	virtual void add_bitmap_info(bitmap_info* info) = 0;
 
 	//! 0: bitmaps are decoded (what the player asks for).

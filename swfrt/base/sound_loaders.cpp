@@ -1,5 +1,6 @@
 #include "swfrt/base/adpcm_decoder.h"
 #include "swfrt/base/allocator.h"
+#include "swfrt/base/kx_file.h"
 #include "swfrt/base/log.h"
 #include "swfrt/base/membuf.h"
 #include "swfrt/base/smart_ptr.h"
@@ -20,35 +21,29 @@ namespace
 
 const int k_sample_rates[4] = {5512, 11025, 22050, 44100};
 
-int tag_bytes_left(stream* in)
-{
-	const int left = in->get_tag_end_position() - in->get_position();
-	return left > 0 ? left : 0;
-}
-
-//! The rest of the tag as it is stored.
+//! The rest of the tag as it is stored; false when nothing is left.
 bool read_rest(stream* in, membuf* out)
 {
-	const int bytes = tag_bytes_left(in);
-	if (bytes == 0 || !out->resize(bytes))
-		return false;
-	in->read_bytes(out->data(), bytes);
-	return true;
+	return in->read_tag_rest(out) > 0;
 }
 
-//! ADPCM decoded into 16-bit samples. The sample count is the file's word: a tag holds at most
-//! four 2-bit codes a byte, so no more frames than that are made.
+//! ADPCM decoded into 16-bit samples. The sample count is the file's word: the bytes the tag
+//! really holds give at most four 2-bit codes a byte, so no more frames than that are made.
 bool decode_adpcm_sound(stream* in, int sample_count, bool stereo, membuf* out, int* frames)
 {
+	membuf coded;
+	in->read_tag_rest(&coded);
+	kx_file coded_file(kx_file::memory_buffer, coded.size(), coded.data());
+	stream coded_stream(&coded_file, false);
 	const int channels = stereo ? 2 : 1;
-	const long long most = 4LL * tag_bytes_left(in) / channels + 1;
+	const long long most = 4LL * coded.size() / channels + 1;
 	const int count = static_cast<int>(sample_count < 0 || sample_count > most ? most : sample_count);
 	if (!out->resize(count * channels * 2))
 		return false;
 	int16_t* samples = static_cast<int16_t*>(out->data());
 	for (int i = 0; i < count * channels; ++i)
 		samples[i] = 0;
-	*frames = decode_adpcm(in, in->get_tag_end_position(), count, stereo, samples);
+	*frames = decode_adpcm(&coded_stream, coded.size(), count, stereo, samples);
 	out->resize(*frames * channels * 2);
 	return true;
 }

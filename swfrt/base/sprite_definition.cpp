@@ -45,6 +45,12 @@ void sprite_definition::read(stream* in)
 	}
 }
 
+int sprite_definition::get_nesting_depth() const
+{
+	const sprite_definition* outer = cast_to<sprite_definition>(m_parent_movie);
+	return outer ? outer->get_nesting_depth() + 1 : 1;
+}
+
 int sprite_definition::get_version() const
 {
 	return m_parent_movie ? m_parent_movie->get_version() : 0;
@@ -87,22 +93,22 @@ bool sprite_definition::get_labeled_frame(const kx_stringi& label, int* frame) c
 	return m_frame_name_table.get(label, frame);
 }
 
-void sprite_definition::add_character(int, character_def_base*)
+void sprite_definition::add_character(int, character_def*)
 {
 	log_error("add_character tag appears in sprite tags!\n");
 }
 
-character_def_base* sprite_definition::get_character_def(int id) const
+character_def* sprite_definition::get_character_def(int id) const
 {
 	return m_parent_movie ? m_parent_movie->get_character_def(id) : nullptr;
 }
 
-void sprite_definition::add_font(int, character_def_base*)
+void sprite_definition::add_font(int, character_def*)
 {
 	log_error("add_font tag appears in sprite tags!\n");
 }
 
-character_def_base* sprite_definition::get_font(int id) const
+character_def* sprite_definition::get_font(int id) const
 {
 	return m_parent_movie ? m_parent_movie->get_font(id) : nullptr;
 }
@@ -127,12 +133,12 @@ sound_sample* sprite_definition::get_sound_sample(int id) const
 	return m_parent_movie ? m_parent_movie->get_sound_sample(id) : nullptr;
 }
 
-void sprite_definition::export_resource(const kx_string&, character_def_base*)
+void sprite_definition::export_resource(const kx_string&, character_def*)
 {
 	log_error("can't export from sprite\n");
 }
 
-character_def_base* sprite_definition::get_exported_resource(const kx_string& name) const
+character_def* sprite_definition::get_exported_resource(const kx_string& name) const
 {
 	return m_parent_movie ? m_parent_movie->get_exported_resource(name) : nullptr;
 }

@@ -23,6 +23,8 @@ public:
 
 	//! Reads the DefineSprite body after its id, with the tag open.
 	void read(stream* in);
+	//! Sprites this one lies in, itself included: 1 for a sprite of the movie's own timeline.
+	int get_nesting_depth() const;
 
 	int get_version() const override;
 	float get_width_pixels() const override { return 1.0f; }
@@ -42,16 +44,16 @@ public:
 	void add_symbol_class(int, const kx_string&) override {}
 	void add_abc(const kx_string&, const membuf&) override {}
 
-	void add_character(int id, character_def_base* def) override;
-	character_def_base* get_character_def(int id) const override;
-	void add_font(int id, character_def_base* font) override;
-	character_def_base* get_font(int id) const override;
+	void add_character(int id, character_def* def) override;
+	character_def* get_character_def(int id) const override;
+	void add_font(int id, character_def* font) override;
+	character_def* get_font(int id) const override;
 	void add_bitmap_character(int id, bitmap_character_def* bitmap) override;
 	bitmap_character_def* get_bitmap_character(int id) const override;
 	void add_sound_sample(int id, sound_sample* sample) override;
 	sound_sample* get_sound_sample(int id) const override;
-	void export_resource(const kx_string& name, character_def_base* def) override;
-	character_def_base* get_exported_resource(const kx_string& name) const override;
+	void export_resource(const kx_string& name, character_def* def) override;
+	character_def* get_exported_resource(const kx_string& name) const override;
 	void add_bitmap_info(bitmap_info*) override {}
 
 	int get_create_bitmaps() const override { return 0; }

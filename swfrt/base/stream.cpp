@@ -5,6 +5,7 @@
 #include "swfrt/base/kx_file.h"
 #include "swfrt/base/kx_string.h"
 #include "swfrt/base/log.h"
+#include "swfrt/base/membuf.h"
 
 namespace swfrt
 {
@@ -13,6 +14,9 @@ namespace
 {
 
 const int k_string_reserve = 256;
+//! The first step of read_tag_rest; each further step doubles, up to the last.
+const int k_first_rest_step = 4096;
+const int k_last_rest_step = 1 << 20;
 
 } // namespace
 
@@ -157,12 +161,51 @@ void stream::set_string(kx_string* out)
 	*out = m_string_buffer.size() > 0 ? &m_string_buffer[0] : "";
 }
 
+int stream::read_tag_rest(membuf* out)
+{
+	align();
+	const int wanted = get_tag_bytes_left();
+	int have = 0;
+	int step = k_first_rest_step;
+	while (have < wanted)
+	{
+		const int n = wanted - have < step ? wanted - have : step;
+		if (!out->resize(have + n))
+		{
+			log_error("error: no memory for %d bytes of tag data\n", have + n);
+			break;
+		}
+		const int got = m_input ? m_input->read_bytes(static_cast<char*>(out->data()) + have, n) : 0;
+		have += got > 0 ? got : 0;
+		if (got < n)
+		{
+			m_at_end = true;
+			break;
+		}
+		if (step < k_last_rest_step)
+			step *= 2;
+	}
+	out->resize(have);
+	return have;
+}
+
+int stream::get_tag_bytes_left() const
+{
+	const int left = get_tag_end_position() - get_position();
+	return left > 0 ? left : 0;
+}
+
 void stream::read_string(kx_string* out)
 {
 	align();
 	m_string_buffer.resize(0);
+	// Reading on to a zero byte past the tag would make close_tag seek back.
+	const bool bounded = !m_tag_stack.empty();
+	const int end = bounded ? m_tag_stack.back() : 0;
 	for (;;)
 	{
+		if (bounded && get_position() >= end)
+			break;
 		const uint8_t c = read_u8();
 		if (c == 0)
 			break;

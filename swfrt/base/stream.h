@@ -11,6 +11,7 @@ namespace swfrt
 
 class kx_file;
 class kx_string;
+class membuf;
 
 //! The SWF reader: bit fields most significant bit first, little-endian values, strings, and a
 //! stack of open tags so that each tag is left at its recorded end whatever its reader took.
@@ -47,6 +48,13 @@ public:
 	//! actually taken from the input.
 	int read_bytes(void* dst, int bytes);
 
+	//! Reads the rest of the open tag into out, growing it only as the bytes arrive: a declared
+	//! length that the file does not hold allocates no more than the file has. Returns the count.
+	int read_tag_rest(membuf* out);
+	//! Bytes from the position to the open tag's end, 0 past it.
+	int get_tag_bytes_left() const;
+
+	//! Up to a zero byte, which is taken; the open tag's end also ends the text.
 	void read_string(kx_string* out);
 	void read_string_with_length(kx_string* out);
 	void read_string_with_length(int count, kx_string* out);

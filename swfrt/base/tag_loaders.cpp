@@ -8,6 +8,7 @@
 #include "swfrt/base/membuf.h"
 #include "swfrt/base/movie_def_impl.h"
 #include "swfrt/base/movie_host.h"
+#include "swfrt/base/nesting_limits.h"
 #include "swfrt/base/place_object_2.h"
 #include "swfrt/base/remove_object_2.h"
 #include "swfrt/base/set_background_color.h"
@@ -84,7 +85,7 @@ movie_definition_sub* open_import(movie_host* host, const kx_string& url)
 
 void register_tag_loader(int tag_type, loader_function loader)
 {
-	s_tag_loaders.add(tag_type, loader);
+	s_tag_loaders.set(tag_type, loader);
 }
 
 bool get_tag_loader(int tag_type, loader_function* loader)
@@ -193,6 +194,12 @@ void define_edit_text_loader(stream*, int, movie_definition_sub*) {}
 void sprite_loader(stream* in, int, movie_definition_sub* m)
 {
 	const int id = in->read_u16();
+	const sprite_definition* outer = cast_to<sprite_definition>(m);
+	if (outer && outer->get_nesting_depth() >= nesting_limits::k_max_sprite_depth)
+	{
+		log_error("error: sprite %d nested deeper than %d sprites; skipped\n", id, nesting_limits::k_max_sprite_depth);
+		return;
+	}
 	smart_ptr<sprite_definition> sprite = new (swf::MEMHINT_DEFAULT) sprite_definition(m->get_host(), m);
 	if (!sprite)
 		return;
@@ -219,16 +226,16 @@ void export_loader(stream* in, int, movie_definition_sub* m)
 		const int id = in->read_u16();
 		kx_string name;
 		in->read_string(&name);
-		if (character_def_base* font = m->get_font(id))
+		if (character_def* font = m->get_font(id))
 			m->export_resource(name, font);
-		else if (character_def_base* def = m->get_character_def(id))
+		else if (character_def* def = m->get_character_def(id))
 			m->export_resource(name, def);
 		else if (bitmap_character_def* bitmap = m->get_bitmap_character(id))
 		{
 			m->export_resource(name, bitmap);
 			substitute_bitmap_character(name, bitmap, m);
 		}
-		else if (character_def_base* sound = m->get_sound_sample(id))
+		else if (character_def* sound = m->get_sound_sample(id))
 			m->export_resource(name, sound);
 		else
 			log_error("export error: don't know how to export resource '%s'\n", name.c_str());
@@ -251,7 +258,7 @@ void import_loader(stream* in, int, movie_definition_sub* m)
 		const int id = in->read_u16();
 		kx_string symbol;
 		in->read_string(&symbol);
-		character_def_base* def = source->get_exported_resource(symbol);
+		character_def* def = source->get_exported_resource(symbol);
 		if (!def)
 			continue;
 		if (def->is(AS_FONT))
@@ -341,10 +348,8 @@ void define_abc_loader(stream* in, int, movie_definition_sub* m)
 	kx_string name;
 	in->read_string(&name);
 	// stand-in until the ActionScript 3 machine is built: the block is kept as bytes.
-	const int bytes = in->get_tag_end_position() - in->get_position();
 	membuf block;
-	if (bytes > 0 && block.resize(bytes))
-		in->read_bytes(block.data(), bytes);
+	in->read_tag_rest(&block);
 	m->add_abc(name, block);
 }
 

@@ -16,6 +16,8 @@ namespace
 
 const int k_window = 4096;
 
+int s_restart_count = 0;
+
 struct inflater : public player_allocated
 {
 	explicit inflater(kx_file* src)
@@ -80,6 +82,7 @@ int inflater::inflate_into(unsigned char* dst, int bytes)
 
 void inflater::restart()
 {
+	++s_restart_count;
 	error = 0;
 	at_eof = false;
 	if (inflateReset(&zstream) != Z_OK)
@@ -146,6 +149,11 @@ int inflater::close(void* data)
 }
 
 } // namespace
+
+int get_restart_count()
+{
+	return s_restart_count;
+}
 
 kx_file* make_inflater(kx_file* source)
 {

@@ -15,6 +15,10 @@ namespace zlib_adapter
 //! memory was left.
 kx_file* make_inflater(kx_file* source);
 
+//! How many times inflaters of this process started again from their stream's beginning to
+//! seek back: each start costs the whole stream again, so the readers avoid seeking back.
+int get_restart_count();
+
 } // namespace zlib_adapter
 } // namespace swfrt
 

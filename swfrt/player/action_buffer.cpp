@@ -5,6 +5,7 @@
 #include <new>
 
 #include "swfrt/base/log.h"
+#include "swfrt/base/nesting_limits.h"
 #include "swfrt/base/stream.h"
 #include "swfrt/player/action_run.h"
 #include "swfrt/player/as_environment.h"
@@ -16,53 +17,33 @@ namespace swfrt
 namespace
 {
 
-const uint8_t k_end_action = 0x00;
-
 //! The pool may scan this far past its record before a string counts as overrun.
 const int k_decl_dict_slack = 3;
 
-//! Runs nest through function calls; a script that recurses without end stops here instead of
-//! exhausting the thread's stack.
-const int k_max_nested_runs = 128;
+//! Runs nest through function calls; a script that recurses without end stops at
+//! nesting_limits::k_max_nested_runs instead of exhausting the thread's stack.
 int s_nested_runs = 0;
 
 } // namespace
 
 action_buffer::action_buffer()
-	: m_code(new (swf::MEMHINT_DEFAULT) code_block()), m_decl_dict_processed_at(-1), m_action_offset(0)
+	: m_code(new (swf::MEMHINT_DEFAULT) action_block()), m_decl_dict_processed_at(-1), m_action_offset(0)
 {
 }
+
+action_buffer::action_buffer(action_block* block) : m_code(block), m_decl_dict_processed_at(-1), m_action_offset(0) {}
 
 action_buffer::action_buffer(const action_buffer& other)
 	: m_code(other.m_code), m_decl_dict_processed_at(other.m_decl_dict_processed_at),
 	  m_action_offset(other.m_action_offset)
 {
-	if (m_code)
-		++m_code->m_ref_count;
 }
 
-action_buffer::~action_buffer()
-{
-	release();
-}
-
-void action_buffer::release()
-{
-	if (m_code && --m_code->m_ref_count == 0)
-		delete m_code;
-	m_code = nullptr;
-}
+action_buffer::~action_buffer() {}
 
 action_buffer& action_buffer::operator=(const action_buffer& other)
 {
-	if (other.m_code != m_code)
-	{
-		code_block* shared = other.m_code;
-		if (shared)
-			++shared->m_ref_count;
-		release();
-		m_code = shared;
-	}
+	m_code = other.m_code;
 	m_decl_dict_processed_at = other.m_decl_dict_processed_at;
 	m_action_offset = other.m_action_offset;
 	return *this;
@@ -71,67 +52,23 @@ action_buffer& action_buffer::operator=(const action_buffer& other)
 const array<const kx_string*>& action_buffer::get_dictionary() const
 {
 	static const array<const kx_string*> s_empty;
-	return m_code ? m_code->m_dictionary : s_empty;
+	return m_code ? m_code->get_dictionary() : s_empty;
 }
 
 void action_buffer::set_bytecode(const void* bytes, int size)
 {
 	if (!m_code)
 		return;
-	m_code->m_bytecode.resize(0);
-	m_code->m_bytecode.append(bytes, size);
-	m_code->m_dictionary.resize(0);
+	m_code->set_bytes(bytes, size);
 	m_decl_dict_processed_at = -1;
-}
-
-void action_buffer::append_end_action()
-{
-	m_code->m_bytecode.append(&k_end_action, 1);
 }
 
 void action_buffer::read(stream* in)
 {
 	if (!m_code)
 		return;
-	membuf& code = m_code->m_bytecode;
-	const int tag_end = in->get_tag_end_position();
-	code.reserve(code.size() + (tag_end > in->get_position() ? tag_end - in->get_position() : 0));
 	m_action_offset = in->get_position() + (in->is_compressed() ? 8 : 0);
-	// The open tag bounds the block: a record that would run past it is dropped and the block
-	// closed with an end action, so the run loop never meets a record longer than the bytes.
-	for (;;)
-	{
-		if (in->get_position() >= tag_end || in->is_at_end())
-		{
-			log_error("action_buffer::read: no end action before the tag's end\n");
-			append_end_action();
-			return;
-		}
-		const uint8_t action_id = in->read_u8();
-		if (action_id == k_end_action)
-		{
-			append_end_action();
-			return;
-		}
-		if (action_id < 0x80)
-		{
-			code.append(&action_id, 1);
-			continue;
-		}
-		const int length = in->read_u16();
-		if (in->is_at_end() || in->get_position() + length > tag_end)
-		{
-			log_error("action_buffer::read: action 0x%02X runs past the tag's end\n", action_id);
-			append_end_action();
-			return;
-		}
-		const uint8_t header[3] = {action_id, static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)};
-		code.append(header, 3);
-		const int at = code.size();
-		if (!code.resize(at + length))
-			return;
-		in->read_bytes(static_cast<unsigned char*>(code.data()) + at, length);
-	}
+	m_code->read(in, in->get_tag_end_position());
 }
 
 void action_buffer::process_decl_dict(int start, int stop, player* p)
@@ -150,7 +87,7 @@ void action_buffer::process_decl_dict(int start, int stop, player* p)
 	m_decl_dict_processed_at = start;
 	const unsigned char* code = get_code();
 	const int count = code[start + 3] | (code[start + 4] << 8);
-	array<const kx_string*>& dictionary = m_code->m_dictionary;
+	array<const kx_string*>& dictionary = m_code->get_dictionary();
 	if (!dictionary.resize(count))
 		return;
 	const int limit = stop + k_decl_dict_slack < size ? stop + k_decl_dict_slack : size;
@@ -183,11 +120,13 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 {
 	if (!env || !m_code)
 		return;
-	if (s_nested_runs >= k_max_nested_runs)
+	if (s_nested_runs >= nesting_limits::k_max_nested_runs)
 	{
-		log_error("error: action runs nested deeper than %d; the call is skipped\n", k_max_nested_runs);
+		log_error("error: action runs nested deeper than %d; the call is skipped\n", nesting_limits::k_max_nested_runs);
 		return;
 	}
+	if (s_nested_runs == 0)
+		action_run::start_script();
 	++s_nested_runs;
 	{
 		action_run run(this, env, retval, with_stack, is_function2);

@@ -1,10 +1,11 @@
 #ifndef SWFRT_PLAYER_ACTION_BUFFER_H
 #define SWFRT_PLAYER_ACTION_BUFFER_H
 
+#include "swfrt/base/action_block.h"
 #include "swfrt/base/array.h"
 #include "swfrt/base/kx_string.h"
 #include "swfrt/base/membuf.h"
-#include "swfrt/base/player_allocated.h"
+#include "swfrt/base/smart_ptr.h"
 #include "swfrt/player/with_stack_entry.h"
 
 namespace swfrt
@@ -16,28 +17,20 @@ class as_value;
 class player;
 class stream;
 
-//! One block of ActionScript 1/2 byte code. Copies share the bytes and the string table, so a
-//! string push rewritten by one run serves every later run of every copy.
+//! One block of ActionScript 1/2 byte code. Copies share the block (its bytes and its string
+//! table), so a string push rewritten by one run serves every later run of every copy.
 class action_buffer
 {
 public:
-	//! The shared bytes and the interned strings the block's pushes refer to (owned by the player).
-	struct code_block : public player_allocated
-	{
-		membuf m_bytecode;
-		int m_ref_count;
-		array<const kx_string*> m_dictionary;
-
-		code_block() : m_ref_count(1) {}
-	};
-
 	action_buffer();
+	//! A buffer over a block read elsewhere (a clip event's handler), shared with its owner.
+	explicit action_buffer(action_block* block);
 	action_buffer(const action_buffer& other);
 	~action_buffer();
 	action_buffer& operator=(const action_buffer& other);
 
-	//! Appends action records up to and including the end action; a block that reaches the
-	//! open tag's end first is closed there with an end action.
+	//! Appends action records up to and including the end action (action_block::read); the
+	//! open tag's end bounds the block.
 	void read(stream* in);
 	//! Interns the constant pool whose record lies in [start, stop); once per block.
 	void process_decl_dict(int start, int stop, player* p);
@@ -53,9 +46,9 @@ public:
 	static void enumerate(as_environment* env, as_object* obj);
 
 	//! 0 for a buffer whose block could not be allocated.
-	int get_length() const { return m_code ? m_code->m_bytecode.size() : 0; }
-	unsigned char* get_code() { return m_code ? static_cast<unsigned char*>(m_code->m_bytecode.data()) : nullptr; }
-	code_block* get_code_block() const { return m_code; }
+	int get_length() const { return m_code ? m_code->get_length() : 0; }
+	unsigned char* get_code() { return m_code ? m_code->get_code() : nullptr; }
+	action_block* get_code_block() const { return m_code.get_ptr(); }
 	//! The string table; empty when there is no block.
 	const array<const kx_string*>& get_dictionary() const;
 	int get_decl_dict_offset() const { return m_decl_dict_processed_at; }
@@ -64,10 +57,7 @@ public:
 	void set_bytecode(const void* bytes, int size);
 
 private:
-	void release();
-	void append_end_action();
-
-	code_block* m_code;
+	smart_ptr<action_block> m_code;
 	int m_decl_dict_processed_at;
 	int m_action_offset;
 };

@@ -131,51 +131,63 @@ void init_object(action_run& run)
 	run.m_env->push(as_value(obj.get_ptr()));
 }
 
+//! Replaces the operands (depth values from the top) by the result.
+void finish_call(action_run& run, int depth, const as_value& result)
+{
+	run.drop(depth);
+	run.m_env->push(result);
+}
+
 bool is_number_key(const as_value& key)
 {
 	return key.is_number() && !std::isnan(key.to_number());
 }
 
+//! The member key names on obj; a name the object lacks goes to its "__resolve" function.
+as_value member_of(action_run& run, as_object* obj, const as_value& key)
+{
+	as_value result;
+	if (is_number_key(key))
+	{
+		obj->get_member(to_int32(key.to_number()), &result);
+		return result;
+	}
+	kx_string buffer;
+	const kx_stringi name(key.to_string(buffer));
+	if (obj->get_member(name, &result))
+		return result;
+	as_value resolve;
+	if (!obj->get_member("__resolve", &resolve) || !resolve.is_function())
+		return as_value();
+	// The function may pop more than its argument: only the key pushed here is taken back.
+	const int depth = run.m_env->stack_size();
+	run.m_env->push(key);
+	result = call_method(resolve, run.m_env, as_value(obj), 1, run.m_env->get_top_index(), "__resolve");
+	if (run.m_env->stack_size() > depth)
+		run.drop(run.m_env->stack_size() - depth);
+	return result;
+}
+
 void get_member(action_run& run)
 {
 	const as_value key(run.top(0));
-	as_value& slot = run.top(1);
-	const smart_ptr<as_object> obj(slot.to_object());
-	if (obj)
-	{
-		slot = as_value();
-		if (is_number_key(key))
-			obj->get_member(to_int32(key.to_number()), &slot);
-		else
-		{
-			kx_string buffer;
-			const kx_stringi name(key.to_string(buffer));
-			if (!obj->get_member(name, &slot))
-			{
-				as_value resolve;
-				if (obj->get_member("__resolve", &resolve) && resolve.is_function())
-				{
-					run.m_env->push(key);
-					const as_value result = call_method(resolve, run.m_env, as_value(obj.get_ptr()), 1,
-						run.m_env->get_top_index(), "__resolve");
-					run.drop(1);
-					run.top(1) = result;
-				}
-			}
-		}
-		run.drop(1);
-		return;
-	}
+	const as_value target(run.top(1));
+	const smart_ptr<as_object> obj(target.to_object());
 	as_value r;
-	slot.get_member(key.to_kx_string(), &r);
-	if (r.is_property())
+	if (obj)
+		r = member_of(run, obj.get_ptr(), key);
+	else
 	{
-		as_value got;
-		r.get_property(slot, &got);
-		r = got;
+		target.get_member(key.to_kx_string(), &r);
+		if (r.is_property())
+		{
+			as_value got;
+			r.get_property(target, &got);
+			r = got;
+		}
 	}
-	slot = r;
-	run.drop(1);
+	// The stack may have changed under the call: the result replaces what is left of the operands.
+	finish_call(run, 2, r);
 }
 
 void set_member(action_run& run)
@@ -330,13 +342,6 @@ void define_function(action_run& run)
 void define_function2(action_run& run)
 {
 	define_function_of(run, true);
-}
-
-//! Replaces the operands (depth values from the top) by the result.
-void finish_call(action_run& run, int depth, const as_value& result)
-{
-	run.drop(depth);
-	run.m_env->push(result);
 }
 
 void call_function(action_run& run)

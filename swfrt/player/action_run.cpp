@@ -17,6 +17,9 @@ const int k_global_register_count = as_environment::k_global_registers;
 //! String table indices are 16 bits wide.
 const int k_max_dictionary_entries = 0x10000;
 
+//! What the script started last may still run (-1: spent and reported).
+int s_actions_left = nesting_limits::k_max_actions_per_script;
+
 void skip_action(action_run&) {}
 
 void todo_action(action_run& run)
@@ -254,9 +257,9 @@ private:
 	//! Turns the type-0 item into an index of the string table; its length stays the same.
 	void rewrite(const kx_string* interned)
 	{
-		action_buffer::code_block* block = m_run.m_buffer->get_code_block();
-		const int n = block->m_dictionary.size();
-		if (n >= k_max_dictionary_entries || !block->m_dictionary.push_back(interned))
+		array<const kx_string*>& dictionary = m_run.m_buffer->get_code_block()->get_dictionary();
+		const int n = dictionary.size();
+		if (n >= k_max_dictionary_entries || !dictionary.push_back(interned))
 			return;
 		unsigned char* item = m_run.m_buffer->get_code() + m_at;
 		item[0] = 10;
@@ -426,7 +429,7 @@ void action_run::run(int start, int length)
 	const int64_t end = static_cast<int64_t>(start) + (length > 0 ? length : 0);
 	m_end = end < m_code_size ? static_cast<int>(end) : m_code_size;
 	m_pc = m_start;
-	while (m_pc < m_end)
+	while (m_pc < m_end && spend_action())
 	{
 		if (!m_with_stack.empty())
 			pop_finished_with_blocks();
@@ -434,6 +437,28 @@ void action_run::run(int start, int length)
 	}
 	if (!m_ended_by_end_action)
 		m_env->set_target(m_start_target.get_ptr());
+}
+
+void action_run::start_script()
+{
+	s_actions_left = nesting_limits::k_max_actions_per_script;
+}
+
+bool action_run::spend_action()
+{
+	if (s_actions_left > 0)
+	{
+		--s_actions_left;
+		return true;
+	}
+	if (s_actions_left == 0)
+	{
+		log_error("error: script ran %d actions without finishing; it is stopped\n",
+			nesting_limits::k_max_actions_per_script);
+		s_actions_left = -1;
+	}
+	stop();
+	return false;
 }
 
 void action_run::step()

@@ -8,6 +8,7 @@
 #include "swfrt/player/action_buffer.h"
 #include "swfrt/player/as_environment.h"
 #include "swfrt/player/as_value.h"
+#include "swfrt/base/nesting_limits.h"
 #include "swfrt/player/with_stack_entry.h"
 
 namespace swfrt
@@ -26,13 +27,16 @@ typedef void (*action_handler)(action_run& run);
 class action_run
 {
 public:
-	static constexpr int k_max_with_depth = 8;
+	static constexpr int k_max_with_depth = nesting_limits::k_max_with_depth;
 
 	action_run(action_buffer* buffer, as_environment* env, as_value* retval, const array<with_stack_entry>& with_stack,
 		bool is_function2);
 	~action_run();
 
 	void run(int start, int length);
+	//! A script started by the host gets nesting_limits::k_max_actions_per_script actions for
+	//! all its runs together; once they are spent, every run of the script stops.
+	static void start_script();
 
 	//! The value dist places below the top.
 	as_value& top(int dist) { return m_env->top(dist); }
@@ -85,6 +89,7 @@ private:
 
 	void pad_stack(int count);
 	void pop_finished_with_blocks();
+	bool spend_action();
 	void step();
 	void run_long_action(uint8_t action_id);
 };

@@ -9,7 +9,7 @@
 namespace swfrt
 {
 
-as_array::as_array(player* p) : as_object(p)
+as_array::as_array(player* p) : as_object(p), m_in_text(false)
 {
 	// stand-in until the Array class is built: the global "Array" is the constructor when it is a function.
 	as_value ctor;
@@ -45,6 +45,9 @@ bool as_array::grow(int n)
 
 const char* as_array::to_string()
 {
+	if (m_in_text)
+		return "";
+	m_in_text = true;
 	kx_string text;
 	kx_string buffer;
 	for (int i = 0; i < m_values.size(); ++i)
@@ -54,6 +57,7 @@ const char* as_array::to_string()
 		text += m_values[i].to_string(buffer);
 	}
 	m_string_value = std::move(text);
+	m_in_text = false;
 	return m_string_value.c_str();
 }
 
@@ -81,6 +85,12 @@ bool as_array::set_member(const kx_stringi& name, const as_value& value)
 
 bool as_array::get_member(int index, as_value* out)
 {
+	if (index > k_max_index)
+	{
+		char name[16];
+		std::snprintf(name, sizeof(name), "%d", index);
+		return as_object::get_member(kx_stringi(name), out);
+	}
 	if (index < 0 || index >= m_values.size())
 		return false;
 	if (out)
@@ -99,9 +109,11 @@ bool as_array::set_member(int index, const as_value& value)
 		std::snprintf(name, sizeof(name), "%d", index);
 		return as_object::set_member(kx_stringi(name), value);
 	}
+	// A bound property's getter runs in the copy and may grow this array: copy before storing.
+	const as_value resolved(value);
 	if (index >= m_values.size() && !grow(index + 1))
 		return false;
-	m_values[index] = value;
+	m_values[index] = resolved;
 	return true;
 }
 
@@ -121,7 +133,10 @@ void as_array::clear_refs(visited_set* visited, as_object* target)
 	as_object::clear_refs(visited, target);
 	for (as_value& v : m_values)
 	{
-		if (as_object* obj = v.to_object())
+		as_object* obj = v.to_object();
+		if (obj && obj == target)
+			v = as_value();
+		else if (obj)
 			obj->clear_refs(visited, target);
 	}
 }
@@ -142,8 +157,9 @@ void as_array::this_alive()
 
 void as_array::push(const as_value& value)
 {
+	const as_value resolved(value);
 	if (grow(m_values.size() + 1))
-		m_values.back() = value;
+		m_values.back() = resolved;
 }
 
 bool as_array::pop(as_value* out)

@@ -21,7 +21,8 @@ public:
 	~as_array() override;
 
 	bool is(int type_id) const override { return type_id == class_id || as_object::is(type_id); }
-	//! The elements' texts joined with ","; valid until the next call.
+	//! The elements' texts joined with ","; valid until the next call. An element that is this
+	//! array, directly or through other arrays, gives the empty text.
 	const char* to_string() override;
 	bool set_member(const kx_stringi& name, const as_value& value) override;
 	bool get_member(const kx_stringi& name, as_value* out) override;
@@ -45,6 +46,8 @@ private:
 
 	kx_string m_string_value;
 	array<as_value> m_values;
+	//! Set while the text is being made: an array inside itself stands for the empty text.
+	bool m_in_text;
 };
 
 } // namespace swfrt

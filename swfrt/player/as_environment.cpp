@@ -114,11 +114,12 @@ void as_environment::declare_local(const kx_string& name)
 
 void as_environment::set_local(const kx_string& name, const as_value& value)
 {
+	const as_value resolved(value);
 	const int index = find_local(name, false);
 	if (index < 0)
-		add_local(name, value);
+		add_local(name, resolved);
 	else
-		m_local_frames[index].m_value = value;
+		m_local_frames[index].m_value = resolved;
 }
 
 bool as_environment::parse_path(const kx_string& name, kx_string* path, kx_string* var)
@@ -248,16 +249,18 @@ void as_environment::set_variable_raw(const kx_string& name, const as_value& val
 			return;
 		}
 	}
+	// The getter of a bound property may add locals: run it before taking a slot.
+	const as_value resolved(value);
 	const int local = find_local(name, true);
 	if (local >= 0)
 	{
-		m_local_frames[local].m_value = value;
+		m_local_frames[local].m_value = resolved;
 		return;
 	}
 	if (m_target)
-		m_target->set_member(member, value);
+		m_target->set_member(member, resolved);
 	else
-		add_local(name, value);
+		add_local(name, resolved);
 }
 
 character* as_environment::load_file(const char* url, const as_value& target_value)

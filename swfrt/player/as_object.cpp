@@ -107,15 +107,17 @@ bool as_object::set_member(const kx_stringi& name, const as_value& value)
 		prop.set_property(value);
 		return true;
 	}
+	// Copying runs the getter of a bound property, which may change this table: never into a slot.
+	const as_value resolved(value);
 	if (m_watch)
-		call_watch(name, value);
-	notify_set_member(name, value);
+		call_watch(name, resolved);
+	notify_set_member(name, resolved);
 	// The watch callback may have changed the table: look the member up again.
 	as_value* stored = m_members.find(k);
 	if (!stored)
-		m_members.add(k, value);
+		m_members.add(k, resolved);
 	else if (!(stored->get_flags() & as_value::READ_ONLY))
-		*stored = value;
+		*stored = resolved;
 	return true;
 }
 

@@ -71,7 +71,7 @@ void as_object_registerclass(const fn_call& fn)
 		set_result(fn, false);
 		return;
 	}
-	def->set_registered_class_constructor(fn.arg(1));
+	def->set_registered_class_constructor(fn.arg(1).to_object());
 	set_result(fn, true);
 }
 

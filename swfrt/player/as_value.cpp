@@ -196,9 +196,9 @@ void as_value::set_as_object(as_object* obj)
 	m_payload.obj = obj;
 }
 
-void as_value::set_as_c_function(void (*fn)(const fn_call&))
+void as_value::set_as_c_function(void (*fn)(const fn_call&), player* owner)
 {
-	smart_ptr<as_c_function> f(new (swf::MEMHINT_DEFAULT) as_c_function(nullptr, fn));
+	smart_ptr<as_c_function> f(new (swf::MEMHINT_DEFAULT) as_c_function(owner, fn));
 	set_as_object(f.get_ptr());
 }
 

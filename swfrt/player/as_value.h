@@ -13,6 +13,7 @@ class as_function;
 class as_object;
 class as_property;
 class as_string;
+class player;
 struct fn_call;
 
 //! The one value type of ActionScript: a flags byte (member attributes), a type byte and a
@@ -78,8 +79,9 @@ public:
 	//! A permanent s is referenced as it is, any other one copied.
 	void set_kx_string(const kx_string& s);
 	void set_as_object(as_object* obj);
-	//! A new native function object each call.
-	void set_as_c_function(void (*fn)(const fn_call&));
+	//! A new native function object each call; with an owner it joins that player's heap, which
+	//! then breaks the cycles scripts make through it.
+	void set_as_c_function(void (*fn)(const fn_call&), player* owner = nullptr);
 	//! An unbound property of prop.
 	void set_property(as_property* prop);
 	//! Binds a property value to obj; the type byte is not changed.

@@ -6,7 +6,7 @@
 #include "swfrt/base/smart_ptr.h"
 #include "swfrt/base/weak_ptr.h"
 #include "swfrt/player/as_object.h"
-#include "swfrt/player/character_def.h"
+#include "swfrt/base/character_def.h"
 #include "swfrt/player/stringi_hash.h"
 
 namespace swfrt

@@ -39,24 +39,10 @@ void do_action::do_init_action_loader(stream* in, int, movie_definition_sub* m)
 
 void register_action_loaders()
 {
-	// The table keeps the first loader registered for a type, so it is rebuilt with these two
-	// in place of the base library's placeholders.
-	static const int k_tag_types = 256;
+	// Registered after the base library's placeholders, which the newer entries replace.
 	ensure_loaders_registered();
-	loader_function current = nullptr;
-	if (get_tag_loader(12, &current) && current == do_action::do_action_loader)
-		return;
-	loader_function loaders[k_tag_types] = {};
-	for (int type = 0; type < k_tag_types; ++type)
-		get_tag_loader(type, &loaders[type]);
-	loaders[12] = do_action::do_action_loader;
-	loaders[59] = do_action::do_init_action_loader;
-	clears_tag_loaders();
-	for (int type = 0; type < k_tag_types; ++type)
-	{
-		if (loaders[type])
-			register_tag_loader(type, loaders[type]);
-	}
+	register_tag_loader(12, do_action::do_action_loader);
+	register_tag_loader(59, do_action::do_init_action_loader);
 }
 
 } // namespace swfrt

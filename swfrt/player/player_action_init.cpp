@@ -53,7 +53,7 @@ void player::action_init()
 	{
 		as_value value;
 		if (g.function)
-			value.set_as_c_function(g.function);
+			value.set_as_c_function(g.function, this);
 		else if (g.object)
 			value.set_as_object(g.object(this));
 		else if (const kx_string* version = get_const_string("swfRT"))

@@ -42,3 +42,14 @@ TEST(FlashHooks, FontFileFollowsTheLanguageOption)
 	}
 	GameOption::setLanguage(0);
 }
+
+TEST(FlashHooks, RegisteringPutsTheApplicationsHooksInForce)
+{
+	register_flash_hooks();
+	const swfrt::host_hooks& hooks = swfrt::get_host_hooks();
+	EXPECT_EQ(hooks.alloc, SwfAlloc);
+	EXPECT_EQ(hooks.free, SwfFree);
+	EXPECT_EQ(hooks.open, fs_open_func);
+	EXPECT_EQ(hooks.seek, fs_seek_func);
+	EXPECT_EQ(hooks.close, fs_close_func);
+}

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "tests/support/OwnFiles.h"
 
 namespace
 {
@@ -25,11 +26,9 @@ std::string run(const std::string& command)
 
 TEST(GameWindow, HeadlessThreeFramesGiveAClearedScreenshot)
 {
-	const std::filesystem::path dir = std::filesystem::path(KV_BINARY_DIR) / "game_headless";
-	std::filesystem::create_directories(dir);
-	const std::string shot = (dir / "shot.png").string();
-	std::filesystem::remove(shot);
-	const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 '" +
+	const pelune::test::OwnFolder dir(std::string(KV_BINARY_DIR) + "/game_headless");
+	const std::string shot = dir.file("shot.png");
+	const std::string command = "cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 '" +
 		KV_GAME_EXECUTABLE + "' --frames 3 --screenshot '" + shot + "' > game.log 2>&1";
 	ASSERT_EQ(std::system(command.c_str()), 0);
 	EXPECT_EQ(run("identify -format '%w %h' '" + shot + "'"), "1024 600");
@@ -39,7 +38,9 @@ TEST(GameWindow, HeadlessThreeFramesGiveAClearedScreenshot)
 
 TEST(GameWindow, UnderXvfbAClickReachesTheReceiverAndClosingEndsWithStatusZero)
 {
+	const pelune::test::OwnFolder dir(std::string(KV_BINARY_DIR) + "/game_window");
+	const std::string log = dir.file("window_test.log");
 	const std::string command = std::string("/usr/bin/python3 '") + KV_SOURCE_DIR + "/tests/app/window_test.py' '" +
-		KV_GAME_EXECUTABLE + "' '" + KV_BINARY_DIR + "/game_window' > '" + KV_BINARY_DIR + "/game_window.log' 2>&1";
-	EXPECT_EQ(std::system(command.c_str()), 0) << run(std::string("tail -20 '") + KV_BINARY_DIR + "/game_window.log'");
+		KV_GAME_EXECUTABLE + "' '" + dir.file("game") + "' > '" + log + "' 2>&1";
+	EXPECT_EQ(std::system(command.c_str()), 0) << run("tail -20 '" + log + "'");
 }

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "app/VideoPlayer.h"
+#include "tests/support/OwnFiles.h"
 
 namespace
 {
@@ -13,18 +15,24 @@ class IntroVideo : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		Root = std::filesystem::path(KV_BINARY_DIR) / "video_pps";
-		std::filesystem::remove_all(Root);
+		// The context folders of this test process: others may run beside it.
+		Folder.reset(new pelune::test::OwnFolder(KV_BINARY_DIR "/video_pps"));
+		Root = Folder->path();
 		VideoPlayer::setContextRoot(Root.string());
 		std::filesystem::create_directories(Root / Player.getContextName());
 	}
-	void TearDown() override { VideoPlayer::setContextRoot("/pps/services/multimedia/renderer/context"); }
+	void TearDown() override
+	{
+		VideoPlayer::setContextRoot("/pps/services/multimedia/renderer/context");
+		Folder.reset();
+	}
 
 	void publish(const char* kind, const std::string& text)
 	{
 		std::ofstream(Root / Player.getContextName() / kind) << text;
 	}
 
+	std::unique_ptr<pelune::test::OwnFolder> Folder;
 	std::filesystem::path Root;
 	VideoPlayer Player;
 };

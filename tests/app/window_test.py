@@ -6,6 +6,7 @@ import ctypes
 import ctypes.util
 import os
 import re
+import select
 import subprocess
 import sys
 import time
@@ -47,22 +48,51 @@ def close_window(display, window):
     x11.XCloseDisplay(dpy)
 
 
+# How long a step may take before the test calls it hung; a loaded machine may be slow.
+PATIENCE = 60
+
+
+def start_xvfb():
+    """Starts Xvfb on a display number of its own choice (free of other test processes) and
+    waits until it accepts clients. The process and the display name; no name when it failed."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    # Xvfb writes the number once it is ready for clients.
+    number = b""
+    end = time.time() + PATIENCE
+    while not number.endswith(b"\n") and time.time() < end:
+        ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.time()))
+        if not ready:
+            break
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    number = number.strip()
+    return xvfb, (":" + number.decode()) if number.isdigit() else None
+
+
 def main():
     game, workdir = sys.argv[1], sys.argv[2]
     os.makedirs(workdir, exist_ok=True)
-    display = ":%d" % (90 + os.getpid() % 500)
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    # SDL's D-Bus connection keeps one block to the end, which the leak check would report.
-    env = dict(os.environ, DISPLAY=display, ASAN_OPTIONS="detect_leaks=0")
-    env.pop("WAYLAND_DISPLAY", None)
+    xvfb, display = start_xvfb()
     log_path = os.path.join(workdir, "game.log")
+    proc = None
     try:
-        time.sleep(1.0)
+        if not display:
+            print("Xvfb did not start")
+            return 1
+        # SDL's D-Bus connection keeps one block to the end, which the leak check would report.
+        env = dict(os.environ, DISPLAY=display, ASAN_OPTIONS="detect_leaks=0")
+        env.pop("WAYLAND_DISPLAY", None)
         with open(log_path, "wb") as log:
             proc = subprocess.Popen([game], cwd=workdir, env=env, stdout=log, stderr=subprocess.STDOUT)
         out = subprocess.run(["xdotool", "search", "--sync", "--name", "Kestrel Vow"], env=env,
-                             capture_output=True, text=True, timeout=20)
+                             capture_output=True, text=True, timeout=PATIENCE)
         window = out.stdout.split()[0]
         geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=env,
                                   capture_output=True, text=True).stdout
@@ -72,7 +102,8 @@ def main():
         text = lambda: open(log_path, errors="replace").read()
         reached = lambda: re.search(r"touch reached the application: kind 0 at 200, 100, id 0", text())
         # The window may still be on its way to the screen: click again until one lands.
-        for _ in range(10):
+        end = time.time() + PATIENCE
+        while time.time() < end:
             subprocess.run(["xdotool", "mousemove", "--window", window, "200", "100"], env=env)
             time.sleep(0.3)
             subprocess.run(["xdotool", "click", "1"], env=env)
@@ -82,12 +113,15 @@ def main():
             print(text())
             return 1
         close_window(display, int(window))
-        status = proc.wait(timeout=20)
+        status = proc.wait(timeout=PATIENCE)
         if status != 0:
             print(text())
             print("status", status)
         return status
     finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+            proc.wait()
         xvfb.terminate()
         xvfb.wait()
 

@@ -6,6 +6,7 @@
 
 #include "PlayFixture.h"
 #include "auvra/AuvraThread.h"
+#include "tests/support/Patience.h"
 
 using namespace auvra;
 using auvratest::PlayTest;
@@ -60,8 +61,7 @@ TEST_F(AuvraConcurrency, CallersAndEveryPassShareEmittersBanksAndGains)
 		}
 		engine->StopAllEmitters(0xFFFFFFFFu, 0.0f);
 		kept.clear();
-		for (int i = 0; i < 500 && emitterCount() > 0; ++i)
-			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		pelune::test::waitUntil([this] { return emitterCount() == 0; });
 		EXPECT_EQ(0, emitterCount());
 	}
 	mixing.store(false);

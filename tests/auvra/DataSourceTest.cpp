@@ -6,6 +6,7 @@
 
 #include "EngineFixture.h"
 #include "auvra/AuvraThread.h"
+#include "tests/support/Patience.h"
 
 using namespace auvra;
 using auvratest::EngineTest;
@@ -21,13 +22,12 @@ void sourcePass(void* engine, void*)
 class AuvraDataSources : public EngineTest
 {
 protected:
-	//! Runs the source pass on its own thread until the condition holds (at most 5 s).
+	//! Runs the source pass on its own thread until the condition holds (at most 20 s).
 	template <typename Condition>
 	bool passUntil(Condition done)
 	{
 		AuvraThread thread(sourcePass, engine, nullptr, "AuvraEngine::UpdateSources");
-		for (int i = 0; i < 5000 && !done(); ++i)
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		pelune::test::waitUntil(done);
 		thread.Stop();
 		return done();
 	}
@@ -159,6 +159,25 @@ TEST_F(AuvraDataSources, BadTypesAndZeroChannelsLeaveNothingBehind)
 	EXPECT_EQ(-1, engine->LoadDataSourceAsync(1, path, 4, &format, 1, 0).GetId());
 	EXPECT_EQ(-1, engine->LoadDataSource(1, const_cast<char*>("missing.raw"), 0, &format, 1).GetId());
 	EXPECT_EQ(0, sourceCount());
+}
+
+// While suspended the source pass neither loads nor reclaims; the resume lets both happen.
+TEST_F(AuvraDataSources, WhileSuspendedTheSourcePassLoadsAndReleasesNothing)
+{
+	TrackParams format = kMono22050;
+	DataHandle pending = engine->LoadDataSourceAsync(1, const_cast<char*>(monoPath.c_str()), 0, &format, 1,
+		AUVRA_LOAD_MEMORY_COPY | AUVRA_LOAD_ASYNC);
+	DataHandle released = loadMonoMemory();
+	engine->ReleaseDatasource(released);
+	engine->Suspend();
+	engine->UpdateSources();
+	engine->UpdateSources();
+	EXPECT_FALSE(engine->IsReady(pending));
+	EXPECT_TRUE(engine->IsValid(released));
+	engine->Resume();
+	engine->UpdateSources();
+	EXPECT_TRUE(engine->IsReady(pending));
+	EXPECT_FALSE(engine->IsValid(released));
 }
 
 // A failed deferred load is reclaimed by the next pass, though its handle lives on.
@@ -342,8 +361,7 @@ TEST_F(AuvraDataSources, CallersAndTheSourceThreadWorkTogether)
 		});
 	for (std::thread& c : callers)
 		c.join();
-	for (int i = 0; i < 5000 && sourceCount() != 0; ++i)
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	pelune::test::waitUntil([this] { return sourceCount() == 0; });
 	pass.Stop();
 	EXPECT_EQ(0, wrong.load());
 	EXPECT_EQ(0, sourceCount());

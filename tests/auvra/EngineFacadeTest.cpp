@@ -16,6 +16,7 @@
 #include "auvra/StreamCFile.h"
 #include "auvra/StreamMemoryBuffer.h"
 #include "auvra/StreamMemoryBufferParams.h"
+#include "tests/support/Patience.h"
 
 using namespace auvra;
 
@@ -35,17 +36,7 @@ int threadCount()
 	return count;
 }
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 3000)
-{
-	const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-	while (!condition())
-	{
-		if (std::chrono::steady_clock::now() > end)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(2));
-	}
-	return true;
-}
+bool waitFor(const std::function<bool()>& condition) { return pelune::test::waitUntil(condition); }
 
 void sleepMs(int milliseconds)
 {
@@ -160,21 +151,21 @@ TEST_F(AuvraFacade, SuspendedTwiceTheUpdatePassesStandStillUntilResumedTwice)
 	engine->SuspendEngine();
 	EXPECT_TRUE(engine->IsEngineSuspended());
 	EXPECT_EQ(1, driver->suspends);
-	sleepMs(30);
+	// A pass already past its suspend check may still finish; none starts after it.
 	const int frozen = driver->updates.load();
 	sleepMs(60);
-	EXPECT_EQ(frozen, driver->updates.load());
+	EXPECT_LE(driver->updates.load(), frozen + 1);
 
 	engine->ResumeEngine();
 	EXPECT_TRUE(engine->IsEngineSuspended());
 	EXPECT_EQ(0, driver->resumes);
 	sleepMs(60);
-	EXPECT_EQ(frozen, driver->updates.load()) << "one resume is not enough";
+	EXPECT_LE(driver->updates.load(), frozen + 1) << "one resume is not enough";
 
 	engine->ResumeEngine();
 	EXPECT_FALSE(engine->IsEngineSuspended());
 	EXPECT_EQ(1, driver->resumes);
-	EXPECT_TRUE(waitFor([&] { return driver->updates.load() > frozen; }));
+	EXPECT_TRUE(waitFor([&] { return driver->updates.load() > frozen + 1; }));
 }
 
 TEST_F(AuvraFacade, OneCombinedUpdateMergesSourcesAndEmittersForTheDebugCounts)

@@ -115,6 +115,22 @@ TEST_F(AuvraHandles, HandlesOutliveTheEngine)
 	later = h;
 }
 
+// The handle's link reads the singleton, so a handle kept across engines reaches the
+// next one: its cached pointer, into the first engine's freed source, must not pass there.
+TEST_F(AuvraHandles, AHandleKeptAcrossEnginesIsNotTrustedByTheNextOne)
+{
+	DataHandle kept = loadMonoMemory();
+	EmitterHandle keptEmitter = engine->CreateEmitter(kept, 0, nullptr);
+	AuvraDelete(engine);
+	engine = AuvraNew<auvratest::RecordingEngine>(&deaths);
+	AuvraEngineInternal::s_auvraEngineInternal = engine;
+	EXPECT_EQ(engine, kept.GetEngine());
+	EXPECT_FALSE(engine->IsValid(kept));
+	EXPECT_FALSE(engine->IsValid(keptEmitter));
+	EXPECT_EQ(0.0f, engine->GetDuration(kept));
+	EXPECT_FALSE(engine->IsPlaying(keptEmitter));
+}
+
 TEST(AuvraInvalidHandle, TheInvalidHandleMatchesNothing)
 {
 	DataHandle invalid;

@@ -16,6 +16,7 @@
 #include "auvra/StreamCFile.h"
 #include "auvra/StreamCursorInterface.h"
 #include "auvra/StreamMemoryBuffer.h"
+#include "tests/support/OwnFiles.h"
 
 using namespace auvra;
 
@@ -120,10 +121,11 @@ TEST_F(AuvraLoading, AutoDetectionLoadsWhatTheExtensionNames)
 	EXPECT_NEAR(0.1f, AuvraEngine::GetDuration(h), 0.001f);
 
 	// A real WAV behind a name whose last dot is in a folder: the extension decides.
-	const std::string dir = auvratest::wavDir() + "sounds.old";
-	ASSERT_EQ(0, std::system(("mkdir -p '" + dir + "' && cp '" + click + "' '" + dir + "/readme'").c_str()));
-	EXPECT_EQ(-1, AuvraUtils::LoadDataSourceFromFileAutoDetectDecoder((dir + "/readme").c_str(), 2).GetId());
-	EXPECT_EQ(-1, AuvraUtils::LoadDataSourceFromFileAutoDetectDecoderEx((dir + "/readme").c_str(), 2, 1, nullptr)
+	const pelune::test::OwnFolder dir(auvratest::wavDir() + "sounds.old");
+	const std::string readme = dir.file("readme");
+	ASSERT_EQ(0, std::system(("cp '" + click + "' '" + readme + "'").c_str()));
+	EXPECT_EQ(-1, AuvraUtils::LoadDataSourceFromFileAutoDetectDecoder(readme.c_str(), 2).GetId());
+	EXPECT_EQ(-1, AuvraUtils::LoadDataSourceFromFileAutoDetectDecoderEx(readme.c_str(), 2, 1, nullptr)
 			.GetId());
 	DataHandle ex = AuvraUtils::LoadDataSourceFromFileAutoDetectDecoderEx(click.c_str(), 2, 1, nullptr);
 	EXPECT_EQ(0, kindOf(ex).stream) << "the flags still apply";

@@ -128,6 +128,26 @@ TEST_F(AuvraMixer, PitchIsHeldBetweenOneStepAndTwo)
 	EXPECT_FLOAT_EQ(0.0f, source->GetGain());
 }
 
+// At the highest rate played and twice the pitch a source steps 16 frames a frame: a block
+// of 16384 frames moves it 2^32 Q14 steps, which positions must hold without wrapping.
+TEST_F(AuvraMixer, TheFastestSourceMixesALongBlockWithoutItsPositionWrapping)
+{
+	TrackParams format = {1, TrackParams::kHighestRate, 16, 270000};
+	std::vector<int16_t> dc(270000, 16000);
+	auto* source = static_cast<DriverCallbackSourceInterface*>(driver.CreateDriverSource(&format, nullptr, 0));
+	sources.push_back(source);
+	source->SetPitch(2.0f);
+	source->UploadData(dc.data(), int(dc.size() * 2));
+	source->Play();
+	const std::vector<short> out = driver.Mix(16384);
+	const short full = short((16000 * 11585) >> 14);
+	for (int k = 0; k < 16384; ++k)
+		ASSERT_EQ(full, out[2 * k]) << k;
+	const std::vector<short> rest = driver.Mix(16384);
+	EXPECT_GT(rest[0], full / 2) << "the second block goes on with the data left, fading out";
+	EXPECT_EQ(0, rest[2 * 16383]) << "and ends with it";
+}
+
 TEST_F(AuvraMixer, EightBitSourcesStaySilentButKeepTheirQueue)
 {
 	std::vector<int16_t> bytes(512, 0x7F7F);

@@ -2,6 +2,7 @@
 // recording written as a WAV and measured by sox.
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "auvra/StreamCFile.h"
 #include "auvra/StreamMemoryBuffer.h"
 #include "platform/RecordingPcmSink.h"
+#include "tests/support/OwnFiles.h"
+#include "tests/support/Patience.h"
 
 using namespace auvra;
 
@@ -50,7 +53,7 @@ TEST(AuvraTone, ASecondOfToneWithAHalfSecondFadeOutPlaysIntoTheRecordingSink)
 		engine->Play(e, false, 0.0f);
 		for (int block = 0; block < 210; ++block)
 		{
-			ASSERT_TRUE(sink.WaitForWrites(++writes));
+			ASSERT_TRUE(sink.WaitForWrites(++writes, pelune::test::PatienceMilliseconds));
 			// Block n is mixed after pass n: the fade starts with block 100, at 0.5 s.
 			if (block == 100)
 				engine->Stop(e, 0.5f);
@@ -69,8 +72,8 @@ TEST(AuvraTone, ASecondOfToneWithAHalfSecondFadeOutPlaysIntoTheRecordingSink)
 		++first;
 	first -= first % (kBlockFrames * 2);
 	ASSERT_GE(samples.size(), first + 96000);
-	const std::string raw = auvratest::toneDir() + "fade_out.raw";
-	const std::string wav = auvratest::toneDir() + "fade_out.wav";
+	const std::string raw = pelune::test::ownName(auvratest::toneDir() + "fade_out") + ".raw";
+	const std::string wav = pelune::test::ownName(auvratest::toneDir() + "fade_out") + ".wav";
 	{
 		std::ofstream out(raw, std::ios::binary);
 		out.write(reinterpret_cast<const char*>(samples.data() + first), 96000 * 2);
@@ -88,6 +91,8 @@ TEST(AuvraTone, ASecondOfToneWithAHalfSecondFadeOutPlaysIntoTheRecordingSink)
 	const double tail = auvratest::statValue(stat(wav, "trim 0.5"), "RMS     amplitude");
 	EXPECT_NEAR(full, head, full * 0.01);
 	EXPECT_NEAR(full / std::sqrt(3.0), tail, full / std::sqrt(3.0) * 0.01) << "a linear fade to silence";
+	std::remove(raw.c_str());
+	std::remove(wav.c_str());
 }
 
 } // namespace

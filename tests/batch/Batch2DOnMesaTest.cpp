@@ -14,6 +14,7 @@
 #include "tests/support/GLCallCounter.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Requirement.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/driver/SRenderState.h"
 #include "video/material/C2DDriver.h"
@@ -72,8 +73,7 @@ protected:
 	{
 		pelune::init();
 		Context.reset(new test::GLContext());
-		if (!Context->valid())
-			GTEST_SKIP() << "no OpenGL ES context can be made here: " << Context->error();
+		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
 		CGenericBaker::registerAsShaderBaker();
 		Log.reset(new test::LogCapture());
 		CCommonGLDriver::setErrorChecks(true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "batch/CGenericBaker.h"
 #include "core/CMatrix4.h"
@@ -96,6 +97,63 @@ TEST_F(GenericBaker, PositionsMoveWithTheWorldAndDirectionsKeepOrDefault)
 	EXPECT_EQ(0.f, out[6]);
 	EXPECT_EQ(1.f, out[7]);
 	EXPECT_EQ(0.f, out[8]);
+}
+
+TEST_F(GenericBaker, StreamsOfFewerComponentsReadOnlyTheirOwnAndTheRestIsZero)
+{
+	const u32 attributes[] = {EVA_POSITION, EVA_NORMAL, EVA_TEXCOORD0};
+	boost::intrusive_ptr<IShader> shader(new test::BatchShader(4, attributes, 3));
+	boost::intrusive_ptr<CMaterial> material = test::makeBatchMaterial(Driver, shader.get(), 1.f);
+	boost::intrusive_ptr<CGenericBaker> baker(new CGenericBaker(shader.get()), false);
+	boost::intrusive_ptr<CAppendMeshBuffer> buffer(new CAppendMeshBuffer(1024, 256, Driver, EBU_CLIENT, EVAM_ALL), false);
+	baker->configureAppendBuffer(*buffer);
+
+	// Three vertices, each stream in a buffer of exactly its own size: two-float positions and
+	// normals, one-float texture coordinates.
+	const struct
+	{
+		E_VERTEX_ATTRIBUTE Attribute;
+		u16 Count;
+		std::vector<f32> Values;
+	} inputs[] = {{EVA_POSITION, 2, {1, 2, 3, 4, 5, 6}}, {EVA_NORMAL, 2, {0, 1, 1, 0, 0, -1}},
+				  {EVA_TEXCOORD0, 1, {0.25f, 0.5f, 0.75f}}};
+	boost::intrusive_ptr<CVertexStreams> streams =
+		CVertexStreams::allocate(EVAM_POSITION | EVAM_NORMAL | EVAM_TEXCOORD0);
+	SVertexStream* s = streams->getStreams();
+	for (u32 i = 0; i < 3; ++i)
+	{
+		const u32 bytes = static_cast<u32>(inputs[i].Values.size() * sizeof(f32));
+		u8* data = new u8[bytes];
+		std::memcpy(data, inputs[i].Values.data(), bytes);
+		s[i].Buffer = Driver->createBuffer(EBT_VERTEX, EBU_CLIENT, bytes, data, true);
+		s[i].Attribute = static_cast<u16>(inputs[i].Attribute);
+		s[i].ValueType = EVAVT_FLOAT;
+		s[i].ValueCount = inputs[i].Count;
+		s[i].Stride = static_cast<u16>(4 * inputs[i].Count);
+	}
+	streams->setVertexCount(3);
+	const CVertexAttributeMap identity(streams);
+
+	for (const bool moved : {false, true})
+	{
+		core::CMatrix4<f32> world;
+		if (moved)
+			world.setTranslation(core::vector3d<f32>(10, 0, 0));
+		Driver->setTransform(ETS_WORLD, world);
+		baker->bake(streams, CPrimitiveStream(0, 0, 3, 0, 3, static_cast<E_INDEX_TYPE>(0xFF), EPT_TRIANGLES),
+					material.get(), 0, identity.getEntries(), buffer->VertexStreams, buffer->PrimitiveStream, nullptr,
+					baker->getVertexAttributeMap()->getEntries(), Driver, 0, 3, 0, 1, 0, 0, 0xFFFFFFFFu);
+		const f32 dx = moved ? 10.f : 0.f;
+		const std::vector<std::vector<f32> > want = {{1 + dx, 2, 0, 0, 1, 0, 0.25f, 0},
+													 {3 + dx, 4, 0, 1, 0, 0, 0.5f, 0},
+													 {5 + dx, 6, 0, 0, -1, 0, 0.75f, 0}};
+		for (u32 v = 0; v < 3; ++v)
+		{
+			const f32* out = reinterpret_cast<const f32*>(static_cast<const u8*>(buffer->VertexBuffer->getData()) +
+														  v * buffer->VertexStride);
+			EXPECT_EQ(want[v], std::vector<f32>(out, out + 8)) << "vertex " << v << (moved ? " moved" : "");
+		}
+	}
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "core/ByteReader.h"
 #include "core/ByteWriter.h"
+#include "tests/support/OwnFiles.h"
 
 using namespace pelune;
 using namespace pelune::core;
@@ -46,7 +47,8 @@ TEST(ByteReader, ReadsLittleEndianValuesInOrder)
 // Bytes packed by Python's struct module, not by our own writer.
 TEST(ByteReader, ReadsValuesPackedByPythonStruct)
 {
-	const std::string out = KV_BINARY_DIR "/fixtures/core/le_values.bin";
+	const test::OwnFolder folder(KV_BINARY_DIR "/fixtures/core");
+	const std::string out = folder.file("le_values.bin");
 	const std::string cmd = "/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/core_le_values.py " + out;
 	ASSERT_EQ(std::system(cmd.c_str()), 0);
 	std::ifstream in(out, std::ios::binary);

@@ -129,11 +129,15 @@ TEST(ClockFace, TimerObjectDrivesTheSameClock)
 TEST(ClockFace, WallClockAdvancesInMilliseconds)
 {
 	Timer::reset();
+	// Held against the standard clock read around it, so that a slow machine, which
+	// stretches the sleep, stretches both alike.
+	const auto outerStart = std::chrono::steady_clock::now();
 	const u32 before = Timer::getRealTime();
 	std::this_thread::sleep_for(std::chrono::milliseconds(30));
 	const u32 elapsed = Timer::getRealTime() - before;
+	const auto outer = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - outerStart);
 	EXPECT_GE(elapsed, 29u);
-	EXPECT_LT(elapsed, 2000u);
+	EXPECT_LE(elapsed, static_cast<u32>(outer.count()) + 1);
 }
 
 } // namespace

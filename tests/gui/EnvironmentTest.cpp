@@ -1,6 +1,5 @@
-#include <cstdlib>
+#include <cstdio>
 #include <cwchar>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -207,12 +206,15 @@ TEST_F(GuiEnvironment, BuiltAsTheDeviceBuildsIt)
 
 TEST_F(GuiEnvironment, TheBuiltInFontFileIsTheFourBitMarkerImage)
 {
-	const std::string command = std::string("identify -format '%m %w %h %z %b' '") + KV_BUILTIN_FONT_BMP + "' > gui_font_identify.txt";
-	ASSERT_EQ(0, std::system(command.c_str()));
-	std::ifstream in("gui_font_identify.txt");
-	std::string text;
-	std::getline(in, text);
-	EXPECT_EQ("BMP3 128 128 4 8266B", text);
+	// Read from the pipe: no file that another test process could be writing.
+	const std::string command = std::string("identify -format '%m %w %h %z %b' '") + KV_BUILTIN_FONT_BMP + "'";
+	FILE* pipe = ::popen(command.c_str(), "r");
+	ASSERT_NE(nullptr, pipe);
+	char line[128] = {};
+	const bool read = std::fgets(line, sizeof(line), pipe) != nullptr;
+	EXPECT_EQ(0, ::pclose(pipe));
+	ASSERT_TRUE(read);
+	EXPECT_EQ("BMP3 128 128 4 8266B", std::string(line));
 }
 
 TEST_F(GuiEnvironment, DrawAllWithOnlyTheRootMakesNo2DCall)

@@ -5,14 +5,21 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/OwnFiles.h"
+
 namespace pelune
 {
 namespace test
 {
 
 //! Fixtures of this suite live under the build tree's data folder, where the engine's
-//! file system finds them by a name relative to it.
-inline std::string guiFixtureName(const std::string& file) { return "fixtures/gui/" + file; }
+//! file system finds them by a name relative to it, in a folder of this test process (made
+//! on first use, removed at its exit).
+inline std::string guiFixtureName(const std::string& file)
+{
+	static const OwnFolder folder(std::string(KV_BINARY_DIR) + "/data/fixtures/gui");
+	return ownName("fixtures/gui") + "/" + file;
+}
 
 inline std::string guiFixturePath(const std::string& file)
 {
@@ -23,8 +30,7 @@ inline std::string guiFixturePath(const std::string& file)
 //! with the output format's prefix ("BMP3:"). True on success.
 inline bool makeImage(const std::string& arguments, const std::string& file)
 {
-	const std::string dir = std::string(KV_BINARY_DIR) + "/data/fixtures/gui";
-	const std::string command = "mkdir -p '" + dir + "' && convert " + arguments + "'" + guiFixturePath(file) + "'";
+	const std::string command = "convert " + arguments + "'" + guiFixturePath(file) + "'";
 	return std::system(command.c_str()) == 0;
 }
 

@@ -172,23 +172,25 @@ TEST_F(BitmapFont, XMLDescriptionKeepsTheFirstMappingOfARepeatedCharacter)
 
 TEST_F(BitmapFont, XMLTextureIndexIsCappedAndMissingTexturesAbort)
 {
+	ASSERT_TRUE(test::makeImage("-size 16x16 xc:white PNG32:", "glyphs.png"));
 	const struct
 	{
 		const char* File;
-		const char* Texture;
+		const char* Index;
+		const char* Image;
 		const char* Message;
 	} cases[] = {
-		{"huge.xml", "<Texture index=\"2000000000\" filename=\"fixtures/gui/glyphs.png\" />",
-		 "Font texture index 2000000000 is outside 0 to 255"},
-		{"negative.xml", "<Texture index=\"-1\" filename=\"fixtures/gui/glyphs.png\" />", "is outside 0 to 255"},
-		{"absent.xml", "<Texture index=\"1\" filename=\"fixtures/gui/absent.png\" />",
-		 "Unable to load all textures in the font, aborting"},
+		{"huge.xml", "2000000000", "glyphs.png", "Font texture index 2000000000 is outside 0 to 255"},
+		{"negative.xml", "-1", "glyphs.png", "is outside 0 to 255"},
+		{"absent.xml", "1", "absent.png", "Unable to load all textures in the font, aborting"},
 	};
 	for (const auto& c : cases)
 	{
 		test::LogCapture log;
 		bool loaded = true;
-		CGUIFont* font = loadXML(c.File, std::string("<font type=\"bitmap\">") + c.Texture + "</font>", loaded);
+		const std::string texture = std::string("<Texture index=\"") + c.Index + "\" filename=\"" +
+									test::guiFixtureName(c.Image) + "\" />";
+		CGUIFont* font = loadXML(c.File, "<font type=\"bitmap\">" + texture + "</font>", loaded);
 		EXPECT_FALSE(loaded) << c.File;
 		EXPECT_TRUE(log.contains(c.Message, ELL_ERROR)) << c.File << "\n" << log.text();
 		EXPECT_LE(font->getSpriteBank()->getTextureCount(), 2u);

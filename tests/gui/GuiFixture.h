@@ -9,6 +9,7 @@
 #include "core/io/IFileSystem.h"
 #include "gui/CGUIEnvironment.h"
 #include "tests/support/DriverFixture.h"
+#include "tests/support/Requirement.h"
 #include "video/driver/CNullDriver.h"
 #include "video/material/C2DDriver.h"
 #include "video/texture/CTextureManager.h"
@@ -106,9 +107,7 @@ protected:
 	CGuiTestDevice* Device = nullptr;
 };
 
-#define KV_REQUIRE_2D_DRIVER()                                                                                    \
-	if (!drawsReachDriver())                                                                                      \
-	GTEST_SKIP() << "the video driver's device holds no 2D driver yet"
+#define KV_REQUIRE_2D_DRIVER() KV_REQUIRE(drawsReachDriver()) << "the video driver's device holds no 2D driver"
 
 //! The environment as the device builds it, over the recording driver.
 class GuiEnvironmentFixture : public GuiDriverFixture

@@ -17,6 +17,7 @@
 #include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Requirement.h"
 #include "video/driver/CCommonGLDriver.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/material/CMaterialRendererManager.h"
@@ -87,8 +88,7 @@ protected:
 		pelune::init();
 		Log.reset(new test::LogCapture());
 		Context.reset(new test::GLContext());
-		if (!Context->valid())
-			GTEST_SKIP() << "no OpenGL ES context can be made here: " << Context->error();
+		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
 #ifdef KV_GUI_MESA_EFFECT_SOURCE
 		collada::CEffectSource::registerAsEffectSourceOpener();
 #endif
@@ -111,10 +111,10 @@ protected:
 		for (video::E_MATERIAL_TYPE type : {video::EMT_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH,
 				 video::EMT_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING_NO_DEPTH,
 				 video::EMT_UNLIT_TEXTURED_BLEND_NO_DEPTH})
-			if (!materials->createMaterialInstance(type))
-				GTEST_SKIP() << "built-in material type " << type
-							 << " cannot be built: no effect source opener is registered or DefaultEffects.bdae "
-								"is missing from the asset folder";
+			KV_REQUIRE(materials->createMaterialInstance(type))
+				<< "built-in material type " << type
+				<< " cannot be built: no effect source opener is registered or DefaultEffects.bdae "
+				   "is missing from the asset folder";
 		Environment = new gui::CGUIEnvironment(FileSystem, Driver, nullptr);
 	}
 	void TearDown() override

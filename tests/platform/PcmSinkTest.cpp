@@ -10,6 +10,7 @@
 
 #include "platform/RecordingPcmSink.h"
 #include "platform/SdlPcmSink.h"
+#include "tests/support/Requirement.h"
 
 using namespace pelune;
 
@@ -21,8 +22,7 @@ TEST(PcmSinks, TheSdlSinkFallsBackToTheDummyDriverAndPacesItsWriter)
 	::unsetenv("SDL_AUDIODRIVER");
 	SdlPcmSink sink;
 	const int block = sink.Open(48000, 2);
-	if (block < 0)
-		GTEST_SKIP() << "SDL audio did not start: " << sink.LastError();
+	KV_REQUIRE(block >= 0) << "SDL audio did not start: " << sink.LastError();
 	EXPECT_EQ(4096, block);
 	EXPECT_STRNE("", sink.DriverName());
 	std::vector<short> silence(std::size_t(block) / 2, 0);
@@ -30,16 +30,19 @@ TEST(PcmSinks, TheSdlSinkFallsBackToTheDummyDriverAndPacesItsWriter)
 	for (int i = 0; i < 20; ++i)
 		ASSERT_EQ(block, sink.Write(silence.data(), block));
 	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	// Twenty blocks of 1024 frames are 0.43 s; two of them may wait in the queue, one in
-	// the device.
+	// Twenty blocks of 1024 frames are 0.43 s of sound, and the dummy device pulls one every
+	// 21 ms; two of them may wait in the queue, one in the device. A loaded machine only
+	// makes the writer wait longer.
 	EXPECT_GT(seconds, 0.25);
 	EXPECT_NE(-1, sink.Status());
 	EXPECT_EQ(0, sink.Prepare());
 	sink.Pause();
+	// A sink that held its writer while paused would wait its stuck limit (1 s) in each
+	// write: five of them would take five seconds.
 	const auto paused = std::chrono::steady_clock::now();
 	for (int i = 0; i < 5; ++i)
-		sink.Write(silence.data(), block);
-	EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - paused).count(), 0.5)
+		EXPECT_EQ(0, sink.Write(silence.data(), block)) << "nothing is queued while paused";
+	EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - paused).count(), 2.5)
 		<< "a paused sink never holds the writer";
 	sink.Resume();
 	sink.Drain();

@@ -271,3 +271,31 @@ TEST_F(Geometry, UnbakedSelectorFollowsItsNodeAndBakedOneDoesNot)
 	EXPECT_EQ(1, n);
 	node->drop();
 }
+
+TEST_F(Geometry, RotatedSelectorFindsWhatLiesInAWorldBox)
+{
+	const std::vector<v3> t = {v3(2, 0.3f, 0), v3(2.2f, 0.3f, 0), v3(2.1f, 0.5f, 0)};
+	boost::intrusive_ptr<CMesh> m = mesh(t, {0, 1, 2});
+	CEmptySceneNode* node = new CEmptySceneNode();
+	node->setRotation(core::quaternion(0.0f, 0.0f, 0.7853982f));
+	node->updateAbsolutePosition(false);
+	CTriangleSelector selector(*m, node, false);
+	tri world[1];
+	s32 n = -1;
+	selector.getTriangles(world, 1, n, core::aabbox3d<f32>(-9, -9, -9, 9, 9, 9), nullptr);
+	ASSERT_EQ(1, n);
+	// A box around the turned triangle, reaching further below and to the right: its two
+	// corners alone, turned back, span no box that holds the triangle.
+	core::aabbox3d<f32> around(world[0].pointA);
+	around.addInternalPoint(world[0].pointB);
+	around.addInternalPoint(world[0].pointC);
+	const core::aabbox3d<f32> query(around.MinEdge - v3(0.05f, 0.5f, 1), around.MaxEdge + v3(0.5f, 0.05f, 1));
+	tri out[1];
+	selector.getTriangles(out, 1, n, query, nullptr);
+	EXPECT_EQ(1, n);
+	// Beside it, nothing.
+	selector.getTriangles(out, 1, n, core::aabbox3d<f32>(around.MaxEdge + v3(0.1f, 0.1f, 0), around.MaxEdge + v3(4, 4, 1)),
+		nullptr);
+	EXPECT_EQ(0, n);
+	node->drop();
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelImage.h"
+#include "collada/resource/CMeshBufferBuilder.h"
 #include "collada/resource/SBufferConfig.h"
 #include "scene/CMesh.h"
 #include "scene/CMeshBuffer.h"
@@ -103,7 +104,7 @@ protected:
 	boost::intrusive_ptr<CMeshBuffer> build(CModelImage& image, u32 mesh, u32 index,
 		const collada::SBufferConfig& config = ClientConfig)
 	{
-		return CMeshBuffer::create(Driver, image, image.at<SMesh>(mesh), index, config, config);
+		return collada::CMeshBufferBuilder::build(Driver, image, image.at<SMesh>(mesh), index, config, config);
 	}
 };
 
@@ -212,6 +213,29 @@ TEST_F(MeshBuffer, BuffersOfOneRecordShareTheCachedGPUBuffers)
 	EXPECT_EQ(3, a->PrimitiveStream.IndexBuffer->getReferenceCount());
 	// The later construction only changed the usage.
 	EXPECT_EQ(video::EBU_DYNAMIC, a->PrimitiveStream.IndexBuffer->getUsage());
+}
+
+TEST_F(MeshBuffer, SharedSplitSourceHoldsEveryRecordsVertices)
+{
+	// Two records read one texture-coordinate source; the first has 3 vertices, the second 6.
+	CModelImage image;
+	const std::vector<f32> six = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 2, 0, 0, 2, 1, 0};
+	const std::vector<f32> uv = {0, 0, 1, 0, 0, 1, 1, 1, 0.5f, 0.5f, 0.25f, 0.75f};
+	SRecord small = record(0, 0, 2, {0, 1, 2});
+	small.Record.StreamIndex[ESI_TEXCOORD0] = 2;
+	SRecord large = record(0, 0, 5, {3, 4, 5});
+	large.Record.StreamIndex[ESI_POSITION] = 1;
+	large.Record.StreamIndex[ESI_TEXCOORD0] = 2;
+	const u32 mesh = addSplitMesh(image, {floats(3, Triangle), floats(3, six), floats(2, uv)}, {small, large});
+	image.seal();
+
+	boost::intrusive_ptr<CMeshBuffer> a = build(image, mesh, 0);
+	boost::intrusive_ptr<CMeshBuffer> b = build(image, mesh, 1);
+	ASSERT_TRUE(a && b);
+	const video::SVertexStream* shared = b->VertexStreams->getStream(video::EVA_TEXCOORD0);
+	ASSERT_TRUE(shared && shared->Buffer);
+	EXPECT_EQ(a->VertexStreams->getStream(video::EVA_TEXCOORD0)->Buffer, shared->Buffer);
+	EXPECT_EQ(6u * 8u, shared->Buffer->getSize());
 }
 
 TEST_F(MeshBuffer, QuantisedInterleavedPositionsGiveTheScaledBox)
@@ -485,15 +509,15 @@ TEST_F(MeshBufferUpload, BindAtOnceUploadsOnlyWhatNeedsIt)
 	image.seal();
 	const SMesh& m = image.at<SMesh>(mesh);
 	const collada::SBufferConfig client = {video::EBU_CLIENT, 1, 1};
-	ASSERT_TRUE(CMeshBuffer::create(Driver, image, m, 0, client, client));
+	ASSERT_TRUE(collada::CMeshBufferBuilder::build(Driver, image, m, 0, client, client));
 	EXPECT_EQ(0, Driver->Binds);
 	const collada::SBufferConfig upload = {video::EBU_STATIC, 1, 1};
-	boost::intrusive_ptr<CMeshBuffer> mb = CMeshBuffer::create(Driver, image, m, 0, upload, upload);
+	boost::intrusive_ptr<CMeshBuffer> mb = collada::CMeshBufferBuilder::build(Driver, image, m, 0, upload, upload);
 	ASSERT_TRUE(mb);
 	// The usage change marks both cached buffers for upload: each is bound once.
 	EXPECT_EQ(2, Driver->Binds);
 	EXPECT_TRUE(static_cast<CUploadCountingDriver::CCountingBuffer*>(mb->PrimitiveStream.IndexBuffer.get())->LastDrop);
 	// Bound and unchanged since (the same usage again): nothing more to upload.
-	ASSERT_TRUE(CMeshBuffer::create(Driver, image, m, 0, upload, upload));
+	ASSERT_TRUE(collada::CMeshBufferBuilder::build(Driver, image, m, 0, upload, upload));
 	EXPECT_EQ(2, Driver->Binds);
 }

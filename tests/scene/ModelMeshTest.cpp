@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "collada/resource/CResFile.h"
+#include "collada/resource/CMeshBufferBuilder.h"
 #include "collada/resource/SBufferConfig.h"
 #include "collada/resource/SCollada.h"
 #include "core/io/IReadFile.h"
@@ -123,7 +124,7 @@ protected:
 		boost::intrusive_ptr<CMesh> mesh(new CMesh());
 		for (s32 i = 0; i < m.BufferCount; ++i)
 		{
-			boost::intrusive_ptr<CMeshBuffer> mb = CMeshBuffer::create(Driver, image, m, static_cast<u32>(i), config, config);
+			boost::intrusive_ptr<CMeshBuffer> mb = collada::CMeshBufferBuilder::build(Driver, image, m, static_cast<u32>(i), config, config);
 			EXPECT_TRUE(mb) << i;
 			mesh->addMeshBuffer(mb, nullptr, nullptr);
 		}

@@ -17,6 +17,7 @@
 #include "tests/support/GLContext.h"
 #include "tests/support/GLSLValidator.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Requirement.h"
 #include "video/driver/CCommonGLDriver.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/driver/SRenderState.h"
@@ -128,8 +129,7 @@ protected:
 		pelune::init();
 		Log.reset(new test::LogCapture());
 		Context.reset(new test::GLContext());
-		if (!Context->valid())
-			GTEST_SKIP() << "no OpenGL ES context can be made here: " << Context->error();
+		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
 		video::CCommonGLDriver::setErrorChecks(true);
 		Driver = video::createOpenGLES2Driver(nullptr);
 		ASSERT_NE(nullptr, Driver);

@@ -26,6 +26,11 @@ SDL_Window* processWindow(std::string& error)
 		tried = true;
 		// No display in tests: the off-screen driver gives the same EGL context.
 		setenv("SDL_VIDEODRIVER", "offscreen", 0);
+		// No driver threads: llvmpipe draws on the calling thread and no shader-cache thread
+		// writes the cache that all test processes share. The leak checker's tracer, which
+		// stops every thread at exit, dies on the driver's threads under load.
+		setenv("LP_NUM_THREADS", "0", 0);
+		setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
 			failure = std::string("SDL video: ") + SDL_GetError();
 		else

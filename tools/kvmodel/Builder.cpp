@@ -380,8 +380,15 @@ bool CBuilder::build(const std::string& sourcePath, std::vector<uint8_t>& out, s
 	std::vector<uint8_t> image;
 	assemble(image, base, parentAt, separate, trailing);
 	const char* zip = top->Attribute("zip");
-	out = zip && parseU32(zip) ? zipStored(ImageEntryName, image) : image;
-	return true;
+	if (!zip || !parseU32(zip))
+	{
+		out = image;
+		return true;
+	}
+	out = zipStored(ImageEntryName, image);
+	if (out.empty())
+		error = "cannot wrap the image in a zip archive";
+	return !out.empty();
 }
 
 void CBuilder::assemble(std::vector<uint8_t>& out, uint32_t base, uint32_t parentAt, bool separate,

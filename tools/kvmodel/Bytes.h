@@ -27,7 +27,7 @@ inline uint32_t round4(uint32_t n) { return (n + 3u) & ~3u; }
 bool readFile(const std::string& path, std::vector<uint8_t>& out);
 bool writeFile(const std::string& path, const std::vector<uint8_t>& data);
 
-//! A stored zip archive of one entry.
+//! A stored zip archive of one entry (core/io's writer); empty when it cannot be written.
 std::vector<uint8_t> zipStored(const std::string& entryName, const std::vector<uint8_t>& data);
 //! The named entry of a zip archive (stored or deflated); false when it is not there.
 bool unzipEntry(const std::vector<uint8_t>& zip, const std::string& entryName, std::vector<uint8_t>& out);

@@ -1,5 +1,7 @@
 #include "Importer.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -65,22 +67,41 @@ TiXmlElement stream(const float* values, unsigned components, unsigned vertices,
 	return s;
 }
 
+//! Stream numbers of the mesh-buffer attribute slots, -1 where a slot has no stream.
+struct SSlots
+{
+	int Index[18];
+	int Count;
+	SSlots() : Count(0) { std::fill(Index, Index + 18, -1); }
+	void add(unsigned slot) { Index[slot] = Count++; }
+};
+
+const unsigned NormalSlot = 1;
+const unsigned ColourSlot = 2;
+const unsigned TexCoordSlot = 4;
+const unsigned TexCoordSlots = 4;
+
 TiXmlElement geometry(const aiMesh* m, unsigned index)
 {
 	TiXmlElement streams("streams");
+	SSlots slots;
 	streams.InsertEndChild(stream(&m->mVertices[0].x, 3, m->mNumVertices, 3));
-	signed char normal = -1;
-	signed char texcoord = -1;
-	signed char next = 1;
+	slots.add(0);
 	if (m->HasNormals())
 	{
 		streams.InsertEndChild(stream(&m->mNormals[0].x, 3, m->mNumVertices, 3));
-		normal = next++;
+		slots.add(NormalSlot);
 	}
-	if (m->HasTextureCoords(0))
+	if (m->HasVertexColors(0))
 	{
-		streams.InsertEndChild(stream(&m->mTextureCoords[0][0].x, 2, m->mNumVertices, 3));
-		texcoord = next++;
+		streams.InsertEndChild(stream(&m->mColors[0][0].r, 4, m->mNumVertices, 4));
+		slots.add(ColourSlot);
+	}
+	// The engine reads texture-coordinate sets up to the first missing one.
+	for (unsigned set = 0; set < TexCoordSlots && m->HasTextureCoords(set); ++set)
+	{
+		streams.InsertEndChild(stream(&m->mTextureCoords[set][0].x, 2, m->mNumVertices, 3));
+		slots.add(TexCoordSlot + set);
 	}
 	const bool wide = m->mNumVertices > 0x10000;
 	std::string indices;
@@ -92,14 +113,11 @@ TiXmlElement geometry(const aiMesh* m, unsigned index)
 		for (unsigned k = 0; k < 3; ++k)
 			indices += (count++ ? " " : "") + std::to_string(m->mFaces[f].mIndices[k]);
 	}
-	std::string slots;
+	std::string slotList;
 	for (unsigned k = 0; k < 18; ++k)
-	{
-		const int v = k == 0 ? 0 : k == 1 ? normal : k == 4 ? texcoord : -1;
-		slots += (k ? " " : "") + std::to_string(v);
-	}
+		slotList += (k ? " " : "") + std::to_string(slots.Index[k]);
 	TiXmlElement buffer("SMeshBuffer");
-	buffer.SetAttribute("streamIndex", slots.c_str());
+	buffer.SetAttribute("streamIndex", slotList.c_str());
 	buffer.SetAttribute("lastVertex", static_cast<int>(m->mNumVertices ? m->mNumVertices - 1 : 0));
 	buffer.SetAttribute("indexCount", static_cast<int>(count));
 	buffer.InsertEndChild(holding("indices", blob(wide ? "u32" : "u16", indices)));
@@ -113,7 +131,7 @@ TiXmlElement geometry(const aiMesh* m, unsigned index)
 			box[3 + c] = v == 0 || x > box[3 + c] ? x : box[3 + c];
 		}
 	TiXmlElement mesh("SMesh");
-	mesh.SetAttribute("streamCount", static_cast<int>(next));
+	mesh.SetAttribute("streamCount", slots.Count);
 	mesh.SetAttribute("boundingBox", numbers(box, 6).c_str());
 	mesh.InsertEndChild(streams);
 	mesh.InsertEndChild(holding("buffers", buffer));
@@ -131,6 +149,17 @@ TiXmlElement instance(unsigned kind, const TiXmlElement& record)
 	return e;
 }
 
+//! Deepest node level the engine builds; the importer keeps to it.
+const unsigned MaxNodeDepth = 256;
+
+unsigned countNodes(const aiNode* n)
+{
+	unsigned count = 1;
+	for (unsigned i = 0; i < n->mNumChildren; ++i)
+		count += countNodes(n->mChildren[i]);
+	return count;
+}
+
 TiXmlElement node(const aiScene* scene, const aiNode* n, unsigned depth)
 {
 	aiVector3D scale, position;
@@ -141,13 +170,23 @@ TiXmlElement node(const aiScene* scene, const aiNode* n, unsigned depth)
 	e.SetAttribute("id", name.c_str());
 	e.SetAttribute("name", name.c_str());
 	const float t[3] = {position.x, position.y, position.z};
-	const float r[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
+	// The engine's quaternion turns the other way round for the same four numbers: its
+	// matrix is the transpose of the usual one, so the source's rotation is conjugated.
+	const float r[4] = {-rotation.x, -rotation.y, -rotation.z, rotation.w};
 	const float s[3] = {scale.x, scale.y, scale.z};
 	e.SetAttribute("translation", numbers(t, 3).c_str());
 	e.SetAttribute("rotation", numbers(r, 4).c_str());
 	e.SetAttribute("scale", numbers(s, 3).c_str());
 	e.SetAttribute("visible", 1);
-	if (depth < 64 && n->mNumChildren)
+	if (n->mNumChildren && depth + 1 >= MaxNodeDepth)
+	{
+		unsigned dropped = 0;
+		for (unsigned i = 0; i < n->mNumChildren; ++i)
+			dropped += countNodes(n->mChildren[i]);
+		std::fprintf(stderr, "kvmodel: warning: node \"%s\" is %u levels deep: its %u descendants are left out\n",
+					 name.c_str(), depth + 1, dropped);
+	}
+	else if (n->mNumChildren)
 	{
 		TiXmlElement children("children");
 		for (unsigned i = 0; i < n->mNumChildren; ++i)
@@ -186,6 +225,111 @@ TiXmlElement node(const aiScene* scene, const aiNode* n, unsigned depth)
 
 int clampColour(float c) { return c <= 0 ? 0 : c >= 1 ? 255 : static_cast<int>(c * 255.0f + 0.5f); }
 
+bool glTF(const std::string& path)
+{
+	const std::size_t dot = path.rfind('.');
+	std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+	for (char& c : extension)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	return extension == "gltf" || extension == "glb";
+}
+
+//! The record holds the horizontal field of view in degrees. Assimp's glTF reader gives the
+//! vertical angle times the aspect in its place, so that one is turned back into the angle.
+TiXmlElement camera(const aiCamera* c, bool fromGlTF)
+{
+	float horizontal = c->mHorizontalFOV;
+	if (fromGlTF && c->mAspect > 0)
+		horizontal = 2.0f * std::atan(std::tan(c->mHorizontalFOV / c->mAspect * 0.5f) * c->mAspect);
+	TiXmlElement e("SCamera");
+	e.SetAttribute("id", c->mName.C_Str());
+	e.SetAttribute("fov", number(horizontal * 180.0f / Pi).c_str());
+	e.SetAttribute("aspect", number(c->mAspect).c_str());
+	e.SetAttribute("near", number(c->mClipPlaneNear).c_str());
+	e.SetAttribute("far", number(c->mClipPlaneFar).c_str());
+	return e;
+}
+
+//! The colour bytes hold the hue at full strength; the intensity scales them back.
+TiXmlElement light(const aiLight* l)
+{
+	const int kind = l->mType == aiLightSource_DIRECTIONAL ? 3
+					 : l->mType == aiLightSource_SPOT	   ? 2
+					 : l->mType == aiLightSource_AMBIENT   ? 0
+														   : 1;
+	const aiColor3D& c = kind == 0 ? l->mColorAmbient : l->mColorDiffuse;
+	const float intensity = std::max(c.r, std::max(c.g, c.b));
+	const float scale = intensity > 0 ? 1.0f / intensity : 0.0f;
+	TiXmlElement e("SLight");
+	e.SetAttribute("id", l->mName.C_Str());
+	e.SetAttribute("kind", kind);
+	const std::string colour = std::to_string(clampColour(c.r * scale)) + " " + std::to_string(clampColour(c.g * scale)) +
+							   " " + std::to_string(clampColour(c.b * scale)) + " 255";
+	e.SetAttribute("color", colour.c_str());
+	e.SetAttribute("intensity", number(intensity).c_str());
+	if (kind == 1 || kind == 2)
+	{
+		TiXmlElement p("SLightParams");
+		const float a[3] = {l->mAttenuationConstant, l->mAttenuationLinear, l->mAttenuationQuadratic};
+		p.SetAttribute("attenuation", numbers(a, 3).c_str());
+		p.SetAttribute("outerCone", number(l->mAngleOuterCone * 180.0f / Pi).c_str());
+		p.SetAttribute("falloff", 1);
+		e.InsertEndChild(holding("params", p));
+	}
+	return e;
+}
+
+//! A one-element parameter; value is the record or blob of its value.
+TiXmlElement parameter(const char* name, int kind, const TiXmlElement& value)
+{
+	TiXmlElement p("SParam");
+	p.SetAttribute("name", name);
+	p.SetAttribute("valueKind", kind);
+	p.InsertEndChild(holding("elementCount", blob("u32", "1")));
+	p.InsertEndChild(holding("value", value));
+	return p;
+}
+
+const char* const BuiltInEffectFile = "DefaultEffects.bdae";
+const char* const TexturedEffect = "#Unlit Textured Blend Color Filter";
+const char* const PlainEffect = "#Unlit Non Textured Blend Material Color";
+const int FloatColourKind = 16;
+const int Sampler2DKind = 11;
+
+//! A material of the built-in effects: the diffuse colour, and the diffuse texture when
+//! there is one (its image appended to images). Both effects take the vertex colours too.
+TiXmlElement material(const aiMaterial* m, unsigned index, TiXmlElement& images)
+{
+	aiString name;
+	m->Get(AI_MATKEY_NAME, name);
+	aiColor4D diffuse(1, 1, 1, 1);
+	m->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
+	TiXmlElement params("parameters");
+	params.InsertEndChild(parameter("DiffuseColor", FloatColourKind, blob("f32", numbers(&diffuse.r, 4))));
+	aiString path;
+	const bool textured = m->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length;
+	if (textured)
+	{
+		int imageIndex = 0;
+		for (const TiXmlNode* n = images.FirstChild(); n; n = n->NextSibling())
+			++imageIndex;
+		TiXmlElement img("SImage");
+		img.SetAttribute("id", ("image" + std::to_string(imageIndex)).c_str());
+		img.SetAttribute("file", path.C_Str());
+		images.InsertEndChild(img);
+		TiXmlElement ref("SSamplerRef");
+		ref.InsertEndChild(holding("slot", blob("s32", std::to_string(imageIndex))));
+		params.InsertEndChild(parameter("texture0", Sampler2DKind, ref));
+	}
+	TiXmlElement e("SMaterial");
+	e.SetAttribute("id", name.length ? name.C_Str() : ("material" + std::to_string(index)).c_str());
+	e.SetAttribute("effectFile", BuiltInEffectFile);
+	e.SetAttribute("effectUrl", textured ? TexturedEffect : PlainEffect);
+	e.SetAttribute("effect", -1);
+	e.InsertEndChild(params);
+	return e;
+}
+
 } // namespace
 
 bool importModel(const std::string& modelPath, std::string& text, std::string& error)
@@ -203,81 +347,14 @@ bool importModel(const std::string& modelPath, std::string& text, std::string& e
 
 	TiXmlElement cameras("cameras");
 	for (unsigned i = 0; i < scene->mNumCameras; ++i)
-	{
-		const aiCamera* c = scene->mCameras[i];
-		TiXmlElement e("SCamera");
-		e.SetAttribute("id", c->mName.C_Str());
-		e.SetAttribute("fov", number(c->mHorizontalFOV * 180.0f / Pi).c_str());
-		e.SetAttribute("aspect", number(c->mAspect).c_str());
-		e.SetAttribute("near", number(c->mClipPlaneNear).c_str());
-		e.SetAttribute("far", number(c->mClipPlaneFar).c_str());
-		cameras.InsertEndChild(e);
-	}
+		cameras.InsertEndChild(camera(scene->mCameras[i], glTF(modelPath)));
 	TiXmlElement lights("lights");
 	for (unsigned i = 0; i < scene->mNumLights; ++i)
-	{
-		const aiLight* l = scene->mLights[i];
-		const int kind = l->mType == aiLightSource_DIRECTIONAL ? 3 : l->mType == aiLightSource_SPOT ? 2
-													  : l->mType == aiLightSource_AMBIENT   ? 0
-																						: 1;
-		TiXmlElement e("SLight");
-		e.SetAttribute("id", l->mName.C_Str());
-		e.SetAttribute("kind", kind);
-		const std::string colour = std::to_string(clampColour(l->mColorDiffuse.r)) + " " +
-								   std::to_string(clampColour(l->mColorDiffuse.g)) + " " +
-								   std::to_string(clampColour(l->mColorDiffuse.b)) + " 255";
-		e.SetAttribute("color", colour.c_str());
-		e.SetAttribute("intensity", 1);
-		if (kind == 1 || kind == 2)
-		{
-			TiXmlElement p("SLightParams");
-			const float a[3] = {l->mAttenuationConstant, l->mAttenuationLinear, l->mAttenuationQuadratic};
-			p.SetAttribute("attenuation", numbers(a, 3).c_str());
-			p.SetAttribute("outerCone", number(l->mAngleOuterCone * 180.0f / Pi).c_str());
-			p.SetAttribute("falloff", 1);
-			e.InsertEndChild(holding("params", p));
-		}
-		lights.InsertEndChild(e);
-	}
+		lights.InsertEndChild(light(scene->mLights[i]));
 	TiXmlElement images("images");
 	TiXmlElement materials("materials");
-	int imageCount = 0;
 	for (unsigned i = 0; i < scene->mNumMaterials; ++i)
-	{
-		const aiMaterial* m = scene->mMaterials[i];
-		aiString name;
-		m->Get(AI_MATKEY_NAME, name);
-		TiXmlElement e("SMaterial");
-		e.SetAttribute("id", name.length ? name.C_Str() : ("material" + std::to_string(i)).c_str());
-		e.SetAttribute("effect", -1);
-		TiXmlElement params("parameters");
-		aiColor4D diffuse(1, 1, 1, 1);
-		m->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
-		TiXmlElement colour("SParam");
-		colour.SetAttribute("name", "DiffuseColor");
-		colour.SetAttribute("valueKind", 15);
-		colour.InsertEndChild(holding("value", blob("f32", numbers(&diffuse.r, 4))));
-		params.InsertEndChild(colour);
-		aiString path;
-		if (m->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length)
-		{
-			const std::string id = "image" + std::to_string(imageCount);
-			TiXmlElement img("SImage");
-			img.SetAttribute("id", id.c_str());
-			img.SetAttribute("file", path.C_Str());
-			images.InsertEndChild(img);
-			TiXmlElement ref("SSamplerRef");
-			ref.InsertEndChild(holding("slot", blob("s32", std::to_string(imageCount))));
-			TiXmlElement sampler("SParam");
-			sampler.SetAttribute("name", "DiffuseMap");
-			sampler.SetAttribute("valueKind", 11);
-			sampler.InsertEndChild(holding("value", ref));
-			params.InsertEndChild(sampler);
-			++imageCount;
-		}
-		e.InsertEndChild(params);
-		materials.InsertEndChild(e);
-	}
+		materials.InsertEndChild(material(scene->mMaterials[i], i, images));
 	TiXmlElement geometries("geometries");
 	for (unsigned i = 0; i < scene->mNumMeshes; ++i)
 		geometries.InsertEndChild(geometry(scene->mMeshes[i], i));

@@ -7,8 +7,9 @@ namespace kvmodel
 {
 
 //! Reads an ordinary 3D file through Assimp into the text form: nodes, meshes (one
-//! geometry each, positions, normals and texture coordinates as streams), materials,
-//! images, cameras and lights.
+//! geometry each, positions, normals, vertex colours and texture-coordinate sets as
+//! streams), materials of the built-in effects, images, cameras and lights. Nodes deeper
+//! than the engine builds are left out with a warning on stderr.
 bool importModel(const std::string& modelPath, std::string& text, std::string& error);
 
 } // namespace kvmodel

@@ -51,7 +51,7 @@ void ButtonWriter::defineButton(SwfBits& out, const DescriptionLine& head, const
 	}
 	records.u8(0);
 	SwfBits b;
-	b.u16(static_cast<unsigned>(number(head, o["id"])));
+	b.u16(static_cast<unsigned>(characterId(head, o["id"])));
 	if (!second)
 	{
 		b.raw(records.Bytes);
@@ -88,7 +88,7 @@ void ButtonWriter::buttonRecord(SwfBits& b, const DescriptionLine& line, bool se
 	if (!second && (o.count("cxform") || o.count("blend")))
 		fail(line, "colour transforms and blend modes of button records need DefineButton2");
 	b.u8(states | (o.count("blend") ? 0x20 : 0));
-	b.u16(static_cast<unsigned>(number(line, o["id"]))), b.u16(static_cast<unsigned>(number(line, o["depth"])));
+	b.u16(static_cast<unsigned>(characterId(line, o["id"]))), b.u16(static_cast<unsigned>(number(line, o["depth"])));
 	matrixRecord(b, numberList(o.count("matrix") ? o["matrix"] : ""));
 	if (second)
 		cxformRecord(b, numberList(o.count("cxform") ? o["cxform"] : "256,256,256,256,0,0,0,0"), true);
@@ -139,7 +139,7 @@ void ButtonWriter::buttonSound(SwfBits& out, const DescriptionLine& line)
 {
 	auto o = options(line, 1, {});
 	SwfBits b;
-	b.u16(static_cast<unsigned>(number(line, o["id"])));
+	b.u16(static_cast<unsigned>(characterId(line, o["id"])));
 	for (const char* state : {"overuptoidle", "idletooverup", "overuptooverdown", "overdowntooverup"})
 	{
 		if (o.count(state) && number(line, splitList(o[state], '/')[0]) != 0)
@@ -155,7 +155,7 @@ void ButtonWriter::buttonCxform(SwfBits& out, const DescriptionLine& line)
 {
 	auto o = options(line, 1, {});
 	SwfBits b;
-	b.u16(static_cast<unsigned>(number(line, o["id"])));
+	b.u16(static_cast<unsigned>(characterId(line, o["id"])));
 	cxformRecord(b, numberList(o["cxform"]), false);
 	writeTag(out, 23, b.Bytes);
 }

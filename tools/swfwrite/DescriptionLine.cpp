@@ -124,6 +124,14 @@ std::vector<std::string> splitList(const std::string& text, char separator)
 	return out;
 }
 
+long characterId(const DescriptionLine& line, const std::string& word)
+{
+	const long id = number(line, word);
+	if (id < 0 || id > 65535)
+		fail(line, "a character id lies from 0 to 65535: " + word);
+	return id;
+}
+
 std::vector<double> numberList(const std::string& csv)
 {
 	std::vector<double> out;

@@ -21,6 +21,8 @@ std::vector<std::string> splitWords(const std::string& text);
 std::string text(const std::string& word);
 bool isQuoted(const std::string& word);
 long number(const DescriptionLine& line, const std::string& word);
+//! A character id: a number from 0 to 65535, else the line fails.
+long characterId(const DescriptionLine& line, const std::string& word);
 double realNumber(const DescriptionLine& line, const std::string& word);
 //! The hex digits of the words from `from` on, as bytes.
 std::vector<uint8_t> hexBytes(const DescriptionLine& line, std::size_t from);

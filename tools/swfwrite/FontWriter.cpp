@@ -29,7 +29,7 @@ void FontWriter::defineFont(SwfBits& out, const DescriptionLine& head, const std
 	std::vector<Kerning> kerning;
 	const std::vector<Glyph> list = glyphs(body, kerning);
 	SwfBits b;
-	b.u16(static_cast<unsigned>(number(head, o["id"])));
+	b.u16(static_cast<unsigned>(characterId(head, o["id"])));
 	if (type == 1)
 	{
 		if (!kerning.empty())
@@ -148,7 +148,7 @@ void FontWriter::defineFontInfo(SwfBits& out, const DescriptionLine& line)
 	for (double c : codes)
 		wide = wide || c > 0xFF;
 	SwfBits b;
-	b.u16(static_cast<unsigned>(number(line, o["id"])));
+	b.u16(static_cast<unsigned>(characterId(line, o["id"])));
 	fontName(b, line, o.count("name") ? text(o["name"]) : "");
 	b.ub(0, 2), b.ub(o.count("smalltext"), 1), b.ub(o.count("shiftjis"), 1), b.ub(o.count("ansi"), 1);
 	b.ub(o.count("italic"), 1), b.ub(o.count("bold"), 1), b.ub(wide, 1);

@@ -109,7 +109,7 @@ std::vector<uint8_t> ShapeWriter::fillStyle(const DescriptionLine& line, std::si
 	{
 		auto o = options(line, from + 1, {"clipped", "nosmooth"});
 		b.u8(0x40 | (o.count("clipped") ? 1 : 0) | (o.count("nosmooth") ? 2 : 0));
-		b.u16(static_cast<unsigned>(number(line, o["id"])));
+		b.u16(static_cast<unsigned>(characterId(line, o["id"])));
 		matrixRecord(b, numberList(o.count("matrix") ? o["matrix"] : ""));
 	}
 	else

@@ -88,7 +88,7 @@ void soundInfoRecord(SwfBits& b, const DescriptionLine& line, const std::string&
 	const std::vector<std::string> parts = splitList(spec, '/');
 	if (parts.empty())
 		fail(line, "a sound needs an id");
-	b.u16(static_cast<unsigned>(number(line, parts[0])));
+	b.u16(static_cast<unsigned>(characterId(line, parts[0])));
 	bool stop = false, noMultiple = false;
 	long in = -1, out = -1, loops = -1;
 	std::vector<std::vector<double>> envelope;

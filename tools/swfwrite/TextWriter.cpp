@@ -33,7 +33,7 @@ void TextWriter::defineText(SwfBits& out, const DescriptionLine& head, const std
 	glyphBits = static_cast<int>(o.count("glyphbits") ? number(head, o["glyphbits"]) : glyphBits);
 	advanceBits = static_cast<int>(o.count("advancebits") ? number(head, o["advancebits"]) : advanceBits);
 	SwfBits b;
-	b.u16(static_cast<unsigned>(number(head, o["id"])));
+	b.u16(static_cast<unsigned>(characterId(head, o["id"])));
 	rectRecord(b, head, o["rect"]);
 	matrixRecord(b, numberList(o.count("matrix") ? o["matrix"] : ""));
 	b.u8(static_cast<unsigned>(glyphBits)), b.u8(static_cast<unsigned>(advanceBits));
@@ -77,7 +77,7 @@ void TextWriter::defineEditText(SwfBits& out, const DescriptionLine& line)
 		|| o.count("leading");
 	auto value = [&](const char* key) { return static_cast<unsigned>(number(line, o.count(key) ? o[key] : "0")) & 0xFFFF; };
 	SwfBits b;
-	b.u16(static_cast<unsigned>(number(line, o["id"])));
+	b.u16(static_cast<unsigned>(characterId(line, o["id"])));
 	rectRecord(b, line, o["rect"]);
 	b.ub(o.count("text"), 1), b.ub(o.count("wordwrap"), 1), b.ub(o.count("multiline"), 1), b.ub(o.count("password"), 1);
 	b.ub(o.count("readonly"), 1), b.ub(o.count("color"), 1), b.ub(o.count("maxlength"), 1), b.ub(o.count("font"), 1);

@@ -31,9 +31,7 @@ public:
 			fail(head, "the first line must be 'movie'");
 		auto o = options(head, 1, {"cws", "fws"});
 		SwfBits body;
-		const std::vector<double> size = numberList(o.count("size") ? o["size"] : "0,11000,0,8000");
-		rectRecord(body, static_cast<int>(size[0]), static_cast<int>(size[1]), static_cast<int>(size[2]),
-			static_cast<int>(size[3]));
+		rectRecord(body, head, o.count("size") ? o["size"] : "0,11000,0,8000");
 		body.u16(static_cast<unsigned>(std::atof(o.count("rate") ? o["rate"].c_str() : "24") * 256));
 		body.u16(static_cast<unsigned>(number(head, o.count("frames") ? o["frames"] : "1")));
 		Version = static_cast<int>(number(head, o.count("version") ? o["version"] : "8"));
@@ -101,7 +99,7 @@ private:
 		else if (cmd == "remove")
 		{
 			auto o = options(line, 1, {});
-			b.u16(number(line, o["id"])), b.u16(number(line, o["depth"])), writeTag(out, 5, b.Bytes);
+			b.u16(characterId(line, o["id"])), b.u16(number(line, o["depth"])), writeTag(out, 5, b.Bytes);
 		}
 		else if (cmd == "remove2")
 			b.u16(number(line, arg(1))), writeTag(out, 28, b.Bytes);
@@ -158,7 +156,7 @@ private:
 		auto o = options(line, init ? 2 : 1, {"noend"});
 		SwfBits b;
 		if (init)
-			b.u16(number(line, line.Words.size() > 1 ? line.Words[1] : ""));
+			b.u16(characterId(line, line.Words.size() > 1 ? line.Words[1] : ""));
 		b.raw(ActionAssembler::assemble(blockLines(line, "endactions"), !o.count("noend")));
 		writeTag(out, init ? 59 : 12, b.Bytes);
 	}
@@ -186,7 +184,7 @@ private:
 		const std::size_t count = (line.Words.size() - from) / 2;
 		b.u16(static_cast<unsigned>(count));
 		for (std::size_t i = 0; i < count; ++i)
-			b.u16(number(line, line.Words[from + 2 * i])), b.str(text(line.Words[from + 2 * i + 1]));
+			b.u16(characterId(line, line.Words[from + 2 * i])), b.str(text(line.Words[from + 2 * i + 1]));
 		writeTag(out, type, b.Bytes);
 	}
 
@@ -194,7 +192,7 @@ private:
 	{
 		auto o = options(line, 1, {});
 		SwfBits b;
-		b.u16(number(line, o["id"])), b.u16(number(line, o["depth"]));
+		b.u16(characterId(line, o["id"])), b.u16(number(line, o["depth"]));
 		matrixRecord(b, numberList(o.count("matrix") ? o["matrix"] : ""));
 		if (o.count("cxform"))
 			cxformRecord(b, numberList(o["cxform"]), false);
@@ -215,7 +213,7 @@ private:
 		if (o.count("class"))
 			b.str(text(o["class"]));
 		if (o.count("id"))
-			b.u16(number(line, o["id"]));
+			b.u16(characterId(line, o["id"]));
 		if (o.count("matrix"))
 			matrixRecord(b, numberList(o["matrix"]));
 		if (o.count("cxform"))
@@ -257,7 +255,7 @@ private:
 	{
 		auto o = options(line, 1, {});
 		SwfBits b;
-		b.u16(number(line, o["id"]));
+		b.u16(characterId(line, o["id"]));
 		b.u16(number(line, o.count("frames") ? o["frames"] : "1"));
 		timeline(b, "endsprite");
 		writeTag(out, 39, b.Bytes);
@@ -337,7 +335,7 @@ private:
 					data.push_back(0);
 			}
 		SwfBits b;
-		b.u16(number(line, o["id"])), b.u8(format), b.u16(w), b.u16(h);
+		b.u16(characterId(line, o["id"])), b.u8(format), b.u16(w), b.u16(h);
 		if (format == 3)
 			b.u8(number(line, o["tablesize"]) - 1);
 		b.raw(deflate(data));
@@ -350,7 +348,7 @@ private:
 		DescriptionLine dataLine = {line.Number, {"", o["data"]}};
 		std::vector<uint8_t> data = hexBytes(dataLine, 1);
 		SwfBits b;
-		b.u16(number(line, o["id"])), b.u16(number(line, o["width"])), b.u16(number(line, o["height"]));
+		b.u16(characterId(line, o["id"])), b.u16(number(line, o["width"])), b.u16(number(line, o["height"]));
 		b.u8(o.count("compressed") ? 1 : 0);
 		b.u32(static_cast<uint32_t>(o.count("length") ? number(line, o["length"]) : static_cast<long>(data.size())));
 		b.raw(o.count("compressed") ? deflate(data) : data);
@@ -368,7 +366,7 @@ private:
 			data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 		}
 		SwfBits b;
-		b.u16(number(line, o["id"]));
+		b.u16(characterId(line, o["id"]));
 		if (type == 35)
 			b.u32(static_cast<uint32_t>(data.size()));
 		b.raw(data);
@@ -380,7 +378,7 @@ private:
 		auto o = options(line, 1, {"stereo", "16bit"});
 		DescriptionLine dataLine = {line.Number, {"", o["data"]}};
 		SwfBits b;
-		b.u16(number(line, o["id"]));
+		b.u16(characterId(line, o["id"]));
 		b.ub(number(line, o["format"]), 4), b.ub(number(line, o.count("rate") ? o["rate"] : "0"), 2);
 		b.ub(o.count("16bit"), 1), b.ub(o.count("stereo"), 1);
 		b.u32(static_cast<uint32_t>(number(line, o["count"])));
@@ -422,7 +420,7 @@ private:
 				shape.line(l);
 		const int types[5] = {0, 2, 22, 32, 83};
 		SwfBits b;
-		b.u16(number(line, o["id"]));
+		b.u16(characterId(line, o["id"]));
 		rectRecord(b, line, o["rect"]);
 		if (version == 4)
 		{

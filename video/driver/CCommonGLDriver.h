@@ -43,6 +43,8 @@ public:
 	//! The error test after GL calls: reports (and logs) a pending GL error.
 	bool testGLError();
 	bool testGlErrorParanoid();
+	//! The same for a driver that may be absent (then false).
+	static bool testGlErrorParanoid(CCommonGLDriver* driver) { return driver && driver->testGlErrorParanoid(); }
 	//! Off in the shipped configuration: the error tests then report nothing and call no GL.
 	static void setErrorChecks(bool on);
 	static bool getErrorChecks();

@@ -1,6 +1,7 @@
 #include "video/driver/CCommonGLDriver.h"
 #include "video/driver/CProgrammableGLDriver.h"
 #include "video/material/CGLSLShader.h"
+#include "video/material/CGLSLShaderManager.h"
 #include "video/driver/CCommonGLDriverBuffer.h"
 #include "video/driver/CCommonGLDriverRenderBuffer.h"
 #include "video/driver/CCommonGLDriverRenderTarget.h"
@@ -49,6 +50,9 @@ void CCommonGLDriver::forgetGLObjects()
 	for (CRenderTarget* target : OffscreenTargets)
 		target->forgetGLObject();
 	clearBufferMap();
+	// Every GL driver's registry holds GLSL programs only.
+	if (ShaderManager)
+		static_cast<CGLSLShaderManager*>(ShaderManager)->forgetGLObjects();
 	// A new context starts from GL's defaults, with no program in use.
 	Shadow = SCommonShadowState();
 	CurrentShader = 0;

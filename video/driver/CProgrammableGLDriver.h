@@ -73,7 +73,8 @@ private:
 	void commitCurrentMaterialParametersAux(const IShader* shader, const Source& source,
 											const SShaderParameterBinding* first,
 											const SShaderParameterBinding* last, u32& unit);
-	void commitSampler(const SShaderParameterDef& def, u8 valueType, const u8* value, u32& unit);
+	//! Binds the first count textures of the value block on units from unit on.
+	void commitSampler(const SShaderParameterDef& def, u8 valueType, const u8* value, u32 count, u32& unit);
 	//! Makes pass p of the current technique ready: state, program and its direct bindings.
 	void preparePass(u8 pass);
 	//! The attribute map of a pass: the material's when it has one, else one built from the streams.

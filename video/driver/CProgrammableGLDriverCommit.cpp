@@ -188,7 +188,7 @@ void CProgrammableGLDriver::commitCurrentMaterialParametersAux(const IShader* sh
 		case ESPVT_SAMPLER3D:
 		case ESPVT_SAMPLERCUBE:
 		case ESPVT_SAMPLERRECT:
-			commitSampler(def, valueDef->ValueType, value, unit);
+			commitSampler(def, valueDef->ValueType, value, n, unit);
 			break;
 		case ESPVT_COLOR:
 		{
@@ -210,10 +210,11 @@ void CProgrammableGLDriver::commitCurrentMaterialParametersAux(const IShader* sh
 	}
 }
 
-void CProgrammableGLDriver::commitSampler(const SShaderParameterDef& def, u8 valueType, const u8* value, u32& unit)
+void CProgrammableGLDriver::commitSampler(const SShaderParameterDef& def, u8 valueType, const u8* value, u32 count,
+										  u32& unit)
 {
 	const E_TEXTURE_TYPE type = static_cast<E_TEXTURE_TYPE>(valueType - ESPVT_SAMPLER2D);
-	const u32 n = def.Type == ESPT_TEXTURE_BIAS ? 1u : def.ArraySize;
+	const u32 n = def.Type == ESPT_TEXTURE_BIAS ? std::min(count, 1u) : count;
 	GLint units[MaxTextureUnits];
 	u32 bound = 0;
 	for (u32 i = 0; i < n; ++i)

@@ -252,20 +252,17 @@ void CProgrammableGLDriver::setupArrays(const IShader* shader, const CVertexStre
 
 const u8* CProgrammableGLDriver::passAttributeMap(u8 pass, const CVertexStreams& streams)
 {
-	if (CurrentAttributeMap)
+	const CMaterialRenderer* renderer = CurrentMaterial ? CurrentMaterial->getMaterialRenderer().get() : nullptr;
+	// The maps are one a pass of their own renderer's techniques: another renderer's passes
+	// would index past them.
+	if (CurrentAttributeMap && renderer && renderer == CurrentAttributeMapOwner)
 	{
-		const CMaterialRenderer* renderer = CurrentMaterial->getMaterialRenderer().get();
 		const boost::intrusive_ptr<CVertexAttributeMap>& map =
 			CurrentAttributeMap[renderer->getPassIndex(CurrentTechnique, pass)];
 		if (map)
 			return map->getEntries();
 	}
-	std::memset(DefaultAttribMap, 0xFF, sizeof(DefaultAttribMap));
-	const SVertexStream* records = streams.getStreams();
-	for (u32 k = 0; k < streams.getStreamCount(); ++k)
-		if (records[k].Attribute < EVA_COUNT)
-			DefaultAttribMap[records[k].Attribute] = static_cast<u8>(k);
-	return DefaultAttribMap;
+	return defaultAttributeMap(streams);
 }
 
 bool CProgrammableGLDriver::drawPrimitives(const CPrimitiveStream& primitives, const u8* indexBase)

@@ -307,8 +307,7 @@ void CVertexStreams::computeBoundingBox(u32 first, u32 last, core::aabbox3d<floa
 		return;
 
 	const u32 count = last - first;
-	const u64 end = u64(s->Offset) + u64(last - 1) * s->Stride + s->getElementSize();
-	if (end > s->Buffer->getSize())
+	if (!s->fits(first, count))
 	{
 		os::Printer::log("Vertex range outside its buffer", ELL_ERROR);
 		return;

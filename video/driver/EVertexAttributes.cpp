@@ -1,12 +1,12 @@
 #include "video/driver/EVertexAttributes.h"
 
-#include <cctype>
 #include <cstring>
 #include <map>
 
 #include "core/ProcessBuffer.h"
 #include "core/SAllocator.h"
 #include "core/SStringLess.h"
+#include "core/toLowerAscii.h"
 
 namespace pelune
 {
@@ -98,7 +98,7 @@ E_VERTEX_ATTRIBUTE guessShaderVertexAttribute(const char* name)
 	if (!lower.allocate(length + 1))
 		return EVA_NONE;
 	for (std::size_t i = 0; i < length; ++i)
-		lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+		lower[i] = core::toLowerAscii(text[i]);
 	lower[length] = 0;
 
 	auto it = dictionary.find(lower.get());

@@ -1,6 +1,7 @@
 #include "video/driver/IVideoDriver.h"
 #include "core/SIDedCollection.h"
 
+#include <cstring>
 #include <limits>
 
 #include "core/os.h"
@@ -40,6 +41,16 @@ bool isPowerOfTwo(u32 v) { return v != 0 && (v & (v - 1)) == 0; }
 
 u8 IVideoDriver::DefaultAttribMap[EVA_COUNT];
 
+const u8* IVideoDriver::defaultAttributeMap(const CVertexStreams& streams)
+{
+	std::memset(DefaultAttribMap, 0xFF, sizeof(DefaultAttribMap));
+	const SVertexStream* records = streams.getStreams();
+	for (u32 k = 0, n = streams.getStreamCount(); k < n; ++k)
+		if (records[k].Attribute < EVA_COUNT)
+			DefaultAttribMap[records[k].Attribute] = static_cast<u8>(k);
+	return DefaultAttribMap;
+}
+
 IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
 						   CMaterialRendererManager* materialRendererManager,
 						   CTextureManager* textureManager,
@@ -51,7 +62,7 @@ IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
 	  Options(EVDO_TEXTURE_MIPMAPS), Features(1u << EVDF_TEXTURE_2D), RenderMode(0), Device(device),
 	  ShaderManager(shaderManager), MaterialRendererManager(materialRendererManager),
 	  TextureManager(textureManager), GlobalMaterialParameterManager(globalParameterManager),
-	  CurrentAttributeMap(0), CurrentMaterial(0), CommittedMaterial(0), CurrentShader(0),
+	  CurrentAttributeMap(0), CurrentAttributeMapOwner(0), CurrentMaterial(0), CommittedMaterial(0), CurrentShader(0),
 	  CurrentTechnique(NoTechnique), CommittedTechnique(NoTechnique), CurrentBatchBuffer(0),
 	  CurrentBatchBufferIndex(0), BatchedMaterialCopy(0), BatchedMaterial(0), BatchedTechnique(NoTechnique), MaxBatchableVertices(16), StencilBits(0),
 	  SceneAmbientLightParameter(core::InvalidId16), InternalFlags(0), Orientation(EOO_0)
@@ -101,8 +112,13 @@ IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
 
 IVideoDriver::~IVideoDriver()
 {
+	releaseBatchState();
 	if (InternalFlags & EIF_OWNS_MATERIAL_RENDERER_MANAGER)
+	{
+		// The bakers of its shaders hold materials of its renderers.
+		MaterialRendererManager->removeAllBatchBaker();
 		delete MaterialRendererManager;
+	}
 	if (InternalFlags & EIF_OWNS_TEXTURE_MANAGER)
 		delete TextureManager;
 	if (InternalFlags & EIF_OWNS_GLOBAL_PARAMETER_MANAGER)
@@ -237,7 +253,7 @@ void IVideoDriver::commitMaterial(CMaterial* material, u8 technique)
 	{
 		material->clearParametersChanged(technique);
 		if ((material->getHashDirtyMask() & (1u << technique)) &&
-			renderer->getPassCount(material->getTechnique()) == 1)
+			renderer->getPassCount(technique) == 1)
 			material->updateParametersHashCode(technique);
 	}
 }
@@ -254,10 +270,10 @@ void IVideoDriver::setMaterial(const boost::intrusive_ptr<CMaterial>& material, 
 	{
 		CurrentMaterial = 0;
 		CurrentTechnique = NoTechnique;
-		CurrentAttributeMap = attributeMap;
+		setCurrentAttributeMap(attributeMap, 0);
 		return;
 	}
-	CurrentAttributeMap = attributeMap;
+	setCurrentAttributeMap(attributeMap, material->getMaterialRenderer().get());
 	commitMaterial(material.get(), technique);
 }
 
@@ -270,7 +286,7 @@ void IVideoDriver::onMaterialDestroyed(CMaterial* material)
 	{
 		CurrentMaterial = 0;
 		CurrentTechnique = NoTechnique;
-		CurrentAttributeMap = 0;
+		setCurrentAttributeMap(0, 0);
 	}
 	if (material == CommittedMaterial)
 	{
@@ -339,6 +355,10 @@ void IVideoDriver::forceCommitTexture(const boost::intrusive_ptr<ITexture>& text
 {
 	if (!(Options & EVDO_FORCE_COMMIT_TEXTURE) || !texture)
 		return;
+	// GLSL ES has no rectangle sampler, and without 3D textures in the GL no program samples one.
+	const E_TEXTURE_TYPE type = texture->getType();
+	if (type == ETT_RECTANGLE || (type == ETT_3D && !queryFeature(EVDF_TEXTURE_3D)))
+		return;
 	SScopedDriverOption noBatching(this, EVDO_BATCHING);
 
 	u16 id = MaterialRendererManager->getBuiltInId(EMT_FORCE_COMMIT_TEXTURE);
@@ -348,21 +368,30 @@ void IVideoDriver::forceCommitTexture(const boost::intrusive_ptr<ITexture>& text
 	if (!instance)
 		return;
 
-	const u16 parameter = static_cast<u16>(texture->getType());
-	instance->setParameter(parameter, 0, texture);
+	// Technique and texture parameter are numbered as the texture types.
+	const u8 technique = static_cast<u8>(type);
+	const u16 parameter = technique;
+	const CMaterialRenderer& renderer = *instance->getMaterialRenderer();
+	if (technique >= renderer.getTechniqueCount() || !instance->setParameter(parameter, 0, texture))
+	{
+		os::Printer::logf(ELL_ERROR, "%s: no technique for %s textures", renderer.getName(),
+						  core::getStrings<E_TEXTURE_TYPE>()[type]);
+		return;
+	}
 
 	CMaterial* savedMaterial = CurrentMaterial;
 	const u8 savedTechnique = CurrentTechnique;
 	const boost::intrusive_ptr<CVertexAttributeMap>* savedMap = CurrentAttributeMap;
+	const CMaterialRenderer* savedOwner = CurrentAttributeMapOwner;
 
-	CurrentAttributeMap = TextureCommitAttributeMaps;
-	commitMaterial(instance.get(), static_cast<u8>(texture->getType()));
+	setCurrentAttributeMap(TextureCommitAttributeMaps, instance->getMaterialRenderer().get());
+	commitMaterial(instance.get(), technique);
 
 	CPrimitiveStream points(0, 0, 1, 0, 1, static_cast<E_INDEX_TYPE>(0xFF), EPT_POINTS);
 	draw(TextureCommitStreams, points, 0, 0);
 
 	instance->setParameter(parameter, 0, boost::intrusive_ptr<ITexture>());
-	CurrentAttributeMap = savedMap;
+	setCurrentAttributeMap(savedMap, savedOwner);
 	if (savedMaterial)
 		commitMaterial(savedMaterial, savedTechnique);
 	else

@@ -6,6 +6,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "core/IReferenceCounted.h"
+#include "core/SIDedCollection.h"
 #include "core/SColor.h"
 #include "core/String.h"
 #include "core/Types.h"
@@ -405,7 +406,7 @@ public:
 	u16 getMaxDynamicLights() const { return MaxDynamicLights; }
 	u16 getActiveDynamicLightCount() const { return ActiveDynamicLights; }
 	u16 getSceneAmbientLightParameter() const { return SceneAmbientLightParameter; }
-	u16 getFogColorParameter(u32 set) const { return set < 4 ? FogColorParameters[set] : 0xFFFF; }
+	u16 getFogColorParameter(u32 set) const { return set < 4 ? FogColorParameters[set] : core::InvalidId16; }
 	u8 getStencilBits() const { return StencilBits; }
 
 	// --- render targets, viewports and orientation ---
@@ -447,6 +448,8 @@ public:
 
 	//! Scratch attribute map of a draw whose material has none: each attribute's last stream.
 	static u8 DefaultAttribMap[EVA_COUNT];
+	//! Fills DefaultAttribMap for the streams and returns it.
+	static const u8* defaultAttributeMap(const CVertexStreams& streams);
 
 protected:
 	//! Current material and technique become (m, t); applies the state unless already done.
@@ -460,6 +463,14 @@ protected:
 	void drawUnbatched(const boost::intrusive_ptr<CVertexStreams>& streams, const CPrimitiveStream& primitives,
 					   CDriverBinding** binding);
 	void configureBatchBufferIfAsked();
+	//! Lets go of the baker, the batch material and the batched material copy.
+	void releaseBatchState();
+	//! The attribute maps of the passes of owner's techniques, used only while owner draws.
+	void setCurrentAttributeMap(const boost::intrusive_ptr<CVertexAttributeMap>* maps, const CMaterialRenderer* owner)
+	{
+		CurrentAttributeMap = maps;
+		CurrentAttributeMapOwner = owner;
+	}
 	E_DRIVER_ALLOCATION_RESULT getPooledProcessBuffer(u32 first, u32 end, u32 mask,
 		const boost::intrusive_ptr<CVertexStreams>& streams, CDriverBinding** binding);
 	E_DRIVER_ALLOCATION_RESULT getBindingProcessBuffer(CDriverBinding& binding, u32 first, u32 end, u32 mask,
@@ -498,6 +509,7 @@ protected:
 	CTextureManager* TextureManager;
 	CGlobalMaterialParameterManager* GlobalMaterialParameterManager;
 	const boost::intrusive_ptr<CVertexAttributeMap>* CurrentAttributeMap;
+	const CMaterialRenderer* CurrentAttributeMapOwner;
 	CMaterial* CurrentMaterial;
 	CMaterial* CommittedMaterial;
 	IShader* CurrentShader;

@@ -68,6 +68,17 @@ void IVideoDriver::resetBatchMaterial(CMaterial* material, u8 technique)
 		BatchBaker->configureAppendBuffer(*CurrentBatchBuffer);
 }
 
+void IVideoDriver::releaseBatchState()
+{
+	BatchMaterial = 0;
+	BatchBaker = 0;
+	BatchedMaterial = 0;
+	BatchedTechnique = NoBatchTechnique;
+	if (BatchedMaterialCopy)
+		CMaterial::destroyHeap(BatchedMaterialCopy);
+	BatchedMaterialCopy = 0;
+}
+
 void IVideoDriver::configureBatchBufferIfAsked()
 {
 	if (!(InternalFlags & EIF_CONFIGURE_BATCH_BUFFER))
@@ -80,8 +91,8 @@ void IVideoDriver::configureBatchBufferIfAsked()
 void IVideoDriver::setBatchedMaterial(CMaterial* material, u8 technique,
 									  const boost::intrusive_ptr<CVertexAttributeMap>* attributeMap)
 {
-	const bool alreadyBatched = material && material == BatchedMaterial &&
-								!(material->getParametersChangedMask() & (1u << material->getTechnique())) &&
+	const bool alreadyBatched = material && material == BatchedMaterial && technique < 8 &&
+								!(material->getParametersChangedMask() & (1u << technique)) &&
 								technique == CurrentTechnique;
 	if (!BatchBaker)
 		resetBatchMaterial(material, technique);
@@ -110,7 +121,7 @@ void IVideoDriver::setBatchedMaterial(CMaterial* material, u8 technique,
 	}
 	InternalFlags &= ~EIF_CONFIGURE_BATCH_BUFFER;
 
-	CurrentAttributeMap = attributeMap;
+	setCurrentAttributeMap(attributeMap, material ? material->getMaterialRenderer().get() : 0);
 	if (BatchMaterial)
 		commitMaterial(BatchMaterial.get(), 0);
 	else
@@ -131,7 +142,8 @@ void IVideoDriver::drawUnbatched(const boost::intrusive_ptr<CVertexStreams>& str
 	if (BatchedMaterialCopy)
 		commitMaterial(BatchedMaterialCopy, BatchedTechnique);
 	drawImpl(streams, primitives, binding);
-	if ((Options & EVDO_KEEP_BATCH_OPEN) && BatchMaterial)
+	// The next batch, open or new, is drawn with the batch material.
+	if (BatchMaterial)
 		commitMaterial(BatchMaterial.get(), 0);
 }
 
@@ -164,18 +176,8 @@ bool IVideoDriver::appendBatch(const boost::intrusive_ptr<CVertexStreams>& strea
 		return true;
 	}
 
-	const u8* sourceMap;
-	if (CurrentAttributeMap && *CurrentAttributeMap)
-		sourceMap = (*CurrentAttributeMap)->getEntries();
-	else
-	{
-		std::memset(DefaultAttribMap, 0xFF, sizeof(DefaultAttribMap));
-		const SVertexStream* s = streams->getStreams();
-		for (u32 k = 0, n = streams->getStreamCount(); k < n; ++k)
-			if (s[k].Attribute < EVA_COUNT)
-				DefaultAttribMap[s[k].Attribute] = static_cast<u8>(k);
-		sourceMap = DefaultAttribMap;
-	}
+	const u8* sourceMap = CurrentAttributeMap && *CurrentAttributeMap ? (*CurrentAttributeMap)->getEntries()
+																	 : defaultAttributeMap(*streams);
 
 	const u32 firstVertex = buffer->VertexUsed / buffer->VertexStride;
 	const u32 firstTriangle = buffer->IndexUsed / buffer->IndexSize / 3;
@@ -209,10 +211,12 @@ bool IVideoDriver::drawPendingBatch()
 	if (replaceWorld)
 		setTransform(ETS_WORLD, core::CMatrix4<f32>());
 	const boost::intrusive_ptr<CVertexAttributeMap>* savedMap = CurrentAttributeMap;
+	const CMaterialRenderer* savedOwner = CurrentAttributeMapOwner;
 	if (BatchBaker)
-		CurrentAttributeMap = &BatchBaker->getVertexAttributeMap();
+		setCurrentAttributeMap(&BatchBaker->getVertexAttributeMap(),
+							   BatchMaterial ? BatchMaterial->getMaterialRenderer().get() : 0);
 	drawImpl(buffer->VertexStreams, buffer->PrimitiveStream, 0);
-	CurrentAttributeMap = savedMap;
+	setCurrentAttributeMap(savedMap, savedOwner);
 	if (replaceWorld)
 		setTransform(ETS_WORLD, world);
 

@@ -158,14 +158,7 @@ void IVideoDriver::clearImplementationDependentData()
 	BatchBuffers.clear();
 	CurrentBatchBuffer = 0;
 	CurrentBatchBufferIndex = 0;
-	BatchMaterial = 0;
-	BatchBaker = 0;
-	BatchedMaterial = 0;
-	if (BatchedMaterialCopy)
-	{
-		CMaterial::destroyHeap(BatchedMaterialCopy);
-		BatchedMaterialCopy = 0;
-	}
+	releaseBatchState();
 
 	if ((InternalFlags & EIF_OWNS_GLOBAL_PARAMETER_MANAGER) && FirstDynamicLightParameter != core::InvalidId16)
 	{

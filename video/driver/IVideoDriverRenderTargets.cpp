@@ -54,6 +54,8 @@ void IVideoDriver::pushRenderTarget(const boost::intrusive_ptr<IRenderTarget>& t
 {
 	if (!target)
 		return;
+	// What is batched so far belongs to the target bound now.
+	flush();
 	InternalFlags |= EIF_PUSHING_RENDER_TARGET;
 	RenderTargets.push_back(target);
 	target->bind();
@@ -67,6 +69,7 @@ boost::intrusive_ptr<IRenderTarget> IVideoDriver::popRenderTarget()
 	if (RenderTargets.size() == 1)
 		return RenderTargets.front();
 	boost::intrusive_ptr<IRenderTarget> top = RenderTargets.back();
+	flush();
 	top->unbind();
 	RenderTargets.pop_back();
 	RenderTargets.back()->bind();

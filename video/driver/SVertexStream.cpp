@@ -9,17 +9,15 @@ namespace pelune
 namespace video
 {
 
-namespace
+bool SVertexStream::fits(u32 first, u32 count, u32 elementSize) const
 {
-// True when elements [firstIndex, firstIndex + count) of a stream lie inside its buffer.
-bool rangeInside(const SVertexStream& s, s64 firstIndex, u32 count, u32 elementSize)
-{
-	if (firstIndex < 0)
+	if (!Buffer)
 		return false;
-	const u64 end = u64(s.Offset) + u64(firstIndex + count - 1) * s.Stride + elementSize;
-	return end <= s.Buffer->getSize();
+	if (count == 0)
+		return true;
+	const u64 end = u64(Offset) + (u64(first) + count - 1) * Stride + elementSize;
+	return end <= Buffer->getSize();
 }
-} // namespace
 
 bool SVertexStream::copyStream(const SVertexStream& source, u32 first, u32 last, s32 destinationFirst)
 {
@@ -29,8 +27,8 @@ bool SVertexStream::copyStream(const SVertexStream& source, u32 first, u32 last,
 		return true;
 	const u32 count = last - first;
 	const u32 elementSize = getElementSize();
-	if (elementSize > source.getElementSize() || !rangeInside(source, first, count, elementSize)
-		|| !rangeInside(*this, destinationFirst, count, elementSize))
+	if (elementSize > source.getElementSize() || !source.fits(first, count, elementSize) || destinationFirst < 0 ||
+		!fits(static_cast<u32>(destinationFirst), count, elementSize))
 	{
 		os::Printer::log("Vertex copy outside its buffers", ELL_ERROR);
 		return false;

@@ -52,6 +52,10 @@ struct SVertexStream
 
 	//! Bytes of one vertex's value.
 	u32 getElementSize() const { return ValueCount * detail::getValueTypeSize(ValueType); }
+	//! Whether the values of vertices [first, first + count), elementSize bytes each (the
+	//! stream's own size by default), lie inside the buffer; false without a buffer.
+	bool fits(u32 first, u32 count) const { return fits(first, count, getElementSize()); }
+	bool fits(u32 first, u32 count, u32 elementSize) const;
 
 	//! Copies the values of source vertices [first, last) to this stream from vertex
 	//! destinationFirst on; false (nothing copied) when a mapping fails or a range lies

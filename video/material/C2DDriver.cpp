@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/SIDedCollection.h"
 #include "video/driver/DeviceSettings.h"
 #include "video/driver/EMaterialTypes.h"
 #include "video/driver/IVideoDriver.h"
@@ -21,7 +22,7 @@ const SColor White(255, 255, 255, 255);
 
 u16 firstTextureParameter(const C2DDriver::MaterialPtr& material)
 {
-	return material ? material->getMaterialRenderer()->getParameterID(ESPT_TEXTURE, 0) : 0xFFFF;
+	return material ? material->getMaterialRenderer()->getParameterID(ESPT_TEXTURE, 0) : core::InvalidId16;
 }
 
 s32 absDifference(s32 a, s32 b) { return a > b ? a - b : b - a; }
@@ -29,7 +30,7 @@ s32 absDifference(s32 a, s32 b) { return a > b ? a - b : b - a; }
 } // namespace
 
 C2DDriver::C2DDriver(IVideoDriver* driver)
-	: Driver(driver), AlphaTextureParameter(0xFFFF), TextureParameter(0xFFFF), Initialised(false)
+	: Driver(driver), AlphaTextureParameter(core::InvalidId16), TextureParameter(core::InvalidId16), Initialised(false)
 {
 }
 

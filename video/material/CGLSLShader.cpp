@@ -16,12 +16,6 @@ namespace video
 
 namespace
 {
-void errorTest(CProgrammableGLDriver* driver)
-{
-	if (driver && driver->testGLError())
-		os::Printer::log("OpenGL Error Test failed ! (PELUNE_TEST_GL_ERROR_PARANOID;)", ELL_ERROR);
-}
-
 GLint programValue(u32 program, GLenum name)
 {
 	GLint value = 0;
@@ -99,7 +93,7 @@ CGLSLShader::~CGLSLShader()
 bool CGLSLShader::createProgram()
 {
 	GLProgram = GL.CreateProgram();
-	errorTest(GLDriver);
+	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 	return true;
 }
 
@@ -107,10 +101,10 @@ void CGLSLShader::attachCodes()
 {
 	if (VertexCode)
 		GL.AttachShader(GLProgram, VertexCode->getGLObject());
-	errorTest(GLDriver);
+	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 	if (FragmentCode)
 		GL.AttachShader(GLProgram, FragmentCode->getGLObject());
-	errorTest(GLDriver);
+	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 }
 
 bool CGLSLShader::failLink(const char* what)
@@ -123,9 +117,9 @@ bool CGLSLShader::failLink(const char* what)
 
 bool CGLSLShader::linkProgram()
 {
-	errorTest(GLDriver);
+	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 	GL.LinkProgram(GLProgram);
-	errorTest(GLDriver);
+	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 	os::Printer::print("   [qdr] going to link {%s} shader\n", Name.c_str());
 	if (!programValue(GLProgram, GL_LINK_STATUS))
 	{
@@ -144,17 +138,17 @@ bool CGLSLShader::linkProgram()
 		os::Printer::print("   [qdr] Shader {%s} has following WARNINGS:\n\t%s\n", Name.c_str(), log.data());
 	}
 	const s32 attributes = programValue(GLProgram, GL_ACTIVE_ATTRIBUTES);
-	errorTest(GLDriver);
+	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 	const s32 uniforms = programValue(GLProgram, GL_ACTIVE_UNIFORMS);
-	errorTest(GLDriver);
+	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 	deleteInfo();
 	const s32 attributeLength = programValue(GLProgram, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH);
-	errorTest(GLDriver);
+	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 	// The name-length checks go with their own counts, so a program without uniforms links.
 	if (attributes > 0 && attributeLength <= 0)
 		return failLink("failed to find attribute information");
 	const s32 uniformLength = programValue(GLProgram, GL_ACTIVE_UNIFORM_MAX_LENGTH);
-	errorTest(GLDriver);
+	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 	if (uniforms > 0 && uniformLength <= 0)
 		return failLink("failed to find uniform information");
 	readAttributes(attributes, attributeLength);
@@ -176,7 +170,7 @@ void CGLSLShader::readAttributes(s32 count, s32 maxLength)
 		GLint size = 0;
 		GLenum type = 0;
 		GL.GetActiveAttrib(GLProgram, static_cast<GLuint>(i), maxLength, nullptr, &size, &type, name.data());
-		errorTest(GLDriver);
+		CCommonGLDriver::testGlErrorParanoid(GLDriver);
 		const E_VERTEX_ATTRIBUTE attribute = guessShaderVertexAttribute(name.data());
 		// Attributes the engine cannot feed get no record, so no reader meets an empty one.
 		if (attribute > EVA_SKIN_INDICES)
@@ -203,7 +197,7 @@ void CGLSLShader::readUniforms(s32 count, s32 maxLength)
 		GLint size = 0;
 		GLenum glType = 0;
 		GL.GetActiveUniform(GLProgram, i, maxLength, nullptr, &size, &glType, name.data());
-		errorTest(GLDriver);
+		CCommonGLDriver::testGlErrorParanoid(GLDriver);
 		const u8 valueType = getShaderParamType(glType);
 		E_SHADER_PARAMETER_TYPE type = guessShaderParameterType(name.data());
 		if (type == ESPT_NONE)
@@ -277,11 +271,11 @@ bool CGLSLShader::rmRegenerateShader(CProgrammableGLDriver* driver)
 	if (!VertexCode || !FragmentCode)
 		return false;
 	VertexCode->rmRecompileShader();
-	errorTest(GLDriver);
+	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 	FragmentCode->rmRecompileShader();
-	errorTest(GLDriver);
+	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 	GLProgram = GL.CreateProgram();
-	errorTest(GLDriver);
+	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 	attachCodes();
 	VertexAttributeMask = 0;
 	if (linkProgram())

@@ -26,12 +26,6 @@ const char* stageWord(E_SHADER_TYPE kind)
 	return kind == EST_VERTEX_SHADER ? "vertex" : "fargment";
 }
 
-void errorTest(CProgrammableGLDriver* driver)
-{
-	if (driver && driver->testGLError())
-		os::Printer::log("OpenGL Error Test failed ! (PELUNE_TEST_GL_ERROR_PARANOID;)", ELL_ERROR);
-}
-
 std::vector<char> shaderLog(u32 object, GLint length)
 {
 	std::vector<char> log(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
@@ -83,7 +77,7 @@ void CGLSLShaderCode::createShader(u32 glKind, const char** strings, s32 count)
 	if (!GLObject)
 	{
 		GLObject = GL.CreateShader(glKind);
-		errorTest(Driver);
+		CCommonGLDriver::testGlErrorParanoid(Driver);
 	}
 	GL.ShaderSource(GLObject, count, strings, nullptr);
 }
@@ -93,10 +87,10 @@ bool CGLSLShaderCode::compileShader() const
 	if (Compiled)
 		return false;
 	GL.CompileShader(GLObject);
-	errorTest(Driver);
+	CCommonGLDriver::testGlErrorParanoid(Driver);
 	GLint status = 0;
 	GL.GetShaderiv(GLObject, GL_COMPILE_STATUS, &status);
-	errorTest(Driver);
+	CCommonGLDriver::testGlErrorParanoid(Driver);
 	GLint length = 0;
 	GL.GetShaderiv(GLObject, GL_INFO_LOG_LENGTH, &length);
 	if (!status)
@@ -111,16 +105,22 @@ bool CGLSLShaderCode::compileShader() const
 		if (std::strstr(log.data(), "WARNING"))
 			os::Printer::logf(ELL_WARNING, "GLSL %s shader program have warnings\n%s", stageWord(Kind), log.data());
 	}
-	errorTest(Driver);
+	CCommonGLDriver::testGlErrorParanoid(Driver);
 	Compiled = true;
 	return true;
 }
 
-bool CGLSLShaderCode::rmRecompileShader()
+void CGLSLShaderCode::forgetGLObject()
 {
 	GLObject = 0;
-	createFromTexts();
 	Compiled = false;
+}
+
+bool CGLSLShaderCode::rmRecompileShader()
+{
+	if (Compiled)
+		return true;
+	createFromTexts();
 	return compileShader();
 }
 

@@ -47,7 +47,10 @@ public:
 	void createShader(u32 glKind, const char** strings, s32 count);
 	//! False when already compiled or when the compiler refuses the text (logged).
 	bool compileShader() const;
-	//! After a context loss: a new GL object from the stored texts, compiled.
+	//! The context that held the GL object is gone: the object is no longer deleted or used.
+	void forgetGLObject();
+	//! After a context loss: a new GL object from the stored texts, compiled once however many
+	//! programs share the code.
 	bool rmRecompileShader();
 	void updateHash(const char* source, const char* header, E_SHADER_TYPE kind) const;
 	void updateHashValue() const override;

@@ -128,11 +128,25 @@ boost::intrusive_ptr<CGLSLShaderCode> CGLSLShaderManager::createShaderCode(const
 	for (auto it = range.first; it != range.second; ++it)
 		if (it->second->getKind() == type && it->second->getHeader() == code->getHeader() &&
 			it->second->getSource() == code->getSource())
-			return it->second;
+			return it->second->rmRecompileShader() ? it->second : nullptr;
 	if (!code->compileShader())
 		return nullptr;
 	Codes.emplace(code->getHash(), code);
 	return code;
+}
+
+void CGLSLShaderManager::forgetGLObjects()
+{
+	for (const auto& entry : Codes)
+		entry.second->forgetGLObject();
+	for (u16 id = 0; id < getNextId(); ++id)
+		if (const boost::intrusive_ptr<IShader>& shader = get(id))
+		{
+			const CGLSLShader* program = static_cast<const CGLSLShader*>(shader.get());
+			for (CGLSLShaderCode* code : {program->getVertexCode().get(), program->getFragmentCode().get()})
+				if (code)
+					code->forgetGLObject();
+		}
 }
 
 u32 CGLSLShaderManager::removeUnusedShaders()

@@ -39,6 +39,9 @@ public:
 	void initAdditionalConfig();
 	const char* getPrologue() const { return Prologue; }
 	u32 getCachedCodeCount() const { return static_cast<u32>(Codes.size()); }
+	//! After a context loss: every code, cached or held by a program, drops its dead GL object
+	//! and is compiled again when a program next needs it.
+	void forgetGLObjects();
 
 	u32 removeUnusedShaders() override;
 	boost::intrusive_ptr<IShader> createEmptyShader(const char* name) override;

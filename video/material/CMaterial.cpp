@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/CMatrix4.h"
+#include "core/SIDedCollection.h"
 #include "core/attributes/IAttributes.h"
 #include "core/ProcessBuffer.h"
 #include "core/os.h"
@@ -60,7 +61,7 @@ inline int compareMatrix(const core::CMatrix4<f32>& a, const core::CMatrix4<f32>
 	return static_cast<int>(a.getDefinitelyIdentityMatrix()) - static_cast<int>(b.getDefinitelyIdentityMatrix());
 }
 
-inline u16 shaderId(const SRenderPass& pass) { return pass.Shader ? pass.Shader->getId() : 0xFFFF; }
+inline u16 shaderId(const SRenderPass& pass) { return pass.Shader ? pass.Shader->getId() : core::InvalidId16; }
 
 inline u32 shaderHash(const SRenderPass& pass)
 {
@@ -209,7 +210,7 @@ void CMaterial::updateHashCode(u8 technique)
 {
 	if (technique >= Renderer->getTechniqueCount())
 		return;
-	if (Renderer->getPassCount(getTechnique()) > 1)
+	if (Renderer->getPassCount(technique) > 1)
 		HashWords[technique] = AllBits;
 	else
 	{

@@ -1,4 +1,5 @@
 #include "video/material/CMaterialRenderer.h"
+#include "core/SIDedCollection.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <new>
 
 #include "core/ProcessBuffer.h"
+#include "core/alignUp.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/material/CGlobalMaterialParameterManager.h"
 #include "core/attributes/IAttributes.h"
@@ -18,8 +20,6 @@ namespace video
 
 namespace
 {
-
-std::size_t alignUp(std::size_t v, std::size_t a) { return (v + a - 1) & ~(a - 1); }
 
 bool isResourceType(u16 type)
 {
@@ -58,19 +58,19 @@ boost::intrusive_ptr<CMaterialRenderer> CMaterialRenderer::allocate(
 	}
 
 	const std::size_t A = alignof(std::max_align_t);
-	std::size_t size = alignUp(sizeof(CMaterialRenderer), A);
+	std::size_t size = core::alignUp<std::size_t>(sizeof(CMaterialRenderer), A);
 	const std::size_t techniquesOffset = size;
-	size = alignUp(size + sizeof(STechnique) * techniques.TechniqueCount, A);
+	size = core::alignUp<std::size_t>(size + sizeof(STechnique) * techniques.TechniqueCount, A);
 	const std::size_t defsOffset = size;
-	size = alignUp(size + sizeof(SShaderParameterDef) * parameterCount, A);
+	size = core::alignUp<std::size_t>(size + sizeof(SShaderParameterDef) * parameterCount, A);
 	const std::size_t valuesOffset = size;
-	size = alignUp(size + valueBlockSize, A);
+	size = core::alignUp<std::size_t>(size + valueBlockSize, A);
 	const std::size_t passesOffset = size;
-	size = alignUp(size + sizeof(SRenderPass) * passCount, A);
+	size = core::alignUp<std::size_t>(size + sizeof(SRenderPass) * passCount, A);
 	const std::size_t extrasOffset = size;
-	size = alignUp(size + sizeof(SPassExtra) * passCount, A);
+	size = core::alignUp<std::size_t>(size + sizeof(SPassExtra) * passCount, A);
 	const std::size_t bindingOffset = size;
-	size = alignUp(size + alignUp(6 * mapEntries, 4), A);
+	size = core::alignUp<std::size_t>(size + core::alignUp<std::size_t>(6 * mapEntries, 4), A);
 	const std::size_t nameOffset = size;
 	size += std::strlen(safeName) + 1;
 
@@ -245,11 +245,11 @@ u16 CMaterialRenderer::getParameterID(const char* name, u16 start) const
 {
 	const core::SSharedString interned(name);
 	if (interned.empty())
-		return 0xFFFF;
+		return core::InvalidId16;
 	for (u16 i = start; i < ParameterCount; ++i)
 		if (ParameterDefs[i].Name == interned)
 			return i;
-	return 0xFFFF;
+	return core::InvalidId16;
 }
 
 u16 CMaterialRenderer::getParameterID(E_SHADER_PARAMETER_TYPE type, u16 start) const
@@ -257,7 +257,7 @@ u16 CMaterialRenderer::getParameterID(E_SHADER_PARAMETER_TYPE type, u16 start) c
 	for (u16 i = start; i < ParameterCount; ++i)
 		if (ParameterDefs[i].Type == type)
 			return i;
-	return 0xFFFF;
+	return core::InvalidId16;
 }
 
 void CMaterialRenderer::setRenderState(u8 technique, u8 pass,

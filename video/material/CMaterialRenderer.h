@@ -4,6 +4,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "core/ISharedMemoryBlockHeader.h"
+#include "core/SIDedCollection.h"
 #include "core/SSharedString.h"
 #include "core/Types.h"
 #include "video/driver/SRenderPass.h"
@@ -65,7 +66,7 @@ class CMaterialRenderer
 public:
 	static const u16 GlobalFlag = 0x8000;
 	//! A parameter map entry of a shader parameter nothing is bound to.
-	static const u16 Unbound = 0xFFFF;
+	static const u16 Unbound = core::InvalidId16;
 
 	struct STechnique
 	{

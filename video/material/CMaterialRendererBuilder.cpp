@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ProcessBuffer.h"
+#include "core/SIDedCollection.h"
 #include "core/createUniqueName.h"
 #include "core/os.h"
 #include "video/driver/IVideoDriver.h"
@@ -40,7 +41,7 @@ void logError(const char* text) { os::Printer::log(text, ELL_ERROR); }
 
 const SShaderParameterDef* findGlobal(CGlobalMaterialParameterManager* globals, u16 id)
 {
-	if (!globals || id == 0xFFFF)
+	if (!globals || id == core::InvalidId16)
 		return 0;
 	const SShaderParameterDef& def = globals->get(id);
 	return def.isValid() ? &def : 0;
@@ -53,7 +54,7 @@ struct CMaterialRendererManager::SCreationState
 	struct SParameterDef : SShaderParameterDef
 	{
 		SParameterDef* Next = 0;
-		u16 FinalId = 0xFFFF;
+		u16 FinalId = core::InvalidId16;
 		u32 UseCount = 0;
 		bool DeduceType = false;
 		bool DeduceValueType = false;
@@ -65,7 +66,7 @@ struct CMaterialRendererManager::SCreationState
 	{
 		u8 Kind = 0;
 		SParameterDef* Parameter = 0;
-		u16 Global = 0xFFFF;
+		u16 Global = core::InvalidId16;
 	};
 
 	struct SPass
@@ -127,7 +128,7 @@ struct CMaterialRendererManager::SBindTarget
 bool CMaterialRendererManager::beginMaterialRenderer(const char* name, bool exact)
 {
 	core::SScopedEnableProcessBufferHeapExcess excess(true);
-	ClashingId = 0xFFFF;
+	ClashingId = core::InvalidId16;
 	if (Creation)
 	{
 		logError("Trying to create a newly material renderer while already creating one");
@@ -136,8 +137,8 @@ bool CMaterialRendererManager::beginMaterialRenderer(const char* name, bool exac
 	SCreationState::Text chosen;
 	if (exact)
 	{
-		const u16 existing = name ? Renderers.getId(name) : 0xFFFF;
-		if (existing != 0xFFFF)
+		const u16 existing = name ? Renderers.getId(name) : core::InvalidId16;
+		if (existing != core::InvalidId16)
 		{
 			ClashingId = existing;
 			os::Printer::log("Material renderer name exists already", name, ELL_INFORMATION);
@@ -263,7 +264,7 @@ bool CMaterialRendererManager::addRenderPass(const char* shaderName,
 	if (!isCreatingTechnique("Adding a renderpass outside of technique definition"))
 		return false;
 	IShaderManager* shaders = Driver ? Driver->getShaderManager() : 0;
-	const u16 id = shaders && shaderName ? shaders->getId(shaderName) : 0xFFFF;
+	const u16 id = shaders && shaderName ? shaders->getId(shaderName) : core::InvalidId16;
 	return addRenderPass(id, renderState, materialRenderState);
 }
 
@@ -422,7 +423,7 @@ bool CMaterialRendererManager::bindCore(const SShaderParameterDef& definition, u
 	SCreationState::SSlot& slot = target.Pass->Slots[slotIndex];
 	if (slot.Kind == 0 && slot.Parameter && --slot.Parameter->UseCount == 0)
 		slot.Parameter->SubID = 0xFF;
-	if (globalId != 0xFFFF)
+	if (globalId != core::InvalidId16)
 	{
 		slot.Kind = 1;
 		slot.Parameter = 0;
@@ -450,7 +451,7 @@ bool CMaterialRendererManager::bindParameter(STemporaryID parameter, u16 type, S
 		logError("invalid pass");
 		return false;
 	}
-	return bindCore(*def, 0xFFFF, type, target, shaderParameter, stage);
+	return bindCore(*def, core::InvalidId16, type, target, shaderParameter, stage);
 }
 
 bool CMaterialRendererManager::bindGlobalParameter(u16 globalId, u16 type, STemporaryID technique, u8 pass,
@@ -533,7 +534,7 @@ u16 CMaterialRendererManager::autoBind(const SBindTarget& target, u16 shaderPara
 				++lightsSoFar;
 			}
 			if (id)
-				bindCore(*static_cast<SCreationState::SParameterDef*>(id), 0xFFFF,
+				bindCore(*static_cast<SCreationState::SParameterDef*>(id), core::InvalidId16,
 						 static_cast<SCreationState::SParameterDef*>(id)->Type, target, shaderParameter, stage);
 			return lightsSoFar;
 		}
@@ -566,8 +567,8 @@ u16 CMaterialRendererManager::autoBind(const SBindTarget& target, u16 shaderPara
 	case ESPT_FOG_START_END:
 	case ESPT_FOG_COLOR:
 	{
-		const u16 fog = Driver ? Driver->getFogColorParameter(s.SubID) : 0xFFFF;
-		if (fog != 0xFFFF)
+		const u16 fog = Driver ? Driver->getFogColorParameter(s.SubID) : core::InvalidId16;
+		if (fog != core::InvalidId16)
 			bindGlobal(static_cast<u16>(fog + (s.Type == ESPT_FOG_COLOR ? 0 : s.Type == ESPT_FOG_DENSITY ? 1 : 2)));
 		return lightsSoFar;
 	}
@@ -585,7 +586,7 @@ u16 CMaterialRendererManager::autoBind(const SBindTarget& target, u16 shaderPara
 	if (id)
 	{
 		SCreationState::SParameterDef* def = static_cast<SCreationState::SParameterDef*>(id);
-		bindCore(*def, 0xFFFF, def->Type, target, shaderParameter, stage);
+		bindCore(*def, core::InvalidId16, def->Type, target, shaderParameter, stage);
 	}
 	return lightsSoFar;
 }
@@ -640,7 +641,7 @@ CMaterialRendererManager::STemporaryID CMaterialRendererManager::endTechnique(bo
 		if (bind.Pass < technique.Passes.size())
 		{
 			SBindTarget target = {&technique.Passes[bind.Pass], technique.Passes[bind.Pass].Shader.get()};
-			bindCore(*bind.Parameter, 0xFFFF, bind.Parameter->Type, target, bind.ShaderParameter, ESS_VERTEX);
+			bindCore(*bind.Parameter, core::InvalidId16, bind.Parameter->Type, target, bind.ShaderParameter, ESS_VERTEX);
 		}
 	Creation->PinkBinds.clear();
 	return &technique;
@@ -748,7 +749,7 @@ u16 CMaterialRendererManager::makeRenderer()
 				{
 					const SShaderParameterDef& s = shader->getParameters(st)[i];
 					const SCreationState::SSlot& source = pass.Slots[slot];
-					u16 entry = 0xFFFF;
+					u16 entry = core::InvalidId16;
 					if (source.Kind == 1)
 						entry = static_cast<u16>(CMaterialRenderer::GlobalFlag | source.Global);
 					else if (source.Parameter)
@@ -777,21 +778,21 @@ u16 CMaterialRendererManager::makeRenderer()
 		CMaterialRenderer::allocate(Driver, Renderers.getNextId(), Creation->Name.c_str(), list,
 									static_cast<u16>(defs.size()), defs.data(), offset, maps.data());
 	if (!renderer)
-		return 0xFFFF;
+		return core::InvalidId16;
 	return Renderers.insert(renderer->getName(), renderer);
 }
 
 u16 CMaterialRendererManager::endMaterialRenderer()
 {
 	core::SScopedEnableProcessBufferHeapExcess excess(true);
-	if (ClashingId != 0xFFFF)
+	if (ClashingId != core::InvalidId16)
 	{
 		const u16 id = ClashingId;
-		ClashingId = 0xFFFF;
+		ClashingId = core::InvalidId16;
 		return id;
 	}
 	if (!Creation)
-		return 0xFFFF;
+		return core::InvalidId16;
 	if (Creation->TechniqueOpen)
 	{
 		Creation->TechniqueOpen = false;
@@ -807,9 +808,9 @@ u16 CMaterialRendererManager::endMaterialRenderer()
 	clearCreationState();
 	const boost::intrusive_ptr<CMaterialRenderer>& renderer = Renderers.get(id);
 	if (!renderer)
-		return 0xFFFF;
+		return core::InvalidId16;
 	const u16 pink = renderer->getParameterID("invalid pink stuff");
-	if (pink != 0xFFFF)
+	if (pink != core::InvalidId16)
 		renderer->setParameterCvt(pink, 0, SColor(255, 204, 76, 127));
 	if (renderer->getTechniqueCount() == 0)
 	{
@@ -817,7 +818,7 @@ u16 CMaterialRendererManager::endMaterialRenderer()
 		Renderers.getProperties(id).SharedInstance = 0;
 		Renderers.remove(id, true);
 		boost::intrusive_ptr<CMaterialRenderer> fallback = createPinkWireFrameMaterialRenderer(name.c_str());
-		return fallback ? fallback->getId() : 0xFFFF;
+		return fallback ? fallback->getId() : core::InvalidId16;
 	}
 	return id;
 }
@@ -867,8 +868,8 @@ bool CMaterialRendererManager::createPinkWireFrameRenderPass()
 	const u32 n = shader ? CMaterialRenderer::getBindableParameterCount(shader.get()) : 0;
 	pass.Slots.resize(n);
 	Creation->BindableTotal += n;
-	const u16 diffuse = shader ? shader->getParameterID(ESPT_MATERIAL_DIFFUSE, ESS_VERTEX) : 0xFFFF;
-	if (diffuse != 0xFFFF)
+	const u16 diffuse = shader ? shader->getParameterID(ESPT_MATERIAL_DIFFUSE, ESS_VERTEX) : core::InvalidId16;
+	if (diffuse != core::InvalidId16)
 		if (STemporaryID p = addParameterInternal("invalid pink stuff", TypeToDeduce, ValueTypeToDeduce,
 												  ArraySizeToDeduce, false))
 			Creation->PinkBinds.push_back({static_cast<SCreationState::SParameterDef*>(p),

@@ -1,5 +1,6 @@
 #include "video/material/CMaterialRendererManager.h"
 
+#include "core/SIDedCollection.h"
 #include "video/driver/IBatchBaker.h"
 #include "core/ProcessBuffer.h"
 #include "core/createUniqueName.h"
@@ -30,7 +31,7 @@ void SProperties::onRemove(void* owner, u16 id)
 {
 	CMaterialRendererManager* manager = static_cast<CMaterialRendererManager*>(owner);
 	if (manager && BuiltInType < EMT_COUNT && manager->BuiltInIds[BuiltInType] == id)
-		manager->BuiltInIds[BuiltInType] = 0xFFFF;
+		manager->BuiltInIds[BuiltInType] = core::InvalidId16;
 	SharedInstance = 0;
 }
 
@@ -39,10 +40,10 @@ void SProperties::onRemove(void* owner, u16 id)
 
 CMaterialRendererManager::CMaterialRendererManager(IVideoDriver* driver)
 	: Renderers(this), Driver(driver), TechniqueMapNameTables{0, 0}, TechniqueMapCounts{0, 0},
-	  TechniqueMapRowSize(0), TechniqueMapBuffer(0), ActiveTechniqueMap(0), Creation(0), ClashingId(0xFFFF)
+	  TechniqueMapRowSize(0), TechniqueMapBuffer(0), ActiveTechniqueMap(0), Creation(0), ClashingId(core::InvalidId16)
 {
 	for (u32 i = 0; i < EMT_COUNT; ++i)
-		BuiltInIds[i] = 0xFFFF;
+		BuiltInIds[i] = core::InvalidId16;
 }
 
 CMaterialRendererManager::~CMaterialRendererManager()
@@ -69,7 +70,7 @@ bool CMaterialRendererManager::rename(u16 id, const char* name, bool managed)
 char* CMaterialRendererManager::createUniqueName(const char* base) const
 {
 	return core::detail::createUniqueName(base, MaxNameLength,
-										  [this](const char* n) { return Renderers.getId(n) != 0xFFFF; });
+										  [this](const char* n) { return Renderers.getId(n) != core::InvalidId16; });
 }
 
 u16 CMaterialRendererManager::addMaterialRenderer(
@@ -79,13 +80,13 @@ u16 CMaterialRendererManager::addMaterialRenderer(
 {
 	char* unique = createUniqueName(name ? name : "");
 	if (!unique)
-		return 0xFFFF;
+		return core::InvalidId16;
 	const u16 id = Renderers.getNextId();
 	boost::intrusive_ptr<CMaterialRenderer> renderer = CMaterialRenderer::allocate(
 		Driver, id, unique, techniques, parameterCount, parameterDefs, valueBlockSize, parameterMaps);
 	core::releaseProcessBuffer(unique);
 	if (!renderer)
-		return 0xFFFF;
+		return core::InvalidId16;
 	// The key is the renderer's own copy of its name.
 	return Renderers.insert(renderer->getName(), renderer);
 }
@@ -93,20 +94,20 @@ u16 CMaterialRendererManager::addMaterialRenderer(
 u16 CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type)
 {
 	if (type >= EMT_COUNT)
-		return 0xFFFF;
-	if (BuiltInIds[type] != 0xFFFF || type == EMT_TODO)
+		return core::InvalidId16;
+	if (BuiltInIds[type] != core::InvalidId16 || type == EMT_TODO)
 		return BuiltInIds[type];
 	EffectSourceOpener opener = getEffectSourceOpener();
 	if (!opener)
 	{
 		os::Printer::log("built-in material types: no effect source opener is registered", ELL_ERROR);
-		return 0xFFFF;
+		return core::InvalidId16;
 	}
 	IEffectSource* source = opener(BuiltInEffectFile, nullptr);
 	if (!source)
 	{
 		os::Printer::logf(ELL_ERROR, "built-in material types: cannot open %s", BuiltInEffectFile);
-		return 0xFFFF;
+		return core::InvalidId16;
 	}
 	buildMissingTypes(*source);
 	delete source;
@@ -118,7 +119,7 @@ void CMaterialRendererManager::buildMissingTypes(IEffectSource& source)
 	const char* const* names = getStringsInternal(static_cast<E_MATERIAL_TYPE*>(nullptr));
 	for (u32 t = 0; t < EMT_COUNT; ++t)
 	{
-		if (BuiltInIds[t] != 0xFFFF || t == EMT_TODO)
+		if (BuiltInIds[t] != core::InvalidId16 || t == EMT_TODO)
 			continue;
 		boost::intrusive_ptr<CMaterialRenderer> renderer = source.constructEffect(Driver, names[t]);
 		if (renderer)

@@ -131,7 +131,7 @@ public:
 	bool isCreatingRenderer() const { return Creation != 0; }
 
 	//! Id of the renderer built for a type, 0xFFFF while none.
-	u16 getBuiltInId(E_MATERIAL_TYPE type) const { return type < EMT_COUNT ? BuiltInIds[type] : 0xFFFF; }
+	u16 getBuiltInId(E_MATERIAL_TYPE type) const { return type < EMT_COUNT ? BuiltInIds[type] : core::InvalidId16; }
 	//! Builds the renderer of a built-in type when needed; 0xFFFF when it cannot be built.
 	u16 createMaterialRenderer(E_MATERIAL_TYPE type);
 	//! Records id as the renderer of a built-in type.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/SIDedCollection.h"
 #include "core/os.h"
 #include "video/material/CMaterialRendererManager.h"
 #include "video/material/IEffectSource.h"
@@ -24,7 +25,7 @@ const char* unescape(const char* value) { return std::strcmp(value, "\\*") == 0 
 } // namespace
 
 IMaterialTechniqueMapsReader::IMaterialTechniqueMapsReader(CMaterialRendererManager& manager)
-	: Manager(manager), CurrentMap(-1), CurrentGroup(-1), CurrentRenderer(0xFFFF), MapWildcard(0),
+	: Manager(manager), CurrentMap(-1), CurrentGroup(-1), CurrentRenderer(core::InvalidId16), MapWildcard(0),
 	  GroupWildcard(0), RendererWildcard(0), Error(0), SkipDepth(0),
 	  DefaultGroupGiven(false)
 {
@@ -116,7 +117,7 @@ void IMaterialTechniqueMapsReader::processEnd(const char* name)
 		endMapGroup(EMG_GROUP);
 	else if (std::strcmp(name, "renderer") == 0)
 	{
-		CurrentRenderer = 0xFFFF;
+		CurrentRenderer = core::InvalidId16;
 		RendererWildcard = 0;
 	}
 	// The rest of the element that failed is over.
@@ -158,7 +159,7 @@ void IMaterialTechniqueMapsReader::processMapGroup(Reader& xml, E_MAP_GROUP kind
 	const bool isMap = kind == EMG_MAP;
 	const bool inMap = CurrentMap >= 0 || MapWildcard;
 	const bool inGroup = CurrentGroup >= 0 || GroupWildcard;
-	const bool inRenderer = CurrentRenderer != 0xFFFF || RendererWildcard;
+	const bool inRenderer = CurrentRenderer != core::InvalidId16 || RendererWildcard;
 	if (isMap ? inMap : inGroup)
 		return fail("presence in wrong scope");
 	const bool declaration = !(isMap ? inGroup : inMap) && !inRenderer;
@@ -184,9 +185,9 @@ void IMaterialTechniqueMapsReader::processMapGroup(Reader& xml, E_MAP_GROUP kind
 
 void IMaterialTechniqueMapsReader::processRenderer(Reader& xml, void* factory)
 {
-	if (CurrentRenderer != 0xFFFF || RendererWildcard)
+	if (CurrentRenderer != core::InvalidId16 || RendererWildcard)
 		return fail("presence in wrong scope");
-	u16 id = 0xFFFF;
+	u16 id = core::InvalidId16;
 	if (const char* url = xml.getAttributeValue("url"))
 	{
 		id = rendererFromUrl(url, factory);
@@ -206,7 +207,7 @@ void IMaterialTechniqueMapsReader::processRenderer(Reader& xml, void* factory)
 		else
 			id = Manager.getId(unescape(ref));
 	}
-	if (id == 0xFFFF && !RendererWildcard)
+	if (id == core::InvalidId16 && !RendererWildcard)
 		return fail("renderer not found");
 	CurrentRenderer = id;
 }
@@ -217,25 +218,25 @@ u16 IMaterialTechniqueMapsReader::rendererFromUrl(const char* url, void* factory
 	const std::string file(url, hash ? static_cast<std::size_t>(hash - url) : std::strlen(url));
 	const char* effect = hash ? hash + 1 : "";
 	if (!*effect)
-		return 0xFFFF;
+		return core::InvalidId16;
 	const u16 registered = Manager.getId(effect);
-	if (registered != 0xFFFF || file.empty())
+	if (registered != core::InvalidId16 || file.empty())
 		return registered;
 	EffectSourceOpener opener = getEffectSourceOpener();
 	IEffectSource* source = opener ? opener(file.c_str(), factory) : nullptr;
 	if (!source)
 	{
 		fail("effect file not found", file.c_str());
-		return 0xFFFF;
+		return core::InvalidId16;
 	}
 	boost::intrusive_ptr<CMaterialRenderer> renderer = source->constructEffect(Manager.getVideoDriver(), effect);
 	delete source;
-	return renderer ? renderer->getId() : 0xFFFF;
+	return renderer ? renderer->getId() : core::InvalidId16;
 }
 
 void IMaterialTechniqueMapsReader::processRuleElement(Reader& xml)
 {
-	const bool inRenderer = CurrentRenderer != 0xFFFF || RendererWildcard;
+	const bool inRenderer = CurrentRenderer != core::InvalidId16 || RendererWildcard;
 	const bool inRow = (CurrentMap >= 0 && CurrentGroup >= 0) || MapWildcard || GroupWildcard;
 	if (!inRenderer || !inRow)
 		return fail("presence in wrong scope");

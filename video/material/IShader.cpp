@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/SIDedCollection.h"
 #include "core/attributes/IAttributes.h"
 #include "video/driver/IBatchBaker.h"
 #include "video/driver/IVideoDriver.h"
@@ -14,7 +15,7 @@ namespace video
 
 namespace
 {
-const u16 NoParameter = 0xFFFF;
+const u16 NoParameter = core::InvalidId16;
 
 IShader::BatchBakerCreator& batchBakerCreator()
 {

@@ -10,6 +10,7 @@
 #include "core/ProcessBuffer.h"
 #include "core/SAllocator.h"
 #include "core/String.h"
+#include "core/toLowerAscii.h"
 
 namespace pelune
 {
@@ -181,11 +182,6 @@ const SFixedKey FixedKeys[] = {
 	{"time", 61}, {"systemtime", 61},
 };
 
-char toLowerAscii(char c)
-{
-	return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool isDigit(char c)
 {
 	return c >= '0' && c <= '9';
@@ -225,7 +221,7 @@ const ParameterTypeDictionary& getDictionary()
 		{
 			core::stringc lower(ShaderParameterTypeNames[t]);
 			for (char& c : lower)
-				c = toLowerAscii(c);
+				c = core::toLowerAscii(c);
 			StringsBank[t] = lower.c_str();
 			d.emplace(lower, static_cast<u8>(t));
 		}
@@ -256,7 +252,7 @@ const char* lowerCopy(SScratchText& scratch, const char* name, std::size_t lengt
 	if (!out)
 		return nullptr;
 	for (std::size_t i = 0; i < length; ++i)
-		out[i] = toLowerAscii(name[i]);
+		out[i] = core::toLowerAscii(name[i]);
 	out[length] = 0;
 	return out;
 }
@@ -301,7 +297,7 @@ E_SHADER_PARAMETER_TYPE guessShaderParameterType(const char* name)
 		else if (*p == ']')
 			--depth;
 		else if (depth == 0 && !isDigit(*p))
-			out[n++] = toLowerAscii(*p);
+			out[n++] = core::toLowerAscii(*p);
 	}
 	out[n] = 0;
 

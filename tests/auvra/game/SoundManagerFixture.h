@@ -23,6 +23,8 @@
 #include "auvra/DriverQSA.h"
 #include "auvra/FileSystemInterface.h"
 #include "auvra/game/AuvraFileHooks.h"
+#include "tests/support/OwnFiles.h"
+#include "tests/support/Patience.h"
 #include "auvra/game/AuvraSoundManager.h"
 #include "core/io/CFileSystem.h"
 #include "game/data/CScriptManager.h"
@@ -53,6 +55,18 @@ public:
 	std::map<std::string, int> Opens;
 };
 
+//! The application's side as a test sets it: a file system (null: the installed one) and
+//! whether the application is resuming.
+class TestHost : public IAuvraSoundHost
+{
+public:
+	pelune::io::IFileSystem* GetSoundFileSystem() override { return FileSystem; }
+	bool IsResumingFromPause() override { return Resuming; }
+
+	pelune::io::IFileSystem* FileSystem = nullptr;
+	bool Resuming = false;
+};
+
 //! The sound table of most tests: music, an ambient loop, effects and an alias.
 const char* const kTable =
 	"KV.SetSoundMap('Bgm_Main', '', 'data/Sound/bgm/music_a.wav')\n"
@@ -72,7 +86,9 @@ protected:
 	void SetUp() override
 	{
 		const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-		Dir = std::string(KV_BINARY_DIR) + "/fixtures/soundmanager/" + info->test_suite_name() + "." + info->name();
+		// A folder of this process: test processes run side by side.
+		Dir = pelune::test::ownName(std::string(KV_BINARY_DIR) + "/fixtures/soundmanager/" + info->test_suite_name() +
+									"." + info->name());
 		std::filesystem::remove_all(Dir);
 		std::filesystem::create_directories(Dir + "/app/native/data");
 		std::filesystem::create_directories(Dir + "/data/script");
@@ -86,6 +102,7 @@ protected:
 		auvra::AuvraEngineInternal* engine = auvra::GetAuvraEngineInternal();
 		engine->SetDriver(auvra::CreateDriver(&Sink));
 		AuvraFileHooks::Install(&Files);
+		AuvraSoundManager::SetHost(&Host);
 		::testing::internal::CaptureStdout();
 		const bool scripts = CScriptManager::GetInstance()->Create("./data/script");
 		::testing::internal::GetCapturedStdout();
@@ -99,8 +116,11 @@ protected:
 	void TearDown() override
 	{
 		AuvraSoundManager::DeleteInstance();
+		AuvraSoundManager::SetHost(nullptr);
 		CScriptManager::GetInstance()->CleanUp();
 		ASSERT_EQ(0, ::chdir(KV_BINARY_DIR));
+		std::error_code ignored;
+		std::filesystem::remove_all(Dir, ignored);
 	}
 
 	static AuvraSoundManager* manager() { return AuvraSoundManager::s_instance; }
@@ -130,18 +150,7 @@ protected:
 		return ::testing::internal::GetCapturedStdout();
 	}
 
-	//! Polls until the condition holds, at most the milliseconds given.
-	static bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
-	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-		while (!condition())
-		{
-			if (std::chrono::steady_clock::now() > end)
-				return false;
-			std::this_thread::sleep_for(std::chrono::milliseconds(2));
-		}
-		return true;
-	}
+	static bool waitFor(const std::function<bool()>& condition) { return pelune::test::waitUntil(condition); }
 
 	//! The loaded sounds of the sound id whose emitters play, counted.
 	static int playingOf(int32_t id)
@@ -186,6 +195,7 @@ protected:
 	//! Outlives the library, which writes into it until the manager is gone.
 	pelune::RecordingPcmSink Sink;
 	CountingFileSystem Files;
+	TestHost Host;
 };
 
 } // namespace soundmanager

@@ -1,7 +1,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/ApplicationGlobals.h"
 #include "SoundManagerFixture.h"
 
 namespace soundmanager
@@ -87,9 +86,9 @@ TEST_F(SoundManagerTest, TheCurrentMusicAskedAgainIsIgnoredUnlessResuming)
 	EXPECT_EQ("   [qdr] !g_from_resume.\n", again);
 	EXPECT_EQ(1, recordsOf(id));
 
-	g_from_resume = true;
+	Host.Resuming = true;
 	quietly([] { manager()->PlayMusicName("Bgm_Main", true, false); });
-	g_from_resume = false;
+	Host.Resuming = false;
 	EXPECT_EQ(2, recordsOf(id));
 	EXPECT_STREQ("Bgm_Main", manager()->GetLastMusicName());
 }

@@ -6,17 +6,13 @@ namespace soundmanager
 namespace
 {
 
-//! One frame of the game: the manager's update, then a short pause.
-bool frameUntil(const std::function<bool()>& condition, int frames = 2500)
+//! Frames of the game (the manager's update, then a short pause) until the condition holds.
+bool frameUntil(const std::function<bool()>& condition)
 {
-	for (int i = 0; i < frames; ++i)
-	{
+	return pelune::test::waitUntil([&] {
 		AuvraSoundManager::s_instance->Update(0);
-		if (condition())
-			return true;
-		std::this_thread::sleep_for(std::chrono::milliseconds(2));
-	}
-	return false;
+		return condition();
+	});
 }
 
 } // namespace
@@ -83,6 +79,22 @@ TEST_F(SoundManagerTest, APlayOpensItsFileOnce)
 	EXPECT_EQ(1, Files.opens("tone.wav"));
 	EXPECT_EQ(1, Files.opens("data/Sound/soundpack/click.wav") + Files.opens("click.wav"));
 	EXPECT_EQ(1, Files.opens("voice1.wav"));
+}
+
+TEST_F(SoundManagerTest, AManagerMadeUnderAHostReadsThroughTheHostsFileSystem)
+{
+	CountingFileSystem hosts;
+	Host.FileSystem = &hosts;
+	quietly([this] {
+		AuvraSoundManager::DeleteInstance();
+		auvra::GetAuvraEngineInternal()->SetDriver(auvra::CreateDriver(&Sink));
+		AuvraSoundManager::CreateInstance();
+	});
+	fillTable(kTable);
+	quietly([] { manager()->PlayBeatName("Sound_Menu_Buy", false); });
+	EXPECT_EQ(1, hosts.opens("tone.wav"));
+	EXPECT_EQ(0, Files.opens("tone.wav"));
+	quietly([] { AuvraSoundManager::DeleteInstance(); });
 }
 
 TEST_F(SoundManagerTest, DestroyingTheManagerReleasesEverySoundAndTheLibrary)

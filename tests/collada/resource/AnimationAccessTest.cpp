@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "ModelObjectFixture.h"
+#include "collada/animation/CAnimationServices.h"
 #include "collada/animation/CSceneNodeAnimator.h"
 #include "collada/animation/CWeightEx.h"
+#include "collada/resource/CRootSceneNode.h"
+#include "collada/resource/IAnimationServices.h"
+#include "video/driver/CNullDriver.h"
 
 using namespace pelune;
 using namespace pelune::collada;
@@ -226,4 +230,22 @@ TEST_F(AnimationAccess, TheAnimatorTakesEveryPlayableAnimationAndTheEvents)
 	ASSERT_NE(animator, nullptr) << "an animated image alone still gets an animator";
 	EXPECT_TRUE(animator->getAnimationTracks().empty());
 	animator->drop();
+}
+
+TEST_F(AnimationAccess, WithoutAnimationServicesAModelLoadsStillWithNoTrackNorAnimator)
+{
+	struct SRestore
+	{
+		~SRestore() { CAnimationServices::registerAsAnimationServices(); }
+	} restore;
+	IAnimationServices::set(nullptr);
+	const std::vector<SChannelSpec> channels = {{"n", 1, 2, 6, 3, 0, 0, ""}};
+	ASSERT_TRUE(load("unserved", model(channels)));
+	ASSERT_NE(Db.getResolvedAnimation(0), nullptr);
+	EXPECT_EQ(track(0), nullptr);
+	EXPECT_EQ(Db.constructAnimator(), nullptr);
+	CRootSceneNode* scene = Db.constructScene(Driver, true);
+	ASSERT_NE(scene, nullptr);
+	EXPECT_TRUE(scene->getAnimators().empty());
+	scene->drop();
 }

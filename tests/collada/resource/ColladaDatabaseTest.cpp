@@ -20,11 +20,19 @@ namespace
 class ColladaDatabase : public ::testing::Test
 {
 protected:
+	// Test processes run side by side: each builds its own pair of files.
+	static std::string database() { return modeltest::ownName("database"); }
+	static std::string neighbour() { return modeltest::ownName("neighbour"); }
 	static void SetUpTestSuite()
 	{
-		ASSERT_TRUE(modeltest::buildModel("database", modeltest::sampleModel()));
-		ASSERT_TRUE(modeltest::buildModel("neighbour", R"(<bdae><SCollada version="0,0,0,773">
+		ASSERT_TRUE(modeltest::buildModel(database(), modeltest::sampleModel()));
+		ASSERT_TRUE(modeltest::buildModel(neighbour(), R"(<bdae><SCollada version="0,0,0,773">
   <materials><SMaterial id="om" effect="-1"/></materials></SCollada></bdae>)"));
+	}
+	static void TearDownTestSuite()
+	{
+		modeltest::removeModel(database());
+		modeltest::removeModel(neighbour());
 	}
 	void SetUp() override
 	{
@@ -33,7 +41,7 @@ protected:
 		FileSystem = io::createFileSystem();
 		Driver = video::createNullDriver(nullptr);
 		Manager = new CResFileManager(FileSystem, Driver);
-		Db = CColladaDatabase(modeltest::enginePath("database.bdae").c_str(), &CColladaDatabase::DefaultFactory);
+		Db = CColladaDatabase(modeltest::enginePath(database() + ".bdae").c_str(), &CColladaDatabase::DefaultFactory);
 		ASSERT_NE(Db.getFile(), nullptr);
 	}
 	void TearDown() override
@@ -70,7 +78,7 @@ TEST_F(ColladaDatabase, GettersAnswerTheFirstRecordOfAnId)
 	EXPECT_STREQ(Db.getVersion(), "0,0,0,773");
 	EXPECT_EQ(Db.getScene()->Count, 1);
 	EXPECT_EQ(Db.getAnimationClipLibrary()->Count, 1);
-	EXPECT_EQ(Db.getMaterial("neighbour.bdae", "om")->Effect, -1);
+	EXPECT_EQ(Db.getMaterial((neighbour() + ".bdae").c_str(), "om")->Effect, -1);
 }
 
 TEST_F(ColladaDatabase, FindTriesTheKindsInOrder)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "ModelFixtures.h"
 #include "collada/resource/CResFileReader.h"
@@ -11,6 +12,7 @@
 #include "core/ByteReader.h"
 #include "core/io/IReadFile.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OwnFiles.h"
 
 using namespace pelune;
 
@@ -20,17 +22,20 @@ namespace
 class Container : public ::testing::Test
 {
 protected:
+	// The images go to a folder of this test process: others may be writing theirs.
 	static void SetUpTestSuite()
 	{
+		Folder.reset(new test::OwnFolder(modeltest::onDisk("bres")));
 		ASSERT_EQ(0, modeltest::run("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/bres_images.py '" +
-									modeltest::onDisk("bres") + "'"));
+									Folder->path() + "'"));
 	}
+	static void TearDownTestSuite() { Folder.reset(); }
 	void SetUp() override { res::File::resetStatics(); }
 	void TearDown() override { res::File::resetStatics(); }
 
 	static std::vector<unsigned char> bytes(const char* name)
 	{
-		return modeltest::readBytes(modeltest::onDisk(std::string("bres/") + name + ".bdae"));
+		return modeltest::readBytes(Folder->file(std::string(name) + ".bdae"));
 	}
 	//! Loads the container through a reader over memory; 0 when accepted.
 	static int load(res::File& f, const char* name)
@@ -46,7 +51,11 @@ protected:
 	}
 	//! The body word i of a loaded image as stored.
 	static u32 bodyWord(const res::File& f, u32 i) { return core::readLE32(f.Image + res::EHF_SIZE + 4 * i); }
+
+	static std::unique_ptr<test::OwnFolder> Folder;
 };
+
+std::unique_ptr<test::OwnFolder> Container::Folder;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // drawn with a material of it shows their product.
 #include <GLES2/gl2.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "tests/support/GLContext.h"
 #include "tests/support/GLSLValidator.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Requirement.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/material/CGlobalMaterialParameterManager.h"
 #include "video/material/CMaterial.h"
@@ -45,11 +47,15 @@ const char* const TintFragment = "precision mediump float;\n"
 								 "    gl_FragColor = vec4(Tint.rgb * Gain, 1.0);\n"
 								 "}\n";
 
-const char* const TintModel = R"(<bdae><SCollada version="0,0,0,773">
+//! The model over the shader files base.vert and base.frag.
+std::string tintModel(const std::string& base)
+{
+	return R"(<bdae><SCollada version="0,0,0,773">
   <effects>
     <SEffect id="tint"><glesTechniques>
       <STechniqueGLES name="main"><passes>
-        <SPassGLES vertexShader="modeltest/tint.vert" fragmentShader="modeltest/tint.frag"><bindings>
+        <SPassGLES vertexShader=")" + modeltest::enginePath(base + ".vert") + R"(" fragmentShader=")" +
+		   modeltest::enginePath(base + ".frag") + R"("><bindings>
           <SBindingGLES symbol="Tint" targetValue="0"/>
           <SBindingGLES symbol="Gain" global="1" target="EffectGain"/>
           <SBindingGLES symbol="Missing" targetValue="0"/>
@@ -63,23 +69,31 @@ const char* const TintModel = R"(<bdae><SCollada version="0,0,0,773">
     <SMaterial id="tinted" effect="0" effectUrl="#tint"/>
   </materials>
 </SCollada></bdae>)";
+}
 
 class EffectOnMesa : public ::testing::Test
 {
 protected:
+	// Test processes run side by side: each writes its own model and shader files.
+	static std::string fileName() { return modeltest::ownName("tint"); }
 	static void SetUpTestSuite()
 	{
-		ASSERT_TRUE(modeltest::buildModel("tint", TintModel));
-		std::ofstream(modeltest::onDisk("tint.vert")) << TintVertex;
-		std::ofstream(modeltest::onDisk("tint.frag")) << TintFragment;
+		ASSERT_TRUE(modeltest::buildModel(fileName(), tintModel(fileName())));
+		std::ofstream(modeltest::onDisk(fileName() + ".vert")) << TintVertex;
+		std::ofstream(modeltest::onDisk(fileName() + ".frag")) << TintFragment;
+	}
+	static void TearDownTestSuite()
+	{
+		modeltest::removeModel(fileName());
+		std::remove(modeltest::onDisk(fileName() + ".vert").c_str());
+		std::remove(modeltest::onDisk(fileName() + ".frag").c_str());
 	}
 	void SetUp() override
 	{
 		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
 		pelune::init();
 		Context.reset(new test::GLContext());
-		if (!Context->valid())
-			GTEST_SKIP() << "no OpenGL ES context can be made here: " << Context->error();
+		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
 		Driver = video::createOpenGLES2Driver(nullptr);
 		ASSERT_NE(nullptr, Driver);
 		FileSystem = io::createFileSystem();
@@ -121,7 +135,7 @@ TEST(EffectShaderFiles, AreValidGLSLES100)
 TEST_F(EffectOnMesa, ProfileCompilesTheFilesAndBindsParameterAndGlobal)
 {
 	test::LogCapture log;
-	CColladaDatabase db(modeltest::enginePath("tint.bdae").c_str(), &CColladaDatabase::DefaultFactory);
+	CColladaDatabase db(modeltest::enginePath(fileName() + ".bdae").c_str(), &CColladaDatabase::DefaultFactory);
 	ASSERT_NE(nullptr, db.getFile());
 	boost::intrusive_ptr<video::CMaterial> material = db.constructMaterial(Driver, "tinted", nullptr);
 	ASSERT_TRUE(material);

@@ -16,6 +16,7 @@
 using namespace pelune;
 using namespace pelune::collada;
 using modeltest::onDisk;
+using modeltest::ownName;
 
 namespace
 {
@@ -26,8 +27,9 @@ protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_EQ(0, modeltest::run("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/model_sources.py '" +
-									onDisk("sources") + "'"));
+									onDisk(ownName("sources")) + "'"));
 	}
+	static void TearDownTestSuite() { modeltest::run("rm -rf '" + onDisk(ownName("sources")) + "'"); }
 	void SetUp() override
 	{
 		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
@@ -64,9 +66,9 @@ TEST_F(Kvmodel, ImportedModelsLoadWithTheSourcesVerticesAndIndices)
 {
 	for (const std::string model : {"shape.gltf", "shape.obj"})
 	{
-		const std::string src = onDisk("sources/" + model);
-		const std::string xml = onDisk(model + ".xml");
-		const std::string bdae = onDisk(model + ".bdae");
+		const std::string src = onDisk(ownName("sources") + "/" + model);
+		const std::string xml = onDisk(ownName(model) + ".xml");
+		const std::string bdae = onDisk(ownName(model) + ".bdae");
 		ASSERT_EQ(0, kvmodel("import '" + src + "' '" + xml + "'")) << model;
 		ASSERT_EQ(0, kvmodel("build '" + xml + "' '" + bdae + "'")) << model;
 
@@ -89,7 +91,7 @@ TEST_F(Kvmodel, ImportedModelsLoadWithTheSourcesVerticesAndIndices)
 				indices.push_back(v);
 		}
 
-		CColladaDatabase db(modeltest::enginePath(model + ".bdae").c_str(), &CColladaDatabase::DefaultFactory);
+		CColladaDatabase db(modeltest::enginePath(ownName(model) + ".bdae").c_str(), &CColladaDatabase::DefaultFactory);
 		ASSERT_NE(db.getFile(), nullptr) << model;
 		const SGeometry* g = db.getGeometry("mesh0");
 		ASSERT_NE(g, nullptr);
@@ -123,6 +125,7 @@ TEST_F(Kvmodel, ImportedModelsLoadWithTheSourcesVerticesAndIndices)
 		EXPECT_EQ(modeltest::readBytes(bdae), modeltest::readBytes(bdae + ".again")) << model;
 		ASSERT_EQ(0, kvmodel("dump '" + bdae + ".again' '" + xml + ".dump2'"));
 		EXPECT_EQ(readText(xml + ".dump"), readText(xml + ".dump2")) << model;
+		modeltest::run("rm -f '" + xml + "'* '" + bdae + "'*");
 	}
 }
 
@@ -181,13 +184,13 @@ TEST_F(Kvmodel, EveryRecordKindRoundTrips)
 	xml.replace(xml.find("<SAnimationSegment start=\"0\" end=\"10\"/>"), 39, segment);
 	xml.insert(xml.find("<clips>"), R"(<events><SEvents encoding="4" keyCount="1"><keys><blob type="s32">5</blob></keys>
       <nameLists><SEventNames><names><SText value="hit"/></names></SEventNames></nameLists></SEvents></events>)");
-	ASSERT_TRUE(modeltest::buildModel("every", xml));
-	const std::string bdae = onDisk("every.bdae");
+	ASSERT_TRUE(modeltest::buildModel(ownName("every"), xml));
+	const std::string bdae = onDisk(ownName("every") + ".bdae");
 	ASSERT_EQ(0, kvmodel("dump '" + bdae + "' '" + bdae + ".xml'"));
 	ASSERT_EQ(0, kvmodel("build '" + bdae + ".xml' '" + bdae + ".again'"));
 	EXPECT_EQ(modeltest::readBytes(bdae), modeltest::readBytes(bdae + ".again"));
 
-	CColladaDatabase db(modeltest::enginePath("every.bdae").c_str(), &CColladaDatabase::DefaultFactory);
+	CColladaDatabase db(modeltest::enginePath(ownName("every") + ".bdae").c_str(), &CColladaDatabase::DefaultFactory);
 	ASSERT_NE(db.getFile(), nullptr);
 	EXPECT_EQ(db.getCoronas("cor")->Height, 3.0f);
 	const SResolvedAnimation* a = db.getResolvedAnimation(0);
@@ -228,4 +231,46 @@ TEST_F(Kvmodel, EveryRecordKindRoundTrips)
 	const SNewParam* p = db.get(fx->GLES2Profile.Params);
 	const core::ROffset<s32>* slot = db.get(core::ROffset<core::ROffset<s32> >{p->Default.Value});
 	EXPECT_EQ(db.getFile()->getSlot(db.get(*slot)), db.getImage(0));
+	modeltest::run("rm -f '" + bdae + "'*");
+	modeltest::removeModel(ownName("every"));
+}
+
+TEST_F(Kvmodel, ZipWrappedImagesOfOutsideToolsDumpAsTheirImageAndOursOpenInThem)
+{
+	const std::string name = ownName("zipped");
+	ASSERT_TRUE(modeltest::buildModel(name, modeltest::sampleModel()));
+	const std::string plain = onDisk(name + ".bdae");
+	const std::string folder = onDisk(name + "_zips");
+	ASSERT_EQ(0, modeltest::run("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && cp '" + plain + "' '" + folder +
+								"/little_endian_not_quantized.bdae'"));
+	ASSERT_EQ(0, kvmodel("dump '" + plain + "' '" + folder + "/plain.xml'"));
+	const std::string expected = readText(folder + "/plain.xml");
+
+	// python3's zipfile deflating, and zip writing to a pipe: sizes after the data.
+	const std::string entry = "little_endian_not_quantized.bdae";
+	ASSERT_EQ(0, modeltest::run("cd '" + folder + "' && /usr/bin/python3 -c \"import zipfile; zipfile.ZipFile('deflated.zip', "
+								"'w', zipfile.ZIP_DEFLATED).write('" + entry + "')\""));
+	ASSERT_EQ(0, modeltest::run("cd '" + folder + "' && zip -q - " + entry + " | cat > streamed.zip"));
+	for (const char* zip : {"deflated.zip", "streamed.zip"})
+	{
+		const std::string xml = folder + "/" + zip + ".xml";
+		ASSERT_EQ(0, kvmodel("dump '" + folder + "/" + zip + "' '" + xml + "'")) << zip;
+		std::string dumped = readText(xml);
+		const std::size_t mark = dumped.find(" zip=\"1\"");
+		ASSERT_NE(mark, std::string::npos) << zip << " dumps as a zip";
+		EXPECT_EQ(dumped.erase(mark, 8), expected) << zip;
+	}
+
+	// Our own zip: the outside tools find the image in it, byte for byte.
+	std::string wrapped = readText(folder + "/plain.xml");
+	wrapped.insert(wrapped.find("<bdae") + 5, " zip=\"1\"");
+	ASSERT_TRUE(modeltest::buildModel(name + "_ours", wrapped));
+	const std::string ours = onDisk(name + "_ours.bdae");
+	EXPECT_EQ(0, modeltest::run("unzip -tq '" + ours + "' > /dev/null"));
+	EXPECT_EQ(0, modeltest::run("/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+								"sys.exit(z.testzip() is not None or z.read('" + entry + "') != open(sys.argv[2], 'rb').read())\" '" +
+								ours + "' '" + plain + "'"));
+	modeltest::removeModel(name);
+	modeltest::removeModel(name + "_ours");
+	modeltest::run("rm -rf '" + folder + "'");
 }

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
+
+#include "tests/support/OwnFiles.h"
 
 namespace modeltest
 {
@@ -29,7 +30,7 @@ void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes
 	out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ownName(const std::string& name) { return name + "_" + std::to_string(getpid()); }
+std::string ownName(const std::string& name) { return pelune::test::ownName(name); }
 
 void removeModel(const std::string& name)
 {

@@ -13,7 +13,7 @@ std::string onDisk(const std::string& name);
 std::string enginePath(const std::string& name);
 //! Writes the text form and compiles it with kvmodel into name.bdae; false when kvmodel fails.
 bool buildModel(const std::string& name, const std::string& xml);
-//! The name with this test process's id: test processes may run side by side, each with its own files.
+//! The name with this test process's id (pelune::test::ownName): test processes run side by side.
 std::string ownName(const std::string& name);
 //! Removes the text form and the compiled file that buildModel wrote for name.
 void removeModel(const std::string& name);

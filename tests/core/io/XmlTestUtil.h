@@ -1,7 +1,6 @@
 #ifndef KV_TESTS_XMLTESTUTIL_H
 #define KV_TESTS_XMLTESTUTIL_H
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -9,6 +8,7 @@
 
 #include "core/io/CXMLReaderImpl.h"
 #include "core/io/IFileReadCallBack.h"
+#include "tests/support/OwnFiles.h"
 
 namespace kvtest
 {
@@ -119,13 +119,11 @@ inline void writeFileBytes(const std::string& path, const std::string& bytes)
 	out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+//! A folder of this test process for the files it writes (removed at its exit).
 inline std::string fixtureDir()
 {
-	const std::string dir = std::string(KV_BINARY_DIR) + "/fixtures/xml";
-	const std::string cmd = "mkdir -p '" + dir + "'";
-	if (std::system(cmd.c_str()) != 0)
-		return std::string();
-	return dir;
+	static const pelune::test::OwnFolder folder(std::string(KV_BINARY_DIR) + "/fixtures/xml");
+	return folder.path();
 }
 
 } // namespace kvtest

@@ -1,34 +1,41 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "game/world/CShadowGridMap.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OwnFiles.h"
 
 using namespace pelune;
 
 namespace
 {
 
-// The grids are written by Python's struct module, not by our own code.
+// The grids are written by Python's struct module, not by our own code, into a folder of
+// this test process.
 class ShadowGridFiles : public ::testing::Test
 {
 protected:
 	static void SetUpTestSuite()
 	{
+		Folder.reset(new test::OwnFolder(KV_BINARY_DIR "/fixtures/sgm"));
 		const std::string cmd =
-			"/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/sgm_fixtures.py " KV_BINARY_DIR "/fixtures/sgm";
+			"/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/sgm_fixtures.py '" + Folder->path() + "'";
 		Made = std::system(cmd.c_str()) == 0;
 	}
+	static void TearDownTestSuite() { Folder.reset(); }
 
 	void SetUp() override { ASSERT_TRUE(Made) << "the .sgm fixture script failed"; }
 
-	static std::string path(const char* name) { return std::string(KV_BINARY_DIR "/fixtures/sgm/") + name; }
+	static std::string path(const char* name) { return Folder->file(name); }
 
+	static std::unique_ptr<test::OwnFolder> Folder;
 	static bool Made;
 };
 
+std::unique_ptr<test::OwnFolder> ShadowGridFiles::Folder;
 bool ShadowGridFiles::Made = false;
 
 TEST_F(ShadowGridFiles, TwoBitCellsOfTheFourByTwoGrid)

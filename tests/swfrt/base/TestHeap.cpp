@@ -11,11 +11,14 @@ namespace
 long s_live = 0;
 long s_fail_after = -1;
 std::size_t s_last_size = 0;
+std::size_t s_largest_size = 0;
 long s_allocations = 0;
 
 void* allocate(std::size_t size)
 {
 	s_last_size = size;
+	if (size > s_largest_size)
+		s_largest_size = size;
 	++s_allocations;
 	if (s_fail_after == 0)
 		return nullptr;
@@ -30,24 +33,28 @@ void* allocate(std::size_t size)
 	return p;
 }
 
-} // namespace
-
-void* SwfAlloc(std::size_t size, swf::MemHint)
+void* allocate_hook(std::size_t size, swf::MemHint)
 {
 	return allocate(size);
 }
 
-void* SwfAlloc(std::size_t size, swf::MemHint, const char*, int)
-{
-	return allocate(size);
-}
-
-void SwfFree(void* p)
+void release(void* p)
 {
 	if (p)
 		--s_live;
 	std::free(p);
 }
+
+// In force before any test runs, so every block of the player comes from this heap.
+const bool s_registered = [] {
+	swfrt::host_hooks hooks = {};
+	hooks.alloc = allocate_hook;
+	hooks.free = release;
+	swfrt::register_host_hooks(hooks);
+	return true;
+}();
+
+} // namespace
 
 namespace swfrt
 {
@@ -57,6 +64,8 @@ namespace test
 long TestHeap::liveBlocks() { return s_live; }
 void TestHeap::failAfter(long count) { s_fail_after = count; }
 std::size_t TestHeap::lastSize() { return s_last_size; }
+std::size_t TestHeap::largestSize() { return s_largest_size; }
+void TestHeap::resetLargestSize() { s_largest_size = 0; }
 long TestHeap::allocations() { return s_allocations; }
 
 } // namespace test

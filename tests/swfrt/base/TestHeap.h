@@ -17,6 +17,10 @@ struct TestHeap
 	static void failAfter(long count);
 	//! Bytes of the most recent allocation.
 	static std::size_t lastSize();
+	//! Bytes of the largest allocation asked for so far.
+	static std::size_t largestSize();
+	//! Starts the largest size over from 0.
+	static void resetLargestSize();
 	//! Allocations so far (successful or not).
 	static long allocations();
 	//! Every new block is filled with this byte, so tests can see what was not copied.

@@ -57,8 +57,12 @@ std::string writeActionMovie(const std::string& name, const std::vector<std::str
 
 smart_ptr<movie_def_impl> loadMovie(const std::string& path)
 {
+	return loadMovieBytes(readFile(path));
+}
+
+smart_ptr<movie_def_impl> loadMovieBytes(const std::string& bytes)
+{
 	register_action_loaders();
-	const std::string bytes = readFile(path);
 	// The file reads the bytes in place: they live until read() returns.
 	kx_file* file = new (swf::MEMHINT_DEFAULT)
 		kx_file(kx_file::memory_buffer, static_cast<int>(bytes.size()), const_cast<char*>(bytes.data()));

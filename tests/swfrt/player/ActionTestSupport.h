@@ -22,6 +22,8 @@ std::string writeMovieText(const std::string& name, const std::string& text);
 std::string writeActionMovie(const std::string& name, const std::vector<std::string>& blocks);
 //! The movie read with the action loaders in the tag table.
 smart_ptr<movie_def_impl> loadMovie(const std::string& path);
+//! The same, from the bytes of a movie file.
+smart_ptr<movie_def_impl> loadMovieBytes(const std::string& bytes);
 //! The action buffers of frame 0, in tag order.
 std::vector<action_buffer> frameActions(movie_def_impl* movie);
 //! One action list assembled by swfwrite.

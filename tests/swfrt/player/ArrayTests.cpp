@@ -83,10 +83,28 @@ TEST(ArrayObjects, TheCollectorReachesElements)
 	EXPECT_EQ(p->get_garbage_generation(), element->get_generation());
 	as_object::visited_set visited;
 	a->clear_refs(&visited, a.get_ptr());
+	// Cycle breaking cuts the element that held the array, as it cuts such a member; the others stay.
 	as_value self;
 	ASSERT_TRUE(a->get_member(1, &self));
-	EXPECT_EQ(a.get_ptr(), self.to_object()) << "elements are not replaced";
-	a->pop(nullptr);
+	EXPECT_TRUE(self.is_undefined());
+	as_value kept;
+	ASSERT_TRUE(a->get_member(0, &kept));
+	EXPECT_EQ(element.get_ptr(), kept.to_object());
+}
+
+TEST(ArrayObjects, AnArrayInsideItsOwnTextStandsForTheEmptyText)
+{
+	smart_ptr<player> p = test::makePlayer();
+	smart_ptr<as_array> a(new (swf::MEMHINT_DEFAULT) as_array(p.get_ptr()));
+	smart_ptr<as_array> b(new (swf::MEMHINT_DEFAULT) as_array(p.get_ptr()));
+	a->push(as_value(1));
+	a->push(as_value(a.get_ptr()));
+	a->push(as_value(b.get_ptr()));
+	b->push(as_value(a.get_ptr()));
+	b->push(as_value(3));
+	EXPECT_STREQ("1,,,3", a->to_string());
+	EXPECT_STREQ("1,,,3", a->to_string()) << "a second conversion gives the same";
+	EXPECT_STREQ("1,,,3", b->to_string());
 }
 
 } // namespace

@@ -340,8 +340,9 @@ TEST(ActionScriptObjects, RegisterClassNeedsAnExportAndAFunction)
 	EXPECT_EQ("can't find exported resource 'Missing'\n", log.lines()[0]);
 	EXPECT_FALSE(registerClass({as_value("button"), as_value(3)}));
 	EXPECT_FALSE(registerClass({as_value("button")}));
-	EXPECT_TRUE(registerClass({as_value("button"), native(as_global_trace)}));
-	EXPECT_TRUE(def->get_registered_class_constructor().is_function());
+	const as_value ctor = native(as_global_trace);
+	EXPECT_TRUE(registerClass({as_value("button"), ctor}));
+	EXPECT_EQ(ctor.to_function(), def->get_registered_class_constructor());
 }
 
 TEST(ActionScriptObjects, ObjectConstructorMakesAnObjectOfThePlayer)

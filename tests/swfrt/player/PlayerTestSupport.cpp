@@ -14,6 +14,7 @@ namespace
 {
 
 long s_live = 0;
+std::size_t s_largest = 0;
 std::vector<std::string> s_lines;
 
 void recordLine(bool, const char* text)
@@ -35,27 +36,33 @@ public:
 
 const auto* s_tables = ::testing::AddGlobalTestEnvironment(new MethodTables);
 
-} // namespace
-
-void* SwfAlloc(std::size_t size, swf::MemHint)
+void* countedAlloc(std::size_t size, swf::MemHint)
 {
+	if (size > s_largest)
+		s_largest = size;
 	void* p = std::malloc(size ? size : 1);
 	if (p)
 		++s_live;
 	return p;
 }
 
-void* SwfAlloc(std::size_t size, swf::MemHint hint, const char*, int)
-{
-	return SwfAlloc(size, hint);
-}
-
-void SwfFree(void* p)
+void countedFree(void* p)
 {
 	if (p)
 		--s_live;
 	std::free(p);
 }
+
+// In force before any test runs, so every block of the player is counted.
+const bool s_registered = [] {
+	swfrt::host_hooks hooks = {};
+	hooks.alloc = countedAlloc;
+	hooks.free = countedFree;
+	swfrt::register_host_hooks(hooks);
+	return true;
+}();
+
+} // namespace
 
 namespace swfrt
 {
@@ -65,6 +72,16 @@ namespace test
 long liveBlocks()
 {
 	return s_live;
+}
+
+std::size_t largestBlock()
+{
+	return s_largest;
+}
+
+void resetLargestBlock()
+{
+	s_largest = 0;
 }
 
 LogLines::LogLines()

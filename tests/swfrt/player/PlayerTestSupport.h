@@ -1,6 +1,7 @@
 #ifndef KV_TESTS_SWFRT_PLAYER_PLAYERTESTSUPPORT_H
 #define KV_TESTS_SWFRT_PLAYER_PLAYERTESTSUPPORT_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace test
 
 //! Blocks of the player's allocator handed out and not yet freed.
 long liveBlocks();
+//! Bytes of the largest block asked for since the last reset.
+std::size_t largestBlock();
+void resetLargestBlock();
 
 //! Collects the player's log lines while it exists.
 class LogLines

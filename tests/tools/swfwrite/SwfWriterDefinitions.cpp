@@ -222,3 +222,23 @@ TEST(SwfWriterDefinitions, FontButtonAndTextMistakesStopTheWriter)
 			"button id 1 type 2\ncondition IdleToOverUp\nStop\nendbutton", "text id 1 rect 0,1,0,1\nrecord font 1 glyphs 0:1\nendtext",
 			"text id 1 rect 0,1,0,1\nglyphs 0:1\nendtext"});
 }
+
+TEST(SwfWriterDefinitions, ShortFrameSizesAndIdsBeyondSixteenBitsAreRefusedWithAMessage)
+{
+	const struct
+	{
+		const char* movie;
+		const char* message;
+	} cases[] = {{"movie fws size 0,100\nshow\nend\n", "swfwrite: line 1: a rectangle takes x0,x1,y0,y1: 0,100\n"},
+		{"movie fws size 5\nshow\nend\n", "swfwrite: line 1: a rectangle takes x0,x1,y0,y1: 5\n"},
+		{"movie fws\nshape id 65536 rect 0,1,0,1 edges 1,0\nshow\nend\n",
+			"swfwrite: line 2: a character id lies from 0 to 65535: 65536\n"},
+		{"movie fws\nsprite id 70000\nshow\nendsprite\nend\n",
+			"swfwrite: line 2: a character id lies from 0 to 65535: 70000\n"},
+		{"movie fws\nexport 65537 a\nend\n", "swfwrite: line 2: a character id lies from 0 to 65535: 65537\n"},
+		{"movie fws\nstartsound 99999\nend\n", "swfwrite: line 2: a character id lies from 0 to 65535: 99999\n"},
+		{"movie fws\nsprite id 65535\nshow\nendsprite\nend\n", ""}};
+	int i = 0;
+	for (const auto& c : cases)
+		EXPECT_EQ(c.message, swfwritetest::writerMessage("refused" + std::to_string(i++), c.movie)) << c.movie;
+}

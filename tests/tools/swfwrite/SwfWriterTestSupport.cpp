@@ -45,6 +45,15 @@ int writeSwf(const std::string& name, const std::string& text, std::string* out)
 	return std::system(swfwrite(base).c_str());
 }
 
+std::string writerMessage(const std::string& name, const std::string& text)
+{
+	const std::string base = fixtureBase(name);
+	std::ofstream(base + ".txt") << text;
+	const std::string command = std::string(KV_BINARY_DIR) + "/swfwrite " + base + ".txt " + base + ".swf 2>" + base + ".err";
+	std::system(command.c_str());
+	return readFile(base + ".err");
+}
+
 std::vector<int> writeSwfs(const std::string& name, const std::vector<std::string>& texts)
 {
 	std::string command;

@@ -11,6 +11,8 @@ namespace swfwritetest
 std::string readFile(const std::string& path);
 //! Runs swfwrite on the text, in a folder of this process; its exit status, the .swf path in `out`.
 int writeSwf(const std::string& name, const std::string& text, std::string* out = nullptr);
+//! Runs swfwrite on the text; what it printed on its error stream (empty when it wrote the movie).
+std::string writerMessage(const std::string& name, const std::string& text);
 //! Runs swfwrite on each text at once, in parallel processes; their exit statuses in order.
 std::vector<int> writeSwfs(const std::string& name, const std::vector<std::string>& texts);
 //! The body of the first tag of the given type in an uncompressed movie (empty when none).

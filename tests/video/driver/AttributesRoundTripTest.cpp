@@ -1,6 +1,5 @@
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -16,6 +15,7 @@
 #include "core/io/IZarXMLReader.h"
 #include "tests/support/ClientBuffer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OwnFiles.h"
 #include "video/driver/CLight.h"
 #include "video/driver/CPrimitiveStream.h"
 #include "video/driver/SRenderPass.h"
@@ -38,11 +38,11 @@ AttributesPtr newAttributes()
 	return AttributesPtr(io::createAttributes());
 }
 
+// In a folder of this test process: others may be writing theirs.
 std::string fixturePath(const char* name)
 {
-	const std::string dir = KV_BINARY_DIR "/fixtures/drv_streams/";
-	std::filesystem::create_directories(dir);
-	return dir + name;
+	static const test::OwnFolder folder(KV_BINARY_DIR "/fixtures/drv_streams");
+	return folder.file(name);
 }
 
 // Writes the list through the engine's XML writer into memory, has iconv and xmllint check the bytes

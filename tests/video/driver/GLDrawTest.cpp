@@ -4,6 +4,7 @@
 #include "core/os.h"
 #include "tests/support/GLCallCounter.h"
 #include "tests/support/GLSLValidator.h"
+#include "tests/support/Requirement.h"
 #include "tests/video/driver/GLDrawFixture.h"
 #include "video/driver/CLight.h"
 #include "video/driver/GLEntryPoints.h"
@@ -468,8 +469,8 @@ TEST_F(GLDrawTest, QuadsPastSixteenBitIndicesTakeThirtyTwoBitOnes)
 {
 	boost::intrusive_ptr<IShader> shader = program("inputs", InputVertex, ColorFragment);
 	ASSERT_TRUE(shader);
-	if (!static_cast<CProgrammableGLDriver*>(Driver)->getGLIndexType(EIT_32BIT))
-		GTEST_SKIP() << "this GL has no 32-bit indices";
+	KV_REQUIRE(static_cast<CProgrammableGLDriver*>(Driver)->getGLIndexType(EIT_32BIT))
+		<< "this GL has no 32-bit indices";
 	boost::intrusive_ptr<CMaterial> m = material({shader}, flatState());
 	std::vector<f32> positions(2 * 65544, 0.f);
 	boost::intrusive_ptr<CVertexStreams> mesh = streams(65544, {{EVA_POSITION, EVAVT_FLOAT, 2, bytesOf(positions)}});

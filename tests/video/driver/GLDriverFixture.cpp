@@ -51,12 +51,11 @@ void GLDriverTest::SetUp()
 	pelune::init();
 	Log.reset(new LogCapture());
 	Context.reset(new GLContext());
-	if (!Context->valid())
-		GTEST_SKIP() << "no OpenGL ES context can be made here: " << Context->error();
+	KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
 	video::CCommonGLDriver::setErrorChecks(true);
 	Driver = video::createOpenGLES2Driver(nullptr);
 	ASSERT_NE(nullptr, Driver);
-	// No built-in material draws the texture pre-commit yet.
+	// The fixture builds no built-in effects, so nothing could draw the texture pre-commit.
 	Driver->setOption(video::EVDO_FORCE_COMMIT_TEXTURE, false);
 }
 

@@ -10,6 +10,7 @@
 #include "core/Initialization.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Requirement.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/texture/ITexture.h"
 

@@ -105,10 +105,24 @@ TEST_F(ImmediateDraw, FullScreenQuadUsesIdentityTransformsAndRestoresThem)
 
 TEST_F(ImmediateDraw, DriverWithoutImmediateBuffersDrawsNothing)
 {
-	CNullDriver* plain = createNullDriver(nullptr);
-	plain->draw3DBox(core::aabbox3d<f32>(0, 0, 0, 1, 1, 1), SColor(0xFFFFFFFF));
+	test::RecordingDriver* plain = new test::RecordingDriver(false);
+	core::CMatrix4<f32> world;
+	world.setTranslation(core::vector3d<f32>(4, 5, 6));
+	plain->setTransform(ETS_WORLD, world);
+	const core::vector3d<f32> points[2] = {core::vector3d<f32>(0, 0, 0), core::vector3d<f32>(1, 0, 0)};
+	const core::position2d<s32> flat[2] = {core::position2d<s32>(1, 2), core::position2d<s32>(3, 4)};
+	const u16 indices[2] = {0, 1};
 	const SColor colors[4] = {SColor(1), SColor(2), SColor(3), SColor(4)};
+	plain->draw3DBox(core::aabbox3d<f32>(0, 0, 0, 1, 1, 1), SColor(0xFFFFFFFF));
+	plain->draw3DLine(points[0], points[1], SColor(0xFFFFFFFF));
+	plain->draw3DLines(points, indices, colors, 2, 1);
+	plain->draw3DTriangle(core::triangle3d<f32>(points[0], points[1], core::vector3d<f32>(0, 1, 0)),
+						  SColor(0xFFFFFFFF));
+	plain->draw2DLine(flat[0], flat[1], SColor(0xFFFFFFFF));
+	plain->draw2DLines(flat, indices, colors, 2, 1);
 	plain->drawFullScreenQuad(colors);
+	EXPECT_TRUE(plain->Draws.empty()) << plain->Draws.size() << " draws";
+	EXPECT_EQ(world, plain->getTransform(ETS_WORLD));
 	plain->drop();
 }
 

@@ -7,9 +7,10 @@ namespace pelune
 namespace test
 {
 
-RecordingDriver::RecordingDriver() : video::CNullDriver(static_cast<IDevice*>(nullptr))
+RecordingDriver::RecordingDriver(bool implementationData) : video::CNullDriver(static_cast<IDevice*>(nullptr))
 {
-	initImplementationDependentData();
+	if (implementationData)
+		initImplementationDependentData();
 }
 
 u32 RecordingDriver::drawImpl(const boost::intrusive_ptr<video::CVertexStreams>& streams,

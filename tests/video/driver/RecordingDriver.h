@@ -27,12 +27,12 @@ struct SRecordedDraw
 	core::CMatrix4<f32> World;
 };
 
-//! A null driver with the implementation data (immediate streams, batch buffers) that
-//! records every draw it submits.
+//! A null driver with the implementation data (immediate streams, batch buffers), or
+//! without it when asked, that records every draw it submits.
 class RecordingDriver : public video::CNullDriver
 {
 public:
-	RecordingDriver();
+	explicit RecordingDriver(bool implementationData = true);
 	u32 drawImpl(const boost::intrusive_ptr<video::CVertexStreams>& streams,
 				 const video::CPrimitiveStream& primitives, video::CDriverBinding** binding) override;
 

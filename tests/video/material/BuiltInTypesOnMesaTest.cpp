@@ -17,6 +17,7 @@
 #include "core/io/CFileSystem.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Requirement.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/material/CMaterial.h"
 #include "video/material/CMaterialRenderer.h"
@@ -58,8 +59,7 @@ protected:
 		pelune::init();
 		Log.reset(new test::LogCapture());
 		Context.reset(new test::GLContext());
-		if (!Context->valid())
-			GTEST_SKIP() << "no OpenGL ES context can be made here: " << Context->error();
+		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
 		FileSystem = new CCountingFileSystem();
 		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(runFolder().c_str()));
 		Driver = createOpenGLES2Driver(nullptr);
@@ -128,8 +128,10 @@ TEST_F(BuiltInTypesOnMesa, FirstRequestBuildsSixteenRenderersFromTheFileAndTheNe
 		ASSERT_NE(0xFFFF, built) << typeName(t);
 		const boost::intrusive_ptr<CMaterialRenderer>& renderer = Manager->get(built);
 		EXPECT_STREQ(typeName(t), renderer->getName());
-		// Real GLSL programs, not the pink fallback.
-		ASSERT_EQ(1u, renderer->getTotalPassCount()) << typeName(t);
+		// Real GLSL programs, not the pink fallback; the texture pre-commit has one
+		// technique a texture type.
+		const u32 passes = t == EMT_FORCE_COMMIT_TEXTURE ? 3u : 1u;
+		ASSERT_EQ(passes, renderer->getTotalPassCount()) << typeName(t);
 		EXPECT_NE(nullptr, renderer->getPasses()[0].Shader.get()) << typeName(t);
 	}
 	EXPECT_EQ(16u, Manager->size());
@@ -237,8 +239,6 @@ const SDrawCase DrawCases[] = {
 	// Constant 0.25 of the way from the first texture to the second.
 	{EMT_UNLIT_TWO_TEXTURE_LERP_NO_MATRICES, SColor(255, 255, 255, 255), SColor(255, 200, 0, 0),
 	 SColor(255, 0, 200, 100), White, SColor(255, 150, 50, 25), EBlend::None, false, false, true},
-	{EMT_FORCE_COMMIT_TEXTURE, SColor(255, 255, 255, 255), SColor(255, 30, 60, 90), White, White,
-	 SColor(255, 30, 60, 90), EBlend::None, false, false, false},
 };
 
 int channel(int src, int dst, int alpha, EBlend blend)

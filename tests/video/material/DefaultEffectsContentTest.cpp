@@ -60,5 +60,5 @@ TEST(DefaultEffectsContent, TheEffectsAreTheSixteenRealTypesAndNameShadersThatEx
 	int named = 0;
 	for (auto it = std::sregex_iterator(xml.begin(), xml.end(), shader); it != std::sregex_iterator(); ++it, ++named)
 		EXPECT_TRUE(std::filesystem::exists(ShaderDir / (*it)[2].str())) << (*it)[2];
-	EXPECT_EQ(32, named);
+	EXPECT_EQ(36, named);
 }

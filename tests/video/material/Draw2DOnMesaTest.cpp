@@ -12,6 +12,7 @@
 
 #include "core/Initialization.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/Requirement.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/driver/SRenderState.h"
 #include "video/material/C2DDriver.h"
@@ -76,8 +77,7 @@ protected:
 	{
 		pelune::init();
 		Context.reset(new test::GLContext());
-		if (!Context->valid())
-			GTEST_SKIP() << "no OpenGL ES context can be made here: " << Context->error();
+		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
 		Driver = createOpenGLES2Driver(nullptr);
 		ASSERT_NE(nullptr, Driver);
 		Driver->setOption(EVDO_FORCE_COMMIT_TEXTURE, false);

@@ -18,6 +18,7 @@
 #include "core/vector2d.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OwnFiles.h"
 #include "video/driver/CLight.h"
 #include "video/material/CGlobalMaterialParameterManager.h"
 
@@ -240,8 +241,9 @@ TEST_F(GlobalParameterTest, AttributesRoundTripThroughXml)
 	written->pop();
 	written->pop();
 
-	// Files live in the engine's writable data folder of the working directory.
-	const std::string path = "mat_globals.xml";
+	// Files live in the engine's writable data folder of the working directory, one of this
+	// test process's own.
+	const std::string path = test::ownName("mat_globals") + ".xml";
 	{
 		io::IWriteFile* file = io::createWriteFile(path.c_str(), false);
 		ASSERT_NE(nullptr, file);
@@ -267,6 +269,7 @@ TEST_F(GlobalParameterTest, AttributesRoundTripThroughXml)
 	}
 	xml->drop();
 	file->drop();
+	std::remove(("data/" + path).c_str());
 
 	CGlobalMaterialParameterManager copy(nullptr);
 	copy.deserializeAttributes(read, nullptr);

@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -189,20 +192,37 @@ TEST_F(ShaderManagerTest, MissingRecordsReadAsDefaults)
 	EXPECT_TRUE(s->getName().empty());
 }
 
+//! A working directory of this test process's own, set through the file system (whose working
+//! directory is process-wide), with the fixture files under its writable data folder; the
+//! previous working directory comes back after.
 struct SFiles
 {
 	SFiles()
+		: PreviousCwd(std::filesystem::current_path()),
+		  Root(std::filesystem::path(KV_BINARY_DIR) / ("shader_manager_" + std::to_string(::getpid())))
 	{
-		// Under the writable data folder of the working directory, where the file system reads too.
-		Dir = "mat_shd";
-		Ok = std::system("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/mat_shd.py data/mat_shd") == 0;
+		std::filesystem::remove_all(Root);
+		std::filesystem::create_directories(Root);
 		FileSystem = io::createFileSystem();
+		const char* previous = FileSystem ? FileSystem->getWorkingDirectory() : "";
+		Previous = previous && *previous ? previous : PreviousCwd.string();
+		Ok = FileSystem && FileSystem->changeWorkingDirectoryTo(Root.c_str()) &&
+			 std::system("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/mat_shd.py data/mat_shd") == 0;
+		Dir = "mat_shd";
 	}
 	~SFiles()
 	{
 		if (FileSystem)
+		{
+			FileSystem->changeWorkingDirectoryTo(Previous.c_str());
 			FileSystem->drop();
+		}
+		std::error_code ignored;
+		std::filesystem::remove_all(Root, ignored);
 	}
+	std::filesystem::path PreviousCwd;
+	std::filesystem::path Root;
+	std::string Previous;
 	std::string Dir;
 	bool Ok;
 	io::IFileSystem* FileSystem;
@@ -219,7 +239,7 @@ TEST_F(ShaderManagerTest, ShdFilesSaveUnderOneSuffixAndLoadFromTheLastDirectory)
 	m.init(nullptr, true);
 	ASSERT_EQ(1u, m.getSearchDirectories().size());
 
-	EXPECT_EQ(".", std::string(m.getDirectory().c_str()));
+	EXPECT_EQ(files.Root.string(), std::string(m.getDirectory().c_str()));
 	const std::string out = files.Dir + "/out";
 	m.setDirectory(out.c_str());
 	boost::intrusive_ptr<IShader> shader = m.createShader("saved");
@@ -256,6 +276,7 @@ TEST_F(ShaderManagerTest, ShdFilesSaveUnderOneSuffixAndLoadFromTheLastDirectory)
 TEST_F(ShaderManagerTest, ShdFileKeepsTypesSubIdsAndMask)
 {
 	SFiles files;
+	ASSERT_TRUE(files.Ok);
 	ASSERT_NE(nullptr, files.FileSystem);
 	CNullShaderManager m;
 	m.setFileSystem(files.FileSystem);
