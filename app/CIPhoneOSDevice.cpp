@@ -3,6 +3,7 @@
 #include "app/CEngineFactory.h"
 #include "app/CIPhoneOSDeviceCursorControl.h"
 #include "core/os.h"
+#include "platform/CSdlOSOperator.h"
 #include "video/driver/CNullDriver.h"
 #include "video/driver/COpenGLES2Driver.h"
 
@@ -15,6 +16,7 @@ CIPhoneOSDevice::CIPhoneOSDevice(const SCreationParameters& params) : IDevice(pa
 		createWindow();
 	CursorControl = SDeviceMember<gui::ICursorControl>::counted(new CCursorControl(CreationParams.WindowSize, this));
 	createDriver();
+	Operator = new platform::CSdlOSOperator();
 	createGUIAndScene();
 }
 

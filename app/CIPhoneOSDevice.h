@@ -5,7 +5,7 @@
 
 #include "core/IDevice.h"
 #include "core/SAllocator.h"
-#include "gui/ICursorControl.h"
+#include "core/ICursorControl.h"
 
 namespace pelune
 {

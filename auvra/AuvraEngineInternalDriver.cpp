@@ -9,9 +9,11 @@
 namespace auvra
 {
 
-// stand-in until the interactive-music decoder is built
-void AuvraEngineInternal::SetInteractiveMusicState(EmitterHandle&, const char*)
+void AuvraEngineInternal::SetInteractiveMusicState(EmitterHandle& handle, const char* state)
 {
+	AccessController::Read access(m_emitterAccess);
+	if (EmitterObj* emitter = FindEmitter(handle))
+		emitter->SetInteractiveMusicState(state);
 }
 
 void AuvraEngineInternal::SetOutputMode(AuvraOutputMode mode)

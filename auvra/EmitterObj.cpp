@@ -42,7 +42,8 @@ EmitterObj::EmitterObj(int64_t id, int32_t slot, const Setup& setup)
 	  m_pendingEffect(nullptr), m_currentBuffer(0), m_bufferCount(0), m_bufferSize(setup.bufferSize),
 	  m_outputSource(setup.outputSource), m_cursor(setup.cursor), m_dataSource(setup.dataSource),
 	  m_format(setup.format), m_needToDie(false), m_autoKillAfterDone(false), m_userData(-1),
-	  m_stateCallback(nullptr), m_callbackUserData(nullptr), m_decoderType(setup.decoderType), m_restart(true)
+	  m_stateCallback(nullptr), m_callbackUserData(nullptr), m_decoderType(setup.decoderType), m_restart(true),
+	  m_musicStateChangePending(false), m_musicStateName()
 {
 	const TrackParams& f = m_format;
 	const int64_t sampleBytes = f.bitsPerSample / 8;
@@ -235,7 +236,10 @@ void EmitterObj::Update(float dt)
 			m_stateChanged = true;
 		return;
 	}
-	ProcessNonNativeData();
+	if (m_decoderType == kNativeDecoderType)
+		ProcessNativeData();
+	else
+		ProcessNonNativeData();
 	if (m_requestedState != m_state)
 		CarryOutRequest();
 	if (m_state != atEntry && m_state != STATE_IDLE)

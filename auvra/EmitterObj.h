@@ -16,6 +16,7 @@ namespace auvra
 
 class DataObj;
 class DecoderCursorInterface;
+class DecoderNativeCursor;
 class DriverSourceInterface;
 
 //! One playing instance of a data source: it owns an output source of the driver and a
@@ -38,6 +39,7 @@ public:
 	//! The type the native interactive-music decoder reports.
 	static const int kNativeDecoderType = 4;
 	static const int k3DParameterCount = 11;
+	static const int kMusicStateNameLength = 33;
 
 	struct Setup
 	{
@@ -109,6 +111,11 @@ public:
 	void SetPlayCursor(float seconds);
 	float GetPlayCursor();
 
+	//! Interactive-music content only: the cursor queues the state at once, and the next
+	//! tick restarts under it (idle or stopped) or decodes the unplayed audio again.
+	//! Names are cut to kMusicStateNameLength characters.
+	void SetInteractiveMusicState(const char* name);
+
 	void SetStateCallback(EmitterStateCallback callback, void* userData);
 	//! Turns a raised state-changed flag into one notification when a callback is stored.
 	bool NeedToSendStateChangedCallback(EmitterStateCallback& callback, void*& userData, EmitterExternState& state);
@@ -132,6 +139,10 @@ private:
 	void FailLoad();
 	void Send3DValues();
 	void ProcessNonNativeData();
+	void ProcessNativeData();
+	//! Decodes the next chunk into the current slot and uploads it.
+	void FeedNextChunk();
+	DecoderNativeCursor* NativeCursor() const;
 	void CarryOutRequest();
 	bool _IsDone() const;
 	bool _IsPlaying() const;
@@ -182,6 +193,8 @@ private:
 	void* m_callbackUserData;
 	int32_t m_decoderType;
 	bool m_restart;
+	bool m_musicStateChangePending;
+	char m_musicStateName[kMusicStateNameLength + 1];
 };
 
 } // namespace auvra

@@ -1,12 +1,15 @@
 // How an emitter keeps its output source supplied: chunk size and buffers, the deferred
-// open of emitters made asynchronously, the plain feed and the play cursor.
+// open of emitters made asynchronously, the plain and the interactive-music feeds and the
+// play cursor.
 
 #include <climits>
+#include <cstring>
 
 #include "auvra/AuvraTrace.h"
 #include "auvra/DataObj.h"
 #include "auvra/DecoderCursorInterface.h"
 #include "auvra/DecoderInterface.h"
+#include "auvra/DecoderNativeCursor.h"
 #include "auvra/DriverSourceInterface.h"
 #include "auvra/EmitterObj.h"
 #include "auvra/StreamCursorInterface.h"
@@ -104,6 +107,11 @@ void EmitterObj::ProcessNonNativeData()
 {
 	if (!m_outputSource->NeedData() || !m_cursor->HasData())
 		return;
+	FeedNextChunk();
+}
+
+void EmitterObj::FeedNextChunk()
+{
 	if (m_bufferCount < 1)
 	{
 		m_requestedState = STATE_FAILED;
@@ -122,6 +130,71 @@ void EmitterObj::ProcessNonNativeData()
 	slot = static_cast<unsigned char*>(data);
 	m_outputSource->UploadData(slot, count);
 	m_currentBuffer = (m_currentBuffer + 1) % m_bufferCount;
+}
+
+DecoderNativeCursor* EmitterObj::NativeCursor() const
+{
+	return m_decoderType == kNativeDecoderType ? dynamic_cast<DecoderNativeCursor*>(m_cursor) : nullptr;
+}
+
+void EmitterObj::SetInteractiveMusicState(const char* name)
+{
+	Mutex::Scoped lock(m_mutex);
+	DecoderNativeCursor* cursor = NativeCursor();
+	if (!cursor || !name)
+		return;
+	cursor->SetInteractiveMusicState(name);
+	std::strncpy(m_musicStateName, name, kMusicStateNameLength);
+	m_musicStateName[kMusicStateNameLength] = '\0';
+	m_musicStateChangePending = true;
+}
+
+void EmitterObj::ProcessNativeData()
+{
+	DecoderNativeCursor* cursor = NativeCursor();
+	if (!cursor)
+	{
+		ProcessNonNativeData();
+		return;
+	}
+	if (m_musicStateChangePending && m_restart)
+	{
+		// Not playing: a clean start under the new state.
+		cursor->Reset();
+		cursor->SetInteractiveMusicState(m_musicStateName);
+		m_outputSource->Reset();
+		m_currentBuffer = 0;
+		m_musicStateChangePending = false;
+	}
+	else if (m_musicStateChangePending)
+	{
+		m_musicStateChangePending = false;
+		int buffersFreed = 0;
+		int bytesFreed = 0;
+		m_outputSource->FreeDisposableData(cursor->GetRewindLimit(), buffersFreed, bytesFreed);
+		if (bytesFreed > 0)
+		{
+			// The dropped audio is decoded again, under the new state.
+			buffersFreed %= m_bufferCount > 0 ? m_bufferCount : 1;
+			if (m_currentBuffer < buffersFreed)
+				m_currentBuffer += m_bufferCount;
+			m_currentBuffer -= buffersFreed;
+			cursor->Rewind(bytesFreed);
+			unsigned char* slot = m_bufferCount > 0 ? m_buffers[std::size_t(m_currentBuffer)] : nullptr;
+			if (slot && m_outputSource->NeedData())
+			{
+				const int count = cursor->Decode(slot, m_bufferSize);
+				if (count > 0)
+				{
+					m_outputSource->UploadData(slot, count);
+					m_currentBuffer = (m_currentBuffer + 1) % m_bufferCount;
+				}
+			}
+			return;
+		}
+	}
+	if (m_outputSource->NeedData() && cursor->HasData())
+		FeedNextChunk();
 }
 
 void EmitterObj::SetPlayCursor(float seconds)

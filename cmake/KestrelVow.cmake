@@ -186,6 +186,7 @@ endfunction()
 # The libraries each tool links (the modules of cmake/modules/ add their outside ones); a
 # tool not listed links every library.
 set(KV_TOOL_LIBRARIES
+  aunwrite:
   fontgen:
   kvmodel:core_io
   kvprep:core_io

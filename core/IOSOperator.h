@@ -1,13 +1,12 @@
 #ifndef PELUNE_CORE_IOSOPERATOR_H
 #define PELUNE_CORE_IOSOPERATOR_H
 
-// stand-in until the device is built
 #include "core/IReferenceCounted.h"
 
 namespace pelune
 {
 
-//! The operating system's services the GUI uses: the clipboard.
+//! The operating system's services the GUI uses: the clipboard. Clipboard texts are UTF-8.
 class IOSOperator : public virtual IReferenceCounted
 {
 public:

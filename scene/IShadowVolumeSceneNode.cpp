@@ -70,8 +70,12 @@ void IShadowVolumeSceneNode::unSetupMaterials()
 {
 	if (MaterialCount == 0)
 		return;
-	if (--MaterialCount == 0)
-		Material.reset();
+	if (--MaterialCount != 0)
+		return;
+	Material.reset();
+	TechniqueZPass[0] = TechniqueZPass[1] = 255;
+	TechniqueZFail[0] = TechniqueZFail[1] = 255;
+	TechniqueDraw = 255;
 }
 
 } // namespace scene

@@ -13,6 +13,7 @@ namespace pelune
 namespace io
 {
 class IReadFile;
+class IWriteFile;
 } // namespace io
 
 namespace video
@@ -22,6 +23,13 @@ class IVideoDriver;
 
 namespace scene
 {
+
+//! Byte order of a written shadow-volume image.
+enum E_SHADOW_IMAGE_BYTE_ORDER
+{
+	ESIBO_LITTLE_ENDIAN = 0,
+	ESIBO_BIG_ENDIAN = 1
+};
 
 //! Base of the stencil shadow-volume nodes: the one material of the effect "ShadowVolume"
 //! that every volume and the scene manager's shadow quad draw with, built for the first
@@ -43,7 +51,10 @@ public:
 	virtual void setShadowMesh(const boost::intrusive_ptr<const IMesh>& mesh) = 0;
 	virtual void updateShadowVolumes() = 0;
 	virtual s32 load(io::IReadFile* file) = 0;
-	virtual s32 save(char* fileName, bool append, const core::CMatrix4<f32>& transform) = 0;
+	//! Writes the volumes as an image when write is set; the bytes written.
+	virtual s32 save(const char* fileName, bool write, const core::CMatrix4<f32>& transform) = 0;
+	virtual s32 save(io::IWriteFile* file, bool write, const core::CMatrix4<f32>& transform,
+		E_SHADOW_IMAGE_BYTE_ORDER order) = 0;
 
 	//! Called once by each node's constructor. Without an effect the material stays empty
 	//! and the technique ids 255.

@@ -1,5 +1,6 @@
-# The Flash player's ActionScript runtime: values, objects, environments, the built-in method
-# tables, the global object and the Stage, the AVM1 action machine, functions and arrays (swfrt/player).
+# The Flash player's runtime: the player, the root and movie clips, values, objects, environments,
+# the built-in method tables, the global object and the Stage, the AVM1 action machine, functions
+# and arrays (swfrt/player).
 kv_library(swfrt/player DEPS swfrt_base)
 
 kv_tests(swfrt/player)

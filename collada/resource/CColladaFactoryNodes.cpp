@@ -2,6 +2,12 @@
 
 #include "collada/resource/CMesh.h"
 #include "collada/resource/CMeshSceneNode.h"
+#include "collada/resource/CModularSkinnedMesh.h"
+#include "collada/resource/CModularSkinnedMeshSceneNode.h"
+#include "collada/resource/CResFileManager.h"
+#include "collada/resource/CMorphingMesh.h"
+#include "collada/resource/CSkinnedMesh.h"
+#include "collada/resource/CSkinnedMeshSceneNode.h"
 #include "collada/resource/CRootSceneNode.h"
 #include "collada/resource/CSceneNode.h"
 
@@ -26,16 +32,16 @@ scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase&, IMes
 							  core::vector3d<f32>(1.0f, 1.0f, 1.0f));
 }
 
-// stand-in until skinned meshes are built
-scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase&, IMesh*, void*)
+scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase&, IMesh* mesh, void*)
 {
-	return nullptr;
+	return new CSkinnedMeshSceneNode(mesh, nullptr, -1, core::vector3d<f32>(0.0f, 0.0f, 0.0f), core::quaternion(),
+									 core::vector3d<f32>(1.0f, 1.0f, 1.0f));
 }
 
-// stand-in until modular skinned meshes are built
-scene::ISceneNode* CColladaFactory::createModularSkinNode(const CColladaDatabase&, IMesh*, void*)
+scene::ISceneNode* CColladaFactory::createModularSkinNode(const CColladaDatabase&, IMesh* mesh, void*)
 {
-	return nullptr;
+	CModularSkinnedMesh* modular = dynamic_cast<CModularSkinnedMesh*>(mesh);
+	return modular ? new CModularSkinnedMeshSceneNode(modular) : nullptr;
 }
 
 IMesh* CColladaFactory::createGeometry(const CColladaDatabase& database, video::IVideoDriver* driver,
@@ -51,24 +57,35 @@ IMesh* CColladaFactory::createGeometry(const CColladaDatabase& database, video::
 	return mesh;
 }
 
-// stand-in until skinned meshes are built
-IMesh* CColladaFactory::createSkin(const CColladaDatabase&, video::IVideoDriver*, const SController*,
-								   CRootSceneNode*)
+IMesh* CColladaFactory::createSkin(const CColladaDatabase& database, video::IVideoDriver* driver,
+								   const SController* controller, CRootSceneNode* root)
 {
-	return nullptr;
+	if (!controller || controller->Kind != ECK_SKIN || !database.get(core::ROffset<SSkin>{controller->Data.Value}))
+		return nullptr;
+	IMesh* mesh = new CSkinnedMesh(database, driver, *controller, root);
+	mesh->grab();
+	return mesh;
 }
 
-// stand-in until modular skinned meshes are built
-IMesh* CColladaFactory::createModularSkin(const CColladaDatabase&, const SInstanceModularSkin*, CRootSceneNode*)
+IMesh* CColladaFactory::createModularSkin(const CColladaDatabase& database, const SInstanceModularSkin* skin,
+										  CRootSceneNode* root)
 {
-	return nullptr;
+	if (!skin)
+		return nullptr;
+	video::IVideoDriver* driver = CResFileManager::Inst ? CResFileManager::Inst->getVideoDriver() : nullptr;
+	IMesh* mesh = new CModularSkinnedMesh(database, *skin, root, -1, true, driver);
+	mesh->grab();
+	return mesh;
 }
 
-// stand-in until morphing meshes are built
-IMesh* CColladaFactory::createMorph(const CColladaDatabase&, video::IVideoDriver*, const SController*,
-									CRootSceneNode*)
+IMesh* CColladaFactory::createMorph(const CColladaDatabase& database, video::IVideoDriver* driver,
+									const SController* controller, CRootSceneNode* root)
 {
-	return nullptr;
+	if (!controller || controller->Kind != ECK_MORPH || !database.get(core::ROffset<SMorph>{controller->Data.Value}))
+		return nullptr;
+	IMesh* mesh = new CMorphingMesh(database, driver, *controller, root);
+	mesh->grab();
+	return mesh;
 }
 
 } // namespace collada

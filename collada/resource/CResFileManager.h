@@ -115,6 +115,7 @@ public:
 	void resetFlags();
 
 	io::IFileSystem* getFileSystem() const { return FileSystem; }
+	video::IVideoDriver* getVideoDriver() const { return Driver; }
 	video::CTextureManager* getTextureManager() const;
 	u32 getFileCount() const { return static_cast<u32>(Files.size()); }
 

@@ -8,6 +8,7 @@
 #include "collada/resource/CLightSceneNode.h"
 #include "collada/resource/CResFile.h"
 #include "collada/resource/IParticleSystemSceneNode.h"
+#include "collada/resource/CMorphingMesh.h"
 #include "collada/resource/ISkinnedMesh.h"
 #include "core/attributes/IAttributes.h"
 #include "core/equalsIgnoreCase.h"
@@ -43,6 +44,11 @@ CRootSceneNode::CRootSceneNode(const CColladaDatabase& database) : CSceneNode(da
 
 CRootSceneNode::~CRootSceneNode()
 {
+	// Morphs outliving the tree must not come back to this root; the list is read while
+	// every listed mesh is still held by its node.
+	for (IMesh* mesh : MorphingMeshes)
+		if (CMorphingMesh* morph = dynamic_cast<CMorphingMesh*>(mesh))
+			morph->setRoot(nullptr);
 	removeAll();
 	URLLinks.clear();
 	IFLAnimations.clear();

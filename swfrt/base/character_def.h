@@ -7,6 +7,7 @@
 namespace swfrt
 {
 
+class character;
 class kx_file;
 struct cache_options;
 
@@ -28,6 +29,10 @@ public:
 	void set_registered_class_constructor(as_object_interface* ctor) { m_registered_class_constructor = ctor; }
 	//! Null when none is registered or it is gone.
 	as_object_interface* get_registered_class_constructor() const { return m_registered_class_constructor.get_ptr(); }
+
+	//! An instance of its own kind under parent; null when the definition has none, and the
+	//! player then makes a generic display character of it.
+	virtual character* create_character_instance(character*, int) { return nullptr; }
 
 	//! The movie cache data of the definition; the base has none.
 	virtual void output_cached_data(kx_file*, const cache_options&) {}

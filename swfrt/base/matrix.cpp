@@ -136,6 +136,23 @@ float matrix::get_x_scale() const
 	return does_flip() ? -scale : scale;
 }
 
+float matrix::get_y_scale() const
+{
+	return std::sqrt(m_[1][1] * m_[1][1] + m_[1][0] * m_[1][0]);
+}
+
+void matrix::concatenate(const matrix& m)
+{
+	matrix t;
+	for (int row = 0; row < 2; ++row)
+	{
+		t.m_[row][0] = finite_or_zero(m_[row][0] * m.m_[0][0] + m_[row][1] * m.m_[1][0]);
+		t.m_[row][1] = finite_or_zero(m_[row][0] * m.m_[0][1] + m_[row][1] * m.m_[1][1]);
+		t.m_[row][2] = finite_or_zero(m_[row][0] * m.m_[0][2] + m_[row][1] * m.m_[1][2] + m_[row][2]);
+	}
+	*this = t;
+}
+
 void matrix::concatenate_translation(float tx, float ty)
 {
 	m_[0][2] = finite_or_zero(m_[0][2] + m_[0][0] * tx + m_[0][1] * ty);

@@ -30,6 +30,9 @@ struct matrix
 	float get_rotation() const;
 	bool does_flip() const;
 	float get_x_scale() const;
+	float get_y_scale() const;
+	//! This becomes this * m: m is applied first.
+	void concatenate(const matrix& m);
 	void concatenate_translation(float tx, float ty);
 	void print() const;
 };

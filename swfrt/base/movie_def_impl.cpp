@@ -8,6 +8,7 @@
 #include "swfrt/base/execute_tag.h"
 #include "swfrt/base/kx_file.h"
 #include "swfrt/base/log.h"
+#include "swfrt/base/movie_host.h"
 #include "swfrt/base/sound_sample.h"
 #include "swfrt/base/stream.h"
 #include "swfrt/base/tag_loaders.h"
@@ -115,6 +116,8 @@ void movie_def_impl::read(kx_file* file)
 void movie_def_impl::read_tags()
 {
 	stream* in = m_input_stream;
+	if (!in)
+		return;
 	while (static_cast<uint32_t>(in->get_position()) < m_file_bytes && !m_stop_loading && !in->is_at_end())
 	{
 		int length = 0;
@@ -134,6 +137,46 @@ void movie_def_impl::read_tags()
 		m_loaded_bytes = static_cast<uint32_t>(in->get_position());
 	}
 	release_input();
+}
+
+root* movie_def_impl::create_root()
+{
+	return m_host ? m_host->create_root(this) : nullptr;
+}
+
+root* movie_def_impl::create_instance()
+{
+	root* r = create_root();
+	if (r)
+		m_host->start_root(r);
+	return r;
+}
+
+void movie_def_impl::get_owned_fonts(array<character_def*>* out) const
+{
+	out->resize(0);
+	array<int> ids;
+	for (const auto& entry : m_font_table)
+	{
+		if (!entry.second || in_import_table(entry.first))
+			continue;
+		out->push_back(nullptr);
+		ids.push_back(0);
+		int at = out->size() - 1;
+		for (; at > 0 && ids[at - 1] > entry.first; --at)
+		{
+			(*out)[at] = (*out)[at - 1];
+			ids[at] = ids[at - 1];
+		}
+		(*out)[at] = entry.second.get_ptr();
+		ids[at] = entry.first;
+	}
+}
+
+int movie_def_loader(void* movie)
+{
+	static_cast<movie_def_impl*>(movie)->read_tags();
+	return 0;
 }
 
 float movie_def_impl::get_width_pixels() const

@@ -14,6 +14,7 @@ namespace swfrt
 {
 
 class kx_file;
+class root;
 class stream;
 
 //! One SWF file read into memory: header, dictionaries, the tags of every frame, labels,
@@ -42,6 +43,13 @@ public:
 	~movie_def_impl() override;
 
 	bool is(int type_id) const override { return type_id == AS_MOVIE_DEF_IMPL || movie_definition_sub::is(type_id); }
+
+	//! A new root of this movie (its clip has not run a frame yet), or null without a player.
+	root* create_root();
+	//! A new root whose clip has run the tags of frame 0, or null.
+	root* create_instance();
+	//! The fonts read from this movie (not imported), by ascending id.
+	void get_owned_fonts(array<character_def*>* out) const;
 
 	//! Reads the header and every tag; takes the file over and closes and frees it before it
 	//! returns. Failures are logged only: a bad header leaves a movie without frames.
@@ -109,8 +117,10 @@ public:
 	void output_cached_data(kx_file* out, const cache_options& options) override;
 	void input_cached_data(kx_file* in) override;
 
-private:
+	//! Reads the remaining tags of a movie whose header was read; nothing once it is read.
 	void read_tags();
+
+private:
 	void release_input();
 
 	hash<int, smart_ptr<character_def> > m_character_table;
@@ -143,6 +153,9 @@ private:
 	kx_file* m_input_file;
 	stream* m_input_stream;
 };
+
+//! Reads the tags of the movie_def_impl given (a background loader's entry); 0.
+int movie_def_loader(void* movie);
 
 } // namespace swfrt
 

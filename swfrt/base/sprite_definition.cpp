@@ -2,6 +2,7 @@
 
 #include "swfrt/base/execute_tag.h"
 #include "swfrt/base/log.h"
+#include "swfrt/base/movie_host.h"
 #include "swfrt/base/stream.h"
 #include "swfrt/base/tag_loaders.h"
 
@@ -43,6 +44,11 @@ void sprite_definition::read(stream* in)
 			run_tag_loader(in, type, this);
 		in->close_tag();
 	}
+}
+
+character* sprite_definition::create_character_instance(character* parent, int id)
+{
+	return m_host ? m_host->create_sprite_character(this, parent, id) : nullptr;
 }
 
 int sprite_definition::get_nesting_depth() const

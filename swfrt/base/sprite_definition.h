@@ -21,6 +21,9 @@ public:
 
 	bool is(int type_id) const override { return type_id == AS_SPRITE_DEFINITION || movie_definition_sub::is(type_id); }
 
+	//! A movie clip of this timeline, made by the player.
+	character* create_character_instance(character* parent, int id) override;
+
 	//! Reads the DefineSprite body after its id, with the tag open.
 	void read(stream* in);
 	//! Sprites this one lies in, itself included: 1 for a sprite of the movie's own timeline.

@@ -13,7 +13,8 @@ struct swf_event : public player_allocated
 {
 	int m_event_code;
 	int m_key_code;
-	// stand-in until the action machine is built: the handler is the action block itself.
+	//! The handler's actions; the player makes one script function of each block when it places
+	//! the clip.
 	smart_ptr<action_block> m_handler;
 
 	swf_event() : m_event_code(0), m_key_code(0) {}

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "swfrt/base/kx_loadlib.h"
 #include "swfrt/base/log.h"
 #include "swfrt/base/nesting_limits.h"
 #include "swfrt/base/stream.h"
@@ -133,6 +134,26 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		run.run(start, length);
 	}
 	--s_nested_runs;
+}
+
+as_object* action_buffer::load_as_plugin(player* p, const kx_string& class_name, const array<as_value>& args)
+{
+	typedef as_object* (*module_init)(player*, const array<as_value>&);
+	hash<kx_string, kx_loadlib*, string_hash_functor>& libs = get_shared_libs();
+	kx_loadlib* lib = nullptr;
+	if (!libs.get(class_name, &lib))
+	{
+		lib = new (swf::MEMHINT_DEFAULT) kx_loadlib(class_name.c_str());
+		if (!lib)
+			return nullptr;
+		libs.add(class_name, lib);
+	}
+	void* entry = lib->get_function("swfrt_module_init");
+	module_init init = nullptr;
+	// A library's entry is a data pointer in its table: copied bitwise into the function type.
+	static_assert(sizeof entry == sizeof init, "entry points fit a data pointer");
+	std::memcpy(&init, &entry, sizeof init);
+	return init ? init(p, args) : nullptr;
 }
 
 void action_buffer::enumerate(as_environment* env, as_object* obj)

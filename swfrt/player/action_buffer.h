@@ -42,6 +42,9 @@ public:
 	//! local registers.
 	void execute(as_environment* env, int start, int length, as_value* retval,
 		const array<with_stack_entry>& with_stack, bool is_function2);
+	//! The object a plug-in library named after the class makes from args, or null; each class
+	//! name asked for keeps one loader in the shared-library table.
+	static as_object* load_as_plugin(player* p, const kx_string& class_name, const array<as_value>& args);
 	//! The null end marker, then the enumerable member names of obj (when there is one).
 	static void enumerate(as_environment* env, as_object* obj);
 

@@ -13,6 +13,7 @@
 #include "swfrt/player/character.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/standard_member.h"
+#include "swfrt/player/string_to_number.h"
 
 namespace swfrt
 {
@@ -464,7 +465,18 @@ void new_object(action_run& run)
 	if (f.is_function())
 		result = construct(run, f, n, env->get_top_index() - 2, f.to_object()->is(AS_S_FUNCTION) ? class_name.c_str() : "new", true);
 	else
-		log_error("can't create object with unknown class '%s'\n", class_name.c_str());
+	{
+		// The arguments from the top down, for a plug-in that may provide the class.
+		array<as_value> args;
+		for (int i = 0; i < n; ++i)
+			args.push_back(run.top(2 + i));
+		result.set_as_object(action_buffer::load_as_plugin(env->get_player(), class_name, args));
+		if (!result.to_object())
+		{
+			result = as_value();
+			log_error("can't create object with unknown class '%s'\n", class_name.c_str());
+		}
+	}
 	stamp(env, result.to_object());
 	finish_call(run, 2 + n, result);
 }
@@ -529,39 +541,221 @@ void set_property_action(action_run& run)
 	run.drop(3);
 }
 
-// stand-in until movie clips are built: the timeline, drag, clone and load actions take
-// their operands and change nothing.
-template <int Operands>
-void clip_action(action_run& run)
+//! The target as a clip for the timeline actions; null without one.
+character* action_timeline_target(action_run& run)
 {
-	run.drop(Operands);
+	return run.m_env->get_target();
 }
 
-void start_drag(action_run& run)
+void action_next_frame(action_run& run)
+{
+	if (character* clip = action_timeline_target(run))
+		clip->goto_frame(clip->get_current_frame() + 1);
+}
+
+void action_prev_frame(action_run& run)
+{
+	if (character* clip = action_timeline_target(run))
+		clip->goto_frame(clip->get_current_frame() - 1);
+}
+
+void action_play(action_run& run)
+{
+	if (character* clip = action_timeline_target(run))
+		clip->set_play_state(character::PLAY);
+}
+
+void action_stop(action_run& run)
+{
+	if (character* clip = action_timeline_target(run))
+		clip->set_play_state(character::STOP);
+}
+
+void action_stop_sounds(action_run&)
+{
+	// No sound handler is registered in this player: there is nothing to stop.
+}
+
+void action_goto_frame(action_run& run)
+{
+	if (run.payload_length() < 2)
+		return;
+	if (character* clip = action_timeline_target(run))
+		clip->goto_frame(run.read_u16(run.m_pc + 3));
+}
+
+void action_goto_label(action_run& run)
+{
+	kx_string label;
+	int at = run.m_pc + 3;
+	character* clip = action_timeline_target(run);
+	if (clip && read_record_string(run, &at, &label))
+		clip->goto_labeled_frame(kx_stringi(label));
+}
+
+void action_goto_frame2(action_run& run)
+{
+	const bool play_after = run.payload_length() >= 1 && run.payload()[0] != 0;
+	const as_value frame(run.top(0));
+	run.drop(1);
+	character* clip = action_timeline_target(run);
+	if (!clip)
+		return;
+	bool moved = false;
+	if (frame.is_string())
+	{
+		moved = clip->goto_labeled_frame(kx_stringi(frame.to_kx_string()));
+		double number = 0;
+		if (!moved && string_to_number(&number, frame.to_string()))
+		{
+			clip->goto_frame(to_int32(number));
+			moved = true;
+		}
+	}
+	else if (frame.is_number() && !std::isnan(frame.to_number()))
+	{
+		clip->goto_frame(to_int32(frame.to_number()));
+		moved = true;
+	}
+	if (moved)
+		clip->set_play_state(play_after ? character::PLAY : character::STOP);
+}
+
+void action_call_frame(action_run& run)
+{
+	const as_value frame(run.top(0));
+	run.drop(1);
+	if (character* clip = action_timeline_target(run))
+		clip->call_frame_actions(frame);
+}
+
+void action_wait_for_frame2(action_run& run)
+{
+	// Every frame is loaded when a movie runs: nothing is skipped.
+	run.drop(1);
+}
+
+void action_clone_sprite(action_run& run)
+{
+	kx_string buffer;
+	const kx_string name(run.top(1).to_string(buffer));
+	const int depth = to_int32(run.top(0).to_number());
+	character* source = cast_to<character>(run.top(2).to_object());
+	if (!run.top(2).is_object())
+	{
+		kx_string path_buffer;
+		const kx_string path(run.top(2).to_string(path_buffer));
+		source = cast_to<character>(run.m_env->get_variable(path, run.m_with_stack).to_object());
+	}
+	const smart_ptr<character> hold(source);
+	run.drop(3);
+	if (source)
+		source->clone_display_object(name, depth);
+}
+
+void action_remove_sprite(action_run& run)
+{
+	character* clip = cast_to<character>(run.m_env->find_target(run.top(0)));
+	const smart_ptr<character> hold(clip);
+	run.drop(1);
+	character* parent = clip ? clip->get_parent() : nullptr;
+	if (parent && parent->is(AS_SPRITE))
+		parent->remove_display_object(clip);
+}
+
+void action_start_drag(action_run& run)
 {
 	const bool bound = run.top(2).to_bool();
+	if (bound)
+		run.ensure_stack(7);
+	character* clip = cast_to<character>(run.m_env->find_target(run.top(0)));
+	if (!clip)
+	{
+		kx_string buffer;
+		log_error("error: start_drag of invalid target '%s'.\n", run.top(0).to_string(buffer).c_str());
+	}
+	drag_state state;
+	state.m_character = clip;
+	state.m_lock_centre = run.top(1).to_bool();
+	state.m_bound = bound;
+	if (bound)
+	{
+		state.m_xmin = static_cast<float>(run.top(6).to_number());
+		state.m_ymin = static_cast<float>(run.top(5).to_number());
+		state.m_xmax = static_cast<float>(run.top(4).to_number());
+		state.m_ymax = static_cast<float>(run.top(3).to_number());
+	}
 	run.drop(bound ? 7 : 3);
+	character* target = run.m_env->get_target();
+	character* movie = target ? target->get_root_movie() : nullptr;
+	if (clip && movie)
+		movie->set_drag_state(state);
+}
+
+void action_end_drag(action_run& run)
+{
+	character* target = run.m_env->get_target();
+	if (character* movie = target ? target->get_root_movie() : nullptr)
+		movie->stop_drag();
+}
+
+//! "FSCommand:" URLs go to the host's callback (command without the prefix, the target text as
+//! its arguments); any other URL loads into the target.
+void action_open_url(action_run& run, const kx_string& url, const kx_string& target_text, const as_value& target)
+{
+	static const char k_fscommand_prefix[] = "FSCommand:";
+	const int prefix_length = sizeof k_fscommand_prefix - 1;
+	if (std::strncmp(url.c_str(), k_fscommand_prefix, prefix_length) == 0)
+	{
+		fscommand_callback handler = get_fscommand_callback();
+		character* clip = run.m_env->get_target();
+		if (handler)
+			handler(clip ? clip->get_root_movie() : nullptr, url.c_str() + prefix_length, target_text.c_str());
+		return;
+	}
+	run.m_env->load_file(url.c_str(), target);
+}
+
+void action_get_url(action_run& run)
+{
+	kx_string url;
+	kx_string target;
+	int at = run.m_pc + 3;
+	if (!read_record_string(run, &at, &url) || !read_record_string(run, &at, &target))
+		return;
+	action_open_url(run, url, target, as_value(target.c_str()));
+}
+
+void action_get_url2(action_run& run)
+{
+	kx_string target_buffer;
+	kx_string url_buffer;
+	const as_value target(run.top(0));
+	const kx_string target_text(target.to_string(target_buffer));
+	const kx_string url(run.top(1).to_string(url_buffer));
+	run.drop(2);
+	action_open_url(run, url, target_text, target);
 }
 
 } // namespace
 
 void add_object_actions(action_table* t)
 {
-	t->set(0x04, clip_action<0>, 0);
-	t->set(0x05, clip_action<0>, 0);
-	t->set(0x06, clip_action<0>, 0);
-	t->set(0x07, clip_action<0>, 0);
-	t->set(0x09, clip_action<0>, 0);
+	t->set(0x04, action_next_frame, 0);
+	t->set(0x05, action_prev_frame, 0);
+	t->set(0x06, action_play, 0);
+	t->set(0x07, action_stop, 0);
+	t->set(0x09, action_stop_sounds, 0);
 	t->set(0x1C, get_variable, 1);
 	t->set(0x1D, set_variable, 2);
 	t->set(0x20, set_target2, 1);
 	t->set(0x22, get_property_action, 2);
 	t->set(0x23, set_property_action, 3);
-	t->set(0x24, clip_action<3>, 3);
-	t->set(0x25, clip_action<1>, 1);
+	t->set(0x24, action_clone_sprite, 3);
+	t->set(0x25, action_remove_sprite, 1);
 	t->set(0x26, trace, 1);
-	t->set(0x27, start_drag, 3);
-	t->set(0x28, clip_action<0>, 0);
+	t->set(0x27, action_start_drag, 3);
+	t->set(0x28, action_end_drag, 0);
 	t->set(0x2B, cast_op, 2);
 	t->set(0x3A, delete_member, 2);
 	t->set(0x3B, delete_variable, 1);
@@ -580,16 +774,16 @@ void add_object_actions(action_table* t)
 	t->set(0x54, instance_of, 2);
 	t->set(0x55, enumerate_object, 1);
 	t->set(0x69, extends, 2);
-	t->set(0x81, clip_action<0>, 0);
-	t->set(0x83, clip_action<0>, 0);
+	t->set(0x81, action_goto_frame, 0);
+	t->set(0x83, action_get_url, 0);
 	t->set(0x8B, set_target_action, 0);
-	t->set(0x8C, clip_action<0>, 0);
-	t->set(0x8D, clip_action<1>, 1);
+	t->set(0x8C, action_goto_label, 0);
+	t->set(0x8D, action_wait_for_frame2, 1);
 	t->set(0x8E, define_function2, 0);
-	t->set(0x9A, clip_action<2>, 2);
+	t->set(0x9A, action_get_url2, 2);
 	t->set(0x9B, define_function, 0);
-	t->set(0x9E, clip_action<1>, 1);
-	t->set(0x9F, clip_action<1>, 1);
+	t->set(0x9E, action_call_frame, 1);
+	t->set(0x9F, action_goto_frame2, 1);
 }
 
 } // namespace swfrt

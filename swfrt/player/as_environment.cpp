@@ -6,6 +6,8 @@
 #include "swfrt/player/as_stage.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
+#include "swfrt/player/sprite_instance.h"
+#include "swfrt/base/movie_def_impl.h"
 #include "swfrt/player/standard_member.h"
 
 namespace swfrt
@@ -280,12 +282,15 @@ character* as_environment::load_file(const char* url, const as_value& target_val
 		return nullptr;
 	}
 	player* p = get_player();
-	const kx_string full = get_full_url(p ? p->get_workdir() : kx_string(), url);
+	const kx_string full = get_full_url(kx_string(p ? p->get_workdir() : ""), url);
 	switch (get_file_type(full.c_str()))
 	{
 	case 1:
-		// stand-in until movie clips are built: no clip can take another movie's place yet.
-		return nullptr;
+	{
+		sprite_instance* target = cast_to<sprite_instance>(clip);
+		movie_def_impl* movie = p ? p->create_movie(full.c_str()) : nullptr;
+		return target && movie ? target->replace_me(movie) : nullptr;
+	}
 	case 2:
 		log_error("swfrt is not linked to jpeglib -- can't load jpeg image data!\n");
 		return nullptr;

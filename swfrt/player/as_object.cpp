@@ -35,7 +35,7 @@ struct member_copy
 
 } // namespace
 
-as_object::as_object(player* p) : m_watch(nullptr), m_player(p), m_generation(0)
+as_object::as_object(player* p) : m_watch(nullptr), m_player(p), m_generation(0), m_in_heap(false)
 {
 	if (p)
 		p->add_to_heap(this);
@@ -173,11 +173,9 @@ bool as_object::get_member(int, as_value*)
 
 bool as_object::on_event(const event_id& id)
 {
-	const char* name = id.get_function_name();
-	if (!name || !*name)
-		return false;
+	const kx_string& name = id.get_function_name();
 	as_value method;
-	if (!get_member(name, &method))
+	if (!as_object::get_member(kx_stringi(name), &method))
 		return false;
 	as_environment env(get_player());
 	const int nargs = id.m_args ? id.m_args->size() : 0;

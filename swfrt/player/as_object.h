@@ -87,12 +87,17 @@ public:
 	player* get_player() const;
 	//! The own member of that name, or null; no built-in or prototype is consulted.
 	const as_value* find_own_member(const kx_stringi& name) const;
+	//! Releases every member value (a pooled instance keeps no references).
+	void clear_members() { m_members.clear(); }
 	//! Room for n members without growing.
 	void resize_members(int n) { m_members.resize(n); }
 	void set_proto(as_object* proto) { m_proto = proto; }
 	as_object* get_instance() const { return m_instance.get_ptr(); }
 	void set_instance(as_object* obj) { m_instance = obj; }
 	uint32_t get_generation() const { return m_generation; }
+	//! Whether the player's heap holds a reference to this object.
+	bool is_in_heap() const { return m_in_heap; }
+	void set_in_heap(bool in_heap) { m_in_heap = in_heap; }
 	void set_generation(uint32_t generation) { m_generation = generation; }
 
 private:
@@ -112,6 +117,7 @@ private:
 	smart_ptr<as_object> m_proto;
 	mutable weak_ptr<player> m_player;
 	uint32_t m_generation;
+	bool m_in_heap;
 };
 
 } // namespace swfrt

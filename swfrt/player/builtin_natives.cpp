@@ -3,6 +3,7 @@
 #include <new>
 
 #include "swfrt/player/as_environment.h"
+#include "swfrt/player/as_key.h"
 #include "swfrt/player/as_object.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
@@ -64,10 +65,9 @@ as_object* math_init(player* p)
 	return plain_object(p);
 }
 
-// stand-in until the built-in classes are built
 as_object* key_init(player* p)
 {
-	return plain_object(p);
+	return new (swf::MEMHINT_DEFAULT) as_key(p);
 }
 
 // stand-in until the built-in classes are built

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -141,6 +144,174 @@ TiXmlElement geometry(const aiMesh* m, unsigned index)
 	return g;
 }
 
+std::string hexWord(unsigned w)
+{
+	char b[16];
+	std::snprintf(b, sizeof(b), "0x%x", w);
+	return b;
+}
+
+std::string hexFloat(float f)
+{
+	unsigned w;
+	std::memcpy(&w, &f, 4);
+	return hexWord(w);
+}
+
+//! The engine's element order: element (row r, column c) at r + 4c.
+std::string engineMatrix(const aiMatrix4x4& m)
+{
+	float v[16];
+	for (unsigned c = 0; c < 4; ++c)
+		for (unsigned r = 0; r < 4; ++r)
+			v[r + 4 * c] = m[r][c];
+	return numbers(v, 16);
+}
+
+//! Per vertex up to four (bone, weight) pairs, heaviest first, renormalised to a sum of 1.
+struct SInfluences
+{
+	std::vector<std::vector<std::pair<float, unsigned> > > Vertices;
+	unsigned MaxCount = 0;
+};
+
+SInfluences influences(const aiMesh* m)
+{
+	SInfluences in;
+	in.Vertices.resize(m->mNumVertices);
+	for (unsigned b = 0; b < m->mNumBones && b < 256; ++b)
+		for (unsigned k = 0; k < m->mBones[b]->mNumWeights; ++k)
+		{
+			const aiVertexWeight& w = m->mBones[b]->mWeights[k];
+			if (w.mVertexId < m->mNumVertices && w.mWeight > 0)
+				in.Vertices[w.mVertexId].push_back(std::make_pair(w.mWeight, b));
+		}
+	if (m->mNumBones > 256)
+		std::fprintf(stderr, "kvmodel: warning: mesh \"%s\" has %u bones: those past 256 are left out\n",
+					 m->mName.C_Str(), m->mNumBones);
+	for (auto& list : in.Vertices)
+	{
+		std::sort(list.begin(), list.end(), [](const std::pair<float, unsigned>& a, const std::pair<float, unsigned>& b) {
+			return a.first > b.first;
+		});
+		if (list.size() > 4)
+			list.resize(4);
+		float sum = 0;
+		for (const auto& w : list)
+			sum += w.first;
+		for (auto& w : list)
+			w.first /= sum;
+		in.MaxCount = std::max(in.MaxCount, static_cast<unsigned>(list.size()));
+	}
+	return in;
+}
+
+//! The skin of a mesh with bones over source (its geometry or its morph): joints by node
+//! name, inverse bind matrices, per-joint boxes in joint space and the influences.
+TiXmlElement skinController(const aiMesh* m, unsigned index, const std::string& source)
+{
+	const SInfluences in = influences(m);
+	const unsigned bones = std::min(m->mNumBones, 256u);
+	std::string matrices, influenceWords, boxes;
+	TiXmlElement joints("joints");
+	std::vector<float> box(6 * bones, 0.0f);
+	std::vector<bool> seen(bones, false);
+	for (unsigned b = 0; b < bones; ++b)
+	{
+		matrices += (b ? " " : "") + engineMatrix(m->mBones[b]->mOffsetMatrix);
+		TiXmlElement name("SText");
+		name.SetAttribute("value", m->mBones[b]->mName.C_Str());
+		joints.InsertEndChild(name);
+	}
+	for (unsigned v = 0; v < m->mNumVertices; ++v)
+	{
+		unsigned packed = 0;
+		for (unsigned k = 0; k < in.Vertices[v].size(); ++k)
+			packed |= in.Vertices[v][k].second << (8 * k);
+		influenceWords += (v ? " " : "") + hexWord(packed);
+		for (unsigned k = 0; k < in.MaxCount; ++k)
+			influenceWords += " " + hexFloat(k < in.Vertices[v].size() ? in.Vertices[v][k].first : 0.0f);
+		for (const auto& w : in.Vertices[v])
+		{
+			const aiVector3D p = m->mBones[w.second]->mOffsetMatrix * m->mVertices[v];
+			float* b = &box[6 * w.second];
+			const float q[3] = {p.x, p.y, p.z};
+			for (unsigned c = 0; c < 3; ++c)
+			{
+				b[c] = seen[w.second] ? std::min(b[c], q[c]) : q[c];
+				b[3 + c] = seen[w.second] ? std::max(b[3 + c], q[c]) : q[c];
+			}
+			seen[w.second] = true;
+		}
+	}
+	TiXmlElement skin("SSkin");
+	skin.SetAttribute("matrixCount", static_cast<int>(bones));
+	skin.SetAttribute("source", ("#" + source).c_str());
+	skin.SetAttribute("weightsPerVertex", static_cast<int>(in.MaxCount));
+	skin.SetAttribute("bindShapeMatrix", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1");
+	skin.SetAttribute("jointBoxCount", static_cast<int>(bones));
+	skin.InsertEndChild(holding("inverseBindMatrices", blob("f32", matrices)));
+	skin.InsertEndChild(joints);
+	skin.InsertEndChild(holding("influences", blob("x32", influenceWords)));
+	skin.InsertEndChild(holding("jointBoxes", blob("f32", numbers(box.data(), static_cast<unsigned>(box.size())))));
+	TiXmlElement c("SController");
+	c.SetAttribute("kind", 0);
+	c.SetAttribute("id", ("skin" + std::to_string(index)).c_str());
+	c.InsertEndChild(holding("data", skin));
+	return c;
+}
+
+//! A morph target's whole shape as a geometry of its own, with the base mesh's faces.
+TiXmlElement targetGeometry(const aiMesh* base, const aiAnimMesh* target, const std::string& id)
+{
+	aiMesh shape;
+	shape.mNumVertices = base->mNumVertices;
+	shape.mVertices = target->mVertices;
+	shape.mNormals = target->HasNormals() ? target->mNormals : nullptr;
+	shape.mNumFaces = base->mNumFaces;
+	shape.mFaces = base->mFaces;
+	TiXmlElement g = geometry(&shape, 0);
+	g.SetAttribute("id", id.c_str());
+	// The shape borrows the arrays: they stay with their owners.
+	shape.mVertices = nullptr;
+	shape.mNormals = nullptr;
+	shape.mFaces = nullptr;
+	shape.mNumFaces = 0;
+	return g;
+}
+
+//! A normalized morph over the mesh: its targets are whole shapes (base plus offsets).
+TiXmlElement morphController(const aiMesh* m, unsigned index, unsigned firstTarget)
+{
+	std::string targets, weights;
+	for (unsigned k = 0; k < m->mNumAnimMeshes; ++k)
+	{
+		targets += (k ? " " : "") + std::to_string(firstTarget + k);
+		weights += (k ? " " : "") + number(m->mAnimMeshes[k]->mWeight);
+	}
+	TiXmlElement morph("SMorph");
+	morph.SetAttribute("source", ("#" + meshId(index)).c_str());
+	morph.SetAttribute("method", 0);
+	morph.SetAttribute("targetCount", static_cast<int>(m->mNumAnimMeshes));
+	morph.InsertEndChild(holding("targets", blob("s32", targets)));
+	morph.InsertEndChild(holding("weights", blob("f32", weights)));
+	TiXmlElement c("SController");
+	c.SetAttribute("kind", 1);
+	c.SetAttribute("id", ("morph" + std::to_string(index)).c_str());
+	c.InsertEndChild(holding("data", morph));
+	return c;
+}
+
+//! The record a node instances for a mesh: its skin, its morph or the geometry itself.
+std::string meshUrl(const aiMesh* m, unsigned index)
+{
+	if (m->HasBones())
+		return "#skin" + std::to_string(index);
+	if (m->mNumAnimMeshes)
+		return "#morph" + std::to_string(index);
+	return "#" + meshId(index);
+}
+
 TiXmlElement instance(unsigned kind, const TiXmlElement& record)
 {
 	TiXmlElement e("SInstanceEntry");
@@ -169,6 +340,8 @@ TiXmlElement node(const aiScene* scene, const aiNode* n, unsigned depth)
 	const std::string name = n->mName.length ? n->mName.C_Str() : "node";
 	e.SetAttribute("id", name.c_str());
 	e.SetAttribute("name", name.c_str());
+	// Skins find their joints by scope id.
+	e.SetAttribute("scopeId", name.c_str());
 	const float t[3] = {position.x, position.y, position.z};
 	// The engine's quaternion turns the other way round for the same four numbers: its
 	// matrix is the transpose of the usual one, so the source's rotation is conjugated.
@@ -200,9 +373,11 @@ TiXmlElement node(const aiScene* scene, const aiNode* n, unsigned depth)
 		TiXmlElement binding("SInstanceMaterial");
 		binding.SetAttribute("material", static_cast<int>(scene->mMeshes[m]->mMaterialIndex));
 		TiXmlElement g("SInstanceGeometry");
-		g.SetAttribute("url", ("#" + meshId(m)).c_str());
+		const std::string url = meshUrl(scene->mMeshes[m], m);
+		g.SetAttribute("url", url.c_str());
 		g.InsertEndChild(holding("materialBindings", binding));
-		instances.InsertEndChild(instance(3, g));
+		// Skins and morphs are controllers (kind 2), plain meshes geometries (kind 3).
+		instances.InsertEndChild(instance(url.compare(0, 5, "#mesh") == 0 ? 3 : 2, g));
 	}
 	for (unsigned i = 0; i < scene->mNumCameras; ++i)
 		if (scene->mCameras[i]->mName == n->mName)
@@ -358,6 +533,23 @@ bool importModel(const std::string& modelPath, std::string& text, std::string& e
 	TiXmlElement geometries("geometries");
 	for (unsigned i = 0; i < scene->mNumMeshes; ++i)
 		geometries.InsertEndChild(geometry(scene->mMeshes[i], i));
+	TiXmlElement controllers("controllers");
+	unsigned nextGeometry = scene->mNumMeshes;
+	for (unsigned i = 0; i < scene->mNumMeshes; ++i)
+	{
+		const aiMesh* m = scene->mMeshes[i];
+		if (m->mNumAnimMeshes)
+		{
+			for (unsigned k = 0; k < m->mNumAnimMeshes; ++k)
+				geometries.InsertEndChild(
+					targetGeometry(m, m->mAnimMeshes[k], meshId(i) + "_target" + std::to_string(k)));
+			controllers.InsertEndChild(morphController(m, i, nextGeometry));
+			nextGeometry += m->mNumAnimMeshes;
+		}
+		if (m->HasBones())
+			controllers.InsertEndChild(
+				skinController(m, i, m->mNumAnimMeshes ? "morph" + std::to_string(i) : meshId(i)));
+	}
 
 	TiXmlElement visual("SVisualScene");
 	visual.SetAttribute("id", "scene");
@@ -366,7 +558,7 @@ bool importModel(const std::string& modelPath, std::string& text, std::string& e
 	TiXmlElement sceneInstance("SInstanceUrl");
 	sceneInstance.SetAttribute("url", "#scene");
 
-	for (TiXmlElement* e : {&cameras, &lights, &images, &materials, &geometries})
+	for (TiXmlElement* e : {&cameras, &lights, &images, &materials, &geometries, &controllers})
 		if (e->FirstChild())
 			root.InsertEndChild(*e);
 	root.InsertEndChild(holding("visualScenes", visual));

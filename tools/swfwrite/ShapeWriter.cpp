@@ -220,6 +220,14 @@ void ShapeWriter::writeGlyph(SwfBits& out) const
 	records(out, 1, 0);
 }
 
+void ShapeWriter::writeRecords(SwfBits& out, std::size_t fills, std::size_t lines) const
+{
+	const int fillBits = unsignedBits(static_cast<uint32_t>(fills));
+	const int lineBits = unsignedBits(static_cast<uint32_t>(lines));
+	out.ub(fillBits, 4), out.ub(lineBits, 4);
+	records(out, fillBits, lineBits);
+}
+
 void ShapeWriter::records(SwfBits& b, int fillBits, int lineBits) const
 {
 	for (const Record& r : Records)

@@ -19,6 +19,9 @@ public:
 	void writeWithStyles(SwfBits& out) const;
 	//! SHAPE of a glyph: fill bits 1, line bits 0, the records.
 	void writeGlyph(SwfBits& out) const;
+	//! SHAPE whose style indices refer to styles written elsewhere (a morph shape's edges):
+	//! the bit counts that `fills` and `lines` styles need, then the records.
+	void writeRecords(SwfBits& out, std::size_t fills, std::size_t lines) const;
 
 private:
 	struct Styles

@@ -11,6 +11,7 @@
 #include "ClipActionWriter.h"
 #include "DescriptionLine.h"
 #include "FontWriter.h"
+#include "MorphShapeWriter.h"
 #include "ShapeWriter.h"
 #include "SwfBits.h"
 #include "SwfRecords.h"
@@ -131,6 +132,8 @@ private:
 			shape(out, line);
 		else if (cmd == "doaction" || cmd == "doinitaction")
 			doAction(out, line);
+		else if (cmd == "morphshape")
+			MorphShapeWriter::defineMorphShape(out, line, blockLines(line, "endmorph"));
 		else if (cmd == "button")
 			ButtonWriter::defineButton(out, line, blockLines(line, "endbutton"));
 		else if (cmd == "buttonsound")

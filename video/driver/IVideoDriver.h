@@ -99,6 +99,7 @@ const char* const* getStringsInternal(E_ORIENTATION*);
 //! Driver features, tested with queryFeature.
 enum E_VIDEO_DRIVER_FEATURE
 {
+	EVDF_STENCIL_BUFFER = 3,
 	EVDF_TEXTURE_NSQUARE = 4,
 	EVDF_TEXTURE_NPOT = 5,
 	EVDF_TEXTURE_2D = 6,

@@ -111,7 +111,7 @@ protected:
 			return nullptr;
 		manager->addRenderPass(test::TestShader::create(1, Driver, std::vector<SShaderParameterDef>(
 																		std::begin(uniforms), std::end(uniforms))),
-							   detail::renderpass::SRenderState());
+							   video::detail::renderpass::SRenderState());
 		CMaterialRendererManager::STemporaryID technique = manager->endTechnique(false, 0);
 		for (u16 i = 0; i < 5; ++i)
 		{

@@ -46,7 +46,10 @@ class CCountedSkin : public ISkinnedMesh
 {
 public:
 	explicit CCountedSkin(const CColladaDatabase& db) : ISkinnedMesh(db) {}
-	void attach(CRootSceneNode*) override { ++Attached; }
+	void attach(scene::ISceneNode*) override { ++Attached; }
+	void updateTechnique(u32) override {}
+	void skin(u32) override {}
+	bool needOutputBuffer() const override { return false; }
 	E_MESH_TYPE getType() const override { return EMT_SKINNED; }
 	boost::intrusive_ptr<scene::IMesh> clone() const override { return nullptr; }
 	u32 getMeshBufferCount() const override { return 0; }

@@ -104,11 +104,11 @@ protected:
 		CMaterialRendererManager* manager = Driver->getMaterialRendererManager();
 		manager->beginMaterialRenderer("attributes", true);
 		manager->beginTechnique("main", true);
-		manager->addRenderPass(test::TestShader::create(1, Driver, {}), detail::renderpass::SRenderState());
-		manager->addRenderPass(test::TestShader::create(2, Driver, {}), detail::renderpass::SRenderState());
+		manager->addRenderPass(test::TestShader::create(1, Driver, {}), video::detail::renderpass::SRenderState());
+		manager->addRenderPass(test::TestShader::create(2, Driver, {}), video::detail::renderpass::SRenderState());
 		manager->endTechnique(false, 0);
 		manager->beginTechnique("other", true);
-		manager->addRenderPass(test::TestShader::create(3, Driver, {}), detail::renderpass::SRenderState());
+		manager->addRenderPass(test::TestShader::create(3, Driver, {}), video::detail::renderpass::SRenderState());
 		manager->endTechnique(false, 0);
 		const u16 id = manager->endMaterialRenderer();
 		return id != 0xFFFF ? manager->get(id) : nullptr;

@@ -30,6 +30,9 @@ public:
 		return library.back().get_ptr();
 	}
 	const char* get_workdir() const override { return ""; }
+	root* create_root(movie_def_impl*) override { return nullptr; }
+	void start_root(root*) override {}
+	character* create_sprite_character(movie_definition_sub*, character*, int) override { return nullptr; }
 
 	std::vector<std::string> requests;
 	std::vector<smart_ptr<movie_def_impl> > library;

@@ -1,7 +1,6 @@
-#ifndef PELUNE_GUI_ICURSORCONTROL_H
-#define PELUNE_GUI_ICURSORCONTROL_H
+#ifndef PELUNE_CORE_ICURSORCONTROL_H
+#define PELUNE_CORE_ICURSORCONTROL_H
 
-// stand-in until the GUI toolkit is built
 #include "core/IReferenceCounted.h"
 #include "core/position2d.h"
 #include "core/rect.h"

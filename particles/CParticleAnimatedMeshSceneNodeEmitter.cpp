@@ -1,0 +1,45 @@
+#include "particles/CParticleAnimatedMeshSceneNodeEmitter.h"
+
+#include "scene/IAnimatedMeshSceneNode.h"
+
+namespace pelune
+{
+namespace scene
+{
+
+CParticleAnimatedMeshSceneNodeEmitter::CParticleAnimatedMeshSceneNodeEmitter(IAnimatedMeshSceneNode* node,
+	bool useNormalDirection, const core::vector3d<f32>& direction, f32 normalDirectionModifier, s32 mbNumber,
+	bool everyMeshVertex, u32 minPerSecond, u32 maxPerSecond, const video::SColor& minStartColor,
+	const video::SColor& maxStartColor, u32 minLifeTime, u32 maxLifeTime, s32 maxAngleDegrees)
+	: TParticleEmitter(direction, minPerSecond, maxPerSecond, minStartColor, maxStartColor, minLifeTime, maxLifeTime,
+		  maxAngleDegrees),
+	  MBNumber(mbNumber), EveryMeshVertex(everyMeshVertex), UseNormalDirection(useNormalDirection),
+	  NormalDirectionModifier(normalDirectionModifier)
+{
+	setAnimatedMeshSceneNode(node);
+}
+
+IAnimatedMeshSceneNode* CParticleAnimatedMeshSceneNodeEmitter::cloneNode(IAnimatedMeshSceneNode* node)
+{
+	// The emitter holds no node: the copy goes under the original's parent, which owns it.
+	ISceneNode* parent = node ? node->getParent() : nullptr;
+	if (!parent)
+		return node;
+	IAnimatedMeshSceneNode* copy = static_cast<IAnimatedMeshSceneNode*>(node->clone());
+	if (!copy)
+		return node;
+	parent->addChild(copy);
+	copy->drop();
+	return copy;
+}
+
+void CParticleAnimatedMeshSceneNodeEmitter::setAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node)
+{
+	Node = node;
+	NodeMesh = node ? node->getMesh() : nullptr;
+	FrameMesh = NodeMesh ? NodeMesh->getMesh(0, 255, -1, -1) : nullptr;
+	Counts.count(FrameMesh.get());
+}
+
+} // namespace scene
+} // namespace pelune

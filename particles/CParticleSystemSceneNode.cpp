@@ -1,0 +1,480 @@
+#include "particles/CParticleSystemSceneNode.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/coreMath.h"
+#include "core/attributes/SAttributeReadWriteOptions.h"
+#include "core/os.h"
+#include "particles/CParticleAnimatedMeshSceneNodeEmitter.h"
+#include "particles/CParticleAttractionAffector.h"
+#include "particles/CParticleBoxEmitter.h"
+#include "particles/CParticleCylinderEmitter.h"
+#include "particles/CParticleFadeOutAffector.h"
+#include "particles/CParticleGravityAffector.h"
+#include "particles/CParticleMeshEmitter.h"
+#include "particles/CParticlePointEmitter.h"
+#include "particles/CParticleRingEmitter.h"
+#include "particles/CParticleRotationAffector.h"
+#include "particles/CParticleSizeAffector.h"
+#include "particles/CParticleSphereEmitter.h"
+#include "particles/CParticleSpinAffector.h"
+#include "scene/CSceneManager.h"
+#include "video/material/CMaterial.h"
+
+namespace pelune
+{
+namespace scene
+{
+
+const char* const ParticleEmitterTypeNames[] = {"Point", "AnimatedMesh", "Box", "Cylinder", "Mesh", "Ring", "Sphere",
+	nullptr};
+const char* const ParticleAffectorTypeNames[] = {"None", "Attract", "FadeOut", "Gravity", "Rotate", "Size", "Spin",
+	nullptr};
+
+namespace
+{
+
+core::quaternion particleNodeRotation(const core::vector3d<f32>& radians)
+{
+	core::quaternion q(radians);
+	q.normalize();
+	return q;
+}
+
+} // namespace
+
+CParticleSystemSceneNode::CParticleSystemSceneNode(bool, s32 id, const core::vector3d<f32>& position,
+	const core::vector3d<f32>& rotation, const core::vector3d<f32>& scale)
+	: IParticleSystemSceneNode(id, position, particleNodeRotation(rotation), scale)
+{
+	setParticleSize(core::dimension2d<f32>(5.0f, 5.0f));
+}
+
+CParticleSystemSceneNode::~CParticleSystemSceneNode()
+{
+	setEmitter(nullptr);
+	removeAllAffectors();
+}
+
+void CParticleSystemSceneNode::onAnimate(u32 timeMs)
+{
+	ISceneNode::onAnimate(timeMs);
+	if (!os::Timer::isStopped())
+		doParticleSystem(os::Timer::getTime());
+}
+
+bool CParticleSystemSceneNode::onRegisterSceneNode()
+{
+	if (!Particles.empty() && SceneManager)
+		SceneManager->registerNodeForRendering(this, Material, reinterpret_cast<void*>(1), ESNRP_AUTOMATIC, nullptr,
+			0x7FFFFFFF);
+	return true;
+}
+
+void CParticleSystemSceneNode::setEmitter(IParticleEmitter* emitter)
+{
+	if (emitter)
+		emitter->grab();
+	if (Emitter)
+		Emitter->drop();
+	Emitter = emitter;
+}
+
+void CParticleSystemSceneNode::addAffector(IParticleAffector* affector)
+{
+	if (!affector)
+		return;
+	affector->grab();
+	Affectors.push_back(affector);
+}
+
+void CParticleSystemSceneNode::removeAllAffectors()
+{
+	for (IParticleAffector* a : Affectors)
+		a->drop();
+	Affectors.clear();
+}
+
+// Update
+
+void CParticleSystemSceneNode::doParticleSystem(u32 now)
+{
+	if (LastUpdateTime == 0)
+	{
+		LastUpdateTime = now;
+		return;
+	}
+	const u32 elapsed = now - LastUpdateTime;
+	LastUpdateTime = now;
+	if (Emitter && isVisible() && Emitter->getMaxParticlesPerSecond() != 0)
+		emit(now, elapsed);
+	if (Particles.empty())
+		return;
+	for (IParticleAffector* a : Affectors)
+		a->affect(now, Particles.data(), static_cast<u32>(Particles.size()));
+	ageAndMove(now, elapsed);
+}
+
+void CParticleSystemSceneNode::emit(u32 now, u32 elapsed)
+{
+	SParticle* array = nullptr;
+	const s32 count = Emitter->emitt(now, elapsed, array);
+	if (count <= 0 || !array)
+		return;
+	const u32 room = MaxParticleCount - static_cast<u32>(Particles.size());
+	const u32 added = std::min(static_cast<u32>(count), room);
+	const core::CMatrix4<f32>& m = AbsoluteTransformation;
+	for (u32 k = 0; k < added; ++k)
+	{
+		SParticle p = array[k];
+		m.rotateVect(p.birthVelocity);
+		if (ParticlesAreGlobal)
+			m.transformVect(p.position);
+		Particles.push_back(p);
+	}
+}
+
+void CParticleSystemSceneNode::ageAndMove(u32 now, u32 elapsed)
+{
+	BoundingBox.reset(ParticlesAreGlobal ? AbsoluteTransformation.getTranslation() : core::vector3d<f32>());
+	const f32 step = static_cast<f32>(elapsed);
+	// One pass: the dead are dropped and the living move down, order kept.
+	std::size_t kept = 0;
+	for (std::size_t i = 0; i < Particles.size(); ++i)
+	{
+		SParticle& p = Particles[i];
+		if (p.deathTime < now)
+			continue;
+		p.position += p.velocity * step;
+		BoundingBox.addInternalPoint(p.position);
+		if (kept != i)
+			Particles[kept] = p;
+		++kept;
+	}
+	Particles.resize(kept);
+	const f32 grow = std::max(ParticleSize.Width, ParticleSize.Height) * 0.5f;
+	BoundingBox.MinEdge -= core::vector3d<f32>(grow, grow, grow);
+	BoundingBox.MaxEdge += core::vector3d<f32>(grow, grow, grow);
+	if (ParticlesAreGlobal)
+		boxToLocalSpace();
+}
+
+void CParticleSystemSceneNode::boxToLocalSpace()
+{
+	const core::CMatrix4<f32> inverse(AbsoluteTransformation, core::EM4CONST_INVERSE);
+	const core::vector3d<f32> oldMin = BoundingBox.MinEdge;
+	const core::vector3d<f32> oldMax = BoundingBox.MaxEdge;
+	const f32 from[2][3] = {{oldMin.X, oldMin.Y, oldMin.Z}, {oldMax.X, oldMax.Y, oldMax.Z}};
+	f32 lo[3] = {inverse[12], inverse[13], inverse[14]};
+	f32 hi[3] = {inverse[12], inverse[13], inverse[14]};
+	for (u32 a = 0; a < 3; ++a)
+		for (u32 b = 0; b < 3; ++b)
+		{
+			const f32 e = inverse[a + 4 * b];
+			const f32 p = e * from[0][b];
+			const f32 q = e * from[1][b];
+			lo[a] += std::min(p, q);
+			hi[a] += std::max(p, q);
+		}
+	BoundingBox = core::aabbox3d<f32>(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+}
+
+// Attributes
+
+void CParticleSystemSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
+{
+	ISceneNode::serializeAttributes(out, options);
+	out->addBool("GlobalParticles", ParticlesAreGlobal, false);
+	out->addFloat("ParticleWidth", ParticleSize.Width, false);
+	out->addFloat("ParticleHeight", ParticleSize.Height, false);
+	out->addEnum("Emitter", Emitter ? static_cast<s32>(Emitter->getType()) : static_cast<s32>(EPET_COUNT),
+		ParticleEmitterTypeNames, false);
+	if (Emitter)
+		Emitter->serializeAttributes(out, options);
+	for (IParticleAffector* a : Affectors)
+	{
+		out->addEnum("Affector", static_cast<s32>(a->getType()), ParticleAffectorTypeNames, false);
+		a->serializeAttributes(out, nullptr);
+	}
+	if (options && (options->Flags & 2))
+		out->addEnum("Affector", static_cast<s32>(EPAT_NONE), ParticleAffectorTypeNames, false);
+}
+
+void CParticleSystemSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
+{
+	ISceneNode::deserializeAttributes(in, options);
+	ParticlesAreGlobal = in->getBool("GlobalParticles");
+	ParticleSize.Width = in->getFloat("ParticleWidth");
+	ParticleSize.Height = in->getFloat("ParticleHeight");
+	const s32 emitterIndex = in->findAttribute("Emitter");
+	if (emitterIndex < 0)
+		return;
+	setEmitter(nullptr);
+	const video::SColor black(255, 0, 0, 0);
+	const video::SColor white(255, 255, 255, 255);
+	const core::vector3d<f32> direction(0.0f, 0.03f, 0.0f);
+	switch (in->getEnum(emitterIndex, ParticleEmitterTypeNames))
+	{
+	case EPET_POINT:
+		Emitter = createPointEmitter(direction, 5, 10, black, white, 2000, 4000, 0);
+		break;
+	case EPET_BOX:
+		Emitter = createBoxEmitter(core::aabbox3d<f32>(-10, 0, -10, 5, 30, 10), direction, 5, 10, black, white, 2000,
+			4000, 0);
+		break;
+	// The shaped emitters below keep their values in the list too, so they come back as saved.
+	case EPET_CYLINDER:
+		Emitter = createCylinderEmitter(core::vector3d<f32>(), 1.0f, core::vector3d<f32>(0, 1, 0), 1.0f, false,
+			direction, 5, 10, black, white, 2000, 4000, 0);
+		break;
+	case EPET_RING:
+		Emitter = createRingEmitter(core::vector3d<f32>(), 1.0f, 1.0f, direction, 5, 10, black, white, 2000, 4000, 0);
+		break;
+	case EPET_SPHERE:
+		Emitter = createSphereEmitter(core::vector3d<f32>(), 1.0f, direction, 5, 10, black, white, 2000, 4000, 0);
+		break;
+	default:
+		break;
+	}
+	const s32 last = Emitter ? Emitter->deserializeAttributes(0, in, nullptr) : 0;
+	s32 index = affectorStart(in, emitterIndex, last);
+	removeAllAffectors();
+	const s32 count = in->getAttributeCount();
+	while (index < count)
+	{
+		const char* name = in->getAttributeName(index);
+		if (!name || std::strcmp(name, "Affector") != 0)
+			break;
+		const s32 type = in->getEnum(index, ParticleAffectorTypeNames);
+		++index;
+		IParticleAffector* affector = nullptr;
+		switch (type)
+		{
+		case EPAT_FADE_OUT:
+			affector = createFadeOutParticleAffector(video::SColor(0, 0, 0, 0), 1000);
+			break;
+		case EPAT_GRAVITY:
+			affector = createGravityAffector(core::vector3d<f32>(0.0f, -0.03f, 0.0f), 1000);
+			break;
+		case EPAT_SCALE:
+			affector = createSizeAffector(1.0f, 0.0f, 1000, 0);
+			break;
+		case EPAT_SPIN:
+			affector = createSpinAffector(1000, 0.0f);
+			break;
+		default:
+			break;
+		}
+		if (!affector)
+			continue;
+		index = affector->deserializeAttributes(index, in, options);
+		addAffector(affector);
+		affector->drop();
+	}
+}
+
+s32 CParticleSystemSceneNode::affectorStart(io::IAttributes*, s32 emitterIndex, s32 lastRead) const
+{
+	// The affectors follow the emitter's own values; an emitter without values of its own (or
+	// none at all) is followed by them directly.
+	if (Emitter && lastRead > emitterIndex)
+		return lastRead + 1;
+	return emitterIndex + 1;
+}
+
+// Copy
+
+ISceneNode* CParticleSystemSceneNode::clone()
+{
+	core::vector3d<f32> degrees;
+	Rotation.toEulerDegree(degrees);
+	for (f32* d : {&degrees.X, &degrees.Y, &degrees.Z})
+		if (*d < 0.0f)
+			*d += 360.0f;
+	CParticleSystemSceneNode* copy =
+		new CParticleSystemSceneNode(false, getID(), Position, degrees * core::DEGTORAD, Scale);
+	copy->cloneMembers(this);
+	copy->Material = Material ? Material->clone() : nullptr;
+	// Affectors keep state (clocks): the copy gets its own.
+	for (IParticleAffector* a : Affectors)
+	{
+		IParticleAffector* own = a->cloneAffector();
+		copy->addAffector(own);
+		own->drop();
+	}
+	copy->ParticleSize = ParticleSize;
+	copy->LastUpdateTime = LastUpdateTime;
+	copy->ParticlesAreGlobal = ParticlesAreGlobal;
+	if (IParticleEmitter* emitter = cloneEmitter(copy))
+	{
+		copy->setEmitter(emitter);
+		emitter->drop();
+	}
+	return copy;
+}
+
+IParticleEmitter* CParticleSystemSceneNode::cloneEmitter(CParticleSystemSceneNode* into) const
+{
+	if (!Emitter)
+		return nullptr;
+	const IParticleEmitter& e = *Emitter;
+	const auto common = [&](auto make) {
+		return make(e.getDirection(), e.getMinParticlesPerSecond(), e.getMaxParticlesPerSecond(),
+			e.getMinStartColor(), e.getMaxStartColor(), e.getMinLifeTime(), e.getMaxLifeTime(),
+			e.getMaxAngleDegrees());
+	};
+	switch (e.getType())
+	{
+	case EPET_POINT:
+		return common([&](auto... a) -> IParticleEmitter* { return into->createPointEmitter(a...); });
+	case EPET_BOX:
+	{
+		const auto& box = static_cast<const IParticleBoxEmitter&>(e);
+		return common([&](auto... a) -> IParticleEmitter* { return into->createBoxEmitter(box.getBox(), a...); });
+	}
+	case EPET_CYLINDER:
+	{
+		const auto& c = static_cast<const IParticleCylinderEmitter&>(e);
+		return common([&](auto... a) -> IParticleEmitter* {
+			return into->createCylinderEmitter(c.getCenter(), c.getRadius(), c.getNormal(), c.getLength(),
+				c.getOutlineOnly(), a...);
+		});
+	}
+	case EPET_RING:
+	{
+		const auto& r = static_cast<const IParticleRingEmitter&>(e);
+		return common([&](auto... a) -> IParticleEmitter* {
+			return into->createRingEmitter(r.getCenter(), r.getRadius(), r.getRingThickness(), a...);
+		});
+	}
+	case EPET_SPHERE:
+	{
+		const auto& s = static_cast<const IParticleSphereEmitter&>(e);
+		return common(
+			[&](auto... a) -> IParticleEmitter* { return into->createSphereEmitter(s.getCenter(), s.getRadius(), a...); });
+	}
+	case EPET_MESH:
+	{
+		const auto& m = static_cast<const IParticleMeshEmitter&>(e);
+		return common([&](const core::vector3d<f32>& direction, auto... a) -> IParticleEmitter* {
+			return into->createMeshEmitter(m.getMesh(), m.getUseNormalDirection(), direction,
+				m.getNormalDirectionModifier(), m.getMBNumber(), m.getEveryMeshVertex(), a...);
+		});
+	}
+	case EPET_ANIMATED_MESH:
+	{
+		const auto& m = static_cast<const IParticleAnimatedMeshSceneNodeEmitter&>(e);
+		return common([&](const core::vector3d<f32>& direction, auto... a) -> IParticleEmitter* {
+			return into->createAnimatedMeshSceneNodeEmitter(
+				CParticleAnimatedMeshSceneNodeEmitter::cloneNode(m.getAnimatedMeshSceneNode()), m.getUseNormalDirection(),
+				direction, m.getNormalDirectionModifier(), m.getMBNumber(), m.getEveryMeshVertex(), a...);
+		});
+	}
+	default:
+		return nullptr;
+	}
+}
+
+// Create operations
+
+IParticleAnimatedMeshSceneNodeEmitter* CParticleSystemSceneNode::createAnimatedMeshSceneNodeEmitter(
+	IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3d<f32>& direction,
+	f32 normalDirectionModifier, s32 mbNumber, bool everyMeshVertex, u32 minPerSecond, u32 maxPerSecond,
+	const video::SColor& minStartColor, const video::SColor& maxStartColor, u32 minLifeTime, u32 maxLifeTime,
+	s32 maxAngleDegrees)
+{
+	return new CParticleAnimatedMeshSceneNodeEmitter(node, useNormalDirection, direction, normalDirectionModifier,
+		mbNumber, everyMeshVertex, minPerSecond, maxPerSecond, minStartColor, maxStartColor, minLifeTime, maxLifeTime,
+		maxAngleDegrees);
+}
+
+IParticleBoxEmitter* CParticleSystemSceneNode::createBoxEmitter(const core::aabbox3d<f32>& box,
+	const core::vector3d<f32>& direction, u32 minPerSecond, u32 maxPerSecond, const video::SColor& minStartColor,
+	const video::SColor& maxStartColor, u32 minLifeTime, u32 maxLifeTime, s32 maxAngleDegrees)
+{
+	return new CParticleBoxEmitter(box, direction, minPerSecond, maxPerSecond, minStartColor, maxStartColor,
+		minLifeTime, maxLifeTime, maxAngleDegrees);
+}
+
+IParticleCylinderEmitter* CParticleSystemSceneNode::createCylinderEmitter(const core::vector3d<f32>& center,
+	f32 radius, const core::vector3d<f32>& normal, f32 length, bool outlineOnly, const core::vector3d<f32>& direction,
+	u32 minPerSecond, u32 maxPerSecond, const video::SColor& minStartColor, const video::SColor& maxStartColor,
+	u32 minLifeTime, u32 maxLifeTime, s32 maxAngleDegrees)
+{
+	return new CParticleCylinderEmitter(center, radius, normal, length, outlineOnly, direction, minPerSecond,
+		maxPerSecond, minStartColor, maxStartColor, minLifeTime, maxLifeTime, maxAngleDegrees);
+}
+
+IParticleMeshEmitter* CParticleSystemSceneNode::createMeshEmitter(const boost::intrusive_ptr<IMesh>& mesh,
+	bool useNormalDirection, const core::vector3d<f32>& direction, f32 normalDirectionModifier, s32 mbNumber,
+	bool everyMeshVertex, u32 minPerSecond, u32 maxPerSecond, const video::SColor& minStartColor,
+	const video::SColor& maxStartColor, u32 minLifeTime, u32 maxLifeTime, s32 maxAngleDegrees)
+{
+	return new CParticleMeshEmitter(mesh, useNormalDirection, direction, normalDirectionModifier, mbNumber,
+		everyMeshVertex, minPerSecond, maxPerSecond, minStartColor, maxStartColor, minLifeTime, maxLifeTime,
+		maxAngleDegrees);
+}
+
+IParticleEmitter* CParticleSystemSceneNode::createPointEmitter(const core::vector3d<f32>& direction, u32 minPerSecond,
+	u32 maxPerSecond, const video::SColor& minStartColor, const video::SColor& maxStartColor, u32 minLifeTime,
+	u32 maxLifeTime, s32 maxAngleDegrees)
+{
+	return new CParticlePointEmitter(direction, minPerSecond, maxPerSecond, minStartColor, maxStartColor, minLifeTime,
+		maxLifeTime, maxAngleDegrees);
+}
+
+IParticleRingEmitter* CParticleSystemSceneNode::createRingEmitter(const core::vector3d<f32>& center, f32 radius,
+	f32 ringThickness, const core::vector3d<f32>& direction, u32 minPerSecond, u32 maxPerSecond,
+	const video::SColor& minStartColor, const video::SColor& maxStartColor, u32 minLifeTime, u32 maxLifeTime,
+	s32 maxAngleDegrees)
+{
+	return new CParticleRingEmitter(center, radius, ringThickness, direction, minPerSecond, maxPerSecond,
+		minStartColor, maxStartColor, minLifeTime, maxLifeTime, maxAngleDegrees);
+}
+
+IParticleSphereEmitter* CParticleSystemSceneNode::createSphereEmitter(const core::vector3d<f32>& center, f32 radius,
+	const core::vector3d<f32>& direction, u32 minPerSecond, u32 maxPerSecond, const video::SColor& minStartColor,
+	const video::SColor& maxStartColor, u32 minLifeTime, u32 maxLifeTime, s32 maxAngleDegrees)
+{
+	return new CParticleSphereEmitter(center, radius, direction, minPerSecond, maxPerSecond, minStartColor,
+		maxStartColor, minLifeTime, maxLifeTime, maxAngleDegrees);
+}
+
+IParticleAttractionAffector* CParticleSystemSceneNode::createAttractionAffector(const core::vector3d<f32>& point,
+	f32 speed, bool attract, bool affectX, bool affectY, bool affectZ)
+{
+	return new CParticleAttractionAffector(point, speed, attract, affectX, affectY, affectZ);
+}
+
+IParticleFadeOutAffector* CParticleSystemSceneNode::createFadeOutParticleAffector(const video::SColor& targetColor,
+	u32 fadeOutTime)
+{
+	return new CParticleFadeOutAffector(targetColor, fadeOutTime);
+}
+
+IParticleGravityAffector* CParticleSystemSceneNode::createGravityAffector(const core::vector3d<f32>& gravity,
+	u32 timeForceLost)
+{
+	return new CParticleGravityAffector(gravity, timeForceLost);
+}
+
+IParticleRotationAffector* CParticleSystemSceneNode::createRotationAffector(const core::vector3d<f32>& speed,
+	const core::vector3d<f32>& pivotPoint)
+{
+	return new CParticleRotationAffector(speed, pivotPoint);
+}
+
+IParticleSizeAffector* CParticleSystemSceneNode::createSizeAffector(f32 targetSize, f32 variation, u32 growForTime,
+	u32 fadeForTime)
+{
+	return new CParticleSizeAffector(targetSize, variation, growForTime, fadeForTime);
+}
+
+IParticleSpinAffector* CParticleSystemSceneNode::createSpinAffector(u32 spinTime, f32 variation)
+{
+	return new CParticleSpinAffector(spinTime, variation);
+}
+
+} // namespace scene
+} // namespace pelune

@@ -1,0 +1,22 @@
+#ifndef SWFRT_RENDER_EAR_CLIP_TRIANGULATE_H
+#define SWFRT_RENDER_EAR_CLIP_TRIANGULATE_H
+
+#include "swfrt/base/array.h"
+
+namespace swfrt
+{
+namespace ear_clip_triangulate
+{
+
+//! Triangulates closed paths of x, y pairs (the last point joins the first; outlines, holes and
+//! islands together, the filled area left of each path) and appends six values a triangle to
+//! result. With a positive debug_halt_step clipping stops after that many ears and debug_edges
+//! (when given) receives the remaining outline as x0, y0, x1, y1 segments; with debug_edges,
+//! every rejected ear also leaves a cross around its centroid there.
+void compute(array<float>* result, int path_count, const array<float> paths[], int debug_halt_step = -1,
+	array<float>* debug_edges = nullptr);
+
+} // namespace ear_clip_triangulate
+} // namespace swfrt
+
+#endif

@@ -1,0 +1,55 @@
+#include "swfrt/render/ear_clip_triangulate.h"
+
+#include "swfrt/render/ear_clip_wrapper.h"
+
+namespace swfrt
+{
+namespace ear_clip_triangulate
+{
+
+//! Paths as arrays of floats; triangles and debug segments appended to arrays of floats.
+struct ear_clip_array_io
+{
+	struct paths_view
+	{
+		const array<float>* m_paths;
+	};
+	typedef array<float> result_type;
+	typedef paths_view paths_type;
+
+	static int point_count(const paths_view& p, int i) { return p.m_paths[i].size() / 2; }
+	static void get_point(const paths_view& p, int i, int k, float* x, float* y)
+	{
+		*x = p.m_paths[i][2 * k];
+		*y = p.m_paths[i][2 * k + 1];
+	}
+	static void reserve(result_type* r, int values)
+	{
+		if (r->capacity() < r->size() + values)
+			r->reserve(r->size() + values);
+	}
+	static void add_triangle(result_type* r, float x0, float y0, float x1, float y1, float x2, float y2)
+	{
+		const float v[6] = {x0, y0, x1, y1, x2, y2};
+		for (float f : v)
+			r->push_back(f);
+	}
+	static void add_segment(result_type* r, float x0, float y0, float x1, float y1)
+	{
+		const float v[4] = {x0, y0, x1, y1};
+		for (float f : v)
+			r->push_back(f);
+	}
+};
+
+void compute(array<float>* result, int path_count, const array<float> paths[], int debug_halt_step,
+	array<float>* debug_edges)
+{
+	if (!result || path_count <= 0 || !paths)
+		return;
+	ear_clip_array_io::paths_view view = {paths};
+	ear_clip_wrapper<float, ear_clip_array_io>::compute(result, path_count, view, debug_halt_step, debug_edges);
+}
+
+} // namespace ear_clip_triangulate
+} // namespace swfrt

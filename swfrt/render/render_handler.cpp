@@ -1,0 +1,8 @@
+#include "swfrt/render/render_handler.h"
+
+namespace swfrt
+{
+
+render_handler* s_render_handler = nullptr;
+
+} // namespace swfrt

@@ -1,0 +1,27 @@
+#ifndef SWFRT_RENDER_TESSELATE_NEW_H
+#define SWFRT_RENDER_TESSELATE_NEW_H
+
+#include "swfrt/render/mesh_accepter.h"
+
+namespace swfrt
+{
+namespace tesselate_new
+{
+
+// The polygon-joining tessellator: paths go in as for the trapezoid tessellator; at end_shape
+// every fill is turned onto the right-hand side of its run, runs of one style are joined end
+// to end until they close, and each style's closed runs are ear-clipped together. Strokes come
+// out at each end_path. One shape at a time (module state, main thread only).
+
+//! A tolerance that is not a positive finite number becomes 1.
+void begin_shape(mesh_accepter* accepter, float curve_error_tolerance);
+void begin_path(int style_left, int style_right, int line_style, float ax, float ay);
+void add_line_segment(float ax, float ay);
+void add_curve_segment(float cx, float cy, float ax, float ay);
+void end_path();
+void end_shape();
+
+} // namespace tesselate_new
+} // namespace swfrt
+
+#endif

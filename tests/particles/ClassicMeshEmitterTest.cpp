@@ -1,0 +1,82 @@
+#include "particles/CParticleAnimatedMeshSceneNodeEmitter.h"
+#include "particles/CParticleMeshEmitter.h"
+#include "particles/CParticleSystemSceneNode.h"
+#include "scene/CAnimatedMeshSceneNode.h"
+#include "scene/CEmptySceneNode.h"
+#include "scene/GeometryCreators.h"
+#include "scene/SAnimatedMesh.h"
+#include "tests/support/DriverFixture.h"
+
+using namespace pelune;
+using namespace pelune::scene;
+
+namespace
+{
+
+const u32 PositionsOnly = video::EVAM_POSITION;
+
+class ClassicMeshEmitters : public test::NullDriverFixture<>
+{
+protected:
+	boost::intrusive_ptr<IMesh> cube() { return createCubeMesh(PositionsOnly, Driver, 1.0f); }
+	boost::intrusive_ptr<IMesh> sphere() { return createSphereMesh(PositionsOnly, Driver, 1.0f, 8, 6); }
+};
+
+u32 verticesOf(const IMesh& mesh)
+{
+	u32 n = 0;
+	for (u32 i = 0; i < mesh.getMeshBufferCount(); ++i)
+		n += mesh.getMeshBuffer(i)->VertexStreams->getVertexCount();
+	return n;
+}
+
+} // namespace
+
+TEST_F(ClassicMeshEmitters, MeshEmittersCountTheirMeshAndNeverEmit)
+{
+	const boost::intrusive_ptr<IMesh> a = cube(), b = sphere();
+	CParticleMeshEmitter* e = new CParticleMeshEmitter(a, true, core::vector3d<f32>(0, 1, 0), 2.0f, -1, false, 10, 10,
+		video::SColor(), video::SColor(), 10, 10, 0);
+	EXPECT_EQ(e->getVertexCounts().BufferCount, 1);
+	EXPECT_EQ(static_cast<u32>(e->getVertexCounts().VertexTotal), verticesOf(*a));
+	e->setMesh(b);
+	ASSERT_EQ(e->getVertexCounts().BufferVertexCounts.size(), 1u);
+	EXPECT_EQ(static_cast<u32>(e->getVertexCounts().VertexTotal), verticesOf(*b));
+	SParticle* out = nullptr;
+	for (u32 t = 1; t < 20; ++t)
+		EXPECT_EQ(e->emitt(t * 1000, 1000, out), 0);
+	EXPECT_EQ(out, nullptr);
+	e->drop();
+}
+
+TEST_F(ClassicMeshEmitters, AnimatedNodeEmitterCountsFrameZeroAndCloneFollowsTheParent)
+{
+	const boost::intrusive_ptr<IAnimatedMesh> animated(new SAnimatedMesh(cube()));
+	CEmptySceneNode* parent = new CEmptySceneNode();
+	CAnimatedMeshSceneNode* meshNode = new CAnimatedMeshSceneNode(animated, 7);
+	parent->addChild(meshNode);
+	CParticleSystemSceneNode* ps =
+		new CParticleSystemSceneNode(true, -1, core::vector3d<f32>(), core::vector3d<f32>(), core::vector3d<f32>(1, 1, 1));
+	IParticleAnimatedMeshSceneNodeEmitter* e = ps->createAnimatedMeshSceneNodeEmitter(meshNode, false,
+		core::vector3d<f32>(0, 1, 0), 1.0f, -1, true, 10, 10, video::SColor(), video::SColor(), 10, 10, 0);
+	const auto* concrete = static_cast<CParticleAnimatedMeshSceneNodeEmitter*>(e);
+	EXPECT_EQ(static_cast<u32>(concrete->getVertexCounts().VertexTotal), verticesOf(*cube()));
+	EXPECT_EQ(e->getAnimatedMeshSceneNode(), meshNode);
+	ps->setEmitter(e);
+	e->drop();
+	ps->doParticleSystem(1000);
+	ps->doParticleSystem(5000);
+	EXPECT_EQ(ps->getNumberOfParticles(), 0u);
+
+	CParticleSystemSceneNode* copy = static_cast<CParticleSystemSceneNode*>(ps->clone());
+	ASSERT_NE(copy->getEmitter(), nullptr);
+	auto* copied = static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(copy->getEmitter());
+	EXPECT_EQ(copied->getType(), EPET_ANIMATED_MESH);
+	EXPECT_NE(copied->getAnimatedMeshSceneNode(), meshNode);
+	EXPECT_EQ(copied->getAnimatedMeshSceneNode()->getParent(), parent);
+	EXPECT_TRUE(copied->getEveryMeshVertex());
+	copy->drop();
+	ps->drop();
+	meshNode->drop();
+	parent->drop();
+}
