@@ -3,6 +3,23 @@
 #include <cstring>
 
 #include "gui/IGUIEnvironment.h"
+#include "gui/IGUIButton.h"
+#include "gui/IGUIColorSelectDialog.h"
+#include "gui/IGUIComboBox.h"
+#include "gui/IGUIContextMenu.h"
+#include "gui/IGUIFileOpenDialog.h"
+#include "gui/IGUIInOutFader.h"
+#include "gui/IGUIListBox.h"
+#include "gui/IGUIMeshViewer.h"
+#include "gui/IGUITabControl.h"
+#include "gui/IGUITable.h"
+#include "gui/IGUIToolBar.h"
+#include "gui/IGUIWindow.h"
+#include "gui/IGUICheckBox.h"
+#include "gui/IGUIEditBox.h"
+#include "gui/IGUIImage.h"
+#include "gui/IGUIScrollBar.h"
+#include "gui/IGUISpinBox.h"
 #include "gui/IGUIStaticText.h"
 
 namespace pelune
@@ -60,9 +77,11 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
 		return e->addToolBar(parent, -1);
 	case EGUIET_WINDOW:
 		return e->addWindow(r, false, nullptr, parent, -1);
-	default:
-		return nullptr;
+	case EGUIET_COUNT:
+	case EGUIET_ELEMENT:
+		break;
 	}
+	return nullptr;
 }
 
 IGUIElement* CDefaultGUIElementFactory::addGUIElement(const char* typeName, IGUIElement* parent)

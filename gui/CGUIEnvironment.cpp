@@ -1,5 +1,7 @@
 #include "gui/CGUIEnvironment.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <memory>
 
@@ -9,11 +11,23 @@
 #include "core/io/IFileSystem.h"
 #include "core/io/IReadFile.h"
 #include "core/os.h"
+#include "core/toLowerAscii.h"
 #include "gui/BuiltInFontData.h"
 #include "gui/CDefaultGUIElementFactory.h"
+#include "gui/CGUIButton.h"
+#include "gui/CGUICheckBox.h"
+#include "gui/CGUIEditBox.h"
 #include "gui/CGUIFont.h"
+#include "gui/CGUIImage.h"
+#include "gui/CGUIModalScreen.h"
+#include "gui/CGUIScrollBar.h"
+#include "gui/CGUISpinBox.h"
+#include "gui/CGUIStaticText.h"
+#include "gui/CGUITTFace.h"
+#include "gui/CGUITTFont.h"
 #include "gui/CGUISkin.h"
 #include "gui/CGUISpriteBank.h"
+#include "gui/GUIEvent.h"
 #include "gui/IGUIStaticText.h"
 #include "video/driver/IRenderTarget.h"
 #include "video/driver/IVideoDriver.h"
@@ -29,25 +43,6 @@ namespace
 typedef boost::intrusive_ptr<IGUIElement> ElementRef;
 
 const char* const BuiltInFontName = "#DefaultFont";
-
-core::stringc lowerCase(const char* name)
-{
-	core::stringc s(name ? name : "");
-	for (char& c : s)
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
-	return s;
-}
-
-SEvent guiEvent(IGUIElement* caller, IGUIElement* element, EGUI_EVENT_KIND kind)
-{
-	SEvent e;
-	e.EventType = EET_GUI_EVENT;
-	e.GUIEvent.Caller = caller;
-	e.GUIEvent.Element = element;
-	e.GUIEvent.EventType = kind;
-	return e;
-}
 
 } // namespace
 
@@ -99,6 +94,10 @@ CGUIEnvironment::~CGUIEnvironment()
 		b.Bank->drop();
 	for (SFont& f : Fonts)
 		f.Font->drop();
+	for (STTFace& f : TTFaces)
+		f.Face->drop();
+	for (STTFont& f : TTFonts)
+		f.Font->drop();
 	for (IGUIElementFactory* f : Factories)
 		f->drop();
 }
@@ -109,6 +108,14 @@ core::rect<s32> CGUIEnvironment::renderTargetRect() const
 	if (!target)
 		return core::rect<s32>(0, 0, 0, 0);
 	return core::rect<s32>(0, 0, target->getSize().Width, target->getSize().Height);
+}
+
+core::stringc CGUIEnvironment::lowerName(const char* name)
+{
+	core::stringc s(name ? name : "");
+	for (char& c : s)
+		c = core::toLowerAscii(c);
+	return s;
 }
 
 void CGUIEnvironment::loadBuiltInFont()
@@ -167,7 +174,10 @@ void CGUIEnvironment::showToolTip()
 	const s32 tx = CurrentSkin->getSize(EGDS_TEXT_DISTANCE_X);
 	const s32 ty = CurrentSkin->getSize(EGDS_TEXT_DISTANCE_Y);
 	const core::position2d<s32> p = LastHoveredMousePos;
-	core::rect<s32> r(p.X, p.Y - d.Height - 2 * ty - 1, p.X + d.Width + 2 * tx, p.Y - 2);
+	// The label wraps while a line stays below its width less 6: leave it that room, so a
+	// tooltip that fits the screen stays on one line.
+	const s32 room = std::max(2 * tx, 7);
+	core::rect<s32> r(p.X, p.Y - d.Height - 2 * ty - 1, p.X + d.Width + room, p.Y - 2);
 
 	const core::rect<s32>& root = AbsoluteRect;
 	if (r.getWidth() <= root.getWidth() && r.getHeight() <= root.getHeight())
@@ -209,7 +219,7 @@ void CGUIEnvironment::updateHoveredElement(core::position2d<s32> mousePos)
 		if (hovered.get() != previous)
 		{
 			if (previous)
-				previous->onEvent(guiEvent(previous, nullptr, EGEK_LEFT));
+				previous->onEvent(makeGUIEvent(previous, nullptr, EGEK_LEFT));
 			if (ToolTip.Element)
 			{
 				ToolTip.Element->remove();
@@ -225,7 +235,7 @@ void CGUIEnvironment::updateHoveredElement(core::position2d<s32> mousePos)
 				else
 					ToolTip.LastTime = now;
 			}
-			hovered->onEvent(guiEvent(hovered.get(), nullptr, EGEK_HOVERED));
+			hovered->onEvent(makeGUIEvent(hovered.get(), nullptr, EGEK_HOVERED));
 		}
 	}
 	if (previous && previous != this)
@@ -243,10 +253,10 @@ bool CGUIEnvironment::setFocus(IGUIElement* element)
 	if (Focus)
 	{
 		const ElementRef current(Focus);
-		if (current->onEvent(guiEvent(current.get(), element, EGEK_FOCUS_LOST)))
+		if (current->onEvent(makeGUIEvent(current.get(), element, EGEK_FOCUS_LOST)))
 			return false;
 	}
-	if (element && element->onEvent(guiEvent(element, Focus, EGEK_FOCUSED)))
+	if (element && element->onEvent(makeGUIEvent(element, Focus, EGEK_FOCUSED)))
 		return false;
 
 	if (Focus)
@@ -262,7 +272,7 @@ bool CGUIEnvironment::removeFocus(IGUIElement* element)
 	if (Focus && Focus == element)
 	{
 		const ElementRef current(Focus);
-		if (current->onEvent(guiEvent(current.get(), nullptr, EGEK_FOCUS_LOST)))
+		if (current->onEvent(makeGUIEvent(current.get(), nullptr, EGEK_FOCUS_LOST)))
 			return false;
 	}
 	if (Focus)
@@ -426,7 +436,7 @@ IGUIFont* CGUIEnvironment::getBuiltInFont() const { return Fonts.empty() ? nullp
 
 IGUISpriteBank* CGUIEnvironment::getSpriteBank(const char* filename)
 {
-	const core::stringc key = lowerCase(filename);
+	const core::stringc key = lowerName(filename);
 	for (const SSpriteBank& b : Banks)
 		if (b.Name == key)
 			return b.Bank;
@@ -469,141 +479,102 @@ IGUIElement* CGUIEnvironment::addGUIElement(const char* elementName, IGUIElement
 	return nullptr;
 }
 
-IGUIElement* CGUIEnvironment::notBuilt(const char* creator) const
+IGUIElement* CGUIEnvironment::creatorParent(IGUIElement* parent, bool modal)
 {
-	os::Printer::log(creator, "no element: this widget is not built yet", ELL_WARNING);
-	return nullptr;
+	if (!parent)
+		parent = this;
+	if (modal)
+	{
+		CGUIModalScreen* screen = new CGUIModalScreen(this, parent, -1);
+		screen->drop();
+		parent = screen;
+	}
+	return parent;
 }
 
-// stand-in until the button is built
-IGUIElement* CGUIEnvironment::addButton(const core::rect<s32>&, IGUIElement*, s32, const wchar_t*, const wchar_t*)
+IGUIButton* CGUIEnvironment::addButton(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+									   const wchar_t* text, const wchar_t* tooltiptext)
 {
-	return notBuilt("addButton");
+	IGUIButton* button = new CGUIButton(this, creatorParent(parent), id, rectangle, false);
+	if (text)
+		button->setText(text);
+	if (tooltiptext)
+		button->setToolTipText(tooltiptext);
+	button->drop();
+	return button;
 }
 
-// stand-in until the window is built
-IGUIElement* CGUIEnvironment::addWindow(const core::rect<s32>&, bool, const wchar_t*, IGUIElement*, s32)
+IGUIElement* CGUIEnvironment::addModalScreen(IGUIElement* parent) { return creatorParent(parent, true); }
+
+IGUIScrollBar* CGUIEnvironment::addScrollBar(bool horizontal, const core::rect<s32>& rectangle, IGUIElement* parent,
+											 s32 id)
 {
-	return notBuilt("addWindow");
+	IGUIScrollBar* bar = new CGUIScrollBar(horizontal, this, creatorParent(parent), id, rectangle, false);
+	bar->drop();
+	return bar;
 }
 
-// stand-in until the modal screen is built
-IGUIElement* CGUIEnvironment::addModalScreen(IGUIElement*) { return notBuilt("addModalScreen"); }
-
-// stand-in until the message box is built
-IGUIElement* CGUIEnvironment::addMessageBox(const wchar_t*, const wchar_t*, bool, s32, IGUIElement*, s32)
+IGUIImage* CGUIEnvironment::addImage(const TexturePtr& image, core::position2d<s32> pos, bool useAlphaChannel,
+									 IGUIElement* parent, s32 id, const wchar_t* text)
 {
-	if (!CurrentSkin)
-		return nullptr;
-	return notBuilt("addMessageBox");
+	core::dimension2d<s32> size(0, 0);
+	if (image)
+		size = core::dimension2d<s32>(static_cast<s32>(image->getWidth()), static_cast<s32>(image->getHeight()));
+	IGUIImage* element = new CGUIImage(this, creatorParent(parent), id, core::rect<s32>(pos, size));
+	if (text)
+		element->setText(text);
+	if (useAlphaChannel)
+		element->setUseAlphaChannel(true);
+	if (image)
+		element->setImage(image);
+	element->drop();
+	return element;
 }
 
-// stand-in until the scroll bar is built
-IGUIElement* CGUIEnvironment::addScrollBar(bool, const core::rect<s32>&, IGUIElement*, s32)
+IGUIImage* CGUIEnvironment::addImage(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+									 const wchar_t* text)
 {
-	return notBuilt("addScrollBar");
+	IGUIImage* element = new CGUIImage(this, creatorParent(parent), id, rectangle);
+	if (text)
+		element->setText(text);
+	element->drop();
+	return element;
 }
 
-// stand-in until the image is built
-IGUIElement* CGUIEnvironment::addImage(const TexturePtr&, core::position2d<s32>, bool, IGUIElement*, s32,
-									   const wchar_t*)
+IGUICheckBox* CGUIEnvironment::addCheckBox(bool checked, const core::rect<s32>& rectangle, IGUIElement* parent,
+										   s32 id, const wchar_t* text)
 {
-	return notBuilt("addImage");
+	IGUICheckBox* box = new CGUICheckBox(checked, this, creatorParent(parent), id, rectangle);
+	if (text)
+		box->setText(text);
+	box->drop();
+	return box;
 }
 
-// stand-in until the image is built
-IGUIElement* CGUIEnvironment::addImage(const core::rect<s32>&, IGUIElement*, s32, const wchar_t*)
+IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text, const core::rect<s32>& rectangle, bool border,
+											   bool wordWrap, IGUIElement* parent, s32 id, bool fillBackground)
 {
-	return notBuilt("addImage");
+	IGUIStaticText* label =
+		new CGUIStaticText(text, border, this, creatorParent(parent), id, rectangle, fillBackground);
+	label->setWordWrap(wordWrap);
+	label->drop();
+	return label;
 }
 
-// stand-in until the check box is built
-IGUIElement* CGUIEnvironment::addCheckBox(bool, const core::rect<s32>&, IGUIElement*, s32, const wchar_t*)
+IGUIEditBox* CGUIEnvironment::addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border,
+										 IGUIElement* parent, s32 id)
 {
-	return notBuilt("addCheckBox");
+	IGUIEditBox* box = new CGUIEditBox(text, border, this, creatorParent(parent), id, rectangle);
+	box->drop();
+	return box;
 }
 
-// stand-in until the list box is built
-IGUIElement* CGUIEnvironment::addListBox(const core::rect<s32>&, IGUIElement*, s32, bool)
+IGUISpinBox* CGUIEnvironment::addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle, IGUIElement* parent,
+										 s32 id)
 {
-	return notBuilt("addListBox");
-}
-
-// stand-in until the mesh viewer is built
-IGUIElement* CGUIEnvironment::addMeshViewer(const core::rect<s32>&, IGUIElement*, s32, const wchar_t*)
-{
-	return notBuilt("addMeshViewer");
-}
-
-// stand-in until the file open dialog is built
-IGUIElement* CGUIEnvironment::addFileOpenDialog(const wchar_t*, bool, IGUIElement*, s32)
-{
-	return notBuilt("addFileOpenDialog");
-}
-
-// stand-in until the colour select dialog is built
-IGUIElement* CGUIEnvironment::addColorSelectDialog(const wchar_t*, bool, IGUIElement*, s32)
-{
-	return notBuilt("addColorSelectDialog");
-}
-
-// stand-in until the static text is built
-IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t*, const core::rect<s32>&, bool, bool, IGUIElement*, s32,
-											   bool)
-{
-	notBuilt("addStaticText");
-	return nullptr;
-}
-
-// stand-in until the edit box is built
-IGUIElement* CGUIEnvironment::addEditBox(const wchar_t*, const core::rect<s32>&, bool, IGUIElement*, s32)
-{
-	return notBuilt("addEditBox");
-}
-
-// stand-in until the spin box is built
-IGUIElement* CGUIEnvironment::addSpinBox(const wchar_t*, const core::rect<s32>&, IGUIElement*, s32)
-{
-	return notBuilt("addSpinBox");
-}
-
-// stand-in until the in-out fader is built
-IGUIElement* CGUIEnvironment::addInOutFader(const core::rect<s32>*, IGUIElement*, s32)
-{
-	return notBuilt("addInOutFader");
-}
-
-// stand-in until the tab control is built
-IGUIElement* CGUIEnvironment::addTabControl(const core::rect<s32>&, IGUIElement*, bool, bool, s32)
-{
-	return notBuilt("addTabControl");
-}
-
-// stand-in until the tab control is built
-IGUIElement* CGUIEnvironment::addTab(const core::rect<s32>&, IGUIElement*, s32) { return notBuilt("addTab"); }
-
-// stand-in until the context menu is built
-IGUIElement* CGUIEnvironment::addContextMenu(const core::rect<s32>&, IGUIElement*, s32)
-{
-	return notBuilt("addContextMenu");
-}
-
-// stand-in until the menu bar is built
-IGUIElement* CGUIEnvironment::addMenu(IGUIElement*, s32) { return notBuilt("addMenu"); }
-
-// stand-in until the tool bar is built
-IGUIElement* CGUIEnvironment::addToolBar(IGUIElement*, s32) { return notBuilt("addToolBar"); }
-
-// stand-in until the combo box is built
-IGUIElement* CGUIEnvironment::addComboBox(const core::rect<s32>&, IGUIElement*, s32)
-{
-	return notBuilt("addComboBox");
-}
-
-// stand-in until the table is built
-IGUIElement* CGUIEnvironment::addTable(const core::rect<s32>&, IGUIElement*, s32, bool)
-{
-	return notBuilt("addTable");
+	IGUISpinBox* box = new CGUISpinBox(text, this, creatorParent(parent), id, rectangle);
+	box->drop();
+	return box;
 }
 
 } // namespace gui

@@ -13,6 +13,7 @@ namespace gui
 {
 
 class IGUIFont;
+class CGUITTFace;
 
 //! The environment; as an element it is the root: type EGUIET_ELEMENT, id 0, the size of
 //! the driver's current render target, a tab group.
@@ -43,50 +44,57 @@ public:
 	IGUIElement* getElementById(s32 id, IGUIElement* start = nullptr) override;
 	IGUIElement* getElementByName(const char* name, IGUIElement* start = nullptr) override;
 	IGUIFont* getBuiltInFont() const override;
+	IGUIFont* getFont(const char* filename) override;
+	IGUITTFont* getTTFont(const char* filename, u32 size) override;
+	IGUITTFont* getTTFont(io::IReadFile* file, u32 size) override;
+	bool removeTTFont(const char* filename, u32 size) override;
+	bool removeTTFont(io::IReadFile* file, u32 size) override;
+	bool removeTTFontFace(const char* filename) override;
+	bool removeTTFontFace(io::IReadFile* file) override;
 	IGUISpriteBank* getSpriteBank(const char* filename) override;
 	IGUISpriteBank* addEmptySpriteBank(const char* name) override;
 	IGUIElement* getRootGUIElement() override { return this; }
 
-	IGUIElement* addButton(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+	IGUIButton* addButton(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
 						   const wchar_t* text = nullptr, const wchar_t* tooltiptext = nullptr) override;
-	IGUIElement* addWindow(const core::rect<s32>& rectangle, bool modal = false, const wchar_t* text = nullptr,
+	IGUIWindow* addWindow(const core::rect<s32>& rectangle, bool modal = false, const wchar_t* text = nullptr,
 						   IGUIElement* parent = nullptr, s32 id = -1) override;
 	IGUIElement* addModalScreen(IGUIElement* parent) override;
-	IGUIElement* addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true, s32 flags = 1,
+	IGUIWindow* addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true, s32 flags = 1,
 							   IGUIElement* parent = nullptr, s32 id = -1) override;
-	IGUIElement* addScrollBar(bool horizontal, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+	IGUIScrollBar* addScrollBar(bool horizontal, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
 							  s32 id = -1) override;
-	IGUIElement* addImage(const TexturePtr& image, core::position2d<s32> pos, bool useAlphaChannel = true,
+	IGUIImage* addImage(const TexturePtr& image, core::position2d<s32> pos, bool useAlphaChannel = true,
 						  IGUIElement* parent = nullptr, s32 id = -1, const wchar_t* text = nullptr) override;
-	IGUIElement* addImage(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+	IGUIImage* addImage(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
 						  const wchar_t* text = nullptr) override;
-	IGUIElement* addCheckBox(bool checked, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+	IGUICheckBox* addCheckBox(bool checked, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
 							 s32 id = -1, const wchar_t* text = nullptr) override;
-	IGUIElement* addListBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+	IGUIListBox* addListBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
 							bool drawBackground = false) override;
-	IGUIElement* addMeshViewer(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+	IGUIMeshViewer* addMeshViewer(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
 							   const wchar_t* text = nullptr) override;
-	IGUIElement* addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true, IGUIElement* parent = nullptr,
+	IGUIFileOpenDialog* addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true, IGUIElement* parent = nullptr,
 								   s32 id = -1) override;
-	IGUIElement* addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
+	IGUIColorSelectDialog* addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
 									  IGUIElement* parent = nullptr, s32 id = -1) override;
 	IGUIStaticText* addStaticText(const wchar_t* text, const core::rect<s32>& rectangle, bool border = false,
 								  bool wordWrap = true, IGUIElement* parent = nullptr, s32 id = -1,
 								  bool fillBackground = false) override;
-	IGUIElement* addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border = true,
+	IGUIEditBox* addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border = true,
 							IGUIElement* parent = nullptr, s32 id = -1) override;
-	IGUIElement* addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+	IGUISpinBox* addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
 							s32 id = -1) override;
-	IGUIElement* addInOutFader(const core::rect<s32>* rectangle = nullptr, IGUIElement* parent = nullptr,
+	IGUIInOutFader* addInOutFader(const core::rect<s32>* rectangle = nullptr, IGUIElement* parent = nullptr,
 							   s32 id = -1) override;
-	IGUIElement* addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+	IGUITabControl* addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
 							   bool fillbackground = false, bool border = true, s32 id = -1) override;
-	IGUIElement* addTab(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1) override;
-	IGUIElement* addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1) override;
-	IGUIElement* addMenu(IGUIElement* parent = nullptr, s32 id = -1) override;
-	IGUIElement* addToolBar(IGUIElement* parent = nullptr, s32 id = -1) override;
-	IGUIElement* addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1) override;
-	IGUIElement* addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+	IGUITab* addTab(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1) override;
+	IGUIContextMenu* addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1) override;
+	IGUIContextMenu* addMenu(IGUIElement* parent = nullptr, s32 id = -1) override;
+	IGUIToolBar* addToolBar(IGUIElement* parent = nullptr, s32 id = -1) override;
+	IGUIComboBox* addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1) override;
+	IGUITable* addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
 						  bool drawBackground = false) override;
 
 	IGUIElementFactory* getDefaultGUIElementFactory() const override { return getGUIElementFactory(0); }
@@ -94,6 +102,20 @@ public:
 	u32 getRegisteredGUIElementFactoryCount() const override { return static_cast<u32>(Factories.size()); }
 	IGUIElementFactory* getGUIElementFactory(u32 index) const override;
 	IGUIElement* addGUIElement(const char* elementName, IGUIElement* parent = nullptr) override;
+
+	bool saveGUI(const char* filename, IGUIElement* start = nullptr) override;
+	bool saveGUI(io::IWriteFile* file, IGUIElement* start = nullptr) override;
+	bool loadGUI(const char* filename, IGUIElement* parent = nullptr) override;
+	bool loadGUI(io::IReadFile* file, IGUIElement* parent = nullptr) override;
+	void writeGUIElement(io::IXMLWriter* writer, IGUIElement* element) override;
+	void readGUIElement(io::IXMLReader* reader, IGUIElement* parent) override;
+	//! Deepest nesting of elements a GUI file may have.
+	static constexpr u32 MaxGUIFileDepth = 64;
+
+	//! The skin's type and attributes.
+	void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
+	//! A skin of the named type, its attributes, and the root reset to the render target.
+	void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
 	//! The root passes on to the user receiver only GUI events of other elements.
 	bool onEvent(const SEvent& event) override;
@@ -105,6 +127,17 @@ private:
 	{
 		core::stringc Name;
 		IGUIFont* Font;
+	};
+	struct STTFont
+	{
+		core::stringc Name;
+		u32 Size;
+		IGUITTFont* Font;
+	};
+	struct STTFace
+	{
+		core::stringc Name;
+		CGUITTFace* Face;
 	};
 	struct SSpriteBank
 	{
@@ -118,6 +151,8 @@ private:
 		u32 LaunchTime;
 	};
 
+	//! ASCII letters lowered: the registries' keys.
+	static core::stringc lowerName(const char* name);
 	void loadBuiltInFont();
 	void updateHoveredElement(core::position2d<s32> mousePos);
 	IGUIElement* getNextElement(bool reverse, bool group);
@@ -126,12 +161,24 @@ private:
 	void showToolTip();
 	core::rect<s32> renderTargetRect() const;
 	//! The log line of a creator whose widget is not built yet; null.
-	IGUIElement* notBuilt(const char* creator) const;
+	//! The parent a creator uses: the given one, else the root; modal puts a modal screen over it.
+	IGUIElement* creatorParent(IGUIElement* parent, bool modal = false);
+	//! The face of a lower-cased name, loaded and registered when missing; null when it fails.
+	CGUITTFace* ttFace(const core::stringc& name, const char* filename, io::IReadFile* file);
+	IGUITTFont* ttFont(const core::stringc& name, const char* filename, io::IReadFile* file, u32 size);
+	bool removeTTFont(const core::stringc& name, u32 size);
+	bool removeTTFontFace(const core::stringc& name);
+	//! False when the file nests too deep.
+	bool readGUIElement(io::IXMLReader* reader, IGUIElement* parent, u32 depth);
+	void readGUIAttributes(io::IXMLReader* reader, IGUIElement* target);
+	IGUIFont* loadFontFromXML(const core::stringc& filename, const core::stringc& key);
 
 	SToolTip ToolTip;
 	std::vector<IGUIElementFactory*> Factories;
 	std::vector<SFont> Fonts;
 	std::vector<SSpriteBank> Banks;
+	std::vector<STTFont> TTFonts;
+	std::vector<STTFace> TTFaces;
 	video::IVideoDriver* Driver;
 	IGUIElement* Hovered;
 	IGUIElement* Focus;

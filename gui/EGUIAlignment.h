@@ -3,6 +3,10 @@
 
 namespace pelune
 {
+namespace io
+{
+class IAttributes;
+}
 namespace gui
 {
 
@@ -21,6 +25,9 @@ enum EGUI_ALIGNMENT
 
 //! Null-terminated.
 extern const char* const GUIAlignmentNames[];
+
+//! An alignment attribute read by name; upper-left when missing or unknown.
+EGUI_ALIGNMENT readAlignmentAttribute(io::IAttributes* in, const char* name);
 
 } // namespace gui
 } // namespace pelune

@@ -345,12 +345,6 @@ void IGUIElement::serializeAttributes(io::IAttributes* out, io::SAttributeReadWr
 namespace
 {
 
-EGUI_ALIGNMENT readAlignment(io::IAttributes* in, const char* name)
-{
-	const s32 a = in->getEnum(name, GUIAlignmentNames);
-	return a < 0 ? EGA_UPPER_LEFT : static_cast<EGUI_ALIGNMENT>(a);
-}
-
 core::dimension2d<s32> readSize(io::IAttributes* in, const char* name)
 {
 	const core::position2d<s32> p = in->getPosition2d(name);
@@ -373,8 +367,8 @@ void IGUIElement::deserializeAttributes(io::IAttributes* in, io::SAttributeReadW
 	setMinimumSize(readSize(in, "MinSize"));
 	NoClip = in->getBool("NoClip");
 	IgnoreAllClipping = in->getBool("IgnoreAllClipping");
-	setEdgeAlignment(readAlignment(in, "LeftAlign"), readAlignment(in, "RightAlign"), readAlignment(in, "TopAlign"),
-					 readAlignment(in, "BottomAlign"));
+	setEdgeAlignment(readAlignmentAttribute(in, "LeftAlign"), readAlignmentAttribute(in, "RightAlign"), readAlignmentAttribute(in, "TopAlign"),
+					 readAlignmentAttribute(in, "BottomAlign"));
 	setRelativePosition(in->getRect("Rect"));
 }
 

@@ -1,7 +1,6 @@
 #ifndef PELUNE_GUI_IGUISTATICTEXT_H
 #define PELUNE_GUI_IGUISTATICTEXT_H
 
-// stand-in until the static text is built
 #include "core/SColor.h"
 #include "gui/IGUIElement.h"
 
@@ -12,7 +11,8 @@ namespace gui
 
 class IGUIFont;
 
-//! A text label; the environment shows its tooltips with one.
+//! A text the user cannot edit: framed or not, filled or not, aligned and optionally
+//! wrapped at spaces and hyphens.
 class IGUIStaticText : public IGUIElement
 {
 public:
@@ -21,11 +21,23 @@ public:
 	{
 	}
 
-	virtual void setOverrideFont(IGUIFont* font) = 0;
+	//! Null returns to the skin's font.
+	virtual void setOverrideFont(IGUIFont* font = nullptr) = 0;
+	virtual IGUIFont* getOverrideFont() const = 0;
 	virtual void setOverrideColor(video::SColor color) = 0;
+	virtual video::SColor getOverrideColor() const = 0;
+	virtual void enableOverrideColor(bool enable) = 0;
+	virtual bool isOverrideColorEnabled() const = 0;
+	//! Also turns the background on.
 	virtual void setBackgroundColor(video::SColor color) = 0;
+	virtual void setDrawBackground(bool draw) = 0;
+	virtual void setDrawBorder(bool draw) = 0;
+	virtual void setTextAlignment(EGUI_ALIGNMENT horizontal, EGUI_ALIGNMENT vertical) = 0;
 	virtual void setWordWrap(bool enable) = 0;
+	virtual bool isWordWrapEnabled() const = 0;
+	//! The line height times the wrapped lines; 0 without a skin or font.
 	virtual s32 getTextHeight() const = 0;
+	virtual s32 getTextWidth() const = 0;
 };
 
 } // namespace gui

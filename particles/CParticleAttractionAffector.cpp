@@ -13,14 +13,8 @@ CParticleAttractionAffector::CParticleAttractionAffector(const core::vector3d<f3
 
 void CParticleAttractionAffector::affect(u32 now, SParticle* particles, u32 count)
 {
-	if (LastTime == 0)
-	{
-		LastTime = now;
-		return;
-	}
-	const f32 seconds = static_cast<f32>(now - LastTime) / 1000.0f;
-	LastTime = now;
-	if (!Enabled)
+	f32 seconds = 0.0f;
+	if (!Clock.tick(now, seconds) || !Enabled)
 		return;
 	for (u32 i = 0; i < count; ++i)
 	{

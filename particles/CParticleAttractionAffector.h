@@ -2,6 +2,7 @@
 #define PELUNE_SCENE_CPARTICLEATTRACTIONAFFECTOR_H
 
 #include "particles/IParticleAttractionAffector.h"
+#include "particles/SAffectorClock.h"
 
 namespace pelune
 {
@@ -38,7 +39,7 @@ private:
 	bool AffectY;
 	bool AffectZ;
 	bool Attract;
-	u32 LastTime = 0;
+	SAffectorClock Clock;
 };
 
 } // namespace scene

@@ -2,6 +2,7 @@
 #define PELUNE_SCENE_CPARTICLEROTATIONAFFECTOR_H
 
 #include "particles/IParticleRotationAffector.h"
+#include "particles/SAffectorClock.h"
 
 namespace pelune
 {
@@ -25,7 +26,7 @@ public:
 private:
 	core::vector3d<f32> PivotPoint;
 	core::vector3d<f32> Speed;
-	u32 LastTime = 0;
+	SAffectorClock Clock;
 };
 
 } // namespace scene

@@ -16,8 +16,18 @@ add_custom_command(
   COMMAND kvmodel build "${CMAKE_SOURCE_DIR}/content/effects/DefaultEffects.xml" "${KV_ASSET_DIR}/DefaultEffects.bdae"
   DEPENDS kvmodel "${CMAKE_SOURCE_DIR}/content/effects/DefaultEffects.xml"
   COMMENT "Compiling the built-in effects")
+# The project's own shaders of the content (the skinning techniques) join data/shaders/.
+file(GLOB kv_content_shaders CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/effects/shaders/*")
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/kv_content_shaders.stamp"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${KV_ASSET_DIR}/shaders"
+  COMMAND ${CMAKE_COMMAND} -E copy ${kv_content_shaders} "${KV_ASSET_DIR}/shaders"
+  COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/kv_content_shaders.stamp"
+  DEPENDS ${kv_content_shaders} "${CMAKE_BINARY_DIR}/kv_content_data.stamp"
+  COMMENT "Copying the content's shaders into the asset folder")
 add_custom_target(kv_content ALL
-  DEPENDS "${CMAKE_BINARY_DIR}/kv_content_data.stamp" "${KV_ASSET_DIR}/DefaultEffects.bdae")
+  DEPENDS "${CMAKE_BINARY_DIR}/kv_content_data.stamp" "${CMAKE_BINARY_DIR}/kv_content_shaders.stamp"
+    "${KV_ASSET_DIR}/DefaultEffects.bdae")
 
 if(TARGET video_material_tests)
   add_dependencies(video_material_tests kv_content)

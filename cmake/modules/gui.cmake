@@ -2,7 +2,9 @@
 # skins and bitmap fonts, with the built-in font made at build time by tools/fontgen.
 find_package(Freetype REQUIRED)
 
-kv_library(gui DEPS core core_attributes core_io video_texture video_driver video_material)
+kv_library(gui DEPS core core_attributes core_io video_texture video_driver video_material scene)
+# The TrueType font renders its glyphs through FreeType.
+target_link_libraries(gui PUBLIC Freetype::Freetype)
 
 # fontgen draws the font from DejaVu Sans Mono; it links FreeType only, not the libraries
 # (one of which embeds its output).

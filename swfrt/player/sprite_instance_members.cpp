@@ -142,7 +142,12 @@ const char* sprite_instance::call_method_args(const char* name, const char* form
 	return env ? call_method_parsed(env, this, name, format, args) : "";
 }
 
-void sprite_instance::set_variable(const char* path, const char* value)
+namespace
+{
+
+//! Both text forms: a missing path or value is logged and nothing is set.
+template <class Text>
+void set_sprite_variable(as_environment* env, const char* path, const Text* value)
 {
 	if (!path)
 	{
@@ -155,25 +160,20 @@ void sprite_instance::set_variable(const char* path, const char* value)
 		return;
 	}
 	static const array<with_stack_entry> s_no_with_stack;
-	if (as_environment* env = get_environment())
+	if (env)
 		env->set_variable(kx_string(path), as_value(value), s_no_with_stack);
+}
+
+} // namespace
+
+void sprite_instance::set_variable(const char* path, const char* value)
+{
+	set_sprite_variable(get_environment(), path, value);
 }
 
 void sprite_instance::set_variable(const char* path, const wchar_t* value)
 {
-	if (!path)
-	{
-		log_error("error: NULL path_to_var passed to set_variable()\n");
-		return;
-	}
-	if (!value)
-	{
-		log_error("error: NULL passed to set_variable('%s', NULL)\n", path);
-		return;
-	}
-	static const array<with_stack_entry> s_no_with_stack;
-	if (as_environment* env = get_environment())
-		env->set_variable(kx_string(path), as_value(value), s_no_with_stack);
+	set_sprite_variable(get_environment(), path, value);
 }
 
 kx_string sprite_instance::get_variable(const char* path)

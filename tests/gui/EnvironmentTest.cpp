@@ -9,7 +9,8 @@
 #include "gui/CDefaultGUIElementFactory.h"
 #include "gui/IGUIFontBitmap.h"
 #include "gui/IGUISpriteBank.h"
-#include "gui/IGUIStaticText.h"
+#include "gui/CGUIStaticText.h"
+#include "gui/IGUISpinBox.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -68,23 +69,7 @@ public:
 	std::vector<EEVENT_TYPE> Types;
 };
 
-//! A tooltip label: the environment's tooltips come through addStaticText.
-class CLabel : public IGUIStaticText
-{
-public:
-	CLabel(IGUIEnvironment* environment, IGUIElement* parent, const Rect& r) : IGUIStaticText(environment, parent, -1, r)
-	{
-	}
-	void setOverrideFont(IGUIFont* font) override { Font = font; }
-	void setOverrideColor(video::SColor color) override { Color = color; }
-	void setBackgroundColor(video::SColor color) override { Background = color; }
-	void setWordWrap(bool) override {}
-	s32 getTextHeight() const override { return 8; }
-	IGUIFont* Font = nullptr;
-	video::SColor Color, Background;
-};
-
-//! Creators that record their calls; static texts become labels.
+//! Creators that record their calls; the static texts are the real ones.
 class CRecordingEnvironment : public CGUIEnvironment
 {
 public:
@@ -95,25 +80,22 @@ public:
 	{
 		Calls.push_back("staticText " + rectText(r) + " " + std::to_string(border) + std::to_string(wordWrap) +
 						std::to_string(fill) + " " + std::to_string(id) + (text ? " text" : ""));
-		CLabel* label = new CLabel(this, parent ? parent : this, r);
-		label->setText(text);
-		label->drop();
 		++Labels;
-		return label;
+		return CGUIEnvironment::addStaticText(text, r, border, wordWrap, parent, id, fill);
 	}
-	IGUIElement* addWindow(const Rect& r, bool modal, const wchar_t* text, IGUIElement* parent, s32 id) override
+	gui::IGUIWindow* addWindow(const Rect& r, bool modal, const wchar_t* text, IGUIElement* parent, s32 id) override
 	{
 		Calls.push_back("window " + rectText(r) + " " + std::to_string(modal) + " " + std::to_string(id) +
 						(text ? " text" : "") + (parent == this ? " root" : ""));
 		return nullptr;
 	}
-	IGUIElement* addSpinBox(const wchar_t* text, const Rect& r, IGUIElement*, s32 id) override
+	IGUISpinBox* addSpinBox(const wchar_t* text, const Rect& r, IGUIElement*, s32 id) override
 	{
 		Calls.push_back("spinBox " + rectText(r) + " " + std::to_string(id) + " " +
 						std::string(text, text + std::wcslen(text)));
 		return nullptr;
 	}
-	IGUIElement* addInOutFader(const Rect* r, IGUIElement*, s32 id) override
+	gui::IGUIInOutFader* addInOutFader(const Rect* r, IGUIElement*, s32 id) override
 	{
 		Calls.push_back(std::string("inOutFader ") + (r ? "rect" : "screen") + " " + std::to_string(id));
 		return nullptr;
@@ -311,32 +293,17 @@ TEST_F(GuiEnvironment, AnElementThatClearsTheTreeWhileHandlingAPressOutlivesItsH
 
 TEST_F(GuiEnvironment, TheFactoryKnowsTheTwentyTwoNamesAndOnlyThose)
 {
+	// Every creator makes an element of its type; the two dialogs sit on a modal screen.
 	const struct
 	{
 		const char* Name;
-		const char* Creator;
-	} names[] = {{"button", "addButton"},
-				 {"checkBox", "addCheckBox"},
-				 {"comboBox", "addComboBox"},
-				 {"contextMenu", "addContextMenu"},
-				 {"menu", "addMenu"},
-				 {"editBox", "addEditBox"},
-				 {"fileOpenDialog", "addFileOpenDialog"},
-				 {"colorSelectDialog", "addColorSelectDialog"},
-				 {"inOutFader", "addInOutFader"},
-				 {"image", "addImage"},
-				 {"listBox", "addListBox"},
-				 {"meshViewer", "addMeshViewer"},
-				 {"messageBox", "addMessageBox"},
-				 {"modalScreen", "addModalScreen"},
-				 {"scrollBar", "addScrollBar"},
-				 {"spinBox", "addSpinBox"},
-				 {"staticText", "addStaticText"},
-				 {"tab", "addTab"},
-				 {"tabControl", "addTabControl"},
-				 {"table", "addTable"},
-				 {"toolBar", "addToolBar"},
-				 {"window", "addWindow"}};
+		bool Modal;
+	} names[] = {{"button", false},		 {"checkBox", false},		   {"comboBox", false},	   {"contextMenu", false},
+				 {"menu", false},		 {"editBox", false},		   {"fileOpenDialog", true}, {"colorSelectDialog", true},
+				 {"inOutFader", false},	 {"image", false},			   {"listBox", false},	   {"meshViewer", false},
+				 {"messageBox", false},	 {"modalScreen", false},	   {"scrollBar", false},	   {"spinBox", false},
+				 {"staticText", false},	 {"tab", false},			   {"tabControl", false},	   {"table", false},
+				 {"toolBar", false},	 {"window", false}};
 	CDefaultGUIElementFactory* factory = static_cast<CDefaultGUIElementFactory*>(Environment->getDefaultGUIElementFactory());
 	ASSERT_EQ(22, factory->getCreatableGUIElementTypeCount());
 	for (s32 i = 0; i < 22; ++i)
@@ -344,10 +311,17 @@ TEST_F(GuiEnvironment, TheFactoryKnowsTheTwentyTwoNamesAndOnlyThose)
 		EXPECT_EQ(i, factory->getTypeFromName(names[i].Name)) << names[i].Name;
 		EXPECT_STREQ(names[i].Name, factory->getCreateableGUIElementTypeName(i));
 		EXPECT_EQ(i, factory->getCreateableGUIElementType(i));
-		test::LogCapture log;
-		EXPECT_EQ(nullptr, Environment->addGUIElement(names[i].Name));
-		// Until their widgets are built the creators log and make nothing.
-		EXPECT_TRUE(log.contains(std::string(names[i].Creator) + ": no element", ELL_WARNING)) << log.text();
+		IGUIElement* element = Environment->addGUIElement(names[i].Name);
+		ASSERT_NE(nullptr, element) << names[i].Name;
+		EXPECT_STREQ(names[i].Name, element->getTypeName());
+		EXPECT_EQ(-1, element->getID());
+		IGUIElement* top = names[i].Modal ? element->getParent() : element;
+		if (names[i].Modal)
+		{
+			EXPECT_EQ(EGUIET_MODAL_SCREEN, top->getType()) << names[i].Name;
+		}
+		EXPECT_EQ(Environment, top->getParent()) << names[i].Name;
+		top->remove();
 	}
 	for (const char* unknown : {"Window", "", "windows", "root"})
 	{
@@ -389,13 +363,15 @@ TEST_F(GuiEnvironmentRecording, TooltipsFollowAfterOneSecondThenHalfASecond)
 	at(6000);
 	ASSERT_EQ(1, Environment->Labels);
 	ASSERT_EQ(3u, Environment->getChildren().size());
-	CLabel* label = static_cast<CLabel*>(Environment->getChildren().back());
-	// "a" is 6 x 8; text distances 2 and 0: above the pointer, 8 high from its top.
-	EXPECT_EQ(Rect(50, 141, 60, 149), label->getRelativePosition());
+	CGUIStaticText* label = static_cast<CGUIStaticText*>(Environment->getChildren().back());
+	// "a" is 6 x 8; text distance 0 above the pointer, and room for the label's inner margin
+	// so the word stays on one line (it used to wrap into a second one).
+	EXPECT_EQ(Rect(50, 141, 63, 149), label->getRelativePosition());
 	EXPECT_TRUE(label->isSubElement());
-	EXPECT_EQ(Environment->getSkin()->getColor(EGDC_TOOLTIP), label->Color);
-	EXPECT_EQ(Environment->getSkin()->getColor(EGDC_TOOLTIP_BACKGROUND), label->Background);
-	EXPECT_EQ(Environment->getBuiltInFont(), label->Font);
+	EXPECT_EQ(Environment->getSkin()->getColor(EGDC_TOOLTIP), label->getOverrideColor());
+	EXPECT_TRUE(label->isOverrideColorEnabled());
+	EXPECT_EQ(Environment->getSkin()->getColor(EGDC_TOOLTIP_BACKGROUND), label->getBackgroundColor());
+	EXPECT_EQ(Environment->getBuiltInFont(), label->getOverrideFont());
 	EXPECT_STREQ(L"a", label->getText());
 
 	os::Timer::setTime(6200);
@@ -418,6 +394,6 @@ TEST_F(GuiEnvironmentRecording, TooltipsStayInsideTheScreen)
 	Environment->postEventFromUser(mouse(EMIE_MOUSE_MOVED, 1020, 3));
 	at(1000);
 	ASSERT_EQ(1, Environment->Labels);
-	// 48 x 8 plus 4: moved left by its overhang on the right and down by the one on top.
-	EXPECT_EQ(Rect(972, 0, 1024, 8), Environment->getChildren().back()->getRelativePosition());
+	// 48 x 8 plus 7: moved left by its overhang on the right and down by the one on top; one line.
+	EXPECT_EQ(Rect(969, 0, 1024, 8), Environment->getChildren().back()->getRelativePosition());
 }

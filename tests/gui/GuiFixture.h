@@ -74,6 +74,13 @@ public:
 		Rectangles.push_back(r);
 	}
 
+	//! Textures of any width and height, as a GL driver makes them.
+	void allowAnyTextureSize()
+	{
+		setFeature(video::EVDF_TEXTURE_NSQUARE, true);
+		setFeature(video::EVDF_TEXTURE_NPOT, true);
+	}
+
 	std::vector<SRecordedRectangle> Rectangles;
 };
 

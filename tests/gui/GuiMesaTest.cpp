@@ -1,5 +1,5 @@
-// A skinned window frame with text in the built-in font, drawn through the 2D driver on the
-// headless GLES2 context, kept as a PNG in the build tree and probed pixel by pixel.
+// Skinned frames and widgets with text in the built-in and TrueType fonts, drawn through the
+// 2D driver on the headless GLES2 context, kept as PNGs in the build tree and probed.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -11,8 +11,15 @@
 #include "core/io/CFileSystem.h"
 #include "core/io/CWriteFile.h"
 #include "gui/CGUIEnvironment.h"
+#include "gui/IGUIColorSelectDialog.h"
+#include "gui/IGUIContextMenu.h"
 #include "gui/IGUIFont.h"
+#include "gui/IGUIImage.h"
+#include "gui/IGUIScrollBar.h"
 #include "gui/IGUISkin.h"
+#include "gui/IGUITTFont.h"
+#include "gui/IGUITable.h"
+#include "gui/IGUIWindow.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
@@ -226,5 +233,162 @@ TEST_F(GuiOnMesa, SkinnedWindowFrameWithBuiltInFontText)
 	const int area = size.Width * size.Height;
 	EXPECT_GT(glyph, area / 20) << glyph << " of " << area;
 	EXPECT_GT(between, area / 3) << between << " of " << area;
+	EXPECT_FALSE(Log->contains("OpenGL Error"));
+}
+
+namespace
+{
+
+//! Pixels of the rectangle within the tolerance of a colour.
+int guiMesaCount(const video::CImage& image, const core::rect<s32>& r, const SRgb& colour, int tolerance)
+{
+	int n = 0;
+	for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
+		for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x)
+		{
+			const u8* p = test::framePixel(image, x, y);
+			n += SRgb{p[0], p[1], p[2]}.near(colour, tolerance) ? 1 : 0;
+		}
+	return n;
+}
+
+} // namespace
+
+TEST_F(GuiOnMesa, OneOfEachWidgetWithTrueTypeCaptions)
+{
+	const SRgb background{0, 0, 64};
+	gui::IGUISkin* skin = Environment->getSkin();
+	gui::IGUITTFont* font = Environment->getTTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 18);
+	KV_REQUIRE(font) << "DejaVuSans.ttf cannot be opened";
+	skin->setFont(font, gui::EGDF_DEFAULT);
+	skin->setFont(font, gui::EGDF_BUTTON);
+
+	const core::rect<s32> buttonRect(40, 40, 240, 90), checkRect(40, 110, 300, 140), editRect(40, 160, 340, 200),
+		imageRect(400, 40, 464, 104), barRect(400, 150, 700, 170), spinRect(400, 200, 540, 230),
+		textRect(40, 240, 340, 300);
+	Environment->addButton(buttonRect, nullptr, 1, L"Kestrel");
+	gui::IGUIElement* modal = Environment->addModalScreen(nullptr);
+	Environment->addCheckBox(true, checkRect, modal, 2, L"Checked");
+	Environment->addEditBox(L"Edit me", editRect, true, nullptr, 3);
+	boost::intrusive_ptr<video::CImage> red(
+		new video::CImage(video::EPF_R8G8B8A8, core::dimension2d<int>(64, 64)));
+	red->fill(video::SColor(255, 255, 0, 0));
+	gui::IGUIImage* image = Environment->addImage(imageRect, nullptr, 4);
+	image->setImage(Driver->getTextureManager()->addTexture("gui_mesa_red", red, false));
+	gui::IGUIScrollBar* bar = Environment->addScrollBar(true, barRect, nullptr, 5);
+	bar->setPos(50);
+	Environment->addSpinBox(L"42", spinRect, nullptr, 6);
+	Environment->addStaticText(L"Static text in DejaVu Sans", textRect, true, true, nullptr, 7, true);
+
+	Driver->beginScene();
+	Driver->setClearColor(video::SColor(255, 0, 0, 64));
+	Driver->clearBuffers(1);
+	Driver->beginScene2D();
+	Environment->drawAll();
+	Driver->endScene2D();
+	Driver->endScene();
+	boost::intrusive_ptr<video::CImage> shot = Driver->createScreenShot();
+	ASSERT_TRUE(shot);
+	keep(shot, "gui_widgets.png");
+
+	const SRgb ink = overBlack(skin->getColor(gui::EGDC_BUTTON_TEXT));
+	EXPECT_TRUE(pixelAt(*shot, 20, 20).near(background, 0));
+	EXPECT_TRUE(pixelAt(*shot, 800, 400).near(background, 0));
+	// Each widget's frame leaves no background inside it, and its text leaves ink. The check
+	// box frames only its square; its caption stands on the background.
+	const s32 square = skin->getSize(gui::EGDS_CHECK_BOX_WIDTH);
+	const s32 squareTop = checkRect.UpperLeftCorner.Y + (checkRect.getHeight() - square) / 2;
+	const core::rect<s32> squareRect(checkRect.UpperLeftCorner.X, squareTop, checkRect.UpperLeftCorner.X + square,
+									 squareTop + square);
+	const core::rect<s32> spinEditRect(spinRect.UpperLeftCorner.X, spinRect.UpperLeftCorner.Y,
+									   spinRect.LowerRightCorner.X - skin->getSize(gui::EGDS_SCROLLBAR_SIZE) - 1,
+									   spinRect.LowerRightCorner.Y);
+	const struct
+	{
+		const char* Name;
+		core::rect<s32> Frame;
+		core::rect<s32> Text;
+		int MinimumInk;
+	} widgets[] = {{"button", buttonRect, buttonRect, 40},
+				   {"check box", squareRect, checkRect, 40},
+				   {"edit box", editRect, editRect, 40},
+				   {"scroll bar", barRect, barRect, 0},
+				   {"spin box", spinEditRect, spinEditRect, 20},
+				   {"static text", textRect, textRect, 60}};
+	for (const auto& w : widgets)
+	{
+		EXPECT_EQ(0, guiMesaCount(*shot, w.Frame, background, 0)) << w.Name;
+		EXPECT_GE(guiMesaCount(*shot, w.Text, ink, 40), w.MinimumInk) << w.Name;
+	}
+	// The image's texture; both edit boxes filled alike beside their texts; the scroll bar's
+	// thumb in the middle of its track, lighter than the track.
+	EXPECT_TRUE(pixelAt(*shot, 432, 72).near(SRgb{255, 0, 0}, 2)) << pixelAt(*shot, 432, 72);
+	EXPECT_TRUE(pixelAt(*shot, 330, 180).near(pixelAt(*shot, 515, 215), 2)) << pixelAt(*shot, 330, 180);
+	const SRgb thumb = pixelAt(*shot, 550, 160), track = pixelAt(*shot, 480, 160);
+	EXPECT_GT(thumb.R + thumb.G + thumb.B, track.R + track.G + track.B + 60) << thumb << " " << track;
+	EXPECT_FALSE(Log->contains("OpenGL Error"));
+}
+
+TEST_F(GuiOnMesa, WindowMenuWithAnOpenSubMenuLongTableAndColourDialog)
+{
+	const SRgb background{0, 48, 0};
+	gui::IGUISkin* skin = Environment->getSkin();
+	gui::IGUIContextMenu* menu = Environment->addMenu();
+	menu->addItem(L"File", 1, true, true);
+	menu->addItem(L"View", 2, true, true);
+	gui::IGUIContextMenu* file = menu->getSubMenu(0);
+	file->addItem(L"Open", 10);
+	file->addSeparator();
+	file->addItem(L"Quit", 11);
+	gui::IGUIWindow* window = Environment->addWindow(core::rect<s32>(20, 60, 320, 260), false, L"A window");
+	gui::IGUITable* table = Environment->addTable(core::rect<s32>(40, 300, 300, 580), nullptr, 3, true);
+	table->addColumn(L"Row");
+	table->addColumn(L"Value");
+	for (u32 r = 0; r < 100; ++r)
+	{
+		table->addRow(r);
+		table->setCellText(r, 0, std::to_wstring(r).c_str());
+		table->setCellText(r, 1, L"some value");
+	}
+	gui::IGUIColorSelectDialog* dialog = Environment->addColorSelectDialog(L"Colour", false);
+	dialog->move(core::position2d<s32>(150, 0));
+	// Open the sub-menu the way a user does: a tap on the bar's first item.
+	const s32 barY = menu->getAbsolutePosition().getHeight() / 2;
+	Environment->postEventFromUser([&] {
+		SEvent e;
+		e.EventType = EET_MOUSE_INPUT_EVENT;
+		e.MouseInput = {0, 10, barY, 0.0f, EMIE_LMOUSE_LEFT_UP};
+		return e;
+	}());
+	ASSERT_TRUE(file->isVisible());
+
+	Driver->beginScene();
+	Driver->setClearColor(video::SColor(255, 0, 48, 0));
+	Driver->clearBuffers(1);
+	Driver->beginScene2D();
+	Environment->drawAll();
+	Driver->endScene2D();
+	Driver->endScene();
+	boost::intrusive_ptr<video::CImage> shot = Driver->createScreenShot();
+	ASSERT_TRUE(shot);
+	keep(shot, "gui_composites.png");
+
+	EXPECT_TRUE(pixelAt(*shot, 1000, 590).near(background, 0)) << pixelAt(*shot, 1000, 590);
+	const struct
+	{
+		const char* Name;
+		core::rect<s32> Area;
+	} covered[] = {{"menu bar", core::rect<s32>(0, 0, 1024, menu->getAbsolutePosition().getHeight())},
+				   {"open sub-menu", file->getAbsolutePosition()},
+				   {"window", window->getAbsolutePosition()},
+				   {"table", table->getAbsolutePosition()},
+				   {"colour dialog", dialog->getAbsolutePosition()}};
+	for (const auto& c : covered)
+		EXPECT_EQ(0, guiMesaCount(*shot, c.Area, background, 0)) << c.Name;
+	// The table's rows carry text; the ring shows pure hues at its opaque band.
+	const SRgb ink = overBlack(skin->getColor(gui::EGDC_BUTTON_TEXT));
+	EXPECT_GE(guiMesaCount(*shot, table->getAbsolutePosition(), ink, 40), 100);
+	const core::position2d<s32> ring = dialog->getAbsolutePosition().UpperLeftCorner + core::position2d<s32>(20 + 64, 20 + 64 - 45);
+	EXPECT_TRUE(pixelAt(*shot, ring.X, ring.Y).near(SRgb{255, 0, 0}, 4)) << pixelAt(*shot, ring.X, ring.Y);
 	EXPECT_FALSE(Log->contains("OpenGL Error"));
 }

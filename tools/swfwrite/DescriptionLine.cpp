@@ -94,6 +94,22 @@ std::vector<uint8_t> hexBytes(const DescriptionLine& line, std::size_t from)
 	return out;
 }
 
+std::size_t wordIndex(const DescriptionLine& line, const std::string& word)
+{
+	for (std::size_t i = 1; i < line.Words.size(); ++i)
+		if (line.Words[i] == word)
+			return i;
+	return line.Words.size();
+}
+
+DescriptionLine wordsBefore(const DescriptionLine& line, std::size_t end)
+{
+	DescriptionLine head = line;
+	if (end < head.Words.size())
+		head.Words.resize(end);
+	return head;
+}
+
 std::map<std::string, std::string> options(const DescriptionLine& line, std::size_t from,
 	const std::vector<std::string>& flags)
 {

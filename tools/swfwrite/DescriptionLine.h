@@ -30,6 +30,10 @@ std::vector<uint8_t> hexWord(const DescriptionLine& line, const std::string& wor
 //! key value pairs after the command word; a key listed in flags takes no value and maps to "1".
 std::map<std::string, std::string> options(const DescriptionLine& line, std::size_t from,
 	const std::vector<std::string>& flags);
+//! The index of the first `word` after the command word, or the word count when there is none.
+std::size_t wordIndex(const DescriptionLine& line, const std::string& word);
+//! The line's words before index `end`.
+DescriptionLine wordsBefore(const DescriptionLine& line, std::size_t end);
 //! "1,2.5,-3" as numbers.
 std::vector<double> numberList(const std::string& csv);
 //! "a;b;c" (or another separator) as its parts.

@@ -99,12 +99,8 @@ std::vector<uint8_t> MorphShapeWriter::fillStyle(const DescriptionLine& line, st
 //! [novscale] [hinting] [noclose] and, in place of the colours, [fill <morph fill>] last.
 std::vector<uint8_t> MorphShapeWriter::lineStyle(const DescriptionLine& line) const
 {
-	std::size_t fillAt = line.Words.size();
-	for (std::size_t i = 1; i < line.Words.size(); ++i)
-		if (line.Words[i] == "fill")
-			fillAt = std::min(fillAt, i);
-	DescriptionLine head = line;
-	head.Words.resize(fillAt);
+	const std::size_t fillAt = wordIndex(line, "fill");
+	const DescriptionLine head = wordsBefore(line, fillAt);
 	auto o = options(head, 1, {"nohscale", "novscale", "hinting", "noclose"});
 	const auto widths = morphPair(line, o["width"]);
 	SwfBits b;

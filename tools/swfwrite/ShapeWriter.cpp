@@ -121,12 +121,8 @@ std::vector<uint8_t> ShapeWriter::fillStyle(const DescriptionLine& line, std::si
 //! [novscale] [hinting] [noclose] and, in place of the colour, [fill <fill style>] as the last words.
 std::vector<uint8_t> ShapeWriter::lineStyle(const DescriptionLine& line) const
 {
-	std::size_t fillAt = line.Words.size();
-	for (std::size_t i = 1; i < line.Words.size(); ++i)
-		if (line.Words[i] == "fill")
-			fillAt = std::min(fillAt, i);
-	DescriptionLine head = line;
-	head.Words.resize(fillAt);
+	const std::size_t fillAt = wordIndex(line, "fill");
+	const DescriptionLine head = wordsBefore(line, fillAt);
 	auto o = options(head, 1, {"nohscale", "novscale", "hinting", "noclose"});
 	SwfBits b;
 	b.u16(static_cast<unsigned>(number(line, o["width"])));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixtures.h"
+#include "ModelSceneFixture.h"
 #include "SceneFixtures.h"
 #include "collada/resource/CModularSkinnedMesh.h"
 #include "collada/resource/CModularSkinnedMeshSceneNode.h"
@@ -81,33 +82,12 @@ std::string modularXml(int bodyMaterial, u32 aVertices = 3, u32 bVertices = 4, u
 	return scenetest::modelXml(records, nodes);
 }
 
-class ModularSkinnedMeshes : public ::testing::Test
+class ModularSkinnedMeshes : public modeltest::ModelSceneFixture
 {
 protected:
-	void SetUp() override
-	{
-		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
-		pelune::init();
-		FileSystem = io::createFileSystem();
-		Driver = video::createNullDriver(nullptr);
-		Manager = new CResFileManager(FileSystem, Driver);
-	}
-	void TearDown() override
-	{
-		if (Root)
-			Root->drop();
-		Manager->drop();
-		CResFileManager::resetStatics();
-		Driver->drop();
-		FileSystem->drop();
-		pelune::exit();
-	}
 	CModularSkinnedMeshSceneNode* load(const std::string& name, const std::string& xml)
 	{
-		if (!modeltest::buildModel(scenetest::ownName(name), xml))
-			return nullptr;
-		Root = CColladaDatabase::constructScene(
-			Driver, modeltest::enginePath(scenetest::ownName(name) + ".bdae").c_str(), &Factory);
+		loadScene(name, xml);
 		if (!Root)
 			return nullptr;
 		for (scene::ISceneNode* child : Root->getSceneNodeFromUID("hero")->getChildren())
@@ -130,11 +110,6 @@ protected:
 		return out;
 	}
 
-	scenetest::CPlainMaterialFactory Factory;
-	io::IFileSystem* FileSystem = nullptr;
-	video::IVideoDriver* Driver = nullptr;
-	CResFileManager* Manager = nullptr;
-	CRootSceneNode* Root = nullptr;
 };
 
 } // namespace

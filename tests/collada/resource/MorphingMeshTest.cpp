@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixtures.h"
+#include "ModelSceneFixture.h"
 #include "SceneFixtures.h"
 #include "collada/resource/CMorphingMesh.h"
 #include "collada/resource/CResFileManager.h"
@@ -60,33 +61,12 @@ std::string morphXml(int method, const std::string& targets, const std::string& 
 	return scenetest::modelXml(records.str(), node);
 }
 
-class MorphingMeshes : public ::testing::Test
+class MorphingMeshes : public modeltest::ModelSceneFixture
 {
 protected:
-	void SetUp() override
-	{
-		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
-		pelune::init();
-		FileSystem = io::createFileSystem();
-		Driver = video::createNullDriver(nullptr);
-		Manager = new CResFileManager(FileSystem, Driver);
-	}
-	void TearDown() override
-	{
-		if (Root)
-			Root->drop();
-		Manager->drop();
-		CResFileManager::resetStatics();
-		Driver->drop();
-		FileSystem->drop();
-		pelune::exit();
-	}
 	CMorphingMesh* load(const std::string& name, const std::string& xml)
 	{
-		if (!modeltest::buildModel(scenetest::ownName(name), xml))
-			return nullptr;
-		Root = CColladaDatabase::constructScene(
-			Driver, modeltest::enginePath(scenetest::ownName(name) + ".bdae").c_str(), &Factory);
+		loadScene(name, xml);
 		return Root ? dynamic_cast<CMorphingMesh*>(Root->getMorphingMesh("m")) : nullptr;
 	}
 	//! Morphs buffer 0 into a process buffer; the three positions.
@@ -109,11 +89,6 @@ protected:
 		return out;
 	}
 
-	scenetest::CPlainMaterialFactory Factory;
-	io::IFileSystem* FileSystem = nullptr;
-	video::IVideoDriver* Driver = nullptr;
-	CResFileManager* Manager = nullptr;
-	CRootSceneNode* Root = nullptr;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixtures.h"
+#include "ModelSceneFixture.h"
 #include "SceneFixtures.h"
 #include "collada/resource/CColladaHardwareQuatSkinTechnique.h"
 #include "collada/resource/CResFileManager.h"
@@ -103,34 +104,13 @@ video::SShaderParameterDef skinParameter(const char* name, video::E_SHADER_PARAM
 	return video::SShaderParameterDef(name, type, video::ESPVT_FLOAT4, subId, 1, 0);
 }
 
-class SkinnedMeshes : public ::testing::Test
+class SkinnedMeshes : public modeltest::ModelSceneFixture
 {
 protected:
-	void SetUp() override
-	{
-		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
-		pelune::init();
-		FileSystem = io::createFileSystem();
-		Driver = video::createNullDriver(nullptr);
-		Manager = new CResFileManager(FileSystem, Driver);
-	}
-	void TearDown() override
-	{
-		if (Root)
-			Root->drop();
-		Manager->drop();
-		CResFileManager::resetStatics();
-		Driver->drop();
-		FileSystem->drop();
-		pelune::exit();
-	}
 	//! Builds and constructs the model; the skinned mesh of its "body" node.
 	CSkinnedMesh* load(const std::string& name, const std::string& xml)
 	{
-		if (!modeltest::buildModel(scenetest::ownName(name), xml))
-			return nullptr;
-		Root = CColladaDatabase::constructScene(
-			Driver, modeltest::enginePath(scenetest::ownName(name) + ".bdae").c_str(), &Factory);
+		loadScene(name, xml);
 		if (!Root)
 			return nullptr;
 		Root->updateAbsolutePosition(true);
@@ -181,11 +161,6 @@ protected:
 			video::CMaterialRenderer::allocate(Driver, 0, "skin", list, 0, nullptr, 0, maps.data()));
 	}
 
-	scenetest::CPlainMaterialFactory Factory;
-	io::IFileSystem* FileSystem = nullptr;
-	video::IVideoDriver* Driver = nullptr;
-	CResFileManager* Manager = nullptr;
-	CRootSceneNode* Root = nullptr;
 };
 
 void expectNear(const v3& expected, const v3& actual, const char* what)

@@ -1,0 +1,256 @@
+#include "gui/CGUIFileOpenDialog.h"
+
+#include "core/StringConversions.h"
+#include "core/io/IFileList.h"
+#include "core/io/IFileSystem.h"
+#include "gui/GUIDrag.h"
+#include "gui/GUIEvent.h"
+#include "gui/IGUIButton.h"
+#include "gui/IGUIEnvironment.h"
+#include "gui/IGUIFont.h"
+#include "gui/IGUIListBox.h"
+#include "gui/IGUISkin.h"
+#include "gui/IGUIStaticText.h"
+
+namespace pelune
+{
+namespace gui
+{
+
+namespace
+{
+
+core::rect<s32> fileDialogRect(const IGUIElement* parent)
+{
+	const core::rect<s32>& p = parent->getAbsolutePosition();
+	const s32 left = (p.getWidth() - 350) / 2;
+	const s32 top = (p.getHeight() - 250) / 2;
+	return core::rect<s32>(left, top, left + 350, top + 250);
+}
+
+const wchar_t* fileDialogText(IGUISkin* skin, EGUI_DEFAULT_TEXT text, const wchar_t* fallback)
+{
+	return skin ? skin->getDefaultText(text) : fallback;
+}
+
+} // namespace
+
+CGUIFileOpenDialog::CGUIFileOpenDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent,
+									   s32 id)
+	: IGUIFileOpenDialog(environment, parent, id, fileDialogRect(parent)), DragStart(0, 0), Dragging(false),
+	  CloseButton(nullptr), OKButton(nullptr), CancelButton(nullptr), FileBox(nullptr), FileNameText(nullptr),
+	  FileSystem(nullptr), FileList(nullptr)
+{
+	Text = title ? title : L"";
+	IGUISkin* skin = Environment->getSkin();
+	const s32 bw = skin ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : 15;
+	const s32 w = RelativeRect.getWidth();
+
+	CloseButton = Environment->addButton(core::rect<s32>(w - bw - 4, 3, w - 4, 3 + bw), this, -1, L"",
+										 fileDialogText(skin, EGDT_WINDOW_CLOSE, L"Close"));
+	CloseButton->setSubElement(true);
+	CloseButton->setTabStop(false);
+	if (skin && skin->getSpriteBank())
+	{
+		CloseButton->setSpriteBank(skin->getSpriteBank());
+		const s32 icon = static_cast<s32>(skin->getIcon(EGDI_WINDOW_CLOSE));
+		CloseButton->setSprite(EGBS_BUTTON_UP, icon, skin->getColor(EGDC_WINDOW_SYMBOL));
+		CloseButton->setSprite(EGBS_BUTTON_DOWN, icon, skin->getColor(EGDC_WINDOW_SYMBOL));
+	}
+	OKButton = Environment->addButton(core::rect<s32>(w - 80, 30, w - 10, 50), this, -1,
+									  fileDialogText(skin, EGDT_MSG_BOX_OK, L"OK"));
+	CancelButton = Environment->addButton(core::rect<s32>(w - 80, 55, w - 10, 75), this, -1,
+										  fileDialogText(skin, EGDT_MSG_BOX_CANCEL, L"Cancel"));
+	for (IGUIButton* b : {CloseButton, OKButton, CancelButton})
+	{
+		b->setSubElement(true);
+		b->setEdgeAlignment(EGA_LOWER_RIGHT, EGA_LOWER_RIGHT, EGA_UPPER_LEFT, EGA_UPPER_LEFT);
+		b->grab();
+	}
+
+	FileBox = Environment->addListBox(core::rect<s32>(10, 55, w - 90, 230), this, -1, true);
+	FileBox->setSubElement(true);
+	FileBox->setEdgeAlignment(EGA_UPPER_LEFT, EGA_LOWER_RIGHT, EGA_UPPER_LEFT, EGA_LOWER_RIGHT);
+	FileBox->grab();
+
+	FileNameText = Environment->addStaticText(nullptr, core::rect<s32>(10, 30, w - 90, 50), true, false, this, -1,
+											  false);
+	FileNameText->setSubElement(true);
+	FileNameText->setEdgeAlignment(EGA_UPPER_LEFT, EGA_LOWER_RIGHT, EGA_UPPER_LEFT, EGA_UPPER_LEFT);
+	FileNameText->grab();
+
+	FileSystem = Environment->getFileSystem();
+	if (FileSystem && FileSystem->getWorkingDirectory())
+		Directory = FileSystem->getWorkingDirectory();
+	setTabGroup(true);
+	fillListBox();
+}
+
+CGUIFileOpenDialog::~CGUIFileOpenDialog()
+{
+	CloseButton->drop();
+	OKButton->drop();
+	CancelButton->drop();
+	FileBox->drop();
+	FileNameText->drop();
+	if (FileList)
+		FileList->drop();
+}
+
+void CGUIFileOpenDialog::fillListBox()
+{
+	IGUISkin* skin = Environment->getSkin();
+	if (!FileSystem || !skin)
+		return;
+	if (FileList)
+		FileList->drop();
+	FileBox->clear();
+	FileList = FileSystem->createFileList();
+	for (u32 i = 0; FileList && i < FileList->getFileCount(); ++i)
+		FileBox->addItem(core::stringc2stringw(FileList->getFileName(i)).c_str(),
+						 static_cast<s32>(skin->getIcon(FileList->isDirectory(i) ? EGDI_DIRECTORY : EGDI_FILE)));
+	FileNameText->setText(core::stringc2stringw(Directory).c_str());
+}
+
+void CGUIFileOpenDialog::enterDirectory(const char* name)
+{
+	const core::stringc entry = name;
+	if (entry == ".")
+		return;
+	if (entry == "..")
+	{
+		const std::size_t slash = Directory.find_last_of('/');
+		Directory = slash == core::stringc::npos || slash == 0 ? Directory.substr(0, slash == 0 ? 1 : 0)
+															   : Directory.substr(0, slash);
+		return;
+	}
+	if (!Directory.empty() && Directory.back() != '/')
+		Directory += '/';
+	Directory += entry;
+}
+
+void CGUIFileOpenDialog::chooseEntry(s32 index, bool again)
+{
+	if (index < 0 || static_cast<u32>(index) >= FileList->getFileCount())
+		return;
+	const u32 i = static_cast<u32>(index);
+	if (FileList->isDirectory(i))
+	{
+		FileName.clear();
+		if (again)
+		{
+			enterDirectory(FileList->getFileName(i));
+			fillListBox();
+			FileName.clear();
+		}
+		return;
+	}
+	core::stringc full = Directory;
+	if (!full.empty() && full.back() != '/')
+		full += '/';
+	full += FileList->getFileName(i);
+	FileName = core::stringc2stringw(full);
+}
+
+void CGUIFileOpenDialog::sendSelectedEvent() { reportToParent(this, EGEK_DIALOG_SELECTED); }
+
+void CGUIFileOpenDialog::sendCancelEvent() { reportToParent(this, EGEK_DIALOG_CANCELLED); }
+
+bool CGUIFileOpenDialog::onGUI(const SEvent& event)
+{
+	const IGUIElement* caller = event.GUIEvent.Caller;
+	switch (event.GUIEvent.EventType)
+	{
+	case EGEK_FOCUS_LOST:
+		Dragging = false;
+		break;
+	case EGEK_BUTTON_CLICKED:
+		if (caller == CloseButton || caller == CancelButton)
+		{
+			sendCancelEvent();
+			remove();
+			return true;
+		}
+		if (caller == OKButton && !FileName.empty())
+		{
+			sendSelectedEvent();
+			remove();
+			return true;
+		}
+		break;
+	case EGEK_LISTBOX_CHANGED:
+		if (FileList && FileSystem)
+			chooseEntry(FileBox->getSelected(), false);
+		break;
+	case EGEK_LISTBOX_SELECTED_AGAIN:
+		if (FileList && FileSystem)
+		{
+			const s32 selected = FileBox->getSelected();
+			const bool isFile = selected >= 0 && !FileList->isDirectory(static_cast<u32>(selected));
+			chooseEntry(selected, true);
+			if (isFile)
+				return true;
+		}
+		break;
+	default:
+		break;
+	}
+	return passToParent(this, event);
+}
+
+bool CGUIFileOpenDialog::onMouse(const SEvent& event)
+{
+	const core::position2d<s32> p(event.MouseInput.X, event.MouseInput.Y);
+	switch (event.MouseInput.Event)
+	{
+	case EMIE_MOUSE_WHEEL:
+		return FileBox->onEvent(event);
+	case EMIE_LMOUSE_PRESSED_DOWN:
+		DragStart = p;
+		Dragging = true;
+		Environment->setFocus(this);
+		return true;
+	case EMIE_LMOUSE_LEFT_UP:
+		Dragging = false;
+		return true;
+	case EMIE_MOUSE_MOVED:
+		if (!Dragging)
+			break;
+		dragStep(this, p, DragStart);
+		return true;
+	default:
+		break;
+	}
+	return passToParent(this, event);
+}
+
+bool CGUIFileOpenDialog::onEvent(const SEvent& event)
+{
+	if (IsEnabled && event.EventType == EET_GUI_EVENT)
+		return onGUI(event);
+	if (IsEnabled && event.EventType == EET_MOUSE_INPUT_EVENT)
+		return onMouse(event);
+	return passToParent(this, event);
+}
+
+void CGUIFileOpenDialog::draw()
+{
+	if (!IsVisible)
+		return;
+	IGUISkin* skin = Environment->getSkin();
+	if (!skin)
+		return;
+	core::rect<s32> title = skin->draw3DWindowBackground(this, true, skin->getColor(EGDC_ACTIVE_BORDER), AbsoluteRect,
+														 &AbsoluteClippingRect);
+	if (!Text.empty())
+	{
+		title.UpperLeftCorner.X += 2;
+		title.LowerRightCorner.X -= skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 5;
+		if (IGUIFont* font = skin->getFont(EGDF_WINDOW))
+			font->draw(Text.c_str(), title, skin->getColor(EGDC_ACTIVE_CAPTION), false, true, &AbsoluteClippingRect);
+	}
+	IGUIElement::draw();
+}
+
+} // namespace gui
+} // namespace pelune
