@@ -53,7 +53,7 @@ std::string skinFrameModel()
 								dir + "/arm.bdae')";
 	if (std::system(command.c_str()) != 0)
 		std::abort();
-	return "data/benchskinframe/arm.bdae";
+	return "benchskinframe/arm.bdae";
 }
 
 //! Every material becomes one of the technique's renderer.

@@ -82,7 +82,7 @@ std::string skinBenchModel(unsigned k)
 							  xmlPath + "' '" + dir + "/" + name + ".bdae'";
 	if (std::system(build.c_str()) != 0)
 		std::abort();
-	return "data/benchskin/" + name + ".bdae";
+	return "benchskin/" + name + ".bdae";
 }
 
 collada::CSkinnedMesh* skinBenchFind(scene::ISceneNode* node)

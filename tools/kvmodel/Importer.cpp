@@ -507,6 +507,140 @@ TiXmlElement material(const aiMaterial* m, unsigned index, TiXmlElement& images)
 
 } // namespace
 
+// Node animations: every clip of the source lies on one timeline in milliseconds, one after
+// the other (1 ms apart); each animated node gets one track per animated transform part (channel types 1
+// whole position, 5 whole rotation, 10 whole scale) with float keys, linearly interpolated.
+
+struct SNodeTrack
+{
+	std::string Node;
+	unsigned Type = 0;
+	unsigned Components = 0;
+	std::vector<int> Times;
+	std::vector<float> Values;
+};
+
+struct SNodeAnimations
+{
+	std::vector<SNodeTrack> Tracks;
+	TiXmlElement Clips{"clips"};
+	int End = 0;
+
+	SNodeTrack& track(const std::string& node, unsigned type, unsigned components)
+	{
+		for (SNodeTrack& t : Tracks)
+			if (t.Node == node && t.Type == type)
+				return t;
+		Tracks.push_back(SNodeTrack());
+		Tracks.back().Node = node;
+		Tracks.back().Type = type;
+		Tracks.back().Components = components;
+		return Tracks.back();
+	}
+};
+
+int keyTime(double ticks, double ticksPerSecond, int offset)
+{
+	return offset + static_cast<int>(std::lround(ticks / ticksPerSecond * 1000.0));
+}
+
+template <class Key, class Values>
+void addKeys(SNodeTrack& t, const Key* keys, unsigned count, double ticksPerSecond, int offset, Values values)
+{
+	for (unsigned k = 0; k < count; ++k)
+	{
+		t.Times.push_back(keyTime(keys[k].mTime, ticksPerSecond, offset));
+		values(keys[k].mValue, t.Values);
+	}
+}
+
+SNodeAnimations collectAnimations(const aiScene* scene)
+{
+	SNodeAnimations out;
+	for (unsigned a = 0; a < scene->mNumAnimations; ++a)
+	{
+		const aiAnimation* anim = scene->mAnimations[a];
+		const double perSecond = anim->mTicksPerSecond > 0.0 ? anim->mTicksPerSecond : 25.0;
+		// A clip starts a millisecond after the previous one ends, so that no two clips share
+		// a key time.
+		const int start = a == 0 ? 0 : out.End + 1;
+		for (unsigned c = 0; c < anim->mNumChannels; ++c)
+		{
+			const aiNodeAnim* ch = anim->mChannels[c];
+			const std::string node = ch->mNodeName.C_Str();
+			if (ch->mNumPositionKeys)
+				addKeys(out.track(node, 1, 3), ch->mPositionKeys, ch->mNumPositionKeys, perSecond, start,
+					[](const aiVector3D& v, std::vector<float>& to) { to.insert(to.end(), {v.x, v.y, v.z}); });
+			// Rotations in the engine's convention, as the nodes' own (the source's conjugate).
+			if (ch->mNumRotationKeys)
+				addKeys(out.track(node, 5, 4), ch->mRotationKeys, ch->mNumRotationKeys, perSecond, start,
+					[](const aiQuaternion& q, std::vector<float>& to) { to.insert(to.end(), {-q.x, -q.y, -q.z, q.w}); });
+			if (ch->mNumScalingKeys)
+				addKeys(out.track(node, 10, 3), ch->mScalingKeys, ch->mNumScalingKeys, perSecond, start,
+					[](const aiVector3D& v, std::vector<float>& to) { to.insert(to.end(), {v.x, v.y, v.z}); });
+		}
+		out.End = keyTime(anim->mDuration, perSecond, start);
+		TiXmlElement clip("SAnimationClip");
+		const std::string name = anim->mName.length ? anim->mName.C_Str() : "clip" + std::to_string(a);
+		clip.SetAttribute("id", name.c_str());
+		clip.SetAttribute("start", start);
+		clip.SetAttribute("end", out.End);
+		out.Clips.InsertEndChild(clip);
+	}
+	return out;
+}
+
+TiXmlElement dataVector(const char* type, unsigned count, const std::string& values)
+{
+	TiXmlElement v("SDataVector");
+	v.SetAttribute("count", static_cast<int>(count));
+	v.InsertEndChild(holding("values", blob(type, values)));
+	return v;
+}
+
+//! The animations, their one segment of key data and the clips, into root.
+void writeAnimations(const SNodeAnimations& a, TiXmlElement& root)
+{
+	if (a.Tracks.empty())
+		return;
+	TiXmlElement animations("animations");
+	TiXmlElement vectors("vectors");
+	int vector = 0;
+	for (const SNodeTrack& t : a.Tracks)
+	{
+		std::string times;
+		for (std::size_t k = 0; k < t.Times.size(); ++k)
+			times += (k ? " " : "") + std::to_string(t.Times[k]);
+		vectors.InsertEndChild(dataVector("s32", static_cast<unsigned>(t.Times.size()), times));
+		vectors.InsertEndChild(
+			dataVector("f32", static_cast<unsigned>(t.Values.size()), numbers(t.Values.data(), static_cast<unsigned>(t.Values.size()))));
+		TiXmlElement sampler("SAnimationSampler");
+		sampler.SetAttribute("interpolation", 1);
+		sampler.SetAttribute("timeEncoding", 4);
+		sampler.SetAttribute("keyTimes", vector);
+		sampler.SetAttribute("valueKind", 6);
+		sampler.SetAttribute("componentCount", static_cast<int>(t.Components));
+		sampler.SetAttribute("keyValues", vector + 1);
+		vector += 2;
+		TiXmlElement channel("SChannel");
+		channel.SetAttribute("target", t.Node.c_str());
+		channel.SetAttribute("kind", static_cast<int>(t.Type));
+		TiXmlElement animation("SAnimation");
+		animation.SetAttribute("id", (t.Node + (t.Type == 1 ? "-translation" : t.Type == 5 ? "-rotation" : "-scale")).c_str());
+		animation.InsertEndChild(holding("samplers", sampler));
+		animation.InsertEndChild(holding("channels", channel));
+		animations.InsertEndChild(animation);
+	}
+	TiXmlElement segment("SAnimationSegment");
+	segment.SetAttribute("start", 0);
+	segment.SetAttribute("end", a.End);
+	segment.SetAttribute("dataCount", 1);
+	segment.InsertEndChild(holding("data", holding("SAnimationData", vectors)));
+	root.InsertEndChild(animations);
+	root.InsertEndChild(holding("segments", holding("SSegmentList", holding("segments", segment))));
+	root.InsertEndChild(a.Clips);
+}
+
 bool importModel(const std::string& modelPath, std::string& text, std::string& error)
 {
 	Assimp::Importer importer;
@@ -563,6 +697,7 @@ bool importModel(const std::string& modelPath, std::string& text, std::string& e
 			root.InsertEndChild(*e);
 	root.InsertEndChild(holding("visualScenes", visual));
 	root.InsertEndChild(holding("scene", instance(6, sceneInstance)));
+	writeAnimations(collectAnimations(scene), root);
 
 	TiXmlDocument doc;
 	doc.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));

@@ -255,6 +255,8 @@ TEST_F(SkinOnMesa, BoneTextureIdsAreKeptOncePerRendererWhateverTheValues)
 	auto* technique = static_cast<detail::CColladaHardwareTextureSkinTechnique*>(mesh->getTechnique(CSkinnedMesh::ET_TEXTURE));
 	mesh->skin(0);
 	EXPECT_EQ(1u, technique->getCachedRendererCount());
+	// Four texels a joint: the arm's 3 joints take 12, or 16 where textures must be powers of 2.
+	EXPECT_FLOAT_EQ(technique->getInverseWidth(), Driver->queryFeature(video::EVDF_TEXTURE_NPOT) ? 1.0f / 12 : 1.0f / 16);
 	// Materials of the same renderer bound to other textures hash differently.
 	const u16 bones = Materials.Renderer->getParameterID(video::ESPT_BONE_TEXTURE);
 	ASSERT_NE(0xFFFF, bones);
