@@ -211,34 +211,38 @@ void CParticleSystemSceneNode::deserializeAttributes(io::IAttributes* in, io::SA
 	if (emitterIndex < 0)
 		return;
 	setEmitter(nullptr);
-	const video::SColor black(255, 0, 0, 0);
-	const video::SColor white(255, 255, 255, 255);
-	const core::vector3d<f32> direction(0.0f, 0.03f, 0.0f);
+	// A new emitter of the named kind takes these values until its own are read.
+	const auto withDefaults = [](auto make) -> IParticleEmitter* {
+		return make(core::vector3d<f32>(0.0f, 0.03f, 0.0f), 5u, 10u, video::SColor(255, 0, 0, 0),
+			video::SColor(255, 255, 255, 255), 2000u, 4000u, 0);
+	};
+	const core::vector3d<f32> origin;
 	switch (in->getEnum(emitterIndex, ParticleEmitterTypeNames))
 	{
 	case EPET_POINT:
-		Emitter = createPointEmitter(direction, 5, 10, black, white, 2000, 4000, 0);
+		Emitter = withDefaults([&](auto... a) { return createPointEmitter(a...); });
 		break;
 	case EPET_BOX:
-		Emitter = createBoxEmitter(core::aabbox3d<f32>(-10, 0, -10, 5, 30, 10), direction, 5, 10, black, white, 2000,
-			4000, 0);
+		Emitter = withDefaults(
+			[&](auto... a) { return createBoxEmitter(core::aabbox3d<f32>(-10, 0, -10, 5, 30, 10), a...); });
 		break;
 	// The shaped emitters below keep their values in the list too, so they come back as saved.
 	case EPET_CYLINDER:
-		Emitter = createCylinderEmitter(core::vector3d<f32>(), 1.0f, core::vector3d<f32>(0, 1, 0), 1.0f, false,
-			direction, 5, 10, black, white, 2000, 4000, 0);
+		Emitter = withDefaults([&](auto... a) {
+			return createCylinderEmitter(origin, 1.0f, core::vector3d<f32>(0, 1, 0), 1.0f, false, a...);
+		});
 		break;
 	case EPET_RING:
-		Emitter = createRingEmitter(core::vector3d<f32>(), 1.0f, 1.0f, direction, 5, 10, black, white, 2000, 4000, 0);
+		Emitter = withDefaults([&](auto... a) { return createRingEmitter(origin, 1.0f, 1.0f, a...); });
 		break;
 	case EPET_SPHERE:
-		Emitter = createSphereEmitter(core::vector3d<f32>(), 1.0f, direction, 5, 10, black, white, 2000, 4000, 0);
+		Emitter = withDefaults([&](auto... a) { return createSphereEmitter(origin, 1.0f, a...); });
 		break;
 	default:
 		break;
 	}
 	const s32 last = Emitter ? Emitter->deserializeAttributes(0, in, nullptr) : 0;
-	s32 index = affectorStart(in, emitterIndex, last);
+	s32 index = affectorStart(emitterIndex, last);
 	removeAllAffectors();
 	const s32 count = in->getAttributeCount();
 	while (index < count)
@@ -274,7 +278,7 @@ void CParticleSystemSceneNode::deserializeAttributes(io::IAttributes* in, io::SA
 	}
 }
 
-s32 CParticleSystemSceneNode::affectorStart(io::IAttributes*, s32 emitterIndex, s32 lastRead) const
+s32 CParticleSystemSceneNode::affectorStart(s32 emitterIndex, s32 lastRead) const
 {
 	// The affectors follow the emitter's own values; an emitter without values of its own (or
 	// none at all) is followed by them directly.

@@ -97,7 +97,7 @@ private:
 	void boxToLocalSpace();
 	//! The index of the first attribute after the emitter's own (the emitter named at
 	//! emitterIndex, which read up to lastRead).
-	s32 affectorStart(io::IAttributes* in, s32 emitterIndex, s32 lastRead) const;
+	s32 affectorStart(s32 emitterIndex, s32 lastRead) const;
 	IParticleEmitter* cloneEmitter(CParticleSystemSceneNode* into) const;
 
 	std::vector<IParticleAffector*, core::SAllocator<IParticleAffector*> > Affectors;

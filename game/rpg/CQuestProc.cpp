@@ -141,9 +141,9 @@ void CQuestProc::followUp(pelune::u32 id)
 	const CQuestLink* link = dictionary->GetLink(id);
 	if (!link)
 		return;
-	// A copy: AddQuest runs scripts that may not change the links, but stays safe if they do.
-	const std::set<pelune::u32> successors = link->successors;
-	for (pelune::u32 next : successors)
+	// Scripts that AddQuest runs may add links: the dictionary's maps and sets keep their
+	// elements in place meanwhile.
+	for (pelune::u32 next : link->successors)
 	{
 		const CQuestLink* nextLink = dictionary->GetLink(next);
 		if (!nextLink)

@@ -92,9 +92,7 @@ void CTrophyProc::OnTrigger(int type, unsigned value, bool)
 	if (type < 0 || type >= static_cast<int>(TriggerTypeCount))
 		return;
 	bool achieved = false;
-	// A copy: the list is not to change under the walk.
-	const std::vector<int> listed = m_vecTrigger[type];
-	for (int number : listed)
+	for (int number : m_vecTrigger[type])
 	{
 		tQuestTrophy& trophy = m_Trophy[number];
 		if (m_bComplete[trophy.Index])
