@@ -3,7 +3,6 @@
 #include <new>
 
 #include "swfrt/player/as_environment.h"
-#include "swfrt/player/as_key.h"
 #include "swfrt/player/as_object.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
@@ -54,30 +53,13 @@ as_object* array_init(player* p)
 }
 
 // stand-in until the built-in classes are built
-as_object* selection_init(player* p)
-{
-	return plain_object(p);
-}
-
-// stand-in until the built-in classes are built
 as_object* math_init(player* p)
 {
 	return plain_object(p);
 }
 
-as_object* key_init(player* p)
-{
-	return new (swf::MEMHINT_DEFAULT) as_key(p);
-}
-
 // stand-in until the built-in classes are built
 as_object* broadcaster_init(player* p)
-{
-	return plain_object(p);
-}
-
-// stand-in until the built-in classes are built
-as_object* flash_init(player* p)
 {
 	return plain_object(p);
 }

@@ -92,6 +92,7 @@ void sprite_instance::reset_timeline_state()
 	m_action_list.resize(0);
 	m_goto_action_list.resize(0);
 	m_canvas = nullptr;
+	m_canvas_pen = nullptr;
 	delete m_frame_scripts;
 	m_frame_scripts = nullptr;
 	m_current_frame_script = nullptr;

@@ -17,7 +17,7 @@ namespace swfrt
 
 class as_environment;
 class as_function;
-class canvas;
+class drawing_api;
 class edit_text_character;
 class movie_def_impl;
 class movie_definition_sub;
@@ -97,8 +97,8 @@ public:
 	sprite_instance* attach_movie(const kx_string& export_name, const kx_string& new_name, int depth);
 	sprite_instance* add_empty_movieclip(const kx_string& name, int depth);
 	character* create_text_field(const kx_string& name, int depth, float x, float y, float width, float height);
-	//! The drawing canvas's definition, made on first use at the next free depth.
-	character_def* get_canvas();
+	//! The drawing canvas's pen, made on first use at the next free depth; null without a renderer.
+	drawing_api* get_canvas();
 	character* replace_me(character_def* def);
 	character* replace_me(movie_definition_sub* movie);
 	character_def* find_exported_resource(const kx_stringi& name) override;
@@ -175,6 +175,7 @@ private:
 	bool m_advanced;
 	bool m_has_looped;
 	smart_ptr<character> m_canvas;
+	drawing_api* m_canvas_pen = nullptr;
 	//! The frame scripts by frame, made on first use.
 	struct frame_scripts : public player_allocated
 	{

@@ -9,7 +9,7 @@
 #include "swfrt/base/sprite_definition.h"
 #include "swfrt/base/swf_event.h"
 #include "swfrt/player/as_s_function.h"
-#include "swfrt/player/canvas.h"
+#include "swfrt/player/drawing_api.h"
 #include "swfrt/player/edit_text_character.h"
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/generic_character.h"
@@ -235,21 +235,23 @@ character* sprite_instance::create_text_field(const kx_string& name, int depth, 
 	return text.get_ptr();
 }
 
-character_def* sprite_instance::get_canvas()
+drawing_api* sprite_instance::get_canvas()
 {
 	player* p = get_player();
 	if (!m_canvas && p)
 	{
-		const smart_ptr<canvas> def(new (swf::MEMHINT_DEFAULT) canvas());
-		if (!def)
+		drawing_api* pen = create_drawing_api(p);
+		if (!pen)
 			return nullptr;
+		const smart_ptr<character_def> def(pen->get_definition());
 		m_canvas = p->create_generic_character(def.get_ptr(), this, 0);
-		if (m_canvas)
-			m_display_list.add_display_object(m_canvas.get_ptr(), m_display_list.get_highest_depth(), false, nullptr,
-				nullptr, nullptr, 0, 0);
+		if (!m_canvas)
+			return nullptr;
+		m_canvas_pen = pen;
+		m_display_list.add_display_object(m_canvas.get_ptr(), m_display_list.get_highest_depth(), false, nullptr,
+			nullptr, nullptr, 0, 0);
 	}
-	generic_character* instance = cast_to<generic_character>(m_canvas.get_ptr());
-	return instance ? instance->get_character_def() : nullptr;
+	return m_canvas ? m_canvas_pen : nullptr;
 }
 
 character* sprite_instance::replace_me(character_def* def)

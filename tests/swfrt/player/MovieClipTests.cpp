@@ -1,9 +1,11 @@
 // Movie clips: timelines and gotos, members and events, display lists, creation and picking.
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "swfrt/base/sprite_definition.h"
+#include "swfrt/player/drawing_api.h"
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/generic_character.h"
 #include "tests/swfrt/player/ActionTestSupport.h"
@@ -15,6 +17,24 @@ namespace swfrt
 
 namespace
 {
+
+//! A pen that keeps nothing: the clip's canvas bookkeeping without the renderer.
+class NullPen : public character_def, public drawing_api
+{
+public:
+	character_def* get_definition() override { return this; }
+	void begin_fill(const rgba&) override {}
+	void end_fill() override {}
+	void set_line_style(uint16_t, const rgba&) override {}
+	void move_to(float, float) override {}
+	void line_to(float, float) override {}
+	void curve_to(float, float, float, float) override {}
+};
+
+drawing_api* makeNullPen(player*)
+{
+	return new (swf::MEMHINT_DEFAULT) NullPen();
+}
 
 //! An action list that appends text to the root's member "log".
 std::string appendToLog(const std::string& text)
@@ -192,6 +212,7 @@ TEST(MovieClipMembers, EnumerationListsOwnMembersThenNamedChildren)
 	sprite_instance* panel = m.clip()->add_empty_movieclip("panel", 16384);
 	panel->set_member("v", as_value(1));
 	panel->add_empty_movieclip("kid", 16384);
+	set_drawing_api_factory(makeNullPen);
 	panel->get_canvas();
 	as_environment env(m.p.get_ptr());
 	panel->enumerate(&env);
@@ -246,6 +267,7 @@ TEST(MovieClipDisplayList, CanvasTextFieldsAndClonesTakeTheirDepths)
 	test::LoadedMovie m("creation", clipMovieHeader() + fourFrameMovie());
 	m.frame();
 	sprite_instance* empty = m.clip()->add_empty_movieclip("empty", 16384);
+	set_drawing_api_factory(makeNullPen);
 	ASSERT_TRUE(empty->get_canvas());
 	EXPECT_EQ("16384:", test::displayList(empty));
 	sprite_instance* busy = m.clip()->add_empty_movieclip("busy", 16385);
