@@ -1,7 +1,7 @@
 #include "swfrt/render/line_strip.h"
 
 #include "swfrt/render/base_line_style.h"
-#include "swfrt/render/render_handler.h"
+#include "swfrt/base/render_handler.h"
 
 namespace swfrt
 {

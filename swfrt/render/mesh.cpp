@@ -3,7 +3,7 @@
 #include "swfrt/base/kx_file.h"
 #include "swfrt/render/base_fill_style.h"
 #include "swfrt/render/cache_reader.h"
-#include "swfrt/render/render_handler.h"
+#include "swfrt/base/render_handler.h"
 
 namespace swfrt
 {

@@ -3,7 +3,7 @@
 #include "swfrt/base/hash.h"
 #include "swfrt/base/kx_file.h"
 #include "swfrt/render/cache_reader.h"
-#include "swfrt/render/render_handler.h"
+#include "swfrt/base/render_handler.h"
 #include "swfrt/render/tesselate.h"
 #include "swfrt/render/tesselating_shape.h"
 #include "swfrt/render/tri_stripper.h"

@@ -9,7 +9,7 @@
 #include "swfrt/base/movie_def_impl.h"
 #include "swfrt/base/rgba.h"
 #include "swfrt/base/smart_ptr.h"
-#include "swfrt/render/render_handler.h"
+#include "swfrt/base/render_handler.h"
 
 namespace shapetest
 {

@@ -1,5 +1,5 @@
-#ifndef SWFRT_RENDER_RENDER_HANDLER_H
-#define SWFRT_RENDER_RENDER_HANDLER_H
+#ifndef SWFRT_BASE_RENDER_HANDLER_H
+#define SWFRT_BASE_RENDER_HANDLER_H
 
 #include "swfrt/base/player_allocated.h"
 

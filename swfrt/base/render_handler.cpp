@@ -1,4 +1,4 @@
-#include "swfrt/render/render_handler.h"
+#include "swfrt/base/render_handler.h"
 
 namespace swfrt
 {
