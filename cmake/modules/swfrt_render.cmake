@@ -1,7 +1,9 @@
 # Flash rendering: shapes and their styles, the tessellators, mesh sets, morph shapes and the
-# ear-clip triangulator (swfrt/render). GLU's polygon tessellator intersects nested masks.
+# ear-clip triangulator, and the render handler over the engine (swfrt/render). GLU's polygon
+# tessellator intersects nested masks; a Flash character can be painted onto a model's mesh.
 find_library(KV_GLU_LIBRARY GLU REQUIRED)
-kv_library(swfrt/render DEPS swfrt_base swfrt_player ${KV_GLU_LIBRARY})
+kv_library(swfrt/render DEPS swfrt_base swfrt_player core core_io video_texture video_driver video_material
+  scene collada_resource ${KV_GLU_LIBRARY})
 
 kv_tests(swfrt/render)
 
