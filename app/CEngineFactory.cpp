@@ -7,6 +7,8 @@
 #include "collada/resource/CEffectSource.h"
 #include "collada/resource/CResFileManager.h"
 #include "core/IDevice.h"
+#include "particles/CParticleSceneNodeFactory.h"
+#include "particles/registerParticleFactories.h"
 #include "core/io/CFileSystem.h"
 #include "gui/CGUIEnvironment.h"
 #include "scene/CSceneManager.h"
@@ -26,6 +28,7 @@ SDeviceMember<scene::CSceneManager> CEngineFactory::createSceneManager(video::IV
 	io::IFileSystem* const& fileSystem, gui::ICursorControl* cursorControl, gui::IGUIEnvironment* gui)
 {
 	CColladaBinaryFileLoader::registerAsSceneLoader();
+	scene::CParticleSceneNodeFactory::registerWithSceneManagers();
 	return SDeviceMember<scene::CSceneManager>::counted(
 		new scene::CSceneManager(driver, fileSystem, cursorControl, nullptr, gui));
 }
@@ -49,6 +52,8 @@ SDeviceMember<collada::CResFileManager> CEngineFactory::createResFileManager(IDe
 {
 	// The models the manager loads get their animation tracks and animators.
 	collada::CAnimationServices::registerAsAnimationServices();
+	// Their emitters and force nodes become the particle library's nodes.
+	collada::registerParticleFactories();
 	return SDeviceMember<collada::CResFileManager>::counted(
 		new collada::CResFileManager(device->getFileSystem(), device->getVideoDriver()));
 }

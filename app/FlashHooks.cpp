@@ -6,6 +6,7 @@
 #include "core/io/CReadFile.h"
 #include "game/world/GameCommon.h"
 #include "menus/GameOption.h"
+#include "swfrt/render/fontfile.h"
 
 using pelune::io::CReadFile;
 
@@ -23,6 +24,7 @@ void register_flash_hooks()
 	hooks.get_eof = fs_get_eof_func;
 	hooks.close = fs_close_func;
 	swfrt::register_host_hooks(hooks);
+	swfrt::register_fontfile_callback(get_fontfile);
 }
 
 void* SwfAlloc(std::size_t size, swf::MemHint) { return std::malloc(size); }

@@ -12,6 +12,7 @@
 #include "core/alignUp.h"
 #include "core/SColorf.h"
 #include "core/os.h"
+#include "core/randomString.h"
 #include "core/vector2d.h"
 #include "core/vector3d.h"
 #include "video/driver/CVertexStreams.h"
@@ -20,6 +21,8 @@
 #include "video/driver/CPrimitiveStream.h"
 #include "video/material/CMaterial.h"
 #include "video/material/CMaterialRenderer.h"
+#include "video/material/CMaterialRendererManager.h"
+#include "video/material/IShader.h"
 #include "video/texture/ITexture.h"
 
 namespace pelune
@@ -552,4 +555,30 @@ u32 overridePrimitiveStream(const video::CPrimitiveStream& source, u32 first, u3
 }
 
 } // namespace core
+
+namespace video
+{
+
+u16 buildBatchRenderer(CMaterialRendererManager& manager, const boost::intrusive_ptr<IShader>& shader,
+	const detail::renderpass::SRenderState& state, u16 lightCount)
+{
+	// A clash with an existing name would hand back that renderer instead of a new one.
+	core::stringc name = core::randomString(20);
+	while (manager.getId(name.c_str()) != core::InvalidId16)
+		name = core::randomString(20);
+	manager.beginMaterialRenderer(name.c_str(), true);
+	manager.beginTechnique("ZeTechnique", true);
+	manager.addRenderPass(shader, state);
+	manager.endTechnique(true, lightCount);
+	const u16 id = manager.endMaterialRenderer();
+	if (id == core::InvalidId16)
+	{
+		os::Printer::log("A batch renderer could not be built", name.c_str(), ELL_ERROR);
+		return id;
+	}
+	manager.get(id)->initParametersToIdentity();
+	return id;
+}
+
+} // namespace video
 } // namespace pelune

@@ -10,9 +10,28 @@ namespace pelune
 namespace video
 {
 class CMaterial;
+class CMaterialRendererManager;
 class CPrimitiveStream;
+class IShader;
 class CVertexStreams;
 class IVideoDriver;
+
+namespace detail
+{
+namespace renderpass
+{
+struct SRenderState;
+} // namespace renderpass
+} // namespace detail
+} // namespace video
+
+namespace video
+{
+//! Registers a renderer of one technique "ZeTechnique" of one pass (shader, state), its
+//! parameters bound from the shader, under a random name no renderer has yet, with its
+//! defaults set to identity. Returns its id, 0xFFFF (with a log line) on failure.
+u16 buildBatchRenderer(CMaterialRendererManager& manager, const boost::intrusive_ptr<IShader>& shader,
+	const detail::renderpass::SRenderState& state, u16 lightCount);
 } // namespace video
 
 namespace core

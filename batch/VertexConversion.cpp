@@ -131,6 +131,20 @@ void writeDefault(u32 a, u8* out, u32 outStride, u32 n, const CMaterial* materia
 
 // Returns false when the source type is not converted, so the caller writes the default.
 // A value reads only the components its stream holds.
+//! Float colours (alpha 1 when there are three channels) as bytes, clamped to 0 .. 1.
+void floatColourRun(const u8* src, u32 srcStride, u32 channels, u8* out, u32 outStride, u32 n)
+{
+	for (u32 v = 0; v < n; ++v, src += srcStride, out += outStride)
+		for (u32 c = 0; c < 4; ++c)
+		{
+			f32 value = 1.0f;
+			if (c < channels)
+				std::memcpy(&value, src + 4 * c, 4);
+			value = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+			out[c] = static_cast<u8>(value * 255.0f + 0.5f);
+		}
+}
+
 bool convertAttribute(u32 a, const SVertexStream& in, const CVertexStreams& source, const u8* src, u8* out,
 					  u32 outStride, u32 n, const core::CMatrix4<f32>& world)
 {
@@ -192,6 +206,11 @@ bool convertAttribute(u32 a, const SVertexStream& in, const CVertexStreams& sour
 	if (a == EVA_COLOR0 && in.ValueType == EVAVT_UBYTE && in.ValueCount == 4)
 	{
 		copyRun(src, in.Stride, out, outStride, n, 4);
+		return true;
+	}
+	if (a == EVA_COLOR0 && in.ValueType == EVAVT_FLOAT && (in.ValueCount == 3 || in.ValueCount == 4))
+	{
+		floatColourRun(src, in.Stride, in.ValueCount, out, outStride, n);
 		return true;
 	}
 	return false;

@@ -110,7 +110,9 @@ set(KV_TESTS_OWN_PROCESS
 
 # kv_test_entries(target): after each link, the executable's suites become CTest entries
 # (kv_test_entries.py), each running in WORKING_DIRECTORY with the sanitizer options and
-# writing gtest's XML report under test-results/<target>/; the label is the target.
+# writing gtest's XML report under test-results/<target>/; the label is the target. Mesa's
+# shader disk cache is off: its writer thread, still busy at exit, makes LeakSanitizer's
+# exit check crash, and tests stay independent of each other's cache files.
 function(kv_test_entries target)
   set(entries "${CMAKE_CURRENT_BINARY_DIR}/${target}_entries.cmake")
   set(own "")
@@ -121,7 +123,8 @@ function(kv_test_entries target)
     COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/cmake/kv_test_entries.py"
       --exe "$<TARGET_FILE:${target}>" --out "${entries}" --label ${target}
       --workdir "${CMAKE_BINARY_DIR}" --xml-dir "${CMAKE_BINARY_DIR}/test-results/${target}"
-      --env ASAN_OPTIONS=detect_leaks=1 --env UBSAN_OPTIONS=print_stacktrace=1 ${own}
+      --env ASAN_OPTIONS=detect_leaks=1 --env UBSAN_OPTIONS=print_stacktrace=1
+      --env MESA_SHADER_CACHE_DISABLE=true ${own}
     BYPRODUCTS "${entries}"
     VERBATIM)
   # A program that is not built shows as one failing entry, not as no tests.
@@ -260,6 +263,11 @@ set(KV_UNITY_SKIP
   tests/game/world/CollisionTest.cpp
   tests/gui/EnvironmentTest.cpp
   tests/gui/SkinTest.cpp
+  tests/particles/ClassicAffectorTest.cpp
+  tests/particles/ClassicEmitterTest.cpp
+  tests/particles/ClassicMeshEmitterTest.cpp
+  tests/particles/ClassicParticleFileTest.cpp
+  tests/particles/ClassicParticleNodeTest.cpp
   tests/scene/GeometryTest.cpp
   tests/scene/SceneManagerTest.cpp
   tests/scene/SceneNodeTest.cpp

@@ -21,6 +21,8 @@ namespace scene
 //! One drawable piece of geometry: vertex streams, one primitive stream and the driver's
 //! binding state for drawing them. The count starts at 0: buffers are always held through
 //! intrusive_ptr.
+class CBatchMesh;
+
 class CMeshBuffer : public IReferenceCounted
 {
 public:
@@ -37,6 +39,12 @@ public:
 	video::CDriverBinding* DriverBinding;
 	//! 1 for vertex data rewritten while the program runs, 0 for static geometry.
 	u8 IsDynamic;
+	//! The compiled batch mesh and segment this buffer's geometry went into; null when none.
+	struct SBatchLink
+	{
+		CBatchMesh* Mesh = nullptr;
+		u32 Id = 0;
+	} BatchLink;
 
 protected:
 	~CMeshBuffer() override;

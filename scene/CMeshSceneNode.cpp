@@ -1,13 +1,10 @@
 #include "scene/CMeshSceneNode.h"
 
 #include "core/attributes/IAttributes.h"
-#include "core/io/IFileSystem.h"
-#include "core/io/IReadFile.h"
 #include "scene/CMeshBuffer.h"
 #include "scene/CSceneManager.h"
+#include "scene/IAnimatedMesh.h"
 #include "scene/IMeshCache.h"
-#include "scene/IMeshLoader.h"
-#include "scene/SAnimatedMesh.h"
 #include "video/driver/CMaterialVertexAttributeMap.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/driver/SRenderPass.h"
@@ -112,33 +109,6 @@ const char* CMeshSceneNode::cachedName() const
 	return name ? name : "";
 }
 
-boost::intrusive_ptr<IAnimatedMesh> CMeshSceneNode::findMesh(const char* name) const
-{
-	IMeshCache* cache = SceneManager->getMeshCache();
-	if (boost::intrusive_ptr<IAnimatedMesh> cached = cache ? cache->getMeshByFilename(name) : nullptr)
-		return cached;
-	io::IFileSystem* files = SceneManager->getFileSystem();
-	io::IReadFile* file = files ? files->createAndOpenFile(name) : nullptr;
-	if (!file)
-		return nullptr;
-	boost::intrusive_ptr<IAnimatedMesh> found;
-	for (u32 i = 0; i < SceneManager->getMeshLoaderCount() && !found; ++i)
-	{
-		IMeshLoader* loader = SceneManager->getMeshLoader(i);
-		if (!loader->isALoadableFileExtension(name))
-			continue;
-		file->seek(0);
-		if (boost::intrusive_ptr<IMesh> mesh = loader->createMesh(file))
-		{
-			found = new SAnimatedMesh(mesh);
-			if (cache)
-				cache->addMesh(name, found);
-		}
-	}
-	file->drop();
-	return found;
-}
-
 void CMeshSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
 	IMeshSceneNode::serializeAttributes(out, options);
@@ -153,7 +123,7 @@ void CMeshSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
 		const core::stringc old = cachedName();
 		const core::stringc name = in->getString("Mesh");
 		if (!name.empty() && name != old)
-			if (boost::intrusive_ptr<IAnimatedMesh> animated = findMesh(name.c_str()))
+			if (boost::intrusive_ptr<IAnimatedMesh> animated = SceneManager->getMesh(name.c_str()))
 				if (boost::intrusive_ptr<IMesh> frame = animated->getMesh(0, 255, -1, -1))
 					setMesh(frame);
 	}

@@ -36,7 +36,6 @@ public:
 
 private:
 	const char* cachedName() const;
-	boost::intrusive_ptr<IAnimatedMesh> findMesh(const char* name) const;
 
 	boost::intrusive_ptr<IMesh> Mesh;
 };

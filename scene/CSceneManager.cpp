@@ -6,6 +6,8 @@
 #include "core/attributes/IAttributes.h"
 #include "core/equalsIgnoreCase.h"
 #include "core/os.h"
+#include "scene/CDefaultSceneNodeAnimatorFactory.h"
+#include "scene/CDefaultSceneNodeFactory.h"
 #include "scene/CMeshCache.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManagerRootNode.h"
@@ -37,6 +39,12 @@ CSceneManager::ModelLoaderMaker& modelLoaderMaker()
 	return make;
 }
 
+std::vector<CSceneManager::NodeFactoryMaker>& nodeFactoryMakers()
+{
+	static std::vector<CSceneManager::NodeFactoryMaker> makers;
+	return makers;
+}
+
 const video::SColor DefaultShadowColor(0x96000000);
 
 } // namespace
@@ -50,6 +58,19 @@ void CSceneManager::addSharedBufferReleaser(void (*release)())
 void CSceneManager::setModelLoaderMaker(ModelLoaderMaker make)
 {
 	modelLoaderMaker() = make;
+}
+
+void CSceneManager::addSceneNodeFactoryMaker(NodeFactoryMaker make)
+{
+	std::vector<NodeFactoryMaker>& makers = nodeFactoryMakers();
+	if (make && std::find(makers.begin(), makers.end(), make) == makers.end())
+		makers.push_back(make);
+}
+
+void CSceneManager::removeSceneNodeFactoryMaker(NodeFactoryMaker make)
+{
+	std::vector<NodeFactoryMaker>& makers = nodeFactoryMakers();
+	makers.erase(std::remove(makers.begin(), makers.end(), make), makers.end());
 }
 
 CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* const& fileSystem,
@@ -81,6 +102,18 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* const
 	if (ModelLoaderMaker make = modelLoaderMaker())
 		if (IMeshLoader* loader = make(this, fileSystem))
 			MeshLoaders.push_back(loader);
+	ISceneNodeFactory* nodeFactory = new CDefaultSceneNodeFactory(this, cursorControl, fileSystem);
+	registerSceneNodeFactory(nodeFactory);
+	nodeFactory->drop();
+	ISceneNodeAnimatorFactory* animatorFactory = new CDefaultSceneNodeAnimatorFactory(this, cursorControl);
+	registerSceneNodeAnimatorFactory(animatorFactory);
+	animatorFactory->drop();
+	for (NodeFactoryMaker make : nodeFactoryMakers())
+		if (ISceneNodeFactory* factory = make(this))
+		{
+			registerSceneNodeFactory(factory);
+			factory->drop();
+		}
 	setShadowColor(DefaultShadowColor);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/SColor.h"
 #include "core/SColorf.h"
+#include "core/String.h"
 #include "core/SEvent.h"
 #include "core/Types.h"
 #include "core/aabbox3d.h"
@@ -27,6 +28,12 @@ namespace pelune
 namespace io
 {
 class IFileSystem;
+class IReadFile;
+class IWriteFile;
+class IXMLWriter;
+template <class char_type, class super_class>
+class IZarXMLReader;
+typedef IZarXMLReader<wchar_t, IReferenceCounted> IXMLReader;
 } // namespace io
 
 namespace gui
@@ -46,8 +53,13 @@ class IVideoDriver;
 namespace scene
 {
 
+class CBatchSceneNode;
 class CSceneCollisionManager;
 class CSceneManagerRootNode;
+class IAnimatedMesh;
+class ISceneUserDataSerializer;
+class ISegmentCompileCallback;
+class ISplitSegmentChoiceCallback;
 class ICameraSceneNode;
 class IMeshCache;
 class IMeshLoader;
@@ -101,6 +113,25 @@ public:
 	virtual void setupCamera();
 	virtual void renderLists(video::IVideoDriver* driver);
 	virtual void drawShadowReceivers();
+	//! The registration walk without culling: visible nodes register, children follow when
+	//! onRegisterSceneNode says so.
+	virtual void registerSceneNodesCompile(ISceneNode* start);
+	virtual void registerSceneNodesCompile(const NodeArray& starts);
+
+	//! Draws the subtrees once into the batch driver and turns what it records into the
+	//! batches of batchNode (a new CBatchSceneNode(-1), one reference for the caller, when
+	//! null). These cut large draws by a spatial grid of cellSize.
+	virtual CBatchSceneNode* compile(const NodeArray& nodes, CBatchSceneNode* batchNode, bool deferPostCompile,
+		ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback,
+		core::vector3d<f32> cellSize);
+	//! The same, cutting draws into clusters of about segmentSize vertex bytes.
+	virtual CBatchSceneNode* compile(const NodeArray& nodes, CBatchSceneNode* batchNode, bool deferPostCompile,
+		ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback, u32 segmentSize);
+	virtual CBatchSceneNode* compile(ISceneNode* node, CBatchSceneNode* batchNode, bool deferPostCompile,
+		ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback,
+		core::vector3d<f32> cellSize);
+	virtual CBatchSceneNode* compile(ISceneNode* node, CBatchSceneNode* batchNode, bool deferPostCompile,
+		ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback, u32 segmentSize);
 
 	//! Time in milliseconds added to the scene time (TakeTimerTime: the clock's time), then
 	//! handed to the tree: onUpdateTime when timeOnly, else onAnimate.
@@ -116,6 +147,19 @@ public:
 	virtual CSceneManager* createNewSceneManager(bool copyTree);
 	//! No mesh writer exists: always null.
 	virtual void* createMeshWriter(s32 type);
+
+	// Scene files: the tree as "zar_scene" XML. Loading adds the file's nodes under the root.
+	virtual bool saveScene(const char* fileName, ISceneUserDataSerializer* serializer = nullptr);
+	virtual bool saveScene(io::IWriteFile* file, ISceneUserDataSerializer* serializer = nullptr);
+	virtual bool loadScene(const char* fileName, ISceneUserDataSerializer* serializer = nullptr);
+	virtual bool loadScene(io::IReadFile* file, ISceneUserDataSerializer* serializer = nullptr);
+	//! Nodes nest at most this deep in a scene file that loads.
+	static constexpr u32 MaxSceneFileDepth = 256;
+
+	//! The cached mesh of the name, else the first mesh the loaders, newest first, make
+	//! from the file (chosen by the lower-cased name) and add to the cache.
+	boost::intrusive_ptr<IAnimatedMesh> getMesh(const char* fileName);
+	boost::intrusive_ptr<IAnimatedMesh> getMesh(io::IReadFile* file);
 
 	bool isCulled(const ISceneNode* node) const;
 	//! The box tested with that culling type, whatever the culling switch says.
@@ -171,6 +215,12 @@ public:
 	//! appends first to its mesh loaders; the model resources register theirs. Null: none.
 	typedef IMeshLoader* (*ModelLoaderMaker)(CSceneManager* manager, io::IFileSystem* const& fileSystem);
 	static void setModelLoaderMaker(ModelLoaderMaker make);
+	//! Makes a node factory (one reference) that every manager constructed from now on
+	//! registers after its default ones; the folders of higher node types (particle systems)
+	//! register theirs. Each maker is kept once.
+	typedef ISceneNodeFactory* (*NodeFactoryMaker)(CSceneManager* manager);
+	static void addSceneNodeFactoryMaker(NodeFactoryMaker make);
+	static void removeSceneNodeFactoryMaker(NodeFactoryMaker make);
 
 	ISceneNode* getRootSceneNode() const;
 	video::IVideoDriver* getVideoDriver() const { return CurrentDriver; }
@@ -220,6 +270,21 @@ private:
 	static bool isBlending(const video::CMaterial& material);
 	template <class Match>
 	ISceneNode* findFirst(ISceneNode* start, Match match);
+	void writeSceneNode(io::IXMLWriter* writer, ISceneNode* node, ISceneUserDataSerializer* serializer);
+	void writeAnimators(io::IXMLWriter* writer, ISceneNode* node, io::IAttributes* attributes);
+	void writeUserData(io::IXMLWriter* writer, ISceneNode* node, ISceneUserDataSerializer* serializer);
+	//! False when the file nests too deep; what was read stays.
+	bool readSceneNode(io::IXMLReader* reader, ISceneNode* parent, ISceneUserDataSerializer* serializer, u32 depth);
+	ISceneNode* readSceneNodeInHand(io::IXMLReader* reader, ISceneNode* parent);
+	//! A fresh list filled from the attribute block the reader stands on; the caller drops it.
+	io::IAttributes* readAttributeBlock(io::IXMLReader* reader, bool checkElementName);
+	void readMaterials(io::IXMLReader* reader);
+	void readAnimators(io::IXMLReader* reader, ISceneNode* node);
+	void readUserData(io::IXMLReader* reader, ISceneNode* node, ISceneUserDataSerializer* serializer);
+	boost::intrusive_ptr<IAnimatedMesh> loadMesh(io::IReadFile* file, const char* name);
+	template <class Nodes>
+	CBatchSceneNode* compileNodes(const Nodes& nodes, CBatchSceneNode* batchNode, bool deferPostCompile,
+		ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback);
 
 	CSceneManagerRootNode* RootNode;
 	TopLevelList TopLevelNodes;
@@ -257,6 +322,8 @@ private:
 	bool HierarchyChanged;
 	bool VisibilityChanged;
 	bool Compiling;
+	//! Names whose loaders made no mesh: logged once, not loaded again.
+	std::vector<core::stringc> UnloadableMeshNames;
 };
 
 } // namespace scene

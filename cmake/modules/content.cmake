@@ -16,6 +16,13 @@ add_custom_command(
   COMMAND kvmodel build "${CMAKE_SOURCE_DIR}/content/effects/DefaultEffects.xml" "${KV_ASSET_DIR}/DefaultEffects.bdae"
   DEPENDS kvmodel "${CMAKE_SOURCE_DIR}/content/effects/DefaultEffects.xml"
   COMMENT "Compiling the built-in effects")
+# The Flash player's materials, one technique a blend mode.
+add_custom_command(
+  OUTPUT "${KV_ASSET_DIR}/swfrt_effects.bdae"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${KV_ASSET_DIR}"
+  COMMAND kvmodel build "${CMAKE_SOURCE_DIR}/content/effects/SwfrtEffects.xml" "${KV_ASSET_DIR}/swfrt_effects.bdae"
+  DEPENDS kvmodel "${CMAKE_SOURCE_DIR}/content/effects/SwfrtEffects.xml"
+  COMMENT "Compiling the Flash player's effects")
 # The project's own shaders of the content (the skinning techniques) join data/shaders/.
 file(GLOB kv_content_shaders CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/effects/shaders/*")
 add_custom_command(
@@ -27,7 +34,7 @@ add_custom_command(
   COMMENT "Copying the content's shaders into the asset folder")
 add_custom_target(kv_content ALL
   DEPENDS "${CMAKE_BINARY_DIR}/kv_content_data.stamp" "${CMAKE_BINARY_DIR}/kv_content_shaders.stamp"
-    "${KV_ASSET_DIR}/DefaultEffects.bdae")
+    "${KV_ASSET_DIR}/DefaultEffects.bdae" "${KV_ASSET_DIR}/swfrt_effects.bdae")
 
 if(TARGET video_material_tests)
   add_dependencies(video_material_tests kv_content)
@@ -41,6 +48,26 @@ endif()
 function(kv_content_for_later_targets)
   if(TARGET gui_tests)
     add_dependencies(gui_tests kv_content)
+  endif()
+  # The Flash render handler's Mesa tests and benchmark draw with the compiled Flash effects.
+  if(TARGET swfrt_render_tests)
+    add_dependencies(swfrt_render_tests kv_content)
+    target_compile_definitions(swfrt_render_tests PRIVATE KV_ASSET_DIR="${KV_ASSET_DIR}")
+  endif()
+  if(TARGET bench_FlashRenderHandler)
+    add_dependencies(bench_FlashRenderHandler kv_content)
+    target_compile_definitions(bench_FlashRenderHandler PRIVATE KV_ASSET_DIR="${KV_ASSET_DIR}")
+  endif()
+  foreach(kv_font_bench bench_swfrt_render_GlyphChurn bench_TextParagraph)
+    if(TARGET ${kv_font_bench})
+      add_dependencies(${kv_font_bench} kv_fonts)
+    endif()
+  endforeach()
+  if(TARGET bench_swfrt_player_ArraySort)
+    add_dependencies(bench_swfrt_player_ArraySort swfwrite)
+  endif()
+  if(TARGET bench_SceneCompile)
+    add_dependencies(bench_SceneCompile kv_content kvmodel)
   endif()
   if(TARGET bench_MaterialBuild)
     add_dependencies(bench_MaterialBuild kv_content)

@@ -2,8 +2,10 @@
 # ear-clip triangulator, and the render handler over the engine (swfrt/render). GLU's polygon
 # tessellator intersects nested masks; a Flash character can be painted onto a model's mesh.
 find_library(KV_GLU_LIBRARY GLU REQUIRED)
+# FreeType draws the glyphs of TrueType fonts.
+find_package(Freetype REQUIRED)
 kv_library(swfrt/render DEPS swfrt_base swfrt_player core core_io video_texture video_driver video_material
-  scene collada_resource ${KV_GLU_LIBRARY})
+  scene collada_resource Freetype::Freetype ${KV_GLU_LIBRARY})
 
 kv_tests(swfrt/render)
 
@@ -11,3 +13,4 @@ kv_tests(swfrt/render)
 if(TARGET swfrt_render_tests AND TARGET swfwrite)
   add_dependencies(swfrt_render_tests swfwrite)
 endif()
+

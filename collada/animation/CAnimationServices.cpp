@@ -32,14 +32,7 @@ void CAnimationServices::bindAnimations(CSceneNodeAnimator& animator, const CCol
 		if (a && a->Track)
 			animator.addAnimationTrack(a->Record);
 	}
-	animator.EventsManager.reset();
-	if (const SResolvedEvents* events = database.getEvents())
-	{
-		boost::intrusive_ptr<CEventsManager> manager(new CEventsManager(events), false);
-		manager->EventCallback = animator.EventCallback;
-		manager->UserData = animator.UserData;
-		animator.EventsManager = manager;
-	}
+	animator.setEvents(database.getEvents());
 }
 
 void CAnimationServices::addToScene(CRootSceneNode& scene, CSceneNodeAnimator* animator) const

@@ -46,6 +46,22 @@ class CWindForceSceneNode;
 class CDeflectorForceSceneNode;
 } // namespace particle_system
 
+//! Creators of the particle-system and force nodes, which live in the particle library above
+//! this folder; it registers them with CColladaFactory::setParticleNodeCreators. Without
+//! them those factory operations build nothing.
+struct SParticleNodeCreators
+{
+	CParticleSystemSceneNode* (*ParticleSystem)(const CColladaDatabase& database, video::IVideoDriver* driver,
+		const SEmitter* emitter, const res::vector<res::String>* forceNames, CRootSceneNode* root);
+	CPeluneNewParticleSystemSceneNode* (*PeluneNewParticleSystem)(const CColladaDatabase& database,
+		video::IVideoDriver* driver, const SPNPSEmitter* emitter, const res::vector<res::String>* forceNames,
+		CRootSceneNode* root);
+	particle_system::CGravityForceSceneNode* (*GravityForce)(const CColladaDatabase& database, const SForce* force);
+	particle_system::CWindForceSceneNode* (*WindForce)(const CColladaDatabase& database, const SForce* force);
+	particle_system::CDeflectorForceSceneNode* (*DeflectorForce)(const CColladaDatabase& database,
+		const SForce* force);
+};
+
 //! Turns the records of a model resource into engine objects; every construction of a
 //! database goes through one. Derive to replace single steps. Stateless: one static
 //! instance serves every database.
@@ -124,6 +140,10 @@ public:
 
 	//! Which binding list of an instance material serves the driver type; -1 for none.
 	static int getVertexInputListIndex(u32 driverType);
+
+	//! The particle library's node creators (null: none); the table must outlive its use.
+	static void setParticleNodeCreators(const SParticleNodeCreators* creators);
+	static const SParticleNodeCreators* getParticleNodeCreators();
 };
 
 } // namespace collada

@@ -39,43 +39,58 @@ CSceneNodeAnimator* CColladaFactory::createAnimator(const CColladaDatabase& data
 	return services ? services->createAnimator(database, clips) : nullptr;
 }
 
-// stand-in until particle systems are built
-CPeluneNewParticleSystemSceneNode* CColladaFactory::createPeluneNewParticleSystem(const CColladaDatabase&,
-																				  video::IVideoDriver*,
-																				  const SPNPSEmitter*,
-																				  const res::vector<res::String>*,
-																				  CRootSceneNode*)
+namespace
 {
-	return nullptr;
+const SParticleNodeCreators* FactoryParticleCreators = nullptr;
+} // namespace
+
+void CColladaFactory::setParticleNodeCreators(const SParticleNodeCreators* creators)
+{
+	FactoryParticleCreators = creators;
 }
 
-// stand-in until particle systems are built
-CParticleSystemSceneNode* CColladaFactory::createParticleSystem(const CColladaDatabase&, video::IVideoDriver*,
-																const SEmitter*, const res::vector<res::String>*,
-																CRootSceneNode*)
+const SParticleNodeCreators* CColladaFactory::getParticleNodeCreators()
 {
-	return nullptr;
+	return FactoryParticleCreators;
 }
 
-// stand-in until particle systems are built
-particle_system::CGravityForceSceneNode* CColladaFactory::createParticleSystemGravityForce(const CColladaDatabase&,
-																						   const SForce*)
+CPeluneNewParticleSystemSceneNode* CColladaFactory::createPeluneNewParticleSystem(const CColladaDatabase& database,
+	video::IVideoDriver* driver, const SPNPSEmitter* emitter, const res::vector<res::String>* forceNames,
+	CRootSceneNode* root)
 {
-	return nullptr;
+	const SParticleNodeCreators* c = FactoryParticleCreators;
+	return c && c->PeluneNewParticleSystem && emitter
+		? c->PeluneNewParticleSystem(database, driver, emitter, forceNames, root)
+		: nullptr;
 }
 
-// stand-in until particle systems are built
-particle_system::CWindForceSceneNode* CColladaFactory::createParticleSystemWindForce(const CColladaDatabase&,
-																					 const SForce*)
+CParticleSystemSceneNode* CColladaFactory::createParticleSystem(const CColladaDatabase& database,
+	video::IVideoDriver* driver, const SEmitter* emitter, const res::vector<res::String>* forceNames,
+	CRootSceneNode* root)
 {
-	return nullptr;
+	const SParticleNodeCreators* c = FactoryParticleCreators;
+	return c && c->ParticleSystem && emitter ? c->ParticleSystem(database, driver, emitter, forceNames, root) : nullptr;
 }
 
-// stand-in until particle systems are built
+particle_system::CGravityForceSceneNode* CColladaFactory::createParticleSystemGravityForce(
+	const CColladaDatabase& database, const SForce* force)
+{
+	const SParticleNodeCreators* c = FactoryParticleCreators;
+	return c && c->GravityForce && force ? c->GravityForce(database, force) : nullptr;
+}
+
+particle_system::CWindForceSceneNode* CColladaFactory::createParticleSystemWindForce(const CColladaDatabase& database,
+	const SForce* force)
+{
+	const SParticleNodeCreators* c = FactoryParticleCreators;
+	return c && c->WindForce && force ? c->WindForce(database, force) : nullptr;
+}
+
 particle_system::CDeflectorForceSceneNode* CColladaFactory::createParticleSystemDeflectorForce(
-	const CColladaDatabase&, const SForce*)
+	const CColladaDatabase& database, const SForce* force)
 {
-	return nullptr;
+	const SParticleNodeCreators* c = FactoryParticleCreators;
+	return c && c->DeflectorForce && force ? c->DeflectorForce(database, force) : nullptr;
 }
 
 } // namespace collada

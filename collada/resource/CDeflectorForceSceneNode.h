@@ -10,7 +10,7 @@ namespace collada
 namespace particle_system
 {
 
-// stand-in until particle systems are built
+// The type the model factory returns; the particle library derives the working node.
 class CDeflectorForceSceneNode : public scene::ISceneNode
 {
 };

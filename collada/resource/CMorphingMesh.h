@@ -59,6 +59,8 @@ public:
 	//! Target k (0-based, as animation numbers them); ignored out of range.
 	void setTargetWeight(u32 target, f32 weight);
 	u32 getTargetCount() const { return Targets.empty() ? 0 : static_cast<u32>(Targets.size() - 1); }
+	//! Where target k's weight lives, for animation to write; null out of range.
+	f32* getTargetWeightAddress(u32 target) { return target + 1 < Targets.size() ? &Targets[target + 1].Weight : nullptr; }
 	//! The root this mesh is listed in goes away first.
 	void setRoot(CRootSceneNode* root) { Root = root; }
 

@@ -8,7 +8,7 @@ namespace pelune
 namespace collada
 {
 
-// stand-in until particle systems are built
+// The type the model factory returns; the particle library derives the working node.
 class CPeluneNewParticleSystemSceneNode : public IParticleSystemSceneNode
 {
 public:

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
+#include "collada/resource/CColladaDatabase.h"
+#include "collada/resource/CRootSceneNode.h"
 #include "game/world/CDynamicObstacle.h"
+#include "game/world/CLevelMeshTree.h"
 #include "game/world/CPhysicsObject.h"
 #include "game/world/UserProperties.h"
 
@@ -99,6 +103,32 @@ void CPhysicalWorld::CreatePhysicsWorld(int group, const std::vector<const COctr
 	octree->ConstructOctree();
 	if (group == LEVEL_GROUP)
 		m_pGroup0 = octree;
+}
+
+void CPhysicalWorld::CreatePhysicsWorld(int group, const std::vector<pelune::scene::ISceneNode*>* nodes)
+{
+	std::vector<std::unique_ptr<CLevelMeshTree> > trees;
+	std::vector<const COctree::SMeshTree*> meshes;
+	for (pelune::scene::ISceneNode* node : nodes ? *nodes : std::vector<pelune::scene::ISceneNode*>())
+	{
+		if (!node)
+			continue;
+		trees.emplace_back(new CLevelMeshTree(node));
+		meshes.push_back(&trees.back()->GetTree());
+	}
+	CreatePhysicsWorld(group, &meshes);
+}
+
+void CPhysicalWorld::CreatePhysicsWorld(int group, pelune::video::IVideoDriver* driver, const char* file)
+{
+	pelune::collada::CRootSceneNode* root = pelune::collada::CColladaDatabase::constructScene(
+		driver, file, false, &pelune::collada::CColladaDatabase::DefaultFactory);
+	if (!root)
+		return;
+	root->updateAbsolutePosition(true);
+	const std::vector<pelune::scene::ISceneNode*> nodes(1, root);
+	CreatePhysicsWorld(group, &nodes);
+	root->drop();
 }
 
 void CPhysicalWorld::CreatePhysicsWorld(int group, const COctree::_Triangle* triangles, int count)

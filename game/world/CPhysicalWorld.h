@@ -15,6 +15,18 @@
 
 class CPhysicsObject;
 
+namespace pelune
+{
+namespace scene
+{
+class ISceneNode;
+} // namespace scene
+namespace video
+{
+class IVideoDriver;
+} // namespace video
+} // namespace pelune
+
 //! The level's collision world: one triangle octree per collision group (0 the level's
 //! collision meshes, 1 the movable obstacles), the physics objects it moves every frame and
 //! the broad phase that lets overlapping objects push each other. It holds one reference on
@@ -32,6 +44,11 @@ public:
 	//! Builds or extends the group's octree from collision meshes; a mesh's triangles take
 	//! the value of its "group" user property as their tag.
 	void CreatePhysicsWorld(int group, const std::vector<const COctree::SMeshTree*>* nodes);
+	//! The same from scene nodes: the model meshes of each node's subtree, tagged by the
+	//! node's "group" user property.
+	void CreatePhysicsWorld(int group, const std::vector<pelune::scene::ISceneNode*>* nodes);
+	//! The same from the scene of a model file, its root as the only node.
+	void CreatePhysicsWorld(int group, pelune::video::IVideoDriver* driver, const char* file);
 	//! Appends the triangles to the group's octree and rebuilds it.
 	void CreatePhysicsWorld(int group, const COctree::_Triangle* triangles, int count);
 	//! Destroys the group's octree (-1: all of them) and releases every physics object.

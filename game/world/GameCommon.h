@@ -39,7 +39,11 @@ template <class Node>
 bool _CallEnableMaterialFog(Node* node, void*)
 {
 	for (pelune::u32 i = 0, n = node->getMaterialCount(); i < n; ++i)
-		EnableMaterialFog(*node->getMaterial(i));
+	{
+		// A material whose effect failed to load is left out.
+		if (auto material = node->getMaterial(i))
+			EnableMaterialFog(*material);
+	}
 	return true;
 }
 
@@ -47,7 +51,10 @@ template <class Node>
 bool _CallDisableMaterialFog(Node* node, void*)
 {
 	for (pelune::u32 i = 0, n = node->getMaterialCount(); i < n; ++i)
-		DisableMaterialFog(*node->getMaterial(i));
+	{
+		if (auto material = node->getMaterial(i))
+			DisableMaterialFog(*material);
+	}
 	return true;
 }
 

@@ -8,6 +8,9 @@
 namespace swfrt
 {
 
+struct cxform;
+struct matrix;
+
 //! A bitmap of a movie's dictionary: its bitmap and its bounds in twips.
 class bitmap_character : public bitmap_character_def
 {
@@ -19,8 +22,11 @@ public:
 
 	bool is(int type_id) const override { return type_id == AS_BITMAP_CHARACTER || bitmap_character_def::is(type_id); }
 	bitmap_info* get_bitmap_info() const override { return m_bitmap_info.get_ptr(); }
-	bool point_test_local(float x, float y) const;
-	void get_bound(rect* bound) const { *bound = m_bounds; }
+	bool point_test_local(float x, float y) const override;
+	void get_bound(rect* bound) const override { *bound = m_bounds; }
+	//! Draws the whole bitmap over the bounds, tinted white through the colour transform. The
+	//! instance's display calls it with the world transforms (this library does not see them).
+	void draw(const matrix& world, const cxform& cx) const;
 
 private:
 	smart_ptr<bitmap_info> m_bitmap_info;

@@ -1,7 +1,6 @@
 #ifndef SWFRT_BASE_BITMAP_INFO_H
 #define SWFRT_BASE_BITMAP_INFO_H
 
-#include "swfrt/base/membuf.h"
 #include "swfrt/base/ref_counted.h"
 
 namespace pelune
@@ -15,52 +14,44 @@ class ITexture;
 namespace swfrt
 {
 
-class image_rgb;
-class image_rgba;
-
-// stand-in until Flash rendering is built
-//! A bitmap of a movie as the renderer will hold it. Until the renderer exists the pixels are
-//! kept here, rows packed (3 or 4 bytes a pixel), so that loaded movies can be inspected.
+//! An image the render handler can draw. This base has no pixels and ignores every request;
+//! the renderer's bitmaps override what they support.
 class bitmap_info : public ref_counted
 {
 public:
-	enum format
+	//! Texture filters, the engine's filters of the same number.
+	enum filter_mode
 	{
-		FORMAT_EMPTY,
-		FORMAT_RGB,
-		FORMAT_RGBA,
-		FORMAT_NATIVE
+		FILTER_NEAREST = 0,
+		FILTER_LINEAR = 1,
+		FILTER_NEAREST_MIPMAP_NEAREST = 2,
+		FILTER_LINEAR_MIPMAP_NEAREST = 3,
+		FILTER_NEAREST_MIPMAP_LINEAR = 4,
+		FILTER_LINEAR_MIPMAP_LINEAR = 5
 	};
 
-	bitmap_info() : m_format(FORMAT_EMPTY), m_width(0), m_height(0), m_texture(nullptr) {}
+	~bitmap_info() override;
 
-	int get_width() const { return m_width; }
-	int get_height() const { return m_height; }
-	format get_format() const { return m_format; }
-	const membuf& get_data() const { return m_data; }
-	void set_texture(pelune::video::ITexture* texture) { m_texture = texture; }
-	pelune::video::ITexture* get_texture() const { return m_texture; }
-
-	format m_format;
-	int m_width;
-	int m_height;
-	membuf m_data;
-
-private:
-	pelune::video::ITexture* m_texture;
+	//! Makes the texture when there is none.
+	virtual void layout() {}
+	//! Lets the texture and pixels go for good.
+	virtual void unlayout() {}
+	virtual void activate() {}
+	//! The texture is made for pixel writes.
+	virtual void set_writable() {}
+	//! Texels to write, null when there is no texture.
+	virtual unsigned char* lock() { return nullptr; }
+	virtual void unlock() {}
+	virtual void set_texture(pelune::video::ITexture*) {}
+	virtual int get_width() const { return 0; }
+	virtual int get_height() const { return 0; }
+	virtual void set_min_filter(filter_mode) {}
+	virtual void set_mag_filter(filter_mode) {}
+	virtual bool is_layout() const { return false; }
+	//! The size of the texture or image behind the bitmap.
+	virtual int get_internal_width() const { return get_width(); }
+	virtual int get_internal_height() const { return get_height(); }
 };
-
-namespace render
-{
-
-// stand-in until Flash rendering is built
-// The image stays the caller's; the native form takes the buffer over (and frees it).
-bitmap_info* create_bitmap_info_empty();
-bitmap_info* create_bitmap_info_rgb(image_rgb* image);
-bitmap_info* create_bitmap_info_rgba(image_rgba* image);
-bitmap_info* create_bitmap_info_native(int width, int height, membuf* data);
-
-} // namespace render
 
 } // namespace swfrt
 

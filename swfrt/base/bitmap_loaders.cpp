@@ -3,6 +3,7 @@
 #include "swfrt/base/allocator.h"
 #include "swfrt/base/bitmap_character.h"
 #include "swfrt/base/bitmap_info.h"
+#include "swfrt/base/render.h"
 #include "swfrt/base/image.h"
 #include "swfrt/base/kx_file.h"
 #include "swfrt/base/log.h"

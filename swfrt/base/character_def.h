@@ -10,6 +10,7 @@ namespace swfrt
 class character;
 class kx_file;
 struct cache_options;
+struct rect;
 
 //! A character definition: what a movie's dictionaries and exports hold, with its id and the
 //! class constructor that registerClass gives it. The loader and the player share this one
@@ -33,6 +34,14 @@ public:
 	//! An instance of its own kind under parent; null when the definition has none, and the
 	//! player then makes a generic display character of it.
 	virtual character* create_character_instance(character*, int) { return nullptr; }
+
+	//! Draws the definition for one placed instance (its world transforms, ratio and pixel
+	//! scale); the base draws nothing.
+	virtual void display(character* /*instance*/) {}
+	//! Whether a point in the definition's own space (twips) falls on it; the base has no area.
+	virtual bool point_test_local(float /*x*/, float /*y*/) const { return false; }
+	//! The definition's bound in its own space (twips); the base leaves the rectangle as it is.
+	virtual void get_bound(rect* /*bound*/) const {}
 
 	//! The movie cache data of the definition; the base has none.
 	virtual void output_cached_data(kx_file*, const cache_options&) {}

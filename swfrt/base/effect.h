@@ -1,6 +1,8 @@
 #ifndef SWFRT_BASE_EFFECT_H
 #define SWFRT_BASE_EFFECT_H
 
+#include <cstdint>
+
 #include "swfrt/base/array.h"
 
 namespace swfrt
@@ -8,15 +10,40 @@ namespace swfrt
 
 class stream;
 
-// stand-in until Flash rendering is built
-//! One filter of a PlaceObject3 filter list; only its kind is kept until filters are drawn.
+//! One filter of a display object or button record. A drop shadow (type 0) fills the colour,
+//! angle, distance, strength (its first strength byte, signed), the three flags and the count
+//! of its second strength byte, the whole flags byte, and the blur; a blur (1) its blur and
+//! passes; a glow (2) its colour, blur, the three flags of its second strength byte, strength
+//! (that byte's low 5 bits, the factor text glows put on alpha) and passes 1. A record leaves
+//! the other fields as the list's previous record left them.
 struct filter
 {
-	int m_id;
+	enum type
+	{
+		DROP_SHADOW = 0,
+		BLUR = 1,
+		GLOW = 2,
+		BEVEL = 3
+	};
+
+	uint32_t m_type = 0;
+	//! Blue, green, red, alpha.
+	uint8_t m_color[4] = {0, 0, 0, 0};
+	float m_angle = 0;
+	float m_distance = 0;
+	float m_strength = 0;
+	bool m_inner = false;
+	bool m_knockout = false;
+	bool m_composite_source = false;
+	//! Drop shadow: bit 7 inner, bit 6 knockout, bit 5 composite source, bits 4 to 0 passes.
+	uint32_t m_flags = 0;
+	uint32_t m_count = 0;
+	float m_blur_x = 0;
+	float m_blur_y = 0;
+	int m_passes = 0;
 };
 
-// stand-in until Flash rendering is built
-//! The blend mode and filters of a placed character.
+//! The blend mode and filters of a placed character or a button record.
 struct effect
 {
 	int m_blend_mode;
@@ -25,8 +52,9 @@ struct effect
 	effect() : m_blend_mode(0) {}
 };
 
-// stand-in until Flash rendering is built
-//! Reads a u8 count and that many filter records, keeping the stream in step.
+//! Reads a u8 count and that many filter records, appending the drop shadows, blurs and glows
+//! to fx. The other kinds are skipped by their sizes; an unknown kind, whose size is not known,
+//! ends the list with a log line. A stream that ends early ends the list.
 void read_filter_list(stream* in, effect& fx);
 
 } // namespace swfrt

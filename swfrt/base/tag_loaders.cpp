@@ -131,7 +131,7 @@ void end_loader(stream*, int, movie_definition_sub*) {}
 
 void null_loader(stream*, int, movie_definition_sub*) {}
 
-// stand-in until shapes are built
+// The renderer reads shapes with loaders of its own; the base library alone skips them.
 void define_shape_loader(stream*, int, movie_definition_sub*) {}
 
 void place_object_2_loader(stream* in, int tag_type, movie_definition_sub* m)
@@ -148,7 +148,7 @@ void remove_object_2_loader(stream* in, int tag_type, movie_definition_sub* m)
 	m->add_execute_tag(tag);
 }
 
-// stand-in until buttons are built
+// The player reads buttons with loaders of its own; the base library alone skips them.
 void button_character_loader(stream*, int, movie_definition_sub*) {}
 
 void jpeg_tables_loader(stream*, int, movie_definition_sub*) {}
@@ -162,33 +162,31 @@ void set_background_color_loader(stream* in, int, movie_definition_sub* m)
 	m->add_execute_tag(tag);
 }
 
-// stand-in until fonts are built
+// The renderer reads fonts with loaders of its own; the base library alone skips them.
 void define_font_loader(stream*, int, movie_definition_sub*) {}
 
-// stand-in until texts are built
+// The renderer reads texts with loaders of its own; the base library alone skips them.
 void define_text_loader(stream*, int, movie_definition_sub*) {}
 
-// stand-in until actions are built
+// The player reads action blocks with loaders of its own; the base library alone skips them.
 void do_action_loader(stream*, int, movie_definition_sub*) {}
 
 void define_font_info_loader(stream* in, int, movie_definition_sub* m)
 {
 	const int font_id = in->read_u16();
-	// stand-in until fonts are built: the font reads the rest of the tag.
+	// Without the renderer's loaders no font is read, so none can take the rest of the tag.
 	if (!m->get_font(font_id))
 		log_error("define_font_info_loader: can't find font w/ id %d\n", font_id);
 }
 
-void button_sound_loader(stream* in, int, movie_definition_sub* m)
+void button_sound_loader(stream* in, int, movie_definition_sub*)
 {
 	const int button_id = in->read_u16();
-	// Only a button may read the rest: any other definition would misread it. Until buttons
-	// are built no definition is one. stand-in until buttons are built
-	m->get_character_def(button_id);
+	// Only a button may read the rest, and without the player's loaders no definition is one.
 	log_error("button_sound_loader: id %d is not a button\n", button_id);
 }
 
-// stand-in until texts are built
+// The renderer reads edit texts with loaders of its own; the base library alone skips them.
 void define_edit_text_loader(stream*, int, movie_definition_sub*) {}
 
 void sprite_loader(stream* in, int, movie_definition_sub* m)
@@ -215,7 +213,7 @@ void frame_label_loader(stream* in, int, movie_definition_sub* m)
 	m->add_frame_name(name.c_str());
 }
 
-// stand-in until shapes are built
+// The renderer reads morph shapes with loaders of its own; the base library alone skips them.
 void define_shape_morph_loader(stream*, int, movie_definition_sub*) {}
 
 void export_loader(stream* in, int, movie_definition_sub* m)
@@ -276,7 +274,7 @@ void define_enable_debugger_loader(stream* in, int tag_type, movie_definition_su
 	in->read_string(&digest);
 }
 
-// stand-in until actions are built
+// The player reads init-action blocks with loaders of its own; the base library alone skips them.
 void do_init_action_loader(stream* in, int, movie_definition_sub*)
 {
 	in->read_u16();
@@ -313,12 +311,12 @@ void define_file_attribute_loader(stream* in, int, movie_definition_sub*)
 void define_font_alignzones(stream* in, int, movie_definition_sub* m)
 {
 	const int font_id = in->read_u16();
-	// stand-in until fonts are built: the font reads the rest of the tag.
+	// Without the renderer's loaders no font is read, so none can take the rest of the tag.
 	if (!m->get_font(font_id))
 		log_error("define_font_alignzones: can't find font w/ id %d\n", font_id);
 }
 
-// stand-in until texts are built: the text definition reads the rest of the tag.
+// The renderer's text definitions take these settings; the base library alone reads past them.
 void define_csm_textsetting_loader(stream* in, int, movie_definition_sub* m)
 {
 	m->get_character_def(in->read_u16());
@@ -347,7 +345,7 @@ void define_abc_loader(stream* in, int, movie_definition_sub* m)
 	in->read_u32();
 	kx_string name;
 	in->read_string(&name);
-	// stand-in until the ActionScript 3 machine is built: the block is kept as bytes.
+	// The block is kept as bytes: the player reads it when the movie runs.
 	membuf block;
 	in->read_tag_rest(&block);
 	m->add_abc(name, block);
@@ -379,7 +377,7 @@ void define_font_name(stream* in, int, movie_definition_sub* m)
 	kx_string name, copyright;
 	in->read_string(&name);
 	in->read_string(&copyright);
-	// stand-in until fonts are built: the found font takes the name.
+	// The renderer's loader renames the font; the base library alone reads past the names.
 	m->get_font(font_id);
 }
 

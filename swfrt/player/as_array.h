@@ -4,6 +4,7 @@
 #include "swfrt/base/array.h"
 #include "swfrt/base/kx_string.h"
 #include "swfrt/player/as_object.h"
+#include "swfrt/player/fn_call.h"
 
 namespace swfrt
 {
@@ -14,7 +15,7 @@ namespace swfrt
 class as_array : public as_object
 {
 public:
-	enum { class_id = 16 };
+	enum { class_id = AS_ARRAY };
 	static constexpr int k_max_index = 99999;
 
 	explicit as_array(player* p);
@@ -33,6 +34,9 @@ public:
 	void this_alive() override;
 
 	int size() const { return m_values.size(); }
+	//! The elements, for the Array methods that rework them in place.
+	array<as_value>& get_values() { return m_values; }
+	const array<as_value>& get_values() const { return m_values; }
 	void push(const as_value& value);
 	//! The last element, removed; false for an empty array.
 	bool pop(as_value* out);
@@ -49,6 +53,20 @@ private:
 	//! Set while the text is being made: an array inside itself stands for the empty text.
 	bool m_in_text;
 };
+
+//! The flag bits of Array's sort.
+enum array_sort_flags
+{
+	ARRAY_SORT_CASEINSENSITIVE = 1,
+	ARRAY_SORT_DESCENDING = 2,
+	ARRAY_SORT_UNIQUESORT = 4,
+	ARRAY_SORT_RETURNINDEXEDARRAY = 8,
+	ARRAY_SORT_NUMERIC = 16
+};
+
+//! The global "Array" called as a function or with new; the InitArray form passes -1 for the
+//! argument count and pops the count and the elements off the stack.
+void as_global_array_ctor(const fn_call& fn);
 
 } // namespace swfrt
 

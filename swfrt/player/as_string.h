@@ -7,7 +7,6 @@
 namespace swfrt
 {
 
-// stand-in until the String class is built
 //! One text shared by reference count between string values.
 class as_string : public ref_counted
 {

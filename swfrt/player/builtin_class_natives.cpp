@@ -1,34 +1,27 @@
 #include "swfrt/player/builtin_class_natives.h"
 
-#include <new>
-
-#include "swfrt/player/as_key.h"
-#include "swfrt/player/as_object.h"
+#include "swfrt/player/edit_text_character.h"
 
 namespace swfrt
 {
 
-// stand-in until the built-in classes are built
-#define SWFRT_DEFINE_CLASS_NATIVE(name) \
-	void name(const fn_call&) {}
-SWFRT_STAND_IN_CLASS_NATIVES(SWFRT_DEFINE_CLASS_NATIVE)
-#undef SWFRT_DEFINE_CLASS_NATIVE
-
-// stand-in until the built-in classes are built
-as_object* selection_init(player* p)
+void set_textformat(const fn_call& fn)
 {
-	return new (swf::MEMHINT_DEFAULT) as_object(p);
+	edit_text_character* field = cast_to<edit_text_character>(fn.this_ptr);
+	if (!field || fn.nargs != 1)
+		return;
+	if (as_textformat* format = cast_to<as_textformat>(fn.arg(0).to_object()))
+		field->reset_format(format);
 }
 
-as_object* key_init(player* p)
+void get_textformat(const fn_call& fn)
 {
-	return new (swf::MEMHINT_DEFAULT) as_key(p);
-}
-
-// stand-in until the built-in classes are built
-as_object* flash_init(player* p)
-{
-	return new (swf::MEMHINT_DEFAULT) as_object(p);
+	if (!fn.env || !fn.result)
+		return;
+	as_global_textformat_ctor(fn);
+	edit_text_character* field = cast_to<edit_text_character>(fn.this_ptr);
+	if (field)
+		field->get_textformat(fn.result->to_object());
 }
 
 } // namespace swfrt

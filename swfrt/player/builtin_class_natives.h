@@ -1,29 +1,28 @@
 #ifndef SWFRT_PLAYER_BUILTIN_CLASS_NATIVES_H
 #define SWFRT_PLAYER_BUILTIN_CLASS_NATIVES_H
 
+#include "swfrt/player/as_color.h"
+#include "swfrt/player/as_key.h"
+#include "swfrt/player/as_mcloader.h"
+#include "swfrt/player/as_netconnection.h"
+#include "swfrt/player/as_netstream.h"
+#include "swfrt/player/as_selection.h"
+#include "swfrt/player/as_sound.h"
+#include "swfrt/player/as_textformat.h"
 #include "swfrt/player/fn_call.h"
+#include "swfrt/player/flash_package.h"
 
 namespace swfrt
 {
 
-class as_object;
-class player;
+// The constructors and init functions of Sound, TextFormat, MovieClipLoader, Color, NetStream,
+// NetConnection, Selection, Key and flash come from the class headers above.
 
-// stand-in until the built-in classes are built
-// The constructors and methods of Sound, TextFormat, MovieClipLoader, Color, NetStream and
-// NetConnection: placeholders with their final names, bound by the global object.
-#define SWFRT_STAND_IN_CLASS_NATIVES(X) \
-	X(as_global_sound_ctor) X(as_global_textformat_ctor) X(as_global_mcloader_ctor) X(as_global_color_ctor) \
-	X(as_global_netstream_ctor) X(as_global_netconnection_ctor) X(set_textformat) X(get_textformat)
-
-#define SWFRT_DECLARE_CLASS_NATIVE(name) void name(const fn_call& fn);
-SWFRT_STAND_IN_CLASS_NATIVES(SWFRT_DECLARE_CLASS_NATIVE)
-#undef SWFRT_DECLARE_CLASS_NATIVE
-
-// The built-in objects Selection, Key and flash, bound to globals.
-as_object* selection_init(player* p);
-as_object* key_init(player* p);
-as_object* flash_init(player* p);
+//! The TextField method "setTextFormat": one TextFormat argument is applied to the field;
+//! ranges are not supported.
+void set_textformat(const fn_call& fn);
+//! The TextField method "getTextFormat": a new TextFormat with the field's current format.
+void get_textformat(const fn_call& fn);
 
 } // namespace swfrt
 

@@ -10,31 +10,45 @@ namespace swfrt
 class as_object;
 class player;
 
-// stand-in until the built-in classes are built
-// The native bodies of the built-in classes and global functions. Only the ones named below
-// the list do anything yet; the rest are placeholders with their final names, so the
-// global object and the method tables bind what they will bind.
-#define SWFRT_STAND_IN_NATIVES(X) \
-	X(as_global_trace) X(as_global_textfield_ctor) \
-	X(as_global_string_ctor) X(as_global_number_ctor) X(as_global_boolean_ctor) \
-	X(as_global_date_ctor) X(as_global_assetpropflags) \
-	X(as_global_setinterval) X(as_global_clearinterval) X(as_global_parse_float) \
-	X(as_global_parse_int) X(as_global_isnan) X(as_number_to_string) X(as_number_valueof) \
-	X(as_boolean_to_string) X(as_boolean_valueof) X(string_to_string) X(string_from_char_code) \
-	X(string_char_code_at) X(string_concat) X(string_index_of) X(string_last_index_of) X(string_slice) \
-	X(string_split) X(string_substring) X(string_substr) X(string_to_lowercase) X(string_to_uppercase) \
-	X(string_char_at) X(sprite_swap_depths) X(sprite_get_bounds) X(sprite_local_global) X(sprite_global_local) \
-	X(sprite_loadmovie) X(sprite_unloadmovie) X(sprite_begin_fill) X(sprite_end_fill) X(sprite_line_to) \
-	X(sprite_move_to) X(sprite_curve_to) X(sprite_clear) X(sprite_line_style) \
-	X(as_array_tostring) X(as_array_push) X(as_array_pop) X(as_array_concat) X(as_array_join) \
-	X(as_array_reverse) X(as_array_sort) X(as_array_shift) X(as_array_unshift) X(as_array_slice) \
-	X(as_array_splice) X(as_array_length)
+// Global functions.
+void as_global_trace(const fn_call& fn);
+//! The global "TextField": a text field of size 0 with no parent.
+void as_global_textfield_ctor(const fn_call& fn);
+void as_global_assetpropflags(const fn_call& fn);
+void as_global_setinterval(const fn_call& fn);
+void as_global_clearinterval(const fn_call& fn);
+void as_global_string_ctor(const fn_call& fn);
+void as_global_number_ctor(const fn_call& fn);
+void as_global_boolean_ctor(const fn_call& fn);
+void as_global_date_ctor(const fn_call& fn);
+void as_global_parse_float(const fn_call& fn);
+void as_global_parse_int(const fn_call& fn);
+void as_global_isnan(const fn_call& fn);
 
-#define SWFRT_DECLARE_NATIVE(name) void name(const fn_call& fn);
-SWFRT_STAND_IN_NATIVES(SWFRT_DECLARE_NATIVE)
-#undef SWFRT_DECLARE_NATIVE
+// The methods of numbers and booleans; this value is the receiver.
+void as_number_to_string(const fn_call& fn);
+void as_number_valueof(const fn_call& fn);
+void as_boolean_to_string(const fn_call& fn);
+void as_boolean_valueof(const fn_call& fn);
 
-// The MovieClip constructor and the movie-clip methods that work.
+// The methods of strings; this value is the subject.
+void string_to_string(const fn_call& fn);
+void string_from_char_code(const fn_call& fn);
+void string_char_code_at(const fn_call& fn);
+void string_concat(const fn_call& fn);
+void string_index_of(const fn_call& fn);
+void string_last_index_of(const fn_call& fn);
+void string_slice(const fn_call& fn);
+void string_split(const fn_call& fn);
+void string_substring(const fn_call& fn);
+void string_substr(const fn_call& fn);
+void string_to_lowercase(const fn_call& fn);
+void string_to_uppercase(const fn_call& fn);
+void string_char_at(const fn_call& fn);
+//! The number of bytes of the this value's text.
+void string_length(const fn_call& fn);
+
+// The MovieClip constructor and the movie-clip methods.
 void as_global_movieclip_ctor(const fn_call& fn);
 void sprite_play(const fn_call& fn);
 void sprite_stop(const fn_call& fn);
@@ -57,17 +71,44 @@ void sprite_create_text_field(const fn_call& fn);
 void sprite_attach_movie(const fn_call& fn);
 void sprite_set_fps(const fn_call& fn);
 void sprite_add_script(const fn_call& fn);
+void sprite_swap_depths(const fn_call& fn);
+void sprite_get_bounds(const fn_call& fn);
+void sprite_local_global(const fn_call& fn);
+void sprite_global_local(const fn_call& fn);
+void sprite_loadmovie(const fn_call& fn);
+void sprite_unloadmovie(const fn_call& fn);
+void sprite_begin_fill(const fn_call& fn);
+void sprite_end_fill(const fn_call& fn);
+void sprite_line_to(const fn_call& fn);
+void sprite_move_to(const fn_call& fn);
+void sprite_curve_to(const fn_call& fn);
+void sprite_line_style(const fn_call& fn);
+void sprite_clear(const fn_call& fn);
+
+// The methods of arrays; this is the array.
+void as_array_tostring(const fn_call& fn);
+void as_array_push(const fn_call& fn);
+void as_array_pop(const fn_call& fn);
+void as_array_concat(const fn_call& fn);
+void as_array_join(const fn_call& fn);
+void as_array_reverse(const fn_call& fn);
+void as_array_sort(const fn_call& fn);
+void as_array_shift(const fn_call& fn);
+void as_array_unshift(const fn_call& fn);
+void as_array_slice(const fn_call& fn);
+void as_array_splice(const fn_call& fn);
+void as_array_length(const fn_call& fn);
 
 //! The player's version text, "LINUX".
 void as_global_get_version(const fn_call& fn);
 //! The root's active controller index, as a number.
 void as_global_get_active_controller(const fn_call& fn);
-//! The number of characters of the this value's text.
-void string_length(const fn_call& fn);
 
-// The built-in objects bound to globals; each is a plain object of the player so far.
+//! The global "Array": the constructor function with the sort flag constants.
 as_object* array_init(player* p);
+//! The "math" object: constants and functions.
 as_object* math_init(player* p);
+//! The "AsBroadcaster" object with its "initialize".
 as_object* broadcaster_init(player* p);
 
 } // namespace swfrt

@@ -2,8 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <new>
 
 #include "swfrt/base/point.h"
+#include "swfrt/base/render_handler.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
 #include "swfrt/player/standard_member.h"
@@ -14,48 +16,180 @@ namespace swfrt
 namespace
 {
 
-const float k_character_pi = 3.14159265358979f;
+const float k_character_pi = 3.1415927f;
+const double k_character_degrees_per_radian = 57.295776;
+
+//! The effect of a character that was never given one: no filters, normal blend.
+const effect s_character_identity_effect;
 
 float character_finite(double v)
 {
 	return std::isfinite(v) ? static_cast<float>(v) : 0.0f;
 }
 
+//! Below the smallest normal float (or not a number) a size counts as none.
+float character_size(float size)
+{
+	return size >= FLT_MIN ? size : 0.0f;
+}
+
 } // namespace
 
-// stand-in until display characters are built
 character::character(player* p, character* parent, int id, int type)
-	: as_object(p), m_id(id), m_type(type), m_parent(parent), m_depth(0), m_ratio(0), m_clip_depth(0),
-	  m_visible(true), m_needs_advance(true), m_has_mouse_handlers(false)
+	: as_object(p), m_id(id), m_type(type), m_parent(parent), m_cxform(&cxform::identity), m_matrix(&matrix::identity),
+	  m_effect(&s_character_identity_effect), m_custom(nullptr), m_ratio(0), m_depth(0), m_clip_depth(0),
+	  m_world_matrix_dirty(true), m_world_cxform_dirty(true), m_visible(true), m_has_mouse_handlers(false),
+	  m_needs_advance(true)
 {
+}
+
+character::~character()
+{
+	// The scene node keeps a plain pointer to what it shows.
+	detach_scene_node();
+	delete m_custom;
+}
+
+character* character::get_parent() const
+{
+	return m_parent.get_ptr();
 }
 
 void character::recycle(character* parent, int id)
 {
 	m_id = id;
+	m_ratio = 0;
+	m_depth = 0;
+	m_clip_depth = 0;
 	m_parent = parent;
 	m_name = kx_string();
-	m_matrix.set_identity();
-	m_cxform = cxform();
-	m_effect = effect();
-	m_ratio = 0;
-	m_clip_depth = 0;
-	m_depth = 0;
+	m_matrix = &matrix::identity;
+	m_cxform = &cxform::identity;
+	m_effect = &s_character_identity_effect;
 	m_visible = true;
-	m_needs_advance = true;
 	m_has_mouse_handlers = false;
+	m_needs_advance = true;
+	m_world_matrix_dirty = true;
+	m_world_cxform_dirty = true;
 }
 
-matrix character::get_world_matrix() const
+void character::advance(float)
 {
-	matrix world = m_matrix;
-	for (character* up = get_parent(); up; up = up->get_parent())
-	{
-		matrix outer = up->get_matrix();
-		outer.concatenate(world);
-		world = outer;
-	}
-	return world;
+	m_needs_advance = false;
+}
+
+character::custom* character::get_custom()
+{
+	if (!m_custom)
+		m_custom = new (swf::MEMHINT_DEFAULT) custom();
+	return m_custom;
+}
+
+void character::set_name(const kx_string& name)
+{
+	if (name == m_name)
+		return;
+	const kx_string old(m_name);
+	m_name = name;
+	if (character* parent = get_parent())
+		parent->notify_child_renamed(this, old);
+}
+
+void character::set_matrix(const matrix& m)
+{
+	custom* own = get_custom();
+	if (!own)
+		return;
+	own->m_matrix = m;
+	m_matrix = &own->m_matrix;
+	m_world_matrix_dirty = true;
+}
+
+void character::set_cxform(const cxform& c)
+{
+	custom* own = get_custom();
+	if (!own)
+		return;
+	own->m_cxform = c;
+	m_cxform = &own->m_cxform;
+	m_world_cxform_dirty = true;
+}
+
+void character::set_effect(const effect& fx)
+{
+	custom* own = get_custom();
+	if (!own)
+		return;
+	own->m_effect = fx;
+	m_effect = &own->m_effect;
+}
+
+void character::point_matrix_at(const matrix* m)
+{
+	const matrix* target = m ? m : &matrix::identity;
+	if (target == m_matrix)
+		return;
+	m_matrix = target;
+	m_world_matrix_dirty = true;
+}
+
+void character::point_cxform_at(const cxform* c)
+{
+	const cxform* target = c ? c : &cxform::identity;
+	if (target == m_cxform)
+		return;
+	m_cxform = target;
+	m_world_cxform_dirty = true;
+}
+
+void character::point_effect_at(const effect* fx)
+{
+	m_effect = fx ? fx : &s_character_identity_effect;
+}
+
+character* character::find_stale_ancestor(bool character::*flag)
+{
+	character* stale = nullptr;
+	for (character* c = this; c; c = c->get_parent())
+		if (c->*flag)
+			stale = c;
+	return stale;
+}
+
+const matrix& character::get_world_matrix()
+{
+	if (character* stale = find_stale_ancestor(&character::m_world_matrix_dirty))
+		stale->update_world_matrix();
+	// A parent that does not update its children (a button) leaves this one to itself.
+	if (m_world_matrix_dirty)
+		update_world_matrix();
+	return m_world_matrix;
+}
+
+const cxform& character::get_world_cxform()
+{
+	if (character* stale = find_stale_ancestor(&character::m_world_cxform_dirty))
+		stale->update_world_cxform();
+	if (m_world_cxform_dirty)
+		update_world_cxform();
+	return m_world_cxform;
+}
+
+void character::update_world_matrix()
+{
+	character* parent = get_parent();
+	m_world_matrix = parent ? parent->get_world_matrix() : matrix::identity;
+	m_world_matrix.concatenate(*m_matrix);
+	m_world_matrix_dirty = false;
+}
+
+void character::update_world_cxform()
+{
+	character* parent = get_parent();
+	m_world_cxform = parent ? parent->get_world_cxform() : cxform::identity;
+	if (m_cxform != &cxform::identity)
+		m_world_cxform.concatenate(*m_cxform);
+	m_world_cxform_dirty = false;
 }
 
 void character::notify_need_advance()
@@ -64,22 +198,77 @@ void character::notify_need_advance()
 		c->m_needs_advance = true;
 }
 
-kx_string character::get_target_path() const
+kx_string character::get_target_path()
 {
-	const character* parent = get_parent();
+	character* parent = get_parent();
 	if (!parent)
 		return kx_string("/");
-	kx_string path = parent->get_target_path();
+	as_value parent_path;
+	parent->get_member(kx_stringi("_target"), &parent_path);
+	kx_string path = parent_path.to_kx_string();
 	if (path != "/")
 		path += "/";
-	path += m_name;
+	path += m_name.empty() ? kx_string("noname") : m_name;
 	return path;
+}
+
+void character::set_display_callback(display_callback callback, void* user)
+{
+	custom* own = get_custom();
+	if (!own)
+		return;
+	own->m_display_callback = callback;
+	own->m_display_callback_user = user;
+}
+
+void character::do_display_callback()
+{
+	if (!has_display_callback())
+		return;
+	if (s_render_handler)
+		s_render_handler->begin_display_callback();
+	render_state state;
+	state.m_character = this;
+	state.m_world_matrix = get_world_matrix();
+	state.m_world_cxform = get_world_cxform();
+	m_custom->m_display_callback(state, m_custom->m_display_callback_user);
+	if (s_render_handler)
+		s_render_handler->end_display_callback();
+}
+
+void character::set_scene_link(character_scene_link* link)
+{
+	if (custom* own = get_custom())
+		own->m_scene_link = link;
+}
+
+void character::detach_scene_node()
+{
+	character_scene_link* link = get_scene_link();
+	if (!link)
+		return;
+	link->remove_character(this);
+	m_custom->m_scene_link = nullptr;
 }
 
 void character::get_bound(rect* bound)
 {
 	bound->m_x_min = bound->m_y_min = FLT_MAX;
 	bound->m_x_max = bound->m_y_max = -FLT_MAX;
+}
+
+float character::get_width()
+{
+	rect bound;
+	get_bound(&bound);
+	return character_size(bound.m_x_max - bound.m_x_min);
+}
+
+float character::get_height()
+{
+	rect bound;
+	get_bound(&bound);
+	return character_size(bound.m_y_max - bound.m_y_min);
 }
 
 character* character::get_root_movie()
@@ -140,16 +329,13 @@ void character::do_mouse_drag()
 	get_mouse_state(&mx, &my, &buttons);
 	point local(mx * 20.0f, my * 20.0f);
 	if (character* parent = get_parent())
-	{
-		const matrix world = parent->get_world_matrix();
-		world.transform_by_inverse(&local, point(mx * 20.0f, my * 20.0f));
-	}
+		parent->get_world_matrix().transform_by_inverse(&local, point(mx * 20.0f, my * 20.0f));
 	if (!state.m_lock_centre)
 	{
 		if (!state.m_origin_set)
 		{
-			state.m_origin_x = m_matrix.m_[0][2] - local.m_x;
-			state.m_origin_y = m_matrix.m_[1][2] - local.m_y;
+			state.m_origin_x = m_matrix->m_[0][2] - local.m_x;
+			state.m_origin_y = m_matrix->m_[1][2] - local.m_y;
 			state.m_origin_set = true;
 			set_drag_state(state);
 		}
@@ -161,8 +347,10 @@ void character::do_mouse_drag()
 		local.m_x = std::fmin(std::fmax(local.m_x, state.m_xmin * 20.0f), state.m_xmax * 20.0f);
 		local.m_y = std::fmin(std::fmax(local.m_y, state.m_ymin * 20.0f), state.m_ymax * 20.0f);
 	}
-	m_matrix.m_[0][2] = local.m_x;
-	m_matrix.m_[1][2] = local.m_y;
+	matrix moved = *m_matrix;
+	moved.m_[0][2] = local.m_x;
+	moved.m_[1][2] = local.m_y;
+	set_matrix(moved);
 }
 
 const char* character::call_method(const char* name, const char* format, ...)
@@ -174,20 +362,6 @@ const char* character::call_method(const char* name, const char* format, ...)
 	return result;
 }
 
-void character::get_parent_space_size(float* width, float* height)
-{
-	rect bound;
-	get_bound(&bound);
-	if (bound.m_x_max < bound.m_x_min || bound.m_y_max < bound.m_y_min)
-	{
-		*width = *height = 0;
-		return;
-	}
-	m_matrix.transform(&bound);
-	*width = bound.m_x_max - bound.m_x_min;
-	*height = bound.m_y_max - bound.m_y_min;
-}
-
 bool character::get_member(const kx_stringi& name, as_value* out)
 {
 	if (as_object::get_member(name, out))
@@ -196,37 +370,55 @@ bool character::get_member(const kx_stringi& name, as_value* out)
 	return member != M_INVALID_MEMBER && get_display_property(member, out);
 }
 
+void character::get_local_mouse(int member, as_value* out)
+{
+	int mx = 0, my = 0, buttons = 0;
+	get_mouse_state(&mx, &my, &buttons);
+	float x = static_cast<float>(mx);
+	float y = static_cast<float>(my);
+	// A character shown on a mesh takes the touch where it meets the mesh.
+	for (character* c = this; c; c = c->get_parent())
+		if (character_scene_link* link = c->get_scene_link())
+		{
+			link->get_world_mouse(&x, &y);
+			break;
+		}
+	point local;
+	get_world_matrix().transform_by_inverse(&local, point(x * 20.0f, y * 20.0f));
+	out->set_double((member == M_XMOUSE ? local.m_x : local.m_y) / 20.0);
+}
+
 bool character::get_display_property(int member, as_value* out)
 {
 	as_value v;
-	float width = 0, height = 0;
 	switch (member)
 	{
 	case M_X:
-		v.set_double(m_matrix.m_[0][2] / 20.0);
+		v.set_double(m_matrix->m_[0][2] / 20.0);
 		break;
 	case M_Y:
-		v.set_double(m_matrix.m_[1][2] / 20.0);
+		v.set_double(m_matrix->m_[1][2] / 20.0);
 		break;
 	case M_XSCALE:
-		v.set_double(m_matrix.get_x_scale() * 100.0);
+		v.set_double(m_matrix->get_x_scale() * 100.0);
 		break;
 	case M_YSCALE:
-		v.set_double(m_matrix.get_y_scale() * 100.0);
+		v.set_double(m_matrix->get_y_scale() * 100.0);
 		break;
 	case M_ALPHA:
-		v.set_double(m_cxform.m_[3][0] * 100.0);
+		v.set_double(m_cxform->m_[3][0] * 100.0);
 		break;
 	case M_VISIBLE:
 		v.set_bool(m_visible);
 		break;
 	case M_WIDTH:
+		v.set_double(std::trunc(get_width() / 20.0f));
+		break;
 	case M_HEIGHT:
-		get_parent_space_size(&width, &height);
-		v.set_double((member == M_WIDTH ? width : height) / 20.0);
+		v.set_double(std::trunc(get_height() / 20.0f));
 		break;
 	case M_ROTATION:
-		v.set_double(m_matrix.get_rotation() * 180.0 / k_character_pi);
+		v.set_double(m_matrix->get_rotation() * k_character_degrees_per_radian);
 		break;
 	case M_TARGET:
 		v.set_string(get_target_path().c_str());
@@ -235,26 +427,24 @@ bool character::get_display_property(int member, as_value* out)
 		v.set_string(m_name.c_str());
 		break;
 	case M_DROPTARGET:
+		v.set_string("/_root");
+		break;
 	case M_URL:
-		v.set_string("");
+		v.set_string("swfrt");
 		break;
 	case M_HIGHQUALITY:
+		v.set_bool(true);
+		break;
 	case M_FOCUSRECT:
-		v.set_double(1);
+		v.set_bool(false);
 		break;
 	case M_SOUNDBUFTIME:
 		v.set_double(0);
 		break;
 	case M_XMOUSE:
 	case M_YMOUSE:
-	{
-		int mx = 0, my = 0, buttons = 0;
-		get_mouse_state(&mx, &my, &buttons);
-		point local;
-		get_world_matrix().transform_by_inverse(&local, point(mx * 20.0f, my * 20.0f));
-		v.set_double((member == M_XMOUSE ? local.m_x : local.m_y) / 20.0);
+		get_local_mouse(member, &v);
 		break;
-	}
 	case M_PARENT:
 	case MDOT2:
 		v.set_as_object(get_parent());
@@ -292,27 +482,44 @@ bool character::set_member(const kx_stringi& name, const as_value& value)
 	return as_object::set_member(name, value);
 }
 
+void character::set_scale_rotation(float x_scale, float y_scale, float rotation)
+{
+	matrix m = *m_matrix;
+	m.set_scale_rotation(x_scale, y_scale, rotation);
+	set_matrix(m);
+}
+
+void character::set_alpha(float alpha)
+{
+	cxform c = *m_cxform;
+	c.m_[3][0] = alpha;
+	set_cxform(c);
+}
+
 bool character::set_display_property(int member, const as_value& value)
 {
-	const float v = character_finite(value.to_number());
+	const double number = value.to_number();
+	const float x_scale = m_matrix->get_x_scale();
+	const float y_scale = m_matrix->get_y_scale();
+	const float rotation = m_matrix->get_rotation();
 	switch (member)
 	{
 	case M_X:
-		m_matrix.m_[0][2] = v * 20.0f;
-		return true;
 	case M_Y:
-		m_matrix.m_[1][2] = v * 20.0f;
-		return true;
-	case M_XSCALE:
-	case M_YSCALE:
 	{
-		const float sx = member == M_XSCALE ? v / 100.0f : m_matrix.get_x_scale();
-		const float sy = member == M_YSCALE ? v / 100.0f : m_matrix.get_y_scale();
-		m_matrix.set_scale_rotation(sx, sy, m_matrix.get_rotation());
+		matrix m = *m_matrix;
+		m.m_[member == M_X ? 0 : 1][2] = character_finite(number) * 20.0f;
+		set_matrix(m);
 		return true;
 	}
+	case M_XSCALE:
+		set_scale_rotation(static_cast<float>(number / 100.0), y_scale, rotation);
+		return true;
+	case M_YSCALE:
+		set_scale_rotation(x_scale, static_cast<float>(number / 100.0), rotation);
+		return true;
 	case M_ALPHA:
-		m_cxform.m_[3][0] = v / 100.0f;
+		set_alpha(character_finite(number / 100.0));
 		return true;
 	case M_VISIBLE:
 		m_visible = value.to_bool();
@@ -320,26 +527,23 @@ bool character::set_display_property(int member, const as_value& value)
 	case M_WIDTH:
 	case M_HEIGHT:
 	{
-		float width = 0, height = 0;
-		get_parent_space_size(&width, &height);
-		const float size = (member == M_WIDTH ? width : height);
-		if (size <= 0)
+		const float wanted = static_cast<float>(number);
+		const float size = (member == M_WIDTH ? get_width() : get_height()) / 20.0f;
+		// Nothing to scale from, or nothing to scale to: a zero size would make the factor infinite.
+		if (!(wanted > 0) || size <= 0)
 			return true;
-		const float factor = v * 20.0f / size;
-		const float sx = m_matrix.get_x_scale() * (member == M_WIDTH ? factor : 1.0f);
-		const float sy = m_matrix.get_y_scale() * (member == M_HEIGHT ? factor : 1.0f);
-		m_matrix.set_scale_rotation(sx, sy, m_matrix.get_rotation());
+		if (member == M_WIDTH)
+			set_scale_rotation(x_scale / (size / wanted), y_scale, rotation);
+		else
+			set_scale_rotation(x_scale, y_scale / (size / wanted), rotation);
 		return true;
 	}
 	case M_ROTATION:
-		m_matrix.set_scale_rotation(m_matrix.get_x_scale(), m_matrix.get_y_scale(), v * k_character_pi / 180.0f);
+		set_scale_rotation(x_scale, y_scale, static_cast<float>(number) * k_character_pi / 180.0f);
 		return true;
 	case M_NAME:
-	{
-		kx_string buffer;
-		m_name = value.to_string(buffer);
+		set_name(value.to_kx_string());
 		return true;
-	}
 	case M_HIGHQUALITY:
 	case M_FOCUSRECT:
 	case M_SOUNDBUFTIME:

@@ -21,6 +21,8 @@ public:
 	virtual void begin_fill(const rgba& color) = 0;
 	virtual void end_fill() = 0;
 	virtual void set_line_style(uint16_t width, const rgba& color) = 0;
+	//! No line for the edges that follow; a new path starts at the pen.
+	virtual void clear_line_style() = 0;
 	virtual void move_to(float x, float y) = 0;
 	virtual void line_to(float x, float y) = 0;
 	virtual void curve_to(float control_x, float control_y, float anchor_x, float anchor_y) = 0;

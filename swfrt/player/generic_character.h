@@ -8,9 +8,8 @@
 namespace swfrt
 {
 
-// stand-in until display characters are built
 //! The display instance of a definition without an instance class of its own (a shape, a
-//! bitmap, the drawing canvas): it holds its definition and draws nothing yet.
+//! bitmap, the drawing canvas): it shows its definition with its world transforms.
 class generic_character : public character
 {
 public:
@@ -23,8 +22,15 @@ public:
 	}
 
 	bool is(int type_id) const override { return type_id == AS_GENERIC_CHARACTER || character::is(type_id); }
-	character_def* get_character_def() const { return m_def.get_ptr(); }
+	character_def* get_character_def() override { return m_def.get_ptr(); }
 	void set_character_def(character_def* def) { m_def = def; }
+
+	void display() override;
+	//! The definition's bound through the local matrix.
+	void get_bound(rect* bound) override;
+	//! Itself when the point (parent space) falls on the definition.
+	character* get_topmost_mouse_entity(float x, float y) override;
+	bool hit_test(float x, float y) override { return get_topmost_mouse_entity(x, y) != nullptr; }
 
 private:
 	smart_ptr<character_def> m_def;

@@ -15,6 +15,7 @@
 #include "swfrt/player/abc_def.h"
 #include "swfrt/player/as_key.h"
 #include "swfrt/player/builtin_natives.h"
+#include "swfrt/player/button_loaders.h"
 #include "swfrt/player/do_action.h"
 #include "swfrt/player/edit_text_character.h"
 #include "swfrt/player/generic_character.h"
@@ -66,6 +67,7 @@ player::player(player_context* context)
 		m_context->add_player(this);
 	// Movies read after this point keep their DoAction and DoInitAction blocks.
 	register_action_loaders();
+	register_button_loaders();
 	register_class_constructor_finder(find_abc_class_constructor);
 	const uint32_t t = kx_timer::get_systime();
 	for (uint32_t i = 0; i < (t & 0xFF); ++i)
@@ -270,7 +272,7 @@ void player::notify_unused_instance(character* ch)
 	case AS_EDIT_TEXT:
 	{
 		edit_text_character* text = static_cast<edit_text_character*>(ch);
-		text->set_text_value("", false);
+		text->set_text("", false);
 		m_text_pool.push_back(text);
 		break;
 	}

@@ -6,6 +6,7 @@
 
 #include "swfrt/base/kx_random.h"
 #include "swfrt/base/movie_def_impl.h"
+#include "swfrt/base/render_handler.h"
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/sprite_instance.h"
@@ -166,15 +167,29 @@ void root::begin_display()
 {
 	if (!m_def)
 		return;
-	// stand-in until the render handler is built: the visible frame is computed, nothing drawn.
 	const rect& frame = m_def->get_frame_size();
 	point corner_min(frame.m_x_min, frame.m_y_min);
 	point corner_max(frame.m_x_max, frame.m_y_max);
 	logical_to_screen(corner_min);
 	logical_to_screen(corner_max);
+	render_handler* rh = s_render_handler;
+	if (!rh)
+		return;
+	player* p = m_player.get_ptr();
+	rh->set_blend_mode(blend_mode::NORMAL);
+	rh->set_context(p ? p->get_context() : nullptr);
+	rh->begin_display(m_background_color, m_viewport_x0, m_viewport_y0, m_viewport_width, m_viewport_height,
+		corner_min.m_x, corner_max.m_x, corner_min.m_y, corner_max.m_y);
 }
 
-void root::end_display() {}
+void root::end_display()
+{
+	if (render_handler* rh = s_render_handler)
+	{
+		rh->end_display();
+		rh->set_context(nullptr);
+	}
+}
 
 void root::flush_buffered_text()
 {
@@ -201,9 +216,9 @@ void root::set_display_viewport(int x0, int y0, int width, int height)
 
 void root::set_display_bounds(int x0, int y0, int width, int height, scale_mode mode)
 {
-	// stand-in until the render handler is built: the orientation is upright.
-	const float fw = frame_width();
-	const float fh = frame_height();
+	const bool sideways = is_sideways();
+	const float fw = sideways ? frame_height() : frame_width();
+	const float fh = sideways ? frame_width() : frame_height();
 	float sx = width / fw;
 	float sy = height / fh;
 	const float a = sy / sx;
@@ -255,20 +270,47 @@ void root::publish_viewport()
 	p->get_global()->set_member("Viewport", as_value(viewport.get_ptr()));
 }
 
+bool root::is_sideways()
+{
+	const int orientation = s_render_handler ? s_render_handler->get_orientation() : ORIENTATION_UP;
+	return orientation != ORIENTATION_UP && orientation != ORIENTATION_DOWN;
+}
+
 void root::screen_to_logical(point& p) const
 {
-	p.m_x = (p.m_x - m_bounds_x0) / (m_bounds_width / frame_width());
-	p.m_y = (p.m_y - m_bounds_y0) / (m_bounds_height / frame_height());
+	const float bx = static_cast<float>(m_bounds_x0);
+	const float by = static_cast<float>(m_bounds_y0);
+	const float bw = static_cast<float>(m_bounds_width);
+	const float bh = static_cast<float>(m_bounds_height);
+	if (is_sideways())
+	{
+		const float x = p.m_x;
+		p.m_x = (p.m_y - by) / (bh / frame_width());
+		p.m_y = (x - bx) / (bw / frame_height());
+		return;
+	}
+	p.m_x = (p.m_x - bx) / (bw / frame_width());
+	p.m_y = (p.m_y - by) / (bh / frame_height());
 }
 
 void root::logical_to_screen(point& p) const
 {
 	const float gw = frame_width() * 20.0f;
 	const float gh = frame_height() * 20.0f;
+	const float bx = static_cast<float>(m_bounds_x0);
+	const float by = static_cast<float>(m_bounds_y0);
 	const float bw = static_cast<float>(m_bounds_width);
 	const float bh = static_cast<float>(m_bounds_height);
-	p.m_x = (m_viewport_width / bw) * p.m_x - (m_bounds_x0 * 20.0f) / (bw / (gw / 20.0f));
-	p.m_y = (m_viewport_height / bh) * p.m_y - (m_bounds_y0 * 20.0f) / (bh / (gh / 20.0f));
+	const float vw = static_cast<float>(m_viewport_width);
+	const float vh = static_cast<float>(m_viewport_height);
+	if (is_sideways())
+	{
+		p.m_x = (vh / bh) * p.m_x - (by * 20.0f) / (bh / (gw / 20.0f));
+		p.m_y = (vw / bw) * p.m_y - (bx * 20.0f) / (bw / (gh / 20.0f));
+		return;
+	}
+	p.m_x = (vw / bw) * p.m_x - (bx * 20.0f) / (bw / (gw / 20.0f));
+	p.m_y = (vh / bh) * p.m_y - (by * 20.0f) / (bh / (gh / 20.0f));
 }
 
 void root::get_viewport(int* x0, int* y0, int* width, int* height) const
@@ -325,7 +367,9 @@ void root::generate_mouse_button_events(mouse_button_state* ms)
 		if (ch)
 			ch->on_event(event_id(id));
 	};
-	// stand-in until the render handler is built: the cursor shape is not shown.
+	if (s_render_handler)
+		s_render_handler->set_cursor(active && active->can_handle_mouse_event() ? render_handler::ACTIVE_CURSOR
+																				   : render_handler::SYSTEM_CURSOR);
 	if (ms->m_mouse_button_state_last)
 	{
 		const bool menu_target = topmost && topmost->get_track_as_menu();

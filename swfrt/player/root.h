@@ -57,6 +57,8 @@ public:
 
 	//! Runs the frames dt seconds bring: all of them with catch_up, else at most one.
 	void advance(float dt, bool catch_up);
+	//! Marks what the advance listeners and the root clip reach, then drops the rest.
+	void collect_garbage();
 	void display();
 	void begin_display();
 	void end_display();
@@ -143,8 +145,9 @@ private:
 	root& operator=(const root&) = delete;
 
 	void init(player* p, int movie_width, int movie_height, float frame_rate);
-	void collect_garbage();
 	void publish_viewport();
+	//! Whether the renderer shows the movie turned a quarter (screen x along the movie's height).
+	static bool is_sideways();
 	float frame_width() const;
 	float frame_height() const;
 

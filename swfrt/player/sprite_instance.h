@@ -49,7 +49,7 @@ public:
 	void execute_frame_tags_reverse(int frame);
 	void execute_remove_tags(int frame);
 	void do_actions();
-	void do_actions(const array<action_buffer*>& list);
+	void do_actions(const array<action_buffer*>& list) override;
 	void do_init_actions();
 	void call_frame_actions(const as_value& frame) override;
 	void add_action_buffer(action_buffer* buffer) override { m_action_list.push_back(buffer); }
@@ -85,12 +85,18 @@ public:
 	void remove_display_object(character* ch) override { m_display_list.remove_display_object(ch); }
 	void remove_display_object(const kx_string& name);
 	void clear_display_objects() override { m_display_list.clear(); }
+	void notify_child_renamed(character* child, const kx_string& old_name) override
+	{
+		m_display_list.notify_renamed(child, old_name);
+	}
 	execute_tag* find_previous_replace_or_add_tag(int frame, int depth, int character_id) override;
 	void set_background_color(const rgba& color) override;
 	float get_background_alpha() const override;
 	int get_id_at_depth(int depth) const;
 	int get_highest_depth() const { return m_display_list.get_highest_depth(); }
 	const display_list& get_display_list() const { return m_display_list; }
+	//! For the script functions that rearrange depths (swapDepths).
+	display_list& get_display_list() { return m_display_list; }
 
 	// Dynamic creation.
 	character* clone_display_object(const kx_string& name, int depth) override;
@@ -99,12 +105,17 @@ public:
 	character* create_text_field(const kx_string& name, int depth, float x, float y, float width, float height);
 	//! The drawing canvas's pen, made on first use at the next free depth; null without a renderer.
 	drawing_api* get_canvas();
+	//! Removes the canvas's instance and forgets the canvas; the next drawing call starts a new one.
+	void clear_canvas();
 	character* replace_me(character_def* def);
 	character* replace_me(movie_definition_sub* movie);
 	character_def* find_exported_resource(const kx_stringi& name) override;
 
 	// Drawing, bounds and picking.
 	void display() override;
+	//! The cached world values of the clip and of every child.
+	void update_world_matrix() override;
+	void update_world_cxform() override;
 	void get_bound(rect* bound) override;
 	bool hit_test(float x, float y) override { return hit_test(x, y, true); }
 	bool hit_test(float x, float y, bool shape_flag);
@@ -137,7 +148,7 @@ public:
 	void set_variable(const char* path, const wchar_t* value);
 	//! The text of a string variable, empty for any other; a copy the caller keeps.
 	kx_string get_variable(const char* path);
-	bool has_keypress_event();
+	bool has_keypress_event() override;
 	bool is_enabled() override;
 	bool can_handle_mouse_event() override;
 	void this_alive() override;
@@ -146,6 +157,8 @@ public:
 	using as_object::dump;
 
 private:
+	//! Writes one member of the clip's own Transform, which applies it to the clip.
+	void set_transform_part(const char* name, const as_value& value);
 	//! The init-action blocks of a movie's timeline, waiting to run, and the frames done.
 	struct init_actions : public player_allocated
 	{
@@ -175,6 +188,8 @@ private:
 	bool m_advanced;
 	bool m_has_looped;
 	smart_ptr<character> m_canvas;
+	//! The clip's flash.geom.Transform, made on first read of "transform".
+	smart_ptr<as_object> m_transform;
 	drawing_api* m_canvas_pen = nullptr;
 	//! The frame scripts by frame, made on first use.
 	struct frame_scripts : public player_allocated

@@ -6,6 +6,7 @@
 #include "swfrt/base/log.h"
 #include "swfrt/base/movie_def_impl.h"
 #include "swfrt/base/point.h"
+#include "swfrt/base/render_handler.h"
 #include "swfrt/base/sprite_definition.h"
 #include "swfrt/base/swf_event.h"
 #include "swfrt/player/as_s_function.h"
@@ -185,7 +186,10 @@ sprite_instance* sprite_instance::attach_movie(const kx_string& export_name, con
 	if (!clip)
 		return nullptr;
 	clip->set_name(new_name);
-	m_display_list.add_display_object(clip.get_ptr(), depth, true, &get_cxform(), &get_matrix(), &get_effect(), 0, 0);
+	m_display_list.add_display_object(clip.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0);
+	clip->set_cxform(get_cxform());
+	clip->set_matrix(get_matrix());
+	clip->set_effect(get_effect());
 	clip->advance(1.0f);
 	return clip.get_ptr();
 }
@@ -254,6 +258,15 @@ drawing_api* sprite_instance::get_canvas()
 	return m_canvas ? m_canvas_pen : nullptr;
 }
 
+void sprite_instance::clear_canvas()
+{
+	if (!m_canvas)
+		return;
+	m_display_list.remove_display_object(m_canvas.get_ptr());
+	m_canvas = nullptr;
+	m_canvas_pen = nullptr;
+}
+
 character* sprite_instance::replace_me(character_def* def)
 {
 	sprite_instance* parent = cast_to<sprite_instance>(get_parent());
@@ -293,24 +306,44 @@ character* sprite_instance::replace_me(movie_definition_sub* movie)
 
 void sprite_instance::display()
 {
-	if (!get_visible())
+	// A clip shown on a mesh is drawn by its scene node, which lets go of the link meanwhile.
+	if (!get_visible() || get_scene_link())
 		return;
 	const smart_ptr<sprite_instance> hold(this);
 	if (!m_advanced)
 		advance(1.0f);
-	if (m_display_list.size() == 0)
-		return;
 	player* p = get_player();
 	const int blend = get_effect().m_blend_mode;
-	if (blend != 0 && p && p->get_blend_mode_stack().empty())
+	// The outermost clip with a blend mode decides how its whole subtree draws.
+	const bool blends = blend != blend_mode::NORMAL && p && p->get_blend_mode_stack().empty();
+	if (blends)
 	{
-		// stand-in until the render handler is built: the blend mode is kept, not drawn with.
 		p->get_blend_mode_stack().push_back(blend);
-		m_display_list.display();
-		p->get_blend_mode_stack().pop_back();
-		return;
+		if (s_render_handler)
+			s_render_handler->set_blend_mode(static_cast<blend_mode::id>(blend));
 	}
 	m_display_list.display();
+	if (blends)
+	{
+		p->get_blend_mode_stack().pop_back();
+		if (s_render_handler)
+			s_render_handler->set_blend_mode(blend_mode::NORMAL);
+	}
+	do_display_callback();
+}
+
+void sprite_instance::update_world_matrix()
+{
+	character::update_world_matrix();
+	for (int i = 0; i < m_display_list.size(); ++i)
+		m_display_list.get_character(i)->update_world_matrix();
+}
+
+void sprite_instance::update_world_cxform()
+{
+	character::update_world_cxform();
+	for (int i = 0; i < m_display_list.size(); ++i)
+		m_display_list.get_character(i)->update_world_cxform();
 }
 
 void sprite_instance::get_bound(rect* bound)

@@ -3,6 +3,7 @@
 
 #include "swfrt/base/log.h"
 #include "swfrt/player/as_environment.h"
+#include "swfrt/player/as_transform.h"
 #include "swfrt/player/call_method.h"
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/player.h"
@@ -70,6 +71,13 @@ bool sprite_instance::get_member(const kx_stringi& name, as_value* out)
 		if (out)
 			out->set_bool(m_enabled);
 		return true;
+	case M_TRANSFORM:
+		if (!m_transform)
+			m_transform = new (swf::MEMHINT_DEFAULT) as_transform(get_player(), this);
+		static_cast<as_transform*>(m_transform.get_ptr())->init();
+		if (out)
+			out->set_as_object(m_transform.get_ptr());
+		return true;
 	default:
 		return false;
 	}
@@ -77,10 +85,24 @@ bool sprite_instance::get_member(const kx_stringi& name, as_value* out)
 
 bool sprite_instance::set_member(const kx_stringi& name, const as_value& value)
 {
-	if (get_standard_member(name) == M_ENABLED)
+	switch (get_standard_member(name))
 	{
+	case M_ENABLED:
 		m_enabled = value.to_bool();
 		return true;
+	case M_TRANSFORM:
+		// A Transform assigned to a clip gives it that Transform's matrix and colour transform.
+		if (as_object* source = cast_to<as_transform>(value.to_object()))
+		{
+			as_value member;
+			if (source->get_member("matrix", &member))
+				set_transform_part("matrix", member);
+			if (source->get_member("colorTransform", &member))
+				set_transform_part("colorTransform", member);
+		}
+		return true;
+	default:
+		break;
 	}
 	return character::set_member(name, value);
 }
@@ -213,6 +235,16 @@ void sprite_instance::this_alive()
 		return;
 	as_object::this_alive();
 	m_display_list.this_alive(p->get_garbage_generation());
+	if (m_transform)
+		m_transform->this_alive();
+}
+
+void sprite_instance::set_transform_part(const char* name, const as_value& value)
+{
+	as_value own;
+	get_member(kx_stringi("transform"), &own);
+	if (as_object* transform = own.to_object())
+		transform->set_member(name, value);
 }
 
 void sprite_instance::clear_refs(visited_set* visited, as_object* target)

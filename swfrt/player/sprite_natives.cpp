@@ -9,6 +9,7 @@
 #include "swfrt/player/as_environment.h"
 #include "swfrt/player/as_function.h"
 #include "swfrt/player/builtin_natives.h"
+#include "swfrt/player/drawing_api.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
 #include "swfrt/player/sprite_instance.h"
@@ -21,6 +22,8 @@ namespace
 
 const int k_script_depth_offset = 16384;
 const float k_default_drag_bound = 199980.0f;
+const float k_twips_per_pixel = 20.0f;
+const float k_max_line_thickness = 255.0f;
 
 //! The clip a method works on: this when it is a clip, else the environment's target.
 sprite_instance* sprite_getptr(const fn_call& fn)
@@ -67,6 +70,51 @@ bool sprite_goto(const fn_call& fn, sprite_instance* clip, const char* message, 
 		return false;
 	*jumped = clip->goto_frame(sprite_text_arg(fn, 0));
 	return true;
+}
+
+//! Red, green and blue from the integer part of a colour number.
+rgba sprite_color_arg(const as_value& v, uint8_t alpha)
+{
+	const uint32_t n = static_cast<uint32_t>(to_int32(v.to_number()));
+	return rgba(uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), alpha);
+}
+
+//! The clip's pen, made on first use; null without a clip or a renderer.
+drawing_api* sprite_pen(const fn_call& fn)
+{
+	sprite_instance* clip = sprite_getptr(fn);
+	return clip ? clip->get_canvas() : nullptr;
+}
+
+float sprite_twips_arg(const fn_call& fn, int n)
+{
+	return static_cast<float>(fn.arg(n).to_number()) * k_twips_per_pixel;
+}
+
+//! localToGlobal and globalToLocal: the object's x and y carried through the matrix.
+void sprite_transform_point(const fn_call& fn, bool to_global)
+{
+	sprite_instance* clip = sprite_getptr(fn);
+	as_object* pt = fn.nargs == 1 ? fn.arg(0).to_object() : nullptr;
+	if (!clip || !pt)
+		return;
+	matrix m = clip->get_world_matrix();
+	if (!to_global)
+	{
+		matrix inverse;
+		inverse.set_inverse(m);
+		m = inverse;
+	}
+	as_value x;
+	as_value y;
+	pt->get_member("x", &x);
+	pt->get_member("y", &y);
+	point in(static_cast<float>(x.to_number()) * k_twips_per_pixel,
+		static_cast<float>(y.to_number()) * k_twips_per_pixel);
+	point out;
+	m.transform(&out, in);
+	pt->set_member("x", as_value(static_cast<double>(out.m_x / k_twips_per_pixel)));
+	pt->set_member("y", as_value(static_cast<double>(out.m_y / k_twips_per_pixel)));
 }
 
 } // namespace
@@ -304,6 +352,183 @@ void sprite_add_script(const fn_call& fn)
 	sprite_instance* clip = sprite_getptr(fn);
 	if (clip && fn.nargs == 2)
 		clip->add_script(to_int32(fn.arg(0).to_number()), fn.arg(1).to_function());
+}
+
+void sprite_swap_depths(const fn_call& fn)
+{
+	sprite_instance* clip = sprite_getptr(fn);
+	if (!clip)
+		return;
+	if (fn.nargs != 1)
+	{
+		log_error("swapDepths needs one arg\n");
+		return;
+	}
+	sprite_instance* parent = cast_to<sprite_instance>(clip->get_parent());
+	const as_value& arg = fn.arg(0);
+	character* other = nullptr;
+	if (arg.is_number() && !std::isnan(arg.to_number()))
+	{
+		const int depth = sprite_script_depth(arg);
+		if (depth == clip->get_depth())
+			return;
+		if (!parent)
+		{
+			log_error("can't do _root.swapDepths\n");
+			return;
+		}
+		other = parent->get_display_list().get_character_at_depth(depth);
+		if (!other)
+		{
+			parent->get_display_list().change_character_depth(clip, depth);
+			return;
+		}
+	}
+	else if (arg.is_object())
+		other = cast_to<character>(arg.to_object());
+	else
+	{
+		log_error("swapDepths has received invalid arg\n");
+		return;
+	}
+	sprite_instance* partner = cast_to<sprite_instance>(other);
+	if (!partner)
+	{
+		log_error("It is impossible to swap NULL character\n");
+		return;
+	}
+	if (!parent || partner->get_parent() != parent)
+	{
+		log_error("MovieClips should have the same parent\n");
+		return;
+	}
+	const uint16_t depth = clip->get_depth();
+	clip->set_depth(partner->get_depth());
+	partner->set_depth(depth);
+	parent->get_display_list().swap_characters(clip, partner);
+}
+
+void sprite_get_bounds(const fn_call& fn)
+{
+	sprite_instance* clip = sprite_getptr(fn);
+	player* p = clip ? clip->get_player() : nullptr;
+	if (!p)
+		return;
+	character* target = clip;
+	if (fn.nargs == 1)
+		if (character* given = cast_to<character>(fn.arg(0).to_object()))
+			target = given;
+	rect box;
+	clip->get_bound(&box);
+	if (character* parent = clip->get_parent())
+		parent->get_world_matrix().transform(&box);
+	matrix to_target;
+	to_target.set_inverse(target->get_world_matrix());
+	to_target.transform(&box);
+	const smart_ptr<as_object> bounds(new (swf::MEMHINT_DEFAULT) as_object(p));
+	if (!bounds)
+		return;
+	bounds->set_member("xMin", as_value(static_cast<double>(box.m_x_min / k_twips_per_pixel)));
+	bounds->set_member("yMin", as_value(static_cast<double>(box.m_y_min / k_twips_per_pixel)));
+	bounds->set_member("xMax", as_value(static_cast<double>(box.m_x_max / k_twips_per_pixel)));
+	bounds->set_member("yMax", as_value(static_cast<double>(box.m_y_max / k_twips_per_pixel)));
+	sprite_set_result(fn, as_value(bounds.get_ptr()));
+}
+
+void sprite_local_global(const fn_call& fn)
+{
+	sprite_transform_point(fn, true);
+}
+
+void sprite_global_local(const fn_call& fn)
+{
+	sprite_transform_point(fn, false);
+}
+
+void sprite_loadmovie(const fn_call& fn)
+{
+	if (fn.nargs >= 1 && fn.env)
+		fn.env->load_file(sprite_text_arg(fn, 0).c_str(), as_value(fn.this_ptr));
+}
+
+void sprite_unloadmovie(const fn_call& fn)
+{
+	if (fn.env)
+		fn.env->load_file("", as_value(fn.this_ptr));
+}
+
+void sprite_begin_fill(const fn_call& fn)
+{
+	drawing_api* pen = sprite_pen(fn);
+	if (!pen)
+		return;
+	rgba color(0, 0, 0, 255);
+	if (fn.nargs >= 1)
+		color = sprite_color_arg(fn.arg(0), 255);
+	if (fn.nargs >= 2)
+	{
+		const int alpha = to_int32(fn.arg(1).to_number());
+		color.m_a = static_cast<uint8_t>((alpha < 0 ? 0 : (alpha > 100 ? 100 : alpha)) * 255 / 100);
+	}
+	pen->begin_fill(color);
+}
+
+void sprite_end_fill(const fn_call& fn)
+{
+	if (drawing_api* pen = sprite_pen(fn))
+		pen->end_fill();
+}
+
+void sprite_line_to(const fn_call& fn)
+{
+	drawing_api* pen = sprite_pen(fn);
+	if (pen && fn.nargs >= 2)
+		pen->line_to(sprite_twips_arg(fn, 0), sprite_twips_arg(fn, 1));
+}
+
+void sprite_move_to(const fn_call& fn)
+{
+	drawing_api* pen = sprite_pen(fn);
+	if (pen && fn.nargs >= 2)
+		pen->move_to(sprite_twips_arg(fn, 0), sprite_twips_arg(fn, 1));
+}
+
+void sprite_curve_to(const fn_call& fn)
+{
+	drawing_api* pen = sprite_pen(fn);
+	if (pen && fn.nargs >= 4)
+		pen->curve_to(
+			sprite_twips_arg(fn, 0), sprite_twips_arg(fn, 1), sprite_twips_arg(fn, 2), sprite_twips_arg(fn, 3));
+}
+
+void sprite_clear(const fn_call& fn)
+{
+	if (sprite_instance* clip = sprite_getptr(fn))
+		clip->clear_canvas();
+}
+
+void sprite_line_style(const fn_call& fn)
+{
+	drawing_api* pen = sprite_pen(fn);
+	if (!pen)
+		return;
+	if (fn.nargs == 0)
+	{
+		pen->clear_line_style();
+		return;
+	}
+	const float given = static_cast<float>(fn.arg(0).to_number());
+	const float thickness =
+		std::isnan(given) ? k_max_line_thickness : std::fmin(std::fmax(given, 0.0f), k_max_line_thickness);
+	rgba color(0, 0, 0, 255);
+	if (fn.nargs >= 2)
+		color = sprite_color_arg(fn.arg(1), 255);
+	if (fn.nargs >= 3)
+	{
+		const float alpha = std::fmin(std::fmax(static_cast<float>(fn.arg(2).to_number()), 0.0f), 100.0f);
+		color.m_a = static_cast<uint8_t>(alpha / 100.0f * 255.0f);
+	}
+	pen->set_line_style(static_cast<uint16_t>(thickness * k_twips_per_pixel), color);
 }
 
 } // namespace swfrt

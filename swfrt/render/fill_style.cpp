@@ -7,6 +7,7 @@
 #include "swfrt/base/image_rgba.h"
 #include "swfrt/base/movie_definition_sub.h"
 #include "swfrt/base/stream.h"
+#include "swfrt/base/render.h"
 #include "swfrt/base/render_handler.h"
 
 namespace swfrt

@@ -7,6 +7,7 @@
 #include "swfrt/base/matrix.h"
 #include "swfrt/base/movie_definition_sub.h"
 #include "swfrt/base/stream.h"
+#include "swfrt/player/character.h"
 #include "swfrt/render/mesh_set.h"
 
 namespace swfrt
@@ -260,6 +261,15 @@ void morph2_character_def::display(const matrix& world, const cxform& cx, float 
 	}
 	if (m_cached_mesh)
 		m_cached_mesh->display(world, cx, m_fill_styles, m_line_styles);
+}
+
+void morph2_character_def::display(character* instance)
+{
+	if (!instance)
+		return;
+	const character* parent = instance->get_parent();
+	const float pixel_scale = parent ? parent->get_pixel_scale() : 1.0f;
+	display(instance->get_world_matrix(), instance->get_world_cxform(), pixel_scale, instance->get_ratio());
 }
 
 } // namespace swfrt

@@ -23,6 +23,8 @@ public:
 	void read(stream* in, int tag_type, bool with_style, movie_definition_sub* m);
 	//! Draws at ratio (0 start, 1 end) with the world matrix and colour transform.
 	void display(const matrix& world, const cxform& cx, float pixel_scale, float ratio);
+	//! Draws at the instance's ratio with its world transforms and its parent's pixel scale.
+	void display(character* instance) override;
 
 	const shape_character_def& get_start_shape() const { return *m_start_shape; }
 	const shape_character_def& get_end_shape() const { return *m_end_shape; }

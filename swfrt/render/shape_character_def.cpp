@@ -8,6 +8,7 @@
 #include "swfrt/base/log.h"
 #include "swfrt/base/matrix.h"
 #include "swfrt/base/stream.h"
+#include "swfrt/player/character.h"
 #include "swfrt/render/cache_reader.h"
 #include "swfrt/render/mesh_set.h"
 #include "swfrt/render/tesselate.h"
@@ -282,6 +283,15 @@ void shape_character_def::display(const matrix& mat, const cxform& cx, float pix
 	add_to_cache(m);
 	m->display(mat, cx, fills, lines);
 	sort_and_clean_meshes();
+}
+
+void shape_character_def::display(character* instance)
+{
+	if (!instance)
+		return;
+	const character* parent = instance->get_parent();
+	const float pixel_scale = parent ? parent->get_pixel_scale() : 1.0f;
+	display(instance->get_world_matrix(), instance->get_world_cxform(), pixel_scale, m_fill_styles, m_line_styles);
 }
 
 void shape_character_def::add_to_cache(mesh_set* m) const

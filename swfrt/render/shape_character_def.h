@@ -47,8 +47,10 @@ public:
 	void display(const matrix& mat, const cxform& cx, float pixel_scale, const array<fill_style>& fills,
 		const array<line_style>& lines) const;
 
-	virtual bool point_test_local(float x, float y) const;
-	virtual void get_bound(rect* bound) const { *bound = m_bound; }
+	//! Draws with the instance's world matrix and colour transform at its parent's pixel scale.
+	void display(character* instance) override;
+	bool point_test_local(float x, float y) const override;
+	void get_bound(rect* bound) const override { *bound = m_bound; }
 	void compute_bound(rect* bound) const;
 
 	void tesselate(float error_tolerance, swfrt::tesselate::trapezoid_accepter* accepter) const override;

@@ -636,6 +636,9 @@ void writeAnimations(const SNodeAnimations& a, TiXmlElement& root)
 	segment.SetAttribute("end", a.End);
 	segment.SetAttribute("dataCount", 1);
 	segment.InsertEndChild(holding("data", holding("SAnimationData", vectors)));
+	// The whole range is what animators without clips play.
+	root.SetAttribute("animationStart", 0);
+	root.SetAttribute("animationEnd", a.End);
 	root.InsertEndChild(animations);
 	root.InsertEndChild(holding("segments", holding("SSegmentList", holding("segments", segment))));
 	root.InsertEndChild(a.Clips);

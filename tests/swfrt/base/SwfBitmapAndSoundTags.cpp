@@ -14,6 +14,7 @@
 #include "swfrt/base/sound_handler.h"
 #include "swfrt/base/sound_sample.h"
 #include "swfrt/base/start_sound_tag.h"
+#include "tests/support/RenderHandlerStub.h"
 #include "tools/swfwrite/SwfBits.h"
 
 using namespace swfrt;
@@ -27,8 +28,16 @@ std::string pixelsOf(movie_def_impl* movie, int id)
 	bitmap_character_def* bitmap = movie->get_bitmap_character(id);
 	if (!bitmap || !bitmap->get_bitmap_info())
 		return "";
-	const membuf& data = bitmap->get_bitmap_info()->get_data();
-	return std::string(static_cast<const char*>(data.data()), static_cast<std::size_t>(data.size()));
+	const std::vector<uint8_t>& data = static_cast<swfrttest::StubBitmap*>(bitmap->get_bitmap_info())->pixels;
+	return std::string(data.begin(), data.end());
+}
+
+//! The loaders' stand-in for an image they could not make: the front end's empty bitmap.
+bool isEmptyBitmap(movie_def_impl* movie, int id)
+{
+	const swfrttest::StubBitmap* b = static_cast<swfrttest::StubBitmap*>(movie->get_bitmap_character(id)->get_bitmap_info());
+	return b->kind == swfrttest::StubBitmap::ALPHA && b->width == 2 && b->height == 2
+		&& b->pixels == std::vector<uint8_t>({255, 0, 0, 0});
 }
 
 std::string hex(const std::string& bytes)
@@ -78,6 +87,7 @@ int16_t sampleAt(const std::string& data, int i)
 
 TEST(SwfBitmapTags, LosslessFormatsDecodeToKnownPixels)
 {
+	swfrttest::RenderHandlerStub renderer;
 	SwfLog log;
 	smart_ptr<movie_def_impl> movie = swftest::loadBytes(swftest::readFile(swftest::writeMovie("bitmaps")));
 	EXPECT_EQ(1, movie->get_frame_count());
@@ -90,7 +100,7 @@ TEST(SwfBitmapTags, LosslessFormatsDecodeToKnownPixels)
 	EXPECT_EQ("102030405060708090a0b0c0", hex(pixelsOf(movie.get_ptr(), 4)));
 	EXPECT_EQ("000102030405060708090a0b0c0d0e0f", hex(pixelsOf(movie.get_ptr(), 5)));
 	EXPECT_EQ("deadbeef", hex(pixelsOf(movie.get_ptr(), 6)));
-	EXPECT_EQ(bitmap_info::FORMAT_EMPTY, movie->get_bitmap_character(7)->get_bitmap_info()->get_format());
+	EXPECT_TRUE(isEmptyBitmap(movie.get_ptr(), 7));
 	EXPECT_EQ(1, log.count("swfrt is not linked to jpeglib -- can't load jpeg image data!"));
 	EXPECT_EQ(movie->get_bitmap_character(1), movie->get_exported_resource("pic"));
 	EXPECT_EQ(7, movie->get_bitmap_info_count());
@@ -98,6 +108,7 @@ TEST(SwfBitmapTags, LosslessFormatsDecodeToKnownPixels)
 
 TEST(SwfBitmapTags, LosslessBitmapsMatchImageMagick)
 {
+	swfrttest::RenderHandlerStub renderer;
 	const std::string dir = swftest::fixtureDir();
 	ASSERT_TRUE(swftest::run("convert -size 7x5 gradient:red-blue -alpha off " + dir + "/grad.png && convert " + dir
 		+ "/grad.png -depth 8 rgba:" + dir + "/grad.rgba"));
@@ -122,19 +133,21 @@ TEST(SwfBitmapTags, LosslessBitmapsMatchImageMagick)
 
 TEST(SwfBitmapTags, OversizedOrShortDataStaysBounded)
 {
+	swfrttest::RenderHandlerStub renderer;
 	SwfLog log;
 	// A native image whose length passes its tag, and a lossless one claiming 65535 x 65535.
 	smart_ptr<movie_def_impl> movie = swftest::loadBytes(swftest::readFile(swftest::writeMovieText("bad_bitmaps",
 		"movie fws frames 1\nnative id 1 width 2 height 2 length 1000 data 00010203\n"
 		"tag 36 020005ffffffff789c030000000001\nshow\nend\n")));
 	EXPECT_TRUE(log.contains("native image of 1000 bytes does not fit its tag"));
-	EXPECT_EQ(bitmap_info::FORMAT_EMPTY, movie->get_bitmap_character(1)->get_bitmap_info()->get_format());
+	EXPECT_TRUE(isEmptyBitmap(movie.get_ptr(), 1));
 	EXPECT_TRUE(log.contains("does not fit its tag; image left empty"));
 	EXPECT_NE(nullptr, movie->get_bitmap_character(2));
 }
 
 TEST(SwfBitmapTags, PaletteIndicesPastTheTableTakeItsLastEntry)
 {
+	swfrttest::RenderHandlerStub renderer;
 	// One colour in the table; the second pixel's index 5 lies past it. Rows pad to 4 bytes.
 	const unsigned char raw[] = {0x10, 0x20, 0x30, 0x00, 0x05, 0x00, 0x00};
 	uLongf size = compressBound(sizeof(raw));
@@ -168,6 +181,7 @@ std::vector<std::string> claimingTwoMegabytes(const std::string& name, const std
 
 TEST(SwfBitmapTags, TagLengthsPastTheDataMakeNoBuffers)
 {
+	swfrttest::RenderHandlerStub renderer;
 	// Tags that claim 2 MB while the file ends a few bytes later: a 16384 x 16384 lossless bitmap
 	// (1 GiB) and a raw native image of 2 MB.
 	for (const std::string& bytes : claimingTwoMegabytes("long_lossless", "longtag 36 0300050040004078"))
@@ -176,7 +190,7 @@ TEST(SwfBitmapTags, TagLengthsPastTheDataMakeNoBuffers)
 		smart_ptr<movie_def_impl> movie = swftest::loadBytes(bytes);
 		EXPECT_TRUE(log.contains("bitmap data of 1073741824 bytes does not fit its tag; image left empty"));
 		ASSERT_NE(nullptr, movie->get_bitmap_character(3));
-		EXPECT_EQ(bitmap_info::FORMAT_EMPTY, movie->get_bitmap_character(3)->get_bitmap_info()->get_format());
+		EXPECT_TRUE(isEmptyBitmap(movie.get_ptr(), 3));
 	}
 	for (const std::string& bytes :
 		claimingTwoMegabytes("long_native", "native id 4 width 1 height 1 length 2000000 data 00"))

@@ -59,7 +59,7 @@ TEST(GlobalObject, DefinesTheTwentyNineGlobalsInOrder)
 	}
 	EXPECT_EQ(as_global_parse_int, cast_to<as_c_function>(member(global, "parseInt").to_function())->m_func);
 	EXPECT_TRUE(member(global, "Array").is_object());
-	EXPECT_FALSE(member(global, "Array").is_function());
+	EXPECT_TRUE(member(global, "Array").is_function());
 }
 
 TEST(GlobalObject, MathIsOneObjectWhateverTheCase)

@@ -26,6 +26,7 @@ public:
 	void begin_fill(const rgba&) override {}
 	void end_fill() override {}
 	void set_line_style(uint16_t, const rgba&) override {}
+	void clear_line_style() override {}
 	void move_to(float, float) override {}
 	void line_to(float, float) override {}
 	void curve_to(float, float, float, float) override {}

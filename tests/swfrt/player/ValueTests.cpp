@@ -366,7 +366,7 @@ TEST(ActionScriptValues, PrimitivesFindTheirMethodTables)
 	ASSERT_TRUE(length.is_property());
 	as_value n;
 	length.get_property(word, &n);
-	EXPECT_EQ(5, n.to_number());
+	EXPECT_EQ(6, n.to_number()) << "length counts bytes";
 }
 
 TEST(ActionScriptValues, XStringShowsTextOrAddress)

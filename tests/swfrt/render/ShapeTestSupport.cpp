@@ -34,15 +34,9 @@ std::vector<float> copyCoords(const void* coords, int vertex_count)
 
 } // namespace
 
-RecordingRenderHandler::RecordingRenderHandler()
-{
-	swfrt::s_render_handler = this;
-}
+RecordingRenderHandler::RecordingRenderHandler() {}
 
-RecordingRenderHandler::~RecordingRenderHandler()
-{
-	swfrt::s_render_handler = nullptr;
-}
+RecordingRenderHandler::~RecordingRenderHandler() {}
 
 void RecordingRenderHandler::fill_style_disable(int)
 {

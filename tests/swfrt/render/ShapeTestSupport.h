@@ -10,6 +10,7 @@
 #include "swfrt/base/rgba.h"
 #include "swfrt/base/smart_ptr.h"
 #include "swfrt/base/render_handler.h"
+#include "tests/support/RenderHandlerStub.h"
 
 namespace shapetest
 {
@@ -28,7 +29,7 @@ struct DrawCall
 };
 
 //! Installs itself as the render handler while it lives and records every call.
-class RecordingRenderHandler : public swfrt::render_handler
+class RecordingRenderHandler : public swfrttest::RenderHandlerStub
 {
 public:
 	RecordingRenderHandler();

@@ -5,6 +5,7 @@
 #include "ShapeBuilders.h"
 #include "ShapeTestSupport.h"
 #include "swfrt/base/bitmap_info.h"
+#include "tests/support/RenderHandlerStub.h"
 #include "swfrt/render/shape_character_def.h"
 
 using namespace shapetest;
@@ -23,7 +24,7 @@ swfrt::shape_character_def* styledShapeOf(const swfrt::smart_ptr<swfrt::movie_de
 
 rgba texel(const swfrt::bitmap_info* bi, int x, int y)
 {
-	const unsigned char* p = static_cast<const unsigned char*>(bi->get_data().data()) + 4 * (x + y * bi->get_width());
+	const unsigned char* p = static_cast<const swfrttest::StubBitmap*>(bi)->pixels.data() + 4 * (x + y * bi->get_width());
 	return rgba(p[0], p[1], p[2], p[3]);
 }
 
@@ -86,6 +87,7 @@ TEST(FillStyles, TheCountNibbleAloneCountsTheStops)
 
 TEST(FillStyles, GradientImagesSampleTheStopsAsTheTexelTable)
 {
+	swfrttest::RenderHandlerStub renderer;
 	const fill_style linear = gradient(0x10, {{0, rgba(0, 0, 0, 0)}, {255, rgba(255, 255, 255, 255)}});
 	swfrt::smart_ptr<swfrt::bitmap_info> lb = linear.create_gradient_bitmap();
 	ASSERT_EQ(256, lb->get_width());
@@ -123,6 +125,7 @@ TEST(FillStyles, SamplingTakesTheEndColoursOutsideTheStopsAndTheFirstOfEqualRati
 
 TEST(FillStyles, AGradientWithoutStopsDrawsTransparent)
 {
+	swfrttest::RenderHandlerStub renderer;
 	const fill_style f = gradient(0x10, {});
 	expectColor(rgba(0, 0, 0, 0), f.sample_gradient(0), "sample");
 	swfrt::smart_ptr<swfrt::bitmap_info> bi = f.create_gradient_bitmap();

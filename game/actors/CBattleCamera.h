@@ -1,0 +1,76 @@
+#ifndef KV_GAME_ACTORS_CBATTLECAMERA_H
+#define KV_GAME_ACTORS_CBATTLECAMERA_H
+
+#include "game/actors/CCustomCamera.h"
+
+namespace pelune
+{
+namespace scene
+{
+class CSceneManager;
+} // namespace scene
+} // namespace pelune
+
+//! The camera of battles: the eye and the look point glide a fixed fraction of the way to
+//! their destinations every update, orbit a rotation centre, and can shake for 350 ms.
+//! Angles given in degrees.
+class CBattleCamera : public CCustomCamera
+{
+public:
+	CBattleCamera();
+
+	//! Destination target = target.
+	void SetTargetPos(const pelune::core::vector3df& target) override;
+	//! Moves the eye itself and makes its new place the destination.
+	void MoveFrontBack(float d) override;
+
+	void SetDestination(const pelune::core::vector3df& target, float distance);
+	void SetTargetPosImmediatly(const pelune::core::vector3df& target);
+	void MoveToFrontDest(float d);
+	//! Tilts the destination target about the eye.
+	void AngleUpDown(float degrees);
+	//! Orbits the destination position (and with withTarget the destination target) about
+	//! the centre: about world z, or about the camera's right vector.
+	void RotateLeftRight(float degrees, bool withTarget);
+	void RotateUpDown(float degrees, bool withTarget);
+	void DoShake() { m_bShaking = true; }
+	void StopShake();
+	bool IsShaking() const { return m_bShaking; }
+	//! Places the eye at distance behind the target along front.
+	void SetViewDist(float distance);
+	void Init(const pelune::core::vector3df& target, const pelune::core::vector3df& position,
+	          const pelune::core::vector3df& direction);
+	//! Gives the engine camera "camera0" the vertical field of view (radians).
+	static void SetFov(pelune::scene::CSceneManager* sceneManager, float fov);
+	//! Replaces the remaining angle (degrees) with this frame's step, accelerating the
+	//! rotation speed for wide turns and slowing it for narrow ones.
+	void AngleCalculate(float& angle, float dt);
+	//! dt in milliseconds.
+	void Update(float dt);
+
+	const pelune::core::vector3df& GetTarget() const { return m_vTarget; }
+	const pelune::core::vector3df& GetDestTarget() const { return m_vDestTarget; }
+	float GetViewDist() const { return m_fViewDist; }
+
+	// Written directly by the battle manager and its scripts.
+	pelune::core::vector3df m_vDestPos;
+	pelune::core::vector3df m_vRotCenter;
+	//! Degrees per second, and degrees per second per second.
+	float m_fRotSpeed;
+	float m_fRotAccel;
+	//! Fractions of the remaining way covered per update.
+	float m_fPosEasing;
+	float m_fTargetEasing;
+
+private:
+	pelune::core::vector3df orbit(const pelune::core::vector3df& point, const pelune::core::vector3df& axis,
+	                              float degrees) const;
+
+	pelune::core::vector3df m_vTarget;
+	pelune::core::vector3df m_vDestTarget;
+	float m_fViewDist;
+	float m_fShakeTime;
+	bool m_bShaking;
+};
+
+#endif

@@ -1,0 +1,196 @@
+#include "game/actors/CBoundCamera.h"
+
+#include <algorithm>
+
+#include "game/world/CPhysicalWorld.h"
+
+using pelune::core::vector3df;
+
+namespace
+{
+
+const float BoundCameraMinDistance = 150.0f;
+const float BoundCameraMaxDistance = 2000.0f;
+// Within this eye distance the side shift shrinks with the cube of the ratio.
+const float BoundCameraNearRange = 500.0f;
+const float BoundCameraRayReach = 200.0f;
+const float BoundCameraLookWallGap = 80.0f;
+const float BoundCameraEyeWallGap = 50.0f;
+const float BoundCameraClosest = 10.0f;
+const float BoundCameraWallLift = 10.0f;
+
+bool boundCameraRay(CPhysicalWorld& world, const vector3df& start, const vector3df& direction, float length,
+                    vector3df& hit, vector3df* normal)
+{
+	return world.GetRayCollisionResult(start, direction, hit, length, normal, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+const vector3df CBoundCamera::vAxisZ(0, 0, 1);
+
+CBoundCamera::CBoundCamera()
+	: CCustomCamera(ECK_FOLLOW), m_vWantedTarget(0, 0, 0), m_vWantedDir(0, 0, 0), m_fWantedDist(0),
+	  m_vLookPoint(0, 0, 0), m_vCurDir(0, 0, 0), m_fCurDist(0), m_bDistEasing(true), m_bChanged(true),
+	  m_vFollowOffset(120, 0, 0), m_vSmoothedOffset(0, 0, 0), m_vWallNormal(0, 0, 0)
+{
+}
+
+void CBoundCamera::OnChanged()
+{
+	m_bChanged = true;
+	m_bDistEasing = true;
+}
+
+void CBoundCamera::SetViewDistance_Immediate(float distance)
+{
+	m_fWantedDist = distance;
+	m_fCurDist = distance;
+	OnChanged();
+}
+
+void CBoundCamera::SetViewDistance(float distance)
+{
+	SetViewDistance_Immediate(std::max(distance, BoundCameraMinDistance));
+}
+
+void CBoundCamera::AddViewDistance(float delta)
+{
+	m_fWantedDist = std::clamp(m_fWantedDist + delta, BoundCameraMinDistance, BoundCameraMaxDistance);
+	OnChanged();
+}
+
+void CBoundCamera::SetTargetPos_Immediate(const vector3df& target)
+{
+	m_vWantedTarget = target;
+	m_vLookPoint = target;
+	OnChanged();
+}
+
+void CBoundCamera::SetViewDirection_Immediate(const vector3df& direction)
+{
+	m_vWantedDir = direction;
+	m_vCurDir = direction;
+	OnChanged();
+}
+
+void CBoundCamera::SetTargetPos(const vector3df& target)
+{
+	if (!m_bChanged && !(target == m_vWantedTarget))
+		OnChanged();
+	m_vWantedTarget = target;
+}
+
+void CBoundCamera::SetViewDirection(const vector3df& direction)
+{
+	if (!m_bChanged && !(direction == m_vWantedDir))
+		OnChanged();
+	m_vWantedDir = direction;
+}
+
+void CBoundCamera::AddDirectionValue(float yaw, float pitch)
+{
+	if (pitch != 0)
+		m_vWantedDir = Turn(m_vWantedDir, m_vRight, pitch);
+	if (yaw != 0)
+		m_vWantedDir = Turn(m_vWantedDir, vAxisZ, yaw);
+	m_vWantedDir.normalize();
+	OnChanged();
+}
+
+vector3df CBoundCamera::sideVector() const { return vector3df(-m_vWantedDir.Y, m_vWantedDir.X, 0).normalize(); }
+
+void CBoundCamera::smoothOffset()
+{
+	vector3df offset = m_vFollowOffset;
+	const float eye = m_vLookPoint.getDistanceFrom(m_vPos);
+	if (eye < BoundCameraNearRange)
+	{
+		const float ratio = eye / BoundCameraNearRange;
+		offset *= ratio * ratio * ratio;
+	}
+	m_vSmoothedOffset = m_vSmoothedOffset * 0.8f + offset * 0.2f;
+}
+
+void CBoundCamera::pullLookPointIn(CPhysicalWorld& world)
+{
+	const vector3df shift = m_vLookPoint - m_vWantedTarget;
+	const float length = shift.getLength();
+	// A look point on the target has no direction to test along.
+	if (length == 0)
+		return;
+	vector3df hit;
+	if (!boundCameraRay(world, m_vWantedTarget, shift / length, length + BoundCameraRayReach, hit, nullptr))
+		return;
+	const float k = std::min((hit.getDistanceFrom(m_vWantedTarget) - BoundCameraLookWallGap) / length, 1.0f);
+	m_vLookPoint = m_vWantedTarget + shift * k;
+}
+
+void CBoundCamera::easeDistance()
+{
+	if (!m_bDistEasing)
+		return;
+	if (m_fCurDist < m_fWantedDist)
+		m_fCurDist = 0.9f * m_fCurDist + 0.1f * m_fWantedDist;
+	else
+		m_fCurDist = 0.5f * m_fCurDist + 0.5f * m_fWantedDist;
+}
+
+vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
+{
+	vector3df normal(0, 0, 0);
+	if (!world)
+		return normal;
+	vector3df hit;
+	const bool blocked =
+		boundCameraRay(*world, m_vLookPoint, m_vCurDir, m_fWantedDist + BoundCameraRayReach, hit, &normal);
+	if (!blocked)
+		normal = vector3df(0, 0, 0);
+	if (blocked && m_fCurDist == 0)
+		return normal;
+	const float free = hit.getDistanceFrom(m_vLookPoint) - BoundCameraEyeWallGap;
+	if (blocked && m_fWantedDist > free)
+	{
+		m_fCurDist = std::max(free, BoundCameraClosest);
+		m_bDistEasing = false;
+	}
+	else if (!m_bDistEasing && m_bChanged && m_fCurDist < m_fWantedDist)
+		m_bDistEasing = true;
+	return normal;
+}
+
+void CBoundCamera::smoothWallNormal(const vector3df& normal)
+{
+	if (normal.dotProduct(m_vWallNormal) > 0)
+		m_vWallNormal = (m_vWallNormal * 0.8f + normal * 0.2f).normalize();
+	else
+		m_vWallNormal = normal;
+}
+
+void CBoundCamera::moveEye()
+{
+	const vector3df q = m_vLookPoint + m_vCurDir * m_fCurDist + m_vWallNormal * BoundCameraWallLift;
+	vector3df eye = m_vPos;
+	eye.X = 0.2f * eye.X + 0.8f * q.X;
+	eye.Y = 0.2f * eye.Y + 0.8f * q.Y;
+	eye.Z = 0.5f * eye.Z + 0.5f * q.Z;
+	SetDir(-m_vCurDir);
+	SetPos(eye);
+	ResetRot();
+}
+
+void CBoundCamera::Update(CPhysicalWorld* world)
+{
+	const vector3df side = sideVector();
+	if (m_bChanged)
+		smoothOffset();
+	m_vLookPoint = m_vWantedTarget + side * m_vSmoothedOffset.X;
+	m_vLookPoint.Z += m_vSmoothedOffset.Z;
+	if (world)
+		pullLookPointIn(*world);
+	m_vCurDir = (m_vCurDir * 0.5f + m_vWantedDir * 0.5f).normalize();
+	easeDistance();
+	smoothWallNormal(holdBeforeObstacle(world));
+	moveEye();
+	m_bChanged = false;
+}

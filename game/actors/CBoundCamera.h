@@ -1,0 +1,70 @@
+#ifndef KV_GAME_ACTORS_CBOUNDCAMERA_H
+#define KV_GAME_ACTORS_CBOUNDCAMERA_H
+
+#include "game/actors/CCustomCamera.h"
+
+class CPhysicalWorld;
+
+//! The field camera: it looks at a target (the controlled character) from a direction and
+//! distance the player drags and pinches, eases every quantity toward its wanted value,
+//! shifts the look point sideways, keeps look point and eye in front of level geometry and
+//! slides along walls. Easing factors are per update, not per millisecond.
+class CBoundCamera : public CCustomCamera
+{
+public:
+	static const pelune::core::vector3df vAxisZ;
+
+	CBoundCamera();
+
+	//! x: sideways shift of the look point; z: height shift; y unused.
+	void SetFollowTargetOffset(const pelune::core::vector3df& offset) { m_vFollowOffset = offset; }
+	//! Asks the next update for a full recomputation.
+	void OnChanged();
+	void SetViewDistance_Immediate(float distance);
+	//! At least 150.
+	void SetViewDistance(float distance);
+	//! The wanted distance moves by delta within [150, 2000]; the current one eases after it.
+	void AddViewDistance(float delta);
+	void SetTargetPos_Immediate(const pelune::core::vector3df& target);
+	void SetViewDirection_Immediate(const pelune::core::vector3df& direction);
+	void SetTargetPos(const pelune::core::vector3df& target) override;
+	void SetViewDirection(const pelune::core::vector3df& direction);
+	//! Turns the wanted direction by pitch about the camera's right vector, then by yaw about
+	//! z (radians), and normalises it.
+	void AddDirectionValue(float yaw, float pitch);
+	//! The per-frame step; without a world nothing is tested against geometry.
+	void Update(CPhysicalWorld* world);
+
+	const pelune::core::vector3df& GetLookPoint() const { return m_vLookPoint; }
+	const pelune::core::vector3df& GetWantedDirection() const { return m_vWantedDir; }
+	const pelune::core::vector3df& GetCurrentDirection() const { return m_vCurDir; }
+	const pelune::core::vector3df& GetSmoothedOffset() const { return m_vSmoothedOffset; }
+	const pelune::core::vector3df& GetWallNormal() const { return m_vWallNormal; }
+	float GetWantedDistance() const { return m_fWantedDist; }
+	float GetCurrentDistance() const { return m_fCurDist; }
+	bool IsDistanceEasing() const { return m_bDistEasing; }
+	bool IsChanged() const { return m_bChanged; }
+
+private:
+	pelune::core::vector3df sideVector() const;
+	void smoothOffset();
+	void pullLookPointIn(CPhysicalWorld& world);
+	void easeDistance();
+	pelune::core::vector3df holdBeforeObstacle(CPhysicalWorld* world);
+	void smoothWallNormal(const pelune::core::vector3df& normal);
+	void moveEye();
+
+	pelune::core::vector3df m_vWantedTarget;
+	pelune::core::vector3df m_vWantedDir;
+	float m_fWantedDist;
+	pelune::core::vector3df m_vLookPoint;
+	pelune::core::vector3df m_vCurDir;
+	float m_fCurDist;
+	bool m_bDistEasing;
+	bool m_bChanged;
+	pelune::core::vector3df m_vFollowOffset;
+	pelune::core::vector3df m_vSmoothedOffset;
+	pelune::core::vector3df m_vWallNormal;
+};
+
+#endif

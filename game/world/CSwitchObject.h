@@ -1,0 +1,47 @@
+#ifndef KV_GAME_WORLD_CSWITCHOBJECT_H
+#define KV_GAME_WORLD_CSWITCHOBJECT_H
+
+#include <map>
+#include <string>
+
+#include "game/world/CMapObject.h"
+
+class IMapEffect;
+
+//! A switch with numbered states, each entered by an animation or at once; a state reached at
+//! once raises a quest trigger of type 7 with the switch's name.
+class CSwitchObject : public CMapObject
+{
+public:
+	//! Quest trigger type of an operated object.
+	static const int TRIGGER_OPERATED = 7;
+	//! DoSwitch's answer while the switch is busy or already in the state.
+	static const int SWITCH_BUSY = 2;
+
+	CSwitchObject();
+	~CSwitchObject() override;
+
+	void Update(int dt) override;
+	//! Completes a pending change on "AnimEnd", then tells the application.
+	void EventsCallback(const pelune::collada::STriggeredEvent& event) override;
+
+	//! The first action of a state stays.
+	void AddAction(int state, const char* animation);
+	//! Moves towards the state: SWITCH_BUSY, 0, or the quest processor's answer when the
+	//! change completed at once.
+	int DoSwitch(int state);
+
+	std::map<int, std::string> m_mapActions;
+	bool m_bEnable;
+	int m_nQuest;
+	int m_nPending;
+	int m_nCurrent;
+	bool m_bInstant;
+	float m_fGlowScale;
+	IMapEffect* m_pGlow;
+
+private:
+	int complete();
+};
+
+#endif

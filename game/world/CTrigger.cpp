@@ -1,0 +1,7 @@
+#include "game/world/CTrigger.h"
+
+CTrigger::CTrigger()
+{
+	m_uObjectType = GOT_TRIGGER;
+	m_nFlags = 0;
+}

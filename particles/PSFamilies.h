@@ -1,0 +1,57 @@
+#ifndef PELUNE_PS_PSFAMILIES_H
+#define PELUNE_PS_PSFAMILIES_H
+
+#include "particles/PColorModel.h"
+#include "particles/PEmitterModel.h"
+#include "particles/PForcesModel.h"
+#include "particles/PGenerationModel.h"
+#include "particles/PLifeModel.h"
+#include "particles/PMotionModel.h"
+#include "particles/PNPSColorModel.h"
+#include "particles/PNPSGenerationModel.h"
+#include "particles/PNPSLifeModel.h"
+#include "particles/PNPSMotionModel.h"
+#include "particles/PNPSParticle.h"
+#include "particles/PNPSSizeModel.h"
+#include "particles/PNPSSpinModel.h"
+#include "particles/PRenderDataBillboardModel.h"
+#include "particles/PSManager.h"
+#include "particles/PSParticle.h"
+#include "particles/PSizeModel.h"
+#include "particles/PSpinModel.h"
+
+namespace pelune
+{
+namespace ps
+{
+
+//! The four compositions: the first family and PNPS, each with billboard or mesh bakers.
+struct PSFamilies
+{
+	static IParticleSystem<SParticle>* createFirst(bool billboards)
+	{
+		PSManager& m = PSManager::getInstance();
+		if (billboards)
+			return m.createParticleSystem<SParticle, PGenerationModel, PSizeModel, PColorModel, PEmitterModel,
+				PMotionModel, PForcesModel, PSpinModel, PLifeModel, PRenderDataBillboardModel<SParticle, true> >();
+		return m.createParticleSystem<SParticle, PGenerationModel, PSizeModel, PColorModel, PEmitterModel,
+			PMotionModel, PForcesModel, PSpinModel, PLifeModel, PRenderDataBillboardModel<SParticle, false> >();
+	}
+
+	static IParticleSystem<PNPSParticle>* createPNPS(bool billboards)
+	{
+		PSManager& m = PSManager::getInstance();
+		if (billboards)
+			return m.createParticleSystem<PNPSParticle, PNPSGenerationModel, PNPSSizeModel, PNPSColorModel,
+				PEmitterModel, PNPSMotionModel, PForcesModel, PNPSSpinModel, PNPSLifeModel,
+				PRenderDataBillboardModel<PNPSParticle, true> >();
+		return m.createParticleSystem<PNPSParticle, PNPSGenerationModel, PNPSSizeModel, PNPSColorModel,
+			PEmitterModel, PNPSMotionModel, PForcesModel, PNPSSpinModel, PNPSLifeModel,
+			PRenderDataBillboardModel<PNPSParticle, false> >();
+	}
+};
+
+} // namespace ps
+} // namespace pelune
+
+#endif

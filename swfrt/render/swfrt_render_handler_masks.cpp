@@ -1,0 +1,147 @@
+// Clip masks of render_handler_pelune. Every mask level stamps its own depth, drawn without
+// colour; content inside the mask is drawn at that depth with an "Equal" test. From the second
+// level on, the submitted triangles are intersected with the parent level's on the CPU and only
+// the intersection is stamped.
+
+#include "swfrt/base/log.h"
+#include "swfrt/render/swfrt_render_handler_pelune.h"
+#include "swfrt/render/triangle_intersector.h"
+
+namespace swfrt
+{
+
+using namespace pelune;
+
+namespace
+{
+
+const float mask_depth_step = 0.001f;
+//! Points a mask run feeds at once: whole triangles, so a flush between runs keeps them whole.
+const int mask_run_points = 255;
+
+} // namespace
+
+const array<point>* render_handler_pelune::get_mask_triangles(int level) const
+{
+	return level >= 1 && level <= m_mask_stack.size() ? m_mask_stack[level - 1] : nullptr;
+}
+
+void render_handler_pelune::begin_submit_mask()
+{
+	flush();
+	if (m_batcher.getBlend() != blend_mode::MASK_SUBMIT)
+		flush();
+	m_batcher.setBlend(blend_mode::MASK_SUBMIT);
+	++m_mask_level;
+	if (m_masks_this_frame < MAX_MASKS_PER_FRAME)
+	{
+		++m_masks_this_frame;
+		m_mask_depth += mask_depth_step;
+	}
+	else if (m_masks_this_frame++ == MAX_MASKS_PER_FRAME)
+		log_error("more than %d masks in one frame: the later ones share the last mask depth\n",
+			MAX_MASKS_PER_FRAME);
+	while (m_mask_stack.size() < m_mask_level)
+		m_mask_stack.push_back(new (swf::MEMHINT_DEFAULT) array<point>());
+	m_batcher.applyMaskState(BufferedRenderer::MASK_SUBMIT);
+}
+
+void render_handler_pelune::append_mask_strip(const array<point>& strip, array<point>& out)
+{
+	for (int j = 2; j < strip.size(); ++j)
+	{
+		out.push_back(strip[j - 2]);
+		out.push_back(strip[j - 1]);
+		out.push_back(strip[j]);
+	}
+}
+
+bool render_handler_pelune::process_mask_intersection(Vertex* vertices, int count, const unsigned short* indices,
+	int index_count, video::E_PRIMITIVE_TYPE type)
+{
+	if (m_mask_level <= 0 || m_batcher.getBlend() != blend_mode::MASK_SUBMIT || count <= 2)
+		return false;
+	m_mask_scratch.resize(0);
+	if (type == video::EPT_TRIANGLE_STRIP)
+	{
+		for (int k = 2; k < count; ++k)
+			for (int c = k - 2; c <= k; ++c)
+				m_mask_scratch.push_back(point(vertices[c].m_x, vertices[c].m_y));
+	}
+	else if (!indices || index_count == 0)
+	{
+		for (int i = 0; i < count / 3 * 3; ++i)
+			m_mask_scratch.push_back(point(vertices[i].m_x, vertices[i].m_y));
+	}
+	else
+	{
+		for (int i = 0; i < index_count / 3 * 3; ++i)
+			if (indices[i] < count)
+				m_mask_scratch.push_back(point(vertices[indices[i]].m_x, vertices[indices[i]].m_y));
+		m_mask_scratch.resize(m_mask_scratch.size() / 3 * 3);
+	}
+	array<point>& level = *m_mask_stack[m_mask_level - 1];
+	if (m_mask_level == 1)
+	{
+		for (int i = 0; i < m_mask_scratch.size(); ++i)
+			level.push_back(m_mask_scratch[i]);
+		return false;
+	}
+	const array<point>& parent = *m_mask_stack[m_mask_level - 2];
+	for (int t = 0; t + 2 < m_mask_scratch.size(); t += 3)
+		for (int p = 0; p + 2 < parent.size(); p += 3)
+		{
+			m_intersector->process(&m_mask_scratch[t], &parent[p], &m_intersection);
+			append_mask_strip(m_intersection, level);
+		}
+	return true;
+}
+
+void render_handler_pelune::stamp_mask_triangles(const array<point>& triangles)
+{
+	m_batcher.setTexture(white_texture());
+	ensure_scratch(mask_run_points + 1);
+	for (int first = 0; first < triangles.size(); first += mask_run_points)
+	{
+		const int n = std::min(mask_run_points, triangles.size() - first);
+		for (int i = 0; i < n; ++i)
+		{
+			Vertex& v = m_scratch[i];
+			v.m_x = triangles[first + i].m_x;
+			v.m_y = triangles[first + i].m_y;
+			v.m_z = m_mask_depth;
+			v.m_u = v.m_v = 0;
+			v.m_r = v.m_g = v.m_b = v.m_a = 255;
+		}
+		m_batcher.queueBuffer(m_scratch, n, video::EPT_TRIANGLES);
+	}
+	flush();
+}
+
+void render_handler_pelune::end_submit_mask()
+{
+	if (m_mask_level > 1)
+		stamp_mask_triangles(*m_mask_stack[m_mask_level - 1]);
+	flush();
+	if (m_batcher.getBlend() != blend_mode::NORMAL)
+		flush();
+	m_batcher.setBlend(blend_mode::NORMAL);
+	m_batcher.applyMaskState(BufferedRenderer::MASK_USE);
+}
+
+void render_handler_pelune::disable_mask()
+{
+	flush();
+	if (m_mask_level <= 0)
+		return;
+	--m_mask_level;
+	m_batcher.applyMaskState(BufferedRenderer::MASK_OFF);
+	m_mask_stack[m_mask_level]->resize(0);
+	if (m_mask_level == 0)
+		return;
+	m_batcher.applyMaskState(BufferedRenderer::MASK_SUBMIT);
+	stamp_mask_triangles(*m_mask_stack[m_mask_level - 1]);
+	m_batcher.applyMaskState(BufferedRenderer::MASK_USE);
+}
+
+} // namespace swfrt

@@ -1,0 +1,222 @@
+// A walking character (python3-made glTF, two clips) imported by kvmodel plays its walk, then
+// cross-fades into its run through two animator sets and a blender, drawn on the headless
+// GLES2 context; its node transforms at fixed clocks equal numpy's evaluation of the keys.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "collada/animation/CAnimationSet.h"
+#include "collada/animation/CAnimationStreamingManager.h"
+#include "collada/animation/CSceneNodeAnimatorBlender.h"
+#include "collada/animation/CSceneNodeAnimatorSet.h"
+#include "collada/resource/CColladaDatabase.h"
+#include "collada/resource/CResFileManager.h"
+#include "collada/resource/CRootSceneNode.h"
+#include "core/Initialization.h"
+#include "core/io/CFileSystem.h"
+#include "scene/CCameraSceneNode.h"
+#include "scene/CSceneManager.h"
+#include "scene/ITimelineController.h"
+#include "tests/support/FrameImage.h"
+#include "tests/support/GLContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/OwnFiles.h"
+#include "tests/support/Requirement.h"
+#include "video/driver/COpenGLES2Driver.h"
+#include "video/texture/CImage.h"
+
+using namespace pelune;
+using namespace pelune::collada;
+
+namespace
+{
+
+//! The folder whose "app/native/data/" holds the built-in effects the imported material names.
+const std::string WalkerRunFolder = KV_BINARY_DIR "/run";
+
+std::string walkerFolder() { return test::ownName("walker"); }
+std::string walkerOnDisk(const std::string& name) { return WalkerRunFolder + "/data/" + walkerFolder() + "/" + name; }
+
+int walkerRun(const std::string& command) { return std::system(command.c_str()); }
+
+class WalkingCharacterOnMesa : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		const std::string kvmodel = "ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel'";
+		ASSERT_EQ(0, walkerRun("mkdir -p '" + walkerOnDisk("") + "'"));
+		ASSERT_EQ(0, walkerRun("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/gltf_walker.py '" + walkerOnDisk("") + "'"));
+		ASSERT_EQ(0, walkerRun(kvmodel + " import '" + walkerOnDisk("walker.gltf") + "' '" + walkerOnDisk("walker.xml") + "'"));
+		ASSERT_EQ(0, walkerRun(kvmodel + " build '" + walkerOnDisk("walker.xml") + "' '" + walkerOnDisk("walker.bdae") + "'"));
+	}
+	static void TearDownTestSuite() { walkerRun("rm -rf '" + walkerOnDisk("") + "'"); }
+	void SetUp() override
+	{
+		pelune::init();
+		Log.reset(new test::LogCapture());
+		Context.reset(new test::GLContext());
+		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
+		FileSystem = new io::CFileSystem();
+		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(WalkerRunFolder.c_str()));
+		Driver = video::createOpenGLES2Driver(nullptr);
+		ASSERT_NE(nullptr, Driver);
+		Resources = new CResFileManager(FileSystem, Driver);
+		CAnimationStreamingManager::Instance = &Streaming;
+	}
+	void TearDown() override
+	{
+		if (Scene)
+			Scene->drop();
+		if (Set)
+			Set->drop();
+		CAnimationStreamingManager::Instance = nullptr;
+		if (Driver)
+			Driver->setMaterial(nullptr, 0);
+		if (Resources)
+		{
+			Resources->drop();
+			CResFileManager::resetStatics();
+		}
+		if (Driver)
+			Driver->drop();
+		if (FileSystem)
+			FileSystem->drop();
+		Context.reset();
+		Log.reset();
+		pelune::exit();
+		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
+	}
+	boost::intrusive_ptr<video::CImage> frame()
+	{
+		Driver->beginScene();
+		Driver->setClearColor(video::SColor(255, 0, 0, 0));
+		Driver->setDepthMask(true);
+		Driver->clearBuffers(3);
+		Scene->drawAll();
+		Driver->endScene();
+		return Driver->createScreenShot();
+	}
+	static int litPixels(const video::CImage& image)
+	{
+		int lit = 0;
+		for (s32 y = 0; y < test::GLContext::Height; y += 2)
+			for (s32 x = 0; x < test::GLContext::Width; x += 2)
+				lit += test::framePixel(image, x, y)[0] > 128;
+		return lit;
+	}
+	static int changedPixels(const video::CImage& a, const video::CImage& b)
+	{
+		int changed = 0;
+		for (s32 y = 0; y < test::GLContext::Height; y += 2)
+			for (s32 x = 0; x < test::GLContext::Width; x += 2)
+				changed += (test::framePixel(a, x, y)[0] > 128) != (test::framePixel(b, x, y)[0] > 128);
+		return changed;
+	}
+
+	std::unique_ptr<test::LogCapture> Log;
+	std::unique_ptr<test::GLContext> Context;
+	io::CFileSystem* FileSystem = nullptr;
+	video::COpenGLES2Driver* Driver = nullptr;
+	CResFileManager* Resources = nullptr;
+	CAnimationStreamingManager Streaming;
+	scene::CSceneManager* Scene = nullptr;
+	CAnimationSet* Set = nullptr;
+};
+
+} // namespace
+
+TEST_F(WalkingCharacterOnMesa, WalksThenCrossFadesIntoItsRunAsNumpyEvaluatesIt)
+{
+	const std::string path = walkerFolder() + "/walker.bdae";
+	Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
+	CRootSceneNode* root = CColladaDatabase::constructScene(Driver, path.c_str(), false, &CColladaDatabase::DefaultFactory);
+	ASSERT_NE(root, nullptr) << Log->text();
+	Scene->getRootSceneNode()->addChild(root);
+	root->drop();
+	scene::CCameraSceneNode* camera =
+		new scene::CCameraSceneNode(-1, core::vector3d<f32>(7.0f, 0.8f, 1.5f), core::vector3d<f32>(0.0f, 0.5f, 1.5f), false);
+	Scene->getRootSceneNode()->addChild(camera);
+	Scene->setActiveCamera(camera);
+	camera->drop();
+
+	Set = new CAnimationSet();
+	ASSERT_EQ(Set->addAnimationLibrary(path.c_str()), 0);
+	Set->compile();
+	ASSERT_EQ(Set->getAnimatedTrackCount(), 9u) << "position, rotation and scale of three nodes";
+	CSceneNodeAnimatorSet* walking = new CSceneNodeAnimatorSet(Set);
+	CSceneNodeAnimatorSet* running = new CSceneNodeAnimatorSet(Set);
+	ASSERT_EQ(walking->setAnimationClip("walk"), 0);
+	ASSERT_EQ(running->setAnimationClip("run"), 1);
+	CSceneNodeAnimatorBlender* blender = new CSceneNodeAnimatorBlender();
+	blender->addAnimator(walking);
+	blender->addAnimator(running);
+	walking->drop();
+	running->drop();
+	blender->compile(nullptr);
+	root->addAnimator(blender);
+	blender->drop();
+
+	std::ifstream expected(walkerOnDisk("expected.txt"));
+	std::string word;
+	int clocks = 0;
+	boost::intrusive_ptr<video::CImage> first;
+	boost::intrusive_ptr<video::CImage> faded;
+	while (expected >> word)
+	{
+		ASSERT_EQ(word, "clock");
+		int clock = 0, walkMs = 0, runMs = 0;
+		f32 walkWeight = 0, runWeight = 0;
+		expected >> clock >> walkWeight >> runWeight >> walkMs >> runMs;
+		blender->setWeight(0, walkWeight);
+		blender->setWeight(1, runWeight);
+		blender->animateNode(root, static_cast<u32>(clock));
+		// The playing times numpy was given: only animators with a weight advance.
+		if (walkWeight != 0.0f)
+		{
+			EXPECT_EQ(walking->getTimelineCtrl()->getCurrentTime(), walkMs) << "clock " << clock;
+		}
+		if (runWeight != 0.0f)
+		{
+			EXPECT_EQ(running->getTimelineCtrl()->getCurrentTime(), runMs) << "clock " << clock;
+		}
+		for (int n = 0; n < 3; ++n)
+		{
+			std::string name;
+			f32 want[7];
+			expected >> name;
+			for (f32& v : want)
+				expected >> v;
+			scene::ISceneNode* node = root->getSceneNodeFromUID(name.c_str());
+			ASSERT_NE(node, nullptr) << name;
+			const core::vector3d<f32>& p = node->getPosition();
+			const core::quaternion& q = node->getRotation();
+			const f32 sign = q.X * want[3] + q.Y * want[4] + q.Z * want[5] + q.W * want[6] < 0.0f ? -1.0f : 1.0f;
+			const f32 got[7] = {p.X, p.Y, p.Z, sign * q.X, sign * q.Y, sign * q.Z, sign * q.W};
+			for (int c = 0; c < 7; ++c)
+				EXPECT_NEAR(got[c], want[c], 1e-4f) << name << " at clock " << clock << ", component " << c;
+		}
+		if (clock == 0 || clock == 1500)
+		{
+			root->updateAbsolutePosition(true);
+			(clock == 0 ? first : faded) = frame();
+		}
+		++clocks;
+	}
+	EXPECT_EQ(clocks, 7);
+	ASSERT_NE(first, nullptr);
+	ASSERT_NE(faded, nullptr);
+	EXPECT_GT(litPixels(*first), 100) << "the character is drawn";
+	EXPECT_GT(changedPixels(*first, *faded), 100) << "and it has moved";
+	if (::testing::Test::HasFailure())
+	{
+		test::keepFrame(first, "walker_first.png");
+		test::keepFrame(faded, "walker_faded.png");
+	}
+}

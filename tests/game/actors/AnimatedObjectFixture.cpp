@@ -1,0 +1,95 @@
+#include "AnimatedObjectFixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/CBaseObjectIndex.h"
+#include "collada/animation/CAnimationServices.h"
+#include "collada/animation/STriggeredEvent.h"
+#include "collada/resource/CResFileManager.h"
+#include "core/Initialization.h"
+#include "core/io/CFileSystem.h"
+#include "scene/CSceneManager.h"
+#include "tests/support/OwnFiles.h"
+#include "video/driver/CNullDriver.h"
+
+using namespace pelune;
+
+namespace actortest
+{
+
+namespace
+{
+
+std::string actorRunFolder() { return KV_BINARY_DIR "/run"; }
+std::string actorFolder() { return test::ownName("actors"); }
+std::string actorOnDisk(const std::string& name) { return actorRunFolder() + "/data/" + actorFolder() + "/" + name; }
+int actorRun(const std::string& command) { return std::system(command.c_str()); }
+
+} // namespace
+
+std::string actorModel(const std::string& name) { return actorFolder() + "/" + name + ".bdae"; }
+
+IGameBase* CActorTestApp::FindObject(const char* name) const { return CBaseObjectIndex::GetInstance()->GetBaseObject(name); }
+
+IGameBase* CActorTestApp::FindObject(u32 index) const { return CBaseObjectIndex::GetInstance()->GetBaseObject(index); }
+
+bool CActorTestApp::GetCharacterPosition(const IGameBase* character, core::vector3df& out) const
+{
+	auto found = CharacterPositions.find(character);
+	if (found == CharacterPositions.end())
+		return false;
+	out = found->second;
+	return true;
+}
+
+void CRecordingObject::EventsCallback(const collada::STriggeredEvent& event) { Events.push_back(event.Name); }
+
+void ActorScene::SetUpTestSuite()
+{
+	const std::string kvmodel = "ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel'";
+	ASSERT_EQ(0, actorRun("mkdir -p '" + actorOnDisk("") + "'"));
+	ASSERT_EQ(0, actorRun("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/actor_models.py '" + actorOnDisk("") + "'"));
+	for (const char* name : {"actor_clips", "actor_effect"})
+		ASSERT_EQ(0, actorRun(kvmodel + " build '" + actorOnDisk(name) + ".xml' '" + actorOnDisk(name) + ".bdae' > /dev/null"));
+}
+
+void ActorScene::TearDownTestSuite() { actorRun("rm -rf '" + actorOnDisk("") + "'"); }
+
+void ActorScene::SetUp()
+{
+	pelune::init();
+	collada::CAnimationServices::registerAsAnimationServices();
+	collada::CAnimationStreamingManager::Instance = &Streaming;
+	FileSystem = new io::CFileSystem();
+	ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(actorRunFolder().c_str()));
+	Driver = video::createNullDriver(nullptr);
+	Resources = new collada::CResFileManager(FileSystem, Driver);
+	Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
+	CBaseObjectIndex::GetInstance();
+	App.reset(new CActorTestApp());
+	App->Driver = Driver;
+	App->Scene = Scene;
+	IAppBase::Set(App.get());
+}
+
+void ActorScene::TearDown()
+{
+	IAppBase::Set(nullptr);
+	App.reset();
+	if (Scene)
+		Scene->drop();
+	if (Resources)
+		Resources->drop();
+	collada::CResFileManager::resetStatics();
+	collada::CAnimationStreamingManager::Instance = nullptr;
+	if (Driver)
+		Driver->drop();
+	if (FileSystem)
+		FileSystem->drop();
+	pelune::exit();
+	EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
+}
+
+} // namespace actortest

@@ -1,0 +1,199 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "core/Initialization.h"
+#include "game/actors/CBattleCamera.h"
+#include "scene/CCameraSceneNode.h"
+#include "scene/CSceneManager.h"
+#include "video/driver/CNullDriver.h"
+
+using pelune::core::vector3df;
+
+namespace
+{
+
+void expectBattleNear(const vector3df& expected, const vector3df& actual, float tolerance = 1e-3f)
+{
+	EXPECT_NEAR(expected.X, actual.X, tolerance);
+	EXPECT_NEAR(expected.Y, actual.Y, tolerance);
+	EXPECT_NEAR(expected.Z, actual.Z, tolerance);
+}
+
+} // namespace
+
+TEST(BattleCamera, StartsWithItsConstructionValues)
+{
+	CBattleCamera camera;
+	EXPECT_EQ(CCustomCamera::ECK_BATTLE, camera.GetKind());
+	EXPECT_FLOAT_EQ(15.0f, camera.m_fRotSpeed);
+	EXPECT_FLOAT_EQ(2.0f, camera.m_fRotAccel);
+	EXPECT_FLOAT_EQ(0.04f, camera.m_fPosEasing);
+	EXPECT_FLOAT_EQ(0.03f, camera.m_fTargetEasing);
+	EXPECT_FALSE(camera.IsShaking());
+}
+
+TEST(BattleCamera, EyeGlidesFourPercentOfTheRemainingWayPerUpdateAndNeverSnaps)
+{
+	CBattleCamera camera;
+	camera.SetTargetPosImmediatly(vector3df(0, 1000, 0));
+	camera.m_vDestPos = vector3df(100, 0, 0);
+	for (int i = 0; i < 16; ++i)
+		camera.Update(16);
+	EXPECT_NEAR(100 * (1 - std::pow(0.96, 16)), camera.GetPos().X, 1e-3);
+	EXPECT_NEAR(48.0f, camera.GetPos().X, 0.5f);
+	camera.Update(16);
+	EXPECT_NEAR(50.0f, camera.GetPos().X, 0.5f);
+	for (int i = 0; i < 200; ++i)
+		camera.Update(16);
+	EXPECT_LT(camera.GetPos().X, 100.0f);
+	EXPECT_GT(camera.GetPos().X, 99.9f);
+}
+
+TEST(BattleCamera, TargetGlidesThreePercentAndFrontFollowsIt)
+{
+	CBattleCamera camera;
+	camera.SetPos(vector3df(0, -100, 0));
+	camera.m_vDestPos = camera.GetPos();
+	camera.SetTargetPosImmediatly(vector3df(0, 0, 0));
+	camera.SetDestination(vector3df(100, 0, 0), 250);
+	EXPECT_FLOAT_EQ(250.0f, camera.GetViewDist());
+	EXPECT_EQ(vector3df(0, 0, 0), camera.GetTarget());
+	camera.Update(16);
+	expectBattleNear(vector3df(3, 0, 0), camera.GetTarget());
+	expectBattleNear(vector3df(3, 100, 0).normalize(), camera.GetFrontVec(), 1e-5f);
+	expectBattleNear(vector3df(0, 0, 1), camera.GetUpVec(), 1e-5f);
+}
+
+TEST(BattleCamera, RotationsOrbitTheCentre)
+{
+	CBattleCamera camera;
+	camera.m_vDestPos = vector3df(100, 0, 50);
+	camera.SetTargetPos(vector3df(10, 0, 0));
+	camera.RotateLeftRight(90, false);
+	expectBattleNear(vector3df(0, -100, 50), camera.m_vDestPos);
+	EXPECT_EQ(vector3df(10, 0, 0), camera.GetDestTarget());
+
+	camera.m_vRotCenter = vector3df(0, 0, 50);
+	camera.RotateLeftRight(-90, true);
+	expectBattleNear(vector3df(100, 0, 50), camera.m_vDestPos);
+	expectBattleNear(vector3df(0, 10, 0), camera.GetDestTarget());
+
+	// Up-down turns about the camera's right vector (1, 0, 0 at rest).
+	camera.m_vRotCenter = vector3df(0, 0, 0);
+	camera.m_vDestPos = vector3df(0, 100, 0);
+	camera.RotateUpDown(90, false);
+	expectBattleNear(vector3df(0, 0, -100), camera.m_vDestPos);
+}
+
+TEST(BattleCamera, AngleUpDownTiltsTheDestinationTargetAboutTheEye)
+{
+	CBattleCamera camera;
+	camera.SetPos(vector3df(0, 0, 10));
+	camera.SetTargetPos(vector3df(0, 100, 10));
+	camera.AngleUpDown(90);
+	expectBattleNear(vector3df(0, 0, -90), camera.GetDestTarget());
+}
+
+TEST(BattleCamera, MovesAlongFrontWithOrWithoutTheDestination)
+{
+	CBattleCamera camera;
+	camera.MoveToFrontDest(30);
+	EXPECT_EQ(vector3df(0, 0, 0), camera.GetPos());
+	EXPECT_EQ(vector3df(0, 30, 0), camera.m_vDestPos);
+	camera.MoveFrontBack(10);
+	EXPECT_EQ(vector3df(0, 10, 0), camera.GetPos());
+	EXPECT_EQ(vector3df(0, 10, 0), camera.m_vDestPos);
+}
+
+TEST(BattleCamera, SetViewDistPlacesTheEyeBehindTheTarget)
+{
+	CBattleCamera camera;
+	camera.Init(vector3df(0, 0, 0), vector3df(0, -10, 0), vector3df(1, 0, 0));
+	EXPECT_EQ(vector3df(0, -10, 0), camera.GetPos());
+	EXPECT_EQ(vector3df(1, 0, 0), camera.GetFrontVec());
+	EXPECT_EQ(vector3df(0, -1, 0), camera.GetRightVec());
+	camera.SetTargetPosImmediatly(vector3df(0, 0, 0));
+	camera.SetViewDist(300);
+	expectBattleNear(vector3df(0, -300, 0), camera.GetPos());
+}
+
+TEST(BattleCamera, ShakeRunsUntilThreeHundredFiftyMillisecondsAndCanRestart)
+{
+	CBattleCamera camera;
+	camera.SetTargetPosImmediatly(vector3df(0, 100, 0));
+	camera.DoShake();
+	camera.Update(100);
+	EXPECT_TRUE(camera.IsShaking());
+	EXPECT_NEAR(15 * std::sin(100.0), camera.GetPos().Z, 1e-3);
+	camera.Update(249);
+	EXPECT_TRUE(camera.IsShaking());
+	camera.Update(1);
+	EXPECT_FALSE(camera.IsShaking());
+
+	camera.DoShake();
+	camera.Update(349);
+	EXPECT_TRUE(camera.IsShaking());
+	camera.Update(1);
+	EXPECT_FALSE(camera.IsShaking());
+	camera.DoShake();
+	camera.StopShake();
+	camera.DoShake();
+	camera.Update(300);
+	EXPECT_TRUE(camera.IsShaking());
+}
+
+TEST(BattleCamera, AngleCalculateTurnsTheRemainingAngleIntoThisFramesStep)
+{
+	struct Case
+	{
+		float angle;
+		float speed;
+		float dt;
+		float step;
+		float speedAfter;
+	};
+	const Case cases[] = {
+		{270, 15, 1000, -15, 15},  // taken as -90: no speed change
+		{5, 15, 500, 0, 15},       // 7.5 degrees would overshoot
+		{0, 15, 100, 0, 15},
+		{120, 15, 1000, 17, 17},   // wide: accelerates
+		{120, 30, 1000, 30, 30},   // capped at 30
+		{-150, 29.5f, 500, -15.25f, 30.5f},
+		{60, 22, 1000, 22, 22},    // between 30 and 90: unchanged
+		{20, 25, 1000, 0, 23},     // narrow: slows; 23 degrees overshoot
+		{20, 14, 1000, 15, 15},    // floored at 15
+	};
+	for (const Case& c : cases)
+	{
+		CBattleCamera camera;
+		camera.m_fRotSpeed = c.speed;
+		float angle = c.angle;
+		camera.AngleCalculate(angle, c.dt);
+		SCOPED_TRACE(c.angle);
+		EXPECT_FLOAT_EQ(c.step, angle);
+		EXPECT_FLOAT_EQ(c.speedAfter, camera.m_fRotSpeed);
+	}
+}
+
+TEST(BattleCamera, SetFovReachesTheEngineCameraNamedCamera0)
+{
+	pelune::init();
+	pelune::video::IVideoDriver* driver = pelune::video::createNullDriver(nullptr);
+	auto* scene = new pelune::scene::CSceneManager(driver, nullptr, nullptr, nullptr, nullptr);
+	auto* node = new pelune::scene::CCameraSceneNode(-1, vector3df(0, 0, 0), vector3df(0, 1, 0), false);
+	node->setName("camera0");
+	scene->getRootSceneNode()->addChild(node);
+	node->drop();
+
+	CBattleCamera::SetFov(scene, 0.75f);
+	EXPECT_FLOAT_EQ(0.75f, node->getFOV());
+	node->setName("other");
+	CBattleCamera::SetFov(scene, 0.5f);
+	EXPECT_FLOAT_EQ(0.75f, node->getFOV());
+	CBattleCamera::SetFov(nullptr, 0.5f);
+
+	scene->drop();
+	driver->drop();
+	pelune::exit();
+}

@@ -1,0 +1,216 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/actors/CBoundCamera.h"
+#include "game/world/COctree.h"
+#include "game/world/CPhysicalWorld.h"
+
+using pelune::core::vector3df;
+
+namespace
+{
+
+void expectFollowNear(const vector3df& expected, const vector3df& actual, float tolerance = 1e-3f)
+{
+	EXPECT_NEAR(expected.X, actual.X, tolerance);
+	EXPECT_NEAR(expected.Y, actual.Y, tolerance);
+	EXPECT_NEAR(expected.Z, actual.Z, tolerance);
+}
+
+// A square plane through the four corners, as two triangles.
+void addFollowQuad(std::vector<COctree::_Triangle>& ts, const vector3df& a, const vector3df& b, const vector3df& c,
+                   const vector3df& d)
+{
+	ts.push_back(COctree::_Triangle{a, b, c, 0});
+	ts.push_back(COctree::_Triangle{c, d, a, 0});
+}
+
+// Looks at the origin from -y (the eye on the -y side) at the distance.
+void placeFollowCamera(CBoundCamera& camera, float distance, const vector3df& offset)
+{
+	camera.SetFollowTargetOffset(offset);
+	camera.SetTargetPos_Immediate(vector3df(0, 0, 0));
+	camera.SetViewDirection_Immediate(vector3df(0, -1, 0));
+	camera.SetViewDistance_Immediate(distance);
+}
+
+} // namespace
+
+TEST(FollowCamera, StartsWithItsConstructionValues)
+{
+	CBoundCamera camera;
+	EXPECT_EQ(CCustomCamera::ECK_FOLLOW, camera.GetKind());
+	EXPECT_TRUE(camera.IsChanged());
+	EXPECT_TRUE(camera.IsDistanceEasing());
+	EXPECT_EQ(vector3df(0, 0, 0), camera.GetLookPoint());
+	EXPECT_EQ(vector3df(0, 0, 1), CBoundCamera::vAxisZ);
+}
+
+TEST(FollowCamera, ViewDistanceStaysWithinItsRange)
+{
+	struct Case
+	{
+		int op; // 0 add, 1 set, 2 set immediately
+		float start;
+		float value;
+		float wanted;
+		float current;
+	};
+	const Case cases[] = {
+		{0, 400, -1000, 150, 400}, {0, 400, 5000, 2000, 400}, {0, 400, 100, 500, 400},
+		{1, 400, 100, 150, 150},   {1, 400, 5000, 5000, 5000}, {2, 400, 50, 50, 50},
+	};
+	for (const Case& c : cases)
+	{
+		CBoundCamera camera;
+		camera.SetViewDistance_Immediate(c.start);
+		if (c.op == 0)
+			camera.AddViewDistance(c.value);
+		else if (c.op == 1)
+			camera.SetViewDistance(c.value);
+		else
+			camera.SetViewDistance_Immediate(c.value);
+		SCOPED_TRACE(c.value);
+		EXPECT_FLOAT_EQ(c.wanted, camera.GetWantedDistance());
+		EXPECT_FLOAT_EQ(c.current, camera.GetCurrentDistance());
+	}
+}
+
+TEST(FollowCamera, SideShiftConvergesOnlyOverChangedUpdates)
+{
+	CBoundCamera camera;
+	placeFollowCamera(camera, 1000, vector3df(120, 0, 30));
+	camera.Update(nullptr); // the eye starts on the look point: no shift yet
+	EXPECT_EQ(vector3df(0, 0, 0), camera.GetSmoothedOffset());
+	camera.OnChanged();
+	camera.Update(nullptr);
+	EXPECT_NEAR(24.0f, camera.GetSmoothedOffset().X, 0.5f);
+
+	const vector3df held = camera.GetSmoothedOffset();
+	camera.SetTargetPos(vector3df(0, 0, 0)); // the same target changes nothing
+	camera.Update(nullptr);
+	EXPECT_EQ(held, camera.GetSmoothedOffset());
+	camera.SetTargetPos(vector3df(0, 0, 1));
+	EXPECT_TRUE(camera.IsChanged());
+	camera.SetTargetPos(vector3df(0, 0, 0));
+
+	for (int i = 0; i < 80; ++i)
+	{
+		camera.OnChanged();
+		camera.Update(nullptr);
+	}
+	// The side vector of the direction (0, -1, 0) is +x; z lifts the look point.
+	expectFollowNear(vector3df(120, 0, 30), camera.GetLookPoint(), 0.05f);
+}
+
+TEST(FollowCamera, ANearEyeShrinksTheSideShiftWithTheCubeOfItsDistance)
+{
+	CBoundCamera camera;
+	placeFollowCamera(camera, 250, vector3df(120, 0, 0));
+	for (int i = 0; i < 150; ++i)
+	{
+		camera.OnChanged();
+		camera.Update(nullptr);
+	}
+	EXPECT_NEAR(15.0f, camera.GetSmoothedOffset().X, 0.05f);
+}
+
+TEST(FollowCamera, WithoutAWorldTheEyeEasesBehindTheLookPoint)
+{
+	CBoundCamera camera;
+	placeFollowCamera(camera, 300, vector3df(0, 0, 0));
+	camera.Update(nullptr);
+	expectFollowNear(vector3df(0, -240, 0), camera.GetPos());
+	expectFollowNear(vector3df(0, 1, 0), camera.GetFrontVec());
+	expectFollowNear(vector3df(1, 0, 0), camera.GetRightVec());
+	expectFollowNear(vector3df(0, 0, 1), camera.GetUpVec());
+	EXPECT_EQ(vector3df(0, 0, 0), camera.GetWallNormal());
+	EXPECT_FALSE(camera.IsChanged());
+
+	// Out by 10 % of the gap, in by half of it.
+	camera.AddViewDistance(700);
+	camera.Update(nullptr);
+	EXPECT_FLOAT_EQ(370.0f, camera.GetCurrentDistance());
+	camera.AddViewDistance(-850);
+	camera.Update(nullptr);
+	EXPECT_FLOAT_EQ(260.0f, camera.GetCurrentDistance());
+}
+
+TEST(FollowCamera, DirectionTurnsAboutRightThenZAndEasesHalfway)
+{
+	CBoundCamera camera;
+	placeFollowCamera(camera, 300, vector3df(0, 0, 0));
+	camera.Update(nullptr);
+	camera.AddDirectionValue(3.14159265f / 2, 0);
+	expectFollowNear(vector3df(-1, 0, 0), camera.GetWantedDirection(), 1e-5f);
+	camera.Update(nullptr);
+	expectFollowNear(vector3df(-1, -1, 0).normalize(), camera.GetCurrentDirection(), 1e-5f);
+
+	CBoundCamera tilted;
+	placeFollowCamera(tilted, 300, vector3df(0, 0, 0));
+	tilted.Update(nullptr);
+	tilted.AddDirectionValue(0, 3.14159265f / 2);
+	expectFollowNear(vector3df(0, 0, 1), tilted.GetWantedDirection(), 1e-5f);
+}
+
+TEST(FollowCamera, AWallBehindTheLookPointHoldsTheEyeTenUnitsOut)
+{
+	std::vector<COctree::_Triangle> ts;
+	addFollowQuad(ts, vector3df(-2000, -60, -2000), vector3df(2000, -60, -2000), vector3df(2000, -60, 2000),
+	              vector3df(-2000, -60, 2000));
+	CPhysicalWorld world;
+	world.CreatePhysicsWorld(0, ts.data(), static_cast<int>(ts.size()));
+
+	CBoundCamera camera;
+	placeFollowCamera(camera, 300, vector3df(0, 0, 0));
+	camera.Update(&world);
+	EXPECT_FLOAT_EQ(10.0f, camera.GetCurrentDistance());
+	EXPECT_FALSE(camera.IsDistanceEasing());
+	EXPECT_NEAR(1.0f, std::fabs(camera.GetWallNormal().Y), 1e-5f);
+	for (int i = 0; i < 5; ++i)
+		camera.Update(&world);
+	EXPECT_FLOAT_EQ(10.0f, camera.GetCurrentDistance());
+	EXPECT_NEAR(1.0f, std::fabs(camera.GetWallNormal().Y), 1e-5f);
+	// The eye settles 10 units out along the view and 10 more off the wall.
+	EXPECT_NEAR(-10.0f + 10.0f * camera.GetWallNormal().Y, camera.GetPos().Y, 0.01f);
+}
+
+TEST(FollowCamera, AWallBesideTheTargetPullsTheLookPointEightyUnitsShort)
+{
+	std::vector<COctree::_Triangle> ts;
+	addFollowQuad(ts, vector3df(100, -2000, -2000), vector3df(100, 2000, -2000), vector3df(100, 2000, 2000),
+	              vector3df(100, -2000, 2000));
+	CPhysicalWorld world;
+	world.CreatePhysicsWorld(0, ts.data(), static_cast<int>(ts.size()));
+
+	CBoundCamera camera;
+	placeFollowCamera(camera, 1000, vector3df(120, 0, 0));
+	for (int i = 0; i < 40; ++i)
+	{
+		camera.OnChanged();
+		camera.Update(&world);
+	}
+	EXPECT_GT(camera.GetSmoothedOffset().X, 100.0f);
+	expectFollowNear(vector3df(20, 0, 0), camera.GetLookPoint());
+}
+
+// With no side shift the look point lies on the target and gives the pull-in no direction.
+TEST(FollowCamera, ALookPointOnTheTargetIsNotPulledIn)
+{
+	std::vector<COctree::_Triangle> ts;
+	addFollowQuad(ts, vector3df(-2000, -2000, 0), vector3df(2000, -2000, 0), vector3df(2000, 2000, 0),
+	              vector3df(-2000, 2000, 0));
+	CPhysicalWorld world;
+	world.CreatePhysicsWorld(0, ts.data(), static_cast<int>(ts.size()));
+
+	CBoundCamera camera;
+	placeFollowCamera(camera, 300, vector3df(0, 0, 0));
+	for (int i = 0; i < 3; ++i)
+	{
+		camera.Update(&world);
+		EXPECT_EQ(vector3df(0, 0, 0), camera.GetLookPoint());
+		EXPECT_TRUE(std::isfinite(camera.GetPos().Y));
+	}
+}

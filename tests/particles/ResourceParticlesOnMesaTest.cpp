@@ -1,0 +1,240 @@
+// The particle scene of a kvmodel file drawn by the scene manager on the headless GLES2
+// context for 60 frames: the frame at one second is kept as a PNG in the build tree and
+// probed where an independent python simulation of the same seeds puts the particles.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ResourceParticleFixture.h"
+#include "ResourceParticleScene.h"
+#include "collada/resource/CColladaDatabase.h"
+#include "collada/resource/CResFileManager.h"
+#include "collada/resource/CRootSceneNode.h"
+#include "core/Initialization.h"
+#include "core/io/IFileSystem.h"
+#include "particles/CColladaPNPSSceneNode.h"
+#include "particles/CColladaParticleSystemSceneNode.h"
+#include "particles/registerParticleFactories.h"
+#include "scene/CCameraSceneNode.h"
+#include "scene/CSceneManager.h"
+#include "tests/support/FrameImage.h"
+#include "tests/support/GLContext.h"
+#include "tests/support/GLSLValidator.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Requirement.h"
+#include "video/driver/CCommonGLDriver.h"
+#include "video/driver/COpenGLES2Driver.h"
+#include "video/driver/SRenderState.h"
+#include "video/material/CGLSLShaderManager.h"
+#include "video/material/CMaterialRendererManager.h"
+#include "video/texture/CImage.h"
+
+using namespace pelune;
+using namespace pelune::collada;
+
+namespace
+{
+
+typedef core::vector3d<f32> v3;
+
+const char* const ParticleVertex = "attribute highp vec4 Vertex;\n"
+								   "uniform highp mat4 WorldViewProjectionMatrix;\n"
+								   "void main()\n"
+								   "{\n"
+								   "    gl_Position = WorldViewProjectionMatrix * Vertex;\n"
+								   "}\n";
+const char* const RedFragment = "precision mediump float;\n"
+								"void main()\n"
+								"{\n"
+								"    gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n"
+								"}\n";
+const char* const GreenFragment = "precision mediump float;\n"
+								  "void main()\n"
+								  "{\n"
+								  "    gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);\n"
+								  "}\n";
+
+const video::SColor MesaBackground(255, 20, 30, 60);
+
+//! Material "red" draws red, every other one green.
+class CColourMaterialFactory : public CColladaFactory
+{
+public:
+	explicit CColourMaterialFactory(video::IVideoDriver* driver)
+		: Red(build(driver, "particle_red", RedFragment)), Green(build(driver, "particle_green", GreenFragment))
+	{
+	}
+	boost::intrusive_ptr<video::CMaterial> createMaterial(const CColladaDatabase& database, video::IVideoDriver*,
+		const SMaterial* material, CRootSceneNode*) override
+	{
+		const char* id = database.getText(material->Id);
+		return video::CMaterial::allocate(id && std::strcmp(id, "red") == 0 ? Red : Green);
+	}
+
+	boost::intrusive_ptr<video::CMaterialRenderer> Red;
+	boost::intrusive_ptr<video::CMaterialRenderer> Green;
+
+private:
+	static boost::intrusive_ptr<video::CMaterialRenderer> build(video::IVideoDriver* driver, const char* name,
+		const char* fragment)
+	{
+		auto* shaders = static_cast<video::CGLSLShaderManager*>(driver->getShaderManager());
+		boost::intrusive_ptr<video::IShader> shader = shaders->createShader(name, ParticleVertex, "", fragment, "");
+		if (!shader || !shader->isValid())
+			return nullptr;
+		video::detail::renderpass::SRenderState state;
+		state.CullFaceEnable = 0;
+		video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
+		if (!renderers->beginMaterialRenderer(name, false) || !renderers->beginTechnique("Main", false) ||
+			!renderers->addRenderPass(shader, state))
+			return nullptr;
+		renderers->endTechnique(true, 0);
+		const u16 id = renderers->endMaterialRenderer();
+		return id == 0xFFFF ? nullptr : renderers->get(id);
+	}
+};
+
+struct SParticleProbe
+{
+	std::string Family;
+	v3 Position;
+};
+
+std::vector<SParticleProbe> simulated(int frames)
+{
+	std::vector<SParticleProbe> out;
+	const std::string command = "/usr/bin/python3 '" + std::string(KV_SOURCE_DIR) +
+		"/tests/fixtures/particle_resim.py' " + std::to_string(frames);
+	FILE* pipe = popen(command.c_str(), "r");
+	if (!pipe)
+		return out;
+	char family[16];
+	f32 x, y, z;
+	while (std::fscanf(pipe, "%15s %f %f %f", family, &x, &y, &z) == 4)
+		out.push_back(SParticleProbe{family, v3(x, y, z)});
+	pclose(pipe);
+	return out;
+}
+
+class ResourceParticlesOnMesa : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
+		pelune::init();
+		registerParticleFactories();
+		Log.reset(new test::LogCapture());
+		Context.reset(new test::GLContext());
+		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
+		video::CCommonGLDriver::setErrorChecks(true);
+		Driver = video::createOpenGLES2Driver(nullptr);
+		ASSERT_NE(nullptr, Driver);
+		FileSystem = io::createFileSystem();
+		Manager = new CResFileManager(FileSystem, Driver);
+		Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
+		Factory.reset(new CColourMaterialFactory(Driver));
+	}
+	void TearDown() override
+	{
+		if (Scene)
+			Scene->drop();
+		Factory.reset();
+		if (Manager)
+			Manager->drop();
+		CResFileManager::resetStatics();
+		CColladaParticleSystemSceneNode::deleteSharedBuffer();
+		CColladaPNPSSceneNode::deleteSharedBuffer();
+		if (Driver)
+		{
+			Driver->setMaterial(nullptr, 0);
+			Driver->drop();
+		}
+		if (FileSystem)
+			FileSystem->drop();
+		video::CCommonGLDriver::setErrorChecks(false);
+		Context.reset();
+		Log.reset();
+		unregisterParticleFactories();
+		pelune::exit();
+	}
+
+	std::unique_ptr<test::LogCapture> Log;
+	std::unique_ptr<test::GLContext> Context;
+	std::unique_ptr<CColourMaterialFactory> Factory;
+	video::COpenGLES2Driver* Driver = nullptr;
+	io::IFileSystem* FileSystem = nullptr;
+	CResFileManager* Manager = nullptr;
+	scene::CSceneManager* Scene = nullptr;
+};
+
+} // namespace
+
+TEST(ResourceParticleShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
+{
+	for (const auto& s : {std::make_pair("vert", ParticleVertex), std::make_pair("frag", RedFragment),
+			 std::make_pair("frag", GreenFragment)})
+	{
+		std::string log;
+		EXPECT_TRUE(test::isValidGLSLES100(s.first, s.second, log)) << s.second << log;
+	}
+}
+
+TEST_F(ResourceParticlesOnMesa, SixtyFramesDrawBothFamiliesWhereTheSimulationPutsThem)
+{
+	ASSERT_TRUE(Factory->Red && Factory->Green);
+	const std::string own = test::ownName("mesaparticles");
+	ASSERT_TRUE(particletest::buildParticleModel(own, particletest::particleSceneXml()));
+	CRootSceneNode* root =
+		CColladaDatabase::constructScene(Driver, particletest::particleFileForEngine(own + ".bdae").c_str(), Factory.get());
+	ASSERT_NE(nullptr, root);
+	Scene->getRootSceneNode()->addChild(root);
+	root->drop();
+	scene::CCameraSceneNode* camera = new scene::CCameraSceneNode(-1, v3(10, 0, 0), v3(0, 0, 0), false);
+	Scene->getRootSceneNode()->addChild(camera);
+	Scene->setActiveCamera(camera);
+	camera->drop();
+
+	boost::intrusive_ptr<video::CImage> frame;
+	u32 last = 0;
+	for (int i = 1; i <= 60; ++i)
+	{
+		const u32 now = static_cast<u32>(i * 1000 / 60);
+		Driver->beginScene();
+		Driver->setClearColor(MesaBackground);
+		Driver->setDepthMask(true);
+		Driver->clearBuffers(3);
+		Scene->update(static_cast<f32>(now - last), false);
+		Scene->drawAll();
+		Driver->endScene();
+		last = now;
+		if (i == 60)
+			frame = Driver->createScreenShot();
+	}
+	ASSERT_TRUE(frame);
+	EXPECT_TRUE(test::keepFrame(frame, "resource_particles_1s.png"));
+
+	const core::CMatrix4<f32> m = camera->getProjectionMatrix() * camera->getViewMatrix();
+	const std::vector<SParticleProbe> probes = simulated(60);
+	ASSERT_EQ(7u, probes.size()) << "four first-family and three PNPS particles by one second";
+	for (const SParticleProbe& p : probes)
+	{
+		const core::position2d<s32> at = test::screenOf(m, p.Position);
+		const u8* px = test::framePixel(*frame, at.X, at.Y);
+		const bool first = p.Family == "first";
+		EXPECT_EQ(first ? 255 : 0, px[0]) << p.Family << " at " << at.X << ", " << at.Y;
+		EXPECT_EQ(first ? 0 : 255, px[1]) << p.Family << " at " << at.X << ", " << at.Y;
+	}
+	// Between the two emitters nothing is drawn.
+	const u8* empty = test::framePixel(*frame, test::screenOf(m, v3(0, 0, -2)).X, test::screenOf(m, v3(0, 0, -2)).Y);
+	EXPECT_EQ(20, empty[0]);
+	EXPECT_EQ(30, empty[1]);
+	EXPECT_EQ(60, empty[2]);
+	EXPECT_FALSE(Log->contains("OpenGL Error"));
+}
