@@ -107,20 +107,7 @@ void CColladaPNPSSceneNode::initParticleSystem(video::IVideoDriver* driver, bool
 {
 	ParticleSystem.reset(ps::PSFamilies::createPNPS(billboards));
 	copyRecord();
-	Billboard = billboards;
-	Driver = driver;
-	if (driver)
-		ParticleSystem->setParameter("OutVertexBuffer",
-			driver->createBuffer(video::EBT_VERTEX, video::EBU_CLIENT, 0, nullptr, true));
-	CParticleBillboardTemplate& shared = sharedTemplate();
-	if (billboards && shared.prepare(driver, Record.MaxParticles))
-	{
-		ParticleMesh = shared.getMesh();
-		ParticleSystem->setParameter("OutIndexBuffer", shared.getIndexBuffer());
-		AttributeMask = PNPSBillboardMask;
-	}
-	ParticleSystem->setParameter("RenderMesh", ParticleMesh.get());
-	lookUpFrameParameters();
+	connectOutput(driver, billboards, sharedTemplate(), Record.MaxParticles, PNPSBillboardMask);
 	ViewRotation = static_cast<core::CMatrix4<f32>*>(ParticleSystem->getParameter("ViewRotMatrix"));
 	ParticleSystem->setWorldMatrixPtr(&getAbsoluteTransformation());
 }

@@ -136,20 +136,7 @@ void CColladaParticleSystemSceneNode::initParticleSystem(video::IVideoDriver* dr
 {
 	ParticleSystem.reset(ps::PSFamilies::createFirst(billboards));
 	copyRecord();
-	Billboard = billboards;
-	Driver = driver;
-	if (driver)
-		ParticleSystem->setParameter("OutVertexBuffer",
-			driver->createBuffer(video::EBT_VERTEX, video::EBU_CLIENT, 0, nullptr, true));
-	CParticleBillboardTemplate& shared = sharedTemplate();
-	if (billboards && shared.prepare(driver, Record.MaxParticles))
-	{
-		ParticleMesh = shared.getMesh();
-		ParticleSystem->setParameter("OutIndexBuffer", shared.getIndexBuffer());
-		AttributeMask = FirstBillboardMask;
-	}
-	ParticleSystem->setParameter("RenderMesh", ParticleMesh.get());
-	lookUpFrameParameters();
+	connectOutput(driver, billboards, sharedTemplate(), Record.MaxParticles, FirstBillboardMask);
 }
 
 void CColladaParticleSystemSceneNode::setParticleMesh(const boost::intrusive_ptr<scene::CMeshBuffer>& mesh)

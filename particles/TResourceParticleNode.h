@@ -10,6 +10,7 @@
 #include "core/aabbox3d.h"
 #include "core/SAllocator.h"
 #include "particles/CForceSceneNode.h"
+#include "particles/CParticleBillboardTemplate.h"
 #include "particles/IForceHost.h"
 #include "particles/IParticleSystem.h"
 #include "particles/PRenderData.h"
@@ -205,6 +206,26 @@ protected:
 		DiffuseParameter = renderer ? renderer->getParameterID(video::ESPT_MATERIAL_DIFFUSE) : 0xFFFF;
 		ParticleSystem->setParameter("RenderMaterial", material);
 		ParticleSystem->init();
+	}
+
+	//! Gives the new system its output vertex buffer and, for billboards, the family's shared
+	//! quad mesh and indices for maxParticles; attributes is the billboards' attribute mask.
+	void connectOutput(video::IVideoDriver* driver, bool billboards, CParticleBillboardTemplate& shared,
+		s32 maxParticles, u32 attributes)
+	{
+		Billboard = billboards;
+		Driver = driver;
+		if (driver)
+			ParticleSystem->setParameter("OutVertexBuffer",
+				driver->createBuffer(video::EBT_VERTEX, video::EBU_CLIENT, 0, nullptr, true));
+		if (billboards && shared.prepare(driver, maxParticles))
+		{
+			this->ParticleMesh = shared.getMesh();
+			ParticleSystem->setParameter("OutIndexBuffer", shared.getIndexBuffer());
+			AttributeMask = attributes;
+		}
+		ParticleSystem->setParameter("RenderMesh", this->ParticleMesh.get());
+		lookUpFrameParameters();
 	}
 
 	//! The addresses read every frame.

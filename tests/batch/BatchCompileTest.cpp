@@ -26,6 +26,7 @@
 #include "scene/CMeshBuffer.h"
 #include "scene/CMeshSceneNode.h"
 #include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
 #include "scene/IEndOfBatchCallback.h"
 #include "scene/ISegmentCompileCallback.h"
 #include "tests/batch/BatchShaderFixture.h"
@@ -382,6 +383,42 @@ TEST_F(BatchCompile, CompiledNodesDrawInOneCallPerBatch)
 	Manager->drawAll();
 	EXPECT_EQ(1u, Driver->Draws);
 	EXPECT_EQ(120u, Driver->Indices);
+}
+
+TEST_F(BatchCompile, TransparentSegmentsOfOneBatchInARowDrawInOneCall)
+{
+	struct SCase
+	{
+		const char* What;
+		bool MiddleIsOtherBatch;
+		u32 Draws;
+	} cases[] = {{"A, A: one run of one batch", false, 1u}, {"A, B, A: three runs", true, 3u}};
+	for (const SCase& c : cases)
+	{
+		boost::intrusive_ptr<video::CMaterial> a = test::makeBatchMaterial(Driver, Shader.get(), 1.0f, true);
+		boost::intrusive_ptr<video::CMaterial> b = test::makeBatchMaterial(Driver, Shader.get(), 2.0f, true);
+		// Back to front from a camera at the origin looking along +x: 30, 20, 10.
+		meshNode(compileTriangles(Driver, 1, 1.0f), a, core::vector3d<f32>(30, 0, 0));
+		if (c.MiddleIsOtherBatch)
+			meshNode(compileTriangles(Driver, 1, 1.0f), b, core::vector3d<f32>(20, 0, 0));
+		meshNode(compileTriangles(Driver, 1, 1.0f), a, core::vector3d<f32>(10, 0, 0));
+		CBatchSceneNode* batch = Manager->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
+		ASSERT_NE(batch, nullptr) << c.What;
+		Manager->getRootSceneNode()->removeAll();
+		Manager->getRootSceneNode()->addChild(batch);
+		batch->drop();
+		batch->setSegmentCulling(EAC_OFF);
+		ISceneNode* camera = Manager->addSceneNode("camera", Manager->getRootSceneNode());
+		ASSERT_NE(camera, nullptr);
+		static_cast<ICameraSceneNode*>(camera)->setTarget(core::vector3d<f32>(100, 0, 0));
+		Manager->setActiveCamera(static_cast<ICameraSceneNode*>(camera));
+		os::Timer::tick();
+		Driver->Draws = 0;
+		Manager->drawAll();
+		EXPECT_EQ(c.Draws, Driver->Draws) << c.What;
+		Manager->setActiveCamera(nullptr);
+		Manager->getRootSceneNode()->removeAll();
+	}
 }
 
 namespace

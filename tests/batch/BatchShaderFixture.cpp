@@ -26,7 +26,8 @@ BatchShader::BatchShader(u16 id, const u32* attributes, u8 count) : video::CNull
 	Stages[video::ESS_VERTEX].AutomaticParameterCount = 0;
 }
 
-boost::intrusive_ptr<video::CMaterial> makeBatchMaterial(video::IVideoDriver* driver, video::IShader* shader, f32 k)
+boost::intrusive_ptr<video::CMaterial> makeBatchMaterial(video::IVideoDriver* driver, video::IShader* shader, f32 k,
+	bool blended)
 {
 	static const video::SShaderParameterDef defs[2] = {
 		video::SShaderParameterDef("k", video::ESPT_CONSTANT, video::ESPVT_FLOAT, 0xFF, 1, 0),
@@ -34,11 +35,12 @@ boost::intrusive_ptr<video::CMaterial> makeBatchMaterial(video::IVideoDriver* dr
 	const video::SShaderParameterDef* pointers[2] = {&defs[0], &defs[1]};
 	video::detail::material_renderer_manager::SPassDesc pass;
 	pass.Shader = shader;
+	pass.RenderState.BlendEnable = blended ? 1u : 0u;
 	video::detail::material_renderer_manager::STechniqueDesc technique = {"Default", 1, &pass};
 	video::detail::material_renderer_manager::STechniqueList list = {1, &technique};
 	static const u16 map[1] = {0};
 	video::CMaterialRendererManager* manager = driver->getMaterialRendererManager();
-	const u16 id = manager->addMaterialRenderer("R", list, 2, pointers, 8, map);
+	const u16 id = manager->addMaterialRenderer(blended ? "RB" : "R", list, 2, pointers, 8, map);
 	boost::intrusive_ptr<video::CMaterial> material = video::CMaterial::allocate(manager->get(id));
 	material->setParameter(0, 0, video::ESPVT_FLOAT, &k);
 	return material;

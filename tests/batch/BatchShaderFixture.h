@@ -26,7 +26,7 @@ public:
 //! A one-technique renderer over the shader with parameters "k" (float) and "diffuse"
 //! (colour), and a material of it.
 boost::intrusive_ptr<video::CMaterial> makeBatchMaterial(video::IVideoDriver* driver, video::IShader* shader,
-														 f32 k);
+														 f32 k, bool blended = false);
 
 } // namespace test
 } // namespace pelune
