@@ -43,8 +43,10 @@ CColladaPNPSSceneNode::CColladaPNPSSceneNode(const CColladaDatabase& database, c
 
 CParticleBillboardTemplate& CColladaPNPSSceneNode::sharedTemplate()
 {
-	static CParticleBillboardTemplate shared;
-	return shared;
+	// Never destroyed at exit: its buffers would outlive the driver's bookkeeping; the engine's
+	// teardown releases them through deleteSharedBuffer.
+	static CParticleBillboardTemplate* const shared = new CParticleBillboardTemplate();
+	return *shared;
 }
 
 void CColladaPNPSSceneNode::deleteSharedBuffer()

@@ -76,8 +76,10 @@ CColladaParticleSystemSceneNode::CColladaParticleSystemSceneNode(const CColladaD
 
 CParticleBillboardTemplate& CColladaParticleSystemSceneNode::sharedTemplate()
 {
-	static CParticleBillboardTemplate shared;
-	return shared;
+	// Never destroyed at exit: its buffers would outlive the driver's bookkeeping; the engine's
+	// teardown releases them through deleteSharedBuffer.
+	static CParticleBillboardTemplate* const shared = new CParticleBillboardTemplate();
+	return *shared;
 }
 
 void CColladaParticleSystemSceneNode::deleteSharedBuffer()
