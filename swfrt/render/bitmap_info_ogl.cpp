@@ -92,21 +92,10 @@ bitmap_info_ogl* bitmap_info_ogl::create_argb(video::IVideoDriver* driver, const
 	b->m_image = bitmap_ogl_image(video::EPF_A8R8G8B8, image->m_width, image->m_height);
 	if (!b->m_image)
 		return b;
-	u8* out = static_cast<u8*>(b->m_image->getData());
-	const u32 pitch = b->m_image->getPitch();
-	for (int y = 0; y < image->m_height; ++y)
-	{
-		const u8* in = scanline(image, y);
-		u8* row = out + y * pitch;
-		for (int x = 0; x < image->m_width; ++x, in += channels)
-		{
-			// Stored as alpha, red, green, blue; an image without alpha is opaque.
-			row[4 * x] = channels == 4 ? in[3] : 255;
-			row[4 * x + 1] = in[0];
-			row[4 * x + 2] = in[1];
-			row[4 * x + 3] = in[2];
-		}
-	}
+	// The engine's pixel conversion (vector loops for the common pairs); an RGB image is opaque.
+	video::pixel_format::convert(channels == 4 ? video::EPF_R8G8B8A8 : video::EPF_R8G8B8, image->m_data,
+		static_cast<u32>(image->m_pitch), video::EPF_A8R8G8B8, b->m_image->getData(), b->m_image->getPitch(),
+		static_cast<u32>(image->m_width), static_cast<u32>(image->m_height));
 	return b;
 }
 
