@@ -6,6 +6,9 @@
 #include "core/Types.h"
 #include "game/data/DataFiles.h"
 #include "game/data/IDataFileMode.h"
+#include "menus/MenuMgr.h"
+
+class GameOption;
 
 namespace pelune
 {
@@ -16,9 +19,10 @@ class IEventReceiver;
 // stand-in until the application shell is built
 //! The application object; it tells the game's readers (registered with DataFiles) whether
 //! data files come through the engine file system. The shell's calls (Init to Destroy) are defined in
-//! Application.cpp: until the game exists, an update clears the screen and draws the
-//! scene and the GUI.
-class Application : public IDataFileMode
+//! Application.cpp: until the game exists, Init starts the Flash layer and the menu manager
+//! with the splash screen, and an update clears the screen, draws the scene, the GUI and the
+//! menus. Input events go to the menus first.
+class Application : public IDataFileMode, public MenuMgr::Host
 {
 public:
 	Application() : m_bEngineFileSystem(1)
@@ -26,13 +30,7 @@ public:
 		m_Instance = this;
 		DataFiles::SetMode(this);
 	}
-	~Application() override
-	{
-		if (m_Instance == this)
-			m_Instance = nullptr;
-		if (DataFiles::GetMode() == this)
-			DataFiles::SetMode(nullptr);
-	}
+	~Application() override;
 
 	//! True when the application exists and reads its data through the engine file system.
 	static bool UsesEngineFileSystem() { return m_Instance && m_Instance->m_bEngineFileSystem; }
@@ -47,6 +45,14 @@ public:
 	bool IsClosed() const { return m_bClosed; }
 	//! The device's user receiver delivers here; true when absorbed.
 	bool onEvent(const pelune::SEvent& event);
+
+	//! The menu manager, made by Init; null before and after.
+	MenuMgr* getMenuMgr() const { return m_pMenuMgr; }
+	int getWindowWidth() const override { return m_nWindowWidth; }
+	int getWindowHeight() const override { return m_nWindowHeight; }
+	//! Until the game state exists a menu event is only logged.
+	void onFxMenuEvent(const _FxMenuEvent& event) override;
+	void toggleInterfaceDrawing() override { m_bDrawInterface = !m_bDrawInterface; }
 
 	static inline Application* m_Instance = nullptr;
 	//! The driver Init asks for: GL ES 2 in the game, the null driver in tests.
@@ -64,8 +70,21 @@ public:
 	pelune::u32 m_uLastTime = 0;
 	pelune::u32 m_uTouchEvents = 0;
 	pelune::SEvent m_LastEvent = {};
+	pelune::s32 m_nWindowWidth = 1024;
+	pelune::s32 m_nWindowHeight = 600;
+	//! The menus are drawn only while it is set.
+	bool m_bDrawInterface = true;
+	MenuMgr* m_pMenuMgr = nullptr;
+	//! The player's options, loaded at start-up.
+	GameOption* m_pOptions = nullptr;
+	//! Whether Init started the Flash layer (Destroy finalises it).
+	bool m_bFlashStarted = false;
 
 private:
+	//! Starts the Flash layer, builds the screens in the game's order and shows the splash screen.
+	void startMenus();
+	void stopMenus();
+
 	Application(const Application&) = delete;
 	Application& operator=(const Application&) = delete;
 };

@@ -1,6 +1,21 @@
 #include "game/rpg/CQuestReward.h"
 
 #include "game/rpg/CInventory.h"
+#include "game/rpg/CPartySystem.h"
+#include "game/rpg/CPlayer.h"
+
+namespace
+{
+void questRewardGiveExp(CPlayer* member, pelune::u32 exp)
+{
+	if (!member)
+		return;
+	const pelune::u32 current = member->GetAbility().EXP;
+	// EXP stops at the largest count rather than wrapping round to a small one.
+	const pelune::u32 total = current > 0xFFFFFFFFu - exp ? 0xFFFFFFFFu : current + exp;
+	member->SetEXP(total, false);
+}
+} // namespace
 
 CQuestReward* CQuestReward::GetInstance()
 {
@@ -25,6 +40,7 @@ void CQuestReward::OnQuestComplete(pelune::u32 questId)
 	if (it == m_Rewards.end())
 		return;
 	CInventory* inventory = CInventory::GetInstance();
+	CPartySystem* party = CPartySystem::GetGameParty();
 	for (const _tQuestRewardElement& e : it->second.elements)
 	{
 		switch (e.kind)
@@ -35,8 +51,19 @@ void CQuestReward::OnQuestComplete(pelune::u32 questId)
 		case 2:
 			inventory->AddItem_Load(e.value, 1, 0);
 			break;
+		case 3:
+			if (party)
+				for (unsigned index = 0; index < CPartySystem::OrderSize; ++index)
+					questRewardGiveExp(party->GetPartyMember(index), e.value);
+			break;
+		case 4:
+			if (party)
+				for (unsigned position = 0; position < 3; ++position)
+					questRewardGiveExp(party->m_pPartyOrder[position], e.value);
+			break;
 		default:
-			// stand-in until party members are built: EXP rewards (kinds 3 to 12) pay nothing yet
+			if (party && e.kind >= 5 && e.kind <= 12)
+				questRewardGiveExp(party->GetPartyMember(e.kind - 5), e.value);
 			break;
 		}
 	}

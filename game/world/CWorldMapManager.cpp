@@ -335,7 +335,7 @@ CMapObject* CWorldMapManager::AddMapObject(const char* model, int type, const ch
 	IGameBase* found = m_pApp && name ? m_pApp->FindObject(name) : nullptr;
 	if (found && found->GetObjectType() == GOT_ANIMATION_HELPER)
 		return static_cast<CMapObject*>(found);
-	CAnimationHelper* helper = new CAnimationHelper();
+	CMapObject* helper = CreateAnimationHelper();
 	helper->SetRegistBaseName(name ? name : "");
 	helper->Create(model, m_pApp ? m_pApp->GetVideoDriver() : nullptr, m_pApp ? m_pApp->GetColladaFactory() : nullptr);
 	AddMapObject(helper);

@@ -56,13 +56,44 @@ void as_environment::set_target(const as_value& target, as_object* start_target)
 	}
 }
 
+namespace
+{
+
+//! The part of path after a leading "this" (any case) and its separator, or null when path
+//! does not start with "this" alone: "thisClip" and "this..x" are ordinary names.
+const char* env_path_after_this(const char* path)
+{
+	static const char k_this[] = "this";
+	for (int i = 0; i < 4; ++i)
+	{
+		const char c = path[i];
+		if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != k_this[i])
+			return nullptr;
+	}
+	const char* rest = path + 4;
+	if (*rest == '\0')
+		return rest;
+	if (*rest == '/' || (*rest == '.' && rest[1] != '.'))
+		return rest + 1;
+	return nullptr;
+}
+
+} // namespace
+
 as_object* as_environment::find_target(const char* path) const
 {
-	return m_target ? m_target->find_target(path) : nullptr;
+	if (!m_target || !path)
+		return nullptr;
+	// A leading "this" is the target itself, not a member of that name.
+	if (const char* rest = env_path_after_this(path))
+		return m_target->find_target(rest);
+	return m_target->find_target(path);
 }
 
 as_object* as_environment::find_target(const as_value& target) const
 {
+	if (target.is_string())
+		return find_target(target.to_string());
 	return m_target ? m_target->find_target(target) : nullptr;
 }
 

@@ -44,7 +44,8 @@ public:
 	//! A string names a path from the target (the empty string: start_target); an object value
 	//! is taken when it resolves to a character. Anything else keeps the target.
 	void set_target(const as_value& target, as_object* start_target);
-	//! Resolved from the target; null without one.
+	//! Resolved from the target, a leading "this" ("this", "this.a", "this/a") naming the target
+	//! itself; null without a target.
 	as_object* find_target(const char* path) const;
 	as_object* find_target(const as_value& target) const;
 

@@ -35,9 +35,40 @@ std::vector<std::string> splitWords(const std::string& text)
 	return words;
 }
 
+namespace
+{
+
+std::vector<std::string>& sourceNames()
+{
+	static std::vector<std::string> s_names;
+	return s_names;
+}
+
+} // namespace
+
+int sourceIndex(const std::string& file)
+{
+	std::vector<std::string>& names = sourceNames();
+	for (std::size_t i = 0; i < names.size(); ++i)
+		if (names[i] == file)
+			return static_cast<int>(i);
+	names.push_back(file);
+	return static_cast<int>(names.size() - 1);
+}
+
+const std::string& sourceName(int index)
+{
+	static const std::string s_none;
+	const std::vector<std::string>& names = sourceNames();
+	return index >= 0 && static_cast<std::size_t>(index) < names.size() ? names[index] : s_none;
+}
+
 void fail(const DescriptionLine& line, const std::string& why)
 {
-	std::fprintf(stderr, "swfwrite: line %d: %s\n", line.Number, why.c_str());
+	if (line.Source > 0)
+		std::fprintf(stderr, "swfwrite: %s: line %d: %s\n", sourceName(line.Source).c_str(), line.Number, why.c_str());
+	else
+		std::fprintf(stderr, "swfwrite: line %d: %s\n", line.Number, why.c_str());
 	std::exit(1);
 }
 

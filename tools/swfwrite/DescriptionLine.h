@@ -12,10 +12,16 @@ struct DescriptionLine
 {
 	int Number;
 	std::vector<std::string> Words;
+	//! The file the line comes from (sourceName); 0 is the movie's own file.
+	int Source = 0;
 };
 
+//! The index of a file that lines come from, registered on first use (the first file is 0).
+int sourceIndex(const std::string& file);
+const std::string& sourceName(int index);
+
 std::vector<std::string> splitWords(const std::string& text);
-//! Prints the line number and the reason, and ends the program with status 1.
+//! Prints the line number (and the file, for lines of an included file) and the reason, and ends the program with status 1.
 [[noreturn]] void fail(const DescriptionLine& line, const std::string& why);
 //! A word without its quote mark.
 std::string text(const std::string& word);

@@ -10,6 +10,7 @@
 #include "ButtonWriter.h"
 #include "ClipActionWriter.h"
 #include "DescriptionLine.h"
+#include "DescriptionSource.h"
 #include "FontWriter.h"
 #include "MorphShapeWriter.h"
 #include "ShapeWriter.h"
@@ -279,7 +280,7 @@ private:
 		}
 		else
 		{
-			DescriptionLine pixels = {line.Number, {"", o["pixels"]}};
+			DescriptionLine pixels = {line.Number, {"", o["pixels"]}, line.Source};
 			for (char& c : pixels.Words[1])
 				c = c == ',' ? ' ' : c;
 			pixels.Words = splitWords(" " + pixels.Words[1]);
@@ -348,7 +349,7 @@ private:
 	void native(SwfBits& out, const DescriptionLine& line)
 	{
 		auto o = options(line, 1, {"compressed"});
-		DescriptionLine dataLine = {line.Number, {"", o["data"]}};
+		DescriptionLine dataLine = {line.Number, {"", o["data"]}, line.Source};
 		std::vector<uint8_t> data = hexBytes(dataLine, 1);
 		SwfBits b;
 		b.u16(characterId(line, o["id"])), b.u16(number(line, o["width"])), b.u16(number(line, o["height"]));
@@ -379,7 +380,7 @@ private:
 	void sound(SwfBits& out, const DescriptionLine& line)
 	{
 		auto o = options(line, 1, {"stereo", "16bit"});
-		DescriptionLine dataLine = {line.Number, {"", o["data"]}};
+		DescriptionLine dataLine = {line.Number, {"", o["data"]}, line.Source};
 		SwfBits b;
 		b.u16(characterId(line, o["id"]));
 		b.ub(number(line, o["format"]), 4), b.ub(number(line, o.count("rate") ? o["rate"] : "0"), 2);
@@ -414,9 +415,9 @@ private:
 		ShapeWriter shape(static_cast<int>(version));
 		if (o.count("edges"))
 		{
-			shape.line({line.Number, {"fill", "solid", o.count("fill") ? o["fill"] : "255,0,0,255"}});
-			shape.line({line.Number, {"style", "fill1", "1"}});
-			shape.line({line.Number, {"edges", o["edges"]}});
+			shape.line({line.Number, {"fill", "solid", o.count("fill") ? o["fill"] : "255,0,0,255"}, line.Source});
+			shape.line({line.Number, {"style", "fill1", "1"}, line.Source});
+			shape.line({line.Number, {"edges", o["edges"]}, line.Source});
 		}
 		else
 			for (const DescriptionLine& l : blockLines(line, "endshape"))
@@ -441,29 +442,39 @@ private:
 
 } // namespace
 
+//! A make rule naming every file the movie was read from, for the build's dependency scan.
+static bool writeDepfile(const std::string& path, const std::string& target, const std::vector<std::string>& files)
+{
+	std::ofstream out(path);
+	auto escaped = [](const std::string& name) {
+		std::string e;
+		for (char c : name)
+			e += c == ' ' ? std::string("\\ ") : std::string(1, c);
+		return e;
+	};
+	out << escaped(target) << ":";
+	for (const std::string& f : files)
+		out << " " << escaped(f);
+	out << "\n";
+	return static_cast<bool>(out);
+}
+
 int main(int argc, char** argv)
 {
+	std::string depfile;
+	if (argc == 5 && std::string(argv[1]) == "--depfile")
+		depfile = argv[2], argv += 2, argc -= 2;
 	if (argc != 3)
 	{
-		std::fprintf(stderr, "usage: swfwrite <movie.txt> <out.swf>\n");
+		std::fprintf(stderr, "usage: swfwrite [--depfile deps.d] <movie.txt> <out.swf>\n");
 		return 2;
 	}
-	std::ifstream in(argv[1]);
-	if (!in)
-	{
-		std::fprintf(stderr, "swfwrite: cannot read %s\n", argv[1]);
-		return 1;
-	}
-	std::vector<DescriptionLine> lines;
-	std::string textLine;
-	for (int n = 1; std::getline(in, textLine); ++n)
-	{
-		DescriptionLine line = {n, splitWords(textLine)};
-		if (!line.Words.empty())
-			lines.push_back(line);
-	}
+	DescriptionSource source;
+	const std::vector<DescriptionLine> lines = source.read(argv[1]);
 	const std::vector<uint8_t> file = Writer(lines).run();
 	std::ofstream out(argv[2], std::ios::binary);
 	out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-	return out ? 0 : 1;
+	if (!out)
+		return 1;
+	return depfile.empty() || writeDepfile(depfile, argv[2], source.files()) ? 0 : 1;
 }

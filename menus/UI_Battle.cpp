@@ -1,0 +1,468 @@
+#include "menus/UI_Battle.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/data/CTextManager.h"
+#include "game/data/Singleton.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CInventory.h"
+#include "game/rpg/CItemManager.h"
+#include "menus/GameOption.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_GetItem.h"
+#include "swfrt/player/as_value.h"
+
+namespace
+{
+
+enum
+{
+	kBattleCmdAttack = 0,
+	kBattleCmdItemTab = 2,
+	kBattleCmdRunAway = 3,
+	kBattleCmdRunAwayOn = 4,
+	kBattleCmdSkill = 5,
+	kBattleCmdItem = 7,
+	kBattleCmdTendency0 = 8,
+	kBattleCmdTendency4 = 12,
+	kBattleCmdTarget = 13,
+	kBattleCmdConfirm = 14,
+	kBattleCmdCancel = 15,
+	kBattleCmdSixteen = 16,
+	kBattleCmdPoint = 18,
+	kBattleCmdTargetList = 22,
+	kBattleCmdPause = 23,
+	kBattleCmdSkillTab = 24,
+	kBattleCmdPartyControl = 25,
+	kBattleCmdNextMember = 26,
+	kBattleCmdLimitBreak = 27,
+	kBattleCmdSelectMode = 28,
+	kBattleCmdRunAwayCancel = 29,
+	kBattleCmdToggleControl = 999,
+	kBattleCmdWin = 1000,
+	kBattleCmdSound = 20000
+};
+
+//! Group entries of the target lists.
+const int kBattleGroupAllies = 10002;
+const int kBattleGroupEnemies = 10003;
+const int kBattleGroupEveryone = 10005;
+
+//! A decimal number from the movie; anything else reads as 0, a long digit run saturates.
+int battleNumber(const char* text)
+{
+	if (!text)
+		return 0;
+	const long value = std::strtol(text, nullptr, 10);
+	if (value > 0x7fffffffL)
+		return 0x7fffffff;
+	if (value < -0x7fffffffL - 1)
+		return -0x7fffffff - 1;
+	return static_cast<int>(value);
+}
+
+void battleCommand(int command, std::vector<int> values = std::vector<int>())
+{
+	if (IBattleHudSink* battle = UI_Battle::getBattle())
+		battle->OnBattleCommand(command, values);
+}
+
+const char* battleText(pelune::u32 id)
+{
+	const char* text = CTextManager::GetInstance()->GetStr(id);
+	return text ? text : "";
+}
+
+} // namespace
+
+IBattleHudSink* UI_Battle::s_pBattle = nullptr;
+
+const pelune::u32 UI_Battle::kTexts[13] = {1829, 1830, 1831, 1832, 1833, 1834, 1835, 1836, 1837, 1838, 1839, 1840, 2328};
+
+UI_Battle::UI_Battle(const char* path)
+	: m_bHudShown(false), m_nCurrentCharIndex(-1), m_nWinButton(0), m_nUseAllSkill(0), m_bTargetListLocked(false)
+{
+	clearPopups();
+	if (path)
+		Create(path);
+}
+
+UI_Battle::~UI_Battle() {}
+
+void UI_Battle::call(const char* name) { InvokeASCallback("_root", name, nullptr, 0); }
+
+void UI_Battle::clearPopups()
+{
+	for (PopupPos& pos : m_PopupPos)
+		pos = PopupPos{false, 0, 0};
+}
+
+void UI_Battle::SetFirstScreen(int gauge, bool fullPartyControl)
+{
+	if (MenuMgr* manager = MenuMgr::getInstance())
+		manager->setUIProcessEnable(MenuMgr::SlotBattleResult, 0);
+	swfrt::as_value language(GameOption::getLanguage());
+	InvokeASCallback("_root", "setLanguage", &language, 1);
+	m_bHudShown = true;
+	setStr();
+	swfrt::as_value control(fullPartyControl ? 1 : 0);
+	InvokeASCallback("_root", "initSWF", &control, 1);
+	setWinButton(m_nWinButton);
+	SetAction(gauge);
+	if (s_pBattle)
+	{
+		const std::vector<BattleHudFighter> party = s_pBattle->GetFighters(true);
+		for (std::size_t i = 0; i < party.size(); ++i)
+		{
+			const BattleHudFighter& fighter = party[i];
+			const int index = static_cast<int>(i);
+			swfrt::as_value values[3] = {swfrt::as_value(true), swfrt::as_value(index), swfrt::as_value(fighter.name.c_str())};
+			InvokeASCallback("_root", "visibleCharUI", values, 3);
+			setLimitBreakValue(index, 0);
+			setCharacter_HP(index, fighter.hp, fighter.maxHp);
+			setCharacter_MP(index, fighter.mp, fighter.maxMp);
+			setAIType(index, fighter.aiType);
+		}
+	}
+	clearPopups();
+}
+
+void UI_Battle::SetEndScreen()
+{
+	call("allhideCommond");
+	m_bHudShown = false;
+	if (s_pBattle)
+	{
+		const std::size_t count = s_pBattle->GetFighters(true).size();
+		for (std::size_t i = 0; i < count; ++i)
+		{
+			swfrt::as_value values[3] = {swfrt::as_value(false), swfrt::as_value(static_cast<int>(i)), swfrt::as_value("")};
+			InvokeASCallback("_root", "visibleCharUI", values, 3);
+		}
+	}
+	clearPopups();
+}
+
+void UI_Battle::setStr()
+{
+	swfrt::as_value values[13];
+	for (int i = 0; i < 13; ++i)
+		values[i].set_string(battleText(kTexts[i]));
+	InvokeASCallback("_root", "setStr", values, 13);
+}
+
+int UI_Battle::getTabIndex(int targetType) { return targetType == 0 || targetType == 2 || targetType == 6 ? 2 : 1; }
+
+void UI_Battle::setSkillButton(const char* name, int id, int mpCost, int targetType, bool limitBreak, bool flag)
+{
+	swfrt::as_value values[8] = {swfrt::as_value(kBattleCmdSkill), swfrt::as_value(name ? name : ""), swfrt::as_value(id),
+		swfrt::as_value(mpCost), swfrt::as_value(targetType), swfrt::as_value(limitBreak), swfrt::as_value(flag),
+		swfrt::as_value(getTabIndex(targetType))};
+	InvokeASCallback("_root", "setTotTapScroll", values, 8);
+}
+
+void UI_Battle::setItemTotButton()
+{
+	const std::vector<CItem> items = Singleton<CInventory>::GetInstance()->GetUseBattleItemList();
+	call("initTabButton");
+	const CItemManager* table = Singleton<CItemManager>::GetInstance();
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	for (const CItem& item : items)
+	{
+		const CItem definition = table->GetItem(item.m_nID);
+		// An unknown skill key is entered with id 0, as the database's map does for any lookup.
+		const int skillId = database->m_mapSkillIndex[definition.m_strSkill];
+		const SSkillInfo& skill = database->m_mapSkillInfo[skillId];
+		const std::string name = table->GetItemUIName(item.m_nID);
+		setItemButton(name.c_str(), static_cast<int>(item.m_nID), skill.TargetType, static_cast<int>(item.m_nCount));
+	}
+	call("setItemEnd");
+}
+
+void UI_Battle::setItemButton(const char* name, int id, int targetType, int count)
+{
+	swfrt::as_value values[6] = {swfrt::as_value(kBattleCmdItem), swfrt::as_value(name ? name : ""), swfrt::as_value(id),
+		swfrt::as_value(targetType), swfrt::as_value(count), swfrt::as_value(getTabIndex(targetType))};
+	InvokeASCallback("_root", "setTotTapScrollItem", values, 6);
+}
+
+std::vector<UI_Battle::TargetEntry> UI_Battle::buildTargetList(int type) const
+{
+	std::vector<TargetEntry> entries;
+	const int kMaxEntries = 10;
+	switch (type)
+	{
+	case 0:
+	case 1:
+	case 6:
+	case 7:
+	{
+		if (!s_pBattle)
+			break;
+		const bool party = type == 0 || type == 6;
+		const bool down = type == 6 || type == 7;
+		for (const BattleHudFighter& fighter : s_pBattle->GetFighters(party))
+			if (fighter.isDown() == down && int(entries.size()) < kMaxEntries)
+				entries.push_back(TargetEntry{fighter.slot, fighter.charId});
+		break;
+	}
+	case 2:
+		entries.push_back(TargetEntry{kBattleGroupAllies, kBattleGroupAllies});
+		break;
+	case 3:
+		entries.push_back(TargetEntry{kBattleGroupEnemies, kBattleGroupEnemies});
+		break;
+	case 4:
+		entries.push_back(TargetEntry{kBattleGroupAllies, kBattleGroupAllies});
+		entries.push_back(TargetEntry{kBattleGroupEnemies, kBattleGroupEnemies});
+		break;
+	case 5:
+		entries.push_back(TargetEntry{kBattleGroupEveryone, kBattleGroupEveryone});
+		break;
+	default:
+		break;
+	}
+	return entries;
+}
+
+std::string UI_Battle::getCharName(int charId) const
+{
+	if (charId == kBattleGroupAllies)
+		return battleText(2211);
+	if (charId == kBattleGroupEnemies)
+		return battleText(2212);
+	if (charId == kBattleGroupEveryone)
+		return battleText(2213);
+	if (charId < 0 || charId >= 10000)
+		return std::string();
+	const CCharacterManager* database = CCharacterManager::GetInstance();
+	for (const auto& record : database->m_mapCharInfo)
+		if (record.second.Index == charId)
+			return record.second.Name;
+	return std::string();
+}
+
+void UI_Battle::getMonsterList(int type)
+{
+	const std::vector<TargetEntry> entries = buildTargetList(type);
+	const int shown = entries.size() < 3 ? static_cast<int>(entries.size()) : 3;
+	// The entries fill the places from the right: one entry takes the third place.
+	swfrt::as_value values[9];
+	std::string names[3];
+	for (int place = 0; place < 3; ++place)
+	{
+		const int entry = place - (3 - shown);
+		const TargetEntry target = entry >= 0 ? entries[entry] : TargetEntry{-1, -1};
+		names[place] = getCharName(target.charId);
+		values[place * 3].set_double(target.slot);
+		values[place * 3 + 1].set_double(target.charId);
+		values[place * 3 + 2].set_string(names[place].c_str());
+	}
+	InvokeASCallback("_root", "updateMonsterList", values, 9);
+}
+
+void UI_Battle::setQueue(int mode, const std::vector<BattleHudQueued>& queue, int index)
+{
+	if (mode == 2)
+	{
+		swfrt::as_value current(index);
+		InvokeASCallback("_root", "setCurrentCharIndex", &current, 1);
+	}
+	else if (mode == 1)
+		m_nCurrentCharIndex = index;
+	const int count = static_cast<int>(queue.size());
+	// Of a full queue the first command is the one being executed.
+	const std::size_t first = count == 4 ? 1 : 0;
+	int skills[3] = {-1, -1, -1};
+	int effects[3] = {0, 0, 0};
+	for (std::size_t i = first, place = 0; i < queue.size() && place < 3; ++i, ++place)
+	{
+		skills[place] = queue[i].skillId;
+		effects[place] = queue[i].effectId;
+	}
+	swfrt::as_value values[8] = {swfrt::as_value(mode), swfrt::as_value(count), swfrt::as_value(skills[0]),
+		swfrt::as_value(skills[1]), swfrt::as_value(skills[2]), swfrt::as_value(effects[0]), swfrt::as_value(effects[1]),
+		swfrt::as_value(effects[2])};
+	InvokeASCallback("_root", "setQueue", values, 8);
+}
+
+void UI_Battle::setPause(bool pause)
+{
+	if (s_pBattle)
+	{
+		s_pBattle->SetPause(pause, false);
+		if (pause)
+			s_pBattle->requestInGameMenu(2);
+	}
+	setPauseAni(pause);
+}
+
+void UI_Battle::setPauseAni(bool on)
+{
+	swfrt::as_value flag(on);
+	InvokeASCallback("_root", "setPauseAni", &flag, 1);
+}
+
+void UI_Battle::setRunAwayVisible(bool on)
+{
+	swfrt::as_value flag(on);
+	InvokeASCallback("_root", "setRunAwayVisible", &flag, 1);
+}
+
+void UI_Battle::setLeftButtonDisable(bool on)
+{
+	m_bTargetListLocked = true;
+	swfrt::as_value flag(on);
+	InvokeASCallback("_root", "setStateCommandBtn", &flag, 1);
+}
+
+void UI_Battle::setSkillEnd() { call("setSkillEnd"); }
+
+void UI_Battle::setWinButton(int state)
+{
+	m_nWinButton = state;
+	if (!m_bHudShown)
+		return;
+	swfrt::as_value value(state ? 1 : 0);
+	InvokeASCallback("_root", "setWindButton", &value, 1);
+}
+
+void UI_Battle::setUseAllSkill(int value)
+{
+	m_nUseAllSkill = value;
+	if (s_pBattle)
+		s_pBattle->SetCheatSkill(value != 0);
+}
+
+bool UI_Battle::getFullPartyControlMode() const { return s_pBattle && s_pBattle->getFullPartyControlMode(); }
+
+void UI_Battle::showCharacterUI(int slot, bool flag)
+{
+	static_cast<void>(slot);
+	static_cast<void>(flag);
+}
+
+void UI_Battle::setDisableSkillChar(int slot, int value)
+{
+	static_cast<void>(slot);
+	static_cast<void>(value);
+}
+
+void UI_Battle::OnFSCommand(const char* command, const char* args)
+{
+	if (!command)
+		return;
+	const int code = battleNumber(command);
+	const int n = battleNumber(args);
+	switch (code)
+	{
+	case kBattleCmdAttack:
+		m_bTargetListLocked = false;
+		battleCommand(11);
+		break;
+	case kBattleCmdItemTab:
+		m_bTargetListLocked = false;
+		setItemTotButton();
+		call("completeSetItemButton");
+		break;
+	case kBattleCmdRunAway:
+		battleCommand(1, {0});
+		break;
+	case kBattleCmdRunAwayOn:
+		battleCommand(1, {1});
+		break;
+	case kBattleCmdSkill:
+		battleCommand(0, {n});
+		break;
+	case kBattleCmdItem:
+		battleCommand(12, {n});
+		break;
+	case kBattleCmdTarget:
+		battleCommand(4, {n});
+		break;
+	case kBattleCmdConfirm:
+		battleCommand(5, {m_nCurrentCharIndex});
+		break;
+	case kBattleCmdCancel:
+		battleCommand(6, {n});
+		break;
+	case kBattleCmdSixteen:
+		battleCommand(7, {145});
+		break;
+	case kBattleCmdPoint:
+		if (!s_pBattle)
+			break;
+		if (n > 9999)
+			s_pBattle->SelectTargetList(n - 10000, 0);
+		else
+			s_pBattle->SelectedTarget(std::vector<int>(1, n));
+		break;
+	case kBattleCmdTargetList:
+		if (!m_bTargetListLocked)
+			getMonsterList(n);
+		break;
+	case kBattleCmdPause:
+		setPause(true);
+		break;
+	case kBattleCmdSkillTab:
+		m_bTargetListLocked = false;
+		call("initTabButton");
+		battleCommand(8);
+		setSkillEnd();
+		call("completeSetSkillButton");
+		break;
+	case kBattleCmdPartyControl:
+	{
+		swfrt::as_value flag(getFullPartyControlMode() ? 1 : 0);
+		InvokeASCallback("_root", "setFullPartyControlMode", &flag, 1);
+		break;
+	}
+	case kBattleCmdNextMember:
+		battleCommand(10);
+		break;
+	case kBattleCmdLimitBreak:
+	{
+		swfrt::as_value flag(s_pBattle && s_pBattle->IsExistLimitBreakSkill() ? 1 : 0);
+		InvokeASCallback("_root", "this.setHaveLimitBreak ", &flag, 1);
+		break;
+	}
+	case kBattleCmdSelectMode:
+		battleCommand(13);
+		break;
+	case kBattleCmdRunAwayCancel:
+		if (s_pBattle)
+			s_pBattle->RunAwayCancel();
+		break;
+	case kBattleCmdToggleControl:
+		battleCommand(9);
+		break;
+	case kBattleCmdWin:
+		// The instant win is a developer aid: it needs the cheat menu's win button on.
+#ifdef KV_DEVELOPER_BUILD
+		if (!m_nWinButton)
+		{
+			std::printf("UI_Battle: win command ignored, the win button is off\n");
+			break;
+		}
+		if (s_pBattle)
+		{
+			if (s_pBattle->IsPause())
+				s_pBattle->SetPause(false, false);
+			s_pBattle->SetBattleWin();
+		}
+#else
+		std::printf("UI_Battle: win command ignored outside developer builds\n");
+#endif
+		break;
+	case kBattleCmdSound:
+		UI_GetItem::playMenuSound("UI_Battle", args);
+		break;
+	default:
+		if (code >= kBattleCmdTendency0 && code <= kBattleCmdTendency4)
+			battleCommand(2, {code - kBattleCmdTendency0});
+		break;
+	}
+}
+
+void UI_Battle::OnEvent(RenderFX::Event& event) { static_cast<void>(event); }

@@ -1,0 +1,242 @@
+// The battle HUD's gauges, damage numbers, popups and markers.
+#include "menus/UI_Battle.h"
+
+#include <cstdlib>
+
+#include "menus/MenuMgr.h"
+#include "swfrt/player/as_value.h"
+
+namespace
+{
+
+//! The movie's design space.
+const int kBattleHudWidth = 480;
+const int kBattleHudHeight = 320;
+//! Popups stay below this line and above the two bottom bands split at x 135.
+const int kBattleBandTop = 60;
+const int kBattleBandSplitX = 135;
+const int kBattleBandLeftEnd = 155;
+const int kBattleBandRightEnd = 257;
+//! Damage and heal numbers: width, height and the step that separates two of them.
+const int kBattleNumberWidth = 90;
+const int kBattleNumberHeight = 13;
+const int kBattleNumberStep = 14;
+
+void battleHudScale(int& x, int& y)
+{
+	if (MenuMgr* manager = MenuMgr::getInstance())
+		manager->scaleXY(x, y);
+}
+
+bool battleHudBelowBand(int x, int y, int h)
+{
+	return (y + h > kBattleBandLeftEnd && x <= kBattleBandSplitX) || (y + h > kBattleBandRightEnd && x > kBattleBandSplitX);
+}
+
+} // namespace
+
+int UI_Battle::getInX(int min, int size, int x)
+{
+	int y = 0;
+	battleHudScale(x, y);
+	if (x < min)
+		return min;
+	if (x > min + kBattleHudWidth - size)
+		return min + kBattleHudWidth - size;
+	return x;
+}
+
+int UI_Battle::getInY(int min, int size, int y)
+{
+	int x = 0;
+	battleHudScale(x, y);
+	if (y < 0)
+		return min;
+	if (y > min + kBattleHudHeight - size)
+		return min + kBattleHudHeight - size;
+	return y;
+}
+
+int UI_Battle::applyBand(int x, int y, int h)
+{
+	if (y < kBattleBandTop)
+		y = kBattleBandTop;
+	if (y + h > kBattleBandLeftEnd && x <= kBattleBandSplitX)
+		y = kBattleBandLeftEnd - h;
+	else if (y + h > kBattleBandRightEnd && x > kBattleBandSplitX)
+		y = kBattleBandRightEnd - h;
+	return y;
+}
+
+void UI_Battle::placePopup(int& x, int& y, int minX, int sizeX, int minY, int sizeY, int h) const
+{
+	x = getInX(minX, sizeX, x);
+	y = getInY(minY, sizeY, y);
+	y = applyBand(x, y, h);
+}
+
+bool UI_Battle::popupOverlaps(int x, int y) const
+{
+	for (const PopupPos& pos : m_PopupPos)
+		if (pos.active && std::abs(pos.x - x) <= kBattleNumberWidth && std::abs(pos.y - y) <= kBattleNumberHeight)
+			return true;
+	return false;
+}
+
+int UI_Battle::setDamageDispPos(int r, int x, int y)
+{
+	bool downward = false;
+	for (const PopupPos& pos : m_PopupPos)
+	{
+		if (!pos.active || std::abs(pos.x - x) > kBattleNumberWidth || std::abs(pos.y - y) > kBattleNumberHeight)
+			continue;
+		y = pos.y - kBattleNumberStep;
+		if (y < kBattleBandTop || battleHudBelowBand(x, y, kBattleNumberHeight))
+		{
+			downward = true;
+			break;
+		}
+	}
+	if (!downward)
+		downward = popupOverlaps(x, y);
+	if (downward)
+		for (const PopupPos& pos : m_PopupPos)
+			if (pos.active && std::abs(pos.x - x) <= kBattleNumberWidth && std::abs(pos.y - y) <= kBattleNumberHeight)
+				y = pos.y + kBattleNumberStep;
+	if (r >= 0 && r < kPopupCount)
+		m_PopupPos[r] = PopupPos{true, x, y};
+	return y;
+}
+
+void UI_Battle::setCharacter_HP(int slot, int hp, int maxHp)
+{
+	swfrt::as_value values[3] = {swfrt::as_value(slot), swfrt::as_value(hp), swfrt::as_value(maxHp)};
+	InvokeASCallback("_root", "setCharHp", values, 3);
+}
+
+void UI_Battle::setCharacter_MP(int slot, int mp, int maxMp)
+{
+	swfrt::as_value values[3] = {swfrt::as_value(slot), swfrt::as_value(mp), swfrt::as_value(maxMp)};
+	InvokeASCallback("_root", "setCharMp", values, 3);
+}
+
+void UI_Battle::setLimitBreakValue(int slot, int gauge)
+{
+	swfrt::as_value values[2] = {swfrt::as_value(slot), swfrt::as_value(gauge)};
+	InvokeASCallback("_root", "setCharLimitBreakGauge", values, 2);
+}
+
+void UI_Battle::setAIType(int slot, int aiType)
+{
+	swfrt::as_value values[2] = {swfrt::as_value(slot), swfrt::as_value(aiType)};
+	InvokeASCallback("_root", "setAiTypeStr", values, 2);
+}
+
+void UI_Battle::SetAction(int gauge)
+{
+	swfrt::as_value value(gauge + 1);
+	InvokeASCallback("_root", "SetAction", &value, 1);
+}
+
+void UI_Battle::setTotalDamage(int total)
+{
+	if (total < 0)
+		return;
+	swfrt::as_value values[3] = {swfrt::as_value(total), swfrt::as_value(350), swfrt::as_value(40)};
+	InvokeASCallback("_root", "setDamageTotal", values, 3);
+}
+
+void UI_Battle::SetDamage(int slot, int amount, int x, int y)
+{
+	placePopup(x, y, 0, kBattleNumberWidth, 0, kBattleNumberHeight, kBattleNumberHeight);
+	y = setDamageDispPos(slot >= 0 && slot < 6 ? slot : -1, x, y);
+	swfrt::as_value values[4] = {swfrt::as_value(amount), swfrt::as_value(x), swfrt::as_value(y), swfrt::as_value(slot)};
+	InvokeASCallback("_root", "SetDamage", values, 4);
+}
+
+void UI_Battle::SetHeal(int slot, int amount, int x, int y)
+{
+	placePopup(x, y, 0, kBattleNumberWidth, 0, kBattleNumberHeight, kBattleNumberHeight);
+	y = setDamageDispPos(slot >= 0 && slot < 6 ? slot + 6 : -1, x, y);
+	swfrt::as_value values[4] = {swfrt::as_value(amount), swfrt::as_value(x), swfrt::as_value(y), swfrt::as_value(slot)};
+	InvokeASCallback("_root", "setHeal", values, 4);
+}
+
+void UI_Battle::showDodge(int x, int y, int unused)
+{
+	static_cast<void>(unused);
+	placePopup(x, y, 43, 86, 16, 32, 32);
+	swfrt::as_value values[2] = {swfrt::as_value(x), swfrt::as_value(y)};
+	InvokeASCallback("_root", "showDodge", values, 2);
+}
+
+void UI_Battle::showCritical(int x, int y, int unused)
+{
+	static_cast<void>(unused);
+	placePopup(x, y, 115, 200, 33, 33, 200);
+	swfrt::as_value values[2] = {swfrt::as_value(x), swfrt::as_value(y)};
+	InvokeASCallback("_root", "showCritical", values, 2);
+}
+
+void UI_Battle::setParalizeUI(int slot, int x, int y)
+{
+	x = getInX(0, 54, x);
+	y = getInY(0, 44, y);
+	swfrt::as_value values[3] = {swfrt::as_value(slot), swfrt::as_value(x - 54), swfrt::as_value(y)};
+	InvokeASCallback("_root", "setParalizeUI", values, 3);
+}
+
+void UI_Battle::removeSilenceUI(int slot)
+{
+	swfrt::as_value value(slot);
+	InvokeASCallback("_root", "removeSilenceUI", &value, 1);
+}
+
+void UI_Battle::setSenseUI(int slot, int x, int y, int hp, int maxHp, int mp, int maxMp)
+{
+	x = getInX(0, 116, x);
+	y = getInY(0, 40, y);
+	swfrt::as_value values[7] = {swfrt::as_value(slot), swfrt::as_value(x), swfrt::as_value(y), swfrt::as_value(hp),
+		swfrt::as_value(maxHp), swfrt::as_value(mp), swfrt::as_value(maxMp)};
+	InvokeASCallback("_root", "setSenseUI", values, 7);
+}
+
+void UI_Battle::removeSenseUI(int slot)
+{
+	swfrt::as_value value(slot);
+	InvokeASCallback("_root", "removeSenseUI", &value, 1);
+}
+
+void UI_Battle::setSenseInfoPanel(const char* name, int hp, int maxHp, int mp, int maxMp, const int marks[9])
+{
+	static const int kShown[6] = {1, 2, 3, 4, 7, 8};
+	swfrt::as_value values[11] = {swfrt::as_value(name ? name : ""), swfrt::as_value(hp), swfrt::as_value(maxHp),
+		swfrt::as_value(mp), swfrt::as_value(maxMp)};
+	for (int i = 0; i < 6; ++i)
+		values[5 + i].set_double(marks ? marks[kShown[i]] : 0);
+	InvokeASCallback("_root", "setDetailSenseUI", values, 11);
+}
+
+void UI_Battle::setSkillNamePopup(const char* text)
+{
+	swfrt::as_value value(text ? text : "");
+	InvokeASCallback("_root", "setSkillNamePopup", &value, 1);
+}
+
+void UI_Battle::setSkillNamePopupCutScean(const char* text, bool flag)
+{
+	swfrt::as_value values[2] = {swfrt::as_value(text ? text : ""), swfrt::as_value(flag)};
+	InvokeASCallback("_root", "setSkillNamePopupCutScean", values, 2);
+}
+
+void UI_Battle::Battle_DisplayAction(bool show, const char* text)
+{
+	swfrt::as_value value(text ? text : "");
+	InvokeASCallback("_root", show ? "ShowAction" : "HideAction", &value, 1);
+}
+
+void UI_Battle::SetClickedPointXY(int x, int y)
+{
+	swfrt::as_value values[2] = {swfrt::as_value(x), swfrt::as_value(y)};
+	InvokeASCallback("_root", "initFlashEfFromCpp", values, 2);
+}

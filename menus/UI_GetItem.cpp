@@ -1,0 +1,215 @@
+#include "menus/UI_GetItem.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "auvra/game/AuvraSoundManager.h"
+#include "core/io/CFileSystem.h"
+#include "game/data/CTextManager.h"
+#include "menus/GameOption.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Joystick.h"
+#include "swfrt/player/as_value.h"
+
+namespace
+{
+
+enum
+{
+	kGetItemTalk = 2,
+	kGetItemUse = 3,
+	kGetItemDismount = 6,
+	kGetItemPause = 7,
+	kGetItemYes = 8,
+	kGetItemNo = 9,
+	kGetItemNotice = 10,
+	kGetItemSound = 20000
+};
+
+//! The game's menu events the field buttons send.
+const pelune::s32 kGetItemEventUse = 0;
+const pelune::s32 kGetItemEventTalk = 1;
+const pelune::s32 kGetItemEventPause = 27;
+
+const char* getItemText(const char* text) { return text ? text : ""; }
+
+void getItemSlot(bool enable)
+{
+	if (MenuMgr* manager = MenuMgr::getInstance())
+		manager->setUIProcessEnable(MenuMgr::SlotGetItem, enable ? 1 : 0);
+}
+
+void getItemJoystick(bool show)
+{
+	MenuMgr* manager = MenuMgr::getInstance();
+	if (UI_Joystick* joystick = manager ? dynamic_cast<UI_Joystick*>(manager->Get_Joystic()) : nullptr)
+		joystick->setShow(show);
+}
+
+} // namespace
+
+UI_GetItem::Game* UI_GetItem::s_pGame = nullptr;
+
+UI_GetItem::UI_GetItem(const char* path)
+	: m_pAnswerCallback(nullptr), m_pNoticeCallback(nullptr), m_bPauseButtonShown(false)
+{
+	if (path)
+		Create(path);
+}
+
+int UI_GetItem::buttonValue(int state)
+{
+	static const int values[] = {4, 3, 2, 5, 6, -1};
+	return state >= 0 && state < int(sizeof values / sizeof values[0]) ? values[state] : -1;
+}
+
+void UI_GetItem::setState(int state)
+{
+	if (state == m_state)
+		return;
+	getItemSlot(true);
+	swfrt::as_value side(GameOption::getCustomizeJoystic());
+	InvokeASCallback("_root", "setm_nLeftRightMode", &side, 1);
+	m_state = state;
+	if (state < GameCommon::UI_BUTTON_NONE || state > GameCommon::UI_BUTTON_HIDDEN)
+		return;
+	swfrt::as_value value(buttonValue(state));
+	InvokeASCallback("_root", "setButton", &value, 1);
+}
+
+void UI_GetItem::showDisableButton() { setState(GameCommon::UI_BUTTON_NONE); }
+
+void UI_GetItem::showPauseButton(bool show)
+{
+	m_bPauseButtonShown = show;
+	if (show)
+		getItemSlot(true);
+	swfrt::as_value flag(show);
+	InvokeASCallback("_root", "setPauseBtn", &flag, 1);
+}
+
+void UI_GetItem::setFieldUI()
+{
+	getItemJoystick(true);
+	setState(GameCommon::UI_BUTTON_NONE);
+	showPauseButton(true);
+	if (s_pGame)
+		s_pGame->setPauseByButton(false, true);
+}
+
+void UI_GetItem::hideAll()
+{
+	swfrt::as_value none(-1);
+	InvokeASCallback("_root", "setButton", &none, 1);
+	showPauseButton(false);
+}
+
+void UI_GetItem::setPopup(AnswerCallback callback, const char* text1, const char* text2, const char* text3)
+{
+	getItemSlot(true);
+	m_pAnswerCallback = callback;
+	const swfrt::as_value texts[3] = {getItemText(text1), getItemText(text2), getItemText(text3)};
+	InvokeASCallback("_root", "setPopup", texts, 3);
+}
+
+void UI_GetItem::setsinglePopup(NoticeCallback callback, const char* text1, const char* text2)
+{
+	getItemSlot(true);
+	m_pNoticeCallback = callback;
+	const swfrt::as_value texts[2] = {getItemText(text1), getItemText(text2)};
+	InvokeASCallback("_root", "setsinglePopup", texts, 2);
+}
+
+void UI_GetItem::hideMultiPopup()
+{
+	m_pAnswerCallback = nullptr;
+	InvokeASCallback("_root", "hidePopup", nullptr, 0);
+}
+
+void UI_GetItem::hideSinglePopup()
+{
+	m_pNoticeCallback = nullptr;
+	InvokeASCallback("_root", "hideSinglePopup", nullptr, 0);
+}
+
+void UI_GetItem::setItemInfoPopup(bool show, const char* text)
+{
+	if (show)
+		getItemSlot(true);
+	const swfrt::as_value values[3] = {show, getItemText(text), CTextManager::GetInstance()->GetStr(kTextOk)};
+	InvokeASCallback("_root", "setInfoPopup", values, 3);
+}
+
+void UI_GetItem::onPauseCommand()
+{
+	m_bPauseButtonShown = false;
+	if (!s_pGame || !s_pGame->isFieldPlay())
+		return;
+	SendMenuEvent(kGetItemEventPause);
+	getItemJoystick(false);
+	setState(GameCommon::UI_BUTTON_HIDDEN);
+	getItemSlot(false);
+	s_pGame->openInGameMenuFromField();
+}
+
+void UI_GetItem::OnFSCommand(const char* command, const char* args)
+{
+	if (!command)
+		return;
+	// strtol rather than atoi: a long digit run from the movie saturates instead of overflowing.
+	switch (std::strtol(command, nullptr, 10))
+	{
+	case kGetItemTalk:
+		SendMenuEvent(kGetItemEventTalk);
+		break;
+	case kGetItemUse:
+		SendMenuEvent(kGetItemEventUse);
+		break;
+	case kGetItemDismount:
+		if (s_pGame && s_pGame->isRiding())
+			s_pGame->callScript("ZadozodGetoffZavera");
+		break;
+	case kGetItemPause:
+		onPauseCommand();
+		break;
+	case kGetItemYes:
+	case kGetItemNo:
+	{
+		// Cleared before the call: the receiver may open the next question, which keeps its own.
+		const AnswerCallback callback = m_pAnswerCallback;
+		m_pAnswerCallback = nullptr;
+		if (callback)
+			callback(std::strtol(command, nullptr, 10) == kGetItemYes);
+		break;
+	}
+	case kGetItemNotice:
+	{
+		const NoticeCallback callback = m_pNoticeCallback;
+		m_pNoticeCallback = nullptr;
+		if (callback)
+			callback();
+		break;
+	}
+	case kGetItemSound:
+		playMenuSound("UI_GetItem", args);
+		break;
+	default:
+		break;
+	}
+}
+
+void UI_GetItem::OnEvent(RenderFX::Event& event) { static_cast<void>(event); }
+
+void UI_GetItem::playMenuSound(const char* screen, const char* file)
+{
+	if (!file || !*file)
+		return;
+	// The name joins the sound pack's folder: it must stay inside it.
+	if (!pelune::io::CFileSystem::isConfinedName(file))
+	{
+		std::printf("%s: sound name \"%s\" refused\n", screen ? screen : "menu", file);
+		return;
+	}
+	if (AuvraSoundManager* sound = AuvraSoundManager::s_instance)
+		sound->PlayBeatByFileName(file);
+}

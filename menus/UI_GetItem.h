@@ -1,0 +1,103 @@
+#ifndef KV_MENUS_UI_GETITEM_H
+#define KV_MENUS_UI_GETITEM_H
+
+#include "menus/UI_MenuBase.h"
+
+namespace GameCommon
+{
+//! The field buttons on show: what the player character faces.
+enum UI_BUTTON_STATE
+{
+	UI_BUTTON_NONE = 0,
+	UI_BUTTON_TALK = 1,
+	UI_BUTTON_USE = 2,
+	UI_BUTTON_SPARE = 3,
+	UI_BUTTON_RIDING = 4,
+	UI_BUTTON_HIDDEN = 5
+};
+} // namespace GameCommon
+
+//! The field HUD of menu slot 21 (movie "getItem"): the context action and pause buttons, and
+//! the game's general popups (a yes/no question, a one-button notice, an item information
+//! box). Each popup carries the function that receives the player's answer.
+class UI_GetItem : public IMenuBase
+{
+public:
+	//! Receives the question's answer: true for the first button, false for the second.
+	typedef void (*AnswerCallback)(bool yes);
+	//! Receives the notice's button.
+	typedef void (*NoticeCallback)();
+
+	//! The usual question buttons and the notice button.
+	static const pelune::u32 kTextYes = 377;
+	static const pelune::u32 kTextNo = 378;
+	static const pelune::u32 kTextOk = 1082;
+
+	//! What the HUD needs of the game state and of the screens above this one; the game
+	//! registers it with setGame. Without one the game is never in field play, nobody rides
+	//! and the rest does nothing. The joystick is the menu manager's slot 0.
+	class Game
+	{
+	public:
+		virtual ~Game() {}
+		//! In the field state (8) with no state change pending.
+		virtual bool isFieldPlay() const = 0;
+		//! The field character rides the mount.
+		virtual bool isRiding() const = 0;
+		//! The pause by button (GameState::SetPauseByButton).
+		virtual void setPauseByButton(bool pause, bool allSounds) = 0;
+		//! Opens the in-game menu in field mode.
+		virtual void openInGameMenuFromField() = 0;
+		//! Runs a script function without arguments.
+		virtual void callScript(const char* name) = 0;
+	};
+
+	static void setGame(Game* game) { s_pGame = game; }
+	static Game* getGame() { return s_pGame; }
+
+	explicit UI_GetItem(const char* path = nullptr);
+
+	//! Shows the button set of the state when it differs from the current one; a state
+	//! outside 0-5 is stored without a "setButton".
+	void setState(int state) override;
+	//! The "setButton" value of a button state, -1 for a state outside 0-5.
+	static int buttonValue(int state);
+
+	void showDisableButton();
+	void showPauseButton(bool show);
+	bool isPauseButtonShown() const { return m_bPauseButtonShown; }
+	//! Back to walking: joystick, default buttons, pause button, pause lifted.
+	void setFieldUI();
+	//! Hides every button; the button state stays.
+	void hideAll();
+
+	//! Opens the question; a stored answer callback is replaced without being called.
+	void setPopup(AnswerCallback callback, const char* text1, const char* text2, const char* text3);
+	//! Opens the notice.
+	void setsinglePopup(NoticeCallback callback, const char* text1, const char* text2);
+	void hideMultiPopup();
+	void hideSinglePopup();
+	void setItemInfoPopup(bool show, const char* text);
+
+	AnswerCallback getAnswerCallback() const { return m_pAnswerCallback; }
+	NoticeCallback getNoticeCallback() const { return m_pNoticeCallback; }
+
+	//! 2 talk, 3 use, 6 dismount, 7 pause, 8/9 question answers, 10 notice, 20000 sound.
+	void OnFSCommand(const char* command, const char* args) override;
+	void OnEvent(RenderFX::Event& event) override;
+
+	//! Plays a menu sound file named by a movie; an empty name, an absolute one or one with a
+	//! ".." component is refused with a log line naming the screen.
+	static void playMenuSound(const char* screen, const char* file);
+
+private:
+	void onPauseCommand();
+
+	AnswerCallback m_pAnswerCallback;
+	NoticeCallback m_pNoticeCallback;
+	bool m_bPauseButtonShown;
+
+	static Game* s_pGame;
+};
+
+#endif

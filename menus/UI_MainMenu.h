@@ -1,0 +1,117 @@
+#ifndef KV_MENUS_UI_MAINMENU_H
+#define KV_MENUS_UI_MAINMENU_H
+
+#include <string>
+
+#include "core/Types.h"
+#include "menus/UI_MenuBase.h"
+
+//! 1 while the title menu's exit question is showing (the back key reads it).
+extern int isMenuExitConfirmYes;
+//! The promotion type; 2 hides the more-games button.
+extern int XPO_TYPE;
+
+//! The title menu of menu slot 11 (movie "mainMenu"): new game, continue, options, help and
+//! about pages, the web links and the exit question.
+class UI_MainMenu : public IMenuBase
+{
+public:
+	//! Page states.
+	enum
+	{
+		PageTitle = 0,
+		PageInfo = 7,
+		PageHelp = 13
+	};
+
+	//! The joined about text is cut to this size, its end included.
+	static const int kAboutTextSize = 5000;
+	//! The working buffer of one formatted about line.
+	static const int kAboutLineSize = 1024;
+
+	//! The answer of a yes/no question: true for the first button.
+	typedef void (*PopupAnswer)(bool yes);
+
+	//! What the screen needs of the screens and the application built elsewhere: the field
+	//! HUD's yes/no popup, the load page, the in-game menu, the world map names, the dialog's
+	//! html conversion, the save-slot headers, the application's end and the browser. The
+	//! defaults ask through the field HUD of the menu manager's slot 21 and otherwise do
+	//! nothing (no used save slot, text unchanged, links only recorded and printed).
+	class Links
+	{
+	public:
+		virtual ~Links() {}
+		//! Shows the question with its two button texts; the popup calls answer with the choice.
+		//! By default the field HUD's popup.
+		virtual void setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no);
+		//! Enables the save/load screen and opens its load page.
+		virtual void openLoadPage() {}
+		virtual void reopenInGameMenu() {}
+		//! Refreshes the world map's localised names.
+		virtual void initMapUiName() {}
+		//! The dialog's html conversion of a game text.
+		virtual std::string convertHtmlText2(const char* text) { return text ? text : ""; }
+		//! The first word (the version) of the save slot's header, 0 for an empty or foreign slot.
+		virtual int loadSaveHeaderVersion(int slot);
+		//! Ends the program.
+		virtual void destroyApplication() {}
+		//! Opens the address in the platform browser.
+		virtual void openBrowser(const char* url);
+	};
+	static void setLinks(Links* links) { s_pLinks = links; }
+	static Links* getLinks() { return s_pLinks; }
+
+	//! The hosts of the web links ("scheme://name", no trailing slash); a setting of the build.
+	static void setLinkHosts(const char* promotionHost, const char* portalHost);
+	//! The last link the screen opened ("" before any).
+	static const std::string& getLastLink() { return s_lastLink; }
+	//! The community portal's code of a language index ("EN" for an unknown one).
+	static const char* getPortalLanguageCode(int language);
+
+	explicit UI_MainMenu(const char* path = nullptr);
+
+	//! Opens the title page.
+	void init();
+	//! "setStr" with the eleven menu texts, then the help and about texts.
+	void setStr();
+	//! "setHelpStr" with 39 texts, three for each of the 13 help pages.
+	void setHelpStr();
+	//! "setAboutStr" with the about texts joined into one (at most kAboutTextSize bytes).
+	void setAboutStr();
+	//! True when any of the four save slots is used.
+	bool getIsSaved() const;
+	//! Frees the pictures and disables the slot (a level was chosen).
+	void setExit();
+	//! One page back: 11 to the title, 8, 9, 12 and 13 to 11.
+	void goBack();
+	//! Opens the help pages for the in-game menu.
+	void initHelpMode();
+	void backFromTwitter_FaceBook();
+	//! Does nothing.
+	void setMouseState(int state) { static_cast<void>(state); }
+
+	//! The answers of the exit and new-game questions.
+	static void selectPopupExit(bool yes);
+	static void selectPopupProcess(bool yes);
+
+	//! Commands 0-17 and 20000 (see the page states and links above); others are ignored.
+	void OnFSCommand(const char* command, const char* args) override;
+	void OnEvent(RenderFX::Event& event) override;
+
+	int getPageState() const { return m_nPageState; }
+
+	//! The page shown; 0 after construction and after init.
+	pelune::s32 m_nPageState;
+
+private:
+	void openLink(const std::string& host, const char* path, const std::string& query);
+	//! The title menu of the menu manager's slot, or null.
+	static UI_MainMenu* managed();
+
+	static Links* s_pLinks;
+	static std::string s_promotionHost;
+	static std::string s_portalHost;
+	static std::string s_lastLink;
+};
+
+#endif

@@ -1,0 +1,178 @@
+// The battle HUD on the game's own battle movie from the asset folder: every function the HUD
+// calls is there, the fills reach the movie's fields and the movie's buttons bring a command
+// round back to the battle.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "menus/MenuMgr.h"
+#include "menus/UI_Battle.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_object.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
+
+namespace
+{
+
+class BattleHudMovieBattle : public IBattleHudSink
+{
+public:
+	void OnBattleCommand(int command, const std::vector<int>& values) override
+	{
+		log += "cmd " + std::to_string(command);
+		for (int value : values)
+			log += " " + std::to_string(value);
+		log += ";";
+	}
+	void SelectTargetList(int type, int team) override
+	{
+		log += "list " + std::to_string(type) + " " + std::to_string(team) + ";";
+	}
+	void SelectedTarget(const std::vector<int>& slots) override
+	{
+		log += "target " + std::to_string(slots.empty() ? -99 : slots[0]) + ";";
+	}
+	void SetPause(bool pause, bool) override { log += pause ? "pause;" : "resume;"; }
+	bool IsPause() const override { return false; }
+	void SetBattleWin() override { log += "win;"; }
+	bool IsExistLimitBreakSkill() const override { return true; }
+	void RunAwayCancel() override { log += "stay;"; }
+	void SetCheatSkill(bool) override {}
+	std::vector<BattleHudFighter> GetFighters(bool party) const override { return party ? partyFighters : enemies; }
+	bool getFullPartyControlMode() const override { return false; }
+	void requestInGameMenu(int mode) override { log += "menu " + std::to_string(mode) + ";"; }
+
+	std::string log;
+	std::vector<BattleHudFighter> partyFighters;
+	std::vector<BattleHudFighter> enemies;
+};
+
+class BattleHudMovieTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!RenderFX::s_default_context)
+		{
+			RenderFX::InitializationParameters parameters;
+			RenderFX::Initialize(parameters);
+			startedFlash = true;
+		}
+		manager.init();
+		UI_Battle::setBattle(&battle);
+		hud.Create((std::string(KV_ASSET_DIR) + "/data/swf/Menus/battle_ipad.swf").c_str());
+		ASSERT_TRUE(hud.Load(hud.m_swfPath, nullptr));
+		hud.Update(40, true);
+	}
+
+	void TearDown() override
+	{
+		UI_Battle::setBattle(nullptr);
+		hud.Unload();
+		if (startedFlash)
+			RenderFX::Finalize();
+	}
+
+	swfrt::as_object* clip(const char* name)
+	{
+		swfrt::character* root = hud.GetFlashRoot();
+		swfrt::as_value value;
+		if (!root || !root->get_member(swfrt::kx_stringi(name), &value))
+			return nullptr;
+		return value.to_object();
+	}
+
+	swfrt::as_value member(const char* name, const char* field)
+	{
+		swfrt::as_value value;
+		if (swfrt::as_object* object = clip(name))
+			object->get_member(swfrt::kx_stringi(field), &value);
+		return value;
+	}
+
+	std::string text(const char* name) { return member(name, "text").to_string(); }
+
+	void press(const char* button, const char* handler) { hud.InvokeASCallback(button, handler, nullptr, 0); }
+
+	bool startedFlash = false;
+	MenuMgr manager;
+	BattleHudMovieBattle battle;
+	UI_Battle hud;
+};
+
+TEST_F(BattleHudMovieTest, MovieHoldsEveryFunctionTheHudCalls)
+{
+	const char* functions[] = {"setLanguage", "setStr", "initSWF", "setWindButton", "SetAction", "visibleCharUI",
+		"setCharLimitBreakGauge", "setCharHp", "setCharMp", "setAiTypeStr", "allhideCommond", "setTotTapScroll",
+		"initTabButton", "setTotTapScrollItem", "setItemEnd", "completeSetItemButton", "updateMonsterList",
+		"setCurrentCharIndex", "setQueue", "setPauseAni", "setRunAwayVisible", "setStateCommandBtn", "setSkillEnd",
+		"completeSetSkillButton", "setFullPartyControlMode", "setHaveLimitBreak ", "setDamageTotal", "SetDamage",
+		"setHeal", "showDodge", "showCritical", "setParalizeUI", "removeSilenceUI", "setSenseUI", "removeSenseUI",
+		"setDetailSenseUI", "setSkillNamePopup", "setSkillNamePopupCutScean", "ShowAction", "HideAction",
+		"initFlashEfFromCpp"};
+	swfrt::character* root = hud.GetFlashRoot();
+	ASSERT_NE(nullptr, root);
+	for (const char* name : functions)
+	{
+		swfrt::as_value value;
+		EXPECT_TRUE(root->get_member(swfrt::kx_stringi(name), &value) && value.is_function()) << name;
+	}
+
+	// The limit-break marker answers the call by its path.
+	EXPECT_FALSE(member("limit_mc", "_visible").to_bool());
+	hud.OnFSCommand("27", "");
+	EXPECT_TRUE(member("limit_mc", "_visible").to_bool());
+}
+
+TEST_F(BattleHudMovieTest, ButtonsBringACommandRoundBack)
+{
+	BattleHudFighter hero;
+	hero.slot = 0;
+	hero.name = "Ayla";
+	hero.hp = 120;
+	hero.maxHp = 150;
+	battle.partyFighters = {hero};
+	BattleHudFighter crab;
+	crab.slot = 3;
+	battle.enemies = {crab};
+
+	hud.SetFirstScreen(2, false);
+	EXPECT_EQ("Ayla", text("char0_name_txt"));
+	EXPECT_EQ("120/150", text("char0_hp_txt"));
+	EXPECT_EQ("3", text("action_gauge_txt"));
+	EXPECT_TRUE(member("attack_btn", "_visible").to_bool());
+	EXPECT_FALSE(member("win_btn", "_visible").to_bool());
+
+	press("skill_tab_btn", "onRelease");
+	EXPECT_EQ("cmd 8;", battle.log);
+	battle.log.clear();
+	hud.setSkillButton("Fire", 12, 8, 1, false, false);
+	EXPECT_TRUE(member("list0_btn", "_visible").to_bool());
+
+	press("list0_btn", "onRelease");
+	EXPECT_EQ("cmd 0 12;", battle.log);
+	battle.log.clear();
+	EXPECT_FALSE(member("target1_btn", "_visible").to_bool());
+	EXPECT_TRUE(member("target3_btn", "_visible").to_bool());
+
+	press("target3_btn", "onPress");
+	press("target3_btn", "onRelease");
+	EXPECT_EQ("target 3;cmd 4 3;cmd 5 -1;", battle.log);
+	battle.log.clear();
+
+	hud.SetDamage(0, 42, 200, 200);
+	EXPECT_EQ("42", text("dmg0_txt"));
+	EXPECT_TRUE(member("dmg0_txt", "_visible").to_bool());
+	press("pause_btn", "onRelease");
+	EXPECT_EQ("pause;menu 2;", battle.log);
+	EXPECT_TRUE(member("pause_mc", "_visible").to_bool());
+
+	hud.SetEndScreen();
+	EXPECT_FALSE(member("attack_btn", "_visible").to_bool());
+	EXPECT_FALSE(member("char0_name_txt", "_visible").to_bool());
+}
+
+} // namespace

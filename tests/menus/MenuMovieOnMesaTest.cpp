@@ -1,0 +1,195 @@
+// The splash movie the build writes, drawn by the Flash render handler on the headless GLES2
+// context with the game's Vera through FreeType: its background, its title panel and the ink
+// of its title show on the screen. The frame is kept as a PNG.
+#include <unistd.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "collada/resource/CEffectSource.h"
+#include "collada/resource/CResFileManager.h"
+#include "core/Initialization.h"
+#include "core/io/CFileSystem.h"
+#include "swfrt/base/kx_file.h"
+#include "swfrt/base/tag_loaders.h"
+#include "swfrt/player/button_loaders.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/player.h"
+#include "swfrt/player/root.h"
+#include "swfrt/player/standard_method_map.h"
+#include "swfrt/render/font_loaders.h"
+#include "swfrt/render/fontfile.h"
+#include "swfrt/render/glyph_provider.h"
+#include "swfrt/render/glyph_sources.h"
+#include "swfrt/render/shape_loaders.h"
+#include "swfrt/render/swfrt_render_handler_pelune.h"
+#include "swfrt/render/text_loaders.h"
+#include "tests/support/FrameImage.h"
+#include "tests/support/GLContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Requirement.h"
+#include "video/driver/COpenGLES2Driver.h"
+#include "video/material/IEffectSource.h"
+
+namespace
+{
+
+//! The folder the game runs in: the asset folder is its app/native/data/.
+std::string menuMesaRunFolder()
+{
+	const std::string assets(KV_ASSET_DIR);
+	const std::string tail(std::string("/") + pelune::io::CFileSystem::AssetFolder);
+	return assets.substr(0, assets.size() + 1 - tail.size());
+}
+
+swfrt::kx_file* menuMesaOpen(const char* path)
+{
+	return new (swf::MEMHINT_DEFAULT) swfrt::kx_file(path, "rb");
+}
+
+bool menuMesaFontFile(const char*, bool, bool, char* out, int size)
+{
+	std::strncpy(out, "Vera.ttf", static_cast<std::size_t>(size) - 1);
+	return true;
+}
+
+class MenuMovieOnMesa : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		pelune::init();
+		Log.reset(new pelune::test::LogCapture());
+		Context.reset(new pelune::test::GLContext());
+		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
+		FileSystem = new pelune::io::CFileSystem();
+		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(menuMesaRunFolder().c_str()));
+		ASSERT_EQ(0, ::chdir(menuMesaRunFolder().c_str()));
+		Driver = pelune::video::createOpenGLES2Driver(nullptr);
+		ASSERT_NE(nullptr, Driver);
+		Driver->setOption(pelune::video::EVDO_FORCE_COMMIT_TEXTURE, false);
+		Resources = new pelune::collada::CResFileManager(FileSystem, Driver);
+		pelune::collada::CEffectSource::registerAsEffectSourceOpener();
+		Handler.reset(new (swf::MEMHINT_DEFAULT) swfrt::render_handler_pelune(Driver));
+		swfrt::s_render_handler = Handler.get();
+		SavedOpener = swfrt::get_file_opener_callback();
+		swfrt::register_file_opener_callback(menuMesaOpen);
+		swfrt::register_fontfile_callback(menuMesaFontFile);
+		swfrt::ensure_loaders_registered();
+		swfrt::register_shape_loaders();
+		swfrt::register_font_loaders();
+		swfrt::register_text_loaders();
+		swfrt::register_button_loaders();
+		swfrt::standard_method_map_init();
+	}
+
+	void TearDown() override
+	{
+		swfrt::register_fontfile_callback(nullptr);
+		swfrt::register_file_opener_callback(SavedOpener);
+		swfrt::s_render_handler = nullptr;
+		Handler.reset();
+		pelune::video::setEffectSourceOpener(nullptr);
+		if (Driver)
+			Driver->setMaterial(nullptr, 0);
+		if (Resources)
+		{
+			Resources->drop();
+			pelune::collada::CResFileManager::resetStatics();
+		}
+		if (Driver)
+			Driver->drop();
+		if (FileSystem)
+			FileSystem->drop();
+		Context.reset();
+		Log.reset();
+		pelune::exit();
+		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
+	}
+
+	void readScreen()
+	{
+		Screen.assign(static_cast<std::size_t>(pelune::test::GLContext::Width) * pelune::test::GLContext::Height * 4, 0);
+		glReadPixels(0, 0, pelune::test::GLContext::Width, pelune::test::GLContext::Height, GL_RGBA, GL_UNSIGNED_BYTE, Screen.data());
+	}
+
+	//! RGB of the screen pixel at (x, y), rows from the top, as read by readScreen.
+	std::vector<int> at(int x, int y) const
+	{
+		const pelune::u8* px = &Screen[(static_cast<std::size_t>(pelune::test::GLContext::Height - 1 - y) * pelune::test::GLContext::Width + x) * 4];
+		return {px[0], px[1], px[2]};
+	}
+
+	static bool near(const std::vector<int>& got, int r, int g, int b)
+	{
+		return std::abs(got[0] - r) <= 3 && std::abs(got[1] - g) <= 3 && std::abs(got[2] - b) <= 3;
+	}
+
+	std::unique_ptr<pelune::test::LogCapture> Log;
+	std::unique_ptr<pelune::test::GLContext> Context;
+	pelune::io::CFileSystem* FileSystem = nullptr;
+	pelune::video::COpenGLES2Driver* Driver = nullptr;
+	pelune::collada::CResFileManager* Resources = nullptr;
+	std::unique_ptr<swfrt::render_handler_pelune> Handler;
+	swfrt::file_opener_function SavedOpener = nullptr;
+	std::vector<pelune::u8> Screen;
+};
+
+} // namespace
+
+TEST_F(MenuMovieOnMesa, SplashDrawsItsPanelsAndTitle)
+{
+	swfrt::smart_ptr<swfrt::player_context> context(new (swf::MEMHINT_DEFAULT) swfrt::player_context());
+	swfrt::glyph_provider provider(1024, 1024, false, 1.0f);
+	swfrt::glyph_sources sources;
+	sources.m_freetype = &provider;
+	swfrt::set_glyph_sources(context.get_ptr(), sources);
+	{
+		swfrt::smart_ptr<swfrt::player> player(new (swf::MEMHINT_DEFAULT) swfrt::player(context.get_ptr()));
+		const std::string movie = std::string(KV_ASSET_DIR) + "/data/swf/Menus/splash_ipad.swf";
+		swfrt::smart_ptr<swfrt::root> root = player->load_file(movie.c_str());
+		ASSERT_TRUE(root);
+		root->set_display_viewport(0, 0, pelune::test::GLContext::Width, pelune::test::GLContext::Height);
+		root->advance(1.0f / root->get_frame_rate(), false);
+
+		Driver->setClearColor(pelune::video::SColor(255, 255, 0, 255));
+		Driver->clearBuffers(1);
+		root->display();
+		boost::intrusive_ptr<pelune::video::CImage> shot = Driver->createScreenShot();
+		ASSERT_TRUE(shot);
+		const std::string name = "menu_splash_frame_" + std::to_string(::getpid()) + ".png";
+		EXPECT_TRUE(pelune::test::keepFrame(shot, name.c_str()));
+		readScreen();
+
+		EXPECT_TRUE(near(at(20, 20), 12, 20, 36)) << "the background covers the screen";
+		EXPECT_TRUE(near(at(1000, 580), 12, 20, 36));
+		EXPECT_TRUE(near(at(150, 200), 36, 70, 124)) << "the title panel";
+		EXPECT_TRUE(near(at(200, 302), 222, 176, 70)) << "the rule under the title";
+		EXPECT_TRUE(near(at(320, 450), 12, 20, 36)) << "the prompt waits for enableTouch";
+		int ink = 0;
+		for (int y = 170; y < 270; ++y)
+			for (int x = 112; x < 912; ++x)
+			{
+				const std::vector<int> c = at(x, y);
+				ink += c[0] > 200 && c[1] > 190 && c[2] > 160;
+			}
+		EXPECT_GT(ink, 500) << "the title's letters";
+
+		root->call_method("enableTouch", static_cast<const swfrt::as_value*>(nullptr), 0);
+		root->advance(1.0f / root->get_frame_rate(), false);
+		Driver->clearBuffers(1);
+		root->display();
+		readScreen();
+		EXPECT_TRUE(near(at(320, 450), 160, 112, 34)) << "the prompt button";
+		root = nullptr;
+		player = nullptr;
+	}
+	swfrt::set_glyph_sources(context.get_ptr(), swfrt::glyph_sources());
+}

@@ -1,0 +1,120 @@
+// The options screen with the game's own movie from the asset folder: what init shows and what
+// the movie's buttons send back to the screen.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/data/CTextManager.h"
+#include "menus/GameOption.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Option.h"
+#include "swfrt/player/character.h"
+#include "swfrt/player/edit_text_character.h"
+
+namespace
+{
+
+class OptionMovieHost : public MenuMgr::Host
+{
+public:
+	int getWindowWidth() const override { return 1024; }
+	int getWindowHeight() const override { return 600; }
+	void onFxMenuEvent(const _FxMenuEvent& event) override { events.push_back(event.code); }
+	std::vector<int> events;
+};
+
+class OptionScreenMovieTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!RenderFX::s_default_context)
+		{
+			RenderFX::InitializationParameters parameters;
+			RenderFX::Initialize(parameters);
+			m_startedFlash = true;
+		}
+		for (int i = 0; i < 4; ++i)
+			m_saved[i] = 0;
+		m_saved[0] = GameOption::getMusicVolume();
+		m_saved[1] = GameOption::getVoiceEnable();
+		m_saved[2] = GameOption::getLanguage();
+		m_saved[3] = GameOption::getCustomizeJoystic();
+		GameOption::setMusicVolume(9);
+		GameOption::setVoiceEnable(1);
+		GameOption::setLanguage(0);
+		GameOption::setCustomizeJoystic(0);
+		m_manager.setHost(&m_host);
+		m_manager.init();
+		const std::string path = std::string(KV_ASSET_DIR) + "/data/swf/Menus/option_ipad.swf";
+		m_screen.Create(path.c_str());
+		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
+		m_screen.Update(33, true);
+	}
+
+	void TearDown() override
+	{
+		m_screen.Unload();
+		GameOption::setMusicVolume(m_saved[0]);
+		GameOption::setVoiceEnable(m_saved[1]);
+		GameOption::setLanguage(m_saved[2]);
+		GameOption::setCustomizeJoystic(m_saved[3]);
+		if (m_startedFlash)
+			RenderFX::Finalize();
+	}
+
+	std::string text(const char* path)
+	{
+		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(m_screen.Find(path));
+		return field ? field->get_text_value().c_str() : "(no field)";
+	}
+
+	void press(const char* button)
+	{
+		EXPECT_TRUE(m_screen.InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
+			<< button;
+	}
+
+	bool m_startedFlash = false;
+	int m_saved[4];
+	OptionMovieHost m_host;
+	MenuMgr m_manager;
+	UI_Option m_screen;
+};
+
+TEST_F(OptionScreenMovieTest, InitShowsTheSettingsAndTheButtonsSendThemBack)
+{
+	m_screen.init(UI_Option::ModeInGame);
+	EXPECT_EQ("9", text("_root.music_val_txt"));
+	EXPECT_EQ("1", text("_root.voice_val_txt"));
+	EXPECT_EQ("0", text("_root.side_val_txt"));
+	const CTextManager* texts = CTextManager::GetInstance();
+	EXPECT_EQ(texts->GetStr(UI_Option::kLanguageTextIds[0]), text("_root.lang_val_txt"));
+	EXPECT_EQ(texts->GetStr(UI_Option::kTextIds[1]), text("_root.music_txt"));
+
+	press("music_up_btn");
+	press("music_up_btn");
+	EXPECT_EQ(10, GameOption::getMusicVolume()) << "the level stops at 10";
+	EXPECT_EQ("10", text("_root.music_val_txt"));
+	press("music_down_btn");
+	EXPECT_EQ(9, GameOption::getMusicVolume());
+	press("voice_btn");
+	EXPECT_EQ(0, GameOption::getVoiceEnable());
+	press("side_btn");
+	EXPECT_EQ(1, GameOption::getCustomizeJoystic());
+	press("lang_prev_btn");
+	EXPECT_EQ(8, m_screen.getPendingLanguage()) << "the language wraps from the first to the last";
+	EXPECT_EQ(texts->GetStr(UI_Option::kLanguageTextIds[8]), text("_root.lang_val_txt"));
+	press("lang_next_btn");
+	EXPECT_EQ(0, m_screen.getPendingLanguage());
+	EXPECT_EQ((std::vector<int>{10042, 10042, 10042}), m_host.events);
+
+	m_host.events.clear();
+	press("back_btn");
+	EXPECT_EQ(std::vector<int>{22}, m_host.events);
+	EXPECT_FALSE(m_screen.isOpen());
+}
+
+} // namespace

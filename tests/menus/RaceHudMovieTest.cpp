@@ -1,0 +1,122 @@
+// The race HUD on the game's own race movie from the asset folder: the functions are there,
+// the countdown ends in the racing command and the buttons reach the race.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "menus/MenuMgr.h"
+#include "menus/UI_Race.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_object.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
+
+namespace
+{
+
+class RaceHudMovieGame : public UI_Race::Game
+{
+public:
+	void setRacePause(bool pause) override { log += pause ? "pause;" : "resume;"; }
+	void speedButtonPressed() override { log += "speed;"; }
+	void setRaceState(int state) override { log += "state " + std::to_string(state) + ";"; }
+	float getMaxSpeed() const override { return 50.0f; }
+	float getHandlingSense() const override { return 40.0f; }
+	float getSpeedMultiplier() const override { return 2.0f; }
+	void setJoystickShown(bool) override {}
+	void openInGameMenuFromRace() override { log += "menu;"; }
+
+	std::string log;
+};
+
+class RaceHudMovieTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!RenderFX::s_default_context)
+		{
+			RenderFX::InitializationParameters parameters;
+			RenderFX::Initialize(parameters);
+			startedFlash = true;
+		}
+		manager.init();
+		UI_Race::setGame(&game);
+		hud.Create((std::string(KV_ASSET_DIR) + "/data/swf/Menus/race_ipad.swf").c_str());
+		ASSERT_TRUE(hud.Load(hud.m_swfPath, nullptr));
+		hud.Update(33, true);
+	}
+
+	void TearDown() override
+	{
+		UI_Race::setGame(nullptr);
+		hud.Unload();
+		if (startedFlash)
+			RenderFX::Finalize();
+	}
+
+	swfrt::as_value member(const char* name, const char* field)
+	{
+		swfrt::as_value value;
+		swfrt::character* root = hud.GetFlashRoot();
+		swfrt::as_value object;
+		if (root && root->get_member(swfrt::kx_stringi(name), &object) && object.to_object())
+			object.to_object()->get_member(swfrt::kx_stringi(field), &value);
+		return value;
+	}
+
+	std::string text(const char* name) { return member(name, "text").to_string(); }
+
+	bool startedFlash = false;
+	MenuMgr manager;
+	RaceHudMovieGame game;
+	UI_Race hud;
+};
+
+TEST_F(RaceHudMovieTest, MovieHoldsEveryFunctionTheHudCalls)
+{
+	const char* functions[] = {"init", "setStr", "setLanguage", "startCountdown", "displayTime", "displayFlag",
+		"setHandle", "setSpeed", "displayFinish", "setResult", "hideAll", "setPause", "setExit"};
+	swfrt::character* root = hud.GetFlashRoot();
+	ASSERT_NE(nullptr, root);
+	for (const char* name : functions)
+	{
+		swfrt::as_value value;
+		EXPECT_TRUE(root->get_member(swfrt::kx_stringi(name), &value) && value.is_function()) << name;
+	}
+}
+
+TEST_F(RaceHudMovieTest, CountdownTimeFlagsButtonsAndResult)
+{
+	hud.InvokeASCallback("_root", "init", nullptr, 0);
+	EXPECT_TRUE(member("speed_btn", "_visible").to_bool());
+	hud.setStart();
+	EXPECT_EQ("3", text("count_txt"));
+	for (int frame = 0; frame < 100 && game.log.empty(); ++frame)
+		hud.Update(33, true);
+	EXPECT_EQ("state 3;", game.log);
+	EXPECT_FALSE(member("count_txt", "_visible").to_bool());
+	game.log.clear();
+
+	hud.displayTime(1, 5, 7);
+	EXPECT_EQ("1:05.07", text("time_txt"));
+	hud.displayFlag(2, 9);
+	EXPECT_EQ("2 / 9", text("flag_txt"));
+
+	hud.InvokeASCallback("speed_btn", "onRelease", nullptr, 0);
+	hud.InvokeASCallback("pause_btn", "onRelease", nullptr, 0);
+	EXPECT_EQ("speed;pause;menu;", game.log);
+	game.log.clear();
+
+	hud.displayResult(65432, -1, 90000, -1);
+	EXPECT_EQ("1:05.43", text("result_time_txt"));
+	EXPECT_EQ("--:--.--", text("result_record_txt"));
+	EXPECT_EQ("1:30.00", text("result_limit_txt"));
+	EXPECT_TRUE(member("result_btn", "_visible").to_bool());
+	EXPECT_FALSE(member("speed_btn", "_visible").to_bool());
+	hud.InvokeASCallback("result_btn", "onRelease", nullptr, 0);
+	EXPECT_EQ("state 7;", game.log);
+}
+
+} // namespace

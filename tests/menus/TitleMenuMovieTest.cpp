@@ -1,0 +1,138 @@
+// The title menu with the game's own movie from the asset folder: the pages its functions open
+// and what its buttons send back to the screen.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/data/CTextManager.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_MainMenu.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
+#include "swfrt/player/edit_text_character.h"
+
+namespace
+{
+
+class TitleMovieHost : public MenuMgr::Host
+{
+public:
+	int getWindowWidth() const override { return 1024; }
+	int getWindowHeight() const override { return 600; }
+	void onFxMenuEvent(const _FxMenuEvent& event) override { events.push_back(event.code); }
+	std::vector<int> events;
+};
+
+class TitleMovieLinks : public UI_MainMenu::Links
+{
+public:
+	void setPopup(UI_MainMenu::PopupAnswer, const char*, const char*, const char*) override { ++popups; }
+	std::string convertHtmlText2(const char*) override { return "about line\n"; }
+	void openBrowser(const char* url) override { urls.push_back(url); }
+	void reopenInGameMenu() override { ++inGameMenus; }
+	int popups = 0;
+	int inGameMenus = 0;
+	std::vector<std::string> urls;
+};
+
+class TitleMenuMovieTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!RenderFX::s_default_context)
+		{
+			RenderFX::InitializationParameters parameters;
+			RenderFX::Initialize(parameters);
+			m_startedFlash = true;
+		}
+		m_manager.setHost(&m_host);
+		m_manager.init();
+		UI_MainMenu::setLinks(&m_links);
+		const std::string path = std::string(KV_ASSET_DIR) + "/data/swf/Menus/mainMenu_ipad.swf";
+		m_screen.Create(path.c_str());
+		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
+		m_screen.Update(33, true);
+	}
+
+	void TearDown() override
+	{
+		m_screen.Unload();
+		UI_MainMenu::setLinks(nullptr);
+		isMenuExitConfirmYes = 0;
+		if (m_startedFlash)
+			RenderFX::Finalize();
+	}
+
+	std::string text(const char* path)
+	{
+		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(m_screen.Find(path));
+		return field ? field->get_text_value().c_str() : "(no field)";
+	}
+
+	bool visible(const char* path)
+	{
+		swfrt::character* clip = m_screen.Find(path);
+		return clip && clip->get_visible();
+	}
+
+	void press(const char* button)
+	{
+		EXPECT_TRUE(m_screen.InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
+			<< button;
+	}
+
+	bool m_startedFlash = false;
+	TitleMovieHost m_host;
+	TitleMovieLinks m_links;
+	MenuMgr m_manager;
+	UI_MainMenu m_screen;
+};
+
+TEST_F(TitleMenuMovieTest, TitlePageButtonsAndPagesFollowTheScreen)
+{
+	m_screen.init();
+	EXPECT_FALSE(visible("_root.continue_btn")) << "no save to continue";
+	EXPECT_TRUE(visible("_root.newgame_btn"));
+	EXPECT_FALSE(visible("_root.help_mc"));
+	EXPECT_EQ(CTextManager::GetInstance()->GetStr(989), text("_root.newgame_btn.label_txt"));
+	std::string about;
+	for (int i = 0; i < 47; ++i)
+		about += "about line\n";
+	EXPECT_EQ(about, text("_root.about_mc.about_txt"));
+
+	press("newgame_btn");
+	EXPECT_EQ(std::vector<int>{4}, m_host.events) << "without a save the game starts at once";
+	press("exit_btn");
+	EXPECT_EQ(1, m_links.popups);
+	EXPECT_EQ(1, isMenuExitConfirmYes);
+	press("portal_btn");
+	ASSERT_EQ(1u, m_links.urls.size());
+	EXPECT_NE(std::string::npos, m_links.urls[0].find("/twliveweb/index/index?lg="));
+
+	press("help_btn");
+	EXPECT_EQ(11, m_screen.getPageState());
+	EXPECT_TRUE(visible("_root.help_mc"));
+	EXPECT_TRUE(visible("_root.back_btn"));
+	press("back_btn");
+	EXPECT_EQ(0, m_screen.getPageState());
+	EXPECT_FALSE(visible("_root.help_mc"));
+
+	press("info_btn");
+	EXPECT_EQ(7, m_screen.getPageState());
+	EXPECT_TRUE(visible("_root.info_mc")) << "the screen's setInfo opens the page";
+	EXPECT_TRUE(visible("_root.twitter_btn"));
+	m_screen.goBack();
+	EXPECT_FALSE(visible("_root.info_mc"));
+
+	// Help mode: back returns to the in-game menu.
+	m_screen.initHelpMode();
+	EXPECT_TRUE(visible("_root.help_mc"));
+	press("back_btn");
+	EXPECT_EQ(1, m_links.inGameMenus);
+	EXPECT_EQ(10, m_screen.getPageState());
+}
+
+} // namespace
