@@ -20,17 +20,27 @@
 #include "menus/UI_BattleResult.h"
 #include "menus/UI_ChapterResult.h"
 #include "menus/UI_CharTab.h"
+#include "menus/UI_Dialog.h"
 #include "menus/UI_GetItem.h"
+#include "menus/UI_InGameMenu.h"
+#include "menus/UI_Inven.h"
 #include "menus/UI_Joystick.h"
+#include "menus/UI_LeaderChange.h"
 #include "menus/UI_Loading.h"
 #include "menus/UI_MainMenu.h"
 #include "menus/UI_MapTitle.h"
 #include "menus/UI_MenuBase.h"
+#include "menus/UI_MiniMap.h"
 #include "menus/UI_Option.h"
 #include "menus/UI_Race.h"
+#include "menus/UI_SaveLoad.h"
+#include "menus/UI_Shard.h"
 #include "menus/UI_Splash.h"
+#include "menus/UI_SubQuest.h"
 #include "menus/UI_Transition.h"
 #include "menus/UI_Tutorial.h"
+#include "menus/UI_Vender.h"
+#include "menus/UI_WorldMap.h"
 #include "swfrt/base/log.h"
 #include "swfrt/player/player.h"
 #include "swfrt/render/face_entity.h"
@@ -208,12 +218,32 @@ IMenuBase* MenuMgr::makeScreen(int index, const char* path)
 		return new UI_BattleResult(path);
 	case SlotTransition:
 		return new UI_Transition(path);
+	case SlotDialog:
+		return new UI_Dialog(path);
 	case SlotDebugDialog:
 		return new DebugDialog(path);
+	case SlotInGameMenu:
+		return new UI_InGameMenu(path);
+	case SlotInven:
+		return new UI_Inven(path);
+	case SlotShard:
+		return new UI_Shard(path);
+	case SlotVender:
+		return new UI_Vender(path);
 	case SlotMainMenu:
 		return new UI_MainMenu(path);
+	case SlotSubQuest:
+		return new UI_SubQuest(path);
+	case SlotSaveLoad:
+		return new UI_SaveLoad(path);
 	case SlotOption:
 		return new UI_Option(path);
+	case SlotLeaderChange:
+		return new UI_LeaderChange(path);
+	case SlotMiniMap:
+		return new UI_MiniMap(path);
+	case SlotWorldMap:
+		return new UI_WorldMap(path);
 	case SlotTutorial:
 		return new UI_Tutorial(path);
 	case SlotLoading:
@@ -313,8 +343,10 @@ void MenuMgr::Update(int dt)
 		if (++state.hideCounter == 7)
 		{
 			state.visible = 0;
-			// The dialog's popup flag (slot 5) and the in-game menu's shown flag (slot 10) are
-			// cleared here once those screens exist.
+			if (UI_Dialog* dialog = i == SlotDialog ? dynamic_cast<UI_Dialog*>(screen) : nullptr)
+				dialog->m_popupShown = false;
+			if (UI_InGameMenu* menu = i == SlotInGameMenu ? dynamic_cast<UI_InGameMenu*>(screen) : nullptr)
+				menu->m_menuShown = false;
 			screen->Unload();
 		}
 	}
@@ -522,7 +554,8 @@ int MenuMgr::SetLocalization(int language, bool force)
 		if (const char* table = CTextManager::GetLanguageTable(static_cast<u32>(language)))
 			texts->Set(table);
 	}
-	// The world map refreshes its localised map names here once that screen exists.
+	if (UI_WorldMap* worldMap = dynamic_cast<UI_WorldMap*>(m_pSlots[SlotWorldMap]))
+		worldMap->initMapUiName();
 	GameOption::setLanguage(language);
 	CCharacterManager::GetInstance()->SetLocalization(language);
 	Singleton<CItemManager>::GetInstance()->SetLanguage(GameOption::getLanguage());

@@ -12,6 +12,7 @@
 #include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_Option.h"
+#include "platform/IPlatform.h"
 #include "swfrt/player/as_value.h"
 
 int isMenuExitConfirmYes = 0;
@@ -117,7 +118,18 @@ void UI_MainMenu::Links::setPopup(PopupAnswer answer, const char* message, const
 
 int UI_MainMenu::Links::loadSaveHeaderVersion(int) { return 0; }
 
-void UI_MainMenu::Links::openBrowser(const char* url) { std::printf("UI_MainMenu: open link %s\n", url ? url : ""); }
+void UI_MainMenu::Links::openBrowser(const char* url)
+{
+	if (!url || !*url)
+		return;
+	pelune::platform::IPlatform* platform = pelune::platform::getPlatform();
+	if (!platform)
+	{
+		std::printf("UI_MainMenu: no platform to open link %s\n", url);
+		return;
+	}
+	platform->invoke(url);
+}
 
 void UI_MainMenu::setLinkHosts(const char* promotionHost, const char* portalHost)
 {

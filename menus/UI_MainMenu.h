@@ -35,8 +35,8 @@ public:
 	//! What the screen needs of the screens and the application built elsewhere: the field
 	//! HUD's yes/no popup, the load page, the in-game menu, the world map names, the dialog's
 	//! html conversion, the save-slot headers, the application's end and the browser. The
-	//! defaults ask through the field HUD of the menu manager's slot 21 and otherwise do
-	//! nothing (no used save slot, text unchanged, links only recorded and printed).
+	//! defaults ask through the field HUD of the menu manager's slot 21, open links through the
+	//! platform's navigator and otherwise do nothing (no used save slot, text unchanged).
 	class Links
 	{
 	public:
@@ -55,7 +55,7 @@ public:
 		virtual int loadSaveHeaderVersion(int slot);
 		//! Ends the program.
 		virtual void destroyApplication() {}
-		//! Opens the address in the platform browser.
+		//! Opens the address in the platform browser; by default the platform's link opener.
 		virtual void openBrowser(const char* url);
 	};
 	static void setLinks(Links* links) { s_pLinks = links; }

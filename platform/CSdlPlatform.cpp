@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/os.h"
 #include "platform/SdlGLAttributes.h"
@@ -274,7 +275,12 @@ void CSdlPlatform::invoke(const char* url)
 	char* argv[] = {opener, const_cast<char*>(url), nullptr};
 	pid_t pid = 0;
 	if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0)
+	{
 		os::Printer::print("   [qdr] no link opener could be started");
+		return;
+	}
+	// The opener is reaped when it ends, so no exited process is left behind.
+	std::thread([pid]() { waitpid(pid, nullptr, 0); }).detach();
 }
 
 void CSdlPlatform::sleepMs(u32 milliseconds) { SDL_Delay(milliseconds); }

@@ -13,42 +13,12 @@
 #include "swfrt/player/as_object.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/FakeBattleHudSink.h"
 
 namespace
 {
 
-class BattleHudMovieBattle : public IBattleHudSink
-{
-public:
-	void OnBattleCommand(int command, const std::vector<int>& values) override
-	{
-		log += "cmd " + std::to_string(command);
-		for (int value : values)
-			log += " " + std::to_string(value);
-		log += ";";
-	}
-	void SelectTargetList(int type, int team) override
-	{
-		log += "list " + std::to_string(type) + " " + std::to_string(team) + ";";
-	}
-	void SelectedTarget(const std::vector<int>& slots) override
-	{
-		log += "target " + std::to_string(slots.empty() ? -99 : slots[0]) + ";";
-	}
-	void SetPause(bool pause, bool) override { log += pause ? "pause;" : "resume;"; }
-	bool IsPause() const override { return false; }
-	void SetBattleWin() override { log += "win;"; }
-	bool IsExistLimitBreakSkill() const override { return true; }
-	void RunAwayCancel() override { log += "stay;"; }
-	void SetCheatSkill(bool) override {}
-	std::vector<BattleHudFighter> GetFighters(bool party) const override { return party ? partyFighters : enemies; }
-	bool getFullPartyControlMode() const override { return false; }
-	void requestInGameMenu(int mode) override { log += "menu " + std::to_string(mode) + ";"; }
-
-	std::string log;
-	std::vector<BattleHudFighter> partyFighters;
-	std::vector<BattleHudFighter> enemies;
-};
+typedef FakeBattleHudSink BattleHudMovieBattle;
 
 class BattleHudMovieTest : public ::testing::Test
 {
@@ -62,6 +32,7 @@ protected:
 			startedFlash = true;
 		}
 		manager.init();
+		battle.limitBreak = true;
 		UI_Battle::setBattle(&battle);
 		hud.Create((std::string(KV_ASSET_DIR) + "/data/swf/Menus/battle_ipad.swf").c_str());
 		ASSERT_TRUE(hud.Load(hud.m_swfPath, nullptr));
@@ -147,27 +118,27 @@ TEST_F(BattleHudMovieTest, ButtonsBringACommandRoundBack)
 	EXPECT_FALSE(member("win_btn", "_visible").to_bool());
 
 	press("skill_tab_btn", "onRelease");
-	EXPECT_EQ("cmd 8;", battle.log);
+	EXPECT_EQ("cmd 8 [];", battle.log);
 	battle.log.clear();
 	hud.setSkillButton("Fire", 12, 8, 1, false, false);
 	EXPECT_TRUE(member("list0_btn", "_visible").to_bool());
 
 	press("list0_btn", "onRelease");
-	EXPECT_EQ("cmd 0 12;", battle.log);
+	EXPECT_EQ("cmd 0 [12];", battle.log);
 	battle.log.clear();
 	EXPECT_FALSE(member("target1_btn", "_visible").to_bool());
 	EXPECT_TRUE(member("target3_btn", "_visible").to_bool());
 
 	press("target3_btn", "onPress");
 	press("target3_btn", "onRelease");
-	EXPECT_EQ("target 3;cmd 4 3;cmd 5 -1;", battle.log);
+	EXPECT_EQ("target 3;cmd 4 [3];cmd 5 [-1];", battle.log);
 	battle.log.clear();
 
 	hud.SetDamage(0, 42, 200, 200);
 	EXPECT_EQ("42", text("dmg0_txt"));
 	EXPECT_TRUE(member("dmg0_txt", "_visible").to_bool());
 	press("pause_btn", "onRelease");
-	EXPECT_EQ("pause;menu 2;", battle.log);
+	EXPECT_EQ("pause 10;menu 2;", battle.log);
 	EXPECT_TRUE(member("pause_mc", "_visible").to_bool());
 
 	hud.SetEndScreen();

@@ -20,6 +20,8 @@
 #include "swfrt/base/matrix.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/FakeFieldHudGame.h"
+#include "tests/support/FakeMenuHost.h"
 
 namespace
 {
@@ -60,33 +62,9 @@ std::string popupWriteMovie()
 	return movie;
 }
 
-class PopupTestHost : public MenuMgr::Host
-{
-public:
-	int getWindowWidth() const override { return 1024; }
-	int getWindowHeight() const override { return 600; }
-	void onFxMenuEvent(const _FxMenuEvent& event) override { Events.push_back(event.code); }
-
-	std::vector<int> Events;
-};
-
+typedef FakeMenuHost PopupTestHost;
 //! The game as the HUD sees it, recording what the HUD asks of it.
-class PopupTestGame : public UI_GetItem::Game
-{
-public:
-	bool isFieldPlay() const override { return FieldPlay; }
-	bool isRiding() const override { return Riding; }
-	void setPauseByButton(bool pause, bool allSounds) override
-	{
-		Log += std::string("pause ") + (pause ? "on" : "off") + (allSounds ? " all;" : ";");
-	}
-	void openInGameMenuFromField() override { Log += "menu;"; }
-	void callScript(const char* name) override { Log += std::string("script ") + name + ";"; }
-
-	bool FieldPlay = true;
-	bool Riding = false;
-	std::string Log;
-};
+typedef FakeFieldHudGame PopupTestGame;
 
 //! What the answer receivers were told, in order.
 std::string g_PopupAnswers;
@@ -298,7 +276,7 @@ TEST_F(PopupTest, AnswerWithoutAPopupDoesNothing)
 		Screen->OnFSCommand(command, "");
 	Screen->OnFSCommand(nullptr, nullptr);
 	EXPECT_EQ("", g_PopupAnswers);
-	EXPECT_TRUE(Host.Events.empty());
+	EXPECT_TRUE(Host.events.empty());
 	EXPECT_EQ("", calls());
 }
 
@@ -342,7 +320,7 @@ TEST_F(PopupTest, PauseButtonOpensTheMenuOnlyInFieldPlay)
 		ASSERT_TRUE(joystick);
 		joystick->setShow(true);
 		Game.Log.clear();
-		Host.Events.clear();
+		Host.events.clear();
 		Screen->setState(0);
 		Screen->showPauseButton(true);
 		calls();
@@ -350,7 +328,7 @@ TEST_F(PopupTest, PauseButtonOpensTheMenuOnlyInFieldPlay)
 		EXPECT_FALSE(Screen->isPauseButtonShown());
 		if (row.fieldPlay)
 		{
-			EXPECT_EQ(std::vector<int>{27}, Host.Events);
+			EXPECT_EQ(std::vector<int>{27}, Host.events);
 			EXPECT_EQ("menu;", Game.Log);
 			EXPECT_FALSE(joystickShown());
 			EXPECT_EQ("setm_nLeftRightMode(0);setButton(-1);", calls());
@@ -359,7 +337,7 @@ TEST_F(PopupTest, PauseButtonOpensTheMenuOnlyInFieldPlay)
 		}
 		else
 		{
-			EXPECT_TRUE(Host.Events.empty());
+			EXPECT_TRUE(Host.events.empty());
 			EXPECT_EQ("", Game.Log);
 			EXPECT_TRUE(joystickShown());
 			EXPECT_EQ("", calls());
@@ -373,7 +351,7 @@ TEST_F(PopupTest, FieldButtonsSendTheirEventsAndDismountOnlyWhileRiding)
 {
 	Screen->OnFSCommand("2", "");
 	Screen->OnFSCommand("3", "");
-	EXPECT_EQ((std::vector<int>{1, 0}), Host.Events);
+	EXPECT_EQ((std::vector<int>{1, 0}), Host.events);
 
 	Screen->OnFSCommand("6", "");
 	EXPECT_EQ("", Game.Log);
@@ -386,7 +364,7 @@ TEST_F(PopupTest, FieldButtonsSendTheirEventsAndDismountOnlyWhileRiding)
 	Screen->OnFSCommand("6", "");
 	Screen->OnFSCommand("7", "");
 	EXPECT_EQ("script ZadozodGetoffZavera;", Game.Log);
-	EXPECT_EQ((std::vector<int>{1, 0}), Host.Events);
+	EXPECT_EQ((std::vector<int>{1, 0}), Host.events);
 }
 
 //! The game's compiled HUD movie: the contract the screen calls and the buttons' answers.
@@ -500,13 +478,13 @@ TEST_F(PopupMovieTest, NoticeInfoAndPauseButtons)
 	Hud->showPauseButton(true);
 	EXPECT_TRUE(visible("pause_btn"));
 	release("pause_btn");
-	EXPECT_EQ(std::vector<int>{27}, Host.Events);
+	EXPECT_EQ(std::vector<int>{27}, Host.events);
 	EXPECT_EQ("menu;", Game.Log);
 	EXPECT_FALSE(visible("pause_btn"));
 	EXPECT_EQ(5, Hud->getState());
 
 	release("talk_btn");
-	EXPECT_EQ((std::vector<int>{27, 1}), Host.Events);
+	EXPECT_EQ((std::vector<int>{27, 1}), Host.events);
 }
 
 } // namespace

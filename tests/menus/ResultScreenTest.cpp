@@ -27,6 +27,8 @@
 #include "swfrt/player/character.h"
 #include "swfrt/player/player.h"
 #include "tests/game/data/GameDataFixture.h"
+#include "tests/support/FakeMenuHost.h"
+#include "tests/support/FakeResultScreenGame.h"
 
 namespace
 {
@@ -68,30 +70,8 @@ std::string resultWriteMovie()
 	return movie;
 }
 
-class ResultScreenHost : public MenuMgr::Host
-{
-public:
-	int getWindowWidth() const override { return 1024; }
-	int getWindowHeight() const override { return 600; }
-	void onFxMenuEvent(const _FxMenuEvent& event) override { Events.push_back(event.code); }
-
-	std::vector<int> Events;
-};
-
-class ResultScreenGame : public UI_BattleResult::Game
-{
-public:
-	void set3DRenderEnable(bool enable) override { Log += enable ? "3d on;" : "3d off;"; }
-	void onBattleCommand(int command, const std::vector<int>& values) override
-	{
-		Log += "command " + std::to_string(command);
-		for (int value : values)
-			Log += " " + std::to_string(value);
-		Log += ";";
-	}
-
-	std::string Log;
-};
+typedef FakeMenuHost ResultScreenHost;
+typedef FakeResultScreenGame ResultScreenGame;
 
 //! The fscommands the movies sent, as "command args;".
 std::string* g_ResultCommands = nullptr;
@@ -390,7 +370,7 @@ TEST_F(ResultScreenTest, ChapterResultClosesOnCommandZeroOnly)
 		screen.OnFSCommand(command, "");
 	screen.OnFSCommand(nullptr, nullptr);
 	EXPECT_TRUE(screen.isShown());
-	EXPECT_TRUE(Host.Events.empty());
+	EXPECT_TRUE(Host.events.empty());
 	EXPECT_EQ(100, Mgr->getSlotState(MenuMgr::SlotChapterResult).hideCounter);
 
 	struct Row
@@ -400,11 +380,11 @@ TEST_F(ResultScreenTest, ChapterResultClosesOnCommandZeroOnly)
 	for (const Row& row : {Row{"0"}, Row{"close"}})
 	{
 		SCOPED_TRACE(row.command);
-		Host.Events.clear();
+		Host.events.clear();
 		screen.init(2);
 		screen.OnFSCommand(row.command, "");
 		EXPECT_FALSE(screen.isShown());
-		EXPECT_EQ(std::vector<int>{30}, Host.Events);
+		EXPECT_EQ(std::vector<int>{30}, Host.events);
 		EXPECT_EQ(0, Mgr->getSlotState(MenuMgr::SlotChapterResult).hideCounter);
 	}
 	EXPECT_EQ("", Game.Log);
@@ -489,7 +469,7 @@ TEST_F(ResultMovieTest, ChapterResultShowsThePartyAndCloses)
 
 	screen.InvokeASCallback("close_btn", "onRelease", nullptr, 0);
 	EXPECT_FALSE(screen.isShown());
-	EXPECT_EQ(std::vector<int>{30}, Host.Events);
+	EXPECT_EQ(std::vector<int>{30}, Host.events);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/FakeMenuHost.h"
 
 namespace
 {
@@ -61,14 +62,7 @@ std::string titleMenuWriteMovie()
 	return movie;
 }
 
-class TitleMenuHost : public MenuMgr::Host
-{
-public:
-	int getWindowWidth() const override { return 1024; }
-	int getWindowHeight() const override { return 600; }
-	void onFxMenuEvent(const _FxMenuEvent& event) override { events.push_back(event.code); }
-	std::vector<int> events;
-};
+typedef FakeMenuHost TitleMenuHost;
 
 class TitleMenuLinks : public UI_MainMenu::Links
 {

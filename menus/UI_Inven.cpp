@@ -1,0 +1,554 @@
+#include "menus/UI_Inven.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/data/CTextManager.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CInventory.h"
+#include "game/rpg/CItemManager.h"
+#include "game/rpg/CPartySystem.h"
+#include "game/rpg/CPlayer.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_GetItem.h"
+#include "menus/UI_InGameMenu.h"
+#include "swfrt/player/as_value.h"
+
+namespace
+{
+
+enum
+{
+	InvenClose = 0,
+	InvenAutoEquip = 1,
+	InvenFirstTab = 10,
+	InvenLastTab = 13,
+	InvenPrevMember = 14,
+	InvenNextMember = 15,
+	InvenDefaultSkills = 16,
+	InvenCurrentSkills = 17,
+	InvenFirstEquip = 20,
+	InvenLastEquip = 49,
+	InvenSound = 20000
+};
+
+const pelune::u32 InvenTexts[26] = {1071, 1072, 1073, 1074, 1075, 1076, 1077, 1078, 1059, 1015, 2218, 2219, 2220,
+	2221, 2579, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069, 1070, 2202};
+const pelune::u32 InvenTextEmptyName = 1028;
+const pelune::u32 InvenTextEmptyDescription = 1029;
+const pelune::u32 InvenTextAutoQuestion = 2197;
+const pelune::u32 InvenTextYes = 377;
+const pelune::u32 InvenTextNo = 378;
+//! What the item buttons show in the two unused stat positions.
+const int InvenItemSpare = 10;
+//! The first item button id and the first skill button id.
+const int InvenItemButtonBase = 20;
+const int InvenSkillButtonBase = 200;
+
+//! A real value as a whole number, saturating; NaN is 0.
+int invenWhole(double value)
+{
+	if (!(value == value))
+		return 0;
+	if (value >= double(INT_MAX))
+		return INT_MAX;
+	if (value <= double(INT_MIN))
+		return INT_MIN;
+	return int(value);
+}
+
+//! A real value as an unsigned whole number; below zero and NaN are 0.
+double invenUnsigned(float value)
+{
+	if (!(value > 0.0f))
+		return 0.0;
+	return value >= 4294967295.0f ? 4294967295.0 : double(pelune::u32(value));
+}
+
+//! A decimal field of the movie's argument; false for a missing or malformed one.
+bool invenParseField(const char*& text, long& out)
+{
+	if (!text)
+		return false;
+	char* end = nullptr;
+	errno = 0;
+	out = std::strtol(text, &end, 10);
+	if (end == text || errno == ERANGE)
+		return false;
+	text = end;
+	return true;
+}
+
+CPlayer* invenMember(int roster)
+{
+	const CPartySystem* party = CPartySystem::GetGameParty();
+	return party && roster >= 0 ? party->GetPartyMember(unsigned(roster)) : nullptr;
+}
+
+UI_Inven::Game& invenDefaultGame()
+{
+	static UI_Inven::Game game;
+	return game;
+}
+
+} // namespace
+
+UI_Inven::Game* UI_Inven::s_pGame = nullptr;
+UI_Inven* UI_Inven::s_pAsking = nullptr;
+
+// The default game: the registered party and the game's tables.
+
+std::vector<std::string> UI_Inven::Game::memberKeys() const
+{
+	std::vector<std::string> keys;
+	if (const CPartySystem* party = CPartySystem::GetGameParty())
+		for (const auto& member : party->m_mapMember)
+			keys.push_back(member.first);
+	return keys;
+}
+
+int UI_Inven::Game::charIndex(const std::string& key) const
+{
+	const CPartySystem* party = CPartySystem::GetGameParty();
+	return party ? party->GetCharIndex(key.c_str()) : CPartySystem().GetCharIndex(key.c_str());
+}
+
+std::string UI_Inven::Game::charKey(int roster) const
+{
+	if (roster < 0)
+		return std::string();
+	const CPartySystem* party = CPartySystem::GetGameParty();
+	return party ? party->GetCharName(unsigned(roster)) : CPartySystem().GetCharName(unsigned(roster));
+}
+
+bool UI_Inven::Game::hasMember(int roster) const { return invenMember(roster) != nullptr; }
+
+GameCommon::SCharStat UI_Inven::Game::ability(int roster) const
+{
+	const CPlayer* member = invenMember(roster);
+	return member ? member->GetAbility() : GameCommon::SCharStat();
+}
+
+unsigned UI_Inven::Game::level(int roster) const
+{
+	const CPlayer* member = invenMember(roster);
+	return member ? member->m_Level : 0;
+}
+
+unsigned UI_Inven::Game::gold() const { return Singleton<CInventory>::GetInstance()->GetGold(); }
+
+CItem UI_Inven::Game::wornItem(int roster, unsigned tab) const
+{
+	const CPlayer* member = invenMember(roster);
+	return member && member->m_pEquipment ? member->GetEquipmentItem_UI(tab) : CItem();
+}
+
+std::vector<CItem> UI_Inven::Game::equipList(int roster, unsigned tab) const
+{
+	const CPlayer* member = invenMember(roster);
+	return member ? member->GetItemEquipList_Inven(tab) : std::vector<CItem>();
+}
+
+CItem UI_Inven::Game::absoluteItem(int roster, unsigned id, unsigned serial) const
+{
+	const CPlayer* member = invenMember(roster);
+	return member ? member->SetStatPercentItem(id, serial) : CItem();
+}
+
+bool UI_Inven::Game::changeEquipment(int roster, unsigned id, unsigned tab)
+{
+	CPlayer* member = invenMember(roster);
+	return member && member->m_pEquipment && member->ChangeEquipment(id, tab, true);
+}
+
+bool UI_Inven::Game::autoEquip(int roster)
+{
+	CPlayer* member = invenMember(roster);
+	if (!member || !member->m_pEquipment)
+		return false;
+	member->AutoChangeEquipmentAll();
+	return true;
+}
+
+std::vector<int> UI_Inven::Game::memberSkills(int roster) const
+{
+	const CPlayer* member = invenMember(roster);
+	return member ? member->m_SkillList : std::vector<int>();
+}
+
+bool UI_Inven::Game::recordSkills(const std::string& key, std::vector<int>& out) const
+{
+	const CCharacterManager* characters = CCharacterManager::GetInstance();
+	const auto found = characters->m_mapCharInfo.find(key);
+	if (found == characters->m_mapCharInfo.end())
+		return false;
+	const CCharacterInfo record = found->second;
+	out.clear();
+	for (pelune::s32 skill : record.Skills)
+		if (skill != record.BasicAttack)
+			out.push_back(skill);
+	return true;
+}
+
+bool UI_Inven::Game::skillTexts(int id, std::string& name, std::string& description) const
+{
+	const CCharacterManager* characters = CCharacterManager::GetInstance();
+	const auto found = characters->m_mapSkillInfo.find(id);
+	if (found == characters->m_mapSkillInfo.end())
+		return false;
+	name = found->second.Name;
+	description = found->second.Description;
+	return true;
+}
+
+std::string UI_Inven::Game::displayName(const std::string& key) const
+{
+	const CCharacterManager* characters = CCharacterManager::GetInstance();
+	const auto found = characters->m_mapCharInfo.find(key);
+	return found == characters->m_mapCharInfo.end() ? std::string() : found->second.Name;
+}
+
+std::string UI_Inven::Game::itemName(unsigned id) const
+{
+	return Singleton<CItemManager>::GetInstance()->GetItemUIName(id);
+}
+
+std::string UI_Inven::Game::itemDescription(unsigned id) const
+{
+	return Singleton<CItemManager>::GetInstance()->GetItemUIDescription(id);
+}
+
+std::string UI_Inven::Game::text(unsigned id) const
+{
+	const char* value = CTextManager::GetInstance()->GetStr(id);
+	return value ? value : "";
+}
+
+void UI_Inven::Game::setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no)
+{
+	MenuMgr* manager = MenuMgr::getInstance();
+	if (UI_GetItem* hud = manager ? dynamic_cast<UI_GetItem*>(manager->Get_GetItem()) : nullptr)
+		hud->setPopup(answer, message, yes, no);
+}
+
+void UI_Inven::Game::reopenInGameMenu()
+{
+	MenuMgr* manager = MenuMgr::getInstance();
+	if (UI_InGameMenu* menu = manager ? dynamic_cast<UI_InGameMenu*>(manager->Get_InGameMenu()) : nullptr)
+		menu->initCreatedMode();
+}
+
+void UI_Inven::setGame(Game* game) { s_pGame = game; }
+
+UI_Inven::Game* UI_Inven::getGame() { return s_pGame ? s_pGame : &invenDefaultGame(); }
+
+// The screen.
+
+UI_Inven::UI_Inven(const char* path) : m_bOpen(false), m_nCurMember(0), m_nMemberCount(0), m_nMode(0)
+{
+	for (int& entry : m_nMemberList)
+		entry = -1;
+	if (path)
+		Create(path);
+}
+
+UI_Inven::~UI_Inven()
+{
+	if (s_pAsking == this)
+		s_pAsking = nullptr;
+}
+
+void UI_Inven::initInven(pelune::u32 mode)
+{
+	if (MenuMgr* manager = MenuMgr::getInstance())
+		manager->setUIProcessEnable(MenuMgr::SlotInven, 1);
+	m_nMode = mode;
+	m_bOpen = true;
+	setStr();
+	setPartyInfo();
+	setCharAbilityInfo(0);
+	int none[kStatCount];
+	for (int& value : none)
+		value = kNoPreview;
+	setCharInvenStateIncDec(none);
+	if (mode == 0)
+	{
+		setWearItemVal();
+		InvokeASCallback("_root", "initInven", nullptr, 0);
+	}
+	else if (mode == 1)
+	{
+		swfrt::as_value one(1);
+		InvokeASCallback("_root", "initInven", &one, 1);
+	}
+}
+
+void UI_Inven::setStr()
+{
+	const Game& game = *getGame();
+	std::vector<std::string> texts;
+	for (pelune::u32 id : InvenTexts)
+		texts.push_back(game.text(id));
+	swfrt::as_value values[26];
+	for (int i = 0; i < 26; ++i)
+		values[i] = texts[i].c_str();
+	InvokeASCallback("_root", "setStr", values, 26);
+}
+
+void UI_Inven::setPartyInfo()
+{
+	const Game& game = *getGame();
+	for (int& entry : m_nMemberList)
+		entry = -1;
+	const std::vector<std::string> keys = game.memberKeys();
+	m_nMemberCount = keys.size() > std::size_t(kMaxMembers) ? kMaxMembers : int(keys.size());
+	if (keys.size() > std::size_t(kMaxMembers))
+		std::printf("UI_Inven: %u party members, the first %d listed\n", unsigned(keys.size()), kMaxMembers);
+	for (int k = 0; k < m_nMemberCount; ++k)
+		m_nMemberList[k] = game.charIndex(keys[k]);
+	swfrt::as_value values[1 + kMaxMembers];
+	values[0] = m_nMemberCount;
+	for (int k = 0; k < kMaxMembers; ++k)
+		values[1 + k] = m_nMemberList[k];
+	InvokeASCallback("_root", "setPartyInfo", values, 1 + kMaxMembers);
+}
+
+int UI_Inven::currentRoster() const { return getMemberEntry(m_nCurMember); }
+
+void UI_Inven::setCharAbilityInfo(int index)
+{
+	if (index < 0 || index >= kMaxMembers)
+	{
+		std::printf("UI_Inven: member entry %d refused\n", index);
+		return;
+	}
+	m_nCurMember = index;
+	const Game& game = *getGame();
+	const int roster = currentRoster();
+	if (!game.hasMember(roster))
+		return;
+	const GameCommon::SCharStat stat = game.ability(roster);
+	const std::string name = game.displayName(game.charKey(roster));
+	const swfrt::as_value values[19] = {roster, name.c_str(), int(game.level(roster)), double(stat.EXP),
+		double(stat.MaxEXP), double(game.gold()), double(stat.MaxHP), double(stat.MaxMP), invenWhole(stat.HP),
+		invenWhole(stat.MP), int(stat.Attack), int(stat.Defence), int(stat.MagicAttack), int(stat.MagicDefence),
+		int(stat.Critical), int(stat.CriticalDamage), invenWhole(stat.HPRegen), invenWhole(stat.MPRegen),
+		int(stat.Evade)};
+	InvokeASCallback("_root", "setStatValue", values, 19);
+}
+
+void UI_Inven::setWearItemVal()
+{
+	static const char* const callbacks[kTabCount] = {"setInvenBtn0", "setInvenBtn1", "setInvenBtn2", "setInvenBtn3"};
+	const Game& game = *getGame();
+	const int roster = currentRoster();
+	for (int tab = 0; tab < kTabCount; ++tab)
+	{
+		const CItem worn = game.wornItem(roster, unsigned(tab));
+		const std::string name = worn.m_nID ? game.itemName(worn.m_nID) : game.text(InvenTextEmptyName);
+		const std::string description =
+			worn.m_nID ? game.itemDescription(worn.m_nID) : game.text(InvenTextEmptyDescription);
+		const swfrt::as_value values[2] = {name.c_str(), description.c_str()};
+		InvokeASCallback("_root", callbacks[tab], values, 2);
+	}
+}
+
+void UI_Inven::GetIncDecItemValue(int tab, const CItem& item, int* out) const
+{
+	if (!out)
+		return;
+	const Game& game = *getGame();
+	const int roster = currentRoster();
+	CItem worn = tab >= 0 && tab < kTabCount ? game.wornItem(roster, unsigned(tab)) : CItem();
+	GameCommon::SCharStat base;
+	if (worn.m_nID)
+		base = game.absoluteItem(roster, worn.m_nID, worn.m_nSerial).m_Stat;
+	const GameCommon::SCharStat& c = item.m_Stat;
+	out[0] = invenWhole(invenUnsigned(c.HP) - double(base.HP));
+	out[1] = invenWhole(invenUnsigned(c.MP) - double(base.MP));
+	out[2] = int(c.Attack) - int(base.Attack);
+	out[3] = int(c.Defence) - int(base.Defence);
+	out[4] = int(c.MagicAttack) - int(base.MagicAttack);
+	out[5] = int(c.MagicDefence) - int(base.MagicDefence);
+	out[6] = int(c.Critical) - int(base.Critical);
+	out[7] = int(c.CriticalDamage) - int(base.CriticalDamage);
+	out[8] = 0;
+	out[9] = 0;
+	out[10] = int(c.Evade) - int(base.Evade);
+}
+
+void UI_Inven::setCharInvenStateIncDec(const int* values)
+{
+	if (!values)
+		return;
+	swfrt::as_value args[kStatCount];
+	for (int i = 0; i < kStatCount; ++i)
+		args[i] = values[i];
+	InvokeASCallback("_root", "setStateValueIncDec", args, kStatCount);
+}
+
+void UI_Inven::setItemList(int tab)
+{
+	if (tab < 0 || tab >= kTabCount)
+		return;
+	const Game& game = *getGame();
+	const int roster = currentRoster();
+	const std::vector<CItem> list = game.equipList(roster, unsigned(tab));
+	for (std::size_t i = 0; i < list.size(); ++i)
+	{
+		const CItem item = game.absoluteItem(roster, list[i].m_nID, list[i].m_nSerial);
+		int preview[kStatCount];
+		GetIncDecItemValue(tab, item, preview);
+		const std::string name = game.itemName(list[i].m_nID);
+		const std::string description = game.itemDescription(list[i].m_nID);
+		const GameCommon::SCharStat& s = item.m_Stat;
+		swfrt::as_value values[27] = {double(list[i].m_nID), int(i), name.c_str(), description.c_str(),
+			int(i) + InvenItemButtonBase, invenUnsigned(s.HP), invenUnsigned(s.MP), int(s.Attack), int(s.Defence),
+			int(s.MagicAttack), int(s.MagicDefence), int(s.Critical), int(s.CriticalDamage), InvenItemSpare,
+			InvenItemSpare, int(s.Evade)};
+		for (int k = 0; k < kStatCount; ++k)
+			values[16 + k] = preview[k];
+		InvokeASCallback("_root", "setItemButton", values, 27);
+	}
+}
+
+void UI_Inven::setSkillList(int kind)
+{
+	const Game& game = *getGame();
+	const int roster = currentRoster();
+	std::vector<int> skills;
+	if (kind == 1)
+	{
+		if (!game.hasMember(roster))
+			return;
+		skills = game.memberSkills(roster);
+	}
+	else if (kind == 0)
+	{
+		if (roster < 0 || !game.recordSkills(game.charKey(roster), skills))
+			return;
+	}
+	else
+		return;
+	for (std::size_t c = 0; c < skills.size(); ++c)
+	{
+		std::string name;
+		std::string description;
+		game.skillTexts(skills[c], name, description);
+		const swfrt::as_value values[5] = {int(c), skills[c], name.c_str(), description.c_str(),
+			int(c) + InvenSkillButtonBase};
+		InvokeASCallback("_root", "setSkillButton", values, 5);
+	}
+}
+
+void UI_Inven::selectAutoEquip(bool yes)
+{
+	if (!yes)
+		return;
+	const int roster = currentRoster();
+	if (!getGame()->autoEquip(roster))
+		std::printf("Not Find Player : %d\n", roster);
+	setWearItemVal();
+}
+
+void UI_Inven::popupAutoEquip(bool yes)
+{
+	UI_Inven* screen = s_pAsking;
+	s_pAsking = nullptr;
+	if (screen)
+		screen->selectAutoEquip(yes);
+}
+
+void UI_Inven::stepMember(int step)
+{
+	// Nobody to step through: no index to show and nothing to wrap around.
+	if (m_nMemberCount <= 0)
+		return;
+	int next = m_nCurMember + step;
+	if (next < 0)
+		next = m_nMemberCount - 1;
+	else if (next >= m_nMemberCount)
+		next = 0;
+	setCharAbilityInfo(next);
+	setWearItemVal();
+}
+
+void UI_Inven::equip(const char* args)
+{
+	const char* text = args;
+	long tab = 0;
+	long index = 0;
+	if (!invenParseField(text, tab) || *text != '|' || !invenParseField(++text, index))
+	{
+		std::printf("UI_Inven: equip argument \"%s\" refused\n", args ? args : "");
+		return;
+	}
+	if (tab < 0 || tab >= kTabCount || index < 0)
+		return;
+	Game& game = *getGame();
+	const int roster = currentRoster();
+	const std::vector<CItem> list = game.equipList(roster, unsigned(tab));
+	if (std::size_t(index) >= list.size())
+		return;
+	if (!game.changeEquipment(roster, list[std::size_t(index)].m_nID, unsigned(tab)))
+		return;
+	setWearItemVal();
+	setCharAbilityInfo(m_nCurMember);
+}
+
+void UI_Inven::OnFSCommand(const char* command, const char* args)
+{
+	if (!command)
+		return;
+	const long code = std::strtol(command, nullptr, 10);
+	if (code >= InvenFirstEquip && code <= InvenLastEquip)
+	{
+		equip(args);
+		return;
+	}
+	if (code >= InvenFirstTab && code <= InvenLastTab)
+	{
+		setItemList(int(code - InvenFirstTab));
+		return;
+	}
+	switch (code)
+	{
+	case InvenClose:
+		if (MenuMgr* manager = MenuMgr::getInstance())
+			manager->setUIProcessEnable(MenuMgr::SlotInven, 0);
+		getGame()->reopenInGameMenu();
+		m_bOpen = false;
+		break;
+	case InvenAutoEquip:
+	{
+		Game& game = *getGame();
+		const std::string message = game.text(InvenTextAutoQuestion);
+		const std::string yes = game.text(InvenTextYes);
+		const std::string no = game.text(InvenTextNo);
+		s_pAsking = this;
+		game.setPopup(popupAutoEquip, message.c_str(), yes.c_str(), no.c_str());
+		break;
+	}
+	case InvenPrevMember:
+		stepMember(-1);
+		break;
+	case InvenNextMember:
+		stepMember(1);
+		break;
+	case InvenDefaultSkills:
+		setSkillList(0);
+		break;
+	case InvenCurrentSkills:
+		setSkillList(1);
+		break;
+	case InvenSound:
+		UI_GetItem::playMenuSound("UI_Inven", args);
+		break;
+	default:
+		break;
+	}
+}
+
+void UI_Inven::OnEvent(RenderFX::Event& event) { static_cast<void>(event); }

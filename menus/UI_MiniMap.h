@@ -1,0 +1,90 @@
+#ifndef KV_MENUS_UI_MINIMAP_H
+#define KV_MENUS_UI_MINIMAP_H
+
+#include "core/Types.h"
+#include "core/vector3d.h"
+#include "menus/UI_MenuBase.h"
+
+//! The number of mini map pictures and the size of one identifier row.
+const int kMiniMapCount = 24;
+const int kMiniMapNameSize = 17;
+//! The map identifiers that have a mini map picture.
+extern const char m_pMiniMapName[kMiniMapCount][kMiniMapNameSize];
+//! The picture's width and height, row for row with m_pMiniMapName.
+extern const pelune::s32 m_pMapWH[kMiniMapCount][2];
+
+//! The mini map of menu slot 13 (movie "miniMap"): the current level's picture with the hero,
+//! the quest targets and the save points placed on it.
+class UI_MiniMap : public IMenuBase
+{
+public:
+	//! Icon types of setIcon.
+	enum
+	{
+		IconHero = 0,
+		IconMainQuest = 1,
+		IconSubQuest = 2,
+		IconSavePoint = 3
+	};
+
+
+	//! What the screen needs of the game state and the screens not built here; the defaults
+	//! have no current map, do nothing for the in-game menu and open slot 17's world map.
+	class Links
+	{
+	public:
+		virtual ~Links() {}
+		//! The game state's current map identifier ("" when none).
+		virtual const char* getCurrentMapName() { return ""; }
+		//! UI_InGameMenu::initCreatedMode.
+		virtual void reopenInGameMenu() {}
+		//! UI_WorldMap::init.
+		virtual void openWorldMap();
+	};
+	static void setLinks(Links* links) { s_pLinks = links; }
+	static Links* getLinks() { return s_pLinks; }
+
+	explicit UI_MiniMap(const char* path = nullptr);
+
+	//! Opens the map over the level rectangle (world units on the ground plane).
+	void init(int minX, int minY, int maxX, int maxY);
+	//! Places one icon at a world position (types above; save points and others show nothing).
+	void setIcon(int type, float x, float y, const char* text, int value, int heading);
+
+	//! The picture position of world point pt on a picture of height a and width b that shows
+	//! the rectangle p0 (minimum) to p1 (maximum), narrowed first to the picture's aspect. An
+	//! empty range gives 0 on that axis.
+	static pelune::core::vector3df GetImagePos(float a, float b, pelune::core::vector3df p0,
+		pelune::core::vector3df p1, pelune::core::vector3df pt);
+	//! The row of an identifier in m_pMiniMapName, -1 when it has none.
+	static int findMiniMap(const char* identifier);
+
+	//! 1 close, 2 to the world map, 20000 sound; others are ignored.
+	void OnFSCommand(const char* command, const char* args) override;
+	void OnEvent(RenderFX::Event& event) override;
+
+	bool isOpen() const { return m_bOpen; }
+	int getImageWidth() const { return m_nImageWidth; }
+	int getImageHeight() const { return m_nImageHeight; }
+	int getWidth() const { return m_nWidth; }
+	int getHeight() const { return m_nHeight; }
+
+	//! The picture position last computed by setIcon (for the save points that show nothing).
+	int m_nLastImageX;
+	int m_nLastImageY;
+
+private:
+	bool m_bOpen;
+	pelune::s32 m_nMinX;
+	pelune::s32 m_nMinY;
+	pelune::s32 m_nMaxX;
+	pelune::s32 m_nMaxY;
+	pelune::s32 m_nWidth;
+	pelune::s32 m_nHeight;
+	pelune::s32 m_nImageWidth;
+	pelune::s32 m_nImageHeight;
+
+	static Links* s_pLinks;
+};
+
+#endif

@@ -1,0 +1,382 @@
+#include "menus/UI_SaveLoad.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/data/CTextManager.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_GetItem.h"
+#include "menus/UI_InGameMenu.h"
+#include "menus/UI_MainMenu.h"
+#include "menus/UI_WorldMap.h"
+#include "swfrt/player/as_value.h"
+
+namespace
+{
+
+enum
+{
+	SaveLoadCommandBack = 1,
+	SaveLoadCommandSaveAsk = 2,
+	SaveLoadCommandLoadAsk = 3,
+	SaveLoadCommandSave = 4,
+	SaveLoadCommandSound = 20000
+};
+
+const pelune::s32 kSaveLoadEventFillSave = 17;
+const pelune::s32 kSaveLoadEventFillLoad = 18;
+const pelune::s32 kSaveLoadEventSave = 19;
+const pelune::s32 kSaveLoadEventLoad = 20;
+
+const int kSaveLoadLayoutSave = 2;
+const int kSaveLoadLayoutLoad = 3;
+
+int saveLoadParseNumber(const char* text)
+{
+	if (!text)
+		return 0;
+	const long value = std::strtol(text, nullptr, 10);
+	return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+void saveLoadSetSlot(int slot, bool enable)
+{
+	if (MenuMgr* manager = MenuMgr::getInstance())
+		manager->setUIProcessEnable(slot, enable ? 1 : 0);
+}
+
+template <class Screen> Screen* saveLoadScreen(int slot)
+{
+	MenuMgr* manager = MenuMgr::getInstance();
+	return manager ? dynamic_cast<Screen*>(manager->getSlot(slot)) : nullptr;
+}
+
+bool saveLoadValidSlot(int slot) { return slot >= 0 && slot < UI_SaveLoad::kSlotCount; }
+
+const char* saveLoadText(pelune::u32 id) { return CTextManager::GetInstance()->GetStr(id); }
+
+} // namespace
+
+const pelune::u32 UI_SaveLoad::kTextIds[6] = {1025, 1210, 1211, 1040, 1039, 1059};
+
+UI_SaveLoad::Links* UI_SaveLoad::s_pLinks = nullptr;
+UI_SaveLoad* UI_SaveLoad::s_pAsking = nullptr;
+
+void UI_SaveLoad::Links::setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no)
+{
+	MenuMgr* manager = MenuMgr::getInstance();
+	if (manager && !manager->getSlot(MenuMgr::SlotGetItem))
+		manager->LoadSwf(MenuMgr::SlotGetItem);
+	if (UI_GetItem* hud = saveLoadScreen<UI_GetItem>(MenuMgr::SlotGetItem))
+		hud->setPopup(answer, message, yes, no);
+	else
+		std::printf("UI_SaveLoad: no field HUD for the question\n");
+}
+
+void UI_SaveLoad::Links::reopenInGameMenu()
+{
+	if (UI_InGameMenu* menu = saveLoadScreen<UI_InGameMenu>(MenuMgr::SlotInGameMenu))
+		menu->initCreatedMode();
+}
+
+void UI_SaveLoad::Links::reopenMainMenu()
+{
+	if (UI_MainMenu* title = saveLoadScreen<UI_MainMenu>(MenuMgr::SlotMainMenu))
+		title->init();
+}
+
+void UI_SaveLoad::Links::freeMainMenuPictures()
+{
+	if (UI_MainMenu* title = saveLoadScreen<UI_MainMenu>(MenuMgr::SlotMainMenu))
+		title->InvokeASCallback("_root", "freeTga", nullptr, 0);
+}
+
+void UI_SaveLoad::Links::clearInGameMenuFlags()
+{
+	if (UI_InGameMenu* menu = saveLoadScreen<UI_InGameMenu>(MenuMgr::SlotInGameMenu))
+	{
+		menu->m_menuShown = false;
+		menu->m_menuOpen = false;
+	}
+}
+
+void UI_SaveLoad::Links::restoreFieldUI()
+{
+	if (UI_GetItem* hud = saveLoadScreen<UI_GetItem>(MenuMgr::SlotGetItem))
+		hud->setFieldUI();
+}
+
+void UI_SaveLoad::Links::setPauseByButton(bool pause, bool allSounds)
+{
+	if (UI_GetItem::Game* game = UI_GetItem::getGame())
+		game->setPauseByButton(pause, allSounds);
+}
+
+std::string UI_SaveLoad::Links::mapDisplayName(const char* identifier)
+{
+	const UI_WorldMap* map = saveLoadScreen<UI_WorldMap>(MenuMgr::SlotWorldMap);
+	const char* name = map ? map->getUiMapName(identifier) : nullptr;
+	return name ? name : "";
+}
+
+UI_SaveLoad::Links& UI_SaveLoad::links()
+{
+	static Links defaults;
+	return s_pLinks ? *s_pLinks : defaults;
+}
+
+UI_SaveLoad::UI_SaveLoad(const char* path) : m_bOpen(false), m_nMode(ModeLoadTitle), m_nChosenSlot(0)
+{
+	m_chapterLabel[0] = '\0';
+	if (path)
+		Create(path);
+}
+
+UI_SaveLoad::~UI_SaveLoad()
+{
+	if (s_pAsking == this)
+		s_pAsking = nullptr;
+}
+
+void UI_SaveLoad::open(int mode, int layout, int event)
+{
+	m_nMode = mode;
+	m_bOpen = true;
+	setStr();
+	swfrt::as_value value;
+	value.set_double(layout);
+	InvokeASCallback("_root", "init", &value, 1);
+	SendMenuEvent(event);
+}
+
+void UI_SaveLoad::initLoad(int mode) { open(mode, kSaveLoadLayoutLoad, kSaveLoadEventFillLoad); }
+
+void UI_SaveLoad::initSave(int mode) { open(mode, kSaveLoadLayoutSave, kSaveLoadEventFillSave); }
+
+void UI_SaveLoad::setStr()
+{
+	swfrt::as_value values[6];
+	for (int i = 0; i < 6; ++i)
+		values[i].set_string(saveLoadText(kTextIds[i]));
+	InvokeASCallback("_root", "setStr", values, 6);
+}
+
+const char* UI_SaveLoad::formatChapterLabel(const char* format, int chapter, char (&label)[kChapterLabelSize])
+{
+	// One character past '9' per chapter; what is not plain printable text shows as '?'.
+	char mark = '?';
+	if (chapter >= 0 && chapter <= '~' - '0')
+		mark = static_cast<char>('0' + chapter);
+	else
+		std::printf("UI_SaveLoad: chapter %d has no label character\n", chapter);
+
+	// The text table is data: its "%" sequences are never handed to printf.
+	std::string out;
+	bool filled = false;
+	for (const char* p = format ? format : ""; *p; ++p)
+	{
+		if (p[0] == '%' && p[1] == '%')
+		{
+			out += '%';
+			++p;
+		}
+		else if (!filled && p[0] == '%' && p[1] == 's')
+		{
+			out += mark;
+			filled = true;
+			++p;
+		}
+		else
+			out += *p;
+	}
+
+	size_t size = out.size();
+	if (size > static_cast<size_t>(kChapterLabelSize - 1))
+	{
+		size = kChapterLabelSize - 1;
+		// Never split a UTF-8 sequence.
+		while (size > 0 && (static_cast<unsigned char>(out[size]) & 0xC0) == 0x80)
+			--size;
+	}
+	std::memcpy(label, out.data(), size);
+	label[size] = '\0';
+	return label;
+}
+
+void UI_SaveLoad::setSaveLoadButton(bool used, int slot, const char* place, int chapter, const char* playTime,
+	int level, int extra)
+{
+	static_cast<void>(extra);
+	formatChapterLabel(saveLoadText(kTextChapter), chapter, m_chapterLabel);
+	swfrt::as_value values[7];
+	values[0].set_bool(used);
+	values[1].set_double(slot);
+	values[2].set_string(place ? place : "");
+	values[3].set_string(m_chapterLabel);
+	values[4].set_string(playTime ? playTime : "");
+	values[5].set_double(level);
+	values[6].set_double(chapter);
+	InvokeASCallback("_root", "setSaveLoadButton", values, 7);
+}
+
+void UI_SaveLoad::fillSlots()
+{
+	for (int slot = 0; slot < kSlotCount; ++slot)
+	{
+		SlotHeader header;
+		if (!links().loadSlotHeader(slot, header))
+		{
+			setSaveLoadButton(false, slot, nullptr, 0, nullptr, 0, 0);
+			continue;
+		}
+		const pelune::s32 seconds = header.playSeconds < 0 ? 0 : header.playSeconds;
+		char time[32];
+		std::snprintf(time, sizeof(time), "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+		const std::string place = links().mapDisplayName(header.map.c_str());
+		setSaveLoadButton(true, slot, place.c_str(), header.chapter, time, header.level, 1);
+	}
+}
+
+bool UI_SaveLoad::saveData(int slot)
+{
+	// Only a save point has a running game to write; elsewhere the slot would get an empty one.
+	if (m_nMode != ModeSavePoint)
+	{
+		std::printf("UI_SaveLoad: no saving in mode %d\n", m_nMode);
+		return false;
+	}
+	if (!saveLoadValidSlot(slot))
+	{
+		std::printf("UI_SaveLoad: save slot %d refused\n", slot);
+		return false;
+	}
+	SendMenuEvent(kSaveLoadEventSave, slot);
+	return true;
+}
+
+void UI_SaveLoad::loadData(int slot)
+{
+	saveLoadSetSlot(MenuMgr::SlotInGameMenu, false);
+	hideSaveLoad();
+	saveLoadSetSlot(MenuMgr::SlotSaveLoad, false);
+	SendMenuEvent(kSaveLoadEventLoad, slot);
+	m_bOpen = false;
+	links().clearInGameMenuFlags();
+	links().set3DRenderEnable(true);
+}
+
+void UI_SaveLoad::hideSaveLoad() { InvokeASCallback("_root", "hideSaveLoad", nullptr, 0); }
+
+void UI_SaveLoad::back()
+{
+	switch (m_nMode)
+	{
+	case ModeLoadInGame:
+		saveLoadSetSlot(MenuMgr::SlotSaveLoad, false);
+		links().reopenInGameMenu();
+		break;
+	case ModeLoadTitle:
+		saveLoadSetSlot(MenuMgr::SlotMainMenu, true);
+		links().reopenMainMenu();
+		break;
+	case ModeSavePoint:
+		saveLoadSetSlot(MenuMgr::SlotSaveLoad, false);
+		links().restoreFieldUI();
+		links().setPauseByButton(false, true);
+		break;
+	default:
+		break;
+	}
+	m_bOpen = false;
+}
+
+void UI_SaveLoad::onLoadAnswer()
+{
+	switch (m_nMode)
+	{
+	case ModeLoadInGame:
+		saveLoadSetSlot(MenuMgr::SlotSaveLoad, false);
+		break;
+	case ModeLoadTitle:
+		saveLoadSetSlot(MenuMgr::SlotMainMenu, false);
+		links().freeMainMenuPictures();
+		saveLoadSetSlot(MenuMgr::SlotSaveLoad, false);
+		saveLoadSetSlot(MenuMgr::SlotOption, false);
+		break;
+	case ModeSavePoint:
+		saveLoadSetSlot(MenuMgr::SlotInGameMenu, false);
+		saveLoadSetSlot(MenuMgr::SlotSaveLoad, false);
+		break;
+	default:
+		break;
+	}
+	loadData(m_nChosenSlot);
+}
+
+void UI_SaveLoad::savePopup(bool yes)
+{
+	UI_SaveLoad* screen = s_pAsking;
+	s_pAsking = nullptr;
+	if (yes && screen)
+		screen->saveData(screen->m_nChosenSlot);
+}
+
+void UI_SaveLoad::loadPopup(bool yes)
+{
+	UI_SaveLoad* screen = s_pAsking;
+	s_pAsking = nullptr;
+	if (yes && screen)
+		screen->onLoadAnswer();
+}
+
+void UI_SaveLoad::OnFSCommand(const char* command, const char* args)
+{
+	const int code = saveLoadParseNumber(command);
+	if (code == SaveLoadCommandSound)
+	{
+		UI_GetItem::playMenuSound("UI_SaveLoad", args);
+		return;
+	}
+	const int slot = saveLoadParseNumber(args);
+	switch (code)
+	{
+	case SaveLoadCommandBack:
+		back();
+		break;
+	case SaveLoadCommandSaveAsk:
+		// A question whose yes could not save is not asked.
+		if (m_nMode != ModeSavePoint || !saveLoadValidSlot(slot))
+		{
+			std::printf("UI_SaveLoad: save question for slot %d in mode %d refused\n", slot, m_nMode);
+			break;
+		}
+		m_nChosenSlot = slot;
+		s_pAsking = this;
+		links().setPopup(&UI_SaveLoad::savePopup, saveLoadText(kTextSaveQuestion), saveLoadText(UI_GetItem::kTextYes),
+			saveLoadText(UI_GetItem::kTextNo));
+		break;
+	case SaveLoadCommandLoadAsk:
+		if (!saveLoadValidSlot(slot))
+		{
+			std::printf("UI_SaveLoad: load slot %d refused\n", slot);
+			break;
+		}
+		m_nChosenSlot = slot;
+		s_pAsking = this;
+		links().setPopup(&UI_SaveLoad::loadPopup, saveLoadText(kTextLoadQuestion), saveLoadText(UI_GetItem::kTextYes),
+			saveLoadText(UI_GetItem::kTextNo));
+		break;
+	case SaveLoadCommandSave:
+		saveData(slot);
+		break;
+	default:
+		break;
+	}
+}
+
+void UI_SaveLoad::OnEvent(RenderFX::Event& event)
+{
+	static_cast<void>(event);
+}

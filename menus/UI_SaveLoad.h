@@ -1,0 +1,144 @@
+#ifndef KV_MENUS_UI_SAVELOAD_H
+#define KV_MENUS_UI_SAVELOAD_H
+
+#include <string>
+
+#include "core/Types.h"
+#include "menus/UI_MenuBase.h"
+
+//! The save slot screen of menu slot 15 (movie "saveLoad"): the four save slots, for loading
+//! from the title menu or the in-game menu and for saving at a save point. Writing and reading
+//! a slot is the game's, asked for with menu events 19 and 20.
+class UI_SaveLoad : public IMenuBase
+{
+public:
+	//! Who opened the screen.
+	enum
+	{
+		ModeLoadTitle = 0,
+		ModeLoadInGame = 1,
+		ModeSavePoint = 2
+	};
+
+	static const int kSlotCount = 4;
+	//! The chapter label's buffer: at most kChapterLabelSize - 1 bytes of text.
+	static const int kChapterLabelSize = 15;
+	//! The texts of "setStr", in order.
+	static const pelune::u32 kTextIds[6];
+	//! The chapter label's format (one "%s" for the chapter character).
+	static const pelune::u32 kTextChapter = 2375;
+	static const pelune::u32 kTextSaveQuestion = 375;
+	static const pelune::u32 kTextLoadQuestion = 376;
+
+	//! The answer of a yes/no question: true for the first button.
+	typedef void (*PopupAnswer)(bool yes);
+
+	//! What a save slot's header tells the slot button.
+	struct SlotHeader
+	{
+		//! The saved map's identifier.
+		std::string map;
+		pelune::s32 chapter = 0;
+		//! Play time in seconds.
+		pelune::s32 playSeconds = 0;
+		pelune::s32 level = 0;
+	};
+
+	//! What the screen needs of the game and the screens around it. The defaults reach the
+	//! screens of the menu manager's slots (the field HUD's popup and field buttons, the title
+	//! and in-game menus, the world map's names) and the field HUD's game for the pause; the
+	//! save headers and the 3D drawing are the game's and do nothing here (every slot empty).
+	class Links
+	{
+	public:
+		virtual ~Links() {}
+		//! The field HUD's yes/no popup.
+		virtual void setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no);
+		//! UI_InGameMenu::initCreatedMode.
+		virtual void reopenInGameMenu();
+		//! UI_MainMenu::init.
+		virtual void reopenMainMenu();
+		//! "freeTga"() on the title menu's movie.
+		virtual void freeMainMenuPictures();
+		//! Clears both open flags of the in-game menu.
+		virtual void clearInGameMenuFlags();
+		//! UI_GetItem::setFieldUI.
+		virtual void restoreFieldUI();
+		//! GameState::SetPauseByButton.
+		virtual void setPauseByButton(bool pause, bool allSounds);
+		//! GameState::Set3DRenderEnable.
+		virtual void set3DRenderEnable(bool enable) { static_cast<void>(enable); }
+		//! Reads the header of a save slot (0-3); false for an empty or unreadable slot.
+		virtual bool loadSlotHeader(int slot, SlotHeader& header)
+		{
+			static_cast<void>(slot);
+			static_cast<void>(header);
+			return false;
+		}
+		//! The display name of a map identifier (UI_WorldMap::getUiMapName).
+		virtual std::string mapDisplayName(const char* identifier);
+	};
+	//! Registers the links (null: the defaults).
+	static void setLinks(Links* links) { s_pLinks = links; }
+	static Links* getLinks() { return s_pLinks; }
+
+	explicit UI_SaveLoad(const char* path = nullptr);
+	~UI_SaveLoad() override;
+
+	//! The load layout ("init"(3)), then menu event 18 (the game fills the slots).
+	void initLoad(int mode);
+	//! The save layout ("init"(2)), then menu event 17.
+	void initSave(int mode);
+	void setStr();
+	//! One slot button; extra is not used.
+	void setSaveLoadButton(bool used, int slot, const char* place, int chapter, const char* playTime, int level,
+		int extra);
+	//! The slot filler: setSaveLoadButton for slots 0-3 from their headers.
+	void fillSlots();
+	//! Menu event 19 for the slot; refused outside a save point or outside slots 0-3.
+	bool saveData(int slot);
+	//! Closes everything and sends menu event 20 for the slot (0-3).
+	void loadData(int slot);
+	void hideSaveLoad();
+
+	//! The chapter label of a chapter: format with its first "%s" replaced by the chapter's
+	//! character ('0' plus the chapter), other text kept as it is, cut at a character boundary
+	//! to fit kChapterLabelSize bytes. Returns label.
+	static const char* formatChapterLabel(const char* format, int chapter, char (&label)[kChapterLabelSize]);
+
+	//! The answers of the save and load questions.
+	static void savePopup(bool yes);
+	static void loadPopup(bool yes);
+
+	//! 1 back, 2 save question, 3 load question, 4 save at once, 20000 a sound; others are
+	//! ignored.
+	void OnFSCommand(const char* command, const char* args) override;
+	void OnEvent(RenderFX::Event& event) override;
+
+	bool isOpen() const { return m_bOpen; }
+	int getMode() const { return m_nMode; }
+	int getChosenSlot() const { return m_nChosenSlot; }
+	//! The last chapter label sent.
+	const char* getChapterLabel() const { return m_chapterLabel; }
+
+	bool m_bOpen;
+	//! ModeLoadTitle, ModeLoadInGame or ModeSavePoint.
+	pelune::s32 m_nMode;
+	//! The slot of the last question.
+	pelune::s32 m_nChosenSlot;
+
+private:
+	void open(int mode, int layout, int event);
+	void back();
+	void onLoadAnswer();
+
+	static Links& links();
+
+	char m_chapterLabel[kChapterLabelSize];
+
+	static Links* s_pLinks;
+	//! The screen whose question is showing.
+	static UI_SaveLoad* s_pAsking;
+};
+
+#endif

@@ -1,0 +1,637 @@
+#include "menus/UI_Vender.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/data/CTextManager.h"
+#include "game/rpg/CInventory.h"
+#include "game/rpg/CItemManager.h"
+#include "game/rpg/CNpcVendor.h"
+#include "game/rpg/CPartySystem.h"
+#include "game/rpg/CPlayer.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_GetItem.h"
+#include "swfrt/player/as_value.h"
+
+using pelune::u32;
+
+namespace
+{
+
+enum
+{
+	kVenderShopTab = 0,
+	kVenderCloseShop = 1,
+	kVenderInvenTab = 3,
+	kVenderBuy = 4,
+	kVenderSell = 5,
+	kVenderUse = 6,
+	kVenderCloseUse = 7,
+	kVenderParty = 8,
+	kVenderShopCounts = 9,
+	kVenderInvenCounts = 10,
+	kVenderZavera = 11,
+	kVenderAirShip = 12,
+	kVenderSound = 20000
+};
+
+const pelune::s32 kVenderEventClose = 12;
+const pelune::s32 kVenderEventZavera = 28;
+const u32 kVenderTextBuy = 2203;
+const u32 kVenderTextSell = 2206;
+const u32 kVenderTextNotSell = 2399;
+const u32 kVenderTextEmptyMember = 2277;
+const u32 kVenderTextCannotRide = 2193;
+const u32 kVenderTextRide = 2195;
+const u32 kVenderTextAirShip = 2512;
+const u32 kVenderStrTexts[15] = {1075, 1076, 1077, 2272, 1055, 1078, 2273, 1054, 2274, 2275, 1056, 1057, 1034, 1033,
+	1059};
+const char* const kVenderLeader = "zadozod";
+
+CInventory* venderInventory() { return Singleton<CInventory>::GetInstance(); }
+
+void venderSlot(int slot, bool enable)
+{
+	if (MenuMgr* manager = MenuMgr::getInstance())
+		manager->setUIProcessEnable(slot, enable ? 1 : 0);
+}
+
+UI_GetItem* venderHud()
+{
+	MenuMgr* manager = MenuMgr::getInstance();
+	return manager ? dynamic_cast<UI_GetItem*>(manager->Get_GetItem()) : nullptr;
+}
+
+//! The "|"-separated decimal fields; a missing or empty field reads as 0, a long digit run
+//! saturates.
+void venderFields(const char* args, int* out, int count)
+{
+	const char* p = args ? args : "";
+	for (int i = 0; i < count; ++i)
+	{
+		out[i] = 0;
+		if (!*p && i)
+			continue;
+		char* end = nullptr;
+		const long value = std::strtol(p, &end, 10);
+		out[i] = int(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
+		const char* bar = std::strchr(p, '|');
+		p = bar ? bar + 1 : p + std::strlen(p);
+	}
+}
+
+CPlayer* venderLeader()
+{
+	const CPartySystem* party = CPartySystem::GetGameParty();
+	return party ? party->m_pLeader : nullptr;
+}
+
+//! Entries per tab; a negative tab has none.
+std::vector<CItem> venderShopList(const CNpcVendor* shop, int tab)
+{
+	return shop && tab >= 0 ? shop->GetItemTypeLIst_Vendor(u32(tab)) : std::vector<CItem>();
+}
+
+std::vector<CItem> venderInvenList(int tab)
+{
+	return tab >= 0 ? venderInventory()->GetItemTypeLIst_Inven(u32(tab), "All") : std::vector<CItem>();
+}
+
+int venderClampInt(unsigned long long value) { return value > INT_MAX ? INT_MAX : int(value); }
+
+} // namespace
+
+UI_Vender::Links* UI_Vender::s_pLinks = nullptr;
+UI_Vender* UI_Vender::s_pLast = nullptr;
+
+std::string UI_Vender::Links::text(u32 id) { return Singleton<CTextManager>::GetInstance()->GetStr(id); }
+
+void UI_Vender::Links::setPopup(AnswerCallback answer, const char* message, const char* yes, const char* no)
+{
+	if (UI_GetItem* hud = venderHud())
+		hud->setPopup(answer, message, yes, no);
+}
+
+void UI_Vender::Links::setsinglePopup(NoticeCallback answer, const char* message, const char* button)
+{
+	if (UI_GetItem* hud = venderHud())
+		hud->setsinglePopup(answer, message, button);
+}
+
+std::string UI_Vender::Links::leaderId()
+{
+	const CPlayer* leader = venderLeader();
+	return leader ? leader->m_Name : std::string();
+}
+
+bool UI_Vender::Links::checkZaveraUseMap()
+{
+	CPlayer* leader = venderLeader();
+	return leader && leader->CheckZaveraUseMap(false);
+}
+
+void UI_Vender::Links::requestZavera()
+{
+	if (CPlayer* leader = venderLeader())
+		leader->m_bZaveraItemPending = true;
+}
+
+UI_Vender::Member UI_Vender::Links::partyMember(int position)
+{
+	Member member;
+	const CPartySystem* party = CPartySystem::GetGameParty();
+	const CPlayer* player = party && position >= 0 && position < int(CPartySystem::OrderSize) ?
+		party->m_pPartyOrder[position] :
+		nullptr;
+	if (!player)
+		return member;
+	member.present = true;
+	member.rosterIndex = party->GetCharIndex(player->m_Name.c_str());
+	const MenuMgr* manager = MenuMgr::getInstance();
+	const char* name = manager ? manager->getCharUIName(player->m_Name.c_str()) : nullptr;
+	member.name = name ? name : player->m_Name;
+	member.level = int(player->m_Level);
+	member.hp = int(player->m_Stat.HP);
+	member.mp = int(player->m_Stat.MP);
+	member.maxHp = venderClampInt(player->m_Stat.MaxHP);
+	member.maxMp = venderClampInt(player->m_Stat.MaxMP);
+	return member;
+}
+
+bool UI_Vender::Links::useItem(int member, int tab, int index)
+{
+	const CPartySystem* party = CPartySystem::GetGameParty();
+	CPlayer* player = party && member >= 0 ? party->GetPartyMember(unsigned(member)) : nullptr;
+	if (!player)
+		return false;
+	if (tab >= 0 && index >= 0)
+		player->UseItemConsume_UI(unsigned(tab), unsigned(index), 1);
+	return true;
+}
+
+UI_Vender::Links* UI_Vender::getLinks()
+{
+	static Links defaults;
+	return s_pLinks ? s_pLinks : &defaults;
+}
+
+UI_Vender::UI_Vender(const char* path)
+	: m_pShop(nullptr), m_bShopOpen(false), m_bItemUseOpen(false), m_nPendingTab(0), m_nPendingIndex(0),
+	  m_nPendingCount(0)
+{
+	s_pLast = this;
+	if (path)
+		Create(path);
+}
+
+UI_Vender::~UI_Vender()
+{
+	if (s_pLast == this)
+		s_pLast = nullptr;
+}
+
+UI_Vender* UI_Vender::current()
+{
+	MenuMgr* manager = MenuMgr::getInstance();
+	if (UI_Vender* screen = manager ? dynamic_cast<UI_Vender*>(manager->Get_Vender()) : nullptr)
+		return screen;
+	return s_pLast;
+}
+
+void UI_Vender::invoke(const char* name, const swfrt::as_value* args, int count)
+{
+	InvokeASCallback("_root", name, args, count);
+}
+
+void UI_Vender::initVender(CNpcVendor* shop)
+{
+	m_bShopOpen = true;
+	venderSlot(MenuMgr::SlotVender, true);
+	setStr();
+	m_pShop = shop;
+	swfrt::as_value mode(0);
+	invoke("initVender", &mode, 1);
+	setMyMoney();
+}
+
+void UI_Vender::InitInven()
+{
+	m_bItemUseOpen = true;
+	venderSlot(MenuMgr::SlotVender, true);
+	setStr();
+	const swfrt::as_value values[2] = {1, isLeaderZadozod() != 0};
+	invoke("initVender", values, 2);
+	setMyMoney();
+}
+
+void UI_Vender::setStr()
+{
+	Links* links = getLinks();
+	std::string texts[15];
+	swfrt::as_value values[15];
+	for (int i = 0; i < 15; ++i)
+	{
+		texts[i] = links->text(kVenderStrTexts[i]);
+		values[i] = texts[i].c_str();
+	}
+	invoke("setStr", values, 15);
+}
+
+void UI_Vender::setMyMoney()
+{
+	const u32 gold = venderInventory()->GetGold();
+	std::string text;
+	if (const MenuMgr* manager = MenuMgr::getInstance())
+		text = manager->formatAmount(venderClampInt(gold), false, false);
+	else
+		text = std::to_string(gold);
+	const swfrt::as_value values[2] = {double(gold), text.c_str()};
+	invoke("setMyMoney", values, 2);
+}
+
+void UI_Vender::setVisibleMainWindow(bool visible)
+{
+	swfrt::as_value value(visible);
+	invoke("setVisibleMainWindow", &value, 1);
+}
+
+void UI_Vender::swfFree() { invoke("swfFree", nullptr, 0); }
+
+int UI_Vender::isLeaderZadozod() { return getLinks()->leaderId() == kVenderLeader ? 1 : 0; }
+
+void UI_Vender::getVendorItemCnt()
+{
+	if (!m_pShop)
+		return;
+	swfrt::as_value values[kShopTabs];
+	for (int i = 0; i < kShopTabs; ++i)
+		values[i] = m_pShop->IsItemType_Vendor(u32(i)) ? 1 : 0;
+	invoke("getVendorItemCnt", values, kShopTabs);
+}
+
+void UI_Vender::getInvenItemCnt()
+{
+	swfrt::as_value values[kInvenTabs];
+	for (int i = 0; i < kInvenTabs; ++i)
+		values[i] = venderClampInt(venderInvenList(i).size());
+	invoke("getInvenItemCnt", values, kInvenTabs);
+}
+
+void UI_Vender::fillList(const std::vector<CItem>& list, bool sell)
+{
+	invoke("removeBtn", nullptr, 0);
+	const CItemManager* table = Singleton<CItemManager>::GetInstance();
+	for (size_t i = 0; i < list.size(); ++i)
+	{
+		const CItem& item = list[i];
+		const std::string name = table->GetItemUIName(item.m_nID);
+		const std::string description = table->GetItemUIDescription(item.m_nID);
+		const int index = venderClampInt(i);
+		setScrollButton(true, index, venderClampInt(item.m_nID), name.c_str(), description.c_str(), index + 100,
+			venderClampInt(item.m_nShardSlots), venderClampInt(sell ? item.m_nPrice >> 1 : item.m_nPrice),
+			sell ? venderClampInt(item.m_nCount) : 1, sell);
+	}
+}
+
+void UI_Vender::setVenderScroll(int tab)
+{
+	const std::vector<CItem> list = venderShopList(m_pShop, tab);
+	if (!list.empty())
+		fillList(list, false);
+}
+
+void UI_Vender::setInvenScroll(int tab)
+{
+	const std::vector<CItem> list = venderInvenList(tab);
+	if (list.empty())
+	{
+		invoke("removeBtn", nullptr, 0);
+		swfrt::as_value hide(false);
+		invoke("setBuySellWindow", &hide, 1);
+		return;
+	}
+	fillList(list, true);
+}
+
+void UI_Vender::setScrollButton(bool shown, int index, int id, const char* name, const char* description,
+	int buttonId, int shardSlots, int price, int count, bool sell)
+{
+	std::string priceText;
+	if (const MenuMgr* manager = MenuMgr::getInstance())
+		priceText = manager->formatAmount(price, false, false);
+	else
+		priceText = std::to_string(price);
+	const swfrt::as_value values[11] = {shown, index, id, name ? name : "", description ? description : "", buttonId,
+		shardSlots, price, count, sell, priceText.c_str()};
+	invoke("setItemButton", values, 11);
+}
+
+void UI_Vender::setUseItemCharButton(bool used, int slot, int charIndex, const char* name, int level, int hp, int mp,
+	int maxHp, int maxMp)
+{
+	const swfrt::as_value values[9] = {used, slot, charIndex, name ? name : "", level, hp, mp, maxHp, maxMp};
+	invoke("setUseItemCharButton", values, 9);
+}
+
+void UI_Vender::setUseItemCharButtonList()
+{
+	Links* links = getLinks();
+	for (int position = 0; position < 3; ++position)
+	{
+		const Member member = links->partyMember(position);
+		if (!member.present)
+		{
+			const std::string empty = links->text(kVenderTextEmptyMember);
+			setUseItemCharButton(false, position, -1, empty.c_str(), -1, -1, -1, -1, -1);
+			continue;
+		}
+		setUseItemCharButton(true, position, member.rosterIndex, member.name.c_str(), member.level, member.hp,
+			member.mp, member.maxHp, member.maxMp);
+	}
+}
+
+std::string UI_Vender::formatPopupText(const std::string& format, const std::string& value)
+{
+	std::string out;
+	bool used = false;
+	for (size_t i = 0; i < format.size(); ++i)
+	{
+		if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == '%'))
+		{
+			if (format[i + 1] == '%')
+				out += '%';
+			else if (!used)
+			{
+				out += value;
+				used = true;
+			}
+			++i;
+			continue;
+		}
+		out += format[i];
+	}
+	if (out.size() > size_t(kPopupTextSize - 1))
+		out.resize(kPopupTextSize - 1);
+	return out;
+}
+
+void UI_Vender::InitBuyPopUp(int tab, int index)
+{
+	if (!m_pShop)
+		return;
+	Links* links = getLinks();
+	const std::string name = tab >= 0 && index >= 0 ? m_pShop->GetBuyItemName(u32(tab), u32(index)) : std::string();
+	const std::string message = formatPopupText(links->text(kVenderTextBuy), name);
+	links->setPopup(selectItemBuy, message.c_str(), links->text(UI_GetItem::kTextYes).c_str(),
+		links->text(UI_GetItem::kTextNo).c_str());
+}
+
+void UI_Vender::InitSellPopUp(int tab, int index)
+{
+	Links* links = getLinks();
+	const std::string name =
+		tab >= 0 && index >= 0 ? venderInventory()->GetSellItemName(u32(tab), u32(index)) : std::string();
+	const std::string message = formatPopupText(links->text(kVenderTextSell), name);
+	links->setPopup(selectItemSell, message.c_str(), links->text(UI_GetItem::kTextYes).c_str(),
+		links->text(UI_GetItem::kTextNo).c_str());
+}
+
+void UI_Vender::InitNotSellPopUp(int tab, int index)
+{
+	static_cast<void>(tab);
+	static_cast<void>(index);
+	Links* links = getLinks();
+	const std::string message = formatPopupText(links->text(kVenderTextNotSell), std::string());
+	links->setsinglePopup(selectNotSell, message.c_str(), links->text(UI_GetItem::kTextOk).c_str());
+}
+
+void UI_Vender::setVenderScrollBuy(int tab, int index, int count)
+{
+	if (!m_pShop)
+		return;
+	const std::vector<CItem> list = venderShopList(m_pShop, tab);
+	if (count <= 0)
+		std::printf("UI_Vender: purchase of %d units refused\n", count);
+	else if (index >= 0 && size_t(index) < list.size() &&
+		(unsigned long long)list[size_t(index)].m_nPrice * unsigned(count) > 0xFFFFFFFFull)
+		std::printf("UI_Vender: purchase of %d units refused: the total exceeds the purse\n", count);
+	else if (index >= 0)
+		m_pShop->BuyItem(u32(tab), u32(index), u32(count));
+	setVenderScroll(tab);
+	setMyMoney();
+}
+
+void UI_Vender::setVenderScrollSell(int tab, int index, int count)
+{
+	bool sold = false;
+	const std::vector<CItem> list = venderInvenList(tab);
+	if (count <= 0)
+		std::printf("UI_Vender: sale of %d units refused\n", count);
+	else if (index >= 0 && size_t(index) < list.size() &&
+		venderInventory()->GetGold() + (unsigned long long)(list[size_t(index)].m_nPrice >> 1) * unsigned(count) >
+			0xFFFFFFFFull)
+		std::printf("UI_Vender: sale of %d units refused: the purse cannot hold the takings\n", count);
+	else if (index >= 0)
+		sold = venderInventory()->SellItem(u32(tab), u32(index), u32(count)) != 0;
+	if (!sold)
+	{
+		InitNotSellPopUp(tab, index);
+		return;
+	}
+	setInvenScroll(tab);
+	setMyMoney();
+}
+
+void UI_Vender::setInvenUseItem(int tab, int index, int member)
+{
+	getLinks()->useItem(member, tab, index);
+	setInvenScroll(tab);
+}
+
+int UI_Vender::mapTabID(int tab, const int* counts, int tabs)
+{
+	if (!counts || tabs <= 0 || counts[0] > 0)
+		return tab;
+	int first = -1;
+	for (int k = 1; k < tabs && first < 0; ++k)
+		if (counts[k] > 0)
+			first = k;
+	if (first < 0)
+		return tab;
+	if (tab == 0)
+		return first;
+	return first >= tab ? tab - 1 : tab;
+}
+
+int UI_Vender::getVendorTabID(int tab)
+{
+	int counts[kShopTabs];
+	for (int i = 0; i < kShopTabs; ++i)
+		counts[i] = venderClampInt(venderShopList(m_pShop, i).size());
+	return mapTabID(tab, counts, kShopTabs);
+}
+
+int UI_Vender::getInvenTabID(int tab)
+{
+	int counts[kInvenTabs];
+	for (int i = 0; i < kInvenTabs; ++i)
+		counts[i] = venderClampInt(venderInvenList(i).size());
+	return mapTabID(tab, counts, kInvenTabs);
+}
+
+void UI_Vender::selectItemBuy(bool yes)
+{
+	UI_Vender* screen = current();
+	if (!yes || !screen)
+		return;
+	screen->setVenderScrollBuy(screen->m_nPendingTab, screen->m_nPendingIndex, screen->m_nPendingCount);
+	screen->setMyMoney();
+}
+
+void UI_Vender::selectItemSell(bool yes)
+{
+	UI_Vender* screen = current();
+	if (!yes || !screen)
+		return;
+	screen->setVenderScrollSell(screen->m_nPendingTab, screen->m_nPendingIndex, screen->m_nPendingCount);
+	screen->getInvenItemCnt();
+	screen->setMyMoney();
+	swfrt::as_value tab(int(screen->m_nPendingTab));
+	screen->invoke("processInvenKind", &tab, 1);
+}
+
+void UI_Vender::selectNotSell() {}
+
+void UI_Vender::cannotUseZaveraPopup() {}
+
+void UI_Vender::useZaveraPoup(bool yes)
+{
+	UI_Vender* screen = current();
+	if (!yes || !screen)
+		return;
+	Links* links = getLinks();
+	links->requestZavera();
+	screen->swfFree();
+	screen->m_bItemUseOpen = false;
+	screen->m_bShopOpen = false;
+	screen->m_pShop = nullptr;
+	venderSlot(MenuMgr::SlotVender, false);
+	screen->SendMenuEvent(kVenderEventZavera);
+	links->clearInGameMenuFlags();
+	links->set3DRenderEnable(true);
+	venderSlot(MenuMgr::SlotInGameMenu, false);
+}
+
+void UI_Vender::useAirShipPopup(bool yes)
+{
+	UI_Vender* screen = current();
+	if (!yes)
+		return;
+	getLinks()->openWorldMap();
+	if (screen)
+		screen->setVisibleMainWindow(false);
+}
+
+void UI_Vender::zaveraCall(int tab, int index)
+{
+	m_nPendingTab = tab;
+	m_nPendingIndex = index;
+	Links* links = getLinks();
+	if (!links->checkZaveraUseMap())
+		return;
+	if (isLeaderZadozod())
+	{
+		const std::string message = formatPopupText(links->text(kVenderTextRide), std::string());
+		links->setPopup(useZaveraPoup, message.c_str(), links->text(UI_GetItem::kTextYes).c_str(),
+			links->text(UI_GetItem::kTextNo).c_str());
+		return;
+	}
+	const std::string message = formatPopupText(links->text(kVenderTextCannotRide), std::string());
+	links->setsinglePopup(cannotUseZaveraPopup, message.c_str(), links->text(UI_GetItem::kTextOk).c_str());
+}
+
+void UI_Vender::closeSlot() { venderSlot(MenuMgr::SlotVender, false); }
+
+void UI_Vender::OnFSCommand(const char* command, const char* args)
+{
+	if (!command)
+		return;
+	const long code = std::strtol(command, nullptr, 10);
+	int v[3];
+	venderFields(args, v, 3);
+	if (code >= 30 && code <= 35)
+	{
+		setVenderScroll(v[0]);
+		return;
+	}
+	if (code >= 40 && code <= 45)
+	{
+		setInvenScroll(v[0]);
+		return;
+	}
+	switch (code)
+	{
+	case kVenderShopTab:
+		setVenderScroll(v[0]);
+		break;
+	case kVenderCloseShop:
+		closeSlot();
+		SendMenuEvent(kVenderEventClose);
+		m_bShopOpen = false;
+		// The shop belongs to its character, which may go away while the screen waits.
+		m_pShop = nullptr;
+		break;
+	case kVenderInvenTab:
+		setInvenScroll(v[0]);
+		break;
+	case kVenderBuy:
+		m_nPendingTab = v[0];
+		m_nPendingIndex = v[1];
+		m_nPendingCount = v[2];
+		InitBuyPopUp(v[0], v[1]);
+		break;
+	case kVenderSell:
+		m_nPendingTab = v[0];
+		m_nPendingIndex = v[1];
+		m_nPendingCount = v[2];
+		InitSellPopUp(v[0], v[1]);
+		break;
+	case kVenderUse:
+		setInvenUseItem(v[0], v[1], v[2]);
+		break;
+	case kVenderCloseUse:
+		closeSlot();
+		getLinks()->reopenInGameMenu();
+		m_bItemUseOpen = false;
+		break;
+	case kVenderParty:
+		setUseItemCharButtonList();
+		break;
+	case kVenderShopCounts:
+		getVendorItemCnt();
+		break;
+	case kVenderInvenCounts:
+		getInvenItemCnt();
+		break;
+	case kVenderZavera:
+		zaveraCall(v[0], v[1]);
+		break;
+	case kVenderAirShip:
+	{
+		Links* links = getLinks();
+		const std::string message = formatPopupText(links->text(kVenderTextAirShip), std::string());
+		links->setPopup(useAirShipPopup, message.c_str(), links->text(UI_GetItem::kTextYes).c_str(),
+			links->text(UI_GetItem::kTextNo).c_str());
+		break;
+	}
+	case kVenderSound:
+		UI_GetItem::playMenuSound("UI_Vender", args);
+		break;
+	default:
+		break;
+	}
+}
+
+void UI_Vender::OnEvent(RenderFX::Event& event) { static_cast<void>(event); }

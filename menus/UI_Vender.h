@@ -1,0 +1,155 @@
+#ifndef KV_MENUS_UI_VENDER_H
+#define KV_MENUS_UI_VENDER_H
+
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+#include "game/rpg/CItem.h"
+#include "menus/UI_MenuBase.h"
+
+class CNpcVendor;
+
+namespace swfrt
+{
+class as_value;
+} // namespace swfrt
+
+//! The shop and item-use screen of menu slot 9 (movie "vender"). In shop mode it shows a
+//! non-player character's six shop tabs and sells from the inventory; in item-use mode it
+//! lists the inventory, uses consumables on party members, calls the Zavera and asks for
+//! the airship. Item lists, gold and sales are the inventory's and the shop's own.
+class UI_Vender : public IMenuBase
+{
+public:
+	static const int kShopTabs = 6;
+	static const int kInvenTabs = 5;
+	//! Popup messages are cut to this size, the end included.
+	static const int kPopupTextSize = 512;
+
+	//! A party position's button.
+	struct Member
+	{
+		bool present = false;
+		int rosterIndex = -1;
+		std::string name;
+		int level = -1;
+		int hp = -1;
+		int mp = -1;
+		int maxHp = -1;
+		int maxMp = -1;
+	};
+
+	typedef void (*AnswerCallback)(bool yes);
+	typedef void (*NoticeCallback)();
+
+	//! What the screen needs of the party, the popups and the screens built elsewhere. The
+	//! defaults use the game's party (CPartySystem::GetGameParty), the text table and the
+	//! field HUD's popups of slot 21; the world map, the in-game menu and the 3D switch do
+	//! nothing.
+	class Links
+	{
+	public:
+		virtual ~Links() {}
+		virtual std::string text(pelune::u32 id);
+		virtual void setPopup(AnswerCallback answer, const char* message, const char* yes, const char* no);
+		virtual void setsinglePopup(NoticeCallback answer, const char* message, const char* button);
+		//! The leader's character identifier, "" without a leader.
+		virtual std::string leaderId();
+		//! CPlayer::CheckZaveraUseMap(false) of the leader; false without a leader.
+		virtual bool checkZaveraUseMap();
+		//! Sets the leader's Zavera request flag.
+		virtual void requestZavera();
+		//! The member at active party position 0-2.
+		virtual Member partyMember(int position);
+		//! Uses the inventory tab's entry on the member of that roster index; false when the
+		//! index gives no member.
+		virtual bool useItem(int member, int tab, int index);
+		//! UI_WorldMap::init.
+		virtual void openWorldMap() {}
+		//! UI_InGameMenu::initCreatedMode.
+		virtual void reopenInGameMenu() {}
+		//! Clears the in-game menu's two open flags.
+		virtual void clearInGameMenuFlags() {}
+		//! GameState::Set3DRenderEnable.
+		virtual void set3DRenderEnable(bool enable) { static_cast<void>(enable); }
+	};
+	//! Registers the links (null: the defaults).
+	static void setLinks(Links* links) { s_pLinks = links; }
+	static Links* getLinks();
+
+	explicit UI_Vender(const char* path = nullptr);
+	~UI_Vender() override;
+
+	void initVender(CNpcVendor* shop);
+	void InitInven();
+	void setStr();
+	void setMyMoney();
+	void setVisibleMainWindow(bool visible);
+	void swfFree();
+	int isLeaderZadozod();
+	void getVendorItemCnt();
+	void getInvenItemCnt();
+	void setVenderScroll(int tab);
+	void setInvenScroll(int tab);
+	void setScrollButton(bool shown, int index, int id, const char* name, const char* description, int buttonId,
+		int shardSlots, int price, int count, bool sell);
+	void setUseItemCharButton(bool used, int slot, int charIndex, const char* name, int level, int hp, int mp,
+		int maxHp, int maxMp);
+	void setUseItemCharButtonList();
+	void InitBuyPopUp(int tab, int index);
+	void InitSellPopUp(int tab, int index);
+	void InitNotSellPopUp(int tab, int index);
+	//! A count of 0 or less, or a total past the purse's range, buys nothing.
+	void setVenderScrollBuy(int tab, int index, int count);
+	//! A count of 0 or less, or takings the purse cannot hold, is a refused sale.
+	void setVenderScrollSell(int tab, int index, int count);
+	void setInvenUseItem(int tab, int index, int member);
+	//! The tab the tutorial scripts mean by tab, over the shop's (inventory's) non-empty tabs.
+	int getVendorTabID(int tab);
+	int getInvenTabID(int tab);
+	//! The mapping over the entry counts of the tabs.
+	static int mapTabID(int tab, const int* counts, int tabs);
+
+	//! The popup answers; they act on the screen of the menu manager's slot 9.
+	static void selectItemBuy(bool yes);
+	static void selectItemSell(bool yes);
+	static void selectNotSell();
+	static void useZaveraPoup(bool yes);
+	static void cannotUseZaveraPopup();
+	static void useAirShipPopup(bool yes);
+
+	//! Fills a popup text: the first "%s" takes value, further ones are dropped, "%%" gives
+	//! "%" and every other character is copied; cut to kPopupTextSize - 1 bytes.
+	static std::string formatPopupText(const std::string& format, const std::string& value);
+
+	void OnFSCommand(const char* command, const char* args) override;
+	void OnEvent(RenderFX::Event& event) override;
+
+	CNpcVendor* getShop() const { return m_pShop; }
+	bool isShopOpen() const { return m_bShopOpen; }
+	bool isItemUseOpen() const { return m_bItemUseOpen; }
+
+	CNpcVendor* m_pShop;
+	bool m_bShopOpen;
+	bool m_bItemUseOpen;
+	pelune::s32 m_nPendingTab;
+	pelune::s32 m_nPendingIndex;
+	pelune::s32 m_nPendingCount;
+
+protected:
+	//! Calls a function of the movie's root; every callback of the screen goes through here.
+	virtual void invoke(const char* name, const swfrt::as_value* args, int count);
+
+private:
+	void fillList(const std::vector<CItem>& list, bool sell);
+	void closeSlot();
+	void zaveraCall(int tab, int index);
+	//! The screen of slot 9, or the one last built when no manager holds one.
+	static UI_Vender* current();
+
+	static Links* s_pLinks;
+	static UI_Vender* s_pLast;
+};
+
+#endif

@@ -1,0 +1,152 @@
+// The equipment screen with the game's own movie from the asset folder: what the screen shows
+// through it and what the movie's buttons send back.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/rpg/CPartySystem.h"
+#include "game/rpg/CPlayer.h"
+#include "menus/UI_Inven.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
+#include "swfrt/player/edit_text_character.h"
+
+namespace
+{
+
+class EquipMovieGame : public UI_Inven::Game
+{
+public:
+	bool hasMember(int roster) const override { return roster == 0 || roster == 2; }
+	GameCommon::SCharStat ability(int roster) const override
+	{
+		GameCommon::SCharStat s;
+		s.HP = 90.5f + float(roster);
+		s.MaxHP = 120;
+		s.Attack = 30;
+		return s;
+	}
+	unsigned level(int) const override { return 7; }
+	unsigned gold() const override { return 55; }
+	CItem wornItem(int, unsigned) const override { return CItem(); }
+	std::vector<CItem> equipList(int, unsigned tab) const override
+	{
+		std::vector<CItem> list(tab == 0 ? 2 : 0);
+		for (std::size_t i = 0; i < list.size(); ++i)
+			list[i].m_nID = 10001 + unsigned(i);
+		return list;
+	}
+	CItem absoluteItem(int, unsigned id, unsigned) const override
+	{
+		CItem item;
+		item.m_nID = id;
+		item.m_Stat.Attack = pelune::u16(id - 10000);
+		return item;
+	}
+	bool changeEquipment(int roster, unsigned id, unsigned tab) override
+	{
+		Log += "change " + std::to_string(roster) + " " + std::to_string(id) + " " + std::to_string(tab) + ";";
+		return true;
+	}
+	std::string displayName(const std::string& key) const override { return "N_" + key; }
+	std::string itemName(unsigned id) const override { return "item" + std::to_string(id); }
+	std::string itemDescription(unsigned) const override { return "d"; }
+	std::string text(unsigned id) const override { return "t" + std::to_string(id); }
+	void reopenInGameMenu() override { Log += "menu;"; }
+
+	std::string Log;
+};
+
+class EquipmentScreenMovieTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!RenderFX::s_default_context)
+		{
+			RenderFX::InitializationParameters parameters;
+			RenderFX::Initialize(parameters);
+			m_startedFlash = true;
+		}
+		m_party.AddPartyMembers("zadozod", new CPlayer());
+		m_party.AddPartyMembers("taric", new CPlayer());
+		CPartySystem::RegisterGameParty(&m_party);
+		UI_Inven::setGame(&m_game);
+		const std::string path = std::string(KV_ASSET_DIR) + "/data/swf/Menus/inven_ipad.swf";
+		m_screen.Create(path.c_str());
+		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
+		m_screen.Update(33, true);
+	}
+
+	void TearDown() override
+	{
+		m_screen.Unload();
+		UI_Inven::setGame(nullptr);
+		CPartySystem::RegisterGameParty(nullptr);
+		m_party.ReleaseAll();
+		if (m_startedFlash)
+			RenderFX::Finalize();
+	}
+
+	std::string text(const char* path)
+	{
+		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(m_screen.Find(path));
+		return field ? field->get_text_value().c_str() : "(no field)";
+	}
+
+	bool visible(const char* path)
+	{
+		swfrt::character* clip = m_screen.Find(path);
+		return clip && clip->get_visible();
+	}
+
+	void press(const char* button)
+	{
+		EXPECT_TRUE(m_screen.InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
+			<< button;
+	}
+
+	bool m_startedFlash = false;
+	CPartySystem m_party;
+	EquipMovieGame m_game;
+	UI_Inven m_screen;
+};
+
+TEST_F(EquipmentScreenMovieTest, ShowsTheMemberAndItsItemsAndTheButtonsDriveTheScreen)
+{
+	m_screen.initInven(0);
+	EXPECT_EQ("N_taric", text("_root.name_txt"));
+	EXPECT_EQ("t1071 92 / 120", text("_root.stat_txt0"));
+	EXPECT_EQ("t1073 30", text("_root.stat_txt2"));
+	EXPECT_EQ("", text("_root.inc_txt0"));
+	EXPECT_EQ("t1028", text("_root.inv_btn0.label_txt"));
+	EXPECT_EQ("t1029", text("_root.wdesc_txt0"));
+	EXPECT_EQ("t2218", text("_root.tab_txt0"));
+	EXPECT_FALSE(visible("_root.item_btn0"));
+
+	press("inv_btn0");
+	EXPECT_TRUE(visible("_root.item_btn1"));
+	EXPECT_FALSE(visible("_root.item_btn2"));
+	EXPECT_EQ("item10002", text("_root.item_btn1.label_txt"));
+	EXPECT_NE(std::string::npos, text("_root.item_txt1").find("t1073 2 (+2)")) << text("_root.item_txt1");
+
+	press("item_btn1");
+	EXPECT_EQ("change 2 10002 0;", m_game.Log);
+
+	press("next_btn");
+	EXPECT_EQ(1, m_screen.getCurrentMember());
+	EXPECT_EQ("N_zadozod", text("_root.name_txt"));
+
+	// Another tab empties the rows; its empty list leaves them empty.
+	press("inv_btn1");
+	EXPECT_FALSE(visible("_root.item_btn0"));
+
+	m_game.Log.clear();
+	press("close_btn");
+	EXPECT_EQ("menu;", m_game.Log);
+	EXPECT_FALSE(m_screen.checkVisible());
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+// The mini map over a movie written by swfwrite whose timeline functions write each call into
+// the root's "calls" member, and the picture position of world points.
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "menus/MenuMgr.h"
+#include "menus/UI_MiniMap.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
+
+namespace
+{
+
+using pelune::core::vector3df;
+
+//! A timeline function of 8 parameters that appends "name(arg,...);" to this.calls.
+std::string miniMapRecorder(const std::string& name)
+{
+	std::string text = "DefineFunction \"" + name + "\" params p0,p1,p2,p3,p4,p5,p6,p7\n";
+	text += "Push \"this\"\nGetVariable\nPush \"calls\"\nPush \"this\"\nGetVariable\nPush \"calls\"\nGetMember\n";
+	text += "Push \"" + name + "(\"\nAdd2\n";
+	for (int i = 0; i < 8; ++i)
+	{
+		if (i)
+			text += "Push \",\"\nAdd2\n";
+		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
+	}
+	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
+	return text;
+}
+
+std::string miniMapWriteMovie()
+{
+	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
+	for (const char* name : {"setStr", "init", "setHeroIcon", "setMainQuest", "setSubQuest"})
+		text += miniMapRecorder(name);
+	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
+	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
+	const std::string source = dir + "/mini_map_recorder.txt";
+	const std::string movie = dir + "/mini_map_recorder.swf";
+	if (std::system(("mkdir -p " + dir).c_str()) != 0)
+		return std::string();
+	std::ofstream(source) << text;
+	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
+		return std::string();
+	return movie;
+}
+
+class MiniMapTestHost : public MenuMgr::Host
+{
+public:
+	int getWindowWidth() const override { return 1024; }
+	int getWindowHeight() const override { return 600; }
+	void onFxMenuEvent(const _FxMenuEvent&) override {}
+};
+
+class MiniMapTestLinks : public UI_MiniMap::Links
+{
+public:
+	const char* getCurrentMapName() override { return Current.c_str(); }
+	void reopenInGameMenu() override { Log += "in-game menu;"; }
+	void openWorldMap() override { Log += "world map;"; }
+	std::string Current = "plain";
+	std::string Log;
+};
+
+class MiniMapTest : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		s_startedFlash = !RenderFX::s_default_context;
+		if (s_startedFlash)
+		{
+			RenderFX::InitializationParameters parameters;
+			RenderFX::Initialize(parameters);
+		}
+		s_movie = miniMapWriteMovie();
+	}
+
+	static void TearDownTestSuite()
+	{
+		if (s_startedFlash)
+			RenderFX::Finalize();
+	}
+
+	void SetUp() override
+	{
+		ASSERT_FALSE(s_movie.empty());
+		Mgr.reset(new MenuMgr());
+		Mgr->init();
+		Mgr->setHost(&Host);
+		UI_MiniMap::setLinks(&Links);
+		Screen.reset(new UI_MiniMap(s_movie.c_str()));
+		ASSERT_TRUE(Screen->Load(Screen->m_swfPath, nullptr));
+		Screen->Update(40, true);
+	}
+
+	void TearDown() override
+	{
+		Screen.reset();
+		UI_MiniMap::setLinks(nullptr);
+		Mgr.reset();
+	}
+
+	//! The calls since the last look, with the unpassed parameters and the texts (no table is
+	//! loaded) left out.
+	std::string calls()
+	{
+		swfrt::character* root = Screen->GetFlashRoot();
+		if (!root)
+			return "(no movie)";
+		swfrt::as_value value;
+		root->get_member(swfrt::kx_stringi("calls"), &value);
+		std::string text = value.to_string();
+		Screen->SetMember("_root", "calls", "");
+		text = std::regex_replace(text, std::regex("(,undefined)+\\)"), ")");
+		return std::regex_replace(text, std::regex("\\(undefined\\)"), "()");
+	}
+
+	static std::string s_movie;
+	static bool s_startedFlash;
+	MiniMapTestHost Host;
+	MiniMapTestLinks Links;
+	std::unique_ptr<MenuMgr> Mgr;
+	std::unique_ptr<UI_MiniMap> Screen;
+};
+
+std::string MiniMapTest::s_movie;
+bool MiniMapTest::s_startedFlash = false;
+
+TEST(MiniMapImagePos, NarrowsTheRectangleToThePictureAspect)
+{
+	struct Row
+	{
+		const char* name;
+		float height, width;
+		vector3df minimum, maximum, point;
+		float x, y;
+	};
+	// plain is 663 x 512: the y range of 1000 loses 1000 x (1 - 512/663) / 2 at each end.
+	const float cut = 1000.0f * (1.0f - 512.0f / 663.0f) / 2.0f;
+	// desert_temple is 422 x 1024: the x range loses 1000 x (1 - 422/1024) / 2 at each end.
+	const float side = 1000.0f * (1.0f - 422.0f / 1024.0f) / 2.0f;
+	const Row rows[] = {
+		{"plain, narrowed top", 512, 663, {0, 0, 0}, {1000, 1000, 0}, {0, 1000 - cut, 0}, 0, 0},
+		{"plain, narrowed bottom", 512, 663, {0, 0, 0}, {1000, 1000, 0}, {1000, cut, 0}, 663, 512},
+		{"plain, middle", 512, 663, {0, 0, 0}, {1000, 1000, 0}, {500, 500, 0}, 331.5f, 256},
+		{"square, corner", 480, 480, {-100, -50, 0}, {300, 350, 0}, {-100, 350, 0}, 0, 0},
+		{"square, far corner", 480, 480, {-100, -50, 0}, {300, 350, 0}, {300, -50, 0}, 480, 480},
+		{"tall, narrowed left", 1024, 422, {0, 0, 0}, {1000, 1000, 0}, {side, 1000, 0}, 0, 0},
+		{"tall, narrowed right", 1024, 422, {0, 0, 0}, {1000, 1000, 0}, {1000 - side, 0, 0}, 422, 1024},
+	};
+	for (const Row& row : rows)
+	{
+		const vector3df at = UI_MiniMap::GetImagePos(row.height, row.width, row.minimum, row.maximum, row.point);
+		EXPECT_NEAR(row.x, at.X, 0.01f) << row.name;
+		EXPECT_NEAR(row.y, at.Y, 0.01f) << row.name;
+		EXPECT_EQ(0.0f, at.Z) << row.name;
+	}
+}
+
+TEST(MiniMapImagePos, AnEmptyRectangleOrPictureGivesZeroNotNaN)
+{
+	struct Row
+	{
+		const char* name;
+		float height, width;
+		vector3df minimum, maximum;
+		float x, y;
+	};
+	const Row rows[] = {
+		{"point rectangle", 480, 480, {5, 5, 0}, {5, 5, 0}, 0, 0},
+		{"no width, wide picture", 512, 663, {5, 0, 0}, {5, 100, 0}, 0, 486.4f},
+		{"no width, tall picture", 1024, 422, {5, 0, 0}, {5, 100, 0}, 0, 972.8f},
+		{"no picture", 0, 0, {5, 5, 0}, {5, 5, 0}, 0, 0},
+		{"narrowed to nothing", 100, 200, {0, 0, 0}, {100, 50, 0}, 10, 0},
+	};
+	for (const Row& row : rows)
+	{
+		const vector3df at = UI_MiniMap::GetImagePos(row.height, row.width, row.minimum, row.maximum, {5, 5, 0});
+		EXPECT_TRUE(std::isfinite(at.X) && std::isfinite(at.Y)) << row.name;
+		EXPECT_NEAR(row.x, at.X, 0.01f) << row.name;
+		EXPECT_NEAR(row.y, at.Y, 0.01f) << row.name;
+	}
+}
+
+TEST_F(MiniMapTest, InitTakesThePictureSizeOfTheCurrentMap)
+{
+	Screen->init(0, 0, 1000, 800);
+	EXPECT_TRUE(Screen->isOpen());
+	EXPECT_EQ(1, Mgr->getSlotState(MenuMgr::SlotMiniMap).visible);
+	EXPECT_EQ("setStr(,);init(plain,663,512,1000,0,0,1000,800);", calls());
+	EXPECT_EQ(1000, Screen->getWidth());
+	EXPECT_EQ(800, Screen->getHeight());
+
+	Links.Current = "no_such_level";
+	Screen->init(-10, -20, 10, 40);
+	EXPECT_EQ("setStr(,);init(no_such_level,663,512,60,-10,-20,10,40);", calls()) << "the last size stays";
+
+	Links.Current = "chamber";
+	Screen->init(0, 0, 1, 1);
+	EXPECT_EQ(480, Screen->getImageWidth());
+	EXPECT_EQ(466, Screen->getImageHeight());
+
+	Links.Current = "unknown";
+	UI_MiniMap fresh;
+	fresh.init(0, 0, 100, 100);
+	EXPECT_EQ(0, fresh.getImageWidth());
+	EXPECT_EQ(0, fresh.getImageHeight());
+
+	// Far ends of the rectangle do not overflow its size.
+	Screen->init(-2147483647 - 1, 0, 2147483647, 5);
+	EXPECT_EQ(2147483647, Screen->getWidth());
+	calls();
+}
+
+TEST_F(MiniMapTest, IconsArePlacedByTypeAndSavePointsShowNothing)
+{
+	Screen->init(0, 0, 1000, 1000);
+	calls();
+	Screen->setIcon(UI_MiniMap::IconHero, 250, 700, "", 0, 90);
+	Screen->setIcon(UI_MiniMap::IconMainQuest, 250, 700, "Find the key", 1, 0);
+	Screen->setIcon(UI_MiniMap::IconSubQuest, 1000, 300, "Lost cat", 2, 0);
+	Screen->setIcon(UI_MiniMap::IconSavePoint, 500, 500, "Save", 1, 0);
+	Screen->setIcon(9, 500, 500, nullptr, 1, 0);
+	Screen->setIcon(UI_MiniMap::IconMainQuest, NAN, 1e30f, nullptr, 1, 0);
+	EXPECT_EQ("setHeroIcon(90,165,123);setMainQuest(Find the key,1,165,123);setSubQuest(Lost cat,2,663,"
+			  "388);setMainQuest(,1,0,-2147483648);",
+		calls());
+
+	UI_MiniMap fresh(s_movie.c_str());
+	ASSERT_TRUE(fresh.Load(fresh.m_swfPath, nullptr));
+	Links.Current = "unknown";
+	fresh.init(0, 0, 0, 0);
+	fresh.setIcon(UI_MiniMap::IconHero, 3, 4, "", 0, 359);
+	EXPECT_EQ(0, fresh.m_nLastImageX);
+	EXPECT_EQ(0, fresh.m_nLastImageY);
+}
+
+TEST_F(MiniMapTest, CommandsCloseOrOpenTheWorldMap)
+{
+	Screen->init(0, 0, 10, 10);
+	for (const char* other : {"0", "3", "1x", ""})
+		Screen->OnFSCommand(other, "");
+	Screen->OnFSCommand(nullptr, nullptr);
+	EXPECT_EQ("", Links.Log);
+	EXPECT_TRUE(Screen->isOpen());
+
+	Screen->OnFSCommand("2", "");
+	EXPECT_EQ("world map;", Links.Log);
+	EXPECT_FALSE(Screen->isOpen());
+	EXPECT_EQ(0, Mgr->getSlotState(MenuMgr::SlotMiniMap).hideCounter);
+
+	Screen->init(0, 0, 10, 10);
+	Links.Log.clear();
+	Screen->OnFSCommand("1", "");
+	EXPECT_EQ("in-game menu;", Links.Log);
+	EXPECT_FALSE(Screen->isOpen());
+	EXPECT_EQ(0, Mgr->getSlotState(MenuMgr::SlotMiniMap).hideCounter);
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+// The party order screen over a recording movie (each movie function appends its call to the
+// root's "calls" member) and over the game's own movie, with links and a host that log the
+// return to the in-game menu and the menu events in one list.
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/data/CTextManager.h"
+#include "game/rpg/CCharacterManager.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_LeaderChange.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
+#include "swfrt/player/edit_text_character.h"
+
+namespace
+{
+
+std::string partyOrderRecorder(const std::string& name, int params)
+{
+	std::string text = "DefineFunction \"" + name + "\"";
+	for (int i = 0; i < params; ++i)
+		text += (i ? ",p" : " params p") + std::to_string(i);
+	text += "\nPush \"_root\"\nGetVariable\nPush \"calls\"\nPush \"_root\"\nGetVariable\nPush \"calls\"\nGetMember\n";
+	text += "Push \"" + name + "(\"\nAdd2\n";
+	for (int i = 0; i < params; ++i)
+	{
+		if (i)
+			text += "Push \",\"\nAdd2\n";
+		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
+	}
+	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
+	return text;
+}
+
+std::string partyOrderWriteMovie()
+{
+	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
+	text += partyOrderRecorder("setStr", 7) + partyOrderRecorder("init", 0) + partyOrderRecorder("setCharButton", 10) +
+		partyOrderRecorder("refreshCharButton", 0) + partyOrderRecorder("hideNotify", 0);
+	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
+	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
+	const std::string source = dir + "/party_order.txt";
+	const std::string movie = dir + "/party_order.swf";
+	if (std::system(("mkdir -p " + dir).c_str()) != 0)
+		return std::string();
+	std::ofstream(source) << text;
+	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
+		return std::string();
+	return movie;
+}
+
+class PartyOrderLog : public MenuMgr::Host, public UI_LeaderChange::Links
+{
+public:
+	int getWindowWidth() const override { return 1024; }
+	int getWindowHeight() const override { return 600; }
+	void onFxMenuEvent(const _FxMenuEvent& event) override { log.push_back("ev" + std::to_string(event.code)); }
+	void reopenInGameMenu() override { log.push_back("menu"); }
+	std::vector<std::string> log;
+};
+
+typedef std::vector<int> PartyOrder;
+
+class PartyOrderTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!RenderFX::s_default_context)
+		{
+			RenderFX::InitializationParameters parameters;
+			RenderFX::Initialize(parameters);
+			m_startedFlash = true;
+		}
+		m_manager.setHost(&m_log);
+		m_manager.init();
+		UI_LeaderChange::setLinks(&m_log);
+		CCharacterManager::GetInstance()->m_mapCharInfo["partyorder_probe"].Name = "Probe Knight";
+	}
+
+	void TearDown() override
+	{
+		m_screen.Unload();
+		UI_LeaderChange::setLinks(nullptr);
+		CCharacterManager::GetInstance()->m_mapCharInfo.erase("partyorder_probe");
+		if (m_startedFlash)
+			RenderFX::Finalize();
+	}
+
+	void load(const std::string& path)
+	{
+		ASSERT_FALSE(path.empty());
+		m_screen.Create(path.c_str());
+		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
+		m_screen.Update(40, true);
+	}
+
+	std::string takeCalls()
+	{
+		swfrt::character* root = m_screen.GetFlashRoot();
+		if (!root)
+			return "(no movie)";
+		swfrt::as_value calls;
+		root->get_member(swfrt::kx_stringi("calls"), &calls);
+		m_screen.SetMember("_root", "calls", "");
+		return calls.to_string();
+	}
+
+	PartyOrder order() const { return PartyOrder(m_screen.getPartyOrder(), m_screen.getPartyOrder() + 7); }
+
+	//! The game's filling for members of roster indices 0 and 3.
+	void fillTwo()
+	{
+		m_screen.setChar(true, 0, 0, "partyorder_probe", 5, 40, 10, 50, 20);
+		m_screen.setChar(true, 1, 3, "partyorder_probe", 4, 30, 5, 30, 9);
+		for (int i = 2; i < 7; ++i)
+			m_screen.setChar(false, i, -1, nullptr, 0, 0, 0, 0, 0);
+	}
+
+	bool m_startedFlash = false;
+	PartyOrderLog m_log;
+	MenuMgr m_manager;
+	UI_LeaderChange m_screen;
+};
+
+TEST_F(PartyOrderTest, InitAndTheButtonsOfTheCharacters)
+{
+	load(partyOrderWriteMovie());
+	EXPECT_FALSE(m_screen.isOpen());
+	m_screen.init();
+	const CTextManager* texts = CTextManager::GetInstance();
+	std::string strs = "setStr(";
+	for (int i = 0; i < 7; ++i)
+		strs += std::string(i ? "," : "") + texts->GetStr(UI_LeaderChange::kTextIds[i]);
+	EXPECT_EQ(strs + ");init();", takeCalls());
+	EXPECT_TRUE(m_screen.isOpen());
+	EXPECT_EQ(1, m_manager.getSlotState(MenuMgr::SlotLeaderChange).visible);
+
+	m_screen.setChar(true, 0, 2, "partyorder_probe", 5, 40, 10, 50, 20);
+	m_screen.setChar(true, 1, 4, "partyorder_nobody", 3, 1, 2, 3, 4);
+	m_screen.setChar(false, 2, -1, nullptr, 0, 0, 0, 0, 0);
+	EXPECT_EQ("setCharButton(true,0,2,2,Probe Knight,5,40,10,50,20);refreshCharButton();"
+			  "setCharButton(true,1,4,4,,3,1,2,3,4);refreshCharButton();"
+			  "setCharButton(false,2,-1,-1,,0,0,0,0,0);refreshCharButton();",
+		takeCalls());
+
+	m_screen.hideNotify();
+	EXPECT_EQ("hideNotify();", takeCalls());
+	UI_LeaderChange unloaded;
+	unloaded.hideNotify();
+	EXPECT_EQ(nullptr, unloaded.GetPlayer());
+	EXPECT_TRUE(m_log.log.empty());
+}
+
+TEST_F(PartyOrderTest, ConfirmStoresTheSevenPositionsThenReopensTheMenuBeforeEvent11)
+{
+	load(partyOrderWriteMovie());
+	EXPECT_EQ((PartyOrder{-1, -1, -1, -1, -1, -1, -1}), order());
+	m_screen.init();
+	fillTwo();
+	m_screen.OnFSCommand("2", "3|0|-1|-1|-1|-1|-1");
+	EXPECT_EQ((PartyOrder{3, 0, -1, -1, -1, -1, -1}), order());
+	m_screen.init();
+	fillTwo();
+	m_log.log.clear();
+	m_screen.OnFSCommand("2", "0|3|-1|-1|-1|-1|-1");
+	EXPECT_EQ((PartyOrder{0, 3, -1, -1, -1, -1, -1}), order());
+	EXPECT_EQ((std::vector<std::string>{"menu", "ev11"}), m_log.log);
+	EXPECT_FALSE(m_screen.isOpen());
+	EXPECT_EQ(0, m_manager.getSlotState(MenuMgr::SlotLeaderChange).hideCounter);
+
+	m_screen.init();
+	fillTwo();
+	m_log.log.clear();
+	m_screen.OnFSCommand("1", "3|0|-1|-1|-1|-1|-1");
+	EXPECT_EQ((PartyOrder{0, 3, -1, -1, -1, -1, -1}), order()) << "a cancel keeps the order";
+	EXPECT_EQ(std::vector<std::string>{"menu"}, m_log.log);
+	EXPECT_FALSE(m_screen.isOpen());
+
+	m_log.log.clear();
+	m_screen.OnFSCommand("7", "");
+	m_screen.OnFSCommand("20000", "/etc/passwd");
+	EXPECT_TRUE(m_log.log.empty());
+}
+
+TEST_F(PartyOrderTest, ABadOrderFromTheMovieIsRefusedAndThePartyStaysAsItWas)
+{
+	load(partyOrderWriteMovie());
+	const char* const bad[] = {
+		"0|0|-1|-1|-1|-1|-1", // a member twice
+		"3|3|-1|-1|-1|-1|-1",
+		"-1|0|3|-1|-1|-1|-1", // no leader
+		"-1|-1|-1|-1|-1|-1|-1",
+		"0|-1|-1|-1|-1|-1|-1", // a member dropped
+		"0|3|5|-1|-1|-1|-1", // a character that was not offered
+		"0|8|-1|-1|-1|-1|-1", // past the roster
+		"0|-2|-1|-1|-1|-1|-1",
+		"0|3", // short
+		"0|3|-1|-1|-1|-1|-1|-1", // long
+		"0|x|-1|-1|-1|-1|-1",
+		"0||-1|-1|-1|-1|-1",
+		"",
+		nullptr,
+	};
+	for (const char* args : bad)
+	{
+		SCOPED_TRACE(args ? args : "(null)");
+		m_screen.init();
+		fillTwo();
+		m_log.log.clear();
+		m_screen.OnFSCommand("2", args);
+		EXPECT_EQ((PartyOrder{-1, -1, -1, -1, -1, -1, -1}), order());
+		EXPECT_EQ(std::vector<std::string>{"menu"}, m_log.log) << "the screen closes as on a cancel";
+		EXPECT_FALSE(m_screen.isOpen());
+	}
+}
+
+TEST_F(PartyOrderTest, TheGameMovieSwapsTwoPlacesAndSendsTheOrder)
+{
+	load(std::string(KV_ASSET_DIR) + "/data/swf/Menus/leaderChange_ipad.swf");
+	m_screen.init();
+	m_screen.setChar(true, 0, 0, "partyorder_probe", 5, 40, 10, 50, 20);
+	m_screen.setChar(true, 1, 3, "partyorder_nobody", 4, 30, 5, 30, 9);
+	m_screen.setChar(true, 2, 6, "partyorder_nobody", 4, 30, 5, 30, 9);
+	for (int i = 3; i < 7; ++i)
+		m_screen.setChar(false, i, -1, nullptr, 0, 0, 0, 0, 0);
+	swfrt::edit_text_character* label =
+		swfrt::cast_to<swfrt::edit_text_character>(m_screen.Find("_root.slot0_btn.label_txt"));
+	ASSERT_NE(nullptr, label);
+	EXPECT_STREQ("Probe Knight", label->get_text_value().c_str());
+
+	auto press = [this](const char* button) {
+		EXPECT_TRUE(m_screen.InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
+			<< button;
+	};
+	press("slot0_btn");
+	press("slot2_btn");
+	EXPECT_STREQ("", label->get_text_value().c_str());
+	m_log.log.clear();
+	press("ok_btn");
+	EXPECT_EQ((PartyOrder{6, 3, 0, -1, -1, -1, -1}), order());
+	EXPECT_EQ((std::vector<std::string>{"menu", "ev11"}), m_log.log);
+
+	// Swapping the leader with an empty place leaves no leader: refused.
+	m_screen.init();
+	m_screen.setChar(true, 0, 0, "partyorder_probe", 5, 40, 10, 50, 20);
+	for (int i = 1; i < 7; ++i)
+		m_screen.setChar(false, i, -1, nullptr, 0, 0, 0, 0, 0);
+	press("slot0_btn");
+	press("slot4_btn");
+	m_log.log.clear();
+	press("ok_btn");
+	EXPECT_EQ((PartyOrder{6, 3, 0, -1, -1, -1, -1}), order());
+	EXPECT_EQ(std::vector<std::string>{"menu"}, m_log.log);
+	m_log.log.clear();
+	press("cancel_btn");
+	EXPECT_EQ(std::vector<std::string>{"menu"}, m_log.log);
+}
+
+} // namespace

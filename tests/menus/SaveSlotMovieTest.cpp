@@ -1,0 +1,141 @@
+// The save slot screen with the game's own movie from the asset folder: the slot buttons the
+// slot filler shows and what pressing them asks in the save and load layouts.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "menus/MenuMgr.h"
+#include "menus/UI_SaveLoad.h"
+#include "swfrt/player/character.h"
+#include "swfrt/player/edit_text_character.h"
+
+namespace
+{
+
+class SaveSlotMovieHost : public MenuMgr::Host
+{
+public:
+	int getWindowWidth() const override { return 1024; }
+	int getWindowHeight() const override { return 600; }
+	void onFxMenuEvent(const _FxMenuEvent& event) override { events.push_back(event.code * 100 + event.a); }
+	std::vector<int> events;
+};
+
+class SaveSlotMovieLinks : public UI_SaveLoad::Links
+{
+public:
+	void setPopup(UI_SaveLoad::PopupAnswer a, const char*, const char*, const char*) override
+	{
+		answer = a;
+		++asked;
+	}
+	void reopenInGameMenu() override { ++reopened; }
+	void restoreFieldUI() override {}
+	void setPauseByButton(bool, bool) override {}
+	bool loadSlotHeader(int slot, UI_SaveLoad::SlotHeader& header) override
+	{
+		if (slot != 1)
+			return false;
+		header.map = "field_01";
+		header.chapter = 2;
+		header.playSeconds = 3723;
+		header.level = 17;
+		return true;
+	}
+	std::string mapDisplayName(const char*) override { return "Old Harbour"; }
+
+	UI_SaveLoad::PopupAnswer answer = nullptr;
+	int asked = 0;
+	int reopened = 0;
+};
+
+class SaveSlotMovieTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!RenderFX::s_default_context)
+		{
+			RenderFX::InitializationParameters parameters;
+			RenderFX::Initialize(parameters);
+			m_startedFlash = true;
+		}
+		m_manager.setHost(&m_host);
+		m_manager.init();
+		UI_SaveLoad::setLinks(&m_links);
+		const std::string path = std::string(KV_ASSET_DIR) + "/data/swf/Menus/saveLoad_ipad.swf";
+		m_screen.Create(path.c_str());
+		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
+		m_screen.Update(33, true);
+	}
+
+	void TearDown() override
+	{
+		m_screen.Unload();
+		UI_SaveLoad::setLinks(nullptr);
+		if (m_startedFlash)
+			RenderFX::Finalize();
+	}
+
+	std::string text(const char* path)
+	{
+		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(m_screen.Find(path));
+		return field ? field->get_text_value().c_str() : "(no field)";
+	}
+
+	void press(const char* button)
+	{
+		EXPECT_TRUE(m_screen.InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
+			<< button;
+	}
+
+	bool m_startedFlash = false;
+	SaveSlotMovieHost m_host;
+	SaveSlotMovieLinks m_links;
+	MenuMgr m_manager;
+	UI_SaveLoad m_screen;
+};
+
+TEST_F(SaveSlotMovieTest, TheSaveLayoutAsksForEverySlotAndSavesOnYes)
+{
+	m_screen.initSave(UI_SaveLoad::ModeSavePoint);
+	m_screen.fillSlots();
+	EXPECT_NE(std::string::npos, text("_root.slot1_btn.label_txt").find("Old Harbour"));
+	const std::string info = text("_root.slot1_info_txt");
+	EXPECT_NE(std::string::npos, info.find("17"));
+	EXPECT_NE(std::string::npos, info.find("1:02:03"));
+	EXPECT_EQ("", text("_root.slot0_info_txt"));
+
+	press("slot0_btn");
+	EXPECT_EQ(1, m_links.asked) << "an empty slot can be saved into";
+	ASSERT_NE(nullptr, m_links.answer);
+	m_links.answer(true);
+	EXPECT_EQ((std::vector<int>{1700, 1900}), m_host.events);
+}
+
+TEST_F(SaveSlotMovieTest, TheLoadLayoutAsksOnlyForUsedSlotsAndHidesOnLoading)
+{
+	m_screen.initLoad(UI_SaveLoad::ModeLoadInGame);
+	m_screen.fillSlots();
+	press("slot0_btn");
+	EXPECT_EQ(0, m_links.asked);
+	press("slot1_btn");
+	EXPECT_EQ(1, m_links.asked);
+	EXPECT_EQ(1, m_screen.getChosenSlot());
+	ASSERT_NE(nullptr, m_links.answer);
+	m_links.answer(true);
+	EXPECT_EQ((std::vector<int>{1800, 2001}), m_host.events);
+	ASSERT_NE(nullptr, m_screen.GetFlashRoot());
+	EXPECT_FALSE(m_screen.GetFlashRoot()->get_visible());
+	EXPECT_FALSE(m_screen.isOpen());
+
+	m_screen.initLoad(UI_SaveLoad::ModeLoadInGame);
+	EXPECT_TRUE(m_screen.GetFlashRoot()->get_visible());
+	press("back_btn");
+	EXPECT_EQ(1, m_links.reopened);
+	EXPECT_FALSE(m_screen.isOpen());
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The shop screen with the game's own movie from the asset folder: opening fills the first
+// tab, and the movie's item, buy and close buttons drive a real purchase.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/rpg/CInventory.h"
+#include "game/rpg/CItemManager.h"
+#include "game/rpg/CNpcVendor.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Vender.h"
+#include "swfrt/player/character.h"
+#include "swfrt/player/edit_text_character.h"
+
+namespace
+{
+
+class ShopMovieHost : public MenuMgr::Host
+{
+public:
+	int getWindowWidth() const override { return 1024; }
+	int getWindowHeight() const override { return 600; }
+	void onFxMenuEvent(const _FxMenuEvent& event) override { Events.push_back(event.code); }
+	std::vector<int> Events;
+};
+
+class ShopMovieLinks : public UI_Vender::Links
+{
+public:
+	std::string text(pelune::u32 id) override { return id == 2203 ? "Buy %s?" : "t" + std::to_string(id); }
+	void setPopup(UI_Vender::AnswerCallback answer, const char* message, const char*, const char*) override
+	{
+		Answer = answer;
+		Message = message;
+	}
+	std::string leaderId() override { return "zadozod"; }
+	bool checkZaveraUseMap() override { return true; }
+	UI_Vender::Member partyMember(int position) override
+	{
+		UI_Vender::Member member;
+		member.present = position == 0;
+		member.rosterIndex = position == 0 ? 3 : -1;
+		member.name = "Zadozod";
+		member.level = 5;
+		member.hp = 20;
+		member.mp = 4;
+		member.maxHp = 50;
+		member.maxMp = 9;
+		return member;
+	}
+	bool useItem(int member, int tab, int index) override
+	{
+		Log += "use " + std::to_string(member) + " " + std::to_string(tab) + " " + std::to_string(index) + ";";
+		return true;
+	}
+	void reopenInGameMenu() override { Log += "ingame;"; }
+	UI_Vender::AnswerCallback Answer = nullptr;
+	std::string Message;
+	std::string Log;
+};
+
+class ShopScreenMovieTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!RenderFX::s_default_context)
+		{
+			RenderFX::InitializationParameters parameters;
+			RenderFX::Initialize(parameters);
+			m_startedFlash = true;
+		}
+		Singleton<CItemManager>::GetInstance()->Clear();
+		Singleton<CInventory>::GetInstance()->Clear_All();
+		CItem potion;
+		potion.SetItemAll(21001, "potion", 75, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "All", 0, 0.0f, 0, "npt", 3, 0, 0, 0);
+		Singleton<CItemManager>::GetInstance()->AddItemTable(potion);
+		m_shop.SetStoreSize(4);
+		m_shop.SetStoreItem(0, 21001u);
+		UI_Vender::setLinks(&m_links);
+		m_manager.setHost(&m_host);
+		m_manager.init();
+		const std::string path = std::string(KV_ASSET_DIR) + "/data/swf/Menus/vender_ipad.swf";
+		// The screen of the manager's slot, which the popup answers find.
+		m_manager.LoadSwf(MenuMgr::SlotVender);
+		m_pScreen = dynamic_cast<UI_Vender*>(m_manager.Get_Vender());
+		ASSERT_NE(nullptr, m_pScreen);
+		m_pScreen->Create(path.c_str());
+		ASSERT_TRUE(m_pScreen->Load(m_pScreen->m_swfPath, nullptr));
+		m_pScreen->Update(33, true);
+	}
+
+	void TearDown() override
+	{
+		if (m_pScreen)
+			m_pScreen->Unload();
+		UI_Vender::setLinks(nullptr);
+		Singleton<CItemManager>::GetInstance()->Clear();
+		Singleton<CInventory>::GetInstance()->Clear_All();
+		if (m_startedFlash)
+			RenderFX::Finalize();
+	}
+
+	std::string text(const char* path)
+	{
+		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(m_pScreen->Find(path));
+		return field ? field->get_text_value().c_str() : "(no field)";
+	}
+
+	void press(const char* button)
+	{
+		EXPECT_TRUE(m_pScreen->InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
+			<< button;
+	}
+
+	bool m_startedFlash = false;
+	ShopMovieHost m_host;
+	ShopMovieLinks m_links;
+	MenuMgr m_manager;
+	CNpcVendor m_shop;
+	UI_Vender* m_pScreen = nullptr;
+};
+
+TEST_F(ShopScreenMovieTest, TheMovieButtonsBuyAndClose)
+{
+	Singleton<CInventory>::GetInstance()->SetGold(200, false);
+	m_pScreen->initVender(&m_shop);
+	EXPECT_EQ("t1075", text("_root.tab0_btn.label_txt"));
+	EXPECT_EQ("t1059", text("_root.close_btn.label_txt"));
+	EXPECT_EQ("t1033 200", text("_root.money_txt"));
+	press("tab4_btn");
+	const std::string row = text("_root.item0_btn.label_txt");
+	EXPECT_NE(std::string::npos, row.find("75")) << row;
+
+	press("item0_btn");
+	press("action_btn");
+	EXPECT_EQ("Buy npt?", m_links.Message);
+	ASSERT_NE(nullptr, m_links.Answer);
+	m_links.Answer(true);
+	EXPECT_EQ(125u, Singleton<CInventory>::GetInstance()->GetGold());
+	EXPECT_EQ(1u, Singleton<CInventory>::GetInstance()->GetItemIDCount(21001));
+	EXPECT_EQ("t1033 125", text("_root.money_txt"));
+
+	press("close_btn");
+	EXPECT_EQ(std::vector<int>{12}, m_host.Events);
+	EXPECT_FALSE(m_pScreen->isShopOpen());
+	EXPECT_EQ(nullptr, m_pScreen->getShop());
+}
+
+TEST_F(ShopScreenMovieTest, ItemUsePicksAMemberAndCallsTheZavera)
+{
+	ASSERT_EQ(1, Singleton<CInventory>::GetInstance()->AddItemID(21001, -1, 2));
+	m_pScreen->InitInven();
+	EXPECT_EQ("Zadozod Lv5 20/50 4/9", text("_root.member0_btn.label_txt"));
+	EXPECT_EQ("t2277", text("_root.member1_btn.label_txt"));
+	press("tab4_btn");
+	const std::string row = text("_root.item0_btn.label_txt");
+	EXPECT_NE(std::string::npos, row.find("x2")) << row;
+
+	press("member0_btn");
+	EXPECT_EQ("", m_links.Log) << "no item chosen yet";
+	press("item0_btn");
+	press("member1_btn");
+	EXPECT_EQ("", m_links.Log) << "an empty position takes nothing";
+	press("member0_btn");
+	EXPECT_EQ("use 3 4 0;", m_links.Log);
+
+	press("zavera_btn");
+	EXPECT_EQ("t2195", m_links.Message);
+	EXPECT_EQ(4, m_pScreen->m_nPendingTab);
+	EXPECT_EQ(0, m_pScreen->m_nPendingIndex);
+
+	m_links.Log.clear();
+	press("close_btn");
+	EXPECT_EQ("ingame;", m_links.Log);
+	EXPECT_FALSE(m_pScreen->isItemUseOpen());
+}
+
+} // namespace
