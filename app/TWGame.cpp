@@ -109,12 +109,13 @@ bool TWGame::turn()
 	return !last;
 }
 
-bool TWGame::writeScreenshot()
+bool TWGame::writeScreenshot() { return writeScreenPng(m_ScreenshotPath); }
+
+bool TWGame::writeScreenPng(const std::string& path)
 {
 	std::vector<u8> rgba;
 	s32 width = 0, height = 0;
-	return platform::getPlatform()->readScreen(rgba, width, height) &&
-		writePng(m_ScreenshotPath.c_str(), rgba, width, height);
+	return platform::getPlatform()->readScreen(rgba, width, height) && writePng(path.c_str(), rgba, width, height);
 }
 
 void TWGame::playIntroVideo()

@@ -26,6 +26,9 @@ public:
 	void setFrameLimit(int frames) { m_FrameLimit = frames; }
 	//! Writes the last frame there as PNG when the loop ends by the frame limit.
 	void setScreenshotPath(const std::string& path) { m_ScreenshotPath = path; }
+	//! Writes the frame the platform's screen shows to path as RGBA PNG; false when it could
+	//! not be read or written.
+	static bool writeScreenPng(const std::string& path);
 
 	void onFullScreen() override;
 	void onMinimizedOrInvisible() override;

@@ -6,13 +6,11 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "core/Initialization.h"
+#include "bench/BenchSwfMovie.h"
 #include "menus/UI_Dialog.h"
 #include "menus/UTF8String.h"
-#include "video/driver/CNullDriver.h"
 
 namespace
 {
@@ -51,20 +49,13 @@ std::string benchPagingTalk(int characters)
 
 struct BenchPagingScene
 {
-	pelune::video::IVideoDriver* driver = nullptr;
+	BenchSwfEngine engine;
 	UI_Dialog* dialog = nullptr;
 
 	BenchPagingScene()
 	{
-		pelune::init();
-		driver = pelune::video::createNullDriver(nullptr);
-		RenderFX::InitializationParameters parameters;
-		parameters.videoDriver = driver;
-		RenderFX::Initialize(parameters);
 		const std::string movie = std::string(KV_BINARY_DIR) + "/bench_conversation_" + std::to_string(getpid()) + ".swf";
-		const std::string command = std::string(KV_BINARY_DIR) + "/swfwrite " + KV_SOURCE_DIR +
-			"/content/menus/dialog_ipad.txt " + movie + " >/dev/null";
-		if (std::system(command.c_str()) != 0)
+		if (!benchSwfWrite(std::string(KV_SOURCE_DIR) + "/content/menus/dialog_ipad.txt", movie, true))
 			return;
 		dialog = new UI_Dialog(movie.c_str());
 		if (!dialog->Load(dialog->m_swfPath, nullptr))
@@ -75,13 +66,7 @@ struct BenchPagingScene
 		}
 		dialog->Update(33, true);
 	}
-	~BenchPagingScene()
-	{
-		delete dialog;
-		RenderFX::Finalize();
-		driver->drop();
-		pelune::exit();
-	}
+	~BenchPagingScene() { delete dialog; }
 };
 
 BenchPagingScene& benchPagingScene()

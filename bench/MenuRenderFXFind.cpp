@@ -6,15 +6,13 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "core/Initialization.h"
+#include "bench/BenchSwfMovie.h"
 #include "menus/RenderFX.h"
 #include "swfrt/player/as_value.h"
-#include "video/driver/CNullDriver.h"
 
 namespace
 {
@@ -42,20 +40,14 @@ std::string benchMenuMovieText()
 
 struct BenchMenuScene
 {
-	pelune::video::IVideoDriver* driver = nullptr;
+	BenchSwfEngine engine;
 	RenderFX* fx = nullptr;
 
 	BenchMenuScene()
 	{
-		pelune::init();
-		driver = pelune::video::createNullDriver(nullptr);
-		RenderFX::InitializationParameters parameters;
-		parameters.videoDriver = driver;
-		RenderFX::Initialize(parameters);
 		const std::string base = std::string(KV_BINARY_DIR) + "/bench_menu_renderfx_" + std::to_string(getpid());
 		std::ofstream(base + ".txt") << benchMenuMovieText();
-		const std::string command = std::string(KV_BINARY_DIR) + "/swfwrite " + base + ".txt " + base + ".swf";
-		if (std::system(command.c_str()) != 0)
+		if (!benchSwfWrite(base + ".txt", base + ".swf", false))
 			return;
 		fx = new RenderFX();
 		if (!fx->Load((base + ".swf").c_str(), nullptr))
@@ -66,13 +58,7 @@ struct BenchMenuScene
 		}
 		fx->Update(100, false);
 	}
-	~BenchMenuScene()
-	{
-		delete fx;
-		RenderFX::Finalize();
-		driver->drop();
-		pelune::exit();
-	}
+	~BenchMenuScene() { delete fx; }
 };
 
 BenchMenuScene& benchMenuScene()
@@ -81,14 +67,20 @@ BenchMenuScene& benchMenuScene()
 	return scene;
 }
 
-void BM_FindRootCached(benchmark::State& state)
+//! The scene's movie, or null after marking the run as failed.
+RenderFX* benchMenuFx(benchmark::State& state)
 {
 	RenderFX* fx = benchMenuScene().fx;
 	if (!fx)
-	{
 		state.SkipWithError("the movie did not load");
+	return fx;
+}
+
+void BM_FindRootCached(benchmark::State& state)
+{
+	RenderFX* fx = benchMenuFx(state);
+	if (!fx)
 		return;
-	}
 	for (auto _ : state)
 		benchmark::DoNotOptimize(fx->Find("_root"));
 }
@@ -96,12 +88,9 @@ BENCHMARK(BM_FindRootCached);
 
 void BM_FindRootUncached(benchmark::State& state)
 {
-	RenderFX* fx = benchMenuScene().fx;
+	RenderFX* fx = benchMenuFx(state);
 	if (!fx)
-	{
-		state.SkipWithError("the movie did not load");
 		return;
-	}
 	for (auto _ : state)
 	{
 		fx->InvalidateFindCache();
@@ -112,12 +101,9 @@ BENCHMARK(BM_FindRootUncached);
 
 void BM_FindDottedPath(benchmark::State& state)
 {
-	RenderFX* fx = benchMenuScene().fx;
+	RenderFX* fx = benchMenuFx(state);
 	if (!fx)
-	{
-		state.SkipWithError("the movie did not load");
 		return;
-	}
 	for (auto _ : state)
 	{
 		fx->InvalidateFindCache();
@@ -128,12 +114,9 @@ BENCHMARK(BM_FindDottedPath);
 
 void BM_InvokeASCallbackRoot(benchmark::State& state)
 {
-	RenderFX* fx = benchMenuScene().fx;
+	RenderFX* fx = benchMenuFx(state);
 	if (!fx)
-	{
-		state.SkipWithError("the movie did not load");
 		return;
-	}
 	swfrt::as_value args[1] = {swfrt::as_value(5)};
 	for (auto _ : state)
 		benchmark::DoNotOptimize(fx->InvokeASCallback("_root", "setValue", args, 1));

@@ -7,6 +7,7 @@
 
 #include "game/data/CTextManager.h"
 #include "menus/MenuMgr.h"
+#include "menus/MenuScreenAccess.h"
 #include "menus/UI_Battle.h"
 #include "menus/UI_Dialog.h"
 #include "menus/UI_GetItem.h"
@@ -63,12 +64,6 @@ int inGameParseNumber(const char* text)
 	return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
-void inGameSetSlot(int slot, bool enable)
-{
-	if (MenuMgr* manager = MenuMgr::getInstance())
-		manager->setUIProcessEnable(slot, enable ? 1 : 0);
-}
-
 //! The screen object of a slot, built (not loaded) when the slot is still empty.
 template <class Screen> Screen* inGameScreen(int slot)
 {
@@ -79,8 +74,6 @@ template <class Screen> Screen* inGameScreen(int slot)
 		manager->LoadSwf(slot);
 	return dynamic_cast<Screen*>(manager->getSlot(slot));
 }
-
-const char* inGameText(pelune::u32 id) { return CTextManager::GetInstance()->GetStr(id); }
 
 } // namespace
 
@@ -243,7 +236,7 @@ void UI_InGameMenu::initCreatedMode()
 
 void UI_InGameMenu::init(int mode)
 {
-	inGameSetSlot(MenuMgr::SlotInGameMenu, true);
+	menuSetSlot(MenuMgr::SlotInGameMenu, true);
 	m_menuShown = true;
 	m_menuOpen = true;
 	links().set3DRenderEnable(false);
@@ -258,7 +251,7 @@ void UI_InGameMenu::setStr()
 {
 	swfrt::as_value values[16];
 	for (int i = 0; i < 16; ++i)
-		values[i].set_string(inGameText(kTextIds[i]));
+		values[i].set_string(menuText(kTextIds[i]));
 	InvokeASCallback("_root", "setStr", values, 16);
 }
 
@@ -280,7 +273,7 @@ void UI_InGameMenu::desibleInGameMenu()
 {
 	swfrt::as_value hidden(false);
 	InvokeASCallback("_root", "visibleInGameMenu", &hidden, 1);
-	inGameSetSlot(MenuMgr::SlotInGameMenu, false);
+	menuSetSlot(MenuMgr::SlotInGameMenu, false);
 	links().showStatusBar(false);
 }
 
@@ -318,7 +311,7 @@ void UI_InGameMenu::leaveGame()
 		links().resumeBattle(true);
 	else if (m_nMenuMode == ModeField)
 	{
-		inGameSetSlot(MenuMgr::SlotDialog, false);
+		menuSetSlot(MenuMgr::SlotDialog, false);
 		links().clearDialogPopup();
 	}
 }
@@ -362,12 +355,12 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* args)
 		break;
 	case InGameCommandShard:
 		leave();
-		inGameSetSlot(MenuMgr::SlotShard, true);
+		menuSetSlot(MenuMgr::SlotShard, true);
 		links().openShard();
 		break;
 	case InGameCommandItemUse:
 		leave();
-		inGameSetSlot(MenuMgr::SlotVender, true);
+		menuSetSlot(MenuMgr::SlotVender, true);
 		links().openItemUse();
 		break;
 	case InGameCommandPartyOrder:
@@ -381,7 +374,7 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* args)
 		break;
 	case InGameCommandMiniMap:
 		leave();
-		inGameSetSlot(MenuMgr::SlotMiniMap, true);
+		menuSetSlot(MenuMgr::SlotMiniMap, true);
 		SendMenuEvent(kInGameEventMiniMap);
 		break;
 	case InGameCommandQuestLog:
@@ -399,13 +392,13 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* args)
 		break;
 	case InGameCommandSaveSlots:
 		leave();
-		inGameSetSlot(MenuMgr::SlotSaveLoad, true);
+		menuSetSlot(MenuMgr::SlotSaveLoad, true);
 		links().openSaveSlots();
 		break;
 	case InGameCommandLeaveGame:
 		s_pAsking = this;
-		links().setPopup(selectedPopupProcess, inGameText(kInGameTextLeaveGame), inGameText(UI_GetItem::kTextYes),
-			inGameText(UI_GetItem::kTextNo));
+		links().setPopup(selectedPopupProcess, menuText(kInGameTextLeaveGame), menuText(UI_GetItem::kTextYes),
+			menuText(UI_GetItem::kTextNo));
 		isMenuExitConfirmYes = 1;
 		break;
 	case InGameCommandHelp:
@@ -414,8 +407,8 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* args)
 		break;
 	case InGameCommandQuitRace:
 		s_pAsking = this;
-		links().setPopup(quitRacePopup, inGameText(kInGameTextQuitRace), inGameText(UI_GetItem::kTextYes),
-			inGameText(UI_GetItem::kTextNo));
+		links().setPopup(quitRacePopup, menuText(kInGameTextQuitRace), menuText(UI_GetItem::kTextYes),
+			menuText(UI_GetItem::kTextNo));
 		break;
 	case InGameCommandStatusBarOn:
 		links().showStatusBar(true);

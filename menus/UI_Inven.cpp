@@ -12,6 +12,7 @@
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
 #include "menus/MenuMgr.h"
+#include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_InGameMenu.h"
 #include "swfrt/player/as_value.h"
@@ -233,12 +234,7 @@ void UI_Inven::Game::setPopup(PopupAnswer answer, const char* message, const cha
 		hud->setPopup(answer, message, yes, no);
 }
 
-void UI_Inven::Game::reopenInGameMenu()
-{
-	MenuMgr* manager = MenuMgr::getInstance();
-	if (UI_InGameMenu* menu = manager ? dynamic_cast<UI_InGameMenu*>(manager->Get_InGameMenu()) : nullptr)
-		menu->initCreatedMode();
-}
+void UI_Inven::Game::reopenInGameMenu() { menuReopenInGameMenu(); }
 
 void UI_Inven::setGame(Game* game) { s_pGame = game; }
 

@@ -7,6 +7,7 @@
 
 #include "game/data/CTextManager.h"
 #include "menus/MenuMgr.h"
+#include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_InGameMenu.h"
 #include "swfrt/player/as_value.h"
@@ -43,12 +44,7 @@ const pelune::u32 UI_LeaderChange::kTextIds[7] = {2223, 2224, 2225, 1082, 379, 1
 
 UI_LeaderChange::Links* UI_LeaderChange::s_pLinks = nullptr;
 
-void UI_LeaderChange::Links::reopenInGameMenu()
-{
-	MenuMgr* manager = MenuMgr::getInstance();
-	if (UI_InGameMenu* menu = manager ? dynamic_cast<UI_InGameMenu*>(manager->Get_InGameMenu()) : nullptr)
-		menu->initCreatedMode();
-}
+void UI_LeaderChange::Links::reopenInGameMenu() { menuReopenInGameMenu(); }
 
 UI_LeaderChange::UI_LeaderChange(const char* path) : m_bOpen(false)
 {

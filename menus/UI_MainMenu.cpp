@@ -10,6 +10,7 @@
 #include "game/data/CTextManager.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
+#include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_Option.h"
 #include "platform/IPlatform.h"
@@ -83,21 +84,6 @@ void titleParseFields(const char* text, int* out, int count)
 	}
 }
 
-void titleSetSlot(int slot, unsigned char enable)
-{
-	if (MenuMgr* manager = MenuMgr::getInstance())
-		manager->setUIProcessEnable(slot, enable);
-}
-
-const char* titleText(pelune::u32 id) { return CTextManager::GetInstance()->GetStr(id); }
-
-UI_MainMenu::Links& titleLinks()
-{
-	static UI_MainMenu::Links s_none;
-	UI_MainMenu::Links* links = UI_MainMenu::getLinks();
-	return links ? *links : s_none;
-}
-
 } // namespace
 
 UI_MainMenu::Links* UI_MainMenu::s_pLinks = nullptr;
@@ -159,14 +145,14 @@ UI_MainMenu* UI_MainMenu::managed()
 void UI_MainMenu::init()
 {
 	m_nPageState = PageTitle;
-	titleSetSlot(MenuMgr::SlotMainMenu, 1);
+	menuSetSlot(MenuMgr::SlotMainMenu, 1);
 	setStr();
 	const swfrt::as_value values[2] = {swfrt::as_value(getIsSaved()), swfrt::as_value(GameOption::getLanguage())};
 	InvokeASCallback("_root", "init", values, 2);
 	InvokeASCallback("_root", "enableXPO", nullptr, 0);
 	if (XPO_TYPE == 2)
 		InvokeASCallback("_root", "hideMoreGames", nullptr, 0);
-	titleLinks().initMapUiName();
+	menuLinksOf<UI_MainMenu>().initMapUiName();
 	InvokeASCallback("_root", "enableXPO", nullptr, 0);
 }
 
@@ -174,7 +160,7 @@ void UI_MainMenu::setStr()
 {
 	swfrt::as_value values[11];
 	for (int i = 0; i < 11; ++i)
-		values[i].set_string(titleText(TitleMenuTexts[i]));
+		values[i].set_string(menuText(TitleMenuTexts[i]));
 	InvokeASCallback("_root", "setStr", values, 11);
 	setHelpStr();
 	setAboutStr();
@@ -185,9 +171,9 @@ void UI_MainMenu::setHelpStr()
 	swfrt::as_value values[39];
 	for (pelune::u32 k = 0; k < 13; ++k)
 	{
-		values[k * 3].set_string(titleText(2231 + k));
-		values[k * 3 + 1].set_string(titleText(2257 + k));
-		values[k * 3 + 2].set_string(titleText(2244 + k));
+		values[k * 3].set_string(menuText(2231 + k));
+		values[k * 3 + 1].set_string(menuText(2257 + k));
+		values[k * 3 + 2].set_string(menuText(2244 + k));
 	}
 	InvokeASCallback("_root", "setHelpStr", values, 39);
 }
@@ -198,8 +184,8 @@ void UI_MainMenu::setAboutStr()
 	char line[kAboutLineSize];
 	for (pelune::u32 id = TitleAboutFirst; id <= TitleAboutLast; ++id)
 	{
-		std::snprintf(line, sizeof(line), "%s\n", titleText(id));
-		const std::string converted = titleLinks().convertHtmlText2(line);
+		std::snprintf(line, sizeof(line), "%s\n", menuText(id));
+		const std::string converted = menuLinksOf<UI_MainMenu>().convertHtmlText2(line);
 		const std::size_t room = kAboutTextSize - 1 - about.size();
 		if (converted.size() <= room)
 		{
@@ -223,7 +209,7 @@ bool UI_MainMenu::getIsSaved() const
 	bool saved = false;
 	for (int slot = 0; slot < TitleSaveSlots; ++slot)
 	{
-		if (titleLinks().loadSaveHeaderVersion(slot) != 0)
+		if (menuLinksOf<UI_MainMenu>().loadSaveHeaderVersion(slot) != 0)
 			saved = true;
 	}
 	return saved;
@@ -232,12 +218,12 @@ bool UI_MainMenu::getIsSaved() const
 void UI_MainMenu::setExit()
 {
 	InvokeASCallback("_root", "freeTga", nullptr, 0);
-	titleSetSlot(MenuMgr::SlotMainMenu, 0);
+	menuSetSlot(MenuMgr::SlotMainMenu, 0);
 }
 
 void UI_MainMenu::goBack()
 {
-	titleSetSlot(MenuMgr::SlotMainMenu, 1);
+	menuSetSlot(MenuMgr::SlotMainMenu, 1);
 	if (m_nPageState == 11)
 		m_nPageState = PageTitle;
 	else if (m_nPageState == 8 || m_nPageState == 9 || m_nPageState == 12 || m_nPageState == PageHelp)
@@ -247,7 +233,7 @@ void UI_MainMenu::goBack()
 
 void UI_MainMenu::initHelpMode()
 {
-	titleSetSlot(MenuMgr::SlotMainMenu, 1);
+	menuSetSlot(MenuMgr::SlotMainMenu, 1);
 	setStr();
 	InvokeASCallback("_root", "initHelpMode", nullptr, 0);
 	m_nPageState = PageHelp;
@@ -260,7 +246,7 @@ void UI_MainMenu::selectPopupExit(bool yes)
 	isMenuExitConfirmYes = 0;
 	if (yes)
 	{
-		titleLinks().destroyApplication();
+		menuLinksOf<UI_MainMenu>().destroyApplication();
 		return;
 	}
 	if (UI_MainMenu* title = managed())
@@ -277,9 +263,9 @@ void UI_MainMenu::selectPopupProcess(bool yes)
 			title->init();
 		return;
 	}
-	titleSetSlot(MenuMgr::SlotMainMenu, 0);
-	titleSetSlot(MenuMgr::SlotSaveLoad, 0);
-	titleSetSlot(MenuMgr::SlotOption, 0);
+	menuSetSlot(MenuMgr::SlotMainMenu, 0);
+	menuSetSlot(MenuMgr::SlotSaveLoad, 0);
+	menuSetSlot(MenuMgr::SlotOption, 0);
 	if (title)
 	{
 		title->InvokeASCallback("_root", "freeTga", nullptr, 0);
@@ -290,7 +276,7 @@ void UI_MainMenu::selectPopupProcess(bool yes)
 void UI_MainMenu::openLink(const std::string& host, const char* path, const std::string& query)
 {
 	s_lastLink = host + path + "?" + query;
-	titleLinks().openBrowser(s_lastLink.c_str());
+	menuLinksOf<UI_MainMenu>().openBrowser(s_lastLink.c_str());
 }
 
 void UI_MainMenu::OnFSCommand(const char* command, const char* args)
@@ -303,20 +289,20 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* args)
 			m_nPageState = PageTitle;
 		break;
 	case TitleCommandExit:
-		titleLinks().setPopup(&UI_MainMenu::selectPopupExit, titleText(TitleTextExitQuestion), titleText(TitleTextYes),
-			titleText(TitleTextNo));
+		menuLinksOf<UI_MainMenu>().setPopup(&UI_MainMenu::selectPopupExit, menuText(TitleTextExitQuestion), menuText(TitleTextYes),
+			menuText(TitleTextNo));
 		isMenuExitConfirmYes = 1;
 		break;
 	case TitleCommandNewGame:
 		if (getIsSaved())
-			titleLinks().setPopup(&UI_MainMenu::selectPopupProcess, titleText(TitleTextNewGameQuestion),
-				titleText(TitleTextYes), titleText(TitleTextNo));
+			menuLinksOf<UI_MainMenu>().setPopup(&UI_MainMenu::selectPopupProcess, menuText(TitleTextNewGameQuestion),
+				menuText(TitleTextYes), menuText(TitleTextNo));
 		else
 			SendMenuEvent(TitleEventNewGame);
 		break;
 	case TitleCommandContinue:
-		titleSetSlot(MenuMgr::SlotSaveLoad, 1);
-		titleLinks().openLoadPage();
+		menuSetSlot(MenuMgr::SlotSaveLoad, 1);
+		menuLinksOf<UI_MainMenu>().openLoadPage();
 		break;
 	case TitleCommandOptions:
 	{
@@ -357,8 +343,8 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* args)
 		m_nPageState = code;
 		break;
 	case TitleCommandLeaveHelp:
-		titleSetSlot(MenuMgr::SlotMainMenu, 0);
-		titleLinks().reopenInGameMenu();
+		menuSetSlot(MenuMgr::SlotMainMenu, 0);
+		menuLinksOf<UI_MainMenu>().reopenInGameMenu();
 		m_nPageState = 10;
 		break;
 	case TitleCommandCursor:

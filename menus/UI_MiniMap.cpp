@@ -9,6 +9,7 @@
 
 #include "game/data/CTextManager.h"
 #include "menus/MenuMgr.h"
+#include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_WorldMap.h"
 #include "swfrt/player/as_value.h"
@@ -37,21 +38,6 @@ enum
 
 const pelune::u32 MiniMapTitleText = 1020;
 const pelune::u32 MiniMapBackText = 1059;
-
-const char* miniMapText(pelune::u32 id) { return CTextManager::GetInstance()->GetStr(id); }
-
-void miniMapSetSlot(int slot, unsigned char enable)
-{
-	if (MenuMgr* manager = MenuMgr::getInstance())
-		manager->setUIProcessEnable(slot, enable);
-}
-
-UI_MiniMap::Links& miniMapLinks()
-{
-	static UI_MiniMap::Links s_none;
-	UI_MiniMap::Links* links = UI_MiniMap::getLinks();
-	return links ? *links : s_none;
-}
 
 //! A difference of two i32 clamped to the i32 range.
 pelune::s32 miniMapSpan(pelune::s32 from, pelune::s32 to)
@@ -144,7 +130,7 @@ vector3df UI_MiniMap::GetImagePos(float a, float b, vector3df p0, vector3df p1, 
 
 void UI_MiniMap::init(int minX, int minY, int maxX, int maxY)
 {
-	miniMapSetSlot(MenuMgr::SlotMiniMap, 1);
+	menuSetSlot(MenuMgr::SlotMiniMap, 1);
 	m_bOpen = true;
 	m_nMinX = minX;
 	m_nMinY = minY;
@@ -153,7 +139,7 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY)
 	m_nWidth = miniMapSpan(minX, maxX);
 	m_nHeight = miniMapSpan(minY, maxY);
 
-	const char* current = miniMapLinks().getCurrentMapName();
+	const char* current = menuLinksOf<UI_MiniMap>().getCurrentMapName();
 	if (!current)
 		current = "";
 	const int row = findMiniMap(current);
@@ -164,8 +150,8 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY)
 	}
 
 	swfrt::as_value texts[2];
-	texts[0].set_string(miniMapText(MiniMapTitleText));
-	texts[1].set_string(miniMapText(MiniMapBackText));
+	texts[0].set_string(menuText(MiniMapTitleText));
+	texts[1].set_string(menuText(MiniMapBackText));
 	InvokeASCallback("_root", "setStr", texts, 2);
 
 	swfrt::as_value values[8];
@@ -213,22 +199,19 @@ void UI_MiniMap::setIcon(int type, float x, float y, const char* text, int value
 
 void UI_MiniMap::OnFSCommand(const char* command, const char* args)
 {
-	if (!command)
-		return;
-	char* end = nullptr;
-	const long code = std::strtol(command, &end, 10);
-	if (end == command || *end)
+	long code = 0;
+	if (!menuCommandNumber(command, code))
 		return;
 	switch (code)
 	{
 	case MiniMapCommandClose:
-		miniMapSetSlot(MenuMgr::SlotMiniMap, 0);
-		miniMapLinks().reopenInGameMenu();
+		menuSetSlot(MenuMgr::SlotMiniMap, 0);
+		menuLinksOf<UI_MiniMap>().reopenInGameMenu();
 		m_bOpen = false;
 		break;
 	case MiniMapCommandWorldMap:
-		miniMapSetSlot(MenuMgr::SlotMiniMap, 0);
-		miniMapLinks().openWorldMap();
+		menuSetSlot(MenuMgr::SlotMiniMap, 0);
+		menuLinksOf<UI_MiniMap>().openWorldMap();
 		m_bOpen = false;
 		break;
 	case MiniMapCommandSound:

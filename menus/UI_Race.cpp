@@ -7,6 +7,7 @@
 #include "game/data/CTextManager.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
+#include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
 #include "swfrt/player/as_value.h"
 
@@ -27,12 +28,6 @@ const int kRaceStateRacing = 3;
 const int kRaceStateEnd = 7;
 //! What a missing record is sent as.
 const int kRaceNoRecord = -10;
-
-void raceSlot(int slot, bool enable)
-{
-	if (MenuMgr* manager = MenuMgr::getInstance())
-		manager->setUIProcessEnable(slot, enable ? 1 : 0);
-}
 
 UI_GetItem* raceFieldHud()
 {
@@ -76,11 +71,11 @@ void UI_Race::init()
 {
 	if (s_pGame)
 		s_pGame->setJoystickShown(false);
-	raceSlot(MenuMgr::SlotJoystick, false);
+	menuSetSlot(MenuMgr::SlotJoystick, false);
 	if (UI_GetItem* field = raceFieldHud())
 		field->hideAll();
-	raceSlot(MenuMgr::SlotGetItem, false);
-	raceSlot(MenuMgr::SlotRace, true);
+	menuSetSlot(MenuMgr::SlotGetItem, false);
+	menuSetSlot(MenuMgr::SlotRace, true);
 	setStr();
 	InvokeASCallback("_root", "init", nullptr, 0);
 }
@@ -188,9 +183,9 @@ void UI_Race::setPause(bool pause)
 
 void UI_Race::setExit()
 {
-	raceSlot(MenuMgr::SlotRace, false);
+	menuSetSlot(MenuMgr::SlotRace, false);
 	InvokeASCallback("_root", "setExit", nullptr, 0);
-	raceSlot(MenuMgr::SlotJoystick, true);
+	menuSetSlot(MenuMgr::SlotJoystick, true);
 	if (s_pGame)
 		s_pGame->setJoystickShown(true);
 	if (UI_GetItem* field = raceFieldHud())
@@ -208,7 +203,7 @@ void UI_Race::OnFSCommand(const char* command, const char* args)
 	switch (code)
 	{
 	case kRaceCmdSlotOff:
-		raceSlot(MenuMgr::SlotRace, false);
+		menuSetSlot(MenuMgr::SlotRace, false);
 		break;
 	case kRaceCmdSpeed:
 		if (s_pGame)

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "game/data/CTextManager.h"
+#include "game/rpg/TextFormat.h"
 #include "menus/MenuMgr.h"
+#include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_InGameMenu.h"
 #include "menus/UI_MainMenu.h"
@@ -41,21 +43,7 @@ int saveLoadParseNumber(const char* text)
 	return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
-void saveLoadSetSlot(int slot, bool enable)
-{
-	if (MenuMgr* manager = MenuMgr::getInstance())
-		manager->setUIProcessEnable(slot, enable ? 1 : 0);
-}
-
-template <class Screen> Screen* saveLoadScreen(int slot)
-{
-	MenuMgr* manager = MenuMgr::getInstance();
-	return manager ? dynamic_cast<Screen*>(manager->getSlot(slot)) : nullptr;
-}
-
 bool saveLoadValidSlot(int slot) { return slot >= 0 && slot < UI_SaveLoad::kSlotCount; }
-
-const char* saveLoadText(pelune::u32 id) { return CTextManager::GetInstance()->GetStr(id); }
 
 } // namespace
 
@@ -69,33 +57,29 @@ void UI_SaveLoad::Links::setPopup(PopupAnswer answer, const char* message, const
 	MenuMgr* manager = MenuMgr::getInstance();
 	if (manager && !manager->getSlot(MenuMgr::SlotGetItem))
 		manager->LoadSwf(MenuMgr::SlotGetItem);
-	if (UI_GetItem* hud = saveLoadScreen<UI_GetItem>(MenuMgr::SlotGetItem))
+	if (UI_GetItem* hud = menuSlotScreen<UI_GetItem>(MenuMgr::SlotGetItem))
 		hud->setPopup(answer, message, yes, no);
 	else
 		std::printf("UI_SaveLoad: no field HUD for the question\n");
 }
 
-void UI_SaveLoad::Links::reopenInGameMenu()
-{
-	if (UI_InGameMenu* menu = saveLoadScreen<UI_InGameMenu>(MenuMgr::SlotInGameMenu))
-		menu->initCreatedMode();
-}
+void UI_SaveLoad::Links::reopenInGameMenu() { menuReopenInGameMenu(); }
 
 void UI_SaveLoad::Links::reopenMainMenu()
 {
-	if (UI_MainMenu* title = saveLoadScreen<UI_MainMenu>(MenuMgr::SlotMainMenu))
+	if (UI_MainMenu* title = menuSlotScreen<UI_MainMenu>(MenuMgr::SlotMainMenu))
 		title->init();
 }
 
 void UI_SaveLoad::Links::freeMainMenuPictures()
 {
-	if (UI_MainMenu* title = saveLoadScreen<UI_MainMenu>(MenuMgr::SlotMainMenu))
+	if (UI_MainMenu* title = menuSlotScreen<UI_MainMenu>(MenuMgr::SlotMainMenu))
 		title->InvokeASCallback("_root", "freeTga", nullptr, 0);
 }
 
 void UI_SaveLoad::Links::clearInGameMenuFlags()
 {
-	if (UI_InGameMenu* menu = saveLoadScreen<UI_InGameMenu>(MenuMgr::SlotInGameMenu))
+	if (UI_InGameMenu* menu = menuSlotScreen<UI_InGameMenu>(MenuMgr::SlotInGameMenu))
 	{
 		menu->m_menuShown = false;
 		menu->m_menuOpen = false;
@@ -104,7 +88,7 @@ void UI_SaveLoad::Links::clearInGameMenuFlags()
 
 void UI_SaveLoad::Links::restoreFieldUI()
 {
-	if (UI_GetItem* hud = saveLoadScreen<UI_GetItem>(MenuMgr::SlotGetItem))
+	if (UI_GetItem* hud = menuSlotScreen<UI_GetItem>(MenuMgr::SlotGetItem))
 		hud->setFieldUI();
 }
 
@@ -116,7 +100,7 @@ void UI_SaveLoad::Links::setPauseByButton(bool pause, bool allSounds)
 
 std::string UI_SaveLoad::Links::mapDisplayName(const char* identifier)
 {
-	const UI_WorldMap* map = saveLoadScreen<UI_WorldMap>(MenuMgr::SlotWorldMap);
+	const UI_WorldMap* map = menuSlotScreen<UI_WorldMap>(MenuMgr::SlotWorldMap);
 	const char* name = map ? map->getUiMapName(identifier) : nullptr;
 	return name ? name : "";
 }
@@ -159,7 +143,7 @@ void UI_SaveLoad::setStr()
 {
 	swfrt::as_value values[6];
 	for (int i = 0; i < 6; ++i)
-		values[i].set_string(saveLoadText(kTextIds[i]));
+		values[i].set_string(menuText(kTextIds[i]));
 	InvokeASCallback("_root", "setStr", values, 6);
 }
 
@@ -172,34 +156,8 @@ const char* UI_SaveLoad::formatChapterLabel(const char* format, int chapter, cha
 	else
 		std::printf("UI_SaveLoad: chapter %d has no label character\n", chapter);
 
-	// The text table is data: its "%" sequences are never handed to printf.
-	std::string out;
-	bool filled = false;
-	for (const char* p = format ? format : ""; *p; ++p)
-	{
-		if (p[0] == '%' && p[1] == '%')
-		{
-			out += '%';
-			++p;
-		}
-		else if (!filled && p[0] == '%' && p[1] == 's')
-		{
-			out += mark;
-			filled = true;
-			++p;
-		}
-		else
-			out += *p;
-	}
-
-	size_t size = out.size();
-	if (size > static_cast<size_t>(kChapterLabelSize - 1))
-	{
-		size = kChapterLabelSize - 1;
-		// Never split a UTF-8 sequence.
-		while (size > 0 && (static_cast<unsigned char>(out[size]) & 0xC0) == 0x80)
-			--size;
-	}
+	const std::string out = FormatTextCut(format, std::string(1, mark), kChapterLabelSize - 1, ETextLaterFill::Keep);
+	const size_t size = out.size();
 	std::memcpy(label, out.data(), size);
 	label[size] = '\0';
 	return label;
@@ -209,7 +167,7 @@ void UI_SaveLoad::setSaveLoadButton(bool used, int slot, const char* place, int 
 	int level, int extra)
 {
 	static_cast<void>(extra);
-	formatChapterLabel(saveLoadText(kTextChapter), chapter, m_chapterLabel);
+	formatChapterLabel(menuText(kTextChapter), chapter, m_chapterLabel);
 	swfrt::as_value values[7];
 	values[0].set_bool(used);
 	values[1].set_double(slot);
@@ -258,9 +216,9 @@ bool UI_SaveLoad::saveData(int slot)
 
 void UI_SaveLoad::loadData(int slot)
 {
-	saveLoadSetSlot(MenuMgr::SlotInGameMenu, false);
+	menuSetSlot(MenuMgr::SlotInGameMenu, false);
 	hideSaveLoad();
-	saveLoadSetSlot(MenuMgr::SlotSaveLoad, false);
+	menuSetSlot(MenuMgr::SlotSaveLoad, false);
 	SendMenuEvent(kSaveLoadEventLoad, slot);
 	m_bOpen = false;
 	links().clearInGameMenuFlags();
@@ -274,15 +232,15 @@ void UI_SaveLoad::back()
 	switch (m_nMode)
 	{
 	case ModeLoadInGame:
-		saveLoadSetSlot(MenuMgr::SlotSaveLoad, false);
+		menuSetSlot(MenuMgr::SlotSaveLoad, false);
 		links().reopenInGameMenu();
 		break;
 	case ModeLoadTitle:
-		saveLoadSetSlot(MenuMgr::SlotMainMenu, true);
+		menuSetSlot(MenuMgr::SlotMainMenu, true);
 		links().reopenMainMenu();
 		break;
 	case ModeSavePoint:
-		saveLoadSetSlot(MenuMgr::SlotSaveLoad, false);
+		menuSetSlot(MenuMgr::SlotSaveLoad, false);
 		links().restoreFieldUI();
 		links().setPauseByButton(false, true);
 		break;
@@ -297,17 +255,17 @@ void UI_SaveLoad::onLoadAnswer()
 	switch (m_nMode)
 	{
 	case ModeLoadInGame:
-		saveLoadSetSlot(MenuMgr::SlotSaveLoad, false);
+		menuSetSlot(MenuMgr::SlotSaveLoad, false);
 		break;
 	case ModeLoadTitle:
-		saveLoadSetSlot(MenuMgr::SlotMainMenu, false);
+		menuSetSlot(MenuMgr::SlotMainMenu, false);
 		links().freeMainMenuPictures();
-		saveLoadSetSlot(MenuMgr::SlotSaveLoad, false);
-		saveLoadSetSlot(MenuMgr::SlotOption, false);
+		menuSetSlot(MenuMgr::SlotSaveLoad, false);
+		menuSetSlot(MenuMgr::SlotOption, false);
 		break;
 	case ModeSavePoint:
-		saveLoadSetSlot(MenuMgr::SlotInGameMenu, false);
-		saveLoadSetSlot(MenuMgr::SlotSaveLoad, false);
+		menuSetSlot(MenuMgr::SlotInGameMenu, false);
+		menuSetSlot(MenuMgr::SlotSaveLoad, false);
 		break;
 	default:
 		break;
@@ -354,8 +312,8 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* args)
 		}
 		m_nChosenSlot = slot;
 		s_pAsking = this;
-		links().setPopup(&UI_SaveLoad::savePopup, saveLoadText(kTextSaveQuestion), saveLoadText(UI_GetItem::kTextYes),
-			saveLoadText(UI_GetItem::kTextNo));
+		links().setPopup(&UI_SaveLoad::savePopup, menuText(kTextSaveQuestion), menuText(UI_GetItem::kTextYes),
+			menuText(UI_GetItem::kTextNo));
 		break;
 	case SaveLoadCommandLoadAsk:
 		if (!saveLoadValidSlot(slot))
@@ -365,8 +323,8 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* args)
 		}
 		m_nChosenSlot = slot;
 		s_pAsking = this;
-		links().setPopup(&UI_SaveLoad::loadPopup, saveLoadText(kTextLoadQuestion), saveLoadText(UI_GetItem::kTextYes),
-			saveLoadText(UI_GetItem::kTextNo));
+		links().setPopup(&UI_SaveLoad::loadPopup, menuText(kTextLoadQuestion), menuText(UI_GetItem::kTextYes),
+			menuText(UI_GetItem::kTextNo));
 		break;
 	case SaveLoadCommandSave:
 		saveData(slot);

@@ -6,6 +6,7 @@
 
 #include "game/data/CTextManager.h"
 #include "menus/MenuMgr.h"
+#include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_InGameMenu.h"
 #include "swfrt/player/as_value.h"
@@ -49,12 +50,7 @@ const pelune::u32 UI_SubQuest::kTextIds[4] = {1021, 1036, 1037, 1059};
 
 UI_SubQuest::Links* UI_SubQuest::s_pLinks = nullptr;
 
-void UI_SubQuest::Links::reopenInGameMenu()
-{
-	MenuMgr* manager = MenuMgr::getInstance();
-	if (UI_InGameMenu* menu = manager ? dynamic_cast<UI_InGameMenu*>(manager->getSlot(MenuMgr::SlotInGameMenu)) : nullptr)
-		menu->initCreatedMode();
-}
+void UI_SubQuest::Links::reopenInGameMenu() { menuReopenInGameMenu(); }
 
 UI_SubQuest::Links& UI_SubQuest::links()
 {

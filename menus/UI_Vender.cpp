@@ -11,7 +11,9 @@
 #include "game/rpg/CNpcVendor.h"
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
+#include "game/rpg/TextFormat.h"
 #include "menus/MenuMgr.h"
+#include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
 #include "swfrt/player/as_value.h"
 
@@ -51,12 +53,6 @@ const u32 kVenderStrTexts[15] = {1075, 1076, 1077, 2272, 1055, 1078, 2273, 1054,
 const char* const kVenderLeader = "zadozod";
 
 CInventory* venderInventory() { return Singleton<CInventory>::GetInstance(); }
-
-void venderSlot(int slot, bool enable)
-{
-	if (MenuMgr* manager = MenuMgr::getInstance())
-		manager->setUIProcessEnable(slot, enable ? 1 : 0);
-}
 
 UI_GetItem* venderHud()
 {
@@ -208,7 +204,7 @@ void UI_Vender::invoke(const char* name, const swfrt::as_value* args, int count)
 void UI_Vender::initVender(CNpcVendor* shop)
 {
 	m_bShopOpen = true;
-	venderSlot(MenuMgr::SlotVender, true);
+	menuSetSlot(MenuMgr::SlotVender, true);
 	setStr();
 	m_pShop = shop;
 	swfrt::as_value mode(0);
@@ -219,7 +215,7 @@ void UI_Vender::initVender(CNpcVendor* shop)
 void UI_Vender::InitInven()
 {
 	m_bItemUseOpen = true;
-	venderSlot(MenuMgr::SlotVender, true);
+	menuSetSlot(MenuMgr::SlotVender, true);
 	setStr();
 	const swfrt::as_value values[2] = {1, isLeaderZadozod() != 0};
 	invoke("initVender", values, 2);
@@ -354,27 +350,7 @@ void UI_Vender::setUseItemCharButtonList()
 
 std::string UI_Vender::formatPopupText(const std::string& format, const std::string& value)
 {
-	std::string out;
-	bool used = false;
-	for (size_t i = 0; i < format.size(); ++i)
-	{
-		if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == '%'))
-		{
-			if (format[i + 1] == '%')
-				out += '%';
-			else if (!used)
-			{
-				out += value;
-				used = true;
-			}
-			++i;
-			continue;
-		}
-		out += format[i];
-	}
-	if (out.size() > size_t(kPopupTextSize - 1))
-		out.resize(kPopupTextSize - 1);
-	return out;
+	return FormatTextCut(format.c_str(), value, kPopupTextSize - 1, ETextLaterFill::Drop);
 }
 
 void UI_Vender::InitBuyPopUp(int tab, int index)
@@ -517,11 +493,11 @@ void UI_Vender::useZaveraPoup(bool yes)
 	screen->m_bItemUseOpen = false;
 	screen->m_bShopOpen = false;
 	screen->m_pShop = nullptr;
-	venderSlot(MenuMgr::SlotVender, false);
+	menuSetSlot(MenuMgr::SlotVender, false);
 	screen->SendMenuEvent(kVenderEventZavera);
 	links->clearInGameMenuFlags();
 	links->set3DRenderEnable(true);
-	venderSlot(MenuMgr::SlotInGameMenu, false);
+	menuSetSlot(MenuMgr::SlotInGameMenu, false);
 }
 
 void UI_Vender::useAirShipPopup(bool yes)
@@ -552,7 +528,7 @@ void UI_Vender::zaveraCall(int tab, int index)
 	links->setsinglePopup(cannotUseZaveraPopup, message.c_str(), links->text(UI_GetItem::kTextOk).c_str());
 }
 
-void UI_Vender::closeSlot() { venderSlot(MenuMgr::SlotVender, false); }
+void UI_Vender::closeSlot() { menuSetSlot(MenuMgr::SlotVender, false); }
 
 void UI_Vender::OnFSCommand(const char* command, const char* args)
 {

@@ -120,7 +120,8 @@ public:
 	static void useAirShipPopup(bool yes);
 
 	//! Fills a popup text: the first "%s" takes value, further ones are dropped, "%%" gives
-	//! "%" and every other character is copied; cut to kPopupTextSize - 1 bytes.
+	//! "%" and every other character is copied; cut to kPopupTextSize - 1 bytes without
+	//! splitting a UTF-8 sequence.
 	static std::string formatPopupText(const std::string& format, const std::string& value);
 
 	void OnFSCommand(const char* command, const char* args) override;

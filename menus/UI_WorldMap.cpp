@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "game/data/CTextManager.h"
+#include "game/rpg/TextFormat.h"
 #include "menus/MenuMgr.h"
+#include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
 #include "swfrt/player/as_value.h"
 
@@ -32,31 +34,6 @@ const int WorldMapEventResume = 28;
 const pelune::u32 WorldMapTextYes = 377;
 const pelune::u32 WorldMapTextNo = 378;
 const pelune::u32 WorldMapExtraTexts[2] = {1058, 1059};
-
-const char* worldMapText(pelune::u32 id) { return CTextManager::GetInstance()->GetStr(id); }
-
-void worldMapSetSlot(int slot, unsigned char enable)
-{
-	if (MenuMgr* manager = MenuMgr::getInstance())
-		manager->setUIProcessEnable(slot, enable);
-}
-
-UI_WorldMap::Links& worldMapLinks()
-{
-	static UI_WorldMap::Links s_none;
-	UI_WorldMap::Links* links = UI_WorldMap::getLinks();
-	return links ? *links : s_none;
-}
-
-//! The length of the first n bytes of text without a split character at the end.
-std::size_t worldMapUtf8Cut(const std::string& text, std::size_t n)
-{
-	if (text.size() <= n)
-		return text.size();
-	while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-		--n;
-	return n;
-}
 
 } // namespace
 
@@ -104,15 +81,15 @@ void UI_WorldMap::init()
 {
 	m_bOpen = true;
 	s_pOpened = this;
-	worldMapSetSlot(MenuMgr::SlotWorldMap, 1);
+	menuSetSlot(MenuMgr::SlotWorldMap, 1);
 	setStr();
 	InvokeASCallback("_root", "init", nullptr, 0);
 
-	const char* current = worldMapLinks().getCurrentMapName();
+	const char* current = menuLinksOf<UI_WorldMap>().getCurrentMapName();
 	const int here = findRegion(current);
 	for (int i = 0; i < kWorldMapCount; ++i)
 	{
-		const int state = worldMapLinks().getWorldMapState(m_pMapName[i]);
+		const int state = menuLinksOf<UI_WorldMap>().getWorldMapState(m_pMapName[i]);
 		const int shown = i == here ? WorldMapShownCurrent : state;
 		std::printf(" mapName =%s mapState = %d  mapIdx=%d\n", m_pMapName[i], state, i);
 		swfrt::as_value values[3];
@@ -132,9 +109,9 @@ void UI_WorldMap::setStr()
 	const int count = static_cast<int>(kLastNameText - kFirstNameText) + 1 + 2;
 	swfrt::as_value values[count];
 	for (pelune::u32 id = kFirstNameText; id <= kLastNameText; ++id)
-		values[id - kFirstNameText].set_string(worldMapText(id));
-	values[count - 2].set_string(worldMapText(WorldMapExtraTexts[0]));
-	values[count - 1].set_string(worldMapText(WorldMapExtraTexts[1]));
+		values[id - kFirstNameText].set_string(menuText(id));
+	values[count - 2].set_string(menuText(WorldMapExtraTexts[0]));
+	values[count - 1].set_string(menuText(WorldMapExtraTexts[1]));
 	InvokeASCallback("_root", "setStr", values, count);
 }
 
@@ -160,8 +137,8 @@ void UI_WorldMap::initMapUiName()
 {
 	clearMap();
 	for (int i = 0; i < kWorldMapCount - 1; ++i)
-		setUiMapName(m_pMapName[i], worldMapText(kFirstNameText + static_cast<pelune::u32>(i)));
-	setUiMapName(m_pMapName[kWorldMapCount - 1], worldMapText(kLastNameText));
+		setUiMapName(m_pMapName[i], menuText(kFirstNameText + static_cast<pelune::u32>(i)));
+	setUiMapName(m_pMapName[kWorldMapCount - 1], menuText(kLastNameText));
 }
 
 void UI_WorldMap::setUiMapName(const char* identifier, const char* name)
@@ -183,29 +160,7 @@ const char* UI_WorldMap::getUiMapName(const char* identifier) const
 
 std::string UI_WorldMap::formatQuestion(const char* format, const char* destination)
 {
-	// The text table is data: its "%" sequences are never handed to printf.
-	std::string out;
-	bool filled = false;
-	for (const char* p = format ? format : ""; *p; ++p)
-	{
-		if (p[0] == '%' && p[1] == '%')
-		{
-			out += '%';
-			++p;
-		}
-		else if (p[0] == '%' && p[1] == 's' && !filled)
-		{
-			out += destination ? destination : "";
-			filled = true;
-			++p;
-		}
-		else
-			out += *p;
-		if (out.size() >= static_cast<std::size_t>(kQuestionSize))
-			break;
-	}
-	out.resize(worldMapUtf8Cut(out, kQuestionSize - 1));
-	return out;
+	return FormatTextCut(format, destination ? destination : "", kQuestionSize - 1, ETextLaterFill::Keep);
 }
 
 UI_WorldMap* UI_WorldMap::answerTarget()
@@ -230,37 +185,34 @@ void UI_WorldMap::selectPopupProcess(bool yes)
 		return;
 	}
 	screen->confirmPopupOK();
-	worldMapLinks().releaseVender();
-	worldMapSetSlot(MenuMgr::SlotVender, 0);
+	menuLinksOf<UI_WorldMap>().releaseVender();
+	menuSetSlot(MenuMgr::SlotVender, 0);
 	screen->SendMenuEvent(WorldMapEventResume);
-	worldMapSetSlot(MenuMgr::SlotInGameMenu, 0);
+	menuSetSlot(MenuMgr::SlotInGameMenu, 0);
 	screen->InvokeASCallback("_root", "hideBack", nullptr, 0);
 }
 
 void UI_WorldMap::OnFSCommand(const char* command, const char* args)
 {
-	if (!command)
-		return;
-	char* end = nullptr;
-	const long code = std::strtol(command, &end, 10);
-	if (end == command || *end)
+	long code = 0;
+	if (!menuCommandNumber(command, code))
 		return;
 	switch (code)
 	{
 	case WorldMapCommandClose:
-		worldMapSetSlot(MenuMgr::SlotWorldMap, 0);
-		worldMapLinks().setVenderMainWindowVisible(true);
+		menuSetSlot(MenuMgr::SlotWorldMap, 0);
+		menuLinksOf<UI_WorldMap>().setVenderMainWindowVisible(true);
 		m_bOpen = false;
 		break;
 	case WorldMapCommandAsk:
 	{
-		const std::string question = formatQuestion(worldMapText(kQuestionText), args);
-		worldMapLinks().setPopup(
-			selectPopupProcess, question.c_str(), worldMapText(WorldMapTextYes), worldMapText(WorldMapTextNo));
+		const std::string question = formatQuestion(menuText(kQuestionText), args);
+		menuLinksOf<UI_WorldMap>().setPopup(
+			selectPopupProcess, question.c_str(), menuText(WorldMapTextYes), menuText(WorldMapTextNo));
 		break;
 	}
 	case WorldMapCommandTravel:
-		worldMapLinks().set3DRenderEnable(true);
+		menuLinksOf<UI_WorldMap>().set3DRenderEnable(true);
 		m_bOpen = false;
 		// The identifier becomes a level path: only the known regions travel.
 		if (findRegion(args) < 0)
@@ -268,7 +220,7 @@ void UI_WorldMap::OnFSCommand(const char* command, const char* args)
 			std::printf("UI_WorldMap: travel to unknown map \"%s\" refused\n", args ? args : "");
 			break;
 		}
-		worldMapLinks().onMapMove(args);
+		menuLinksOf<UI_WorldMap>().onMapMove(args);
 		break;
 	case WorldMapCommandSound:
 		UI_GetItem::playMenuSound("UI_WorldMap", args);

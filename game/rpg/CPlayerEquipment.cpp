@@ -85,6 +85,15 @@ u32 equipPercentOf(u32 base, double percent)
 }
 
 pelune::u16 equipStat16(unsigned long long value) { return value > 0xFFFFu ? 0xFFFF : pelune::u16(value); }
+
+//! The slot worn goes to, or CItemEquipment::SlotCount when the member may not wear it.
+u32 equipWearSlot(const CPlayer& player, const CItem& worn)
+{
+	if (!player.MayWear(worn))
+		return CItemEquipment::SlotCount;
+	const u32 slot = ItemId::SubType(worn.m_nID);
+	return slot < CItemEquipment::SlotCount ? slot : CItemEquipment::SlotCount;
+}
 } // namespace
 
 bool CPlayer::MayWear(const CItem& item) const
@@ -178,9 +187,7 @@ bool CPlayer::AddItemToEquipment(unsigned id)
 	if (fromInventory)
 		item = *equipInventory().GetInventoryItem(held);
 	const CItem worn = equipUnit(item);
-	if (!MayWear(worn))
-		return false;
-	const u32 slot = ItemId::SubType(worn.m_nID);
+	const u32 slot = equipWearSlot(*this, worn);
 	if (slot >= CItemEquipment::SlotCount)
 		return false;
 	const CItem old = GetEquipmentItem(slot);
@@ -212,9 +219,7 @@ bool CPlayer::AddItemToEquipment(std::string name, bool replace)
 	if (item.m_nID == 0 || !ItemId::IsEquipment(item.m_nID))
 		return false;
 	const CItem worn = equipUnit(item);
-	if (!MayWear(worn))
-		return false;
-	const u32 slot = ItemId::SubType(worn.m_nID);
+	const u32 slot = equipWearSlot(*this, worn);
 	if (slot >= CItemEquipment::SlotCount)
 		return false;
 	const CItem old = GetEquipmentItem(slot);
@@ -235,9 +240,7 @@ bool CPlayer::fillEmptySlot(CItem item)
 	if (item.m_nID == 0 || !ItemId::IsEquipment(item.m_nID))
 		return false;
 	const CItem worn = equipUnit(item);
-	if (!MayWear(worn))
-		return false;
-	const u32 slot = ItemId::SubType(worn.m_nID);
+	const u32 slot = equipWearSlot(*this, worn);
 	if (slot >= CItemEquipment::SlotCount)
 		return false;
 	// An occupied slot keeps its item, and nothing of the offered one takes effect.

@@ -131,6 +131,31 @@ void shardLogNoRoom(u32 id)
 {
 	pelune::os::Printer::logf(pelune::ELL_WARNING, "Inventory full: shard %u stays mounted", id);
 }
+
+//! Takes the shard off a holder's slot and ends what it gave; an empty item when none came off.
+CItem shardTakeOff(CPlayer& player, u32 serial, u32 shardSlot)
+{
+	const CItem shard = shardHolders().RemoveShardToSlot(serial, shardSlot);
+	if (shard.m_nID != 0)
+		player.DeleteShardOption_Shard(shard.m_nID);
+	return shard;
+}
+
+//! Puts shard in place of old (already taken off the holder): freeShard empties the new
+//! shard's inventory slot first, so the old one always finds room. When the slot refuses
+//! it, the new shard goes back to the inventory.
+template <typename FreeShard>
+bool shardPutInstead(CPlayer& player, u32 serial, u32 shardSlot, const CItem& old, const CItem& shard,
+	FreeShard freeShard)
+{
+	freeShard();
+	shardToInventory(old);
+	if (shardHolders().AddShardToSlot(serial, shardSlot, shard))
+		return true;
+	shardToInventory(shard);
+	player.UpdateAbility();
+	return false;
+}
 } // namespace
 
 // --- effects ---
@@ -354,20 +379,13 @@ bool CPlayer::AddMountShardToEquipment_UI(unsigned serial, unsigned shardSlot, u
 	CItem old;
 	if (holder->GetSlot(shardSlot).ID != 0)
 	{
-		old = shardHolders().RemoveShardToSlot(serial, shardSlot);
+		old = shardTakeOff(*this, serial, shardSlot);
 		if (old.m_nID == 0)
 			return false;
-		DeleteShardOption_Shard(old.m_nID);
 	}
-	// The new shard leaves its inventory slot first, so the old one always finds room.
-	shardInventory().RemoveItemSerial(shardSerial, 1);
-	shardToInventory(old);
-	if (!shardHolders().AddShardToSlot(serial, shardSlot, shard))
-	{
-		shardToInventory(shard);
-		UpdateAbility();
+	if (!shardPutInstead(*this, serial, shardSlot, old, shard,
+			[shardSerial] { shardInventory().RemoveItemSerial(shardSerial, 1); }))
 		return false;
-	}
 	shardHolders().UI_AddShardPopup(holder->GetItemID(), shardSlot, shard.m_nID);
 	UpdateShardOption_Shard(shard.m_nID);
 	UpdateAbility();
@@ -433,10 +451,9 @@ bool CPlayer::ChangeShardToEquipment(unsigned equipmentSlot, unsigned shardId, u
 			shardLogNoRoom(shardHolders().GetShardSlotItemID(equipment.m_nSerial, shardSlot));
 			return false;
 		}
-		const CItem old = shardHolders().RemoveShardToSlot(equipment.m_nSerial, shardSlot);
+		const CItem old = shardTakeOff(*this, equipment.m_nSerial, shardSlot);
 		if (old.m_nID == 0)
 			return false;
-		DeleteShardOption_Shard(old.m_nID);
 		UpdateAbility();
 		if (keep)
 			shardToInventory(old);
@@ -460,19 +477,12 @@ bool CPlayer::ChangeShard(unsigned serial, unsigned shardSlot, unsigned inventor
 	const std::optional<CItemShard> holder = shardHolders().GetItemShard(serial);
 	if (!holder || shardSlot >= holder->GetSlotCount() || holder->GetSlot(shardSlot).ID == 0)
 		return false;
-	const CItem old = shardHolders().RemoveShardToSlot(serial, shardSlot);
+	const CItem old = shardTakeOff(*this, serial, shardSlot);
 	if (old.m_nID == 0)
 		return false;
-	DeleteShardOption_Shard(old.m_nID);
-	// The new shard's inventory slot is freed first: the old shard then always has room.
-	shardInventory().RemoveItem(inventorySlot, 1);
-	shardToInventory(old);
-	if (!shardHolders().AddShardToSlot(serial, shardSlot, shard))
-	{
-		shardToInventory(shard);
-		UpdateAbility();
+	if (!shardPutInstead(*this, serial, shardSlot, old, shard,
+			[inventorySlot] { shardInventory().RemoveItem(inventorySlot, 1); }))
 		return false;
-	}
 	UpdateShardOption_Shard(shard.m_nID);
 	UpdateAbility();
 	return true;
@@ -487,10 +497,9 @@ bool CPlayer::RemoveShardToEquipment_UI(unsigned serial, unsigned shardSlot)
 		shardLogNoRoom(shardHolders().GetShardSlotItemID(serial, shardSlot));
 		return false;
 	}
-	const CItem shard = shardHolders().RemoveShardToSlot(serial, shardSlot);
+	const CItem shard = shardTakeOff(*this, serial, shardSlot);
 	if (shard.m_nID == 0)
 		return false;
-	DeleteShardOption_Shard(shard.m_nID);
 	UpdateAbility();
 	shardToInventory(shard);
 	return true;
@@ -509,10 +518,9 @@ bool CPlayer::RemoveShardInEquipment(unsigned equipmentSlot, unsigned shardSlot,
 		shardLogNoRoom(shardHolders().GetShardSlotItemID(equipment.m_nSerial, shardSlot));
 		return false;
 	}
-	const CItem shard = shardHolders().RemoveShardToSlot(equipment.m_nSerial, shardSlot);
+	const CItem shard = shardTakeOff(*this, equipment.m_nSerial, shardSlot);
 	if (shard.m_nID == 0)
 		return false;
-	DeleteShardOption_Shard(shard.m_nID);
 	UpdateAbility();
 	if (keep)
 		shardToInventory(shard);
@@ -525,10 +533,9 @@ bool CPlayer::RemoveShard(unsigned serial, unsigned shardSlot, unsigned inventor
 		return false;
 	if (inventorySlot >= CInventory::MaxSlots || shardInventory().GetItemSlotToItemId(inventorySlot) != 0)
 		return false;
-	const CItem shard = shardHolders().RemoveShardToSlot(serial, shardSlot);
+	const CItem shard = shardTakeOff(*this, serial, shardSlot);
 	if (shard.m_nID == 0)
 		return false;
-	DeleteShardOption_Shard(shard.m_nID);
 	shardToInventory(shard);
 	UpdateAbility();
 	return true;

@@ -29,3 +29,37 @@ std::string FormatText(const std::string& format, std::initializer_list<std::str
 	}
 	return out;
 }
+
+std::size_t Utf8CutSize(const std::string& text, std::size_t maxBytes)
+{
+	if (text.size() <= maxBytes)
+		return text.size();
+	while (maxBytes > 0 && (static_cast<unsigned char>(text[maxBytes]) & 0xC0) == 0x80)
+		--maxBytes;
+	return maxBytes;
+}
+
+std::string FormatTextCut(const char* format, const std::string& value, std::size_t maxBytes, ETextLaterFill later)
+{
+	std::string out;
+	bool filled = false;
+	for (const char* p = format ? format : ""; *p; ++p)
+	{
+		if (p[0] == '%' && p[1] == '%')
+		{
+			out += '%';
+			++p;
+		}
+		else if (p[0] == '%' && p[1] == 's' && (!filled || later == ETextLaterFill::Drop))
+		{
+			if (!filled)
+				out += value;
+			filled = true;
+			++p;
+		}
+		else
+			out += *p;
+	}
+	out.resize(Utf8CutSize(out, maxBytes));
+	return out;
+}

@@ -14,6 +14,7 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/support/FakeBattleHudSink.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
@@ -25,16 +26,11 @@ class BattleHudMovieTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			startedFlash = true;
-		}
+		startedFlash = menuTestStartFlash();
 		manager.init();
 		battle.limitBreak = true;
 		UI_Battle::setBattle(&battle);
-		hud.Create((std::string(KV_ASSET_DIR) + "/data/swf/Menus/battle_ipad.swf").c_str());
+		hud.Create((menuTestGameMovie("battle_ipad")).c_str());
 		ASSERT_TRUE(hud.Load(hud.m_swfPath, nullptr));
 		hud.Update(40, true);
 	}
@@ -43,8 +39,7 @@ protected:
 	{
 		UI_Battle::setBattle(nullptr);
 		hud.Unload();
-		if (startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(startedFlash);
 	}
 
 	swfrt::as_object* clip(const char* name)

@@ -20,18 +20,10 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/support/FakeBattleHudSink.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
-
-bool battleHudStartFlash()
-{
-	if (RenderFX::s_default_context)
-		return false;
-	RenderFX::InitializationParameters parameters;
-	RenderFX::Initialize(parameters);
-	return true;
-}
 
 //! A function stored under the exact name on _root that appends "name(a,b,...);" to calls.
 std::string battleHudRecorder(const std::string& name, int arity)
@@ -63,22 +55,12 @@ std::string battleHudWriteMovie()
 		{"showCritical", 2}, {"setParalizeUI", 3}, {"removeSilenceUI", 1}, {"setSenseUI", 7}, {"removeSenseUI", 1},
 		{"setDetailSenseUI", 11}, {"setSkillNamePopup", 1}, {"setSkillNamePopupCutScean", 2}, {"ShowAction", 1},
 		{"HideAction", 1}, {"initFlashEfFromCpp", 2}};
-	std::string text = "movie fws version 8 size 0,9600,0,6400 rate 24 frames 1\ndoaction\n";
+	std::string actions;
 	for (const auto& function : functions)
-		text += battleHudRecorder(function.first, function.second);
+		actions += battleHudRecorder(function.first, function.second);
 	// "this.setHaveLimitBreak " is a path; the player resolves its head as a member of the root.
-	text += "Push \"_root\"\nGetVariable\nPush \"this\" \"_root\"\nGetVariable\nSetMember\n";
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/battle_hud.txt";
-	const std::string movie = dir + "/battle_hud.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+	actions += "Push \"_root\"\nGetVariable\nPush \"this\" \"_root\"\nGetVariable\nSetMember\n";
+	return menuTestCompileMovie("battle_hud", menuTestRecorderMovieText(actions, "0,9600,0,6400"));
 }
 
 //! The battle as the HUD sees it.
@@ -113,14 +95,13 @@ class BattleHudTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		s_startedFlash = battleHudStartFlash();
+		s_startedFlash = menuTestStartFlash();
 		s_movie = battleHudWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override

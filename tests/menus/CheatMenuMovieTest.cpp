@@ -12,18 +12,13 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
+#include "tests/support/FakeMenuHost.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-class CheatMovieHost : public MenuMgr::Host
-{
-public:
-	int getWindowWidth() const override { return 1024; }
-	int getWindowHeight() const override { return 600; }
-	void onFxMenuEvent(const _FxMenuEvent& event) override { events.push_back(event.code); }
-	std::vector<int> events;
-};
+typedef FakeMenuHost CheatMovieHost;
 
 class CheatMovieLinks : public UI_Cheat::Links
 {
@@ -39,18 +34,13 @@ class CheatMenuMovieTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			m_startedFlash = true;
-		}
+		m_startedFlash = menuTestStartFlash();
 		m_gold = Singleton<CInventory>::GetInstance()->GetGold();
 		Singleton<CInventory>::GetInstance()->SetGold(250, false);
 		m_manager.setHost(&m_host);
 		m_manager.init();
 		UI_Cheat::setLinks(&m_links);
-		const std::string path = std::string(KV_ASSET_DIR) + "/data/swf/Menus/cheat.swf";
+		const std::string path = menuTestGameMovie("cheat");
 		m_screen.Create(path.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
 		m_screen.Update(33, true);
@@ -61,21 +51,12 @@ protected:
 		m_screen.Unload();
 		UI_Cheat::setLinks(nullptr);
 		Singleton<CInventory>::GetInstance()->SetGold(m_gold, false);
-		if (m_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(m_startedFlash);
 	}
 
-	std::string text(const char* path)
-	{
-		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(m_screen.Find(path));
-		return field ? field->get_text_value().c_str() : "(no field)";
-	}
+	std::string text(const char* path) { return menuTestFieldText(m_screen, path); }
 
-	void press(const char* button)
-	{
-		EXPECT_TRUE(m_screen.InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
-			<< button;
-	}
+	void press(const char* button) { EXPECT_TRUE(menuTestPress(m_screen, button)) << button; }
 
 	bool m_startedFlash = false;
 	pelune::u32 m_gold = 0;

@@ -21,51 +21,22 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
+#include "tests/support/FakeMenuHost.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-std::string conversationRecorder(const std::string& name)
-{
-	std::string text = "DefineFunction \"" + name + "\" params p0,p1,p2\n";
-	text += "Push \"this\"\nGetVariable\nPush \"calls\"\nPush \"this\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < 3; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
-
 std::string conversationWriteMovie()
 {
-	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
+	std::string actions;
 	for (const char* name : {"setDialogMode", "showDialog", "setNameText", "showNameDialog", "setStr", "setPopupText",
 			 "setTextMultiLine", "cleanText", "setShowSkip"})
-		text += conversationRecorder(name);
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/conversation_recorder.txt";
-	const std::string movie = dir + "/conversation_recorder.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+		actions += menuTestRecorder(name, 3, "this");
+	return menuTestCompileMovie("conversation_recorder", menuTestRecorderMovieText(actions));
 }
 
-class ConversationTestHost : public MenuMgr::Host
-{
-public:
-	int getWindowWidth() const override { return 1024; }
-	int getWindowHeight() const override { return 600; }
-	void onFxMenuEvent(const _FxMenuEvent& event) override { Events.push_back(event.code); }
-	std::vector<int> Events;
-};
+typedef FakeMenuHost ConversationTestHost;
 
 //! Ten pixels a character; counts the measurements.
 class ConversationTestDialog : public UI_Dialog
@@ -103,19 +74,13 @@ class ConversationTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		s_startedFlash = !RenderFX::s_default_context;
-		if (s_startedFlash)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-		}
+		s_startedFlash = menuTestStartFlash();
 		s_movie = conversationWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override
@@ -278,12 +243,12 @@ TEST_F(ConversationTest, TypingThenTapsCompleteTurnAndEndTheTalk)
 
 	Screen->OnFSCommand("0", "");
 	EXPECT_FALSE(Screen->isTyping());
-	EXPECT_TRUE(Host.Events.empty()) << "the first tap only completes the page";
+	EXPECT_TRUE(Host.events.empty()) << "the first tap only completes the page";
 	Screen->Update(33, false);
 	EXPECT_EQ("setTextMultiLine(0,Hi);setTextMultiLine(1,Yo);", calls());
 
 	Screen->OnFSCommand("0", "");
-	EXPECT_EQ(std::vector<int>{3}, Host.Events);
+	EXPECT_EQ(std::vector<int>{3}, Host.events);
 	EXPECT_EQ(1, Screen->getCurrentPage());
 	EXPECT_EQ("cleanText(0);cleanText(1);", calls());
 	for (int i = 0; i < 4; ++i)
@@ -293,12 +258,12 @@ TEST_F(ConversationTest, TypingThenTapsCompleteTurnAndEndTheTalk)
 	EXPECT_FALSE(Screen->isTyping());
 
 	Screen->OnFSCommand("0", "");
-	EXPECT_EQ((std::vector<int>{3, 3, 2}), Host.Events);
+	EXPECT_EQ((std::vector<int>{3, 3, 2}), Host.events);
 	EXPECT_EQ("cleanText(0);cleanText(1);setShowSkip(false);", calls());
 	EXPECT_TRUE(Screen->getPages().empty());
 	Screen->OnFSCommand("0", "");
 	Screen->Update(33, false);
-	EXPECT_EQ((std::vector<int>{3, 3, 2}), Host.Events) << "taps after the end do nothing";
+	EXPECT_EQ((std::vector<int>{3, 3, 2}), Host.events) << "taps after the end do nothing";
 	EXPECT_EQ("", calls());
 
 	Screen->initPage("");
@@ -339,7 +304,7 @@ TEST_F(ConversationTest, ModesShowFlagsNamesPopupsAndCommands)
 	Screen->OnFSCommand("2", "");
 	Screen->OnFSCommand("x", "");
 	Screen->OnFSCommand("20000", "../evil.wav");
-	EXPECT_EQ((std::vector<int>{7, 9}), Host.Events) << "skip outside the two talk modes sends nothing";
+	EXPECT_EQ((std::vector<int>{7, 9}), Host.events) << "skip outside the two talk modes sends nothing";
 	EXPECT_TRUE(Screen->m_showFlag[1]) << "a mode outside 0 and 1 keeps the flags";
 }
 
@@ -349,17 +314,12 @@ class ConversationMovieTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			m_startedFlash = true;
-		}
+		m_startedFlash = menuTestStartFlash();
 		m_language = GameOption::getLanguage();
 		GameOption::setLanguage(0);
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		const std::string path = std::string(KV_ASSET_DIR) + "/data/swf/Menus/dialog_ipad.swf";
+		const std::string path = menuTestGameMovie("dialog_ipad");
 		m_screen.Create(path.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
 		m_screen.Update(33, true);
@@ -369,15 +329,10 @@ protected:
 	{
 		m_screen.Unload();
 		GameOption::setLanguage(m_language);
-		if (m_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(m_startedFlash);
 	}
 
-	std::string text(const char* path)
-	{
-		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(m_screen.Find(path));
-		return field ? field->get_text_value().c_str() : "(no field)";
-	}
+	std::string text(const char* path) { return menuTestFieldText(m_screen, path); }
 
 	bool m_startedFlash = false;
 	int m_language = 0;
@@ -418,19 +373,19 @@ TEST_F(ConversationMovieTest, TappingTheBoxTurnsThePages)
 		m_screen.Update(33, false);
 	EXPECT_EQ("First", text("_root.line0_txt"));
 	EXPECT_TRUE(m_screen.InvokeASCallback("_root.next_btn", "onRelease", nullptr, 0));
-	EXPECT_EQ(std::vector<int>{3}, m_host.Events);
+	EXPECT_EQ(std::vector<int>{3}, m_host.events);
 	EXPECT_EQ("", text("_root.line0_txt"));
 	m_screen.Update(33, false);
 	EXPECT_EQ("L", text("_root.line0_txt"));
 	EXPECT_TRUE(m_screen.InvokeASCallback("_root.next_btn", "onRelease", nullptr, 0));
 	EXPECT_TRUE(m_screen.InvokeASCallback("_root.next_btn", "onRelease", nullptr, 0));
-	EXPECT_EQ((std::vector<int>{3, 3, 2}), m_host.Events);
+	EXPECT_EQ((std::vector<int>{3, 3, 2}), m_host.events);
 
 	m_screen.setPopupBox("Title", "Body");
 	EXPECT_EQ("Title", text("_root.popup_title_txt"));
 	EXPECT_TRUE(m_screen.InvokeASCallback("_root.close_btn", "onRelease", nullptr, 0));
 	EXPECT_FALSE(m_screen.m_popupShown);
-	EXPECT_EQ((std::vector<int>{3, 3, 2, 7}), m_host.Events);
+	EXPECT_EQ((std::vector<int>{3, 3, 2, 7}), m_host.events);
 }
 
 TEST_F(ConversationMovieTest, TheBoxShowsTheNameAndTheSkipButton)
@@ -450,7 +405,7 @@ TEST_F(ConversationMovieTest, TheBoxShowsTheNameAndTheSkipButton)
 	m_screen.setCharName("");
 	EXPECT_STREQ("hidden", visible("_root.name_bg"));
 	EXPECT_TRUE(m_screen.InvokeASCallback("_root.skip_btn", "onRelease", nullptr, 0));
-	EXPECT_EQ(std::vector<int>{9}, m_host.Events);
+	EXPECT_EQ(std::vector<int>{9}, m_host.events);
 	m_screen.EndDialog();
 	EXPECT_STREQ("hidden", visible("_root.skip_btn"));
 	m_screen.setShow(false);

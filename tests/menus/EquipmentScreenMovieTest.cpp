@@ -12,6 +12,7 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
@@ -64,17 +65,12 @@ class EquipmentScreenMovieTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			m_startedFlash = true;
-		}
+		m_startedFlash = menuTestStartFlash();
 		m_party.AddPartyMembers("zadozod", new CPlayer());
 		m_party.AddPartyMembers("taric", new CPlayer());
 		CPartySystem::RegisterGameParty(&m_party);
 		UI_Inven::setGame(&m_game);
-		const std::string path = std::string(KV_ASSET_DIR) + "/data/swf/Menus/inven_ipad.swf";
+		const std::string path = menuTestGameMovie("inven_ipad");
 		m_screen.Create(path.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
 		m_screen.Update(33, true);
@@ -86,27 +82,14 @@ protected:
 		UI_Inven::setGame(nullptr);
 		CPartySystem::RegisterGameParty(nullptr);
 		m_party.ReleaseAll();
-		if (m_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(m_startedFlash);
 	}
 
-	std::string text(const char* path)
-	{
-		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(m_screen.Find(path));
-		return field ? field->get_text_value().c_str() : "(no field)";
-	}
+	std::string text(const char* path) { return menuTestFieldText(m_screen, path); }
 
-	bool visible(const char* path)
-	{
-		swfrt::character* clip = m_screen.Find(path);
-		return clip && clip->get_visible();
-	}
+	bool visible(const char* path) { return menuTestClipShown(m_screen, path); }
 
-	void press(const char* button)
-	{
-		EXPECT_TRUE(m_screen.InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
-			<< button;
-	}
+	void press(const char* button) { EXPECT_TRUE(menuTestPress(m_screen, button)) << button; }
 
 	bool m_startedFlash = false;
 	CPartySystem m_party;

@@ -34,6 +34,7 @@
 #include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MenuTestSupport.h"
 #include "tests/support/Requirement.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/material/IEffectSource.h"
@@ -41,105 +42,8 @@
 namespace
 {
 
-//! The folder the game runs in: the asset folder is its app/native/data/.
-std::string equipMesaRunFolder()
+class EquipmentScreenOnMesa : public MenuMesaFixture
 {
-	const std::string assets(KV_ASSET_DIR);
-	const std::string tail(std::string("/") + pelune::io::CFileSystem::AssetFolder);
-	return assets.substr(0, assets.size() + 1 - tail.size());
-}
-
-swfrt::kx_file* equipMesaOpen(const char* path)
-{
-	return new (swf::MEMHINT_DEFAULT) swfrt::kx_file(path, "rb");
-}
-
-bool equipMesaFontFile(const char*, bool, bool, char* out, int size)
-{
-	std::strncpy(out, "Vera.ttf", static_cast<std::size_t>(size) - 1);
-	return true;
-}
-
-class EquipmentScreenOnMesa : public ::testing::Test
-{
-protected:
-	void SetUp() override
-	{
-		pelune::init();
-		Log.reset(new pelune::test::LogCapture());
-		Context.reset(new pelune::test::GLContext());
-		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
-		FileSystem = new pelune::io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(equipMesaRunFolder().c_str()));
-		ASSERT_EQ(0, ::chdir(equipMesaRunFolder().c_str()));
-		Driver = pelune::video::createOpenGLES2Driver(nullptr);
-		ASSERT_NE(nullptr, Driver);
-		Driver->setOption(pelune::video::EVDO_FORCE_COMMIT_TEXTURE, false);
-		Resources = new pelune::collada::CResFileManager(FileSystem, Driver);
-		pelune::collada::CEffectSource::registerAsEffectSourceOpener();
-		Handler.reset(new (swf::MEMHINT_DEFAULT) swfrt::render_handler_pelune(Driver));
-		swfrt::s_render_handler = Handler.get();
-		SavedOpener = swfrt::get_file_opener_callback();
-		swfrt::register_file_opener_callback(equipMesaOpen);
-		swfrt::register_fontfile_callback(equipMesaFontFile);
-		swfrt::ensure_loaders_registered();
-		swfrt::register_shape_loaders();
-		swfrt::register_font_loaders();
-		swfrt::register_text_loaders();
-		swfrt::register_button_loaders();
-		swfrt::standard_method_map_init();
-	}
-
-	void TearDown() override
-	{
-		swfrt::register_fontfile_callback(nullptr);
-		swfrt::register_file_opener_callback(SavedOpener);
-		swfrt::s_render_handler = nullptr;
-		Handler.reset();
-		pelune::video::setEffectSourceOpener(nullptr);
-		if (Driver)
-			Driver->setMaterial(nullptr, 0);
-		if (Resources)
-		{
-			Resources->drop();
-			pelune::collada::CResFileManager::resetStatics();
-		}
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		Context.reset();
-		Log.reset();
-		pelune::exit();
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
-	}
-
-	void readScreen()
-	{
-		Screen.assign(static_cast<std::size_t>(pelune::test::GLContext::Width) * pelune::test::GLContext::Height * 4, 0);
-		glReadPixels(0, 0, pelune::test::GLContext::Width, pelune::test::GLContext::Height, GL_RGBA, GL_UNSIGNED_BYTE, Screen.data());
-	}
-
-	//! RGB of the screen pixel at (x, y), rows from the top, as read by readScreen.
-	std::vector<int> at(int x, int y) const
-	{
-		const pelune::u8* px = &Screen[(static_cast<std::size_t>(pelune::test::GLContext::Height - 1 - y) * pelune::test::GLContext::Width + x) * 4];
-		return {px[0], px[1], px[2]};
-	}
-
-	static bool near(const std::vector<int>& got, int r, int g, int b)
-	{
-		return std::abs(got[0] - r) <= 3 && std::abs(got[1] - g) <= 3 && std::abs(got[2] - b) <= 3;
-	}
-
-	std::unique_ptr<pelune::test::LogCapture> Log;
-	std::unique_ptr<pelune::test::GLContext> Context;
-	pelune::io::CFileSystem* FileSystem = nullptr;
-	pelune::video::COpenGLES2Driver* Driver = nullptr;
-	pelune::collada::CResFileManager* Resources = nullptr;
-	std::unique_ptr<swfrt::render_handler_pelune> Handler;
-	swfrt::file_opener_function SavedOpener = nullptr;
-	std::vector<pelune::u8> Screen;
 };
 
 } // namespace
@@ -178,7 +82,7 @@ TEST_F(EquipmentScreenOnMesa, DrawsTheMemberPanelTabsAndItemRows)
 	swfrt::set_glyph_sources(context.get_ptr(), sources);
 	{
 		swfrt::smart_ptr<swfrt::player> player(new (swf::MEMHINT_DEFAULT) swfrt::player(context.get_ptr()));
-		const std::string movie = std::string(KV_ASSET_DIR) + "/data/swf/Menus/inven_ipad.swf";
+		const std::string movie = menuTestGameMovie("inven_ipad");
 		swfrt::smart_ptr<swfrt::root> root = player->load_file(movie.c_str());
 		ASSERT_TRUE(root);
 		root->set_display_viewport(0, 0, pelune::test::GLContext::Width, pelune::test::GLContext::Height);

@@ -23,44 +23,18 @@
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-//! A timeline function of thirty parameters that appends "name(arg,...);" to this.calls.
-std::string equipRecorder(const std::string& name)
-{
-	std::string text = "DefineFunction \"" + name + "\" params ";
-	for (int i = 0; i < 30; ++i)
-		text += (i ? ",p" : "p") + std::to_string(i);
-	text += "\nPush \"this\"\nGetVariable\nPush \"calls\"\nPush \"this\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < 30; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
-
 std::string equipWriteMovie()
 {
-	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
+	std::string actions;
 	for (const char* name : {"setStr", "setPartyInfo", "setStatValue", "setStateValueIncDec", "setInvenBtn0",
 			 "setInvenBtn1", "setInvenBtn2", "setInvenBtn3", "setItemButton", "setSkillButton", "initInven"})
-		text += equipRecorder(name);
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/equip_recorder.txt";
-	const std::string movie = dir + "/equip_recorder.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+		actions += menuTestRecorder(name, 30, "this");
+	return menuTestCompileMovie("equip_recorder", menuTestRecorderMovieText(actions));
 }
 
 CItem equipItem(unsigned id, float hp, float mp, unsigned attack, unsigned defence, unsigned evade, unsigned serial = 0)
@@ -149,19 +123,13 @@ class EquipmentScreenTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		s_startedFlash = !RenderFX::s_default_context;
-		if (s_startedFlash)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-		}
+		s_startedFlash = menuTestStartFlash();
 		s_movie = equipWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override

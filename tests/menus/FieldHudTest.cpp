@@ -19,39 +19,19 @@
 #include "swfrt/player/character.h"
 #include "swfrt/player/player.h"
 #include "tests/game/data/GameDataFixture.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-//! A timeline function that appends "name(arg);" (or "name();") to this.calls.
-std::string fieldHudRecorder(const std::string& name, bool argument)
-{
-	std::string text = "DefineFunction \"" + name + "\"" + (argument ? " params a" : "") + "\n";
-	text += "Push \"this\"\nGetVariable\nPush \"calls\"\nPush \"this\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	if (argument)
-		text += "Push \"a\"\nGetVariable\nAdd2\n";
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
-
 std::string fieldHudWriteMovie()
 {
-	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
-	text += fieldHudRecorder("setMaptitle", true);
-	text += fieldHudRecorder("setOldEffect", true);
-	text += fieldHudRecorder("setChapterTitle", true);
-	text += fieldHudRecorder("init", false);
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/field_hud_recorder.txt";
-	const std::string movie = dir + "/field_hud_recorder.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+	std::string actions;
+	actions += menuTestRecorder("setMaptitle", {"a"}, "this");
+	actions += menuTestRecorder("setOldEffect", {"a"}, "this");
+	actions += menuTestRecorder("setChapterTitle", {"a"}, "this");
+	actions += menuTestRecorder("init", 0, "this");
+	return menuTestCompileMovie("field_hud_recorder", menuTestRecorderMovieText(actions));
 }
 
 //! The fscommands the movies sent, as "command args;".
@@ -71,29 +51,20 @@ class FieldHudTest : public gamedata::GameDataFixture
 protected:
 	static void SetUpTestSuite()
 	{
-		s_startedFlash = !RenderFX::s_default_context;
-		if (s_startedFlash)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-		}
+		s_startedFlash = menuTestStartFlash();
 		s_movie = fieldHudWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override
 	{
 		GameDataFixture::SetUp();
 		ASSERT_FALSE(s_movie.empty());
-		std::string rows = "id:text\tkey:text\ttext:text\n";
-		for (unsigned i = 0; i < 10; ++i)
-			rows += "T" + std::to_string(i) + "\tK" + std::to_string(i) + "\tt" + std::to_string(i) + "\n";
-		table("TEXT_VALUE.she", rows);
+		table("TEXT_VALUE.she", menuTestNumberedTextTable(10));
 		texts()->Clear();
 		texts()->Set(CTextManager::GetLanguageTable(0));
 		Mgr.reset(new MenuMgr());

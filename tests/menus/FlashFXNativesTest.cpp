@@ -18,36 +18,10 @@
 #include "swfrt/player/as_object.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
-
-//! Starts the Flash layer unless it runs already; whether this call started it.
-bool flashFxStartFlash()
-{
-	if (RenderFX::s_default_context)
-		return false;
-	RenderFX::InitializationParameters parameters;
-	RenderFX::Initialize(parameters);
-	return true;
-}
-
-std::string flashFxRecorder(const std::string& name, const std::vector<std::string>& params)
-{
-	std::string text = "DefineFunction \"" + name + "\"";
-	for (std::size_t i = 0; i < params.size(); ++i)
-		text += (i ? "," : " params ") + params[i];
-	text += "\nPush \"this\"\nGetVariable\nPush \"calls\"\nPush \"this\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (std::size_t i = 0; i < params.size(); ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"" + params[i] + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
 
 //! callN(f, a, b...): this.result = f(a, b...).
 std::string flashFxCaller(int count)
@@ -72,20 +46,11 @@ std::string flashFxWriteMovie()
 	text += "place2 depth 1 id 1 name page\n";
 	text += "doaction\n";
 	text += flashFxCaller(0) + flashFxCaller(1) + flashFxCaller(2);
-	text += flashFxRecorder("onReceiveCursorState", {"n", "s"});
-	text += flashFxRecorder("onReceiveKeyState", {"c", "k", "p"});
-	text += flashFxRecorder("onReceiveControllerState", {"c", "s"});
+	text += menuTestRecorder("onReceiveCursorState", {"n", "s"}, "this");
+	text += menuTestRecorder("onReceiveKeyState", {"c", "k", "p"}, "this");
+	text += menuTestRecorder("onReceiveControllerState", {"c", "s"}, "this");
 	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/flashfx_natives.txt";
-	const std::string movie = dir + "/flashfx_natives.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+	return menuTestCompileMovie("flashfx_natives", text);
 }
 
 //! Answers from its hooks what the tests set, and records what they were asked.
@@ -150,14 +115,13 @@ class FlashFxTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		s_startedFlash = flashFxStartFlash();
+		s_startedFlash = menuTestStartFlash();
 		s_movie = flashFxWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override

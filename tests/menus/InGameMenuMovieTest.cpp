@@ -11,6 +11,7 @@
 #include "menus/UI_InGameMenu.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
@@ -42,16 +43,11 @@ class InGameMenuMovieTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			m_startedFlash = true;
-		}
+		m_startedFlash = menuTestStartFlash();
 		m_manager.setHost(&m_log);
 		m_manager.init();
 		UI_InGameMenu::setLinks(&m_log);
-		const std::string path = std::string(KV_ASSET_DIR) + "/data/swf/Menus/inGameMenu_ipad.swf";
+		const std::string path = menuTestGameMovie("inGameMenu_ipad");
 		m_screen.Create(path.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
 		m_screen.Update(33, true);
@@ -62,27 +58,14 @@ protected:
 		m_screen.Unload();
 		UI_InGameMenu::setLinks(nullptr);
 		isMenuExitConfirmYes = 0;
-		if (m_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(m_startedFlash);
 	}
 
-	std::string text(const char* path)
-	{
-		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(m_screen.Find(path));
-		return field ? field->get_text_value().c_str() : "(no field)";
-	}
+	std::string text(const char* path) { return menuTestFieldText(m_screen, path); }
 
-	bool shown(const char* path)
-	{
-		swfrt::character* clip = m_screen.Find(path);
-		return clip && clip->get_visible();
-	}
+	bool shown(const char* path) { return menuTestClipShown(m_screen, path); }
 
-	void press(const char* button)
-	{
-		EXPECT_TRUE(m_screen.InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
-			<< button;
-	}
+	void press(const char* button) { EXPECT_TRUE(menuTestPress(m_screen, button)) << button; }
 
 	bool m_startedFlash = false;
 	InGameMovieLog m_log;

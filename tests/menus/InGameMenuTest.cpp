@@ -17,42 +17,17 @@
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-std::string inGameRecorder(const std::string& name, int params)
-{
-	std::string text = "DefineFunction \"" + name + "\"";
-	for (int i = 0; i < params; ++i)
-		text += (i ? ",p" : " params p") + std::to_string(i);
-	text += "\nPush \"_root\"\nGetVariable\nPush \"calls\"\nPush \"_root\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < params; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
-
 std::string inGameWriteMovie()
 {
-	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
-	text += inGameRecorder("setStr", 16) + inGameRecorder("init", 1) + inGameRecorder("setCharList", 11) +
-		inGameRecorder("visibleInGameMenu", 1);
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/in_game_menu.txt";
-	const std::string movie = dir + "/in_game_menu.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+	std::string actions;
+	actions += menuTestRecorder("setStr", 16) + menuTestRecorder("init", 1) + menuTestRecorder("setCharList", 11) +
+		menuTestRecorder("visibleInGameMenu", 1);
+	return menuTestCompileMovie("in_game_menu", menuTestRecorderMovieText(actions));
 }
 
 class InGameMenuTest;
@@ -99,20 +74,13 @@ class InGameMenuTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			s_startedFlash = true;
-		}
+		s_startedFlash = menuTestStartFlash();
 		s_movie = inGameWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
-		s_startedFlash = false;
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override

@@ -16,6 +16,7 @@
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
@@ -153,7 +154,7 @@ protected:
 		return ch && ch->get_visible();
 	}
 
-	static std::string movie() { return std::string(KV_ASSET_DIR) + "/data/swf/Menus/joystick_ipad.swf"; }
+	static std::string movie() { return menuTestGameMovie("joystick_ipad"); }
 
 	JoystickTestHost Host;
 	std::unique_ptr<MenuMgr> Mgr;
@@ -164,7 +165,7 @@ TEST_F(JoystickScreenTest, AFingerOnTheStickDeflectsItAndHidingLetsGoAtTheOrigin
 	Mgr->LoadSwf(MenuMgr::SlotGetItem);
 	UI_GetItem* hud = dynamic_cast<UI_GetItem*>(Mgr->getSlot(MenuMgr::SlotGetItem));
 	ASSERT_NE(nullptr, hud);
-	hud->Create((std::string(KV_ASSET_DIR) + "/data/swf/Menus/getItem_ipad.swf").c_str());
+	hud->Create((menuTestGameMovie("getItem_ipad")).c_str());
 	UI_Joystick* stick = build(movie());
 	ASSERT_NE(nullptr, stick);
 	stick->setShow(true);

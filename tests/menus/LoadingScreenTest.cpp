@@ -19,6 +19,8 @@
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/FakeMenuHost.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
@@ -38,15 +40,7 @@ data += bytes([4, 0x48]) + struct.pack("<%di" % rows, *range(rows))
 open(sys.argv[1], "wb").write(data)
 )";
 
-class LoadingTestHost : public MenuMgr::Host
-{
-public:
-	int getWindowWidth() const override { return 1024; }
-	int getWindowHeight() const override { return 600; }
-	void onFxMenuEvent(const _FxMenuEvent& event) override { Codes.push_back(event.code); }
-
-	std::vector<int> Codes;
-};
+typedef FakeMenuHost LoadingTestHost;
 
 class LoadingScreenTest : public ::testing::Test
 {
@@ -74,7 +68,7 @@ protected:
 		Mgr->LoadSwf(MenuMgr::SlotLoading);
 		Screen = dynamic_cast<UI_Loading*>(Mgr->getSlot(MenuMgr::SlotLoading));
 		ASSERT_NE(nullptr, Screen);
-		Screen->Create((std::string(KV_ASSET_DIR) + "/data/swf/Menus/loading_ipad.swf").c_str());
+		Screen->Create((menuTestGameMovie("loading_ipad")).c_str());
 	}
 
 	void TearDown() override
@@ -94,7 +88,7 @@ protected:
 	int count(int code) const
 	{
 		int n = 0;
-		for (int c : Host.Codes)
+		for (int c : Host.events)
 			n += c == code;
 		return n;
 	}
@@ -139,10 +133,10 @@ TEST_F(LoadingScreenTest, TheMovieAsksForEachStepAndEndsOnceTheProgressIsFull)
 {
 	Screen->init(0);
 	EXPECT_EQ("1", text("chapter_txt"));
-	Host.Codes.clear();
+	Host.events.clear();
 	for (int i = 0; i < 3; ++i)
 		Mgr->Update(LoadingFrameTime);
-	EXPECT_EQ(std::vector<int>{25}, Host.Codes) << "one step until the progress moves";
+	EXPECT_EQ(std::vector<int>{25}, Host.events) << "one step until the progress moves";
 
 	for (int step = 1; step <= 9; ++step)
 	{
@@ -168,17 +162,17 @@ TEST_F(LoadingScreenTest, TheMovieAsksForEachStepAndEndsOnceTheProgressIsFull)
 TEST_F(LoadingScreenTest, OnlyCommandsOneAndThreeReachTheGame)
 {
 	Screen->init(1);
-	Host.Codes.clear();
+	Host.events.clear();
 	for (const char* command : {"0", "2", "4", "25", "26", "abc", "", "20000"})
 		Screen->OnFSCommand(command, "../../secret.wav");
 	Screen->OnFSCommand(nullptr, nullptr);
-	EXPECT_TRUE(Host.Codes.empty());
+	EXPECT_TRUE(Host.events.empty());
 
 	Screen->OnFSCommand("3", "");
-	EXPECT_EQ(std::vector<int>{25}, Host.Codes);
+	EXPECT_EQ(std::vector<int>{25}, Host.events);
 	EXPECT_LE(100, Mgr->getSlotState(MenuMgr::SlotLoading).hideCounter);
 	Screen->OnFSCommand("1", "");
-	EXPECT_EQ((std::vector<int>{25, 26}), Host.Codes);
+	EXPECT_EQ((std::vector<int>{25, 26}), Host.events);
 	EXPECT_EQ(0, Mgr->getSlotState(MenuMgr::SlotLoading).hideCounter);
 }
 

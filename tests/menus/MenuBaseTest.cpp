@@ -10,19 +10,10 @@
 
 #include "menus/MenuMgr.h"
 #include "menus/UI_MenuBase.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
-
-//! Starts the Flash layer unless it runs already; whether this call started it.
-bool menuBaseStartFlash()
-{
-	if (RenderFX::s_default_context)
-		return false;
-	RenderFX::InitializationParameters parameters;
-	RenderFX::Initialize(parameters);
-	return true;
-}
 
 std::string menuBaseWriteMovie()
 {
@@ -88,7 +79,7 @@ TEST(MenuBase, PathsThatDoNotFitTheRecordAreRefused)
 
 TEST(MenuBase, ALoadedScreenKeepsItsPathAndItSurvivesUnload)
 {
-	const bool started = menuBaseStartFlash();
+	const bool started = menuTestStartFlash();
 	const std::string movie = menuBaseWriteMovie();
 	ASSERT_FALSE(movie.empty());
 	IMenuBase screen;

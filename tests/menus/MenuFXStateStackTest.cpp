@@ -11,19 +11,10 @@
 
 #include "menus/MenuFX.h"
 #include "swfrt/player/character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
-
-//! Starts the Flash layer unless it runs already; whether this call started it.
-bool menuFxStackStartFlash()
-{
-	if (RenderFX::s_default_context)
-		return false;
-	RenderFX::InitializationParameters parameters;
-	RenderFX::Initialize(parameters);
-	return true;
-}
 
 const char* const kMenuFxStackMovie = R"(movie fws version 8 size 0,20480,0,12000 rate 24 frames 1
 sprite id 1 frames 1
@@ -128,7 +119,7 @@ class MenuFxStackTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_startedFlash = menuFxStackStartFlash();
+		m_startedFlash = menuTestStartFlash();
 		const std::string movie = menuFxStackWriteMovie();
 		ASSERT_FALSE(movie.empty());
 		ASSERT_TRUE(m_menu.Load(movie.c_str(), nullptr));
@@ -138,8 +129,7 @@ protected:
 	void TearDown() override
 	{
 		m_menu.Unload();
-		if (m_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(m_startedFlash);
 	}
 
 	swfrt::character* clip(const char* path) { return m_menu.Find(path); }

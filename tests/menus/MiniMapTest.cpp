@@ -16,52 +16,23 @@
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/FakeMenuHost.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
 using pelune::core::vector3df;
 
-//! A timeline function of 8 parameters that appends "name(arg,...);" to this.calls.
-std::string miniMapRecorder(const std::string& name)
-{
-	std::string text = "DefineFunction \"" + name + "\" params p0,p1,p2,p3,p4,p5,p6,p7\n";
-	text += "Push \"this\"\nGetVariable\nPush \"calls\"\nPush \"this\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < 8; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
-
 std::string miniMapWriteMovie()
 {
-	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
+	std::string actions;
 	for (const char* name : {"setStr", "init", "setHeroIcon", "setMainQuest", "setSubQuest"})
-		text += miniMapRecorder(name);
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/mini_map_recorder.txt";
-	const std::string movie = dir + "/mini_map_recorder.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+		actions += menuTestRecorder(name, 8, "this");
+	return menuTestCompileMovie("mini_map_recorder", menuTestRecorderMovieText(actions));
 }
 
-class MiniMapTestHost : public MenuMgr::Host
-{
-public:
-	int getWindowWidth() const override { return 1024; }
-	int getWindowHeight() const override { return 600; }
-	void onFxMenuEvent(const _FxMenuEvent&) override {}
-};
+typedef FakeMenuHost MiniMapTestHost;
 
 class MiniMapTestLinks : public UI_MiniMap::Links
 {
@@ -78,19 +49,13 @@ class MiniMapTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		s_startedFlash = !RenderFX::s_default_context;
-		if (s_startedFlash)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-		}
+		s_startedFlash = menuTestStartFlash();
 		s_movie = miniMapWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override

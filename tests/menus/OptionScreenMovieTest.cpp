@@ -12,30 +12,20 @@
 #include "menus/UI_Option.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
+#include "tests/support/FakeMenuHost.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-class OptionMovieHost : public MenuMgr::Host
-{
-public:
-	int getWindowWidth() const override { return 1024; }
-	int getWindowHeight() const override { return 600; }
-	void onFxMenuEvent(const _FxMenuEvent& event) override { events.push_back(event.code); }
-	std::vector<int> events;
-};
+typedef FakeMenuHost OptionMovieHost;
 
 class OptionScreenMovieTest : public ::testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			m_startedFlash = true;
-		}
+		m_startedFlash = menuTestStartFlash();
 		for (int i = 0; i < 4; ++i)
 			m_saved[i] = 0;
 		m_saved[0] = GameOption::getMusicVolume();
@@ -48,7 +38,7 @@ protected:
 		GameOption::setCustomizeJoystic(0);
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		const std::string path = std::string(KV_ASSET_DIR) + "/data/swf/Menus/option_ipad.swf";
+		const std::string path = menuTestGameMovie("option_ipad");
 		m_screen.Create(path.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
 		m_screen.Update(33, true);
@@ -61,21 +51,12 @@ protected:
 		GameOption::setVoiceEnable(m_saved[1]);
 		GameOption::setLanguage(m_saved[2]);
 		GameOption::setCustomizeJoystic(m_saved[3]);
-		if (m_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(m_startedFlash);
 	}
 
-	std::string text(const char* path)
-	{
-		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(m_screen.Find(path));
-		return field ? field->get_text_value().c_str() : "(no field)";
-	}
+	std::string text(const char* path) { return menuTestFieldText(m_screen, path); }
 
-	void press(const char* button)
-	{
-		EXPECT_TRUE(m_screen.InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
-			<< button;
-	}
+	void press(const char* button) { EXPECT_TRUE(menuTestPress(m_screen, button)) << button; }
 
 	bool m_startedFlash = false;
 	int m_saved[4];

@@ -18,48 +18,22 @@
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-//! A function that appends "name(arg,...);" to _root.calls.
-std::string optionScreenRecorder(const std::string& name, int params)
-{
-	std::string text = "DefineFunction \"" + name + "\"";
-	for (int i = 0; i < params; ++i)
-		text += (i ? ",p" : " params p") + std::to_string(i);
-	text += "\nPush \"_root\"\nGetVariable\nPush \"calls\"\nPush \"_root\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < params; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
-
 std::string optionScreenWriteMovie()
 {
 	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\n";
-	text += "sprite id 200 frames 1\ndoaction\n" + optionScreenRecorder("setLanguageText", 9) +
+	text += "sprite id 200 frames 1\ndoaction\n" + menuTestRecorder("setLanguageText", 9) +
 		"Stop\nendactions\nshow\nendsprite\n";
 	text += "sprite id 201 frames 1\nplace2 depth 1 id 200 name \"language_select\"\nshow\nendsprite\n";
 	text += "sprite id 202 frames 1\nplace2 depth 1 id 201 name \"option\"\nshow\nendsprite\n";
 	text += "place2 depth 1 id 202 name \"option_all\"\n";
-	text += "doaction\n" + optionScreenRecorder("setStr", 9) + optionScreenRecorder("init", 7);
+	text += "doaction\n" + menuTestRecorder("setStr", 9) + menuTestRecorder("init", 7);
 	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/option_screen.txt";
-	const std::string movie = dir + "/option_screen.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+	return menuTestCompileMovie("option_screen", text);
 }
 
 //! The nine options, for comparing before and after.
@@ -101,20 +75,13 @@ class OptionScreenTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			s_startedFlash = true;
-		}
+		s_startedFlash = menuTestStartFlash();
 		s_movie = optionScreenWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
-		s_startedFlash = false;
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override

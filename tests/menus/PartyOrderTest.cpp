@@ -18,42 +18,17 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-std::string partyOrderRecorder(const std::string& name, int params)
-{
-	std::string text = "DefineFunction \"" + name + "\"";
-	for (int i = 0; i < params; ++i)
-		text += (i ? ",p" : " params p") + std::to_string(i);
-	text += "\nPush \"_root\"\nGetVariable\nPush \"calls\"\nPush \"_root\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < params; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
-
 std::string partyOrderWriteMovie()
 {
-	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
-	text += partyOrderRecorder("setStr", 7) + partyOrderRecorder("init", 0) + partyOrderRecorder("setCharButton", 10) +
-		partyOrderRecorder("refreshCharButton", 0) + partyOrderRecorder("hideNotify", 0);
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/party_order.txt";
-	const std::string movie = dir + "/party_order.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+	std::string actions;
+	actions += menuTestRecorder("setStr", 7) + menuTestRecorder("init", 0) + menuTestRecorder("setCharButton", 10) +
+		menuTestRecorder("refreshCharButton", 0) + menuTestRecorder("hideNotify", 0);
+	return menuTestCompileMovie("party_order", menuTestRecorderMovieText(actions));
 }
 
 class PartyOrderLog : public MenuMgr::Host, public UI_LeaderChange::Links
@@ -73,12 +48,7 @@ class PartyOrderTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			m_startedFlash = true;
-		}
+		m_startedFlash = menuTestStartFlash();
 		m_manager.setHost(&m_log);
 		m_manager.init();
 		UI_LeaderChange::setLinks(&m_log);
@@ -90,8 +60,7 @@ protected:
 		m_screen.Unload();
 		UI_LeaderChange::setLinks(nullptr);
 		CCharacterManager::GetInstance()->m_mapCharInfo.erase("partyorder_probe");
-		if (m_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(m_startedFlash);
 	}
 
 	void load(const std::string& path)
@@ -224,7 +193,7 @@ TEST_F(PartyOrderTest, ABadOrderFromTheMovieIsRefusedAndThePartyStaysAsItWas)
 
 TEST_F(PartyOrderTest, TheGameMovieSwapsTwoPlacesAndSendsTheOrder)
 {
-	load(std::string(KV_ASSET_DIR) + "/data/swf/Menus/leaderChange_ipad.swf");
+	load(menuTestGameMovie("leaderChange_ipad"));
 	m_screen.init();
 	m_screen.setChar(true, 0, 0, "partyorder_probe", 5, 40, 10, 50, 20);
 	m_screen.setChar(true, 1, 3, "partyorder_nobody", 4, 30, 5, 30, 9);

@@ -22,44 +22,18 @@
 #include "swfrt/player/character.h"
 #include "tests/support/FakeFieldHudGame.h"
 #include "tests/support/FakeMenuHost.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-//! A timeline function of twenty parameters that appends "name(arg,...);" to this.calls.
-std::string popupRecorder(const std::string& name)
-{
-	std::string text = "DefineFunction \"" + name + "\" params ";
-	for (int i = 0; i < 20; ++i)
-		text += (i ? ",p" : "p") + std::to_string(i);
-	text += "\nPush \"this\"\nGetVariable\nPush \"calls\"\nPush \"this\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < 20; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
-
 std::string popupWriteMovie()
 {
-	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
+	std::string actions;
 	for (const char* name : {"setm_nLeftRightMode", "setButton", "setPauseBtn", "setPopup", "hidePopup",
 			 "setsinglePopup", "hideSinglePopup", "setInfoPopup"})
-		text += popupRecorder(name);
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/popup_recorder.txt";
-	const std::string movie = dir + "/popup_recorder.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+		actions += menuTestRecorder(name, 20, "this");
+	return menuTestCompileMovie("popup_recorder", menuTestRecorderMovieText(actions));
 }
 
 typedef FakeMenuHost PopupTestHost;
@@ -92,19 +66,13 @@ class PopupTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		s_startedFlash = !RenderFX::s_default_context;
-		if (s_startedFlash)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-		}
+		s_startedFlash = menuTestStartFlash();
 		s_movie = popupWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override

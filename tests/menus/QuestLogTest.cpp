@@ -13,18 +13,13 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
+#include "tests/support/FakeMenuHost.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-class QuestLogHost : public MenuMgr::Host
-{
-public:
-	int getWindowWidth() const override { return 1024; }
-	int getWindowHeight() const override { return 600; }
-	void onFxMenuEvent(const _FxMenuEvent& event) override { events.push_back(event.code); }
-	std::vector<int> events;
-};
+typedef FakeMenuHost QuestLogHost;
 
 class QuestLogLinks : public UI_SubQuest::Links
 {
@@ -38,16 +33,11 @@ class QuestLogTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			m_startedFlash = true;
-		}
+		m_startedFlash = menuTestStartFlash();
 		m_manager.setHost(&m_host);
 		m_manager.init();
 		UI_SubQuest::setLinks(&m_links);
-		const std::string path = std::string(KV_ASSET_DIR) + "/data/swf/Menus/subQuest_ipad.swf";
+		const std::string path = menuTestGameMovie("subQuest_ipad");
 		m_screen.Create(path.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
 		m_screen.Update(33, true);
@@ -57,21 +47,12 @@ protected:
 	{
 		m_screen.Unload();
 		UI_SubQuest::setLinks(nullptr);
-		if (m_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(m_startedFlash);
 	}
 
-	std::string text(const char* path)
-	{
-		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(m_screen.Find(path));
-		return field ? field->get_text_value().c_str() : "(no field)";
-	}
+	std::string text(const char* path) { return menuTestFieldText(m_screen, path); }
 
-	bool visible(const char* path)
-	{
-		swfrt::character* clip = m_screen.Find(path);
-		return clip && clip->get_visible();
-	}
+	bool visible(const char* path) { return menuTestClipShown(m_screen, path); }
 
 	double selectedInMovie()
 	{
@@ -81,11 +62,7 @@ protected:
 		return value.to_number();
 	}
 
-	void press(const char* button)
-	{
-		EXPECT_TRUE(m_screen.InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
-			<< button;
-	}
+	void press(const char* button) { EXPECT_TRUE(menuTestPress(m_screen, button)) << button; }
 
 	//! What the in-game menu does: open, the game's fill, then the selection.
 	void openAndFill(int count)

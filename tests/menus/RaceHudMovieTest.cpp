@@ -11,6 +11,7 @@
 #include "swfrt/player/as_object.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
@@ -35,15 +36,10 @@ class RaceHudMovieTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			startedFlash = true;
-		}
+		startedFlash = menuTestStartFlash();
 		manager.init();
 		UI_Race::setGame(&game);
-		hud.Create((std::string(KV_ASSET_DIR) + "/data/swf/Menus/race_ipad.swf").c_str());
+		hud.Create((menuTestGameMovie("race_ipad")).c_str());
 		ASSERT_TRUE(hud.Load(hud.m_swfPath, nullptr));
 		hud.Update(33, true);
 	}
@@ -52,8 +48,7 @@ protected:
 	{
 		UI_Race::setGame(nullptr);
 		hud.Unload();
-		if (startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(startedFlash);
 	}
 
 	swfrt::as_value member(const char* name, const char* field)

@@ -16,55 +16,20 @@
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
-
-bool raceHudStartFlash()
-{
-	if (RenderFX::s_default_context)
-		return false;
-	RenderFX::InitializationParameters parameters;
-	RenderFX::Initialize(parameters);
-	return true;
-}
-
-std::string raceHudRecorder(const std::string& name, int arity)
-{
-	std::string text = "DefineFunction \"" + name + "\"";
-	for (int i = 0; i < arity; ++i)
-		text += (i ? ",p" : " params p") + std::to_string(i);
-	text += "\nPush \"_root\"\nGetVariable\nPush \"calls\"\nPush \"_root\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < arity; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
 
 std::string raceHudWriteMovie()
 {
 	const std::vector<std::pair<std::string, int>> functions = {{"init", 0}, {"setStr", 11}, {"setLanguage", 1},
 		{"startCountdown", 0}, {"displayTime", 1}, {"displayFlag", 2}, {"setHandle", 1}, {"setSpeed", 1},
 		{"displayFinish", 0}, {"setResult", 13}, {"hideAll", 0}, {"setPause", 1}, {"setExit", 0}};
-	std::string text = "movie fws version 8 size 0,9600,0,6400 rate 24 frames 1\ndoaction\n";
+	std::string actions;
 	for (const auto& function : functions)
-		text += raceHudRecorder(function.first, function.second);
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/race_hud.txt";
-	const std::string movie = dir + "/race_hud.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+		actions += menuTestRecorder(function.first, function.second);
+	return menuTestCompileMovie("race_hud", menuTestRecorderMovieText(actions, "0,9600,0,6400"));
 }
 
 class RaceHudFakeGame : public UI_Race::Game
@@ -97,14 +62,13 @@ class RaceHudTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		s_startedFlash = raceHudStartFlash();
+		s_startedFlash = menuTestStartFlash();
 		s_movie = raceHudWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override

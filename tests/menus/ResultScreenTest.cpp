@@ -29,45 +29,19 @@
 #include "tests/game/data/GameDataFixture.h"
 #include "tests/support/FakeMenuHost.h"
 #include "tests/support/FakeResultScreenGame.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-//! A timeline function of twenty parameters that appends "name(arg,...);" to this.calls.
-std::string resultRecorder(const std::string& name)
-{
-	std::string text = "DefineFunction \"" + name + "\" params ";
-	for (int i = 0; i < 20; ++i)
-		text += (i ? ",p" : "p") + std::to_string(i);
-	text += "\nPush \"this\"\nGetVariable\nPush \"calls\"\nPush \"this\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < 20; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
-
 std::string resultWriteMovie()
 {
-	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
+	std::string actions;
 	for (const char* name : {"setLanguage", "setStr", "setINC_EXP_VAL", "setItemSingle", "setItemMulti",
 			 "ShowResult_single", "ShowResult_single_monster", "ShowResult_multi2", "ShowResult_multi3",
 			 "ShowResult_multi_monster", "init", "setCharBtn"})
-		text += resultRecorder(name);
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/result_recorder.txt";
-	const std::string movie = dir + "/result_recorder.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+		actions += menuTestRecorder(name, 20, "this");
+	return menuTestCompileMovie("result_recorder", menuTestRecorderMovieText(actions));
 }
 
 typedef FakeMenuHost ResultScreenHost;
@@ -90,29 +64,20 @@ class ResultScreenTest : public gamedata::GameDataFixture
 protected:
 	static void SetUpTestSuite()
 	{
-		s_startedFlash = !RenderFX::s_default_context;
-		if (s_startedFlash)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-		}
+		s_startedFlash = menuTestStartFlash();
 		s_movie = resultWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override
 	{
 		GameDataFixture::SetUp();
 		ASSERT_FALSE(s_movie.empty());
-		std::string rows = "id:text\tkey:text\ttext:text\n";
-		for (unsigned i = 0; i < 2400; ++i)
-			rows += "T" + std::to_string(i) + "\tK" + std::to_string(i) + "\tt" + std::to_string(i) + "\n";
-		table("TEXT_VALUE.she", rows);
+		table("TEXT_VALUE.she", menuTestNumberedTextTable(2400));
 		table("ITEM_TEXT.she", "id:int\tname:text\tdesc:text\n21001\tPotion\ta\n21002\tEther\tb\n");
 		texts()->Clear();
 		texts()->Set(CTextManager::GetLanguageTable(0));

@@ -20,6 +20,7 @@
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
@@ -37,24 +38,6 @@ data += b"".join(b"".join(row) for row in cells)
 data += bytes([4, 0x48]) + struct.pack("<%di" % rows, *range(rows))
 open(sys.argv[1], "wb").write(data)
 )";
-
-//! A function that appends "name(arg,...);" to _root.calls.
-std::string saveSlotRecorder(const std::string& name, int params)
-{
-	std::string text = "DefineFunction \"" + name + "\"";
-	for (int i = 0; i < params; ++i)
-		text += (i ? ",p" : " params p") + std::to_string(i);
-	text += "\nPush \"_root\"\nGetVariable\nPush \"calls\"\nPush \"_root\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < params; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
 
 class SaveSlotHost : public MenuMgr::Host
 {
@@ -113,8 +96,8 @@ protected:
 		ASSERT_EQ(0, std::system(("python3 " + dir + "/texts.py " + dir + "/TEXT_VALUE.she").c_str()));
 
 		std::string movie = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
-		movie += saveSlotRecorder("init", 1) + saveSlotRecorder("setStr", 6) + saveSlotRecorder("setSaveLoadButton", 7) +
-			saveSlotRecorder("hideSaveLoad", 0);
+		movie += menuTestRecorder("init", 1) + menuTestRecorder("setStr", 6) + menuTestRecorder("setSaveLoadButton", 7) +
+			menuTestRecorder("hideSaveLoad", 0);
 		movie += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
 		std::ofstream(dir + "/save_slot.txt") << movie;
 		ASSERT_EQ(0, std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + dir + "/save_slot.txt " + dir +
@@ -126,12 +109,7 @@ protected:
 		CTextManager::GetInstance()->Set(CTextManager::GetLanguageTable(0));
 		ASSERT_STREQ("t375", CTextManager::GetInstance()->GetStr(375));
 
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			m_startedFlash = true;
-		}
+		m_startedFlash = menuTestStartFlash();
 		m_manager.setHost(&m_host);
 		m_manager.init();
 		UI_SaveLoad::setLinks(&m_links);
@@ -144,8 +122,7 @@ protected:
 	{
 		m_screen.Unload();
 		UI_SaveLoad::setLinks(nullptr);
-		if (m_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(m_startedFlash);
 		CTextManager::GetInstance()->Clear();
 		ASSERT_EQ(0, ::chdir(m_savedDir.c_str()));
 	}

@@ -18,27 +18,11 @@
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
 #include "tests/game/rpg/InventoryFixture.h"
+#include "tests/support/FakeMenuHost.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
-
-//! A function that appends "name(arg,...);" to _root.calls.
-std::string shardScreenRecorder(const std::string& name, int params)
-{
-	std::string text = "DefineFunction \"" + name + "\"";
-	for (int i = 0; i < params; ++i)
-		text += (i ? ",p" : " params p") + std::to_string(i);
-	text += "\nPush \"_root\"\nGetVariable\nPush \"calls\"\nPush \"_root\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < params; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
 
 std::string shardScreenWriteMovie()
 {
@@ -50,20 +34,10 @@ std::string shardScreenWriteMovie()
 		{"initScrollYFirst", 0}, {"setItemButton", 10}, {"setShardList", 7}, {"setShardListLengthNumber", 1},
 		{"setSharListPageNum", 2}, {"setShardInfoSlot", 7}, {"setShardInfo", 3}, {"setHaveItemCnt", 4},
 		{"hideNotify", 0}};
-	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
+	std::string actions;
 	for (const auto& f : functions)
-		text += shardScreenRecorder(f.name, f.params);
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/shard_screen.txt";
-	const std::string movie = dir + "/shard_screen.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+		actions += menuTestRecorder(f.name, f.params);
+	return menuTestCompileMovie("shard_screen", menuTestRecorderMovieText(actions));
 }
 
 class ShardScreenLinks : public UI_Shard::Links
@@ -73,33 +47,20 @@ public:
 	int reopened = 0;
 };
 
-class ShardScreenHost : public MenuMgr::Host
-{
-public:
-	int getWindowWidth() const override { return 1024; }
-	int getWindowHeight() const override { return 600; }
-	void onFxMenuEvent(const _FxMenuEvent&) override {}
-};
+typedef FakeMenuHost ShardScreenHost;
 
 class ShardScreenTest : public rpgtest::Possessions
 {
 protected:
 	static void SetUpTestSuite()
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			s_startedFlash = true;
-		}
+		s_startedFlash = menuTestStartFlash();
 		s_movie = shardScreenWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
-		s_startedFlash = false;
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override
@@ -186,23 +147,11 @@ protected:
 
 	virtual std::string moviePath() const { return s_movie; }
 
-	std::string text(const char* path)
-	{
-		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(m_screen.Find(path));
-		return field ? field->get_text_value().c_str() : "(no field)";
-	}
+	std::string text(const char* path) { return menuTestFieldText(m_screen, path); }
 
-	bool visible(const char* path)
-	{
-		swfrt::character* clip = m_screen.Find(path);
-		return clip && clip->get_visible();
-	}
+	bool visible(const char* path) { return menuTestClipShown(m_screen, path); }
 
-	void press(const char* button)
-	{
-		EXPECT_TRUE(m_screen.InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
-			<< button;
-	}
+	void press(const char* button) { EXPECT_TRUE(menuTestPress(m_screen, button)) << button; }
 
 	static std::string name(unsigned id) { return items()->GetItemUIName(id); }
 	static std::string info(unsigned id) { return UI_Shard::getInfoText(id); }
@@ -470,7 +419,7 @@ TEST_F(ShardScreenTest, OpeningAndClosing)
 class ShardScreenMovieTest : public ShardScreenTest
 {
 protected:
-	std::string moviePath() const override { return std::string(KV_ASSET_DIR) + "/data/swf/Menus/shard_ipad.swf"; }
+	std::string moviePath() const override { return menuTestGameMovie("shard_ipad"); }
 };
 
 TEST_F(ShardScreenMovieTest, ChoosingAnItemASlotAndAShardMountsAndRemovesIt)

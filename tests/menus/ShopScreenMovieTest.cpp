@@ -13,18 +13,13 @@
 #include "menus/UI_Vender.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
+#include "tests/support/FakeMenuHost.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-class ShopMovieHost : public MenuMgr::Host
-{
-public:
-	int getWindowWidth() const override { return 1024; }
-	int getWindowHeight() const override { return 600; }
-	void onFxMenuEvent(const _FxMenuEvent& event) override { Events.push_back(event.code); }
-	std::vector<int> Events;
-};
+typedef FakeMenuHost ShopMovieHost;
 
 class ShopMovieLinks : public UI_Vender::Links
 {
@@ -66,12 +61,7 @@ class ShopScreenMovieTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			m_startedFlash = true;
-		}
+		m_startedFlash = menuTestStartFlash();
 		Singleton<CItemManager>::GetInstance()->Clear();
 		Singleton<CInventory>::GetInstance()->Clear_All();
 		CItem potion;
@@ -82,7 +72,7 @@ protected:
 		UI_Vender::setLinks(&m_links);
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		const std::string path = std::string(KV_ASSET_DIR) + "/data/swf/Menus/vender_ipad.swf";
+		const std::string path = menuTestGameMovie("vender_ipad");
 		// The screen of the manager's slot, which the popup answers find.
 		m_manager.LoadSwf(MenuMgr::SlotVender);
 		m_pScreen = dynamic_cast<UI_Vender*>(m_manager.Get_Vender());
@@ -99,8 +89,7 @@ protected:
 		UI_Vender::setLinks(nullptr);
 		Singleton<CItemManager>::GetInstance()->Clear();
 		Singleton<CInventory>::GetInstance()->Clear_All();
-		if (m_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(m_startedFlash);
 	}
 
 	std::string text(const char* path)
@@ -144,7 +133,7 @@ TEST_F(ShopScreenMovieTest, TheMovieButtonsBuyAndClose)
 	EXPECT_EQ("t1033 125", text("_root.money_txt"));
 
 	press("close_btn");
-	EXPECT_EQ(std::vector<int>{12}, m_host.Events);
+	EXPECT_EQ(std::vector<int>{12}, m_host.events);
 	EXPECT_FALSE(m_pScreen->isShopOpen());
 	EXPECT_EQ(nullptr, m_pScreen->getShop());
 }

@@ -17,60 +17,23 @@
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-//! Starts the Flash layer unless it runs already; whether this call started it.
-bool smallScreenStartFlash()
-{
-	if (RenderFX::s_default_context)
-		return false;
-	RenderFX::InitializationParameters parameters;
-	RenderFX::Initialize(parameters);
-	return true;
-}
-
-//! A timeline function that appends "name(arg,arg,...);" to this.calls.
-std::string smallScreenRecorder(const std::string& name, const std::vector<std::string>& params)
-{
-	std::string text = "DefineFunction \"" + name + "\"";
-	for (std::size_t i = 0; i < params.size(); ++i)
-		text += (i ? "," : " params ") + params[i];
-	text += "\nPush \"this\"\nGetVariable\nPush \"calls\"\nPush \"this\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (std::size_t i = 0; i < params.size(); ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"" + params[i] + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
-
 std::string smallScreenWriteMovie()
 {
-	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
-	text += smallScreenRecorder("showAni", {});
-	text += smallScreenRecorder("hideAni", {});
-	text += smallScreenRecorder("showAni2", {});
-	text += smallScreenRecorder("hideAni2", {});
-	text += smallScreenRecorder("setText", {"a", "b", "c", "d", "e"});
-	text += smallScreenRecorder("init", {"t"});
-	text += smallScreenRecorder("enableTouch", {});
-	text += smallScreenRecorder("hideTouchScreen", {});
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/small_screens.txt";
-	const std::string movie = dir + "/small_screens.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+	std::string actions;
+	actions += menuTestRecorder("showAni", 0, "this");
+	actions += menuTestRecorder("hideAni", 0, "this");
+	actions += menuTestRecorder("showAni2", 0, "this");
+	actions += menuTestRecorder("hideAni2", 0, "this");
+	actions += menuTestRecorder("setText", {"a", "b", "c", "d", "e"}, "this");
+	actions += menuTestRecorder("init", {"t"}, "this");
+	actions += menuTestRecorder("enableTouch", 0, "this");
+	actions += menuTestRecorder("hideTouchScreen", 0, "this");
+	return menuTestCompileMovie("small_screens", menuTestRecorderMovieText(actions));
 }
 
 class SmallScreenTest : public ::testing::Test
@@ -78,14 +41,13 @@ class SmallScreenTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		s_startedFlash = smallScreenStartFlash();
+		s_startedFlash = menuTestStartFlash();
 		s_movie = smallScreenWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override { ASSERT_FALSE(s_movie.empty()); }

@@ -20,46 +20,20 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/support/FakeMenuHost.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-std::string titleMenuRecorder(const std::string& name, int params)
-{
-	std::string text = "DefineFunction \"" + name + "\"";
-	for (int i = 0; i < params; ++i)
-		text += (i ? ",p" : " params p") + std::to_string(i);
-	text += "\nPush \"_root\"\nGetVariable\nPush \"calls\"\nPush \"_root\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < params; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
-
 std::string titleMenuWriteMovie()
 {
-	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
-	text += titleMenuRecorder("init", 2) + titleMenuRecorder("setStr", 11) + titleMenuRecorder("setHelpStr", 39) +
-		titleMenuRecorder("setAboutStr", 1);
+	std::string actions;
+	actions += menuTestRecorder("init", 2) + menuTestRecorder("setStr", 11) + menuTestRecorder("setHelpStr", 39) +
+		menuTestRecorder("setAboutStr", 1);
 	for (const char* name : {"enableXPO", "hideMoreGames", "freeTga", "forcePressBack", "initHelpMode", "setInfo",
 			 "showKoreanGRB", "hideKoreanGRB"})
-		text += titleMenuRecorder(name, 0);
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/title_menu.txt";
-	const std::string movie = dir + "/title_menu.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+		actions += menuTestRecorder(name, 0);
+	return menuTestCompileMovie("title_menu", menuTestRecorderMovieText(actions));
 }
 
 typedef FakeMenuHost TitleMenuHost;
@@ -101,20 +75,13 @@ class TitleMenuTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			s_startedFlash = true;
-		}
+		s_startedFlash = menuTestStartFlash();
 		s_movie = titleMenuWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
-		s_startedFlash = false;
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override

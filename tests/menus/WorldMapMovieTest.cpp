@@ -13,6 +13,7 @@
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
 #include "tests/game/data/GameDataFixture.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
@@ -58,12 +59,7 @@ protected:
 	void SetUp() override
 	{
 		GameDataFixture::SetUp();
-		if (!RenderFX::s_default_context)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-			m_startedFlash = true;
-		}
+		m_startedFlash = menuTestStartFlash();
 		std::string rows = "id:text\tkey:text\ttext:text\n";
 		for (unsigned i = 0; i < 2600; ++i)
 			rows += "T" + std::to_string(i) + "\tK" + std::to_string(i) + "\t" +
@@ -82,8 +78,7 @@ protected:
 		UI_WorldMap::setLinks(nullptr);
 		UI_MiniMap::setLinks(nullptr);
 		CTextManager::GetInstance()->Clear();
-		if (m_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(m_startedFlash);
 		GameDataFixture::TearDown();
 	}
 

@@ -18,54 +18,22 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/game/data/GameDataFixture.h"
+#include "tests/support/FakeMenuHost.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace
 {
 
-//! A timeline function of 24 parameters that appends "name(arg,...);" to this.calls.
-std::string worldMapRecorder(const std::string& name)
-{
-	std::string text = "DefineFunction \"" + name + "\" params ";
-	for (int i = 0; i < 24; ++i)
-		text += (i ? ",p" : "p") + std::to_string(i);
-	text += "\nPush \"this\"\nGetVariable\nPush \"calls\"\nPush \"this\"\nGetVariable\nPush \"calls\"\nGetMember\n";
-	text += "Push \"" + name + "(\"\nAdd2\n";
-	for (int i = 0; i < 24; ++i)
-	{
-		if (i)
-			text += "Push \",\"\nAdd2\n";
-		text += "Push \"p" + std::to_string(i) + "\"\nGetVariable\nAdd2\n";
-	}
-	text += "Push \");\"\nAdd2\nSetMember\nEndFunction\n";
-	return text;
-}
-
 std::string worldMapWriteMovie()
 {
-	std::string text = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
+	std::string actions;
 	for (const char* name : {"setOrgMapName", "setStr", "init", "setMapState", "initAirShip", "setMapIcon",
 			 "confirmPopupOK", "cancelPopup", "hideBack"})
-		text += worldMapRecorder(name);
-	text += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
-	const std::string dir = std::string(KV_BINARY_DIR) + "/menus_fixtures/" + std::to_string(::getpid());
-	const std::string source = dir + "/world_map_recorder.txt";
-	const std::string movie = dir + "/world_map_recorder.swf";
-	if (std::system(("mkdir -p " + dir).c_str()) != 0)
-		return std::string();
-	std::ofstream(source) << text;
-	if (std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + source + " " + movie).c_str()) != 0)
-		return std::string();
-	return movie;
+		actions += menuTestRecorder(name, 24, "this");
+	return menuTestCompileMovie("world_map_recorder", menuTestRecorderMovieText(actions));
 }
 
-class WorldMapTestHost : public MenuMgr::Host
-{
-public:
-	int getWindowWidth() const override { return 1024; }
-	int getWindowHeight() const override { return 600; }
-	void onFxMenuEvent(const _FxMenuEvent& event) override { Events.push_back(event.code); }
-	std::vector<int> Events;
-};
+typedef FakeMenuHost WorldMapTestHost;
 
 //! The game and the item-use screen as the world map sees them, recording what is asked.
 class WorldMapTestLinks : public UI_WorldMap::Links
@@ -102,19 +70,13 @@ class WorldMapTest : public gamedata::GameDataFixture
 protected:
 	static void SetUpTestSuite()
 	{
-		s_startedFlash = !RenderFX::s_default_context;
-		if (s_startedFlash)
-		{
-			RenderFX::InitializationParameters parameters;
-			RenderFX::Initialize(parameters);
-		}
+		s_startedFlash = menuTestStartFlash();
 		s_movie = worldMapWriteMovie();
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (s_startedFlash)
-			RenderFX::Finalize();
+		menuTestFinishFlash(s_startedFlash);
 	}
 
 	void SetUp() override
@@ -277,14 +239,14 @@ TEST_F(WorldMapTest, TheAnswerClosesTheMenusOrCancels)
 	calls();
 	UI_WorldMap::selectPopupProcess(false);
 	EXPECT_EQ("cancelPopup();", calls());
-	EXPECT_TRUE(Host.Events.empty());
+	EXPECT_TRUE(Host.events.empty());
 
 	Mgr->setUIProcessEnable(MenuMgr::SlotVender, 1);
 	Mgr->setUIProcessEnable(MenuMgr::SlotInGameMenu, 1);
 	UI_WorldMap::selectPopupProcess(true);
 	EXPECT_EQ("confirmPopupOK();hideBack();", calls());
 	EXPECT_EQ("vender freed;", Links.Log);
-	EXPECT_EQ(std::vector<int>{28}, Host.Events);
+	EXPECT_EQ(std::vector<int>{28}, Host.events);
 	EXPECT_EQ(0, slot(MenuMgr::SlotVender).hideCounter) << "the item-use screen goes";
 	EXPECT_EQ(0, slot(MenuMgr::SlotInGameMenu).hideCounter) << "the in-game menu goes";
 	EXPECT_TRUE(Screen->isOpen()) << "the move waits for command 3";

@@ -5,8 +5,6 @@
 #include <sys/select.h>
 #include <unistd.h>
 
-#include <png.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,7 +17,6 @@
 #include "menus/MenuMgr.h"
 #include "menus/UI_MainMenu.h"
 #include "menus/UI_Option.h"
-#include "platform/IPlatform.h"
 
 namespace
 {
@@ -49,30 +46,6 @@ private:
 	MenuMgr::Host* m_pNext;
 	GameOption& m_options;
 };
-
-bool titleOptionsWritePng(const std::string& path, const std::vector<pelune::u8>& rgba, int width, int height)
-{
-	FILE* file = std::fopen(path.c_str(), "wb");
-	if (!file)
-		return false;
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-	png_infop info = png ? png_create_info_struct(png) : nullptr;
-	bool ok = png && info;
-	if (ok && setjmp(png_jmpbuf(png)) == 0)
-	{
-		png_init_io(png, file);
-		png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-			PNG_FILTER_TYPE_DEFAULT);
-		png_write_info(png, info);
-		for (int y = 0; y < height; ++y)
-			png_write_row(png, &rgba[static_cast<size_t>(y) * width * 4]);
-		png_write_end(png, nullptr);
-	}
-	else
-		ok = false;
-	png_destroy_write_struct(&png, &info);
-	return std::fclose(file) == 0 && ok;
-}
 
 //! The complete lines that arrived on stdin since the last call; sets ended at end of input.
 std::vector<std::string> titleOptionsReadCommands(std::string& pending, bool& ended)
@@ -160,10 +133,7 @@ int main(int argc, char** argv)
 		}
 		for (const std::string& name : shots)
 		{
-			std::vector<pelune::u8> rgba;
-			pelune::s32 width = 0, height = 0;
-			const bool ok = pelune::platform::getPlatform()->readScreen(rgba, width, height) &&
-				titleOptionsWritePng(prefix + name + ".png", rgba, width, height);
+			const bool ok = TWGame::writeScreenPng(prefix + name + ".png");
 			std::printf("[probe] shot %s %s\n", name.c_str(), ok ? "written" : "failed");
 		}
 		shots.clear();
