@@ -97,13 +97,6 @@ const SMenuSlotInfo MenuMgrSlots[MenuMgr::SlotCount] = {
 	{"chapterResult", 2},
 };
 
-//! The fallback path of a screen that recorded none: "_ipad" for every slot with variants.
-void menuMgrFallbackPath(int index, char* out, int outSize)
-{
-	const SMenuSlotInfo& slot = MenuMgrSlots[index];
-	std::snprintf(out, outSize, "data/swf/Menus/%s%s.swf", slot.name, slot.variants > 1 ? "_ipad" : "");
-}
-
 bool menuMgrJoystickArea(int width, int height, int x, int y)
 {
 	const float longSide = static_cast<float>(std::max(width, height));
@@ -321,7 +314,8 @@ void MenuMgr::setUIProcessEnable(int index, unsigned char enable)
 		else
 		{
 			char path[128];
-			menuMgrFallbackPath(index, path, sizeof(path));
+			// The fallback of a screen that recorded no path: the 1024-wide names.
+			GetSlotPath(index, 1024, path, sizeof(path));
 			screen->Load(GameCommon::getFileName(path), nullptr);
 		}
 	}
