@@ -7,7 +7,7 @@ list(REMOVE_ITEM kv_app_srcs "${CMAKE_SOURCE_DIR}/app/main.cpp")
 add_library(app STATIC ${kv_app_srcs})
 target_include_directories(app PUBLIC "${CMAKE_SOURCE_DIR}")
 target_link_libraries(app PUBLIC core core_io platform video_driver video_material batch scene gui
-  collada_resource collada_animation particles swfrt_base swfrt_render menus game_world game_data game_rpg game_battle auvra_game PNG::PNG SDL2::SDL2 Threads::Threads)
+  collada_resource collada_animation particles swfrt_base swfrt_render menus game_world game_data game_rpg game_battle game_fighter auvra_game PNG::PNG SDL2::SDL2 Threads::Threads)
 target_link_libraries(kestrelvow PRIVATE app)
 
 kv_tests(app)

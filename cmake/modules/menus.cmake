@@ -1,10 +1,9 @@
 # The menu framework and the game's screens (menus): the Flash movie host, the menu manager,
 # the options and every screen.
-kv_library(menus DEPS swfrt_render swfrt_player swfrt_base auvra_game game_battle game_rpg game_actors platform
+kv_library(menus DEPS swfrt_render swfrt_player swfrt_base auvra_game game_fighter game_battle game_rpg game_actors platform
   game_world game_data video_driver video_texture core core_io)
 
 # Developer builds carry the tap codes and the cheat menu; release and test builds leave them out.
-option(KV_DEVELOPER_BUILD "Build the developer tap codes and the cheat menu" OFF)
 if(KV_DEVELOPER_BUILD)
   # Public: the menu manager's layout depends on it.
   target_compile_definitions(menus PUBLIC KV_DEVELOPER_BUILD)

@@ -1,0 +1,1 @@
+#include "game/fighter/CCharacterLogic.h"
