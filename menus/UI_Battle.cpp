@@ -10,7 +10,9 @@
 #include "game/rpg/CItemManager.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
+#include "menus/UI_BattleResult.h"
 #include "menus/UI_GetItem.h"
+#include "menus/UI_Transition.h"
 #include "swfrt/player/as_value.h"
 
 namespace
@@ -86,9 +88,10 @@ UI_Battle::UI_Battle(const char* path)
 	clearPopups();
 	if (path)
 		Create(path);
+	IBattleUI::Register(this);
 }
 
-UI_Battle::~UI_Battle() {}
+UI_Battle::~UI_Battle() { IBattleUI::Unregister(this); }
 
 void UI_Battle::call(const char* name) { InvokeASCallback("_root", name, nullptr, 0); }
 
@@ -285,6 +288,59 @@ void UI_Battle::setQueue(int mode, const std::vector<BattleHudQueued>& queue, in
 		swfrt::as_value(skills[1]), swfrt::as_value(skills[2]), swfrt::as_value(effects[0]), swfrt::as_value(effects[1]),
 		swfrt::as_value(effects[2])};
 	InvokeASCallback("_root", "setQueue", values, 8);
+}
+
+void UI_Battle::setQueue(int mode, std::list<GameCommon::SSKILL_USE>& queue, int index)
+{
+	std::vector<BattleHudQueued> shown;
+	for (const GameCommon::SSKILL_USE& use : queue)
+	{
+		BattleHudQueued entry;
+		entry.skillId = use.SkillID;
+		entry.effectId = use.BonusPercent;
+		shown.push_back(entry);
+	}
+	setQueue(mode, shown, index);
+}
+
+void UI_Battle::SetBattleScreenProcess(bool on)
+{
+	if (MenuMgr* manager = MenuMgr::getInstance())
+		manager->setUIProcessEnable(MenuMgr::SlotBattle, on ? 1 : 0);
+}
+
+void UI_Battle::OpenResultScreen()
+{
+	if (MenuMgr* manager = MenuMgr::getInstance())
+		manager->setUIProcessEnable(MenuMgr::SlotBattleResult, 1);
+}
+
+void UI_Battle::ShowResultVector(const std::vector<SBattleResultLine>& lines, pelune::u32 gold, pelune::s32 value,
+	int timeRank, int damageRank, const std::vector<SDropItem>& drops, const std::vector<CCharacterInfo>& monsters)
+{
+	MenuMgr* manager = MenuMgr::getInstance();
+	UI_BattleResult* result = manager ? dynamic_cast<UI_BattleResult*>(manager->GetBattleResult()) : nullptr;
+	if (!result)
+		return;
+	std::vector<GameCommon::ResultChar_> rows;
+	for (const SBattleResultLine& line : lines)
+	{
+		GameCommon::ResultChar_ row;
+		row.name = line.Name;
+		row.expBefore = static_cast<pelune::s32>(line.ExpBefore);
+		row.expNext = static_cast<pelune::s32>(line.MaxExp);
+		row.charId = line.Index;
+		row.expAfter = line.ExpAfter;
+		rows.push_back(row);
+	}
+	result->ShowResultVector(rows, gold, value, timeRank, damageRank, drops, monsters);
+}
+
+void UI_Battle::ReplayCameraFade()
+{
+	MenuMgr* manager = MenuMgr::getInstance();
+	if (UI_Transition* fade = manager ? dynamic_cast<UI_Transition*>(manager->GetTransition()) : nullptr)
+		fade->SetShow(false, 1, true);
 }
 
 void UI_Battle::setPause(bool pause)

@@ -1,24 +1,28 @@
 #ifndef KV_MENUS_UI_BATTLE_H
 #define KV_MENUS_UI_BATTLE_H
 
+#include <list>
 #include <string>
 #include <vector>
 
+#include "game/battle/IBattleUI.h"
 #include "menus/IBattleHudSink.h"
 #include "menus/UI_MenuBase.h"
 
 //! The battle HUD of menu slot 2 (movie "battle"): command tabs, target lists, the queue of
 //! the controlled member, pause, run-away and the developer win button, and the gauges,
-//! damage numbers, popups and markers the battle logic reports.
-class UI_Battle : public IMenuBase
+//! damage numbers, popups and markers the battle logic reports. The newest HUD is the battle's
+//! IBattleUI while it exists.
+class UI_Battle : public IMenuBase, public IBattleUI
 {
 public:
-	//! The place of a popup over a fighter.
+	//! The place of a popup over a fighter, and its age in ms.
 	struct PopupPos
 	{
 		bool active;
 		int x;
 		int y;
+		int time = 0;
 	};
 
 	//! A target list entry: a fighter slot and its character id, or a group number in both.
@@ -39,10 +43,10 @@ public:
 	~UI_Battle() override;
 
 	// Commands and targeting.
-	void SetFirstScreen(int gauge, bool fullPartyControl);
-	void SetEndScreen();
+	void SetFirstScreen(int gauge, bool fullPartyControl) override;
+	void SetEndScreen() override;
 	void setStr();
-	void setSkillButton(const char* name, int id, int mpCost, int targetType, bool limitBreak, bool flag);
+	void setSkillButton(const char* name, int id, int mpCost, int targetType, bool limitBreak, bool flag) override;
 	void setItemTotButton();
 	void setItemButton(const char* name, int id, int targetType, int count);
 	void getMonsterList(int type);
@@ -51,40 +55,54 @@ public:
 	//! "" for -1, texts 2211-2213 for the groups, else the character database's name.
 	std::string getCharName(int charId) const;
 	void setQueue(int mode, const std::vector<BattleHudQueued>& queue, int index);
+	//! The fighter's queue: each command's skill and chain value.
+	void setQueue(int mode, std::list<GameCommon::SSKILL_USE>& queue, int index) override;
 	void setPause(bool pause);
 	void setPauseAni(bool on);
-	void setRunAwayVisible(bool on);
-	void setLeftButtonDisable(bool on);
+	void setRunAwayVisible(bool on) override;
+	void setLeftButtonDisable(bool on) override;
 	void setSkillEnd();
 	void setWinButton(int state);
 	void setUseAllSkill(int value);
 	bool getFullPartyControlMode() const;
-	void showCharacterUI(int slot, bool flag);
-	void setDisableSkillChar(int slot, int value);
+	void showCharacterUI(int slot, bool flag) override;
+	void setDisableSkillChar(int slot, int value) override;
 	//! 2 for target types 0, 2 and 6, else 1.
 	static int getTabIndex(int targetType);
 
 	// Gauges, popups and markers.
-	void setCharacter_HP(int slot, int hp, int maxHp);
-	void setCharacter_MP(int slot, int mp, int maxMp);
-	void setLimitBreakValue(int slot, int gauge);
-	void setAIType(int slot, int aiType);
-	void SetAction(int gauge);
-	void setTotalDamage(int total);
-	void SetDamage(int slot, int amount, int x, int y);
-	void SetHeal(int slot, int amount, int x, int y);
-	void showDodge(int x, int y, int unused);
-	void showCritical(int x, int y, int unused);
-	void setParalizeUI(int slot, int x, int y);
-	void removeSilenceUI(int slot);
-	void setSenseUI(int slot, int x, int y, int hp, int maxHp, int mp, int maxMp);
-	void removeSenseUI(int slot);
+	void setCharacter_HP(int slot, int hp, int maxHp) override;
+	void setCharacter_MP(int slot, int mp, int maxMp) override;
+	void setLimitBreakValue(int slot, int gauge) override;
+	void setAIType(int slot, int aiType) override;
+	void SetAction(int gauge) override;
+	void setTotalDamage(int total) override;
+	void SetDamage(int slot, int amount, int x, int y) override;
+	void SetHeal(int slot, int amount, int x, int y) override;
+	void showDodge(int x, int y, int unused) override;
+	void showCritical(int x, int y, int unused) override;
+	void setParalizeUI(int slot, int x, int y) override;
+	void removeSilenceUI(int slot) override;
+	void setSenseUI(int slot, int x, int y, int hp, int maxHp, int mp, int maxMp) override;
+	void removeSenseUI(int slot) override;
 	//! marks holds nine element marks (1, 0 or -1); the panel shows marks 1-4, 7 and 8.
-	void setSenseInfoPanel(const char* name, int hp, int maxHp, int mp, int maxMp, const int marks[9]);
-	void setSkillNamePopup(const char* text);
-	void setSkillNamePopupCutScean(const char* text, bool flag);
-	void Battle_DisplayAction(bool show, const char* text);
-	void SetClickedPointXY(int x, int y);
+	void setSenseInfoPanel(const char* name, int hp, int maxHp, int mp, int maxMp, const int marks[9]) override;
+	void setSkillNamePopup(const char* text) override;
+	void setSkillNamePopupCutScean(const char* text, bool flag) override;
+	void Battle_DisplayAction(bool show, const char* text) override;
+	void SetClickedPointXY(int x, int y) override;
+
+	// Popup timers: the popup records' active flags and ages.
+	bool isPopupTimerOn(int record) const override;
+	int getPopupTimer(int record) const override;
+	void setPopupTimer(int record, bool on, int ms) override;
+
+	// The result screen and the screen fade, through the menu manager.
+	void SetBattleScreenProcess(bool on) override;
+	void OpenResultScreen() override;
+	void ShowResultVector(const std::vector<SBattleResultLine>& lines, pelune::u32 gold, pelune::s32 value, int timeRank,
+		int damageRank, const std::vector<SDropItem>& drops, const std::vector<CCharacterInfo>& monsters) override;
+	void ReplayCameraFade() override;
 
 	//! Scaled into the 480 x 320 space and kept in [min, min + 480 - size].
 	static int getInX(int min, int size, int x);

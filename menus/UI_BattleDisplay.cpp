@@ -83,6 +83,24 @@ bool UI_Battle::popupOverlaps(int x, int y) const
 	return false;
 }
 
+bool UI_Battle::isPopupTimerOn(int record) const
+{
+	return record >= 0 && record < kPopupCount && m_PopupPos[record].active;
+}
+
+int UI_Battle::getPopupTimer(int record) const
+{
+	return record >= 0 && record < kPopupCount ? m_PopupPos[record].time : 0;
+}
+
+void UI_Battle::setPopupTimer(int record, bool on, int ms)
+{
+	if (record < 0 || record >= kPopupCount)
+		return;
+	m_PopupPos[record].active = on;
+	m_PopupPos[record].time = ms;
+}
+
 int UI_Battle::setDamageDispPos(int r, int x, int y)
 {
 	bool downward = false;

@@ -93,6 +93,15 @@ bool CScriptManager::Create(const char* root)
 	return true;
 }
 
+void CScriptManager::BattleInit()
+{
+	if (!m_pLuaState || !s_pfnBattleLibrary)
+		return;
+	const int top = lua_gettop(m_pLuaState);
+	s_pfnBattleLibrary(m_pLuaState);
+	lua_settop(m_pLuaState, top);
+}
+
 void CScriptManager::runStartupScripts()
 {
 	CallFile("data/script/scriptinit.lua", false);

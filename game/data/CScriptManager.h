@@ -33,6 +33,13 @@ public:
 	void RegisterModule(const char* name);
 	void RegisterString(const char* text, const char* name);
 	static const char* RegisterLuaLib(const char* name) { return name; }
+	//! Opens a library on a Lua state.
+	typedef void (*LibraryOpener)(lua_State* L);
+	//! The battle script library registers its opener here (null: none).
+	static void SetBattleLibrary(LibraryOpener open) { s_pfnBattleLibrary = open; }
+	//! Opens the battle script library "BL" on the host's state; nothing without a state or
+	//! a registered library.
+	void BattleInit();
 	CLuaObj* CallSubRoutineString(CLuaObj* parent, const char* text);
 	void Update(pelune::u32 elapsed);
 	void StopScript(pelune::u32 handle);
@@ -72,6 +79,8 @@ private:
 	std::stack<CLuaObj*> m_stackPending;
 	pelune::u32 m_uNextHandle;
 	char m_szLastError[256];
+
+	static inline LibraryOpener s_pfnBattleLibrary = nullptr;
 };
 
 #endif

@@ -9,7 +9,7 @@ class CCharacterLogicSlots : public IFighterSlots
 {
 public:
 	void ReleaseFighter(CCharacterLogic* fighter) const override { fighter->Release(); }
-	void SetFighterSlot(CCharacterLogic* fighter, pelune::s16 slot) const override { fighter->m_nSlot = slot; }
+	void SetFighterSlot(CCharacterLogic* fighter, pelune::s16 slot) const override { fighter->m_Index = slot; }
 
 	//! Registers the one instance with the character database.
 	static void RegisterWithCharacterDatabase()

@@ -41,10 +41,12 @@ public:
 	std::string Key;
 	std::string Name;
 
-	//! Appends a buff to the chosen list (unless its kind is there and may not repeat)
-	//! and recomputes the stats.
+	//! Appends a buff to the chosen list (unless its kind is there and may not repeat),
+	//! recomputes the stats and then restores the bonus's HP and MP once. The 16-bit stats
+	//! and the maxima of a bonus are signed amounts (a curse lowers them).
 	void AddStatusBuff(int kind, GameCommon::SCharStat bonus, bool firstList, bool allowRepeat);
-	//! Stat = BaseStat plus every status buff, keeping the current HP and MP.
+	//! Stat = BaseStat plus every status buff, keeping the current HP and MP: the HP and MP
+	//! of the bonuses are not added again. Stats stay within 0 and their type's maximum.
 	void OnChangeStat();
 };
 

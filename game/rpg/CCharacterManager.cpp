@@ -152,6 +152,10 @@ void CCharacterManager::loadSkills(const XMLData_* t, const XMLData_* names)
 		skill.CastFog = cell(t, r, 9) != 0;
 		skill.Synergy = cell(t, r, 10) != 0;
 		skill.TargetType = cell(t, r, 11);
+		skill.PerTarget = cell(t, r, 12) != 0;
+		skill.ProjectileDistance = cell(t, r, 13);
+		skill.ProjectileHeight = cell(t, r, 14);
+		skill.ProjectileSpeed = KResource::readFloat(t, r, 15);
 		for (int g = 16; g <= 44; g += 7)
 		{
 			if (cell(t, r, g) == 0)

@@ -28,7 +28,11 @@ int CCharacterManager::resolveIndex(TEAM_TYPE team, const char* value, int fallb
 	if (!value)
 		return fallback;
 	if (team == TEAM_PLAYER)
-		return m_mapCharInfo[value].Index;
+	{
+		// An unknown key answers the default record's index without adding one.
+		const auto found = m_mapCharInfo.find(value);
+		return found != m_mapCharInfo.end() ? found->second.Index : 0;
+	}
 	if (std::strncmp(value, "enemy", 5) != 0)
 		return fallback;
 	const int n = std::atoi(value + 5);
@@ -50,11 +54,16 @@ void CCharacterManager::LoadEffectList(TiXmlNode* element, std::list<SEFFECT_DAT
 	{
 		SEFFECT_DATA effect;
 		effect.Effect = text(e);
-		if (const char* t = e->Attribute("team"))
-			effect.Team = teamOf(t);
-		effect.Index = resolveIndex(effect.Team, e->Attribute("target"), effect.Index);
-		if (const char* loop = e->Attribute("loop"))
-			effect.Loop = std::atoi(loop);
+		// In document order: a "target" before any "team" is resolved with the default team.
+		for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next())
+		{
+			if (std::strcmp(a->Name(), "team") == 0)
+				effect.Team = teamOf(a->Value());
+			else if (std::strcmp(a->Name(), "target") == 0)
+				effect.Index = resolveIndex(effect.Team, a->Value(), effect.Index);
+			else if (std::strcmp(a->Name(), "loop") == 0)
+				effect.Loop = std::atoi(a->Value());
+		}
 		effects.push_back(effect);
 	}
 }

@@ -23,6 +23,12 @@ struct SSkillInfo
 	pelune::s32 MagicDamage = 0;
 	//! Exactly 100 marks a limit break.
 	float LimitCost = 0.0f;
+	//! Projectiles: one a target (else one at the stage point for side-wide skills), the flight
+	//! distance, the aim height (-1 the target's spine or the ground, 0 as is) and speed.
+	bool PerTarget = false;
+	pelune::s32 ProjectileDistance = 0;
+	pelune::s32 ProjectileHeight = 0;
+	float ProjectileSpeed = 0.0f;
 	std::vector<SBuffInfo> Buffs;
 	pelune::s32 TargetType = 1;
 	pelune::s32 ElementType = 0;

@@ -88,6 +88,9 @@ public:
 	pelune::scene::ISceneNode* GetLevelRoot() const { return m_pLevelRoot; }
 	pelune::scene::ISceneNode* GetSkyBox() const { return m_pSkyBox; }
 	float GetSkyBoxRadius() const { return m_fSkyBoxRadius; }
+	//! The second sky node and its size, or null.
+	pelune::scene::ISceneNode* GetBackdrop() const { return m_pBackdrop; }
+	float GetBackdropRadius() const { return m_fBackdropRadius; }
 	const std::set<CMapObject*>& GetMapObjects() const { return m_setMapObjects; }
 	const std::vector<pelune::scene::ISceneNode*>& GetLevelObjectNodes() const { return m_vecLevelObjectNodes; }
 	const std::map<std::string, CPotalRoom*>& GetRooms() const { return m_mapRooms; }

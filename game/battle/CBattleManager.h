@@ -1,0 +1,334 @@
+#ifndef KV_GAME_BATTLE_CBATTLEMANAGER_H
+#define KV_GAME_BATTLE_CBATTLEMANAGER_H
+
+#include <deque>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/CMatrix4.h"
+#include "core/SColor.h"
+#include "core/Types.h"
+#include "core/position2d.h"
+#include "core/vector2d.h"
+#include "core/vector3d.h"
+#include "game/actors/CBattleCamera.h"
+#include "game/actors/CCinematicCamera.h"
+#include "game/actors/CEffectRef.h"
+#include "game/battle/GAME_STATE.h"
+#include "game/rpg/CCharacterInfo.h"
+#include "game/rpg/SDropItem.h"
+#include "game/rpg/SSKILL_USE.h"
+#include "game/rpg/TEAM_TYPE.h"
+
+namespace pelune
+{
+namespace collada
+{
+struct STriggeredEvent;
+} // namespace collada
+namespace scene
+{
+class ISceneNode;
+} // namespace scene
+} // namespace pelune
+
+class CAnimationHelper;
+class CCharacterLogic;
+class CCustomCamera;
+class IAppBase;
+
+namespace GameCommon
+{
+//! A skill's target column (as the fighter declares it).
+typedef int SKILL_TARGET_TYPE;
+} // namespace GameCommon
+
+//! One line of the battle screen's action line.
+struct SMessage
+{
+	//! Remaining display time, ms.
+	int nTime = 0;
+	std::string strText;
+};
+
+//! The driver of a battle: builds the fighters into the character database's six battle slots
+//! (party first), runs the flow states, fills the active-time gauges and lets the queued
+//! fighters act, and steers the battle screen, camera, fog, messages and rewards.
+//!
+//! The game state owns one instance for the whole run. The fighters and the battle scripts
+//! reach it through GetCurrent(): the most recently constructed instance registers itself
+//! there and unregisters on destruction; SetCurrent lets an owner (or a test) choose.
+//!
+//! The battle screen is reached through IBattleUI, the sound manager through IBattleSound and
+//! the game state through IBattleGame (all registered from above; without them those calls
+//! do nothing).
+//!
+//! Source files: CBattleManager.cpp (object, scripts, teardown, pause, cheat, generator),
+//! CBattleManagerStart.cpp (battle start and stage placement), CBattleManagerFlow.cpp (flow
+//! states and frame step), CBattleManagerGauge.cpp (gauges and dispatch),
+//! CBattleManagerCommands.cpp, CBattleManagerTargets.cpp, CBattleManagerCamera.cpp,
+//! CBattleManagerCinematic.cpp, CBattleManagerFog.cpp, CBattleManagerResult.cpp.
+class CBattleManager
+{
+public:
+	//! Opens the battle script library "BL" on the script host; set by the library's code.
+	typedef void (*BattleLibraryOpener)();
+
+	// --- object (CBattleManager.cpp) ---
+
+	explicit CBattleManager(IAppBase* app);
+	//! Release, then the members go.
+	~CBattleManager();
+
+	//! The registered battle manager, or null.
+	static CBattleManager* GetCurrent() { return s_pCurrent; }
+	static void SetCurrent(CBattleManager* manager) { s_pCurrent = manager; }
+	//! The opener ScriptInit calls before running the start-up scripts (null: none).
+	static void SetBattleLibraryOpener(BattleLibraryOpener opener) { s_pfnOpenLibrary = opener; }
+
+	//! Opens "BL" and runs the battle start-up scripts in their fixed order.
+	void ScriptInit();
+	//! Uninitialises and releases every fighter of the slots below the team counts.
+	void Release();
+	//! Ends the battle: fighters, fog, end screen, markers, clip camera, named effects, the
+	//! field music and the level fog. Safe when no battle ran.
+	void UnInit();
+	//! Pause or resume; with quiet set the music is left alone.
+	void SetPause(bool pause, bool quiet);
+	//! Copies each party fighter's HP and MP to its party member.
+	void UpdateCharacterStat();
+#ifdef KV_DEVELOPER_BUILD
+	//! Developer cheat: every skill granted by a shard item (on) or the saved lists back (off).
+	void SetCheatSkill(bool on);
+#endif
+	//! Console dump of a party member's stats.
+	void PrintPlayerStatus(std::string name, const CCharacterInfo* info);
+
+	//! The battle manager's generator: 0 to 65535.
+	static pelune::u32 getRand();
+	//! Seed of getRand (tests and replays).
+	static void SeedRand(pelune::u32 seed);
+	static pelune::u32 GetRandSeed();
+
+	// --- battle start (CBattleManagerStart.cpp) ---
+
+	//! Starts a battle; partyCount + enemyCount is clamped to the six slots.
+	void Init(unsigned short partyCount, std::vector<std::string>& partyNames, unsigned short enemyCount,
+	          std::vector<std::string>& enemyNames, pelune::core::vector3df stagePos,
+	          pelune::core::vector3df stageDir, float stageDepth, bool canEscape,
+	          GameCommon::ENCOUNT_TYPE encount);
+	//! One more fighter in a running battle; only the team's next free index is accepted.
+	void CreatePlayer(TEAM_TYPE team, int index, const char* name);
+	//! Places one fighter on the stage now.
+	void SetCharacterLocation(unsigned short teamIndex, TEAM_TYPE team);
+	//! The placement computation for a slot (the angle is not used).
+	void SetCharacterLocation(unsigned short slot, float distance, unsigned short angle, bool placeNow);
+	//! m_vStagePos = position (the float is not used).
+	void SetBattleStageLocation(pelune::core::vector3df position, float unused);
+
+	// --- flow (CBattleManagerFlow.cpp) ---
+
+	//! Enters a flow state and runs its entry step.
+	void SetGameState(GAME_STATE state);
+	GAME_STATE GetGameState() const { return m_eGameState; }
+	//! The frame step; dt in ms.
+	void Update(unsigned dt);
+	//! The win button: every enemy out, then the ceremony.
+	void SetBattleWin();
+	//! The battle screen's end screen, once per battle.
+	void SetEndScreen();
+	//! Removes the fighters' panels and stops driving the battle screen.
+	void ReleaseBattleUI();
+	void GamePreparationInit();
+	void CutSceneInit() {}
+	void ReadyForBattleInit() {}
+	void GamePlayInit();
+	void CutSceneUpdate(unsigned) {}
+	void ReadyForBattleUpdate(unsigned) {}
+	void GamePlayUpdate(unsigned dt);
+	void CeremonyInit();
+	void GameOverInit();
+	void GameOverUpdate(unsigned) {}
+
+	// --- gauges and dispatch (CBattleManagerGauge.cpp) ---
+
+	//! One fighter's gauge fill for one frame of scaled time.
+	void GaugeUpdate(CCharacterLogic* fighter, unsigned dt);
+	//! Lets the first queued fighter act once all are quiet and the dispatch pause is over.
+	void WaitQueueCheck();
+	//! Control to the next living party member.
+	void OnChangeCharacter();
+	void OnChangeTendency(short slot, int tendency);
+	void RunAwayCancel();
+	//! The fighter's state kind is anything but idle, hit, dead or out.
+	static bool IsBusy(const CCharacterLogic* fighter);
+
+	// --- commands (CBattleManagerCommands.cpp) ---
+
+	void OnBattleCommand(int command, std::vector<int>& arguments);
+	void OnButtonAttackORSkillCommand(GameCommon::SSKILL_USE use);
+	void OnButtonUseItemCommand(short target, unsigned value, int caster);
+	bool IsExistLimitBreakSkill();
+
+	// --- targets and markers (CBattleManagerTargets.cpp) ---
+
+	void SelectedTarget(std::list<short> targets);
+	void SelectTargetList(GameCommon::SKILL_TARGET_TYPE type, TEAM_TYPE team);
+	void OnMouseLeftBtnUp(int x, int y);
+	//! Marker movement of the selected targets, the last step of GamePlayUpdate.
+	void UpdateMarkers(unsigned dt);
+	//! Stops every selection marker of the six slots (UnInit, CeremonyInit).
+	void StopSelectMarkers();
+	void CreateSelectMarkers();
+
+	// --- camera (CBattleManagerCamera.cpp) ---
+
+	void SetCameraLocation();
+	void CameraAngleUpdated();
+	void SelectNearestCameraAngle();
+	void RandCameraAngleRange();
+	void AddCameraAngleRange(int elevation, int azimuth);
+	void ClearCameraAngleRange();
+	void GamePreparationUpdate(unsigned dt);
+	void CeremonyUpdate(unsigned dt);
+	void ResultUpdate(unsigned dt);
+	//! One framing step; true when nothing had to change.
+	bool UpdateBattleCameraDestination(CBattleCamera* camera, bool frame);
+	pelune::core::position2d<pelune::s32> getScreenCoordinatesFrom3DPositionByProjection(
+		pelune::core::vector3df position, const pelune::core::CMatrix4<float>& view,
+		const pelune::core::CMatrix4<float>& projection);
+	void SetCameraLocationOffset(float x, float y, float z);
+	void SetCameraTargetPosOffset(float x, float y, float z);
+	void UpdateMoveCameraTo(unsigned dt, float duration, pelune::core::vector3df positionGoal,
+	                        pelune::core::vector3df frontGoal);
+
+	// --- cinematic clips (CBattleManagerCinematic.cpp) ---
+
+	void PlayCinematicCamera(TEAM_TYPE team, int index, const char* clip, bool byState);
+	void SetToCinematicCamera(bool byState);
+	void SetAnimToCinematicCamera(pelune::scene::ISceneNode* node, const char* clip, float speed);
+	void SetToOriginalCamera();
+	void SetOriginalCamera(CCustomCamera* camera);
+	//! The cinematic camera object's animation events ("AnimEnd").
+	void EventsCallback(const pelune::collada::STriggeredEvent& event);
+	//! The node the cinematic camera follows, null when none.
+	pelune::scene::ISceneNode* GetCurCinematicCamTarget();
+
+	// --- fog (CBattleManagerFog.cpp) ---
+
+	void EnableFog(pelune::video::SColor colour, pelune::core::vector2df startEnd, float density,
+	               pelune::video::SColor clearColour);
+	void DisableFog();
+	void SetFog(pelune::video::SColor colour, pelune::core::vector2df startEnd, float density,
+	            pelune::video::SColor clearColour);
+	void SetFogColor(pelune::video::SColor colour);
+	void SetFogStartEnd(pelune::core::vector2df startEnd);
+	void SetFogDensity(float density);
+	void SetFogClearColor(pelune::video::SColor colour);
+	void SetToOriginalFog();
+	//! The fade step of the frame (scaled time).
+	void UpdateFog(unsigned dt);
+
+	// --- messages, results, rewards (CBattleManagerResult.cpp) ---
+
+	void AddActionMessage(const char* text, int ms);
+	void GetItem(std::list<SDropItem>& items);
+	void ShowTotalDamage(int slot);
+	void ClearTotalDamage(int slot);
+	void ResultInit();
+	//! The message step and the item-name popup step of the frame (scaled time).
+	void UpdateMessages(unsigned dt);
+
+	// --- members, in this order ---
+
+	pelune::core::vector3df m_vCameraPos;
+	pelune::core::vector3df m_vCameraPosBase;
+	pelune::core::vector3df m_vCameraLook;
+	pelune::core::vector3df m_vCameraTarget;
+	pelune::core::vector3df m_vCameraTargetBase;
+	std::map<std::string, bool> m_mapSwitch;
+	//! Named effects of fighters and scripts; counted holds on the pool's effects.
+	std::map<std::string, CEffectRef> m_mapEffect;
+	std::map<std::string, int> m_mapScriptTimer;
+	bool m_bCanEscape;
+	bool m_bFogActive;
+	//! Not owned.
+	CAnimationHelper* m_pSynergyAnim;
+	float m_fMarginLeft, m_fMarginRight, m_fMarginTop, m_fMarginBottom;
+	//! Sideways, back, height.
+	pelune::core::vector3df m_vCameraPlacement;
+	std::map<std::string, std::list<int>> m_mapCheatSkill;
+	bool m_bCanEvade;
+	int m_nMorphChance;
+	bool m_bSynergyActive;
+	std::deque<SMessage> m_dequeMessage;
+	std::string m_strFieldMusic;
+	bool m_bBossBattle;
+	bool m_bFogClosing, m_bFogOpening;
+	int m_nFogDistance;
+	std::string m_strPausedMusic;
+	bool m_bCameraAngleReady;
+	bool m_bUIActive;
+	IAppBase* m_pApp;
+	GAME_STATE m_eGameState;
+	unsigned m_nStateTime;
+	unsigned m_nPlayTime;
+	unsigned m_nMarkerTime[6];
+	bool m_bPaused;
+	bool m_bEndScreen;
+	bool m_bMarkerBob[6];
+	float m_fMarkerHeight[6];
+	pelune::core::vector3df m_vStagePos;
+	pelune::core::vector3df m_vStageDir;
+	float m_fStageDepth;
+	std::list<short> m_listTarget;
+	CEffectRef m_pMarkUpper[6];
+	CEffectRef m_pMarkFloor[6];
+	CEffectRef m_pMarkExtra[6];
+	int m_nSelectMode;
+	int m_nPendingCommand;
+	int m_nPendingSkill;
+	int m_nPendingItem;
+	GameCommon::ENCOUNT_TYPE m_eEncountType;
+	//! 0 won, 1 lost, 2 escaped.
+	int m_nOutcome;
+	//! Not owned.
+	CCustomCamera* m_pOriginalCamera;
+	CCinematicCamera m_CinematicCamera;
+	pelune::core::vector3df m_vSavedCameraPos, m_vSavedCameraFront;
+	//! The game-speed ratio of every battle update.
+	float m_fTimeScale;
+	//! Camera side sign.
+	pelune::s16 m_nRotateDir;
+	pelune::s16 m_nCameraElevation, m_nCameraAzimuth;
+	std::vector<pelune::core::vector3df> m_vecCameraAngle;
+	float m_fAttackCamBack;
+	float m_fHitCamBack;
+	float m_fAttackCamSide;
+	float m_fAttackCamHeight;
+	float m_fAttackCamRotSpeed;
+	float m_fIdleRotSpeedLR;
+	float m_fIdleRotSpeedUD;
+	int m_nPopupTime;
+	CBattleCamera m_WorkCamera;
+	int m_nLastTilt;
+	bool m_bInBattle;
+	float m_fDispatchDelay;
+	int m_nDispatchPhase;
+	//! The angle summoned fighters are initialised with (the stage depth; they do not use it).
+	float m_fStageAngle;
+
+private:
+	CBattleManager(const CBattleManager&) = delete;
+	CBattleManager& operator=(const CBattleManager&) = delete;
+
+	//! Copies a database record, builds its fighter into a slot, adds physics and gravity.
+	CCharacterLogic* createFighter(TEAM_TYPE team, pelune::u16 index, const std::string& name);
+
+	static inline CBattleManager* s_pCurrent = nullptr;
+	static inline BattleLibraryOpener s_pfnOpenLibrary = nullptr;
+};
+
+#endif

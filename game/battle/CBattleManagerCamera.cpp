@@ -1,0 +1,451 @@
+// Battle camera: start placement, camera angles, the preparation sweep and the framing of
+// the fighters between the screen margins.
+#include "game/battle/CBattleManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/coreMath.h"
+#include "core/quaternion.h"
+#include "core/rect.h"
+#include "game/battle/IBattleGame.h"
+#include "game/data/CScriptManager.h"
+#include "game/data/VariableRes.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/world/IAppBase.h"
+#include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
+#include "video/driver/IRenderTarget.h"
+#include "video/driver/IVideoDriver.h"
+
+using pelune::core::vector3df;
+
+namespace
+{
+
+//! A fighter counts as well inside or outside when it is this far from a margin.
+const float kBbcamMarginSlack = 20.0f;
+//! The vertical spaces may differ by this much before the camera tilts.
+const float kBbcamTiltSlack = 10.0f;
+const float kBbcamTiltDivisor = 300.0f;
+const float kBbcamStep = 10.0f;
+const int kBbcamFramingSteps = 500;
+
+//! The game state's battle camera while it is the current camera, else null.
+CBattleCamera* bbcamCurrentBattleCamera()
+{
+	IBattleGame* game = IBattleGame::Get();
+	if (!game)
+		return nullptr;
+	CBattleCamera* battle = game->GetBattleCamera();
+	CCustomCamera* current = game->GetCurrentCamera();
+	return battle && current == battle ? battle : nullptr;
+}
+
+//! A turn about the vertical axis by degrees.
+vector3df bbcamTurnZ(const vector3df& v, float degrees)
+{
+	const float a = degrees * pelune::core::DEGTORAD;
+	const float c = std::cos(a);
+	const float s = std::sin(a);
+	return vector3df(v.X * c - v.Y * s, v.X * s + v.Y * c, v.Z);
+}
+
+//! acos of a ratio kept within [-1, 1]; 0 for a zero denominator.
+float bbcamAcosRatio(float numerator, float denominator)
+{
+	if (!(denominator > 0.0f))
+		return 0.0f;
+	const float ratio = std::max(-1.0f, std::min(1.0f, numerator / denominator));
+	return std::acos(ratio);
+}
+
+//! The z Euler angle, in degrees, of the shortest rotation from a to b.
+float bbcamYaw(const vector3df& a, const vector3df& b)
+{
+	pelune::core::quaternion q;
+	q.rotationFromTo(a, b);
+	vector3df euler;
+	q.toEulerDegree(euler);
+	return euler.Z;
+}
+
+CCharacterLogic* bbcamControlled()
+{
+	const CCharacterManager* database = CCharacterManager::GetInstance();
+	return database->GetCharacterLogic(pelune::s16(database->m_nControlIndex));
+}
+
+struct SBbcamPoints
+{
+	pelune::core::position2d<pelune::s32> base;
+	pelune::core::position2d<pelune::s32> top;
+};
+
+} // namespace
+
+void CBattleManager::SetCameraLocation()
+{
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	CCharacterLogic* member = bbcamControlled();
+	if (member)
+		m_vStagePos.Z = member->m_vPos.Z;
+
+	vector3df d = m_vStageDir;
+	d.normalize();
+	const float r = m_fStageDepth >= 700.0f ? 600.0f : m_fStageDepth - 100.0f;
+	const vector3df base(m_vStagePos.X - r * d.X, m_vStagePos.Y - r * d.Y, m_vStagePos.Z);
+
+	float tallest = 0.0f;
+	const int partyNum = std::min<int>(database->m_nPartyNum, 6);
+	const int all = std::min<int>(partyNum + database->m_nEnemyNum, 6);
+	for (int slot = partyNum; slot < all; ++slot)
+		if (CCharacterLogic* enemy = database->GetCharacterLogic(pelune::s16(slot)))
+			tallest = std::max(tallest, enemy->GetHeight());
+	CCharacterLogic* firstEnemy = partyNum < all ? database->GetCharacterLogic(pelune::s16(partyNum)) : nullptr;
+	const vector3df e = firstEnemy ? firstEnemy->m_vPos : m_vStagePos;
+	const vector3df m = member ? member->m_vPos : m_vStagePos;
+	const float memberHeight = member ? member->GetHeight() : 0.0f;
+
+	float enemyRef = e.Z + (tallest - (m.Z - e.Z));
+	const float partyRef = memberHeight + (m_vStagePos.Z - d.Z * r);
+	float lift = 0.0f;
+	if (enemyRef < partyRef)
+	{
+		enemyRef -= 350.0f;
+		lift = 100.0f;
+	}
+	else if (enemyRef > partyRef)
+	{
+		enemyRef -= 420.0f;
+		lift = 100.0f;
+	}
+
+	vector3df v(base.X - e.X, base.Y - e.Y, partyRef - enemyRef);
+	v.normalize();
+	const vector3df s(-v.Y, v.X, v.Z);
+	const float side = m_vCameraPlacement.X;
+	const float back = m_vCameraPlacement.Y;
+	const vector3df c(base.X + side * s.X + back * v.X, base.Y + side * s.Y + back * v.Y,
+		lift + partyRef + side * v.Z + back * v.Z + m_vCameraPlacement.Z);
+
+	m_vCameraPos = c;
+	m_vCameraLook = m_vStagePos - c;
+	vector3df ahead = m_vCameraLook;
+	ahead.normalize();
+	m_vCameraTarget = c + ahead * 1000.0f;
+
+	if (CBattleCamera* camera = bbcamCurrentBattleCamera())
+	{
+		camera->SetPos(c);
+		camera->SetDir(m_vCameraLook);
+		camera->m_vDestPos = c;
+		camera->SetTargetPosImmediatly(m_vCameraTarget);
+		camera->m_vRotCenter = m_vStagePos;
+	}
+	m_vCameraPosBase = c;
+	m_vCameraTargetBase = m_vCameraTarget;
+}
+
+void CBattleManager::SelectNearestCameraAngle()
+{
+	CCustomCamera* current = IBattleGame::CurrentCamera();
+	if (current && current->GetKind() == CCustomCamera::ECK_BATTLE)
+		static_cast<CBattleCamera*>(current)->m_vRotCenter = m_vStagePos;
+	m_nCameraElevation = 0;
+	m_nCameraAzimuth = 0;
+	if (m_vecCameraAngle.empty())
+		return;
+	const vector3df cameraPos = current ? current->GetPos() : m_vCameraPos;
+	const float yaw = bbcamYaw(m_vStagePos - m_vCameraPos, m_vStagePos - cameraPos);
+	int best = -1;
+	int bestGap = 0;
+	for (std::size_t i = 0; i < m_vecCameraAngle.size(); ++i)
+	{
+		const int gap = int(std::fabs(yaw - m_vecCameraAngle[i].Z));
+		if (best < 0 || gap < bestGap)
+		{
+			best = int(i);
+			bestGap = gap;
+		}
+	}
+	m_nCameraElevation = pelune::s16(m_vecCameraAngle[best].Y);
+	m_nCameraAzimuth = pelune::s16(m_vecCameraAngle[best].Z);
+}
+
+void CBattleManager::RandCameraAngleRange()
+{
+	// The scripts fill the list first; an empty one leaves the angle as it is.
+	if (m_vecCameraAngle.empty())
+		return;
+	const vector3df& angle = m_vecCameraAngle[getRand() % m_vecCameraAngle.size()];
+	m_nCameraElevation = pelune::s16(angle.Y);
+	m_nCameraAzimuth = pelune::s16(angle.Z);
+}
+
+void CBattleManager::AddCameraAngleRange(int elevation, int azimuth)
+{
+	m_vecCameraAngle.push_back(vector3df(0.0f, float(elevation), float(azimuth)));
+}
+
+void CBattleManager::ClearCameraAngleRange()
+{
+	m_vecCameraAngle.clear();
+	m_vecCameraAngle.shrink_to_fit();
+}
+
+void CBattleManager::CameraAngleUpdated()
+{
+	CBattleCamera* camera = bbcamCurrentBattleCamera();
+	if (!camera)
+		return;
+	if (VariableRes::s_DeviceCapability == 0 && m_bCameraAngleReady)
+	{
+		camera->m_vDestPos = m_WorkCamera.GetPos();
+		camera->SetTargetPos(m_WorkCamera.GetTarget());
+		return;
+	}
+
+	const vector3df offset = m_vCameraPos - m_vStagePos;
+	const float horizontal = std::sqrt(offset.X * offset.X + offset.Y * offset.Y);
+	const float elevation = bbcamAcosRatio(horizontal, offset.getLength()) * pelune::core::RADTODEG;
+	const float theta = (float(m_nCameraElevation) - elevation) * pelune::core::DEGTORAD;
+
+	vector3df n = m_vCameraLook;
+	n.normalize();
+	const vector3df q = n.crossProduct(vector3df(0.0f, 0.0f, 1.0f)) * std::sin(theta / 2.0f);
+	const float c = std::cos(theta / 2.0f);
+	const vector3df qo = q.crossProduct(offset);
+	vector3df turned = offset - qo * (2.0f * c) + q.crossProduct(qo) * 2.0f;
+	turned.normalize();
+	turned = bbcamTurnZ(turned, -float(m_nCameraAzimuth));
+	turned.normalize();
+	const vector3df position = m_vStagePos + turned * offset.getLength();
+
+	vector3df look = bbcamTurnZ(n, -float(m_nCameraAzimuth));
+	look.normalize();
+	vector3df target = m_vStagePos + look * m_vCameraLook.getLength();
+	target.Z = camera->GetDestTarget().Z;
+	camera->m_vRotCenter = m_vStagePos;
+
+	m_WorkCamera.SetPos(position);
+	m_WorkCamera.m_vDestPos = position;
+	m_WorkCamera.SetTargetPosImmediatly(target);
+	m_WorkCamera.ResetRot();
+	for (int step = 0; step < kBbcamFramingSteps; ++step)
+	{
+		const bool settled = UpdateBattleCameraDestination(&m_WorkCamera, false);
+		m_WorkCamera.SetPos(m_WorkCamera.m_vDestPos);
+		m_WorkCamera.SetTargetPosImmediatly(m_WorkCamera.GetDestTarget());
+		if (settled)
+			break;
+	}
+
+	camera->m_vDestPos = m_WorkCamera.GetPos();
+	camera->SetTargetPos(m_WorkCamera.GetTarget());
+	CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
+	m_bCameraAngleReady = true;
+}
+
+void CBattleManager::GamePreparationUpdate(unsigned dt)
+{
+	static_cast<void>(dt);
+	CBattleCamera* camera = bbcamCurrentBattleCamera();
+	if (!camera)
+		return;
+	const vector3df front = camera->GetFrontVec();
+	const float yaw = bbcamYaw(front, m_vCameraLook);
+	const float pitch =
+		bbcamAcosRatio(std::sqrt(front.X * front.X + front.Y * front.Y), front.getLength()) * pelune::core::RADTODEG;
+
+	while (m_nCameraAzimuth < 0)
+		m_nCameraAzimuth = pelune::s16(m_nCameraAzimuth + 360);
+	const float azimuth = float(m_nCameraAzimuth);
+	float r = yaw - azimuth;
+	while (r > 360.0f)
+		r -= 360.0f;
+	if (r > 180.0f)
+		m_nRotateDir = 1;
+	else if (r < -180.0f)
+		m_nRotateDir = -1;
+	else if (r > 0.0f)
+		m_nRotateDir = -1;
+	else if (r < 0.0f)
+		m_nRotateDir = 1;
+
+	if (yaw < azimuth || yaw > azimuth + 10.0f)
+		camera->RotateLeftRight(float(m_nRotateDir) * m_fIdleRotSpeedLR, true);
+	const float e = float(m_nCameraElevation);
+	if (pitch < e || pitch > 360.0f - e || (pitch > 180.0f && pitch < 360.0f - (e + 5.0f)))
+		camera->RotateUpDown(m_fIdleRotSpeedUD, true);
+	else if (pitch > e + 5.0f && pitch < 180.0f)
+		camera->RotateUpDown(-m_fIdleRotSpeedUD, true);
+	UpdateBattleCameraDestination(camera, false);
+}
+
+void CBattleManager::CeremonyUpdate(unsigned dt)
+{
+	static_cast<void>(dt);
+	if (CBattleCamera* camera = bbcamCurrentBattleCamera())
+		UpdateBattleCameraDestination(camera, true);
+}
+
+void CBattleManager::ResultUpdate(unsigned dt)
+{
+	static_cast<void>(dt);
+	if (CBattleCamera* camera = bbcamCurrentBattleCamera())
+		UpdateBattleCameraDestination(camera, true);
+}
+
+pelune::core::position2d<pelune::s32> CBattleManager::getScreenCoordinatesFrom3DPositionByProjection(
+	vector3df position, const pelune::core::CMatrix4<float>& view, const pelune::core::CMatrix4<float>& projection)
+{
+	pelune::video::IVideoDriver* driver = m_pApp ? m_pApp->GetVideoDriver() : nullptr;
+	const pelune::video::IRenderTarget* target = driver ? driver->getCurrentRenderTarget() : nullptr;
+	if (!m_pApp || !m_pApp->GetSceneManager() || !target)
+		return pelune::core::position2d<pelune::s32>(-1000, -1000);
+	const pelune::core::CMatrix4<float> m = projection * view;
+	float v[4] = {position.X, position.Y, position.Z, 1.0f};
+	m.multiplyWith1x4Matrix(v);
+	if (v[3] < 0.0f)
+		return pelune::core::position2d<pelune::s32>(-10000, -10000);
+	const pelune::core::rect<pelune::s32>& viewport = target->getViewport();
+	const pelune::s32 hw = (viewport.LowerRightCorner.X - viewport.UpperLeftCorner.X) / 2;
+	const pelune::s32 hh = (viewport.LowerRightCorner.Y - viewport.UpperLeftCorner.Y) / 2;
+	const float k = v[3] == 0.0f ? 1.0f : 1.0f / v[3];
+	return pelune::core::position2d<pelune::s32>(hw + pelune::s32(std::floor(0.5f + k * float(hw) * v[0])),
+		hh - pelune::s32(std::floor(0.5f + float(hh) * k * v[1])));
+}
+
+bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool frame)
+{
+	if (!camera)
+		return true;
+	pelune::video::IVideoDriver* driver = m_pApp ? m_pApp->GetVideoDriver() : nullptr;
+	pelune::scene::CSceneManager* scene = m_pApp ? m_pApp->GetSceneManager() : nullptr;
+	const pelune::video::IRenderTarget* renderTarget = driver ? driver->getCurrentRenderTarget() : nullptr;
+	const pelune::scene::ICameraSceneNode* active = scene ? scene->getActiveCamera() : nullptr;
+	if (!renderTarget || !active)
+	{
+		camera->ResetRot();
+		return true;
+	}
+	const pelune::core::rect<pelune::s32>& viewport = renderTarget->getViewport();
+	const float width = float(viewport.LowerRightCorner.X - viewport.UpperLeftCorner.X);
+	const float height = float(viewport.LowerRightCorner.Y - viewport.UpperLeftCorner.Y);
+	const pelune::core::CMatrix4<float> view =
+		pelune::core::buildCameraLookAtMatrix(camera->GetPos(), camera->GetTarget(), vector3df(0.0f, 0.0f, 1.0f));
+	const pelune::core::CMatrix4<float> projection = pelune::core::buildProjectionMatrixPerspectiveFov(
+		active->getFOV(), height > 0.0f ? width / height : 1.0f, active->getNearValue(), active->getFarValue());
+
+	std::vector<SBbcamPoints> points;
+	if (bbcamCurrentBattleCamera())
+	{
+		CCharacterManager* database = CCharacterManager::GetInstance();
+		for (int slot = 0; slot < 6; ++slot)
+		{
+			CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
+			if (!fighter || (frame && fighter->IsFallen()))
+				continue;
+			points.push_back(SBbcamPoints{
+				getScreenCoordinatesFrom3DPositionByProjection(fighter->m_StageLocation, view, projection),
+				getScreenCoordinatesFrom3DPositionByProjection(fighter->GetTop(true), view, projection)});
+		}
+	}
+	if (points.empty())
+	{
+		camera->ResetRot();
+		return true;
+	}
+
+	float minY = float(points.front().base.Y);
+	float maxY = minY;
+	for (const SBbcamPoints& p : points)
+		for (const pelune::core::position2d<pelune::s32>& point : {p.base, p.top})
+		{
+			minY = std::min(minY, float(point.Y));
+			maxY = std::max(maxY, float(point.Y));
+		}
+
+	const float left = m_fMarginLeft;
+	const float right = width - m_fMarginRight;
+	const float top = m_fMarginTop;
+	const float bottom = height - m_fMarginBottom;
+	bool tooClose = false;
+	bool closerPossible = false;
+	for (const SBbcamPoints& p : points)
+	{
+		bool inside = true;
+		bool outside = false;
+		for (const pelune::core::position2d<pelune::s32>& point : {p.base, p.top})
+		{
+			const float x = float(point.X);
+			const float y = float(point.Y);
+			inside = inside && x > left + kBbcamMarginSlack && x < right - kBbcamMarginSlack &&
+			         y > top + kBbcamMarginSlack && y < bottom - kBbcamMarginSlack;
+			outside = outside || x < left - kBbcamMarginSlack || x > right + kBbcamMarginSlack ||
+			          y < top - kBbcamMarginSlack || y > bottom + kBbcamMarginSlack;
+		}
+		if (outside)
+		{
+			tooClose = true;
+			break;
+		}
+		closerPossible = inside;
+	}
+
+	const float topSpace = minY - m_fMarginTop;
+	const float bottomSpace = height - maxY - m_fMarginBottom;
+	const float tilt = (topSpace - bottomSpace) / kBbcamTiltDivisor;
+	bool result = true;
+	if (bottomSpace + kBbcamTiltSlack < topSpace)
+	{
+		if (m_nLastTilt == 2)
+			camera->SetTargetPos(camera->GetTarget());
+		m_nLastTilt = 1;
+		camera->AngleUpDown(tilt);
+		result = false;
+	}
+	else if (topSpace + kBbcamTiltSlack < bottomSpace)
+	{
+		if (m_nLastTilt == 1)
+			camera->SetTargetPos(camera->GetTarget());
+		m_nLastTilt = 2;
+		camera->AngleUpDown(tilt);
+		result = false;
+	}
+
+	if (tooClose)
+	{
+		camera->MoveToFrontDest(-kBbcamStep);
+		result = false;
+	}
+	else if (closerPossible && !frame)
+	{
+		camera->MoveToFrontDest(kBbcamStep);
+		result = false;
+	}
+	camera->ResetRot();
+	return result;
+}
+
+void CBattleManager::SetCameraLocationOffset(float x, float y, float z)
+{
+	m_vCameraPos = m_vCameraPosBase + vector3df(x, y, z);
+}
+
+void CBattleManager::SetCameraTargetPosOffset(float x, float y, float z)
+{
+	m_vCameraTarget = m_vCameraTargetBase + vector3df(x, y, z);
+}
+
+void CBattleManager::UpdateMoveCameraTo(unsigned dt, float duration, vector3df positionGoal, vector3df frontGoal)
+{
+	CCustomCamera* camera = IBattleGame::CurrentCamera();
+	if (!camera || duration == 0.0f)
+		return;
+	const float share = float(dt) / 1000.0f / duration;
+	camera->SetPos(camera->GetPos() + (positionGoal - camera->GetPos()) * share);
+	camera->SetDir(camera->GetFrontVec() + (frontGoal - camera->GetFrontVec()) * share);
+}

@@ -1,0 +1,340 @@
+// Battle commands: the battle screen's numbered commands, target-selection opening,
+// confirmation of queued uses and the skill buttons.
+#include "game/battle/CBattleManager.h"
+
+#include <algorithm>
+#include <list>
+
+#include "game/battle/IBattleGame.h"
+#include "game/battle/IBattleUI.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CInventory.h"
+#include "game/rpg/CItemManager.h"
+#include "game/rpg/CPartySystem.h"
+#include "game/rpg/CPlayer.h"
+#include "scene/ISceneNode.h"
+
+namespace
+{
+
+//! A skill button entry sorted by the skill's Order.
+struct SSkillSort
+{
+	int nSkill;
+	int nOrder;
+};
+
+bool compare_skills(const SSkillSort& a, const SSkillSort& b) { return a.nOrder < b.nOrder; }
+
+//! Item skills take ids 104 to 142.
+bool bbcmdIsItemSkill(int skill) { return skill >= 104 && skill <= 142; }
+
+//! Removes the fighter's first entry of the wait queue.
+void bbcmdLeaveQueue(std::list<CCharacterLogic*>& queue, CCharacterLogic* fighter)
+{
+	const auto entry = std::find(queue.begin(), queue.end(), fighter);
+	if (entry != queue.end())
+		queue.erase(entry);
+}
+
+CCharacterLogic* bbcmdControlled()
+{
+	const CCharacterManager* database = CCharacterManager::GetInstance();
+	return database->GetCharacterLogic(pelune::s16(database->m_nControlIndex));
+}
+
+//! Slots [first, end) of a team.
+void bbcmdTeamRange(bool party, int& first, int& end)
+{
+	const CCharacterManager* database = CCharacterManager::GetInstance();
+	const int partyNum = std::min<int>(database->m_nPartyNum, 6);
+	first = party ? 0 : partyNum;
+	end = party ? partyNum : std::min<int>(partyNum + database->m_nEnemyNum, 6);
+}
+
+//! Appends the team's slots holding a fighter whose fallen state equals fallen (or any,
+//! with anyState); with firstOnly just the first.
+void bbcmdCollect(std::list<short>& out, bool party, bool fallen, bool anyState, bool firstOnly)
+{
+	const CCharacterManager* database = CCharacterManager::GetInstance();
+	int first = 0;
+	int end = 0;
+	bbcmdTeamRange(party, first, end);
+	for (int slot = first; slot < end; ++slot)
+	{
+		const CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
+		if (!fighter || (!anyState && fighter->IsFallen() != fallen))
+			continue;
+		out.push_back(short(slot));
+		if (firstOnly)
+			return;
+	}
+}
+
+void bbcmdShowMarker(const CEffectRef& marker, const pelune::core::vector3df& position)
+{
+	if (!marker)
+		return;
+	marker->SetPosition(position);
+	if (pelune::scene::ISceneNode* mesh = marker->GetMeshNode())
+		mesh->setVisible(true);
+}
+
+//! Appends the sorted buttons of a group of skills.
+void bbcmdSkillButtons(const std::list<SSkillSort>& group)
+{
+	IBattleUI* ui = IBattleUI::Get();
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	for (const SSkillSort& entry : group)
+	{
+		const SSkillInfo& skill = database->m_mapSkillInfo[entry.nSkill];
+		if (ui)
+			ui->setSkillButton(skill.Name.c_str(), entry.nSkill, skill.MPCost, skill.TargetType, skill.LimitCost == 100.0f,
+				false);
+	}
+}
+
+} // namespace
+
+void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
+{
+	if (m_eGameState != GAME_STATE_READY && m_eGameState != GAME_STATE_PLAY && m_eGameState != GAME_STATE_RESULT)
+		return;
+	const int argument = arguments.empty() ? 0 : arguments.front();
+	CCharacterManager* database = CCharacterManager::GetInstance();
+
+	if (command != 3 && command != 5 && command != 10)
+		StopSelectMarkers();
+	const bool keepsMarkers = command == 1 || command == 2 || command == 3 || command == 4 || command == 5 ||
+	                          command == 8 || command == 10 || command == 13;
+	if (!keepsMarkers)
+		CreateSelectMarkers();
+
+	CCharacterLogic* controlled = bbcmdControlled();
+	const bool uiOn = m_bUIActive && IBattleUI::Get();
+	int skill = 0;
+	switch (command)
+	{
+	case 0:
+		m_nPendingItem = -1;
+		skill = argument;
+		break;
+	case 1:
+		if (argument == 0 && controlled && !controlled->IsFallen())
+		{
+			controlled->m_bRunAway = true;
+			if (uiOn)
+				IBattleUI::Get()->setRunAwayVisible(true);
+		}
+		return;
+	case 2:
+		if (m_eGameState == GAME_STATE_PLAY && !m_listTarget.empty())
+			OnChangeTendency(m_listTarget.front(), argument);
+		return;
+	case 3:
+		SetGameState(GAME_STATE_LEAVE);
+		return;
+	case 4:
+		m_listTarget.assign(1, short(argument));
+		return;
+	case 5:
+	{
+		if (m_eGameState != GAME_STATE_PLAY)
+			return;
+		CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(argument));
+		if (!fighter || fighter->IsFallen())
+			return;
+		fighter->m_bActionListPop = false;
+		GameCommon::SSKILL_USE use;
+		if (!fighter->GetSkillUseDataInActionListInUI(0, use))
+			return;
+		const SSkillInfo& info = database->m_mapSkillInfo[use.SkillID];
+		const bool mpCovers = float(info.MPCost) <= fighter->m_CharInfo.Stat.MP;
+		const bool inStock =
+			use.ItemID > 0 && Singleton<CInventory>::GetInstance()->GetItemIDCount(use.ItemID) > 0;
+		const bool affordable = use.ItemID > 0 ? inStock : mpCovers;
+		std::list<CCharacterLogic*>& queue = database->m_listWaitQueue;
+		const bool queued = std::find(queue.begin(), queue.end(), fighter) != queue.end();
+		if (!affordable)
+		{
+			if (!queued)
+				return;
+			if (fighter == controlled)
+				fighter->ActionListInUIPopEvent();
+			if (!fighter->PopActionWaitListInUI())
+				bbcmdLeaveQueue(queue, fighter);
+			if (fighter->IsEmptyActionWaitListInUI())
+				fighter->m_CharInfo.InWaitQueue = false;
+			return;
+		}
+		if (bbcmdIsItemSkill(use.SkillID) && inStock)
+			OnButtonAttackORSkillCommand(use);
+		else if (mpCovers)
+			OnButtonAttackORSkillCommand(use);
+		bbcmdLeaveQueue(queue, fighter);
+		fighter->PopActionWaitListInUI();
+		if (!fighter->IsFallen() && (mpCovers || inStock))
+			fighter->OnExecuteCommand();
+		return;
+	}
+	case 6:
+	{
+		if (!controlled || controlled->IsEmptyActionWaitListInUI())
+			return;
+		controlled->CancelActionWaitListInUI(argument);
+		std::list<CCharacterLogic*>& queue = database->m_listWaitQueue;
+		int count = 0;
+		for (auto entry = queue.begin(); entry != queue.end(); ++entry)
+		{
+			if (*entry != controlled)
+				continue;
+			if (count == argument)
+			{
+				controlled->m_CharInfo.InWaitQueue = false;
+				queue.erase(entry);
+				break;
+			}
+			++count;
+		}
+		return;
+	}
+	case 8:
+	{
+		if (!controlled)
+			return;
+		const CCharacterInfo& record = database->m_mapCharInfo[controlled->m_CharInfo.Key];
+		std::list<SSkillSort> own;
+		for (pelune::s32 id : record.Skills)
+			if (id != record.BasicAttack)
+				own.push_back(SSkillSort{id, database->m_mapSkillInfo[id].Order});
+		own.sort(compare_skills);
+		if (m_bUIActive)
+			bbcmdSkillButtons(own);
+		CPartySystem* party = IBattleGame::Get() ? IBattleGame::Get()->GetParty() : nullptr;
+		const CPlayer* member = party ? party->GetPartyMember(controlled->m_CharInfo.Key.c_str()) : nullptr;
+		if (!member)
+			return;
+		std::list<SSkillSort> added;
+		for (int id : member->m_AddedSkills)
+			if (id != record.BasicAttack)
+				added.push_back(SSkillSort{id, database->m_mapSkillInfo[id].Order});
+		added.sort(compare_skills);
+		if (m_bUIActive)
+			bbcmdSkillButtons(added);
+		return;
+	}
+	case 9:
+		if (IBattleGame* game = IBattleGame::Get())
+			game->SetFullPartyControl(!game->GetFullPartyControl());
+		return;
+	case 10:
+		if (IBattleGame::FullPartyControl())
+			OnChangeCharacter();
+		if (uiOn)
+			IBattleUI::Get()->setLeftButtonDisable(false);
+		return;
+	case 11:
+		if (!controlled)
+			return;
+		m_nPendingItem = -1;
+		skill = controlled->GetBasicAttack();
+		break;
+	case 12:
+	{
+		m_nPendingItem = argument;
+		const CItem item = Singleton<CItemManager>::GetInstance()->GetItem(pelune::u32(argument));
+		skill = database->m_mapSkillIndex[item.m_strSkill];
+		break;
+	}
+	case 13:
+		m_nSelectMode = 1;
+		return;
+	default:
+		return;
+	}
+
+	// Target selection for skill (codes 0, 11 and 12).
+	m_listTarget.clear();
+	const SSkillInfo& info = database->m_mapSkillInfo[skill];
+	std::list<short> targets;
+	switch (info.TargetType)
+	{
+	case 0:
+		bbcmdCollect(targets, true, false, false, true);
+		m_nSelectMode = 4;
+		break;
+	case 1:
+		bbcmdCollect(targets, false, false, false, true);
+		m_nSelectMode = 2;
+		break;
+	case 2:
+		bbcmdCollect(targets, true, false, false, false);
+		m_nSelectMode = 5;
+		break;
+	case 3:
+		bbcmdCollect(targets, false, false, false, false);
+		m_nSelectMode = 3;
+		break;
+	case 4:
+		bbcmdCollect(targets, false, false, false, false);
+		m_nSelectMode = 6;
+		break;
+	case 5:
+		bbcmdCollect(targets, true, false, true, false);
+		bbcmdCollect(targets, false, false, true, false);
+		m_nSelectMode = 7;
+		break;
+	case 6:
+		bbcmdCollect(targets, true, true, false, true);
+		m_nSelectMode = 9;
+		break;
+	case 7:
+		bbcmdCollect(targets, false, true, false, true);
+		m_nSelectMode = 8;
+		break;
+	default:
+		break;
+	}
+	m_listTarget = targets;
+	for (short slot : m_listTarget)
+	{
+		CCharacterLogic* fighter = database->GetCharacterLogic(slot);
+		if (!fighter || slot < 0 || slot >= 6)
+			continue;
+		pelune::core::vector3df top = fighter->GetTop(false);
+		top.Z += 100.0f;
+		bbcmdShowMarker(m_pMarkUpper[slot], top);
+		bbcmdShowMarker(m_pMarkFloor[slot], fighter->m_vPos);
+	}
+	m_nPendingCommand = command;
+	m_nPendingSkill = skill;
+}
+
+void CBattleManager::OnButtonAttackORSkillCommand(GameCommon::SSKILL_USE use)
+{
+	if (CCharacterLogic* caster = CCharacterManager::GetInstance()->GetCharacterLogic(use.Caster))
+		caster->OnAttackORSkillCommand(use);
+}
+
+void CBattleManager::OnButtonUseItemCommand(short target, unsigned value, int caster)
+{
+	CCharacterLogic* fighter = CCharacterManager::GetInstance()->GetCharacterLogic(pelune::s16(caster));
+	if (!fighter)
+		return;
+	std::list<short> targets(1, target);
+	fighter->OnUseItemCommand(targets, static_cast<unsigned short>(value));
+}
+
+bool CBattleManager::IsExistLimitBreakSkill()
+{
+	CCharacterLogic* controlled = bbcmdControlled();
+	if (!controlled)
+		return false;
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	const int basic = controlled->GetBasicAttack();
+	for (pelune::s32 id : controlled->GetTotalSkillList())
+		if (id != basic && database->m_mapSkillInfo[id].LimitCost == 100.0f)
+			return true;
+	return false;
+}

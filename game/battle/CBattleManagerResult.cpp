@@ -1,0 +1,274 @@
+// Action messages, item popups, damage totals and the result of a won battle.
+#include "game/battle/CBattleManager.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "game/actors/CBattleCamera.h"
+#include "game/battle/IBattleGame.h"
+#include "game/battle/IBattleSound.h"
+#include "game/battle/IBattleUI.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CInventory.h"
+#include "game/rpg/CItemManager.h"
+#include "game/rpg/CPlayer.h"
+#include "game/world/CWorldMapManager.h"
+#include "game/world/GameCommon.h"
+#include "game/world/IAppBase.h"
+#include "game/world/IGameBase.h"
+#include "scene/ISceneNode.h"
+#include "video/material/CMaterial.h"
+
+namespace
+{
+
+const pelune::s32 kBbresGoldId = 40000;
+const int kBbresPopupTime = 2000;
+//! The third number of the result screen.
+const pelune::s32 kBbresScreenValue = 50000;
+const double kBbresBonus = 1.1;
+const double kBbresMaxUnsigned = 4294967295.0;
+
+pelune::u32 bbresSaturate(double value)
+{
+	if (!(value > 0.0))
+		return 0;
+	return value >= kBbresMaxUnsigned ? 0xFFFFFFFFu : pelune::u32(value);
+}
+
+int bbresTimeRank(unsigned playTime) { return playTime <= 60000 ? 0 : (playTime <= 120000 ? 1 : 2); }
+
+int bbresDamageRank(unsigned percent) { return percent <= 20 ? 0 : (percent <= 50 ? 1 : 2); }
+
+//! The party member registered under the key, or null.
+CPlayer* bbresPartyMember(IAppBase* app, const std::string& key)
+{
+	IGameBase* object = app && !key.empty() ? app->FindObject(key.c_str()) : nullptr;
+	if (!object || object->GetObjectType() != GOT_PLAYER)
+		return nullptr;
+	return dynamic_cast<CPlayer*>(object);
+}
+
+void bbresLevelFogBack()
+{
+	IBattleGame* game = IBattleGame::Get();
+	if (!game)
+		return;
+	CWorldMapManager* world = game->GetWorldMapManager();
+	if (pelune::scene::ISceneNode* level = world ? world->GetLevelRoot() : nullptr)
+		GameCommon::CallRecursively<pelune::scene::ISceneNode>(
+			&GameCommon::_CallDisableMaterialFog<pelune::scene::ISceneNode>, nullptr, level);
+}
+
+} // namespace
+
+void CBattleManager::AddActionMessage(const char* text, int ms)
+{
+	const bool wasEmpty = m_dequeMessage.empty();
+	SMessage message;
+	message.nTime = ms;
+	message.strText = text ? text : "";
+	m_dequeMessage.push_back(message);
+	IBattleUI* ui = IBattleUI::Get();
+	if (wasEmpty && m_bUIActive && ui)
+		ui->Battle_DisplayAction(true, m_dequeMessage.front().strText.c_str());
+}
+
+void CBattleManager::UpdateMessages(unsigned dt)
+{
+	IBattleUI* ui = IBattleUI::Get();
+	if (m_bUIActive && !m_dequeMessage.empty())
+	{
+		SMessage& front = m_dequeMessage.front();
+		front.nTime -= int(dt);
+		if (front.nTime < 1)
+		{
+			if (ui)
+				ui->Battle_DisplayAction(false, "");
+			m_dequeMessage.pop_front();
+			if (ui && !m_dequeMessage.empty())
+				ui->Battle_DisplayAction(true, m_dequeMessage.front().strText.c_str());
+		}
+	}
+
+	if (m_nPopupTime > 0)
+		m_nPopupTime -= int(dt);
+	else if (m_nPopupTime != -1)
+	{
+		if (m_bUIActive && ui)
+			ui->setSkillNamePopupCutScean("", false);
+		m_nPopupTime = -1;
+	}
+}
+
+void CBattleManager::GetItem(std::list<SDropItem>& items)
+{
+	IBattleUI* ui = m_bUIActive ? IBattleUI::Get() : nullptr;
+	const CItemManager* table = Singleton<CItemManager>::GetInstance();
+	bool first = true;
+	for (const SDropItem& item : items)
+	{
+		if (m_eGameState == GAME_STATE_PLAY)
+		{
+			const std::string name = table->GetItemUIName(pelune::u32(item.ID));
+			if (first)
+			{
+				if (ui)
+					ui->setSkillNamePopup(name.c_str());
+			}
+			else
+			{
+				if (ui)
+					ui->setSkillNamePopupCutScean(name.c_str(), true);
+				m_nPopupTime = kBbresPopupTime;
+			}
+		}
+		first = false;
+		Singleton<CInventory>::GetInstance()->AddItemID(pelune::u32(item.ID), -1, pelune::u32(item.Count));
+	}
+}
+
+void CBattleManager::ShowTotalDamage(int slot)
+{
+	CCharacterLogic* fighter = CCharacterManager::GetInstance()->GetCharacterLogic(pelune::s16(slot));
+	if (!fighter)
+		return;
+	IBattleUI* ui = m_bUIActive ? IBattleUI::Get() : nullptr;
+	if (ui && fighter->m_TotalDamage != 0)
+		ui->setTotalDamage(fighter->m_TotalDamage);
+	for (const CCharacterLogic* summon : fighter->m_SummonList)
+		if (ui && summon && summon->m_TotalDamage != 0)
+			ui->setTotalDamage(summon->m_TotalDamage);
+}
+
+void CBattleManager::ClearTotalDamage(int slot)
+{
+	const CCharacterManager* database = CCharacterManager::GetInstance();
+	for (int s = 0; s < 6; ++s)
+		if (slot == -1 || slot == s)
+			if (CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(s)))
+				fighter->m_TotalDamage = 0;
+}
+
+void CBattleManager::ResultInit()
+{
+	IBattleGame* game = IBattleGame::Get();
+	if (CBattleCamera* camera = game ? game->GetBattleCamera() : nullptr)
+		camera->StopShake();
+	ReleaseBattleUI();
+	IBattleUI* ui = IBattleUI::Get();
+	if (ui)
+		ui->OpenResultScreen();
+	m_dequeMessage.clear();
+
+	if (game && game->GetLevelFog().bOwnFog)
+		SetToOriginalFog();
+	else
+		bbresLevelFogBack();
+
+	const int timeRank = bbresTimeRank(m_nPlayTime);
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	const int partyNum = std::min<int>(database->m_nPartyNum, 6);
+	const int all = std::min<int>(partyNum + database->m_nEnemyNum, 6);
+
+	pelune::u32 maxHpSum = 0;
+	pelune::u32 hpSum = 0;
+	pelune::s32 highest = 0;
+	for (int slot = 0; slot < partyNum; ++slot)
+	{
+		const CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
+		if (!fighter)
+			continue;
+		maxHpSum += fighter->m_CharInfo.Stat.MaxHP;
+		hpSum = bbresSaturate(double(hpSum) + double(fighter->m_CharInfo.Stat.HP));
+		highest = std::max(highest, fighter->m_CharInfo.Level);
+	}
+	// A party without maximum HP lost nothing; HP above the maximum counts as none lost.
+	const pelune::u32 lost = maxHpSum > hpSum ? maxHpSum - hpSum : 0;
+	const unsigned damagePercent = maxHpSum == 0 ? 0 : unsigned(std::uint64_t(lost) * 100 / maxHpSum);
+	const int damageRank = bbresDamageRank(damagePercent);
+
+	std::vector<CCharacterInfo> monsters;
+	std::list<SDropItem> drops;
+	std::uint64_t droppedGold = 0;
+	double totalExp = 0.0;
+	for (int slot = partyNum; slot < all; ++slot)
+	{
+		const CCharacterLogic* enemy = database->GetCharacterLogic(pelune::s16(slot));
+		if (!enemy)
+			continue;
+		monsters.push_back(enemy->m_CharInfo);
+		for (const SDropItem& drop : enemy->m_CharInfo.Drops)
+		{
+			const pelune::u32 roll = getRand() % 10000;
+			if (!(float(roll) < 100.0f * drop.Chance) || drop.Count <= 0)
+				continue;
+			if (drop.ID == kBbresGoldId)
+				droppedGold += pelune::u32(drop.Count);
+			else
+				drops.push_back(drop);
+		}
+		totalExp += double(enemy->m_CharInfo.Stat.EXP);
+	}
+	GetItem(drops);
+
+	bool expUp = false;
+	bool moneyUp = false;
+	for (int slot = 0; slot < partyNum; ++slot)
+		if (const CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot)))
+		{
+			expUp = expUp || fighter->m_CharInfo.Stat.Conditions.IsDeBuffEnable("exp up");
+			moneyUp = moneyUp || fighter->m_CharInfo.Stat.Conditions.IsDeBuffEnable("money up");
+		}
+	const double expFactor = expUp ? kBbresBonus : 1.0;
+	const double goldFactor = moneyUp ? kBbresBonus : 1.0;
+
+	std::vector<SBattleResultLine> lines;
+	for (int slot = 0; slot < partyNum; ++slot)
+	{
+		CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
+		if (!fighter || fighter->IsFallen())
+			continue;
+		CCharacterInfo& record = fighter->m_CharInfo;
+		const double f = record.Level == 0 ? 1.0 : std::max(1.0, double(float(highest) / float(record.Level)));
+		const double b = totalExp * f;
+		const double gain = double(std::int64_t(b + b * (0.2 - 0.1 * timeRank) + b * (0.2 - 0.1 * damageRank)));
+		const double g = gain * expFactor;
+		const pelune::u32 before = record.Stat.EXP;
+		const pelune::u32 after = bbresSaturate(double(before) + g);
+		SBattleResultLine line;
+		line.Name = record.Name;
+		line.ExpBefore = before;
+		line.MaxExp = record.Stat.MaxEXP;
+		line.Index = record.Index;
+		line.ExpAfter = record.Level > 49 ? pelune::s32(before) : pelune::s32(std::min<pelune::u32>(after, 0x7FFFFFFFu));
+		lines.push_back(line);
+		record.Stat.EXP = after;
+	}
+
+	for (int slot = 0; slot < partyNum; ++slot)
+	{
+		const CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
+		if (!fighter)
+			continue;
+		// A fighter without a party member of its key gives its values to nobody.
+		CPlayer* member = bbresPartyMember(m_pApp, fighter->m_CharInfo.Key);
+		if (!member)
+			continue;
+		member->SetHP(bbresSaturate(fighter->m_CharInfo.Stat.HP));
+		member->SetMP(bbresSaturate(fighter->m_CharInfo.Stat.MP));
+		member->SetEXP(fighter->m_CharInfo.Stat.EXP, false);
+	}
+
+	if (lines.empty())
+		return;
+	// The bonus raises the dropped gold only, so a fat purse cannot grow by a tenth each battle.
+	CInventory* inventory = Singleton<CInventory>::GetInstance();
+	const pelune::u32 gold = bbresSaturate(double(inventory->GetGold()) + double(droppedGold) * goldFactor);
+	inventory->SetGold(gold, false);
+	if (ui)
+		ui->ShowResultVector(lines, gold, kBbresScreenValue, timeRank, damageRank,
+			std::vector<SDropItem>(drops.begin(), drops.end()), monsters);
+	IBattleSound::PlayBeat("sfx_BattleResult", false, false);
+}

@@ -1,0 +1,381 @@
+#include "game/battle/CBattleManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "game/actors/CEffectManager.h"
+#include "game/battle/IBattleGame.h"
+#include "game/battle/IBattleSound.h"
+#include "game/data/CResourceDic.h"
+#include "game/data/CScriptManager.h"
+#include "game/data/Singleton.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CAbilityLevelManager.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CPlayer.h"
+#include "game/world/CPhysicalWorld.h"
+#include "game/world/IAppBase.h"
+#include "game/world/IGameBase.h"
+#include "scene/CSceneManager.h"
+#include "scene/ISceneNode.h"
+
+using namespace pelune;
+
+namespace
+{
+
+const u16 bsSlotCount = 6;
+
+//! The party member registered under a name, or null.
+CPlayer* bsFindMember(IAppBase* app, const std::string& name, bool& anyObject)
+{
+	anyObject = false;
+	if (!app)
+		return nullptr;
+	IGameBase* object = app->FindObject(name.c_str());
+	if (!object)
+		return nullptr;
+	anyObject = true;
+	if (object->GetObjectType() != GOT_PLAYER)
+		return nullptr;
+	return dynamic_cast<CPlayer*>(object);
+}
+
+//! The ground height under p: the first of up to 999 rays down that hits, each 3000 higher.
+core::vector3df bsFindGround(core::vector3df p, core::vector3df& normal)
+{
+	normal = core::vector3df(0.0f, 0.0f, 1.0f);
+	CPhysicalWorld* world = IBattleGame::PhysicsWorld();
+	if (world)
+	{
+		const core::vector3df down(0.0f, 0.0f, -1.0f);
+		for (int attempt = 0; attempt < 999; ++attempt)
+		{
+			core::vector3df hit;
+			core::vector3df hitNormal(0.0f, 0.0f, 1.0f);
+			if (world->GetRayCollisionResult(p, down, hit, 10000.0f, &hitNormal, nullptr, nullptr, nullptr))
+			{
+				p.Z = hit.Z;
+				normal = hitNormal;
+				return p;
+			}
+			p.Z += 3000.0f;
+		}
+	}
+	p.Z = 0.0f;
+	return p;
+}
+
+} // namespace
+
+CCharacterLogic* CBattleManager::createFighter(TEAM_TYPE team, u16 index, const std::string& name)
+{
+	CCharacterManager* db = CCharacterManager::GetInstance();
+	const CCharacterInfo record = db->m_mapCharInfo[name];
+	CCharacterLogic* fighter = new CCharacterLogic(m_pApp, name.c_str());
+	db->SetCharacterLogic(index, team, fighter);
+	if (CPhysicalWorld* world = IBattleGame::PhysicsWorld())
+		world->AddPhysicsObj(fighter);
+	fighter->m_vSteadyForce = core::vector3df(0.0f, 0.0f, -9.8f);
+	fighter->SetCharInfo(record);
+	return fighter;
+}
+
+void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& partyNames, unsigned short enemyCount,
+                          std::vector<std::string>& enemyNames, core::vector3df stagePos, core::vector3df stageDir,
+                          float stageDepth, bool canEscape, GameCommon::ENCOUNT_TYPE encount)
+{
+	// Six slots at most, and never more fighters than names.
+	const u16 wantParty = partyCount, wantEnemy = enemyCount;
+	partyCount = static_cast<u16>(std::min<std::size_t>({partyCount, partyNames.size(), bsSlotCount}));
+	enemyCount = static_cast<u16>(
+		std::min<std::size_t>({enemyCount, enemyNames.size(), static_cast<std::size_t>(bsSlotCount - partyCount)}));
+	if (partyCount != wantParty || enemyCount != wantEnemy)
+		std::printf("Battle : %u party and %u enemies do not fit, using %u and %u\n", wantParty, wantEnemy,
+		            partyCount, enemyCount);
+
+	m_bUIActive = true;
+	m_bInBattle = true;
+	m_fMarginLeft = 100.0f;
+	m_fMarginRight = 50.0f;
+	m_fMarginTop = 50.0f;
+	m_fMarginBottom = 50.0f;
+	m_vCameraPlacement = core::vector3df(-50.0f, 1000.0f, -200.0f);
+	m_mapSwitch.clear();
+	m_vCameraTarget = core::vector3df(0.0f, 0.0f, 0.0f);
+
+	CCharacterManager* db = CCharacterManager::GetInstance();
+	db->m_nControlIndex = 0;
+	IBattleGame* game = IBattleGame::Get();
+	if (game)
+	{
+		game->SwitchCamera(game->GetBattleCamera());
+		game->SetSceneLightPosition(stagePos + core::vector3df(0.0f, 0.0f, 500.0f));
+	}
+
+	db->Init();
+	db->m_nPartyNum = partyCount;
+	db->m_nEnemyNum = enemyCount;
+	m_eEncountType = encount;
+	m_vStagePos = stagePos;
+	m_vStageDir = stageDir;
+	m_vStageDir.normalize();
+	m_fStageDepth = stageDepth;
+	m_fStageAngle = stageDepth;
+
+	core::vector3df ambient(0.0f, 0.0f, 0.0f);
+	if (game)
+	{
+		u8 r = 0, g = 0, b = 0;
+		game->GetLevelAmbient(r, g, b);
+		ambient = core::vector3df(r / 255.0f, g / 255.0f, b / 255.0f);
+	}
+	const core::vector3df diffuse(1.0f, 1.0f, 1.0f);
+
+	CAbilityLevelManager* levels = Singleton<CAbilityLevelManager>::GetInstance();
+	u16 downCount = 0;
+	for (u16 i = 0; i < partyCount; ++i)
+	{
+		const std::string& name = partyNames[i];
+		CCharacterLogic* fighter = createFighter(TEAM_PLAYER, i, name);
+		CCharacterInfo& info = fighter->m_CharInfo;
+		bool anyObject = false;
+		CPlayer* member = bsFindMember(m_pApp ? m_pApp : IAppBase::Get(), name, anyObject);
+		if (!anyObject)
+		{
+			info.Level = 1;
+			info.Stat = levels->GetAbilityLevel(name, 1);
+			info.Stat.HP = static_cast<float>(info.Stat.MaxHP);
+			info.Stat.MP = static_cast<float>(info.Stat.MaxMP);
+			info.BaseStat = info.Stat;
+		}
+		else if (member)
+		{
+			info.Level = static_cast<s32>(member->m_Level);
+			info.Stat = member->GetAbility();
+			info.BaseStat = member->GetAbility();
+			if (info.Stat.HP < 1.0f)
+				++downCount;
+			PrintPlayerStatus(name, &info);
+			fighter->m_strWeaponName = member->m_strWeaponName;
+			fighter->SetWeapon(name, true, nullptr);
+		}
+		info.Tendency = db->m_mapTendency[name];
+		fighter->Init(i == db->m_nControlIndex ? AI_TYPE_PLAYER : AI_TYPE_AUTO, TEAM_PLAYER, m_vStagePos,
+		              m_fStageDepth, encount != GameCommon::ENCOUNT_ENEMY_FIRST, false);
+		char objectName[16];
+		std::snprintf(objectName, sizeof objectName, "PLAYER%d", i);
+		fighter->SetRegistBaseName(objectName);
+		fighter->SetAmbientColor(ambient, diffuse);
+	}
+
+	if (partyCount > 0 && downCount == partyCount)
+	{
+		for (u16 i = 0; i < partyCount; ++i)
+			if (CCharacterLogic* fighter = db->GetCharacterLogic(i, TEAM_PLAYER))
+			{
+				GameCommon::SCharStat& stat = fighter->m_CharInfo.Stat;
+				stat.HP = static_cast<float>(stat.MaxHP / 2);
+				stat.MP = static_cast<float>(stat.MaxMP / 2);
+			}
+	}
+
+	m_bBossBattle = false;
+	int finalBattle = 0;
+	for (u16 i = 0; i < enemyCount; ++i)
+	{
+		CCharacterLogic* fighter = createFighter(TEAM_ENEMY, i, enemyNames[i]);
+		CCharacterInfo& info = fighter->m_CharInfo;
+		info.BaseStat = info.Stat;
+		fighter->Init(AI_TYPE_AUTO, TEAM_ENEMY, m_vStagePos, m_fStageDepth,
+		              encount != GameCommon::ENCOUNT_PARTY_FIRST, false);
+		const s32 c = info.Index;
+		if ((c > 80 && c < 110) || c == 30)
+			m_bBossBattle = true;
+		if (c == 105)
+			finalBattle = 1;
+		else if (c >= 106 && c <= 108)
+			finalBattle = 2;
+		else if (c == 109)
+			finalBattle = 3;
+		char objectName[16];
+		std::snprintf(objectName, sizeof objectName, "ENEMY%d", i);
+		fighter->SetRegistBaseName(objectName);
+		fighter->SetAmbientColor(ambient, diffuse);
+	}
+
+	if (IBattleSound* sound = IBattleSound::Get())
+	{
+		const std::string current = sound->GetMusicName();
+		if (!current.empty())
+			m_strFieldMusic = current;
+		sound->StopAmbient();
+		const char* music = "Bgm_Fight";
+		if (m_bBossBattle)
+			music = finalBattle == 2 ? "Bgm_FinalBattle2"
+			        : finalBattle == 3 ? "Bgm_FinalBattle3"
+			        : finalBattle == 1 ? "Bgm_FinalBattle1"
+			                           : "Bgm_Boss";
+		sound->PlayMusicName(music, true, false);
+	}
+
+	for (u16 i = 0; i < partyCount; ++i)
+		SetCharacterLocation(i, TEAM_PLAYER);
+	for (u16 i = 0; i < enemyCount; ++i)
+		SetCharacterLocation(i, TEAM_ENEMY);
+	if (encount == GameCommon::ENCOUNT_ENEMY_FIRST)
+	{
+		for (u16 i = 0; i < enemyCount; ++i)
+			if (CCharacterLogic* fighter = db->GetCharacterLogic(i, TEAM_ENEMY))
+				fighter->m_CharInfo.Gauge = fighter->m_CharInfo.GaugeMax / 2.0f;
+	}
+	else if (encount == GameCommon::ENCOUNT_PARTY_FIRST)
+	{
+		for (u16 i = 0; i < partyCount; ++i)
+			if (CCharacterLogic* fighter = db->GetCharacterLogic(i, TEAM_PLAYER))
+				fighter->m_CharInfo.Gauge = fighter->m_CharInfo.GaugeMax / 2.0f;
+	}
+
+	m_pOriginalCamera = IBattleGame::CurrentCamera();
+	SetCameraLocation();
+	SetGameState(GAME_STATE_PREPARATION);
+
+	m_bPaused = false;
+	for (int slot = 0; slot < 6; ++slot)
+	{
+		m_pMarkUpper[slot].reset();
+		m_pMarkFloor[slot].reset();
+		m_pMarkExtra[slot].reset();
+		m_nMarkerTime[slot] = 0;
+		m_bMarkerBob[slot] = false;
+	}
+	m_nPlayTime = 0;
+	m_bEndScreen = false;
+	m_fTimeScale = 1.0f;
+	m_nRotateDir = 1;
+
+	CScriptManager::GetInstance()->CallFunction("CameraAngleInitialize", false, 0);
+	if (m_pApp)
+		m_CinematicCamera.LoadCameraAnim("data/3d/etc/pc_zadozod_cam.bdae", m_pApp->GetSceneManager(),
+		                                 m_pApp->GetVideoDriver(), m_pApp->GetColladaFactory());
+
+	m_bCanEscape = canEscape;
+	m_bCanEvade = true;
+	m_bSynergyActive = false;
+	m_nPopupTime = -1;
+	m_bFogActive = m_bFogClosing = m_bFogOpening = false;
+	m_nFogDistance = 10000;
+	m_fDispatchDelay = 0.0f;
+	m_nDispatchPhase = 0;
+
+	// Warm the effect pool: each effect plays once out of sight and returns to its pool.
+	scene::CSceneManager* sceneManager = m_pApp ? m_pApp->GetSceneManager() : nullptr;
+	scene::ISceneNode* root = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
+	if (root)
+	{
+		static const char* const warm[] = {"hit_crash", "critical_hit_crash01", "select_mark_upper",
+		                                   "select_mark_floor"};
+		for (const char* key : warm)
+		{
+			const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(key);
+			if (!entry)
+				continue;
+			CEffect* effect = CEffectManager::GetInstance()->PlayEffect(entry->firstFile.c_str(), root, nullptr, 1,
+			                                                            true, nullptr);
+			if (!effect)
+				continue;
+			effect->SetPosition(core::vector3df(-9999.0f, -9999.0f, -9999.0f));
+			effect->SetAnim(0, false);
+			effect->m_nLoopCount = 1;
+		}
+	}
+
+	m_bCameraAngleReady = false;
+}
+
+void CBattleManager::CreatePlayer(TEAM_TYPE team, int index, const char* name)
+{
+	CCharacterManager* db = CCharacterManager::GetInstance();
+	const int next = team == TEAM_ENEMY ? db->m_nEnemyNum : db->m_nPartyNum;
+	// Only the team's next index, a free slot, and for the party no enemy in that slot.
+	const bool fits = index == next && db->m_nPartyNum + db->m_nEnemyNum < bsSlotCount &&
+	                  (team == TEAM_ENEMY || db->m_nEnemyNum == 0);
+	if (!fits || !name || (team != TEAM_PLAYER && team != TEAM_ENEMY))
+	{
+		std::printf("Battle : cannot add %s as fighter %d of team %d\n", name ? name : "(null)", index,
+		            static_cast<int>(team));
+		return;
+	}
+	// The count first, so that the slot of the new index exists.
+	if (team == TEAM_ENEMY)
+		db->m_nEnemyNum = static_cast<u16>(index + 1);
+	else
+		db->m_nPartyNum = static_cast<u16>(index + 1);
+
+	CCharacterLogic* fighter = createFighter(team, static_cast<u16>(index), name);
+	CCharacterInfo& info = fighter->m_CharInfo;
+	bool anyObject = false;
+	CPlayer* member = bsFindMember(m_pApp ? m_pApp : IAppBase::Get(), name, anyObject);
+	if (!anyObject)
+		info.BaseStat = info.Stat;
+	else if (member)
+	{
+		info.Level = static_cast<s32>(member->m_Level);
+		info.Stat = member->GetAbility();
+		info.BaseStat = member->GetAbility();
+	}
+	if (team == TEAM_PLAYER)
+		info.Tendency = db->m_mapTendency[name];
+
+	if (team == TEAM_PLAYER && index == db->m_nControlIndex)
+		fighter->Init(AI_TYPE_PLAYER, TEAM_PLAYER, m_vStagePos, m_fStageDepth, true, false);
+	else
+		fighter->Init(AI_TYPE_AUTO, team, m_vStagePos, m_fStageDepth, true, false);
+	SetCharacterLocation(static_cast<u16>(index), team);
+}
+
+void CBattleManager::SetCharacterLocation(unsigned short teamIndex, TEAM_TYPE team)
+{
+	CCharacterManager* db = CCharacterManager::GetInstance();
+	const u16 slot = team == TEAM_ENEMY ? static_cast<u16>(db->m_nPartyNum + teamIndex) : teamIndex;
+	SetCharacterLocation(slot, 600.0f, 0, true);
+	CCharacterLogic* fighter = db->GetCharacterLogic(static_cast<s16>(slot));
+	if (fighter && !fighter->m_bRecognized)
+		fighter->SetDir(-fighter->m_StageDirection);
+}
+
+void CBattleManager::SetCharacterLocation(unsigned short slot, float distance, unsigned short angle, bool placeNow)
+{
+	(void)angle;
+	CCharacterManager* db = CCharacterManager::GetInstance();
+	CCharacterLogic* fighter = db->GetCharacterLogic(static_cast<s16>(slot));
+	if (!fighter)
+		return;
+	const bool enemy = slot >= db->m_nPartyNum;
+	const u16 teamIndex = enemy ? static_cast<u16>(slot - db->m_nPartyNum) : slot;
+
+	core::vector3df facing = enemy ? -m_vStageDir : m_vStageDir;
+	facing.normalize();
+	const core::vector3df axis = enemy ? m_vStageDir : -facing;
+	const core::vector3df lateral(-facing.Y, facing.X, facing.Z);
+	const float spacing = enemy && db->m_nEnemyNum == 2 ? 500.0f : 250.0f;
+	const float offset = teamIndex * spacing - 250.0f;
+
+	core::vector3df normal;
+	const core::vector3df p = bsFindGround(m_vStagePos + axis * distance + lateral * offset, normal);
+	if (placeNow)
+	{
+		fighter->SetLocation(p, normal);
+		fighter->SetDirection(facing, true);
+		fighter->CharStateStart(fighter->m_CharInfo.Stat.HP <= 0.0f ? CCharacterLogic::STATE_OUT
+		                                                              : CCharacterLogic::STATE_IDLE);
+	}
+	fighter->SetStageLocation(p);
+	fighter->m_StageDirection = facing;
+}
+
+void CBattleManager::SetBattleStageLocation(core::vector3df position, float unused)
+{
+	(void)unused;
+	m_vStagePos = position;
+}

@@ -1,0 +1,267 @@
+#include "game/battle/CZaveraRaceManager.h"
+
+#include "game/actors/CEffect.h"
+#include "game/actors/CEffectManager.h"
+#include "game/battle/IBattleSound.h"
+#include "game/battle/IRaceGame.h"
+#include "game/data/CResourceDic.h"
+#include "game/world/CFlag.h"
+#include "game/world/CRaceCheckPoint.h"
+#include "game/world/IAppBase.h"
+#include "scene/CSceneManager.h"
+#include "scene/ISceneNode.h"
+
+using namespace pelune;
+using core::vector3df;
+
+namespace zaveraracemgr
+{
+
+//! The model file of a resource entry, "" when there is none.
+std::string resourceFile(const std::string& name)
+{
+	const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(name.c_str());
+	return entry ? entry->firstFile : std::string();
+}
+
+scene::ISceneNode* sceneRoot(IAppBase* app)
+{
+	scene::CSceneManager* scene = app ? app->GetSceneManager() : nullptr;
+	return scene ? scene->getRootSceneNode() : nullptr;
+}
+
+//! Builds a map object from a resource's model under the scene root, at position; the
+//! object keeps the position for when it has no model.
+void build(CMapObject* object, IAppBase* app, const std::string& resource, const vector3df& position)
+{
+	const std::string file = resourceFile(resource);
+	object->Create(file.empty() ? nullptr : file.c_str(), app ? app->GetVideoDriver() : nullptr,
+		app ? app->GetColladaFactory() : nullptr);
+	object->m_vPosition = position;
+	scene::ISceneNode* mesh = object->GetMeshNode();
+	if (!mesh)
+		return;
+	if (scene::ISceneNode* root = sceneRoot(app))
+		root->addChild(mesh);
+	mesh->setPosition(position);
+	mesh->updateAbsolutePosition(false);
+}
+
+//! Where an object stands: its model's absolute position, else where it was placed.
+vector3df placeOf(const CMapObject* object)
+{
+	const scene::ISceneNode* mesh = object->GetMeshNode();
+	return mesh ? mesh->getAbsolutePosition() : object->m_vPosition;
+}
+
+//! Takes the model out of the scene and gives up the creator's reference.
+void destroy(CMapObject* object)
+{
+	if (!object)
+		return;
+	object->RemoveMesh();
+	object->Release();
+}
+
+} // namespace zaveraracemgr
+
+CZaveraRaceManager::CZaveraRaceManager()
+	: m_fLootRadius(0.0f), m_fSpeedUpRate(0.0f), m_fSpeedDownRate(0.0f), m_fInitialSpeed(0.0f), m_fLimitSpeed(0.0f),
+	  m_nReadyTime(0), m_nCountTime(0), m_nFinishTime(0), m_nCeremonyTime(0), m_nResultTime(0), m_pStartPoint(nullptr),
+	  m_pGoalPoint(nullptr), m_pApp(nullptr), m_bPaused(false)
+{
+}
+
+// The scene may be gone at exit; the course objects stay reachable from here.
+CZaveraRaceManager::~CZaveraRaceManager() {}
+
+SZaveraRaceInfo& CZaveraRaceManager::GetRaceInfo(const std::string& name)
+{
+	SZaveraRaceInfo& info = m_mapRaceInfo[name];
+	info.name = name;
+	return info;
+}
+
+const SZaveraRaceInfo* CZaveraRaceManager::FindRaceInfo(const std::string& name) const
+{
+	auto found = m_mapRaceInfo.find(name);
+	return found == m_mapRaceInfo.end() ? nullptr : &found->second;
+}
+
+void CZaveraRaceManager::AddLimitTime(const std::string& name, int level, int limit, const std::list<int>& items)
+{
+	SZaveraRaceInfo& info = GetRaceInfo(name);
+	info.limitTime[level] = limit;
+	info.rewards[level] = items;
+}
+
+void CZaveraRaceManager::SetRaceTimes(int ready, int count, int finish, int ceremony, int result)
+{
+	m_nReadyTime = ready;
+	m_nCountTime = count;
+	m_nFinishTime = finish;
+	m_nCeremonyTime = ceremony;
+	m_nResultTime = result;
+}
+
+void CZaveraRaceManager::SetMeshName(const std::string& start, const std::string& goal, const std::string& flag)
+{
+	m_strStartMesh = start;
+	m_strGoalMesh = goal;
+	m_strFlagMesh = flag;
+}
+
+void CZaveraRaceManager::setGuideTarget(const vector3df& target)
+{
+	m_vGuideTarget = target;
+	IRaceGame::GuideTargetChanged();
+}
+
+CRaceCheckPoint* CZaveraRaceManager::makeCheckPoint(const std::string& mesh, int kind, const vector3df& position)
+{
+	(void)kind;
+	CRaceCheckPoint* point = new CRaceCheckPoint();
+	zaveraracemgr::build(point, m_pApp, mesh, IRaceGame::Ground(position));
+	point->SetAnim(0, true);
+	return point;
+}
+
+void CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
+{
+	// A course left over from a race that was never ended goes first.
+	if (!m_mapFlag.empty() || m_pStartPoint || m_pGoalPoint)
+	{
+		for (auto& entry : m_mapFlag)
+			zaveraracemgr::destroy(entry.second);
+		m_mapFlag.clear();
+		zaveraracemgr::destroy(m_pStartPoint);
+		zaveraracemgr::destroy(m_pGoalPoint);
+		m_pStartPoint = m_pGoalPoint = nullptr;
+	}
+	m_pApp = app;
+	auto found = m_mapRaceInfo.find(name);
+	if (found != m_mapRaceInfo.end())
+	{
+		SZaveraRaceInfo& info = found->second;
+		m_Race.Init(level, info);
+		for (const auto& entry : info.flagPos)
+		{
+			CFlag* flag = new CFlag();
+			zaveraracemgr::build(flag, m_pApp, m_strFlagMesh, IRaceGame::Ground(entry.second));
+			flag->m_vPush = vector3df(0, 0, 0);
+			flag->SetAnim("idle", true);
+			m_mapFlag[entry.first] = flag;
+		}
+		setGuideTarget(info.flagPos[1]);
+	}
+	const SZaveraRaceInfo& race = m_Race.GetRaceInfo();
+	if (!m_strStartMesh.empty())
+		m_pStartPoint = makeCheckPoint(m_strStartMesh, 0, race.startPos);
+	m_pGoalPoint = makeCheckPoint(m_strGoalMesh, 1, race.goalPos);
+	IRaceGame::SetSpeed(m_fInitialSpeed);
+	if (IRaceGame* game = IRaceGame::Get())
+		game->DisplayFlag(0, race.flagCount);
+	m_bPaused = false;
+}
+
+void CZaveraRaceManager::Update(int ms)
+{
+	m_Race.Update(ms);
+	if (m_Race.GetState() == RACE_RACING)
+	{
+		const float speed = IRaceGame::Speed();
+		IRaceGame::SetSpeed(speed > m_fInitialSpeed ? speed - m_fSpeedDownRate : m_fInitialSpeed);
+	}
+	IRaceGame* game = IRaceGame::Get();
+	vector3df player;
+	const bool hasPlayer = game && game->GetFieldCharacterPosition(player);
+	if (m_pStartPoint)
+		m_pStartPoint->Update(ms);
+	if (m_pGoalPoint)
+		m_pGoalPoint->Update(ms);
+
+	int count = 0;
+	int lowest = 0;
+	for (auto& entry : m_mapFlag)
+	{
+		CFlag* flag = entry.second;
+		flag->Update(ms);
+		const vector3df place = zaveraracemgr::placeOf(flag);
+		if (hasPlayer && !flag->m_bCollected && player.getDistanceFrom(place) < m_fLootRadius)
+		{
+			IBattleSound::PlayBeat("Sound_race_flag", false, false);
+			flag->m_bCollected = true;
+			if (scene::ISceneNode* mesh = flag->GetMeshNode())
+				mesh->setVisible(false);
+			const std::string effect = zaveraracemgr::resourceFile(m_strFlagEffect);
+			if (!effect.empty())
+				if (CEffect* played = CEffectManager::GetInstance()->PlayEffect(
+					    effect.c_str(), zaveraracemgr::sceneRoot(m_pApp), nullptr, 1, true, nullptr))
+					played->SetPosition(place);
+		}
+		if (flag->m_bCollected)
+			++count;
+		else if (lowest == 0)
+			lowest = entry.first;
+	}
+
+	const SZaveraRaceInfo& race = m_Race.GetRaceInfo();
+	if (count != m_Race.GetFlagCount())
+	{
+		if (game)
+			game->DisplayFlag(count, race.flagCount);
+		if (count < race.flagCount && lowest != 0)
+		{
+			auto position = race.flagPos.find(lowest);
+			setGuideTarget(position != race.flagPos.end() ? position->second : zaveraracemgr::placeOf(m_mapFlag[lowest]));
+		}
+	}
+	m_Race.SetFlagCount(count);
+	if (count != race.flagCount)
+		return;
+	if (m_vGuideTarget != race.goalPos)
+		setGuideTarget(race.goalPos);
+	if (hasPlayer && m_pGoalPoint && player.getDistanceFrom(zaveraracemgr::placeOf(m_pGoalPoint)) < GoalRadius &&
+		m_Race.GetState() == RACE_RACING)
+		m_Race.StateStart(RACE_FINISH);
+}
+
+void CZaveraRaceManager::UnInit()
+{
+	for (auto& entry : m_mapFlag)
+		zaveraracemgr::destroy(entry.second);
+	m_mapFlag.clear();
+	zaveraracemgr::destroy(m_pStartPoint);
+	zaveraracemgr::destroy(m_pGoalPoint);
+	m_pStartPoint = m_pGoalPoint = nullptr;
+	m_Race.UnInit();
+}
+
+void CZaveraRaceManager::SpeedButtonPressed()
+{
+	if (m_bPaused)
+		return;
+	const float speed = IRaceGame::Speed();
+	IRaceGame::SetSpeed(speed < m_fLimitSpeed ? speed + m_fSpeedUpRate : m_fLimitSpeed);
+}
+
+void CZaveraRaceManager::SetPause(bool paused)
+{
+	if (paused == m_bPaused)
+		return;
+	m_bPaused = paused;
+	IBattleSound* sound = IBattleSound::Get();
+	if (!sound)
+		return;
+	if (paused)
+	{
+		m_strSavedMusic = sound->GetMusicName();
+		sound->StopMusicName();
+		sound->PlayMusicName("bgm_ingame_menu", true, false);
+	}
+	else
+	{
+		sound->Stop(sound->GetSoundMapID("bgm_ingame_menu"), false);
+		sound->PlayMusicName(m_strSavedMusic, true, false);
+	}
+}

@@ -1,0 +1,111 @@
+#ifndef KV_GAME_BATTLE_CZAVERARACEMANAGER_H
+#define KV_GAME_BATTLE_CZAVERARACEMANAGER_H
+
+#include <list>
+#include <map>
+#include <string>
+
+#include "core/vector3d.h"
+#include "game/battle/CZaveraRace.h"
+#include "game/battle/SZaveraRaceInfo.h"
+#include "game/data/Singleton.h"
+
+class CFlag;
+class CRaceCheckPoint;
+class IAppBase;
+
+//! The ride race minigame: the descriptions of every race, the course objects of the running
+//! one (start gate, goal, flags), the race speed, flag pickup around the field character, the
+//! guide arrow's target and the pause. Timing and result belong to its CZaveraRace.
+class CZaveraRaceManager : public Singleton<CZaveraRaceManager>
+{
+public:
+	//! Distance to the goal's model below which the race finishes.
+	static constexpr float GoalRadius = 300.0f;
+
+	//! Builds the course of a race and starts it at level.
+	void Init(IAppBase* app, int level, const std::string& name);
+	void Update(int ms);
+	//! Takes the course objects out of the scene and destroys them.
+	void UnInit();
+	void SpeedButtonPressed();
+	void SetPause(bool paused);
+	bool IsPaused() const { return m_bPaused; }
+	//! Racing (state 3) and not paused.
+	bool IsRacing() const { return !m_bPaused && m_Race.GetState() == RACE_RACING; }
+
+	//! The description of a race, created (named) when absent.
+	SZaveraRaceInfo& GetRaceInfo(const std::string& name);
+	//! Null when no race has that name.
+	const SZaveraRaceInfo* FindRaceInfo(const std::string& name) const;
+	//! The limit of a race level and its reward list, replaced by items in order.
+	void AddLimitTime(const std::string& name, int level, int limit, const std::list<int>& items);
+
+	// Tuning, kept for the run.
+	void SetLootRadius(float radius) { m_fLootRadius = radius; }
+	void SetSpeedUpRate(float rate) { m_fSpeedUpRate = rate; }
+	void SetSpeedDownRate(float rate) { m_fSpeedDownRate = rate; }
+	void SetInitialSpeed(float speed) { m_fInitialSpeed = speed; }
+	void SetLimitSpeed(float speed) { m_fLimitSpeed = speed; }
+	void SetRaceTimes(int ready, int count, int finish, int ceremony, int result);
+	void SetFlagEffectName(const std::string& effect) { m_strFlagEffect = effect; }
+	void SetMeshName(const std::string& start, const std::string& goal, const std::string& flag);
+	float GetLootRadius() const { return m_fLootRadius; }
+	float GetInitialSpeed() const { return m_fInitialSpeed; }
+	float GetLimitSpeed() const { return m_fLimitSpeed; }
+	int GetReadyTime() const { return m_nReadyTime; }
+	int GetCountTime() const { return m_nCountTime; }
+	int GetFinishTime() const { return m_nFinishTime; }
+	int GetCeremonyTime() const { return m_nCeremonyTime; }
+	int GetResultTime() const { return m_nResultTime; }
+
+	//! The party leader before the race, kept for the game state.
+	void SetPrevLeader(const std::string& name) { m_strPrevLeader = name; }
+	const std::string& GetPrevLeader() const { return m_strPrevLeader; }
+
+	CZaveraRace& GetRace() { return m_Race; }
+	const CZaveraRace& GetRace() const { return m_Race; }
+	const pelune::core::vector3df& GetGuideTarget() const { return m_vGuideTarget; }
+	//! The flags of the running race by number.
+	const std::map<int, CFlag*>& GetFlags() const { return m_mapFlag; }
+	CRaceCheckPoint* GetStartPoint() const { return m_pStartPoint; }
+	CRaceCheckPoint* GetGoalPoint() const { return m_pGoalPoint; }
+
+protected:
+	friend class Singleton<CZaveraRaceManager>;
+	CZaveraRaceManager();
+	~CZaveraRaceManager() override;
+
+private:
+	//! A start gate (kind 0) or goal (kind 1) at the ground point of position; null without a
+	//! model name.
+	CRaceCheckPoint* makeCheckPoint(const std::string& mesh, int kind, const pelune::core::vector3df& position);
+	void setGuideTarget(const pelune::core::vector3df& target);
+
+	std::map<std::string, SZaveraRaceInfo> m_mapRaceInfo;
+	std::map<int, CFlag*> m_mapFlag;
+	float m_fLootRadius;
+	float m_fSpeedUpRate;
+	float m_fSpeedDownRate;
+	float m_fInitialSpeed;
+	float m_fLimitSpeed;
+	int m_nReadyTime;
+	int m_nCountTime;
+	int m_nFinishTime;
+	int m_nCeremonyTime;
+	int m_nResultTime;
+	std::string m_strFlagEffect;
+	std::string m_strStartMesh;
+	std::string m_strGoalMesh;
+	std::string m_strFlagMesh;
+	std::string m_strPrevLeader;
+	CZaveraRace m_Race;
+	CRaceCheckPoint* m_pStartPoint;
+	CRaceCheckPoint* m_pGoalPoint;
+	pelune::core::vector3df m_vGuideTarget;
+	IAppBase* m_pApp;
+	std::string m_strSavedMusic;
+	bool m_bPaused;
+};
+
+#endif
