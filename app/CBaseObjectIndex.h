@@ -11,7 +11,6 @@
 
 class IGameBase;
 
-// stand-in until the application shell is built
 //! The game-object index: every game object by its index and, when registered, by name.
 //! Position 0 of the object vector holds a null entry, so no object has the index 0. Made
 //! on first use, it registers itself as the index the objects enter and the scripts search.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppTablet.h"
+#include "app/Application.h"
 #include "app/EventHandler.h"
 #include "app/GameLog.h"
 #include "app/Screen.h"
@@ -94,6 +95,10 @@ bool TWGame::turn()
 {
 	EventHandler::instance().handleEvents();
 	if (m_bExited)
+		return false;
+	// A destroyed application (the title menu's exit) ends the loop.
+	const Application* app = AppTablet::instance().getApplication();
+	if (app && app->IsClosed())
 		return false;
 	if (!m_bActive)
 	{

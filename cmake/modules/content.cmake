@@ -23,6 +23,13 @@ add_custom_command(
   COMMAND kvmodel build "${CMAKE_SOURCE_DIR}/content/effects/SwfrtEffects.xml" "${KV_ASSET_DIR}/swfrt_effects.bdae"
   DEPENDS kvmodel "${CMAKE_SOURCE_DIR}/content/effects/SwfrtEffects.xml"
   COMMENT "Compiling the Flash player's effects")
+# The post effects that scripts select, at the model path the game state opens.
+add_custom_command(
+  OUTPUT "${KV_ASSET_DIR}/data/3d/posteffect/sepia.bdae"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${KV_ASSET_DIR}/data/3d/posteffect"
+  COMMAND kvmodel build "${CMAKE_SOURCE_DIR}/content/effects/PostEffectSepia.xml" "${KV_ASSET_DIR}/data/3d/posteffect/sepia.bdae"
+  DEPENDS kvmodel "${CMAKE_SOURCE_DIR}/content/effects/PostEffectSepia.xml"
+  COMMENT "Compiling the post effects")
 # The project's own shaders of the content (the skinning techniques) join data/shaders/.
 file(GLOB kv_content_shaders CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/effects/shaders/*")
 add_custom_command(
@@ -34,7 +41,8 @@ add_custom_command(
   COMMENT "Copying the content's shaders into the asset folder")
 add_custom_target(kv_content ALL
   DEPENDS "${CMAKE_BINARY_DIR}/kv_content_data.stamp" "${CMAKE_BINARY_DIR}/kv_content_shaders.stamp"
-    "${KV_ASSET_DIR}/DefaultEffects.bdae" "${KV_ASSET_DIR}/swfrt_effects.bdae")
+    "${KV_ASSET_DIR}/DefaultEffects.bdae" "${KV_ASSET_DIR}/swfrt_effects.bdae"
+    "${KV_ASSET_DIR}/data/3d/posteffect/sepia.bdae")
 
 if(TARGET video_material_tests)
   add_dependencies(video_material_tests kv_content)

@@ -27,34 +27,12 @@ using pelune::u32;
 namespace
 {
 
-//! Checks the arguments as the letters describe (see BattleGlue::Function).
-void blglueCheckArguments(lua_State* L, const char* letters)
-{
-	int arg = 1;
-	for (const char* c = letters; *c; ++c, ++arg)
-	{
-		switch (*c)
-		{
-		case 's':
-			luaL_checkstring(L, arg);
-			break;
-		case '#':
-			for (s32 k = 0, count = BattleGlue::Int(L, arg - 1); k < count; ++k)
-				luaL_checknumber(L, arg + k);
-			return;
-		default:
-			luaL_checknumber(L, arg);
-			break;
-		}
-	}
-}
-
 //! Every "BL" function: the arguments first, then the body.
 int blglueDispatch(lua_State* L)
 {
 	const BattleGlue::Function* function =
 		static_cast<const BattleGlue::Function*>(lua_touserdata(L, lua_upvalueindex(1)));
-	blglueCheckArguments(L, function->arguments);
+	LuaGlue::CheckArguments(L, function->arguments);
 	return function->body ? function->body(L) : 0;
 }
 
@@ -86,7 +64,7 @@ namespace BattleGlue
 
 // --- frame ---
 
-s32 Int(lua_State* L, int arg) { return LuaGlue::ToInt(static_cast<float>(luaL_checknumber(L, arg))); }
+s32 Int(lua_State* L, int arg) { return LuaGlue::CheckInt(L, arg); }
 
 float Num(lua_State* L, int arg) { return static_cast<float>(luaL_checknumber(L, arg)); }
 
@@ -484,14 +462,7 @@ const Function regBattleGlue[] = {
 
 void Open(lua_State* L)
 {
-	lua_getglobal(L, "BL");
-	if (!lua_istable(L, -1))
-	{
-		lua_pop(L, 1);
-		lua_newtable(L);
-		lua_pushvalue(L, -1);
-		lua_setglobal(L, "BL");
-	}
+	LuaGlue::PushGlobalTable(L, "BL");
 	for (const Function* function = regBattleGlue; function->name; ++function)
 	{
 		lua_pushlightuserdata(L, const_cast<Function*>(function));

@@ -211,44 +211,12 @@ void checkZeroEndedGroups(lua_State* L, int arg, int size)
 	}
 }
 
-//! Checks the arguments as the letters describe (see LuaGlue::Function).
-void checkArguments(lua_State* L, const char* letters)
-{
-	int arg = 1;
-	for (const char* c = letters; *c; ++c, ++arg)
-	{
-		switch (*c)
-		{
-		case 's':
-			luaL_checkstring(L, arg);
-			break;
-		case 'o':
-		case 't':
-			break;
-		case 'N':
-		case 'S':
-			return;
-		case '2':
-		case '3':
-			checkZeroEndedGroups(L, arg, *c - '0');
-			return;
-		case '#':
-			for (s32 k = 0, count = LuaGlue::CheckInt(L, arg - 1); k < count; ++k)
-				luaL_checknumber(L, arg + k);
-			return;
-		default:
-			luaL_checknumber(L, arg);
-			break;
-		}
-	}
-}
-
 //! Every "KV" function: arguments first, then the skip test, then the body.
 int dispatch(lua_State* L)
 {
 	const LuaGlue::Function* function =
 		static_cast<const LuaGlue::Function*>(lua_touserdata(L, lua_upvalueindex(1)));
-	checkArguments(L, function->arguments);
+	LuaGlue::CheckArguments(L, function->arguments);
 	if (function->skip == LuaGlue::SKIP_RETURNS && LuaGlue::IsCutSceneSkip())
 		return 0;
 	return function->body ? function->body(L) : 0;
@@ -469,16 +437,52 @@ const Function regLuaGlue[] = {
 	{nullptr, nullptr, nullptr, SKIP_NONE, FAM_FRAME},
 };
 
-void Open(lua_State* L)
+void CheckArguments(lua_State* L, const char* letters)
 {
-	lua_getglobal(L, "KV");
+	int arg = 1;
+	for (const char* c = letters; *c; ++c, ++arg)
+	{
+		switch (*c)
+		{
+		case 's':
+			luaL_checkstring(L, arg);
+			break;
+		case 'o':
+		case 't':
+			break;
+		case 'N':
+		case 'S':
+			return;
+		case '2':
+		case '3':
+			checkZeroEndedGroups(L, arg, *c - '0');
+			return;
+		case '#':
+			for (s32 k = 0, count = CheckInt(L, arg - 1); k < count; ++k)
+				luaL_checknumber(L, arg + k);
+			return;
+		default:
+			luaL_checknumber(L, arg);
+			break;
+		}
+	}
+}
+
+void PushGlobalTable(lua_State* L, const char* name)
+{
+	lua_getglobal(L, name);
 	if (!lua_istable(L, -1))
 	{
 		lua_pop(L, 1);
 		lua_newtable(L);
 		lua_pushvalue(L, -1);
-		lua_setglobal(L, "KV");
+		lua_setglobal(L, name);
 	}
+}
+
+void Open(lua_State* L)
+{
+	PushGlobalTable(L, "KV");
 	for (const Function* function = regLuaGlue; function->name; ++function)
 	{
 		lua_pushlightuserdata(L, const_cast<Function*>(function));

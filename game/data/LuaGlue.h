@@ -84,6 +84,12 @@ pelune::u32 ToUInt(float value);
 pelune::s32 CheckInt(lua_State* L, int arg);
 pelune::u32 CheckUInt(lua_State* L, int arg);
 
+//! Checks arguments 1 on as the letters describe (see Function); a failed check raises
+//! the script error. The "BL" library shares it for its letters 'n', 'i', 's' and '#'.
+void CheckArguments(lua_State* L, const char* letters);
+//! Pushes the global table of that name, made first when there is none.
+void PushGlobalTable(lua_State* L, const char* name);
+
 //! The game state's cut-scene skip flag.
 bool IsCutSceneSkip();
 } // namespace LuaGlue

@@ -75,18 +75,8 @@ CCharacterLogic::~CCharacterLogic()
 	m_BuffManager.RemoveAllBuff();
 	m_BuffManager.Update(1);
 	endAura();
-	if (m_pFlyingObjectManager)
-	{
-		m_pFlyingObjectManager->UnInit();
-		delete m_pFlyingObjectManager;
-		m_pFlyingObjectManager = nullptr;
-	}
 	// Summons not given back by UnInit go with their summoner.
-	std::list<CCharacterLogic*> summons;
-	summons.swap(m_SummonList);
-	for (CCharacterLogic* summon : summons)
-		if (summon)
-			summon->Release();
+	releaseProjectilesAndSummons();
 	ClearAnimation();
 }
 
@@ -223,6 +213,12 @@ void CCharacterLogic::Init(CHARACTER_AI_TYPE aiType, TEAM_TYPE team, vector3df p
 
 void CCharacterLogic::UnInit()
 {
+	releaseProjectilesAndSummons();
+	endAura();
+}
+
+void CCharacterLogic::releaseProjectilesAndSummons()
+{
 	if (m_pFlyingObjectManager)
 	{
 		m_pFlyingObjectManager->UnInit();
@@ -234,7 +230,6 @@ void CCharacterLogic::UnInit()
 	for (CCharacterLogic* summon : summons)
 		if (summon)
 			summon->Release();
-	endAura();
 }
 
 IBattleUI* CCharacterLogic::battleUI() const

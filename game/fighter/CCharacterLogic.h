@@ -456,6 +456,8 @@ private:
 	void constructCommon();
 	//! The battle HUD while the battle manager drives it, else null.
 	IBattleUI* battleUI() const;
+	//! Ends the projectiles and releases the summons.
+	void releaseProjectilesAndSummons();
 	//! Ends the aura effect and forgets it.
 	void endAura();
 	//! Plays the camera clip of a state's animation when one exists.

@@ -8,6 +8,8 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/IBattleUI.h"
 #include "game/data/CScriptManager.h"
+#include "game/data/LuaGlue.h"
+#include "game/fighter/CBuff.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/world/IAppBase.h"
@@ -20,41 +22,11 @@ using core::vector3df;
 namespace
 {
 
-//! Truncation toward zero that stays defined for any float: NaN reads 0, values past the
-//! int range stop at its ends.
-int fcdmgTruncate(float value)
-{
-	if (std::isnan(value))
-		return 0;
-	if (value >= 2147483647.0f)
-		return std::numeric_limits<int>::max();
-	if (value <= -2147483648.0f)
-		return std::numeric_limits<int>::min();
-	return static_cast<int>(value);
-}
-
-//! The battle HUD while the battle manager has it up, else null.
-IBattleUI* fcdmgBattleUI(const CCharacterLogic& fighter)
-{
-	if (!fighter.m_pBattleManager || !fighter.m_pBattleManager->m_bUIActive)
-		return nullptr;
-	return IBattleUI::Get();
-}
-
-//! Screen pixel of a world point seen by the active camera; (0, 0) without a scene.
-core::position2d<s32> fcdmgToScreen(const CCharacterLogic& fighter, const vector3df& point)
-{
-	scene::CSceneManager* scene = fighter.m_pApp ? fighter.m_pApp->GetSceneManager() : nullptr;
-	if (!scene || !scene->getSceneCollisionManager())
-		return core::position2d<s32>(0, 0);
-	return scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(point, scene->getActiveCamera());
-}
-
 //! Shows the critical mark at the head of target with the given slot argument.
 void fcdmgShowCritical(const CCharacterLogic& fighter, CCharacterLogic& target, int slot)
 {
-	const core::position2d<s32> at = fcdmgToScreen(fighter, target.GetHeadPos());
-	if (IBattleUI* ui = fcdmgBattleUI(fighter))
+	const core::position2d<s32> at = CBuff::ToScreen(fighter.m_pApp, target.GetHeadPos());
+	if (IBattleUI* ui = CBuff::GetBattleUI(&fighter))
 		ui->showCritical(at.X, at.Y, slot);
 }
 
@@ -76,10 +48,10 @@ int CCharacterLogic::CalculateDamage(short attacker, SSkillInfo& skill, short ta
 	const int number = db->m_mapSkillIndex[skill.Key];
 	const float r = CScriptManager::GetInstance()->CallFunction_Return_va("CalculateDamage", false, "iiiiiii>",
 		static_cast<int>(a->m_Team), static_cast<int>(a->GetTeamIndex()), static_cast<int>(t->m_Team),
-		static_cast<int>(t->GetTeamIndex()), number, fcdmgTruncate(critical), hits == 0 ? 1 : hits);
+		static_cast<int>(t->GetTeamIndex()), number, LuaGlue::ToInt(critical), hits == 0 ? 1 : hits);
 	if (critical > 1.0f && showCritical)
 		fcdmgShowCritical(*this, *t, t->m_Index);
-	return fcdmgTruncate(r);
+	return LuaGlue::ToInt(r);
 }
 
 float CCharacterLogic::CalculateCritical()
@@ -118,13 +90,13 @@ void CCharacterLogic::ModifyHP(float delta, bool show)
 	GameCommon::SCharStat& stat = m_CharInfo.Stat;
 	if (show && delta != 0.0f)
 	{
-		const core::position2d<s32> at = fcdmgToScreen(*this, GetHeadPos());
-		if (IBattleUI* ui = fcdmgBattleUI(*this))
+		const core::position2d<s32> at = CBuff::ToScreen(m_pApp, GetHeadPos());
+		if (IBattleUI* ui = battleUI())
 		{
 			if (delta > 0.0f)
-				ui->SetHeal(m_Index, fcdmgTruncate(delta), at.X, at.Y);
+				ui->SetHeal(m_Index, LuaGlue::ToInt(delta), at.X, at.Y);
 			else
-				ui->SetDamage(m_Index, fcdmgTruncate(-delta), at.X, at.Y);
+				ui->SetDamage(m_Index, LuaGlue::ToInt(-delta), at.X, at.Y);
 		}
 	}
 	float h = stat.HP + delta;
@@ -155,8 +127,8 @@ void CCharacterLogic::ModifyHP(float delta, bool show)
 	}
 	stat.HP = h;
 	if (m_Team == TEAM_PLAYER)
-		if (IBattleUI* ui = fcdmgBattleUI(*this))
-			ui->setCharacter_HP(m_Index, fcdmgTruncate(stat.HP), static_cast<int>(stat.MaxHP));
+		if (IBattleUI* ui = battleUI())
+			ui->setCharacter_HP(m_Index, LuaGlue::ToInt(stat.HP), static_cast<int>(stat.MaxHP));
 }
 
 int CCharacterLogic::CalculateMagicDamage(int power, int percent, short target, float critical, bool showCritical)
@@ -172,11 +144,11 @@ int CCharacterLogic::CalculateMagicDamage(int power, int percent, short target, 
 		critical = 1.0f;
 	else if (critical > 1.0f && t)
 		fcdmgShowCritical(*this, *t, 0);
-	const int m = fcdmgTruncate(base * critical);
+	const int m = LuaGlue::ToInt(base * critical);
 	const float floor = 3.0f / 10.0f * static_cast<float>(m);
 	int d = m - defence;
 	if (static_cast<float>(d) < floor)
-		d = fcdmgTruncate(floor);
+		d = LuaGlue::ToInt(floor);
 	d += static_cast<int>(getRand() % 7) - 3;
 	return d > 0 ? d / strikes : 1;
 }
@@ -197,10 +169,10 @@ int CCharacterLogic::CalculateElementDamage(short attacker, int element, int dam
 		return damage;
 	const GameCommon::Element::SEntry& up = a->m_CharInfo.Stat.Elements.Entries[element - 1];
 	const GameCommon::Element::SEntry& guard = t->m_CharInfo.Stat.Elements.Entries[element - 1];
-	const int v = fcdmgTruncate(static_cast<float>(damage) + up.DamageUp);
-	if (fcdmgTruncate(guard.Absorb) > 0)
-		return fcdmgTruncate(-static_cast<float>(v) * (guard.Absorb / 100.0f));
+	const int v = LuaGlue::ToInt(static_cast<float>(damage) + up.DamageUp);
+	if (LuaGlue::ToInt(guard.Absorb) > 0)
+		return LuaGlue::ToInt(-static_cast<float>(v) * (guard.Absorb / 100.0f));
 	if (guard.Halved > 100.0f)
 		return 0;
-	return fcdmgTruncate(static_cast<float>(v) * ((100.0f - guard.Halved) / 100.0f));
+	return LuaGlue::ToInt(static_cast<float>(v) * ((100.0f - guard.Halved) / 100.0f));
 }

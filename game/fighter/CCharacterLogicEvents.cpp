@@ -24,7 +24,9 @@
 #include "game/battle/IBattleUI.h"
 #include "game/data/CResourceDic.h"
 #include "game/data/CScriptManager.h"
+#include "game/data/LuaGlue.h"
 #include "game/data/CTextManager.h"
+#include "game/fighter/CBuff.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/fighter/CFlyingObjectManager.h"
 #include "game/rpg/CCharacterManager.h"
@@ -62,17 +64,6 @@ bool fcevtStartsWith(const std::string& text, const char* prefix)
 	return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-int fcevtTruncate(float value)
-{
-	if (std::isnan(value))
-		return 0;
-	if (value >= 2147483647.0f)
-		return std::numeric_limits<int>::max();
-	if (value <= -2147483648.0f)
-		return std::numeric_limits<int>::min();
-	return static_cast<int>(value);
-}
-
 //! "1", "2" or "3" from the fighter's generator.
 std::string fcevtDigit() { return std::to_string(CCharacterLogic::getRand() % 3 + 1); }
 
@@ -86,21 +77,6 @@ std::string fcevtWeaponClass(const std::string& swing)
 	if (swing == "imp" || swing == "centaur")
 		return "blunt";
 	return swing;
-}
-
-IBattleUI* fcevtBattleUI(const CCharacterLogic& fighter)
-{
-	if (!fighter.m_pBattleManager || !fighter.m_pBattleManager->m_bUIActive)
-		return nullptr;
-	return IBattleUI::Get();
-}
-
-core::position2d<s32> fcevtToScreen(const CCharacterLogic& fighter, const vector3df& point)
-{
-	scene::CSceneManager* scene = fighter.m_pApp ? fighter.m_pApp->GetSceneManager() : nullptr;
-	if (!scene || !scene->getSceneCollisionManager())
-		return core::position2d<s32>(0, 0);
-	return scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(point, scene->getActiveCamera());
 }
 
 scene::ISceneNode* fcevtSceneRoot(const CCharacterLogic& fighter)
@@ -185,7 +161,7 @@ int fcevtLimitGain(float share, const CCharacterLogic& receiver)
 	if (std::isnan(share) || share < 0.0f)
 		return -1;
 	const int room = receiver.m_CharInfo.LimitGaugeMax - receiver.m_CharInfo.LimitGauge;
-	const int gain = fcevtTruncate(share);
+	const int gain = LuaGlue::ToInt(share);
 	return gain > room ? (room > 0 ? room : 0) : gain;
 }
 
@@ -350,7 +326,7 @@ void fcevtBuffEvent(CCharacterLogic& fighter, const std::string& name, const Gam
 //! The sense scan of one target: its panel and its element marks.
 void fcevtSenseScan(CCharacterLogic& fighter, CCharacterLogic& target)
 {
-	const core::position2d<s32> at = fcevtToScreen(fighter, target.GetTop(false));
+	const core::position2d<s32> at = CBuff::ToScreen(fighter.m_pApp, target.GetTop(false));
 	int marks[GameCommon::Element::Count];
 	for (int i = 0; i < GameCommon::Element::Count; ++i)
 	{
@@ -358,9 +334,9 @@ void fcevtSenseScan(CCharacterLogic& fighter, CCharacterLogic& target)
 		marks[i] = e.Halved >= 20.0f || e.Absorb > 0.0f ? 1 : e.Halved <= -20.0f ? -1 : 0;
 	}
 	const GameCommon::SCharStat& stat = target.m_CharInfo.Stat;
-	if (IBattleUI* ui = fcevtBattleUI(fighter))
+	if (IBattleUI* ui = CBuff::GetBattleUI(&fighter))
 	{
-		const int hp = fcevtTruncate(stat.HP), mp = fcevtTruncate(stat.MP);
+		const int hp = LuaGlue::ToInt(stat.HP), mp = LuaGlue::ToInt(stat.MP);
 		ui->setSenseUI(target.m_Index, at.X, at.Y, hp, static_cast<int>(stat.MaxHP), mp, static_cast<int>(stat.MaxMP));
 		ui->setSenseInfoPanel(target.m_CharInfo.Name.c_str(), hp, static_cast<int>(stat.MaxHP), mp,
 		                      static_cast<int>(stat.MaxMP), marks);
@@ -655,8 +631,8 @@ int CCharacterLogic::EventHit(GameCommon::SSKILL_USE& use, bool strike, int hitC
 		const bool evaded = CalculateEvade(use.SkillID, t->m_Index);
 		if ((evaded || certainMiss) && m_pBattleManager && m_pBattleManager->m_bCanEvade)
 		{
-			const core::position2d<s32> at = fcevtToScreen(*this, t->GetHeadPos());
-			if (IBattleUI* ui = fcevtBattleUI(*this))
+			const core::position2d<s32> at = CBuff::ToScreen(m_pApp, t->GetHeadPos());
+			if (IBattleUI* ui = battleUI())
 				ui->showDodge(at.X, at.Y, t->m_Index);
 			if (t->GetKind() == KIND_IDLE)
 				t->CharStateStart(STATE_EVADE);
@@ -679,11 +655,11 @@ int CCharacterLogic::EventHit(GameCommon::SSKILL_USE& use, bool strike, int hitC
 				IBattleSound::PlaySoundAlias("sn_hit_" + skill.HitSound + "_" + t->m_CharInfo.HitSoundType +
 				                             fcevtDigit());
 			if (use.BonusPercent != 0)
-				d = fcevtTruncate(static_cast<float>(d) +
+				d = LuaGlue::ToInt(static_cast<float>(d) +
 				                  static_cast<float>(d) * (static_cast<float>(use.BonusPercent) / 100.0f));
 			// A confused or berserk fighter striking an ally.
 			if (t->m_Team == m_Team)
-				d = fcevtTruncate(static_cast<float>(d) * (1.0f / 10.0f));
+				d = LuaGlue::ToInt(static_cast<float>(d) * (1.0f / 10.0f));
 			t->ModifyHP(static_cast<float>(-d), use.SkillID != FCEVT_SKILL_SILENT);
 			if (basic && conditions.IsDeBuffEnable("HPAbsorb"))
 				ModifyHP(static_cast<float>(d) * 5.0f / 100.0f, true);

@@ -9,6 +9,7 @@
 #include "game/battle/IBattleUI.h"
 #include "game/data/CTextManager.h"
 #include "game/data/Singleton.h"
+#include "game/fighter/CBuff.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/fighter/CFlyingObjectManager.h"
 #include "game/rpg/CCharacterManager.h"
@@ -397,18 +398,9 @@ void CCharacterLogic::Update(unsigned int ms)
 		}
 		else
 		{
-			int x = 0, y = 0;
-			pelune::scene::CSceneManager* scene = m_pApp ? m_pApp->GetSceneManager() : nullptr;
-			if (scene && scene->getSceneCollisionManager())
-			{
-				const pelune::core::position2d<pelune::s32> p =
-					scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(GetTop(false),
-					                                                                     scene->getActiveCamera());
-				x = p.X;
-				y = p.Y;
-			}
+			const pelune::core::position2d<pelune::s32> p = CBuff::ToScreen(m_pApp, GetTop(false));
 			const GameCommon::SCharStat& s = m_CharInfo.Stat;
-			ui->setSenseUI(m_Index, x, y, static_cast<int>(s.HP), static_cast<int>(s.MaxHP), static_cast<int>(s.MP),
+			ui->setSenseUI(m_Index, p.X, p.Y, static_cast<int>(s.HP), static_cast<int>(s.MaxHP), static_cast<int>(s.MP),
 			               static_cast<int>(s.MaxMP));
 			m_SenseTime -= static_cast<pelune::s32>(ms);
 		}

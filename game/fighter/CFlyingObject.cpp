@@ -159,6 +159,44 @@ static CEffect* flyPlayEffect(IAppBase* app, const std::string& file)
 		sceneManager ? sceneManager->getRootSceneNode() : nullptr, nullptr, 1, false, nullptr);
 }
 
+void CFlyingObject::aimStraight(bool reversed, float speed)
+{
+	m_vDir = flyUnit(m_vTarget - m_vStart);
+	if (reversed)
+		m_vDir = -m_vDir;
+	m_fFlyTime = GetFlightTime((m_vTarget - m_vStart).getLength(), speed);
+}
+
+void CFlyingObject::faceFlight(scene::ISceneNode* node) const
+{
+	const float yaw = GetYaw(m_vDir);
+	if (node && yaw == yaw)
+		node->setRotation(core::quaternion().fromAngleAxis(yaw, core::vector3df(0, 0, 1)));
+}
+
+void CFlyingObject::startAtBone(scene::ISceneNode* bone, scene::ISceneNode* node)
+{
+	m_vStart = bone->getAbsolutePosition();
+	if (node)
+		node->setAbsoluteTransformation(bone->getAbsoluteTransformation());
+}
+
+void CFlyingObject::stopShort(OBJ_STATE kind)
+{
+	if (kind != OBJ_EXPLODE && m_nSkillId != FlySkillUnshortened)
+	{
+		const float reach = (m_vTarget - m_vStart).getLength() - StopDistance;
+		m_vTarget = m_vStart + m_vDir * (reach > 0.0f ? reach : 0.0f);
+	}
+}
+
+void CFlyingObject::playLoops(CEffect* effect, u16 animation, s16 loops)
+{
+	m_nLoops = loops;
+	effect->m_nLoopCount = loops;
+	effect->SetAnim(animation, true);
+}
+
 int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_STATE kind, u16 hitCount, s16 targetSlot,
 	float speed, u16 animation, s16 loops, const char* effectFile, const char* castBone)
 {
@@ -193,10 +231,7 @@ int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_ST
 	}
 	else
 	{
-		m_vDir = flyUnit(m_vTarget - m_vStart);
-		if (reversed)
-			m_vDir = -m_vDir;
-		m_fFlyTime = GetFlightTime((m_vTarget - m_vStart).getLength(), speed);
+		aimStraight(reversed, speed);
 	}
 	CEffect* effect = flyPlayEffect(app, m_strEffectFile);
 	if (!effect)
@@ -211,17 +246,11 @@ int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_ST
 			placeNode(m_vStart);
 		}
 		else
-		{
-			const float yaw = GetYaw(m_vDir);
-			if (node && yaw == yaw)
-				node->setRotation(core::quaternion().fromAngleAxis(yaw, core::vector3df(0, 0, 1)));
-		}
+			faceFlight(node);
 	}
 	else
 	{
-		m_vStart = bone->getAbsolutePosition();
-		if (node)
-			node->setAbsoluteTransformation(bone->getAbsoluteTransformation());
+		startAtBone(bone, node);
 		// The skill's aim height: -1 the target's spine, another value above the start, 0 as is.
 		const s32 aim = CCharacterManager::GetInstance()->m_mapSkillInfo[m_nSkillId].ProjectileHeight;
 		if (aim == -1)
@@ -239,15 +268,10 @@ int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_ST
 			m_vDir = -m_vDir;
 		if (kind == OBJ_BOOMERANG)
 			SetBoomerangFlight(m_vStart, m_vTarget, speed);
-		else if (kind != OBJ_EXPLODE && m_nSkillId != FlySkillUnshortened)
-		{
-			const float reach = (m_vTarget - m_vStart).getLength() - StopDistance;
-			m_vTarget = m_vStart + m_vDir * (reach > 0.0f ? reach : 0.0f);
-		}
+		else
+			stopShort(kind);
 	}
-	m_nLoops = loops;
-	effect->m_nLoopCount = loops;
-	effect->SetAnim(animation, true);
+	playLoops(effect, animation, loops);
 	return 1;
 }
 
@@ -293,10 +317,7 @@ int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_ST
 	}
 	else
 	{
-		m_vDir = flyUnit(m_vTarget - m_vStart);
-		if (reversed)
-			m_vDir = -m_vDir;
-		m_fFlyTime = GetFlightTime((m_vTarget - m_vStart).getLength(), speed);
+		aimStraight(reversed, speed);
 	}
 	CEffect* effect = flyPlayEffect(app, m_strEffectFile);
 	if (!effect)
@@ -307,29 +328,19 @@ int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_ST
 	{
 		if (kind == OBJ_THROW)
 			placeNode(m_vStart);
-		const float yaw = GetYaw(m_vDir);
-		if (node && yaw == yaw)
-			node->setRotation(core::quaternion().fromAngleAxis(yaw, core::vector3df(0, 0, 1)));
+		faceFlight(node);
 	}
 	else
 	{
-		m_vStart = bone->getAbsolutePosition();
-		if (node)
-			node->setAbsoluteTransformation(bone->getAbsoluteTransformation());
+		startAtBone(bone, node);
 		if (onGround)
 			m_vTarget.Z = m_vStart.Z;
 		m_vDir = flyUnit(m_vTarget - m_vStart);
 		if (reversed)
 			m_vDir = -m_vDir;
-		if (kind != OBJ_EXPLODE && m_nSkillId != FlySkillUnshortened)
-		{
-			const float reach = (m_vTarget - m_vStart).getLength() - StopDistance;
-			m_vTarget = m_vStart + m_vDir * (reach > 0.0f ? reach : 0.0f);
-		}
+		stopShort(kind);
 	}
-	m_nLoops = loops;
-	effect->m_nLoopCount = loops;
-	effect->SetAnim(animation, true);
+	playLoops(effect, animation, loops);
 	return 1;
 }
 

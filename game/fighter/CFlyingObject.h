@@ -107,6 +107,15 @@ private:
 	void finishOnTime();
 	void finishWithEffect();
 	void placeNode(const pelune::core::vector3df& position);
+	//! A straight flight from start to target (away from it when reversed) at speed.
+	void aimStraight(bool reversed, float speed);
+	//! Turns the node to the flight direction about the vertical.
+	void faceFlight(pelune::scene::ISceneNode* node) const;
+	//! Starts at the casting bone, the node on the bone.
+	void startAtBone(pelune::scene::ISceneNode* bone, pelune::scene::ISceneNode* node);
+	//! Ends the flight short of the target, except for explosions and the unshortened skill.
+	void stopShort(OBJ_STATE kind);
+	void playLoops(CEffect* effect, pelune::u16 animation, pelune::s16 loops);
 	void updateBoomerang(float t);
 	void updateHeld();
 	CCharacterLogic* caster() const;

@@ -93,6 +93,7 @@ public:
 	float GetBackdropRadius() const { return m_fBackdropRadius; }
 	const std::set<CMapObject*>& GetMapObjects() const { return m_setMapObjects; }
 	const std::vector<pelune::scene::ISceneNode*>& GetLevelObjectNodes() const { return m_vecLevelObjectNodes; }
+	std::vector<pelune::scene::ISceneNode*>& GetLevelObjectNodes() { return m_vecLevelObjectNodes; }
 	const std::map<std::string, CPotalRoom*>& GetRooms() const { return m_mapRooms; }
 	const std::map<std::string, CFrustumPotal*>& GetPotals() const { return m_mapPotals; }
 	const std::vector<CDynamicObstacle*>& GetObstacles() const { return m_vecObstacles; }

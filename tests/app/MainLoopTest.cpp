@@ -26,6 +26,9 @@ protected:
 		EventHandler::instance().setListener(&Game);
 		ASSERT_NE(app(), nullptr);
 		ASSERT_NE(app()->m_pDevice, nullptr);
+		// The application receives the device's events from start-up step 5 on.
+		for (int step = 0; step <= 5; ++step)
+			app()->Init_Followup(step);
 	}
 
 	void TearDown() override

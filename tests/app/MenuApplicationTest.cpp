@@ -1,4 +1,4 @@
-// The application stand-in runs the menus: start-up builds every screen and shows the splash
+// The application runs the menus: global loading builds every screen and shows the splash
 // screen, input reaches the menus first, and the exit takes the menus and the Flash layer down.
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include "app/AppTablet.h"
 #include "app/Application.h"
 #include "app/EventHandler.h"
+#include "app/GameState.h"
 #include "app/TWGame.h"
 #include "core/IDevice.h"
 #include "menus/MenuMgr.h"
@@ -46,6 +47,18 @@ protected:
 
 	Application* app() { return AppTablet::instance().getApplication(); }
 
+	//! Frames until global loading hands over to the splash state; false when it never does.
+	bool loadToTheSplash()
+	{
+		for (int frame = 0; frame < 300; ++frame)
+		{
+			if (GameState::HasInstance() && GameState::GetInstance()->m_chProcMode == PROC_SPLASH)
+				return true;
+			app()->Update();
+		}
+		return false;
+	}
+
 	ScriptedPlatform Platform;
 	TWGame Game;
 };
@@ -54,6 +67,8 @@ protected:
 
 TEST_F(MenuApplication, StartUpBuildsEveryScreenAndEnablesTheSplashScreen)
 {
+	EXPECT_EQ(nullptr, app()->getMenuMgr()) << "the menu manager comes with global loading";
+	ASSERT_TRUE(loadToTheSplash());
 	MenuMgr* menus = app()->getMenuMgr();
 	ASSERT_NE(nullptr, menus);
 	EXPECT_EQ(menus, MenuMgr::getInstance());
@@ -69,11 +84,12 @@ TEST_F(MenuApplication, StartUpBuildsEveryScreenAndEnablesTheSplashScreen)
 		}
 #endif
 		ASSERT_NE(nullptr, menus->getSlot(slot)) << slot;
-		EXPECT_EQ(slot == MenuMgr::SlotSplash, menus->getSlotState(slot).visible != 0) << slot;
+		// Global loading enables the title menu under the splash screen.
+		const bool shown = slot == MenuMgr::SlotSplash || slot == MenuMgr::SlotMainMenu;
+		EXPECT_EQ(shown, menus->getSlotState(slot).visible != 0) << slot;
 	}
 	EXPECT_NE(nullptr, dynamic_cast<UI_Splash*>(menus->getSplash()));
 	EXPECT_NE(nullptr, dynamic_cast<UI_Transition*>(menus->GetTransition()));
-	EXPECT_EQ(100, menus->getSlotState(MenuMgr::SlotSplash).hideCounter);
 	// Frames run the countdown of the enabled splash screen: it stays.
 	app()->Update();
 	app()->Update();
@@ -82,6 +98,15 @@ TEST_F(MenuApplication, StartUpBuildsEveryScreenAndEnablesTheSplashScreen)
 
 TEST_F(MenuApplication, TouchesReachTheMenusBeforeTheGameAndTheExitStopsTheFlashLayer)
 {
+	// Past the splash screen, which takes the first press for itself.
+	ASSERT_TRUE(loadToTheSplash());
+	Platform.push(EPD_SCREEN, ESE_TOUCH, 0, 500, 300, 0);
+	EventHandler::instance().handleEvents();
+	app()->m_pDevice->run();
+	app()->Update();
+	ASSERT_EQ(PROC_MAIN_MENU, GameState::GetInstance()->m_chProcMode);
+	app()->m_uTouchEvents = 0;
+
 	Platform.push(EPD_SCREEN, ESE_TOUCH, 0, 40, 50, 3);
 	Platform.push(EPD_SCREEN, ESE_MOVE, 0, 41, 52, 3);
 	EventHandler::instance().handleEvents();

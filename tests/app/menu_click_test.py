@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Runs the game under Xvfb on a copy of its asset folder whose splash movie is a test screen
+"""Runs the game under Xvfb on a copy of its asset folder whose title menu movie is a test screen
 with a "btn" clip (100..300 x 100..300 pixels) whose release sends the fscommand "probe"
 "released", clicks the button with xdotool and waits for the game to log the command.
 Usage: menu_click_test.py GAME SWFWRITE ASSET_DIR WORKDIR. Exit status 0 when it held."""
@@ -34,8 +34,9 @@ end
 """
 
 
-# Where the game reads the splash movie, under its asset folder.
-SPLASH = os.path.join("data", "swf", "Menus", "splash_ipad.swf")
+# Where the game reads the title menu's movie, under its asset folder. The first click ends the
+# splash screen; the title menu then shows the button.
+SPLASH = os.path.join("data", "swf", "Menus", "mainMenu_ipad.swf")
 
 
 def mirror(source, target, replaced):

@@ -6,12 +6,15 @@
 // screens and of the game state, a battle manager, and model-less fighters put into the six
 // battle slots by hand.
 
+#include <initializer_list>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "BattleFakes.h"
 #include "core/Initialization.h"
 #include "game/actors/CBattleCamera.h"
 #include "game/battle/CBattleManager.h"
@@ -197,36 +200,13 @@ public:
 };
 
 //! The effect sounds the battle plays.
-class CRecordingSound : public IBattleSound
-{
-public:
-	void PlayMusicName(const std::string&, bool, bool) override {}
-	void StopMusicName() override {}
-	std::string GetMusicName() const override { return std::string(); }
-	void PlayAmbient(const std::string&, bool, bool) override {}
-	void StopAmbient() override {}
-	std::string GetAmbientName() const override { return std::string(); }
-	void PauseBeat() override {}
-	void ResumeBeat() override {}
-	int GetSoundMapID(const std::string&) const override { return -1; }
-	void Stop(int, bool) override {}
-	void PlayBeatName(const std::string& name, bool, bool) override { Beats.push_back(name); }
-	void Ani_PlaySoundName(const std::string&) override {}
-	void PlayBeatByFileName(const std::string&) override {}
-	void SetBeatPitch(float) override {}
-
-	std::vector<std::string> Beats;
-};
+using CRecordingSound = battlefakes::BeatSound;
 
 //! The application: the engine pieces and, optionally, game objects by name.
-class CBattleTestApp : public IAppBase
+class CBattleTestApp : public battlefakes::StubApp
 {
 public:
-	pelune::video::IVideoDriver* GetVideoDriver() const override { return Driver; }
-	pelune::scene::CSceneManager* GetSceneManager() const override { return Scene; }
-	pelune::collada::CColladaFactory* GetColladaFactory() const override { return nullptr; }
-	const IGameCamera* GetCurrentCamera() const override { return nullptr; }
-	const CPhysicsObject* GetFieldCharacter() const override { return nullptr; }
+	using battlefakes::StubApp::FindObject;
 	IGameBase* FindObject(const char* name) const override
 	{
 		for (const auto& entry : Objects)
@@ -234,13 +214,7 @@ public:
 				return entry.second;
 		return nullptr;
 	}
-	IGameBase* FindObject(pelune::u32) const override { return nullptr; }
-	bool GetCharacterPosition(const IGameBase*, pelune::core::vector3df&) const override { return false; }
-	void onAniEventCallback(const pelune::collada::STriggeredEvent&, IAnimatedObject*, pelune::u32) override {}
-	int OnRaiseTrigger(int, int, const char*) override { return 0; }
 
-	pelune::video::IVideoDriver* Driver = nullptr;
-	pelune::scene::CSceneManager* Scene = nullptr;
 	std::vector<std::pair<std::string, IGameBase*>> Objects;
 };
 
@@ -341,6 +315,26 @@ protected:
 	CCharacterManager* Database = nullptr;
 	std::unique_ptr<CBattleManager> Manager;
 	std::vector<std::unique_ptr<CCharacterLogic>> Fighters;
+};
+
+//! The fixture with two party fighters (slots 0, 1) and two enemies (slots 2, 3).
+class BbFourFixture : public BbBattleFixture
+{
+protected:
+	void SetUp() override
+	{
+		BbBattleFixture::SetUp();
+		Member = addFighter(TEAM_PLAYER);
+		Ally = addFighter(TEAM_PLAYER);
+		EnemyA = addFighter(TEAM_ENEMY);
+		EnemyB = addFighter(TEAM_ENEMY);
+	}
+	static std::list<short> slots(std::initializer_list<short> list) { return std::list<short>(list); }
+
+	CCharacterLogic* Member = nullptr;
+	CCharacterLogic* Ally = nullptr;
+	CCharacterLogic* EnemyA = nullptr;
+	CCharacterLogic* EnemyB = nullptr;
 };
 
 } // namespace bbtest

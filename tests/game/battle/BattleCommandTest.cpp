@@ -12,28 +12,14 @@
 namespace
 {
 
-class BattleCommand : public bbtest::BbBattleFixture
+class BattleCommand : public bbtest::BbFourFixture
 {
 protected:
-	void SetUp() override
-	{
-		bbtest::BbBattleFixture::SetUp();
-		Member = addFighter(TEAM_PLAYER);
-		Ally = addFighter(TEAM_PLAYER);
-		EnemyA = addFighter(TEAM_ENEMY);
-		EnemyB = addFighter(TEAM_ENEMY);
-	}
 	bool inWaitQueue(CCharacterLogic* fighter) const
 	{
 		const std::list<CCharacterLogic*>& queue = Database->m_listWaitQueue;
 		return std::find(queue.begin(), queue.end(), fighter) != queue.end();
 	}
-	static std::list<short> slots(std::initializer_list<short> list) { return std::list<short>(list); }
-
-	CCharacterLogic* Member = nullptr;
-	CCharacterLogic* Ally = nullptr;
-	CCharacterLogic* EnemyA = nullptr;
-	CCharacterLogic* EnemyB = nullptr;
 };
 
 } // namespace

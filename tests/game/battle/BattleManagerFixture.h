@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BattleFakes.h"
 #include "game/actors/CBattleCamera.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/IBattleGame.h"
@@ -171,23 +172,15 @@ private:
 };
 
 //! The application: only the game-object lookup by name matters to the battle.
-class BaApp : public IAppBase
+class BaApp : public battlefakes::StubApp
 {
 public:
-	pelune::video::IVideoDriver* GetVideoDriver() const override { return nullptr; }
-	pelune::scene::CSceneManager* GetSceneManager() const override { return nullptr; }
-	pelune::collada::CColladaFactory* GetColladaFactory() const override { return nullptr; }
-	const IGameCamera* GetCurrentCamera() const override { return nullptr; }
-	const CPhysicsObject* GetFieldCharacter() const override { return nullptr; }
+	using battlefakes::StubApp::FindObject;
 	IGameBase* FindObject(const char* name) const override
 	{
 		auto it = Objects.find(name ? name : "");
 		return it == Objects.end() ? nullptr : it->second;
 	}
-	IGameBase* FindObject(pelune::u32) const override { return nullptr; }
-	bool GetCharacterPosition(const IGameBase*, pelune::core::vector3df&) const override { return false; }
-	void onAniEventCallback(const pelune::collada::STriggeredEvent&, IAnimatedObject*, pelune::u32) override {}
-	int OnRaiseTrigger(int, int, const char*) override { return 0; }
 
 	std::map<std::string, IGameBase*> Objects;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "BattleFakes.h"
 #include "app/CBaseObjectIndex.h"
 #include "collada/animation/CAnimationServices.h"
 #include "collada/animation/CAnimationStreamingManager.h"
@@ -50,23 +51,11 @@ public:
 };
 
 //! The application: engine pieces and the game-object index.
-class BrApp : public IAppBase
+class BrApp : public battlefakes::StubApp
 {
 public:
-	video::IVideoDriver* GetVideoDriver() const override { return Driver; }
-	scene::CSceneManager* GetSceneManager() const override { return Scene; }
-	collada::CColladaFactory* GetColladaFactory() const override { return Factory; }
-	const IGameCamera* GetCurrentCamera() const override { return nullptr; }
-	const CPhysicsObject* GetFieldCharacter() const override { return nullptr; }
 	IGameBase* FindObject(const char* name) const override { return CBaseObjectIndex::GetInstance()->GetBaseObject(name); }
 	IGameBase* FindObject(u32 index) const override { return CBaseObjectIndex::GetInstance()->GetBaseObject(index); }
-	bool GetCharacterPosition(const IGameBase*, core::vector3df&) const override { return false; }
-	void onAniEventCallback(const collada::STriggeredEvent&, IAnimatedObject*, u32) override {}
-	int OnRaiseTrigger(int, int, const char*) override { return 0; }
-
-	video::IVideoDriver* Driver = nullptr;
-	scene::CSceneManager* Scene = nullptr;
-	collada::CColladaFactory* Factory = nullptr;
 };
 
 class BattleRun : public ::testing::Test

@@ -22,17 +22,9 @@ private:
 	pelune::core::aabbox3df Box;
 };
 
-class BattleTarget : public bbtest::BbBattleFixture
+class BattleTarget : public bbtest::BbFourFixture
 {
 protected:
-	void SetUp() override
-	{
-		bbtest::BbBattleFixture::SetUp();
-		Member = addFighter(TEAM_PLAYER);
-		Ally = addFighter(TEAM_PLAYER);
-		EnemyA = addFighter(TEAM_ENEMY);
-		EnemyB = addFighter(TEAM_ENEMY);
-	}
 	//! Opens a selection as the battle screen's skill command does.
 	void open(int mode, int pendingCommand = 0, int skillId = 700)
 	{
@@ -50,12 +42,6 @@ protected:
 		node->updateAbsolutePosition(false);
 		fighter->SetMeshAndAnimator(node, nullptr);
 	}
-	static std::list<short> slots(std::initializer_list<short> list) { return std::list<short>(list); }
-
-	CCharacterLogic* Member = nullptr;
-	CCharacterLogic* Ally = nullptr;
-	CCharacterLogic* EnemyA = nullptr;
-	CCharacterLogic* EnemyB = nullptr;
 };
 
 } // namespace

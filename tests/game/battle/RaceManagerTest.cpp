@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BattleFakes.h"
 #include "collada/animation/CAnimationServices.h"
 #include "collada/resource/CResFileManager.h"
 #include "core/Initialization.h"
@@ -340,23 +341,7 @@ namespace
 {
 
 //! The application as the course objects and the effect pool see it.
-class RmApp : public IAppBase
-{
-public:
-	pelune::video::IVideoDriver* GetVideoDriver() const override { return Driver; }
-	pelune::scene::CSceneManager* GetSceneManager() const override { return Scene; }
-	pelune::collada::CColladaFactory* GetColladaFactory() const override { return nullptr; }
-	const IGameCamera* GetCurrentCamera() const override { return nullptr; }
-	const CPhysicsObject* GetFieldCharacter() const override { return nullptr; }
-	IGameBase* FindObject(const char*) const override { return nullptr; }
-	IGameBase* FindObject(pelune::u32) const override { return nullptr; }
-	bool GetCharacterPosition(const IGameBase*, vector3df&) const override { return false; }
-	void onAniEventCallback(const pelune::collada::STriggeredEvent&, IAnimatedObject*, pelune::u32) override {}
-	int OnRaiseTrigger(int, int, const char*) override { return 0; }
-
-	pelune::video::IVideoDriver* Driver = nullptr;
-	pelune::scene::CSceneManager* Scene = nullptr;
-};
+using RmApp = battlefakes::StubApp;
 
 std::string rmRunFolder() { return KV_BINARY_DIR "/run"; }
 std::string rmModelFolder() { return pelune::test::ownName("race_models"); }

@@ -19,6 +19,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "BattleFakes.h"
 #include "game/battle/CZaveraRace.h"
 #include "game/battle/CZaveraRaceManager.h"
 #include "game/battle/IBattleSound.h"
@@ -71,24 +72,9 @@ private:
 };
 
 //! The sound manager: only the beats matter to the race.
-class RsSound : public IBattleSound
+class RsSound : public battlefakes::BeatSound
 {
 public:
-	void PlayMusicName(const std::string&, bool, bool) override {}
-	void StopMusicName() override {}
-	std::string GetMusicName() const override { return ""; }
-	void PlayAmbient(const std::string&, bool, bool) override {}
-	void StopAmbient() override {}
-	std::string GetAmbientName() const override { return ""; }
-	void PauseBeat() override {}
-	void ResumeBeat() override {}
-	int GetSoundMapID(const std::string&) const override { return -1; }
-	void Stop(int, bool) override {}
-	void PlayBeatName(const std::string& name, bool, bool) override { Beats.push_back(name); }
-	void Ani_PlaySoundName(const std::string&) override {}
-	void PlayBeatByFileName(const std::string&) override {}
-	void SetBeatPitch(float) override {}
-
 	int Count(const std::string& name) const
 	{
 		int c = 0;
@@ -96,8 +82,6 @@ public:
 			c += b == name;
 		return c;
 	}
-
-	std::vector<std::string> Beats;
 };
 
 const int RsReady = 100, RsCount = 200, RsFinish = 300, RsCeremony = 400, RsResult = 500;

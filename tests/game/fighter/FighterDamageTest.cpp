@@ -17,33 +17,20 @@ using namespace pelune;
 namespace
 {
 
-class FighterDamage : public fightertest::FighterBattle
+class FighterDamage : public fightertest::FighterFourBattle
 {
 protected:
 	void SetUp() override
 	{
-		FighterBattle::SetUp();
+		FighterFourBattle::SetUp();
 		ASSERT_TRUE(LoadBattleScript("fighter_damage_balance.lua"));
-		Hero = AddFighter(TEAM_PLAYER, 0, "fa_hero");
-		Mage = AddFighter(TEAM_PLAYER, 1, "fa_mage");
-		Goblin = AddFighter(TEAM_ENEMY, 0, "fa_goblin");
-		Wolf = AddFighter(TEAM_ENEMY, 1, "fa_wolf");
-		ASSERT_TRUE(Hero && Mage && Goblin && Wolf);
+		AddFour();
 	}
 
-	static void Lua(const std::string& chunk)
-	{
-		CScriptManager::GetInstance()->CallString(chunk.c_str(), nullptr, false, nullptr);
-	}
 	static float LuaNumber(const char* function, int n = 0)
 	{
 		return CScriptManager::GetInstance()->CallFunction_Return_va(function, false, "i>", n);
 	}
-
-	CCharacterLogic* Hero = nullptr;
-	CCharacterLogic* Mage = nullptr;
-	CCharacterLogic* Goblin = nullptr;
-	CCharacterLogic* Wolf = nullptr;
 };
 
 } // namespace

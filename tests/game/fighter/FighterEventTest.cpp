@@ -25,18 +25,14 @@ using namespace pelune;
 namespace
 {
 
-class FighterEvent : public fightertest::FighterBattle
+class FighterEvent : public fightertest::FighterFourBattle
 {
 protected:
 	void SetUp() override
 	{
-		FighterBattle::SetUp();
+		FighterFourBattle::SetUp();
 		ASSERT_TRUE(LoadBattleScript("fighter_damage_balance.lua"));
-		Hero = AddFighter(TEAM_PLAYER, 0, "fa_hero");
-		Mage = AddFighter(TEAM_PLAYER, 1, "fa_mage");
-		Goblin = AddFighter(TEAM_ENEMY, 0, "fa_goblin");
-		Wolf = AddFighter(TEAM_ENEMY, 1, "fa_wolf");
-		ASSERT_TRUE(Hero && Mage && Goblin && Wolf);
+		AddFour();
 		UseBattleUI();
 	}
 	void TearDown() override
@@ -44,13 +40,9 @@ protected:
 		CLogicRefTable::m_mapAnimationEventMap.clear();
 		CLogicRefTable::m_EventTransList.clear();
 		CLogicRefTable::m_mapEventNameScriptEffectInfo.clear();
-		FighterBattle::TearDown();
+		FighterFourBattle::TearDown();
 	}
 
-	static void Lua(const std::string& chunk)
-	{
-		CScriptManager::GetInstance()->CallString(chunk.c_str(), nullptr, false, nullptr);
-	}
 	static int LuaInt(const char* function)
 	{
 		return static_cast<int>(CScriptManager::GetInstance()->CallFunction_Return_va(function, false, ""));
@@ -78,11 +70,6 @@ protected:
 	{
 		return std::find(Sound.Calls.begin(), Sound.Calls.end(), call) != Sound.Calls.end();
 	}
-
-	CCharacterLogic* Hero = nullptr;
-	CCharacterLogic* Mage = nullptr;
-	CCharacterLogic* Goblin = nullptr;
-	CCharacterLogic* Wolf = nullptr;
 };
 
 } // namespace

@@ -25,16 +25,13 @@ namespace
 const CHARACTER_STATE FeLimitBreakState = 0x02010001;
 const int FeLimitBreakSkill = 150;
 
-class FighterLimitBreak : public fightertest::FighterBattle
+class FighterLimitBreak : public fightertest::FighterFourBattle
 {
 protected:
 	void SetUp() override
 	{
-		FighterBattle::SetUp();
-		Hero = AddFighter(TEAM_PLAYER, 0, "fa_hero");
-		Mage = AddFighter(TEAM_PLAYER, 1, "fa_mage");
-		Goblin = AddFighter(TEAM_ENEMY, 0, "fa_goblin");
-		Wolf = AddFighter(TEAM_ENEMY, 1, "fa_wolf");
+		FighterFourBattle::SetUp();
+		AddFour();
 		CResourceDic::GetInstance()->AddResource(_CResourceElement{"fx_lb", Model("fighter_aura"), "", 0, 0});
 		loadScripts();
 	}
@@ -46,7 +43,7 @@ protected:
 		db->m_mapLimitBreakName.erase(FeLimitBreakSkill);
 		db->m_mapSkillInfo.erase(FeLimitBreakSkill);
 		db->m_mapCharInfo.erase("enemy1");
-		FighterBattle::TearDown();
+		FighterFourBattle::TearDown();
 	}
 
 	//! The list and script files into data/script/ of a folder of this process, checked by
@@ -108,11 +105,6 @@ protected:
 		Driver->getGlobalMaterialParameterManager()->getParameter(Driver->getFogColorParameter(0), 0, value);
 		return value;
 	}
-
-	CCharacterLogic* Hero = nullptr;
-	CCharacterLogic* Mage = nullptr;
-	CCharacterLogic* Goblin = nullptr;
-	CCharacterLogic* Wolf = nullptr;
 };
 
 TEST_F(FighterLimitBreak, TheListedFilesGiveTheirStepsAndAMissingFileNothing)

@@ -21,16 +21,13 @@ namespace
 
 const unsigned FeSummonStealMissText = 1845;
 
-class FighterSummon : public fightertest::FighterBattle
+class FighterSummon : public fightertest::FighterFourBattle
 {
 protected:
 	void SetUp() override
 	{
-		FighterBattle::SetUp();
-		Hero = AddFighter(TEAM_PLAYER, 0, "fa_hero");
-		Mage = AddFighter(TEAM_PLAYER, 1, "fa_mage");
-		Goblin = AddFighter(TEAM_ENEMY, 0, "fa_goblin");
-		Wolf = AddFighter(TEAM_ENEMY, 1, "fa_wolf");
+		FighterFourBattle::SetUp();
+		AddFour();
 		CResourceDic::GetInstance()->AddResource(_CResourceElement{"fe_fx", Model("fighter_aura"), "", 0, 0});
 	}
 	void TearDown() override
@@ -42,7 +39,7 @@ protected:
 			db->m_mapCharInfo.erase(name);
 		db->m_mapSkillInfo.erase(36);
 		db->m_mapSkillInfo[21].Synergy = false;
-		FighterBattle::TearDown();
+		FighterFourBattle::TearDown();
 	}
 
 	static SDropItem drop(int id, int count, float stealChance)
@@ -81,11 +78,6 @@ protected:
 			CResourceDic::GetInstance()->AddResource(_CResourceElement{name, Model("fighter_beast"), Model("fighter_beast"), 0, 0});
 	}
 	static vector3df translation(const pelune::core::CMatrix4<float>& m) { return m.getTranslation(); }
-
-	CCharacterLogic* Hero = nullptr;
-	CCharacterLogic* Mage = nullptr;
-	CCharacterLogic* Goblin = nullptr;
-	CCharacterLogic* Wolf = nullptr;
 };
 
 TEST_F(FighterSummon, StealTakesAtMostTwoItemsAndShowsTheMissTextWhenNothingIsTaken)

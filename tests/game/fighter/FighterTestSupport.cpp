@@ -402,4 +402,18 @@ CCharacterLogic* FighterBattle::Slot(int slot) const
 	return CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<s16>(slot));
 }
 
+void FighterFourBattle::AddFour()
+{
+	Hero = AddFighter(TEAM_PLAYER, 0, "fa_hero");
+	Mage = AddFighter(TEAM_PLAYER, 1, "fa_mage");
+	Goblin = AddFighter(TEAM_ENEMY, 0, "fa_goblin");
+	Wolf = AddFighter(TEAM_ENEMY, 1, "fa_wolf");
+	ASSERT_TRUE(Hero && Mage && Goblin && Wolf);
+}
+
+void FighterFourBattle::Lua(const std::string& chunk)
+{
+	CScriptManager::GetInstance()->CallString(chunk.c_str(), nullptr, false, nullptr);
+}
+
 } // namespace fightertest

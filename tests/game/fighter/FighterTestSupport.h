@@ -62,6 +62,7 @@
 #include "game/battle/IBattleUI.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/world/IAppBase.h"
+#include "tests/game/battle/BattleFakes.h"
 
 class CPhysicalWorld;
 struct SSkillInfo;
@@ -82,24 +83,13 @@ namespace fightertest
 {
 
 //! The application as the fighters see it.
-class FighterTestApp : public IAppBase, public IActorAppBase
+class FighterTestApp : public battlefakes::StubApp, public IActorAppBase
 {
 public:
-	pelune::video::IVideoDriver* GetVideoDriver() const override { return Driver; }
-	pelune::scene::CSceneManager* GetSceneManager() const override { return Scene; }
-	pelune::collada::CColladaFactory* GetColladaFactory() const override { return Factory; }
-	const IGameCamera* GetCurrentCamera() const override { return nullptr; }
-	const CPhysicsObject* GetFieldCharacter() const override { return nullptr; }
 	IGameBase* FindObject(const char* name) const override;
 	IGameBase* FindObject(pelune::u32 index) const override;
-	bool GetCharacterPosition(const IGameBase*, pelune::core::vector3df&) const override { return false; }
-	void onAniEventCallback(const pelune::collada::STriggeredEvent&, IAnimatedObject*, pelune::u32) override {}
-	int OnRaiseTrigger(int, int, const char*) override { return 0; }
 	CCustomCamera* GetCurrentCustomCamera() const override { return Camera; }
 
-	pelune::video::IVideoDriver* Driver = nullptr;
-	pelune::scene::CSceneManager* Scene = nullptr;
-	pelune::collada::CColladaFactory* Factory = nullptr;
 	CCustomCamera* Camera = nullptr;
 };
 
@@ -293,6 +283,22 @@ protected:
 private:
 	void fillDatabase();
 	std::vector<CCharacterLogic*> m_Added;
+};
+
+//! The harness with the cast of four most fighter tests use.
+class FighterFourBattle : public FighterBattle
+{
+protected:
+	//! Party Hero "fa_hero" and Mage "fa_mage" (slots 0, 1), enemies Goblin "fa_goblin" and
+	//! Wolf "fa_wolf" (slots 2, 3); a fatal failure when one is not made.
+	void AddFour();
+	//! Runs a chunk in the script host.
+	static void Lua(const std::string& chunk);
+
+	CCharacterLogic* Hero = nullptr;
+	CCharacterLogic* Mage = nullptr;
+	CCharacterLogic* Goblin = nullptr;
+	CCharacterLogic* Wolf = nullptr;
 };
 
 } // namespace fightertest

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/AppTablet.h"
+#include "app/Application.h"
 #include "app/EventHandler.h"
+#include "app/GameState.h"
 #include "app/Screen.h"
 #include "app/TWGame.h"
 #include "menus/GameOption.h"
@@ -86,6 +88,13 @@ int main(int argc, char** argv)
 	GameOption options;
 	TWGame& game = TWGame::instance();
 	game.init();
+	// Global loading builds the screens, a step a frame, and hands over to the splash.
+	for (int frame = 0; frame < 300 && AppTablet::instance().getApplication(); ++frame)
+	{
+		if (GameState::HasInstance() && GameState::GetInstance()->m_chProcMode == PROC_SPLASH)
+			break;
+		AppTablet::instance().getApplication()->Update();
+	}
 	MenuMgr* menus = MenuMgr::getInstance();
 	UI_MainMenu* title = menus ? dynamic_cast<UI_MainMenu*>(menus->Get_MainMenu()) : nullptr;
 	UI_Option* optionScreen = menus ? dynamic_cast<UI_Option*>(menus->getOption()) : nullptr;

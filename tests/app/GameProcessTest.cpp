@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+//! The console output of the game run headless on the built demo content, in a folder of
+//! this process whose asset folder is the build's.
+std::string gameProcessRun(const std::string& arguments, const std::string& display)
+{
+	const std::filesystem::path assets = std::filesystem::path(KV_BINARY_DIR) / "run" / "app";
+	const std::filesystem::path dir =
+		std::filesystem::path(KV_BINARY_DIR) / ("game_process_" + std::to_string(::getpid()));
+	std::filesystem::remove_all(dir);
+	std::filesystem::create_directories(dir / "data");
+	std::filesystem::create_directory_symlink(assets, dir / "app");
+	const std::string command = "cd '" + dir.string() + "' && " + display + " ASAN_OPTIONS=detect_leaks=0 '" +
+		KV_GAME_EXECUTABLE + "' " + arguments + " > game.log 2>&1";
+	const int status = std::system(command.c_str());
+	std::ifstream in(dir / "game.log");
+	std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	std::filesystem::remove_all(dir);
+	EXPECT_EQ(status, 0) << log;
+	return log;
+}
+
+//! The game states the log enters, in order.
+std::vector<int> gameProcessStates(const std::string& log)
+{
+	std::vector<int> states;
+	const std::string mark = "   [qdr] game state ";
+	for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+		states.push_back(std::atoi(log.c_str() + at + mark.size()));
+	return states;
+}
+
+bool gameProcessHasAssets() { return std::filesystem::exists(std::filesystem::path(KV_BINARY_DIR) / "run" / "app"); }
+
+} // namespace
+
+TEST(GameProcess, HeadlessRunGoesFromTheLogoThroughGlobalLoadingAndTheSplashToTheTitleMenu)
+{
+	if (!gameProcessHasAssets())
+		GTEST_SKIP() << "the demo content is not built";
+	const std::string log =
+		gameProcessRun("--frames 60 --tap 45", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen");
+	EXPECT_EQ((std::vector<int>{0, 2, 3, 4}), gameProcessStates(log)) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
+TEST(GameProcess, WithoutATouchTheSplashWaits)
+{
+	if (!gameProcessHasAssets())
+		GTEST_SKIP() << "the demo content is not built";
+	const std::string log =
+		gameProcessRun("--frames 60", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen");
+	EXPECT_EQ((std::vector<int>{0, 2, 3}), gameProcessStates(log)) << log;
+}
+
+TEST(GameProcess, UnderAnXServerTheRunReachesTheTitleMenuToo)
+{
+	if (!gameProcessHasAssets())
+		GTEST_SKIP() << "the demo content is not built";
+	if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+		GTEST_SKIP() << "xvfb-run is not installed";
+	const std::string log = gameProcessRun("--frames 60 --tap 45", "xvfb-run -a -s '-screen 0 1024x600x24' env");
+	EXPECT_EQ((std::vector<int>{0, 2, 3, 4}), gameProcessStates(log)) << log;
+}

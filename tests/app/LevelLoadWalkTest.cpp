@@ -1,0 +1,157 @@
+// A whole level load, steps 0 to 10, of a level compiled by kvmodel from app_level_walk.py: the
+// loading-screen handshake, the level scene and its collision world, the objects of its
+// markers on the ground, the leader at the level's start position, and the hand-over.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "collada/animation/CAnimationServices.h"
+#include "collada/resource/CResFileManager.h"
+#include "core/Initialization.h"
+#include "core/io/CFileSystem.h"
+#include "game/world/CGenPosition.h"
+#include "game/world/CNaviGroupLinker.h"
+#include "game/world/CTreasureBox.h"
+#include "game/world/CTrigger.h"
+#include "menus/UI_MenuBase.h"
+#include "scene/CSceneManager.h"
+#include "tests/app/LevelObjectFixture.h"
+#include "video/driver/CNullDriver.h"
+
+using namespace pelune;
+using core::vector3df;
+
+namespace
+{
+
+class LevelLoadWalk : public leveltests::LevelStateFixture
+{
+protected:
+	void SetUp() override
+	{
+		LevelStateFixture::SetUp();
+		const std::string out = Dir + "/data/lvl/";
+		const std::string kvmodel = "ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel'";
+		ASSERT_EQ(0, std::system(("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/app_level_walk.py '" + out + "'").c_str()));
+		for (const char* name : {"app_level_walk", "app_level_chest", "app_level_extra"})
+			ASSERT_EQ(0, std::system((kvmodel + " build '" + out + name + ".xml' '" + out + name + ".bdae' > /dev/null").c_str()));
+		pelune::init();
+		collada::CAnimationServices::registerAsAnimationServices();
+		FileSystem = new io::CFileSystem();
+		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(Dir.c_str()));
+		Driver = video::createNullDriver(nullptr);
+		Resources = new collada::CResFileManager(FileSystem, Driver);
+		Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
+		App->m_pDriver = Driver;
+		App->m_pSceneMgr = Scene;
+		resource("walkfield", "lvl/app_level_walk.bdae");
+		resource("treasurebox", "lvl/app_level_chest.bdae");
+		resource("wolf", "lvl/none.bdae");
+		resource("zadozod", "lvl/none.bdae");
+		Leader = new CPlayer("zadozod", 1);
+		State->m_PartySystem.AddPartyMembers("zadozod", Leader);
+		State->m_PartySystem.m_pLeader = Leader;
+		State->m_pFieldCharacter = Leader;
+	}
+	void TearDown() override
+	{
+		State->ClearLevel(false);
+		App->m_pDriver = nullptr;
+		App->m_pSceneMgr = nullptr;
+		if (Scene)
+			Scene->drop();
+		if (Resources)
+			Resources->drop();
+		collada::CResFileManager::resetStatics();
+		if (Driver)
+			Driver->drop();
+		if (FileSystem)
+			FileSystem->drop();
+		LevelStateFixture::TearDown();
+		pelune::exit();
+	}
+
+	io::CFileSystem* FileSystem = nullptr;
+	video::IVideoDriver* Driver = nullptr;
+	collada::CResFileManager* Resources = nullptr;
+	scene::CSceneManager* Scene = nullptr;
+	CPlayer* Leader = nullptr;
+};
+
+} // namespace
+
+TEST_F(LevelLoadWalk, TheLevelLoadsBehindTheLoadingScreenAndTheLeaderStandsAtItsStart)
+{
+	State->m_strLevelName = "walkfield";
+	State->Set_Child_State(PROC_LEVEL_LOADING);
+	State->Update();
+	ASSERT_EQ(PROC_LEVEL_LOADING, State->m_chProcMode);
+	State->Update_Level_Loading();
+	EXPECT_EQ(0, State->m_nProcStep);
+	// The loading screen has appeared.
+	State->onFxMenuEvent(_FxMenuEvent{25, 0, 0});
+	for (int frame = 0; frame < 9; ++frame)
+		State->Update_Level_Loading();
+	ASSERT_EQ(10, State->m_nProcStep);
+	State->Update_Level_Loading();
+	EXPECT_EQ(10, State->m_nProcStep) << "step 10 waits for the loading screen to close";
+
+	ASSERT_NE(nullptr, State->m_pWorldMapMgr->GetLevelRoot());
+	EXPECT_EQ("walkfield", State->m_strCurrentLevel);
+	// The start position stands on the floor (top at z 0) and the leader was placed there.
+	CGenPosition* start = object<CGenPosition>("start_a");
+	ASSERT_NE(nullptr, start);
+	EXPECT_NEAR(10.0f, start->m_vPosition.Z, 0.01f);
+	EXPECT_NEAR(100.0f, Leader->m_vPos.X, 0.01f);
+	EXPECT_NEAR(200.0f, Leader->m_vPos.Y, 0.01f);
+	EXPECT_NEAR(10.0f, Leader->m_vPos.Z, 0.01f);
+	EXPECT_NEAR(-1.0f, Leader->m_vDir.Y, 1e-4f);
+	EXPECT_EQ(nullptr, State->m_pStartPosition);
+	// Without a "group" the object takes the group of the floor under it, and its name joins it.
+	EXPECT_EQ(1, start->m_nNaviGroup);
+	EXPECT_EQ(1, CNaviGroupManager::GetInstance()->FindGroup("start_a"));
+
+	CTreasureBox* chest = object<CTreasureBox>("chest1");
+	ASSERT_NE(nullptr, chest);
+	EXPECT_NE(nullptr, chest->GetMeshNode());
+	EXPECT_NEAR(10.0f, chest->m_vPosition.Z, 0.01f);
+	EXPECT_EQ("walkfield", chest->m_strLevel);
+	EXPECT_EQ(1, chest->m_nIndex);
+	EXPECT_NE(nullptr, object<CTrigger>("gate_t"));
+	ASSERT_EQ(1u, State->m_setNPC.size());
+	ASSERT_EQ(1u, State->m_pWorldMapMgr->GetBattleAreas().size());
+	EXPECT_FLOAT_EQ(60.0f, State->m_pWorldMapMgr->GetBattleAreas()[0].fRadius);
+	EXPECT_NE(nullptr, State->m_pNaviArrow);
+	// The linker's gate runs between the first vertex and the first one more than 100 away.
+	CNaviGroupLinker* linker = object<CNaviGroupLinker>("gl_node_2_3");
+	ASSERT_NE(nullptr, linker);
+	EXPECT_EQ(vector3df(800, -10, 0), linker->m_vPointA);
+	EXPECT_EQ(vector3df(1200, -10, 0), linker->m_vPointB);
+	EXPECT_EQ(-1, State->m_nLoadSlot);
+
+	// The loading screen has closed: the game is live and the field follows.
+	State->onFxMenuEvent(_FxMenuEvent{26, 0, 0});
+	EXPECT_TRUE(State->m_bInGame);
+	EXPECT_EQ(PROC_FIELD, State->m_chNextProcMode);
+}
+
+TEST_F(LevelLoadWalk, AFurtherSceneNumbersItsBoxesUnderItsFileName)
+{
+	State->m_strLevelName = "walkfield";
+	State->m_mapOpenedBox["app_level_extra.bdae"] = {2};
+	State->AddLevelProperty("lvl/app_level_extra.bdae");
+	CTreasureBox* first = object<CTreasureBox>("x1");
+	CTreasureBox* second = object<CTreasureBox>("x2");
+	ASSERT_NE(nullptr, first);
+	ASSERT_NE(nullptr, second);
+	EXPECT_EQ("app_level_extra.bdae", first->m_strLevel);
+	EXPECT_EQ("app_level_extra.bdae", second->m_strLevel);
+	// Numbered 1 and 2 in the order the scene's tagged nodes are collected; only number 2 opens.
+	EXPECT_EQ(3, first->m_nIndex + second->m_nIndex);
+	EXPECT_NE(first->m_nIndex, second->m_nIndex);
+	EXPECT_EQ(first->m_nIndex == 2, first->m_bOpened);
+	EXPECT_EQ(second->m_nIndex == 2, second->m_bOpened);
+	EXPECT_TRUE(State->m_strPropertyScene.empty());
+	EXPECT_EQ(0, State->m_nPropertyBoxNo);
+}
