@@ -116,6 +116,15 @@ TEST_F(MainLoop, ExitEndsTheLoop)
 	EXPECT_EQ(AppTablet::instance().getApplication(), nullptr);
 }
 
+TEST_F(MainLoop, ADestroyedApplicationEndsTheLoop)
+{
+	EXPECT_TRUE(Game.turn());
+	// The title menu's exit destroys the application; the loop must not turn it again.
+	app()->Destroy();
+	ASSERT_TRUE(app()->IsClosed());
+	EXPECT_FALSE(Game.turn());
+}
+
 TEST(TabletLanguage, LocaleLanguagesByTabletAndDesktopCodes)
 {
 	ScriptedPlatform platform;
