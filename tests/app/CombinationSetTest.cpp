@@ -6,40 +6,23 @@
 #include <cstdlib>
 #include <string>
 
-#include "collada/animation/CAnimationServices.h"
-#include "collada/resource/CResFileManager.h"
-#include "core/Initialization.h"
-#include "core/io/CFileSystem.h"
 #include "game/actors/CAnimationHelper.h"
 #include "game/world/CAnimationHelper.h"
-#include "scene/CSceneManager.h"
-#include "tests/app/LevelObjectFixture.h"
-#include "video/driver/CNullDriver.h"
+#include "tests/app/LevelModelFixture.h"
 
 using namespace pelune;
 
 namespace
 {
 
-class CombinationSet : public leveltests::LevelStateFixture
+class CombinationSet : public leveltests::LevelModelFixture
 {
 protected:
 	void SetUp() override
 	{
 		LevelStateFixture::SetUp();
-		const std::string out = Dir + "/data/env/";
-		const std::string kvmodel = "ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel'";
-		ASSERT_EQ(0, std::system(("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/app_env_models.py '" + out + "'").c_str()));
-		ASSERT_EQ(0, std::system((kvmodel + " build '" + out + "app_env_combo.xml' '" + out + "app_env_combo.bdae' > /dev/null").c_str()));
-		pelune::init();
-		collada::CAnimationServices::registerAsAnimationServices();
-		FileSystem = new io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(Dir.c_str()));
-		Driver = video::createNullDriver(nullptr);
-		Resources = new collada::CResFileManager(FileSystem, Driver);
-		Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
-		App->m_pDriver = Driver;
-		App->m_pSceneMgr = Scene;
+		ASSERT_NO_FATAL_FAILURE(buildModels("app_env_models.py", "env", {"app_env_combo"}));
+		ASSERT_NO_FATAL_FAILURE(openEngine());
 	}
 	void TearDown() override
 	{
@@ -47,19 +30,7 @@ protected:
 		for (CMapObject* object : Owned)
 			object->Release();
 		SetAnimationHelperCreator(nullptr);
-		App->m_pDriver = nullptr;
-		App->m_pSceneMgr = nullptr;
-		if (Scene)
-			Scene->drop();
-		if (Resources)
-			Resources->drop();
-		collada::CResFileManager::resetStatics();
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		LevelStateFixture::TearDown();
-		pelune::exit();
+		LevelModelFixture::TearDown();
 	}
 
 	CAnimationHelper* combination(bool withModel)
@@ -71,10 +42,6 @@ protected:
 		return helper;
 	}
 
-	io::CFileSystem* FileSystem = nullptr;
-	video::IVideoDriver* Driver = nullptr;
-	collada::CResFileManager* Resources = nullptr;
-	scene::CSceneManager* Scene = nullptr;
 	std::vector<CMapObject*> Owned;
 };
 

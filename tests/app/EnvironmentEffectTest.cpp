@@ -8,19 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "collada/animation/CAnimationServices.h"
-#include "collada/resource/CResFileManager.h"
-#include "core/Initialization.h"
-#include "core/io/CFileSystem.h"
 #include "game/actors/CEffect.h"
 #include "game/actors/CEffectManager.h"
 #include "game/data/VariableRes.h"
 #include "game/world/COctree.h"
 #include "game/world/CTrigger.h"
 #include "scene/CCameraSceneNode.h"
-#include "scene/CSceneManager.h"
-#include "tests/app/LevelObjectFixture.h"
-#include "video/driver/CNullDriver.h"
+#include "tests/app/LevelModelFixture.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -28,26 +22,14 @@ using core::vector3df;
 namespace
 {
 
-class EnvironmentState : public leveltests::LevelStateFixture
+class EnvironmentState : public leveltests::LevelModelFixture
 {
 protected:
 	void SetUp() override
 	{
 		LevelStateFixture::SetUp();
-		const std::string out = Dir + "/data/env/";
-		const std::string kvmodel = "ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel'";
-		ASSERT_EQ(0, std::system(("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/app_env_models.py '" + out + "'").c_str()));
-		for (const char* name : {"app_env_effect", "app_env_level"})
-			ASSERT_EQ(0, std::system((kvmodel + " build '" + out + name + ".xml' '" + out + name + ".bdae' > /dev/null").c_str()));
-		pelune::init();
-		collada::CAnimationServices::registerAsAnimationServices();
-		FileSystem = new io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(Dir.c_str()));
-		Driver = video::createNullDriver(nullptr);
-		Resources = new collada::CResFileManager(FileSystem, Driver);
-		Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
-		App->m_pDriver = Driver;
-		App->m_pSceneMgr = Scene;
+		ASSERT_NO_FATAL_FAILURE(buildModels("app_env_models.py", "env", {"app_env_effect", "app_env_level"}));
+		ASSERT_NO_FATAL_FAILURE(openEngine());
 		CEffectManager::GetInstance()->Init(App.get());
 		SavedCapability = VariableRes::s_DeviceCapability;
 		VariableRes::s_DeviceCapability = 2;
@@ -74,29 +56,13 @@ protected:
 		CEffectManager::GetInstance()->Init(nullptr);
 		if (View)
 			View->drop();
-		App->m_pDriver = nullptr;
-		App->m_pSceneMgr = nullptr;
-		if (Scene)
-			Scene->drop();
-		if (Resources)
-			Resources->drop();
-		collada::CResFileManager::resetStatics();
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		LevelStateFixture::TearDown();
-		pelune::exit();
+		LevelModelFixture::TearDown();
 	}
 
 	//! Elapsed time of the first registered effect.
 	u32 elapsed() const { return State->m_vecRandomEnvEffectState.at(0).first; }
 	u32 interval() const { return State->m_vecRandomEnvEffectState.at(0).second; }
 
-	io::CFileSystem* FileSystem = nullptr;
-	video::IVideoDriver* Driver = nullptr;
-	collada::CResFileManager* Resources = nullptr;
-	scene::CSceneManager* Scene = nullptr;
 	scene::CCameraSceneNode* View = nullptr;
 	CCustomCamera Camera;
 	s32 SavedCapability = 0;

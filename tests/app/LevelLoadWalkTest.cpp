@@ -6,18 +6,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "collada/animation/CAnimationServices.h"
-#include "collada/resource/CResFileManager.h"
-#include "core/Initialization.h"
-#include "core/io/CFileSystem.h"
 #include "game/world/CGenPosition.h"
 #include "game/world/CNaviGroupLinker.h"
 #include "game/world/CTreasureBox.h"
 #include "game/world/CTrigger.h"
 #include "menus/UI_MenuBase.h"
-#include "scene/CSceneManager.h"
-#include "tests/app/LevelObjectFixture.h"
-#include "video/driver/CNullDriver.h"
+#include "tests/app/LevelModelFixture.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -25,26 +19,14 @@ using core::vector3df;
 namespace
 {
 
-class LevelLoadWalk : public leveltests::LevelStateFixture
+class LevelLoadWalk : public leveltests::LevelModelFixture
 {
 protected:
 	void SetUp() override
 	{
 		LevelStateFixture::SetUp();
-		const std::string out = Dir + "/data/lvl/";
-		const std::string kvmodel = "ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel'";
-		ASSERT_EQ(0, std::system(("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/app_level_walk.py '" + out + "'").c_str()));
-		for (const char* name : {"app_level_walk", "app_level_chest", "app_level_extra"})
-			ASSERT_EQ(0, std::system((kvmodel + " build '" + out + name + ".xml' '" + out + name + ".bdae' > /dev/null").c_str()));
-		pelune::init();
-		collada::CAnimationServices::registerAsAnimationServices();
-		FileSystem = new io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(Dir.c_str()));
-		Driver = video::createNullDriver(nullptr);
-		Resources = new collada::CResFileManager(FileSystem, Driver);
-		Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
-		App->m_pDriver = Driver;
-		App->m_pSceneMgr = Scene;
+		ASSERT_NO_FATAL_FAILURE(buildModels("app_level_walk.py", "lvl", {"app_level_walk", "app_level_chest", "app_level_extra"}));
+		ASSERT_NO_FATAL_FAILURE(openEngine());
 		resource("walkfield", "lvl/app_level_walk.bdae");
 		resource("treasurebox", "lvl/app_level_chest.bdae");
 		resource("wolf", "lvl/none.bdae");
@@ -57,25 +39,9 @@ protected:
 	void TearDown() override
 	{
 		State->ClearLevel(false);
-		App->m_pDriver = nullptr;
-		App->m_pSceneMgr = nullptr;
-		if (Scene)
-			Scene->drop();
-		if (Resources)
-			Resources->drop();
-		collada::CResFileManager::resetStatics();
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		LevelStateFixture::TearDown();
-		pelune::exit();
+		LevelModelFixture::TearDown();
 	}
 
-	io::CFileSystem* FileSystem = nullptr;
-	video::IVideoDriver* Driver = nullptr;
-	collada::CResFileManager* Resources = nullptr;
-	scene::CSceneManager* Scene = nullptr;
 	CPlayer* Leader = nullptr;
 };
 
