@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/ByteReader.h"
+#include "core/io/FileBytes.h"
 #include "core/os.h"
 
 using namespace pelune;
@@ -329,22 +330,8 @@ bool WriteFileReplacing(const std::string& path, const u8* bytes, std::size_t si
 {
 	if (!EnsureSaveFolder())
 		return false;
-	const std::string temporary = path + ".tmp";
-	std::FILE* f = std::fopen(temporary.c_str(), "wb");
-	if (!f)
+	if (!io::WriteFileReplacing(path, bytes, size, g_SaveSlotReplaceHook))
 	{
-		os::Printer::logf(ELL_WARNING, "save: cannot write %s", temporary.c_str());
-		return false;
-	}
-	bool ok = size == 0 || std::fwrite(bytes, 1, size, f) == size;
-	ok = std::fflush(f) == 0 && ok;
-	ok = ::fsync(::fileno(f)) == 0 && ok;
-	ok = std::fclose(f) == 0 && ok;
-	if (ok && g_SaveSlotReplaceHook)
-		g_SaveSlotReplaceHook(temporary.c_str());
-	if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
-	{
-		std::remove(temporary.c_str());
 		os::Printer::logf(ELL_WARNING, "save: cannot save %s; the old file is kept", path.c_str());
 		return false;
 	}
@@ -367,19 +354,11 @@ bool ReadSaveSlot(unsigned slot, SSaveSlotData& out)
 	if (slot >= KV_SaveSlotCount)
 		return false;
 	const std::string path = GetSaveSlotPath(slot);
-	std::FILE* f = std::fopen(path.c_str(), "rb");
-	if (!f)
-		return false;
 	std::vector<u8> bytes;
-	u8 chunk[4096];
-	std::size_t got = 0;
-	while ((got = std::fread(chunk, 1, sizeof(chunk), f)) > 0)
-		bytes.insert(bytes.end(), chunk, chunk + got);
-	const bool failed = std::ferror(f) != 0;
-	std::fclose(f);
-	if (failed)
+	if (!io::ReadFileBytes(path, bytes))
 	{
-		os::Printer::logf(ELL_WARNING, "save: cannot read %s", path.c_str());
+		if (errno != ENOENT)
+			os::Printer::logf(ELL_WARNING, "save: cannot read %s", path.c_str());
 		return false;
 	}
 	if (!DecodeSaveSlot(bytes.data(), bytes.size(), out))

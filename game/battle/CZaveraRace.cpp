@@ -1,9 +1,11 @@
 #include "game/battle/CZaveraRace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 
+#include "core/io/FileBytes.h"
 #include "core/os.h"
 #include "game/battle/CZaveraRaceManager.h"
 #include "game/battle/IBattleSound.h"
@@ -291,18 +293,8 @@ bool CZaveraRace::DecodeBestTimes(const u8* bytes, std::size_t size, RaceBestTim
 bool CZaveraRace::SaveBestTimes(const std::string& path, const RaceBestTimes& table)
 {
 	const std::vector<u8> bytes = EncodeBestTimes(table);
-	const std::string temporary = path + ".tmp";
-	std::FILE* f = std::fopen(temporary.c_str(), "wb");
-	if (!f)
+	if (!io::WriteFileReplacing(path, bytes.data(), bytes.size()))
 	{
-		os::Printer::logf(ELL_WARNING, "race: cannot write %s", temporary.c_str());
-		return false;
-	}
-	const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-	const bool closed = std::fclose(f) == 0;
-	if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
-	{
-		std::remove(temporary.c_str());
 		os::Printer::logf(ELL_WARNING, "race: cannot save %s", path.c_str());
 		return false;
 	}
@@ -311,17 +303,15 @@ bool CZaveraRace::SaveBestTimes(const std::string& path, const RaceBestTimes& ta
 
 bool CZaveraRace::LoadBestTimes(const std::string& path, RaceBestTimes& table)
 {
-	std::FILE* f = std::fopen(path.c_str(), "rb");
-	if (!f)
-		return false;
 	std::vector<u8> bytes;
-	u8 chunk[4096];
-	std::size_t got = 0;
-	while ((got = std::fread(chunk, 1, sizeof(chunk), f)) > 0)
-		bytes.insert(bytes.end(), chunk, chunk + got);
-	const bool failed = std::ferror(f) != 0;
-	std::fclose(f);
-	if (failed || !DecodeBestTimes(bytes.data(), bytes.size(), table))
+	// A missing file is no records yet; a read error or bad bytes are logged.
+	if (!io::ReadFileBytes(path, bytes))
+	{
+		if (errno != ENOENT)
+			os::Printer::logf(ELL_WARNING, "race: cannot read %s", path.c_str());
+		return false;
+	}
+	if (!DecodeBestTimes(bytes.data(), bytes.size(), table))
 	{
 		os::Printer::logf(ELL_WARNING, "race: %s is no race record file", path.c_str());
 		return false;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/io/FileBytes.h"
 #include "core/os.h"
 
 namespace
@@ -169,18 +170,8 @@ bool CTrophyProc::DoTrophySave()
 	for (unsigned i = 0; i < TrophyCount; ++i)
 		bytes[4 + i] = m_bComplete[i] ? 1 : 0;
 	const std::string path = GetFilePath();
-	const std::string temporary = path + ".tmp";
-	std::FILE* f = std::fopen(temporary.c_str(), "wb");
-	if (!f)
+	if (!pelune::io::WriteFileReplacing(path, bytes, FileSize))
 	{
-		pelune::os::Printer::logf(pelune::ELL_WARNING, "trophies: cannot write %s", temporary.c_str());
-		return false;
-	}
-	const bool written = std::fwrite(bytes, 1, FileSize, f) == FileSize;
-	const bool closed = std::fclose(f) == 0;
-	if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
-	{
-		std::remove(temporary.c_str());
 		pelune::os::Printer::logf(pelune::ELL_WARNING, "trophies: cannot save %s", path.c_str());
 		return false;
 	}
