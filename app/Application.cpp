@@ -9,6 +9,7 @@
 #include "app/ApplicationGlobals.h"
 #include "app/CBaseObjectIndex.h"
 #include "app/CIPhoneOSDevice.h"
+#include "app/GameGlue.h"
 #include "app/GameState.h"
 #include "auvra/AuvraAlloc.h"
 #include "auvra/AuvraEngine.h"
@@ -187,6 +188,7 @@ void Application::Init_Followup(int step)
 			m_pColladaFactory = new collada::CColladaFactory();
 		break;
 	case 6:
+		GameGlue::Register();
 		CScriptManager::GetInstance()->Create("./data/script");
 		// Step 6 also does step 7's work.
 		[[fallthrough]];

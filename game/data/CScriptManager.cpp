@@ -88,6 +88,8 @@ bool CScriptManager::Create(const char* root)
 	openLibrary(m_pLuaState, luaopen_string, LUA_STRLIBNAME);
 	openLibrary(m_pLuaState, luaopen_math, LUA_MATHLIBNAME);
 	LuaGlue::Open(m_pLuaState);
+	if (s_pfnTutorialLibrary)
+		s_pfnTutorialLibrary(m_pLuaState);
 	lua_settop(m_pLuaState, 0);
 	runStartupScripts();
 	return true;

@@ -37,6 +37,9 @@ public:
 	typedef void (*LibraryOpener)(lua_State* L);
 	//! The battle script library registers its opener here (null: none).
 	static void SetBattleLibrary(LibraryOpener open) { s_pfnBattleLibrary = open; }
+	//! The tutorial script library "TT" registers its opener here (null: none); Create opens
+	//! it after "KV".
+	static void SetTutorialLibrary(LibraryOpener open) { s_pfnTutorialLibrary = open; }
 	//! Opens the battle script library "BL" on the host's state; nothing without a state or
 	//! a registered library.
 	void BattleInit();
@@ -81,6 +84,7 @@ private:
 	char m_szLastError[256];
 
 	static inline LibraryOpener s_pfnBattleLibrary = nullptr;
+	static inline LibraryOpener s_pfnTutorialLibrary = nullptr;
 };
 
 #endif

@@ -26,6 +26,8 @@ namespace
 
 IScriptGame* g_pGame = nullptr;
 const IScriptObjects* g_pObjects = nullptr;
+//! The registered family bodies, one per row of regLuaGlue.
+int (*g_aBodies[256])(lua_State*) = {};
 
 //! The record of the calling coroutine, or null after printing the message.
 CLuaObj* callingCoroutine(lua_State* L, const char* function)
@@ -219,7 +221,8 @@ int dispatch(lua_State* L)
 	LuaGlue::CheckArguments(L, function->arguments);
 	if (function->skip == LuaGlue::SKIP_RETURNS && LuaGlue::IsCutSceneSkip())
 		return 0;
-	return function->body ? function->body(L) : 0;
+	int (*body)(lua_State*) = function->body ? function->body : g_aBodies[function - LuaGlue::regLuaGlue];
+	return body ? body(L) : 0;
 }
 
 } // namespace
@@ -227,8 +230,7 @@ int dispatch(lua_State* L)
 namespace LuaGlue
 {
 
-// stand-in until the script function families are built: a row without a body checks
-// its arguments like every function of the library and does nothing else.
+// The rows without a body here take the game's body (SetBodies).
 const Function regLuaGlue[] = {
 	{"WaitTime", WaitTime, "i", SKIP_RETURNS, FAM_FRAME},
 	{"WaitMove", WaitMove, "o", SKIP_RETURNS, FAM_FRAME},
@@ -490,6 +492,37 @@ void Open(lua_State* L)
 		lua_setfield(L, -2, function->name);
 	}
 	lua_pop(L, 1);
+}
+
+static_assert(sizeof(regLuaGlue) / sizeof(regLuaGlue[0]) <= sizeof(g_aBodies) / sizeof(g_aBodies[0]),
+	"one body slot a row");
+
+int SetBodies(const Body* bodies)
+{
+	int given = 0;
+	for (const Body* entry = bodies; entry && entry->name; ++entry)
+	{
+		bool found = false;
+		for (const Function* function = regLuaGlue; function->name; ++function)
+		{
+			if (function->body || std::strcmp(function->name, entry->name) != 0)
+				continue;
+			g_aBodies[function - regLuaGlue] = entry->body;
+			found = true;
+			++given;
+		}
+		if (!found)
+			pelune::os::Printer::log("KV: no function to give a body", entry->name, pelune::ELL_WARNING);
+	}
+	return given;
+}
+
+int (*GetBody(const char* name))(lua_State*)
+{
+	for (const Function* function = regLuaGlue; name && function->name; ++function)
+		if (std::strcmp(function->name, name) == 0)
+			return function->body ? function->body : g_aBodies[function - regLuaGlue];
+	return nullptr;
 }
 
 void SetGame(IScriptGame* game)

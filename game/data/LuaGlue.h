@@ -24,7 +24,8 @@ enum ESkip : pelune::u8
 	SKIP_OWN
 };
 
-//! The family a function belongs to; only the frame's own functions have bodies so far.
+//! The family a function belongs to. The frame's own functions have their bodies here; the
+//! families' bodies live with the game above this layer, which gives them with SetBodies.
 enum EFamily : pelune::u8
 {
 	FAM_FRAME,
@@ -51,7 +52,8 @@ enum EFamily : pelune::u8
 struct Function
 {
 	const char* name;
-	//! Null for a stand-in, which checks its arguments and does nothing else.
+	//! Null for a family function, whose body the game registers (without one the function
+	//! checks its arguments and does nothing else).
 	int (*body)(lua_State*);
 	const char* arguments;
 	ESkip skip;
@@ -63,6 +65,18 @@ extern const Function regLuaGlue[];
 
 //! Opens the global table "KV" on the state.
 void Open(lua_State* L);
+
+//! A family function's body, by its Lua name.
+struct Body
+{
+	const char* name;
+	int (*body)(lua_State*);
+};
+//! Gives every row of those names its body, up to an entry without a name; a null body takes
+//! a registered one back. Names the table lacks are logged. Returns the number of rows given.
+int SetBodies(const Body* bodies);
+//! The body registered for the row of that name, or null.
+int (*GetBody(const char* name))(lua_State*);
 
 //! Registers the game's side of the library (null: none).
 void SetGame(IScriptGame* game);

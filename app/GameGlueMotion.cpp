@@ -1,0 +1,10 @@
+#include "app/GameGlue.h"
+
+namespace GameGlue
+{
+
+const LuaGlue::Body MotionBodies[] = {
+	{nullptr, nullptr},
+};
+
+} // namespace GameGlue
