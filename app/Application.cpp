@@ -21,6 +21,7 @@
 #include "core/io/IFileSystem.h"
 #include "core/os.h"
 #include "game/actors/CCharacter.h"
+#include "game/actors/CEffectManager.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CZaveraRaceManager.h"
 #include "game/data/CScriptManager.h"
@@ -105,6 +106,12 @@ Application::~Application()
 	stopMenus();
 	if (GameState::HasInstance() && GameState::GetInstance()->m_pApp == this)
 		GameState::GetInstance()->m_pApp = nullptr;
+	// The effects were made with this application's driver and factory.
+	if (CEffectManager::GetInstance()->GetApp() == this)
+	{
+		CEffectManager::GetInstance()->ReleaseAll();
+		CEffectManager::GetInstance()->Init(nullptr);
+	}
 	if (m_Instance == this)
 		m_Instance = nullptr;
 	if (DataFiles::GetMode() == this)

@@ -501,9 +501,17 @@ void BattleGameLink::setRaceState(int state)
 
 float BattleGameLink::getMaxSpeed() const { return CZaveraRaceManager::GetInstance()->GetLimitSpeed(); }
 
-float BattleGameLink::getHandlingSense() const { return 1.0f; }
+float BattleGameLink::getHandlingSense() const
+{
+	MenuMgr* menus = MenuMgr::getInstance();
+	return menus ? menus->m_fRaceHandlingSense : 1.0f;
+}
 
-float BattleGameLink::getSpeedMultiplier() const { return 1.0f; }
+float BattleGameLink::getSpeedMultiplier() const
+{
+	MenuMgr* menus = MenuMgr::getInstance();
+	return menus ? menus->m_fRaceSpeedMultiply : 1.0f;
+}
 
 void BattleGameLink::setJoystickShown(bool shown)
 {

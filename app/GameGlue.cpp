@@ -70,4 +70,21 @@ void PushTextOrNull(lua_State* L, const char* text)
 	lua_pushstring(L, text ? text : "Null");
 }
 
+namespace
+{
+std::string g_ggMemorized[3];
+const std::string g_ggNoName;
+} // namespace
+
+const std::string& MemorizedName(int i)
+{
+	return i >= 0 && i < 3 ? g_ggMemorized[i] : g_ggNoName;
+}
+
+void SetMemorizedName(int i, const std::string& name)
+{
+	if (i >= 0 && i < 3)
+		g_ggMemorized[i] = name;
+}
+
 } // namespace GameGlue

@@ -1,6 +1,8 @@
 #ifndef KV_APP_GAMEGLUE_H
 #define KV_APP_GAMEGLUE_H
 
+#include <string>
+
 #include "game/data/LuaGlue.h"
 
 struct lua_State;
@@ -58,6 +60,11 @@ CCharacter* CharacterArg(lua_State* L, int arg);
 CPlayer* PlayerArg(lua_State* L, int arg);
 //! Pushes the text, or "Null" when there is none.
 void PushTextOrNull(lua_State* L, const char* text);
+
+//! The three party-member names MemorizeEntry remembers (i from 0 to 2): "" before any
+//! call and for any other i. The library's only state between calls.
+const std::string& MemorizedName(int i);
+void SetMemorizedName(int i, const std::string& name);
 } // namespace GameGlue
 
 #endif

@@ -9,9 +9,11 @@
 #include "app/Application.h"
 #include "app/BattleGameLink.h"
 #include "app/CBaseObjectIndex.h"
+#include "app/CharacterHosts.h"
 #include "app/CTutorialManager.h"
 #include "app/MrtManager.h"
 #include "app/SaveSlot.h"
+#include "app/ScreenLinks.h"
 #include "auvra/game/AuvraSoundManager.h"
 #include "core/IDevice.h"
 #include "game/actors/CCharNPC.h"
@@ -81,6 +83,8 @@ GameState* GameState::GetInstance()
 		RegisterCombinationCreator(true);
 		RegisterSaveSlotServices();
 		BattleGameLink::Register();
+		CharacterHosts::Register();
+		ScreenLinks::Register();
 	}
 	return m_pInstance;
 }
@@ -97,6 +101,8 @@ void GameState::FreeInstance()
 	if (CPlayer::GetGameHooks() == state)
 		CPlayer::SetGameHooks(nullptr);
 	BattleGameLink::Unregister();
+	CharacterHosts::Unregister();
+	ScreenLinks::Unregister();
 	RegisterCombinationCreator(false);
 	LuaGlue::SetGame(nullptr);
 	m_pInstance = nullptr;
@@ -330,6 +336,7 @@ void GameState::Update()
 			if (m_nCutSceneSkipDelay < 0)
 			{
 				m_bCutSceneSkip = true;
+				CScriptManager::GetInstance()->ReleaseWaits();
 				ShowDialogUI(false, 0, nullptr, nullptr);
 				ShowDialogUI(false, 1, nullptr, nullptr);
 			}

@@ -407,6 +407,8 @@ public:
 	pelune::u8 m_BGAmbientColor[4] = {255, 255, 255, 255};
 	pelune::s32 m_nLoadSlot = -1;
 	bool m_bLevelJump = false;
+	//! A script asked for the level change (JumpNextMap); cleared by OnMapMove.
+	bool m_bScriptJump = false;
 	pelune::s32 m_nContinueSlot = -1;
 	pelune::s32 m_nGameOverStep = 0;
 	bool m_bContinueYes = false;
@@ -512,6 +514,8 @@ public:
 	std::vector<STalkEntry> m_pTalkList;
 	//! NPC id to the first and last index of its entries in m_pTalkList.
 	std::map<pelune::u32, std::pair<pelune::u32, pelune::u32>> m_mapNpcTalk;
+	//! NPC id to the line it says outside any quest ("SetNormalTalk"); emptied when a level is left.
+	std::map<pelune::u32, std::string> m_mapNormalTalk;
 	//! The character of the running talk.
 	CCharacter* m_pTalkNpc = nullptr;
 	std::string m_strDialogName;
@@ -533,6 +537,8 @@ public:
 	// Level objects.
 	//! The level's field characters.
 	std::set<CCharNPC*> m_setNPC;
+	//! Party members a script put in the field ("AddNPC"); each holds one reference.
+	std::set<CPlayer*> m_setFieldMember;
 	//! Opened treasure boxes: scene name to the box numbers opened in it.
 	std::map<std::string, std::set<pelune::s32>> m_mapOpenedBox;
 	std::string m_strPropertyScene;

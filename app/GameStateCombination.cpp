@@ -30,6 +30,9 @@ void GameState::Update_CombinationAnimation()
 	{
 		if (combination->IsFinished())
 		{
+			// Stopped by a script: its actors are still locked to their placeholders.
+			if (combination->IsRunning())
+				combination->EndAnimation();
 			ended.push_back(combination);
 			continue;
 		}

@@ -389,6 +389,7 @@ void GameState::Update_Level_Loading()
 				const bool riding = member->m_bRiding;
 				member->Init(driver, factory, sceneMgr, entry->firstFile.c_str(), entry->secondFile.c_str(), false);
 				member->m_bRiding = riding;
+				member->SetObjectIndexValue(static_cast<u32>(index->m_vecObjects.size()));
 				index->m_vecObjects.push_back(member);
 				const std::string& key = member->GetRegistBaseName().empty() ? name : member->GetRegistBaseName();
 				if (key.size() > 1 && !index->m_mapObjects.count(key))
@@ -578,9 +579,14 @@ void GameState::ClearLevel(bool keepStatic)
 	delete m_pNaviArrow;
 	m_pNaviArrow = nullptr;
 	m_setNPC.clear();
+	// The members are still held by the party: this never destroys one.
+	for (CPlayer* member : m_setFieldMember)
+		member->Release();
+	m_setFieldMember.clear();
 	if (m_pWorldMapMgr)
 		m_pWorldMapMgr->ClearWorld(false);
 	m_mapNpcTalk.clear();
+	m_mapNormalTalk.clear();
 	m_setCombination.clear();
 	CBaseObjectIndex* index = CBaseObjectIndex::GetInstance();
 	index->m_vecObjects.clear();

@@ -105,6 +105,7 @@ void GameState::OnMapMove(const char* levelName)
 	m_strLevelName = levelName ? levelName : "";
 	m_strNextStartPos = "ap";
 	m_bLevelJump = false;
+	m_bScriptJump = false;
 	if (AuvraSoundManager* sound = gsmSound())
 		sound->StopAmbient();
 	Set_Child_State(PROC_LEVEL_LEAVING);

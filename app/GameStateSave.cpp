@@ -4,6 +4,7 @@
 #include "app/CTutorialManager.h"
 #include "app/GameState.h"
 #include "app/SaveSlot.h"
+#include "app/ScreenLinks.h"
 #include "app/TutorialFile.h"
 #include "core/os.h"
 #include "game/rpg/CCharacterManager.h"
@@ -16,7 +17,6 @@
 #include "game/rpg/CTrophyProc.h"
 #include "game/world/CNaviArrow.h"
 #include "menus/MenuMgr.h"
-#include "menus/UI_MainMenu.h"
 #include "menus/UI_SaveLoad.h"
 #include "menus/UI_WorldMap.h"
 
@@ -45,40 +45,6 @@ _SaveItem saveStateItem(const CItem& item, s16 owner)
 			record.uShard[k] = holder->GetSlot(k).ID;
 	return record;
 }
-
-//! The save/load screen's slot headers from the slot files.
-class SaveStateSlotLinks : public UI_SaveLoad::Links
-{
-public:
-	bool loadSlotHeader(int slot, UI_SaveLoad::SlotHeader& out) override
-	{
-		if (slot < 0)
-			return false;
-		_KVSaveHeader header;
-		KV_LoadHeader(static_cast<unsigned>(slot), &header);
-		if (header.uVersion == 0)
-			return false;
-		out.map = SaveFieldText(header.szLevelName, sizeof(header.szLevelName));
-		out.chapter = static_cast<s32>(header.uChapter);
-		out.playSeconds = static_cast<s32>(header.uPlayTime / 1000);
-		out.level = GetSaveShownLevel(header);
-		return true;
-	}
-};
-
-//! The title menu's question whether a slot holds a game.
-class SaveStateMainMenuLinks : public UI_MainMenu::Links
-{
-public:
-	int loadSaveHeaderVersion(int slot) override
-	{
-		if (slot < 0)
-			return 0;
-		_KVSaveHeader header;
-		KV_LoadHeader(static_cast<unsigned>(slot), &header);
-		return static_cast<int>(header.uVersion);
-	}
-};
 
 _SaveNameValue saveStateNameValue(const std::string& name, s32 value, std::size_t max)
 {
@@ -384,12 +350,4 @@ void GameState::SetSaveUISetting()
 	}
 }
 
-void RegisterSaveSlotServices()
-{
-	static SaveStateSlotLinks slotLinks;
-	static SaveStateMainMenuLinks mainMenuLinks;
-	if (!UI_SaveLoad::getLinks())
-		UI_SaveLoad::setLinks(&slotLinks);
-	if (!UI_MainMenu::getLinks())
-		UI_MainMenu::setLinks(&mainMenuLinks);
-}
+void RegisterSaveSlotServices() { ScreenLinks::Register(); }

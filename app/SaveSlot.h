@@ -71,8 +71,8 @@ bool KV_ClearSaveFile(unsigned slot);
 bool KV_IsSaveSlotUsed(unsigned slot);
 void KV_GetSaveFileLen(bool flags[KV_SaveSlotCount]);
 
-//! Gives the save/load and title screens the slot headers (unless they have links already).
-//! Defined with the game state.
+//! Gives the save/load and title screens (and the other screens of ScreenLinks) the game's
+//! links, unless they have links already. Defined with the game state.
 void RegisterSaveSlotServices();
 
 //! "%d:%02d:%02d" of a play time in ms.

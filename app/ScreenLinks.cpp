@@ -1,12 +1,65 @@
 #include "app/ScreenLinks.h"
 
+#include "app/Application.h"
 #include "app/GameState.h"
+#include "app/SaveSlot.h"
+#include "game/data/CScriptManager.h"
+#include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
+#include "menus/UI_GetItem.h"
+#include "menus/UI_InGameMenu.h"
+#include "menus/UI_Dialog.h"
 
 namespace
 {
 
 GameState* slState() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
+
+template <class Screen> void slLink(ScreenLinks& links)
+{
+	if (!Screen::getLinks())
+		Screen::setLinks(&links);
+}
+
+template <class Screen> void slUnlink(ScreenLinks& links)
+{
+	if (Screen::getLinks() == &links)
+		Screen::setLinks(nullptr);
+}
+
+//! The field panel's buttons: pause into the in-game menu, and its script calls.
+class slFieldPanelGame : public UI_GetItem::Game
+{
+public:
+	bool isFieldPlay() const override
+	{
+		const GameState* state = slState();
+		return state && state->m_chProcMode == PROC_FIELD && state->m_chNextProcMode == -1;
+	}
+	bool isRiding() const override
+	{
+		const GameState* state = slState();
+		return state && state->m_pFieldCharacter && state->m_pFieldCharacter->m_bRiding;
+	}
+	void setPauseByButton(bool pause, bool allSounds) override
+	{
+		if (GameState* state = slState())
+			state->SetPauseByButton(pause, allSounds);
+	}
+	void openInGameMenuFromField() override
+	{
+		MenuMgr* menus = MenuMgr::getInstance();
+		if (UI_InGameMenu* menu = menus ? dynamic_cast<UI_InGameMenu*>(menus->getSlot(MenuMgr::SlotInGameMenu)) : nullptr)
+			menu->initFromField();
+	}
+	void callScript(const char* name) override
+	{
+		if (name && *name)
+			CScriptManager::GetInstance()->CallFunction_va(name, true, ">");
+	}
+};
+
+slFieldPanelGame g_slFieldPanel;
 
 } // namespace
 
@@ -23,19 +76,22 @@ void ScreenLinks::Register()
 	UI_MiniMap::setLinks(&links);
 	UI_InGameMenu::setLinks(&links);
 	UI_Vender::setLinks(&links);
+	slLink<UI_SaveLoad>(links);
+	slLink<UI_MainMenu>(links);
+	UI_GetItem::setGame(&g_slFieldPanel);
 }
 
 void ScreenLinks::Unregister()
 {
 	ScreenLinks& links = Instance();
-	if (UI_WorldMap::getLinks() == &links)
-		UI_WorldMap::setLinks(nullptr);
-	if (UI_MiniMap::getLinks() == &links)
-		UI_MiniMap::setLinks(nullptr);
-	if (UI_InGameMenu::getLinks() == &links)
-		UI_InGameMenu::setLinks(nullptr);
-	if (UI_Vender::getLinks() == &links)
-		UI_Vender::setLinks(nullptr);
+	slUnlink<UI_WorldMap>(links);
+	slUnlink<UI_MiniMap>(links);
+	slUnlink<UI_InGameMenu>(links);
+	slUnlink<UI_Vender>(links);
+	slUnlink<UI_SaveLoad>(links);
+	slUnlink<UI_MainMenu>(links);
+	if (UI_GetItem::getGame() == &g_slFieldPanel)
+		UI_GetItem::setGame(nullptr);
 }
 
 int ScreenLinks::getWorldMapState(const char* identifier)
@@ -68,4 +124,62 @@ void ScreenLinks::clearDialogPopup()
 {
 	if (GameState* state = slState())
 		state->m_bPopupShown = false;
+}
+
+bool ScreenLinks::loadSlotHeader(int slot, UI_SaveLoad::SlotHeader& out)
+{
+	if (slot < 0)
+		return false;
+	_KVSaveHeader header;
+	KV_LoadHeader(static_cast<unsigned>(slot), &header);
+	if (header.uVersion == 0)
+		return false;
+	out.map = SaveFieldText(header.szLevelName, sizeof(header.szLevelName));
+	out.chapter = static_cast<pelune::s32>(header.uChapter);
+	out.playSeconds = static_cast<pelune::s32>(header.uPlayTime / 1000);
+	out.level = GetSaveShownLevel(header);
+	return true;
+}
+
+void ScreenLinks::setPauseByButton(bool pause, bool allSounds)
+{
+	if (GameState* state = slState())
+		state->SetPauseByButton(pause, allSounds);
+	else
+		UI_SaveLoad::Links::setPauseByButton(pause, allSounds);
+}
+
+void ScreenLinks::openLoadPage()
+{
+	if (UI_SaveLoad* slots = menuSlotScreen<UI_SaveLoad>(MenuMgr::SlotSaveLoad))
+		slots->initLoad(0);
+}
+
+void ScreenLinks::initMapUiName()
+{
+	if (UI_WorldMap* map = menuSlotScreen<UI_WorldMap>(MenuMgr::SlotWorldMap))
+		map->initMapUiName();
+}
+
+std::string ScreenLinks::convertHtmlText2(const char* text)
+{
+	char* converted = UI_Dialog::convertHtmlText2(text ? text : "");
+	const std::string result = converted ? converted : "";
+	delete[] converted;
+	return result;
+}
+
+int ScreenLinks::loadSaveHeaderVersion(int slot)
+{
+	if (slot < 0)
+		return 0;
+	_KVSaveHeader header;
+	KV_LoadHeader(static_cast<unsigned>(slot), &header);
+	return static_cast<int>(header.uVersion);
+}
+
+void ScreenLinks::destroyApplication()
+{
+	if (Application* app = Application::getApp())
+		app->Destroy();
 }

@@ -1,20 +1,28 @@
 #ifndef KV_APP_SCREENLINKS_H
 #define KV_APP_SCREENLINKS_H
 
+#include <string>
+
 #include "menus/UI_InGameMenu.h"
+#include "menus/UI_MainMenu.h"
 #include "menus/UI_MiniMap.h"
+#include "menus/UI_SaveLoad.h"
 #include "menus/UI_Vender.h"
 #include "menus/UI_WorldMap.h"
 
-//! What the world map, the mini-map, the in-game menu and the item-use screen need of the game
-//! state, over the running GameState (nothing happens while there is none).
+//! What the world map, the mini-map, the in-game menu, the item-use screen, the save/load
+//! screen and the title menu need of the game: the running GameState, the slot files and the
+//! application (nothing happens while there is none).
 class ScreenLinks : public UI_WorldMap::Links,
                     public UI_MiniMap::Links,
                     public UI_InGameMenu::Links,
-                    public UI_Vender::Links
+                    public UI_Vender::Links,
+                    public UI_SaveLoad::Links,
+                    public UI_MainMenu::Links
 {
 public:
-	//! Registers the one set of links with the four screen classes.
+	//! Registers the one set of links with the map, in-game menu and item-use screens, and
+	//! with the save/load and title screens unless they have links already.
 	static void Register();
 	//! Takes them back from the screens that still hold them.
 	static void Unregister();
@@ -27,6 +35,24 @@ public:
 	void onMapMove(const char* identifier) override;
 	void reopenInGameMenu() override;
 	void clearDialogPopup() override;
+
+	// The save/load screen.
+	//! The slot file's header; false for a missing, empty or foreign slot.
+	bool loadSlotHeader(int slot, UI_SaveLoad::SlotHeader& header) override;
+	void setPauseByButton(bool pause, bool allSounds) override;
+
+	// The title menu.
+	//! The save/load screen's load page, opened from the title.
+	void openLoadPage() override;
+	void initMapUiName() override;
+	std::string convertHtmlText2(const char* text) override;
+	//! The slot file's version (24), 0 for an empty, short or foreign slot.
+	int loadSaveHeaderVersion(int slot) override;
+	//! Closes the application (at the end of the running frame).
+	void destroyApplication() override;
+
+private:
+	ScreenLinks() = default;
 };
 
 #endif

@@ -167,6 +167,10 @@ public:
 	static pelune::video::ITexture* SwfTextureLoader(const char* name, int width, int height);
 	static void LogCallback(bool error, const char* message);
 
+	//! Scales of the race screen's steering indicator and speed gauge, set by scripts.
+	float m_fRaceHandlingSense = 1.0f;
+	float m_fRaceSpeedMultiply = 1.0f;
+
 	//! The slot's screen object, null for an empty slot or an index outside 0-25.
 	IMenuBase* getSlot(int index) const { return index >= 0 && index < SlotCount ? m_pSlots[index] : nullptr; }
 	const SlotState& getSlotState(int index) const { return m_SlotStates[index < 0 || index >= SlotCount ? 0 : index]; }

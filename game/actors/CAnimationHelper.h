@@ -48,7 +48,12 @@ public:
 	//! placeholders, unlocked. The bindings stay.
 	void EndAnimation();
 
+	//! Marks the combination ended; the game state's next update finishes it.
+	void StopAnimation() { m_bFinished = true; }
+
 	bool IsFinished() const { return m_bFinished; }
+	//! A clip was started and the combination has not ended its actors' lock yet.
+	bool IsRunning() const { return m_bRunning; }
 	//! The model's node "PlayerCamera_Default", or null.
 	pelune::scene::ISceneNode* GetCameraNode() const { return m_pCameraNode; }
 	const std::map<std::string, pelune::scene::ISceneNode*>& GetActorNodes() const { return m_mapActorNodes; }

@@ -39,6 +39,7 @@ public:
 	};
 
 	void Init(IAppBase* app) { m_pApp = app; }
+	IAppBase* GetApp() const { return m_pApp; }
 	//! The effect playing, or null when the file cannot be loaded.
 	CEffect* PlayEffect(const char* file, pelune::scene::ISceneNode* parent, IGameBase* character, int loopCount,
 	                    bool restart, const char* bone);

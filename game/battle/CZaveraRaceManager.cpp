@@ -92,7 +92,24 @@ void CZaveraRaceManager::AddLimitTime(const std::string& name, int level, int li
 {
 	SZaveraRaceInfo& info = GetRaceInfo(name);
 	info.limitTime[level] = limit;
-	info.rewards[level] = items;
+	std::list<int>& rewards = info.rewards[level];
+	rewards.insert(rewards.end(), items.begin(), items.end());
+}
+
+const std::string& CZaveraRaceManager::GetMeshName(int which) const
+{
+	static const std::string none;
+	switch (which)
+	{
+	case 0:
+		return m_strStartMesh;
+	case 1:
+		return m_strGoalMesh;
+	case 2:
+		return m_strFlagMesh;
+	default:
+		return none;
+	}
 }
 
 void CZaveraRaceManager::SetRaceTimes(int ready, int count, int finish, int ceremony, int result)

@@ -38,7 +38,8 @@ public:
 	SZaveraRaceInfo& GetRaceInfo(const std::string& name);
 	//! Null when no race has that name.
 	const SZaveraRaceInfo* FindRaceInfo(const std::string& name) const;
-	//! The limit of a race level and its reward list, replaced by items in order.
+	//! Sets the limit of a race level and appends items, in order, to its reward list (the
+	//! race is created when absent).
 	void AddLimitTime(const std::string& name, int level, int limit, const std::list<int>& items);
 
 	// Tuning, kept for the run.
@@ -51,6 +52,11 @@ public:
 	void SetFlagEffectName(const std::string& effect) { m_strFlagEffect = effect; }
 	void SetMeshName(const std::string& start, const std::string& goal, const std::string& flag);
 	float GetLootRadius() const { return m_fLootRadius; }
+	float GetSpeedUpRate() const { return m_fSpeedUpRate; }
+	float GetSpeedDownRate() const { return m_fSpeedDownRate; }
+	const std::string& GetFlagEffectName() const { return m_strFlagEffect; }
+	//! Start gate (0), goal (1) and flag (2) model names; "" past them.
+	const std::string& GetMeshName(int which) const;
 	float GetInitialSpeed() const { return m_fInitialSpeed; }
 	float GetLimitSpeed() const { return m_fLimitSpeed; }
 	int GetReadyTime() const { return m_nReadyTime; }

@@ -37,6 +37,18 @@ const std::vector<_CResourceElement>* CResourceDic::GetLODs(const char* name) co
 	return it == m_mapLODs.end() ? nullptr : &it->second;
 }
 
+bool CResourceDic::SetResourceBound(const char* name, pelune::s16 first, pelune::s16 second)
+{
+	if (!name)
+		return false;
+	const std::map<std::string, _CResourceElement>::iterator it = m_mapResources.find(name);
+	if (it == m_mapResources.end())
+		return false;
+	it->second.firstSetting = first;
+	it->second.secondSetting = second;
+	return true;
+}
+
 void CResourceDic::Reset()
 {
 	m_mapResources.clear();

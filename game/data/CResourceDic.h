@@ -22,6 +22,8 @@ public:
 	//! Stores the variant of that index, padding the list with empty elements up to it.
 	void SetResourceLOD(const char* name, pelune::u32 index, const _CResourceElement& element);
 	const std::vector<_CResourceElement>* GetLODs(const char* name) const;
+	//! Sets the two settings of the named entry; false (nothing changed) without an entry.
+	bool SetResourceBound(const char* name, pelune::s16 first, pelune::s16 second);
 
 	//! Forgets every entry (tests start from an empty dictionary).
 	void Reset();

@@ -507,6 +507,25 @@ void CScriptManager::StopScript(u32 handle)
 	destroyObj(obj);
 }
 
+unsigned CScriptManager::ReleaseWaits()
+{
+	unsigned released = 0;
+	for (std::map<u32, CLuaObj*>::value_type& entry : m_mapRunning)
+	{
+		CLuaObj* obj = entry.second;
+		const bool waiting = obj->m_nStatus == CLuaObj::ST_WAIT_TIME
+			|| (obj->m_nStatus == CLuaObj::ST_WAIT_EVENT && obj->m_nWaitKind != CLuaObj::WK_NONE);
+		if (!waiting || obj->m_nWaitKind == CLuaObj::WK_BATTLE)
+			continue;
+		// A listener left behind would wake the coroutine again at a later, unrelated event.
+		CObjectEventListener::GetInstance()->RemoveListener(obj);
+		obj->m_nStatus = CLuaObj::ST_READY;
+		obj->m_nWaitKind = CLuaObj::WK_NONE;
+		++released;
+	}
+	return released;
+}
+
 void CScriptManager::ReFreshState()
 {
 	for (std::map<u32, CLuaObj*>::value_type& entry : m_mapRunning)

@@ -46,6 +46,11 @@ public:
 	CLuaObj* CallSubRoutineString(CLuaObj* parent, const char* text);
 	void Update(pelune::u32 elapsed);
 	void StopScript(pelune::u32 handle);
+	//! The cut-scene skip: every running coroutine that waits for time or for an event other
+	//! than a battle's end becomes runnable at once and loses its listeners. Coroutines left
+	//! for good (still marked running), parents waiting on a sub-routine and battle waits keep
+	//! waiting. The number released.
+	unsigned ReleaseWaits();
 	void ReFreshState();
 	void CleanUp();
 	CLuaObj* getChild(lua_State* thread) const;

@@ -20,7 +20,7 @@ bool ofClass(u32 id, u32 cls) { return ItemId::Class(id) == cls; }
 bool ofSubType(u32 id, u32 type) { return ItemId::IsEquipment(id) && ItemId::SubType(id) == type; }
 bool any(u32, u32) { return true; }
 
-//! The first entries that the append form of SetStoreItem looks at.
+//! The first entries that the append form of SetStoreItem looks at and grows the store to.
 const u32 AppendRange = 200;
 } // namespace
 
@@ -65,6 +65,7 @@ void CNpcVendor::SetStoreItem(u32 index, std::string name)
 		set(m_vecStore, index, id);
 		return;
 	}
+	// The first empty entry takes it; a full store shorter than the range grows by one.
 	const u32 end = std::min<u32>(AppendRange, GetStoreSize());
 	for (u32 i = 0; i < end; ++i)
 		if (m_vecStore[i] == 0)
@@ -72,6 +73,8 @@ void CNpcVendor::SetStoreItem(u32 index, std::string name)
 			m_vecStore[i] = id;
 			return;
 		}
+	if (end == GetStoreSize() && end < AppendRange)
+		m_vecStore.push_back(id);
 }
 
 void CNpcVendor::SetSPItem(u32 index, u32 id) { set(m_vecSpecials, index, id); }

@@ -15,7 +15,8 @@ class CNpcVendor
 public:
 	//! Entries a shop may have: scripts pass indices and sizes as numbers of their own.
 	static constexpr pelune::u32 MaxEntries = 1000;
-	//! The store index that appends a name to the first empty entry.
+	//! The store index that appends a name to the first empty entry of the first 200; a full
+	//! store of fewer entries grows by one.
 	static constexpr pelune::u32 AppendIndex = 999999;
 
 	CNpcVendor() {}

@@ -53,6 +53,9 @@ public:
 
 	pelune::u32 GetObjectType() const { return m_uObjectType; }
 	pelune::u32 GetObjectIndex() const { return m_uObjectIndex; }
+	//! The object's new place after the level's index was emptied and the object entered
+	//! again (the party members at each level load).
+	void SetObjectIndexValue(pelune::u32 index) { m_uObjectIndex = index; }
 	const std::string& GetRegistBaseName() const { return m_strName; }
 
 	static bool IsCharacterType(pelune::u32 type) { return (type & GOT_CHARACTER) != 0; }

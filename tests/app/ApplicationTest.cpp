@@ -7,6 +7,7 @@
 #include "app/GameState.h"
 #include "core/IDevice.h"
 #include "core/os.h"
+#include "game/actors/CEffectManager.h"
 #include "menus/MenuMgr.h"
 #include "video/driver/IVideoDriver.h"
 #include "tests/app/ScriptedPlatform.h"
@@ -227,4 +228,15 @@ TEST_F(ApplicationShell, PauseInTheFieldOpensThePauseMenuUnlessTheInGameMenuIsSh
 	EXPECT_TRUE(State->m_bPauseBySystem) << "the system pause is set all the same";
 	App->ResumeGame();
 	loadfromSwf = 0;
+}
+
+TEST(ApplicationLifetime, TheEffectManagerForgetsAnApplicationThatIsGone)
+{
+	// Effects made later must not reach the driver and factory of a destroyed application.
+	{
+		Application app;
+		CEffectManager::GetInstance()->Init(&app);
+	}
+	EXPECT_EQ(nullptr, CEffectManager::GetInstance()->GetApp());
+	EXPECT_EQ(0u, CEffectManager::GetInstance()->GetEffectCount());
 }

@@ -69,7 +69,8 @@ protected:
 	void SetUp() override
 	{
 		Possessions::SetUp();
-		useEngineFileSystem();
+		// The texts and the experience table are read as plain files, before the engine's
+		// file system takes over.
 		loadTexts();
 		CResourceDic::GetInstance()->Reset();
 		CQuestProc::GetInstance()->ClearAll();
@@ -83,6 +84,7 @@ protected:
 					std::to_string(1000 + 10 * level) + "\t" + std::to_string(100 + level) + "\t50\t30\t20\t10\t5\t40\t25\n";
 		table("CHAR_EXP.she", rows);
 		Singleton<CAbilityLevelManager>::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");
+		useEngineFileSystem();
 		for (const char* key : {"zadozod", "lysty"})
 		{
 			CCharacterInfo info;

@@ -49,6 +49,10 @@ protected:
 	}
 	void TearDown() override
 	{
+		// The members' models hang in the scene: release them before the scene goes.
+		State->ClearLevel(false);
+		State->m_PartySystem.ReleaseAll();
+		State->m_pFieldCharacter = nullptr;
 		App->m_pDriver = nullptr;
 		App->m_pSceneMgr = nullptr;
 		if (Scene)

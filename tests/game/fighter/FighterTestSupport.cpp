@@ -38,7 +38,9 @@ namespace fightertest
 namespace
 {
 
-std::string faSupportRunFolder() { return KV_BINARY_DIR "/run"; }
+//! A run folder of the process's own: the game's asset folder without its content (the
+//! script pack, models and tables, which would stand in for the tests' own).
+std::string faSupportRunFolder() { return KV_BINARY_DIR "/" + test::ownName("fighter_run"); }
 std::string faSupportModelFolder() { return test::ownName("fighters"); }
 std::string faSupportOnDisk(const std::string& name)
 {
@@ -62,7 +64,7 @@ struct SFaSupportModelFolder
 	~SFaSupportModelFolder()
 	{
 		if (Built)
-			faSupportRun("rm -rf '" + faSupportOnDisk("") + "'");
+			faSupportRun("rm -rf '" + faSupportRunFolder() + "'");
 	}
 };
 SFaSupportModelFolder g_FaSupportModels;
@@ -116,7 +118,12 @@ void FighterBattle::SetUpTestSuite()
 {
 	if (g_FaSupportModels.Built)
 		return;
-	ASSERT_EQ(0, faSupportRun("mkdir -p '" + faSupportOnDisk("") + "'"));
+	const std::string assets = faSupportRunFolder() + "/app/native/data";
+	ASSERT_EQ(0, faSupportRun("mkdir -p '" + faSupportOnDisk("") + "' '" + assets + "'"));
+	ASSERT_EQ(0, faSupportRun("mkdir -p '" + assets + "/data' && for f in '" KV_BINARY_DIR "/run/app/native/data'/* '"
+	                          KV_BINARY_DIR "/run/app/native/data/data'/*; do case \"${f#" KV_BINARY_DIR
+	                          "/run/app/native/data/}\" in script.pack|data|data/3d|data/odsbinary) ;; *) ln -sfn \"$f\" '" +
+	                          assets + "/'\"$(dirname \"${f#" KV_BINARY_DIR "/run/app/native/data/}\")\"/ ;; esac; done"));
 	ASSERT_EQ(0, faSupportRun("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/fighter_models.py '" KV_BINARY_DIR
 	                        "/kvmodel' '" + faSupportOnDisk("") + "'"));
 	g_FaSupportModels.Built = true;

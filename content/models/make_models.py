@@ -1,0 +1,323 @@
+#!/usr/bin/python3
+"""Builds the demo's models into the asset folder with kvmodel: the party (zadozod, lysty), the
+villager and the wolf as skinned models with their field clips ("<key>_field_ani.bdae") and
+battle clips ("<key>_ani.bdae", with "hit" events), the weapons, the treasure box, the field and
+battle effects and the battle camera's clips.
+
+Usage: make_models.py KVMODEL ASSET_DIR WORK_DIR
+"""
+import math
+import os
+import shutil
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kvshapes import Node, X, Y, Z, box, build, document, quat  # noqa: E402
+
+SKIN = (0.95, 0.78, 0.62, 1.0)
+DARK = (0.15, 0.12, 0.1, 1.0)
+
+# Field clips: what a character plays walking the field and talking.
+FIELD_CLIPS = [("normal_idle", 1200), ("idle", 1200), ("move", 1000), ("walk", 1000), ("run", 600), ("dash", 600),
+               ("talk", 1200), ("battle_idle", 1200)]
+# Battle clips: the fighter states' clips (the state table names idle, attack, win, item, evade,
+# hit and die) and the older names kept beside them.
+BATTLE_CLIPS = [("battle_idle", 1200), ("idle", 1200), ("normal_idle", 1200), ("attack", 800), ("hit", 400),
+                ("hurt", 400), ("die", 900), ("evade", 500), ("bstep", 500), ("fstep", 500), ("backdash", 500),
+                ("win", 1200), ("victory", 1200), ("item", 700), ("cast", 1000), ("skill01", 1000),
+                ("skill02", 1000), ("defense", 500), ("defence", 500), ("ready", 400), ("attack_ready_idle", 1200),
+                ("run", 600), ("move", 1000), ("walk", 1000)]
+# The moment of the blow, as a share of the clip.
+HIT_EVENTS = {"attack": [0.55], "cast": [0.6], "skill01": [0.5], "skill02": [0.3, 0.7]}
+
+
+def humanoid(main, legs, hair, scale=1.0):
+    s = scale
+
+    def b(centre, half, colour):
+        return box(tuple(c * s for c in centre), tuple(h * s for h in half), colour)
+
+    return [
+        Node("Bip01", None, (0, 0, 95 * s), [b((0, 0, 0), (14, 9, 8), legs)]),
+        Node("Bip01_Spine", "Bip01", (0, 0, 8 * s), [b((0, 0, 10), (13, 8, 10), main)]),
+        Node("Bip01_Spine1", "Bip01_Spine", (0, 0, 20 * s), [b((0, 0, 15), (16, 10, 15), main)]),
+        Node("Bip01_Head", "Bip01_Spine1", (0, 0, 32 * s),
+             [b((0, 0, 12), (10, 10, 12), SKIN), b((0, -10, 15), (7, 1.5, 2), DARK), b((0, 1, 24), (11, 11, 3), hair),
+              b((0, 8, 14), (11, 3, 10), hair)]),
+        Node("Bip01_L_Forearm", "Bip01_Spine1", (-21 * s, 0, 26 * s), [b((0, 0, -14), (5, 5, 14), main)]),
+        Node("Bip01_L_Hand", "Bip01_L_Forearm", (0, 0, -30 * s), [b((0, 0, -11), (4.5, 4.5, 11), SKIN)]),
+        Node("Bip01_R_Forearm", "Bip01_Spine1", (21 * s, 0, 26 * s), [b((0, 0, -14), (5, 5, 14), main)]),
+        Node("Bip01_R_Hand", "Bip01_R_Forearm", (0, 0, -30 * s), [b((0, 0, -11), (4.5, 4.5, 11), SKIN)]),
+        Node("Bone05", "Bip01_Spine1", (0, 12 * s, 14 * s)),
+        Node("Bip01_L_Thigh", "Bip01", (-8 * s, 0, -6 * s), [b((0, 0, -22), (6.5, 6.5, 22), legs)]),
+        Node("Bip01_L_Calf", "Bip01_L_Thigh", (0, 0, -44 * s),
+             [b((0, 0, -20), (6, 6, 20), legs), b((0, -4, -42), (6, 9, 3), DARK)]),
+        Node("Bip01_R_Thigh", "Bip01", (8 * s, 0, -6 * s), [b((0, 0, -22), (6.5, 6.5, 22), legs)]),
+        Node("Bip01_R_Calf", "Bip01_R_Thigh", (0, 0, -44 * s),
+             [b((0, 0, -20), (6, 6, 20), legs), b((0, -4, -42), (6, 9, 3), DARK)]),
+        Node("ground", None, (0, 30 * s, 0)),
+    ]
+
+
+def wolf():
+    fur = (0.45, 0.45, 0.5, 1.0)
+    pale = (0.75, 0.75, 0.78, 1.0)
+    return [
+        Node("Bip01", None, (0, 0, 55), [box((0, 0, 0), (14, 33, 14), fur), box((0, -5, -10), (11, 22, 5), pale)]),
+        Node("Bip01_Spine", "Bip01", (0, 0, 0)),
+        Node("Bip01_Spine1", "Bip01_Spine", (0, -30, 8), [box((0, -6, 6), (10, 9, 11), fur)]),
+        Node("Bip01_Head", "Bip01_Spine1", (0, -14, 14),
+             [box((0, -6, 0), (10, 11, 9), fur), box((0, -23, -3), (5, 8, 4), pale), box((0, -31, -2), (2, 1.5, 2), DARK),
+              box((-6, 0, 11), (2.5, 2, 5), DARK), box((6, 0, 11), (2.5, 2, 5), DARK),
+              box((-5, -16, 3), (1.5, 1, 1.5), (1, 0.85, 0.2, 1)), box((5, -16, 3), (1.5, 1, 1.5), (1, 0.85, 0.2, 1))]),
+        Node("Bip01_L_Forearm", "Bip01", (-9, -25, -6), [box((0, 0, -22), (4.5, 4.5, 24), fur)]),
+        Node("Bip01_R_Forearm", "Bip01", (9, -25, -6), [box((0, 0, -22), (4.5, 4.5, 24), fur)]),
+        Node("Bip01_L_Thigh", "Bip01", (-9, 25, -6), [box((0, 0, -22), (5, 5, 24), fur)]),
+        Node("Bip01_R_Thigh", "Bip01", (9, 25, -6), [box((0, 0, -22), (5, 5, 24), fur)]),
+        Node("Bip01_Tail", "Bip01", (0, 33, 6), [box((0, 12, -4), (3, 13, 3), fur)]),
+        Node("ground", None, (0, 40, 0)),
+    ]
+
+
+def keys(ms, fractions_and_angles, axis):
+    return [(f * ms, quat(axis, a)) for f, a in fractions_and_angles]
+
+
+def wave(ms, amplitude, axis, phase=0.0, steps=4):
+    return [(ms * k / steps, quat(axis, amplitude * math.sin(2 * math.pi * k / steps + phase))) for k in range(steps + 1)]
+
+
+def still(ms, axis=X, angle=0.0):
+    return [(0.0, quat(axis, angle)), (float(ms), quat(axis, angle))]
+
+
+def human_clip(name, ms):
+    """The tracks of one clip of a humanoid."""
+    t = {}
+    if name in ("normal_idle", "idle", "battle_idle", "attack_ready_idle", "talk"):
+        t["Bip01_Spine1"] = wave(ms, 2.5, Y)
+        t["Bip01_L_Forearm"] = wave(ms, 4, X)
+        t["Bip01_R_Forearm"] = wave(ms, -4, X)
+        if name == "talk":
+            t["Bip01_Head"] = wave(ms, 10, X, steps=8)
+            t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.3, -50), (0.7, -40), (1, 0)], X)
+        if name in ("battle_idle", "attack_ready_idle"):
+            t["Bip01_Spine"] = still(ms, X, -12)
+            t["Bip01_R_Forearm"] = still(ms, X, -45)
+            t["Bip01_L_Thigh"] = still(ms, X, -15)
+            t["Bip01_R_Thigh"] = still(ms, X, 15)
+    elif name in ("move", "walk", "run", "dash"):
+        swing = 45 if name in ("run", "dash") else 25
+        t["Bip01_L_Thigh"] = wave(ms, swing, X)
+        t["Bip01_R_Thigh"] = wave(ms, -swing, X)
+        t["Bip01_L_Calf"] = wave(ms, swing * 0.6, X, phase=-math.pi / 2)
+        t["Bip01_R_Calf"] = wave(ms, swing * 0.6, X, phase=math.pi / 2)
+        t["Bip01_L_Forearm"] = wave(ms, -swing * 0.8, X)
+        t["Bip01_R_Forearm"] = wave(ms, swing * 0.8, X)
+        t["Bip01_Spine"] = still(ms, X, -15 if swing > 30 else -3)
+    elif name == "attack":
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.35, -170), (0.55, -60), (0.8, -40), (1, 0)], X)
+        t["Bip01_Spine"] = keys(ms, [(0, 0), (0.35, 10), (0.55, -25), (1, 0)], X)
+        t["Bip01_L_Thigh"] = keys(ms, [(0, 0), (0.55, -30), (1, 0)], X)
+    elif name in ("hit", "hurt"):
+        t["Bip01_Spine"] = keys(ms, [(0, 0), (0.3, 25), (1, 0)], X)
+        t["Bip01_Head"] = keys(ms, [(0, 0), (0.3, 20), (1, 0)], X)
+        t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.3, -40), (1, 0)], X)
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.3, -40), (1, 0)], X)
+    elif name == "die":
+        t["Bip01_Spine"] = keys(ms, [(0, 0), (0.4, -40), (1, 80)], X)
+        t["Bip01_L_Thigh"] = keys(ms, [(0, 0), (0.4, -60), (1, -85)], X)
+        t["Bip01_R_Thigh"] = keys(ms, [(0, 0), (0.4, -60), (1, -85)], X)
+        t["Bip01_L_Calf"] = keys(ms, [(0, 0), (0.4, 90), (1, 0)], X)
+        t["Bip01_R_Calf"] = keys(ms, [(0, 0), (0.4, 90), (1, 0)], X)
+        t["Bip01_Head"] = keys(ms, [(0, 0), (1, 20)], X)
+    elif name in ("evade", "bstep", "backdash", "fstep"):
+        lean = -20 if name == "fstep" else 25
+        t["Bip01_Spine"] = keys(ms, [(0, 0), (0.4, lean), (1, 0)], X)
+        t["Bip01_L_Thigh"] = keys(ms, [(0, 0), (0.4, -lean), (1, 0)], X)
+        t["Bip01_R_Thigh"] = keys(ms, [(0, 0), (0.4, lean), (1, 0)], X)
+        if name == "evade":
+            t["Bip01_Spine1"] = keys(ms, [(0, 0), (0.4, 30), (1, 0)], Z)
+    elif name in ("win", "victory"):
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.3, -175), (0.7, -165), (1, -175)], X)
+        t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.3, 20), (1, 20)], Y)
+        t["Bip01_Head"] = keys(ms, [(0, 0), (0.3, 15), (1, 15)], X)
+    elif name == "item":
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.4, -90), (0.7, -100), (1, 0)], X)
+        t["Bip01_Head"] = keys(ms, [(0, 0), (0.4, -15), (1, 0)], X)
+    elif name in ("cast", "skill01", "skill02"):
+        t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.4, -120), (0.6, -100), (1, 0)], X)
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.4, -120), (0.6, -100), (1, 0)], X)
+        t["Bip01_Spine"] = keys(ms, [(0, 0), (0.4, 10), (0.6, -10), (1, 0)], X)
+    elif name in ("defense", "defence"):
+        t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.3, -80), (1, -80)], X)
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.3, -80), (1, -80)], X)
+        t["Bip01_Spine"] = keys(ms, [(0, 0), (0.3, -10), (1, -10)], X)
+    elif name == "ready":
+        t["Bip01_Spine"] = keys(ms, [(0, 0), (1, -12)], X)
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (1, -45)], X)
+    else:
+        t["Bip01_Spine"] = still(ms)
+    return t
+
+
+def wolf_clip(name, ms):
+    t = {}
+    if name in ("normal_idle", "idle", "battle_idle", "attack_ready_idle", "talk", "ready", "defense", "defence"):
+        t["Bip01_Spine1"] = wave(ms, 4, X)
+        t["Bip01_Tail"] = wave(ms, 20, Z)
+        if name in ("battle_idle", "attack_ready_idle", "ready"):
+            t["Bip01_Head"] = still(ms, X, 15)
+    elif name in ("move", "walk", "run", "dash"):
+        swing = 40 if name in ("run", "dash") else 22
+        t["Bip01_L_Forearm"] = wave(ms, swing, X)
+        t["Bip01_R_Forearm"] = wave(ms, -swing, X)
+        t["Bip01_L_Thigh"] = wave(ms, -swing, X)
+        t["Bip01_R_Thigh"] = wave(ms, swing, X)
+        t["Bip01_Tail"] = still(ms, X, -20)
+    elif name in ("attack", "cast", "skill01", "skill02", "item"):
+        t["Bip01_Spine1"] = keys(ms, [(0, 0), (0.35, -25), (0.55, 30), (1, 0)], X)
+        t["Bip01_Head"] = keys(ms, [(0, 0), (0.35, -20), (0.55, 25), (1, 0)], X)
+        t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.55, -45), (1, 0)], X)
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.55, -45), (1, 0)], X)
+    elif name in ("hit", "hurt"):
+        t["Bip01_Spine1"] = keys(ms, [(0, 0), (0.3, -30), (1, 0)], X)
+        t["Bip01_Tail"] = keys(ms, [(0, 0), (0.3, 40), (1, 0)], X)
+    elif name == "die":
+        t["Bip01_Spine1"] = keys(ms, [(0, 0), (1, -40)], X)
+        for leg in ("Bip01_L_Forearm", "Bip01_L_Thigh"):
+            t[leg] = keys(ms, [(0, 0), (1, -70)], Y)
+        for leg in ("Bip01_R_Forearm", "Bip01_R_Thigh"):
+            t[leg] = keys(ms, [(0, 0), (1, 70)], Y)
+    elif name in ("evade", "bstep", "backdash", "fstep"):
+        t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.4, -40), (1, 0)], X)
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.4, -40), (1, 0)], X)
+        t["Bip01_L_Thigh"] = keys(ms, [(0, 0), (0.4, 40), (1, 0)], X)
+        t["Bip01_R_Thigh"] = keys(ms, [(0, 0), (0.4, 40), (1, 0)], X)
+    elif name in ("win", "victory"):
+        t["Bip01_Spine1"] = keys(ms, [(0, 0), (0.3, 40), (1, 40)], X)
+        t["Bip01_Head"] = keys(ms, [(0, 0), (0.3, 30), (1, 30)], X)
+        t["Bip01_Tail"] = wave(ms, 30, Z, steps=8)
+    else:
+        t["Bip01_Spine1"] = still(ms)
+    return t
+
+
+def hit_events(clips):
+    return {name: [(int(ms * f), "hit") for f in HIT_EVENTS[name]] for name, ms in clips if name in HIT_EVENTS}
+
+
+def character(kvmodel, asset, work, key, nodes, clip_of):
+    folder = os.path.join(asset, "data", "3d", "char")
+    plain = ("ground",)
+
+    def clips(table):
+        return [(name, ms, clip_of(name, ms)) for name, ms in table]
+
+    build(kvmodel, work, os.path.join(folder, key + ".bdae"),
+          document(nodes, clips([("normal_idle", 1200)]), skinned=True, plain=plain))
+    build(kvmodel, work, os.path.join(folder, key + "_field_ani.bdae"),
+          document(nodes, clips(FIELD_CLIPS), skinned=True, plain=plain))
+    build(kvmodel, work, os.path.join(folder, key + "_ani.bdae"),
+          document(nodes, clips(BATTLE_CLIPS), skinned=True, plain=plain), hit_events(BATTLE_CLIPS))
+
+
+def turn_clip(name, ms, node, axis=Z, steps=4):
+    return (name, ms, {node: [(ms * k / steps, quat(axis, 360.0 * k / steps)) for k in range(steps + 1)]})
+
+
+def effects(kvmodel, asset, work):
+    folder = os.path.join(asset, "data", "3d", "effect")
+    black = (0.05, 0.05, 0.05, 0.6)
+    yellow = (1.0, 0.9, 0.2, 1.0)
+    cyan = (0.3, 0.95, 1.0, 1.0)
+    # A flat dark square under a character.
+    shadow = [Node("shadow", None, (0, 0, 1), [box((0, 0, 0), (32, 32, 0.5), black), box((0, 0, 0), (40, 22, 0.4), black),
+                                             box((0, 0, 0), (22, 40, 0.4), black)])]
+    build(kvmodel, work, os.path.join(folder, "shadow.bdae"), document(shadow))
+
+    def ring(name, half, width, colour, z=1.0):
+        return [Node(name, None, (0, 0, z), [box((0, half, 0), (half, width, 1), colour), box((0, -half, 0), (half, width, 1), colour),
+                                             box((half, 0, 0), (width, half, 1), colour), box((-half, 0, 0), (width, half, 1), colour)])]
+
+    build(kvmodel, work, os.path.join(folder, "select_mark_floor.bdae"),
+          document(ring("select_mark", 45, 4, yellow), [turn_clip("idle", 2000, "select_mark")]))
+    build(kvmodel, work, os.path.join(folder, "button_glow.bdae"),
+          document(ring("glow", 40, 5, cyan, 3.0), [turn_clip("idle", 3000, "glow")]))
+    # The guide arrow: a block pointing down at the goal, bobbing.
+    arrow = [Node("arrow", None, (0, 0, 200), [box((0, 0, 30), (8, 8, 30), yellow), box((0, 0, -5), (20, 20, 5), yellow),
+                                              box((0, 0, -15), (10, 10, 5), yellow)])]
+    build(kvmodel, work, os.path.join(folder, "waypoint.bdae"),
+          document(arrow, [("idle", 1000, {"arrow": [(0, (0, 0, 200)), (500, (0, 0, 230)), (1000, (0, 0, 200))]})]))
+    # Hit sparks: a star of crossed bars that spins and rises once.
+    # The mark above the chosen target: a small turning block pointing down.
+    upper = [Node("select_mark", None, (0, 0, 220), [box((0, 0, 12), (10, 10, 12), yellow), box((0, 0, -4), (5, 5, 4), yellow)])]
+    build(kvmodel, work, os.path.join(folder, "select_mark_upper.bdae"),
+          document(upper, [turn_clip("idle", 1500, "select_mark")]))
+    for key, colour in (("hit_spark", (1.0, 1.0, 0.6, 1.0)), ("hit_crash", (1.0, 0.55, 0.15, 1.0)),
+                        ("critical_hit_crash01", (1.0, 0.2, 0.1, 1.0))):
+        star = [Node("spark", None, (0, 0, 0), [box((0, 0, 0), (30, 3, 3), colour), box((0, 0, 0), (3, 30, 3), colour),
+                                               box((0, 0, 0), (3, 3, 30), colour), box((0, 0, 0), (8, 8, 8), (1, 1, 1, 1))])]
+        clip = ("fx", 300, {"spark": [(0, (0, 0, 0)), (300, (0, 0, 40))]})
+        build(kvmodel, work, os.path.join(folder, key + ".bdae"), document(star, [clip]))
+
+
+def weapons(kvmodel, asset, work):
+    folder = os.path.join(asset, "data", "3d", "weapon")
+    steel = (0.85, 0.88, 0.92, 1.0)
+    gold = (0.9, 0.75, 0.2, 1.0)
+    wood = (0.5, 0.32, 0.15, 1.0)
+    sword = [Node("short_sword", None, (0, 0, 0), [box((0, 0, -24), (2, 2, 5), wood), box((0, 0, -29), (8, 2.5, 1.5), gold),
+                                                  box((0, 0, -55), (3, 1, 25), steel)])]
+    build(kvmodel, work, os.path.join(folder, "short_sword.bdae"), document(sword))
+    staff = [Node("oak_staff", None, (0, 0, 0), [box((0, 0, 0), (1.8, 1.8, 60), wood), box((0, 0, 64), (4.5, 4.5, 4.5), (0.4, 0.9, 1, 1))])]
+    build(kvmodel, work, os.path.join(folder, "oak_staff.bdae"), document(staff))
+
+
+def objects(kvmodel, asset, work):
+    folder = os.path.join(asset, "data", "3d", "object")
+    wood = (0.55, 0.33, 0.12, 1.0)
+    band = (0.9, 0.75, 0.2, 1.0)
+    nodes = [Node("chest", None, (0, 0, 0), [box((0, 0, 12), (28, 18, 12), wood), box((0, -18.5, 12), (4, 1, 5), band)]),
+             Node("lid", "chest", (0, 18, 24), [box((0, -18, 4), (29, 19, 4), wood), box((0, -18, 4.5), (30, 4, 4.5), band)])]
+    clips = [("idle", 1000, {"lid": [(0, quat(X, 0)), (1000, quat(X, 0))]}),
+             ("open", 800, {"lid": [(0, quat(X, 0)), (800, quat(X, -105))]})]
+    out = os.path.join(folder, "treasurebox.bdae")
+    build(kvmodel, work, out, document(nodes, clips))
+    shutil.copyfile(out, os.path.join(folder, "treasurebox_ani.bdae"))
+
+
+def battle_camera(kvmodel, asset, work):
+    """The battle camera's clips, relative to the fighter (who faces -y): "cam_<state clip>"."""
+    turn = quat(X, 90.0)
+    nodes = [Node("Root_Camera", None, (0, 0, 0)), Node("PlayerCamera_Default", "Root_Camera", (0, -450, 160), rotation=turn)]
+
+    def path(points, ms):
+        step = ms / (len(points) - 1)
+        return [(k * step, p) for k, p in enumerate(points)]
+
+    clips = [("cam_attack", 1000, {"PlayerCamera_Default": path([(180, -420, 170), (0, -360, 140), (-160, -330, 150)], 1000)}),
+             ("cam_win", 1500, {"PlayerCamera_Default": path([(0, -320, 120), (60, -280, 170)], 1500)}),
+             ("cam_cast", 1000, {"PlayerCamera_Default": path([(-120, -380, 200), (0, -420, 240)], 1000)})]
+    doc = document(nodes, clips, camera=True)
+    build(kvmodel, work, os.path.join(asset, "data", "3d", "etc", "pc_zadozod_cam.bdae"), doc)
+
+
+def main():
+    kvmodel, asset, work = sys.argv[1], sys.argv[2], sys.argv[3]
+    character(kvmodel, asset, work, "zadozod", humanoid((0.2, 0.35, 0.8, 1), (0.25, 0.2, 0.15, 1), (0.55, 0.3, 0.1, 1)),
+              human_clip)
+    character(kvmodel, asset, work, "lysty", humanoid((0.8, 0.2, 0.35, 1), (0.95, 0.95, 0.9, 1), (0.95, 0.85, 0.4, 1), 0.94),
+              human_clip)
+    character(kvmodel, asset, work, "villager", humanoid((0.35, 0.55, 0.25, 1), (0.45, 0.35, 0.25, 1), (0.6, 0.6, 0.6, 1)),
+              human_clip)
+    character(kvmodel, asset, work, "wolf", wolf(), wolf_clip)
+    weapons(kvmodel, asset, work)
+    objects(kvmodel, asset, work)
+    effects(kvmodel, asset, work)
+    battle_camera(kvmodel, asset, work)
+
+
+if __name__ == "__main__":
+    main()

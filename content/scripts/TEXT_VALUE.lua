@@ -1,0 +1,6 @@
+-- Names of the game texts (rows of TEXT_VALUE) that scripts use.
+TEXT_NAME_BRAM = 3000
+TEXT_BRAM_WOLVES = 3001
+TEXT_BRAM_CHEST = 3002
+TEXT_BRAM_EAST = 3003
+TEXT_FOUND_POTION = 3010

@@ -1,0 +1,21 @@
+-- The resource dictionary: a logical name, its model file and its animation file.
+KV.SetResourcePath("demo_field", "data/3d/map/demo_field.bdae", "")
+KV.SetResourcePath("zadozod", "data/3d/char/zadozod.bdae", "data/3d/char/zadozod_ani.bdae")
+KV.SetResourcePath("lysty", "data/3d/char/lysty.bdae", "data/3d/char/lysty_ani.bdae")
+KV.SetResourcePath("wolf", "data/3d/char/wolf.bdae", "data/3d/char/wolf_ani.bdae")
+KV.SetResourcePath("villager", "data/3d/char/villager.bdae", "data/3d/char/villager_ani.bdae")
+KV.SetResourcePath("short_sword", "data/3d/weapon/short_sword.bdae", "zadozod")
+KV.SetResourcePath("oak_staff", "data/3d/weapon/oak_staff.bdae", "lysty")
+KV.SetResourcePath("treasurebox", "data/3d/object/treasurebox.bdae", "data/3d/object/treasurebox_ani.bdae")
+KV.SetResourcePath("shadow", "data/3d/effect/shadow.bdae", "")
+KV.SetResourcePath("select_mark_floor", "data/3d/effect/select_mark_floor.bdae", "")
+KV.SetResourcePath("button_glow", "data/3d/effect/button_glow.bdae", "")
+-- Battle effects: hits, the critical hit and the target marks.
+KV.SetResourcePath("hit_crash", "data/3d/effect/hit_crash.bdae", "")
+KV.SetResourcePath("critical_hit_crash01", "data/3d/effect/critical_hit_crash01.bdae", "")
+KV.SetResourcePath("select_mark_upper", "data/3d/effect/select_mark_upper.bdae", "")
+-- Collision bounds of the characters (radius, height).
+KV.SetResourceBound("zadozod", 40, 180)
+KV.SetResourceBound("lysty", 36, 170)
+KV.SetResourceBound("wolf", 50, 100)
+KV.SetResourceBound("villager", 40, 175)

@@ -1,0 +1,19 @@
+-- The resource dictionary of low-capability devices: the demo uses the same files on every device.
+KV.SetResourcePath("demo_field", "data/3d/map/demo_field.bdae", "")
+KV.SetResourcePath("zadozod", "data/3d/char/zadozod.bdae", "data/3d/char/zadozod_ani.bdae")
+KV.SetResourcePath("lysty", "data/3d/char/lysty.bdae", "data/3d/char/lysty_ani.bdae")
+KV.SetResourcePath("wolf", "data/3d/char/wolf.bdae", "data/3d/char/wolf_ani.bdae")
+KV.SetResourcePath("villager", "data/3d/char/villager.bdae", "data/3d/char/villager_ani.bdae")
+KV.SetResourcePath("treasurebox", "data/3d/object/treasurebox.bdae", "data/3d/object/treasurebox_ani.bdae")
+KV.SetResourcePath("shadow", "data/3d/effect/shadow.bdae", "")
+KV.SetResourcePath("select_mark_floor", "data/3d/effect/select_mark_floor.bdae", "")
+KV.SetResourcePath("button_glow", "data/3d/effect/button_glow.bdae", "")
+-- Battle effects: hits, the critical hit and the target marks.
+KV.SetResourcePath("hit_crash", "data/3d/effect/hit_crash.bdae", "")
+KV.SetResourcePath("critical_hit_crash01", "data/3d/effect/critical_hit_crash01.bdae", "")
+KV.SetResourcePath("select_mark_upper", "data/3d/effect/select_mark_upper.bdae", "")
+-- Collision bounds of the characters (radius, height).
+KV.SetResourceBound("zadozod", 40, 180)
+KV.SetResourceBound("lysty", 36, 170)
+KV.SetResourceBound("wolf", 50, 100)
+KV.SetResourceBound("villager", 40, 175)

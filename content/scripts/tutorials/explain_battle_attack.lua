@@ -1,0 +1,7 @@
+-- Explains the attack command of a battle: one popup, then the tutorial counts as done.
+TT.TutorialUIInit()
+TT.PopupShow(KV.GetStr(3101))
+while TT.IsVisiblePopup() == 1 do
+	KV.WaitTime(100)
+end
+TT.CompleteTutorial()

@@ -1,0 +1,7 @@
+-- Explains changing the party leader: one popup, then the tutorial counts as done.
+TT.TutorialUIInit()
+TT.PopupShow(KV.GetStr(3105))
+while TT.IsVisiblePopup() == 1 do
+	KV.WaitTime(100)
+end
+TT.CompleteTutorial()

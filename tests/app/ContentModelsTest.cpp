@@ -1,0 +1,342 @@
+// The demo's built models (content/models/, content/levels/, made into the build's asset folder)
+// read by the game's own loaders at the paths of the content's resource dictionary: the level
+// "demo_field" through the whole level load with its objects and the leader on its floor, the
+// characters with the clips the field and the fighters' states play, the weapons on their
+// bones, the effects and the battle camera's clips.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/actors/CCharNPC.h"
+#include "game/actors/CCinematicCameraObject.h"
+#include "game/actors/CEffect.h"
+#include "game/actors/CEffectManager.h"
+#include "game/world/CGenPosition.h"
+#include "game/world/CNaviArrow.h"
+#include "game/world/CPotal.h"
+#include "game/world/CSavePoint.h"
+#include "game/world/CSwitchObject.h"
+#include "game/world/CTreasureBox.h"
+#include "scene/ISceneNode.h"
+#include "tests/app/LevelModelFixture.h"
+
+using namespace pelune;
+using core::vector3df;
+
+namespace
+{
+
+std::string cmodelsRead(const std::string& path)
+{
+	std::ifstream in(path);
+	std::stringstream text;
+	text << in.rdbuf();
+	return text.str();
+}
+
+//! The entries of a resource dictionary script: name, first file, second file.
+std::vector<std::vector<std::string>> cmodelsDictionary()
+{
+	const std::string text = cmodelsRead(KV_SOURCE_DIR "/content/scripts/resourcedic.lua");
+	const std::regex row("KV\\.SetResourcePath\\(\"([^\"]*)\",\\s*\"([^\"]*)\",\\s*\"([^\"]*)\"\\)");
+	std::vector<std::vector<std::string>> rows;
+	for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
+		rows.push_back({(*it)[1], (*it)[2], (*it)[3]});
+	return rows;
+}
+
+//! The clips the battle's state table gives the fighters' states.
+std::vector<std::string> cmodelsStateClips()
+{
+	const std::string text = cmodelsRead(KV_SOURCE_DIR "/content/scripts/battlescript/stateaninamedic.lua");
+	const std::regex row("SetStateTypeAnimation\\([A-Z_]+,\\s*\"([^\"]*)\"\\)");
+	std::vector<std::string> clips;
+	for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
+		clips.push_back((*it)[1]);
+	return clips;
+}
+
+//! The game state of a test folder whose data/3d is the build's, with the content's resource
+//! dictionary (and the weapon and effect models that the dictionary may not name yet).
+class ContentModels : public leveltests::LevelModelFixture
+{
+protected:
+	void SetUp() override
+	{
+		LevelStateFixture::SetUp();
+		// The engine opens "data/3d/..." in the test folder's asset folder, Dir/data.
+		Assets = Dir + "/data/";
+		std::filesystem::create_directories(Assets + "data");
+		std::filesystem::create_directory_symlink(std::string(KV_ASSET_DIR) + "/data/3d", Assets + "data/3d");
+		std::filesystem::create_symlink(std::string(KV_ASSET_DIR) + "/DefaultEffects.bdae", Assets + "DefaultEffects.bdae");
+		ASSERT_NO_FATAL_FAILURE(openEngine());
+		CEffectManager::GetInstance()->Init(App.get());
+		Rows = cmodelsDictionary();
+		ASSERT_FALSE(Rows.empty());
+		for (const std::vector<std::string>& row : Rows)
+			add(row[0], row[1], row[2]);
+		for (const char* const* extra : {cmodelsExtra[0], cmodelsExtra[1], cmodelsExtra[2], cmodelsExtra[3]})
+			if (!CResourceDic::GetInstance()->GetResource(extra[0]))
+				add(extra[0], extra[1], extra[2]);
+	}
+	void TearDown() override
+	{
+		State->ClearLevel(false);
+		// The members' models hang in the scene: they go before the scene does.
+		State->m_PartySystem.ReleaseAll();
+		State->m_pFieldCharacter = nullptr;
+		CEffectManager::GetInstance()->ReleaseAll();
+		CEffectManager::GetInstance()->Init(nullptr);
+		LevelModelFixture::TearDown();
+	}
+	static void add(const std::string& name, const std::string& first, const std::string& second)
+	{
+		_CResourceElement element;
+		element.name = name;
+		element.firstFile = first;
+		element.secondFile = second;
+		CResourceDic::GetInstance()->AddResource(element);
+	}
+	const _CResourceElement& entry(const char* name)
+	{
+		const _CResourceElement* found = CResourceDic::GetInstance()->GetResource(name);
+		EXPECT_NE(nullptr, found) << name;
+		static const _CResourceElement none;
+		return found ? *found : none;
+	}
+	collada::CColladaFactory* factory() const { return App->getColladaFactory(); }
+	//! The party joins as the game's party does: the leader first.
+	CPlayer* join(const char* key)
+	{
+		CPlayer* member = new CPlayer(key, 1);
+		State->m_PartySystem.AddPartyMembers(key, member);
+		if (!State->m_pFieldCharacter)
+		{
+			State->m_PartySystem.m_pLeader = member;
+			State->m_pFieldCharacter = member;
+		}
+		return member;
+	}
+
+	static const char* const cmodelsExtra[4][3];
+	std::vector<std::vector<std::string>> Rows;
+	std::string Assets;
+};
+
+const char* const ContentModels::cmodelsExtra[4][3] = {{"short_sword", "data/3d/weapon/short_sword.bdae", "zadozod"},
+	{"oak_staff", "data/3d/weapon/oak_staff.bdae", "lysty"}, {"hit_spark", "data/3d/effect/hit_spark.bdae", ""},
+	{"hit_crash", "data/3d/effect/hit_crash.bdae", ""}};
+
+} // namespace
+
+TEST_F(ContentModels, EveryModelTheDictionaryNamesIsBuilt)
+{
+	for (const std::vector<std::string>& row : Rows)
+	{
+		for (const std::string& file : {row[1], row[2]})
+			if (file.size() > 5 && file.compare(file.size() - 5, 5, ".bdae") == 0)
+			{
+				EXPECT_TRUE(std::filesystem::is_regular_file(Assets + file)) << row[0] << ": " << file;
+			}
+	}
+	// Files the game opens by path, and the field clips beside each character's battle clips.
+	for (const char* file : {"data/3d/effect/waypoint.bdae", "data/3d/etc/pc_zadozod_cam.bdae",
+			 "data/3d/char/zadozod_field_ani.bdae", "data/3d/char/lysty_field_ani.bdae",
+			 "data/3d/char/villager_field_ani.bdae", "data/3d/char/wolf_field_ani.bdae"})
+		EXPECT_TRUE(std::filesystem::is_regular_file(Assets + file)) << file;
+}
+
+TEST_F(ContentModels, TheDemoFieldLoadsWithItsObjectsAndThePartyOnItsFloor)
+{
+	CPlayer* leader = join("zadozod");
+	CPlayer* second = join("lysty");
+	State->m_strLevelName = "demo_field";
+	State->Set_Child_State(PROC_LEVEL_LOADING);
+	State->Update();
+	ASSERT_EQ(PROC_LEVEL_LOADING, State->m_chProcMode);
+	State->Update_Level_Loading();
+	State->onFxMenuEvent(_FxMenuEvent{25, 0, 0});
+	for (int frame = 0; frame < 10 && State->m_nProcStep < 10; ++frame)
+		State->Update_Level_Loading();
+	ASSERT_EQ(10, State->m_nProcStep);
+	EXPECT_EQ("demo_field", State->m_strCurrentLevel);
+	ASSERT_NE(nullptr, State->m_pWorldMapMgr->GetLevelRoot());
+	EXPECT_NE(nullptr, State->m_pWorldMapMgr->GetSkyBox());
+	for (const char* fault : {"no resource", "no character", "not built", "not loaded", "load aborted"})
+		EXPECT_FALSE(Log.contains(fault)) << Log.text();
+	// (The tables and scripts of the data are not in this folder: only model faults count.)
+	for (const test::LogCapture::SLine& line : Log.lines())
+		for (const char* word : {".bdae", "level", "model", "scene"})
+			EXPECT_FALSE(line.Level == ELL_ERROR && line.Text.find(word) != std::string::npos) << line.Text;
+
+	// The start stands on the floor (top at z 0) facing north, and the leader is put there.
+	CGenPosition* start = object<CGenPosition>("demo_start");
+	ASSERT_NE(nullptr, start);
+	EXPECT_NEAR(10.0f, start->m_vPosition.Z, 0.5f);
+	EXPECT_NEAR(0.0f, leader->m_vPos.X, 0.5f);
+	EXPECT_NEAR(-1200.0f, leader->m_vPos.Y, 0.5f);
+	EXPECT_NEAR(10.0f, leader->m_vPos.Z, 0.5f);
+	EXPECT_NEAR(1.0f, leader->m_vDir.Y, 1e-3f);
+	EXPECT_EQ(1, start->m_nNaviGroup) << "the floor's navigation group";
+	vector3df ground;
+	ASSERT_TRUE(State->m_pPhysicsWorld->GetRayCollisionResult(leader->m_vPos + vector3df(0, 0, 100),
+		vector3df(0, 0, -1), ground, 1000.0f, nullptr, nullptr, nullptr, nullptr));
+	EXPECT_NEAR(0.0f, ground.Z, 0.5f);
+	// Both members got their models and field clips; the leader idles.
+	for (CPlayer* member : {leader, second})
+	{
+		ASSERT_NE(nullptr, member->GetMeshNode()) << member->m_Name;
+		EXPECT_TRUE(member->AnimationExistence("normal_idle")) << member->m_Name;
+		EXPECT_TRUE(member->AnimationExistence("run")) << member->m_Name;
+	}
+	EXPECT_STREQ("normal_idle", leader->GetPlayAniName());
+
+	// The villager to talk to and the wolf that roams the clearing's battle area.
+	CCharNPC* mira = object<CCharNPC>("mira");
+	CCharNPC* wolf = object<CCharNPC>("wolf1");
+	ASSERT_NE(nullptr, mira);
+	ASSERT_NE(nullptr, wolf);
+	EXPECT_EQ(2u, State->m_setNPC.size());
+	EXPECT_EQ(CCharacter::KIND_NPC, mira->m_nKind);
+	EXPECT_NE(nullptr, mira->GetMeshNode());
+	EXPECT_TRUE(mira->AnimationExistence("talk"));
+	EXPECT_NEAR(10.0f, mira->m_vPos.Z, 0.5f);
+	EXPECT_NE(nullptr, wolf->GetMeshNode());
+	EXPECT_TRUE(wolf->AnimationExistence("run"));
+	ASSERT_NE(nullptr, wolf->m_pBattleNPCInfo);
+	EXPECT_EQ("wolf", wolf->m_pBattleNPCInfo->strMonsterType);
+	EXPECT_EQ((std::vector<std::string>{"wolf", "wolf"}), wolf->m_pBattleNPCInfo->vecMonsterNames);
+	const std::vector<CWorldMapManager::_BattleArea>& areas = State->m_pWorldMapMgr->GetBattleAreas();
+	ASSERT_EQ(2u, areas.size());
+	EXPECT_FLOAT_EQ(700.0f, areas[0].fRadius + areas[1].fRadius - 300.0f);
+	for (const CWorldMapManager::_BattleArea& area : areas)
+		EXPECT_NEAR(1800.0f, area.vPos[1], 1.0f);
+
+	// The switch, the save point, the chest with its model and the portal back to the start.
+	CSwitchObject* sw = object<CSwitchObject>("switch1");
+	ASSERT_NE(nullptr, sw);
+	EXPECT_GT(sw->m_vHalfSize.Z, 30.0f) << "the marker's size box gives the switch its extent";
+	EXPECT_NE(nullptr, object<CSavePoint>("save1"));
+	CTreasureBox* chest = object<CTreasureBox>("chest1");
+	ASSERT_NE(nullptr, chest);
+	ASSERT_NE(nullptr, chest->GetMeshNode());
+	EXPECT_EQ("potion", chest->m_strItem);
+	EXPECT_LE(0, chest->GetAnimIndexFromName("open"));
+	EXPECT_NEAR(0.0f, chest->m_vPosition.Z, 10.5f);
+	CPotal* potal = object<CPotal>("potal_east");
+	ASSERT_NE(nullptr, potal);
+	EXPECT_EQ("demo_field", potal->m_strTarget);
+	EXPECT_EQ("demo_start", potal->m_strExit);
+	ASSERT_NE(nullptr, State->m_pNaviArrow);
+	EXPECT_NE(nullptr, State->m_pNaviArrow->GetMeshNode()) << "the guide arrow's model";
+
+	State->onFxMenuEvent(_FxMenuEvent{26, 0, 0});
+	EXPECT_TRUE(State->m_bInGame);
+}
+
+TEST_F(ContentModels, TheCharactersCarryTheFieldAndBattleClipsAndTheirBones)
+{
+	const std::vector<std::string> stateClips = cmodelsStateClips();
+	ASSERT_FALSE(stateClips.empty());
+	std::vector<std::string> battleClips = {"battle_idle", "run", "bstep", "victory", "cast", "defense", "ready"};
+	battleClips.insert(battleClips.end(), stateClips.begin(), stateClips.end());
+	const std::vector<std::string> fieldClips = {"normal_idle", "move", "walk", "run", "talk"};
+	const struct
+	{
+		const char* Key;
+		bool Humanoid;
+	} cases[] = {{"zadozod", true}, {"lysty", true}, {"villager", true}, {"wolf", false}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Key);
+		const _CResourceElement& files = entry(c.Key);
+		CCharNPC field;
+		ASSERT_TRUE(field.Init(Driver, factory(), Scene, files.firstFile.c_str(), files.secondFile.c_str(), false, true));
+		for (const std::string& clip : fieldClips)
+			EXPECT_TRUE(field.AnimationExistence(clip.c_str())) << "field " << clip;
+		CCharNPC battle;
+		ASSERT_TRUE(battle.Init(Driver, factory(), Scene, files.firstFile.c_str(), files.secondFile.c_str(), true, false));
+		for (const std::string& clip : battleClips)
+			EXPECT_TRUE(battle.AnimationExistence(clip.c_str())) << "battle " << clip;
+		EXPECT_STREQ("battle_idle", battle.GetPlayAniName());
+		// The motion node, the node effects sit at and, for people, the weapons' bones.
+		std::vector<const char*> bones = {"Bip01", "Bip01_Spine", "Bip01_Head", "ground"};
+		if (c.Humanoid)
+			bones.insert(bones.end(), {"Bip01_Spine1", "Bip01_R_Hand", "Bip01_L_Hand", "Bone05"});
+		for (const char* bone : bones)
+			EXPECT_NE(nullptr, battle.GetMeshNode()->getSceneNodeFromName(bone)) << bone;
+	}
+	// The battle clips carry the blow's "hit" event.
+	const std::string dump = KV_BINARY_DIR "/fixtures/content_models_dump_" + std::to_string(::getpid()) + ".xml";
+	ASSERT_EQ(0, std::system(("ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel' dump '" + Assets +
+		"data/3d/char/zadozod_ani.bdae' '" + dump + "' > /dev/null").c_str()));
+	const std::string text = cmodelsRead(dump);
+	std::remove(dump.c_str());
+	EXPECT_NE(std::string::npos, text.find("<SEvents"));
+	EXPECT_NE(std::string::npos, text.find("<SText value=\"hit\""));
+}
+
+TEST_F(ContentModels, EachMemberWearsItsWeapon)
+{
+	const struct
+	{
+		const char* Key;
+		const char* Weapon;
+		const char* Bone;
+		const char* Node;
+	} cases[] = {{"zadozod", "short sword", "Bip01_Spine1", "short_sword"}, {"lysty", "oak staff", "Bone05", "oak_staff"}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Key);
+		const _CResourceElement& files = entry(c.Key);
+		CCharacter member;
+		member.m_strWeaponName = c.Weapon;
+		ASSERT_TRUE(member.Init(Driver, factory(), Scene, files.firstFile.c_str(), files.secondFile.c_str(), true,
+			CCharacter::KIND_PARTY, c.Key));
+		scene::ISceneNode* bone = member.GetMeshNode()->getSceneNodeFromName(c.Bone);
+		ASSERT_NE(nullptr, bone);
+		scene::ISceneNode* weapon = member.GetMeshNode()->getSceneNodeFromName(c.Node);
+		ASSERT_NE(nullptr, weapon) << "the weapon model hangs in the character";
+		bool under = false;
+		for (scene::ISceneNode* up = weapon; up && !under; up = up->getParent())
+			under = up == bone;
+		EXPECT_TRUE(under) << c.Node << " under " << c.Bone;
+	}
+}
+
+TEST_F(ContentModels, TheEffectsPlayAndTheBattleCameraHasTheStatesClips)
+{
+	// Every effect of the dictionary, and those the game opens by name.
+	std::vector<std::string> effects = {"shadow", "select_mark_floor", "button_glow", "hit_spark", "hit_crash"};
+	for (const std::vector<std::string>& row : Rows)
+		if (row[1].rfind("data/3d/effect/", 0) == 0)
+			effects.push_back(row[0]);
+	for (const std::string& key : effects)
+	{
+		CEffect* effect = CEffectManager::GetInstance()->PlayEffect(entry(key.c_str()).firstFile.c_str(),
+			Scene->getRootSceneNode(), nullptr, 1, true, nullptr);
+		ASSERT_NE(nullptr, effect) << key;
+		EXPECT_NE(nullptr, effect->GetMeshNode()) << key;
+	}
+	// The sparks run once and end.
+	CEffect* spark = CEffectManager::GetInstance()->PlayEffect(entry("hit_spark").firstFile.c_str(),
+		Scene->getRootSceneNode(), nullptr, 1, true, nullptr);
+	ASSERT_NE(nullptr, spark);
+	EXPECT_EQ(0, spark->GetAnimIndexFromName("fx"));
+
+	CCinematicCameraObject camera;
+	camera.Create("data/3d/etc/pc_zadozod_cam.bdae", Scene, Driver, factory());
+	ASSERT_TRUE(camera.IsLoaded());
+	for (const char* clip : {"attack", "win"})
+		EXPECT_TRUE(camera.SetCameraAnim((std::string("cam_") + clip).c_str(), 1.0f, false)) << clip;
+	EXPECT_FALSE(camera.SetCameraAnim("cam_none", 1.0f, false));
+}

@@ -1,0 +1,120 @@
+// The title menu and the save/load screen reach the game through the screen links: the title's
+// continue opens the load page, the save point writes the slot of the level being played, the
+// load page leaves for the chosen slot's game, and the title asks the slot files whether a
+// game was saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/SaveSlot.h"
+#include "app/ScreenLinks.h"
+#include "tests/app/GameGlueFixture.h"
+
+namespace
+{
+
+class ScreenLinksGame : public gluetest::GameGlueFixture
+{
+protected:
+	void SetUp() override
+	{
+		GameGlueFixture::SetUp();
+		Menus.setHost(App.get());
+		Menus.LoadSwf(MenuMgr::SlotMainMenu);
+		Menus.LoadSwf(MenuMgr::SlotSaveLoad);
+		Title = dynamic_cast<UI_MainMenu*>(Menus.Get_MainMenu());
+		Slots = dynamic_cast<UI_SaveLoad*>(Menus.getSaveLoad());
+		ASSERT_NE(nullptr, Title);
+		ASSERT_NE(nullptr, Slots);
+	}
+
+	UI_MainMenu* Title = nullptr;
+	UI_SaveLoad* Slots = nullptr;
+};
+
+TEST_F(ScreenLinksGame, TheGameStateGivesEveryScreenItsLinksAndTheSaveScreensKeepTheirOwn)
+{
+	ScreenLinks* links = &ScreenLinks::Instance();
+	EXPECT_EQ(UI_MainMenu::getLinks(), links);
+	EXPECT_EQ(UI_SaveLoad::getLinks(), links);
+	EXPECT_EQ(UI_InGameMenu::getLinks(), links);
+	EXPECT_EQ(UI_WorldMap::getLinks(), links);
+	EXPECT_EQ(UI_MiniMap::getLinks(), links);
+	EXPECT_EQ(UI_Vender::getLinks(), links);
+
+	UI_MainMenu::Links own;
+	UI_MainMenu::setLinks(&own);
+	ScreenLinks::Unregister();
+	ScreenLinks::Register();
+	EXPECT_EQ(UI_MainMenu::getLinks(), &own);
+	EXPECT_EQ(UI_SaveLoad::getLinks(), links);
+	UI_MainMenu::setLinks(nullptr);
+	ScreenLinks::Register();
+	EXPECT_EQ(UI_MainMenu::getLinks(), links);
+}
+
+TEST_F(ScreenLinksGame, TheTitlesContinueOpensTheLoadPage)
+{
+	Title->OnFSCommand("3", "");
+	EXPECT_TRUE(Slots->isOpen());
+	EXPECT_EQ(UI_SaveLoad::ModeLoadTitle, Slots->getMode());
+}
+
+TEST_F(ScreenLinksGame, TheSavePointWritesThePlayedLevelAndTheLoadPageLeavesForTheSlot)
+{
+	Slots->initSave(UI_SaveLoad::ModeSavePoint);
+	ASSERT_TRUE(Slots->saveData(3));
+	_KVSaveHeader header;
+	KV_LoadHeader(3, &header);
+	ASSERT_EQ(24u, header.uVersion);
+	EXPECT_EQ("walkfield", SaveFieldText(header.szLevelName, sizeof(header.szLevelName)));
+	EXPECT_EQ(3, State->m_nContinueSlot);
+
+	Slots->initLoad(UI_SaveLoad::ModeLoadInGame);
+	Slots->loadData(3);
+	EXPECT_EQ(3, State->m_nLoadSlot);
+	EXPECT_EQ(PROC_LEVEL_LEAVING, State->m_chNextProcMode);
+}
+
+TEST_F(ScreenLinksGame, TheTitleCountsOnlyWholeSlotsOfThisVersionAsSaved)
+{
+	ScreenLinks& links = ScreenLinks::Instance();
+	std::filesystem::remove(GetSaveSlotPath(0));
+	ASSERT_TRUE(State->KV_DoSave(1, nullptr));
+	ASSERT_TRUE(State->KV_DoSave(2, nullptr));
+	ASSERT_TRUE(KV_ClearSaveFile(3));
+	std::filesystem::resize_file(GetSaveSlotPath(2), 700);
+	const struct
+	{
+		int slot;
+		int version;
+	} cases[] = {{0, 0}, {1, 24}, {2, 0}, {3, 0}, {-1, 0}, {4, 0}};
+	for (const auto& c : cases)
+		EXPECT_EQ(c.version, links.loadSaveHeaderVersion(c.slot)) << c.slot;
+	UI_SaveLoad::SlotHeader shown;
+	EXPECT_TRUE(links.loadSlotHeader(1, shown));
+	EXPECT_EQ("walkfield", shown.map);
+	EXPECT_FALSE(links.loadSlotHeader(2, shown));
+}
+
+} // namespace
+
+TEST_F(ScreenLinksGame, TheFieldPanelsPauseButtonOpensTheInGameMenuInTheFieldOnly)
+{
+	Menus.LoadSwf(MenuMgr::SlotGetItem);
+	Menus.LoadSwf(MenuMgr::SlotInGameMenu);
+	UI_GetItem* panel = dynamic_cast<UI_GetItem*>(Menus.getSlot(MenuMgr::SlotGetItem));
+	ASSERT_NE(nullptr, panel);
+	ASSERT_NE(nullptr, UI_GetItem::getGame());
+
+	// Not in the field: the button does nothing.
+	State->m_chProcMode = PROC_BATTLE_PROG;
+	panel->OnFSCommand("7", "");
+	EXPECT_FALSE(Menus.getSlotState(MenuMgr::SlotInGameMenu).visible);
+
+	State->m_chProcMode = PROC_FIELD;
+	State->m_chNextProcMode = -1;
+	panel->OnFSCommand("7", "");
+	EXPECT_TRUE(Menus.getSlotState(MenuMgr::SlotInGameMenu).visible);
+}
