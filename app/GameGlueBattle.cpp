@@ -64,7 +64,9 @@ int ggBattleDoBattle(lua_State* L)
 	return 0;
 }
 
-int ggBattleDoBattleBase(lua_State* L)
+//! A battle of the party in its order against the enemies from argument 2: each occupied slot
+//! sends its member's model, or (remembered) the name kept for that slot, even an empty one.
+int ggBattleOfParty(lua_State* L, bool remembered)
 {
 	const char* stage = luaL_checkstring(L, 1);
 	const char* enemies[3];
@@ -75,31 +77,16 @@ int ggBattleDoBattleBase(lua_State* L)
 	for (int i = 0; i < 3; ++i)
 	{
 		if (const CPlayer* member = game->m_PartySystem.m_pPartyOrder[i])
-			game->m_vecScriptParty.push_back(member->m_strResourceName);
+			game->m_vecScriptParty.push_back(remembered ? GameGlue::MemorizedName(i) : member->m_strResourceName);
 		ggBattleAppend(game->m_vecScriptEnemy, enemies[i]);
 	}
 	ggBattleStart(game, stage);
 	return 0;
 }
 
-int ggBattleDoBattleMemorize(lua_State* L)
-{
-	const char* stage = luaL_checkstring(L, 1);
-	const char* enemies[3];
-	ggBattleEnemies(L, 2, enemies);
-	GameState* game = GameGlue::Game();
-	if (!game)
-		return 0;
-	for (int i = 0; i < 3; ++i)
-	{
-		// An occupied slot takes the remembered name as it is, even an empty one.
-		if (game->m_PartySystem.m_pPartyOrder[i])
-			game->m_vecScriptParty.push_back(GameGlue::MemorizedName(i));
-		ggBattleAppend(game->m_vecScriptEnemy, enemies[i]);
-	}
-	ggBattleStart(game, stage);
-	return 0;
-}
+int ggBattleDoBattleBase(lua_State* L) { return ggBattleOfParty(L, false); }
+
+int ggBattleDoBattleMemorize(lua_State* L) { return ggBattleOfParty(L, true); }
 
 int ggBattleSetCurBattleDir(lua_State* L)
 {

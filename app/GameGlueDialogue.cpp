@@ -199,36 +199,15 @@ int ggDlgSetNormalTalkList(lua_State* L)
 	return 0;
 }
 
-int ggDlgGetNpcTalkListStart(lua_State* L)
+//! The body that pushes the game's talk-list value for argument 1 (0 without a game). A signed
+//! value is read as s32: the end of an empty range at index 0 is -1.
+template <unsigned (GameState::*Get)(unsigned) const, bool Signed = false>
+int ggDlgTalkValue(lua_State* L)
 {
-	const u32 npc = LuaGlue::CheckUInt(L, 1);
+	const u32 key = LuaGlue::CheckUInt(L, 1);
 	GameState* game = GameGlue::Game();
-	lua_pushnumber(L, game ? static_cast<lua_Number>(game->GetNpcTalkStart(npc)) : 0);
-	return 1;
-}
-
-int ggDlgGetNpcTalkListEnd(lua_State* L)
-{
-	const u32 npc = LuaGlue::CheckUInt(L, 1);
-	GameState* game = GameGlue::Game();
-	// Signed: the end of an empty range at index 0 is -1.
-	lua_pushnumber(L, game ? static_cast<lua_Number>(static_cast<s32>(game->GetNpcTalkEnd(npc))) : 0);
-	return 1;
-}
-
-int ggDlgGetTalkListName(lua_State* L)
-{
-	const u32 index = LuaGlue::CheckUInt(L, 1);
-	GameState* game = GameGlue::Game();
-	lua_pushnumber(L, game ? static_cast<lua_Number>(game->Get_TalkList_Name(index)) : 0);
-	return 1;
-}
-
-int ggDlgGetTalkListText(lua_State* L)
-{
-	const u32 index = LuaGlue::CheckUInt(L, 1);
-	GameState* game = GameGlue::Game();
-	lua_pushnumber(L, game ? static_cast<lua_Number>(game->Get_TalkList_Text(index)) : 0);
+	const unsigned value = game ? (game->*Get)(key) : 0;
+	lua_pushnumber(L, Signed ? static_cast<lua_Number>(static_cast<s32>(value)) : static_cast<lua_Number>(value));
 	return 1;
 }
 
@@ -345,10 +324,10 @@ const LuaGlue::Body DialogueBodies[] = {
 	{"ShowMapTitle", ggDlgShowMapTitle},
 	{"SetNormalTalk", ggDlgSetNormalTalk},
 	{"SetNormalTalkList", ggDlgSetNormalTalkList},
-	{"GetNpcTalkListStart", ggDlgGetNpcTalkListStart},
-	{"GetNpcTalkListEnd", ggDlgGetNpcTalkListEnd},
-	{"Get_TalkList_Name", ggDlgGetTalkListName},
-	{"Get_TalkList_Text", ggDlgGetTalkListText},
+	{"GetNpcTalkListStart", ggDlgTalkValue<&GameState::GetNpcTalkStart>},
+	{"GetNpcTalkListEnd", ggDlgTalkValue<&GameState::GetNpcTalkEnd, true>},
+	{"Get_TalkList_Name", ggDlgTalkValue<&GameState::Get_TalkList_Name>},
+	{"Get_TalkList_Text", ggDlgTalkValue<&GameState::Get_TalkList_Text>},
 	{"SetNpcTalkUIVisible", ggDlgSetNpcTalkUIVisible},
 	{"SetNpcTalkPos", ggDlgSetNpcTalkPos},
 	{"SetCallBackPopup", ggDlgSetCallBackPopup},

@@ -140,14 +140,22 @@ int ggiSetVisibleWeapon(lua_State* L)
 	return 0;
 }
 
-int ggiSetVendorItemTable(lua_State* L)
+//! The shop of the NPC in argument 1 (made for the names when it has none) and the item names
+//! from argument 3 on; null without an NPC.
+CNpcVendor* ggiVendorArgs(lua_State* L, std::vector<std::string>& names)
 {
 	CCharNPC* npc = ggiNpcArg(L, 1);
 	luaL_checknumber(L, 2);
-	const std::vector<std::string> names = ggiNames(L, 3);
+	names = ggiNames(L, 3);
 	if (!npc)
-		return 0;
-	CNpcVendor* shop = npc->m_pVendor ? npc->m_pVendor : npc->InitVendor(int(names.size()));
+		return nullptr;
+	return npc->m_pVendor ? npc->m_pVendor : npc->InitVendor(int(names.size()));
+}
+
+int ggiSetVendorItemTable(lua_State* L)
+{
+	std::vector<std::string> names;
+	CNpcVendor* shop = ggiVendorArgs(L, names);
 	if (!shop)
 		return 0;
 	for (std::size_t i = 0; i < names.size(); ++i)
@@ -157,12 +165,8 @@ int ggiSetVendorItemTable(lua_State* L)
 
 int ggiSetVendorSPItem(lua_State* L)
 {
-	CCharNPC* npc = ggiNpcArg(L, 1);
-	luaL_checknumber(L, 2);
-	const std::vector<std::string> names = ggiNames(L, 3);
-	if (!npc)
-		return 0;
-	CNpcVendor* shop = npc->m_pVendor ? npc->m_pVendor : npc->InitVendor(int(names.size()));
+	std::vector<std::string> names;
+	CNpcVendor* shop = ggiVendorArgs(L, names);
 	if (!shop)
 		return 0;
 	shop->SetSPItemSize(u32(names.size()));

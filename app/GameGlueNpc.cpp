@@ -191,6 +191,24 @@ int ggNpcDeleteNPC(lua_State* L)
 	return 0;
 }
 
+//! Reads argument arg as the type of the field it sets.
+void ggNpcRead(lua_State* L, int arg, float& out) { out = static_cast<float>(luaL_checknumber(L, arg)); }
+void ggNpcRead(lua_State* L, int arg, pelune::s32& out) { out = LuaGlue::CheckInt(L, arg); }
+void ggNpcRead(lua_State* L, int arg, pelune::u32& out) { out = LuaGlue::CheckUInt(L, arg); }
+
+//! The body that sets one field of the NPC in argument 1 from argument 2 (nothing for another
+//! object).
+template <class T, T CCharNPC::*Field>
+int ggNpcSetField(lua_State* L)
+{
+	CCharNPC* npc = ggNpcArg(L, 1);
+	T value{};
+	ggNpcRead(L, 2, value);
+	if (npc)
+		npc->*Field = value;
+	return 0;
+}
+
 int ggNpcSetNPCTendency(lua_State* L)
 {
 	IGameBase* object = LuaGlue::GetBaseObject(static_cast<unsigned>(LuaGlue::CheckUInt(L, 1)));
@@ -198,15 +216,6 @@ int ggNpcSetNPCTendency(lua_State* L)
 	if (object && object->GetObjectType() == GOT_CHAR_NPC)
 		if (CCharNPC* npc = dynamic_cast<CCharNPC*>(object))
 			npc->m_nTendency = tendency;
-	return 0;
-}
-
-int ggNpcSetNpcActivityType(lua_State* L)
-{
-	CCharNPC* npc = ggNpcArg(L, 1);
-	const s32 activity = LuaGlue::CheckInt(L, 2);
-	if (npc)
-		npc->m_nActivity = activity;
 	return 0;
 }
 
@@ -230,42 +239,6 @@ int ggNpcSetNPCRoutes(lua_State* L)
 	return 0;
 }
 
-int ggNpcSetNPCActRange(lua_State* L)
-{
-	CCharNPC* npc = ggNpcArg(L, 1);
-	const float range = static_cast<float>(luaL_checknumber(L, 2));
-	if (npc)
-		npc->m_fPerimeter = range;
-	return 0;
-}
-
-int ggNpcSetNPCActMaxTime(lua_State* L)
-{
-	CCharNPC* npc = ggNpcArg(L, 1);
-	const u32 time = LuaGlue::CheckUInt(L, 2);
-	if (npc)
-		npc->m_uInterval = time;
-	return 0;
-}
-
-int ggNpcSetNPCSightRange(lua_State* L)
-{
-	CCharNPC* npc = ggNpcArg(L, 1);
-	const float range = static_cast<float>(luaL_checknumber(L, 2));
-	if (npc)
-		npc->m_fSightRange = range;
-	return 0;
-}
-
-int ggNpcSetNPCTalkRange(lua_State* L)
-{
-	CCharNPC* npc = ggNpcArg(L, 1);
-	const float range = static_cast<float>(luaL_checknumber(L, 2));
-	if (npc)
-		npc->m_fTalkRange = range;
-	return 0;
-}
-
 } // namespace
 
 namespace GameGlue
@@ -275,12 +248,12 @@ const LuaGlue::Body NpcBodies[] = {
 	{"AddNPC", ggNpcAddNPC},
 	{"DeleteNPC", ggNpcDeleteNPC},
 	{"SetNPCTendency", ggNpcSetNPCTendency},
-	{"SetNpcActivityType", ggNpcSetNpcActivityType},
+	{"SetNpcActivityType", ggNpcSetField<pelune::s32, &CCharNPC::m_nActivity>},
 	{"SetNPCRoutes", ggNpcSetNPCRoutes},
-	{"SetNPCActRange", ggNpcSetNPCActRange},
-	{"SetNPCActMaxTime", ggNpcSetNPCActMaxTime},
-	{"SetNPCSightRange", ggNpcSetNPCSightRange},
-	{"SetNPCTalkRange", ggNpcSetNPCTalkRange},
+	{"SetNPCActRange", ggNpcSetField<float, &CCharNPC::m_fPerimeter>},
+	{"SetNPCActMaxTime", ggNpcSetField<pelune::u32, &CCharNPC::m_uInterval>},
+	{"SetNPCSightRange", ggNpcSetField<float, &CCharNPC::m_fSightRange>},
+	{"SetNPCTalkRange", ggNpcSetField<float, &CCharNPC::m_fTalkRange>},
 	{nullptr, nullptr},
 };
 

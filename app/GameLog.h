@@ -11,6 +11,16 @@ public:
 	static void install();
 	//! One line naming a start-up step that begins.
 	static void step(const char* what);
+	//! The name of a game state ("FIELD", "BATTLE_PROG", ...); "UNKNOWN" out of range.
+	static const char* stateName(int state);
+	//! One line "State: NAME (n) at frame f" on standard output for a state the game entered.
+	static void state(int state, int frame);
+	//! The name of a menu slot ("DIALOG", "IN_GAME_MENU", ...); "UNKNOWN" out of range.
+	static const char* screenName(int slot);
+	//! One line "Screen: NAME shown" or "Screen: NAME hidden" on standard output.
+	static void screen(int slot, bool shown, int frame);
+	//! One line naming a screenshot that was written, or that could not be.
+	static void screenshot(const char* path, bool written);
 };
 
 #endif

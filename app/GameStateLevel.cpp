@@ -369,6 +369,13 @@ void GameState::Update_Level_Loading()
 		break;
 	case 8:
 	{
+		// A new game has no party yet: it is made here, and its leader walks the field and joins
+		// the level as every member does.
+		if (!m_pFieldCharacter)
+		{
+			ResetPartySystem();
+			m_pFieldCharacter = m_PartySystem.m_pLeader;
+		}
 		if (m_pFieldCharacter)
 		{
 			CBaseObjectIndex* index = CBaseObjectIndex::GetInstance();
@@ -406,8 +413,6 @@ void GameState::Update_Level_Loading()
 					sceneRoot->addChild(member->GetMeshNode());
 			}
 		}
-		else
-			ResetPartySystem();
 		if (CPlayer* leader = m_pFieldCharacter)
 		{
 			if (m_nLoadSlot < 0)

@@ -446,6 +446,10 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 			SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 			SetPauseByButton(true, true);
 			break;
+		case GOT_CHAR_NPC:
+			// The action button pressed on a character in focus talks to it.
+			gsmTalk(*this);
+			break;
 		default:
 			break;
 		}
@@ -585,8 +589,14 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 			options->DoSaveOption();
 		break;
 	case 25:
-		m_nProcSubStep = 0;
-		++m_nProcStep;
+		// The loading screen asks for a step once it is up and again each time its progress
+		// moves: only the first one, that step 0 waits for, starts the load; the rest would
+		// skip its steps.
+		if (m_chProcMode == PROC_LEVEL_LOADING && m_nProcStep == 0 && m_nProcSubStep != 0)
+		{
+			m_nProcSubStep = 0;
+			++m_nProcStep;
+		}
 		break;
 	case 26:
 		m_nProcSubStep = 0;

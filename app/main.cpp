@@ -1,63 +1,224 @@
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
+#include "app/AppTablet.h"
+#include "app/Application.h"
 #include "app/EventHandler.h"
 #include "app/GameLog.h"
+#include "app/GameState.h"
 #include "app/TWGame.h"
+#include "game/rpg/CPlayer.h"
+#include "menus/MenuMgr.h"
 
 namespace
 {
 
-//! The main loop as TWGame::start turns it, with one tap of the screen's centre (a press,
-//! then the release a turn later) after the given number of turns.
-int runWithTap(TWGame& game, int tapTurn)
+volatile std::sig_atomic_t mainShotRequested = 0;
+
+void mainOnShotSignal(int) { mainShotRequested = 1; }
+
+struct MainOptions
+{
+	int Frames = 0;
+	std::string LastShot;
+	int TapTurn = 0;
+	std::string ShotDir;
+	std::set<int> ShotFrames;
+	int TraceEvery = 0;
+};
+
+bool mainFileExists(const std::string& path)
+{
+	struct stat info;
+	return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string mainShotPath(const MainOptions& options, const char* kind, int frame, const char* suffix)
+{
+	char name[96];
+	std::snprintf(name, sizeof(name), "%s_%06d%s%s.png", kind, frame, suffix[0] ? "_" : "", suffix);
+	return options.ShotDir + "/" + name;
+}
+
+//! The field character's (else the leader's) place and the character in focus, for whoever steers the game from outside.
+void mainTrace(int frame)
+{
+	GameState* state = GameState::GetInstance();
+	const CPlayer* leader = state->m_pFieldCharacter ? state->m_pFieldCharacter : state->m_PartySystem.m_pLeader;
+	if (!leader)
+	{
+		std::printf("Trace: frame %d no leader (party of %d)\n", frame,
+			static_cast<int>(state->m_PartySystem.m_vecCharName.size()));
+		std::fflush(stdout);
+		return;
+	}
+	const CCharacter* focus = state->m_pFocusNpc;
+	// The physics object's place: the one the collision world moves.
+	const pelune::core::vector3df& at = leader->m_vPosition;
+	std::printf("Trace: frame %d leader %.0f %.0f %.0f dir %.2f %.2f focus %s\n", frame, at.X, at.Y, at.Z, leader->m_vDir.X,
+		leader->m_vDir.Y, focus ? focus->GetRegistBaseName().c_str() : "-");
+	std::fflush(stdout);
+}
+
+bool mainAppClosed()
+{
+	const Application* app = AppTablet::instance().getApplication();
+	return app && app->IsClosed();
+}
+
+//! The main loop: one turn of the game a frame, with the screenshots asked for written from
+//! the frame before it is shown, and a log line for each state the game enters.
+int mainRun(TWGame& game, const MainOptions& options)
 {
 	game.init();
 	GameLog::step("playing the intro video");
 	game.playIntroVideo();
 	GameLog::step("running the main loop");
 	EventHandler::instance().setListener(&game);
+	int frames = 0;
 	int turns = 0;
-	while (game.turn())
+	int lastState = -1;
+	bool shown[MenuMgr::SlotCount] = {};
+	bool stateShot = false;
+	std::string shot;
+	for (;;)
 	{
+		// The frame about to be drawn is frame frames + 1.
+		const int next = frames + 1;
+		if (options.Frames > 0 && next == options.Frames && !options.LastShot.empty())
+			shot = options.LastShot;
+		else if (!options.ShotDir.empty() && options.ShotFrames.count(next))
+			shot = mainShotPath(options, "frame", next, "");
+		else if (!options.ShotDir.empty() && mainShotRequested)
+		{
+			mainShotRequested = 0;
+			shot = mainShotPath(options, "shot", next, "");
+		}
+		else if (!options.ShotDir.empty() && stateShot)
+			shot = mainShotPath(options, "state", next, GameLog::stateName(lastState));
+		if (!shot.empty())
+		{
+			// The game writes the frame that ends at its frame limit: one frame from now.
+			std::remove(shot.c_str());
+			game.setScreenshotPath(shot);
+			game.setFrameLimit(next);
+		}
+		const bool more = game.turn();
 		++turns;
-		if (turns == tapTurn)
-			game.onTouchPress(0, 512, 300);
-		else if (turns == tapTurn + 1)
-			game.onTouchRelease(0, 512, 300);
+		const bool ended = game.isExited() || mainAppClosed();
+		// A turn that drew counts as a frame; an inactive one only waited.
+		const bool drew = !ended && (more ? game.isActive() : true);
+		if (drew)
+			++frames;
+		if (!shot.empty() && (drew || ended))
+		{
+			if (drew)
+			{
+				GameLog::screenshot(shot.c_str(), mainFileExists(shot));
+				if (shot.find("/state_") != std::string::npos)
+					stateShot = false;
+			}
+			shot.clear();
+			game.setScreenshotPath("");
+			game.setFrameLimit(0);
+		}
+		if (ended)
+			break;
+		if (GameState::HasInstance())
+		{
+			const int state = GameState::GetInstance()->GetCurrentState();
+			if (state != lastState)
+			{
+				lastState = state;
+				GameLog::state(state, frames);
+				stateShot = true;
+			}
+			if (options.TraceEvery > 0 && drew && frames % options.TraceEvery == 0 &&
+				(state == PROC_FIELD || state == PROC_BATTLE_PROG))
+				mainTrace(frames);
+		}
+		if (const MenuMgr* menus = MenuMgr::getInstance())
+		{
+			for (int slot = 0; slot < MenuMgr::SlotCount; ++slot)
+			{
+				const bool visible = menus->getSlotState(slot).visible != 0;
+				if (visible != shown[slot])
+				{
+					shown[slot] = visible;
+					GameLog::screen(slot, visible, frames);
+				}
+			}
+		}
+		if (options.TapTurn > 0)
+		{
+			// One tap of the screen's centre: a press, then the release a turn later.
+			if (turns == options.TapTurn)
+				game.onTouchPress(0, 512, 300);
+			else if (turns == options.TapTurn + 1)
+				game.onTouchRelease(0, 512, 300);
+		}
+		if (options.Frames > 0 && frames >= options.Frames)
+			break;
 	}
 	if (!game.isExited())
 		game.destroy();
 	return 0;
 }
 
+int mainUsage(const char* program)
+{
+	std::fprintf(stderr,
+		"usage: %s [--frames N] [--screenshot FILE] [--tap N] [--shots DIR] [--shot-at N]... [--trace N]\n"
+		"  --frames N       stop after N frames\n"
+		"  --screenshot F   write frame N of --frames as PNG to F\n"
+		"  --tap N          tap the screen's centre after N turns (past the splash screen)\n"
+		"  --shots DIR      write DIR/state_<frame>_<STATE>.png at each state the game enters,\n"
+		"                   and DIR/shot_<frame>.png of the next frame on each SIGUSR1\n"
+		"  --shot-at N      also write DIR/frame_<N>.png (needs --shots; may repeat)\n"
+		"  --trace N        every N frames in the field or a battle, log the leader's place\n",
+		program);
+	return 2;
+}
+
 } // namespace
 
-// Options for people and tests who want the loop headless: "--frames N" stops after N
-// frames, "--screenshot FILE" writes the last one as PNG, "--tap N" taps the screen after N
-// frames (the splash screen waits for a touch).
 int main(int argc, char** argv)
 {
 	// Line by line, so a log of the game shows each line as it happens.
 	std::setvbuf(stdout, nullptr, _IOLBF, 0);
-	TWGame& game = TWGame::instance();
-	int tapTurn = 0;
+	MainOptions options;
 	for (int i = 1; i < argc; ++i)
 	{
-		if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
-			game.setFrameLimit(std::atoi(argv[++i]));
-		else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
-			game.setScreenshotPath(argv[++i]);
-		else if (std::strcmp(argv[i], "--tap") == 0 && i + 1 < argc)
-			tapTurn = std::atoi(argv[++i]);
+		const bool hasValue = i + 1 < argc;
+		if (std::strcmp(argv[i], "--frames") == 0 && hasValue)
+			options.Frames = std::atoi(argv[++i]);
+		else if (std::strcmp(argv[i], "--screenshot") == 0 && hasValue)
+			options.LastShot = argv[++i];
+		else if (std::strcmp(argv[i], "--tap") == 0 && hasValue)
+			options.TapTurn = std::atoi(argv[++i]);
+		else if (std::strcmp(argv[i], "--shots") == 0 && hasValue)
+			options.ShotDir = argv[++i];
+		else if (std::strcmp(argv[i], "--trace") == 0 && hasValue)
+			options.TraceEvery = std::atoi(argv[++i]);
+		else if (std::strcmp(argv[i], "--shot-at") == 0 && hasValue)
+			options.ShotFrames.insert(std::atoi(argv[++i]));
 		else
-		{
-			std::fprintf(stderr, "usage: %s [--frames N] [--screenshot FILE] [--tap N]\n", argv[0]);
-			return 2;
-		}
+			return mainUsage(argv[0]);
 	}
-	const int status = tapTurn > 0 ? runWithTap(game, tapTurn) : game.start();
+	if (options.Frames < 0 || options.TapTurn < 0 || options.TraceEvery < 0 || (!options.ShotFrames.empty() && options.ShotDir.empty()))
+		return mainUsage(argv[0]);
+	if (!options.ShotDir.empty())
+	{
+		::mkdir(options.ShotDir.c_str(), 0755);
+		std::signal(SIGUSR1, mainOnShotSignal);
+	}
+	const int status = mainRun(TWGame::instance(), options);
 	std::fflush(stdout);
 	return status;
 }

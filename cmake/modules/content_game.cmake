@@ -12,11 +12,7 @@ find_program(KV_SOX sox)
 if(NOT KV_SOX)
   message(FATAL_ERROR "sox is missing: run tools/setup")
 endif()
-# Debian's own python3: the fixture and content scripts use only its standard library.
-find_program(KV_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
-if(NOT KV_SYSTEM_PYTHON)
-  message(FATAL_ERROR "/usr/bin/python3 is missing: run tools/setup")
-endif()
+include("${CMAKE_SOURCE_DIR}/cmake/ContentPart.cmake")
 
 set(kv_game_src "${CMAKE_SOURCE_DIR}/content")
 set(kv_game_work "${CMAKE_BINARY_DIR}/content_game")
@@ -110,13 +106,4 @@ add_custom_command(
   COMMENT "Copying the version text")
 list(APPEND kv_game_outputs "${kv_game_run_dir}/version.txt")
 
-add_custom_target(kv_content_game DEPENDS ${kv_game_outputs})
-add_dependencies(kv_content kv_content_game)
-
-# The tests that load the built data through the game's loaders.
-function(kv_content_game_for_later_targets)
-  if(TARGET app_tests)
-    add_dependencies(app_tests kv_content_game)
-  endif()
-endfunction()
-cmake_language(DEFER CALL kv_content_game_for_later_targets)
+kv_content_part(kv_content_game ${kv_game_outputs})

@@ -1,10 +1,7 @@
 # The demo's 3D content, made into the asset folder by kvmodel from the python scripts of
 # content/models/ (characters with their field and battle clips, weapons, the treasure box,
 # effects, the battle camera's clips) and content/levels/ (one text form a level).
-find_program(KV_MODELS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
-if(NOT KV_MODELS_PYTHON)
-  message(FATAL_ERROR "/usr/bin/python3 is missing: run tools/setup")
-endif()
+include("${CMAKE_SOURCE_DIR}/cmake/ContentPart.cmake")
 
 set(kv_models_src "${CMAKE_SOURCE_DIR}/content/models")
 set(kv_models_work "${CMAKE_BINARY_DIR}/content_models")
@@ -26,7 +23,7 @@ list(APPEND kv_models_outputs "${kv_models_3d}/weapon/short_sword.bdae" "${kv_mo
 add_custom_command(
   OUTPUT ${kv_models_outputs}
   COMMAND ${CMAKE_COMMAND} -E make_directory "${kv_models_work}"
-  COMMAND ${KV_MODELS_PYTHON} "${kv_models_src}/make_models.py" "$<TARGET_FILE:kvmodel>" "${KV_ASSET_DIR}" "${kv_models_work}"
+  COMMAND ${KV_SYSTEM_PYTHON} "${kv_models_src}/make_models.py" "$<TARGET_FILE:kvmodel>" "${KV_ASSET_DIR}" "${kv_models_work}"
   DEPENDS kvmodel "${kv_models_src}/make_models.py" "${kv_models_src}/kvshapes.py"
   COMMENT "Building the demo's characters, weapons, objects and effects")
 
@@ -38,20 +35,11 @@ foreach(src ${kv_models_levels})
   add_custom_command(
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${kv_models_work}" "${kv_models_3d}/map"
-    COMMAND ${KV_MODELS_PYTHON} "${src}" "${kv_models_work}/${n}.xml"
+    COMMAND ${KV_SYSTEM_PYTHON} "${src}" "${kv_models_work}/${n}.xml"
     COMMAND kvmodel build "${kv_models_work}/${n}.xml" "${out}"
     DEPENDS kvmodel "${src}"
     COMMENT "Building the level ${n}.bdae")
   list(APPEND kv_models_outputs "${out}")
 endforeach()
 
-add_custom_target(kv_content_models DEPENDS ${kv_models_outputs})
-add_dependencies(kv_content kv_content_models)
-
-# The tests that load the built models through the game's loaders.
-function(kv_content_models_for_later_targets)
-  if(TARGET app_tests)
-    add_dependencies(app_tests kv_content_models)
-  endif()
-endfunction()
-cmake_language(DEFER CALL kv_content_models_for_later_targets)
+kv_content_part(kv_content_models ${kv_models_outputs})

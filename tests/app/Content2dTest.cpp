@@ -21,6 +21,7 @@
 #include "app/GameState.h"
 #include "core/io/IReadFile.h"
 #include "platform/IPlatform.h"
+#include "tests/app/BuiltAssetsApp.h"
 #include "tests/app/ScriptedPlatform.h"
 #include "tests/support/LogCapture.h"
 #include "video/texture/CImage.h"
@@ -148,16 +149,12 @@ namespace
 
 //! A started application (null driver) in a fresh folder whose asset folder is the build's,
 //! with the locale a case gives and no options file.
-class Content2dGame : public ::testing::Test
+class Content2dGame : public apptest::BuiltAssetsApp
 {
 protected:
 	void SetUp() override
 	{
-		Dir = std::string(KV_BINARY_DIR) + "/fixtures/content_2d_" + std::to_string(::getpid());
-		std::filesystem::remove_all(Dir);
-		std::filesystem::create_directories(Dir + "/app/native");
-		std::filesystem::create_directory_symlink(KV_ASSET_DIR, Dir + "/app/native/data");
-		ASSERT_EQ(0, ::chdir(Dir.c_str()));
+		ASSERT_NO_FATAL_FAILURE(makeFolder("content_2d"));
 		Application::s_DriverType = EDDT_NULL;
 		platform::setPlatform(&Platform);
 		register_flash_hooks();
@@ -167,25 +164,9 @@ protected:
 		stop();
 		platform::setPlatform(nullptr);
 		Application::s_DriverType = EDDT_OGLES2;
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
-		std::filesystem::remove_all(Dir);
+		removeFolder();
 	}
-	void start()
-	{
-		App.reset(new Application());
-		ASSERT_TRUE(App->Init(nullptr));
-		ASSERT_TRUE(GameState::HasInstance());
-	}
-	void stop()
-	{
-		if (App)
-			App->Destroy();
-		App.reset();
-	}
-
-	std::string Dir;
 	ScriptedPlatform Platform;
-	std::unique_ptr<Application> App;
 };
 
 } // namespace

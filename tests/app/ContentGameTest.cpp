@@ -26,10 +26,12 @@ extern "C" {
 #include "app/GameState.h"
 #include "app/SoundHost.h"
 #include "platform/IPlatform.h"
+#include "tests/app/BuiltAssetsApp.h"
 #include "tests/app/ScriptedPlatform.h"
 #include "auvra/AuvraEngine.h"
 #include "auvra/AuvraUtils.h"
 #include "auvra/StreamMemoryBufferParams.h"
+#include "auvra/game/AuvraFileHooks.h"
 #include "auvra/game/AuvraSoundManager.h"
 #include "core/IDevice.h"
 #include "core/io/IFileSystem.h"
@@ -93,19 +95,15 @@ std::vector<u8> contentGameRead(io::IFileSystem* files, const char* name)
 
 //! A started application (null driver) in a fresh folder whose asset folder is the build's,
 //! taken through global loading up to the splash request.
-class ContentGame : public ::testing::Test
+class ContentGame : public apptest::BuiltAssetsApp
 {
 protected:
 	void SetUp() override
 	{
-		Dir = std::string(KV_BINARY_DIR) + "/fixtures/content_game_" + std::to_string(::getpid());
-		std::filesystem::remove_all(Dir);
-		std::filesystem::create_directories(Dir + "/app/native");
-		std::filesystem::create_directory_symlink(KV_ASSET_DIR, Dir + "/app/native/data");
+		ASSERT_NO_FATAL_FAILURE(makeFolder("content_game"));
 		// The version text is read from the folder the game runs in, beside the asset folder.
 		const std::string runDir = std::filesystem::path(KV_ASSET_DIR).parent_path().parent_path().parent_path();
 		std::filesystem::copy_file(runDir + "/version.txt", Dir + "/version.txt");
-		ASSERT_EQ(0, ::chdir(Dir.c_str()));
 		SavedCapability = VariableRes::s_DeviceCapability;
 		VariableRes::s_DeviceCapability = 1;
 		Application::s_DriverType = EDDT_NULL;
@@ -120,8 +118,7 @@ protected:
 		delete CCharacterManager::m_pInst;
 		CCharacterManager::m_pInst = nullptr;
 
-		App.reset(new Application());
-		ASSERT_TRUE(App->Init(nullptr));
+		ASSERT_NO_FATAL_FAILURE(start());
 		GameState* state = GameState::GetInstance();
 		::testing::internal::CaptureStdout();
 		// Frames as the game runs them: the first starts the sound manager, then global loading.
@@ -132,22 +129,22 @@ protected:
 	}
 	void TearDown() override
 	{
-		if (App)
-			App->Destroy();
-		App.reset();
+		stop();
+		// What global loading left behind: the script host's state with the content's scripts, the
+		// quests they defined, and the sound file hooks on the application's gone file system.
+		CScriptManager::GetInstance()->CleanUp();
+		*CQuestDictoinary::GetInstance() = CQuestDictoinary();
+		AuvraFileHooks::Install(nullptr);
 		platform::setPlatform(nullptr);
 		Application::s_DriverType = EDDT_OGLES2;
 		VariableRes::s_DeviceCapability = SavedCapability;
 		GameState::g_CLIP_DISTANCE = 3000.0f;
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
-		std::filesystem::remove_all(Dir);
+		removeFolder();
 	}
 	virtual const char* language() const { return "en"; }
 	io::IFileSystem* files() const { return App->getDevice() ? App->getDevice()->getFileSystem() : nullptr; }
 
-	std::string Dir;
 	ScriptedPlatform Platform;
-	std::unique_ptr<Application> App;
 	test::LogCapture Log;
 	std::string Out;
 	int SavedCapability = 0;

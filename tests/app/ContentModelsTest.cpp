@@ -159,15 +159,7 @@ TEST_F(ContentModels, TheDemoFieldLoadsWithItsObjectsAndThePartyOnItsFloor)
 {
 	CPlayer* leader = join("zadozod");
 	CPlayer* second = join("lysty");
-	State->m_strLevelName = "demo_field";
-	State->Set_Child_State(PROC_LEVEL_LOADING);
-	State->Update();
-	ASSERT_EQ(PROC_LEVEL_LOADING, State->m_chProcMode);
-	State->Update_Level_Loading();
-	State->onFxMenuEvent(_FxMenuEvent{25, 0, 0});
-	for (int frame = 0; frame < 10 && State->m_nProcStep < 10; ++frame)
-		State->Update_Level_Loading();
-	ASSERT_EQ(10, State->m_nProcStep);
+	ASSERT_NO_FATAL_FAILURE(leveltests::runLevelLoading(State.get(), "demo_field"));
 	EXPECT_EQ("demo_field", State->m_strCurrentLevel);
 	ASSERT_NE(nullptr, State->m_pWorldMapMgr->GetLevelRoot());
 	EXPECT_NE(nullptr, State->m_pWorldMapMgr->GetSkyBox());

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -23,10 +22,7 @@ extern "C" {
 #include "app/GameGlue.h"
 #include "app/GameState.h"
 #include "app/LevelObjects.h"
-#include "collada/animation/CAnimationServices.h"
-#include "collada/resource/CResFileManager.h"
 #include "core/Initialization.h"
-#include "core/io/CFileSystem.h"
 #include "game/data/CObjectEventListener.h"
 #include "game/data/CResourceDic.h"
 #include "game/data/CScriptManager.h"
@@ -38,32 +34,13 @@ extern "C" {
 #include "game/world/CPhysicalWorld.h"
 #include "game/world/CWorldMapManager.h"
 #include "menus/MenuMgr.h"
-#include "scene/CEmptySceneNode.h"
-#include "scene/CSceneManager.h"
+#include "tests/app/LevelEngine.h"
 #include "tests/game/rpg/InventoryFixture.h"
-#include "video/driver/CNullDriver.h"
 
 namespace gluetest
 {
 
-//! A marker node made in code: a box, a position and a user-property text.
-class CGlueMarkerNode : public pelune::scene::CEmptySceneNode
-{
-public:
-	CGlueMarkerNode(const std::string& props, const pelune::core::vector3df& at)
-		: Props(props)
-	{
-		Box = pelune::core::aabbox3df(pelune::core::vector3df(-10, -10, -10), pelune::core::vector3df(10, 10, 10));
-		setPosition(at);
-		updateAbsolutePosition(false);
-	}
-	const char* getUserPropertyStr() const override { return Props.c_str(); }
-	const void* getUserProperty() const override { return Props.c_str(); }
-
-	std::string Props;
-};
-
-class GameGlueFixture : public rpgtest::Possessions
+class GameGlueFixture : public leveltests::LevelEngineOn<rpgtest::Possessions>
 {
 protected:
 	void SetUp() override
@@ -95,8 +72,7 @@ protected:
 
 		GameState::FreeInstance();
 		State = GameState::GetInstance();
-		State->m_pWorldMapMgr = new CWorldMapManager(App.get());
-		State->m_pPhysicsWorld = new CPhysicalWorld();
+		leveltests::openWorld(State, App.get());
 		ASSERT_NO_FATAL_FAILURE(buildModels("app_level_walk.py", "lvl", {"app_level_walk", "app_level_chest"}));
 		ASSERT_NO_FATAL_FAILURE(openEngine());
 		resource("walkfield", "lvl/app_level_walk.bdae");
@@ -126,24 +102,9 @@ protected:
 		CScriptManager::GetInstance()->CleanUp();
 		GameGlue::Unregister();
 		CObjectEventListener::GetInstance()->CleanUp();
-		State->ClearLevel(false);
-		delete State->m_pWorldMapMgr;
-		State->m_pWorldMapMgr = nullptr;
-		delete State->m_pPhysicsWorld;
-		State->m_pPhysicsWorld = nullptr;
-		State->m_PartySystem.ReleaseAll();
+		leveltests::closeWorld(State);
 		GameState::FreeInstance();
-		App->m_pDriver = nullptr;
-		App->m_pSceneMgr = nullptr;
-		if (Scene)
-			Scene->drop();
-		if (Resources)
-			Resources->drop();
-		pelune::collada::CResFileManager::resetStatics();
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
+		closeEngine();
 		for (pelune::scene::ISceneNode* node : Nodes)
 			node->drop();
 		Singleton<CAbilityLevelManager>::GetInstance()->Clear();
@@ -158,47 +119,14 @@ protected:
 	//! Loads a level of the resource dictionary through the game's level loading, to the field.
 	void loadLevel(const char* name)
 	{
-		State->m_strLevelName = name;
-		State->Set_Child_State(PROC_LEVEL_LOADING);
-		State->Update();
-		ASSERT_EQ(PROC_LEVEL_LOADING, State->m_chProcMode);
-		State->Update_Level_Loading();
-		State->onFxMenuEvent(_FxMenuEvent{25, 0, 0});
-		for (int frame = 0; frame < 10 && State->m_nProcStep < 10; ++frame)
-			State->Update_Level_Loading();
-		ASSERT_EQ(10, State->m_nProcStep);
+		ASSERT_NO_FATAL_FAILURE(leveltests::runLevelLoading(State, name));
 		State->onFxMenuEvent(_FxMenuEvent{26, 0, 0});
 		ASSERT_TRUE(State->m_bInGame);
 	}
 
-	//! Runs tests/fixtures/<script> into data/<folder>/ and builds each named model there.
-	void buildModels(const char* script, const char* folder, std::initializer_list<const char*> names)
-	{
-		const std::string out = Dir + "/data/" + folder + "/";
-		const std::string kvmodel = "ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel'";
-		ASSERT_EQ(0, std::system(("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/" + std::string(script) + " '" + out + "'").c_str()));
-		for (const char* name : names)
-			ASSERT_EQ(0, std::system((kvmodel + " build '" + out + name + ".xml' '" + out + name + ".bdae' > /dev/null").c_str()))
-				<< name;
-	}
-	void openEngine()
-	{
-		pelune::init();
-		pelune::collada::CAnimationServices::registerAsAnimationServices();
-		FileSystem = new pelune::io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(Dir.c_str()));
-		Driver = pelune::video::createNullDriver(nullptr);
-		Resources = new pelune::collada::CResFileManager(FileSystem, Driver);
-		Scene = new pelune::scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
-		App->m_pDriver = Driver;
-		App->m_pSceneMgr = Scene;
-	}
 	static void resource(const char* name, const char* file = "data/3d/none.bdae")
 	{
-		_CResourceElement element;
-		element.name = name;
-		element.firstFile = file;
-		CResourceDic::GetInstance()->AddResource(element);
+		leveltests::addResource(name, file);
 	}
 
 	//! Adds level objects made from marker nodes (user-property texts at positions).
@@ -207,16 +135,13 @@ protected:
 		std::vector<pelune::scene::ISceneNode*> nodes;
 		for (const auto& marker : markers)
 		{
-			Nodes.push_back(new CGlueMarkerNode(marker.first, marker.second));
+			Nodes.push_back(new leveltests::CLvlMarkerNode(marker.first, marker.second));
 			nodes.push_back(Nodes.back());
 		}
 		State->AddLevelProperty(&nodes);
 	}
 	template <class T>
-	static T* object(const char* name)
-	{
-		return dynamic_cast<T*>(CBaseObjectIndex::GetInstance()->GetBaseObject(name));
-	}
+	static T* object(const char* name) { return leveltests::findObject<T>(name); }
 
 	static CScriptManager* host() { return CScriptManager::GetInstance(); }
 	//! Runs the chunk directly on the main state; false on a script error.
@@ -261,6 +186,13 @@ protected:
 	{
 		return host()->CallString(chunk.c_str(), "glue_test", true, nullptr);
 	}
+	//! Starts tests/fixtures/<name> as a coroutine of the host; its handle (0 without the file).
+	static unsigned startScript(const std::string& name)
+	{
+		const std::string chunk = read(KV_SOURCE_DIR "/tests/fixtures/" + name);
+		EXPECT_FALSE(chunk.empty()) << name;
+		return chunk.empty() ? 0 : start(chunk);
+	}
 	//! Steps the game state's script host the given number of frames.
 	static void frames(int count, unsigned elapsed = 33)
 	{
@@ -272,10 +204,6 @@ protected:
 	CPlayer* Leader = nullptr;
 	CPlayer* Second = nullptr;
 	MenuMgr Menus;
-	pelune::io::CFileSystem* FileSystem = nullptr;
-	pelune::video::IVideoDriver* Driver = nullptr;
-	pelune::collada::CResFileManager* Resources = nullptr;
-	pelune::scene::CSceneManager* Scene = nullptr;
 	std::vector<pelune::scene::ISceneNode*> Nodes;
 };
 

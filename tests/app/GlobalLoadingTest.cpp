@@ -22,6 +22,7 @@
 #include "game/data/VariableRes.h"
 #include "menus/GameOption.h"
 #include "platform/IPlatform.h"
+#include "tests/app/BuiltAssetsApp.h"
 #include "tests/app/ScriptedPlatform.h"
 #include "tests/game/data/GameDataFixture.h"
 
@@ -217,16 +218,12 @@ namespace
 {
 
 //! A started application (null driver) in a fresh folder whose asset folder is the game's.
-class GlobalLoadingRun : public ::testing::Test
+class GlobalLoadingRun : public apptest::BuiltAssetsApp
 {
 protected:
 	void SetUp() override
 	{
-		Dir = std::string(KV_BINARY_DIR) + "/fixtures/global_loading_run_" + std::to_string(::getpid());
-		std::filesystem::remove_all(Dir);
-		std::filesystem::create_directories(Dir + "/app/native");
-		std::filesystem::create_directory_symlink(KV_ASSET_DIR, Dir + "/app/native/data");
-		ASSERT_EQ(0, ::chdir(Dir.c_str()));
+		ASSERT_NO_FATAL_FAILURE(makeFolder("global_loading_run"));
 		SavedCapability = VariableRes::s_DeviceCapability;
 		Application::s_DriverType = EDDT_NULL;
 		// As the game starts: the movies open through the application's file hooks.
@@ -238,24 +235,8 @@ protected:
 		Application::s_DriverType = EDDT_OGLES2;
 		VariableRes::s_DeviceCapability = SavedCapability;
 		GameState::g_CLIP_DISTANCE = 3000.0f;
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
-		std::filesystem::remove_all(Dir);
+		removeFolder();
 	}
-	void start()
-	{
-		App.reset(new Application());
-		ASSERT_TRUE(App->Init(nullptr));
-		ASSERT_TRUE(GameState::HasInstance());
-	}
-	void stop()
-	{
-		if (App)
-			App->Destroy();
-		App.reset();
-	}
-
-	std::string Dir;
-	std::unique_ptr<Application> App;
 	int SavedCapability = 0;
 };
 

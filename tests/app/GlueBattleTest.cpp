@@ -1,8 +1,6 @@
 // The scripted-battle family of the script library: the game state's battle request.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,12 +49,6 @@ protected:
 	}
 	typedef std::vector<std::string> Names;
 };
-
-std::string gbReadFile(const std::string& path)
-{
-	std::ifstream in(path);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 } // namespace
 
@@ -156,9 +148,7 @@ TEST_F(GlueBattle, CanEvadeGoesToTheBattleManager)
 // The battle script starts a battle and waits for its end, then records what it saw.
 TEST_F(GlueBattle, FamilyScriptWaitsForTheBattle)
 {
-	const std::string source = gbReadFile(KV_SOURCE_DIR "/tests/fixtures/glue_battle.lua");
-	ASSERT_FALSE(source.empty());
-	ASSERT_NE(0u, start(source));
+	ASSERT_NE(0u, startScript("glue_battle.lua"));
 	frames(2);
 	expectRequest("stage_plain");
 	EXPECT_EQ(Names({"zadozod", "lysty"}), State->m_vecScriptParty);

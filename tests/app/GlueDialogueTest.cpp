@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -328,11 +326,7 @@ TEST_F(GlueDialogue, TalkPositionIsSetOnCharactersOnly)
 
 TEST_F(GlueDialogue, FamilyScriptRunsAsACoroutine)
 {
-	std::ifstream file(KV_SOURCE_DIR "/tests/fixtures/glue_dialogue.lua");
-	ASSERT_TRUE(file.good());
-	std::stringstream script;
-	script << file.rdbuf();
-	ASSERT_NE(0u, start(script.str()));
+	ASSERT_NE(0u, startScript("glue_dialogue.lua"));
 	testing::internal::CaptureStdout();
 	frames(5);
 	testing::internal::GetCapturedStdout();

@@ -228,9 +228,7 @@ TEST_F(GlueItem, ShopsAreForNpcsOnly)
 TEST_F(GlueItem, FamilyScriptRunsAsACoroutine)
 {
 	inventory()->SetGold(300, false);
-	const std::string source = read(KV_SOURCE_DIR "/tests/fixtures/glue_item.lua");
-	ASSERT_FALSE(source.empty());
-	ASSERT_NE(0u, start(source));
+	ASSERT_NE(0u, startScript("glue_item.lua"));
 	frames(5);
 	EXPECT_EQ("done", text("glue_item_result"));
 	EXPECT_EQ(0u, inventory()->GetGold());

@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/GameGlue.h"
@@ -344,11 +342,7 @@ TEST_F(GlueMotion, CallsWithoutACharacterChangeNothingAndMissingArgumentsRaise)
 TEST_F(GlueMotion, TheFamilyScriptRunsAsACoroutine)
 {
 	resource("gm_spark", "env/app_env_effect.bdae");
-	std::ifstream file(KV_SOURCE_DIR "/tests/fixtures/glue_motion.lua");
-	ASSERT_TRUE(file.good());
-	std::stringstream chunk;
-	chunk << file.rdbuf();
-	ASSERT_NE(0u, start(chunk.str()));
+	ASSERT_NE(0u, startScript("glue_motion.lua"));
 	frames(3);
 	EXPECT_EQ("done", text("glue_motion_result"));
 	EXPECT_EQ(vector3df(400, -100, 10), Leader->m_vPos);

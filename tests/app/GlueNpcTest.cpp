@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/GameState.h"
@@ -240,11 +238,7 @@ TEST_F(GlueNpc, RoutesEndAtTheZeroPoint)
 
 TEST_F(GlueNpc, FamilyScriptRunsAsACoroutine)
 {
-	std::ifstream file(KV_SOURCE_DIR "/tests/fixtures/glue_npc.lua");
-	ASSERT_TRUE(file.good());
-	std::stringstream script;
-	script << file.rdbuf();
-	ASSERT_NE(0u, start(script.str()));
+	ASSERT_NE(0u, startScript("glue_npc.lua"));
 	frames(5);
 	EXPECT_EQ("done", text("glue_npc_result"));
 	CCharNPC* guard = object<CCharNPC>("glue_guard");

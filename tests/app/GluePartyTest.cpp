@@ -363,9 +363,7 @@ TEST_F(GlueParty, MembersJoinWithTheirBodyInTheWorldAndLeave)
 
 TEST_F(GlueParty, FamilyScriptRunsAsACoroutine)
 {
-	const std::string source = read(KV_SOURCE_DIR "/tests/fixtures/glue_party.lua");
-	ASSERT_FALSE(source.empty());
-	ASSERT_NE(0u, start(source));
+	ASSERT_NE(0u, startScript("glue_party.lua"));
 	frames(5);
 	EXPECT_EQ("done", text("glue_party_result"));
 	EXPECT_EQ(Second, State->m_PartySystem.m_pLeader);

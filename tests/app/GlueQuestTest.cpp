@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -36,12 +34,6 @@ protected:
 	static CQuestDictoinary* dic() { return CQuestDictoinary::GetInstance(); }
 	static CQuestProc* proc() { return CQuestProc::GetInstance(); }
 };
-
-std::string gqReadFile(const std::string& path)
-{
-	std::ifstream in(path);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 } // namespace
 
@@ -217,9 +209,7 @@ TEST_F(GlueQuest, RewardsGoToTheRewardTable)
 // waits until the processor has completed it.
 TEST_F(GlueQuest, FamilyScriptRunsAsACoroutine)
 {
-	const std::string source = gqReadFile(KV_SOURCE_DIR "/tests/fixtures/glue_quest.lua");
-	ASSERT_FALSE(source.empty());
-	ASSERT_NE(0u, start(source));
+	ASSERT_NE(0u, startScript("glue_quest.lua"));
 	frames(3);
 	EXPECT_EQ("requested", text("glue_quest_stage"));
 	proc()->Update();

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <list>
 #include <string>
 
@@ -58,12 +56,6 @@ protected:
 	}
 	std::string Suffix;
 };
-
-std::string grReadFile(const std::string& path)
-{
-	std::ifstream in(path);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 } // namespace
 
@@ -227,7 +219,7 @@ TEST_F(GlueRace, PlayAnimationOnTheLeader)
 TEST_F(GlueRace, FamilyScriptSetsUpARace)
 {
 	resource("zadozod_zavera", "lvl/app_level_chest.bdae");
-	const std::string source = grReadFile(KV_SOURCE_DIR "/tests/fixtures/glue_race.lua");
+	const std::string source = read(KV_SOURCE_DIR "/tests/fixtures/glue_race.lua");
 	ASSERT_FALSE(source.empty());
 	ASSERT_TRUE(run("glue_race_course = 'glue_course" + Suffix + "'"));
 	ASSERT_NE(0u, start(source));

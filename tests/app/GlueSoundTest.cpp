@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "auvra/AuvraEngineInternal.h"
@@ -210,8 +208,7 @@ TEST_F(GlueSound, WithoutTheSoundManagerTheFunctionsDoNothing)
 
 TEST_F(GlueSound, TheSoundScriptRunsAsACoroutine)
 {
-	std::ifstream in(KV_SOURCE_DIR "/tests/fixtures/glue_sound.lua");
-	const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	const std::string script = read(KV_SOURCE_DIR "/tests/fixtures/glue_sound.lua");
 	ASSERT_FALSE(script.empty());
 	testing::internal::CaptureStdout();
 	const unsigned handle = start(script);

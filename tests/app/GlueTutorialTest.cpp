@@ -3,8 +3,6 @@
 // the tutorial manager's completion and skip.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -532,8 +530,7 @@ TEST_F(GlueTutorial, TheTutorialScriptRunsAsACoroutine)
 	ASSERT_EQ(1, inventory->AddItemID(12001, -1, 1));
 	ASSERT_EQ(1, inventory->AddItemID(21001, -1, 2));
 
-	std::ifstream in(KV_SOURCE_DIR "/tests/fixtures/glue_tutorial.lua");
-	const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	const std::string script = read(KV_SOURCE_DIR "/tests/fixtures/glue_tutorial.lua");
 	ASSERT_FALSE(script.empty());
 	const std::size_t running = host()->GetRunningCount();
 	ASSERT_NE(0u, start(script));

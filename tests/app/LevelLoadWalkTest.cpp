@@ -121,3 +121,28 @@ TEST_F(LevelLoadWalk, AFurtherSceneNumbersItsBoxesUnderItsFileName)
 	EXPECT_TRUE(State->m_strPropertyScene.empty());
 	EXPECT_EQ(0, State->m_nPropertyBoxNo);
 }
+
+TEST_F(LevelLoadWalk, ANewGameMakesItsPartyAndItsLeaderWalksTheField)
+{
+	// No party yet, as after the title's new game.
+	State->m_PartySystem.ReleaseAll();
+	State->m_pFieldCharacter = nullptr;
+	Leader = nullptr;
+	State->m_strLevelName = "walkfield";
+	State->Set_Child_State(PROC_LEVEL_LOADING);
+	State->Update();
+	State->Update_Level_Loading();
+	State->onFxMenuEvent(_FxMenuEvent{25, 0, 0});
+	for (int frame = 0; frame < 10 && State->m_nProcStep < 10; ++frame)
+		State->Update_Level_Loading();
+	ASSERT_EQ(10, State->m_nProcStep);
+
+	CPlayer* hero = State->m_PartySystem.GetPartyMember("zadozod");
+	ASSERT_NE(nullptr, hero);
+	EXPECT_EQ(hero, State->m_PartySystem.m_pLeader);
+	EXPECT_EQ(hero, State->m_pFieldCharacter);
+	EXPECT_EQ(hero, CBaseObjectIndex::GetInstance()->GetBaseObject(hero->GetObjectIndex()));
+	// It stands at the level's start.
+	EXPECT_NEAR(100.0f, hero->m_vPos.X, 0.01f);
+	EXPECT_NEAR(200.0f, hero->m_vPos.Y, 0.01f);
+}

@@ -2,7 +2,7 @@
 #define KV_TESTS_APP_LEVELOBJECTFIXTURE_H
 
 // A game state with its world map and collision world in a test folder of its own, and marker
-// nodes made in code with the user-property text a level designer gives them.
+// nodes (LevelEngine.h) made in code with the user-property text a level designer gives them.
 
 #include <memory>
 #include <string>
@@ -16,29 +16,11 @@
 #include "game/world/CNaviGroupManager.h"
 #include "game/world/CPhysicalWorld.h"
 #include "game/world/CWorldMapManager.h"
-#include "scene/CEmptySceneNode.h"
+#include "tests/app/LevelEngine.h"
 #include "tests/game/data/GameDataFixture.h"
 
 namespace leveltests
 {
-
-//! A marker node: a box, a position and a user-property text.
-class CLvlMarkerNode : public pelune::scene::CEmptySceneNode
-{
-public:
-	CLvlMarkerNode(const std::string& props, const pelune::core::vector3df& at,
-		const pelune::core::vector3df& half = pelune::core::vector3df(10, 10, 10))
-		: Props(props)
-	{
-		Box = pelune::core::aabbox3df(-half, half);
-		setPosition(at);
-		updateAbsolutePosition(false);
-	}
-	const char* getUserPropertyStr() const override { return Props.c_str(); }
-	const void* getUserProperty() const override { return Props.c_str(); }
-
-	std::string Props;
-};
 
 class LevelStateFixture : public gamedata::GameDataFixture
 {
@@ -51,18 +33,12 @@ protected:
 		CQuestProc::GetInstance()->ClearAll();
 		CNaviGroupManager::GetInstance()->ClearAll();
 		State.reset(new GameState());
-		State->m_pWorldMapMgr = new CWorldMapManager(App.get());
-		State->m_pPhysicsWorld = new CPhysicalWorld();
+		leveltests::openWorld(State.get(), App.get());
 		std::filesystem::create_directories(Dir + "/data");
 	}
 	void TearDown() override
 	{
-		State->ClearLevel(false);
-		delete State->m_pWorldMapMgr;
-		State->m_pWorldMapMgr = nullptr;
-		delete State->m_pPhysicsWorld;
-		State->m_pPhysicsWorld = nullptr;
-		State->m_PartySystem.ReleaseAll();
+		leveltests::closeWorld(State.get());
 		State.reset();
 		CResourceDic::GetInstance()->Reset();
 		CQuestProc::GetInstance()->ClearAll();
@@ -82,16 +58,10 @@ protected:
 	void build(std::vector<pelune::scene::ISceneNode*> nodes) { State->AddLevelProperty(&nodes); }
 	static void resource(const char* name, const char* file = "data/3d/none.bdae")
 	{
-		_CResourceElement element;
-		element.name = name;
-		element.firstFile = file;
-		CResourceDic::GetInstance()->AddResource(element);
+		leveltests::addResource(name, file);
 	}
 	template <class T>
-	T* object(const char* name) const
-	{
-		return dynamic_cast<T*>(CBaseObjectIndex::GetInstance()->GetBaseObject(name));
-	}
+	T* object(const char* name) const { return leveltests::findObject<T>(name); }
 
 	std::unique_ptr<GameState> State;
 	std::vector<pelune::scene::ISceneNode*> Nodes;

@@ -1,0 +1,259 @@
+// The game's own frame (one turn of the main loop: the game state's update with the menus,
+// scripts, field or battle, the 3D render with the post effect, the Flash screens over it and
+// the swap) on Mesa at 1024x600, off-screen (SDL's offscreen video driver over EGL), in the
+// demo's start map and in a battle against its first monster. The game runs in-process from
+// the build's run folder: splash, title, new game, level loading, as a player starts it.
+//
+// Counters: "scene", "flash", "audio" and "scripts" are each subsystem's share of a frame,
+// measured by one extra timed call of that subsystem per frame outside the frame's timing
+// (the scene's draw, the menus' update by 0 ms and draw, the sound manager's update, the
+// script host's update by 0 ms); "frame_ms" is the mean frame time.
+//
+// The game runs in <build>/play/bench_run/, made afresh. Without the demo's content in <build>/run/app/native/data/ the benchmarks report an error.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "app/AppTablet.h"
+#include "app/Application.h"
+#include "app/EventHandler.h"
+#include "app/GameState.h"
+#include "app/TWGame.h"
+#include "auvra/game/AuvraSoundManager.h"
+#include "game/actors/CCharNPC.h"
+#include "game/data/CScriptManager.h"
+#include "menus/MenuMgr.h"
+#include "scene/CSceneManager.h"
+
+namespace
+{
+
+using gfClock = std::chrono::steady_clock;
+
+const char* const gfLevelFile = "/data/3d/map/demo_field.bdae";
+// Turns a step of the start may take before the bench gives up (the debug build is slow).
+const int gfStepTurns = 4000;
+
+double gfSeconds(gfClock::time_point since) { return std::chrono::duration<double>(gfClock::now() - since).count(); }
+
+//! The game, started once for every benchmark of the program.
+class GameFrameRun
+{
+public:
+	static GameFrameRun& get()
+	{
+		static GameFrameRun run;
+		return run;
+	}
+
+	//! Empty when the game stands in the field; otherwise why it does not.
+	const std::string& error() const { return m_Error; }
+
+	GameState* state() const { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
+	int proc() const { return state() ? state()->GetCurrentState() : -1; }
+
+	bool turn() { return TWGame::instance().turn(); }
+
+	//! Turns until the state is reached; false when the loop ends or the turns run out.
+	bool turnUntil(int proc, int turns = gfStepTurns)
+	{
+		for (int i = 0; i < turns; ++i)
+		{
+			if (this->proc() == proc)
+				return true;
+			if (!turn())
+				return false;
+		}
+		return this->proc() == proc;
+	}
+
+	void tap(int x, int y)
+	{
+		TWGame::instance().onTouchPress(0, x, y);
+		turn();
+		TWGame::instance().onTouchRelease(0, x, y);
+		turn();
+	}
+
+	//! Starts a battle against the level's first monster, as the field does on contact.
+	bool startBattle()
+	{
+		GameState* game = state();
+		if (!game || proc() != PROC_FIELD)
+			return false;
+		for (CCharNPC* npc : game->m_setNPC)
+		{
+			if (!npc || !npc->m_pBattleNPCInfo || npc->m_pBattleNPCInfo->strMonsterType.empty())
+				continue;
+			game->m_pEncounterNpc = npc;
+			game->m_vEncounterNpcPos = npc->m_vPos;
+			game->m_vEncounterNpcDir = npc->m_vDir;
+			game->Set_Child_State(PROC_BATTLE_LOADING);
+			return turnUntil(PROC_BATTLE_PROG);
+		}
+		return false;
+	}
+
+	~GameFrameRun()
+	{
+		if (m_bStarted && !TWGame::instance().isExited())
+			TWGame::instance().destroy();
+	}
+
+private:
+	GameFrameRun()
+	{
+		const std::string assets = KV_ASSET_DIR;
+		struct stat info;
+		if (::stat((assets + gfLevelFile).c_str(), &info) != 0)
+		{
+			m_Error = std::string("the demo content is missing: no ") + assets + gfLevelFile;
+			return;
+		}
+		// A run folder of its own, with the asset folder linked in and nothing saved: the title
+		// then starts a new game without asking.
+		const std::string run = std::string(KV_BINARY_DIR) + "/play/bench_run";
+		const std::string link = run + "/app/native/data";
+		const std::string make = "rm -rf '" + run + "' && mkdir -p '" + run + "/app/native' '" + run + "/data' && ln -s '" +
+			assets + "' '" + link + "'";
+		if (std::system(make.c_str()) != 0 || ::chdir(run.c_str()) != 0)
+		{
+			m_Error = "the bench's run folder could not be made: " + run;
+			return;
+		}
+		// Off-screen on Mesa, without sound hardware; saves stay in the run folder's data/.
+		unsetenv("DISPLAY");
+		unsetenv("WAYLAND_DISPLAY");
+		setenv("SDL_VIDEODRIVER", "offscreen", 1);
+		setenv("SDL_AUDIODRIVER", "dummy", 0);
+		setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+		TWGame& game = TWGame::instance();
+		game.init();
+		game.playIntroVideo();
+		EventHandler::instance().setListener(&game);
+		m_bStarted = true;
+		if (!turnUntil(PROC_SPLASH))
+			m_Error = "the splash screen did not come";
+		for (int i = 0; m_Error.empty() && proc() == PROC_SPLASH && i < 50; ++i)
+		{
+			tap(512, 300);
+			for (int k = 0; k < 20; ++k)
+				turn();
+		}
+		if (m_Error.empty() && !turnUntil(PROC_MAIN_MENU))
+			m_Error = "the title menu did not come";
+		// The title's new-game button.
+		for (int i = 0; m_Error.empty() && proc() == PROC_MAIN_MENU && i < 50; ++i)
+		{
+			for (int k = 0; k < 20; ++k)
+				turn();
+			tap(512, 216);
+		}
+		if (m_Error.empty() && !turnUntil(PROC_FIELD, gfStepTurns * 4))
+			m_Error = "the start map did not load";
+		// Past the loading screen's fade.
+		for (int i = 0; m_Error.empty() && i < 60; ++i)
+			turn();
+	}
+
+	std::string m_Error;
+	bool m_bStarted = false;
+};
+
+//! Frames in the current state with each subsystem's share beside them.
+void gfMeasure(benchmark::State& bench, GameFrameRun& run, int proc)
+{
+	Application* app = AppTablet::instance().getApplication();
+	double frame = 0.0, scene = 0.0, flash = 0.0, audio = 0.0, scripts = 0.0;
+	for (auto _ : bench)
+	{
+		gfClock::time_point start = gfClock::now();
+		if (!run.turn())
+		{
+			bench.SkipWithError("the game's loop ended");
+			break;
+		}
+		frame += gfSeconds(start);
+		bench.PauseTiming();
+		if (app && app->getSceneMgr())
+		{
+			start = gfClock::now();
+			app->getSceneMgr()->drawAll();
+			scene += gfSeconds(start);
+		}
+		if (MenuMgr* menus = MenuMgr::getInstance())
+		{
+			start = gfClock::now();
+			menus->Update(0);
+			menus->Render();
+			flash += gfSeconds(start);
+		}
+		if (AuvraSoundManager* sound = AuvraSoundManager::s_instance)
+		{
+			start = gfClock::now();
+			sound->Update(0);
+			audio += gfSeconds(start);
+		}
+		start = gfClock::now();
+		CScriptManager::GetInstance()->Update(0);
+		scripts += gfSeconds(start);
+		bench.ResumeTiming();
+		if (run.proc() != proc)
+		{
+			bench.SkipWithError("the game left the measured state");
+			break;
+		}
+	}
+	if (frame > 0.0)
+	{
+		bench.counters["scene"] = scene / frame;
+		bench.counters["flash"] = flash / frame;
+		bench.counters["audio"] = audio / frame;
+		bench.counters["scripts"] = scripts / frame;
+		bench.counters["frame_ms"] = 1000.0 * frame / static_cast<double>(bench.iterations());
+	}
+}
+
+void BM_GameFrameLevel(benchmark::State& bench)
+{
+	GameFrameRun& run = GameFrameRun::get();
+	if (!run.error().empty())
+	{
+		bench.SkipWithError(run.error().c_str());
+		return;
+	}
+	if (run.proc() != PROC_FIELD)
+	{
+		bench.SkipWithError("the game is not in the field");
+		return;
+	}
+	gfMeasure(bench, run, PROC_FIELD);
+}
+BENCHMARK(BM_GameFrameLevel)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_GameFrameBattle(benchmark::State& bench)
+{
+	GameFrameRun& run = GameFrameRun::get();
+	if (!run.error().empty())
+	{
+		bench.SkipWithError(run.error().c_str());
+		return;
+	}
+	if (run.proc() != PROC_BATTLE_PROG && !run.startBattle())
+	{
+		bench.SkipWithError("no battle could be started against the level's monsters");
+		return;
+	}
+	gfMeasure(bench, run, PROC_BATTLE_PROG);
+}
+BENCHMARK(BM_GameFrameBattle)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+} // namespace
+
+BENCHMARK_MAIN();

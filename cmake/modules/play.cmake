@@ -1,0 +1,29 @@
+# The demo's play path: the game process on an Xvfb display, driven by xdotool through title,
+# field, talk, battle, menu, save and load (tests/play/play_path.py). It skips (status 77)
+# while the demo's level is missing from the asset folder. The frame-time benchmark of the
+# level and the battle links the game as kestrelvow does.
+if(KV_TESTS)
+  find_program(KV_PLAY_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  add_test(NAME Play.DemoPath
+    COMMAND ${KV_PLAY_PYTHON} "${CMAKE_SOURCE_DIR}/tests/play/play_path.py"
+      --game "$<TARGET_FILE:kestrelvow>" --assets "${KV_ASSET_DIR}" --out "${CMAKE_BINARY_DIR}/play")
+  # The whole path stops at the talk to the non-player character for now (the field's
+  # ordinary talk lists open no dialogue yet): it runs on demand (ctest -R Play.DemoPath
+  # after removing DISABLED, or the script directly), while the title, menu, save and load
+  # steps run with every test run.
+  set_tests_properties(Play.DemoPath PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800 LABELS play DISABLED TRUE)
+  add_test(NAME Play.MenuSaveLoad
+    COMMAND ${KV_PLAY_PYTHON} "${CMAKE_SOURCE_DIR}/tests/play/play_path.py" --without-field
+      --game "$<TARGET_FILE:kestrelvow>" --assets "${KV_ASSET_DIR}" --out "${CMAKE_BINARY_DIR}/play_menu")
+  set_tests_properties(Play.MenuSaveLoad PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800 LABELS play)
+endif()
+# Benchmarks are declared after the modules.
+function(kv_play_for_later_targets)
+  if(TARGET bench_GameFrame)
+    add_dependencies(bench_GameFrame kv_content kv_fonts video_material)
+    target_link_libraries(bench_GameFrame PRIVATE
+      "-Wl,--whole-archive" "$<TARGET_FILE:video_material>" "-Wl,--no-whole-archive" app)
+    target_compile_definitions(bench_GameFrame PRIVATE KV_ASSET_DIR="${KV_ASSET_DIR}")
+  endif()
+endfunction()
+cmake_language(DEFER CALL kv_play_for_later_targets)

@@ -1,0 +1,555 @@
+#!/usr/bin/python3
+"""Plays the demo's path through the game process on an Xvfb display, driven by xdotool.
+
+title -> new game -> walk to the NPC and talk -> walk into the battle area -> win the battle
+with commands -> result -> in-game menu -> save -> quit; then a second start that loads the
+save. Each step waits for the game's log lines of what it reaches ("State: NAME (n) ...",
+"Screen: NAME shown ...") and keeps a screenshot of the game's own frame (SIGUSR1 with
+--shots) in <out>/shots/; the game's logs are <out>/game1.log and <out>/game2.log. The walks
+steer the stick by the field character's place ("Trace: ..." lines of --trace).
+
+Exit status: 0 when every step passed, 1 when one failed, 77 (skip) while the demo's level
+is missing from the asset folder: then every step that needs no level still runs, and the
+table of steps says which passed and which failed.
+"""
+
+import argparse
+import math
+import os
+import queue
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+SKIP = 77
+WIDTH, HEIGHT = 1024, 600
+
+# Screen points of the 1024x600 movies (content/menus/*.txt): button centres.
+TITLE_NEW_GAME = (512, 216)
+TITLE_CONTINUE = (512, 278)
+SCREEN_CENTRE = (512, 300)
+STICK_CENTRE = (151, 465)
+STICK_REACH = 70
+# Places in the demo level (content/levels/demo_field.py), world x and y.
+NPC_AT = (240, 320)
+NPC_NAME = "bram"
+CLEARING_AT = (0, 1800)
+FIELD_TALK = (940, 500)
+FIELD_PAUSE = (976, 48)
+DIALOG_NEXT = (512, 500)
+BATTLE_ATTACK = (39, 248)
+BATTLE_TARGET1 = (240, 112)
+RESULT_CLOSE = (512, 550)
+MENU_SAVE = (875, 330)
+SAVE_SLOT0 = (512, 162)
+POPUP_YES = (372, 390)
+
+
+class StepFailed(Exception):
+    pass
+
+
+class ContentMissing(Exception):
+    pass
+
+
+class Xvfb:
+    """An Xvfb server on a free display number, at 1024x600, 24 bits."""
+
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT),
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            self.proc.kill()
+            raise StepFailed("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class Game:
+    """One kestrelvow process with its log collected line by line."""
+
+    def __init__(self, exe, run_dir, shots, display, log_path):
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": display,
+            "SDL_VIDEODRIVER": "x11",
+            "SDL_AUDIODRIVER": "dummy",
+            "MESA_SHADER_CACHE_DISABLE": "true",
+            # The path checks the game's flow; leaks at exit are the unit tests' business.
+            "ASAN_OPTIONS": env.get("ASAN_OPTIONS", "") + ":detect_leaks=0",
+        })
+        env.pop("WAYLAND_DISPLAY", None)
+        self.display = display
+        self.lines = []
+        self.pending = queue.Queue()
+        self.log = open(log_path, "w")
+        self.proc = subprocess.Popen([exe, "--shots", shots, "--trace", "10"], cwd=run_dir, env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        self.cursor = 0
+        self.window = None
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            line = raw.decode("utf-8", "replace").rstrip("\n")
+            self.log.write(line + "\n")
+            self.log.flush()
+            self.pending.put(line)
+        self.pending.put(None)
+
+    def wait_for(self, pattern, timeout, what):
+        """The first match of pattern in a log line after the last one matched."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        while True:
+            while self.cursor < len(self.lines):
+                line = self.lines[self.cursor]
+                self.cursor += 1
+                match = regex.search(line)
+                if match:
+                    return match
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise StepFailed("%s: no log line /%s/ within %d s" % (what, pattern, timeout))
+            try:
+                line = self.pending.get(timeout=min(left, 1.0))
+            except queue.Empty:
+                continue
+            if line is None:
+                raise StepFailed("%s: the game ended (status %s) before /%s/" %
+                                 (what, self.proc.wait(), pattern))
+            self.lines.append(line)
+
+    def wait_state(self, name, timeout, what):
+        return self.wait_for(r"State: %s \(\d+\) at frame (\d+)" % name, timeout, what)
+
+    def seen(self, pattern):
+        """Whether a line read so far matches (without moving the cursor)."""
+        self._drain()
+        regex = re.compile(pattern)
+        return any(regex.search(line) for line in self.lines)
+
+    def _drain(self):
+        while True:
+            try:
+                line = self.pending.get_nowait()
+            except queue.Empty:
+                return
+            if line is None:
+                self.pending.put(None)
+                return
+            self.lines.append(line)
+
+    def leader(self):
+        """The leader's (x, y) and the name in focus from the last trace line, or None."""
+        self._drain()
+        for line in reversed(self.lines):
+            match = re.search(r"Trace: frame \d+ leader (-?\d+) (-?\d+) (-?\d+) dir \S+ \S+ focus (\S+)", line)
+            if match:
+                return (int(match.group(1)), int(match.group(2))), match.group(4)
+        return None
+
+    def walk(self, target, done, timeout, what):
+        """Holds the stick towards the world point until done(position, focus) or the log shows
+        it; the stick's angle is corrected by how the leader actually moved."""
+        cx, cy = STICK_CENTRE
+        self.xdo("mousemove", "--window", self.window, cx, cy)
+        self.xdo("mousedown", 1)
+        offset = 0.0
+        stick = None
+        deadline = time.monotonic() + timeout
+        try:
+            last = self.leader()
+            while True:
+                if time.monotonic() > deadline:
+                    raise StepFailed("%s: the leader did not get there (last trace %s)" % (what, self.leader()))
+                now = self.leader()
+                if now and done(now[0], now[1]):
+                    return now
+                if not now:
+                    time.sleep(0.5)
+                    continue
+                (x, y), _ = now
+                wanted = math.atan2(target[1] - y, target[0] - x)
+                if last and stick is not None and last[0] != now[0]:
+                    # world = stick + turn: the camera's turn, seen from the last move.
+                    moved = math.atan2(y - last[0][1], x - last[0][0])
+                    turn = moved - stick
+                    error = -turn - offset
+                    offset += 0.5 * math.atan2(math.sin(error), math.cos(error))
+                last = now
+                angle = wanted + offset
+                stick = angle
+                self.xdo("mousemove", "--window", self.window, int(cx + STICK_REACH * math.cos(angle)),
+                         int(cy - STICK_REACH * math.sin(angle)))
+                # Let go as soon as it is there: a late release walks the leader past a target
+                # that is only in reach for a moment.
+                for _ in range(8):
+                    time.sleep(0.1)
+                    now = self.leader()
+                    if now and done(now[0], now[1]):
+                        return now
+        finally:
+            self.xdo("mouseup", 1)
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=30,
+                       env=dict(os.environ, DISPLAY=self.display), stdout=subprocess.PIPE)
+
+    def find_window(self, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--name", "Kestrel Vow"],
+                                   env=dict(os.environ, DISPLAY=self.display),
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            ids = found.stdout.split()
+            if ids:
+                self.window = ids[0].decode()
+                return
+            if self.proc.poll() is not None:
+                break
+            time.sleep(0.2)
+        raise StepFailed("the game's window did not open")
+
+    def tap(self, point, hold=0.3):
+        x, y = point
+        self.xdo("mousemove", "--window", self.window, x, y)
+        self.xdo("mousedown", 1)
+        time.sleep(hold)
+        self.xdo("mouseup", 1)
+
+    def drag(self, start, end, hold, steps=8):
+        """A finger down at start, moved to end, held there, then lifted."""
+        self.xdo("mousemove", "--window", self.window, start[0], start[1])
+        self.xdo("mousedown", 1)
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            self.xdo("mousemove", "--window", self.window, x, y)
+            time.sleep(0.05)
+        time.sleep(hold)
+        self.xdo("mouseup", 1)
+
+    def shot(self, timeout, what):
+        """The game's screenshot of its next frame (SIGUSR1 with --shots)."""
+        self.proc.send_signal(signal.SIGUSR1)
+        return self.wait_for(r"Screenshot: (\S+shot_\d+\.png)", timeout, what).group(1)
+
+    def close(self, timeout):
+        if self.proc.poll() is None:
+            # SDL turns SIGTERM into its quit event: the game's own way out.
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(timeout)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.reader.join(10)
+        self._drain()
+        self.log.close()
+        return self.proc.returncode
+
+
+class Path:
+    def __init__(self, args):
+        self.args = args
+        self.results = []
+        self.shots = os.path.join(args.out, "shots")
+
+    def step(self, name, body):
+        """Runs one step; records pass, failure or a stop for missing content."""
+        try:
+            shot = body()
+        except ContentMissing as missing:
+            self.results.append((name, "STOP", str(missing)))
+            raise
+        except StepFailed as failed:
+            self.results.append((name, "FAIL", str(failed)))
+            raise
+        self.results.append((name, "pass", shot or ""))
+        print("step %-28s pass %s" % (name, shot or ""), flush=True)
+
+    def keep(self, game, label, what):
+        path = game.shot(self.args.timeout, what)
+        kept = os.path.join(self.shots, "%02d_%s.png" % (len(self.results) + 1, label))
+        shutil.copyfile(path, kept)
+        return kept
+
+
+def level_present(asset_dir):
+    return os.path.isfile(os.path.join(asset_dir, "data", "3d", "map", "demo_field.bdae"))
+
+
+def prepare_run_dir(out, asset_dir):
+    """A fresh run folder: the build's asset folder linked in, nothing saved yet."""
+    run = os.path.join(out, "run")
+    shutil.rmtree(run, ignore_errors=True)
+    os.makedirs(os.path.join(run, "app", "native"))
+    os.symlink(os.path.abspath(asset_dir), os.path.join(run, "app", "native", "data"))
+    os.makedirs(os.path.join(run, "data"))
+    return run
+
+
+def to_title(path, game, t):
+    """Window, splash, title: the splash screen waits for a tap."""
+    game.find_window(t)
+    game.wait_state("SPLASH", t, "splash")
+    # The splash takes touches once its movie runs; tap until the title comes.
+    deadline = time.monotonic() + t
+    while not game.seen(r"State: MAIN_MENU "):
+        if time.monotonic() > deadline:
+            raise StepFailed("the splash screen did not give way to the title menu")
+        game.tap(SCREEN_CENTRE)
+        time.sleep(1.0)
+    game.wait_state("MAIN_MENU", t, "title")
+    time.sleep(1.0)
+    return path.keep(game, "title", "title")
+
+
+def new_game(path, game, t):
+    game.tap(TITLE_NEW_GAME)
+    game.wait_state("LEVEL_LOADING", t, "new game")
+    game.wait_state("FIELD", t * 3, "field")
+    # The loading screen fades out over the first field frames.
+    game.wait_for(r"Screen: LOADING hidden", t, "loading screen gone")
+    time.sleep(1.0)
+    return path.keep(game, "field", "field")
+
+
+def needs_level(has_level):
+    if not has_level:
+        raise ContentMissing("the start map's level data/3d/map/demo_field.bdae is not in the asset folder")
+
+
+def talk_to_npc(path, game, t, has_level):
+    needs_level(has_level)
+    # Someone to walk: the field character's place in the trace lines.
+    deadline = time.monotonic() + t
+    while game.leader() is None:
+        if time.monotonic() > deadline:
+            last = [line for line in game.lines if line.startswith("Trace: ")][-1:]
+            raise StepFailed("the field has no character to walk (%s)" % (last[0] if last else "no trace line"))
+        time.sleep(1.0)
+    # Bram, the villager with lines (demo_field.lua), stands north of the start: walk until he is in focus.
+    # The leader may drift out of reach after the stick is let go: walk back then.
+    for _ in range(3):
+        game.walk(NPC_AT, lambda place, focus: focus == NPC_NAME, t * 2, "walk to the NPC")
+        time.sleep(1.0)
+        if game.leader()[1] == NPC_NAME:
+            break
+    game.tap(FIELD_TALK)
+    game.wait_for(r"Screen: DIALOG shown", t, "talk")
+    time.sleep(1.0)
+    shot = path.keep(game, "talk", "talk")
+    deadline = time.monotonic() + t
+    while not game.seen(r"Screen: DIALOG hidden"):
+        if time.monotonic() > deadline:
+            raise StepFailed("the talk did not end")
+        game.tap(DIALOG_NEXT)
+        time.sleep(1.0)
+    return shot
+
+
+def enter_battle(path, game, t, has_level):
+    needs_level(has_level)
+    # The wolves' clearing lies north of the path.
+    game.walk(CLEARING_AT, lambda place, focus: game.seen(r"State: BATTLE_LOADING "), t * 2, "walk to the clearing")
+    game.wait_state("BATTLE_LOADING", t, "battle area")
+    game.wait_state("BATTLE_PROG", t * 3, "battle")
+    game.wait_for(r"Screen: BATTLE shown", t, "battle screen")
+    time.sleep(1.0)
+    return path.keep(game, "battle", "battle")
+
+
+def win_battle(path, game, t, has_level):
+    needs_level(has_level)
+    deadline = time.monotonic() + t * 3
+    while not game.seen(r"State: BATTLE_END "):
+        if time.monotonic() > deadline:
+            raise StepFailed("the battle did not end with attack commands")
+        game.tap(BATTLE_ATTACK)
+        time.sleep(0.3)
+        game.tap(BATTLE_TARGET1)
+        time.sleep(1.5)
+    game.wait_state("BATTLE_END", t, "battle end")
+    game.wait_for(r"Screen: BATTLE_RESULT shown", t, "result screen")
+    time.sleep(1.0)
+    return path.keep(game, "result", "result")
+
+
+def close_result(path, game, t, has_level):
+    needs_level(has_level)
+    deadline = time.monotonic() + t
+    while not game.seen(r"Screen: BATTLE_RESULT hidden"):
+        if time.monotonic() > deadline:
+            raise StepFailed("the result screen did not close")
+        game.tap(RESULT_CLOSE)
+        time.sleep(1.0)
+    game.wait_state("FIELD", t, "back to the field")
+    time.sleep(1.0)
+    return path.keep(game, "field_after_battle", "field after the battle")
+
+
+def open_menu(path, game, t):
+    if not game.seen(r"Screen: GET_ITEM shown"):
+        game.wait_for(r"Screen: GET_ITEM shown", t, "field buttons")
+    deadline = time.monotonic() + t
+    while not game.seen(r"Screen: IN_GAME_MENU shown"):
+        if time.monotonic() > deadline:
+            raise StepFailed("the pause button did not open the in-game menu")
+        game.tap(FIELD_PAUSE)
+        time.sleep(1.5)
+    time.sleep(1.0)
+    return path.keep(game, "menu", "in-game menu")
+
+
+def save_game(path, game, t, run):
+    save = os.path.join(run, "data", "KVSave_0.sav")
+    game.tap(MENU_SAVE)
+    game.wait_for(r"Screen: SAVE_LOAD shown", t, "save screen")
+    time.sleep(1.0)
+    game.tap(SAVE_SLOT0)
+    deadline = time.monotonic() + t
+    while not os.path.isfile(save):
+        if time.monotonic() > deadline:
+            raise StepFailed("slot 1 of the save screen wrote no %s" % save)
+        time.sleep(0.5)
+    time.sleep(1.0)
+    return path.keep(game, "saved", "saved")
+
+
+def quit_game(game, t):
+    status = game.close(t)
+    if status != 0:
+        raise StepFailed("the game ended with status %s on quit" % status)
+    return "status 0"
+
+
+def load_game(path, game, t):
+    game.tap(TITLE_CONTINUE)
+    game.wait_for(r"Screen: SAVE_LOAD shown", t, "load screen")
+    time.sleep(1.0)
+    path.keep(game, "load_screen", "load screen")
+    game.tap(SAVE_SLOT0)
+    # The load asks first: yes on the question.
+    deadline = time.monotonic() + t
+    while not game.seen(r"State: LEVEL_LOADING "):
+        if time.monotonic() > deadline:
+            raise StepFailed("slot 1 of the load screen and yes on its question did not load the save")
+        time.sleep(1.5)
+        if not game.seen(r"State: LEVEL_LOADING "):
+            game.tap(POPUP_YES)
+    game.wait_state("LEVEL_LOADING", t, "loading the save")
+    game.wait_state("FIELD", t * 3, "field of the save")
+    game.wait_for(r"Screen: LOADING hidden", t, "loading screen gone")
+    time.sleep(1.0)
+    return path.keep(game, "loaded", "loaded")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--assets", required=True, help="the build's asset folder run/app/native/data")
+    parser.add_argument("--out", required=True, help="a folder under the build tree for the run and the shots")
+    parser.add_argument("--timeout", type=int, default=120, help="seconds a step may wait for its log line")
+    parser.add_argument("--without-field", action="store_true",
+                        help="leave out the field's steps (talk, battle, result): title, menu, save and load only")
+    args = parser.parse_args()
+    args.game = os.path.abspath(args.game)
+    args.assets = os.path.abspath(args.assets)
+    args.out = os.path.abspath(args.out)
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print("%s is missing: run tools/setup" % tool)
+            return 1
+    os.makedirs(args.out, exist_ok=True)
+    path = Path(args)
+    shutil.rmtree(path.shots, ignore_errors=True)
+    os.makedirs(path.shots)
+    for folder in ("game_shots", "game_shots2"):
+        shutil.rmtree(os.path.join(args.out, folder), ignore_errors=True)
+    has_level = level_present(args.assets)
+    run = prepare_run_dir(args.out, args.assets)
+    display = Xvfb()
+    status = 0
+    t = args.timeout
+    game = None
+    try:
+        game = Game(args.game, run, os.path.join(args.out, "game_shots"), display.display,
+                    os.path.join(args.out, "game1.log"))
+        path.step("title", lambda: to_title(path, game, t))
+        path.step("new game", lambda: new_game(path, game, t))
+        # The level's steps stop alone: the menu, save and load need no level.
+        # One failure ends the level's steps (each needs the one before), not the path.
+        level_broken = None
+        for name, body in (("talk to the NPC", talk_to_npc), ("enter the battle area", enter_battle),
+                           ("win the battle", win_battle), ("close the result", close_result)):
+            if level_broken:
+                path.results.append((name, "STOP", "after the failure of \"%s\"" % level_broken))
+                continue
+            if args.without_field:
+                path.results.append((name, "left", "--without-field"))
+                continue
+            try:
+                path.step(name, lambda: body(path, game, t, has_level))
+            except ContentMissing:
+                status = SKIP
+            except StepFailed:
+                status = 1
+                level_broken = name
+                # Let go of anything held and leave a dialogue or battle screen as it is.
+                game.xdo("mouseup", 1)
+        path.step("in-game menu", lambda: open_menu(path, game, t))
+        path.step("save", lambda: save_game(path, game, t, run))
+        path.step("quit", lambda: quit_game(game, t))
+        game = Game(args.game, run, os.path.join(args.out, "game_shots2"), display.display,
+                    os.path.join(args.out, "game2.log"))
+        path.step("title again", lambda: to_title(path, game, t))
+        path.step("load", lambda: load_game(path, game, t))
+        path.step("quit again", lambda: quit_game(game, t))
+    except ContentMissing:
+        status = SKIP
+    except StepFailed:
+        status = 1
+    finally:
+        if game and game.proc.poll() is None:
+            game.close(30)
+        display.close()
+    print("\nplay path (logs and shots in %s):" % args.out)
+    for name, result, detail in path.results:
+        print("  %-28s %-4s %s" % (name, result, detail))
+    if not has_level:
+        # Content is landing: the path is reported, never failed, until the level is there.
+        if status == 1:
+            print("SKIP: the demo level is missing; a step failed (above) that needs no level")
+        else:
+            print("SKIP: the demo level is missing; every step that needs none passed")
+        return SKIP
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
