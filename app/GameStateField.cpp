@@ -41,6 +41,7 @@
 #include "game/world/CWorldMapManager.h"
 #include "game/world/GameCommon.h"
 #include "menus/MenuMgr.h"
+#include "menus/UI_Dialog.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_Joystick.h"
 #include "menus/UI_SubQuest.h"
@@ -75,6 +76,17 @@ bool gsfSlotVisible(int slot)
 {
 	const MenuMgr* menus = MenuMgr::getInstance();
 	return menus && menus->getSlot(slot) && menus->getSlotState(slot).visible;
+}
+
+//! The conversation box or its popup is up. Its slot stays enabled after a talk ends (the
+//! movie only hides its box), so the slot alone does not tell.
+bool gsfDialogShowing()
+{
+	if (!gsfSlotVisible(MenuMgr::SlotDialog))
+		return false;
+	const MenuMgr* menus = MenuMgr::getInstance();
+	const UI_Dialog* dialog = dynamic_cast<const UI_Dialog*>(menus->getSlot(MenuMgr::SlotDialog));
+	return !dialog || dialog->m_showFlag[0] || dialog->m_showFlag[1] || dialog->m_popupShown;
 }
 
 bool gsfIsMonster(const CPhysicsObject* object)
@@ -189,7 +201,7 @@ void gsfApplyFocus(GameState& game, CPhysicsObject* best)
 	const GameCommon::UI_BUTTON_STATE idle =
 		leader && leader->m_bRiding ? GameCommon::UI_BUTTON_RIDING : GameCommon::UI_BUTTON_NONE;
 	const UI_GetItem* panel = gsfButtonPanel();
-	if (!game.m_bPopupShown && !gsfSlotVisible(MenuMgr::SlotDialog) && game.m_chNextProcMode == -1 && panel &&
+	if (!game.m_bPopupShown && !gsfDialogShowing() && game.m_chNextProcMode == -1 && panel &&
 		panel->getState() != idle)
 		game.SetFocusUI(idle);
 	game.SetFocusEffect(false, core::vector3df(), 0.0f);
@@ -367,7 +379,7 @@ void GameState::Update_Field()
 
 	if (UI_Joystick* joystick = gsfJoystick())
 	{
-		const bool blocked = gsfSlotVisible(MenuMgr::SlotDialog) || gsfSlotVisible(MenuMgr::SlotVender) ||
+		const bool blocked = gsfDialogShowing() || gsfSlotVisible(MenuMgr::SlotVender) ||
 		                     m_bPopupShown || IsFadeVisible(0) || IsFadeVisible(1) ||
 		                     gsfSlotVisible(MenuMgr::SlotWorldMap) || m_chNextProcMode != -1;
 		if (!joystick->isShown() && stateTime > 300 && !blocked)

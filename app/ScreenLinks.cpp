@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/GameState.h"
 #include "app/SaveSlot.h"
+#include "game/battle/CBattleManager.h"
 #include "game/data/CScriptManager.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
@@ -76,6 +77,12 @@ void ScreenLinks::Register()
 	UI_MiniMap::setLinks(&links);
 	UI_InGameMenu::setLinks(&links);
 	UI_Vender::setLinks(&links);
+	UI_LeaderChange::setLinks(&links);
+	UI_Option::setLinks(&links);
+	UI_Shard::setLinks(&links);
+	UI_SubQuest::setLinks(&links);
+	UI_Tutorial::setLinks(&links);
+	UI_BattleResult::setGame(&links);
 	slLink<UI_SaveLoad>(links);
 	slLink<UI_MainMenu>(links);
 	UI_GetItem::setGame(&g_slFieldPanel);
@@ -88,6 +95,13 @@ void ScreenLinks::Unregister()
 	slUnlink<UI_MiniMap>(links);
 	slUnlink<UI_InGameMenu>(links);
 	slUnlink<UI_Vender>(links);
+	slUnlink<UI_LeaderChange>(links);
+	slUnlink<UI_Option>(links);
+	slUnlink<UI_Shard>(links);
+	slUnlink<UI_SubQuest>(links);
+	slUnlink<UI_Tutorial>(links);
+	if (UI_BattleResult::getGame() == &links)
+		UI_BattleResult::setGame(nullptr);
 	slUnlink<UI_SaveLoad>(links);
 	slUnlink<UI_MainMenu>(links);
 	if (UI_GetItem::getGame() == &g_slFieldPanel)
@@ -119,6 +133,14 @@ void ScreenLinks::onMapMove(const char* identifier)
 }
 
 void ScreenLinks::reopenInGameMenu() { menuReopenInGameMenu(); }
+
+void ScreenLinks::onBattleCommand(int command, const std::vector<int>& values)
+{
+	GameState* state = slState();
+	std::vector<int> arguments(values);
+	if (state && state->m_pBattleMgr)
+		state->m_pBattleMgr->OnBattleCommand(command, arguments);
+}
 
 void ScreenLinks::clearDialogPopup()
 {

@@ -3,22 +3,37 @@
 
 #include <string>
 
+#include <vector>
+
+#include "menus/UI_BattleResult.h"
 #include "menus/UI_InGameMenu.h"
+#include "menus/UI_LeaderChange.h"
 #include "menus/UI_MainMenu.h"
 #include "menus/UI_MiniMap.h"
+#include "menus/UI_Option.h"
 #include "menus/UI_SaveLoad.h"
+#include "menus/UI_Shard.h"
+#include "menus/UI_SubQuest.h"
+#include "menus/UI_Tutorial.h"
 #include "menus/UI_Vender.h"
 #include "menus/UI_WorldMap.h"
 
-//! What the world map, the mini-map, the in-game menu, the item-use screen, the save/load
-//! screen and the title menu need of the game: the running GameState, the slot files and the
-//! application (nothing happens while there is none).
+//! What the world map, the mini-map, the in-game menu and the screens it opens, the
+//! item-use screen, the save/load screen, the title menu and the battle result need of the
+//! game: the running GameState, the slot files and the application (nothing happens while
+//! there is none).
 class ScreenLinks : public UI_WorldMap::Links,
                     public UI_MiniMap::Links,
                     public UI_InGameMenu::Links,
                     public UI_Vender::Links,
                     public UI_SaveLoad::Links,
-                    public UI_MainMenu::Links
+                    public UI_MainMenu::Links,
+                    public UI_LeaderChange::Links,
+                    public UI_Option::Links,
+                    public UI_Shard::Links,
+                    public UI_SubQuest::Links,
+                    public UI_Tutorial::Links,
+                    public UI_BattleResult::Game
 {
 public:
 	//! Registers the one set of links with the map, in-game menu and item-use screens, and
@@ -34,6 +49,8 @@ public:
 	void set3DRenderEnable(bool enable) override;
 	void onMapMove(const char* identifier) override;
 	void reopenInGameMenu() override;
+	//! The running battle's command (the result screen's closing answer); none without a battle.
+	void onBattleCommand(int command, const std::vector<int>& values) override;
 	void clearDialogPopup() override;
 
 	// The save/load screen.

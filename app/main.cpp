@@ -13,8 +13,14 @@
 #include "app/GameLog.h"
 #include "app/GameState.h"
 #include "app/TWGame.h"
+#include "game/battle/CBattleManager.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CPlayer.h"
 #include "menus/MenuMgr.h"
+#include "scene/CSceneCollisionManager.h"
+#include "scene/CSceneManager.h"
+#include "scene/ISceneNode.h"
 
 namespace
 {
@@ -63,6 +69,34 @@ void mainTrace(int frame)
 	const pelune::core::vector3df& at = leader->m_vPosition;
 	std::printf("Trace: frame %d leader %.0f %.0f %.0f dir %.2f %.2f focus %s\n", frame, at.X, at.Y, at.Z, leader->m_vDir.X,
 		leader->m_vDir.Y, focus ? focus->GetRegistBaseName().c_str() : "-");
+	std::fflush(stdout);
+}
+
+//! In a battle, where each standing fighter's body shows on the screen, for taps on it.
+void mainTraceFighters(int frame)
+{
+	const Application* app = Application::getApp();
+	pelune::scene::CSceneManager* scene = app ? app->GetSceneManager() : nullptr;
+	pelune::scene::ISceneCollisionManager* collision = scene ? scene->getSceneCollisionManager() : nullptr;
+	if (!collision)
+		return;
+	if (const CBattleManager* battle = GameState::GetInstance()->m_pBattleMgr)
+		std::printf("Trace: frame %d battle state %d paused %d\n", frame, static_cast<int>(battle->GetGameState()),
+			battle->m_bPaused ? 1 : 0);
+	CCharacterManager* fighters = CCharacterManager::GetInstance();
+	for (int slot = 0; slot < 6; ++slot)
+	{
+		const CCharacterLogic* fighter = fighters->GetCharacterLogic(static_cast<pelune::s16>(slot));
+		const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+		if (!mesh || fighter->IsFallen())
+			continue;
+		const pelune::core::vector3df centre = mesh->getAbsolutePosition() + mesh->getBoundingBox().getCenter();
+		const pelune::core::position2d<pelune::s32> at = collision->getScreenCoordinatesFrom3DPosition(centre);
+		std::printf("Trace: frame %d fighter %d %s %d %d hp %.0f state %x gauge %.0f/%.0f queued %d\n", frame, slot,
+			slot < fighters->m_nPartyNum ? "party" : "enemy", at.X, at.Y, static_cast<double>(fighter->m_CharInfo.Stat.HP),
+			static_cast<unsigned>(fighter->m_CurState), static_cast<double>(fighter->m_CharInfo.Gauge),
+			static_cast<double>(fighter->m_CharInfo.GaugeMax), fighter->m_CharInfo.InWaitQueue ? 1 : 0);
+	}
 	std::fflush(stdout);
 }
 
@@ -141,7 +175,11 @@ int mainRun(TWGame& game, const MainOptions& options)
 			}
 			if (options.TraceEvery > 0 && drew && frames % options.TraceEvery == 0 &&
 				(state == PROC_FIELD || state == PROC_BATTLE_PROG))
+			{
 				mainTrace(frames);
+				if (state == PROC_BATTLE_PROG)
+					mainTraceFighters(frames);
+			}
 		}
 		if (const MenuMgr* menus = MenuMgr::getInstance())
 		{

@@ -7,11 +7,8 @@ if(KV_TESTS)
   add_test(NAME Play.DemoPath
     COMMAND ${KV_PLAY_PYTHON} "${CMAKE_SOURCE_DIR}/tests/play/play_path.py"
       --game "$<TARGET_FILE:kestrelvow>" --assets "${KV_ASSET_DIR}" --out "${CMAKE_BINARY_DIR}/play")
-  # The whole path stops at the talk to the non-player character for now (the field's
-  # ordinary talk lists open no dialogue yet): it runs on demand (ctest -R Play.DemoPath
-  # after removing DISABLED, or the script directly), while the title, menu, save and load
-  # steps run with every test run.
-  set_tests_properties(Play.DemoPath PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800 LABELS play DISABLED TRUE)
+  set_tests_properties(Play.DemoPath PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800 LABELS play)
+  # The title, menu, save and load steps alone, without the field's walks and the battle.
   add_test(NAME Play.MenuSaveLoad
     COMMAND ${KV_PLAY_PYTHON} "${CMAKE_SOURCE_DIR}/tests/play/play_path.py" --without-field
       --game "$<TARGET_FILE:kestrelvow>" --assets "${KV_ASSET_DIR}" --out "${CMAKE_BINARY_DIR}/play_menu")

@@ -25,9 +25,23 @@ end
 function Skill_Level_Inspection(name, level, levelUp)
 end
 
--- The leader talks to the party member tapped in the party screen.
-function FieldNpcTalkScene(leader, member)
-	KV.SetDialog(KV.GetStr(1873), KV.GetStr(TEXT_BRAM_EAST))
+-- The leader talks to a villager with a talk list (KV.SetNormalTalkList): each talk says the
+-- villager's next line, from the first again after the last.
+NextTalkLine = NextTalkLine or {}
+
+function FieldNpcTalkScene(leader, npc)
+	local first = KV.GetNpcTalkListStart(npc)
+	local last = KV.GetNpcTalkListEnd(npc)
+	if last < first then
+		return
+	end
+	local line = NextTalkLine[npc]
+	if line == nil or line < first or line > last then
+		line = first
+	end
+	NextTalkLine[npc] = line + 1
+	KV.SetDialog(KV.GetStr(KV.Get_TalkList_Name(line)), KV.GetStr(KV.Get_TalkList_Text(line)))
+	KV.SetNpcTalkUIVisible()
 	KV.WaitTalkEnd()
 end
 

@@ -117,9 +117,16 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 	switch (command)
 	{
 	case 0:
+	{
+		// A limit break waits for a full limit gauge; the gauge is only paid when full.
+		const auto chosen = database->m_mapSkillInfo.find(argument);
+		if (chosen != database->m_mapSkillInfo.end() && chosen->second.LimitCost == 100.0f &&
+		    (!controlled || controlled->m_LimitBreakState != 2))
+			return;
 		m_nPendingItem = -1;
 		skill = argument;
 		break;
+	}
 	case 1:
 		if (argument == 0 && controlled && !controlled->IsFallen())
 		{

@@ -100,6 +100,8 @@ public:
 	static pelune::u32 StateKind(CHARACTER_STATE state) { return state >> 24; }
 	//! Kind and step (mask 0xFFFF0000).
 	static CHARACTER_STATE StateKindStep(CHARACTER_STATE state) { return state & 0xFFFF0000u; }
+	//! The weapon class a fighter's hit sounds name, by its swing-sound name.
+	static std::string WeaponClass(const std::string& swing);
 	//! Dead or Out.
 	static bool IsFallenState(CHARACTER_STATE state)
 	{

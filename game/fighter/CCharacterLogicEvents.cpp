@@ -67,18 +67,6 @@ bool fcevtStartsWith(const std::string& text, const char* prefix)
 //! "1", "2" or "3" from the fighter's generator.
 std::string fcevtDigit() { return std::to_string(CCharacterLogic::getRand() % 3 + 1); }
 
-//! The weapon class of an attacker by its swing-sound name.
-std::string fcevtWeaponClass(const std::string& swing)
-{
-	if (swing == "golem" || swing == "ghost")
-		return "fist";
-	if (swing == "wolf" || swing == "laser" || swing == "wing")
-		return "edge";
-	if (swing == "imp" || swing == "centaur")
-		return "blunt";
-	return swing;
-}
-
 scene::ISceneNode* fcevtSceneRoot(const CCharacterLogic& fighter)
 {
 	scene::CSceneManager* scene = fighter.m_pApp ? fighter.m_pApp->GetSceneManager() : nullptr;
@@ -364,7 +352,7 @@ void fcevtFilmEvent(CCharacterLogic& fighter, const std::string& name, const Gam
 		record.TargetList.push_back(fighter.m_ScriptData.Target);
 	SSkillInfo& skill = CCharacterManager::GetInstance()->m_mapSkillInfo[action.SkillID];
 	const int strikes = action.SkillID == 165 || action.SkillID == 145 ? 7 : action.SkillID == 158 ? 3 : 1;
-	const std::string weapon = fcevtWeaponClass(fighter.m_CharInfo.SwooshSound);
+	const std::string weapon = CCharacterLogic::WeaponClass(fighter.m_CharInfo.SwooshSound);
 	const std::list<SSCRIPT_CHARACTER> targets = record.TargetList;
 	for (const SSCRIPT_CHARACTER& ref : targets)
 	{
@@ -387,6 +375,17 @@ void fcevtFilmEvent(CCharacterLogic& fighter, const std::string& name, const Gam
 }
 
 } // namespace
+
+std::string CCharacterLogic::WeaponClass(const std::string& swing)
+{
+	if (swing == "golem" || swing == "ghost")
+		return "fist";
+	if (swing == "wolf" || swing == "laser" || swing == "wing")
+		return "edge";
+	if (swing == "imp" || swing == "centaur")
+		return "blunt";
+	return swing;
+}
 
 void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 {
@@ -618,7 +617,7 @@ int CCharacterLogic::EventHit(GameCommon::SSKILL_USE& use, bool strike, int hitC
 	int result = 1;
 	if (strike && basic && m_CharInfo.AttackSound != "shira")
 		IBattleSound::PlayFile("sfx_" + m_CharInfo.AttackSound + "_attack.wav");
-	const std::string weapon = fcevtWeaponClass(m_CharInfo.SwooshSound);
+	const std::string weapon = CCharacterLogic::WeaponClass(m_CharInfo.SwooshSound);
 	const std::list<short> targets = use.Targets;
 	for (short slot : targets)
 	{

@@ -26,7 +26,7 @@ extern "C" {
 #include "app/GameState.h"
 #include "app/SoundHost.h"
 #include "platform/IPlatform.h"
-#include "tests/app/BuiltAssetsApp.h"
+#include "tests/app/DemoContentApp.h"
 #include "tests/app/ScriptedPlatform.h"
 #include "auvra/AuvraEngine.h"
 #include "auvra/AuvraUtils.h"
@@ -95,59 +95,21 @@ std::vector<u8> contentGameRead(io::IFileSystem* files, const char* name)
 
 //! A started application (null driver) in a fresh folder whose asset folder is the build's,
 //! taken through global loading up to the splash request.
-class ContentGame : public apptest::BuiltAssetsApp
+class ContentGame : public apptest::DemoContentApp
 {
 protected:
 	void SetUp() override
 	{
-		ASSERT_NO_FATAL_FAILURE(makeFolder("content_game"));
-		// The version text is read from the folder the game runs in, beside the asset folder.
-		const std::string runDir = std::filesystem::path(KV_ASSET_DIR).parent_path().parent_path().parent_path();
-		std::filesystem::copy_file(runDir + "/version.txt", Dir + "/version.txt");
-		SavedCapability = VariableRes::s_DeviceCapability;
-		VariableRes::s_DeviceCapability = 1;
-		Application::s_DriverType = EDDT_NULL;
-		// Without an options file the language comes from the platform's locale.
-		Platform.Language = language();
-		platform::setPlatform(&Platform);
-		// As the game starts: movies open through the application's file hooks, sounds through
-		// its file system.
-		register_flash_hooks();
-		SoundHost::registerWithSoundManager();
-		// The character database loads its tables on first use: from this folder.
-		delete CCharacterManager::m_pInst;
-		CCharacterManager::m_pInst = nullptr;
-
-		ASSERT_NO_FATAL_FAILURE(start());
-		GameState* state = GameState::GetInstance();
-		::testing::internal::CaptureStdout();
-		// Frames as the game runs them: the first starts the sound manager, then global loading.
-		for (int frame = 0; frame < 400 && state->m_chProcMode != PROC_SPLASH; ++frame)
-			state->Update();
-		Out = ::testing::internal::GetCapturedStdout();
-		ASSERT_EQ(PROC_SPLASH, state->m_chProcMode) << Out;
+		ASSERT_NO_FATAL_FAILURE(startDemo("content_game", language()));
 	}
 	void TearDown() override
 	{
-		stop();
-		// What global loading left behind: the script host's state with the content's scripts, the
-		// quests they defined, and the sound file hooks on the application's gone file system.
-		CScriptManager::GetInstance()->CleanUp();
-		*CQuestDictoinary::GetInstance() = CQuestDictoinary();
-		AuvraFileHooks::Install(nullptr);
-		platform::setPlatform(nullptr);
-		Application::s_DriverType = EDDT_OGLES2;
-		VariableRes::s_DeviceCapability = SavedCapability;
-		GameState::g_CLIP_DISTANCE = 3000.0f;
-		removeFolder();
+		finishDemo();
 	}
 	virtual const char* language() const { return "en"; }
 	io::IFileSystem* files() const { return App->getDevice() ? App->getDevice()->getFileSystem() : nullptr; }
 
-	ScriptedPlatform Platform;
 	test::LogCapture Log;
-	std::string Out;
-	int SavedCapability = 0;
 };
 
 } // namespace

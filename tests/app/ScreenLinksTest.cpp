@@ -42,6 +42,14 @@ TEST_F(ScreenLinksGame, TheGameStateGivesEveryScreenItsLinksAndTheSaveScreensKee
 	EXPECT_EQ(UI_WorldMap::getLinks(), links);
 	EXPECT_EQ(UI_MiniMap::getLinks(), links);
 	EXPECT_EQ(UI_Vender::getLinks(), links);
+	// The screens the in-game menu opens bring it back when they close, and the battle
+	// result's answer leaves the battle: without links both would do nothing.
+	EXPECT_EQ(UI_LeaderChange::getLinks(), links);
+	EXPECT_EQ(UI_Option::getLinks(), links);
+	EXPECT_EQ(UI_Shard::getLinks(), links);
+	EXPECT_EQ(UI_SubQuest::getLinks(), links);
+	EXPECT_EQ(UI_Tutorial::getLinks(), links);
+	EXPECT_EQ(UI_BattleResult::getGame(), links);
 
 	UI_MainMenu::Links own;
 	UI_MainMenu::setLinks(&own);
@@ -99,6 +107,18 @@ TEST_F(ScreenLinksGame, TheTitleCountsOnlyWholeSlotsOfThisVersionAsSaved)
 }
 
 } // namespace
+
+TEST_F(ScreenLinksGame, ClosingTheOptionsBringsTheInGameMenuBack)
+{
+	Menus.LoadSwf(MenuMgr::SlotInGameMenu);
+	Menus.LoadSwf(MenuMgr::SlotOption);
+	UI_Option* options = dynamic_cast<UI_Option*>(Menus.getSlot(MenuMgr::SlotOption));
+	ASSERT_NE(nullptr, options);
+	options->init(UI_Option::ModeInGame);
+	Menus.setUIProcessEnable(MenuMgr::SlotInGameMenu, 0);
+	options->OnFSCommand("1", "");
+	EXPECT_TRUE(Menus.getSlotState(MenuMgr::SlotInGameMenu).visible);
+}
 
 TEST_F(ScreenLinksGame, TheFieldPanelsPauseButtonOpensTheInGameMenuInTheFieldOnly)
 {

@@ -141,4 +141,17 @@ TEST_F(BattleHudMovieTest, ButtonsBringACommandRoundBack)
 	EXPECT_FALSE(member("char0_name_txt", "_visible").to_bool());
 }
 
+TEST_F(BattleHudMovieTest, QueuedCommandIsConfirmedWhenItsTurnComes)
+{
+	// A queued command only shows (mode 0); when the battle takes it for the member's turn
+	// (mode 1) the movie answers with the confirm for that member, else the turn never starts.
+	std::vector<BattleHudQueued> queue(1);
+	queue[0].skillId = 12;
+	hud.setQueue(0, queue, 0);
+	EXPECT_EQ("", battle.log);
+	EXPECT_TRUE(member("queue1_btn", "_visible").to_bool());
+	hud.setQueue(1, std::vector<BattleHudQueued>(), 2);
+	EXPECT_EQ("cmd 5 [2];", battle.log);
+}
+
 } // namespace

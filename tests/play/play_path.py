@@ -41,12 +41,20 @@ CLEARING_AT = (0, 1800)
 FIELD_TALK = (940, 500)
 FIELD_PAUSE = (976, 48)
 DIALOG_NEXT = (512, 500)
-BATTLE_ATTACK = (39, 248)
-BATTLE_TARGET1 = (240, 112)
+# The battle HUD is laid out at 480x320 and drawn over the whole 1024x600 screen.
+BATTLE_ATTACK = (83, 465)
+TUTORIAL_OK = (512, 524)
 RESULT_CLOSE = (512, 550)
 MENU_SAVE = (875, 330)
 SAVE_SLOT0 = (512, 162)
 POPUP_YES = (372, 390)
+
+
+def on_battle_hud(x, y):
+    """Whether a screen point falls on the battle HUD's buttons and panels (a tap there would
+    press them: the command panel and the party panel along the bottom, the pause and AI
+    buttons at the top right)."""
+    return y >= 430 or (x >= 680 and y <= 120)
 
 
 class StepFailed(Exception):
@@ -146,11 +154,11 @@ class Game:
     def wait_state(self, name, timeout, what):
         return self.wait_for(r"State: %s \(\d+\) at frame (\d+)" % name, timeout, what)
 
-    def seen(self, pattern):
-        """Whether a line read so far matches (without moving the cursor)."""
+    def seen(self, pattern, since=0):
+        """Whether a line read so far, from line number since on, matches (without moving the cursor)."""
         self._drain()
         regex = re.compile(pattern)
-        return any(regex.search(line) for line in self.lines)
+        return any(regex.search(line) for line in self.lines[since:])
 
     def _drain(self):
         while True:
@@ -171,6 +179,27 @@ class Game:
             if match:
                 return (int(match.group(1)), int(match.group(2))), match.group(4)
         return None
+
+    def enemies(self):
+        """The screen points of the standing enemies in the last traced battle frame."""
+        self._drain()
+        frame, points = None, []
+        for line in reversed(self.lines):
+            match = re.search(r"Trace: frame (\d+) fighter \d+ (\w+) (-?\d+) (-?\d+)", line)
+            if not match:
+                if frame is not None and line.startswith("Trace: frame %s " % frame):
+                    continue
+                if frame is not None:
+                    break
+                continue
+            if frame is None:
+                frame = match.group(1)
+            elif match.group(1) != frame:
+                break
+            x, y = int(match.group(3)), int(match.group(4))
+            if match.group(2) == "enemy" and 0 <= x < WIDTH and 0 <= y < HEIGHT and not on_battle_hud(x, y):
+                points.append((x, y))
+        return points
 
     def walk(self, target, done, timeout, what):
         """Holds the stick towards the world point until done(position, focus) or the log shows
@@ -364,8 +393,10 @@ def talk_to_npc(path, game, t, has_level):
     game.wait_for(r"Screen: DIALOG shown", t, "talk")
     time.sleep(1.0)
     shot = path.keep(game, "talk", "talk")
+    # The box's slot stays on after a talk; the end shows as the stick coming back.
+    since = len(game.lines)
     deadline = time.monotonic() + t
-    while not game.seen(r"Screen: DIALOG hidden"):
+    while not game.seen(r"Screen: JOYSTICK shown", since):
         if time.monotonic() > deadline:
             raise StepFailed("the talk did not end")
         game.tap(DIALOG_NEXT)
@@ -378,25 +409,37 @@ def enter_battle(path, game, t, has_level):
     # The wolves' clearing lies north of the path.
     game.walk(CLEARING_AT, lambda place, focus: game.seen(r"State: BATTLE_LOADING "), t * 2, "walk to the clearing")
     game.wait_state("BATTLE_LOADING", t, "battle area")
+    # The battle screen may show in the frame before the battle state begins.
+    game.wait_for(r"Screen: BATTLE shown", t * 3, "battle screen")
     game.wait_state("BATTLE_PROG", t * 3, "battle")
-    game.wait_for(r"Screen: BATTLE shown", t, "battle screen")
     time.sleep(1.0)
     return path.keep(game, "battle", "battle")
 
 
 def win_battle(path, game, t, has_level):
     needs_level(has_level)
+    # The first battle explains the attack command in a popup: close it first.
+    time.sleep(2.0)
+    if game.seen(r"Screen: TUTORIAL shown"):
+        game.tap(TUTORIAL_OK)
+        time.sleep(1.5)
+    path.keep(game, "battle_hud", "battle HUD")
+    # The result screen opens inside the battle state; the game leaves it when the screen closes.
     deadline = time.monotonic() + t * 3
-    while not game.seen(r"State: BATTLE_END "):
+    while not game.seen(r"Screen: BATTLE_RESULT shown"):
+        if game.seen(r"State: GAME_OVER "):
+            raise StepFailed("the party fell")
         if time.monotonic() > deadline:
             raise StepFailed("the battle did not end with attack commands")
+        # Attack, then a tap on a standing wolf's body.
         game.tap(BATTLE_ATTACK)
-        time.sleep(0.3)
-        game.tap(BATTLE_TARGET1)
+        time.sleep(0.5)
+        enemies = game.enemies()
+        if enemies:
+            game.tap(enemies[0])
         time.sleep(1.5)
-    game.wait_state("BATTLE_END", t, "battle end")
     game.wait_for(r"Screen: BATTLE_RESULT shown", t, "result screen")
-    time.sleep(1.0)
+    time.sleep(2.0)
     return path.keep(game, "result", "result")
 
 
@@ -408,6 +451,7 @@ def close_result(path, game, t, has_level):
             raise StepFailed("the result screen did not close")
         game.tap(RESULT_CLOSE)
         time.sleep(1.0)
+    game.wait_state("BATTLE_END", t, "battle end")
     game.wait_state("FIELD", t, "back to the field")
     time.sleep(1.0)
     return path.keep(game, "field_after_battle", "field after the battle")

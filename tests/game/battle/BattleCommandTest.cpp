@@ -290,6 +290,20 @@ TEST_F(BattleCommand, ControlModeFlipsAndNextMemberUnlocksTheButtons)
 	EXPECT_EQ(1, Manager->m_nSelectMode);
 }
 
+TEST_F(BattleCommand, ALimitBreakIsChosenOnlyWithAFullLimitGauge)
+{
+	skill(146, 3, 0, 100.0f);
+	Member->m_LimitBreakState = 1;
+	Manager->m_nSelectMode = 1;
+	command(0, 146);
+	EXPECT_EQ(1, Manager->m_nSelectMode);
+	EXPECT_TRUE(Manager->m_listTarget.empty());
+	Member->m_LimitBreakState = 2;
+	command(0, 146);
+	EXPECT_EQ(3, Manager->m_nSelectMode);
+	EXPECT_EQ(146, Manager->m_nPendingSkill);
+}
+
 TEST_F(BattleCommand, LimitBreakIsThereOnlyForAFullCostSkillOtherThanTheBasicAttack)
 {
 	const struct
