@@ -152,6 +152,11 @@ void GameState::Finalize()
 		delete m_pBattleMgr;
 		m_pBattleMgr = nullptr;
 	}
+	// The party's characters go with the game: nothing holds them once the level is cleared.
+	m_PartySystem.ReleaseAll();
+	m_pFieldCharacter = nullptr;
+	for (int i = 0; i < PartySlots; ++i)
+		m_pPartyMember[i] = nullptr;
 	AuvraSoundManager::DeleteInstance();
 }
 
