@@ -138,6 +138,9 @@ TEST_F(BlStats, SkillReadersAddAnEmptyRecordForAnUnknownId)
 	EXPECT_EQ(5, Num("BL.GetSkillMPConsume(21)"));
 
 	CCharacterManager* db = CCharacterManager::GetInstance();
+	// The database outlives the tests: records an earlier test made are not this test's.
+	db->m_mapSkillInfo.erase(999);
+	db->m_mapSkillInfo.erase(0);
 	ASSERT_EQ(0u, db->m_mapSkillInfo.count(999));
 	EXPECT_EQ(SSkillInfo().TargetType, Num("BL.GetSkillTargetType(999)"));
 	EXPECT_EQ(1u, db->m_mapSkillInfo.count(999));
