@@ -187,10 +187,6 @@ class Game:
         for line in reversed(self.lines):
             match = re.search(r"Trace: frame (\d+) fighter \d+ (\w+) (-?\d+) (-?\d+)", line)
             if not match:
-                if frame is not None and line.startswith("Trace: frame %s " % frame):
-                    continue
-                if frame is not None:
-                    break
                 continue
             if frame is None:
                 frame = match.group(1)
