@@ -9,8 +9,8 @@ save. Each step waits for the game's log lines of what it reaches ("State: NAME 
 steer the stick by the field character's place ("Trace: ..." lines of --trace).
 
 Exit status: 0 when every step passed, 1 when one failed, 77 (skip) while the demo's level
-is missing from the asset folder: then every step that needs no level still runs, and the
-table of steps says which passed and which failed.
+is missing from the asset folder (1 under CI=true): then every step that needs no level still
+runs, and the table of steps says which passed and which failed.
 """
 
 import argparse
@@ -25,7 +25,9 @@ import sys
 import threading
 import time
 
-SKIP = 77
+# Under CI (CI=true) the machine is set up with all the path needs: a missing piece fails.
+IN_CI = os.environ.get("CI") in ("true", "1")
+SKIP = 1 if IN_CI else 77
 WIDTH, HEIGHT = 1024, 600
 
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres.
@@ -582,11 +584,12 @@ def main():
     for name, result, detail in path.results:
         print("  %-28s %-4s %s" % (name, result, detail))
     if not has_level:
-        # Content is landing: the path is reported, never failed, until the level is there.
+        # Content is landing: outside CI the path is reported, not failed, until the level is there.
+        verdict = "FAIL (CI=true)" if IN_CI else "SKIP"
         if status == 1:
-            print("SKIP: the demo level is missing; a step failed (above) that needs no level")
+            print("%s: the demo level is missing; a step failed (above) that needs no level" % verdict)
         else:
-            print("SKIP: the demo level is missing; every step that needs none passed")
+            print("%s: the demo level is missing; every step that needs none passed" % verdict)
         return SKIP
     return status
 
