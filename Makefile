@@ -3,6 +3,12 @@ JOBS ?= $(shell nproc)
 # Test programs run again under ThreadSanitizer: the audio library's and the game's sound
 # manager's, which plays through the library's real threads.
 TSAN_TESTS ?= auvra_tests auvra_game_tests
+# The test log keeps each test's result line and the output of the failures; a failing step
+# of a pipe fails the recipe.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+CTEST_FLAGS = --output-on-failure --no-tests=error --no-label-summary -j $(JOBS)
+CTEST_QUIET = sed -u '/^ *Start  *[0-9]*: /d'
 empty :=
 space := $(empty) $(empty)
 TSAN_LABELS = ^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$
@@ -24,19 +30,21 @@ build-release: setup
 run: build-release
 	cd build/release/run && ../kestrelvow $(ARGS)
 
+# The test tree also compiles and links the benchmarks (they are run by make bench), so that
+# one that does not link fails here. Ninja prints the compilers' messages, not each step.
 build-test: setup
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON >/dev/null
-	cmake --build build/test -j $(JOBS)
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BENCH=ON >/dev/null
+	cmake --build build/test -j $(JOBS) -- --quiet
 
 test: build-test
-	cd build/test && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cd build/test && ctest $(CTEST_FLAGS) | $(CTEST_QUIET)
 
 # The audio tests again under ThreadSanitizer, in their own build tree; each test program's
 # entries carry its name as their label.
 test-tsan: setup
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TSAN=ON >/dev/null
-	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
-	cd build/tsan && ctest --output-on-failure --no-tests=error -j $(JOBS) -L '$(TSAN_LABELS)'
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS) -- --quiet
+	cd build/tsan && ctest $(CTEST_FLAGS) -L '$(TSAN_LABELS)' | $(CTEST_QUIET)
 
 
 bench: setup

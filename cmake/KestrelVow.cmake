@@ -173,7 +173,8 @@ function(kv_header_check)
   endif()
 endfunction()
 
-# Each bench/<name>.cpp is one Google Benchmark program bench_<name>.
+# Each bench/<name>.cpp is one Google Benchmark program bench_<name>; one that includes a
+# header of app/ links the application shell's library too.
 function(kv_benchmarks)
   find_package(benchmark REQUIRED)
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
@@ -181,6 +182,16 @@ function(kv_benchmarks)
     get_filename_component(n ${src} NAME_WE)
     add_executable(bench_${n} ${src})
     target_link_libraries(bench_${n} PRIVATE kv_all benchmark::benchmark tinyxml)
+    file(STRINGS "${src}" app_includes REGEX "^#include \"app/")
+    if(app_includes)
+      target_link_libraries(bench_${n} PRIVATE app)
+    endif()
+    # The sanitizer tree only checks that each benchmark compiles and links: gold, without
+    # debug information and position-independence, links one in a quarter of the time.
+    if(KV_SANITIZE)
+      target_compile_options(bench_${n} PRIVATE -g0)
+      target_link_options(bench_${n} PRIVATE -fuse-ld=gold -no-pie LINKER:--strip-debug)
+    endif()
     target_compile_definitions(bench_${n} PRIVATE KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set(KV_BENCH_TARGETS ${KV_BENCH_TARGETS} bench_${n} CACHE INTERNAL "")
   endforeach()
