@@ -237,10 +237,9 @@ bool GameState::KV_DoLoad(unsigned slot)
 			os::Printer::logf(ELL_WARNING, "save: %s is no roster character", name.c_str());
 			continue;
 		}
-		m_PartySystem.AddPartyMembers(name.c_str(), new CPlayer(name, h.Summary[index].uLevel));
+		// The same way in as every member: its body for the collision world, its speed and turn.
+		AddPartyMember(name.c_str(), name.c_str(), h.Summary[index].uLevel);
 	}
-	for (unsigned p = 0; p < PartySlots && p < CPartySystem::OrderSize; ++p)
-		m_pPartyMember[p] = m_PartySystem.m_pPartyOrder[p];
 	m_pFieldCharacter = m_PartySystem.m_pLeader;
 	for (unsigned i = 0; i < _KVSaveHeader::RosterSize; ++i)
 		if (CPlayer* member = m_PartySystem.GetPartyMember(i))

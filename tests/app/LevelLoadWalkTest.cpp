@@ -3,6 +3,7 @@
 // markers on the ground, the leader at the level's start position, and the hand-over.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -145,4 +146,50 @@ TEST_F(LevelLoadWalk, ANewGameMakesItsPartyAndItsLeaderWalksTheField)
 	// It stands at the level's start.
 	EXPECT_NEAR(100.0f, hero->m_vPos.X, 0.01f);
 	EXPECT_NEAR(200.0f, hero->m_vPos.Y, 0.01f);
+}
+
+TEST_F(LevelLoadWalk, AContinueStandsTheLeaderWhereTheSlotSaysAndTheFieldKeepsItThere)
+{
+	// A new game enters the level; the leader walks off its start and the game is saved there.
+	State->m_PartySystem.ReleaseAll();
+	State->m_pFieldCharacter = nullptr;
+	Leader = nullptr;
+	State->m_strLevelName = "walkfield";
+	auto load = [this] {
+		State->Set_Child_State(PROC_LEVEL_LOADING);
+		State->Update();
+		State->Update_Level_Loading();
+		State->onFxMenuEvent(_FxMenuEvent{25, 0, 0});
+		for (int frame = 0; frame < 10 && State->m_nProcStep < 10; ++frame)
+			State->Update_Level_Loading();
+		ASSERT_EQ(10, State->m_nProcStep);
+	};
+	ASSERT_NO_FATAL_FAILURE(load());
+	ASSERT_NE(nullptr, State->m_pFieldCharacter);
+	State->m_pFieldCharacter->SetPos(vector3df(-700.0f, 450.0f, 10.0f));
+	State->m_pFieldCharacter->SetDir(vector3df(1.0f, 0.0f, 0.0f));
+	ASSERT_TRUE(State->KV_DoSave(1, &State->m_SaveHeader));
+
+	// Continue from that slot, as the load screen's yes asks for it.
+	State->m_strLevelName = "elsewhere";
+	State->m_nLoadSlot = 1;
+	State->m_bLevelJump = true;
+	ASSERT_NO_FATAL_FAILURE(load());
+	CPlayer* hero = State->m_pFieldCharacter;
+	ASSERT_NE(nullptr, hero);
+	EXPECT_EQ("walkfield", State->m_strCurrentLevel);
+	EXPECT_NEAR(-700.0f, hero->m_vPos.X, 0.01f);
+	EXPECT_NEAR(450.0f, hero->m_vPos.Y, 0.01f);
+	EXPECT_NEAR(1.0f, hero->m_vDir.X, 1e-4f);
+	// The loaded leader is a whole field character: the collision world moves it and keeps it
+	// on the floor at the saved place.
+	State->Set_Child_State(PROC_FIELD);
+	State->Update();
+	for (int frame = 0; frame < 30; ++frame)
+		State->UpdatePhysics(33);
+	EXPECT_TRUE(std::isfinite(hero->m_vPos.X) && std::isfinite(hero->m_vPos.Y) && std::isfinite(hero->m_vPos.Z))
+		<< hero->m_vPos.X << " " << hero->m_vPos.Y << " " << hero->m_vPos.Z;
+	EXPECT_NEAR(-700.0f, hero->m_vPos.X, 1.0f);
+	EXPECT_NEAR(450.0f, hero->m_vPos.Y, 1.0f);
+	EXPECT_GT(hero->m_vHalfSize.Z, 0.0f);
 }
