@@ -35,7 +35,7 @@ AuvraNativeSubDecoder::AuvraNativeSubDecoder(StreamCursorInterface* stream, cons
 	  m_blockSize(int16_t(tables.m_chunks.format.blockSize)), m_bitsPerSample(16),
 	  m_dataOffset(tables.m_chunks.header[12] | uint32_t(tables.m_chunks.header[13]) << 8 |
 		  uint32_t(tables.m_chunks.header[14]) << 16 | uint32_t(tables.m_chunks.header[15]) << 24),
-	  m_pos(), m_emulating(false)
+	  m_pos(), m_emulating(false), m_passEnds(0)
 {
 	AuvraNativeSubDecoder::Reset();
 }
@@ -301,6 +301,7 @@ void AuvraNativeSubDecoder::StopSegment(SegmentState& s)
 
 void AuvraNativeSubDecoder::OnPassEnd(SegmentState& s)
 {
+	++m_passEnds;
 	if (s.loopCount >= 2 && s.loopsRemaining == s.loopCount)
 		s.loopStart = Cue(s.segment, 1);
 	const int32_t was = s.loopsRemaining--;
@@ -318,6 +319,20 @@ void AuvraNativeSubDecoder::OnPassEnd(SegmentState& s)
 		SeekSegment(-1, s);
 	else if (s.life == SEGMENT_PLAYING_OUT && s.framePosition > s.endFrame)
 		s.life = SEGMENT_FINISHED;
+}
+
+bool AuvraNativeSubDecoder::EndPass(SegmentState& s, int& idle)
+{
+	// A pass end can install a sync segment at a position past its own end, and the next
+	// one then seeks to its loop start: a few pass ends in a row are sound, many are not.
+	const int kMostIdlePassEnds = 4;
+	if (++idle > kMostIdlePassEnds)
+	{
+		s.life = SEGMENT_FINISHED;
+		return false;
+	}
+	OnPassEnd(s);
+	return s.life != SEGMENT_FINISHED;
 }
 
 void AuvraNativeSubDecoder::SetState(int32_t state)
@@ -607,15 +622,15 @@ void AuvraNativeSubDecoder::UpdateCurrentSegmentState(const TransitionRule* rule
 	}
 	s.role = SEGMENT_ROLE_CURRENT;
 	s.segment = next.segment;
+	// A sync element only keeps the frame position: its passes, end and loops are its own,
+	// not those of the segment it replaces, which may be longer or shorter.
+	s.loopStart = next.startFlag == 1 ? Cue(s.segment, 0) : Cue(s.segment, 1);
 	if (next.sync != 1)
-	{
-		s.loopStart = next.startFlag == 1 ? Cue(s.segment, 0) : Cue(s.segment, 1);
 		s.framePosition = m_pos.startOffset < 0 ? -m_pos.startOffset : s.loopStart;
-		s.endFrame = Cue(s.segment, 2);
-		s.loopCount = s.loopsRemaining = next.loopCount;
-		s.playToEnd = next.playToEnd;
-		s.life = SEGMENT_LOOPING;
-	}
+	s.endFrame = Cue(s.segment, 2);
+	s.loopCount = s.loopsRemaining = next.loopCount;
+	s.playToEnd = next.playToEnd;
+	s.life = SEGMENT_LOOPING;
 	ClampFramePosition(s);
 	s.bytePosition = GetBytePositionFromSampleOffset(s.framePosition);
 	OnNewCurrentSegment(extra);

@@ -48,6 +48,8 @@ public:
 
 	//! For tests: the mixing position.
 	const NativeMixPosition& Position() const { return m_pos; }
+	//! For tests: the pass ends run so far.
+	uint64_t PassEnds() const { return m_passEnds; }
 
 protected:
 	int32_t FrameBytes() const { return int32_t(m_channels) * 2; }
@@ -56,6 +58,11 @@ protected:
 	void PositionStream(const SegmentState& s);
 	//! The pass-end rule, each time a read passes the segment's end frame.
 	void OnPassEnd(SegmentState& s);
+	//! The pass end of a read whose frame position is past the end frame, idle counting the
+	//! pass ends since its last frame. False when the read must stop: the segment finished,
+	//! or its passes keep ending without a frame to read (bad cues, a failed seek), which
+	//! would otherwise never let the read return.
+	bool EndPass(SegmentState& s, int& idle);
 	bool IsCurrent(const SegmentState& s) const { return &s == &m_pos.current; }
 	//! Disables the variant: zero track parameters.
 	void MakeUnusable();
@@ -84,6 +91,7 @@ protected:
 	NativeMixPosition m_pos;
 	//! True while EmulateDecode runs.
 	bool m_emulating;
+	uint64_t m_passEnds;
 
 private:
 	AuvraNativeSubDecoder(const AuvraNativeSubDecoder&) = delete;

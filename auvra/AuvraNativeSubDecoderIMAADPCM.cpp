@@ -165,8 +165,17 @@ int AuvraNativeSubDecoderIMAADPCM::DecodeSegment(int16_t* out, int bytes, Segmen
 	const int k = m_channels;
 	int32_t wanted = bytes / FrameBytes();
 	int32_t written = 0;
-	while (wanted > 0)
+	int idlePassEnds = 0;
+	for (;;)
 	{
+		if (s.framePosition > s.endFrame)
+		{
+			if (!EndPass(s, idlePassEnds))
+				break;
+			continue;
+		}
+		if (wanted <= 0)
+			break;
 		if (!EnsureBuffer(s))
 		{
 			s.life = SEGMENT_FINISHED;
@@ -188,30 +197,18 @@ int AuvraNativeSubDecoderIMAADPCM::DecodeSegment(int16_t* out, int bytes, Segmen
 			s.life = SEGMENT_FINISHED;
 			break;
 		}
+		// At least one frame: the position is within the pass and the buffer holds more.
 		int32_t n = wanted;
 		n = nativeImaMin(n, s.endFrame - s.framePosition + 1);
 		n = nativeImaMin(n, m_held[b] - m_readOffset[b]);
-		if (n > 0)
-		{
-			if (out)
-				std::memcpy(out + std::size_t(written) * k, m_buffers[b] + std::size_t(m_readOffset[b]) * k,
-					std::size_t(n) * k * 2);
-			m_readOffset[b] += n;
-			s.framePosition += n;
-			written += n;
-			wanted -= n;
-		}
-		if (s.framePosition > s.endFrame)
-		{
-			OnPassEnd(s);
-			if (s.life == SEGMENT_FINISHED)
-				break;
-		}
-		else if (n <= 0)
-		{
-			s.life = SEGMENT_FINISHED;
-			break;
-		}
+		if (out)
+			std::memcpy(out + std::size_t(written) * k, m_buffers[b] + std::size_t(m_readOffset[b]) * k,
+				std::size_t(n) * k * 2);
+		m_readOffset[b] += n;
+		s.framePosition += n;
+		written += n;
+		wanted -= n;
+		idlePassEnds = 0;
 	}
 	if (s.role == SEGMENT_ROLE_DYING)
 		s.life = SEGMENT_FINISHED;

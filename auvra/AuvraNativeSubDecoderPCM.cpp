@@ -33,32 +33,31 @@ int AuvraNativeSubDecoderPCM::DecodeSegment(int16_t* out, int bytes, SegmentStat
 	if (m_blockSize < 1 || s.segment < 0)
 		return 0;
 	PositionStream(s);
-	int64_t limit = int64_t(s.endFrame + 1) * m_blockSize;
 	int done = 0;
-	while (done < bytes)
+	int idlePassEnds = 0;
+	for (;;)
 	{
+		if (s.framePosition > s.endFrame)
+		{
+			if (!EndPass(s, idlePassEnds))
+				break;
+			PositionStream(s);
+			continue;
+		}
+		if (done >= bytes)
+			break;
+		const int64_t toPassEnd = int64_t(s.endFrame + 1) * m_blockSize - s.bytePosition;
 		const int rest = bytes - done;
-		int got;
-		if (limit - s.bytePosition <= rest)
-			got = ReadOrSkip(out ? out + done / 2 : nullptr, int(limit - s.bytePosition));
-		else
-			got = ReadOrSkip(out ? out + done / 2 : nullptr, rest);
-		s.bytePosition += got > 0 ? got : 0;
+		const int got = ReadOrSkip(out ? out + done / 2 : nullptr, toPassEnd < rest ? int(toPassEnd) : rest);
 		if (got <= 0)
 		{
 			s.life = SEGMENT_FINISHED;
 			break;
 		}
+		s.bytePosition += got;
 		done += got;
 		s.framePosition = s.bytePosition / m_blockSize;
-		if (s.framePosition > s.endFrame)
-		{
-			OnPassEnd(s);
-			if (s.life == SEGMENT_FINISHED)
-				break;
-			PositionStream(s);
-			limit = int64_t(s.endFrame + 1) * m_blockSize;
-		}
+		idlePassEnds = 0;
 	}
 	if (s.role == SEGMENT_ROLE_DYING)
 		s.life = SEGMENT_FINISHED;

@@ -1,6 +1,6 @@
 // The interactive-music container over arbitrary bytes: the chunk reader, then, for a file
-// it takes, the states asked for by name, decoding in uneven pieces, rewinds by the limit
-// and a second cursor of the same decoder.
+// it takes, states asked for by name and by number, decodes of 1 to 5,000 frames (and
+// uneven byte counts), rewinds by the limit and a second cursor of the same decoder.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "auvra/AuvraMemory.h"
+#include "auvra/AuvraNativeSubDecoder.h"
 #include "auvra/DecoderNative.h"
 #include "auvra/DecoderNativeCursor.h"
 #include "auvra/StreamCursorInterface.h"
@@ -19,27 +20,30 @@ namespace
 
 void aurnFuzzPlay(auvra::DecoderNativeCursor* cursor, const uint8_t* data, std::size_t size)
 {
-	if (cursor->m_trackParams.numChannels < 1)
+	const int frameBytes = 2 * cursor->m_trackParams.numChannels;
+	if (frameBytes < 2)
 		return;
-	std::vector<unsigned char> buffer(8192);
-	for (int round = 0; round < 48 && cursor->HasData(); ++round)
+	std::vector<unsigned char> buffer(std::size_t(5000 * frameBytes));
+	auto* decoder = static_cast<auvra::DecoderNative*>(cursor->m_decoder);
+	for (int round = 0; round < 64 && cursor->HasData(); ++round)
 	{
 		const uint8_t pick = size ? data[std::size_t(round) % size] : 0;
-		if (pick % 5 == 0)
+		const uint8_t more = size ? data[std::size_t(round * 7 + 3) % size] : 0;
+		if (pick % 5 == 0 && !decoder->m_stateNames.empty())
 		{
-			auto* decoder = static_cast<auvra::DecoderNative*>(cursor->m_decoder);
-			if (!decoder->m_stateNames.empty())
-			{
-				auto it = decoder->m_stateNames.begin();
-				std::advance(it, pick % decoder->m_stateNames.size());
-				cursor->SetInteractiveMusicState(it->first.c_str());
-			}
+			auto it = decoder->m_stateNames.begin();
+			std::advance(it, pick % decoder->m_stateNames.size());
+			cursor->SetInteractiveMusicState(it->first.c_str());
 		}
+		// State numbers straight to the mixer, those outside the file included.
+		if (pick % 7 == 1)
+			cursor->GetSubDecoder()->SetState(int32_t(more % 8) - 1);
 		if (pick % 11 == 3)
 			cursor->Rewind(cursor->GetRewindLimit() / 2);
 		if (pick % 13 == 4)
 			cursor->Reset();
-		cursor->Decode(buffer.data(), 1 + (pick * 37 + round * 101) % int(buffer.size()));
+		const int frames = 1 + (pick * 256 + more + round * 101) % 5000;
+		cursor->Decode(buffer.data(), frames * frameBytes - (pick % 17 == 0 ? 1 : 0));
 	}
 }
 

@@ -406,7 +406,7 @@ void CGUITabControl::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
 	setTabHeight(in->getInt("TabHeight"));
 	IGUITabControl::deserializeAttributes(in, options);
 	setActiveTab(in->getInt("ActiveTab"));
-	setTabVerticalAlignment(static_cast<EGUI_ALIGNMENT>(in->getEnum("TabVerticalAlignment", GUIAlignmentNames)));
+	setTabVerticalAlignment(readAlignmentAttribute(in, "TabVerticalAlignment"));
 }
 
 } // namespace gui

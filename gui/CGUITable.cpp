@@ -1,9 +1,11 @@
 #include "gui/CGUITable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "core/attributes/IAttributes.h"
+#include "core/os.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIIndexedName.h"
 #include "gui/GUIItemCount.h"
@@ -735,34 +737,24 @@ void CGUITable::serializeAttributes(io::IAttributes* out, io::SAttributeReadWrit
 void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
 	IGUITable::deserializeAttributes(in, options);
-	Columns.clear();
-	const s32 columnCount = readItemCount(in, "ColumnCount");
-	for (s32 n = 0; n < columnCount; ++n)
+	Columns.assign(static_cast<std::size_t>(readItemCount(in, "ColumnCount")), Column());
+	s32 rowCount = readItemCount(in, "RowCount");
+	// Every stored cell has attributes of its own, so a saved table never holds more cells than
+	// its list has attributes: a larger product would only fill memory with empty cells.
+	if (static_cast<s64>(rowCount) * static_cast<s64>(Columns.size()) > in->getAttributeCount())
 	{
-		const u32 i = static_cast<u32>(n);
-		Column column;
-		column.Name = in->getStringW(indexedName("Column", i, "name").c_str());
-		column.TextColor = in->getColor(indexedName("Column", i, "color").c_str());
-		column.Width = static_cast<u32>(in->getInt(indexedName("Column", i, "width").c_str()));
-		const s32 mode = in->getEnum(indexedName("Column", i, "OrderingMode").c_str(), GUIColumnOrderingNames);
-		column.OrderingMode = mode > 0 && mode < EGCO_COUNT ? static_cast<EGUI_COLUMN_ORDERING>(mode) : EGCO_NONE;
-		Columns.push_back(column);
+		os::Printer::log("RowCount", "times ColumnCount exceeds the attributes stored: no rows are read", ELL_WARNING);
+		rowCount = 0;
 	}
-	Rows.clear();
-	const s32 rowCount = readItemCount(in, "RowCount");
-	for (s32 r = 0; r < rowCount; ++r)
-	{
-		Row row;
+	Row empty;
+	empty.Items.resize(Columns.size());
+	Rows.assign(static_cast<std::size_t>(rowCount), empty);
+	// One pass over the list: the column and cell attributes carry their indices in their names.
+	for (s32 i = 0; i < in->getAttributeCount(); ++i)
+		readIndexedAttribute(in, i);
+	for (Row& row : Rows)
 		for (u32 c = 0; c < Columns.size(); ++c)
-		{
-			Cell cell;
-			cell.Text = in->getStringW(indexedName("Row", static_cast<u32>(r), "cell", c, "text").c_str());
-			breakText(cell.Text, cell.BrokenText, Columns[c].Width);
-			cell.Color = in->getColor(indexedName("Row", static_cast<u32>(r), "cell", c, "color").c_str());
-			row.Items.push_back(cell);
-		}
-		Rows.push_back(row);
-	}
+			breakText(row.Items[c].Text, row.Items[c].BrokenText, Columns[c].Width);
 	ItemHeight = 0;
 	TotalItemHeight = 0;
 	TotalItemWidth = 0;
@@ -784,6 +776,40 @@ void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
 	CurrentOrdering = ordering > 0 && ordering < EGOM_COUNT ? static_cast<EGUI_ORDERING_MODE>(ordering) : EGOM_NONE;
 	DrawFlags = in->getInt("DrawFlags");
 	refreshControls();
+}
+
+void CGUITable::readIndexedAttribute(io::IAttributes* in, s32 index)
+{
+	const char* name = in->getAttributeName(index);
+	u32 column = 0;
+	if (const char* tail = parseIndexedName(name, "Column", column))
+	{
+		if (column >= Columns.size())
+			return;
+		Column& c = Columns[column];
+		if (std::strcmp(tail, "name") == 0)
+			c.Name = in->getStringW(index);
+		else if (std::strcmp(tail, "color") == 0)
+			c.TextColor = in->getColor(index);
+		else if (std::strcmp(tail, "width") == 0)
+			c.Width = static_cast<u32>(std::max<s32>(0, in->getInt(index)));
+		else if (std::strcmp(tail, "OrderingMode") == 0)
+		{
+			const s32 mode = in->getEnum(index, GUIColumnOrderingNames);
+			c.OrderingMode = mode > 0 && mode < EGCO_COUNT ? static_cast<EGUI_COLUMN_ORDERING>(mode) : EGCO_NONE;
+		}
+		return;
+	}
+	u32 row = 0;
+	const char* cellPart = parseIndexedName(name, "Row", row);
+	const char* tail = cellPart ? parseIndexedName(cellPart, "cell", column) : nullptr;
+	if (!tail || row >= Rows.size() || column >= Columns.size())
+		return;
+	Cell& cell = Rows[row].Items[column];
+	if (std::strcmp(tail, "text") == 0)
+		cell.Text = in->getStringW(index);
+	else if (std::strcmp(tail, "color") == 0)
+		cell.Color = in->getColor(index);
 }
 
 } // namespace gui

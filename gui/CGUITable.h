@@ -94,6 +94,8 @@ private:
 	void recalculateWidths();
 	void recalculateHeights();
 	void breakText(const core::stringw& text, core::stringw& brokenText, u32 cellWidth);
+	//! A column or cell attribute of a stored table, found by the indices in its name.
+	void readIndexedAttribute(io::IAttributes* in, s32 index);
 	void selectNew(s32 ypos, bool onlyHover = false);
 	void selectColumn(s32 xpos, bool onlyHover = false);
 	bool selectColumnHeader(s32 xpos, s32 ypos);

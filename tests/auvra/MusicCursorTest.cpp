@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include <gtest/gtest.h>
 
 #include "MusicFixtures.h"
 #include "auvra/AuvraNativeSubDecoderIMAADPCM.h"
 #include "auvra/AuvraNativeSubDecoderPCM.h"
+#include "auvra/NativeSubDecoderState.h"
 
 using namespace auvra;
 
@@ -216,6 +218,123 @@ TEST(MusicCursor, EveryRuleKindKeepsTheMixWithinItsThreeSlots)
 			ASSERT_TRUE(p.activeCount > 0 || !c->HasData());
 		}
 		EXPECT_EQ(400, round) << (ima ? "IMA ADPCM" : "PCM");
+	}
+}
+
+//! Three segments of different lengths, each with its cues; sync rules (with and without
+//! fades) between every pair of states, and rules that leave at a cue.
+std::string musicUnevenPiece(bool ima, int channels)
+{
+	const auto segment = [&](int frames, int hz) {
+		const std::string wav = musicTone(frames, hz, channels);
+		return ima ? auvratest::imaSegment(wav) : wav;
+	};
+	return "segment A " + segment(6000, 300) + " cue 500 cue 4500\n" + "segment B " + segment(2500, 500) +
+		" cue 100 cue 2000 cue 2300\n" + "segment C " + segment(9000, 700) + " cue 3000 cue 8000\n" +
+		"playlist a passes 1000\ngroup a\nelement a 0 A start 1 loops 3\n"
+		"playlist b passes 1000\ngroup b\nelement b 0 B start 0 loops 2 toend 1\n"
+		"playlist c passes 1000\ngroup c\nelement c 0 C start 1 loops 2\n"
+		"rule sync sync 1 exit 0\nrule blend sync 1 exit 0 fadein 0.02 fadeinend 0.03 fadeout 0.04\n"
+		"rule cut exit 6 start 1\nrule next exit 4 fadeout 0.01\nrule late exit 5 fadeout 0.02 toend 1\n"
+		"state a a\nstate b b\nstate c c\n"
+		"transition a b sync\ntransition b a sync\ntransition a c blend\ntransition c a blend restart 1\n"
+		"transition b c sync\ntransition c b next\ntransition b b late\ntransition c c cut\n";
+}
+
+TEST(MusicCursor, ASyncSwitchToAShorterSegmentTakesItsPassesAndPlaysOn)
+{
+	for (int ima = 0; ima <= 1; ++ima)
+	{
+		SCOPED_TRACE(ima ? "IMA ADPCM" : "PCM");
+		const std::string a = ima ? auvratest::imaSegment(musicTone(9000, 300)) : musicTone(9000, 300);
+		const std::string b = ima ? auvratest::imaSegment(musicTone(2500, 500)) : musicTone(2500, 500);
+		auvratest::MusicPiece piece(auvratest::buildMusic("segment A " + a + " cue 3000 cue 8000\nsegment B " + b +
+			" cue 100 cue 2000\nplaylist a passes 100\ngroup a\nelement a 0 A start 1 loops 4\n"
+			"playlist b passes 100\ngroup b\nelement b 0 B start 0 loops 3\nrule sync sync 1 exit 0\n"
+			"state a a\nstate b b\ntransition a b sync\n"));
+		DecoderNativeCursor* c = piece.cursor();
+		// Into A's second pass, which starts at its entry cue, 3000: beyond all of B's.
+		ASSERT_EQ(10000u, auvratest::MusicPiece::play(c, 10000, 500).size());
+		ASSERT_EQ(3000, c->GetSubDecoder()->Position().current.loopStart);
+		c->SetInteractiveMusicState("b");
+		ASSERT_EQ(20000u, auvratest::MusicPiece::play(c, 20000, 700).size());
+		const SegmentState& s = c->GetSubDecoder()->Position().current;
+		EXPECT_EQ(1, s.segment);
+		EXPECT_EQ(2000, s.endFrame);
+		EXPECT_EQ(100, s.loopStart);
+		EXPECT_LE(s.framePosition, s.endFrame + 1);
+		EXPECT_TRUE(c->HasData());
+	}
+}
+
+TEST(MusicCursor, APassThatCanYieldNoFrameFinishesItsSegmentInsteadOfLoopingForever)
+{
+	for (int ima = 0; ima <= 1; ++ima)
+	{
+		SCOPED_TRACE(ima ? "IMA ADPCM" : "PCM");
+		const std::string a = ima ? auvratest::imaSegment(musicTone(3000, 300)) : musicTone(3000, 300);
+		auvratest::MusicPiece piece(auvratest::buildMusic(
+			"segment A " + a + " cue 100 cue 2000\nplaylist a\ngroup a\nelement a 0 A loops 50\nstate a a\n"));
+		DecoderNativeCursor* c = piece.cursor();
+		ASSERT_EQ(500u, auvratest::MusicPiece::play(c, 500, 500).size());
+		AuvraNativeSubDecoder* sub = c->GetSubDecoder();
+		// A looping pass whose loop start lies beyond its end: every seek lands past the end.
+		NativeSubDecoderState snapshot(piece.decoder->m_playlists);
+		sub->GetState(&snapshot);
+		SegmentState& s = snapshot.m_position.current;
+		s.loopStart = 2500;
+		s.framePosition = 2001;
+		// PCM reads at the byte position; IMA ADPCM refills from the frame position.
+		s.bytePosition = ima ? s.bytePosition : 2001 * 2;
+		s.loopsRemaining = 1000000;
+		sub->SetState(&snapshot);
+		const uint64_t before = sub->PassEnds();
+		std::vector<int16_t> out(1000);
+		EXPECT_EQ(0, sub->Decode(out.data(), 2000));
+		EXPECT_LE(sub->PassEnds() - before, 8u);
+		EXPECT_FALSE(sub->HasData());
+	}
+}
+
+TEST(MusicCursor, SeededStateChangesAndDecodesEachMakeProgressOrReturn)
+{
+	struct Case
+	{
+		bool ima;
+		int channels;
+	};
+	const Case cases[] = {{true, 1}, {true, 2}, {false, 1}, {false, 2}};
+	// The shortest pass of the piece, B's from its entry cue to its exit cue.
+	const int shortestPass = 2000 - 100 + 1;
+	for (const Case& k : cases)
+	{
+		SCOPED_TRACE(std::string(k.ima ? "IMA ADPCM" : "PCM") + ", channels " + std::to_string(k.channels));
+		auvratest::MusicPiece piece(auvratest::buildMusic(musicUnevenPiece(k.ima, k.channels)));
+		DecoderNativeCursor* c = piece.cursor();
+		ASSERT_EQ(k.channels, c->m_trackParams.numChannels);
+		const AuvraNativeSubDecoder* sub = c->GetSubDecoder();
+		const char* states[] = {"a", "b", "c"};
+		std::mt19937 random(8675309u + unsigned(k.channels) + (k.ima ? 100u : 0u));
+		std::uniform_int_distribution<int> frames(1, 5000);
+		std::vector<int16_t> buffer(std::size_t(5000 * k.channels));
+		int round = 0;
+		for (; round < 3000 && c->HasData(); ++round)
+		{
+			if (random() % 3 == 0)
+				c->SetInteractiveMusicState(states[random() % 3]);
+			if (random() % 97 == 0)
+				c->Rewind(c->GetRewindLimit() / 2 / (2 * k.channels) * (2 * k.channels));
+			const int want = frames(random);
+			const int bytes = want * 2 * k.channels;
+			const uint64_t passEndsBefore = sub->PassEnds();
+			const int got = c->Decode(buffer.data(), bytes);
+			// Each of the three sounding segments ends a pass at most once a pass length, and
+			// a few times more where a switch installs a segment.
+			const uint64_t passEnds = sub->PassEnds() - passEndsBefore;
+			ASSERT_LE(passEnds, uint64_t(3 * (want / shortestPass + 6))) << "round " << round;
+			ASSERT_TRUE(got == bytes || !c->HasData()) << "round " << round << ": " << got << " of " << bytes;
+		}
+		EXPECT_EQ(3000, round) << "the playlists last far longer than the calls";
 	}
 }
 

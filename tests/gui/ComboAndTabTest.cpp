@@ -118,6 +118,32 @@ TEST_F(ComboBox, ItemsAndSelectionComeBackFromAttributes)
 	EXPECT_EQ(2, copy->getSelected());
 }
 
+TEST_F(ComboBox, AlignmentNamesTheListLacksReadAsUpperLeftInTheComboBoxAndTheTabControl)
+{
+	struct Case
+	{
+		IGUIElement* element;
+		const char* attribute;
+	};
+	const Case cases[] = {{combo(2), "HTextAlign"}, {combo(2), "VTextAlign"},
+		{Environment->addTabControl(core::rect<s32>(0, 100, 300, 300), Parent), "TabVerticalAlignment"}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.attribute);
+		io::IAttributes* a = FileSystem->createEmptyAttributes();
+		c.element->serializeAttributes(a);
+		ASSERT_TRUE(a->existsAttribute(c.attribute));
+		a->setAttribute(c.attribute, "sideways");
+		c.element->deserializeAttributes(a);
+		io::IAttributes* again = FileSystem->createEmptyAttributes();
+		c.element->serializeAttributes(again);
+		EXPECT_STREQ("upperLeft", again->getEnum(c.attribute));
+		again->drop();
+		a->drop();
+	}
+	Environment->drawAll();
+}
+
 TEST_F(TabControl, ActivationShowsOnePageAndReportsChangesOnly)
 {
 	CGUITabControl* c = control();

@@ -21,6 +21,7 @@
 #include "gui/IGUIInOutFader.h"
 #include "gui/IGUIListBox.h"
 #include "gui/IGUIMeshViewer.h"
+#include "gui/IGUISkin.h"
 #include "gui/IGUISpinBox.h"
 #include "gui/IGUITabControl.h"
 #include "gui/IGUITable.h"
@@ -253,6 +254,69 @@ TEST_F(GuiFile, AFileNestingTooDeepIsRefusedWithALogLine)
 	test::LogCapture log;
 	EXPECT_FALSE(Environment->loadGUI(test::guiFixtureName("deep.xml").c_str()));
 	EXPECT_TRUE(log.contains("deeper than", ELL_ERROR)) << log.text();
+}
+
+TEST_F(GuiFile, ValuesAtTheEndsOfTheIntegerRangeAreClampedWhenTheFileIsRead)
+{
+	// Every widget type, and the skin, given the extremes a file can hold.
+	const std::string low = "-2147483648", high = "2147483647";
+	std::string text = "<?xml version=\"1.0\"?>\n<pelune_gui>\n<attributes><enum name=\"Skin\" value=\"windowsClassic\" />";
+	for (s32 i = 0; GUISkinSizeNames[i]; ++i)
+		text += "<int name=\"" + std::string(GUISkinSizeNames[i]) + "\" value=\"" + (i % 2 ? low : high) + "\" />";
+	text += "</attributes>\n";
+	for (s32 i = 0; GUIElementTypeNames[i]; ++i)
+	{
+		text += "<element type=\"" + std::string(GUIElementTypeNames[i]) + "\">\n<attributes>";
+		text += "<int name=\"Id\" value=\"" + std::to_string(100 + i) + "\" /><bool name=\"Visible\" value=\"true\" />";
+		text += "<bool name=\"Enabled\" value=\"true\" />";
+		text += "<rect name=\"Rect\" value=\"" + low + ", " + low + ", " + high + ", " + high + "\" />";
+		text += "<position name=\"MinSize\" value=\"" + high + ", " + high + "\" />";
+		text += "<position name=\"MaxSize\" value=\"" + low + ", " + high + "\" />";
+		for (const char* name : {"Max", "SmallStep", "LargeStep", "TabHeight", "CellWidthPadding", "CellHeightPadding",
+								 "MaxChars", "DecimalPlaces", "TabNumber", "TabOrder", "ItemHeight"})
+			text += "<int name=\"" + std::string(name) + "\" value=\"" + high + "\" />";
+		for (const char* name : {"Value", "Selected", "ActiveTab"})
+			text += "<int name=\"" + std::string(name) + "\" value=\"" + low + "\" />";
+		text += "<int name=\"ColumnCount\" value=\"2\" /><int name=\"Column0width\" value=\"" + high +
+			"\" /><int name=\"Column1width\" value=\"" + low + "\" /><int name=\"RowCount\" value=\"1\" />"
+			"<string name=\"Row0cell0text\" value=\"a cell\" />";
+		text += "</attributes>\n</element>\n";
+	}
+	text += "</pelune_gui>\n";
+	ASSERT_TRUE(test::writeText("extremes.xml", text));
+	ASSERT_TRUE(Environment->loadGUI(test::guiFixtureName("extremes.xml").c_str()));
+
+	// Drawing, pointing and clicking at the loaded elements compute with what was read.
+	Environment->drawAll();
+	for (s32 x : {0, 500, 1023})
+	{
+		Environment->postEventFromUser(test::mouseEvent(EMIE_MOUSE_MOVED, x, 300));
+		Environment->postEventFromUser(test::mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, x, 300));
+		Environment->postEventFromUser(test::mouseEvent(EMIE_LMOUSE_LEFT_UP, x, 300));
+		Environment->drawAll();
+	}
+	// A rectangle grows to its minimum size and moves with its parent: a few read values add
+	// up, far from the ends of the range.
+	const s32 limit = 1 << 14;
+	s32 found = 0;
+	for (s32 i = 0; GUIElementTypeNames[i]; ++i)
+	{
+		const IGUIElement* e = Environment->getElementById(100 + i, nullptr);
+		if (!e)
+			continue;
+		++found;
+		const core::rect<s32> r = e->getRelativePosition();
+		for (s32 v : {r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y})
+			EXPECT_LE(std::abs(v), 4 * limit) << GUIElementTypeNames[i];
+	}
+	EXPECT_GE(found, 20);
+	const IGUIScrollBar* bar = static_cast<const IGUIScrollBar*>(Environment->getElementById(100 + EGUIET_SCROLL_BAR, nullptr));
+	ASSERT_NE(nullptr, bar);
+	EXPECT_EQ(limit, bar->getMax());
+	EXPECT_EQ(limit, bar->getSmallStep());
+	const IGUITable* table = static_cast<const IGUITable*>(Environment->getElementById(100 + EGUIET_TABLE, nullptr));
+	ASSERT_NE(nullptr, table);
+	EXPECT_STREQ(L"a cell", table->getCellText(0, 0));
 }
 
 TEST_F(GuiFile, MissingFilesAndFontsFailWithTheirLogLines)

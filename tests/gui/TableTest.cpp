@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/attributes/CAttributes.h"
 #include "core/attributes/IAttributes.h"
 #include "core/io/IFileSystem.h"
 #include "gui/CGUITable.h"
@@ -7,12 +8,35 @@
 #include "gui/IGUIScrollBar.h"
 #include "gui/IGUISkin.h"
 #include "tests/gui/WidgetFixture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace pelune;
 using namespace pelune::gui;
 
 namespace
 {
+
+//! An attribute list that counts the lookups by name made of it, each a walk over the list.
+class CNameLookupCounter : public io::CAttributes
+{
+public:
+	using io::CAttributes::getBool;
+	using io::CAttributes::getColor;
+	using io::CAttributes::getEnum;
+	using io::CAttributes::getInt;
+	using io::CAttributes::getStringW;
+	bool existsAttribute(const char* name) override { return ++Lookups, io::CAttributes::existsAttribute(name); }
+	s32 findAttribute(const char* name) const override { return ++Lookups, io::CAttributes::findAttribute(name); }
+	bool getBool(const char* name) override { return ++Lookups, io::CAttributes::getBool(name); }
+	video::SColor getColor(const char* name) override { return ++Lookups, io::CAttributes::getColor(name); }
+	s32 getEnum(const char* name, const char* const* literals) override
+	{
+		return ++Lookups, io::CAttributes::getEnum(name, literals);
+	}
+	s32 getInt(const char* name) override { return ++Lookups, io::CAttributes::getInt(name); }
+	core::stringw getStringW(const char* name) override { return ++Lookups, io::CAttributes::getStringW(name); }
+	mutable u32 Lookups = 0;
+};
 
 class Table : public test::WidgetFixture
 {
@@ -198,6 +222,60 @@ TEST_F(Table, DraggingAHeaderBorderResizesDownToTheName)
 	post(test::mouseEvent(EMIE_MOUSE_MOVED, 0, y));
 	EXPECT_EQ(static_cast<u32>(width(L"name") + 10), t->getColumnWidth(0));
 	release(0, y);
+}
+
+TEST_F(Table, ReadingAStoredTableLooksUpAFixedNumberOfNamesWhateverItsSize)
+{
+	struct Size
+	{
+		u32 columns;
+		u32 rows;
+	};
+	std::vector<u32> lookups;
+	for (const Size& size : {Size{2, 3}, Size{30, 40}})
+	{
+		CGUITable* t = table();
+		for (u32 c = 0; c < size.columns; ++c)
+			t->addColumn((L"c" + std::to_wstring(c)).c_str());
+		for (u32 r = 0; r < size.rows; ++r)
+		{
+			t->addRow(r);
+			for (u32 c = 0; c < size.columns; ++c)
+				t->setCellText(r, c, (std::to_wstring(r) + L"/" + std::to_wstring(c)).c_str(), video::SColor(255, r, c, 7));
+		}
+		CNameLookupCounter* a = new CNameLookupCounter();
+		t->serializeAttributes(a);
+		a->Lookups = 0;
+		CGUITable* copy = table();
+		copy->deserializeAttributes(a);
+		lookups.push_back(a->Lookups);
+		a->drop();
+		ASSERT_EQ(static_cast<s32>(size.columns), copy->getColumnCount());
+		ASSERT_EQ(static_cast<s32>(size.rows), copy->getRowCount());
+		const u32 r = size.rows - 1, c = size.columns - 1;
+		EXPECT_EQ(std::to_wstring(r) + L"/" + std::to_wstring(c), copy->getCellText(r, c));
+		EXPECT_EQ(t->getColumnWidth(c), copy->getColumnWidth(c));
+	}
+	EXPECT_EQ(lookups[0], lookups[1]) << "1,200 cells took as many name lookups as 6";
+}
+
+TEST_F(Table, MoreCellsThanStoredAttributesAreRefused)
+{
+	CGUITable* t = column({L"a", L"b"});
+	io::IAttributes* a = FileSystem->createEmptyAttributes();
+	t->serializeAttributes(a);
+	// Each count alone is within the attributes present; their product is not.
+	const s32 most = a->getAttributeCount();
+	a->setAttribute("ColumnCount", most);
+	a->setAttribute("RowCount", most);
+	test::LogCapture log;
+	CGUITable* copy = table();
+	copy->deserializeAttributes(a);
+	a->drop();
+	EXPECT_EQ(most, copy->getColumnCount());
+	EXPECT_EQ(0, copy->getRowCount());
+	EXPECT_TRUE(log.contains("no rows are read", ELL_WARNING)) << log.text();
+	Environment->drawAll();
 }
 
 TEST_F(Table, ColumnsRowsAndCellsComeBackFromAttributes)
