@@ -1,7 +1,7 @@
-// Font records over arbitrary bytes: the first byte picks the font tag (DefineFont 1-3), whether
-// outlines are read and the companion tag (DefineFontInfo, DefineFontInfo2 or
+// Font records over arbitrary bytes: the first byte picks the font tag (DefineFont 1-3), the
+// movie's font-shapes setting and the companion tag (DefineFontInfo, DefineFontInfo2 or
 // DefineFontAlignZones); the rest is split between the two bodies. Every code of the font is
-// then looked up with its kerning against the next.
+// then looked up with its kerning against the next, and every glyph outline is read.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -83,5 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		f->get_glyph_by_index(g.m_glyph_index);
 		f->get_kerning_adjustment(code, code + 1);
 	}
+	for (int i = 0; i < f->get_glyph_count(); ++i)
+		f->get_glyph_by_index(i);
 	return 0;
 }

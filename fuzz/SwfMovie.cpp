@@ -1,4 +1,5 @@
-// Movie reading over arbitrary bytes: header, tag loop and every tag loader.
+// Movie reading over arbitrary bytes: header, tag loop and every tag loader, the font and text
+// loaders among them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,8 @@
 #include "swfrt/base/movie_def_impl.h"
 #include "swfrt/base/smart_ptr.h"
 #include "swfrt/base/tag_loaders.h"
+#include "swfrt/render/font_loaders.h"
+#include "swfrt/render/text_loaders.h"
 
 namespace
 {
@@ -18,7 +21,8 @@ void quiet(bool, const char*) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	static const bool ready = (swfrt::register_log_callback(quiet), swfrt::ensure_loaders_registered(), true);
+	static const bool ready = (swfrt::register_log_callback(quiet), swfrt::ensure_loaders_registered(), swfrt::register_font_loaders(),
+		swfrt::register_text_loaders(), true);
 	(void)ready;
 	std::string bytes(reinterpret_cast<const char*>(data), size);
 	swfrt::kx_file* file = new (swf::MEMHINT_DEFAULT)

@@ -9,9 +9,21 @@ namespace swfrt
 namespace
 {
 
+//! Whether the reader stands before the end of the data and of the open tag.
+bool effect_has_room(stream* in)
+{
+	return !in->is_at_end() && (in->get_open_tag_count() == 0 || in->get_tag_bytes_left() > 0);
+}
+
+//! Whether the last read took bytes past the data or past the open tag.
+bool effect_overran(stream* in)
+{
+	return in->is_at_end() || (in->get_open_tag_count() > 0 && in->get_position() > in->get_tag_end_position());
+}
+
 void effect_skip(stream* in, int bytes)
 {
-	for (int i = 0; i < bytes && !in->is_at_end(); ++i)
+	for (int i = 0; i < bytes && effect_has_room(in); ++i)
 		in->read_u8();
 }
 
@@ -98,7 +110,7 @@ void read_filter_list(stream* in, effect& fx)
 	const int count = in->read_u8();
 	fx.m_filters.reserve(fx.m_filters.size() + count);
 	filter scratch;
-	for (int i = 0; i < count && !in->is_at_end(); ++i)
+	for (int i = 0; i < count && effect_has_room(in); ++i)
 	{
 		const int type = in->read_u8();
 		if (type == filter::DROP_SHADOW)
@@ -114,7 +126,7 @@ void read_filter_list(stream* in, effect& fx)
 			log_error("filter list: unknown filter type %d, the rest of the list is skipped\n", type);
 			return;
 		}
-		if (in->is_at_end())
+		if (effect_overran(in))
 			return;
 		scratch.m_type = static_cast<uint32_t>(type);
 		fx.m_filters.push_back(scratch);

@@ -54,7 +54,8 @@ struct effect
 
 //! Reads a u8 count and that many filter records, appending the drop shadows, blurs and glows
 //! to fx. The other kinds are skipped by their sizes; an unknown kind, whose size is not known,
-//! ends the list with a log line. A stream that ends early ends the list.
+//! ends the list with a log line. The end of the data or of the open tag ends the list, and a
+//! record cut by it is dropped.
 void read_filter_list(stream* in, effect& fx);
 
 } // namespace swfrt

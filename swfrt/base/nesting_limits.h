@@ -10,6 +10,10 @@ struct nesting_limits
 {
 	//! Sprites defined inside sprites; a deeper DefineSprite is skipped.
 	static constexpr int k_max_sprite_depth = 64;
+	//! Display objects inside clips, however they were placed (timeline, createEmptyMovieClip,
+	//! attachMovie, duplicateMovieClip, createTextField), and placements running inside a
+	//! placement; a deeper one is not placed.
+	static constexpr int k_max_clip_depth = k_max_sprite_depth;
 	//! Action runs nested through function calls; a deeper call is skipped.
 	static constexpr int k_max_nested_runs = 128;
 	//! With blocks in force in one run; a deeper With is ignored.

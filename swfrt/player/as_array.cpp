@@ -11,6 +11,7 @@
 #include "swfrt/player/builtin_natives.h"
 #include "swfrt/player/call_method.h"
 #include "swfrt/player/player.h"
+#include "swfrt/player/ref_sweep.h"
 #include "swfrt/player/standard_method_map.h"
 
 namespace swfrt
@@ -132,19 +133,11 @@ void as_array::enumerate(as_environment* env)
 		env->push(as_value(i));
 }
 
-void as_array::clear_refs(visited_set* visited, as_object* target)
+void as_array::clear_held_refs(ref_sweep* sweep)
 {
-	if (visited->get(this, nullptr))
-		return;
-	as_object::clear_refs(visited, target);
+	as_object::clear_held_refs(sweep);
 	for (as_value& v : m_values)
-	{
-		as_object* obj = v.to_object();
-		if (obj && obj == target)
-			v = as_value();
-		else if (obj)
-			obj->clear_refs(visited, target);
-	}
+		sweep->sweep(v);
 }
 
 void as_array::this_alive()

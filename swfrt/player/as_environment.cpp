@@ -5,6 +5,7 @@
 #include "swfrt/base/log.h"
 #include "swfrt/player/as_stage.h"
 #include "swfrt/player/player.h"
+#include "swfrt/player/ref_sweep.h"
 #include "swfrt/player/root.h"
 #include "swfrt/player/sprite_instance.h"
 #include "swfrt/base/movie_def_impl.h"
@@ -339,35 +340,18 @@ character* as_environment::load_file(const char* url, const as_value& target_val
 	}
 }
 
-namespace
+void as_environment::clear_refs(ref_sweep* sweep)
 {
-
-//! Drops a held reference to obj, or asks the held object to drop its own.
-void clear_value(as_value& v, as_object::visited_set* visited, as_object* obj)
-{
-	as_object* held = v.to_object();
-	if (!held)
-		return;
-	if (held == obj)
-		v = as_value();
-	else
-		held->clear_refs(visited, obj);
-}
-
-} // namespace
-
-void as_environment::clear_refs(as_object::visited_set* visited, as_object* obj)
-{
-	if (m_target.get_ptr() == obj)
+	if (m_target && sweep->cuts(m_target.get_ptr()))
 		m_target = nullptr;
 	for (frame_slot& slot : m_local_frames)
-		clear_value(slot.m_value, visited, obj);
+		sweep->sweep(slot.m_value);
 	for (as_value& v : m_stack)
-		clear_value(v, visited, obj);
+		sweep->sweep(v);
 	for (as_value& r : m_global_register)
-		clear_value(r, visited, obj);
+		sweep->sweep(r);
 	for (as_value& r : m_local_register)
-		clear_value(r, visited, obj);
+		sweep->sweep(r);
 }
 
 kx_string get_full_url(const kx_string& base, const char* url)

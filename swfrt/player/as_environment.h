@@ -16,6 +16,7 @@ namespace swfrt
 {
 
 class player;
+class ref_sweep;
 
 //! The context AVM1 actions and native functions run in: operand stack, registers, local
 //! frames, the current target and a weak link to the player. It has exactly one owner.
@@ -91,8 +92,8 @@ public:
 	//! empty url; the new character or null.
 	character* load_file(const char* url, const as_value& target);
 
-	//! Drops every reference held here to obj and asks the other held objects to drop theirs.
-	void clear_refs(as_object::visited_set* visited, as_object* obj);
+	//! Cuts what the sweep aims at out of the target, stack, registers and locals.
+	void clear_refs(ref_sweep* sweep);
 
 	array<as_value> m_stack;
 	as_value m_global_register[k_global_registers];

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "swfrt/player/player.h"
+#include "swfrt/player/ref_sweep.h"
 
 namespace swfrt
 {
@@ -54,15 +55,10 @@ bool as_function::set_member(const kx_stringi& name, const as_value& value)
 	return true;
 }
 
-void as_function::clear_refs(visited_set* visited, as_object* target)
+void as_function::clear_held_refs(ref_sweep* sweep)
 {
-	if (visited->get(this, nullptr))
-		return;
-	as_object::clear_refs(visited, target);
-	if (m_properties.get_ptr() == target)
-		m_properties = nullptr;
-	else if (m_properties)
-		m_properties->clear_refs(visited, target);
+	as_object::clear_held_refs(sweep);
+	sweep->sweep(m_properties);
 }
 
 void as_function::this_alive()

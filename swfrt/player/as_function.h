@@ -27,7 +27,6 @@ public:
 	bool get_member(const kx_stringi& name, as_value* out) override;
 	using as_object::get_member;
 	using as_object::set_member;
-	void clear_refs(visited_set* visited, as_object* target) override;
 	void this_alive() override;
 
 	virtual void operator()(const fn_call& fn) = 0;
@@ -35,6 +34,7 @@ public:
 	as_object* get_prototype() const { return m_properties.get_ptr(); }
 
 protected:
+	void clear_held_refs(ref_sweep* sweep) override;
 	//! The "prototype" member, answered without a table lookup.
 	bool get_prototype_member(const kx_stringi& name, as_value* out);
 

@@ -16,6 +16,7 @@
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/permanent_string_cache.h"
 #include "swfrt/player/player.h"
+#include "swfrt/player/ref_sweep.h"
 #include "swfrt/player/root.h"
 #include "swfrt/player/standard_method_map.h"
 #include "swfrt/player/string_to_number.h"
@@ -221,34 +222,25 @@ bool as_object::unwatch(const kx_string& name)
 	return m_watch && m_watch->remove(kx_stringi(name));
 }
 
-void as_object::clear_refs(visited_set* visited, as_object* target)
+void as_object::clear_refs(ref_sweep* sweep)
 {
-	if (visited->get(this, nullptr))
+	if (!sweep->enter(this))
 		return;
-	visited->add(this, true);
+	clear_held_refs(sweep);
+	sweep->leave(this);
+}
+
+void as_object::clear_held_refs(ref_sweep* sweep)
+{
 	for (int i = 0; i < m_members.slot_count(); ++i)
 	{
-		// Values change in place here; the table's layout does not.
-		as_value& value = const_cast<as_value&>(m_members.get_slot(i).second);
 		if (!m_members.get_slot(i).is_live())
 			continue;
-		as_object* obj = value.to_object();
-		if (obj && obj == target)
-			value = as_value();
-		else if (obj)
-			obj->clear_refs(visited, target);
-		else if (value.is_property() && value.get_property_target() == target)
-			value.set_property_target(nullptr);
+		// Values change in place here; the table's layout does not.
+		sweep->sweep(const_cast<as_value&>(m_members.get_slot(i).second));
 	}
-	if (m_proto && m_proto.get_ptr() == target)
-		m_proto = nullptr;
-	else if (m_proto)
-		m_proto->clear_refs(visited, target);
-	as_object* ctor = m_ctor.to_object();
-	if (ctor && ctor == target)
-		m_ctor = as_value();
-	else if (ctor)
-		ctor->clear_refs(visited, target);
+	sweep->sweep(m_proto);
+	sweep->sweep(m_ctor);
 }
 
 void as_object::this_alive()

@@ -18,6 +18,7 @@ namespace swfrt
 class as_environment;
 class as_function;
 class player;
+class ref_sweep;
 class root;
 struct event_id;
 
@@ -34,7 +35,6 @@ public:
 		smart_ptr<as_function> m_func;
 		as_value m_user;
 	};
-	typedef hash<as_object*, bool> visited_set;
 
 	//! With a player the object joins the player's heap, which keeps it until collected.
 	explicit as_object(player* p);
@@ -60,8 +60,8 @@ public:
 	virtual as_object* get_proto();
 	virtual bool watch(const kx_string& name, as_function* fn, const as_value& user);
 	virtual bool unwatch(const kx_string& name);
-	//! Cuts every reference to target reachable from here.
-	virtual void clear_refs(visited_set* visited, as_object* target);
+	//! Cuts what the sweep aims at out of everything reachable from here, once per sweep.
+	void clear_refs(ref_sweep* sweep);
 	//! Marks this object and what it reaches with the player's garbage generation.
 	virtual void this_alive();
 	virtual void copy_to(as_object* target);
@@ -99,6 +99,10 @@ public:
 	bool is_in_heap() const { return m_in_heap; }
 	void set_in_heap(bool in_heap) { m_in_heap = in_heap; }
 	void set_generation(uint32_t generation) { m_generation = generation; }
+
+protected:
+	//! The references this object holds, handed to the sweep: members, prototype, constructor.
+	virtual void clear_held_refs(ref_sweep* sweep);
 
 private:
 	as_object(const as_object&) = delete;

@@ -6,6 +6,7 @@
 #include "swfrt/player/builtin_natives.h"
 #include "swfrt/player/call_method.h"
 #include "swfrt/player/player.h"
+#include "swfrt/player/ref_sweep.h"
 #include "swfrt/player/root.h"
 
 namespace swfrt
@@ -17,16 +18,6 @@ namespace
 player* timer_player(const fn_call& fn)
 {
 	return fn.env ? fn.env->get_player() : nullptr;
-}
-
-//! The held value: 0 in place of target, or its objects cleared in turn.
-void timer_clear_value(as_value& v, as_object::visited_set* visited, as_object* target)
-{
-	as_object* obj = v.to_object();
-	if (obj && obj == target)
-		v = as_value(0);
-	else if (obj)
-		obj->clear_refs(visited, target);
 }
 
 } // namespace
@@ -67,15 +58,15 @@ void as_timer::advance(float seconds)
 	call_method(function, &env, this_value, m_parameters.size(), env.get_top_index(), "timer");
 }
 
-void as_timer::clear_refs(visited_set* visited, as_object* target)
+void as_timer::clear_held_refs(ref_sweep* sweep)
 {
-	if (visited->get(this, nullptr))
-		return;
-	as_object::clear_refs(visited, target);
-	timer_clear_value(m_this_value, visited, target);
-	timer_clear_value(m_function, visited, target);
+	as_object::clear_held_refs(sweep);
+	// A cut value becomes 0, which a later call still passes along.
+	const as_value zero(0);
+	sweep->sweep(m_this_value, zero);
+	sweep->sweep(m_function, zero);
 	for (as_value& v : m_parameters)
-		timer_clear_value(v, visited, target);
+		sweep->sweep(v, zero);
 }
 
 void as_timer::clear()

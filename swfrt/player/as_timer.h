@@ -26,9 +26,11 @@ public:
 	bool is(int type_id) const override { return type_id == class_id || type_id == AS_OBJECT; }
 	//! Adds the time and fires when a whole interval has accumulated; the rest is dropped.
 	void advance(float seconds) override;
-	void clear_refs(visited_set* visited, as_object* target) override;
 	//! Leaves the root's advance list.
 	void clear();
+
+protected:
+	void clear_held_refs(ref_sweep* sweep) override;
 
 private:
 	float m_interval;

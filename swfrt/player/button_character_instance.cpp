@@ -10,6 +10,7 @@
 #include "swfrt/player/button_character_def.h"
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/player.h"
+#include "swfrt/player/ref_sweep.h"
 
 namespace swfrt
 {
@@ -291,14 +292,11 @@ void button_character_instance::this_alive()
 			child->this_alive();
 }
 
-void button_character_instance::clear_refs(visited_set* visited, as_object* target)
+void button_character_instance::clear_held_refs(ref_sweep* sweep)
 {
-	if (visited->get(this, nullptr))
-		return;
-	character::clear_refs(visited, target);
+	character::clear_held_refs(sweep);
 	for (const smart_ptr<character>& child : m_children)
-		if (child)
-			child->clear_refs(visited, target);
+		sweep->walk(child.get_ptr());
 }
 
 } // namespace swfrt

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "swfrt/base/array.h"
 #include "swfrt/base/point.h"
 #include "swfrt/base/render_handler.h"
 #include "swfrt/player/player.h"
@@ -200,15 +201,27 @@ void character::notify_need_advance()
 
 kx_string character::get_target_path()
 {
-	character* parent = get_parent();
-	if (!parent)
-		return kx_string("/");
-	as_value parent_path;
-	parent->get_member(kx_stringi("_target"), &parent_path);
-	kx_string path = parent_path.to_kx_string();
-	if (path != "/")
-		path += "/";
-	path += m_name.empty() ? kx_string("noname") : m_name;
+	// Up to the root, or to the first ancestor whose _target a script answers; then the names
+	// on the way back down.
+	const kx_stringi target_name("_target");
+	array<const character*> named;
+	kx_string path("/");
+	for (character* c = this; character* parent = c->get_parent(); c = parent)
+	{
+		named.push_back(c);
+		as_value own;
+		if (parent->get_script_member(target_name, &own))
+		{
+			path = own.to_kx_string();
+			break;
+		}
+	}
+	for (int i = named.size() - 1; i >= 0; --i)
+	{
+		if (path != "/")
+			path += "/";
+		path += named[i]->m_name.empty() ? kx_string("noname") : named[i]->m_name;
+	}
 	return path;
 }
 
@@ -362,9 +375,14 @@ const char* character::call_method(const char* name, const char* format, ...)
 	return result;
 }
 
+bool character::get_script_member(const kx_stringi& name, as_value* out)
+{
+	return as_object::get_member(name, out);
+}
+
 bool character::get_member(const kx_stringi& name, as_value* out)
 {
-	if (as_object::get_member(name, out))
+	if (get_script_member(name, out))
 		return true;
 	const int member = get_standard_member(name);
 	return member != M_INVALID_MEMBER && get_display_property(member, out);

@@ -73,8 +73,11 @@ public:
 	~character() override;
 
 	bool is(int type_id) const override { return type_id == AS_CHARACTER || as_object::is(type_id); }
-	//! Members scripts set first, then the display properties.
+	//! Members scripts set first (get_script_member), then the display properties.
 	bool get_member(const kx_stringi& name, as_value* out) override;
+	//! What a name answers before the display properties: built-in methods, own members and the
+	//! prototype's.
+	virtual bool get_script_member(const kx_stringi& name, as_value* out);
 	//! The writable display properties change the character; other names are object members.
 	bool set_member(const kx_stringi& name, const as_value& value) override;
 	using as_object::get_member;

@@ -6,9 +6,11 @@
 #include "swfrt/base/effect.h"
 #include "swfrt/base/log.h"
 #include "swfrt/base/matrix.h"
+#include "swfrt/base/nesting_limits.h"
 #include "swfrt/base/render_handler.h"
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/player.h"
+#include "swfrt/player/ref_sweep.h"
 #include "swfrt/player/root.h"
 
 namespace swfrt
@@ -19,10 +21,19 @@ namespace
 
 const int k_display_list_lowest_depth = 16384;
 const int k_display_list_index_room = 8;
-//! A child runs its first frame as it is placed, and that frame may place more: a sprite that
-//! places itself would nest without end.
-const int k_display_list_max_nesting = 64;
+//! Placements running inside a placement: a child runs its first frame as it is placed, and
+//! that frame may place more (a sprite that places itself would nest without end).
 int s_display_list_nesting = 0;
+
+//! Whether ch lies deeper in the display tree than clips may nest.
+bool display_list_too_deep(const character* ch)
+{
+	int depth = 0;
+	for (const character* c = ch->get_parent(); c; c = c->get_parent())
+		if (++depth > nesting_limits::k_max_clip_depth)
+			return true;
+	return false;
+}
 
 //! The children of every list being walked, nested walks above the outer ones. It only grows,
 //! so a steady frame allocates nothing.
@@ -173,16 +184,16 @@ void display_list::remove_keypress_listener(character* ch)
 		r->get_keypress_listeners().remove(ch);
 }
 
-void display_list::add_display_object(character* ch, int depth, bool replace, const cxform* cx, const matrix* mat,
+bool display_list::add_display_object(character* ch, int depth, bool replace, const cxform* cx, const matrix* mat,
 	const effect* fx, float ratio, int clip_depth)
 {
 	if (!ch)
-		return;
-	if (s_display_list_nesting >= k_display_list_max_nesting)
+		return false;
+	if (s_display_list_nesting >= nesting_limits::k_max_clip_depth || display_list_too_deep(ch))
 	{
 		log_error("error: display objects placed %d deep; the child at depth %d is not placed\n",
-			k_display_list_max_nesting, depth);
-		return;
+			nesting_limits::k_max_clip_depth, depth);
+		return false;
 	}
 	const smart_ptr<character> hold(ch);
 	int index = find_display_index(depth);
@@ -199,12 +210,13 @@ void display_list::add_display_object(character* ch, int depth, bool replace, co
 	ch->set_ratio(ratio);
 	ch->set_clip_depth(clip_depth);
 	if (!insert_at(index, ch))
-		return;
+		return false;
 	index_name(ch);
 	++s_display_list_nesting;
 	ch->execute_frame_tags(0, false);
 	--s_display_list_nesting;
 	add_keypress_listener(ch);
+	return true;
 }
 
 void display_list::move_display_object(int depth, const cxform* cx, const matrix* mat, const effect* fx, float ratio,
@@ -455,10 +467,10 @@ void display_list::display()
 			rh->disable_mask();
 }
 
-void display_list::clear_refs(as_object::visited_set* visited, as_object* target)
+void display_list::clear_refs(ref_sweep* sweep)
 {
 	for (const smart_ptr<character>& ch : m_children)
-		ch->clear_refs(visited, target);
+		sweep->walk(ch.get_ptr());
 }
 
 void display_list::this_alive(uint32_t generation)

@@ -17,6 +17,7 @@ namespace swfrt
 struct cxform;
 struct effect;
 struct matrix;
+class ref_sweep;
 
 //! Orders two characters by depth (-1, 0, 1), for sorting routines.
 struct display_object_info
@@ -50,8 +51,9 @@ public:
 
 	//! With replace, a child exactly at depth leaves first. The transforms point at the values
 	//! given (identity for null), which must outlive the child; the child then runs the tags of
-	//! its first frame.
-	void add_display_object(character* ch, int depth, bool replace, const cxform* cx, const matrix* mat,
+	//! its first frame. False (logged) when the child is not placed: placements nest, or clips
+	//! lie, deeper than the nesting limit allows.
+	bool add_display_object(character* ch, int depth, bool replace, const cxform* cx, const matrix* mat,
 		const effect* fx, float ratio, int clip_depth);
 	//! Null transforms are changed to nothing.
 	void move_display_object(int depth, const cxform* cx, const matrix* mat, const effect* fx, float ratio,
@@ -82,7 +84,7 @@ public:
 	//! Draws the visible children, those above a mask through it.
 	void display();
 	void construct();
-	void clear_refs(as_object::visited_set* visited, as_object* target);
+	void clear_refs(ref_sweep* sweep);
 	//! Marks the children not yet marked in generation.
 	void this_alive(uint32_t generation);
 	void dump(kx_string& tabs);

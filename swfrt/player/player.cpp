@@ -19,6 +19,7 @@
 #include "swfrt/player/do_action.h"
 #include "swfrt/player/edit_text_character.h"
 #include "swfrt/player/generic_character.h"
+#include "swfrt/player/ref_sweep.h"
 #include "swfrt/player/sprite_instance.h"
 
 namespace swfrt
@@ -287,8 +288,8 @@ void player::notify_unused_instance(character* ch)
 		return;
 	}
 	ch->clear_members();
-	as_object::visited_set visited;
-	ch->clear_refs(&visited, ch);
+	ref_sweep sweep(ch);
+	ch->clear_refs(&sweep);
 }
 
 abc_def* player::get_abc_block(movie_def_impl* movie)
@@ -337,38 +338,40 @@ void player::notify_key_object(int code, bool down)
 		k->set_key_up(code);
 }
 
-void player::clear_garbage()
+int player::clear_garbage()
 {
 	if (m_global)
 		m_global->this_alive();
+	// The heap holds every object the sweep may cut, so none is freed before the heap lets go.
+	ref_sweep sweep = ref_sweep::unmarked_heap(m_garbage_generation);
+	for (int i = m_heap.size() - 1; i >= 0; --i)
+	{
+		as_object* obj = m_heap[i].get_ptr();
+		if (obj->get_generation() != m_garbage_generation && obj->get_ref_count() > 1)
+			obj->clear_refs(&sweep);
+	}
 	for (int i = m_heap.size() - 1; i >= 0; --i)
 	{
 		as_object* obj = m_heap[i].get_ptr();
 		if (obj->get_generation() == m_garbage_generation)
 			continue;
-		if (obj->get_ref_count() > 1)
-		{
-			as_object::visited_set visited;
-			obj->clear_refs(&visited, obj);
-		}
 		obj->set_in_heap(false);
 		m_heap[i] = m_heap.back();
 		m_heap.pop_back();
 	}
+	return sweep.get_visits();
 }
 
-void player::clear_heap()
+int player::clear_heap()
 {
+	ref_sweep sweep = ref_sweep::whole_heap();
 	for (smart_ptr<as_object>& obj : m_heap)
-	{
 		if (obj->get_ref_count() > 1)
-		{
-			as_object::visited_set visited;
-			obj->clear_refs(&visited, obj.get_ptr());
-		}
+			obj->clear_refs(&sweep);
+	for (smart_ptr<as_object>& obj : m_heap)
 		obj->set_in_heap(false);
-	}
 	m_heap.release_buffer();
+	return sweep.get_visits();
 }
 
 void player::clear_library()

@@ -115,10 +115,11 @@ public:
 	uint32_t get_garbage_generation() const { return m_garbage_generation; }
 	//! Starts a collection: what is marked from now on is alive.
 	void set_as_garbage() { ++m_garbage_generation; }
-	//! Marks from the global object, then cuts loose and drops every unmarked object.
-	void clear_garbage();
-	//! Breaks every cycle through the heap and drops it.
-	void clear_heap();
+	//! Marks from the global object, then cuts loose and drops every unmarked object; answers how
+	//! many objects the cutting visited.
+	int clear_garbage();
+	//! Breaks every cycle through the heap and drops it; answers how many objects that visited.
+	int clear_heap();
 
 	//! The ActionScript 3 block of a movie, read once and kept (with the movie) while the
 	//! player lives, since its methods hold it weakly; null when the movie has none or it

@@ -132,6 +132,8 @@ public:
 
 	// Members, variables and events.
 	bool get_member(const kx_stringi& name, as_value* out) override;
+	//! A child of that name (case ignored) comes before the members.
+	bool get_script_member(const kx_stringi& name, as_value* out) override;
 	bool set_member(const kx_stringi& name, const as_value& value) override;
 	using character::get_member;
 	using character::set_member;
@@ -152,9 +154,12 @@ public:
 	bool is_enabled() override;
 	bool can_handle_mouse_event() override;
 	void this_alive() override;
-	void clear_refs(visited_set* visited, as_object* target) override;
 	void dump(kx_string& tabs) override;
 	using as_object::dump;
+
+protected:
+	//! Members, prototype, constructor, the Transform object, the children and the environment.
+	void clear_held_refs(ref_sweep* sweep) override;
 
 private:
 	//! Writes one member of the clip's own Transform, which applies it to the clip.

@@ -167,8 +167,9 @@ character* sprite_instance::clone_display_object(const kx_string& name, int dept
 	if (!copy)
 		return nullptr;
 	copy->set_name(name);
-	parent->m_display_list.add_display_object(copy.get_ptr(), depth, true, nullptr, nullptr, nullptr, get_ratio(),
-		get_clip_depth());
+	if (!parent->m_display_list.add_display_object(copy.get_ptr(), depth, true, nullptr, nullptr, nullptr,
+			get_ratio(), get_clip_depth()))
+		return nullptr;
 	copy->set_cxform(get_cxform());
 	copy->set_matrix(get_matrix());
 	copy->set_effect(get_effect());
@@ -186,7 +187,8 @@ sprite_instance* sprite_instance::attach_movie(const kx_string& export_name, con
 	if (!clip)
 		return nullptr;
 	clip->set_name(new_name);
-	m_display_list.add_display_object(clip.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0);
+	if (!m_display_list.add_display_object(clip.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0))
+		return nullptr;
 	clip->set_cxform(get_cxform());
 	clip->set_matrix(get_matrix());
 	clip->set_effect(get_effect());
@@ -214,7 +216,8 @@ sprite_instance* sprite_instance::add_empty_movieclip(const kx_string& name, int
 	if (!clip)
 		return nullptr;
 	clip->set_name(name);
-	m_display_list.add_display_object(clip.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0);
+	if (!m_display_list.add_display_object(clip.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0))
+		return nullptr;
 	return clip.get_ptr();
 }
 
@@ -231,7 +234,8 @@ character* sprite_instance::create_text_field(const kx_string& name, int depth, 
 	if (!text)
 		return nullptr;
 	text->set_name(name);
-	m_display_list.add_display_object(text.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0);
+	if (!m_display_list.add_display_object(text.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0))
+		return nullptr;
 	matrix at;
 	at.m_[0][2] = std::isfinite(x) ? x * 20.0f : 0.0f;
 	at.m_[1][2] = std::isfinite(y) ? y * 20.0f : 0.0f;

@@ -7,6 +7,7 @@
 #include "swfrt/player/call_method.h"
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/player.h"
+#include "swfrt/player/ref_sweep.h"
 #include "swfrt/player/sprite_instance.h"
 #include "swfrt/player/standard_member.h"
 #include "swfrt/player/standard_method_map.h"
@@ -44,7 +45,7 @@ void sprite_frame_value(int count, as_value* out)
 
 } // namespace
 
-bool sprite_instance::get_member(const kx_stringi& name, as_value* out)
+bool sprite_instance::get_script_member(const kx_stringi& name, as_value* out)
 {
 	if (character* child = m_display_list.get_character_by_name_i(name))
 	{
@@ -52,6 +53,11 @@ bool sprite_instance::get_member(const kx_stringi& name, as_value* out)
 			out->set_as_object(child);
 		return true;
 	}
+	return character::get_script_member(name, out);
+}
+
+bool sprite_instance::get_member(const kx_stringi& name, as_value* out)
+{
 	if (character::get_member(name, out))
 		return true;
 	if (get_builtin(BUILTIN_SPRITE_METHOD, name, out))
@@ -247,14 +253,13 @@ void sprite_instance::set_transform_part(const char* name, const as_value& value
 		transform->set_member(name, value);
 }
 
-void sprite_instance::clear_refs(visited_set* visited, as_object* target)
+void sprite_instance::clear_held_refs(ref_sweep* sweep)
 {
-	if (visited->get(this, nullptr))
-		return;
-	as_object::clear_refs(visited, target);
-	m_display_list.clear_refs(visited, target);
+	as_object::clear_held_refs(sweep);
+	sweep->sweep(m_transform);
+	m_display_list.clear_refs(sweep);
 	if (m_environment)
-		m_environment->clear_refs(visited, target);
+		m_environment->clear_refs(sweep);
 }
 
 void sprite_instance::dump(kx_string& tabs)

@@ -1,5 +1,7 @@
 #include "swfrt/render/font.h"
 
+#include "swfrt/base/kx_file.h"
+#include "swfrt/base/log.h"
 #include "swfrt/base/movie_definition_sub.h"
 #include "swfrt/base/rect.h"
 #include "swfrt/base/stream.h"
@@ -34,7 +36,8 @@ int font_bounded_count(stream* in, int count, int bytes_each)
 } // namespace
 
 font::font(player* p)
-	: m_name("Times New Roman"),
+	: m_outline_tag(0),
+	  m_name("Times New Roman"),
 	  m_owning_movie(nullptr),
 	  m_is_small_text(false),
 	  m_is_shift_jis(false),
@@ -52,18 +55,26 @@ font::font(player* p)
 
 font::~font() {}
 
-void font::read(stream* in, int tag_type, movie_definition_sub* m)
+bool font::read(stream* in, int tag_type, movie_definition_sub* m)
 {
+	// Only a tag bounds the outlines.
+	if (in->get_open_tag_count() == 0)
+		return false;
+	bool read = false;
 	if (tag_type == 10)
-		read_define_font(in, m);
+		read = read_define_font(in);
 	else if (tag_type == 48 || tag_type == 75)
-		read_define_font2(in, tag_type, m);
+		read = read_define_font2(in);
 	else
-		return;
+		return false;
 	m_owning_movie = m;
+	if (read)
+		return true;
+	log_error("define_font: glyph offsets fall or pass the code table; the font is skipped\n");
+	return false;
 }
 
-void font::read_define_font(stream* in, movie_definition_sub* m)
+bool font::read_define_font(stream* in)
 {
 	const int table_base = in->get_position();
 	const int first = in->read_u16();
@@ -75,12 +86,12 @@ void font::read_define_font(stream* in, movie_definition_sub* m)
 		offsets[0] = static_cast<uint32_t>(first);
 	for (int i = 1; i < count; ++i)
 		offsets[i] = in->read_u16();
-	m_glyphs.resize(offsets.size());
-	if (m && m->get_create_font_shapes() == 0)
-		read_glyph_shapes(in, table_base, offsets, 2, m);
+	// The outlines run to the end of the tag.
+	const int64_t end = static_cast<int64_t>(in->get_position()) + font_bytes_left(in) - table_base;
+	return keep_outlines(in, table_base, offsets, static_cast<uint32_t>(2 * count), end, 2);
 }
 
-void font::read_define_font2(stream* in, int tag_type, movie_definition_sub* m)
+bool font::read_define_font2(stream* in)
 {
 	const bool has_layout = in->read_bool();
 	m_is_shift_jis = in->read_bool();
@@ -99,43 +110,60 @@ void font::read_define_font2(stream* in, int tag_type, movie_definition_sub* m)
 	offsets.resize(count);
 	for (int i = 0; i < count; ++i)
 		offsets[i] = wide_offsets ? in->read_u32() : in->read_u16();
+	if (font_bytes_left(in) < offset_bytes)
+		return count == 0;
 	const uint32_t code_table_offset = wide_offsets ? in->read_u32() : in->read_u16();
-	m_glyphs.resize(count);
-	const int shape_tag = tag_type == 48 || tag_type == 75 ? 22 : 2;
-	const int64_t code_table_at = static_cast<int64_t>(table_base) + code_table_offset;
-	if (m && m->get_create_font_shapes() == 0)
-	{
-		read_glyph_shapes(in, table_base, offsets, shape_tag, m);
-		if (in->get_position() != code_table_at)
-			return;
-	}
-	else
-	{
-		if (in->get_open_tag_count() > 0 && code_table_at >= in->get_tag_end_position())
-			return;
-		in->set_position(static_cast<int>(code_table_at));
-	}
+	const int64_t tag_end = static_cast<int64_t>(in->get_position()) + font_bytes_left(in) - table_base;
+	const uint32_t table_size = static_cast<uint32_t>((count + 1) * offset_bytes);
+	if (code_table_offset > tag_end || code_table_offset < table_size)
+		return count == 0;
+	if (!keep_outlines(in, table_base, offsets, table_size, code_table_offset, 22))
+		return false;
+	in->set_position(table_base + static_cast<int>(code_table_offset));
 	read_code_table(in);
 	if (has_layout)
 		read_layout(in);
+	return true;
 }
 
-void font::read_glyph_shapes(stream* in, int table_base, const array<uint32_t>& offsets, int shape_tag,
-	movie_definition_sub* m)
+bool font::keep_outlines(stream* in, int table_base, const array<uint32_t>& offsets, uint32_t table_size, int64_t end,
+	int shape_tag)
 {
-	const int64_t end = in->get_open_tag_count() > 0 ? in->get_tag_end_position() : 0x7fffffff;
-	for (int i = 0; i < offsets.size(); ++i)
+	uint32_t previous = table_size;
+	for (uint32_t offset : offsets)
 	{
-		const int64_t at = static_cast<int64_t>(table_base) + offsets[i];
-		if (at >= end)
-			continue;
-		in->set_position(static_cast<int>(at));
-		smart_ptr<shape_character_def> shape = new (swf::MEMHINT_DEFAULT) shape_character_def();
-		if (!shape)
-			return;
-		shape->read(in, shape_tag, false, m);
-		m_glyphs[i] = shape;
+		if (offset < previous || offset > end)
+			return false;
+		previous = offset;
 	}
+	if (offsets.empty())
+		return true;
+	const int bytes = static_cast<int>(end - offsets[0]);
+	m_glyph_starts.resize(offsets.size() + 1);
+	for (int i = 0; i < offsets.size(); ++i)
+		m_glyph_starts[i] = offsets[i] - offsets[0];
+	m_glyph_starts[offsets.size()] = static_cast<uint32_t>(bytes);
+	m_outline_bytes.resize(bytes);
+	in->set_position(table_base + static_cast<int>(offsets[0]));
+	if (bytes > 0 && in->read_bytes(&m_outline_bytes[0], bytes) != bytes)
+		return false;
+	m_outline_tag = shape_tag;
+	m_glyphs.resize(offsets.size());
+	return true;
+}
+
+shape_character_def* font::read_outline(int index) const
+{
+	const uint32_t start = m_glyph_starts[index];
+	const int length = static_cast<int>(m_glyph_starts[index + 1] - start);
+	static uint8_t s_none = 0;
+	uint8_t* bytes = length > 0 ? const_cast<uint8_t*>(&m_outline_bytes[static_cast<int>(start)]) : &s_none;
+	kx_file file(kx_file::memory_buffer, length, bytes);
+	stream in(&file, false);
+	shape_character_def* shape = new (swf::MEMHINT_DEFAULT) shape_character_def();
+	if (shape)
+		shape->read(&in, m_outline_tag, false, nullptr);
+	return shape;
 }
 
 void font::read_layout(stream* in)
@@ -273,6 +301,8 @@ shape_character_def* font::get_glyph_by_index(int index) const
 {
 	if (index < 0 || index >= m_glyphs.size())
 		return nullptr;
+	if (!m_glyphs[index])
+		m_glyphs[index] = read_outline(index);
 	return m_glyphs[index].get_ptr();
 }
 

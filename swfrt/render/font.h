@@ -67,8 +67,11 @@ public:
 	bool is(int type_id) const override { return type_id == AS_FONT || character_def::is(type_id); }
 
 	//! The body of a DefineFont (10), DefineFont2 (48) or DefineFont3 (75) after the font id;
-	//! other tag types read nothing. Counts and offsets are held to the open tag.
-	void read(stream* in, int tag_type, movie_definition_sub* m);
+	//! other tag types read nothing. Counts and offsets are held to the open tag. The outlines
+	//! are kept as bytes, each read when it is first asked for. False (logged) when the glyph
+	//! offsets fall, point into their own table or pass the code table (the end of the tag for
+	//! DefineFont); the font then has no glyphs.
+	bool read(stream* in, int tag_type, movie_definition_sub* m);
 	//! DefineFontInfo (13) or DefineFontInfo2 (62) after the font id.
 	void read_font_info(stream* in, int tag_type);
 	//! One code per glyph slot, added to the code table (a repeated code maps to the later glyph).
@@ -78,7 +81,7 @@ public:
 
 	//! Fills g for the code at size pixels; true when g has an image or the code is known.
 	bool get_glyph(glyph& g, uint16_t code, int size) const;
-	//! The outline of a glyph, null outside the glyph range or when outlines were skipped.
+	//! The outline of a glyph, read from its own bytes the first time; null outside the glyph range.
 	shape_character_def* get_glyph_by_index(int index) const;
 	//! Kerning of the pair taken as two 16-bit codes, 0 when none.
 	float get_kerning_adjustment(int code0, int code1) const;
@@ -111,16 +114,25 @@ public:
 	movie_definition_sub* get_owning_movie() const { return m_owning_movie; }
 
 private:
-	void read_define_font(stream* in, movie_definition_sub* m);
-	void read_define_font2(stream* in, int tag_type, movie_definition_sub* m);
-	void read_glyph_shapes(stream* in, int table_base, const array<uint32_t>& offsets, int shape_tag,
-		movie_definition_sub* m);
+	bool read_define_font(stream* in);
+	bool read_define_font2(stream* in);
+	//! Checks the offsets (from table_base: at or past the table, rising, none past end) and keeps
+	//! the bytes from the first glyph to end, each glyph's span ending where the next begins.
+	bool keep_outlines(stream* in, int table_base, const array<uint32_t>& offsets, uint32_t table_size, int64_t end,
+		int shape_tag);
+	shape_character_def* read_outline(int index) const;
 	void read_layout(stream* in);
 	player* get_player() const;
 	bitmap_glyph_provider* get_bitmap_source() const;
 	glyph_provider* get_freetype_source() const;
 
-	array<smart_ptr<shape_character_def> > m_glyphs;
+	//! Outlines read so far, null until asked for.
+	mutable array<smart_ptr<shape_character_def> > m_glyphs;
+	array<uint8_t> m_outline_bytes;
+	//! Where each glyph's bytes start in m_outline_bytes, and one past the last.
+	array<uint32_t> m_glyph_starts;
+	//! The shape tag the outlines are read as.
+	int m_outline_tag;
 	kx_string m_name;
 	movie_definition_sub* m_owning_movie;
 	bool m_is_small_text;

@@ -2,6 +2,7 @@
 
 #include "swfrt/base/log.h"
 #include "swfrt/base/movie_definition_sub.h"
+#include "swfrt/base/sprite_definition.h"
 #include "swfrt/base/stream.h"
 #include "swfrt/base/tag_loaders.h"
 #include "swfrt/player/player.h"
@@ -42,15 +43,21 @@ void register_font_loaders()
 void font_tag_loader(stream* in, int tag_type, movie_definition_sub* m)
 {
 	const int id = in->read_u16();
-	font* f = new (swf::MEMHINT_DEFAULT) font(dynamic_cast<player*>(m->get_host()));
+	// Fonts belong to the movie; a sprite's timeline holds none.
+	if (cast_to<sprite_definition>(m))
+	{
+		log_error("define_font: font %d inside a sprite is skipped\n", id);
+		return;
+	}
+	const smart_ptr<font> f = new (swf::MEMHINT_DEFAULT) font(dynamic_cast<player*>(m->get_host()));
 	if (!f)
 	{
 		log_error("font %d: out of memory\n", id);
 		return;
 	}
 	f->set_id(id);
-	f->read(in, tag_type, m);
-	m->add_font(id, f);
+	if (f->read(in, tag_type, m))
+		m->add_font(id, f.get_ptr());
 }
 
 void font_info_tag_loader(stream* in, int tag_type, movie_definition_sub* m)

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -65,17 +66,21 @@ rgba html_reader::read_color(const char* value)
 
 int html_reader::read_size(const char* value, int top)
 {
+	int64_t size = 0;
 	if (std::strchr(value, '%'))
 	{
 		const kx_string number(value, static_cast<int>(std::strlen(value)) - 1);
-		return static_cast<int>(static_cast<long long>(top) * read_integer(number.c_str()) / 100);
+		size = static_cast<int64_t>(top) * read_integer(number.c_str()) / 100;
 	}
-	if (value[0] == '+')
-		return top + static_cast<int>(read_integer(value + 1) * 20.0);
-	if (value[0] == '-')
-		return top - static_cast<int>(read_integer(value + 1) * 20.0);
-	const int n = read_integer(value);
-	return n > 0 ? static_cast<int>(n * 20.0) : top;
+	else if (value[0] == '+')
+		size = static_cast<int64_t>(top) + static_cast<int64_t>(read_integer(value + 1)) * 20;
+	else if (value[0] == '-')
+		size = static_cast<int64_t>(top) - static_cast<int64_t>(read_integer(value + 1)) * 20;
+	else if (read_integer(value) > 0)
+		size = static_cast<int64_t>(read_integer(value)) * 20;
+	else
+		return top;
+	return static_cast<int>(size < k_min_size ? k_min_size : (size > k_max_size ? k_max_size : size));
 }
 
 bool html_reader::parse_tag(stringi_hash<kx_string>& attributes, const char* tag)

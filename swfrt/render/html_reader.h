@@ -29,6 +29,9 @@ class html_reader
 public:
 	//! The characters of one tag (between "<" and ">") that are looked at.
 	static const int k_tag_buffer = 512;
+	//! Font sizes a tag may set, in twips: 1 to 1,000 pixels.
+	static const int k_min_size = 20;
+	static const int k_max_size = 20000;
 
 	//! Lays text out after what the layout holds, starting from the field's style. New fonts
 	//! (faces, bold, italic) are made for p; pictures come from pictures (may be null).
@@ -40,7 +43,8 @@ public:
 	static bool parse_tag(stringi_hash<kx_string>& attributes, const char* tag);
 	//! "#rrggbb" (hexadecimal, the last digit lowest) or a decimal number; alpha 255.
 	static rgba read_color(const char* value);
-	//! A font size: "n%" of top, "+n" or "-n" pixels from top, n pixels, else top. Twips.
+	//! A font size: "n%" of top, "+n" or "-n" pixels from top, n pixels, else top. Twips; a
+	//! size given is held to k_min_size to k_max_size.
 	static int read_size(const char* value, int top);
 	//! The decimal integer at the start of value (blanks and a sign allowed), 0 without digits.
 	static int read_integer(const char* value);

@@ -1,5 +1,7 @@
 #include "swfrt/render/text_character_def.h"
 
+#include <cstdint>
+
 #include "swfrt/base/log.h"
 #include "swfrt/base/stream.h"
 #include "swfrt/render/glyph_record_display.h"
@@ -45,13 +47,21 @@ void text_character_def::read(stream* in, int tag_type)
 		log_error("define_text: glyph bits %d and advance bits %d do not fit\n", glyph_bits, advance_bits);
 		return;
 	}
+	// The records end with the tag, whether or not an end record comes first.
+	const int64_t end = in->get_open_tag_count() > 0 ? in->get_tag_end_position() : INT64_MAX;
+	const int entry_bits = glyph_bits + advance_bits;
 	text_glyph_record style;
-	while (!in->is_at_end() && read_style(in, tag_type, style))
+	while (!in->is_at_end() && in->get_position() < end && read_style(in, tag_type, style))
 	{
 		in->align();
-		const int count = in->read_u8();
+		const int count = in->get_position() < end ? in->read_u8() : -1;
 		if (count == 0)
 			break;
+		if (count < 0 || static_cast<int64_t>(count) * entry_bits > (end - in->get_position()) * 8)
+		{
+			log_error("define_text: a text record runs past its tag; the rest is skipped\n");
+			break;
+		}
 		text_glyph_record record;
 		record.m_font_id = style.m_font_id;
 		record.m_color = style.m_color;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "swfrt/player/ref_sweep.h"
 #include "tests/swfrt/player/ActionTestSupport.h"
 #include "tests/swfrt/player/PlayerTestSupport.h"
 
@@ -151,8 +152,8 @@ TEST(ActionEnvironment, PopOnAnEmptyStackGivesUndefinedAndClearRefsCutsCycles)
 	stage.env->push(as_value(holder.get_ptr()));
 	stage.env->add_local("l", as_value(obj.get_ptr()));
 	stage.env->m_global_register[0] = as_value(obj.get_ptr());
-	as_object::visited_set visited;
-	stage.env->clear_refs(&visited, obj.get_ptr());
+	ref_sweep sweep(obj.get_ptr());
+	stage.env->clear_refs(&sweep);
 	EXPECT_TRUE(stage.env->bottom(0).is_undefined());
 	EXPECT_TRUE(stage.env->m_local_frames[0].m_value.is_undefined());
 	EXPECT_TRUE(stage.env->m_global_register[0].is_undefined());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "swfrt/player/as_array.h"
+#include "swfrt/player/ref_sweep.h"
 #include "tests/swfrt/player/PlayerTestSupport.h"
 
 namespace swfrt
@@ -81,8 +82,8 @@ TEST(ArrayObjects, TheCollectorReachesElements)
 	p->set_as_garbage();
 	p->get_global()->this_alive();
 	EXPECT_EQ(p->get_garbage_generation(), element->get_generation());
-	as_object::visited_set visited;
-	a->clear_refs(&visited, a.get_ptr());
+	ref_sweep sweep(a.get_ptr());
+	a->clear_refs(&sweep);
 	// Cycle breaking cuts the element that held the array, as it cuts such a member; the others stay.
 	as_value self;
 	ASSERT_TRUE(a->get_member(1, &self));

@@ -9,6 +9,7 @@
 #include "swfrt/player/builtin_natives.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/event_id.h"
+#include "swfrt/player/ref_sweep.h"
 #include "tests/swfrt/player/PlayerTestSupport.h"
 
 namespace swfrt
@@ -282,8 +283,8 @@ TEST(ActionScriptObjects, ClearRefsCutsEveryLinkToTheTarget)
 	holder->set_member("inner", as_value(inner.get_ptr()));
 	inner->set_proto(target.get_ptr());
 	inner->set_ctor(as_value(target.get_ptr()));
-	as_object::visited_set visited;
-	holder->clear_refs(&visited, target.get_ptr());
+	ref_sweep sweep(target.get_ptr());
+	holder->clear_refs(&sweep);
 	EXPECT_TRUE(member(holder.get_ptr(), "t").is_undefined());
 	EXPECT_EQ(nullptr, inner->get_proto());
 	EXPECT_EQ(1, target->get_ref_count());

@@ -323,57 +323,71 @@ TEST_F(EditTextOnMesa, StaticTextInVerasOutlinesDrawsInkWhereFreeTypeHasIt)
 	ASSERT_FALSE(glyph.empty());
 	swfrt::register_text_loaders();
 	swfrt::register_font_loaders();
-	const std::string bytes = shapetest::writeMovie("static_text_mesa",
-		"movie fws version 8 size 0,20480,0,12000 frames 1\nfont id 1 type 2 name \"VeraOutline\"\n" + glyph +
-			"endfont\ntext id 2 type 1 rect 0,6000,0,2000\nrecord font 1 height 1200 color 255,255,255 x 0 y 1200 "
-			"glyphs 0:" + std::to_string(advance * 1200 / 1024) + "\nendtext\nshow\nend\n");
-	ASSERT_FALSE(bytes.empty());
-	fonttest::FontPlayer fp;
-	swfrt::kx_file* file = new (swf::MEMHINT_DEFAULT)
-		swfrt::kx_file(swfrt::kx_file::memory_buffer, static_cast<int>(bytes.size()), const_cast<char*>(bytes.data()));
-	// A font-shapes setting of 0 keeps the glyph outlines.
-	swfrt::smart_ptr<swfrt::movie_def_impl> movie = new (swf::MEMHINT_DEFAULT) swfrt::movie_def_impl(fp.player.get_ptr(), 0, 0);
-	movie->read(file);
-	swfrt::text_character_def* text = swfrt::cast_to<swfrt::text_character_def>(movie->get_character_def(2));
-	ASSERT_NE(text, nullptr);
-	swfrt::font* outlines = swfrt::cast_to<swfrt::font>(movie->get_font(1));
-	ASSERT_NE(outlines, nullptr);
-	ASSERT_NE(outlines->get_glyph_by_index(0), nullptr) << "the font keeps its outlines";
-	swfrt::smart_ptr<swfrt::character> instance(fp.player->create_generic_character(nullptr, nullptr, 1));
-	swfrt::matrix m;
-	m.m_[0][2] = 100 * 20;
-	m.m_[1][2] = 100 * 20;
-	instance->set_matrix(m);
+	const struct
+	{
+		const char* font;
+		const char* text;
+		int create_font_shapes;
+	} cases[] = {
+		{"font id 1 type 2 name \"VeraOutline\"", "text id 2 type 1 rect 0,6000,0,2000\nrecord font 1 height 1200 color 255,255,255", 0},
+		// DefineFont and DefineText2, read with the font-shapes setting the player gives its movies.
+		{"font id 1", "text id 2 type 2 rect 0,6000,0,2000\nrecord font 1 height 1200 color 255,255,255,255", 1},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.text);
+		const std::string bytes = shapetest::writeMovie(std::string("static_text_mesa_") + std::to_string(c.create_font_shapes),
+			"movie fws version 8 size 0,20480,0,12000 frames 1\n" + std::string(c.font) + "\n" + glyph + "endfont\n"
+				+ c.text + " x 0 y 1200 glyphs 0:" + std::to_string(advance * 1200 / 1024) + "\nendtext\nshow\nend\n");
+		ASSERT_FALSE(bytes.empty());
+		fonttest::FontPlayer fp;
+		swfrt::kx_file* file = new (swf::MEMHINT_DEFAULT)
+			swfrt::kx_file(swfrt::kx_file::memory_buffer, static_cast<int>(bytes.size()), const_cast<char*>(bytes.data()));
+		swfrt::smart_ptr<swfrt::movie_def_impl> movie =
+			new (swf::MEMHINT_DEFAULT) swfrt::movie_def_impl(fp.player.get_ptr(), 0, c.create_font_shapes);
+		movie->read(file);
+		swfrt::text_character_def* text = swfrt::cast_to<swfrt::text_character_def>(movie->get_character_def(2));
+		ASSERT_NE(text, nullptr);
+		swfrt::font* outlines = swfrt::cast_to<swfrt::font>(movie->get_font(1));
+		ASSERT_NE(outlines, nullptr);
+		ASSERT_NE(outlines->get_glyph_by_index(0), nullptr) << "the font keeps its outlines";
+		swfrt::smart_ptr<swfrt::character> instance(fp.player->create_generic_character(nullptr, nullptr, 1));
+		swfrt::matrix m;
+		m.m_[0][2] = 100 * 20;
+		m.m_[1][2] = 100 * 20;
+		instance->set_matrix(m);
 
-	Driver->setClearColor(video::SColor(255, 0, 0, 0));
-	Driver->clearBuffers(1);
-	Handler->set_blend_mode(swfrt::blend_mode::NORMAL);
-	Handler->begin_display(swfrt::rgba(0, 0, 0, 255), 0, 0, test::GLContext::Width, test::GLContext::Height, 0, 20480,
-		0, 12000);
-	text->display(instance.get_ptr());
-	Handler->end_display();
-	boost::intrusive_ptr<video::CImage> shot = Driver->createScreenShot();
-	ASSERT_TRUE(shot);
-	const std::string name = "swfrt_static_text_frame_" + std::to_string(::getpid()) + ".png";
-	EXPECT_TRUE(test::keepFrame(shot, name.c_str()));
+		Driver->setClearColor(video::SColor(255, 0, 0, 0));
+		Driver->clearBuffers(1);
+		Handler->set_blend_mode(swfrt::blend_mode::NORMAL);
+		Handler->begin_display(swfrt::rgba(0, 0, 0, 255), 0, 0, test::GLContext::Width, test::GLContext::Height, 0,
+			20480, 0, 12000);
+		text->display(instance.get_ptr());
+		Handler->end_display();
+		boost::intrusive_ptr<video::CImage> shot = Driver->createScreenShot();
+		ASSERT_TRUE(shot);
+		const std::string name = "swfrt_static_text_frame_" + std::to_string(c.create_font_shapes) + "_"
+			+ std::to_string(::getpid()) + ".png";
+		EXPECT_TRUE(test::keepFrame(shot, name.c_str()));
 
-	int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
-	for (int y = 90; y < 260; ++y)
-		for (int x = 90; x < 300; ++x)
-			if (at(x, y)[0] > 128)
-			{
-				x0 = std::min(x0, x), x1 = std::max(x1, x);
-				y0 = std::min(y0, y), y1 = std::max(y1, y);
-			}
-	ASSERT_GE(x1, 0) << "the outline H drew no ink";
-	EXPECT_NEAR(x1 - x0 + 1, ft_width, 2);
-	EXPECT_NEAR(y1 - y0 + 1, ft_height, 2);
-	EXPECT_NEAR(y1, 160, 2) << "the H stands on the baseline, 60 pixels below the text's top";
-	EXPECT_GT(at(x0 + 2, (y0 + y1) / 4 + y0 / 2)[0], 128) << "the left stem";
-	EXPECT_GT(at(x1 - 2, (y0 + y1) / 2)[0], 128) << "the right stem";
-	EXPECT_GT(at((x0 + x1) / 2, (y0 + y1) / 2)[0], 128) << "the bar";
-	EXPECT_LT(at((x0 + x1) / 2, y0 + 2)[0], 64) << "between the stems above the bar there is no ink";
-	EXPECT_LT(at((x0 + x1) / 2, y1 - 2)[0], 64) << "nor below it";
+		int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
+		for (int y = 90; y < 260; ++y)
+			for (int x = 90; x < 300; ++x)
+				if (at(x, y)[0] > 128)
+				{
+					x0 = std::min(x0, x), x1 = std::max(x1, x);
+					y0 = std::min(y0, y), y1 = std::max(y1, y);
+				}
+		ASSERT_GE(x1, 0) << "the outline H drew no ink";
+		EXPECT_NEAR(x1 - x0 + 1, ft_width, 2);
+		EXPECT_NEAR(y1 - y0 + 1, ft_height, 2);
+		EXPECT_NEAR(y1, 160, 2) << "the H stands on the baseline, 60 pixels below the text's top";
+		EXPECT_GT(at(x0 + 2, (y0 + y1) / 4 + y0 / 2)[0], 128) << "the left stem";
+		EXPECT_GT(at(x1 - 2, (y0 + y1) / 2)[0], 128) << "the right stem";
+		EXPECT_GT(at((x0 + x1) / 2, (y0 + y1) / 2)[0], 128) << "the bar";
+		EXPECT_LT(at((x0 + x1) / 2, y0 + 2)[0], 64) << "between the stems above the bar there is no ink";
+		EXPECT_LT(at((x0 + x1) / 2, y1 - 2)[0], 64) << "nor below it";
+	}
 }
 
 TEST_F(EditTextOnMesa, TheOffscreenFilterEngineRendersAFilteredFieldIntoItsTextureOnce)

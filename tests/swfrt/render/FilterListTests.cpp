@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -116,4 +117,25 @@ TEST(FilterList, AnUnknownKindEndsTheListAndAShortStreamKeepsWhatIsWhole)
 	swfrt::effect fx;
 	swfrt::read_filter_list(&in, fx);
 	EXPECT_EQ(fx.m_filters.size(), 1);
+}
+
+TEST(FilterList, TheListEndsWithItsTag)
+{
+	// A blur and the first bytes of a glow in a tag; the glow's other bytes, and a shadow, lie in
+	// the tag after it.
+	const std::string glow(k_glow);
+	const std::string inside = std::string("03") + k_blur + glow.substr(0, 12);
+	const std::string after = glow.substr(12) + k_shadow;
+	const int length = static_cast<int>(inside.size() / 2);
+	char header[16];
+	std::snprintf(header, sizeof header, "BF11%02X%02X0000", length & 0xFF, length >> 8);
+	std::vector<uint8_t> bytes = filterListHex(std::string(header) + inside + "BF11" "20000000" + after);
+	swfrt::kx_file file(swfrt::kx_file::memory_buffer, static_cast<int>(bytes.size()), bytes.data());
+	swfrt::stream in(&file, false);
+	in.open_tag();
+	swfrt::effect fx;
+	swfrt::read_filter_list(&in, fx);
+	in.close_tag();
+	ASSERT_EQ(fx.m_filters.size(), 1);
+	EXPECT_EQ(fx.m_filters[0].m_type, 1u);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "swfrt/render/font.h"
 #include "swfrt/render/font_loaders.h"
 #include "swfrt/render/glyph.h"
+#include "swfrt/render/shape_character_def.h"
 #include "swfrt/render/shape_loaders.h"
 
 using swfrt::font;
@@ -29,7 +31,7 @@ std::vector<uint8_t> fontHex(const std::string& hex)
 
 // Reads one tag body (after the font id) into f, as the tag loaders do, with the tag open so
 // that its end bounds the reading; a trailing marker tag shows where the next tag starts.
-void fontReadTag(font& f, int tag_type, const std::string& body_hex, bool zones = false)
+bool fontReadTag(font& f, int tag_type, const std::string& body_hex, bool zones = false)
 {
 	const std::vector<uint8_t> body = fontHex(body_hex);
 	// A long tag header: the type and length 0x3F, then the length in 32 bits.
@@ -45,16 +47,20 @@ void fontReadTag(font& f, int tag_type, const std::string& body_hex, bool zones 
 	swfrt::kx_file file(swfrt::kx_file::memory_buffer, static_cast<int>(bytes.size()), bytes.data());
 	swfrt::stream in(&file, false);
 	in.open_tag();
+	bool read = true;
 	if (zones)
 		f.read_font_alignzones(&in, tag_type);
 	else if (tag_type == 13 || tag_type == 62)
 		f.read_font_info(&in, tag_type);
 	else
-		f.read(&in, tag_type, nullptr);
+		read = f.read(&in, tag_type, nullptr);
 	in.close_tag();
+	return read;
 }
 
-smart_ptr<swfrt::movie_def_impl> fontMovie(swfrt::player* host, const std::string& name, const std::string& body)
+// The movie read with the player's font-shapes setting, or another one.
+smart_ptr<swfrt::movie_def_impl> fontMovie(swfrt::player* host, const std::string& name, const std::string& body,
+	int create_font_shapes = 1)
 {
 	const std::string bytes =
 		shapetest::writeMovie(name, "movie fws version 8 size 0,8000,0,6000 frames 1\n" + body + "\nshow\nend\n");
@@ -64,7 +70,7 @@ smart_ptr<swfrt::movie_def_impl> fontMovie(swfrt::player* host, const std::strin
 	keep = bytes;
 	swfrt::kx_file* file = new (swf::MEMHINT_DEFAULT)
 		swfrt::kx_file(swfrt::kx_file::memory_buffer, static_cast<int>(keep.size()), const_cast<char*>(keep.data()));
-	smart_ptr<swfrt::movie_def_impl> movie = new (swf::MEMHINT_DEFAULT) swfrt::movie_def_impl(host, 0, 1);
+	smart_ptr<swfrt::movie_def_impl> movie = new (swf::MEMHINT_DEFAULT) swfrt::movie_def_impl(host, 0, create_font_shapes);
 	movie->read(file);
 	return movie;
 }
@@ -73,6 +79,18 @@ font* fontById(swfrt::movie_def_impl* movie, int id)
 {
 	swfrt::character_def* def = movie->get_font(id);
 	return def && def->is(font::class_id) ? static_cast<font*>(def) : nullptr;
+}
+
+// A glyph outline (one fill bit, no line bits): a move with fill 1, then a square of four edges
+// and the end record.
+const char* k_square_glyph = "101441dac801b401936ce006d009c000";
+
+int edgeCount(const swfrt::shape_character_def* shape)
+{
+	int edges = 0;
+	for (const swfrt::path& p : shape->get_paths())
+		edges += p.m_edges.size();
+	return edges;
 }
 
 const char* k_three_glyphs = "glyph code 65 advance 600\nstyle fill1 1\nendglyph\n"
@@ -110,7 +128,7 @@ TEST(FontReading, DefineFont2LayoutGivesAdvancesIndicesAndTheLaterKerning)
 	EXPECT_EQ(f->get_kerning_adjustment(65 + 0x10000, 66), -55) << "codes are taken as 16 bits";
 	EXPECT_EQ(f->get_glyph_by_index(-1), nullptr);
 	EXPECT_EQ(f->get_glyph_by_index(3), nullptr);
-	EXPECT_EQ(f->get_glyph_by_index(0), nullptr) << "the player's movies skip outlines";
+	EXPECT_NE(f->get_glyph_by_index(0), nullptr) << "the player's movies keep outlines";
 }
 
 TEST(FontReading, FontInfoAndFontInfo2GiveTheCodesOfADefineFont)
@@ -237,4 +255,100 @@ TEST(FontReading, DefineFontNameRenamesAnEarlierFontAndLogsAnUnknownId)
 	ASSERT_NE(f, nullptr);
 	EXPECT_EQ(std::string(f->get_name().c_str()), "Menu");
 	EXPECT_TRUE(log.contains("define_font_name: can't find font w/ id 9\n"));
+}
+
+TEST(FontReading, EachGlyphOutlineEndsWhereTheNextBegins)
+{
+	// DefineFont2 (tag 48, font id 1): glyph 0 holds only its bit counts, glyph 1 the square,
+	// then the code table "AB". Read on, glyph 0 would take glyph 1's records.
+	fonttest::FontPlayer fp;
+	const std::string two = std::string("0100" "00" "00" "01" "4E" "0200" "0600" "0700" "1700" "10") + k_square_glyph + "4142";
+	// A thousand glyphs at the one offset of the square: each but the last is empty.
+	std::string thousand = "0100" "00" "00" "01" "4E" "E803";
+	for (int i = 0; i < 1000; ++i)
+		thousand += "D207";
+	thousand += "E207" + std::string(k_square_glyph);
+	for (int i = 0; i < 1000; ++i)
+	{
+		char code[3];
+		std::snprintf(code, sizeof code, "%02X", i & 0xFF);
+		thousand += code;
+	}
+	const struct
+	{
+		const char* name;
+		std::string tag;
+		std::vector<int> edges;
+		int total;
+	} cases[] = {
+		{"two", two, {0, 4}, 4},
+		{"thousand", thousand, {0, 0}, 4},
+	};
+	for (const auto& c : cases)
+	{
+		// The setting under which a reader that ignored it read outlines when loading.
+		smart_ptr<swfrt::movie_def_impl> movie =
+			fontMovie(fp.player.get_ptr(), std::string("font_spans_") + c.name, "tag 48 " + c.tag, 0);
+		font* f = fontById(movie.get_ptr(), 1);
+		ASSERT_NE(f, nullptr) << c.name;
+		int total = 0;
+		for (int i = 0; i < f->get_glyph_count(); ++i)
+		{
+			const swfrt::shape_character_def* outline = f->get_glyph_by_index(i);
+			ASSERT_NE(outline, nullptr) << c.name << " glyph " << i;
+			total += edgeCount(outline);
+		}
+		for (int i = 0; i < static_cast<int>(c.edges.size()); ++i)
+			EXPECT_EQ(c.edges[i], edgeCount(f->get_glyph_by_index(i))) << c.name << " glyph " << i;
+		EXPECT_EQ(c.total, total) << c.name;
+		swfrt::glyph g;
+		ASSERT_TRUE(f->get_glyph(g, 'B', 12)) << c.name;
+		EXPECT_EQ(c.name == std::string("two") ? 1 : 834, g.m_glyph_index) << "the code table is read after the glyphs";
+	}
+}
+
+TEST(FontReading, OffsetsThatFallOrLeaveTheirRangeRefuseTheFont)
+{
+	const struct
+	{
+		int tag;
+		const char* body;
+		bool read;
+	} cases[] = {
+		{10, "0600" "0800" "0700" "10101010", false}, // falls
+		{10, "0600" "0200" "0700" "1010", false},     // points into the offset table
+		{10, "0400" "0900" "1010", false},            // passes the end of the tag
+		{48, "00" "00" "01" "4E" "0100" "0600" "0500" "10" "61" "10", false}, // passes the code table
+		{48, "00" "00" "01" "4E" "0100" "0400" "0900" "10" "61", false},      // a code table past the tag
+		{48, "00" "00" "01" "4E" "0100" "0400" "0500" "10" "61", true},
+		{10, "0400" "0500" "1010", true},
+	};
+	for (const auto& c : cases)
+	{
+		font f(nullptr);
+		EXPECT_EQ(c.read, fontReadTag(f, c.tag, c.body)) << c.body;
+		EXPECT_EQ(c.read ? (c.tag == 10 ? 2 : 1) : 0, f.get_glyph_count()) << c.body;
+	}
+	// In a movie the refused font is not defined, and the log says why.
+	fonttest::FontPlayer fp;
+	shapetest::LogLines log;
+	smart_ptr<swfrt::movie_def_impl> movie =
+		fontMovie(fp.player.get_ptr(), "font_falling", "tag 10 0100" "0600" "0800" "0700" "10101010");
+	EXPECT_EQ(nullptr, movie->get_font(1));
+	EXPECT_TRUE(log.contains("define_font: glyph offsets fall or pass the code table; the font is skipped\n"));
+}
+
+TEST(FontReading, AFontInsideASpriteIsSkippedUnread)
+{
+	fonttest::FontPlayer fp;
+	shapetest::LogLines log;
+	// Its offsets fall too: reading it would log that as well.
+	smart_ptr<swfrt::movie_def_impl> movie = fontMovie(fp.player.get_ptr(), "font_in_sprite",
+		"sprite id 5\ntag 10 0100" "0600" "0800" "0700" "10101010\nshow\nendsprite");
+	EXPECT_EQ(nullptr, movie->get_font(1));
+	int font_lines = 0;
+	for (const std::string& line : shapetest::LogLines::lines())
+		font_lines += line.find("font") != std::string::npos;
+	EXPECT_EQ(1, font_lines);
+	EXPECT_TRUE(log.contains("define_font: font 1 inside a sprite is skipped\n"));
 }

@@ -46,9 +46,13 @@ TEST(HtmlText, FontSizesAreRelativePercentOrPixels)
 	{
 		const char* value;
 		int size;
-	} cases[] = {{"+2", 280}, {"50%", 120}, {"-1", 220}, {"14", 280}, {"0", 240}, {"x", 240}, {"150%", 360}};
+	} cases[] = {{"+2", 280}, {"50%", 120}, {"-1", 220}, {"14", 280}, {"0", 240}, {"x", 240}, {"150%", 360},
+		// Sizes are held to 1 to 1,000 pixels.
+		{"+107374182", 20000}, {"200000000", 20000}, {"-5000", 20}, {"1000%", 2400}, {"0%", 20}, {"1000", 20000}};
 	for (const Case& c : cases)
 		EXPECT_EQ(html_reader::read_size(c.value, 240), c.size) << c.value;
+	// Nested percentages stop growing at the largest size.
+	EXPECT_EQ(html_reader::read_size("1000%", html_reader::read_size("1000%", 2400)), 20000);
 }
 
 TEST(HtmlText, ColoursAreHexadecimalAfterAHashOrDecimal)

@@ -146,3 +146,31 @@ TEST(StaticText, ATruncatedOrMalformedTagStopsWithoutReadingPastIt)
 		EXPECT_EQ(t->get_records().size(), 0);
 	}
 }
+
+TEST(StaticText, RecordsEndWithTheirTag)
+{
+	// DefineText 2 (tag 11): an empty rect and matrix, 8-bit glyph indices and advances, then
+	// records of font 1 at height 240 (88 0100 F000) with their glyph count and entries. The
+	// next tag (type 100) holds bytes that read as two more such records.
+	const char* const k_next = "tag 100 880100F000020110021088010000F000020310041000\n";
+	const struct
+	{
+		const char* records;
+		int kept;
+	} cases[] = {
+		{"880100F000" "02" "0110" "0210", 1},                      // no end record before the tag ends
+		{"880100F000" "02" "0110" "0210" "880100F000" "05" "0310", 1}, // the second record's glyphs pass it
+		{"880100F000" "05" "0110" "0210", 0},
+		{"880100F000" "02" "0110" "0210" "88", 1},                   // a style cut by the end
+	};
+	for (const auto& c : cases)
+	{
+		shapetest::LogLines log;
+		StaticTextMovie m(std::string("tag 11 0200" "00" "00" "08" "08") + c.records + "\n" + k_next);
+		text_character_def* t = m.text(2);
+		ASSERT_NE(t, nullptr) << c.records;
+		EXPECT_EQ(t->get_records().size(), c.kept) << c.records;
+		for (const text_glyph_record& r : t->get_records())
+			EXPECT_EQ(r.m_glyphs.size(), 2) << c.records;
+	}
+}
