@@ -1,5 +1,6 @@
-// Movie loading: a generated 10 MB movie, and a 1024 x 1024 lossless bitmap through the one-byte
-// inflate against zlib's inflate of the same data (ratio reported as a counter).
+// Movie loading: a generated 10 MB movie, and a 1024 x 1024 lossless bitmap through the movie
+// reader's inflate (blocks from the file, the rest given back) against zlib's one-call inflate of
+// the same data (ratio reported as a counter).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -79,7 +80,7 @@ void BM_ReadTenMegabyteMovie(benchmark::State& state)
 }
 BENCHMARK(BM_ReadTenMegabyteMovie)->Unit(benchmark::kMillisecond);
 
-void BM_LosslessBitmapOneByteInflateAgainstZlib(benchmark::State& state)
+void BM_LosslessBitmapInflateAgainstZlib(benchmark::State& state)
 {
 	const int side = 1024;
 	std::vector<uint8_t> pixels(static_cast<std::size_t>(side) * side * 4);
@@ -104,11 +105,11 @@ void BM_LosslessBitmapOneByteInflateAgainstZlib(benchmark::State& state)
 		theirs += std::chrono::duration<double>(t2 - t1).count();
 		benchmark::DoNotOptimize(out.data());
 	}
-	state.counters["one_byte_ms"] = ours * 1000 / state.iterations();
+	state.counters["swfrt_ms"] = ours * 1000 / state.iterations();
 	state.counters["zlib_ms"] = theirs * 1000 / state.iterations();
 	state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
 }
-BENCHMARK(BM_LosslessBitmapOneByteInflateAgainstZlib)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LosslessBitmapInflateAgainstZlib)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

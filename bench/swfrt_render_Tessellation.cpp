@@ -1,14 +1,20 @@
-// The trapezoid tessellator on a circle of 1k, 10k and 100k edges (two segments a slab) and on
-// a comb whose every slab holds all its teeth (the per-slab sort's worst case), and ear clipping
-// of star polygons of 1k, 10k and 100k vertices. Complexity() reports the growth.
+// The trapezoid tessellator on a circle of 1k, 10k and 100k edges (two segments a slab), on a
+// comb whose every slab holds all its teeth and on a staircase of columns rising to the left
+// (both make trapezoids quadratic in their edges, so the larger ones pass the shape budget and
+// are refused: the counters say how many trapezoids came and whether the fills were refused);
+// joining the staircase's trapezoids into strips on its own, from 1k to 1M trapezoids; and ear
+// clipping of star polygons of 1k, 10k and 100k vertices. Complexity() reports the growth.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
 
+#include "swfrt/base/log.h"
 #include "swfrt/render/ear_clip_triangulate.h"
 #include "swfrt/render/mesh_set.h"
 #include "swfrt/render/shape_character_def.h"
+#include "swfrt/render/tesselate.h"
+#include "swfrt/render/tri_stripper.h"
 
 namespace
 {
@@ -55,27 +61,57 @@ std::vector<float> combPolygon(int n)
 	return xy;
 }
 
-void fillShape(swfrt::shape_character_def* s, const std::vector<float>& xy)
+//! Columns, one every 80 twips leftwards, each starting 20 twips lower and all reaching the
+//! same floor: slab k holds k + 1 of them, met right to left of their runs' order.
+std::vector<std::vector<float>> staircaseColumns(int edges)
+{
+	const int steps = edges / 4;
+	std::vector<std::vector<float>> columns;
+	for (int i = 0; i < steps; ++i)
+	{
+		const float x = static_cast<float>((steps - 1 - i) * 80);
+		const float top = static_cast<float>(i * 20);
+		const float floor = static_cast<float>(steps * 20 + 20);
+		columns.push_back({x, top, x + 40, top, x + 40, floor, x, floor});
+	}
+	return columns;
+}
+
+void fillPaths(swfrt::shape_character_def* s, const std::vector<std::vector<float>>& paths)
 {
 	swfrt::fill_style f;
 	s->m_fill_styles.push_back(f);
-	swfrt::path p(xy[0], xy[1], 0, 1, 0);
-	for (std::size_t i = 2; i + 1 < xy.size(); i += 2)
-		p.m_edges.push_back(swfrt::edge(xy[i], xy[i + 1], xy[i], xy[i + 1]));
-	p.m_edges.push_back(swfrt::edge(xy[0], xy[1], xy[0], xy[1]));
-	s->m_paths.push_back(p);
+	for (const std::vector<float>& xy : paths)
+	{
+		swfrt::path p(xy[0], xy[1], 0, 1, 0);
+		for (std::size_t i = 2; i + 1 < xy.size(); i += 2)
+			p.m_edges.push_back(swfrt::edge(xy[i], xy[i + 1], xy[i], xy[i + 1]));
+		p.m_edges.push_back(swfrt::edge(xy[0], xy[1], xy[0], xy[1]));
+		s->m_paths.push_back(p);
+	}
 }
 
-void runTrapezoids(benchmark::State& state, std::vector<float> (*make)(int))
+void quiet(bool, const char*) {}
+
+void runShape(benchmark::State& state, const std::vector<std::vector<float>>& paths)
 {
+	swfrt::register_log_callback(quiet);
 	swfrt::shape_character_def shape;
-	fillShape(&shape, make(static_cast<int>(state.range(0))));
+	fillPaths(&shape, paths);
 	for (auto _ : state)
 	{
 		swfrt::mesh_set set(&shape, 1.0f);
 		benchmark::DoNotOptimize(set.get_layer_count());
 	}
+	const swfrt::tesselate::shape_work& work = swfrt::tesselate::get_last_shape_work();
+	state.counters["trapezoids"] = static_cast<double>(work.m_trapezoids);
+	state.counters["refused"] = work.m_refused ? 1 : 0;
 	state.SetComplexityN(state.range(0));
+}
+
+void runTrapezoids(benchmark::State& state, std::vector<float> (*make)(int))
+{
+	runShape(state, {make(static_cast<int>(state.range(0)))});
 }
 
 void TrapezoidCircle(benchmark::State& state)
@@ -86,6 +122,38 @@ void TrapezoidCircle(benchmark::State& state)
 void TrapezoidComb(benchmark::State& state)
 {
 	runTrapezoids(state, combPolygon);
+}
+
+void TrapezoidStaircase(benchmark::State& state)
+{
+	runShape(state, staircaseColumns(static_cast<int>(state.range(0))));
+}
+
+//! The staircase's trapezoids as its slabs give them (right to left), without tessellating.
+void JoinStaircaseTrapezoids(benchmark::State& state)
+{
+	const long long wanted = state.range(0);
+	std::vector<float> slabs;
+	long long made = 0;
+	int steps = 0;
+	while (made < wanted)
+		made += ++steps;
+	for (auto _ : state)
+	{
+		swfrt::tri_stripper stripper;
+		for (int slab = 0; slab < steps; ++slab)
+			for (int column = slab; column >= 0; --column)
+			{
+				const float x = static_cast<float>((steps - 1 - column) * 80);
+				const float y0 = static_cast<float>(slab * 20), y1 = y0 + 20;
+				stripper.add_trapezoid(swfrt::point(x, y0), swfrt::point(x + 40, y0), swfrt::point(x, y1),
+					swfrt::point(x + 40, y1));
+			}
+		benchmark::DoNotOptimize(stripper.m_strips.size());
+		state.counters["visits_per_trapezoid"] = static_cast<double>(stripper.get_visits()) / static_cast<double>(made);
+	}
+	state.counters["trapezoids"] = static_cast<double>(made);
+	state.SetComplexityN(made);
 }
 
 void EarClipStar(benchmark::State& state)
@@ -106,9 +174,9 @@ void EarClipStar(benchmark::State& state)
 } // namespace
 
 BENCHMARK(TrapezoidCircle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
-// Every slab of the comb holds all its teeth: 100k edges would take hours a run, and the
-// quadratic growth already shows from 1k to 10k.
-BENCHMARK(TrapezoidComb)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(TrapezoidComb)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(TrapezoidStaircase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(JoinStaircaseTrapezoids)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(EarClipStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK_MAIN();

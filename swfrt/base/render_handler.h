@@ -140,6 +140,8 @@ public:
 	virtual void fill_style_color(int side, const rgba& color) = 0;
 	//! Texture coordinates are the matrix applied to a vertex, divided by the bitmap's size.
 	virtual void fill_style_bitmap(int side, bitmap_info* bi, const matrix& m, bitmap_wrap_mode wrap) = 0;
+	//! After fill_style_bitmap: false samples the bitmap's nearest texel (the non-smoothed fills).
+	virtual void fill_style_smoothing(int, bool) {}
 	virtual void line_style_disable() = 0;
 	virtual void line_style_color(rgba color) = 0;
 	//! In twips.

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "swfrt/base/bitmap_character_def.h"
 #include "swfrt/base/bitmap_info.h"
 #include "swfrt/base/kx_file.h"
@@ -50,23 +52,34 @@ bool inflate_wrapper(kx_file* in, void* buffer, int size, int max_input)
 		log_error("error: inflate_wrapper() inflateInit() returned %d\n", err);
 		return false;
 	}
+	// Input goes in blocks and what zlib did not take is given back to the file, so that the
+	// file ends right after the stream; a file that cannot seek is read a byte at a time.
+	const int start = in->get_position();
+	const bool seekable = in->set_position(start) == kx_file::KX_FILE_NO_ERROR;
+	const int block = seekable ? 16384 : 1;
+	Bytef input[16384];
 	bool ok = false;
-	for (int taken = 0; taken < max_input; ++taken)
+	for (int taken = 0; taken < max_input;)
 	{
-		Bytef byte;
+		const int got = in->read_bytes(input, std::min(block, max_input - taken));
 		// The input ran out before the end of the stream.
-		if (in->read_bytes(&byte, 1) != 1)
+		if (got <= 0)
 			break;
-		z.next_in = &byte;
-		z.avail_in = 1;
+		taken += got;
+		z.next_in = input;
+		z.avail_in = static_cast<uInt>(got);
 		err = inflate(&z, Z_SYNC_FLUSH);
-		if (err == Z_STREAM_END)
+		const bool done = err == Z_STREAM_END;
+		// A full output buffer leaves nothing more to decode.
+		const bool stop = done || err != Z_OK || z.avail_out == 0;
+		if (seekable && stop && z.avail_in > 0)
+			in->set_position(in->get_position() - static_cast<int>(z.avail_in));
+		if (done)
 		{
 			ok = true;
 			break;
 		}
-		// A full output buffer leaves nothing more to decode.
-		if (err != Z_OK || z.avail_out == 0)
+		if (stop)
 		{
 			if (err != Z_OK)
 				log_error("error: inflate_wrapper() inflate() returned %d\n", err);

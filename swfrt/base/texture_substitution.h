@@ -25,9 +25,9 @@ texture_loader_callback get_texture_loader_callback();
 //! Gives an exported bitmap the engine texture the host has for its name, if any.
 void substitute_bitmap_character(const kx_string& name, bitmap_character_def* bitmap, movie_definition_sub* m);
 
-//! Inflates the zlib stream at in's position into exactly size bytes, one input byte per step so
-//! that in ends right after the stream; reads at most max_input bytes. False on a zlib error or
-//! when the input ends first.
+//! Inflates the zlib stream at in's position into exactly size bytes; in ends right after the
+//! stream (input is read in blocks and the rest given back, or a byte at a time from a file that
+//! cannot seek); reads at most max_input bytes. False on a zlib error or when the input ends first.
 bool inflate_wrapper(kx_file* in, void* buffer, int size, int max_input = 0x7FFFFFFF);
 
 } // namespace swfrt

@@ -190,16 +190,51 @@ void bitmap_info_ogl::layout_native(const char* name)
 	m_native = nullptr;
 }
 
-void bitmap_info_ogl::apply_filters()
+namespace
+{
+
+video::E_TEXTURE_FILTER_TYPE bitmap_ogl_min_filter(const video::ITexture* texture, bitmap_info::filter_mode own, bool smooth)
+{
+	const video::E_TEXTURE_FILTER_TYPE min = smooth ? static_cast<video::E_TEXTURE_FILTER_TYPE>(own) : video::ETFT_NEAREST;
+	// A mipmapped filter needs mipmaps to sample from.
+	return min < video::ETFT_NEAREST_MIPMAP_NEAREST || texture->getMipmapCount() >= 2 ? min : texture->getMinFilter();
+}
+
+video::E_TEXTURE_FILTER_TYPE bitmap_ogl_mag_filter(bitmap_info::filter_mode own, bool smooth)
+{
+	return smooth ? static_cast<video::E_TEXTURE_FILTER_TYPE>(own) : video::ETFT_NEAREST;
+}
+
+} // namespace
+
+bool bitmap_info_ogl::sampling_changes(int wrap, bool smooth) const
+{
+	if (!m_texture)
+		return false;
+	const bool wrap_changes = wrap >= 0
+		&& (m_texture->getWrapS() != static_cast<video::E_TEXTURE_CLAMP>(wrap)
+			|| m_texture->getWrapT() != static_cast<video::E_TEXTURE_CLAMP>(wrap));
+	return wrap_changes || m_texture->getMinFilter() != bitmap_ogl_min_filter(m_texture.get(), m_min_filter, smooth)
+		|| m_texture->getMagFilter() != bitmap_ogl_mag_filter(m_mag_filter, smooth);
+}
+
+void bitmap_info_ogl::set_sampling(int wrap, bool smooth)
 {
 	if (!m_texture)
 		return;
-	const video::E_TEXTURE_FILTER_TYPE min = static_cast<video::E_TEXTURE_FILTER_TYPE>(m_min_filter);
-	if (m_texture->getMinFilter() != min && (min < video::ETFT_NEAREST_MIPMAP_NEAREST || m_texture->getMipmapCount() >= 2))
+	if (wrap >= 0)
+		m_texture->setWrap(static_cast<video::E_TEXTURE_CLAMP>(wrap));
+	const video::E_TEXTURE_FILTER_TYPE min = bitmap_ogl_min_filter(m_texture.get(), m_min_filter, smooth);
+	if (m_texture->getMinFilter() != min)
 		m_texture->setMinFilter(min);
-	const video::E_TEXTURE_FILTER_TYPE mag = static_cast<video::E_TEXTURE_FILTER_TYPE>(m_mag_filter);
+	const video::E_TEXTURE_FILTER_TYPE mag = bitmap_ogl_mag_filter(m_mag_filter, smooth);
 	if (m_texture->getMagFilter() != mag)
 		m_texture->setMagFilter(mag);
+}
+
+void bitmap_info_ogl::apply_filters()
+{
+	set_sampling(-1, true);
 }
 
 void bitmap_info_ogl::set_min_filter(filter_mode mode)

@@ -66,6 +66,11 @@ public:
 	pelune::video::CImage* get_image() const { return m_image.get(); }
 	bool is_registered() const { return m_registered; }
 
+	//! Whether drawing with the wrap (-1: any) and smoothing would change the texture's
+	//! sampling; smooth uses the bitmap's own filters, otherwise the nearest texel.
+	bool sampling_changes(int wrap, bool smooth) const;
+	void set_sampling(int wrap, bool smooth);
+
 private:
 	//! A bitmap of an RGB (3 channels) or RGBA (4) image.
 	static bitmap_info_ogl* create_argb(pelune::video::IVideoDriver* driver, const image_base* image, int channels);

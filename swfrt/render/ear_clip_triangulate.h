@@ -16,6 +16,10 @@ namespace ear_clip_triangulate
 void compute(array<float>* result, int path_count, const array<float> paths[], int debug_halt_step = -1,
 	array<float>* debug_edges = nullptr);
 
+//! Vertices tried and reflex points looked at by the last compute (main thread only).
+long long get_last_ear_tests();
+long long get_last_reflex_visits();
+
 } // namespace ear_clip_triangulate
 } // namespace swfrt
 

@@ -42,13 +42,31 @@ struct ear_clip_array_io
 	}
 };
 
+namespace
+{
+
+ear_clip_work s_last_work = ear_clip_work();
+
+} // namespace
+
+long long get_last_ear_tests()
+{
+	return s_last_work.m_ear_tests;
+}
+
+long long get_last_reflex_visits()
+{
+	return s_last_work.m_reflex_visits;
+}
+
 void compute(array<float>* result, int path_count, const array<float> paths[], int debug_halt_step,
 	array<float>* debug_edges)
 {
+	s_last_work = ear_clip_work();
 	if (!result || path_count <= 0 || !paths)
 		return;
 	ear_clip_array_io::paths_view view = {paths};
-	ear_clip_wrapper<float, ear_clip_array_io>::compute(result, path_count, view, debug_halt_step, debug_edges);
+	ear_clip_wrapper<float, ear_clip_array_io>::compute(result, path_count, view, debug_halt_step, debug_edges, &s_last_work);
 }
 
 } // namespace ear_clip_triangulate

@@ -3,12 +3,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "swfrt/base/array.h"
 #include "swfrt/render/grid_index_size.h"
 
 namespace swfrt
 {
+
+//! What one triangulation cost: vertices tried as ear corners and reflex points looked at.
+struct ear_clip_work
+{
+	long long m_ear_tests;
+	long long m_reflex_visits;
+};
 
 //! Ear clipping of closed paths (outlines, holes and islands together): the paths are first
 //! bridged into one polygon, then ears (convex corners whose triangle holds no reflex vertex)
@@ -24,12 +32,15 @@ public:
 	typedef typename io::result_type result_t;
 	typedef typename io::paths_type paths_t;
 
+	//! work (when given) receives what the call cost.
 	static void compute(result_t* result, int path_count, const paths_t& paths, int debug_halt_step,
-		result_t* debug_edges)
+		result_t* debug_edges, ear_clip_work* work = nullptr)
 	{
 		ear_clip_wrapper clipper(debug_edges);
 		clipper.build(path_count, paths);
 		clipper.clip(result, debug_halt_step);
+		if (work)
+			*work = clipper.m_work;
 	}
 
 private:
@@ -62,6 +73,7 @@ private:
 		{
 			coord_t m_x;
 			coord_t m_y;
+			int m_vertex;
 			int m_next;
 		};
 		grid_box m_box;
@@ -80,10 +92,10 @@ private:
 		}
 		int cx(coord_t x) const { return grid_index_cell_clamped(x, m_box.m_min_x, m_box.m_max_x, m_x_cells); }
 		int cy(coord_t y) const { return grid_index_cell_clamped(y, m_box.m_min_y, m_box.m_max_y, m_y_cells); }
-		void insert(coord_t x, coord_t y)
+		void insert(coord_t x, coord_t y, int vertex = -1)
 		{
 			const int cell = cx(x) + cy(y) * m_x_cells;
-			node n = {x, y, m_heads[cell]};
+			node n = {x, y, vertex, m_heads[cell]};
 			m_heads[cell] = m_nodes.size();
 			m_nodes.push_back(n);
 		}
@@ -235,7 +247,7 @@ private:
 				continue;
 			for (int v = p.m_begin; v < p.m_end; ++v)
 				if (cross(m_verts[v].m_prev, v, m_verts[v].m_next) <= 0)
-					m_reflex.insert(m_verts[v].m_x, m_verts[v].m_y);
+					m_reflex.insert(m_verts[v].m_x, m_verts[v].m_y, v);
 		}
 	}
 
@@ -267,6 +279,9 @@ private:
 		for (path_info& p : m_paths)
 			if (p.m_leftmost >= 0)
 				p.m_leftmost = new_index[p.m_leftmost];
+		for (typename point_grid::node& node : m_reflex.m_nodes)
+			if (node.m_vertex >= 0 && node.m_vertex < n)
+				node.m_vertex = new_index[node.m_vertex];
 	}
 
 	bool bridge_crosses(int h, int o, const typename edge_grid::entry& e) const
@@ -366,26 +381,101 @@ private:
 		io::add_segment(m_debug, cx - 200, cy + 200, cx + 200, cy - 200);
 	}
 
-	bool reflex_point_inside(int p, int v, int b) const
+	//! The first vertex of the run of vertices coinciding with v.
+	int run_head(int v) const
+	{
+		while (v > 0 && coincide(v - 1, v))
+			--v;
+		return v;
+	}
+
+	//! Whether some unclipped vertex at v's point still turns right or runs straight. Clipping
+	//! only ever makes the corners that remain more convex, so a point that stops being reflex
+	//! never becomes reflex again.
+	bool reflex_point_live(int v) const
+	{
+		for (int u = run_head(v); u < vert_count() && coincide(u, v); ++u)
+			if (!is_clipped(u) && cross(m_verts[u].m_prev, u, m_verts[u].m_next) <= 0)
+				return true;
+		return false;
+	}
+
+	//! The x extent of the triangle p, v, b within the band y0 <= y <= y1: the ends of its edges
+	//! clipped to the band. False when it does not reach the band.
+	bool band_extent(int p, int v, int b, coord_t y0, coord_t y1, coord_t* x0, coord_t* x1) const
+	{
+		const int corners[3] = {p, v, b};
+		bool any = false;
+		for (int k = 0; k < 3; ++k)
+		{
+			const poly_vert& a = m_verts[corners[k]];
+			const poly_vert& c = m_verts[corners[(k + 1) % 3]];
+			const double lo = std::max<double>(y0, std::min(a.m_y, c.m_y));
+			const double hi = std::min<double>(y1, std::max(a.m_y, c.m_y));
+			if (lo > hi)
+				continue;
+			const double dy = static_cast<double>(c.m_y) - a.m_y;
+			for (double y : {lo, hi})
+			{
+				const double t = dy != 0 ? (y - a.m_y) / dy : 0.0;
+				const coord_t x = static_cast<coord_t>(a.m_x + t * (static_cast<double>(c.m_x) - a.m_x));
+				*x0 = any ? std::min(*x0, x) : x;
+				*x1 = any ? std::max(*x1, x) : x;
+				any = true;
+			}
+		}
+		return any;
+	}
+
+	//! A reflex point inside or on the triangle p, v, b other than its corners (its vertex), or
+	//! -1. Only the cells the triangle crosses are looked at, row by row; points that are no
+	//! longer reflex leave the grid as they are met.
+	int reflex_point_inside(int p, int v, int b)
 	{
 		const coord_t min_x = std::min({m_verts[p].m_x, m_verts[v].m_x, m_verts[b].m_x});
 		const coord_t max_x = std::max({m_verts[p].m_x, m_verts[v].m_x, m_verts[b].m_x});
 		const coord_t min_y = std::min({m_verts[p].m_y, m_verts[v].m_y, m_verts[b].m_y});
 		const coord_t max_y = std::max({m_verts[p].m_y, m_verts[v].m_y, m_verts[b].m_y});
-		for (int y = m_reflex.cy(min_y); y <= m_reflex.cy(max_y); ++y)
-			for (int x = m_reflex.cx(min_x); x <= m_reflex.cx(max_x); ++x)
-				for (int n = m_reflex.m_heads[x + y * m_reflex.m_x_cells]; n >= 0; n = m_reflex.m_nodes[n].m_next)
+		const double cell_h = m_reflex.m_y_cells > 0
+			? (static_cast<double>(m_reflex.m_box.m_max_y) - m_reflex.m_box.m_min_y) / m_reflex.m_y_cells
+			: 0.0;
+		const int last_row = m_reflex.cy(max_y);
+		for (int y = m_reflex.cy(min_y); y <= last_row; ++y)
+		{
+			// The band of this row, widened to the triangle's own extent at the grid's edges.
+			coord_t y0 = static_cast<coord_t>(m_reflex.m_box.m_min_y + cell_h * y);
+			coord_t y1 = static_cast<coord_t>(m_reflex.m_box.m_min_y + cell_h * (y + 1));
+			if (y == m_reflex.cy(min_y) || y0 < min_y)
+				y0 = min_y;
+			if (y == last_row || y1 > max_y)
+				y1 = max_y;
+			coord_t x0 = min_x, x1 = max_x;
+			if (!band_extent(p, v, b, y0, y1, &x0, &x1))
+				continue;
+			for (int x = m_reflex.cx(x0); x <= m_reflex.cx(x1); ++x)
+			{
+				int* link = &m_reflex.m_heads[x + y * m_reflex.m_x_cells];
+				while (*link >= 0)
 				{
-					const typename point_grid::node& pt = m_reflex.m_nodes[n];
+					const typename point_grid::node& pt = m_reflex.m_nodes[*link];
+					++m_work.m_reflex_visits;
+					if (!reflex_point_live(pt.m_vertex))
+					{
+						*link = pt.m_next;
+						continue;
+					}
+					link = &m_reflex.m_nodes[*link].m_next;
 					if (coincide_pt(p, pt.m_x, pt.m_y) || coincide_pt(v, pt.m_x, pt.m_y) || coincide_pt(b, pt.m_x, pt.m_y))
 						continue;
 					if (pt.m_x < min_x || pt.m_x > max_x || pt.m_y < min_y || pt.m_y > max_y)
 						continue;
 					if (cross_pt(p, v, pt.m_x, pt.m_y) >= 0 && cross_pt(v, b, pt.m_x, pt.m_y) >= 0
 						&& cross_pt(b, p, pt.m_x, pt.m_y) >= 0)
-						return true;
+						return pt.m_vertex;
 				}
-		return false;
+			}
+		}
+		return -1;
 	}
 
 	int choose_third_corner(int p, int v, int lo, int hi) const
@@ -444,26 +534,86 @@ private:
 		const int b = choose_third_corner(p, v, lo, hi);
 		if (b < 0)
 			return -1;
-		if (run_blocks_ear(p, v, b, lo, hi) || reflex_point_inside(p, v, b))
+		if (run_blocks_ear(p, v, b, lo, hi))
 		{
+			mark_rejected_ear(p, v, b);
+			return -1;
+		}
+		const int blocker = reflex_point_inside(p, v, b);
+		if (blocker >= 0)
+		{
+			wait_for(v, run_head(blocker));
 			mark_rejected_ear(p, v, b);
 			return -1;
 		}
 		return b;
 	}
 
+	//! v is tried again once the reflex point at head is gone.
+	void wait_for(int v, int head)
+	{
+		const typename waiting::node n = {v, m_waiting.m_heads[head]};
+		m_waiting.m_heads[head] = m_waiting.m_nodes.size();
+		m_waiting.m_nodes.push_back(n);
+	}
+
+	void mark_dirty(int v)
+	{
+		if (m_dirty[v])
+			return;
+		m_dirty[v] = 1;
+		m_queue.push_back(v);
+	}
+
+	//! After a clip at v between p and e: the runs at p and e have new neighbours, and ears that
+	//! waited for a reflex point which the clip made convex or removed may be cut now.
+	void after_clip(int p, int v, int e)
+	{
+		for (int x : {p, v, e})
+		{
+			const int head = run_head(x);
+			for (int u = head; u < vert_count() && coincide(u, head); ++u)
+				mark_dirty(u);
+			if (m_waiting.m_heads[head] < 0 || reflex_point_live(head))
+				continue;
+			for (int w = m_waiting.m_heads[head]; w >= 0; w = m_waiting.m_nodes[w].m_next)
+				mark_dirty(m_waiting.m_nodes[w].m_vertex);
+			m_waiting.m_heads[head] = -1;
+		}
+	}
+
+	//! Vertices are tried in index order; once tried, a vertex is tried again only when its
+	//! neighbourhood changed or the reflex point that blocked it went away, so the work stays
+	//! near-linear however far apart in the order a clip's neighbours lie.
 	void clip(result_t* result, int debug_halt_step)
 	{
 		const int n = vert_count();
 		if (n > 2)
 			io::reserve(result, (n - 2) * 6);
+		m_dirty.resize(n);
+		m_waiting.m_heads.resize(n);
+		for (int i = 0; i < n; ++i)
+		{
+			m_dirty[i] = 0;
+			m_waiting.m_heads[i] = -1;
+		}
 		int cursor = 0;
 		int ears = 0;
-		while (cursor < vert_count())
+		for (;;)
 		{
-			const int v = cursor;
+			int v;
+			if (!m_queue.empty())
+			{
+				v = m_queue.back();
+				m_queue.pop_back();
+				m_dirty[v] = 0;
+			}
+			else if (cursor < n)
+				v = cursor++;
+			else
+				break;
+			++m_work.m_ear_tests;
 			const int p = m_verts[v].m_prev;
-			++cursor;
 			if (is_clipped(v) || p == v)
 				continue;
 			const int e = find_ear_vertex(p, v);
@@ -482,9 +632,7 @@ private:
 			m_verts[v].m_next = m_verts[v].m_prev = v;
 			m_verts[p].m_next = e;
 			m_verts[e].m_prev = p;
-			cursor = std::min({cursor, p, v, e});
-			while (cursor > 0 && coincide(cursor - 1, cursor))
-				--cursor;
+			after_clip(p, v, e);
 			if (p != e && v != e)
 				io::add_triangle(result, m_verts[p].m_x, m_verts[p].m_y, m_verts[v].m_x, m_verts[v].m_y, m_verts[e].m_x,
 					m_verts[e].m_y);
@@ -509,11 +657,29 @@ private:
 			}
 	}
 
+	//! Per reflex point (the head of its run), the vertices whose ear it blocked.
+	struct waiting
+	{
+		struct node
+		{
+			int m_vertex;
+			int m_next;
+		};
+		array<int> m_heads;
+		array<node> m_nodes;
+	};
+
 	result_t* m_debug;
 	array<poly_vert> m_verts;
 	array<path_info> m_paths;
 	grid_box m_box = {0, 0, 0, 0};
 	point_grid m_reflex;
+	waiting m_waiting;
+	array<char> m_dirty;
+	//! A min-heap of the vertices to try again.
+	array<int> m_queue;
+
+	ear_clip_work m_work = ear_clip_work();
 };
 
 } // namespace swfrt

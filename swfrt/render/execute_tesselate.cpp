@@ -68,8 +68,8 @@ void execute_feed_paths(mesh_set* set, const shape_character_def* shape, array<f
 void execute_tesselate(mesh_set* set, const shape_character_def* shape, float tolerance)
 {
 	const float tol = tolerance > 0.0f ? tolerance : 1.0f;
-	tesselator_accepter fills_accepter(false, false, false);
-	tesselator_accepter lines_accepter(false, true, false);
+	tesselator_accepter fills_accepter(false, false, tesselator_accepter::WINDING_ODD);
+	tesselator_accepter lines_accepter(false, true, tesselator_accepter::WINDING_ODD);
 	array<final_shape*> fills, lines;
 	const int fill_count = shape->m_fill_styles.size() > 0 ? shape->m_fill_styles.size() : 1;
 	for (int i = 0; i < fill_count; ++i)

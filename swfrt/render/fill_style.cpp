@@ -190,14 +190,21 @@ void fill_style::apply(int fill_side, float) const
 			m_gradient_bitmap = create_gradient_bitmap();
 		if (m_gradient_bitmap)
 			rh->fill_style_bitmap(fill_side, m_gradient_bitmap.get_ptr(), m_gradient_matrix, render_handler::WRAP_CLAMP);
+		else
+			rh->fill_style_disable(fill_side);
 		return;
 	}
+	// Without a bitmap there is no paint: the fill draws nothing rather than the last one set.
 	bitmap_info* bi = m_bitmap_character ? m_bitmap_character->get_bitmap_info() : nullptr;
 	if (!bi)
+	{
+		rh->fill_style_disable(fill_side);
 		return;
+	}
 	const render_handler::bitmap_wrap_mode wrap =
 		m_type == REPEATING_BITMAP_HARD ? render_handler::WRAP_REPEAT : render_handler::WRAP_CLAMP;
 	rh->fill_style_bitmap(fill_side, bi, m_bitmap_matrix, wrap);
+	rh->fill_style_smoothing(fill_side, m_type == REPEATING_BITMAP || m_type == CLIPPED_BITMAP);
 }
 
 void fill_style::set_lerp(const fill_style& a, const fill_style& b, float t)

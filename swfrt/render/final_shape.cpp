@@ -1,11 +1,9 @@
 #include "swfrt/render/final_shape.h"
 
-#include <cmath>
 #include <utility>
 
 #include "swfrt/base/log.h"
 #include "swfrt/render/mesh_set.h"
-#include "swfrt/render/tesselate.h"
 #include "swfrt/render/tesselator_accepter.h"
 
 namespace swfrt
@@ -42,7 +40,7 @@ void final_append(array<point>& to, const array<point>& from, int first, int end
 } // namespace
 
 final_shape::final_shape(bool is_line, int style, float tolerance)
-	: m_is_line(is_line), m_style(style), m_tolerance(tolerance)
+	: m_is_line(is_line), m_style(style), m_curves(tolerance)
 {
 }
 
@@ -60,20 +58,7 @@ void final_shape::add_point(const point& p)
 
 void final_shape::add_curve(const point& start, const point& control, const point& end)
 {
-	add_curve_at(start, control, end, 0);
-}
-
-void final_shape::add_curve_at(const point& start, const point& control, const point& end, int depth)
-{
-	const point mid((start.m_x + end.m_x) * 0.5f, (start.m_y + end.m_y) * 0.5f);
-	const point q((mid.m_x + control.m_x) * 0.5f, (mid.m_y + control.m_y) * 0.5f);
-	if (depth >= tesselate::k_max_curve_depth || std::fabs(mid.m_x - q.m_x) + std::fabs(mid.m_y - q.m_y) < m_tolerance)
-	{
-		add_point(end);
-		return;
-	}
-	add_curve_at(start, point((start.m_x + control.m_x) * 0.5f, (start.m_y + control.m_y) * 0.5f), q, depth + 1);
-	add_curve_at(q, point((control.m_x + end.m_x) * 0.5f, (control.m_y + end.m_y) * 0.5f), end, depth + 1);
+	m_curves.flatten(start, control, end, [this](const point& p) { add_point(p); });
 }
 
 //! Joins the current run to the first run that shares an end point with it.

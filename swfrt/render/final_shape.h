@@ -4,6 +4,7 @@
 #include "swfrt/base/array.h"
 #include "swfrt/base/player_allocated.h"
 #include "swfrt/base/point.h"
+#include "swfrt/render/curve_flattener.h"
 
 namespace swfrt
 {
@@ -35,13 +36,12 @@ public:
 
 	bool m_is_line;
 	int m_style;
-	float m_tolerance;
+	curve_flattener m_curves;
 	array<segment> m_contours;
 	array<point> m_current;
 	point m_last;
 
 private:
-	void add_curve_at(const point& start, const point& control, const point& end, int depth);
 	bool join_fill_run();
 	int submission_size() const;
 	void store_result(mesh_set* set, tesselator_accepter* accepter) const;

@@ -40,6 +40,13 @@ public:
 			point(tr.m_rx1, tr.m_y1));
 	}
 
+	void drop_trapezoids() override
+	{
+		for (const auto& e : m_strips)
+			delete e.second;
+		m_strips.clear();
+	}
+
 	void accept_line_strip(int style, const point coords[], int coord_count) override
 	{
 		open_layer();

@@ -1,7 +1,9 @@
 // Clip masks of render_handler_pelune. Every mask level stamps its own depth, drawn without
 // colour; content inside the mask is drawn at that depth with an "Equal" test. From the second
-// level on, the submitted triangles are intersected with the parent level's on the CPU and only
-// the intersection is stamped.
+// level on, the submitted triangles are gathered, and at the end of the submission their area is
+// intersected with the parent level's area on the CPU in one pass; only the intersection is
+// stamped. The intersection is cut anew into triangles, so a level holds about as many as its
+// area has corners and nesting costs linearly in depth, not as a product of the levels' sizes.
 
 #include "swfrt/base/log.h"
 #include "swfrt/render/swfrt_render_handler_pelune.h"
@@ -33,6 +35,8 @@ void render_handler_pelune::begin_submit_mask()
 		flush();
 	m_batcher.setBlend(blend_mode::MASK_SUBMIT);
 	++m_mask_level;
+	if (m_mask_level == 1)
+		m_mask_base_united = false;
 	if (m_masks_this_frame < MAX_MASKS_PER_FRAME)
 	{
 		++m_masks_this_frame;
@@ -44,16 +48,6 @@ void render_handler_pelune::begin_submit_mask()
 	while (m_mask_stack.size() < m_mask_level)
 		m_mask_stack.push_back(new (swf::MEMHINT_DEFAULT) array<point>());
 	m_batcher.applyMaskState(BufferedRenderer::MASK_SUBMIT);
-}
-
-void render_handler_pelune::append_mask_strip(const array<point>& strip, array<point>& out)
-{
-	for (int j = 2; j < strip.size(); ++j)
-	{
-		out.push_back(strip[j - 2]);
-		out.push_back(strip[j - 1]);
-		out.push_back(strip[j]);
-	}
 }
 
 bool render_handler_pelune::process_mask_intersection(Vertex* vertices, int count, const unsigned short* indices,
@@ -81,20 +75,25 @@ bool render_handler_pelune::process_mask_intersection(Vertex* vertices, int coun
 		m_mask_scratch.resize(m_mask_scratch.size() / 3 * 3);
 	}
 	array<point>& level = *m_mask_stack[m_mask_level - 1];
-	if (m_mask_level == 1)
+	for (int i = 0; i < m_mask_scratch.size(); ++i)
+		level.push_back(m_mask_scratch[i]);
+	return m_mask_level > 1;
+}
+
+void render_handler_pelune::intersect_mask_level()
+{
+	array<point>& level = *m_mask_stack[m_mask_level - 1];
+	array<point>& parent = *m_mask_stack[m_mask_level - 2];
+	// The first level's shapes were drawn as they came and may overlap one another; later
+	// levels are intersections, which never do.
+	if (m_mask_level == 2 && !m_mask_base_united)
 	{
-		for (int i = 0; i < m_mask_scratch.size(); ++i)
-			level.push_back(m_mask_scratch[i]);
-		return false;
+		m_intersector->unite(parent, &m_intersection);
+		parent = m_intersection;
+		m_mask_base_united = true;
 	}
-	const array<point>& parent = *m_mask_stack[m_mask_level - 2];
-	for (int t = 0; t + 2 < m_mask_scratch.size(); t += 3)
-		for (int p = 0; p + 2 < parent.size(); p += 3)
-		{
-			m_intersector->process(&m_mask_scratch[t], &parent[p], &m_intersection);
-			append_mask_strip(m_intersection, level);
-		}
-	return true;
+	m_intersector->unite(level, &m_intersection);
+	m_intersector->intersect(m_intersection, parent, &level);
 }
 
 void render_handler_pelune::stamp_mask_triangles(const array<point>& triangles)
@@ -121,7 +120,10 @@ void render_handler_pelune::stamp_mask_triangles(const array<point>& triangles)
 void render_handler_pelune::end_submit_mask()
 {
 	if (m_mask_level > 1)
+	{
+		intersect_mask_level();
 		stamp_mask_triangles(*m_mask_stack[m_mask_level - 1]);
+	}
 	flush();
 	if (m_batcher.getBlend() != blend_mode::NORMAL)
 		flush();

@@ -82,8 +82,9 @@ render_handler* create_render_handler_pelune(void* driver)
 render_handler_pelune::render_handler_pelune(video::IVideoDriver* driver)
 	: m_driver(driver), m_batcher(driver), m_has_effect(false), m_context(nullptr), m_render_cache(nullptr),
 	  m_saved_batching(false), m_display_width(0), m_display_height(0), m_mask_level(0), m_mask_depth(0),
-	  m_masks_this_frame(0), m_intersector(new (swf::MEMHINT_DEFAULT) triangle_intersector()), m_scratch(nullptr),
-	  m_scratch_capacity(0), m_white(nullptr)
+	  m_masks_this_frame(0), m_mask_base_united(false),
+	  m_intersector(new (swf::MEMHINT_DEFAULT) triangle_intersector()), m_scratch(nullptr), m_scratch_capacity(0),
+	  m_white(nullptr)
 {
 	m_driver->grab();
 	for (style& s : m_styles)
@@ -92,6 +93,7 @@ render_handler_pelune::render_handler_pelune(video::IVideoDriver* driver)
 		s.m_color = rgba(255, 255, 255, 255);
 		s.m_bitmap = nullptr;
 		s.m_width = 0;
+		s.m_smooth = true;
 	}
 	m_scratch_buffer = driver->createBuffer(video::EBT_VERTEX, video::EBU_CLIENT, 0, nullptr, true);
 	m_scratch_streams = create_flash_vertex_streams(m_scratch_buffer);
@@ -325,10 +327,17 @@ void render_handler_pelune::fill_style_bitmap(int side, bitmap_info* bi, const m
 	s.m_mode = wrap == WRAP_REPEAT ? MODE_BITMAP_WRAP : MODE_BITMAP_CLAMP;
 	s.m_bitmap = bi;
 	s.m_bitmap_matrix = m;
+	s.m_smooth = true;
 	cxform cx = m_cxform;
 	cx.clamp();
 	s.m_color = rgba(static_cast<uint8_t>(cx.m_[0][0] * 255), static_cast<uint8_t>(cx.m_[1][0] * 255),
 		static_cast<uint8_t>(cx.m_[2][0] * 255), static_cast<uint8_t>(cx.m_[3][0] * 255));
+}
+
+void render_handler_pelune::fill_style_smoothing(int side, bool smooth)
+{
+	if (side == LEFT_STYLE || side == RIGHT_STYLE)
+		m_styles[side].m_smooth = smooth;
 }
 
 void render_handler_pelune::line_style_color(rgba color)
@@ -350,14 +359,20 @@ void render_handler_pelune::ensure_scratch(int n)
 	m_scratch_streams->updateStates(false);
 }
 
-void render_handler_pelune::use_texture_of(bitmap_info* bi, int wrap)
+void render_handler_pelune::use_texture_of(bitmap_info* bi, int wrap, bool smooth)
 {
 	bitmap_info_ogl* bitmap = dynamic_cast<bitmap_info_ogl*>(bi);
 	if (bitmap)
 		bitmap->layout();
 	video::ITexture* texture = bitmap ? bitmap->get_texture() : nullptr;
-	if (texture && wrap >= 0)
-		texture->setWrap(static_cast<video::E_TEXTURE_CLAMP>(wrap));
+	if (texture && bitmap->sampling_changes(wrap, smooth))
+	{
+		// The batch samples with the texture's state when it is drawn: what it already holds
+		// is drawn first.
+		if (texture == m_batcher.getTexture())
+			flush();
+		bitmap->set_sampling(wrap, smooth);
+	}
 	m_batcher.setTexture(texture);
 }
 
@@ -365,7 +380,9 @@ void render_handler_pelune::draw_triangles(const float* coords, int n, const uns
 	video::E_PRIMITIVE_TYPE type)
 {
 	const style& fill = m_styles[LEFT_STYLE];
-	if (fill.m_color.m_a == 0 || n <= 0 || !coords)
+	// A disabled fill paints nothing; a mask's shapes still stamp their area whatever their paint.
+	const bool unpainted = fill.m_mode == MODE_DISABLED && m_batcher.getBlend() != blend_mode::MASK_SUBMIT;
+	if (fill.m_color.m_a == 0 || unpainted || n <= 0 || !coords)
 		return;
 	for (int k = 0; indices && k < count; ++k)
 		if (indices[k] >= n)
@@ -382,13 +399,14 @@ void render_handler_pelune::draw_triangles(const float* coords, int n, const uns
 	}
 	if (fill.m_mode == MODE_COLOR)
 	{
-		use_texture_of(fill.m_bitmap, -1);
+		use_texture_of(fill.m_bitmap, -1, true);
 		for (int i = 0; i < n; ++i)
 			m_scratch[i].m_u = m_scratch[i].m_v = 0;
 	}
 	else if (fill.m_mode == MODE_BITMAP_WRAP || fill.m_mode == MODE_BITMAP_CLAMP)
 	{
-		use_texture_of(fill.m_bitmap, fill.m_mode == MODE_BITMAP_WRAP ? video::ETC_REPEAT : video::ETC_CLAMP_TO_EDGE);
+		use_texture_of(fill.m_bitmap, fill.m_mode == MODE_BITMAP_WRAP ? video::ETC_REPEAT : video::ETC_CLAMP_TO_EDGE,
+			fill.m_smooth);
 		const int bw = fill.m_bitmap ? fill.m_bitmap->get_width() : 0;
 		const int bh = fill.m_bitmap ? fill.m_bitmap->get_height() : 0;
 		const float iw = bw > 0 ? 1.0f / bw : 0.0f, ih = bh > 0 ? 1.0f / bh : 0.0f;
@@ -439,7 +457,7 @@ void render_handler_pelune::draw_bitmap(const matrix& m, bitmap_info* bi, const 
 	handler_transform(m, coords.m_x_min, coords.m_y_max, x[2], y[2]);
 	x[3] = x[1] + x[2] - x[0];
 	y[3] = y[1] + y[2] - y[0];
-	use_texture_of(bi, video::ETC_CLAMP);
+	use_texture_of(bi, video::ETC_CLAMP, true);
 	ensure_scratch(4);
 	const float us[4] = {uv.m_x_min, uv.m_x_max, uv.m_x_min, uv.m_x_max};
 	const float vs[4] = {uv.m_y_min, uv.m_y_min, uv.m_y_max, uv.m_y_max};
@@ -524,7 +542,7 @@ void render_handler_pelune::draw(render_cache* cache)
 			rec.m_first_position + rec.m_position_count > cache->m_uvs.size() ||
 			rec.m_first_index + rec.m_index_count > cache->m_indices.size())
 			continue;
-		use_texture_of(rec.m_bitmap, -1);
+		use_texture_of(rec.m_bitmap, -1, true);
 		ensure_scratch(rec.m_position_count);
 		for (int i = 0; i < rec.m_position_count; ++i)
 		{

@@ -79,6 +79,7 @@ public:
 	void fill_style_disable(int side) override;
 	void fill_style_color(int side, const rgba& color) override;
 	void fill_style_bitmap(int side, bitmap_info* bi, const matrix& m, bitmap_wrap_mode wrap) override;
+	void fill_style_smoothing(int side, bool smooth) override;
 	void line_style_disable() override { m_styles[LINE_STYLE].m_mode = MODE_DISABLED; }
 	void line_style_color(rgba color) override;
 	void line_style_width(float width) override { m_styles[LINE_STYLE].m_width = width; }
@@ -134,6 +135,7 @@ private:
 		bitmap_info* m_bitmap;
 		matrix m_bitmap_matrix;
 		float m_width;
+		bool m_smooth;
 	};
 
 	void load_materials();
@@ -141,11 +143,15 @@ private:
 	void draw_triangles(const float* coords, int n, const unsigned short* indices, int count,
 		pelune::video::E_PRIMITIVE_TYPE type);
 	void ensure_scratch(int n);
-	void use_texture_of(bitmap_info* bi, int wrap);
+	//! Lays the bitmap out, sets its sampling (wrap -1 leaves the wrap) and makes its texture the
+	//! batch's.
+	void use_texture_of(bitmap_info* bi, int wrap, bool smooth);
 	pelune::video::ITexture* white_texture();
 	//! Draws the triangles of a mask list at the current mask depth, in whole-triangle runs.
 	void stamp_mask_triangles(const array<point>& triangles);
-	void append_mask_strip(const array<point>& strip, array<point>& out);
+	//! Replaces the gathered triangles of the current (nested) level by their intersection
+	//! with the parent level's area.
+	void intersect_mask_level();
 	void set_flash_transforms();
 
 	pelune::video::IVideoDriver* m_driver;
@@ -172,6 +178,8 @@ private:
 	float m_mask_depth;
 	int m_masks_this_frame;
 	array<array<point>*> m_mask_stack;
+	//! The first level's list has been replaced by triangles that do not overlap.
+	bool m_mask_base_united;
 	array<point> m_mask_scratch;
 	array<point> m_intersection;
 	triangle_intersector* m_intersector;

@@ -7,6 +7,7 @@
 #include "swfrt/base/array.h"
 #include "swfrt/base/finite.h"
 #include "swfrt/base/log.h"
+#include "swfrt/render/curve_flattener.h"
 
 namespace swfrt
 {
@@ -29,7 +30,7 @@ namespace
 {
 
 trapezoid_accepter* s_accepter = nullptr;
-float s_tolerance = 1.0f;
+curve_flattener s_flattener;
 array<fill_segment> s_current_segments;
 array<point> s_current_path;
 point s_last_point;
@@ -37,6 +38,7 @@ int s_current_left_style = -1;
 int s_current_right_style = -1;
 int s_current_line_style = -1;
 bool s_shape_has_fill = false;
+shape_work s_work = shape_work();
 
 int compare_segment_y(const void* a, const void* b)
 {
@@ -66,19 +68,6 @@ void sort_segments(fill_segment* first, int count, int (*compare)(const void*, c
 {
 	if (count > 1)
 		std::qsort(first, static_cast<std::size_t>(count), sizeof(fill_segment), compare);
-}
-
-void curve(const point& p0, const point& p1, const point& p2, int depth)
-{
-	const point mid((p0.m_x + p2.m_x) * 0.5f, (p0.m_y + p2.m_y) * 0.5f);
-	const point q((mid.m_x + p1.m_x) * 0.5f, (mid.m_y + p1.m_y) * 0.5f);
-	if (depth >= k_max_curve_depth || std::fabs(mid.m_x - q.m_x) + std::fabs(mid.m_y - q.m_y) < s_tolerance)
-	{
-		add_line_segment(p2.m_x, p2.m_y);
-		return;
-	}
-	curve(p0, point((p0.m_x + p1.m_x) * 0.5f, (p0.m_y + p1.m_y) * 0.5f), q, depth + 1);
-	curve(q, point((p1.m_x + p2.m_x) * 0.5f, (p1.m_y + p2.m_y) * 0.5f), p2, depth + 1);
 }
 
 void remove_slab_pair(array<fill_segment>& slab, int i)
@@ -117,10 +106,14 @@ void untangle_slab(array<fill_segment>& slab)
 	}
 }
 
-void peel_off_and_emit(int i0, int i1, float y0, float y1)
+//! False once the shape has cut more slab pieces than it may; its fills are then refused.
+bool peel_off_and_emit(int i0, int i1, float y0, float y1)
 {
 	if (y0 == y1)
-		return;
+		return true;
+	s_work.m_slab_pieces += i1 - i0;
+	if (s_work.m_slab_pieces > k_max_slab_pieces)
+		return false;
 	array<fill_segment> slab;
 	slab.reserve(i1 - i0);
 	for (int i = i0; i < i1; ++i)
@@ -148,14 +141,28 @@ void peel_off_and_emit(int i0, int i1, float y0, float y1)
 		tr.m_lx1 = slab[i].m_end.m_x;
 		tr.m_rx0 = slab[i + 1].m_begin.m_x;
 		tr.m_rx1 = slab[i + 1].m_end.m_x;
+		++s_work.m_trapezoids;
 		s_accepter->accept_trapezoid(style, tr);
 	}
+	return true;
+}
+
+void refuse_fills(const char* why, long long count, long long limit)
+{
+	s_work.m_refused = true;
+	log_error("tesselate: shape refused, more than %lld %s (%lld); its fills are not drawn\n", limit, why, count);
+	s_accepter->drop_trapezoids();
 }
 
 void output_current_segments()
 {
 	if (!s_shape_has_fill)
 		return;
+	if (s_work.m_segments > k_max_shape_segments)
+	{
+		refuse_fills("segments", s_work.m_segments, k_max_shape_segments);
+		return;
+	}
 	const int count = s_current_segments.size();
 	sort_segments(s_current_segments.begin(), count, compare_segment_y);
 	int base = 0;
@@ -167,14 +174,15 @@ void output_current_segments()
 			++next;
 		sort_segments(s_current_segments.begin() + base, next - base, compare_segment_y);
 		const float base_end = s_current_segments[base].m_end.m_y;
-		if (next == count || s_current_segments[next].m_begin.m_y >= base_end)
+		const bool whole = next == count || s_current_segments[next].m_begin.m_y >= base_end;
+		if (!peel_off_and_emit(base, next, ytop, whole ? base_end : s_current_segments[next].m_begin.m_y))
 		{
-			peel_off_and_emit(base, next, ytop, base_end);
+			refuse_fills("slab pieces", s_work.m_slab_pieces, k_max_slab_pieces);
+			return;
+		}
+		if (whole)
 			while (base < count && s_current_segments[base].m_end.m_y <= base_end)
 				++base;
-		}
-		else
-			peel_off_and_emit(base, next, ytop, s_current_segments[next].m_begin.m_y);
 	}
 }
 
@@ -185,12 +193,16 @@ void begin_shape(trapezoid_accepter* accepter, float curve_error_tolerance)
 	s_accepter = accepter;
 	s_current_segments.resize(0);
 	s_current_path.resize(0);
-	const bool usable = curve_error_tolerance > 0.0f && std::isfinite(curve_error_tolerance);
-	if (!usable && curve_error_tolerance > 0.0f)
-		log_error("tesselate: curve tolerance %f is not finite; using 1\n", static_cast<double>(curve_error_tolerance));
-	s_tolerance = usable ? curve_error_tolerance : 1.0f;
+	s_flattener.reset(curve_error_tolerance);
 	s_current_left_style = s_current_right_style = s_current_line_style = -1;
 	s_shape_has_fill = false;
+	s_work = shape_work();
+}
+
+const shape_work& get_last_shape_work()
+{
+	s_work.m_curve_points = s_flattener.get_points();
+	return s_work;
 }
 
 void begin_path(int style_left, int style_right, int line_style, float ax, float ay)
@@ -219,7 +231,9 @@ void add_line_segment(float ax, float ay)
 		std::swap(seg.m_begin, seg.m_end);
 		std::swap(seg.m_left_style, seg.m_right_style);
 	}
-	s_current_segments.push_back(seg);
+	// Past the budget segments are only counted: the shape's fills will be refused.
+	if (++s_work.m_segments <= k_max_shape_segments)
+		s_current_segments.push_back(seg);
 	s_last_point = end;
 	s_current_path.push_back(end);
 }
@@ -231,7 +245,8 @@ void add_curve_segment(float cx, float cy, float ax, float ay)
 		add_line_segment(ax, ay);
 		return;
 	}
-	curve(s_last_point, point(finite_or_zero(cx), finite_or_zero(cy)), point(finite_or_zero(ax), finite_or_zero(ay)), 0);
+	s_flattener.flatten(s_last_point, point(finite_or_zero(cx), finite_or_zero(cy)),
+		point(finite_or_zero(ax), finite_or_zero(ay)), [](const point& p) { add_line_segment(p.m_x, p.m_y); });
 }
 
 void end_path()

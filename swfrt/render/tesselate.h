@@ -1,6 +1,7 @@
 #ifndef SWFRT_RENDER_TESSELATE_H
 #define SWFRT_RENDER_TESSELATE_H
 
+#include "swfrt/render/curve_flattener.h"
 #include "swfrt/render/trapezoid_accepter.h"
 
 namespace swfrt
@@ -21,9 +22,26 @@ void add_curve_segment(float cx, float cy, float ax, float ay);
 void end_path();
 void end_shape();
 
-//! Curves are halved at most this many times (2^16 segments), so a tolerance far below the
-//! curve's size cannot run away.
-const int k_max_curve_depth = 16;
+//! Curves are halved at most this many times and add at most so many points to a shape.
+const int k_max_curve_depth = curve_flattener::k_max_depth;
+const int k_max_curve_points = curve_flattener::k_max_points;
+//! Segments one shape may hold; a shape with more draws no fill.
+const int k_max_shape_segments = 1 << 18;
+//! Segment pieces the slabs of one shape may cut (one a trapezoid at most); past them the
+//! shape's fills are refused, so an outline whose slabs all cross every segment stays bounded.
+const int k_max_slab_pieces = 1 << 20;
+
+//! The work of the last shape: segments stored, curve points made, slab pieces cut,
+//! trapezoids emitted, and whether its fills were refused.
+struct shape_work
+{
+	int m_segments;
+	int m_curve_points;
+	long long m_slab_pieces;
+	long long m_trapezoids;
+	bool m_refused;
+};
+const shape_work& get_last_shape_work();
 
 } // namespace tesselate
 } // namespace swfrt

@@ -6,8 +6,8 @@
 #include "swfrt/base/array.h"
 #include "swfrt/base/finite.h"
 #include "swfrt/base/log.h"
+#include "swfrt/render/curve_flattener.h"
 #include "swfrt/render/ear_clip_triangulate.h"
-#include "swfrt/render/tesselate.h"
 
 namespace swfrt
 {
@@ -31,7 +31,7 @@ namespace
 {
 
 mesh_accepter* s_accepter = nullptr;
-float s_tolerance = 1.0f;
+curve_flattener s_flattener;
 array<path_part> s_path_parts;
 point s_last_point;
 
@@ -50,19 +50,6 @@ void joining_append_tail(array<point>& to, const array<point>& from)
 {
 	for (int i = 1; i < from.size(); ++i)
 		to.push_back(from[i]);
-}
-
-void curve(const point& p0, const point& p1, const point& p2, int depth)
-{
-	const point mid((p0.m_x + p2.m_x) * 0.5f, (p0.m_y + p2.m_y) * 0.5f);
-	const point q((mid.m_x + p1.m_x) * 0.5f, (mid.m_y + p1.m_y) * 0.5f);
-	if (depth >= tesselate::k_max_curve_depth || std::fabs(mid.m_x - q.m_x) + std::fabs(mid.m_y - q.m_y) < s_tolerance)
-	{
-		add_line_segment(p2.m_x, p2.m_y);
-		return;
-	}
-	curve(p0, point((p0.m_x + p1.m_x) * 0.5f, (p0.m_y + p1.m_y) * 0.5f), q, depth + 1);
-	curve(q, point((p1.m_x + p2.m_x) * 0.5f, (p1.m_y + p2.m_y) * 0.5f), p2, depth + 1);
 }
 
 void normalise_sides()
@@ -179,10 +166,7 @@ void triangulate_parts()
 void begin_shape(mesh_accepter* accepter, float curve_error_tolerance)
 {
 	s_accepter = accepter;
-	const bool usable = curve_error_tolerance > 0.0f && std::isfinite(curve_error_tolerance);
-	if (!usable && curve_error_tolerance > 0.0f)
-		log_error("tesselate: curve tolerance %f is not finite; using 1\n", static_cast<double>(curve_error_tolerance));
-	s_tolerance = usable ? curve_error_tolerance : 1.0f;
+	s_flattener.reset(curve_error_tolerance);
 }
 
 void begin_path(int style_left, int style_right, int line_style, float ax, float ay)
@@ -210,7 +194,8 @@ void add_curve_segment(float cx, float cy, float ax, float ay)
 		add_line_segment(ax, ay);
 		return;
 	}
-	curve(s_last_point, point(finite_or_zero(cx), finite_or_zero(cy)), point(finite_or_zero(ax), finite_or_zero(ay)), 0);
+	s_flattener.flatten(s_last_point, point(finite_or_zero(cx), finite_or_zero(cy)),
+		point(finite_or_zero(ax), finite_or_zero(ay)), [](const point& p) { add_line_segment(p.m_x, p.m_y); });
 }
 
 void end_path()

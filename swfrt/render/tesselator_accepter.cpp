@@ -72,7 +72,7 @@ void tesselator_pool_refused()
 
 } // namespace
 
-tesselator_accepter::tesselator_accepter(bool use_strips, bool boundary_only, bool intersect)
+tesselator_accepter::tesselator_accepter(bool use_strips, bool boundary_only, winding_rule rule)
 	: m_type(0), m_boundary_only(boundary_only), m_use_strips(use_strips), m_tess(gluNewTess())
 {
 	if (!m_tess)
@@ -80,7 +80,10 @@ tesselator_accepter::tesselator_accepter(bool use_strips, bool boundary_only, bo
 		log_error("tesselator: GLU gave no tessellator\n");
 		return;
 	}
-	gluTessProperty(m_tess, GLU_TESS_WINDING_RULE, intersect ? GLU_TESS_WINDING_ABS_GEQ_TWO : GLU_TESS_WINDING_ODD);
+	const GLdouble glu_rule = rule == WINDING_ABS_GEQ_TWO ? GLU_TESS_WINDING_ABS_GEQ_TWO
+		: rule == WINDING_NONZERO                       ? GLU_TESS_WINDING_NONZERO
+														: GLU_TESS_WINDING_ODD;
+	gluTessProperty(m_tess, GLU_TESS_WINDING_RULE, glu_rule);
 	gluTessProperty(m_tess, GLU_TESS_BOUNDARY_ONLY, boundary_only ? 1.0 : 0.0);
 	gluTessCallback(m_tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(callback_begin));
 	gluTessCallback(m_tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(callback_vertex));
@@ -108,6 +111,7 @@ void tesselator_accepter::begin_polygon()
 	m_points.resize(0);
 	m_indices.resize(0);
 	m_chunks.resize(0);
+	m_loops.resize(0);
 	if (m_tess)
 		gluTessBeginPolygon(m_tess, this);
 }
@@ -143,6 +147,12 @@ void tesselator_accepter::end_polygon()
 {
 	if (m_tess)
 		gluTessEndPolygon(m_tess);
+}
+
+void tesselator_accepter::set_glu_contours()
+{
+	if (m_tess)
+		gluTessProperty(m_tess, GLU_TESS_BOUNDARY_ONLY, 1.0);
 }
 
 void tesselator_accepter::set_outline_vertices()
@@ -213,12 +223,18 @@ void tesselator_accepter::end_tris()
 			m_chunks.push_back(c);
 		}
 	}
+	if (m_type == PRIMITIVE_LINE_LOOP)
+	{
+		if (n > 0)
+			m_loops.push_back(m_points.size());
+		for (const point& p : m_vertices)
+			m_points.push_back(p);
+		return;
+	}
 	const int b = m_points.size() - (m_chunks.empty() ? 0 : m_chunks.back().m_first_point);
 	for (const point& p : m_vertices)
 		m_points.push_back(p);
-	if (m_type == PRIMITIVE_LINE_LOOP && n > 0)
-		m_points.push_back(m_vertices[0]);
-	else if (m_type == PRIMITIVE_TRIANGLES)
+	if (m_type == PRIMITIVE_TRIANGLES)
 		for (int k = 0; k < n; ++k)
 			add_index(b + k);
 	else if (m_type == PRIMITIVE_TRIANGLE_STRIP)

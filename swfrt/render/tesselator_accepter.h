@@ -26,9 +26,16 @@ public:
 		PRIMITIVE_TRIANGLE_FAN = 6
 	};
 
-	//! intersect keeps only what two same-winding contours both cover (ABS_GEQ_TWO); otherwise
-	//! the odd winding rule fills.
-	tesselator_accepter(bool use_strips, bool boundary_only, bool intersect);
+	//! Which windings are inside: odd ones; any but zero (the union of same-winding contours);
+	//! two or more (what two same-winding, non-overlapping sets both cover).
+	enum winding_rule
+	{
+		WINDING_ODD,
+		WINDING_NONZERO,
+		WINDING_ABS_GEQ_TWO
+	};
+
+	tesselator_accepter(bool use_strips, bool boundary_only, winding_rule rule);
 	~tesselator_accepter();
 	tesselator_accepter(const tesselator_accepter&) = delete;
 	tesselator_accepter& operator=(const tesselator_accepter&) = delete;
@@ -40,6 +47,10 @@ public:
 	void begin_contour();
 	void end_contour();
 	void end_polygon();
+
+	//! GLU hands out the outlines of what lies inside instead of triangles: each a loop of
+	//! m_points from its entry of m_loops to the next (or the end), not repeating its first point.
+	void set_glu_contours();
 
 	//! The primitive delivered so far as plain vertices, for outline mode.
 	void set_outline_vertices();
@@ -63,6 +74,8 @@ public:
 	array<unsigned short> m_indices;
 	//! Index mode: where each chunk of m_points and m_indices begins.
 	array<mesh::list_chunk> m_chunks;
+	//! Contour mode: where each loop of m_points begins.
+	array<int> m_loops;
 	bool m_boundary_only;
 	bool m_use_strips;
 	GLUtesselator* m_tess;

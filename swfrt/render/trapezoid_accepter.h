@@ -26,6 +26,8 @@ public:
 	virtual ~trapezoid_accepter() {}
 	virtual void accept_trapezoid(int style, const trapezoid& tr) = 0;
 	virtual void accept_line_strip(int style, const point coords[], int coord_count) = 0;
+	//! The shape's fills are refused: forget the trapezoids it sent so far.
+	virtual void drop_trapezoids() {}
 };
 
 } // namespace tesselate

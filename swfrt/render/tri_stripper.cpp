@@ -1,5 +1,7 @@
 #include "swfrt/render/tri_stripper.h"
 
+#include <cstring>
+
 #include "swfrt/render/mesh_set.h"
 
 namespace swfrt
@@ -21,30 +23,96 @@ void tri_stripper_append_from(array<point>& out, const array<point>& s, int from
 
 } // namespace
 
-bool tri_stripper::continues(int strip, const point& l0, const point& r0) const
+tri_stripper::end_key tri_stripper::key_of(const point& a, const point& b)
+{
+	end_key k;
+	const float f[4] = {a.m_x, a.m_y, b.m_x, b.m_y};
+	std::memcpy(k.m_bits, f, sizeof(k.m_bits));
+	return k;
+}
+
+void tri_stripper::link(int strip)
 {
 	const array<point>& s = m_strips[strip];
-	return s[s.size() - 2].bitwise_equal(l0) && s[s.size() - 1].bitwise_equal(r0);
+	const end_key key = key_of(s[s.size() - 2], s[s.size() - 1]);
+	int* head = m_ends.find(key);
+	if (!head)
+	{
+		m_next_same_end[strip] = -1;
+		m_ends.add(key, strip);
+		return;
+	}
+	if (strip < *head)
+	{
+		m_next_same_end[strip] = *head;
+		*head = strip;
+		return;
+	}
+	int at = *head;
+	while (m_next_same_end[at] >= 0 && m_next_same_end[at] < strip)
+		at = m_next_same_end[at];
+	m_next_same_end[strip] = m_next_same_end[at];
+	m_next_same_end[at] = strip;
+}
+
+void tri_stripper::unlink(int strip)
+{
+	const array<point>& s = m_strips[strip];
+	const end_key key = key_of(s[s.size() - 2], s[s.size() - 1]);
+	int* head = m_ends.find(key);
+	if (!head)
+		return;
+	if (*head == strip)
+	{
+		if (m_next_same_end[strip] < 0)
+			m_ends.remove(key);
+		else
+			*head = m_next_same_end[strip];
+		return;
+	}
+	for (int at = *head; m_next_same_end[at] >= 0; at = m_next_same_end[at])
+		if (m_next_same_end[at] == strip)
+		{
+			m_next_same_end[at] = m_next_same_end[strip];
+			return;
+		}
+}
+
+//! The run ending in l0, r0 that comes first after the last run used, else the first of all.
+int tri_stripper::find_continued(const point& l0, const point& r0)
+{
+	const int* head = m_ends.find(key_of(l0, r0));
+	if (!head)
+		return -1;
+	for (int at = *head; at >= 0; at = m_next_same_end[at])
+	{
+		++m_visits;
+		if (at > m_last_strip_used)
+			return at;
+	}
+	return *head;
 }
 
 void tri_stripper::add_trapezoid(const point& l0, const point& r0, const point& l1, const point& r1)
 {
+	// Runs handed in from outside are indexed when they are first searched.
+	while (m_next_same_end.size() < m_strips.size())
+	{
+		m_next_same_end.push_back(-1);
+		if (m_strips[m_next_same_end.size() - 1].size() >= 2)
+			link(m_next_same_end.size() - 1);
+	}
 	if (!l0.bitwise_equal(r0))
 	{
-		const int count = m_strips.size();
-		for (int pass = 0; pass < 2; ++pass)
+		const int found = find_continued(l0, r0);
+		if (found >= 0)
 		{
-			const int from = pass == 0 ? m_last_strip_used + 1 : 0;
-			const int to = pass == 0 ? count : m_last_strip_used + 1;
-			for (int i = from; i < to; ++i)
-			{
-				if (!continues(i, l0, r0))
-					continue;
-				m_strips[i].push_back(l1);
-				m_strips[i].push_back(r1);
-				m_last_strip_used = i;
-				return;
-			}
+			unlink(found);
+			m_strips[found].push_back(l1);
+			m_strips[found].push_back(r1);
+			link(found);
+			m_last_strip_used = found;
+			return;
 		}
 	}
 	array<point> run;
@@ -54,6 +122,8 @@ void tri_stripper::add_trapezoid(const point& l0, const point& r0, const point& 
 	run.push_back(l1);
 	run.push_back(r1);
 	m_strips.push_back(run);
+	m_next_same_end.push_back(-1);
+	link(m_strips.size() - 1);
 }
 
 void tri_stripper::flush(mesh_set* m, int style) const

@@ -10,8 +10,11 @@ namespace swfrt
 
 class tesselator_accepter;
 
-//! The intersection of two triangles as one triangle strip, through GLU: both are given as
-//! contours of one winding, and only what both cover is kept.
+//! Intersections of triangles through GLU: of two triangles as one triangle strip, and of two
+//! areas given as triangle lists (three points a triangle) as a triangle list of their common
+//! part. The areas go through GLU's outlines before they are cut into triangles again, so the
+//! result holds about as many triangles as the common part has corners, however finely the
+//! inputs were cut.
 class triangle_intersector : public player_allocated
 {
 public:
@@ -24,8 +27,21 @@ public:
 	//! triangles do not overlap.
 	void process(const point a[3], const point b[3], array<point>* out);
 
+	//! out becomes triangles that cover what the triangles of in cover, without overlaps.
+	void unite(const array<point>& in, array<point>* out);
+	//! out becomes triangles of what both a and b cover; each of a and b must not overlap itself
+	//! (as unite's results do not).
+	void intersect(const array<point>& a, const array<point>& b, array<point>* out);
+
 private:
+	//! Every triangle of each list as a contour of one winding (zero-area ones left out) through
+	//! the outline pass, then the outlines into triangles.
+	void run(tesselator_accepter* outlines, const array<point>* lists[], int list_count, array<point>* out);
+
 	tesselator_accepter* m_accepter;
+	tesselator_accepter* m_union;
+	tesselator_accepter* m_common;
+	tesselator_accepter* m_fill;
 };
 
 } // namespace swfrt

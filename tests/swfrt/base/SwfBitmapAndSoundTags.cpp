@@ -10,10 +10,12 @@
 #include "swfrt/base/bitmap_character_def.h"
 #include "swfrt/base/bitmap_info.h"
 #include "swfrt/base/execute_tag.h"
+#include "swfrt/base/kx_file.h"
 #include "swfrt/base/movie_def_impl.h"
 #include "swfrt/base/sound_handler.h"
 #include "swfrt/base/sound_sample.h"
 #include "swfrt/base/start_sound_tag.h"
+#include "swfrt/base/texture_substitution.h"
 #include "tests/support/RenderHandlerStub.h"
 #include "tools/swfwrite/SwfBits.h"
 
@@ -198,6 +200,44 @@ TEST(SwfBitmapTags, TagLengthsPastTheDataMakeNoBuffers)
 		SwfLog log;
 		swftest::loadBytes(bytes);
 		EXPECT_TRUE(log.contains("native image of 2000000 bytes does not fit its tag"));
+	}
+}
+
+TEST(SwfBitmapTags, InflatingEndsTheFileRightAfterTheStreamWhateverItsBlocks)
+{
+	// 200 KB that deflate packs into many blocks, then bytes that belong to whatever follows.
+	const std::string dir = swftest::fixtureDir();
+	ASSERT_TRUE(swftest::run("/usr/bin/python3 -c \"import zlib,sys; d=bytes((i*7^i>>11)&255 for i in range(200000)); "
+							 "open(sys.argv[1],'wb').write(zlib.compress(d,6)+b'NEXTTAG'); open(sys.argv[2],'wb').write(d)\" "
+		+ dir + "/stream.z " + dir + "/stream.raw"));
+	std::string packed = swftest::readFile(dir + "/stream.z");
+	const std::string raw = swftest::readFile(dir + "/stream.raw");
+	ASSERT_EQ(200000u, raw.size());
+	const int stream_size = static_cast<int>(packed.size()) - 7;
+	const struct
+	{
+		const char* Name;
+		int Offered;
+		int MaxInput;
+		bool Ok;
+		int EndsAt;
+	} cases[] = {{"whole", static_cast<int>(packed.size()), 0x7FFFFFFF, true, stream_size},
+		{"input capped before the end", static_cast<int>(packed.size()), stream_size / 2, false, stream_size / 2},
+		{"file cut short", stream_size / 3, 0x7FFFFFFF, false, stream_size / 3}};
+	for (const auto& c : cases)
+	{
+		SwfLog log;
+		std::vector<uint8_t> out(raw.size(), 0);
+		kx_file in(kx_file::memory_buffer, c.Offered, &packed[0]);
+		EXPECT_EQ(c.Ok, inflate_wrapper(&in, out.data(), static_cast<int>(out.size()), c.MaxInput)) << c.Name;
+		EXPECT_EQ(c.EndsAt, in.get_position()) << c.Name;
+		if (c.Ok)
+		{
+			EXPECT_TRUE(std::string(out.begin(), out.end()) == raw) << c.Name;
+			char next[7] = {};
+			EXPECT_EQ(7, in.read_bytes(next, 7));
+			EXPECT_EQ("NEXTTAG", std::string(next, 7));
+		}
 	}
 }
 

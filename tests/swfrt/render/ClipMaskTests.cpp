@@ -35,6 +35,33 @@ void clipSmallTriangles(swfrt::render_handler_pelune& handler, int count)
 	handler.draw_triangle_list(coords.data(), 3 * count, indices.data(), static_cast<int>(indices.size()));
 }
 
+//! A disc of 16 triangles fanned from its centre, as one triangle list.
+void clipDisc(swfrt::render_handler_pelune& handler, float cx, float cy, float r, float turn)
+{
+	std::vector<float> coords = {cx, cy};
+	std::vector<unsigned short> indices;
+	for (int i = 0; i < 16; ++i)
+	{
+		const double a = turn + 2 * M_PI * i / 16;
+		coords.push_back(static_cast<float>(cx + r * std::cos(a)));
+		coords.push_back(static_cast<float>(cy + r * std::sin(a)));
+		indices.insert(indices.end(), {0, static_cast<unsigned short>(1 + i), static_cast<unsigned short>(1 + (i + 1) % 16)});
+	}
+	handler.fill_style_color(0, rgba(255, 255, 255, 255));
+	handler.draw_triangle_list(coords.data(), 17, indices.data(), static_cast<int>(indices.size()));
+}
+
+double listArea(const swfrt::array<swfrt::point>& tris)
+{
+	double area = 0;
+	for (int t = 0; t + 2 < tris.size(); t += 3)
+	{
+		const swfrt::point &a = tris[t], &b = tris[t + 1], &p = tris[t + 2];
+		area += std::fabs((b.m_x - a.m_x) * (p.m_y - a.m_y) - (p.m_x - a.m_x) * (b.m_y - a.m_y)) / 2;
+	}
+	return area;
+}
+
 std::vector<std::string>& clip_log_lines()
 {
 	static std::vector<std::string> lines;
@@ -137,6 +164,38 @@ TEST_F(ClipMasks, NestedLevelsKeepTheIntersectionWithTheirParent)
 		EXPECT_FLOAT_EQ(0.002f, content.Vertices[0].m_z);
 		EXPECT_EQ(video::ECF_EQUAL, content.Pass.DepthFunc);
 	}
+}
+
+TEST_F(ClipMasks, DiscsNestedSixDeepKeepListsThatGrowAtMostLinearlyWithDepth)
+{
+	beginFrame();
+	std::vector<int> triangles;
+	std::vector<double> areas;
+	for (int level = 1; level <= 6; ++level)
+	{
+		Handler->begin_submit_mask();
+		// Each disc is shifted and turned against its parent, so its triangles cross many of the
+		// parent's and pairwise intersections would multiply at every level.
+		clipDisc(*Handler, 5000.0f + 150.0f * level, 5000.0f - 90.0f * level, 4000.0f - 150.0f * level, 0.17f * level);
+		Handler->end_submit_mask();
+		const swfrt::array<swfrt::point>& list = *Handler->get_mask_triangles(level);
+		ASSERT_EQ(0, list.size() % 3) << level;
+		triangles.push_back(list.size() / 3);
+		areas.push_back(listArea(list));
+	}
+	for (int level = 1; level <= 6; ++level)
+	{
+		// The common part of L discs has at most 16 L corners.
+		EXPECT_LE(triangles[level - 1], 16 * level) << level;
+		EXPECT_GT(areas[level - 1], 0.5 * areas[0]) << level;
+		if (level > 1)
+		{
+			EXPECT_LE(areas[level - 1], areas[level - 2] + 1.0) << level;
+		}
+	}
+	for (int level = 6; level >= 1; --level)
+		Handler->disable_mask();
+	Handler->end_display();
 }
 
 TEST_F(ClipMasks, AStripAtANestedLevelIsCutIntoItsTriangles)

@@ -95,3 +95,57 @@ TEST(EarClip, ASelfIntersectingOutlineEndsWithFewerTriangles)
 	EXPECT_LE(tris.size(), 12);
 	EXPECT_TRUE(onlyInputVertices(tris, paths));
 }
+
+namespace
+{
+
+//! A star of n points at random radii from 2,000 to 20,000 around the origin, counter-clockwise,
+//! on whole twips; about half its corners are reflex.
+swfrt::array<float> star(int n, double* shoelace)
+{
+	uint32_t seed = 17;
+	swfrt::array<float> xy;
+	for (int i = 0; i < n; ++i)
+	{
+		seed = seed * 1664525u + 1013904223u;
+		const double r = 2000 + 18000.0 * (seed >> 8) / 16777216.0;
+		const double a = 2 * M_PI * i / n;
+		xy.push_back(static_cast<float>(std::round(r * std::cos(a))));
+		xy.push_back(static_cast<float>(std::round(r * std::sin(a))));
+	}
+	*shoelace = 0;
+	for (int i = 0; i < n; ++i)
+	{
+		const int j = (i + 1) % n;
+		*shoelace += 0.5 * (static_cast<double>(xy[2 * i]) * xy[2 * j + 1] - static_cast<double>(xy[2 * j]) * xy[2 * i + 1]);
+	}
+	return xy;
+}
+
+} // namespace
+
+TEST(EarClip, StarsFrom1kTo16kPointsTryCornersAsNLogNAndLookAtFewReflexPointsEach)
+{
+	// The star's spikes are needles as long as the star whatever n: one crosses about sqrt(n)
+	// cells of any uniform grid, so a corner's test may grow by that much and no more.
+	double first_tests = 0, first_visits = 0;
+	for (int n : {1000, 4000, 16000})
+	{
+		double shoelace = 0;
+		std::vector<swfrt::array<float>> paths = {star(n, &shoelace)};
+		const swfrt::array<float> tris = triangulate(paths);
+		EXPECT_EQ(6 * (n - 2), tris.size()) << n;
+		EXPECT_NEAR(shoelace, area(tris), shoelace * 1e-6) << n;
+		const double tests = static_cast<double>(swfrt::ear_clip_triangulate::get_last_ear_tests());
+		const double visits = static_cast<double>(swfrt::ear_clip_triangulate::get_last_reflex_visits());
+		if (n == 1000)
+		{
+			first_tests = tests;
+			first_visits = visits;
+			continue;
+		}
+		const double growth = n * std::log2(static_cast<double>(n)) / (1000 * std::log2(1000.0));
+		EXPECT_LE(tests / first_tests, 1.5 * growth) << n;
+		EXPECT_LE((visits / tests) / (first_visits / first_tests), 1.5 * std::sqrt(n / 1000.0)) << n;
+	}
+}

@@ -88,6 +88,36 @@ TEST(MeshSet, StackedTrapezoidsContinueOneRunAndAZeroWidthTopStartsANewOne)
 	EXPECT_EQ(2, t.m_strips.size());
 }
 
+TEST(MeshSet, ATrapezoidContinuesTheFirstMatchingRunAfterTheLastUsedOneElseTheFirst)
+{
+	const struct
+	{
+		int LastUsed;
+		int Continued;
+	} cases[] = {{-1, 0}, {0, 1}, {1, 2}, {2, 0}, {3, 0}};
+	for (const auto& c : cases)
+	{
+		swfrt::tri_stripper t;
+		// Three runs ending in the same two points, and one ending elsewhere.
+		for (float top : {0.0f, 2.0f, 4.0f})
+			t.add_trapezoid(point(0, top), point(10, top), point(0, 10), point(10, 10));
+		t.add_trapezoid(point(20, 0), point(30, 0), point(20, 10), point(30, 10));
+		ASSERT_EQ(4, t.m_strips.size());
+		t.m_last_strip_used = c.LastUsed;
+		t.add_trapezoid(point(0, 10), point(10, 10), point(0, 20), point(10, 20));
+		ASSERT_EQ(4, t.m_strips.size()) << c.LastUsed;
+		EXPECT_EQ(6, t.m_strips[c.Continued].size()) << c.LastUsed;
+		EXPECT_EQ(c.Continued, t.m_last_strip_used) << c.LastUsed;
+		// The continued run now ends lower; the next trapezoid at the old end takes another run.
+		t.add_trapezoid(point(0, 10), point(10, 10), point(0, 20), point(10, 20));
+		EXPECT_EQ(4, t.m_strips.size());
+		int continued = 0;
+		for (int i = 0; i < 3; ++i)
+			continued += t.m_strips[i].size() == 6;
+		EXPECT_EQ(2, continued) << c.LastUsed;
+	}
+}
+
 TEST(MeshSet, RunsAreJoinedByTheirSharedEdgeForwardOrReversedOrByTwoRepeatedPoints)
 {
 	const point a(0, 0), b(10, 0), c(0, 10), d(10, 10), e(0, 20), f(10, 20), g(50, 0), h(60, 0);

@@ -268,6 +268,53 @@ TEST_F(RenderHandlerOnMesa, AMovieFrameShowsEveryFillBitmapStrokeAndMask)
 	EXPECT_FALSE(Log->contains("OpenGL Error")) << Log->text();
 }
 
+TEST_F(RenderHandlerOnMesa, NonSmoothedBitmapFillsTakeTheNearestTexelAndAFillWithoutItsBitmapDrawsNothing)
+{
+	ASSERT_TRUE(Handler->has_effect()) << Log->text();
+	swfrt::ensure_loaders_registered();
+	// Two 1000-twip texels a row; one shape of each kind over the same bitmap, then a solid one
+	// and one whose bitmap id names nothing.
+	std::string body = "lossless id 9 format 5 width 2 height 2 alpha pixels FF0000FF,00FF00FF,0000FFFF,FFFFFFFF\n";
+	const char* kinds[] = {" clipped nosmooth", " clipped", " nosmooth", ""};
+	for (int i = 0; i < 4; ++i)
+		body += "shape id " + std::to_string(1 + i)
+			+ " type 3 rect 0,2000,0,2000\nfill bitmap id 9 matrix 0,0,1000,1000" + kinds[i]
+			+ "\nstyle move 0,0 fill1 1\nedges 2000,0;0,2000;-2000,0;0,-2000\nendshape\n";
+	body += "shape id 5 type 3 rect 0,2000,0,2000\nfill solid 255,255,0\nstyle move 0,0 fill1 1\n"
+			"edges 2000,0;0,2000;-2000,0;0,-2000\nendshape\n"
+			"shape id 6 type 3 rect 0,2000,0,2000\nfill bitmap id 99 matrix 0,0,1000,1000\nstyle move 0,0 fill1 1\n"
+			"edges 2000,0;0,2000;-2000,0;0,-2000\nendshape\n";
+	Movie = shapetest::loadMovie(
+		shapetest::writeMovie("mesa_nosmooth", "movie fws version 8 size 0,20480,0,12000 frames 1\n" + body + "show\nend\n"));
+	ASSERT_NE(nullptr, Movie.get_ptr());
+	beginFrame();
+	// The smoothed and non-smoothed shapes of one bitmap follow each other into the same batch.
+	for (int i = 0; i < 4; ++i)
+		shapeAt(1 + i, 1000.0f + 3000.0f * i, 1000);
+	shapeAt(5, 1000, 5000);
+	shapeAt(6, 4000, 5000);
+	Handler->end_display();
+	EXPECT_TRUE(test::keepFrame(Driver->createScreenShot(), "swfrt_render_handler_nosmooth.png"));
+
+	// 40 % across the first row: the nearest texel is pure red, a smoothed sample mixes in green.
+	for (int i = 0; i < 4; ++i)
+	{
+		const std::vector<int> px = at(1000.0f + 3000.0f * i + 800, 1500);
+		if (i % 2 == 0)
+		{
+			EXPECT_EQ((std::vector<int>{255, 0, 0}), px) << kinds[i];
+		}
+		else
+		{
+			EXPECT_LT(px[0], 235) << kinds[i];
+			EXPECT_GT(px[1], 20) << kinds[i];
+		}
+	}
+	EXPECT_EQ((std::vector<int>{255, 255, 0}), at(2000, 6000)) << "solid";
+	EXPECT_EQ(k_mesa_background, at(5000, 6000)) << "a bitmap fill without its bitmap";
+	EXPECT_FALSE(Log->contains("OpenGL Error")) << Log->text();
+}
+
 TEST_F(RenderHandlerOnMesa, BlendTechniquesAndAlphaTexturesDrawAsTheirModesSay)
 {
 	ASSERT_TRUE(Handler->has_effect());

@@ -63,6 +63,14 @@ void RecordingRenderHandler::fill_style_bitmap(int, swfrt::bitmap_info* bi, cons
 	Calls.push_back(c);
 }
 
+void RecordingRenderHandler::fill_style_smoothing(int, bool smooth)
+{
+	DrawCall c;
+	c.Kind = "smoothing";
+	c.Smooth = smooth;
+	Calls.push_back(c);
+}
+
 void RecordingRenderHandler::line_style_disable()
 {
 	DrawCall c;
@@ -164,12 +172,17 @@ LogLines::~LogLines()
 	swfrt::register_log_callback(swfrt::standard_logger);
 }
 
+int LogLines::count(const std::string& text) const
+{
+	int n = 0;
+	for (const std::string& l : lines())
+		n += l.find(text) != std::string::npos;
+	return n;
+}
+
 bool LogLines::contains(const std::string& text) const
 {
-	for (const std::string& l : lines())
-		if (l.find(text) != std::string::npos)
-			return true;
-	return false;
+	return count(text) > 0;
 }
 
 std::string fixtureDir()

@@ -18,11 +18,12 @@ namespace shapetest
 //! One call that reached the renderer.
 struct DrawCall
 {
-	std::string Kind; //!< "color", "bitmap", "disable", "line_color", "line_width", "strip", "list", "line"
+	std::string Kind; //!< "color", "bitmap", "smoothing", "disable", "line_color", "line_width", "strip", "list", "line"
 	swfrt::rgba Color;
 	swfrt::bitmap_info* Bitmap = nullptr;
 	swfrt::matrix Matrix;
 	int Wrap = -1;
+	bool Smooth = true;
 	float Width = 0;
 	std::vector<float> Coords;
 	std::vector<unsigned short> Indices;
@@ -40,6 +41,7 @@ public:
 	void fill_style_disable(int) override;
 	void fill_style_color(int side, const swfrt::rgba& color) override;
 	void fill_style_bitmap(int side, swfrt::bitmap_info* bi, const swfrt::matrix& m, bitmap_wrap_mode wrap) override;
+	void fill_style_smoothing(int side, bool smooth) override;
 	void line_style_disable() override;
 	void line_style_color(swfrt::rgba color) override;
 	void line_style_width(float width) override;
@@ -61,6 +63,8 @@ public:
 	LogLines();
 	~LogLines();
 	bool contains(const std::string& text) const;
+	//! Lines that contain the text.
+	int count(const std::string& text) const;
 	static std::vector<std::string>& lines();
 };
 

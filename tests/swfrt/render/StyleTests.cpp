@@ -166,6 +166,7 @@ TEST(FillStyles, OnlyTheHardRepeatingBitmapRepeats)
 	body += "shape id 20 type 3 rect 0,100,0,100\nfill bitmap id 99\nstyle move 0,0 fill1 1" + k_square;
 	auto movie = movieOf("bitmapfills", body);
 	const int wraps[] = {1, 1, 0, 1};
+	const bool smooth[] = {true, true, false, false};
 	for (int i = 0; i < 4; ++i)
 	{
 		rh.Calls.clear();
@@ -175,10 +176,14 @@ TEST(FillStyles, OnlyTheHardRepeatingBitmapRepeats)
 		ASSERT_EQ(1, rh.count("bitmap")) << i;
 		EXPECT_EQ(wraps[i], rh.Calls[0].Wrap) << i;
 		EXPECT_NEAR(1.0f / 20.0f, rh.Calls[0].Matrix.m_[0][0], 1e-4) << i; // the inverse of the file's matrix
+		ASSERT_EQ(1, rh.count("smoothing")) << i;
+		EXPECT_EQ(smooth[i], rh.Calls[1].Smooth) << i;
 	}
+	// A bitmap fill whose bitmap is missing paints nothing rather than keeping the last fill.
 	rh.Calls.clear();
 	styledShapeOf(movie, 20)->m_fill_styles[0].apply(0, 1.0f);
-	EXPECT_TRUE(rh.Calls.empty());
+	ASSERT_EQ(1u, rh.Calls.size());
+	EXPECT_EQ("disable", rh.Calls[0].Kind);
 }
 
 TEST(LineStyles, ADefineShape4LineWithAFillIsDrawnOpaqueWhiteAtItsWidth)

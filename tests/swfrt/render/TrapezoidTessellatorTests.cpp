@@ -7,6 +7,7 @@
 #include "ShapeBuilders.h"
 #include "ShapeTestSupport.h"
 #include "swfrt/render/tesselate.h"
+#include "swfrt/render/tri_stripper.h"
 
 using namespace shapetest;
 namespace tess = swfrt::tesselate;
@@ -159,4 +160,126 @@ TEST(TrapezoidTessellator, ARectangleWithAHoleCoversTheRingOnly)
 	feedPath(-1, 0, -1, {25, 25, 25, 75, 75, 75, 75, 25, 25, 25}); // counter-clockwise: a hole
 	tess::end_shape();
 	EXPECT_DOUBLE_EQ(10000.0 - 2500.0, r.area());
+}
+
+namespace
+{
+
+//! Columns 40 twips wide every 80 twips leftwards, each starting 20 twips lower and all reaching
+//! one floor: slab k holds k + 1 columns, met from right to left of the order their runs began.
+void feedStaircase(int steps)
+{
+	const float floor = static_cast<float>(steps * 20 + 20);
+	for (int i = 0; i < steps; ++i)
+	{
+		const float x = static_cast<float>((steps - 1 - i) * 80), top = static_cast<float>(i * 20);
+		feedPath(-1, 0, -1, {x, top, x + 40, top, x + 40, floor, x, floor, x, top});
+	}
+}
+
+//! Hands every trapezoid to one strip builder, as the mesh set does, and counts its search.
+struct JoiningRecorder : tess::trapezoid_accepter
+{
+	void accept_trapezoid(int, const tess::trapezoid& t) override
+	{
+		++Trapezoids;
+		Stripper.add_trapezoid(swfrt::point(t.m_lx0, t.m_y0), swfrt::point(t.m_rx0, t.m_y0), swfrt::point(t.m_lx1, t.m_y1),
+			swfrt::point(t.m_rx1, t.m_y1));
+	}
+	void accept_line_strip(int, const swfrt::point[], int) override {}
+	void drop_trapezoids() override { Dropped = true; }
+	swfrt::tri_stripper Stripper;
+	long long Trapezoids = 0;
+	bool Dropped = false;
+};
+
+} // namespace
+
+TEST(TrapezoidTessellator, JoiningAStaircaseLooksAtAFixedNumberOfRunsPerTrapezoid)
+{
+	for (int steps : {100, 200, 400, 800})
+	{
+		JoiningRecorder r;
+		tess::begin_shape(&r, 1.0f);
+		feedStaircase(steps);
+		tess::end_shape();
+		// Every column is one run from its top to the floor.
+		EXPECT_EQ(static_cast<long long>(steps) * (steps + 1) / 2, r.Trapezoids) << steps;
+		EXPECT_EQ(steps, r.Stripper.m_strips.size()) << steps;
+		EXPECT_LE(r.Stripper.get_visits(), r.Trapezoids) << steps;
+		EXPECT_FALSE(tess::get_last_shape_work().m_refused) << steps;
+	}
+}
+
+TEST(TrapezoidTessellator, AShapePastItsBudgetIsRefusedWithOneLogLineAndBoundedWork)
+{
+	const struct
+	{
+		const char* Name;
+		int Steps;
+		bool Refused;
+	} cases[] = {{"1,000 steps", 1000, false}, {"2,000 steps", 2000, true}, {"8,000 steps", 8000, true}};
+	for (const auto& c : cases)
+	{
+		LogLines log;
+		JoiningRecorder r;
+		tess::begin_shape(&r, 1.0f);
+		feedStaircase(c.Steps);
+		tess::end_shape();
+		const tess::shape_work& work = tess::get_last_shape_work();
+		EXPECT_EQ(c.Refused, work.m_refused) << c.Name;
+		EXPECT_EQ(c.Refused, r.Dropped) << c.Name;
+		EXPECT_EQ(c.Refused ? 1 : 0, log.count("shape refused")) << c.Name;
+		// The slabs stop within one slab of the budget.
+		EXPECT_LE(work.m_slab_pieces, tess::k_max_slab_pieces + c.Steps) << c.Name;
+	}
+	// Too many segments are refused before any slab is cut.
+	LogLines log;
+	JoiningRecorder r;
+	tess::begin_shape(&r, 1.0f);
+	tess::begin_path(-1, 0, -1, 0, 0);
+	for (int i = 1; i <= tess::k_max_shape_segments; ++i)
+		tess::add_line_segment(static_cast<float>(i % 2), static_cast<float>(i));
+	tess::add_line_segment(0, 0);
+	tess::end_path();
+	tess::end_shape();
+	EXPECT_TRUE(tess::get_last_shape_work().m_refused);
+	EXPECT_EQ(0, tess::get_last_shape_work().m_slab_pieces);
+	EXPECT_EQ(0, r.Trapezoids);
+	EXPECT_EQ(1, log.count("shape refused"));
+}
+
+TEST(TrapezoidTessellator, CurvePointsOfOneShapeStopAtTheBudgetWithOneLogLine)
+{
+	// 1,000 humps 60,000 twips wide at a display scale of 100: over half a million points unbounded.
+	const struct
+	{
+		int Humps;
+		float Tolerance;
+		bool Bounded;
+	} cases[] = {{10, 20.0f, false}, {1000, 0.2f, true}};
+	for (const auto& c : cases)
+	{
+		LogLines log;
+		TrapezoidRecorder r;
+		tess::begin_shape(&r, c.Tolerance);
+		tess::begin_path(-1, -1, 0, 0, 0);
+		for (int h = 0; h < c.Humps; ++h)
+			tess::add_curve_segment(60000.0f * h + 30000.0f, 60000.0f, 60000.0f * (h + 1), 0);
+		tess::end_path();
+		tess::end_shape();
+		const int points = tess::get_last_shape_work().m_curve_points;
+		ASSERT_EQ(1u, r.Strips.size());
+		EXPECT_EQ(static_cast<std::size_t>(points) + 1, r.Strips[0].second.size());
+		if (c.Bounded)
+		{
+			EXPECT_LE(points, tess::k_max_curve_points + c.Humps);
+			EXPECT_EQ(1, log.count("curve points in one shape"));
+		}
+		else
+		{
+			EXPECT_LT(points, tess::k_max_curve_points);
+			EXPECT_EQ(0, log.count("curve points in one shape"));
+		}
+	}
 }
