@@ -193,7 +193,7 @@ TEST_F(SkinnedMeshes, SoftwareSkinningBlendsTheJointsAndKeepsUnweightedVerticesA
 	expectNear(v3(0.0f, 1.0f, 0.0f), n[3], "the unweighted normal too");
 }
 
-TEST_F(SkinnedMeshes, JointIndicesPastTheJointsAreNeverRead)
+TEST_F(SkinnedMeshes, JointIndicesPastTheJointsAreNeverReadAndLeaveTheBindPosition)
 {
 	const std::string influences = skinInfluence({0, 0, 0, 0}, {1.0f}) + skinInfluence({200, 0, 0, 0}, {1.0f}) +
 								   skinInfluence({2, 0, 0, 0}, {1.0f}) + skinInfluence({1, 0, 0, 0}, {1.0f});
@@ -202,9 +202,25 @@ TEST_F(SkinnedMeshes, JointIndicesPastTheJointsAreNeverRead)
 	pose(v3(1.5f, 0.0f, 2.0f));
 	const std::vector<v3> p = skinned(*mesh);
 	ASSERT_EQ(4u, p.size());
-	expectNear(v3(0.0f, 0.0f, 0.0f), p[1], "index 200 adds nothing");
-	expectNear(v3(0.0f, 0.0f, 0.0f), p[2], "index 2 of two joints adds nothing");
+	expectNear(v3(1.0f, 0.0f, 0.0f), p[1], "only index 200: the bind position, not the origin");
+	expectNear(v3(2.0f, 0.0f, 0.0f), p[2], "only index 2 of two joints: the bind position");
 	expectNear(v3(3.0f, 0.0f, 2.0f), p[3], "index 1 still skins");
+	const std::vector<v3> n = skinned(*mesh, video::EVA_NORMAL);
+	ASSERT_EQ(4u, n.size());
+	expectNear(v3(0.0f, 1.0f, 0.0f), n[2], "and its normal");
+}
+
+TEST_F(SkinnedMeshes, ASkinWithoutJointsKeepsEveryVertexAtItsBindPosition)
+{
+	CSkinnedMesh* mesh = load("jointless", skinnedArmXml(armInfluences(), 2, " ", 0.5f));
+	ASSERT_NE(mesh, nullptr);
+	const std::vector<v3> p = skinned(*mesh);
+	ASSERT_EQ(4u, p.size());
+	for (u32 v = 0; v < 4; ++v)
+		expectNear(v3(static_cast<f32>(v) + 0.5f, 0.0f, 0.0f), p[v], "the bind shape alone");
+	const std::vector<v3> n = skinned(*mesh, video::EVA_NORMAL);
+	ASSERT_EQ(4u, n.size());
+	expectNear(v3(0.0f, 1.0f, 0.0f), n[1], "normals too");
 }
 
 TEST_F(SkinnedMeshes, MissingAndDeadJointsAreNeverRead)
