@@ -19,17 +19,16 @@ CParticleAnimatedMeshSceneNodeEmitter::CParticleAnimatedMeshSceneNodeEmitter(IAn
 	setAnimatedMeshSceneNode(node);
 }
 
-IAnimatedMeshSceneNode* CParticleAnimatedMeshSceneNodeEmitter::cloneNode(IAnimatedMeshSceneNode* node)
+boost::intrusive_ptr<IAnimatedMeshSceneNode> CParticleAnimatedMeshSceneNodeEmitter::cloneNode(
+	IAnimatedMeshSceneNode* node)
 {
-	// The emitter holds no node: the copy goes under the original's parent, which owns it.
-	ISceneNode* parent = node ? node->getParent() : nullptr;
-	if (!parent)
-		return node;
-	IAnimatedMeshSceneNode* copy = static_cast<IAnimatedMeshSceneNode*>(node->clone());
+	if (!node)
+		return nullptr;
+	boost::intrusive_ptr<IAnimatedMeshSceneNode> copy(static_cast<IAnimatedMeshSceneNode*>(node->clone()), false);
 	if (!copy)
 		return node;
-	parent->addChild(copy);
-	copy->drop();
+	if (ISceneNode* parent = node->getParent())
+		parent->addChild(copy.get());
 	return copy;
 }
 

@@ -14,10 +14,10 @@ CParticleBoxEmitter::CParticleBoxEmitter(const core::aabbox3d<f32>& box, const c
 {
 }
 
-s32 CParticleBoxEmitter::emitt(u32 now, u32 elapsed, SParticle*& out)
+s32 CParticleBoxEmitter::emitt(u32 now, u32 elapsed, SParticle*& out, u32 room)
 {
 	const core::vector3d<f32> extent = Box.MaxEdge - Box.MinEdge;
-	return emitInto(Particles, now, elapsed, out, [&]() {
+	return emitInto(Particles, now, elapsed, room, out, [&]() {
 		core::vector3d<f32> p = Box.MinEdge;
 		p.X += randomOffset(extent.X);
 		p.Y += randomOffset(extent.Y);

@@ -18,7 +18,7 @@ public:
 		u32 maxLifeTime, s32 maxAngleDegrees);
 
 	using IParticleEmitter::deserializeAttributes;
-	s32 emitt(u32 now, u32 elapsed, SParticle*& out) override;
+	s32 emitt(u32 now, u32 elapsed, SParticle*& out, u32 room) override;
 	void setBox(const core::aabbox3d<f32>& box) override { Box = box; }
 	const core::aabbox3d<f32>& getBox() const override { return Box; }
 	//! "Box" (the half extent), then the shared emitter values.

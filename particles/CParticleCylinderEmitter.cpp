@@ -14,9 +14,9 @@ CParticleCylinderEmitter::CParticleCylinderEmitter(const core::vector3d<f32>& ce
 {
 }
 
-s32 CParticleCylinderEmitter::emitt(u32 now, u32 elapsed, SParticle*& out)
+s32 CParticleCylinderEmitter::emitt(u32 now, u32 elapsed, SParticle*& out, u32 room)
 {
-	return emitInto(Particles, now, elapsed, out, [&]() {
+	return emitInto(Particles, now, elapsed, room, out, [&]() {
 		const f32 d = OutlineOnly ? Radius : randomOffset(Radius * 1000.0f) * 0.001f;
 		core::vector3d<f32> p(Center.X + d, Center.Y, Center.Z + d);
 		p.rotateXZBy(os::Randomizer::rand() % 360, Center);

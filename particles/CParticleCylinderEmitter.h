@@ -17,7 +17,7 @@ public:
 		const video::SColor& minStartColor, const video::SColor& maxStartColor, u32 minLifeTime, u32 maxLifeTime,
 		s32 maxAngleDegrees);
 
-	s32 emitt(u32 now, u32 elapsed, SParticle*& out) override;
+	s32 emitt(u32 now, u32 elapsed, SParticle*& out, u32 room) override;
 	using IParticleEmitter::deserializeAttributes;
 	//! "Center", "Normal", "Radius", "Length", "OutlineOnly", then the shared emitter values.
 	void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;

@@ -19,7 +19,7 @@ public:
 		u32 minPerSecond, u32 maxPerSecond, const video::SColor& minStartColor, const video::SColor& maxStartColor,
 		u32 minLifeTime, u32 maxLifeTime, s32 maxAngleDegrees);
 
-	s32 emitt(u32, u32, SParticle*&) override { return 0; }
+	s32 emitt(u32, u32, SParticle*&, u32) override { return 0; }
 	void setMesh(const boost::intrusive_ptr<IMesh>& mesh) override;
 	void setUseNormalDirection(bool use) override { UseNormalDirection = use; }
 	void setNormalDirectionModifier(f32 modifier) override { NormalDirectionModifier = modifier; }

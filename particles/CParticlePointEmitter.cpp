@@ -13,10 +13,10 @@ CParticlePointEmitter::CParticlePointEmitter(const core::vector3d<f32>& directio
 {
 }
 
-s32 CParticlePointEmitter::emitt(u32 now, u32 elapsed, SParticle*& out)
+s32 CParticlePointEmitter::emitt(u32 now, u32 elapsed, SParticle*& out, u32 room)
 {
 	u32 amount = 0;
-	if (!Settings.takeDue(elapsed, amount))
+	if (!Settings.takeDue(elapsed, room, amount) || amount == 0)
 		return 0;
 	Settings.finish(Particle, now);
 	out = &Particle;

@@ -17,7 +17,7 @@ public:
 		s32 maxAngleDegrees);
 
 	using IParticleEmitter::deserializeAttributes;
-	s32 emitt(u32 now, u32 elapsed, SParticle*& out) override;
+	s32 emitt(u32 now, u32 elapsed, SParticle*& out, u32 room) override;
 	void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
 	s32 deserializeAttributes(s32 startIndex, io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 	E_PARTICLE_EMITTER_TYPE getType() const override { return EPET_POINT; }

@@ -14,11 +14,11 @@ CParticleRingEmitter::CParticleRingEmitter(const core::vector3d<f32>& center, f3
 {
 }
 
-s32 CParticleRingEmitter::emitt(u32 now, u32 elapsed, SParticle*& out)
+s32 CParticleRingEmitter::emitt(u32 now, u32 elapsed, SParticle*& out, u32 room)
 {
 	// The direction deviation turns about the centre, as the ring's placement does.
 	return emitInto(
-		Particles, now, elapsed, out,
+		Particles, now, elapsed, room, out,
 		[&]() {
 			f32 d = randomOffset(RingThickness * 0.5f * 1000.0f) * 0.001f;
 			if (os::Randomizer::rand() & 1)

@@ -13,9 +13,9 @@ CParticleSphereEmitter::CParticleSphereEmitter(const core::vector3d<f32>& center
 {
 }
 
-s32 CParticleSphereEmitter::emitt(u32 now, u32 elapsed, SParticle*& out)
+s32 CParticleSphereEmitter::emitt(u32 now, u32 elapsed, SParticle*& out, u32 room)
 {
-	return emitInto(Particles, now, elapsed, out, [&]() {
+	return emitInto(Particles, now, elapsed, room, out, [&]() {
 		const f32 d = randomOffset(Radius * 1000.0f) * 0.001f;
 		core::vector3d<f32> p = Center + core::vector3d<f32>(d, d, d);
 		p.rotateXYBy(os::Randomizer::rand() % 360, Center);

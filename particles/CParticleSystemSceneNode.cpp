@@ -100,8 +100,12 @@ void CParticleSystemSceneNode::removeAllAffectors()
 
 void CParticleSystemSceneNode::doParticleSystem(u32 now)
 {
-	if (LastUpdateTime == 0)
+	if (LastUpdateTime == 0 || now < LastUpdateTime)
 	{
+		// A clock that went back restarts the system, as a first update: the particles were
+		// timed by the old clock.
+		if (LastUpdateTime != 0)
+			Particles.clear();
 		LastUpdateTime = now;
 		return;
 	}
@@ -119,10 +123,10 @@ void CParticleSystemSceneNode::doParticleSystem(u32 now)
 void CParticleSystemSceneNode::emit(u32 now, u32 elapsed)
 {
 	SParticle* array = nullptr;
-	const s32 count = Emitter->emitt(now, elapsed, array);
+	const u32 room = MaxParticleCount - static_cast<u32>(Particles.size());
+	const s32 count = Emitter->emitt(now, elapsed, array, room);
 	if (count <= 0 || !array)
 		return;
-	const u32 room = MaxParticleCount - static_cast<u32>(Particles.size());
 	const u32 added = std::min(static_cast<u32>(count), room);
 	const core::CMatrix4<f32>& m = AbsoluteTransformation;
 	for (u32 k = 0; k < added; ++k)
@@ -371,7 +375,7 @@ IParticleEmitter* CParticleSystemSceneNode::cloneEmitter(CParticleSystemSceneNod
 		const auto& m = static_cast<const IParticleAnimatedMeshSceneNodeEmitter&>(e);
 		return common([&](const core::vector3d<f32>& direction, auto... a) -> IParticleEmitter* {
 			return into->createAnimatedMeshSceneNodeEmitter(
-				CParticleAnimatedMeshSceneNodeEmitter::cloneNode(m.getAnimatedMeshSceneNode()), m.getUseNormalDirection(),
+				CParticleAnimatedMeshSceneNodeEmitter::cloneNode(m.getAnimatedMeshSceneNode()).get(), m.getUseNormalDirection(),
 				direction, m.getNormalDirectionModifier(), m.getMBNumber(), m.getEveryMeshVertex(), a...);
 		});
 	}

@@ -33,9 +33,10 @@ class IParticleEmitter : public virtual io::IAttributeExchangingObject
 public:
 	using io::IAttributeExchangingObject::deserializeAttributes;
 
-	//! Fills out with the particles due at now, elapsed milliseconds after the previous call;
-	//! returns their number. The array stays the emitter's, valid until its next call.
-	virtual s32 emitt(u32 now, u32 elapsed, SParticle*& out) = 0;
+	//! Fills out with the particles due at now, elapsed milliseconds after the previous call,
+	//! at most room of them (what the node can still hold); returns their number. The array
+	//! stays the emitter's, valid until its next call.
+	virtual s32 emitt(u32 now, u32 elapsed, SParticle*& out, u32 room) = 0;
 
 	virtual void setDirection(const core::vector3d<f32>& direction) = 0;
 	virtual void setMinParticlesPerSecond(u32 count) = 0;

@@ -8,15 +8,16 @@ namespace pelune
 namespace scene
 {
 
-//! The clock of the affectors that move by elapsed time: the first call only starts it.
+//! The clock of the affectors that move by elapsed time: the first call only starts it, and
+//! so does a call whose time lies before the previous one.
 struct SAffectorClock
 {
 	u32 LastTime = 0;
 
-	//! False on the first call; else true with the seconds since the previous call.
+	//! False on a (re)starting call; else true with the seconds since the previous call.
 	bool tick(u32 now, f32& seconds)
 	{
-		if (LastTime == 0)
+		if (LastTime == 0 || now < LastTime)
 		{
 			LastTime = now;
 			return false;

@@ -1,11 +1,13 @@
 #include "particles/TParticleEmitter.h"
 
+#include <algorithm>
+
 namespace pelune
 {
 namespace scene
 {
 
-bool SParticleEmitterSettings::takeDue(u32 elapsed, u32& amount)
+bool SParticleEmitterSettings::takeDue(u32 elapsed, u32 room, u32& amount)
 {
 	AccumulatedTime += elapsed;
 	f32 perSecond = static_cast<f32>(MinParticlesPerSecond);
@@ -14,10 +16,10 @@ bool SParticleEmitterSettings::takeDue(u32 elapsed, u32& amount)
 	const f32 threshold = 1000.0f / perSecond;
 	if (!(static_cast<f32>(AccumulatedTime) > threshold))
 		return false;
-	amount = static_cast<u32>(static_cast<f32>(AccumulatedTime) / threshold + 0.5f);
-	const u32 limit = MaxParticlesPerSecond * 2;
-	if (amount > limit)
-		amount = limit;
+	// Counted wide: a rate from code may reach 2^32, and twice it must not wrap.
+	const f32 due = static_cast<f32>(AccumulatedTime) / threshold + 0.5f;
+	const u64 limit = std::min<u64>(static_cast<u64>(MaxParticlesPerSecond) * 2, room);
+	amount = due < static_cast<f32>(limit) ? static_cast<u32>(due) : static_cast<u32>(limit);
 	AccumulatedTime = 0;
 	return true;
 }

@@ -31,9 +31,9 @@ struct SParticleEmitterSettings
 	s32 MaxAngleDegrees = 0;
 
 	//! Adds elapsed to the accumulated time; true when an emission is due, with amount the
-	//! particles it makes (at most twice the maximum rate). An emission starts the accumulated
-	//! time again at 0.
-	bool takeDue(u32 elapsed, u32& amount);
+	//! particles it makes (at most twice the maximum rate, and at most room). An emission
+	//! starts the accumulated time again at 0.
+	bool takeDue(u32 elapsed, u32 room, u32& amount);
 	//! Birth time, velocity with its random deviation about center, death time and colour,
 	//! drawn in that order.
 	void finish(SParticle& p, u32 now, const core::vector3d<f32>& center = core::vector3d<f32>()) const;
@@ -98,11 +98,11 @@ protected:
 	//! The emission of the shaped emitters: when particles are due, particles is refilled
 	//! with that many, each placed by place() and then finished (its deviation about center).
 	template <class Place>
-	s32 emitInto(ParticleArray& particles, u32 now, u32 elapsed, SParticle*& out, Place place,
+	s32 emitInto(ParticleArray& particles, u32 now, u32 elapsed, u32 room, SParticle*& out, Place place,
 		const core::vector3d<f32>& center = core::vector3d<f32>())
 	{
 		u32 amount = 0;
-		if (!Settings.takeDue(elapsed, amount))
+		if (!Settings.takeDue(elapsed, room, amount))
 			return 0;
 		particles.clear();
 		for (u32 i = 0; i < amount; ++i)

@@ -94,8 +94,9 @@ void CMeshSceneNode::render(void* data)
 		const boost::intrusive_ptr<video::CVertexAttributeMap>* entry = nullptr;
 		if (map && map->getRenderer().get() == &renderer && technique < renderer.getTechniqueCount())
 		{
-			const u32 first = renderer.getPassIndex(technique, 0);
-			entry = first < map->getMapCount() ? &map->getMap(first) : nullptr;
+			// The driver indexes the maps by the renderer-wide pass index: it gets them all.
+			const u32 end = renderer.getPassIndex(technique, 0) + renderer.getPassCount(technique);
+			entry = end <= map->getMapCount() ? &map->getMap(0) : nullptr;
 		}
 		driver->setMaterial(material, technique, entry);
 		driver->draw(buffer->VertexStreams, buffer->PrimitiveStream, &buffer->DriverBinding);

@@ -45,11 +45,9 @@ bool sceneFileNameIs(const wchar_t* name, const wchar_t* tag)
 	return name && std::wcscmp(name, tag) == 0;
 }
 
-bool sceneFileClosesNode(io::IXMLReader* reader)
+bool sceneFileIsNodeTag(const wchar_t* name)
 {
-	const wchar_t* name = reader->getNodeName();
-	return reader->getNodeType() == io::EXNT_END &&
-		   (sceneFileNameIs(name, SceneFileNodeTag) || sceneFileNameIs(name, SceneFileRootTag));
+	return sceneFileNameIs(name, SceneFileNodeTag) || sceneFileNameIs(name, SceneFileRootTag);
 }
 
 void writeSceneFileBlock(io::IXMLWriter* writer, io::IAttributes* attributes)
@@ -189,7 +187,8 @@ bool CSceneManager::loadScene(io::IReadFile* file, ISceneUserDataSerializer* ser
 	}
 	bool loaded = true;
 	while (loaded && reader->read())
-		loaded = readSceneNode(reader, nullptr, serializer, 0);
+		if (reader->getNodeType() == io::EXNT_START)
+			loaded = readSceneNode(reader, nullptr, serializer, 0);
 	reader->drop();
 	return loaded;
 }
@@ -223,13 +222,26 @@ bool CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent, IS
 		return false;
 	}
 	ISceneNode* node = readSceneNodeInHand(reader, parent);
-	// An empty element has no content and no closing tag of its own.
-	const bool empty = reader->getNodeType() == io::EXNT_START && reader->isEmptyElement();
-	while (!empty && reader->read() && !sceneFileClosesNode(reader))
+	// The reader ends every element with an end event, an empty one too: the element is read
+	// up to its own, and a node's end that closes another element, or none, is refused.
+	const core::stringw element = reader->getNodeName();
+	bool closed = false;
+	while (!closed && reader->read())
 	{
+		const wchar_t* name = reader->getNodeName();
+		if (reader->getNodeType() == io::EXNT_END)
+		{
+			closed = name && element == name;
+			if (!closed && sceneFileIsNodeTag(name))
+			{
+				os::Printer::log("Scene file closes an element it did not open", core::stringw2stringc(name).c_str(),
+					ELL_ERROR);
+				return false;
+			}
+			continue;
+		}
 		if (reader->getNodeType() != io::EXNT_START)
 			continue;
-		const wchar_t* name = reader->getNodeName();
 		if (sceneFileNameIs(name, SceneFileAttributesTag))
 		{
 			io::IAttributes* attributes = readAttributeBlock(reader, true);
@@ -243,7 +255,7 @@ bool CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent, IS
 			readAnimators(reader, node);
 		else if (sceneFileNameIs(name, SceneFileUserDataTag))
 			readUserData(reader, node, serializer);
-		else if (sceneFileNameIs(name, SceneFileNodeTag) || sceneFileNameIs(name, SceneFileRootTag))
+		else if (sceneFileIsNodeTag(name))
 		{
 			// Without a node in hand the subtree is read and skipped.
 			if (!readSceneNode(reader, node, serializer, depth + 1))
@@ -252,6 +264,11 @@ bool CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent, IS
 		else
 			os::Printer::log("Found unknown element in pelune scene file", core::stringw2stringc(name).c_str(),
 				ELL_INFORMATION);
+	}
+	if (!closed)
+	{
+		os::Printer::log("Scene file ends inside an element", core::stringw2stringc(element.c_str()).c_str(), ELL_ERROR);
+		return false;
 	}
 	if (node && serializer)
 		serializer->onSceneNodeRead(node);

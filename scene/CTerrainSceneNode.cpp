@@ -55,16 +55,14 @@ struct STerrainRotation
 	f32 R[3][3];
 };
 
+//! Levels of detail a patch of patchSize vertices a side has: 3 for 9 up to 7 for 129, and
+//! one for the smallest patches a small map makes.
 s32 terrainLODLimit(s32 patchSize)
 {
-	switch (patchSize)
-	{
-		case ETPS_9: return 3;
-		case ETPS_17: return 4;
-		case ETPS_33: return 5;
-		case ETPS_65: return 6;
-		default: return 7;
-	}
+	s32 levels = 0;
+	for (s32 cells = patchSize - 1; cells > 1; cells /= 2)
+		++levels;
+	return levels > 1 ? levels : 1;
 }
 
 //! A triangle's unit normal, turned to the sky: every cell of a height field faces up,
@@ -104,6 +102,8 @@ CTerrainSceneNode::CTerrainSceneNode(io::IFileSystem* const& fileSystem, s32 id,
 	TerrainData.PatchSize = patchSize;
 	TerrainData.CalcPatchSize = patchSize - 1;
 	TerrainData.MaxLOD = maxLOD;
+	ChosenPatchSize = patchSize;
+	ChosenMaxLOD = maxLOD;
 	Mesh->addMeshBuffer(terrainNewBuffer(vertexAttributeMask), nullptr, nullptr);
 	setAutomaticCulling(EAC_OFF);
 }
@@ -193,6 +193,19 @@ void CTerrainSceneNode::sizeIndexBuffer(u32 vertexCount)
 	primitives.IndexCount = count;
 }
 
+void CTerrainSceneNode::fitPatchesToMap()
+{
+	// A map smaller than the chosen patch becomes one patch of its own: the largest power of
+	// two cells that fits it, so that it still draws.
+	s32 cells = ChosenPatchSize - 1;
+	while (cells > 1 && cells > TerrainData.Size - 1)
+		cells /= 2;
+	TerrainData.PatchSize = cells + 1;
+	TerrainData.CalcPatchSize = cells;
+	const s32 limit = terrainLODLimit(TerrainData.PatchSize);
+	TerrainData.MaxLOD = ChosenMaxLOD > limit ? limit : ChosenMaxLOD;
+}
+
 bool CTerrainSceneNode::loadHeightMap(io::IReadFile* file, video::SColor vertexColor, s32 smoothFactor)
 {
 	if (!file)
@@ -203,9 +216,7 @@ bool CTerrainSceneNode::loadHeightMap(io::IReadFile* file, video::SColor vertexC
 		return false;
 	HeightmapFile = file->getFileName();
 	TerrainData.Size = image->getDimension().Width;
-	const s32 limit = terrainLODLimit(TerrainData.PatchSize);
-	if (TerrainData.MaxLOD > limit)
-		TerrainData.MaxLOD = limit;
+	fitPatchesToMap();
 	const u32 vertexCount = static_cast<u32>(TerrainData.Size * TerrainData.Size);
 	prepareBuffers(vertexCount);
 	fillBaseBuffer(*image, vertexColor);

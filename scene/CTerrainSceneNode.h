@@ -139,6 +139,8 @@ private:
 	void calculateDistanceThresholds(bool scaleChanged);
 	void createPatches();
 	void calculatePatchData();
+	//! The patch size and level count for the map just read.
+	void fitPatchesToMap();
 	void applyTransformation();
 	void smoothTerrain(s32 smoothFactor);
 	void calculateNormals();
@@ -169,6 +171,9 @@ private:
 	f32 TCoordScale1;
 	f32 TCoordScale2;
 	core::stringc HeightmapFile;
+	//! The patch size and level count the node was made with; a small map draws with less.
+	s32 ChosenPatchSize = 0;
+	s32 ChosenMaxLOD = 0;
 	io::IFileSystem* FileSystem;
 	u32 VertexAttributeMask;
 };

@@ -43,3 +43,8 @@ foreach(src ${kv_models_levels})
 endforeach()
 
 kv_content_part(kv_content_models ${kv_models_outputs})
+
+# The skinned characters' Mesa test draws the demo's characters with the built-in effects.
+if(TARGET collada_resource_tests)
+  add_dependencies(collada_resource_tests kv_content kv_content_models)
+endif()

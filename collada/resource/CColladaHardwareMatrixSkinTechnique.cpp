@@ -11,7 +11,9 @@ namespace detail
 
 bool CColladaHardwareMatrixSkinTechnique::hasBoneParameters(const video::IShader& shader) const
 {
-	return shader.getParameterID(video::ESPT_BONE_MATRICES, video::ESS_VERTEX) != 0xFFFF;
+	// A skin with more joints than the shader's array leaves its other joints to the CPU.
+	const u16 id = shader.getParameterID(video::ESPT_BONE_MATRICES, video::ESS_VERTEX);
+	return id != 0xFFFF && shader.getParameters(video::ESS_VERTEX)[id].ArraySize >= getJointCount();
 }
 
 void CColladaHardwareMatrixSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer* source)

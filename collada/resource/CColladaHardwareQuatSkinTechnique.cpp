@@ -21,8 +21,9 @@ bool CColladaHardwareQuatSkinTechnique::hasBoneParameters(const video::IShader& 
 	if (second == 0xFFFF)
 		return false;
 	const video::SShaderParameterDef* defs = shader.getParameters(video::ESS_VERTEX);
-	// Only sub-ids 0 and 1 have a place to go.
-	return defs[first].SubID != defs[second].SubID && defs[first].SubID < 2 && defs[second].SubID < 2;
+	// Only sub-ids 0 and 1 have a place to go, and both arrays must hold every joint.
+	return defs[first].SubID != defs[second].SubID && defs[first].SubID < 2 && defs[second].SubID < 2 &&
+		   defs[first].ArraySize >= getJointCount() && defs[second].ArraySize >= getJointCount();
 }
 
 SDualQuaternion CColladaHardwareQuatSkinTechnique::fromMatrix(const core::CMatrix4<f32>& m)

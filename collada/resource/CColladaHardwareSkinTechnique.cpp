@@ -30,6 +30,11 @@ bool CColladaHardwareSkinTechnique::checkAvailability(const video::CMaterialRend
 	return true;
 }
 
+u32 CColladaHardwareSkinTechnique::getJointCount() const
+{
+	return Skin.Record && Skin.Record->JointCount > 0 ? static_cast<u32>(Skin.Record->JointCount) : 0;
+}
+
 void CColladaHardwareSkinTechnique::makeInfluencesStatic() const
 {
 	CResFile* file = Skin.Database->getFile();

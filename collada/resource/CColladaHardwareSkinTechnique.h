@@ -26,8 +26,11 @@ public:
 									scene::CMeshBuffer* source) override;
 
 protected:
-	//! Whether the first pass's shader has this technique's bone parameters.
+	//! Whether the first pass's shader has this technique's bone parameters, with room for
+	//! every joint of the skin.
 	virtual bool hasBoneParameters(const video::IShader& shader) const = 0;
+	//! The skin's joint count.
+	u32 getJointCount() const;
 
 private:
 	void makeInfluencesStatic() const;

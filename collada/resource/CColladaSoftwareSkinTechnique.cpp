@@ -151,12 +151,7 @@ void CColladaSoftwareSkinTechnique::skinVertices(const SSkinStreams& s, u32 firs
 		f32 weights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 		std::memcpy(weights, record + 4, 4 * k);
 		core::vector3d<f32> sumP(0.0f, 0.0f, 0.0f), sumN(0.0f, 0.0f, 0.0f);
-		if (k == 0 || weights[0] == 0.0f)
-		{
-			// No influence: the vertex stays where the bind pose puts it.
-			Skin.BindShape.transformVect(sumP, position);
-			Skin.BindShape.rotateVect(sumN, normal);
-		}
+		bool influenced = false;
 		for (u32 i = 0; i < k && weights[0] != 0.0f; ++i)
 		{
 			if (i > 0 && weights[i] == 0.0f)
@@ -172,6 +167,13 @@ void CColladaSoftwareSkinTechnique::skinVertices(const SSkinStreams& s, u32 firs
 				m.rotateVect(nrm, normal);
 				sumN += nrm * weights[i];
 			}
+			influenced = true;
+		}
+		if (!influenced)
+		{
+			// No weight or no joint of the skeleton: the vertex stays where the bind pose puts it.
+			Skin.BindShape.transformVect(sumP, position);
+			Skin.BindShape.rotateVect(sumN, normal);
 		}
 		std::memcpy(s.OutPositions + static_cast<size_t>(s.OutPositionStride) * v, &sumP, 12);
 		if (s.Normals)

@@ -37,8 +37,9 @@ const boost::intrusive_ptr<video::CVertexAttributeMap>* passMaps(
 	if (technique >= renderer.getTechniqueCount() || map->getMapCount() == 0 ||
 		map->getRenderer().get() != &renderer)
 		return nullptr;
-	const u32 first = renderer.getPassIndex(technique, 0);
-	return first < map->getMapCount() ? &map->getMap(first) : nullptr;
+	// The driver indexes the maps by the renderer-wide pass index: it gets them all.
+	const u32 end = renderer.getPassIndex(technique, 0) + renderer.getPassCount(technique);
+	return end <= map->getMapCount() ? &map->getMap(0) : nullptr;
 }
 
 } // namespace

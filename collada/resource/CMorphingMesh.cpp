@@ -209,10 +209,6 @@ void CMorphingMesh::morph(u32 index)
 {
 	if (index >= Buffers.size() || !Buffers[index].MeshBuffer || !Targets[0].Mesh)
 		return;
-	Targets[0].Weight = 1.0f;
-	if (Morph && Morph->Method == 0)
-		for (size_t k = 1; k < Targets.size(); ++k)
-			Targets[0].Weight -= Targets[k].Weight;
 	if (blendAttribute(index, video::EVA_POSITION))
 		blendAttribute(index, video::EVA_NORMAL);
 }
@@ -229,18 +225,29 @@ bool CMorphingMesh::blendAttribute(u32 index, video::E_VERTEX_ATTRIBUTE attribut
 	if (!o)
 		return false;
 	const u32 outStride = out->Stride ? out->Stride : 12;
-	bool written = false;
-	for (const STarget& t : Targets)
+	// Null targets and targets shorter than the range are left out; in a normalized blend
+	// the source's share is what the targets taking part leave, so a dropped target's
+	// weight stays with the source.
+	std::vector<const video::SVertexStream*> inputs(Targets.size());
+	f32 sourceWeight = 1.0f;
+	for (size_t k = 0; k < Targets.size(); ++k)
 	{
-		// Null targets and targets shorter than the range are left out.
-		boost::intrusive_ptr<scene::CMeshBuffer> in = t.Mesh ? t.Mesh->getMeshBuffer(index) : nullptr;
-		const video::SVertexStream* s = morphInput(in.get(), attribute, first, end);
-		if (!s || (!written && std::fabs(t.Weight) <= 1e-6f) || t.Weight == 0.0f)
+		boost::intrusive_ptr<scene::CMeshBuffer> in = Targets[k].Mesh ? Targets[k].Mesh->getMeshBuffer(index) : nullptr;
+		inputs[k] = morphInput(in.get(), attribute, first, end);
+		if (k > 0 && inputs[k] && Morph && Morph->Method == 0)
+			sourceWeight -= Targets[k].Weight;
+	}
+	bool written = false;
+	for (size_t k = 0; k < Targets.size(); ++k)
+	{
+		const video::SVertexStream* s = inputs[k];
+		const f32 weight = k == 0 ? sourceWeight : Targets[k].Weight;
+		if (!s || (!written && std::fabs(weight) <= 1e-6f) || weight == 0.0f)
 			continue;
 		const u8* p = static_cast<const u8*>(s->mapBuffer<void>(video::EBRMA_READ));
 		if (!p)
 			continue;
-		if (!written && t.Weight == 1.0f && s->Stride == 12 && outStride == 12)
+		if (!written && weight == 1.0f && s->Stride == 12 && outStride == 12)
 			std::memcpy(o + 12 * first, p + 12 * first, 12 * (end - first));
 		else
 			for (u32 v = first; v < end; ++v)
@@ -251,7 +258,7 @@ bool CMorphingMesh::blendAttribute(u32 index, video::E_VERTEX_ATTRIBUTE attribut
 				if (written)
 					std::memcpy(b, dst, 12);
 				for (int c = 0; c < 3; ++c)
-					b[c] += t.Weight * a[c];
+					b[c] += weight * a[c];
 				std::memcpy(dst, b, 12);
 			}
 		s->unmapBuffer();

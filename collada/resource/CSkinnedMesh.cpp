@@ -138,12 +138,52 @@ void CSkinnedMesh::chooseTechnique(u32 index) const
 	buffer.Technique = Techniques[ET_SOFTWARE].get();
 	if (!renderer || t >= renderer->getTechniqueCount())
 		return;
-	for (const auto& technique : Techniques)
-		if (technique->checkAvailability(renderer->getTechnique(t)))
+	buffer.Technique = techniqueFor(renderer->getTechnique(t));
+	if (buffer.Technique == Techniques[ET_SOFTWARE].get() && readsSkin(renderer->getTechnique(t)))
+		fallBack(buffer, *renderer);
+}
+
+detail::IColladaSkinTechnique* CSkinnedMesh::techniqueFor(const video::CMaterialRenderer::STechnique& technique) const
+{
+	for (const auto& candidate : Techniques)
+		if (candidate->checkAvailability(technique))
+			return candidate.get();
+	return Techniques[ET_SOFTWARE].get();
+}
+
+bool CSkinnedMesh::readsSkin(const video::CMaterialRenderer::STechnique& technique)
+{
+	const u32 skinBits = (1u << video::EVA_SKIN_WEIGHTS) | (1u << video::EVA_SKIN_INDICES);
+	return (detail::IColladaSkinTechnique::getTechniqueAttributeMask(technique) & skinBits) != 0;
+}
+
+void CSkinnedMesh::fallBack(SSkinBuffer& buffer, const video::CMaterialRenderer& renderer) const
+{
+	// A GPU skinning technique this skin does not fit (more joints than its bones hold) would
+	// draw the bind pose bent by unset bones: the material moves to another technique of its
+	// effect that a GPU technique serves, or else to one that reads no skin, skinned on the CPU.
+	u8 plain = 0xFF;
+	for (u8 r = 0; r < renderer.getTechniqueCount(); ++r)
+	{
+		const video::CMaterialRenderer::STechnique& candidate = renderer.getTechnique(r);
+		detail::IColladaSkinTechnique* technique = techniqueFor(candidate);
+		if (technique != Techniques[ET_SOFTWARE].get())
 		{
-			buffer.Technique = technique.get();
+			useTechnique(buffer, r, technique);
 			return;
 		}
+		if (plain == 0xFF && !readsSkin(candidate))
+			plain = r;
+	}
+	if (plain != 0xFF)
+		useTechnique(buffer, plain, Techniques[ET_SOFTWARE].get());
+}
+
+void CSkinnedMesh::useTechnique(SSkinBuffer& buffer, u8 rendererTechnique, detail::IColladaSkinTechnique* technique)
+{
+	buffer.Material->setBaseTechnique(rendererTechnique);
+	buffer.ChosenFor = buffer.Material->getTechnique();
+	buffer.Technique = technique;
 }
 
 video::IVideoDriver* CSkinnedMesh::rendererDriver(const SSkinBuffer& buffer, video::IVideoDriver* fallback)

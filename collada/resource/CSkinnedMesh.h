@@ -66,6 +66,11 @@ public:
 
 private:
 	void chooseTechnique(u32 index) const;
+	//! The first technique, in order of preference, that serves a material technique.
+	detail::IColladaSkinTechnique* techniqueFor(const video::CMaterialRenderer::STechnique& technique) const;
+	static bool readsSkin(const video::CMaterialRenderer::STechnique& technique);
+	void fallBack(SSkinBuffer& buffer, const video::CMaterialRenderer& renderer) const;
+	static void useTechnique(SSkinBuffer& buffer, u8 rendererTechnique, detail::IColladaSkinTechnique* technique);
 	void revalidate(u32 index);
 	boost::intrusive_ptr<scene::CMeshBuffer> getSourceBuffer(u32 index) const;
 	static video::IVideoDriver* rendererDriver(const SSkinBuffer& buffer, video::IVideoDriver* fallback);

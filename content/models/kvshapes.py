@@ -180,9 +180,16 @@ def events_record(events):
             '<nameLists>%s</nameLists></SEvents></events>' % (len(events), keys, names))
 
 
-def build(kvmodel, work, out, doc, clip_events=None):
+# The effect the importer gives every material, and the one of the skinned characters: bone
+# matrices on the GPU, with a plain technique for skins the GPU cannot take.
+PLAIN_EFFECT = "#Unlit Non Textured Blend Material Color"
+SKINNED_EFFECT = "#Unlit Skinned Blend Material Color"
+
+
+def build(kvmodel, work, out, doc, clip_events=None, skinned=False):
     """Imports the glTF document with kvmodel, adds the animation events (clip: [(ms, name)])
-    to the text form, and builds the model file out."""
+    to the text form, gives a skinned model's materials the effect that skins on the GPU, and
+    builds the model file out."""
     os.makedirs(work, exist_ok=True)
     os.makedirs(os.path.dirname(out), exist_ok=True)
     stem = os.path.join(work, os.path.splitext(os.path.basename(out))[0])
@@ -191,14 +198,16 @@ def build(kvmodel, work, out, doc, clip_events=None):
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
     subprocess.run([kvmodel, "import", stem + ".gltf", stem + ".xml"], check=True, env=env,
                    stdout=subprocess.DEVNULL)
+    with open(stem + ".xml") as f:
+        text = f.read()
     if clip_events:
-        with open(stem + ".xml") as f:
-            text = f.read()
         starts = {m.group(1): int(m.group(2))
                   for m in re.finditer(r'<SAnimationClip id="([^"]+)" start="(\d+)"', text)}
         events = sorted((starts[clip] + t, n) for clip, evs in clip_events.items() if clip in starts for t, n in evs)
         if events:
             text = text.replace("</clips>", "</clips>" + events_record(events), 1)
-            with open(stem + ".xml", "w") as f:
-                f.write(text)
+    if skinned:
+        text = text.replace('effectUrl="%s"' % PLAIN_EFFECT, 'effectUrl="%s"' % SKINNED_EFFECT)
+    with open(stem + ".xml", "w") as f:
+        f.write(text)
     subprocess.run([kvmodel, "build", stem + ".xml", out], check=True, env=env, stdout=subprocess.DEVNULL)

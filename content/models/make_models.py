@@ -216,11 +216,11 @@ def character(kvmodel, asset, work, key, nodes, clip_of):
         return [(name, ms, clip_of(name, ms)) for name, ms in table]
 
     build(kvmodel, work, os.path.join(folder, key + ".bdae"),
-          document(nodes, clips([("normal_idle", 1200)]), skinned=True, plain=plain))
+          document(nodes, clips([("normal_idle", 1200)]), skinned=True, plain=plain), skinned=True)
     build(kvmodel, work, os.path.join(folder, key + "_field_ani.bdae"),
-          document(nodes, clips(FIELD_CLIPS), skinned=True, plain=plain))
+          document(nodes, clips(FIELD_CLIPS), skinned=True, plain=plain), skinned=True)
     build(kvmodel, work, os.path.join(folder, key + "_ani.bdae"),
-          document(nodes, clips(BATTLE_CLIPS), skinned=True, plain=plain), hit_events(BATTLE_CLIPS))
+          document(nodes, clips(BATTLE_CLIPS), skinned=True, plain=plain), hit_events(BATTLE_CLIPS), skinned=True)
 
 
 def turn_clip(name, ms, node, axis=Z, steps=4):

@@ -6,6 +6,7 @@
 #include "particles/CParticlePointEmitter.h"
 #include "particles/CParticleRingEmitter.h"
 #include "particles/CParticleSphereEmitter.h"
+#include "particles/CParticleSystemSceneNode.h"
 #include "tests/particles/ClassicParticleFixture.h"
 
 using namespace kvtest;
@@ -14,6 +15,8 @@ namespace
 {
 
 const video::SColor kWhite(255, 255, 255, 255);
+//! What an empty node can take.
+const u32 Room = CParticleSystemSceneNode::MaxParticleCount;
 
 CParticleBoxEmitter* box10(const core::aabbox3d<f32>& box = core::aabbox3d<f32>(0, 0, 0, 1, 1, 1), s32 angle = 0)
 {
@@ -33,7 +36,7 @@ TEST(ClassicEmitters, TenPerSecondCalledEvery40MsEmitsOneAt120AndStartsAgain)
 		s32 count;
 	} steps[] = {{40, 0}, {80, 0}, {120, 1}, {160, 0}, {200, 0}, {240, 1}};
 	for (const auto& s : steps)
-		EXPECT_EQ(e->emitt(s.now, 40, out), s.count) << "at " << s.now;
+		EXPECT_EQ(e->emitt(s.now, 40, out, Room), s.count) << "at " << s.now;
 	e->drop();
 }
 
@@ -42,17 +45,48 @@ TEST(ClassicEmitters, CountsFollowTheElapsedTimeUpToTwiceTheMaximumRate)
 	os::Randomizer::setSeed(7);
 	SParticle* out = nullptr;
 	CParticleBoxEmitter* b = box10();
-	EXPECT_EQ(b->emitt(1000, 1000, out), 10);
-	EXPECT_EQ(b->emitt(11000, 10000, out), 20);
+	EXPECT_EQ(b->emitt(1000, 1000, out, Room), 10);
+	EXPECT_EQ(b->emitt(11000, 10000, out, Room), 20);
 	// Exactly the threshold (100 ms) does not emit.
-	EXPECT_EQ(b->emitt(11100, 100, out), 0);
+	EXPECT_EQ(b->emitt(11100, 100, out, Room), 0);
 	b->drop();
 	CParticlePointEmitter* p =
 		new CParticlePointEmitter(core::vector3d<f32>(0, 1, 0), 10, 10, kWhite, kWhite, 500, 500, 0);
-	EXPECT_EQ(p->emitt(1000, 1000, out), 1);
+	EXPECT_EQ(p->emitt(1000, 1000, out, Room), 1);
 	ASSERT_NE(out, nullptr);
 	EXPECT_EQ(out->position, core::vector3d<f32>(0, 0, 0));
 	p->drop();
+}
+
+TEST(ClassicEmitters, AnEmissionNeverExceedsTheRoomItIsGivenWhateverTheRate)
+{
+	// Rates set from code up to 2^32 - 1: twice the maximum must not wrap to nothing, and the
+	// room bounds the work of the call (the emitter's array holds no more than that).
+	struct SCase
+	{
+		const char* What;
+		u32 Rate;
+		u32 Room;
+		s32 Count;
+	} cases[] = {
+		{"2^31: twice it wraps to 0 in 32 bits", 0x80000000u, 300, 300},
+		{"2^32 - 1", 0xFFFFFFFFu, 1000, 1000},
+		{"a full node", 0xFFFFFFFFu, 0, 0},
+		{"ten a second, under its room", 10, 1000, 20},
+	};
+	for (const SCase& c : cases)
+	{
+		os::Randomizer::setSeed(7);
+		SParticle* out = nullptr;
+		CParticleBoxEmitter* b = new CParticleBoxEmitter(core::aabbox3d<f32>(0, 0, 0, 1, 1, 1),
+			core::vector3d<f32>(0, 1, 0), c.Rate, c.Rate, kWhite, kWhite, 500, 500, 0);
+		EXPECT_EQ(b->emitt(10000, 10000, out, c.Room), c.Count) << c.What;
+		CParticlePointEmitter* p =
+			new CParticlePointEmitter(core::vector3d<f32>(0, 1, 0), c.Rate, c.Rate, kWhite, kWhite, 500, 500, 0);
+		EXPECT_EQ(p->emitt(10000, 10000, out, c.Room), c.Room ? 1 : 0) << c.What;
+		b->drop();
+		p->drop();
+	}
 }
 
 TEST(ClassicEmitters, NewParticlesCarryDirectionLifeAndColour)
@@ -60,7 +94,7 @@ TEST(ClassicEmitters, NewParticlesCarryDirectionLifeAndColour)
 	os::Randomizer::setSeed(99);
 	SParticle* out = nullptr;
 	CParticleBoxEmitter* b = box10(core::aabbox3d<f32>(2, 2, 2, 6, 8, 10));
-	ASSERT_EQ(b->emitt(5000, 1000, out), 10);
+	ASSERT_EQ(b->emitt(5000, 1000, out, Room), 10);
 	for (s32 i = 0; i < 10; ++i)
 	{
 		EXPECT_EQ(out[i].velocity, core::vector3d<f32>(0, 1, 0));
@@ -79,7 +113,7 @@ TEST(ClassicEmitters, NewParticlesCarryDirectionLifeAndColour)
 		video::SColor(0, 0, 0, 0), video::SColor(200, 100, 200, 100), 1000, 2000, 0);
 	for (u32 t = 1; t <= 20; ++t)
 	{
-		ASSERT_EQ(p->emitt(t * 1000, 1000, out), 1);
+		ASSERT_EQ(p->emitt(t * 1000, 1000, out, Room), 1);
 		const video::SColor c = out->color;
 		EXPECT_EQ(c.getRed(), c.getBlue());
 		EXPECT_NEAR(static_cast<f32>(c.getGreen()), 2.0f * c.getRed(), 2.0f);
@@ -94,7 +128,7 @@ TEST(ClassicEmitters, DeviationStaysWithinTheMaximumAngle)
 	os::Randomizer::setSeed(3);
 	SParticle* out = nullptr;
 	CParticleBoxEmitter* b = box10(core::aabbox3d<f32>(0, 0, 0, 1, 1, 1), 1);
-	ASSERT_EQ(b->emitt(1000, 1000, out), 10);
+	ASSERT_EQ(b->emitt(1000, 1000, out, Room), 10);
 	for (s32 i = 0; i < 10; ++i)
 	{
 		// Each of three turns is -1 or 0 degrees: the direction stays within about 1.8 degrees.
@@ -114,7 +148,7 @@ TEST(ClassicEmitters, ShapesPlaceParticlesWhereTheirRulesSay)
 	CParticleCylinderEmitter* cyl = new CParticleCylinderEmitter(c, 2, up, 5, true, up, 10, 10, kWhite, kWhite, 9, 9, 0);
 	CParticleRingEmitter* ring = new CParticleRingEmitter(c, 4, 1, up, 10, 10, kWhite, kWhite, 9, 9, 0);
 	CParticleSphereEmitter* sph = new CParticleSphereEmitter(c, 3, up, 10, 10, kWhite, kWhite, 9, 9, 0);
-	ASSERT_EQ(cyl->emitt(1000, 1000, out), 10);
+	ASSERT_EQ(cyl->emitt(1000, 1000, out, Room), 10);
 	for (s32 i = 0; i < 10; ++i)
 	{
 		// On the outline: radius·√2 from the axis in the XZ plane, 0 to the length along it.
@@ -122,7 +156,7 @@ TEST(ClassicEmitters, ShapesPlaceParticlesWhereTheirRulesSay)
 		EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 2.0f * std::sqrt(2.0f), 1e-4f);
 		EXPECT_TRUE(out[i].position.Y >= c.Y && out[i].position.Y < c.Y + 5.0f);
 	}
-	ASSERT_EQ(ring->emitt(1000, 1000, out), 10);
+	ASSERT_EQ(ring->emitt(1000, 1000, out, Room), 10);
 	for (s32 i = 0; i < 10; ++i)
 	{
 		const f32 dx = out[i].position.X - c.X, dz = out[i].position.Z - c.Z;
@@ -130,7 +164,7 @@ TEST(ClassicEmitters, ShapesPlaceParticlesWhereTheirRulesSay)
 		EXPECT_TRUE(d >= 3.5f - 1e-4f && d <= 4.5f + 1e-4f) << d;
 		EXPECT_EQ(out[i].position.Y, c.Y);
 	}
-	ASSERT_EQ(sph->emitt(1000, 1000, out), 10);
+	ASSERT_EQ(sph->emitt(1000, 1000, out, Room), 10);
 	for (s32 i = 0; i < 10; ++i)
 		EXPECT_LT(out[i].position.getDistanceFrom(c), 3.0f * std::sqrt(3.0f) + 1e-3f);
 	cyl->drop();
@@ -143,7 +177,7 @@ TEST(ClassicEmitters, AZeroExtentPlacesAtTheEdgeInsteadOfNaN)
 	os::Randomizer::setSeed(5);
 	SParticle* out = nullptr;
 	CParticleBoxEmitter* flat = box10(core::aabbox3d<f32>(1, 2, 3, 4, 2, 6));
-	ASSERT_EQ(flat->emitt(1000, 1000, out), 10);
+	ASSERT_EQ(flat->emitt(1000, 1000, out, Room), 10);
 	for (s32 i = 0; i < 10; ++i)
 	{
 		EXPECT_EQ(out[i].position.Y, 2.0f);
@@ -152,7 +186,7 @@ TEST(ClassicEmitters, AZeroExtentPlacesAtTheEdgeInsteadOfNaN)
 	flat->drop();
 	const core::vector3d<f32> up(0, 1, 0);
 	CParticleSphereEmitter* dot = new CParticleSphereEmitter(up, 0, up, 10, 10, kWhite, kWhite, 9, 9, 0);
-	ASSERT_EQ(dot->emitt(1000, 1000, out), 10);
+	ASSERT_EQ(dot->emitt(1000, 1000, out, Room), 10);
 	EXPECT_EQ(out[0].position, up);
 	dot->drop();
 }

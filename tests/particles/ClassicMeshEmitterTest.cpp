@@ -44,7 +44,7 @@ TEST_F(ClassicMeshEmitters, MeshEmittersCountTheirMeshAndNeverEmit)
 	EXPECT_EQ(static_cast<u32>(e->getVertexCounts().VertexTotal), verticesOf(*b));
 	SParticle* out = nullptr;
 	for (u32 t = 1; t < 20; ++t)
-		EXPECT_EQ(e->emitt(t * 1000, 1000, out), 0);
+		EXPECT_EQ(e->emitt(t * 1000, 1000, out, CParticleSystemSceneNode::MaxParticleCount), 0);
 	EXPECT_EQ(out, nullptr);
 	e->drop();
 }
@@ -78,5 +78,39 @@ TEST_F(ClassicMeshEmitters, AnimatedNodeEmitterCountsFrameZeroAndCloneFollowsThe
 	copy->drop();
 	ps->drop();
 	meshNode->drop();
+	parent->drop();
+}
+
+TEST_F(ClassicMeshEmitters, TheAnimatedNodeEmitterOutlivesItsNodesRemovalThroughUpdateAndClone)
+{
+	const boost::intrusive_ptr<IAnimatedMesh> animated(new SAnimatedMesh(cube()));
+	CEmptySceneNode* parent = new CEmptySceneNode();
+	CAnimatedMeshSceneNode* meshNode = new CAnimatedMeshSceneNode(animated, 7);
+	parent->addChild(meshNode);
+	CParticleSystemSceneNode* ps =
+		new CParticleSystemSceneNode(true, -1, core::vector3d<f32>(), core::vector3d<f32>(), core::vector3d<f32>(1, 1, 1));
+	IParticleAnimatedMeshSceneNodeEmitter* e = ps->createAnimatedMeshSceneNodeEmitter(meshNode, false,
+		core::vector3d<f32>(0, 1, 0), 1.0f, -1, false, 10, 10, video::SColor(), video::SColor(), 10, 10, 0);
+	ps->setEmitter(e);
+	e->drop();
+	// The scene lets go of the node: the emitter is what keeps it.
+	meshNode->remove();
+	meshNode->drop();
+	ps->doParticleSystem(1000);
+	ps->doParticleSystem(2000);
+	IAnimatedMeshSceneNode* held = e->getAnimatedMeshSceneNode();
+	ASSERT_EQ(held, meshNode);
+	EXPECT_EQ(held->getParent(), nullptr);
+	EXPECT_EQ(held->getID(), 7);
+
+	CParticleSystemSceneNode* copy = static_cast<CParticleSystemSceneNode*>(ps->clone());
+	auto* copied = static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(copy->getEmitter());
+	ASSERT_NE(copied, nullptr);
+	ASSERT_NE(copied->getAnimatedMeshSceneNode(), nullptr);
+	EXPECT_NE(copied->getAnimatedMeshSceneNode(), held);
+	EXPECT_EQ(copied->getAnimatedMeshSceneNode()->getID(), 7);
+	EXPECT_EQ(copied->getAnimatedMeshSceneNode()->getReferenceCount(), 1) << "the copy's emitter alone holds it";
+	ps->drop();
+	copy->drop();
 	parent->drop();
 }

@@ -26,7 +26,7 @@ public:
 		for (u32 i = 0; i < batch; ++i)
 			Batch.push_back(particleAt(static_cast<f32>(i), 0, life));
 	}
-	s32 emitt(u32 now, u32, SParticle*& out) override
+	s32 emitt(u32 now, u32, SParticle*& out, u32) override
 	{
 		for (SParticle& p : Batch)
 			p.birthTime = now;
@@ -34,6 +34,24 @@ public:
 		return static_cast<s32>(Batch.size());
 	}
 	std::vector<SParticle> Batch;
+};
+
+//! A box emitter at the given rate that adds up the particles it made.
+class MadeCountingEmitter : public CParticleBoxEmitter
+{
+public:
+	explicit MadeCountingEmitter(u32 rate)
+		: CParticleBoxEmitter(core::aabbox3d<f32>(0, 0, 0, 1, 1, 1), core::vector3d<f32>(0, 1, 0), rate, rate,
+			  video::SColor(), video::SColor(), 100000, 100000, 0)
+	{
+	}
+	s32 emitt(u32 now, u32 elapsed, SParticle*& out, u32 room) override
+	{
+		const s32 n = CParticleBoxEmitter::emitt(now, elapsed, out, room);
+		Made += static_cast<u32>(n);
+		return n;
+	}
+	u32 Made = 0;
 };
 
 //! Counts the calls and the particles it saw.
@@ -88,6 +106,34 @@ TEST_F(ClassicParticles, RemovalKeepsTheOrderOfTheLiving)
 	ASSERT_EQ(node->getNumberOfParticles(), 3u);
 	for (u32 i = 0; i < 3; ++i)
 		EXPECT_EQ(node->getParticles()[i].position.X, static_cast<f32>(2 * i + 1));
+}
+
+TEST_F(ClassicParticles, AHugeRateFillsTheNodeOnceAndMakesNoMoreThanItsRoom)
+{
+	MadeCountingEmitter* e = new MadeCountingEmitter(0xFFFFFFFFu);
+	use(e);
+	node->doParticleSystem(1000);
+	node->doParticleSystem(2000);
+	EXPECT_EQ(node->getNumberOfParticles(), CParticleSystemSceneNode::MaxParticleCount);
+	EXPECT_EQ(e->Made, CParticleSystemSceneNode::MaxParticleCount) << "made no more than the room";
+	node->doParticleSystem(3000);
+	EXPECT_EQ(node->getNumberOfParticles(), CParticleSystemSceneNode::MaxParticleCount);
+	EXPECT_EQ(e->Made, CParticleSystemSceneNode::MaxParticleCount) << "a full node has no room";
+}
+
+TEST_F(ClassicParticles, AClockThatGoesBackRestartsTheSystemInsteadOfLeapingAhead)
+{
+	use(steadyPoint());
+	node->doParticleSystem(5000);
+	node->doParticleSystem(5200);
+	ASSERT_EQ(node->getNumberOfParticles(), 1u);
+	// An earlier time only restarts the clock; the next update moves by what passed since.
+	node->doParticleSystem(1000);
+	EXPECT_EQ(node->getNumberOfParticles(), 0u);
+	node->doParticleSystem(1150);
+	ASSERT_EQ(node->getNumberOfParticles(), 1u);
+	EXPECT_EQ(node->getParticles()[0].position, core::vector3d<f32>(0, 150, 0));
+	EXPECT_EQ(node->getParticles()[0].birthTime, 1150u);
 }
 
 TEST_F(ClassicParticles, AnInvisibleNodeAgesButDoesNotEmit)

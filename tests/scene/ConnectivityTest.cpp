@@ -117,6 +117,25 @@ TEST_F(Connectivity, TwoTrianglesShareAnEdgeAndMakeA112ByteFile)
 	EXPECT_EQ(2, back.getEdges()[1].FaceCount);
 }
 
+TEST_F(Connectivity, SavingWritesZerosWhereALoadedFileHeldFillerAndUnusedFaceSlots)
+{
+	CMeshConnectivity c(twoTriangles());
+	c.creatEdgeList(false);
+	const std::vector<u8> clean = saved(c);
+	// A file from elsewhere with every filler byte and every unused face slot set.
+	std::vector<u8> dirty = clean;
+	for (u32 e = 0; e < 5; ++e)
+	{
+		u8* record = &dirty[12 + 16 * e];
+		record[14] = record[15] = 0xAB;
+		if (core::readLE16(record + 12) == 1)
+			core::writeLE32(record + 8, 0xCDCDCDCDu);
+	}
+	CMeshConnectivity back(twoTriangles());
+	ASSERT_EQ(112, load(back, dirty));
+	EXPECT_EQ(clean, saved(back)) << "only the meaningful values come back";
+}
+
 TEST_F(Connectivity, MergingJoinsTrianglesThatMeetOnlyThroughDuplicatedVertices)
 {
 	// The second triangle repeats the positions of vertices 1 and 2 as 3 and 4; -0 equals +0.

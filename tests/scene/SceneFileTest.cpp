@@ -1,5 +1,6 @@
 // Scene files: the tree written as "zar_scene" XML and read back through the factories,
 // with animators and user data; and meshes loaded by file name through the loaders.
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -257,9 +258,39 @@ TEST_F(SceneFile, MissingAndMalformedFilesFailWithTheirLines)
 	EXPECT_FALSE(Manager->loadScene(path("absent.xml").c_str()));
 	EXPECT_TRUE(log.contains("Unable to open scene file", ELL_ERROR));
 	EXPECT_FALSE(Manager->loadScene(static_cast<io::IReadFile*>(nullptr)));
-	writeSceneFileText(disk("broken.xml"), "<zar_scene><node type=\"empty\"><attributes><int name=");
-	Manager->loadScene(path("broken.xml").c_str());
 	EXPECT_FALSE(Manager->saveScene(static_cast<io::IWriteFile*>(nullptr)));
+	const struct
+	{
+		const char* What;
+		const char* Text;
+		const char* Line;
+	} cases[] = {
+		{"cut inside an attribute block", "<zar_scene><node type=\"empty\"><attributes><int name=",
+			"Scene file ends inside an element"},
+		{"a node left open", "<zar_scene><node type=\"empty\"></zar_scene>", "closes an element it did not open"},
+		{"a node closed twice", "<zar_scene><node type=\"empty\"/></node></zar_scene>",
+			"closes an element it did not open"},
+		{"no end of the scene", "<?xml version=\"1.0\"?><zar_scene><node type=\"empty\"/>",
+			"Scene file ends inside an element"},
+	};
+	for (const auto& c : cases)
+	{
+		test::LogCapture lines;
+		writeSceneFileText(disk("broken.xml"), c.Text);
+		EXPECT_FALSE(Manager->loadScene(path("broken.xml").c_str())) << c.What;
+		EXPECT_TRUE(lines.contains(c.Line, ELL_ERROR)) << c.What;
+	}
+}
+
+TEST_F(SceneFile, SelfClosingElementsLoadAsTheFileSays)
+{
+	// Written by Python's ElementTree, which closes every element without content itself.
+	const std::string file = disk("selfclosing.xml");
+	ASSERT_EQ(0, std::system(("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/scene_empty_elements.py " + file).c_str()));
+	test::LogCapture log;
+	ASSERT_TRUE(Manager->loadScene(path("selfclosing.xml").c_str()));
+	EXPECT_EQ("\n-\n-\n-\n-a\n--\n--a.b\n---\n-after\n", shape(Manager->getRootSceneNode()));
+	EXPECT_FALSE(log.contains("", ELL_ERROR));
 }
 
 namespace

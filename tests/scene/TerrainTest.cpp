@@ -215,6 +215,48 @@ TEST_F(Terrain, MapsTooSmallOrNotSquareAreRefused)
 	EXPECT_FALSE(node->loadHeightMapRAW(nullptr, 16, video::SColor(255, 255, 255, 255), 0));
 }
 
+TEST_F(Terrain, AMapSmallerThanAPatchIsDrawnAsOnePatchOfItsOwn)
+{
+	// The largest power-of-two patch that fits the map, with no more levels than it has.
+	struct SCase
+	{
+		const char* Image;
+		E_TERRAIN_PATCH_SIZE Patch;
+		s32 Cells;
+		s32 Levels;
+		u32 Patches;
+	} cases[] = {
+		{"flat33.png", ETPS_65, 32, 5, 1},
+		{"flat33.png", ETPS_129, 32, 5, 1},
+		{"smooth3.png", ETPS_17, 2, 1, 1},
+		{"flat33.png", ETPS_9, 8, 3, 16},
+	};
+	for (const SCase& c : cases)
+	{
+		CTerrainSceneNode* node = terrain(c.Patch, 7);
+		ASSERT_TRUE(load(node, c.Image)) << c.Image << " " << c.Patch;
+		const CTerrainSceneNode::STerrainData& data = node->getTerrainData();
+		EXPECT_EQ(c.Patches, data.Patches.size()) << c.Image << " " << c.Patch;
+		EXPECT_EQ(c.Cells, data.CalcPatchSize) << c.Image << " " << c.Patch;
+		EXPECT_EQ(c.Levels, data.MaxLOD) << c.Image << " " << c.Patch;
+		node->setMaterial(video::CMaterial::allocate(test::makeRenderer(Driver, "ground", false, false)));
+		look(v3(-20, 120, -20), v3(2, 50, 2));
+		Manager->drawAll();
+		std::vector<s32> lods;
+		node->getCurrentLODOfPatches(lods);
+		s32 expected = 0;
+		for (s32 lod : lods)
+		{
+			EXPECT_LT(lod, c.Levels) << c.Image << " " << c.Patch;
+			if (lod >= 0)
+				expected += (c.Cells >> lod) * (c.Cells >> lod) * 6;
+		}
+		EXPECT_GT(expected, 0) << c.Image << " " << c.Patch << ": it draws";
+		EXPECT_EQ(expected, node->getIndicesToRender()) << c.Image << " " << c.Patch;
+		node->remove();
+	}
+}
+
 TEST_F(Terrain, AFinerPatchSnapsItsEdgeToACoarserNeighbour)
 {
 	CTerrainSceneNode* node = terrain();

@@ -3,10 +3,12 @@
 attribute highp vec4 Vertex;
 attribute highp vec4 SkinWeights;
 attribute highp vec4 SkinIndices;
+attribute lowp vec4 Color;
 uniform highp vec4 bonequat0[16];
 uniform highp vec4 bonequat1[16];
 uniform highp vec4 weightmask;
 uniform highp mat4 WorldViewProjectionMatrix;
+varying lowp vec4 vColor;
 
 highp vec4 quatMul(highp vec4 a, highp vec4 b)
 {
@@ -15,6 +17,7 @@ highp vec4 quatMul(highp vec4 a, highp vec4 b)
 
 void main(void)
 {
+	vColor = Color;
 	highp vec4 w = SkinWeights * weightmask;
 	highp vec4 q0 = bonequat0[int(SkinIndices.x)];
 	highp vec4 real = vec4(0.0);

@@ -2,10 +2,12 @@
 attribute highp vec4 Vertex;
 attribute highp vec4 SkinWeights;
 attribute highp vec4 SkinIndices;
+attribute lowp vec4 Color;
 uniform highp sampler2D bonetexture;
 uniform highp float bonetextureparams;
 uniform highp vec4 weightmask;
 uniform highp mat4 WorldViewProjectionMatrix;
+varying lowp vec4 vColor;
 
 highp vec3 boneApply(highp float joint, highp vec4 p)
 {
@@ -18,6 +20,7 @@ highp vec3 boneApply(highp float joint, highp vec4 p)
 
 void main(void)
 {
+	vColor = Color;
 	highp vec4 w = SkinWeights * weightmask;
 	highp vec4 p = vec4(Vertex.xyz, 1.0);
 	highp vec3 s = boneApply(SkinIndices.x, p) * w.x + boneApply(SkinIndices.y, p) * w.y +

@@ -140,3 +140,30 @@ TEST_F(MorphingMeshes, MissingAndShortTargetsAreLeftOut)
 	mesh->setTargetWeight(9, 5.0f);
 	EXPECT_FLOAT_EQ(0.0f, blended(*mesh)[0].Z);
 }
+
+TEST_F(MorphingMeshes, ANormalizedBlendGivesTheWeightsOfLeftOutTargetsToTheSource)
+{
+	// Up (z 2) at 0.25 beside a missing and a short target of 0.25 each: the source keeps
+	// 0.75 and the mesh its size, whatever weight the left-out targets carry.
+	struct SCase
+	{
+		const char* What;
+		const char* Weights;
+	} cases[] = {
+		{"left-out targets weighted like up", "0.25 0.25 0.25"},
+		{"left-out targets weighted to one", "0.5 0.5 0.25"},
+	};
+	int n = 0;
+	for (const SCase& c : cases)
+	{
+		CMorphingMesh* mesh = load("normalized" + std::to_string(n++), morphXml(0, "3 2 1", c.Weights, 3));
+		ASSERT_NE(mesh, nullptr) << c.What;
+		const std::vector<v3> p = blended(*mesh);
+		ASSERT_EQ(3u, p.size()) << c.What;
+		EXPECT_FLOAT_EQ(0.5f, p[0].Z) << c.What;
+		EXPECT_FLOAT_EQ(1.0f, p[1].X) << c.What << ": the corner stays where source and up agree";
+		EXPECT_FLOAT_EQ(1.0f, p[2].Y) << c.What;
+		Root->drop();
+		Root = nullptr;
+	}
+}

@@ -99,9 +99,11 @@ public:
 
 const u32 SkinBits = (1u << video::EVA_SKIN_WEIGHTS) | (1u << video::EVA_SKIN_INDICES);
 
-video::SShaderParameterDef skinParameter(const char* name, video::E_SHADER_PARAMETER_TYPE type, u8 subId = 0xFF)
+//! A bone parameter of a shader; arrays hold 16 joints unless told otherwise.
+video::SShaderParameterDef skinParameter(const char* name, video::E_SHADER_PARAMETER_TYPE type, u8 subId = 0xFF,
+										 u32 arraySize = 16)
 {
-	return video::SShaderParameterDef(name, type, video::ESPVT_FLOAT4, subId, 1, 0);
+	return video::SShaderParameterDef(name, type, video::ESPVT_FLOAT4, subId, arraySize, 0);
 }
 
 class SkinnedMeshes : public modeltest::ModelSceneFixture
@@ -146,19 +148,37 @@ protected:
 		mesh.releaseProcessBuffer(Driver, 0);
 		return out;
 	}
-	//! A material of one pass whose shader reads attributes and has the parameters.
+	//! A shader's inputs: the vertex attributes it reads and its parameters.
+	struct SShaderInputs
+	{
+		u32 Attributes;
+		std::vector<video::SShaderParameterDef> Parameters;
+	};
+	//! A material whose techniques have one pass each, whose shader reads the inputs given.
+	boost::intrusive_ptr<video::CMaterial> material(const std::vector<SShaderInputs>& techniques)
+	{
+		namespace mrm = video::detail::material_renderer_manager;
+		std::vector<mrm::SPassDesc> passes(techniques.size());
+		std::vector<mrm::STechniqueDesc> descs;
+		size_t most = 0;
+		for (size_t t = 0; t < techniques.size(); ++t)
+		{
+			passes[t].Shader =
+				new CSkinTestShader(Driver, techniques[t].Attributes | video::EVAM_POSITION, techniques[t].Parameters);
+			static const char* const names[] = {"t0", "t1", "t2", "t3"};
+			descs.push_back({names[t % 4], 1, &passes[t]});
+			most = std::max(most, techniques[t].Parameters.size());
+		}
+		const mrm::STechniqueList list = {static_cast<u8>(descs.size()), descs.data()};
+		// The renderer binds none of the shader's parameters: only the shader decides here.
+		const std::vector<u16> maps((most + 1) * techniques.size(), static_cast<u16>(0xFFFF));
+		return video::CMaterial::allocate(
+			video::CMaterialRenderer::allocate(Driver, 0, "skin", list, 0, nullptr, 0, maps.data()));
+	}
 	boost::intrusive_ptr<video::CMaterial> material(u32 attributes,
 													const std::vector<video::SShaderParameterDef>& parameters)
 	{
-		namespace mrm = video::detail::material_renderer_manager;
-		mrm::SPassDesc pass[1];
-		pass[0].Shader = new CSkinTestShader(Driver, attributes | video::EVAM_POSITION, parameters);
-		const mrm::STechniqueDesc technique = {"t", 1, pass};
-		const mrm::STechniqueList list = {1, &technique};
-		// The renderer binds none of the shader's parameters: only the shader decides here.
-		const std::vector<u16> maps(parameters.size() + 1, static_cast<u16>(0xFFFF));
-		return video::CMaterial::allocate(
-			video::CMaterialRenderer::allocate(Driver, 0, "skin", list, 0, nullptr, 0, maps.data()));
+		return material(std::vector<SShaderInputs>{{attributes, parameters}});
 	}
 
 };
@@ -193,7 +213,7 @@ TEST_F(SkinnedMeshes, SoftwareSkinningBlendsTheJointsAndKeepsUnweightedVerticesA
 	expectNear(v3(0.0f, 1.0f, 0.0f), n[3], "the unweighted normal too");
 }
 
-TEST_F(SkinnedMeshes, JointIndicesPastTheJointsAreNeverRead)
+TEST_F(SkinnedMeshes, JointIndicesPastTheJointsAreNeverReadAndLeaveTheBindPosition)
 {
 	const std::string influences = skinInfluence({0, 0, 0, 0}, {1.0f}) + skinInfluence({200, 0, 0, 0}, {1.0f}) +
 								   skinInfluence({2, 0, 0, 0}, {1.0f}) + skinInfluence({1, 0, 0, 0}, {1.0f});
@@ -202,9 +222,25 @@ TEST_F(SkinnedMeshes, JointIndicesPastTheJointsAreNeverRead)
 	pose(v3(1.5f, 0.0f, 2.0f));
 	const std::vector<v3> p = skinned(*mesh);
 	ASSERT_EQ(4u, p.size());
-	expectNear(v3(0.0f, 0.0f, 0.0f), p[1], "index 200 adds nothing");
-	expectNear(v3(0.0f, 0.0f, 0.0f), p[2], "index 2 of two joints adds nothing");
+	expectNear(v3(1.0f, 0.0f, 0.0f), p[1], "only index 200: the bind position, not the origin");
+	expectNear(v3(2.0f, 0.0f, 0.0f), p[2], "only index 2 of two joints: the bind position");
 	expectNear(v3(3.0f, 0.0f, 2.0f), p[3], "index 1 still skins");
+	const std::vector<v3> n = skinned(*mesh, video::EVA_NORMAL);
+	ASSERT_EQ(4u, n.size());
+	expectNear(v3(0.0f, 1.0f, 0.0f), n[2], "and its normal");
+}
+
+TEST_F(SkinnedMeshes, ASkinWithoutJointsKeepsEveryVertexAtItsBindPosition)
+{
+	CSkinnedMesh* mesh = load("jointless", skinnedArmXml(armInfluences(), 2, " ", 0.5f));
+	ASSERT_NE(mesh, nullptr);
+	const std::vector<v3> p = skinned(*mesh);
+	ASSERT_EQ(4u, p.size());
+	for (u32 v = 0; v < 4; ++v)
+		expectNear(v3(static_cast<f32>(v) + 0.5f, 0.0f, 0.0f), p[v], "the bind shape alone");
+	const std::vector<v3> n = skinned(*mesh, video::EVA_NORMAL);
+	ASSERT_EQ(4u, n.size());
+	expectNear(v3(0.0f, 1.0f, 0.0f), n[1], "normals too");
 }
 
 TEST_F(SkinnedMeshes, MissingAndDeadJointsAreNeverRead)
@@ -261,6 +297,11 @@ TEST_F(SkinnedMeshes, TechniqueChoiceFollowsTheShaderInOrderOfPreference)
 		{"one quaternion", SkinBits, {quat0}, CSkinnedMesh::ET_SOFTWARE},
 		{"equal sub-ids", SkinBits, {quat0, quatAgain}, CSkinnedMesh::ET_SOFTWARE},
 		{"no skin inputs", 0, {texture, params, matrices}, CSkinnedMesh::ET_SOFTWARE},
+		{"matrices for one joint of two", SkinBits, {skinParameter("bonematrices", video::ESPT_BONE_MATRICES, 0xFF, 1)},
+			CSkinnedMesh::ET_SOFTWARE},
+		{"quaternions for one joint of two", SkinBits,
+			{skinParameter("bonequat0", video::ESPT_BONE_QUATERNIONS, 0, 1), skinParameter("bonequat1", video::ESPT_BONE_QUATERNIONS, 1, 1)},
+			CSkinnedMesh::ET_SOFTWARE},
 	};
 	for (const SCase& c : cases)
 	{
@@ -269,6 +310,45 @@ TEST_F(SkinnedMeshes, TechniqueChoiceFollowsTheShaderInOrderOfPreference)
 		EXPECT_EQ(c.Expected, mesh->getTechniqueKind(0)) << c.What;
 		EXPECT_EQ(c.Expected == CSkinnedMesh::ET_SOFTWARE, mesh->needOutputBuffer()) << c.What;
 	}
+}
+
+TEST_F(SkinnedMeshes, AGpuTechniqueTooSmallForTheSkinMovesTheMaterialToOneThatFits)
+{
+	// The material's first technique holds bones for one joint; the arm has two.
+	CSkinnedMesh* mesh = load("fallback", skinnedArmXml(armInfluences(), 2));
+	ASSERT_NE(mesh, nullptr);
+	const SShaderInputs small = {SkinBits, {skinParameter("bonematrices", video::ESPT_BONE_MATRICES, 0xFF, 1)}};
+	const SShaderInputs large = {SkinBits, {skinParameter("bonematrices", video::ESPT_BONE_MATRICES)}};
+	const SShaderInputs plain = {0, {}};
+	struct SCase
+	{
+		const char* What;
+		std::vector<SShaderInputs> Techniques;
+		u8 Technique;
+		CSkinnedMesh::E_TECHNIQUE Expected;
+	} cases[] = {
+		{"a larger bone array next", {small, large}, 1, CSkinnedMesh::ET_MATRIX},
+		{"a plain technique next, skinned on the CPU", {small, plain}, 1, CSkinnedMesh::ET_SOFTWARE},
+		{"a plain technique after another too small", {small, small, plain}, 2, CSkinnedMesh::ET_SOFTWARE},
+		{"nothing else: the CPU under the same technique", {small}, 0, CSkinnedMesh::ET_SOFTWARE},
+	};
+	for (const SCase& c : cases)
+	{
+		const boost::intrusive_ptr<video::CMaterial> m = material(c.Techniques);
+		mesh->setMaterial(0, m, nullptr);
+		mesh->updateTechnique(0);
+		EXPECT_EQ(c.Expected, mesh->getTechniqueKind(0)) << c.What;
+		EXPECT_EQ(c.Technique, m->getTechnique()) << c.What;
+		// The choice holds on the next operations.
+		mesh->updateTechnique(0);
+		EXPECT_EQ(c.Expected, mesh->getTechniqueKind(0)) << c.What;
+	}
+	// A plain technique is not moved off, even where a GPU one would fit.
+	const boost::intrusive_ptr<video::CMaterial> m = material({plain, large});
+	mesh->setMaterial(0, m, nullptr);
+	mesh->updateTechnique(0);
+	EXPECT_EQ(CSkinnedMesh::ET_SOFTWARE, mesh->getTechniqueKind(0));
+	EXPECT_EQ(0, m->getTechnique());
 }
 
 TEST_F(SkinnedMeshes, TwoMeshesOfOneSkinShareOneInfluenceBuffer)
