@@ -149,7 +149,7 @@ TEST_F(WalkingCharacterOnMesa, WalksThenCrossFadesIntoItsRunAsNumpyEvaluatesIt)
 	Set = new CAnimationSet();
 	ASSERT_EQ(Set->addAnimationLibrary(path.c_str()), 0);
 	Set->compile();
-	ASSERT_EQ(Set->getAnimatedTrackCount(), 9u) << "position, rotation and scale of three nodes";
+	ASSERT_EQ(Set->getAnimatedTrackCount(), 3u) << "the hips' position and the legs' rotations";
 	CSceneNodeAnimatorSet* walking = new CSceneNodeAnimatorSet(Set);
 	CSceneNodeAnimatorSet* running = new CSceneNodeAnimatorSet(Set);
 	ASSERT_EQ(walking->setAnimationClip("walk"), 0);
