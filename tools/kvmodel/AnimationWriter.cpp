@@ -25,7 +25,7 @@ const unsigned MorphWeightChannel = 14;
 const int StepCode = 0;
 const int LinearCode = 1;
 
-//! Resampled cubic keys stay within this share of the model's size of the curve.
+//! Resampled keys stay within this share of the model's size of the source's curve.
 const float CubicTolerance = 2.5e-5f;
 
 //! One animated part on the whole timeline: engine channel, keys in ms, engine values.
@@ -133,30 +133,58 @@ void between(const float* a, const float* b, float f, unsigned n, bool rotation,
 	normalise4(out);
 }
 
-//! A cubic Hermite segment of a source channel (component offset first, n components).
-struct SCubic
+//! The source's own curve between keys where the engine's tracks cannot follow it exactly:
+//! cubic Hermite segments, and linear rotations, which the engine blends linearly (then
+//! renormalises) between keys close together instead of slerping them.
+struct SCurve
 {
 	const SSourceChannel& C;
 	unsigned First;
 	unsigned N;
 
-	const float* at(std::size_t key, unsigned part) const { return &C.Values[(key * 3 + part) * C.Components + First]; }
+	//! Key k's value (part 1) or, for cubic keys, its in-tangent (0) or out-tangent (2).
+	const float* at(std::size_t key, unsigned part) const
+	{
+		return C.Kind == EKeyKind::Cubic ? &C.Values[(key * 3 + part) * C.Components + First]
+										 : &C.Values[key * C.Components + First];
+	}
 
 	//! The curve at time t (seconds) between keys k and k + 1.
 	void value(std::size_t k, double t, float* out) const
 	{
 		const double dt = C.Times[k + 1] - C.Times[k];
 		const double s = dt > 0.0 ? (t - C.Times[k]) / dt : 1.0;
-		const double s2 = s * s, s3 = s2 * s;
 		const float* v0 = at(k, 1);
-		const float* b0 = at(k, 2);
 		const float* v1 = at(k + 1, 1);
+		if (C.Kind != EKeyKind::Cubic)
+		{
+			slerp(v0, v1, s, out);
+			return;
+		}
+		const double s2 = s * s, s3 = s2 * s;
+		const float* b0 = at(k, 2);
 		const float* a1 = at(k + 1, 0);
 		for (unsigned c = 0; c < N; ++c)
 			out[c] = static_cast<float>((2 * s3 - 3 * s2 + 1) * v0[c] + (s3 - 2 * s2 + s) * dt * b0[c] +
 										(-2 * s3 + 3 * s2) * v1[c] + (s3 - s2) * dt * a1[c]);
 		if (C.Part == EAnimatedPart::Rotation)
 			normalise4(out);
+	}
+
+	//! Spherical interpolation the short way, in double precision.
+	static void slerp(const float* a, const float* b, double s, float* out)
+	{
+		double d = 0.0;
+		for (int c = 0; c < 4; ++c)
+			d += static_cast<double>(a[c]) * b[c];
+		const double sign = d < 0.0 ? -1.0 : 1.0;
+		d = std::min(1.0, d * sign);
+		const double theta = std::acos(d);
+		const double wa = theta < 1e-9 ? 1.0 - s : std::sin((1.0 - s) * theta) / std::sin(theta);
+		const double wb = theta < 1e-9 ? s : std::sin(s * theta) / std::sin(theta);
+		for (int c = 0; c < 4; ++c)
+			out[c] = static_cast<float>(sign * wa * a[c] + wb * b[c]);
+		normalise4(out);
 	}
 };
 
@@ -171,7 +199,7 @@ struct SClipTime
 };
 
 //! Largest difference over the integer milliseconds strictly between two resampled keys.
-float resampleError(const SCubic& curve, std::size_t k, const SClipTime& clip, int m0, const float* v0, int m1,
+float resampleError(const SCurve& curve, std::size_t k, const SClipTime& clip, int m0, const float* v0, int m1,
 					const float* v1)
 {
 	const bool rotation = curve.C.Part == EAnimatedPart::Rotation;
@@ -191,7 +219,7 @@ float resampleError(const SCubic& curve, std::size_t k, const SClipTime& clip, i
 	return worst;
 }
 
-void resample(const SCubic& curve, std::size_t k, const SClipTime& clip, int m0, int m1, float tolerance, SKeys& out)
+void resample(const SCurve& curve, std::size_t k, const SClipTime& clip, int m0, int m1, float tolerance, SKeys& out)
 {
 	float v0[4], v1[4];
 	curve.value(k, clip.seconds(m0), v0);
@@ -212,9 +240,9 @@ SKeys clipKeys(const SSourceChannel& c, unsigned first, unsigned n, const SClipT
 {
 	SKeys out;
 	const std::size_t keys = c.Times.size();
-	if (c.Kind == EKeyKind::Cubic)
+	if (c.Kind == EKeyKind::Cubic || (c.Kind == EKeyKind::Linear && c.Part == EAnimatedPart::Rotation))
 	{
-		const SCubic curve{c, first, n};
+		const SCurve curve{c, first, n};
 		out.add(clip.ms(c.Times[0]), curve.at(0, 1), n);
 		for (std::size_t k = 0; k + 1 < keys; ++k)
 			if (clip.ms(c.Times[k + 1]) > clip.ms(c.Times[k]))

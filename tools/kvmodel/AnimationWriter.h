@@ -18,8 +18,9 @@ std::vector<SSourceClip> assimpClips(const aiScene* scene);
 //! each its own `SAnimationClip`; one `SAnimation` per animated part (position, rotation,
 //! scale, morph-target weight) over all clips. Within its clip a part holds its first value
 //! before its first key and its last after its last; in a clip that does not animate it, the
-//! part keeps its rest value. Step and linear keys keep their kind; cubic keys are resampled
-//! into linear ones within tolerance × modelSize of the curve.
+//! part keeps its rest value. Step and linear keys keep their kind; cubic keys, and linear
+//! rotations the engine would blend rather than slerp, are resampled into linear keys that
+//! stay within a small share of modelSize of the source's curve.
 void writeAnimations(const std::vector<SSourceClip>& clips, const aiScene* scene, float modelSize, TiXmlElement& root);
 
 } // namespace kvmodel

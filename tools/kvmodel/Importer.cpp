@@ -239,7 +239,9 @@ TiXmlElement targetGeometry(const aiMesh* base, const aiAnimMesh* target, const 
 	aiMesh shape;
 	shape.mNumVertices = base->mNumVertices;
 	shape.mVertices = target->mVertices;
-	shape.mNormals = target->HasNormals() ? target->mNormals : nullptr;
+	// A target without normals moves none: it carries the base's, so that a normalized morph
+	// gives it its share of the normals like every other target.
+	shape.mNormals = target->HasNormals() ? target->mNormals : base->mNormals;
 	shape.mNumFaces = base->mNumFaces;
 	shape.mFaces = base->mFaces;
 	TiXmlElement g = geometry(&shape, 0);
