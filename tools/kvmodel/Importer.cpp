@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include <tinyxml.h>
 
 #include "AnimationWriter.h"
+#include "Bytes.h"
 #include "GltfAnimations.h"
 #include "TextForm.h"
 
@@ -447,7 +449,36 @@ const int Sampler2DKind = 11;
 
 //! A material of the built-in effects: the diffuse colour, and the diffuse texture when
 //! there is one (its image appended to images). Both effects take the vertex colours too.
-TiXmlElement material(const aiMaterial* m, unsigned index, TiXmlElement& images)
+//! An image embedded in the source ("*N") written as a file beside the output, whose name the
+//! image record then holds; empty (with a warning) when it cannot be written.
+std::string embeddedImage(const aiScene* scene, const std::string& reference, const std::string& outputPath)
+{
+	const unsigned index = static_cast<unsigned>(std::strtoul(reference.c_str() + 1, nullptr, 10));
+	const aiTexture* t = index < scene->mNumTextures ? scene->mTextures[index] : nullptr;
+	if (!t || t->mHeight != 0 || !t->mWidth)
+	{
+		std::fprintf(stderr, "kvmodel: warning: embedded image %s is not a compressed image file: left out\n", reference.c_str());
+		return "";
+	}
+	std::string extension = t->achFormatHint[0] ? t->achFormatHint : "png";
+	for (char& c : extension)
+		if (!std::isalnum(static_cast<unsigned char>(c)))
+			c = '_';
+	const std::size_t slash = outputPath.rfind('/');
+	const std::size_t dot = outputPath.rfind('.');
+	const std::string stem = outputPath.substr(0, dot == std::string::npos || (slash != std::string::npos && dot < slash) ? outputPath.size() : dot);
+	const std::string file = stem + "_image" + std::to_string(index) + "." + extension;
+	const uint8_t* bytes = reinterpret_cast<const uint8_t*>(t->pcData);
+	if (!writeFile(file, std::vector<uint8_t>(bytes, bytes + t->mWidth)))
+	{
+		std::fprintf(stderr, "kvmodel: warning: cannot write %s: embedded image %s left out\n", file.c_str(), reference.c_str());
+		return "";
+	}
+	return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+TiXmlElement material(const aiScene* scene, const aiMaterial* m, unsigned index, TiXmlElement& images,
+					  const std::string& outputPath)
 {
 	aiString name;
 	m->Get(AI_MATKEY_NAME, name);
@@ -456,7 +487,10 @@ TiXmlElement material(const aiMaterial* m, unsigned index, TiXmlElement& images)
 	TiXmlElement params("parameters");
 	params.InsertEndChild(parameter("DiffuseColor", FloatColourKind, blob("f32", numbers(&diffuse.r, 4))));
 	aiString path;
-	const bool textured = m->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length;
+	std::string file = m->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS ? path.C_Str() : "";
+	if (!file.empty() && file[0] == '*')
+		file = embeddedImage(scene, file, outputPath);
+	const bool textured = !file.empty();
 	if (textured)
 	{
 		int imageIndex = 0;
@@ -464,7 +498,7 @@ TiXmlElement material(const aiMaterial* m, unsigned index, TiXmlElement& images)
 			++imageIndex;
 		TiXmlElement img("SImage");
 		img.SetAttribute("id", ("image" + std::to_string(imageIndex)).c_str());
-		img.SetAttribute("file", path.C_Str());
+		img.SetAttribute("file", file.c_str());
 		images.InsertEndChild(img);
 		TiXmlElement ref("SSamplerRef");
 		ref.InsertEndChild(holding("slot", blob("s32", std::to_string(imageIndex))));
@@ -510,7 +544,7 @@ float modelSize(const aiScene* scene)
 
 } // namespace
 
-bool importModel(const std::string& modelPath, std::string& text, std::string& error)
+bool importModel(const std::string& modelPath, const std::string& outputPath, std::string& text, std::string& error)
 {
 	Assimp::Importer importer;
 	const aiScene* scene = importer.ReadFile(modelPath, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
@@ -532,7 +566,7 @@ bool importModel(const std::string& modelPath, std::string& text, std::string& e
 	TiXmlElement images("images");
 	TiXmlElement materials("materials");
 	for (unsigned i = 0; i < scene->mNumMaterials; ++i)
-		materials.InsertEndChild(material(scene->mMaterials[i], i, images));
+		materials.InsertEndChild(material(scene, scene->mMaterials[i], i, images, outputPath));
 	TiXmlElement geometries("geometries");
 	for (unsigned i = 0; i < scene->mNumMeshes; ++i)
 		geometries.InsertEndChild(geometry(scene->mMeshes[i], i));

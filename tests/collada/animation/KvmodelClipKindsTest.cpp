@@ -201,3 +201,20 @@ TEST_F(KvmodelClipKinds, CrossFadingTheClipsGivesTheNormalizedBlend)
 	}
 	EXPECT_EQ(checked, 3);
 }
+
+TEST_F(KvmodelClipKinds, DumpListsEachClipsRangeAndEachTracksKind)
+{
+	const std::string kvmodel = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(KV_BINARY_DIR) + "/kvmodel' ";
+	ASSERT_EQ(0, std::system((kvmodel + "build '" + Dir + "/imported.xml' '" + Dir + "/once.bdae'").c_str()));
+	ASSERT_EQ(0, std::system((kvmodel + "dump '" + Dir + "/once.bdae' '" + Dir + "/dumped.xml'").c_str()));
+	const std::string dumped = animtest::fileText(Dir + "/dumped.xml");
+	for (const char* line : {"<!-- clip \"Walk\" 0 to 1000 ms -->", "<!-- clip \"Idle\" 1001 to 3001 ms -->",
+			 "<!-- track \"root-translation\": position of \"root\", linear -->",
+			 "<!-- track \"root-rotation\": rotation of \"root\", step -->",
+			 "<!-- track \"arm-rotation\": rotation of \"arm\", linear -->",
+			 "<!-- track \"hand-scale\": scale of \"hand\", linear -->"})
+		EXPECT_NE(std::string::npos, dumped.find(line)) << line;
+	// The listing is comments only: the dump still builds the same bytes.
+	ASSERT_EQ(0, std::system((kvmodel + "build '" + Dir + "/dumped.xml' '" + Dir + "/twice.bdae'").c_str()));
+	EXPECT_EQ(0, std::system(("cmp -s '" + Dir + "/once.bdae' '" + Dir + "/twice.bdae'").c_str()));
+}

@@ -179,3 +179,17 @@ TEST_F(KvmodelMorphImport, ATargetWithoutNormalOffsetsCarriesTheBaseNormals)
 	}
 	EXPECT_EQ(checked, 8);
 }
+
+TEST_F(KvmodelMorphImport, DumpListsTheMorphWeightTracks)
+{
+	const std::string dumped = Folder + "/dumped.xml";
+	ASSERT_EQ(0, modeltest::run("ASAN_OPTIONS=detect_leaks=0 " + modeltest::kvmodel() + " dump '" +
+								modeltest::onDisk(modeltest::ownName("morph_import_model")) + ".bdae' '" + dumped + "'"));
+	std::ifstream in(dumped);
+	std::stringstream text;
+	text << in.rdbuf();
+	for (const char* line : {"<!-- clip \"Open\" 0 to 1000 ms -->", "<!-- clip \"Wink\" 1001 to 1501 ms -->",
+			 "<!-- track \"morph0-weight0\": morph-target 0 weight of \"morph0\", linear -->",
+			 "<!-- track \"morph0-weight1\": morph-target 1 weight of \"morph0\", linear -->"})
+		EXPECT_NE(std::string::npos, text.str().find(line)) << line;
+}
