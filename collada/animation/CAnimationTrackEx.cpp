@@ -24,6 +24,10 @@ struct SKeyAt
 		if (Key > CAnimationTrackEx::MaxKeyIndex)
 			Key = 0;
 	}
+
+	//! The key whose value holds when the caller does not interpolate: at fraction 1 (a
+	//! hinted lookup on the next key's time) that is the next key.
+	int held() const { return Between && Fraction >= 1.0f ? Key + 1 : Key; }
 };
 
 //! The reference key of a relative evaluation: the plain search, not clamped.
@@ -42,7 +46,7 @@ void CAnimationTrackEx::getValue(const SAnimationAccessor& acc, s32 time, void* 
 	if (k.Between && interpolate)
 		getKeyBasedValue(acc, k.Key, k.Key + 1, k.Fraction, out);
 	else
-		getKeyBasedValue(acc, k.Key, out);
+		getKeyBasedValue(acc, k.held(), out);
 }
 
 void CAnimationTrackEx::applyValue(const SAnimationAccessor& acc, s32 time, void* target, const CApplicatorInfo* info,
@@ -52,7 +56,7 @@ void CAnimationTrackEx::applyValue(const SAnimationAccessor& acc, s32 time, void
 	if (k.Between && interpolate)
 		applyKeyBasedValue(acc, k.Key, k.Key + 1, k.Fraction, target, info);
 	else
-		applyKeyBasedValue(acc, k.Key, target, info);
+		applyKeyBasedValue(acc, k.held(), target, info);
 }
 
 void CAnimationTrackEx::getValue(const SAnimationAccessor& acc, s32 time, void* out, int& keyHint,
@@ -62,7 +66,7 @@ void CAnimationTrackEx::getValue(const SAnimationAccessor& acc, s32 time, void* 
 	if (k.Between && interpolate)
 		getKeyBasedValue(acc, k.Key, k.Key + 1, k.Fraction, out);
 	else
-		getKeyBasedValue(acc, k.Key, out);
+		getKeyBasedValue(acc, k.held(), out);
 	keyHint = k.Key;
 }
 
@@ -73,7 +77,7 @@ void CAnimationTrackEx::applyValue(const SAnimationAccessor& acc, s32 time, void
 	if (k.Between && interpolate)
 		applyKeyBasedValue(acc, k.Key, k.Key + 1, k.Fraction, target, info);
 	else
-		applyKeyBasedValue(acc, k.Key, target, info);
+		applyKeyBasedValue(acc, k.held(), target, info);
 	keyHint = k.Key;
 }
 
@@ -85,7 +89,7 @@ void CAnimationTrackEx::getValue(const SAnimationAccessor& acc, s32 refTime, s32
 	if (k.Between && interpolate)
 		getKeyBasedValue(acc, ref, k.Key, k.Key + 1, k.Fraction, out);
 	else
-		getKeyBasedValue(acc, ref, k.Key, out);
+		getKeyBasedValue(acc, ref, k.held(), out);
 	keyHint = k.Key;
 }
 
@@ -95,7 +99,7 @@ void CAnimationTrackEx::getValue(const SAnimationAccessor& acc, s32 time, void* 
 	if (k.Between && interpolate)
 		getKeyBasedValue(acc, k.Key, k.Key + 1, k.Fraction, out, weight);
 	else
-		getKeyBasedValue(acc, k.Key, out, weight);
+		getKeyBasedValue(acc, k.held(), out, weight);
 }
 
 void CAnimationTrackEx::getValue(const SAnimationAccessor& acc, s32 time, void* out, int& keyHint, f32 weight,
@@ -105,7 +109,7 @@ void CAnimationTrackEx::getValue(const SAnimationAccessor& acc, s32 time, void* 
 	if (k.Between && interpolate)
 		getKeyBasedValue(acc, k.Key, k.Key + 1, k.Fraction, out, weight);
 	else
-		getKeyBasedValue(acc, k.Key, out, weight);
+		getKeyBasedValue(acc, k.held(), out, weight);
 	keyHint = k.Key;
 }
 
@@ -117,7 +121,7 @@ void CAnimationTrackEx::applyValue(const SAnimationAccessor& acc, s32 refTime, s
 	if (k.Between && interpolate)
 		applyKeyBasedValue(acc, ref, k.Key, k.Key + 1, k.Fraction, target);
 	else
-		applyKeyBasedValue(acc, ref, k.Key, target);
+		applyKeyBasedValue(acc, ref, k.held(), target);
 	keyHint = k.Key;
 }
 
@@ -128,7 +132,7 @@ void CAnimationTrackEx::applyValue(const SAnimationAccessor& acc, s32 time, void
 	if (k.Between && interpolate)
 		applyKeyBasedValue(acc, k.Key, k.Key + 1, k.Fraction, target, info, weight);
 	else
-		applyKeyBasedValue(acc, k.Key, target, info, weight);
+		applyKeyBasedValue(acc, k.held(), target, info, weight);
 }
 
 void CAnimationTrackEx::applyValue(const SAnimationAccessor& acc, s32 time, void* target, const CApplicatorInfo* info,
@@ -138,7 +142,7 @@ void CAnimationTrackEx::applyValue(const SAnimationAccessor& acc, s32 time, void
 	if (k.Between && interpolate)
 		applyKeyBasedValue(acc, k.Key, k.Key + 1, k.Fraction, target, info, weight);
 	else
-		applyKeyBasedValue(acc, k.Key, target, info, weight);
+		applyKeyBasedValue(acc, k.held(), target, info, weight);
 	keyHint = k.Key;
 }
 

@@ -85,6 +85,10 @@ struct SKeyTimes
 	{
 		const f32 x = unitOf(t);
 		key = hint ? hinted(x, *hint) : binary(x);
+		// The hinted search stops before a key at exactly the time; a held (step) value
+		// changes there, so a sampler that does not interpolate takes that key.
+		if (!interpolates && key + 1 < Count && (*this)[key + 1] == x)
+			++key;
 		const bool flag = interpolates && between(t, key);
 		if (flag && fraction)
 			*fraction = this->fraction(t, key);

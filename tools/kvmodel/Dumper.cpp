@@ -56,6 +56,40 @@ std::string valueText(const std::string& type, const uint8_t* p)
 	return std::to_string(bits);
 }
 
+//! What a reader wants to know of the animations at a glance, one comment line each: every
+//! clip's range and every track's target and kind of keys. The builder skips comments.
+std::vector<std::string> animationSummary(const TiXmlElement& root)
+{
+	std::vector<std::string> lines;
+	if (const TiXmlElement* clips = root.FirstChildElement("clips"))
+		for (const TiXmlElement* c = clips->FirstChildElement("SAnimationClip"); c; c = c->NextSiblingElement("SAnimationClip"))
+			lines.push_back(std::string(" clip \"") + (c->Attribute("id") ? c->Attribute("id") : "") + "\" " +
+							(c->Attribute("start") ? c->Attribute("start") : "0") + " to " +
+							(c->Attribute("end") ? c->Attribute("end") : "0") + " ms ");
+	const TiXmlElement* animations = root.FirstChildElement("animations");
+	for (const TiXmlElement* a = animations ? animations->FirstChildElement("SAnimation") : nullptr; a;
+		 a = a->NextSiblingElement("SAnimation"))
+	{
+		const TiXmlElement* sampler = a->FirstChildElement("samplers");
+		sampler = sampler ? sampler->FirstChildElement("SAnimationSampler") : nullptr;
+		const TiXmlElement* channel = a->FirstChildElement("channels");
+		channel = channel ? channel->FirstChildElement("SChannel") : nullptr;
+		if (!sampler || !channel)
+			continue;
+		int kind = 0, interpolation = 0, morphTarget = 0;
+		channel->QueryIntAttribute("kind", &kind);
+		sampler->QueryIntAttribute("interpolation", &interpolation);
+		channel->QueryIntAttribute("subTargetValue", &morphTarget);
+		const char* target = channel->Attribute("target") ? channel->Attribute("target") : "";
+		const std::string part = kind == 1 ? "position" : kind == 5 ? "rotation" : kind == 10 ? "scale"
+							   : kind == 14 ? "morph-target " + std::to_string(morphTarget) + " weight"
+											: "channel " + std::to_string(kind);
+		lines.push_back(std::string(" track \"") + (a->Attribute("id") ? a->Attribute("id") : "") + "\": " + part + " of \"" +
+						target + "\", " + (interpolation == 0 ? "step" : "linear") + " ");
+	}
+	return lines;
+}
+
 uint32_t fieldWidth(const SField& f)
 {
 	switch (f.Kind)
@@ -439,6 +473,8 @@ bool CDumper::dump(const std::vector<uint8_t>& input, std::string& text, std::st
 		error = Error;
 		return false;
 	}
+	for (const std::string& line : animationSummary(rootElement))
+		top.InsertEndChild(TiXmlComment(line.c_str()));
 	top.InsertEndChild(rootElement);
 	if (trailing)
 	{

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,11 @@
 #include <assimp/scene.h>
 #include <tinyxml.h>
 
+#include "AnimationWriter.h"
+#include "Bytes.h"
+#include "GltfAnimations.h"
+#include "TextForm.h"
+
 namespace kvmodel
 {
 
@@ -22,39 +28,7 @@ namespace
 
 const float Pi = 3.14159265358979f;
 
-std::string number(float f)
-{
-	char b[32];
-	std::snprintf(b, sizeof(b), "%.9g", f);
-	return b;
-}
-
-std::string numbers(const float* v, unsigned n)
-{
-	std::string s;
-	for (unsigned i = 0; i < n; ++i)
-		s += (i ? " " : "") + number(v[i]);
-	return s;
-}
-
 std::string meshId(unsigned i) { return "mesh" + std::to_string(i); }
-
-TiXmlElement blob(const char* type, const std::string& values)
-{
-	TiXmlElement b("blob");
-	b.SetAttribute("type", type);
-	if (!values.empty())
-		b.InsertEndChild(TiXmlText(values.c_str()));
-	return b;
-}
-
-//! One holder element with one child.
-TiXmlElement holding(const char* name, const TiXmlElement& child)
-{
-	TiXmlElement h(name);
-	h.InsertEndChild(child);
-	return h;
-}
 
 TiXmlElement stream(const float* values, unsigned components, unsigned vertices, unsigned stride)
 {
@@ -267,7 +241,9 @@ TiXmlElement targetGeometry(const aiMesh* base, const aiAnimMesh* target, const 
 	aiMesh shape;
 	shape.mNumVertices = base->mNumVertices;
 	shape.mVertices = target->mVertices;
-	shape.mNormals = target->HasNormals() ? target->mNormals : nullptr;
+	// A target without normals moves none: it carries the base's, so that a normalized morph
+	// gives it its share of the normals like every other target.
+	shape.mNormals = target->HasNormals() ? target->mNormals : base->mNormals;
 	shape.mNumFaces = base->mNumFaces;
 	shape.mFaces = base->mFaces;
 	TiXmlElement g = geometry(&shape, 0);
@@ -473,7 +449,36 @@ const int Sampler2DKind = 11;
 
 //! A material of the built-in effects: the diffuse colour, and the diffuse texture when
 //! there is one (its image appended to images). Both effects take the vertex colours too.
-TiXmlElement material(const aiMaterial* m, unsigned index, TiXmlElement& images)
+//! An image embedded in the source ("*N") written as a file beside the output, whose name the
+//! image record then holds; empty (with a warning) when it cannot be written.
+std::string embeddedImage(const aiScene* scene, const std::string& reference, const std::string& outputPath)
+{
+	const unsigned index = static_cast<unsigned>(std::strtoul(reference.c_str() + 1, nullptr, 10));
+	const aiTexture* t = index < scene->mNumTextures ? scene->mTextures[index] : nullptr;
+	if (!t || t->mHeight != 0 || !t->mWidth)
+	{
+		std::fprintf(stderr, "kvmodel: warning: embedded image %s is not a compressed image file: left out\n", reference.c_str());
+		return "";
+	}
+	std::string extension = t->achFormatHint[0] ? t->achFormatHint : "png";
+	for (char& c : extension)
+		if (!std::isalnum(static_cast<unsigned char>(c)))
+			c = '_';
+	const std::size_t slash = outputPath.rfind('/');
+	const std::size_t dot = outputPath.rfind('.');
+	const std::string stem = outputPath.substr(0, dot == std::string::npos || (slash != std::string::npos && dot < slash) ? outputPath.size() : dot);
+	const std::string file = stem + "_image" + std::to_string(index) + "." + extension;
+	const uint8_t* bytes = reinterpret_cast<const uint8_t*>(t->pcData);
+	if (!writeFile(file, std::vector<uint8_t>(bytes, bytes + t->mWidth)))
+	{
+		std::fprintf(stderr, "kvmodel: warning: cannot write %s: embedded image %s left out\n", file.c_str(), reference.c_str());
+		return "";
+	}
+	return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+TiXmlElement material(const aiScene* scene, const aiMaterial* m, unsigned index, TiXmlElement& images,
+					  const std::string& outputPath)
 {
 	aiString name;
 	m->Get(AI_MATKEY_NAME, name);
@@ -482,7 +487,10 @@ TiXmlElement material(const aiMaterial* m, unsigned index, TiXmlElement& images)
 	TiXmlElement params("parameters");
 	params.InsertEndChild(parameter("DiffuseColor", FloatColourKind, blob("f32", numbers(&diffuse.r, 4))));
 	aiString path;
-	const bool textured = m->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length;
+	std::string file = m->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS ? path.C_Str() : "";
+	if (!file.empty() && file[0] == '*')
+		file = embeddedImage(scene, file, outputPath);
+	const bool textured = !file.empty();
 	if (textured)
 	{
 		int imageIndex = 0;
@@ -490,7 +498,7 @@ TiXmlElement material(const aiMaterial* m, unsigned index, TiXmlElement& images)
 			++imageIndex;
 		TiXmlElement img("SImage");
 		img.SetAttribute("id", ("image" + std::to_string(imageIndex)).c_str());
-		img.SetAttribute("file", path.C_Str());
+		img.SetAttribute("file", file.c_str());
 		images.InsertEndChild(img);
 		TiXmlElement ref("SSamplerRef");
 		ref.InsertEndChild(holding("slot", blob("s32", std::to_string(imageIndex))));
@@ -505,146 +513,38 @@ TiXmlElement material(const aiMaterial* m, unsigned index, TiXmlElement& images)
 	return e;
 }
 
+//! The diagonal of the box around every mesh vertex of the scene at rest, 1 without meshes.
+float modelSize(const aiScene* scene)
+{
+	aiVector3D low(0, 0, 0), high(0, 0, 0);
+	bool any = false;
+	std::vector<std::pair<const aiNode*, aiMatrix4x4> > open = {{scene->mRootNode, scene->mRootNode->mTransformation}};
+	while (!open.empty())
+	{
+		const aiNode* n = open.back().first;
+		const aiMatrix4x4 world = open.back().second;
+		open.pop_back();
+		for (unsigned i = 0; i < n->mNumChildren; ++i)
+			open.push_back({n->mChildren[i], world * n->mChildren[i]->mTransformation});
+		for (unsigned i = 0; i < n->mNumMeshes; ++i)
+		{
+			const aiMesh* m = scene->mMeshes[n->mMeshes[i]];
+			for (unsigned v = 0; v < m->mNumVertices; ++v)
+			{
+				const aiVector3D p = world * m->mVertices[v];
+				low = any ? aiVector3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)) : p;
+				high = any ? aiVector3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)) : p;
+				any = true;
+			}
+		}
+	}
+	const float size = (high - low).Length();
+	return any && size > 0.0f ? size : 1.0f;
+}
+
 } // namespace
 
-// Node animations: every clip of the source lies on one timeline in milliseconds, one after
-// the other (1 ms apart); each animated node gets one track per animated transform part (channel types 1
-// whole position, 5 whole rotation, 10 whole scale) with float keys, linearly interpolated.
-
-struct SNodeTrack
-{
-	std::string Node;
-	unsigned Type = 0;
-	unsigned Components = 0;
-	std::vector<int> Times;
-	std::vector<float> Values;
-};
-
-struct SNodeAnimations
-{
-	std::vector<SNodeTrack> Tracks;
-	TiXmlElement Clips{"clips"};
-	int End = 0;
-
-	SNodeTrack& track(const std::string& node, unsigned type, unsigned components)
-	{
-		for (SNodeTrack& t : Tracks)
-			if (t.Node == node && t.Type == type)
-				return t;
-		Tracks.push_back(SNodeTrack());
-		Tracks.back().Node = node;
-		Tracks.back().Type = type;
-		Tracks.back().Components = components;
-		return Tracks.back();
-	}
-};
-
-int keyTime(double ticks, double ticksPerSecond, int offset)
-{
-	return offset + static_cast<int>(std::lround(ticks / ticksPerSecond * 1000.0));
-}
-
-template <class Key, class Values>
-void addKeys(SNodeTrack& t, const Key* keys, unsigned count, double ticksPerSecond, int offset, Values values)
-{
-	for (unsigned k = 0; k < count; ++k)
-	{
-		t.Times.push_back(keyTime(keys[k].mTime, ticksPerSecond, offset));
-		values(keys[k].mValue, t.Values);
-	}
-}
-
-SNodeAnimations collectAnimations(const aiScene* scene)
-{
-	SNodeAnimations out;
-	for (unsigned a = 0; a < scene->mNumAnimations; ++a)
-	{
-		const aiAnimation* anim = scene->mAnimations[a];
-		const double perSecond = anim->mTicksPerSecond > 0.0 ? anim->mTicksPerSecond : 25.0;
-		// A clip starts a millisecond after the previous one ends, so that no two clips share
-		// a key time.
-		const int start = a == 0 ? 0 : out.End + 1;
-		for (unsigned c = 0; c < anim->mNumChannels; ++c)
-		{
-			const aiNodeAnim* ch = anim->mChannels[c];
-			const std::string node = ch->mNodeName.C_Str();
-			if (ch->mNumPositionKeys)
-				addKeys(out.track(node, 1, 3), ch->mPositionKeys, ch->mNumPositionKeys, perSecond, start,
-					[](const aiVector3D& v, std::vector<float>& to) { to.insert(to.end(), {v.x, v.y, v.z}); });
-			// Rotations in the engine's convention, as the nodes' own (the source's conjugate).
-			if (ch->mNumRotationKeys)
-				addKeys(out.track(node, 5, 4), ch->mRotationKeys, ch->mNumRotationKeys, perSecond, start,
-					[](const aiQuaternion& q, std::vector<float>& to) { to.insert(to.end(), {-q.x, -q.y, -q.z, q.w}); });
-			if (ch->mNumScalingKeys)
-				addKeys(out.track(node, 10, 3), ch->mScalingKeys, ch->mNumScalingKeys, perSecond, start,
-					[](const aiVector3D& v, std::vector<float>& to) { to.insert(to.end(), {v.x, v.y, v.z}); });
-		}
-		out.End = keyTime(anim->mDuration, perSecond, start);
-		TiXmlElement clip("SAnimationClip");
-		const std::string name = anim->mName.length ? anim->mName.C_Str() : "clip" + std::to_string(a);
-		clip.SetAttribute("id", name.c_str());
-		clip.SetAttribute("start", start);
-		clip.SetAttribute("end", out.End);
-		out.Clips.InsertEndChild(clip);
-	}
-	return out;
-}
-
-TiXmlElement dataVector(const char* type, unsigned count, const std::string& values)
-{
-	TiXmlElement v("SDataVector");
-	v.SetAttribute("count", static_cast<int>(count));
-	v.InsertEndChild(holding("values", blob(type, values)));
-	return v;
-}
-
-//! The animations, their one segment of key data and the clips, into root.
-void writeAnimations(const SNodeAnimations& a, TiXmlElement& root)
-{
-	if (a.Tracks.empty())
-		return;
-	TiXmlElement animations("animations");
-	TiXmlElement vectors("vectors");
-	int vector = 0;
-	for (const SNodeTrack& t : a.Tracks)
-	{
-		std::string times;
-		for (std::size_t k = 0; k < t.Times.size(); ++k)
-			times += (k ? " " : "") + std::to_string(t.Times[k]);
-		vectors.InsertEndChild(dataVector("s32", static_cast<unsigned>(t.Times.size()), times));
-		vectors.InsertEndChild(
-			dataVector("f32", static_cast<unsigned>(t.Values.size()), numbers(t.Values.data(), static_cast<unsigned>(t.Values.size()))));
-		TiXmlElement sampler("SAnimationSampler");
-		sampler.SetAttribute("interpolation", 1);
-		sampler.SetAttribute("timeEncoding", 4);
-		sampler.SetAttribute("keyTimes", vector);
-		sampler.SetAttribute("valueKind", 6);
-		sampler.SetAttribute("componentCount", static_cast<int>(t.Components));
-		sampler.SetAttribute("keyValues", vector + 1);
-		vector += 2;
-		TiXmlElement channel("SChannel");
-		channel.SetAttribute("target", t.Node.c_str());
-		channel.SetAttribute("kind", static_cast<int>(t.Type));
-		TiXmlElement animation("SAnimation");
-		animation.SetAttribute("id", (t.Node + (t.Type == 1 ? "-translation" : t.Type == 5 ? "-rotation" : "-scale")).c_str());
-		animation.InsertEndChild(holding("samplers", sampler));
-		animation.InsertEndChild(holding("channels", channel));
-		animations.InsertEndChild(animation);
-	}
-	TiXmlElement segment("SAnimationSegment");
-	segment.SetAttribute("start", 0);
-	segment.SetAttribute("end", a.End);
-	segment.SetAttribute("dataCount", 1);
-	segment.InsertEndChild(holding("data", holding("SAnimationData", vectors)));
-	// The whole range is what animators without clips play.
-	root.SetAttribute("animationStart", 0);
-	root.SetAttribute("animationEnd", a.End);
-	root.InsertEndChild(animations);
-	root.InsertEndChild(holding("segments", holding("SSegmentList", holding("segments", segment))));
-	root.InsertEndChild(a.Clips);
-}
-
-bool importModel(const std::string& modelPath, std::string& text, std::string& error)
+bool importModel(const std::string& modelPath, const std::string& outputPath, std::string& text, std::string& error)
 {
 	Assimp::Importer importer;
 	const aiScene* scene = importer.ReadFile(modelPath, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
@@ -666,7 +566,7 @@ bool importModel(const std::string& modelPath, std::string& text, std::string& e
 	TiXmlElement images("images");
 	TiXmlElement materials("materials");
 	for (unsigned i = 0; i < scene->mNumMaterials; ++i)
-		materials.InsertEndChild(material(scene->mMaterials[i], i, images));
+		materials.InsertEndChild(material(scene, scene->mMaterials[i], i, images, outputPath));
 	TiXmlElement geometries("geometries");
 	for (unsigned i = 0; i < scene->mNumMeshes; ++i)
 		geometries.InsertEndChild(geometry(scene->mMeshes[i], i));
@@ -700,7 +600,12 @@ bool importModel(const std::string& modelPath, std::string& text, std::string& e
 			root.InsertEndChild(*e);
 	root.InsertEndChild(holding("visualScenes", visual));
 	root.InsertEndChild(holding("scene", instance(6, sceneInstance)));
-	writeAnimations(collectAnimations(scene), root);
+	std::vector<SSourceClip> clips;
+	if (!glTF(modelPath))
+		clips = assimpClips(scene);
+	else if (!readGltfAnimations(modelPath, clips, error))
+		return false;
+	writeAnimations(clips, scene, modelSize(scene), root);
 
 	TiXmlDocument doc;
 	doc.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));

@@ -66,7 +66,7 @@ int main(int argc, char** argv)
 	if (command == "import" && argc == 4)
 	{
 		std::string text;
-		if (!kvmodel::importModel(argv[2], text, error))
+		if (!kvmodel::importModel(argv[2], argv[3], text, error))
 			return failed(error);
 		return writeText(argv[3], text) ? 0 : failed(std::string("cannot write ") + argv[3]);
 	}

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "collada/resource/CResFileManager.h"
@@ -14,6 +15,14 @@ using namespace pelune::collada;
 
 namespace animtest
 {
+
+std::string fileText(const std::string& path)
+{
+	std::ifstream in(path);
+	std::stringstream all;
+	all << in.rdbuf();
+	return all.str();
+}
 
 std::string keys(unsigned count, const char* type, const std::string& values)
 {

@@ -38,6 +38,8 @@ std::string sampler(int timeEncoding, int timeVector, int valueVector, int inter
 std::string animation(const std::string& id, const std::string& samplers, const std::string& channels,
 					  const std::string& extra = "");
 std::string channel(const char* target, unsigned kind, const std::string& subTarget = "");
+//! The whole text of a file (empty when it cannot be read).
+std::string fileText(const std::string& path);
 //! A model: the animations, one resident segment holding the vectors, and more records.
 std::string model(const std::string& animations, const std::string& vectors, const std::string& extra = "");
 

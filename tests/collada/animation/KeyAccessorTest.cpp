@@ -156,3 +156,31 @@ TEST_F(KeyAccessor, KeysThatLeaveTheirDataGiveNoTrack)
 	EXPECT_EQ(animation(3)->Track, nullptr) << "an unknown key-time encoding";
 	EXPECT_EQ(animation(4)->Track, nullptr) << "a parameter of no known size";
 }
+
+TEST_F(KeyAccessor, HeldKeysChangeOnTheNextKeysTimeWithOrWithoutAHint)
+{
+	// A step sampler, and a linear one read without interpolation (an animator in step mode).
+	ASSERT_TRUE(load("held", animtest::model(floatAnimation("step", 4, 0, 1, 0) + floatAnimation("linear", 4, 0, 1, 1),
+										   keys(3, "s32", "0 100 200") + keys(3, "f32", "10 20 30"))));
+	for (int animation = 0; animation < 2; ++animation)
+	{
+		const SAnimationAccessor acc = accessor(animation);
+		const CAnimationTrackEx* track = static_cast<const CAnimationTrackEx*>(acc.getAnimator());
+		ASSERT_NE(track, nullptr);
+		int hint = 0;
+		const struct
+		{
+			s32 T;
+			f32 Want;
+		} samples[] = {{0, 10}, {50, 10}, {99, 10}, {100, 20}, {150, 20}, {200, 30}};
+		for (const auto& s : samples)
+		{
+			f32 hinted = -1.0f;
+			f32 binary = -2.0f;
+			track->getValue(acc, s.T, &hinted, hint, false);
+			track->getValue(acc, s.T, &binary, false);
+			EXPECT_FLOAT_EQ(hinted, s.Want) << "animation " << animation << " at " << s.T << " ms with a hint";
+			EXPECT_FLOAT_EQ(binary, s.Want) << "animation " << animation << " at " << s.T << " ms";
+		}
+	}
+}

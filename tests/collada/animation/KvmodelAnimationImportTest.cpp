@@ -20,14 +20,6 @@ class KvmodelAnimationImport : public animtest::AnimationFixture
 {
 };
 
-std::string slurpText(const std::string& path)
-{
-	std::ifstream in(path);
-	std::stringstream all;
-	all << in.rdbuf();
-	return all.str();
-}
-
 } // namespace
 
 TEST_F(KvmodelAnimationImport, ClipsPlayOnOneTimelineAsNumpyEvaluatesThem)
@@ -38,7 +30,7 @@ TEST_F(KvmodelAnimationImport, ClipsPlayOnOneTimelineAsNumpyEvaluatesThem)
 	const std::string import = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(KV_BINARY_DIR) + "/kvmodel' import '" + dir +
 		"/node_animation.gltf' '" + dir + "/imported.xml'";
 	ASSERT_EQ(0, std::system(import.c_str()));
-	const std::string xml = slurpText(dir + "/imported.xml");
+	const std::string xml = animtest::fileText(dir + "/imported.xml");
 	EXPECT_NE(std::string::npos, xml.find("<SAnimationClip id=\"walk\" start=\"0\" end=\"1000\""));
 	EXPECT_NE(std::string::npos, xml.find("<SAnimationClip id=\"wave\" start=\"1001\" end=\"1501\""));
 	ASSERT_TRUE(load("imported_node_animation", xml));

@@ -1,6 +1,7 @@
 // A walking character (python3-made glTF, two clips) imported by kvmodel plays its walk, then
-// cross-fades into its run through two animator sets and a blender, drawn on the headless
-// GLES2 context; its node transforms at fixed clocks equal numpy's evaluation of the keys.
+// cross-fades into its run through two animator sets and a blender, then runs, drawn on the
+// headless GLES2 context (the three frames are kept in the build tree); its node transforms at
+// fixed clocks equal numpy's evaluation of the keys.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -149,7 +150,7 @@ TEST_F(WalkingCharacterOnMesa, WalksThenCrossFadesIntoItsRunAsNumpyEvaluatesIt)
 	Set = new CAnimationSet();
 	ASSERT_EQ(Set->addAnimationLibrary(path.c_str()), 0);
 	Set->compile();
-	ASSERT_EQ(Set->getAnimatedTrackCount(), 9u) << "position, rotation and scale of three nodes";
+	ASSERT_EQ(Set->getAnimatedTrackCount(), 3u) << "the hips' position and the legs' rotations";
 	CSceneNodeAnimatorSet* walking = new CSceneNodeAnimatorSet(Set);
 	CSceneNodeAnimatorSet* running = new CSceneNodeAnimatorSet(Set);
 	ASSERT_EQ(walking->setAnimationClip("walk"), 0);
@@ -168,6 +169,7 @@ TEST_F(WalkingCharacterOnMesa, WalksThenCrossFadesIntoItsRunAsNumpyEvaluatesIt)
 	int clocks = 0;
 	boost::intrusive_ptr<video::CImage> first;
 	boost::intrusive_ptr<video::CImage> faded;
+	boost::intrusive_ptr<video::CImage> ran;
 	while (expected >> word)
 	{
 		ASSERT_EQ(word, "clock");
@@ -202,21 +204,22 @@ TEST_F(WalkingCharacterOnMesa, WalksThenCrossFadesIntoItsRunAsNumpyEvaluatesIt)
 			for (int c = 0; c < 7; ++c)
 				EXPECT_NEAR(got[c], want[c], 1e-4f) << name << " at clock " << clock << ", component " << c;
 		}
-		if (clock == 0 || clock == 1500)
+		if (clock == 0 || clock == 1500 || clock == 1750)
 		{
 			root->updateAbsolutePosition(true);
-			(clock == 0 ? first : faded) = frame();
+			(clock == 0 ? first : clock == 1500 ? faded : ran) = frame();
 		}
 		++clocks;
 	}
 	EXPECT_EQ(clocks, 7);
 	ASSERT_NE(first, nullptr);
 	ASSERT_NE(faded, nullptr);
+	ASSERT_NE(ran, nullptr);
 	EXPECT_GT(litPixels(*first), 100) << "the character is drawn";
 	EXPECT_GT(changedPixels(*first, *faded), 100) << "and it has moved";
-	if (::testing::Test::HasFailure())
-	{
-		test::keepFrame(first, "walker_first.png");
-		test::keepFrame(faded, "walker_faded.png");
-	}
+	EXPECT_GT(changedPixels(*faded, *ran), 100) << "and moves on in its run";
+	// The walk, the cross-fade and the run, kept in the build tree for a person to look at.
+	EXPECT_TRUE(test::keepFrame(first, "walker_walk.png"));
+	EXPECT_TRUE(test::keepFrame(faded, "walker_faded.png"));
+	EXPECT_TRUE(test::keepFrame(ran, "walker_run.png"));
 }
