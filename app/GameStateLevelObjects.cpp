@@ -12,6 +12,7 @@
 #include "game/actors/CAnimationHelper.h"
 #include "game/actors/CCharNPC.h"
 #include "game/actors/CEffect.h"
+#include "game/actors/CEffectHold.h"
 #include "game/actors/CEffectManager.h"
 #include "game/battle/CZaveraRaceManager.h"
 #include "game/data/CResourceDic.h"
@@ -270,6 +271,9 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 					nullptr, -1, true, nullptr);
 				if (effect && effect->GetMeshNode())
 					effect->SetPosition(sw->m_vPosition);
+				// It loops until the switch goes, which finishes it.
+				if (effect)
+					sw->m_pGlow.reset(new CEffectHold(effect));
 			}
 			addPhysics(sw);
 			last = sw;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "game/data/CTextManager.h"
 #include "game/data/Singleton.h"
@@ -284,6 +285,18 @@ void UI_Battle::setQueue(int mode, const std::vector<BattleHudQueued>& queue, in
 		skills[place] = queue[i].skillId;
 		effects[place] = queue[i].effectId;
 	}
+	// The boxes show each queued command by its skill's name (its number when it has none).
+	swfrt::as_value names[3];
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	for (int place = 0; place < 3; ++place)
+	{
+		if (skills[place] < 0)
+			continue;
+		const auto found = database->m_mapSkillInfo.find(skills[place]);
+		const bool named = found != database->m_mapSkillInfo.end() && !found->second.Name.empty();
+		names[place] = swfrt::as_value(named ? found->second.Name.c_str() : std::to_string(skills[place]).c_str());
+	}
+	InvokeASCallback("_root", "setQueueNames", names, 3);
 	swfrt::as_value values[8] = {swfrt::as_value(mode), swfrt::as_value(count), swfrt::as_value(skills[0]),
 		swfrt::as_value(skills[1]), swfrt::as_value(skills[2]), swfrt::as_value(effects[0]), swfrt::as_value(effects[1]),
 		swfrt::as_value(effects[2])};

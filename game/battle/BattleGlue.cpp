@@ -270,13 +270,7 @@ int ChangeCharacter(lua_State* L)
 	// Unknown resources would leave the fighter without a model: it keeps the one it has.
 	if (!fighter || !resources->GetResource(Str(L, 3)) || !resources->GetResource(Str(L, 4)))
 		return 0;
-	pelune::core::CMatrix4<float> place;
-	if (const pelune::scene::ISceneNode* mesh = fighter->GetMeshNode())
-		place = mesh->getAbsoluteTransformation();
-	fighter->ClearAll();
 	fighter->ReloadMeshAndAnimator(Str(L, 3), Str(L, 4));
-	if (pelune::scene::ISceneNode* mesh = fighter->GetMeshNode())
-		mesh->setAbsoluteTransformation(place);
 	return 0;
 }
 

@@ -98,7 +98,7 @@ CBattleManager::CBattleManager(IAppBase* app)
 	  m_vStageDir(0.0f, 0.0f, 0.0f), m_fStageDepth(0.0f), m_nSelectMode(0), m_nPendingCommand(0),
 	  m_nPendingSkill(0), m_nPendingItem(-1), m_eEncountType(GameCommon::ENCOUNT_NORMAL), m_nOutcome(0),
 	  m_pOriginalCamera(nullptr), m_vSavedCameraPos(0.0f, 0.0f, 0.0f), m_vSavedCameraFront(0.0f, 0.0f, 0.0f),
-	  m_fTimeScale(1.0f), m_nRotateDir(1), m_nCameraElevation(0), m_nCameraAzimuth(0), m_fAttackCamBack(500.0f),
+	  m_fTimeScale(1.0f), m_fTimeCarry(0.0f), m_nRotateDir(1), m_nCameraElevation(0), m_nCameraAzimuth(0), m_fAttackCamBack(500.0f),
 	  m_fHitCamBack(1000.0f), m_fAttackCamSide(300.0f), m_fAttackCamHeight(175.0f), m_fAttackCamRotSpeed(0.4f),
 	  m_fIdleRotSpeedLR(0.05f), m_fIdleRotSpeedUD(0.05f), m_nPopupTime(-1), m_nLastTilt(0), m_bInBattle(false),
 	  m_fDispatchDelay(0.0f), m_nDispatchPhase(0), m_fStageAngle(0.0f)

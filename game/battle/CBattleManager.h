@@ -135,6 +135,8 @@ public:
 	GAME_STATE GetGameState() const { return m_eGameState; }
 	//! The frame step; dt in ms.
 	void Update(unsigned dt);
+	//! The frame time scaled by the game speed, whole milliseconds; the fraction carries over.
+	unsigned ScaledFrameTime(unsigned dt);
 	//! The win button: every enemy out, then the ceremony.
 	void SetBattleWin();
 	//! The battle screen's end screen, once per battle.
@@ -300,6 +302,9 @@ public:
 	pelune::core::vector3df m_vSavedCameraPos, m_vSavedCameraFront;
 	//! The game-speed ratio of every battle update.
 	float m_fTimeScale;
+	//! The part of a scaled millisecond that the last updates could not hand on, carried over so
+	//! that small game speeds still move the battle.
+	float m_fTimeCarry;
 	//! Camera side sign.
 	pelune::s16 m_nRotateDir;
 	pelune::s16 m_nCameraElevation, m_nCameraAzimuth;

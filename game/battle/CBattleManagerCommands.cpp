@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <list>
+#include <set>
+#include <vector>
 
 #include "game/battle/IBattleGame.h"
 #include "game/battle/IBattleUI.h"
@@ -36,6 +38,34 @@ void bbcmdLeaveQueue(std::list<CCharacterLogic*>& queue, CCharacterLogic* fighte
 	const auto entry = std::find(queue.begin(), queue.end(), fighter);
 	if (entry != queue.end())
 		queue.erase(entry);
+}
+
+//! A single-target use whose target fell since it was queued takes the next standing fighter
+//! of that side (after it in slot order, then from the first); false when none stands.
+bool bbcmdRetarget(GameCommon::SSKILL_USE& use, int targetType)
+{
+	if ((targetType != 0 && targetType != 1) || use.Targets.empty())
+		return true;
+	const CCharacterManager* database = CCharacterManager::GetInstance();
+	const short fallen = use.Targets.front();
+	const CCharacterLogic* target = database->GetCharacterLogic(fallen);
+	if (target && !target->IsFallen())
+		return true;
+	const short party = short(database->m_nPartyNum);
+	const bool partySide = fallen < party;
+	const short first = partySide ? 0 : party;
+	const short count = partySide ? party : short(database->m_nEnemyNum);
+	for (short step = 1; step <= count; ++step)
+	{
+		const short slot = short(first + (fallen - first + step) % count);
+		const CCharacterLogic* other = database->GetCharacterLogic(slot);
+		if (other && !other->IsFallen())
+		{
+			use.Targets.assign(1, slot);
+			return true;
+		}
+	}
+	return false;
 }
 
 CCharacterLogic* bbcmdControlled()
@@ -81,18 +111,33 @@ void bbcmdShowMarker(const CEffectRef& marker, const pelune::core::vector3df& po
 		mesh->setVisible(true);
 }
 
-//! Appends the sorted buttons of a group of skills.
-void bbcmdSkillButtons(const std::list<SSkillSort>& group)
+//! Appends the sorted buttons of a group of skills; the last flag marks a skill the member
+//! cannot use now (its MP or its limit gauge falls short).
+void bbcmdSkillButtons(const std::list<SSkillSort>& group, const CCharacterLogic& member)
 {
 	IBattleUI* ui = IBattleUI::Get();
 	CCharacterManager* database = CCharacterManager::GetInstance();
 	for (const SSkillSort& entry : group)
 	{
 		const SSkillInfo& skill = database->m_mapSkillInfo[entry.nSkill];
+		const bool mpShort = float(skill.MPCost) > member.m_CharInfo.Stat.MP;
+		const bool gaugeShort = skill.LimitCost > 0.0f && float(member.m_CharInfo.LimitGauge) < skill.LimitCost;
 		if (ui)
 			ui->setSkillButton(skill.Name.c_str(), entry.nSkill, skill.MPCost, skill.TargetType, skill.LimitCost == 100.0f,
-				false);
+				mpShort || gaugeShort);
 	}
+}
+
+//! The skills of ids not listed yet and not the basic attack, sorted; the ids become listed.
+std::list<SSkillSort> bbcmdSkillGroup(const std::vector<int>& ids, int basicAttack, std::set<int>& listed)
+{
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	std::list<SSkillSort> group;
+	for (int id : ids)
+		if (id != basicAttack && listed.insert(id).second)
+			group.push_back(SSkillSort{id, database->m_mapSkillInfo[id].Order});
+	group.sort(compare_skills);
+	return group;
 }
 
 } // namespace
@@ -157,11 +202,21 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 		if (!fighter->GetSkillUseDataInActionListInUI(0, use))
 			return;
 		const SSkillInfo& info = database->m_mapSkillInfo[use.SkillID];
+		std::list<CCharacterLogic*>& queue = database->m_listWaitQueue;
+		if (!bbcmdRetarget(use, info.TargetType))
+		{
+			// Nobody left to take it: the use is dropped and the queue shows what remains.
+			bbcmdLeaveQueue(queue, fighter);
+			fighter->PopActionWaitListInUI();
+			fighter->m_CharInfo.InWaitQueue = false;
+			if (uiOn)
+				IBattleUI::Get()->setQueue(3, fighter->GetActionListInUI(), 0);
+			return;
+		}
 		const bool mpCovers = float(info.MPCost) <= fighter->m_CharInfo.Stat.MP;
 		const bool inStock =
 			use.ItemID > 0 && Singleton<CInventory>::GetInstance()->GetItemIDCount(use.ItemID) > 0;
 		const bool affordable = use.ItemID > 0 ? inStock : mpCovers;
-		std::list<CCharacterLogic*>& queue = database->m_listWaitQueue;
 		const bool queued = std::find(queue.begin(), queue.end(), fighter) != queue.end();
 		if (!affordable)
 		{
@@ -211,24 +266,20 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 		if (!controlled)
 			return;
 		const CCharacterInfo& record = database->m_mapCharInfo[controlled->m_CharInfo.Key];
-		std::list<SSkillSort> own;
-		for (pelune::s32 id : record.Skills)
-			if (id != record.BasicAttack)
-				own.push_back(SSkillSort{id, database->m_mapSkillInfo[id].Order});
-		own.sort(compare_skills);
+		// Each skill once: one the items grant as well shows in the first group.
+		std::set<int> listed;
+		const std::list<SSkillSort> own =
+			bbcmdSkillGroup(std::vector<int>(record.Skills.begin(), record.Skills.end()), record.BasicAttack, listed);
 		if (m_bUIActive)
-			bbcmdSkillButtons(own);
+			bbcmdSkillButtons(own, *controlled);
 		CPartySystem* party = IBattleGame::Get() ? IBattleGame::Get()->GetParty() : nullptr;
 		const CPlayer* member = party ? party->GetPartyMember(controlled->m_CharInfo.Key.c_str()) : nullptr;
 		if (!member)
 			return;
-		std::list<SSkillSort> added;
-		for (int id : member->m_AddedSkills)
-			if (id != record.BasicAttack)
-				added.push_back(SSkillSort{id, database->m_mapSkillInfo[id].Order});
-		added.sort(compare_skills);
+		const std::list<SSkillSort> added = bbcmdSkillGroup(
+			std::vector<int>(member->m_AddedSkills.begin(), member->m_AddedSkills.end()), record.BasicAttack, listed);
 		if (m_bUIActive)
-			bbcmdSkillButtons(added);
+			bbcmdSkillButtons(added, *controlled);
 		return;
 	}
 	case 9:

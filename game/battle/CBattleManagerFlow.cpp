@@ -10,6 +10,9 @@
 #include "game/rpg/CCharacterManager.h"
 #include "scene/ISceneNode.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace pelune;
 
 namespace
@@ -56,9 +59,19 @@ void CBattleManager::SetGameState(GAME_STATE state)
 	}
 }
 
+unsigned CBattleManager::ScaledFrameTime(unsigned dt)
+{
+	const float scale = m_fTimeScale > 0.0f ? m_fTimeScale : 0.0f;
+	const float scaled = static_cast<float>(dt) * scale + m_fTimeCarry;
+	const float whole = std::floor(scaled);
+	m_fTimeCarry = scaled - whole;
+	// A script's huge ratio must not overflow the conversion.
+	return static_cast<unsigned>(std::min(whole, 4.0e9f));
+}
+
 void CBattleManager::Update(unsigned dt)
 {
-	const unsigned e = static_cast<unsigned>(static_cast<float>(dt) * m_fTimeScale);
+	const unsigned e = ScaledFrameTime(dt);
 
 	if (m_bUIActive)
 		if (IBattleUI* ui = IBattleUI::Get())

@@ -252,6 +252,7 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 	m_nPlayTime = 0;
 	m_bEndScreen = false;
 	m_fTimeScale = 1.0f;
+	m_fTimeCarry = 0.0f;
 	m_nRotateDir = 1;
 
 	CScriptManager::GetInstance()->CallFunction("CameraAngleInitialize", false, 0);

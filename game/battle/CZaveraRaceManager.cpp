@@ -1,5 +1,6 @@
 #include "game/battle/CZaveraRaceManager.h"
 
+#include "core/os.h"
 #include "game/actors/CEffect.h"
 #include "game/actors/CEffectManager.h"
 #include "game/battle/IBattleSound.h"
@@ -54,6 +55,15 @@ vector3df placeOf(const CMapObject* object)
 	return mesh ? mesh->getAbsolutePosition() : object->m_vPosition;
 }
 
+//! Whether a course can be run: a race needs at least one flag before its goal.
+bool runnable(const SZaveraRaceInfo& info)
+{
+	if (!info.flagPos.empty())
+		return true;
+	os::Printer::log("Race course has no flags; it is not run", info.name.c_str(), ELL_WARNING);
+	return false;
+}
+
 //! Takes the model out of the scene and gives up the creator's reference.
 void destroy(CMapObject* object)
 {
@@ -85,7 +95,9 @@ SZaveraRaceInfo& CZaveraRaceManager::GetRaceInfo(const std::string& name)
 const SZaveraRaceInfo* CZaveraRaceManager::FindRaceInfo(const std::string& name) const
 {
 	auto found = m_mapRaceInfo.find(name);
-	return found == m_mapRaceInfo.end() ? nullptr : &found->second;
+	if (found == m_mapRaceInfo.end() || !zaveraracemgr::runnable(found->second))
+		return nullptr;
+	return &found->second;
 }
 
 void CZaveraRaceManager::AddLimitTime(const std::string& name, int level, int limit, const std::list<int>& items)
@@ -143,8 +155,11 @@ CRaceCheckPoint* CZaveraRaceManager::makeCheckPoint(const std::string& mesh, int
 	return point;
 }
 
-void CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
+bool CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 {
+	auto found = m_mapRaceInfo.find(name);
+	if (found != m_mapRaceInfo.end() && !zaveraracemgr::runnable(found->second))
+		return false;
 	// A course left over from a race that was never ended goes first.
 	if (!m_mapFlag.empty() || m_pStartPoint || m_pGoalPoint)
 	{
@@ -156,7 +171,6 @@ void CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 		m_pStartPoint = m_pGoalPoint = nullptr;
 	}
 	m_pApp = app;
-	auto found = m_mapRaceInfo.find(name);
 	if (found != m_mapRaceInfo.end())
 	{
 		SZaveraRaceInfo& info = found->second;
@@ -169,7 +183,7 @@ void CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 			flag->SetAnim("idle", true);
 			m_mapFlag[entry.first] = flag;
 		}
-		setGuideTarget(info.flagPos[1]);
+		setGuideTarget(info.flagPos.begin()->second);
 	}
 	const SZaveraRaceInfo& race = m_Race.GetRaceInfo();
 	if (!m_strStartMesh.empty())
@@ -179,6 +193,7 @@ void CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 	if (IRaceGame* game = IRaceGame::Get())
 		game->DisplayFlag(0, race.flagCount);
 	m_bPaused = false;
+	return found != m_mapRaceInfo.end();
 }
 
 void CZaveraRaceManager::Update(int ms)

@@ -23,8 +23,9 @@ public:
 	//! Distance to the goal's model below which the race finishes.
 	static constexpr float GoalRadius = 300.0f;
 
-	//! Builds the course of a race and starts it at level.
-	void Init(IAppBase* app, int level, const std::string& name);
+	//! Builds the course of a race and starts it at level. A course without flags is refused
+	//! (false, logged) and nothing is built; the stored descriptions are only read.
+	bool Init(IAppBase* app, int level, const std::string& name);
 	void Update(int ms);
 	//! Takes the course objects out of the scene and destroys them.
 	void UnInit();
@@ -36,7 +37,7 @@ public:
 
 	//! The description of a race, created (named) when absent.
 	SZaveraRaceInfo& GetRaceInfo(const std::string& name);
-	//! Null when no race has that name.
+	//! Null when no race has that name, or when its course has no flags to run (logged).
 	const SZaveraRaceInfo* FindRaceInfo(const std::string& name) const;
 	//! Sets the limit of a race level and appends items, in order, to its reward list (the
 	//! race is created when absent).

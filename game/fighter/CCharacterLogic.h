@@ -180,6 +180,9 @@ public:
 	void StateLimitBreakStart();
 	void StateLimitBreakLoop(unsigned int ms);
 	void StateLimitBreakEnd();
+	//! A film left for another state before its end: normal speed, fog off, every fighter
+	//! shown, the battle camera back, and the rest of the film dropped.
+	void StateLimitBreakAbort();
 	//! Ready: animation only.
 	void StateReadyStart();
 	void StateReadyLoop(unsigned int ms);
@@ -371,7 +374,9 @@ public:
 	void PlayEffect(const char* key, const char* resource, const char* bone, int loops);
 	//! Places an effect on the bone registered for name.
 	void SetEffectPos(CEffect* effect, const char* name);
-	//! Swaps mesh and clips for other resources.
+	//! Swaps mesh and clips for other resources, keeping the model's place. Asked for while the
+	//! fighter's own animation events are dispatched (a script of its strike), the swap waits
+	//! for the fighter's next update: the clip that dispatches them must outlive the dispatch.
 	void ReloadMeshAndAnimator(const char* meshResource, const char* animationResource);
 
 	// --- record ---
@@ -443,6 +448,8 @@ public:
 	bool m_bImmortal = false;
 	bool m_bRunAway = false;
 	bool m_bActionListPop = false;
+	//! Set while a film's own end hands over to the next state.
+	bool m_bFilmFinishing = false;
 	//! At most 3.
 	std::list<GameCommon::SSKILL_USE> m_ActionWaitListInUI;
 	CBuffManager m_BuffManager;
@@ -470,6 +477,14 @@ private:
 	void updateMorphScale(unsigned int ms);
 	//! The turn-queue step of Update.
 	void updateTurnQueue();
+	//! The swap of ReloadMeshAndAnimator itself.
+	void swapModel(const std::string& meshResource, const std::string& animationResource);
+
+	//! Animation events of this fighter being dispatched right now (nested calls count).
+	int m_nEventDepth = 0;
+	//! A model swap asked for during a dispatch: mesh and clip resources.
+	bool m_bModelSwapPending = false;
+	std::string m_strPendingMesh, m_strPendingAnim;
 };
 
 #endif

@@ -11,6 +11,7 @@
 #include "game/data/LuaGlue.h"
 #include "game/fighter/CBuff.h"
 #include "game/fighter/CCharacterLogic.h"
+#include "game/fighter/FighterArithmetic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/world/IAppBase.h"
 #include "scene/CSceneCollisionManager.h"
@@ -113,7 +114,11 @@ void CCharacterLogic::ModifyHP(float delta, bool show)
 				ExcuteSkillRightNow(targets, GetBasicAttack());
 			}
 			else
+			{
+				// The state change sees the blow: a film broken off by it ends in death.
+				stat.HP = 0.0f;
 				CharStateStart(STATE_HITTED);
+			}
 		}
 		h = 0.0f;
 	}
@@ -138,7 +143,7 @@ int CCharacterLogic::CalculateMagicDamage(int power, int percent, short target, 
 		strikes = 1;
 	CCharacterLogic* t = CCharacterManager::GetInstance()->GetCharacterLogic(target);
 	const int defence = t ? t->m_CharInfo.Stat.MagicDefence : 0;
-	const float base = static_cast<float>(power + m_CharInfo.Stat.MagicAttack) *
+	const float base = (static_cast<float>(power) + static_cast<float>(m_CharInfo.Stat.MagicAttack)) *
 	                   (static_cast<float>(percent) / 100.0f + 1.0f);
 	if (!showCritical)
 		critical = 1.0f;
@@ -146,10 +151,10 @@ int CCharacterLogic::CalculateMagicDamage(int power, int percent, short target, 
 		fcdmgShowCritical(*this, *t, 0);
 	const int m = LuaGlue::ToInt(base * critical);
 	const float floor = 3.0f / 10.0f * static_cast<float>(m);
-	int d = m - defence;
+	int d = fighterAddSaturated(m, -defence);
 	if (static_cast<float>(d) < floor)
 		d = LuaGlue::ToInt(floor);
-	d += static_cast<int>(getRand() % 7) - 3;
+	d = fighterAddSaturated(d, static_cast<int>(getRand() % 7) - 3);
 	return d > 0 ? d / strikes : 1;
 }
 

@@ -28,6 +28,7 @@
 #include "game/data/CTextManager.h"
 #include "game/fighter/CBuff.h"
 #include "game/fighter/CCharacterLogic.h"
+#include "game/fighter/FighterArithmetic.h"
 #include "game/fighter/CFlyingObjectManager.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/world/IAppBase.h"
@@ -362,9 +363,9 @@ void fcevtFilmEvent(CCharacterLogic& fighter, const std::string& name, const Gam
 		const vector3df toward = fcevtFlatDirection(*t, fighter);
 		const int d = fighter.CalculateDamage(fighter.m_Index, skill, t->m_Index, 1.0f, strikes, false);
 		t->m_AnimEventData = fighter.m_AnimEventData;
-		t->ModifyHP(static_cast<float>(-d), true);
+		t->ModifyHP(-static_cast<float>(d), true);
 		IBattleSound::PlaySoundAlias("sn_hit_" + weapon + "_" + t->m_CharInfo.HitSoundType + fcevtDigit());
-		fighter.m_TotalDamage += d;
+		fighter.m_TotalDamage = fighterAddSaturated(fighter.m_TotalDamage, d);
 		if (fighter.m_pBattleManager)
 			fighter.m_pBattleManager->ShowTotalDamage(fighter.m_Index);
 		fcevtHitSpark(fighter, *t, false, (t->GetHeight() - fcevtBoxBottom(*t)) / 500.0f, toward);
@@ -391,6 +392,13 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 {
 	if (m_pBattleManager && m_pBattleManager->m_bPaused)
 		return;
+	// Scripts run from here must not take the dispatching clip away (see ReloadMeshAndAnimator).
+	struct DispatchDepth
+	{
+		int& Depth;
+		explicit DispatchDepth(int& depth) : Depth(depth) { ++Depth; }
+		~DispatchDepth() { --Depth; }
+	} dispatching(m_nEventDepth);
 	const std::string name = event.Name ? event.Name : "";
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	GameCommon::SSKILL_USE* current = fcevtCurrentAction(*this);
@@ -659,7 +667,7 @@ int CCharacterLogic::EventHit(GameCommon::SSKILL_USE& use, bool strike, int hitC
 			// A confused or berserk fighter striking an ally.
 			if (t->m_Team == m_Team)
 				d = LuaGlue::ToInt(static_cast<float>(d) * (1.0f / 10.0f));
-			t->ModifyHP(static_cast<float>(-d), use.SkillID != FCEVT_SKILL_SILENT);
+			t->ModifyHP(-static_cast<float>(d), use.SkillID != FCEVT_SKILL_SILENT);
 			if (basic && conditions.IsDeBuffEnable("HPAbsorb"))
 				ModifyHP(static_cast<float>(d) * 5.0f / 100.0f, true);
 			if (basic && conditions.IsDeBuffEnable("MPAbsorb"))
@@ -677,7 +685,7 @@ int CCharacterLogic::EventHit(GameCommon::SSKILL_USE& use, bool strike, int hitC
 			fcevtHitSpark(*this, *t, critical > 1.0f, fcevtBoxHeight(*t) / 350.0f, toward);
 			if (use.SkillID != FCEVT_SKILL_SILENT)
 			{
-				m_TotalDamage += d;
+				m_TotalDamage = fighterAddSaturated(m_TotalDamage, d);
 				if (m_pBattleManager)
 					m_pBattleManager->ShowTotalDamage(m_Index);
 			}

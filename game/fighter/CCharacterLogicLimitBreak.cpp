@@ -44,9 +44,9 @@ void limitBreakSetVisible(CCharacterLogic* c, bool visible)
 		node->setVisible(visible);
 }
 
-//! Back to the battle: camera, fog, home position, the next state and the dead check. A film
-//! cut short also gets normal speed and every fighter shown, which its own last steps would do.
-void limitBreakFinish(CCharacterLogic& self, bool cutShort)
+//! What a film changed in the battle, undone: camera and fog; a film cut short also gets normal
+//! speed and every fighter shown, which its own last steps would do.
+void limitBreakUndo(CCharacterLogic& self, bool cutShort)
 {
 	if (CBattleManager* battle = self.m_pBattleManager)
 	{
@@ -57,8 +57,16 @@ void limitBreakFinish(CCharacterLogic& self, bool cutShort)
 	}
 	if (cutShort)
 		limitBreakForEachFighter([](CCharacterLogic* c) { limitBreakSetVisible(c, true); });
+}
+
+//! Back to the battle: the film undone, home position, the next state and the dead check.
+void limitBreakFinish(CCharacterLogic& self, bool cutShort)
+{
+	limitBreakUndo(self, cutShort);
 	self.SetPos(self.m_StageLocation);
+	self.m_bFilmFinishing = true;
 	self.GotoNextState();
+	self.m_bFilmFinishing = false;
 	self.InspectDiedChar();
 }
 
@@ -147,6 +155,12 @@ void CCharacterLogic::StateLimitBreakStart()
 
 	who->SetSpeed(step.Speed, -1.0f);
 	who->PlayAnimationSet(destination, step.Anim.c_str(), false, step.AnimRatio);
+}
+
+void CCharacterLogic::StateLimitBreakAbort()
+{
+	limitBreakUndo(*this, true);
+	m_CharacterStateQueue.clear();
 }
 
 void CCharacterLogic::StateLimitBreakLoop(unsigned int ms)

@@ -77,6 +77,14 @@ bool faStateInTurnQueue(const CCharacterLogic* f)
 
 void CCharacterLogic::CharStateStart(CHARACTER_STATE state)
 {
+	if (GetKind() == KIND_LIMITBREAK && StateKind(state) != KIND_LIMITBREAK && !m_bFilmFinishing)
+	{
+		StateLimitBreakAbort();
+		// Struck down during the film: the blow that ends it is the last.
+		const pelune::u32 next = StateKind(state);
+		if (m_CharInfo.Stat.HP <= 0.0f && m_FinalAttack != 1 && next != KIND_DEAD && next != KIND_OUT)
+			state = STATE_DEAD;
+	}
 	m_StateTime = 0;
 	m_PrevState = m_CurState;
 	m_CurState = state;
@@ -375,6 +383,11 @@ int CCharacterLogic::MoveStatesFromWaitQueueToCurrentQueue(GameCommon::SSKILL_US
 
 void CCharacterLogic::Update(unsigned int ms)
 {
+	if (m_bModelSwapPending && m_nEventDepth == 0)
+	{
+		m_bModelSwapPending = false;
+		swapModel(m_strPendingMesh, m_strPendingAnim);
+	}
 	IBattleUI* ui = battleUI();
 	if (ui && m_Index >= 0 && m_Index < 6 && ui->isPopupTimerOn(m_Index))
 		ui->setPopupTimer(m_Index, true, ui->getPopupTimer(m_Index) + static_cast<int>(ms));

@@ -334,17 +334,35 @@ void CCharacterLogic::SetEffectPos(CEffect* effect, const char* name)
 
 void CCharacterLogic::ReloadMeshAndAnimator(const char* meshResource, const char* animationResource)
 {
-	const _CResourceElement* mesh = meshResource ? CResourceDic::GetInstance()->GetResource(meshResource) : nullptr;
-	const _CResourceElement* anim =
-		animationResource ? CResourceDic::GetInstance()->GetResource(animationResource) : nullptr;
-	if (!mesh || !anim || !m_pApp)
+	const std::string mesh = meshResource ? meshResource : "";
+	const std::string anim = animationResource ? animationResource : "";
+	if (m_nEventDepth > 0)
 	{
-		os::Printer::log("Character change without resource entries; the model stays",
-		                 meshResource ? meshResource : "", ELL_WARNING);
+		m_bModelSwapPending = true;
+		m_strPendingMesh = mesh;
+		m_strPendingAnim = anim;
 		return;
 	}
+	swapModel(mesh, anim);
+}
+
+void CCharacterLogic::swapModel(const std::string& meshResource, const std::string& animationResource)
+{
+	const _CResourceElement* mesh = CResourceDic::GetInstance()->GetResource(meshResource.c_str());
+	const _CResourceElement* anim = CResourceDic::GetInstance()->GetResource(animationResource.c_str());
+	if (!mesh || !anim || !m_pApp)
+	{
+		os::Printer::log("Character change without resource entries; the model stays", meshResource.c_str(),
+		                 ELL_WARNING);
+		return;
+	}
+	core::CMatrix4<float> place;
+	if (const scene::ISceneNode* node = GetMeshNode())
+		place = node->getAbsoluteTransformation();
 	ResetAnim();
 	ClearAll();
 	CCharacter::Init(m_pApp->GetVideoDriver(), m_pApp->GetColladaFactory(), m_pApp->GetSceneManager(),
 	                 mesh->firstFile.c_str(), anim->secondFile.c_str(), true, 0, "");
+	if (scene::ISceneNode* node = GetMeshNode())
+		node->setAbsoluteTransformation(place);
 }

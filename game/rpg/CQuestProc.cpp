@@ -141,12 +141,14 @@ void CQuestProc::followUp(pelune::u32 id)
 	const CQuestLink* link = dictionary->GetLink(id);
 	if (!link)
 		return;
+	m_FollowChain.insert(id);
+	++m_nFollowDepth;
 	// Scripts that AddQuest runs may add links: the dictionary's maps and sets keep their
 	// elements in place meanwhile.
 	for (pelune::u32 next : link->successors)
 	{
 		const CQuestLink* nextLink = dictionary->GetLink(next);
-		if (!nextLink)
+		if (!nextLink || m_FollowChain.count(next))
 			continue;
 		bool ready = true;
 		for (pelune::u32 before : nextLink->predecessors)
@@ -156,6 +158,8 @@ void CQuestProc::followUp(pelune::u32 id)
 		if (ready && quest)
 			AddQuest(*quest);
 	}
+	if (--m_nFollowDepth == 0)
+		m_FollowChain.clear();
 }
 
 void CQuestProc::Update()

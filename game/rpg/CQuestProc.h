@@ -69,6 +69,10 @@ private:
 	std::map<pelune::u32, CQuest> m_Completed;
 	std::vector<pelune::u32> m_CompletionLog;
 	std::set<pelune::u32> m_Requests;
+	//! Quests completed in the running chain of successors, and how deep that chain is: a
+	//! successor already in it is not started again, so linked rings end.
+	std::set<pelune::u32> m_FollowChain;
+	int m_nFollowDepth = 0;
 	ScriptStarter m_pScriptStarter = nullptr;
 };
 

@@ -5,11 +5,9 @@
 #include "collada/animation/STriggeredEvent.h"
 #include "game/data/CScriptManager.h"
 #include "game/world/IAppBase.h"
-#include "game/world/IMapEffect.h"
 
 CSwitchObject::CSwitchObject()
-	: m_bEnable(true), m_nQuest(0), m_nPending(0), m_nCurrent(0), m_bInstant(false), m_fGlowScale(1.0f),
-	  m_pGlow(nullptr)
+	: m_bEnable(true), m_nQuest(0), m_nPending(0), m_nCurrent(0), m_bInstant(false), m_fGlowScale(1.0f)
 {
 	m_uObjectType = GOT_SWITCH;
 	m_nFlags &= ~(PHYSICS_COLLIDE_LEVEL | PHYSICS_PUSHABLE);
@@ -19,7 +17,6 @@ CSwitchObject::~CSwitchObject()
 {
 	if (m_pGlow)
 		m_pGlow->Finish();
-	m_pGlow = nullptr;
 }
 
 void CSwitchObject::Update(int dt) { CMapObject::Update(dt); }

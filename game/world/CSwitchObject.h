@@ -2,11 +2,11 @@
 #define KV_GAME_WORLD_CSWITCHOBJECT_H
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "game/world/CMapObject.h"
-
-class IMapEffect;
+#include "game/world/IMapEffect.h"
 
 //! A switch with numbered states, each entered by an animation or at once; a state reached at
 //! once raises a quest trigger of type 7 with the switch's name.
@@ -38,7 +38,8 @@ public:
 	int m_nCurrent;
 	bool m_bInstant;
 	float m_fGlowScale;
-	IMapEffect* m_pGlow;
+	//! The glow played at the switch; finished when the switch goes.
+	std::unique_ptr<IMapEffect> m_pGlow;
 
 private:
 	int complete();

@@ -205,6 +205,36 @@ TEST_F(BattleCommand, AnAffordableConfirmReservesTheUseAndLeavesOneQueuePlace)
 	EXPECT_FLOAT_EQ(30.0f, Ally->m_CharInfo.Stat.MP);
 }
 
+TEST_F(BattleCommand, AConfirmedUseWhoseTargetFellTakesTheNextStandingOneOrIsDropped)
+{
+	skill(503, 1).States = {CCharacterLogic::STATE_ATTACK};
+	GameCommon::SSKILL_USE use;
+	use.SkillID = 503;
+	use.Caster = 1;
+	use.Targets = slots({2});
+	Ally->m_ActionWaitListInUI.assign(2, use);
+	Database->m_listWaitQueue = {Ally};
+	kill(EnemyA);
+
+	command(5, 1);
+	ASSERT_EQ(1u, Ally->m_WaitSkillUseList.size() + Ally->m_CurrentSkillUseList.size());
+	const GameCommon::SSKILL_USE& taken =
+		Ally->m_CurrentSkillUseList.empty() ? Ally->m_WaitSkillUseList.front() : Ally->m_CurrentSkillUseList.front();
+	EXPECT_EQ(slots({3}), taken.Targets) << "the other enemy";
+	EXPECT_EQ(1u, Ally->m_ActionWaitListInUI.size());
+
+	// With every enemy down the use goes, and the fighter leaves the wait queue.
+	kill(EnemyB);
+	Ally->m_CurState = CCharacterLogic::STATE_IDLE;
+	Database->m_listWaitQueue = {Ally};
+	Ally->m_CharInfo.InWaitQueue = true;
+	UI.Calls.clear();
+	command(5, 1);
+	EXPECT_TRUE(Ally->m_ActionWaitListInUI.empty());
+	EXPECT_TRUE(Database->m_listWaitQueue.empty());
+	EXPECT_FALSE(Ally->m_CharInfo.InWaitQueue);
+}
+
 TEST_F(BattleCommand, CancelRemovesTheMatchingWaitQueueEntryOfTheMember)
 {
 	GameCommon::SSKILL_USE use;
@@ -233,14 +263,24 @@ TEST_F(BattleCommand, SkillButtonsLeaveOutTheBasicAttackAndFollowTheOrderStably)
 	UI.Calls.clear();
 
 	command(8, 0);
-	EXPECT_EQ("setSkillButton(skill10,10,0,1,0,0);setSkillButton(skill8,8,30,3,1,0);"
+	// The last flag greys a skill out: skill 8 wants the full limit gauge.
+	EXPECT_EQ("setSkillButton(skill10,10,0,1,0,0);setSkillButton(skill8,8,30,3,1,1);"
 	          "setSkillButton(skill7,7,12,1,0,0);setSkillButton(skill9,9,4,0,0,0);",
 		UI.take());
+	Member->m_CharInfo.LimitGauge = 100;
+	Member->m_CharInfo.Stat.MP = 10.0f;
+	command(8, 0);
+	EXPECT_EQ("setSkillButton(skill10,10,0,1,0,0);setSkillButton(skill8,8,30,3,1,1);"
+	          "setSkillButton(skill7,7,12,1,0,1);setSkillButton(skill9,9,4,0,0,0);",
+		UI.take())
+		<< "short of MP";
+	Member->m_CharInfo.Stat.MP = 50.0f;
 
 	// The skills the member's items grant follow as their own sorted group.
 	CPartySystem party;
 	CPlayer* player = new CPlayer();
-	player->m_AddedSkills = {41, 40};
+	// A granted skill the member has already is listed once.
+	player->m_AddedSkills = {41, 9, 40};
 	skill(40, 1).Order = -9;
 	skill(41, 1).Order = 2;
 	party.AddPartyMembers("bbtest_member", player);

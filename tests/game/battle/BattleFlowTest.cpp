@@ -65,6 +65,28 @@ TEST_F(BattleFlow, TheTimeScaleStretchesThePreparation)
 	EXPECT_EQ(376, FramesUntilLeaving(GAME_STATE_PREPARATION, 16)) << "8 ms a frame: 3000 is passed at 3008";
 }
 
+TEST_F(BattleFlow, SmallGameSpeedsCarryTheFractionFromFrameToFrame)
+{
+	const struct
+	{
+		float Scale;
+		unsigned Ms;
+		int Frames;
+		unsigned Expected;
+	} cases[] = {{0.05f, 16, 1000, 800}, {0.01f, 16, 1000, 160}, {0.3f, 1, 1000, 300}, {0.5f, 16, 100, 800}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Scale);
+		Play();
+		Battle->m_fTimeScale = c.Scale;
+		const unsigned before = Battle->m_nPlayTime;
+		Step(c.Ms, c.Frames);
+		const unsigned played = Battle->m_nPlayTime - before;
+		EXPECT_NEAR(double(c.Expected), double(played), 1.0) << "no frame's fraction is lost";
+		Battle->UnInit();
+	}
+}
+
 TEST_F(BattleFlow, PauseHoldsTheFlowButNotTheDispatchPause)
 {
 	Play();

@@ -29,6 +29,7 @@
 #include "game/world/IGameCamera.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/OwnFiles.h"
 #include "video/driver/CNullDriver.h"
 
@@ -214,6 +215,33 @@ TEST_F(RaceCourse, InitBuildsTheCourseOnTheGroundAndStartsTheRace)
 	EXPECT_EQ(vector3df(4000, 0, 10), Manager->GetGoalPoint()->m_vPosition);
 	EXPECT_EQ(RACE_START, Manager->GetRace().GetState());
 	EXPECT_EQ(1, Manager->GetRace().GetRaceInfo().level);
+}
+
+TEST_F(RaceCourse, ACourseWithoutFlagsIsRefusedAndItsDescriptionStaysAsStored)
+{
+	SZaveraRaceInfo& bare = Manager->GetRaceInfo("bare");
+	bare = SZaveraRaceInfo();
+	bare.name = "bare";
+	bare.goalPos = vector3df(500, 0, 0);
+	Manager->AddLimitTime("bare", 1, 30000, {});
+	for (int run = 0; run < 2; ++run)
+	{
+		SCOPED_TRACE(run);
+		pelune::test::LogCapture log;
+		EXPECT_EQ(nullptr, Manager->FindRaceInfo("bare"));
+		EXPECT_FALSE(Manager->Init(nullptr, 1, "bare"));
+		EXPECT_TRUE(log.contains("no flags")) << log.text();
+		EXPECT_TRUE(Manager->GetRaceInfo("bare").flagPos.empty()) << "no phantom flag is written";
+		EXPECT_TRUE(Manager->GetFlags().empty());
+		EXPECT_EQ(nullptr, Manager->GetGoalPoint());
+		Manager->UnInit();
+	}
+	// A course whose flags start above 1 guides to its lowest flag.
+	bare.flagCount = 1;
+	bare.flagPos[4] = vector3df(200, 0, 0);
+	EXPECT_TRUE(Manager->Init(nullptr, 1, "bare"));
+	EXPECT_EQ(vector3df(200, 0, 0), Manager->GetGuideTarget());
+	EXPECT_EQ(1u, Manager->GetRaceInfo("bare").flagPos.size());
 }
 
 TEST_F(RaceCourse, AFlagIsTakenOnlyInsideTheLootRadius)

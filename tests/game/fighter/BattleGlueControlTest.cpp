@@ -185,6 +185,41 @@ TEST_F(BlControl, ChangeCharacterKeepsThePlaceOfTheFighter)
 	EXPECT_EQ(mesh, hero->GetMeshNode());
 }
 
+TEST_F(BlControl, AStrikersOwnDamageScriptChangingItsModelTakesEffectAfterTheClipsEvent)
+{
+	// The scripts answer inside the striker's "hit" event of its played attack clip.
+	ASSERT_TRUE(Run("function CalculateDamage() BL.ChangeCharacter(0, 0, 'fa_wolf', 'fa_wolf') return 10 end "
+	                "function CalculateEvade() BL.ChangeCharacter(0, 0, 'fa_wolf', 'fa_wolf') return 0 end "
+	                "function CalculateCritical() return 1 end"));
+	CCharacterLogic* hero = Slot(0);
+	CCharacterLogic* goblin = Slot(2);
+	const pelune::scene::ISceneNode* heroModel = hero->GetMeshNode();
+	ASSERT_NE(nullptr, heroModel);
+	const float hp = goblin->m_CharInfo.Stat.HP;
+	GameCommon::SSKILL_USE use;
+	use.SkillID = 2;
+	use.Caster = hero->m_Index;
+	use.Targets = {goblin->m_Index};
+	hero->m_CurrentSkillUseList.assign(1, use);
+	hero->m_TargetList = use.Targets;
+	hero->m_CharacterStateQueue = {0x06010001, 0x04010001, 0x07010001};
+	hero->CharStateStart(0x06010001);
+	bool swapped = false;
+	for (int frame = 0; frame < 600 && hero->m_CurState != CCharacterLogic::STATE_IDLE; ++frame)
+	{
+		const bool struck = goblin->m_CharInfo.Stat.HP < hp;
+		Step(33);
+		if (struck && !swapped)
+		{
+			swapped = hero->GetMeshNode() != heroModel;
+			EXPECT_TRUE(swapped) << "the frame after the hit the fighter has its new model";
+		}
+	}
+	EXPECT_FLOAT_EQ(hp - 10.0f, goblin->m_CharInfo.Stat.HP) << "the strike landed";
+	EXPECT_TRUE(swapped);
+	EXPECT_EQ(CCharacterLogic::STATE_IDLE, hero->m_CurState) << "the battle goes on with the new model";
+}
+
 TEST_F(BlControl, EndPauseResumeAndTrace)
 {
 	ASSERT_TRUE(Run("BL.BattlePause()"));

@@ -1,5 +1,6 @@
 // Damage, evasion and critical answers of the balance scripts (run in the real script host
 // with float Lua), the magic and element formulas, and HP changes.
+#include <climits>
 #include <set>
 #include <string>
 
@@ -235,6 +236,21 @@ TEST_F(FighterDamage, MagicDamageKeepsThreeTenthsAndSpreadsByThree)
 	EXPECT_EQ(std::vector<std::string>{"showCritical 0"}, UI.Matching("showCritical"));
 	CCharacterLogic::SeedRand(5);
 	EXPECT_EQ((65 + spread) / 2, Mage->CalculateMagicDamage(30, 50, 2, 2.0f, false));
+}
+
+TEST_F(FighterDamage, MagicDamageOfAHugePowerSaturatesInsteadOfOverflowing)
+{
+	Mage->m_CharInfo.Stat.MagicAttack = 20;
+	Goblin->m_CharInfo.Stat.MagicDefence = 0;
+	std::set<int> seen;
+	for (u32 seed = 0; seed < 200; ++seed)
+	{
+		CCharacterLogic::SeedRand(seed);
+		const int d = Mage->CalculateMagicDamage(INT_MAX, 0, 2, 1.0f, false);
+		EXPECT_GE(d, INT_MAX - 3) << seed;
+		seen.insert(d);
+	}
+	EXPECT_EQ((std::set<int>{INT_MAX - 3, INT_MAX - 2, INT_MAX - 1, INT_MAX}), seen) << "the spread stops at the top";
 }
 
 TEST_F(FighterDamage, ElementDefencesOfTheTargetShapeTheDamage)

@@ -1,6 +1,7 @@
 // Animation events of fighters and the strikes they start, with the balance answers of
 // tests/fixtures/fighter_damage_balance.lua in the real script host.
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,28 @@ TEST_F(FighterEvent, SlowMotionSetsGameSpeedAndPitchButNeverFreezesTheBattle)
 	EXPECT_TRUE(log.contains("slow_motion_")) << log.text();
 	Fire(Hero, "slow_motion_100");
 	EXPECT_FLOAT_EQ(1.0f, Battle->m_fTimeScale);
+}
+
+TEST_F(FighterEvent, HugeDamageAnswersSaturateTheStrikeAndItsTotal)
+{
+	const struct
+	{
+		const char* Answer;
+		CCharacterLogic* Target;
+		int TotalBefore, TotalAfter;
+		float Hp;
+	} cases[] = {{"3e9", Goblin, INT_MAX - 5, INT_MAX, 0.0f}, {"-3e9", Wolf, -10, INT_MIN, -1.0f}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Answer);
+		Lua(std::string("DamageAnswer = ") + c.Answer);
+		Command(Hero, 2, {c.Target->m_Index});
+		Hero->m_TotalDamage = c.TotalBefore;
+		Fire(Hero, "hit");
+		EXPECT_EQ(c.TotalAfter, Hero->m_TotalDamage);
+		const float hp = c.Hp < 0.0f ? float(c.Target->m_CharInfo.Stat.MaxHP) : c.Hp;
+		EXPECT_FLOAT_EQ(hp, c.Target->m_CharInfo.Stat.HP) << "a negative answer heals";
+	}
 }
 
 TEST_F(FighterEvent, AnimEndEndsStatesExceptMovesAndTheWalkHome)

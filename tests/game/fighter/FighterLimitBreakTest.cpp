@@ -322,6 +322,45 @@ TEST_F(FighterLimitBreak, BrokenFilmsEndInsteadOfHangingTheBattle)
 	}
 }
 
+TEST_F(FighterLimitBreak, AFilmWhoseFighterIsKilledOrStruckDownIsUndoneAndTheFighterDies)
+{
+	const struct
+	{
+		const char* Name;
+		void (*Blow)(CCharacterLogic*);
+	} cases[] = {
+		{"killed by a script",
+		 [](CCharacterLogic* f) {
+			 f->m_CharInfo.Stat.HP = 0.0f;
+			 f->CharStateStart(CCharacterLogic::STATE_DEAD);
+		 }},
+		{"struck to 0 HP", [](CCharacterLogic* f) { f->ModifyHP(-10000.0f, true); }},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		Hero->m_CharInfo.Stat.HP = 50.0f;
+		Hero->m_CurState = CCharacterLogic::STATE_IDLE;
+		film(Hero, "start");
+		ASSERT_TRUE(inFilm(Hero));
+		ASSERT_EQ(Battle->m_fTimeScale, 0.5f);
+		ASSERT_TRUE(Battle->m_bFogActive);
+		ASSERT_FALSE(shown(Goblin));
+		c.Blow(Hero);
+		EXPECT_FALSE(inFilm(Hero));
+		EXPECT_EQ(CCharacterLogic::KIND_DEAD, Hero->GetKind()) << "no fighter stands at 0 HP";
+		EXPECT_EQ(Battle->m_fTimeScale, 1.0f);
+		EXPECT_FALSE(Battle->m_bFogActive);
+		for (CCharacterLogic* f : {Hero, Mage, Goblin, Wolf})
+			EXPECT_TRUE(shown(f)) << f->m_Index;
+		EXPECT_TRUE(Hero->m_CharacterStateQueue.empty()) << "the rest of the film is dropped";
+		for (int frame = 0; frame < 100; ++frame)
+			Step(33);
+		EXPECT_TRUE(Hero->IsFallen());
+		EXPECT_EQ(Battle->m_fTimeScale, 1.0f);
+	}
+}
+
 TEST_F(FighterLimitBreak, AFilmWithoutItsScriptEndsAtOnce)
 {
 	pelune::test::LogCapture log;

@@ -177,6 +177,38 @@ TEST_F(Quests, ASuccessorWaitsForAllItsPredecessorsAndStartsItsActivationEvent)
 	EXPECT_EQ(Started(), (std::vector<std::string>{"quest533_start.lua"}));
 }
 
+TEST_F(Quests, LinksInARingOfQuestsThatCompleteOnActivationEndAfterOneRound)
+{
+	const struct
+	{
+		std::vector<std::pair<pelune::u32, pelune::u32>> Links;
+		std::vector<pelune::u32> Completed;
+	} cases[] = {
+		{{{941, 941}}, {941}},
+		{{{942, 943}, {943, 942}}, {942, 943}},
+		{{{944, 945}, {945, 946}, {946, 944}}, {944, 945, 946}},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Links.front().first);
+		CQuestProc proc;
+		for (const auto& link : c.Links)
+		{
+			dic()->Add(link.first);
+			// Each completes as soon as it is active.
+			dic()->AddTarget(link.first, 10, quest(link.first), 1);
+		}
+		for (const auto& link : c.Links)
+			dic()->SetLink(link.first, link.second);
+		proc.AddQuest(c.Links.front().first);
+		EXPECT_EQ(c.Completed, proc.GetCompletionLog());
+		EXPECT_TRUE(proc.GetActive().empty());
+		// A later completion starts the ring again, once.
+		proc.AddQuest(c.Links.front().first);
+		EXPECT_EQ(2 * c.Completed.size(), proc.GetCompletionLog().size());
+	}
+}
+
 TEST_F(Quests, RequestedCompletionsWaitForTheNextTrigger)
 {
 	dic()->Add(541);

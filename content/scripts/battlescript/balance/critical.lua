@@ -1,7 +1,8 @@
--- One strike in twenty is critical and hits half again as hard.
+-- One strike in twenty is critical and hits twice as hard. The factor reaches the damage
+-- script as a whole number, so it stays one.
 function CalculateCritical(team, index)
 	if math.random(20) == 1 then
-		return 1.5
+		return 2
 	end
 	return 1
 end

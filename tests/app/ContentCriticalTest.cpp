@@ -1,0 +1,67 @@
+// The demo's balance scripts, from the build's script pack, as the fighters call them: a
+// critical strike of the leader on a wolf does more damage than a plain one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameState.h"
+#include "game/battle/CBattleManager.h"
+#include "game/data/CScriptManager.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+#include "tests/app/DemoContentApp.h"
+
+namespace
+{
+
+class ContentCritical : public apptest::DemoContentApp
+{
+protected:
+	void SetUp() override { ASSERT_NO_FATAL_FAILURE(startDemo("content_critical", "en")); }
+	void TearDown() override
+	{
+		if (Started)
+			GameState::GetInstance()->m_pBattleMgr->UnInit();
+		finishDemo();
+	}
+	bool Started = false;
+};
+
+} // namespace
+
+TEST_F(ContentCritical, ACriticalStrikeOfTheDemoHitsHarder)
+{
+	CBattleManager* battle = GameState::GetInstance()->m_pBattleMgr;
+	ASSERT_NE(nullptr, battle);
+	std::vector<std::string> party = {"zadozod"};
+	std::vector<std::string> enemies = {"wolf", "wolf"};
+	battle->Init(1, party, 2, enemies, pelune::core::vector3df(0.0f, 0.0f, 0.0f),
+		pelune::core::vector3df(0.0f, 1.0f, 0.0f), 300.0f, true, GameCommon::ENCOUNT_NORMAL);
+	Started = true;
+	CCharacterManager* db = CCharacterManager::GetInstance();
+	CCharacterLogic* hero = db->GetCharacterLogic(0, TEAM_PLAYER);
+	CCharacterLogic* wolf = db->GetCharacterLogic(0, TEAM_ENEMY);
+	ASSERT_TRUE(hero && wolf);
+
+	// The critical script's own answers: most are plain, some critical.
+	CScriptManager::GetInstance()->CallString("math.randomseed(7)", nullptr, false, nullptr);
+	float critical = 1.0f;
+	int plain = 0;
+	for (int i = 0; i < 400; ++i)
+	{
+		const float factor = hero->CalculateCritical();
+		if (factor > 1.0f)
+			critical = factor;
+		else
+			++plain;
+	}
+	ASSERT_GT(critical, 1.0f) << "one strike in twenty is critical";
+	EXPECT_GT(plain, 300);
+
+	SSkillInfo& attack = db->m_mapSkillInfo[hero->GetBasicAttack()];
+	const int normal = hero->CalculateDamage(hero->m_Index, attack, wolf->m_Index, 1.0f, 1, false);
+	const int hard = hero->CalculateDamage(hero->m_Index, attack, wolf->m_Index, critical, 1, false);
+	EXPECT_GT(normal, 0);
+	EXPECT_GT(hard, normal) << "factor " << critical;
+}

@@ -1,0 +1,297 @@
+// The demo's first battle as the game runs it (null driver, the build's content): a new game,
+// the leader walked into the wolves, and then every frame through the application's own update
+// at 16 ms, with taps at screen points as a person gives them. The person reads the tutorial
+// popup before tapping its OK, taps Attack only when the gauge shows full and then a wolf's
+// body, and pauses between taps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/CTutorialManager.h"
+#include "app/GameState.h"
+#include "core/IDevice.h"
+#include "core/os.h"
+#include "game/actors/CCharNPC.h"
+#include "game/battle/CBattleManager.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CPlayer.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Tutorial.h"
+#include "scene/CSceneManager.h"
+#include "scene/CSceneCollisionManager.h"
+#include "scene/ISceneNode.h"
+#include "tests/app/DemoContentApp.h"
+
+using namespace pelune;
+
+namespace
+{
+
+const unsigned DemoFrameMs = 16;
+//! Frames of a second at the game's 16 ms.
+const int DemoSecond = 1000 / DemoFrameMs;
+// Screen points of the 1024x600 screen: the HUD's Attack button and the popup's OK.
+const int DemoAttackX = 83, DemoAttackY = 465;
+const int DemoOkX = 512, DemoOkY = 524;
+
+u32 g_DemoClock = 1;
+u32 demoClock() { return g_DemoClock; }
+
+//! What a frame of the battle shows of one fighter.
+struct DemoFighterLook
+{
+	float Hp;
+	float Gauge;
+	CHARACTER_STATE State;
+	bool operator==(const DemoFighterLook& o) const { return Hp == o.Hp && Gauge == o.Gauge && State == o.State; }
+};
+
+class DemoBattle : public apptest::DemoContentApp
+{
+protected:
+	void SetUp() override
+	{
+		os::Timer::setRealTimeSource(&demoClock);
+		ASSERT_NO_FATAL_FAILURE(startDemo("demo_battle", "en"));
+		State = GameState::GetInstance();
+		ASSERT_NO_FATAL_FAILURE(newGame());
+		ASSERT_NO_FATAL_FAILURE(enterBattle());
+	}
+	void TearDown() override
+	{
+		finishDemo();
+		os::Timer::setRealTimeSource(nullptr);
+	}
+
+	void frame(int count = 1)
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			g_DemoClock += DemoFrameMs;
+			App->Update();
+		}
+	}
+	void touch(bool down, int x, int y)
+	{
+		SEvent event;
+		event.EventType = EET_MOUSE_INPUT_EVENT;
+		event.MouseInput.ID = 0;
+		event.MouseInput.X = x;
+		event.MouseInput.Y = y;
+		event.MouseInput.Wheel = 0.0f;
+		event.MouseInput.Event = down ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_LMOUSE_LEFT_UP;
+		App->getDevice()->postMouseEventFromUser(event, true);
+		App->getDevice()->run();
+	}
+	//! A finger's tap: down, two frames, up, a frame.
+	void tap(int x, int y)
+	{
+		touch(true, x, y);
+		frame(2);
+		touch(false, x, y);
+		frame();
+	}
+
+	//! The title, its New Game, and the level's loading up to the field.
+	void newGame()
+	{
+		State->Set_Child_State(PROC_MAIN_MENU);
+		for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
+			frame();
+		ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
+		State->onFxMenuEvent(_FxMenuEvent{4, 0, 0});
+		for (int f = 0; f < 3000 && State->m_chProcMode != PROC_FIELD; ++f)
+			frame();
+		ASSERT_EQ(PROC_FIELD, State->m_chProcMode) << "the new game reaches the field";
+	}
+	//! The leader set beside the roaming wolf, which starts the battle as a touch does.
+	void enterBattle()
+	{
+		CCharNPC* wolf = nullptr;
+		for (CCharNPC* npc : State->m_setNPC)
+			if (npc->m_pBattleNPCInfo)
+				wolf = npc;
+		ASSERT_NE(nullptr, wolf) << "the demo's field monster";
+		CPlayer* leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, leader);
+		for (int f = 0; f < 20 * DemoSecond && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+		{
+			if (State->m_chProcMode == PROC_FIELD)
+				leader->SetPos(wolf->m_vPos + core::vector3df(40.0f, 0.0f, 0.0f));
+			frame();
+		}
+		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
+		Battle = State->m_pBattleMgr;
+		ASSERT_NE(nullptr, Battle);
+		Db = CCharacterManager::GetInstance();
+		ASSERT_EQ(1, Db->m_nPartyNum) << "Zadozod alone";
+		ASSERT_EQ(2, Db->m_nEnemyNum) << "against two wolves";
+		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
+		ASSERT_NE(nullptr, Hero);
+	}
+
+	bool popupShown() const
+	{
+		const MenuMgr* menus = App->getMenuMgr();
+		const UI_Tutorial* tutorial = menus ? dynamic_cast<const UI_Tutorial*>(menus->getTutorial()) : nullptr;
+		return tutorial && menus->getSlotState(MenuMgr::SlotTutorial).visible &&
+			tutorial->getVisibleFlag(UI_Tutorial::FlagPopup);
+	}
+	//! Frames until the first battle's tutorial popup is up.
+	void waitForPopup()
+	{
+		for (int f = 0; f < 10 * DemoSecond && !popupShown(); ++f)
+			frame();
+		ASSERT_TRUE(popupShown()) << "the first battle explains the attack";
+	}
+	//! OK on the popup, then frames until the battle's play begins (the popup comes up while
+	//! the battle prepares).
+	void closePopup()
+	{
+		for (int t = 0; t < 5 && popupShown(); ++t)
+		{
+			tap(DemoOkX, DemoOkY);
+			frame(DemoSecond / 2);
+		}
+		ASSERT_FALSE(popupShown());
+		for (int f = 0; f < 10 * DemoSecond && !inPlay(); ++f)
+			frame();
+		ASSERT_TRUE(inPlay());
+	}
+
+	std::vector<DemoFighterLook> look() const
+	{
+		std::vector<DemoFighterLook> all;
+		for (int slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+			if (const CCharacterLogic* f = Db->GetCharacterLogic(static_cast<s16>(slot)))
+				all.push_back({f->m_CharInfo.Stat.HP, f->m_CharInfo.Gauge, f->m_CurState});
+		return all;
+	}
+	//! The standing wolf of the lowest slot, or null.
+	CCharacterLogic* standingWolf() const
+	{
+		for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
+			if (CCharacterLogic* wolf = Db->GetCharacterLogic(i, TEAM_ENEMY))
+				if (!wolf->IsFallen())
+					return wolf;
+		return nullptr;
+	}
+	//! Where the body of a fighter shows on the screen.
+	core::position2d<s32> bodyOnScreen(const CCharacterLogic* f) const
+	{
+		const scene::ISceneNode* mesh = f->GetMeshNode();
+		scene::CSceneCollisionManager* collision = App->getSceneMgr()->getSceneCollisionManager();
+		const core::vector3df centre = mesh->getAbsolutePosition() + mesh->getBoundingBox().getCenter();
+		return collision->getScreenCoordinatesFrom3DPosition(centre);
+	}
+	//! Attack, a short pause, then a tap on the wolf's body.
+	void attack(const CCharacterLogic* wolf)
+	{
+		tap(DemoAttackX, DemoAttackY);
+		frame(DemoSecond / 4);
+		const core::position2d<s32> at = bodyOnScreen(wolf);
+		tap(at.X, at.Y);
+	}
+	bool gaugeFull() const { return Hero->m_CharInfo.Gauge >= Hero->m_CharInfo.GaugeMax; }
+	bool inPlay() const { return Battle->GetGameState() == GAME_STATE_PLAY; }
+
+	//! The person: each time the gauge shows full and nothing is queued, Attack and a wolf,
+	//! then a pause; until the battle leaves play or the time runs out.
+	void playAsAPerson(int seconds)
+	{
+		int pause = 0;
+		for (int f = 0; f < seconds * DemoSecond && inPlay(); ++f)
+		{
+			if (pause > 0)
+				--pause;
+			else if (gaugeFull() && Hero->IsEmptyActionWaitListInUI() && !Hero->IsFallen())
+				if (CCharacterLogic* wolf = standingWolf())
+				{
+					attack(wolf);
+					++Taps;
+					pause = DemoSecond;
+				}
+			frame();
+		}
+	}
+
+	GameState* State = nullptr;
+	CBattleManager* Battle = nullptr;
+	CCharacterManager* Db = nullptr;
+	CCharacterLogic* Hero = nullptr;
+	int Taps = 0;
+};
+
+} // namespace
+
+TEST_F(DemoBattle, TheTutorialPopupHoldsTheBattleUntilItIsClosed)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+	const std::vector<DemoFighterLook> before = look();
+	const unsigned stateTime = Battle->m_nStateTime;
+	const GAME_STATE state = Battle->GetGameState();
+	frame(5 * DemoSecond);
+	ASSERT_TRUE(popupShown());
+	EXPECT_TRUE(before == look()) << "HP, gauges and states stand still while the popup is read";
+	EXPECT_EQ(stateTime, Battle->m_nStateTime);
+	EXPECT_EQ(state, Battle->GetGameState());
+	ASSERT_NO_FATAL_FAILURE(closePopup());
+	EXPECT_FALSE(Battle->m_bPaused);
+	const std::vector<DemoFighterLook> playing = look();
+	frame(2 * DemoSecond);
+	EXPECT_FALSE(playing == look()) << "closed, the battle goes on";
+}
+
+TEST_F(DemoBattle, APersonTappingAttackWhenTheGaugeIsFullWinsWithHPToSpare)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+	frame(3 * DemoSecond);
+	ASSERT_NO_FATAL_FAILURE(closePopup());
+	playAsAPerson(180);
+	EXPECT_GT(Taps, 0);
+	EXPECT_NE(GAME_STATE_PLAY, Battle->GetGameState()) << "the battle ended within three minutes";
+	EXPECT_EQ(0, Battle->m_nOutcome) << "won";
+	EXPECT_GE(Hero->m_CharInfo.Stat.HP, 0.25f * Hero->m_CharInfo.Stat.MaxHP)
+		<< "with HP to spare, after " << Taps << " attacks";
+}
+
+TEST_F(DemoBattle, APersonWhoDoesNothingLoses)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+	frame(3 * DemoSecond);
+	ASSERT_NO_FATAL_FAILURE(closePopup());
+	for (int f = 0; f < 180 * DemoSecond && inPlay(); ++f)
+		frame();
+	EXPECT_NE(GAME_STATE_PLAY, Battle->GetGameState());
+	EXPECT_EQ(1, Battle->m_nOutcome) << "lost";
+}
+
+TEST_F(DemoBattle, QueuedAttacksOnAFallenWolfGoToTheOtherAndTheLeaderKeepsActing)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+	ASSERT_NO_FATAL_FAILURE(closePopup());
+	CCharacterLogic* first = Db->GetCharacterLogic(0, TEAM_ENEMY);
+	CCharacterLogic* second = Db->GetCharacterLogic(1, TEAM_ENEMY);
+	ASSERT_TRUE(first && second);
+	// Three attacks queued on the first wolf, which the first of them fells.
+	first->m_CharInfo.Stat.HP = 1.0f;
+	for (int i = 0; i < 3; ++i)
+	{
+		attack(first);
+		frame(DemoSecond / 4);
+	}
+	ASSERT_EQ(3u, Hero->GetActionListInUI().size());
+	const float secondHp = second->m_CharInfo.Stat.HP;
+	for (int f = 0; f < 60 * DemoSecond && inPlay() && second->m_CharInfo.Stat.HP == secondHp; ++f)
+		frame();
+	EXPECT_TRUE(first->IsFallen());
+	EXPECT_LT(second->m_CharInfo.Stat.HP, secondHp) << "a queued attack took the standing wolf";
+	// The queue empties: every full gauge with a command acts.
+	for (int f = 0; f < 60 * DemoSecond && inPlay() && !Hero->IsEmptyActionWaitListInUI(); ++f)
+		frame();
+	EXPECT_TRUE(Hero->IsEmptyActionWaitListInUI() || !inPlay());
+}
