@@ -60,7 +60,7 @@ CLEAR_COLOUR = (150, 90, 50)
 # Text regions of the title (labels of new game, options, help) and of the field HUD's popup
 # (the question above its buttons), x0, y0, x1, y1.
 TITLE_LABELS = {"new game": (402, 200, 622, 232), "options": (402, 324, 622, 356), "help": (402, 448, 622, 480)}
-POPUP_TEXT = (262, 230, 762, 350)
+POPUP_TEXT = (262, 180, 762, 225)
 # The save slot header: version, level name, place (3 x i32), direction (2 x f32), play time (ms).
 HEADER_VERSION, HEADER_LEVEL, HEADER_PLACE, HEADER_TIME = 0, 8, 40, 236
 
