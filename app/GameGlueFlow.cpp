@@ -57,11 +57,33 @@ int ggFlowAddStartQuest(lua_State* L)
 	return 0;
 }
 
+//! Why a script may not enter the state from where the game is, or null when it may: the
+//! start-up states run once before any script, and the world's states need a live game.
+const char* ggFlowStateRefusal(const GameState& game, pelune::s32 state)
+{
+	if (state < 0 || state >= PROC_COUNT)
+		return "no such state";
+	if (state <= PROC_SPLASH)
+		return "the start-up has run";
+	const bool needsWorld = (state >= PROC_FIELD && state <= PROC_GAME_OVER) || state == PROC_GAME_CLOSE;
+	if (needsWorld && !game.m_bInGame)
+		return "no game is running";
+	return nullptr;
+}
+
 int ggFlowSetGameState(lua_State* L)
 {
 	const pelune::s32 state = LuaGlue::CheckInt(L, 1);
-	if (GameState* game = Game())
-		game->Set_Child_State(static_cast<signed char>(state));
+	GameState* game = Game();
+	if (!game)
+		return 0;
+	if (const char* refusal = ggFlowStateRefusal(*game, state))
+	{
+		pelune::os::Printer::logf(pelune::ELL_WARNING, "KV.SetGameState(%d) refused in state %d: %s", state,
+			game->m_chProcMode, refusal);
+		return 0;
+	}
+	game->Set_Child_State(static_cast<signed char>(state));
 	return 0;
 }
 

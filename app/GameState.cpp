@@ -488,7 +488,7 @@ void GameState::Update_GameOver()
 			if (UI_GetItem* panel = gsItemPanel())
 			{
 				CTextManager* texts = Singleton<CTextManager>::GetInstance();
-				panel->setPopup(gsContinueAnswer, texts->GetText(2329), texts->GetText(377), texts->GetText(378));
+				panel->setPopup(gsContinueAnswer, texts->GetStr(2329), texts->GetStr(377), texts->GetStr(378));
 			}
 		}
 		break;

@@ -20,11 +20,13 @@
 #include "game/data/CObjectEventListener.h"
 #include "game/data/CResourceDic.h"
 #include "game/data/CScriptManager.h"
+#include "game/data/CTextManager.h"
 #include "game/data/VariableRes.h"
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CItemShardManager.h"
 #include "game/rpg/CQuestDictoinary.h"
 #include "game/rpg/CQuestProc.h"
+#include "game/rpg/IFieldPopup.h"
 #include "game/world/CGenPosition.h"
 #include "game/world/CNaviArrow.h"
 #include "game/world/CNaviGroupManager.h"
@@ -53,6 +55,8 @@ namespace
 {
 
 const char* const lvlSetCharInfo = "data/script/battlescript/setcharinfo.lua";
+//! The notice that the game's data is broken.
+const u32 BrokenDataText = 2330;
 
 MenuMgr* lvlMenus() { return MenuMgr::getInstance(); }
 
@@ -211,10 +215,15 @@ void GameState::Update_Level_Loading()
 	scene::ISceneNode* sceneRoot = sceneMgr ? sceneMgr->getRootSceneNode() : nullptr;
 	CScriptManager* scripts = CScriptManager::GetInstance();
 	CQuestProc* quests = CQuestProc::GetInstance();
+	// Broken data ends the load: the player is told on screen and taken back to the title.
 	auto abortLoad = [&](const char* what, const std::string& name) {
-		os::Printer::logf(ELL_ERROR, "level loading: no resource entry for %s \"%s\": load aborted", what, name.c_str());
+		os::Printer::logf(ELL_ERROR, "level loading: %s \"%s\": load aborted, back to the title", what, name.c_str());
 		m_nLoadSlot = -1;
 		m_SaveHeader.uVersion = 0;
+		if (MenuMgr* menus = lvlMenus())
+			menus->setUIProcessEnable(MenuMgr::SlotLoading, 0);
+		const CTextManager* texts = Singleton<CTextManager>::GetInstance();
+		IFieldPopup::Show(&GameState::PopupCallback_normal, texts->GetStr(BrokenDataText), texts->GetStr(1082));
 		Set_Child_State(PROC_MAIN_MENU);
 	};
 
@@ -322,13 +331,18 @@ void GameState::Update_Level_Loading()
 		const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(m_strLevelName.c_str());
 		if (!entry)
 		{
-			abortLoad("level", m_strLevelName);
+			abortLoad("no resource entry for the level", m_strLevelName);
 			return;
 		}
 		m_strCurrentLevel = m_strLevelName;
 		if (m_pWorldMapMgr)
 		{
 			m_pWorldMapMgr->SetWorldMap(entry->firstFile.c_str(), m_strLevelName.c_str());
+			if (!m_pWorldMapMgr->GetLevelRoot())
+			{
+				abortLoad("the level file is missing or broken", entry->firstFile);
+				return;
+			}
 			m_pWorldMapMgr->UpdateCameraClip(m_fCameraFar);
 		}
 		++m_nProcStep;
@@ -389,7 +403,7 @@ void GameState::Update_Level_Loading()
 				const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(name.c_str());
 				if (!entry)
 				{
-					abortLoad("party member", name);
+					abortLoad("no resource entry for the party member", name);
 					return;
 				}
 				member->ClearMeshAni();

@@ -67,8 +67,11 @@ void mainTrace(int frame)
 	const CCharacter* focus = state->m_pFocusNpc;
 	// The physics object's place: the one the collision world moves.
 	const pelune::core::vector3df& at = leader->m_vPosition;
+	// A character in focus, else the map object (a chest, a save point) the action button would use.
+	const IGameBase* target = focus ? static_cast<const IGameBase*>(focus) : state->m_pFocusObject;
+	const std::string& name = target ? target->GetRegistBaseName() : std::string();
 	std::printf("Trace: frame %d leader %.0f %.0f %.0f dir %.2f %.2f focus %s\n", frame, at.X, at.Y, at.Z, leader->m_vDir.X,
-		leader->m_vDir.Y, focus ? focus->GetRegistBaseName().c_str() : "-");
+		leader->m_vDir.Y, name.empty() ? "-" : name.c_str());
 	std::fflush(stdout);
 }
 

@@ -31,8 +31,9 @@ public:
 
 ThreadPlatform& ThreadPlatform::System()
 {
-	static SystemThreadPlatform platform;
-	return platform;
+	// Never destroyed: an audio thread still running while the process exits keeps its clock.
+	static SystemThreadPlatform* const platform = new SystemThreadPlatform();
+	return *platform;
 }
 
 } // namespace auvra

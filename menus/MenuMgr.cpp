@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/os.h"
 #include "game/data/CTextManager.h"
 #include "game/data/Singleton.h"
 #include "game/rpg/CCharacterManager.h"
@@ -543,10 +544,14 @@ int MenuMgr::SetLocalization(int language, bool force)
 	}
 	CTextManager* texts = Singleton<CTextManager>::GetInstance();
 	texts->Clear();
-	if (language >= 0)
+	// Every language stands on the English texts: a row it lacks reads in English, never blank.
+	const char* english = CTextManager::GetLanguageTable(0);
+	texts->Set(english);
+	if (language > 0)
 	{
-		if (const char* table = CTextManager::GetLanguageTable(static_cast<u32>(language)))
-			texts->Set(table);
+		const char* table = CTextManager::GetLanguageTable(static_cast<u32>(language));
+		if (table && !texts->Overlay(table))
+			pelune::os::Printer::logf(pelune::ELL_WARNING, "menus: no text table %s: the texts stay in English", table);
 	}
 	if (UI_WorldMap* worldMap = dynamic_cast<UI_WorldMap*>(m_pSlots[SlotWorldMap]))
 		worldMap->initMapUiName();

@@ -45,6 +45,23 @@ void CTextManager::Set(const char* table)
 	KResource::freeXMLfile(data);
 }
 
+bool CTextManager::Overlay(const char* table)
+{
+	XMLData_* data = KResource::getXmlFile(table);
+	if (!data)
+		return false;
+	if (m_vecTexts.size() < static_cast<std::size_t>(data->rows))
+		m_vecTexts.resize(static_cast<std::size_t>(data->rows));
+	for (s32 row = 0; row < data->rows; ++row)
+	{
+		std::string text = KResource::readStr(data, row, TextColumn);
+		if (!text.empty())
+			m_vecTexts[static_cast<std::size_t>(row)] = std::move(text);
+	}
+	KResource::freeXMLfile(data);
+	return true;
+}
+
 void CTextManager::Clear()
 {
 	std::vector<std::string>().swap(m_vecTexts);

@@ -17,6 +17,9 @@ public:
 
 	//! Appends the texts of the table's rows; a missing table changes nothing.
 	void Set(const char* table);
+	//! The table's non-empty texts replace those of the same rows (rows past the end are
+	//! appended): a language over the English texts. False when the table is missing.
+	bool Overlay(const char* table);
 	void Clear();
 	//! The text of the number, or "" past the end; valid until the next Clear.
 	const char* GetStr(pelune::u32 index) const;

@@ -12,6 +12,7 @@
 #include "game/world/CMapObject.h"
 #include "game/world/CNaviArrow.h"
 #include "tests/app/GameGlueFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -87,19 +88,40 @@ TEST_F(GlueFlow, FamilyScriptDeclaresTheWorldAndNeverComesBackFromTheJump)
 	EXPECT_EQ("nil", flowGlobal("glue_flow_after")) << "the line after JumpNextMap ran";
 }
 
-TEST_F(GlueFlow, SetGameStateRequestsTheStateCutToASignedByte)
+TEST_F(GlueFlow, SetGameStateRequestsOnlyStatesThatMakeSenseFromWhereTheGameIs)
 {
 	const struct
 	{
 		const char* argument;
-		int state;
-	} cases[] = {{"8", 8}, {"300", 44}, {"9.7", 9}, {"-212", 44}, {"11", 11}};
+		bool inGame;
+		int requested;
+	} cases[] = {
+		{"8", true, 8},
+		{"9.7", true, 9},
+		{"11", true, 11},
+		{"4", true, 4},
+		{"6", false, 6},
+		// The start-up's states rerun the logo and the global loading over a live game.
+		{"0", true, -1},
+		{"2", true, -1},
+		{"3", false, -1},
+		// The world's states need a loaded level.
+		{"8", false, -1},
+		{"16", false, -1},
+		{"300", true, -1},
+		{"-212", true, -1},
+	};
 	for (const auto& c : cases)
 	{
+		SCOPED_TRACE(c.argument);
+		pelune::test::LogCapture log;
 		State->m_chNextProcMode = -1;
+		State->m_bInGame = c.inGame;
 		ASSERT_TRUE(run(std::string("KV.SetGameState(") + c.argument + ")"));
-		EXPECT_EQ(c.state, State->m_chNextProcMode) << c.argument;
+		EXPECT_EQ(c.requested, State->m_chNextProcMode);
+		EXPECT_EQ(c.requested < 0, log.contains("KV.SetGameState", pelune::ELL_WARNING));
 	}
+	State->m_bInGame = false;
 }
 
 TEST_F(GlueFlow, RideImpossibleAreaTakesTheLeadingNumbersOnly)

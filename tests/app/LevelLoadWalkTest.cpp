@@ -13,6 +13,8 @@
 #include "game/world/CTrigger.h"
 #include "menus/UI_MenuBase.h"
 #include "tests/app/LevelModelFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PopupRecorder.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -192,4 +194,39 @@ TEST_F(LevelLoadWalk, AContinueStandsTheLeaderWhereTheSlotSaysAndTheFieldKeepsIt
 	EXPECT_NEAR(-700.0f, hero->m_vPos.X, 1.0f);
 	EXPECT_NEAR(450.0f, hero->m_vPos.Y, 1.0f);
 	EXPECT_GT(hero->m_vHalfSize.Z, 0.0f);
+}
+
+TEST_F(LevelLoadWalk, BrokenLevelDataTellsThePlayerAndGoesBackToTheTitle)
+{
+	// A level file cut short, as a damaged download leaves it.
+	ASSERT_EQ(0, std::system(("head -c 100 '" + Dir + "/data/lvl/app_level_walk.bdae' > '" + Dir +
+		"/data/lvl/broken.bdae'").c_str()));
+	resource("brokenfield", "lvl/broken.bdae");
+	resource("lostfield", "lvl/missing.bdae");
+	const struct
+	{
+		const char* level;
+		const char* cause;
+	} cases[] = {
+		{"brokenfield", "lvl/broken.bdae"},
+		{"lostfield", "lvl/missing.bdae"},
+		{"nowhere", "no resource entry for the level"},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.level);
+		pelune::test::PopupRecorder popups;
+		pelune::test::LogCapture log;
+		State->m_strLevelName = c.level;
+		State->m_chNextProcMode = -1;
+		State->Set_Child_State(PROC_LEVEL_LOADING);
+		State->Update();
+		State->Update_Level_Loading();
+		State->onFxMenuEvent(_FxMenuEvent{25, 0, 0});
+		for (int frame = 0; frame < 10 && State->m_nProcStep < 10 && State->m_chNextProcMode == -1; ++frame)
+			State->Update_Level_Loading();
+		EXPECT_EQ(PROC_MAIN_MENU, State->m_chNextProcMode);
+		ASSERT_EQ(1u, popups.Popups.size());
+		EXPECT_TRUE(log.contains(c.cause, pelune::ELL_ERROR)) << log.text();
+	}
 }

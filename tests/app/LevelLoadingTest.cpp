@@ -87,7 +87,10 @@ TEST_F(LevelLoading, ASlotLoadEntersTheSavedLevelAtTheSavedPlace)
 	header("harbour", 120, -340, 56, 0.0f, -1.0f);
 	step(4);
 	EXPECT_EQ("harbour", State->m_strLevelName);
-	EXPECT_EQ(5, State->m_nProcStep);
+	// This fixture has no level file: the load stops there (a whole one is LevelLoadWalk's);
+	// the placement of step 9 still reads the slot's header.
+	EXPECT_EQ(PROC_MAIN_MENU, State->m_chNextProcMode);
+	header("harbour", 120, -340, 56, 0.0f, -1.0f);
 	step(9);
 	EXPECT_EQ(vector3df(120, -340, 56), Leader->m_vPos);
 	EXPECT_EQ(vector3df(0, -1, 0), Leader->m_vDir);
@@ -162,7 +165,7 @@ TEST_F(LevelLoading, AMissingLevelEntryIsLoggedAndAbortsTheLoad)
 	State->m_strLevelName = "nowhere";
 	State->m_nLoadSlot = 2;
 	step(4);
-	EXPECT_TRUE(Log.contains("no resource entry for level \"nowhere\"", ELL_ERROR));
+	EXPECT_TRUE(Log.contains("no resource entry for the level \"nowhere\"", ELL_ERROR));
 	EXPECT_EQ(PROC_MAIN_MENU, State->m_chNextProcMode);
 	EXPECT_EQ(-1, State->m_nLoadSlot);
 	EXPECT_EQ(nullptr, State->m_pWorldMapMgr->GetLevelRoot());

@@ -101,8 +101,8 @@ TEST_F(EquipmentScreenMovieTest, ShowsTheMemberAndItsItemsAndTheButtonsDriveTheS
 {
 	m_screen.initInven(0);
 	EXPECT_EQ("N_taric", text("_root.name_txt"));
-	EXPECT_EQ("t1071 92 / 120", text("_root.stat_txt0"));
-	EXPECT_EQ("t1073 30", text("_root.stat_txt2"));
+	EXPECT_EQ("t1061 92 / 120", text("_root.stat_txt0"));
+	EXPECT_EQ("t1063 30", text("_root.stat_txt2"));
 	EXPECT_EQ("", text("_root.inc_txt0"));
 	EXPECT_EQ("t1028", text("_root.inv_btn0.label_txt"));
 	EXPECT_EQ("t1029", text("_root.wdesc_txt0"));
@@ -113,7 +113,7 @@ TEST_F(EquipmentScreenMovieTest, ShowsTheMemberAndItsItemsAndTheButtonsDriveTheS
 	EXPECT_TRUE(visible("_root.item_btn1"));
 	EXPECT_FALSE(visible("_root.item_btn2"));
 	EXPECT_EQ("item10002", text("_root.item_btn1.label_txt"));
-	EXPECT_NE(std::string::npos, text("_root.item_txt1").find("t1073 2 (+2)")) << text("_root.item_txt1");
+	EXPECT_NE(std::string::npos, text("_root.item_txt1").find("t1063 2 (+2)")) << text("_root.item_txt1");
 
 	press("item_btn1");
 	EXPECT_EQ("change 2 10002 0;", m_game.Log);

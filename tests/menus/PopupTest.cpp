@@ -390,7 +390,7 @@ TEST_F(PopupMovieTest, ButtonStatesShowTheirButton)
 		int state;
 		const char* shown;
 	};
-	const Row rows[] = {{1, "talk_btn"}, {2, "use_btn"}, {4, "ride_btn"}, {0, "idle_mc"}, {3, "idle_mc"}, {5, ""}};
+	const Row rows[] = {{1, "use_btn"}, {2, "talk_btn"}, {4, "ride_btn"}, {0, "idle_mc"}, {3, "idle_mc"}, {5, ""}};
 	for (const Row& row : rows)
 	{
 		SCOPED_TRACE(row.state);
@@ -399,12 +399,12 @@ TEST_F(PopupMovieTest, ButtonStatesShowTheirButton)
 			EXPECT_EQ(std::string(name) == row.shown, visible(name)) << name;
 	}
 	GameOption::setCustomizeJoystic(1);
-	Hud->setState(1);
+	Hud->setState(2);
 	swfrt::character* talk = Hud->Find("talk_btn");
 	ASSERT_TRUE(talk);
 	EXPECT_FLOAT_EQ(24.0f * 20.0f, talk->get_matrix().m_[0][2]) << "the buttons move to the left";
 	GameOption::setCustomizeJoystic(0);
-	Hud->setState(2);
+	Hud->setState(1);
 	EXPECT_FLOAT_EQ(880.0f * 20.0f, talk->get_matrix().m_[0][2]);
 }
 

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """Plays the demo's path through the game process on an Xvfb display, driven by xdotool.
 
-title -> new game -> walk to the NPC and talk -> walk into the battle area -> win the battle
-with commands -> result -> in-game menu -> save -> quit; then a second start that loads the
-save. Each step waits for the game's log lines of what it reaches ("State: NAME (n) ...",
+title -> new game -> walk to the NPC and talk -> save at the save stone -> walk into the battle
+area -> win the battle with commands at a person's pace -> result -> in-game menu and its load
+page -> quit; then a second start that continues the save, loses a battle by doing nothing and
+continues from the game-over popup. It checks what the player sees (probes of the kept frames:
+the title's labels, the popups' questions, the field with the leader) and what the files hold
+(the save slot's place and play time, the leader standing there after each continue). Each step waits for the game's log lines of what it reaches ("State: NAME (n) ...",
 "Screen: NAME shown ...") and keeps a screenshot of the game's own frame (SIGUSR1 with
 --shots) in <out>/shots/; the game's logs are <out>/game1.log and <out>/game2.log. The walks
 steer the stick by the field character's place ("Trace: ..." lines of --trace).
@@ -47,9 +50,21 @@ DIALOG_NEXT = (512, 500)
 BATTLE_ATTACK = (83, 465)
 TUTORIAL_OK = (512, 524)
 RESULT_CLOSE = (512, 550)
-MENU_SAVE = (875, 330)
+MENU_LOAD = (875, 330)
+SAVE_BACK = (512, 550)
 SAVE_SLOT0 = (512, 162)
+SAVE_SLOT = 1
 POPUP_YES = (372, 390)
+SAVE_PAD_AT = (-300, 200)
+SAVE_PAD_NAME = "save1"
+# The level's clear colour (level loading): a frame of it alone shows no field.
+CLEAR_COLOUR = (150, 90, 50)
+# Text regions of the title (labels of new game, options, help) and of the field HUD's popup
+# (the question above its buttons), x0, y0, x1, y1.
+TITLE_LABELS = {"new game": (402, 200, 622, 232), "options": (402, 324, 622, 356), "help": (402, 448, 622, 480)}
+POPUP_TEXT = (262, 180, 762, 225)
+# The save slot header: version, level name, place (3 x i32), direction (2 x f32), play time (ms).
+HEADER_VERSION, HEADER_LEVEL, HEADER_PLACE, HEADER_TIME = 0, 8, 40, 236
 
 
 def on_battle_hud(x, y):
@@ -61,6 +76,47 @@ def on_battle_hud(x, y):
 
 class StepFailed(Exception):
     pass
+
+
+def frame(path):
+    from PIL import Image
+    return Image.open(path).convert("RGB")
+
+
+def probe_field(path, what):
+    """The frame shows the field, not the flat clear colour, and the leader stands in its middle:
+    the middle of the screen holds colours the ground around it does not."""
+    image = frame(path)
+    pixels = list(image.getdata())
+    clear = sum(1 for p in pixels if all(abs(a - b) <= 3 for a, b in zip(p, CLEAR_COLOUR)))
+    if clear > len(pixels) // 2:
+        raise StepFailed("%s: the frame is the clear colour (%d of %d pixels)" % (what, clear, len(pixels)))
+    ground = set(image.crop((0, 0, WIDTH, 60)).getdata()) | set(image.crop((0, 360, 300, 420)).getdata())
+    middle = image.crop((WIDTH // 2 - 60, 180, WIDTH // 2 + 60, 420))
+    own = sum(1 for p in middle.getdata() if p not in ground)
+    if own < 400:
+        raise StepFailed("%s: nothing stands in the middle of the field (%d pixels of its own)" % (what, own))
+
+
+def probe_text(path, box, what):
+    """A text region is not blank: it holds light glyph pixels on its panel."""
+    region = frame(path).crop(box)
+    light = sum(1 for p in region.getdata() if min(p) >= 200)
+    if light < 30:
+        raise StepFailed("%s: the text region %s of %s is blank" % (what, box, os.path.basename(path)))
+
+
+def read_header(path):
+    """(version, level, (x, y, z), play time) of a save slot file."""
+    import struct
+    with open(path, "rb") as f:
+        data = f.read(776)
+    if len(data) < 776:
+        raise StepFailed("%s is shorter than its header" % path)
+    version = struct.unpack_from("<I", data, HEADER_VERSION)[0]
+    level = data[HEADER_LEVEL:HEADER_LEVEL + 32].split(b"\0")[0].decode()
+    place = struct.unpack_from("<iii", data, HEADER_PLACE)
+    return version, level, place, struct.unpack_from("<I", data, HEADER_TIME)[0]
 
 
 class ContentMissing(Exception):
@@ -175,11 +231,23 @@ class Game:
 
     def leader(self):
         """The leader's (x, y) and the name in focus from the last trace line, or None."""
+        place = self.leader_place()
+        return ((place[0][0], place[0][1]), place[1]) if place else None
+
+    def leader_place(self):
+        """The leader's (x, y, z) and the name in focus from the last trace line, or None; a
+        place that is not a number fails the step."""
         self._drain()
         for line in reversed(self.lines):
-            match = re.search(r"Trace: frame \d+ leader (-?\d+) (-?\d+) (-?\d+) dir \S+ \S+ focus (\S+)", line)
+            match = re.search(r"Trace: frame \d+ leader (\S+) (\S+) (\S+) dir \S+ \S+ focus (\S+)", line)
             if match:
-                return (int(match.group(1)), int(match.group(2))), match.group(4)
+                try:
+                    place = tuple(float(match.group(i)) for i in (1, 2, 3))
+                except ValueError:
+                    raise StepFailed("the leader's place is not a number: %s" % line)
+                if not all(math.isfinite(v) for v in place):
+                    raise StepFailed("the leader's place is not finite: %s" % line)
+                return place, match.group(4)
         return None
 
     def enemies(self):
@@ -198,6 +266,15 @@ class Game:
             if match.group(2) == "enemy" and 0 <= x < WIDTH and 0 <= y < HEIGHT and not on_battle_hud(x, y):
                 points.append((x, y))
         return points
+
+    def gauge_full(self):
+        """Whether the last traced battle frame shows a party fighter's gauge full with nothing queued."""
+        self._drain()
+        for line in reversed(self.lines):
+            match = re.search(r"Trace: frame \d+ fighter \d+ party .* gauge (\S+)/(\S+) queued (\d)", line)
+            if match:
+                return float(match.group(1)) >= float(match.group(2)) > 0 and match.group(3) == "0"
+        return False
 
     def walk(self, target, done, timeout, what):
         """Holds the stick towards the world point until done(position, focus) or the log shows
@@ -353,7 +430,10 @@ def to_title(path, game, t):
         time.sleep(1.0)
     game.wait_state("MAIN_MENU", t, "title")
     time.sleep(1.0)
-    return path.keep(game, "title", "title")
+    shot = path.keep(game, "title", "title")
+    for label, box in TITLE_LABELS.items():
+        probe_text(shot, box, "the title's %s label" % label)
+    return shot
 
 
 def new_game(path, game, t):
@@ -363,7 +443,9 @@ def new_game(path, game, t):
     # The loading screen fades out over the first field frames.
     game.wait_for(r"Screen: LOADING hidden", t, "loading screen gone")
     time.sleep(1.0)
-    return path.keep(game, "field", "field")
+    shot = path.keep(game, "field", "field")
+    probe_field(shot, "the new game's field")
+    return shot
 
 
 def needs_level(has_level):
@@ -416,8 +498,8 @@ def enter_battle(path, game, t, has_level):
 
 def win_battle(path, game, t, has_level):
     needs_level(has_level)
-    # The first battle explains the attack command in a popup: close it first.
-    time.sleep(2.0)
+    # The first battle explains the attack command in a popup: a person reads it, then OK.
+    time.sleep(3.0)
     if game.seen(r"Screen: TUTORIAL shown"):
         game.tap(TUTORIAL_OK)
         time.sleep(1.5)
@@ -429,13 +511,16 @@ def win_battle(path, game, t, has_level):
             raise StepFailed("the party fell")
         if time.monotonic() > deadline:
             raise StepFailed("the battle did not end with attack commands")
-        # Attack, then a tap on a standing wolf's body.
+        # Attack once the gauge shows full, then a tap on a standing wolf's body, then a pause.
+        if not game.gauge_full():
+            time.sleep(0.3)
+            continue
         game.tap(BATTLE_ATTACK)
         time.sleep(0.5)
         enemies = game.enemies()
         if enemies:
             game.tap(enemies[0])
-        time.sleep(1.5)
+        time.sleep(1.0)
     game.wait_for(r"Screen: BATTLE_RESULT shown", t, "result screen")
     time.sleep(2.0)
     return path.keep(game, "result", "result")
@@ -465,22 +550,68 @@ def open_menu(path, game, t):
         game.tap(FIELD_PAUSE)
         time.sleep(1.5)
     time.sleep(1.0)
-    return path.keep(game, "menu", "in-game menu")
-
-
-def save_game(path, game, t, run):
-    save = os.path.join(run, "data", "KVSave_0.sav")
-    game.tap(MENU_SAVE)
-    game.wait_for(r"Screen: SAVE_LOAD shown", t, "save screen")
+    shot = path.keep(game, "menu", "in-game menu")
+    # Its load entry opens the slots to load from, and back brings the menu again.
+    since = len(game.lines)
+    game.tap(MENU_LOAD)
+    game.wait_for(r"Screen: SAVE_LOAD shown", t, "the menu's load entry")
     time.sleep(1.0)
-    game.tap(SAVE_SLOT0)
+    path.keep(game, "menu_load", "the menu's load page")
+    game.tap(SAVE_BACK)
     deadline = time.monotonic() + t
-    while not os.path.isfile(save):
+    while not game.seen(r"Screen: IN_GAME_MENU shown", since):
         if time.monotonic() > deadline:
-            raise StepFailed("slot 1 of the save screen wrote no %s" % save)
+            raise StepFailed("back on the load page did not bring the in-game menu")
+        time.sleep(0.5)
+    return shot
+
+
+def slot_path(run, slot):
+    return os.path.join(run, "data", "KVSave_%d.sav" % slot)
+
+
+def save_at_pad(path, game, t, run, has_level, saved):
+    """Walks to the save stone, saves into slot 2 and checks what the slot now holds."""
+    needs_level(has_level)
+    auto = read_header(slot_path(run, 0))
+    for _ in range(3):
+        game.walk(SAVE_PAD_AT, lambda place, focus: focus == SAVE_PAD_NAME, t * 2, "walk to the save stone")
+        time.sleep(1.0)
+        if game.leader()[1] == SAVE_PAD_NAME:
+            break
+    place, _ = game.leader_place()
+    since = len(game.lines)
+    game.tap(FIELD_TALK)
+    game.wait_for(r"Screen: SAVE_LOAD shown", t, "the save stone's slots")
+    time.sleep(1.0)
+    path.keep(game, "save_page", "the save page")
+    game.tap((SAVE_SLOT0[0], SAVE_SLOT0[1] + 96 * SAVE_SLOT))
+    time.sleep(1.5)
+    shot = path.keep(game, "save_question", "the save question")
+    probe_text(shot, POPUP_TEXT, "the save question")
+    target = slot_path(run, SAVE_SLOT)
+    game.tap(POPUP_YES)
+    deadline = time.monotonic() + t
+    while not os.path.isfile(target):
+        if time.monotonic() > deadline:
+            raise StepFailed("yes on the save question wrote no %s" % target)
         time.sleep(0.5)
     time.sleep(1.0)
-    return path.keep(game, "saved", "saved")
+    version, level, at, played = read_header(target)
+    if version != 24 or level != auto[1]:
+        raise StepFailed("slot %d holds version %d of %r" % (SAVE_SLOT + 1, version, level))
+    if any(abs(a - b) > 1 for a, b in zip(at[:2], place[:2])):
+        raise StepFailed("slot %d holds the place %s, the leader stood at %s" % (SAVE_SLOT + 1, at, place))
+    if at[:2] == auto[2][:2] or played <= auto[3]:
+        raise StepFailed("slot %d holds the auto-save's place %s or time %d" % (SAVE_SLOT + 1, at, played))
+    saved[:] = [at, played]
+    shot = path.keep(game, "saved", "saved")
+    # Back to the field: the slot page's back restores the field buttons.
+    game.tap(SAVE_BACK)
+    time.sleep(1.0)
+    if not game.seen(r"Screen: SAVE_LOAD hidden", since):
+        game.wait_for(r"Screen: SAVE_LOAD hidden", t, "back from the save page")
+    return shot
 
 
 def quit_game(game, t):
@@ -490,25 +621,59 @@ def quit_game(game, t):
     return "status 0"
 
 
-def load_game(path, game, t):
+def load_game(path, game, t, saved):
     game.tap(TITLE_CONTINUE)
     game.wait_for(r"Screen: SAVE_LOAD shown", t, "load screen")
     time.sleep(1.0)
     path.keep(game, "load_screen", "load screen")
-    game.tap(SAVE_SLOT0)
+    slot = SAVE_SLOT if saved else 0
+    game.tap((SAVE_SLOT0[0], SAVE_SLOT0[1] + 96 * slot))
+    time.sleep(1.5)
+    shot = path.keep(game, "load_question", "the load question")
+    probe_text(shot, POPUP_TEXT, "the load question")
     # The load asks first: yes on the question.
     deadline = time.monotonic() + t
     while not game.seen(r"State: LEVEL_LOADING "):
         if time.monotonic() > deadline:
-            raise StepFailed("slot 1 of the load screen and yes on its question did not load the save")
+            raise StepFailed("slot %d of the load screen and yes on its question did not load the save" % (slot + 1))
+        game.tap(POPUP_YES)
         time.sleep(1.5)
-        if not game.seen(r"State: LEVEL_LOADING "):
-            game.tap(POPUP_YES)
+    return continued(path, game, t, saved, "loaded")
+
+
+def continued(path, game, t, saved, label):
+    """The loaded field: the leader stands where the slot says, in a frame that shows it."""
     game.wait_state("LEVEL_LOADING", t, "loading the save")
     game.wait_state("FIELD", t * 3, "field of the save")
     game.wait_for(r"Screen: LOADING hidden", t, "loading screen gone")
-    time.sleep(1.0)
-    return path.keep(game, "loaded", "loaded")
+    time.sleep(1.5)
+    shot = path.keep(game, label, label)
+    place = game.leader_place()
+    if not place:
+        raise StepFailed("%s: no trace of the leader" % label)
+    if saved:
+        want = saved[0]
+        if any(abs(a - b) > 1 for a, b in zip(place[0][:2], want[:2])):
+            raise StepFailed("%s: the leader stands at %s, the slot says %s" % (label, place[0], want))
+    probe_field(shot, label)
+    return shot
+
+
+def lose_battle(path, game, t, has_level, saved):
+    """A battle where the party does nothing: the game-over popup asks, and yes continues."""
+    needs_level(has_level)
+    game.walk(CLEARING_AT, lambda place, focus: game.seen(r"State: BATTLE_LOADING "), t * 2, "walk to the clearing")
+    game.wait_state("BATTLE_PROG", t * 3, "battle")
+    # A person reads the tutorial before closing it, then leaves the party alone.
+    time.sleep(3.0)
+    if game.seen(r"Screen: TUTORIAL shown"):
+        game.tap(TUTORIAL_OK)
+    game.wait_state("GAME_OVER", t * 5, "the party falls")
+    time.sleep(4.0)
+    shot = path.keep(game, "game_over", "the game-over popup")
+    probe_text(shot, POPUP_TEXT, "the game-over question")
+    game.tap(POPUP_YES)
+    return continued(path, game, t, saved, "continued")
 
 
 def main():
@@ -544,33 +709,41 @@ def main():
                     os.path.join(args.out, "game1.log"))
         path.step("title", lambda: to_title(path, game, t))
         path.step("new game", lambda: new_game(path, game, t))
-        # The level's steps stop alone: the menu, save and load need no level.
-        # One failure ends the level's steps (each needs the one before), not the path.
-        level_broken = None
-        for name, body in (("talk to the NPC", talk_to_npc), ("enter the battle area", enter_battle),
-                           ("win the battle", win_battle), ("close the result", close_result)):
-            if level_broken:
-                path.results.append((name, "STOP", "after the failure of \"%s\"" % level_broken))
-                continue
-            if args.without_field:
-                path.results.append((name, "left", "--without-field"))
-                continue
-            try:
-                path.step(name, lambda: body(path, game, t, has_level))
-            except ContentMissing:
-                status = SKIP
-            except StepFailed:
-                status = 1
-                level_broken = name
-                # Let go of anything held and leave a dialogue or battle screen as it is.
-                game.xdo("mouseup", 1)
+        saved = []
+
+        def level_steps(steps):
+            """The field's steps: one failure ends them (each needs the one before), not the path."""
+            nonlocal status
+            broken = None
+            for name, body in steps:
+                if broken:
+                    path.results.append((name, "STOP", "after the failure of \"%s\"" % broken))
+                    continue
+                if args.without_field:
+                    path.results.append((name, "left", "--without-field"))
+                    continue
+                try:
+                    path.step(name, body)
+                except ContentMissing:
+                    status = SKIP
+                except StepFailed:
+                    status = 1
+                    broken = name
+                    # Let go of anything held and leave a dialogue or battle screen as it is.
+                    game.xdo("mouseup", 1)
+
+        level_steps((("talk to the NPC", lambda: talk_to_npc(path, game, t, has_level)),))
+        path.step("save at the save stone", lambda: save_at_pad(path, game, t, run, has_level, saved))
+        level_steps((("enter the battle area", lambda: enter_battle(path, game, t, has_level)),
+                     ("win the battle", lambda: win_battle(path, game, t, has_level)),
+                     ("close the result", lambda: close_result(path, game, t, has_level))))
         path.step("in-game menu", lambda: open_menu(path, game, t))
-        path.step("save", lambda: save_game(path, game, t, run))
         path.step("quit", lambda: quit_game(game, t))
         game = Game(args.game, run, os.path.join(args.out, "game_shots2"), display.display,
                     os.path.join(args.out, "game2.log"))
         path.step("title again", lambda: to_title(path, game, t))
-        path.step("load", lambda: load_game(path, game, t))
+        path.step("continue the save", lambda: load_game(path, game, t, saved))
+        level_steps((("lose a battle and continue", lambda: lose_battle(path, game, t, has_level, saved)),))
         path.step("quit again", lambda: quit_game(game, t))
     except ContentMissing:
         status = SKIP
