@@ -20,6 +20,30 @@ class ClassicMeshEmitters : public test::NullDriverFixture<>
 protected:
 	boost::intrusive_ptr<IMesh> cube() { return createCubeMesh(PositionsOnly, Driver, 1.0f); }
 	boost::intrusive_ptr<IMesh> sphere() { return createSphereMesh(PositionsOnly, Driver, 1.0f, 8, 6); }
+	void TearDown() override
+	{
+		if (Particles)
+			Particles->drop();
+		if (Parent)
+			Parent->drop();
+		test::NullDriverFixture<>::TearDown();
+	}
+	//! An animated cube node (id 7) under Parent, and a particle node with an emitter on it,
+	//! not set yet; the caller holds the node's and the emitter's creation references.
+	IParticleAnimatedMeshSceneNodeEmitter* animatedNodeEmitter(bool everyMeshVertex)
+	{
+		const boost::intrusive_ptr<IAnimatedMesh> animated(new SAnimatedMesh(cube()));
+		Parent = new CEmptySceneNode();
+		MeshNode = new CAnimatedMeshSceneNode(animated, 7);
+		Parent->addChild(MeshNode);
+		Particles = new CParticleSystemSceneNode(true, -1, core::vector3d<f32>(), core::vector3d<f32>(),
+			core::vector3d<f32>(1, 1, 1));
+		return Particles->createAnimatedMeshSceneNodeEmitter(MeshNode, false, core::vector3d<f32>(0, 1, 0), 1.0f, -1,
+			everyMeshVertex, 10, 10, video::SColor(), video::SColor(), 10, 10, 0);
+	}
+	CEmptySceneNode* Parent = nullptr;
+	CAnimatedMeshSceneNode* MeshNode = nullptr;
+	CParticleSystemSceneNode* Particles = nullptr;
 };
 
 u32 verticesOf(const IMesh& mesh)
@@ -51,14 +75,9 @@ TEST_F(ClassicMeshEmitters, MeshEmittersCountTheirMeshAndNeverEmit)
 
 TEST_F(ClassicMeshEmitters, AnimatedNodeEmitterCountsFrameZeroAndCloneFollowsTheParent)
 {
-	const boost::intrusive_ptr<IAnimatedMesh> animated(new SAnimatedMesh(cube()));
-	CEmptySceneNode* parent = new CEmptySceneNode();
-	CAnimatedMeshSceneNode* meshNode = new CAnimatedMeshSceneNode(animated, 7);
-	parent->addChild(meshNode);
-	CParticleSystemSceneNode* ps =
-		new CParticleSystemSceneNode(true, -1, core::vector3d<f32>(), core::vector3d<f32>(), core::vector3d<f32>(1, 1, 1));
-	IParticleAnimatedMeshSceneNodeEmitter* e = ps->createAnimatedMeshSceneNodeEmitter(meshNode, false,
-		core::vector3d<f32>(0, 1, 0), 1.0f, -1, true, 10, 10, video::SColor(), video::SColor(), 10, 10, 0);
+	IParticleAnimatedMeshSceneNodeEmitter* e = animatedNodeEmitter(true);
+	CParticleSystemSceneNode* ps = Particles;
+	CAnimatedMeshSceneNode* meshNode = MeshNode;
 	const auto* concrete = static_cast<CParticleAnimatedMeshSceneNodeEmitter*>(e);
 	EXPECT_EQ(static_cast<u32>(concrete->getVertexCounts().VertexTotal), verticesOf(*cube()));
 	EXPECT_EQ(e->getAnimatedMeshSceneNode(), meshNode);
@@ -73,24 +92,17 @@ TEST_F(ClassicMeshEmitters, AnimatedNodeEmitterCountsFrameZeroAndCloneFollowsThe
 	auto* copied = static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(copy->getEmitter());
 	EXPECT_EQ(copied->getType(), EPET_ANIMATED_MESH);
 	EXPECT_NE(copied->getAnimatedMeshSceneNode(), meshNode);
-	EXPECT_EQ(copied->getAnimatedMeshSceneNode()->getParent(), parent);
+	EXPECT_EQ(copied->getAnimatedMeshSceneNode()->getParent(), Parent);
 	EXPECT_TRUE(copied->getEveryMeshVertex());
 	copy->drop();
-	ps->drop();
 	meshNode->drop();
-	parent->drop();
 }
 
 TEST_F(ClassicMeshEmitters, TheAnimatedNodeEmitterOutlivesItsNodesRemovalThroughUpdateAndClone)
 {
-	const boost::intrusive_ptr<IAnimatedMesh> animated(new SAnimatedMesh(cube()));
-	CEmptySceneNode* parent = new CEmptySceneNode();
-	CAnimatedMeshSceneNode* meshNode = new CAnimatedMeshSceneNode(animated, 7);
-	parent->addChild(meshNode);
-	CParticleSystemSceneNode* ps =
-		new CParticleSystemSceneNode(true, -1, core::vector3d<f32>(), core::vector3d<f32>(), core::vector3d<f32>(1, 1, 1));
-	IParticleAnimatedMeshSceneNodeEmitter* e = ps->createAnimatedMeshSceneNodeEmitter(meshNode, false,
-		core::vector3d<f32>(0, 1, 0), 1.0f, -1, false, 10, 10, video::SColor(), video::SColor(), 10, 10, 0);
+	IParticleAnimatedMeshSceneNodeEmitter* e = animatedNodeEmitter(false);
+	CParticleSystemSceneNode* ps = Particles;
+	CAnimatedMeshSceneNode* meshNode = MeshNode;
 	ps->setEmitter(e);
 	e->drop();
 	// The scene lets go of the node: the emitter is what keeps it.
@@ -110,7 +122,5 @@ TEST_F(ClassicMeshEmitters, TheAnimatedNodeEmitterOutlivesItsNodesRemovalThrough
 	EXPECT_NE(copied->getAnimatedMeshSceneNode(), held);
 	EXPECT_EQ(copied->getAnimatedMeshSceneNode()->getID(), 7);
 	EXPECT_EQ(copied->getAnimatedMeshSceneNode()->getReferenceCount(), 1) << "the copy's emitter alone holds it";
-	ps->drop();
 	copy->drop();
-	parent->drop();
 }

@@ -13,6 +13,7 @@
 #include "scene/GeometryCreators.h"
 #include "scene/SAnimatedMesh.h"
 #include "tests/support/DriverFixture.h"
+#include "video/driver/CMaterialVertexAttributeMap.h"
 #include "video/driver/CNullDriver.h"
 #include "video/material/CMaterial.h"
 #include "video/material/CMaterialRenderer.h"
@@ -31,9 +32,11 @@ public:
 				 video::CDriverBinding**) override
 	{
 		IndexCounts.push_back(p.IndexCount);
+		AttributeMaps.push_back(getCurrentAttributeMap());
 		return 0;
 	}
 	std::vector<u32> IndexCounts;
+	std::vector<const boost::intrusive_ptr<video::CVertexAttributeMap>*> AttributeMaps;
 };
 
 class CMeshNodePassRecorder : public CSceneManager
@@ -122,6 +125,32 @@ TEST_F(MeshSceneNodes, MixedMeshRegistersTwiceAndEachPassDrawsItsOwnBuffers)
 	n->setNodeHierarchyAsShadowCaster(true);
 	n->onRegisterSceneNode();
 	EXPECT_EQ((std::vector<E_SCENE_NODE_RENDER_PASS>{ESNRP_SOLID, ESNRP_SHADOW_RECEIVER}), Scene->Passes);
+}
+
+TEST_F(MeshSceneNodes, TheDriverGetsEveryAttributeMapOfTheMaterialWhateverItsTechnique)
+{
+	// The driver picks a pass's map by its renderer-wide index: it must get the whole list,
+	// not the list from the current technique's first pass on.
+	namespace mrm = video::detail::material_renderer_manager;
+	mrm::SPassDesc pass[1];
+	const mrm::STechniqueDesc techniques[2] = {{"first", 1, pass}, {"second", 1, pass}};
+	const mrm::STechniqueList list = {2, techniques};
+	const boost::intrusive_ptr<video::CMaterial> material = video::CMaterial::allocate(
+		video::CMaterialRenderer::allocate(Driver, 0, "two", list, 0, nullptr, 0, nullptr));
+	boost::intrusive_ptr<CMesh> cube = createCubeMesh(video::EVAM_POSITION, Driver, 1.0f);
+	const boost::intrusive_ptr<video::CMaterialVertexAttributeMap> maps = video::CMaterialVertexAttributeMap::allocate(
+		material->getMaterialRenderer(), cube->getMeshBuffer(0)->VertexStreams);
+	boost::intrusive_ptr<CMesh> mesh(new CMesh());
+	mesh->addMeshBuffer(cube->getMeshBuffer(0), material, maps);
+	CMeshSceneNode* n = node(mesh);
+	for (u8 technique = 0; technique < 2; ++technique)
+	{
+		material->setBaseTechnique(technique);
+		Driver->AttributeMaps.clear();
+		n->render(nullptr);
+		ASSERT_EQ(1u, Driver->AttributeMaps.size());
+		EXPECT_EQ(&maps->getMap(0), Driver->AttributeMaps[0]) << "technique " << int(technique);
+	}
 }
 
 TEST_F(MeshSceneNodes, NodeWithoutAMeshHasAnEmptyBoxAndDrawsNothing)

@@ -1,24 +1,15 @@
 // An imported glTF scene built on the headless GLES2 context beside the compiled built-in
 // effects: its materials get the built-in effect that fits, with the source's colour set,
 // where a material naming no effect would draw as the pink wire frame.
-#include <unistd.h>
-
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "ModelFixtures.h"
+#include "RunFolderOnMesa.h"
 #include "collada/resource/CColladaDatabase.h"
-#include "collada/resource/CResFileManager.h"
 #include "collada/resource/CRootSceneNode.h"
-#include "core/Initialization.h"
 #include "core/SColorf.h"
-#include "core/io/CFileSystem.h"
-#include "tests/support/GLContext.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/Requirement.h"
-#include "video/driver/COpenGLES2Driver.h"
 #include "video/material/CMaterial.h"
 #include "video/material/CMaterialRenderer.h"
 
@@ -29,14 +20,13 @@ using modeltest::ownName;
 namespace
 {
 
-//! The folder whose "app/native/data/" holds the built-in effects; files the engine reads
-//! by name without that prefix come from its "data/".
-const std::string RunFolder = KV_BINARY_DIR "/run";
-
 std::string modelFolder() { return ownName("importgl"); }
-std::string onRunDisk(const std::string& name) { return RunFolder + "/data/" + modelFolder() + "/" + name; }
+std::string onRunDisk(const std::string& name)
+{
+	return modeltest::runFolder() + "/data/" + modelFolder() + "/" + name;
+}
 
-class KvmodelImportOnMesa : public ::testing::Test
+class KvmodelImportOnMesa : public modeltest::RunFolderOnMesa
 {
 protected:
 	static void SetUpTestSuite()
@@ -48,44 +38,12 @@ protected:
 		ASSERT_EQ(0, modeltest::run(kvmodel + " build '" + onRunDisk("scene.xml") + "' '" + onRunDisk("scene.bdae") + "'"));
 	}
 	static void TearDownTestSuite() { modeltest::run("rm -rf '" + onRunDisk("") + "'"); }
-	void SetUp() override
-	{
-		pelune::init();
-		Log.reset(new test::LogCapture());
-		Context.reset(new test::GLContext());
-		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
-		FileSystem = new io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(RunFolder.c_str()));
-		Driver = video::createOpenGLES2Driver(nullptr);
-		ASSERT_NE(nullptr, Driver);
-		Resources = new CResFileManager(FileSystem, Driver);
-	}
-	void TearDown() override
+	void releaseScene() override
 	{
 		if (Root)
 			Root->drop();
-		if (Driver)
-			Driver->setMaterial(nullptr, 0);
-		if (Resources)
-		{
-			Resources->drop();
-			CResFileManager::resetStatics();
-		}
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		Context.reset();
-		Log.reset();
-		pelune::exit();
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
 	}
 
-	std::unique_ptr<test::LogCapture> Log;
-	std::unique_ptr<test::GLContext> Context;
-	io::CFileSystem* FileSystem = nullptr;
-	video::COpenGLES2Driver* Driver = nullptr;
-	CResFileManager* Resources = nullptr;
 	CRootSceneNode* Root = nullptr;
 };
 

@@ -2,29 +2,21 @@
 // field-like and a battle-like frame: skinned on the GPU by their material's bone-matrix
 // technique, and again through the plain technique skinned on the CPU. Both frames are kept
 // as PNGs in the build tree; they differ in a few edge pixels at most.
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "RunFolderOnMesa.h"
 #include "collada/resource/CColladaDatabase.h"
-#include "collada/resource/CResFileManager.h"
 #include "collada/resource/CRootSceneNode.h"
 #include "collada/resource/CSkinnedMesh.h"
 #include "collada/resource/CSkinnedMeshSceneNode.h"
-#include "core/Initialization.h"
-#include "core/io/CFileSystem.h"
 #include "scene/CCameraSceneNode.h"
 #include "scene/CSceneManager.h"
 #include "tests/support/FrameImage.h"
-#include "tests/support/GLContext.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/Requirement.h"
-#include "video/driver/COpenGLES2Driver.h"
 #include "video/material/CMaterial.h"
 #include "video/texture/CImage.h"
 
@@ -35,9 +27,6 @@ namespace
 {
 
 typedef core::vector3d<f32> v3;
-
-//! The folder whose "app/native/data/" is the game's asset folder.
-const std::string CharactersRunFolder = KV_BINARY_DIR "/run";
 
 //! A character placed in the frame, facing along its angle, with joints turned (degrees about x).
 struct SCharacter
@@ -57,42 +46,20 @@ void collectSkins(scene::ISceneNode* node, std::vector<CSkinnedMesh*>& out)
 		collectSkins(child, out);
 }
 
-class SkinnedCharactersOnMesa : public ::testing::Test
+class SkinnedCharactersOnMesa : public modeltest::RunFolderOnMesa
 {
 protected:
 	void SetUp() override
 	{
-		pelune::init();
-		Log.reset(new test::LogCapture());
-		Context.reset(new test::GLContext());
-		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
-		FileSystem = new io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(CharactersRunFolder.c_str()));
-		Driver = video::createOpenGLES2Driver(nullptr);
-		ASSERT_NE(nullptr, Driver);
-		Resources = new CResFileManager(FileSystem, Driver);
-		Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
+		RunFolderOnMesa::SetUp();
+		if (Driver)
+			Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
 	}
-	void TearDown() override
+	void releaseScene() override
 	{
 		Skins.clear();
 		if (Scene)
 			Scene->drop();
-		if (Driver)
-			Driver->setMaterial(nullptr, 0);
-		if (Resources)
-		{
-			Resources->drop();
-			CResFileManager::resetStatics();
-		}
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		Context.reset();
-		Log.reset();
-		pelune::exit();
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
 	}
 	void place(const SCharacter& c)
 	{
@@ -138,17 +105,18 @@ protected:
 			for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
 				EXPECT_EQ(kind, mesh->getTechniqueKind(i)) << what << ": buffer " << i;
 	}
-	//! Moves every skinned material to its effect's plain technique, drawn from CPU-skinned vertices.
-	void useThePlainTechnique()
+	//! Moves every skinned material to the technique of its effect named so ("main", the plain
+	//! one, draws vertices skinned on the CPU).
+	void useTechnique(const char* name)
 	{
 		for (CSkinnedMesh* mesh : Skins)
 			for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
 			{
 				const boost::intrusive_ptr<video::CMaterial> m = mesh->getMaterial(i);
 				ASSERT_NE(m, nullptr);
-				const u8 plain = m->getMaterialRenderer()->getTechniqueID("main");
-				ASSERT_NE(plain, 255) << m->getMaterialRenderer()->getName();
-				m->setBaseTechnique(plain);
+				const u8 technique = m->getMaterialRenderer()->getTechniqueID(name);
+				ASSERT_NE(technique, 255) << m->getMaterialRenderer()->getName() << " " << name;
+				m->setBaseTechnique(technique);
 			}
 	}
 	//! Draws the scene both ways, keeps both frames, and compares them.
@@ -156,7 +124,7 @@ protected:
 	{
 		const boost::intrusive_ptr<video::CImage> gpu = draw();
 		expectEverySkin(CSkinnedMesh::ET_MATRIX, name);
-		useThePlainTechnique();
+		useTechnique("main");
 		const boost::intrusive_ptr<video::CImage> cpu = draw();
 		expectEverySkin(CSkinnedMesh::ET_SOFTWARE, name);
 		ASSERT_NE(gpu, nullptr);
@@ -179,11 +147,6 @@ protected:
 		EXPECT_LE(apart, covered / 100) << name << ": " << apart << " of " << covered << " pixels differ";
 	}
 
-	std::unique_ptr<test::LogCapture> Log;
-	std::unique_ptr<test::GLContext> Context;
-	io::CFileSystem* FileSystem = nullptr;
-	video::COpenGLES2Driver* Driver = nullptr;
-	CResFileManager* Resources = nullptr;
 	scene::CSceneManager* Scene = nullptr;
 	std::vector<CSkinnedMesh*> Skins;
 };
@@ -213,5 +176,7 @@ TEST_F(SkinnedCharactersOnMesa, ABattleFrameIsTheSameSkinnedOnTheGpuAndOnTheCpu)
 	place({"data/3d/char/wolf_ani.bdae", v3(-60, 120, 0), 0.0f, {{"Bip01_Head", 20.0f}, {"Bip01_Tail", -20.0f}}});
 	place({"data/3d/char/wolf_ani.bdae", v3(80, 140, 0), 20.0f, {{"Bip01_L_Thigh", 30.0f}, {"Bip01_Spine1", -10.0f}}});
 	look(v3(260, -520, 260), v3(0, 0, 60));
+	// The game's fog moves its materials to their second technique, which skins on the GPU too.
+	useTechnique("skin_matrix_fogged");
 	compareBothWays("skinned_battle");
 }
