@@ -237,6 +237,11 @@ bool GameState::KV_DoLoad(unsigned slot)
 			os::Printer::logf(ELL_WARNING, "save: %s is no roster character", name.c_str());
 			continue;
 		}
+		if (m_PartySystem.GetPartyMember(name.c_str()))
+		{
+			os::Printer::logf(ELL_WARNING, "save: %s is named twice in the party", name.c_str());
+			continue;
+		}
 		m_PartySystem.AddPartyMembers(name.c_str(), new CPlayer(name, h.Summary[index].uLevel));
 	}
 	for (unsigned p = 0; p < PartySlots && p < CPartySystem::OrderSize; ++p)
