@@ -46,16 +46,16 @@ void AppTablet::onAppInit(int, int)
 	g_appAlive = true;
 	m_pApplication.reset(new Application());
 	if (m_pApplication->Init(nullptr))
-		std::printf("   [qdr] pApp->Init SUCCESS!\n");
+		os::Printer::log("   [qdr] pApp->Init SUCCESS!", ELL_INFORMATION);
 	else
-		std::printf("   [qdr] pApp->Init FAIL...\n");
+		os::Printer::log("   [qdr] pApp->Init FAIL...", ELL_WARNING);
 }
 
 void AppTablet::onAppUpdate()
 {
 	if (!g_appAlive)
 	{
-		std::printf("   [qdr] g_appAlive is false, skip update.\n");
+		os::Printer::log("   [qdr] g_appAlive is false, skip update.", ELL_INFORMATION);
 		return;
 	}
 	VariableRes::s_DeviceCapability = 2;
@@ -116,7 +116,7 @@ const char* AppTablet::getVideoFileName()
 	if (!getcwd(cwd, sizeof(cwd)))
 		cwd[0] = '\0';
 	std::snprintf(m_VideoPath, sizeof(m_VideoPath), "%s/%sLOGO_Tarnwick_1024x600.mp4", cwd, "app/native/data/");
-	std::printf("   [qdr] video path: %s\n", m_VideoPath);
+	os::Printer::logf(ELL_INFORMATION, "   [qdr] video path: %s", m_VideoPath);
 	return m_VideoPath;
 }
 
@@ -126,7 +126,7 @@ void appOnTouch(int kind, int x, int y, int id)
 	if (!app || app->m_bOGLLostContext)
 		return;
 	if (kind != 2)
-		std::printf("MouseEvent: flag = %d, X = %d, Y = %d, id = %d\n", kind, x, y, id);
+		os::Printer::logf(ELL_INFORMATION, "MouseEvent: flag = %d, X = %d, Y = %d, id = %d", kind, x, y, id);
 	SEvent event;
 	event.EventType = EET_MOUSE_INPUT_EVENT;
 	event.MouseInput.ID = id;
@@ -152,36 +152,36 @@ struct SLanguage
 };
 
 const SLanguage Languages[] = {
-	{"EN", "EN", "   [qdr] English Language Detected.\n"},
-	{"FR", "FR", "   [qdr] French Language Detected.\n"},
-	{"DE", "DE", "   [qdr] Detush Language Detected.\n"},
-	{"IT", "IT", "   [qdr] Italian Language Detected.\n"},
-	{"ES", "ES", "   [qdr] Spanish Language Detected.\n"},
-	{"JP", "JA", "   [qdr] Japanesse Language Detected.\n"},
-	{"KR", "KO", "   [qdr] Korean Language Detected.\n"},
-	{"SC", "ZH", "   [qdr] Simple Chinesse Language Detected.\n"},
-	{"BR", "PT", "   [qdr] Portugues Language Detected.\n"},
+	{"EN", "EN", "   [qdr] English Language Detected."},
+	{"FR", "FR", "   [qdr] French Language Detected."},
+	{"DE", "DE", "   [qdr] Detush Language Detected."},
+	{"IT", "IT", "   [qdr] Italian Language Detected."},
+	{"ES", "ES", "   [qdr] Spanish Language Detected."},
+	{"JP", "JA", "   [qdr] Japanesse Language Detected."},
+	{"KR", "KO", "   [qdr] Korean Language Detected."},
+	{"SC", "ZH", "   [qdr] Simple Chinesse Language Detected."},
+	{"BR", "PT", "   [qdr] Portugues Language Detected."},
 };
 
 } // namespace
 
 int getTabletLanguage()
 {
-	std::printf("   [qdr] getting the language and country.\n");
+	os::Printer::log("   [qdr] getting the language and country.", ELL_INFORMATION);
 	std::string language, country;
 	platform::getPlatform()->getLocale(language, country);
-	std::printf("   [qdr] language: %s, country: %s\n", language.c_str(), country.c_str());
+	os::Printer::logf(ELL_INFORMATION, "   [qdr] language: %s, country: %s", language.c_str(), country.c_str());
 	std::snprintf(g_country, sizeof(g_country), "%.3s", language.c_str());
 	int result = 0;
 	for (int i = 0; i < static_cast<int>(sizeof(Languages) / sizeof(Languages[0])); ++i)
 	{
 		if (strcasecmp(language.c_str(), Languages[i].Tablet) == 0 || strcasecmp(language.c_str(), Languages[i].Iso) == 0)
 		{
-			std::printf("%s", Languages[i].Line);
+			os::Printer::logf(ELL_INFORMATION, "%s", Languages[i].Line);
 			result = i;
 		}
 	}
-	std::printf("   [qdr] Lang ID set to: %d.\n", result);
+	os::Printer::logf(ELL_INFORMATION, "   [qdr] Lang ID set to: %d.", result);
 	return result;
 }
 

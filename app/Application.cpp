@@ -125,7 +125,7 @@ Application::~Application()
 
 bool Application::Init(IDevice* device)
 {
-	std::printf("%s\n", std::string(64, 'H').c_str());
+	os::Printer::logf(ELL_INFORMATION, "%s", std::string(64, 'H').c_str());
 	m_nWidth = isingleWidthApk;
 	m_nHeight = isingleHeightApk;
 	if (m_nOrientation == 1 || m_nOrientation == 3)
@@ -134,7 +134,7 @@ bool Application::Init(IDevice* device)
 		m_pDevice = device;
 	else
 	{
-		std::printf("Window Width = %d, Window Height = %d\n", m_nWidth, m_nHeight);
+		os::Printer::logf(ELL_INFORMATION, "Window Width = %d, Window Height = %d", m_nWidth, m_nHeight);
 		SCreationParameters params;
 		params.DriverType = s_DriverType;
 		params.WindowSize = core::dimension2d<s32>(m_nWidth, m_nHeight);
@@ -144,8 +144,8 @@ bool Application::Init(IDevice* device)
 		params.Stencilbuffer = true;
 		params.ReservedFlag = false;
 		params.EventReceiver = nullptr;
-		std::printf("   [qdr] creating pelune device EX with following options\n");
-		std::printf("   [qdr] \np.Bits = %d\np.ZBufferBits = %d\n", params.Bits, params.ZBufferBits);
+		os::Printer::log("   [qdr] creating pelune device EX with following options", ELL_INFORMATION);
+		os::Printer::logf(ELL_INFORMATION, "   [qdr] \np.Bits = %d\np.ZBufferBits = %d", params.Bits, params.ZBufferBits);
 		m_pDevice = createDeviceEx(params);
 		m_bOwnsDevice = m_pDevice != nullptr;
 	}
@@ -356,7 +356,7 @@ bool Application::onEvent(const SEvent& event)
 	if (event.EventType == EET_MOUSE_INPUT_EVENT)
 	{
 		++m_uTouchEvents;
-		std::printf("   [qdr] touch reached the application: kind %d at %d, %d, id %d\n", event.MouseInput.Event,
+		os::Printer::logf(ELL_INFORMATION, "   [qdr] touch reached the application: kind %d at %d, %d, id %d", event.MouseInput.Event,
 			event.MouseInput.X, event.MouseInput.Y, event.MouseInput.ID);
 	}
 	GameState* state = appState();

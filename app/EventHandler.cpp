@@ -76,7 +76,7 @@ void EventHandler::handleScreenEvent(const SPlatformEvent& event)
 
 void EventHandler::handleNavigatorEvent(const SPlatformEvent& event)
 {
-	os::Printer::print("handleNavigatorEvent: %d", event.Code);
+	os::Printer::logf(ELL_INFORMATION, "handleNavigatorEvent: %d", event.Code);
 	if (event.Code == ENC_EXIT)
 	{
 		m_pListener->onExit();
@@ -100,7 +100,7 @@ void EventHandler::handleVkbEvent(const SPlatformEvent& event)
 {
 	if (!m_bWindowActive)
 		return;
-	os::Printer::print("handleVkbEvent: %d", event.Code);
+	os::Printer::logf(ELL_INFORMATION, "handleVkbEvent: %d", event.Code);
 	if (event.Code == EKC_SHOWN)
 		m_pListener->onMinimizedOrInvisible();
 	else if (event.Code == EKC_HIDDEN)

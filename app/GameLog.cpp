@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "auvra/AuvraTrace.h"
 #include "core/CLogger.h"
 #include "core/os.h"
 
@@ -30,11 +31,26 @@ void GameLog::install()
 	// Its first reference is never dropped: the logger outlives the device, which grabs and
 	// drops it, and stays reachable through the printer until the process ends.
 	os::Printer::setLogger(new CLogger());
+	setVerbose(false);
+}
+
+void GameLog::setVerbose(bool verbose)
+{
+	os::Printer::setLogLevel(verbose ? ELL_INFORMATION : ELL_WARNING);
+	auvra::SetTraceEnabled(verbose);
+}
+
+// Straight to standard output, past the logger's level.
+void GameLog::line(const char* text)
+{
+	std::printf("%s\n", text ? text : "");
+	std::fflush(stdout);
 }
 
 void GameLog::step(const char* what)
 {
-	os::Printer::logf(ELL_INFORMATION, "Start-up: %s", what ? what : "");
+	std::printf("Start-up: %s\n", what ? what : "");
+	std::fflush(stdout);
 }
 
 const char* GameLog::stateName(int state)

@@ -16,6 +16,7 @@
 #include "app/ScreenLinks.h"
 #include "auvra/game/AuvraSoundManager.h"
 #include "core/IDevice.h"
+#include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/actors/CEffectManager.h"
 #include "game/battle/CBattleManager.h"
@@ -201,7 +202,7 @@ void GameState::setProcMode(signed char state)
 		m_pApp->m_uStateTime = 0;
 	m_chProcMode = state;
 	m_chNextProcMode = -1;
-	std::printf("   [qdr] game state %d\n", state);
+	os::Printer::logf(ELL_INFORMATION, "   [qdr] game state %d", state);
 }
 
 void GameState::enterStateMenus(signed char state)
@@ -802,7 +803,7 @@ void GameState::DrawSplash(bool interrupt)
 				std::snprintf(path, sizeof(path), "data/2d/loading%d.tga", i + 1);
 				m_pLoadingTex[i] = textures->getTexture(path).get();
 			}
-			std::printf("   [qdr] language pending2...\n");
+			os::Printer::log("   [qdr] language pending2...", ELL_INFORMATION);
 			int language = 0;
 			if (gsFileExists("data/KV_Option.sav"))
 			{

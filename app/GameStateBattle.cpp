@@ -9,6 +9,7 @@
 #include "app/BattleGameLink.h"
 #include "app/CTutorialManager.h"
 #include "auvra/game/AuvraSoundManager.h"
+#include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/actors/CEffect.h"
 #include "game/actors/CEffectManager.h"
@@ -199,7 +200,7 @@ void GameState::Update_BattleScene_Loading()
 		m_pWorldMapMgr && leader ? m_pWorldMapMgr->GetNearBattleArea(leader->m_vPos, false) : nullptr;
 	if (!area)
 	{
-		std::printf("   [qdr] no battle can take place here\n");
+		os::Printer::log("   [qdr] no battle can take place here", ELL_WARNING);
 		Set_Child_State(PROC_FIELD);
 		return;
 	}
@@ -224,7 +225,7 @@ void GameState::Update_BattleScene_Loading()
 	}
 	if (!listsValid || party.empty() || enemies.empty() || !m_pBattleMgr)
 	{
-		std::printf("   [qdr] the character or NPC list is wrong: the battle cannot go on\n");
+		os::Printer::log("   [qdr] the character or NPC list is wrong: the battle cannot go on", ELL_WARNING);
 		Set_Child_State(PROC_FIELD);
 		leader->StopMove();
 		return;
@@ -373,7 +374,7 @@ void GameState::Update_ZaveraScene_Loading()
 	const SZaveraRaceInfo* found = race->FindRaceInfo(m_strRaceMap);
 	if (!found || !m_pFieldCharacter)
 	{
-		std::printf("   [qdr] no race \"%s\" here: back to the field\n", m_strRaceMap.c_str());
+		os::Printer::logf(ELL_WARNING, "   [qdr] no race \"%s\" here: back to the field\n", m_strRaceMap.c_str());
 		Set_Child_State(PROC_FIELD);
 		return;
 	}

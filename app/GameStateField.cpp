@@ -11,6 +11,7 @@
 #include "app/CBaseObjectIndex.h"
 #include "app/CTutorialManager.h"
 #include "auvra/game/AuvraSoundManager.h"
+#include "core/os.h"
 #include "core/quaternion.h"
 #include "core/CMatrix4.h"
 #include "game/actors/CAnimationHelper.h"
@@ -645,7 +646,7 @@ void GameState::UpdateObject(unsigned dt)
 			{
 				const bool pendingBefore = m_chNextProcMode != -1;
 				gsfRaise(8, object->GetRegistBaseName().c_str());
-				std::printf("ON_QUEST_TOUCH_TRIGGER = %s \n", object->GetRegistBaseName().c_str());
+				os::Printer::logf(ELL_INFORMATION, "ON_QUEST_TOUCH_TRIGGER = %s ", object->GetRegistBaseName().c_str());
 				if (!pendingBefore && m_chNextProcMode != -1)
 					return;
 			}

@@ -51,7 +51,7 @@ swfrt::fscommand_callback s_GlobalLoadingMovieCommands = nullptr;
 //! Prints every fscommand of a movie, then hands it on to the movie's screen.
 void globalLoadingLogMovieCommand(swfrt::character* movie, const char* command, const char* args)
 {
-	std::printf("   [qdr] fscommand \"%s\" \"%s\"\n", command ? command : "", args ? args : "");
+	os::Printer::logf(ELL_INFORMATION, "   [qdr] fscommand \"%s\" \"%s\"\n", command ? command : "", args ? args : "");
 	std::fflush(stdout);
 	if (s_GlobalLoadingMovieCommands)
 		s_GlobalLoadingMovieCommands(movie, command, args);
@@ -126,7 +126,7 @@ void GameState::ApplyDeviceCapability(int capability)
 		g_CLIP_DISTANCE = 3000.0f;
 		break;
 	case 2:
-		std::printf("\n\n\n   [qdr] high capabilities ENABLED.\n\n\n");
+		os::Printer::log("   [qdr] high capabilities ENABLED.", ELL_INFORMATION);
 		g_CLIP_DISTANCE = 4000.0f;
 		break;
 	default:
@@ -179,7 +179,7 @@ void GameState::Update_Global_Loading()
 		int language;
 		if (!globalLoadingFileExists(GlobalLoadingOptionFile))
 		{
-			std::printf("   [qdr] language pending...\n");
+			os::Printer::log("   [qdr] language pending...", ELL_INFORMATION);
 			language = getTabletLanguage();
 		}
 		else

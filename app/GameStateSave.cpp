@@ -237,6 +237,11 @@ bool GameState::KV_DoLoad(unsigned slot)
 			os::Printer::logf(ELL_WARNING, "save: %s is no roster character", name.c_str());
 			continue;
 		}
+		if (m_PartySystem.GetPartyMember(name.c_str()))
+		{
+			os::Printer::logf(ELL_WARNING, "save: %s is named twice in the party", name.c_str());
+			continue;
+		}
 		// The same way in as every member: its body for the collision world, its speed and turn.
 		AddPartyMember(name.c_str(), name.c_str(), h.Summary[index].uLevel);
 	}

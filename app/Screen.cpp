@@ -20,7 +20,7 @@ bool Screen::init()
 	m_WindowGroup = group;
 	m_bOpen = platform::getPlatform()->createWindow(Width, Height);
 	if (!m_bOpen)
-		os::Printer::print("   [qdr] the window could not be opened");
+		os::Printer::log("   [qdr] the window could not be opened", ELL_ERROR);
 	return m_bOpen;
 }
 

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/AppTablet.h"
@@ -64,12 +65,12 @@ TWGame& TWGame::instance()
 void TWGame::init()
 {
 	GameLog::install();
-	os::Printer::logf(ELL_INFORMATION, "Kestrel Vow on the Pelune engine %s", IDevice::Version);
+	GameLog::line((std::string("Kestrel Vow on the Pelune engine ") + IDevice::Version).c_str());
 	GameLog::step("registering the game's hooks");
 	registerStartupHooks();
 	GameLog::step("opening the window");
 	if (Screen::instance().init())
-		os::Printer::logf(ELL_INFORMATION, "Window: %dx%d", Screen::Width, Screen::Height);
+		GameLog::line(("Window: " + std::to_string(Screen::Width) + "x" + std::to_string(Screen::Height)).c_str());
 	GameLog::step("reading the platform's events");
 	EventHandler::instance().init();
 	GameLog::step("starting the application and its device");

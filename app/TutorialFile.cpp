@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/SaveSlot.h"
 #include "core/ByteReader.h"
+#include "core/io/FileBytes.h"
 #include "core/os.h"
 
 using namespace pelune;
@@ -19,42 +21,50 @@ std::string tutorialFilePath()
 	return path;
 }
 
-//! The file's four records; false when the file is missing, true with the records zeroed
-//! when it has another version or size.
-bool tutorialFileRead(_TutorialInfo (&records)[KV_TutorialRecordCount])
+//! The file's four records and, when tail is given, what follows them, which a rewrite keeps.
+//! False when the file is missing; true with the records zeroed when it is shorter than the
+//! records or has another version.
+bool tutorialFileRead(_TutorialInfo (&records)[KV_TutorialRecordCount], std::vector<u8>* tail = nullptr)
 {
 	std::memset(records, 0, sizeof(records));
-	std::FILE* f = std::fopen(tutorialFilePath().c_str(), "rb");
-	if (!f)
+	if (tail)
+		tail->clear();
+	std::vector<u8> bytes;
+	if (!io::ReadFileBytes(tutorialFilePath(), bytes))
 		return false;
-	u8 bytes[KV_TutorialFileSize + 1];
-	const std::size_t got = std::fread(bytes, 1, sizeof(bytes), f);
-	std::fclose(f);
-	if (got != KV_TutorialFileSize || core::readLE32(bytes) != KV_TutorialVersion)
+	if (bytes.size() < KV_TutorialFileSize)
+	{
+		os::Printer::logf(ELL_WARNING, "tutorial: KVTutorial.sav is shorter than its %u bytes", KV_TutorialFileSize);
+		return true;
+	}
+	if (tail)
+		tail->assign(bytes.begin() + KV_TutorialFileSize, bytes.end());
+	if (core::readLE32(bytes.data()) != KV_TutorialVersion)
 	{
 		os::Printer::logf(ELL_WARNING, "tutorial: KVTutorial.sav is not a version %u file", KV_TutorialVersion);
 		return true;
 	}
 	for (unsigned i = 0; i < KV_TutorialRecordCount; ++i)
 	{
-		const u8* at = bytes + 4 + i * sizeof(_TutorialInfo);
+		const u8* at = bytes.data() + 4 + i * sizeof(_TutorialInfo);
 		records[i].uSerial = core::readLE32(at);
 		std::memcpy(records[i].Flags, at + 4, _TutorialInfo::FlagCount);
 	}
 	return true;
 }
 
-bool tutorialFileWrite(const _TutorialInfo (&records)[KV_TutorialRecordCount])
+bool tutorialFileWrite(const _TutorialInfo (&records)[KV_TutorialRecordCount], const std::vector<u8>& tail)
 {
-	u8 bytes[KV_TutorialFileSize] = {};
-	core::writeLE32(bytes, KV_TutorialVersion);
+	std::vector<u8> bytes(KV_TutorialFileSize, 0);
+	core::writeLE32(bytes.data(), KV_TutorialVersion);
 	for (unsigned i = 0; i < KV_TutorialRecordCount; ++i)
 	{
-		u8* at = bytes + 4 + i * sizeof(_TutorialInfo);
+		u8* at = bytes.data() + 4 + i * sizeof(_TutorialInfo);
 		core::writeLE32(at, records[i].uSerial);
 		std::memcpy(at + 4, records[i].Flags, _TutorialInfo::FlagCount);
 	}
-	return WriteFileReplacing(tutorialFilePath(), bytes, sizeof(bytes));
+	bytes.insert(bytes.end(), tail.begin(), tail.end());
+	return WriteFileReplacing(tutorialFilePath(), bytes.data(), bytes.size());
 }
 
 //! Whether a slot file's header carries serial (whatever its version).
@@ -110,7 +120,8 @@ bool UpdateTutorial(unsigned serial, const bool* flags)
 	if (serial == 0 || !flags)
 		return false;
 	_TutorialInfo records[KV_TutorialRecordCount];
-	tutorialFileRead(records);
+	std::vector<u8> tail;
+	tutorialFileRead(records, &tail);
 	_TutorialInfo* target = nullptr;
 	for (_TutorialInfo& record : records)
 		if (record.uSerial == serial)
@@ -129,7 +140,7 @@ bool UpdateTutorial(unsigned serial, const bool* flags)
 	target->uSerial = serial;
 	for (unsigned i = 0; i < _TutorialInfo::FlagCount; ++i)
 		target->Flags[i] = flags[i] ? 1 : 0;
-	return tutorialFileWrite(records);
+	return tutorialFileWrite(records, tail);
 }
 
 unsigned KV_GetNewGameSerialNumber()

@@ -14,14 +14,16 @@ struct _TutorialInfo
 };
 static_assert(sizeof(_TutorialInfo) == 16, "tutorial record size");
 
-//! The tutorial-progress file: a version word and four records.
+//! The tutorial-progress file: a version word and four records. A longer file is read for its
+//! first 68 bytes, and a rewrite keeps what follows them.
 static const pelune::u32 KV_TutorialVersion = 2;
 static const unsigned KV_TutorialRecordCount = 4;
 static const unsigned KV_TutorialFileSize = 4 + KV_TutorialRecordCount * sizeof(_TutorialInfo);
 static_assert(KV_TutorialFileSize == 68, "tutorial file size");
 
 //! Copies the record of serial into info. A missing file sets only info's serial to 0, a file
-//! of another version or size zeroes info, no matching record leaves info as it was.
+//! of another version or shorter than its records zeroes info, no matching record leaves info
+//! as it was.
 void GetTutorialState(unsigned serial, _TutorialInfo* info);
 //! Stores the ten flags of serial: into its record, else the first free one, else the first
 //! whose serial no save slot carries. False when nothing was stored (every record belongs to

@@ -35,7 +35,7 @@ void VideoPlayer::play(const char* url)
 	if (!input)
 	{
 		m_bInputAttached = false;
-		os::Printer::print("   [qdr] video input could not be attached: %s", url ? url : "(none)");
+		os::Printer::logf(ELL_INFORMATION, "   [qdr] video input could not be attached: %s", url ? url : "(none)");
 		return;
 	}
 	std::fclose(input);

@@ -37,6 +37,7 @@ struct MainOptions
 	std::string ShotDir;
 	std::set<int> ShotFrames;
 	int TraceEvery = 0;
+	bool Verbose = false;
 };
 
 bool mainFileExists(const std::string& path)
@@ -215,14 +216,16 @@ int mainRun(TWGame& game, const MainOptions& options)
 int mainUsage(const char* program)
 {
 	std::fprintf(stderr,
-		"usage: %s [--frames N] [--screenshot FILE] [--tap N] [--shots DIR] [--shot-at N]... [--trace N]\n"
+		"usage: %s [--frames N] [--screenshot FILE] [--tap N] [--shots DIR] [--shot-at N]... [--trace N] [--verbose]\n"
 		"  --frames N       stop after N frames\n"
 		"  --screenshot F   write frame N of --frames as PNG to F\n"
 		"  --tap N          tap the screen's centre after N turns (past the splash screen)\n"
 		"  --shots DIR      write DIR/state_<frame>_<STATE>.png at each state the game enters,\n"
 		"                   and DIR/shot_<frame>.png of the next frame on each SIGUSR1\n"
 		"  --shot-at N      also write DIR/frame_<N>.png (needs --shots; may repeat)\n"
-		"  --trace N        every N frames in the field or a battle, log the leader's place\n",
+		"  --trace N        every N frames in the field or a battle, log the leader's place\n"
+		"  --verbose        also the engine's information (driver, renderer, extensions, loaded\n"
+		"                   files) and the debug lines of the game, the menus and the sound\n",
 		program);
 	return 2;
 }
@@ -249,6 +252,8 @@ int main(int argc, char** argv)
 			options.TraceEvery = std::atoi(argv[++i]);
 		else if (std::strcmp(argv[i], "--shot-at") == 0 && hasValue)
 			options.ShotFrames.insert(std::atoi(argv[++i]));
+		else if (std::strcmp(argv[i], "--verbose") == 0)
+			options.Verbose = true;
 		else
 			return mainUsage(argv[0]);
 	}
@@ -259,6 +264,8 @@ int main(int argc, char** argv)
 		::mkdir(options.ShotDir.c_str(), 0755);
 		std::signal(SIGUSR1, mainOnShotSignal);
 	}
+	GameLog::install();
+	GameLog::setVerbose(options.Verbose);
 	const int status = mainRun(TWGame::instance(), options);
 	std::fflush(stdout);
 	return status;

@@ -109,7 +109,7 @@ void DriverQSA::DoCallback()
 
 void DriverQSA::Recover(int written, int total)
 {
-	std::printf("entering DriverQSA Recover\n");
+	Trace("entering DriverQSA Recover\n");
 	const int state = m_sink->Status();
 	if (state < 0)
 		std::fprintf(stderr, "underrun: playback channel status error\n");
@@ -124,7 +124,7 @@ void DriverQSA::Recover(int written, int total)
 
 void DriverQSA::Suspend()
 {
-	std::printf("****entering DriverQSA Suspend\n");
+	Trace("****entering DriverQSA Suspend\n");
 	Mutex::Scoped lock(m_driverMutex);
 	if (!m_active)
 		return;
@@ -134,7 +134,7 @@ void DriverQSA::Suspend()
 
 void DriverQSA::Resume()
 {
-	std::printf("****entering DriverQSA Resume\n");
+	Trace("****entering DriverQSA Resume\n");
 	Mutex::Scoped lock(m_driverMutex);
 	if (!m_active)
 		return;
@@ -144,7 +144,7 @@ void DriverQSA::Resume()
 
 void DriverQSA::Shutdown()
 {
-	std::printf("****entering DriverQSA Shutdown\n");
+	Trace("****entering DriverQSA Shutdown\n");
 	if (!m_open)
 		return;
 	// Before the mutex: a pass waiting for it must be able to finish.

@@ -58,6 +58,9 @@ IDevice::~IDevice()
 	Operator = nullptr;
 	Timer->drop();
 	exit();
+	// The logger may outlive the device; the receiver it was given may not.
+	if (CLogger* logger = dynamic_cast<CLogger*>(Logger))
+		logger->setReceiver(nullptr);
 	if (Logger && Logger->drop())
 		os::Printer::setLogger(nullptr);
 	// Everything above may still read files; the file system goes last.

@@ -82,13 +82,13 @@ bool GameOption::store(int which, int value)
 
 void GameOption::setMusicVolume(int level)
 {
-	std::printf("-----------> SOUND VOLUME------------------11111111111111---------------------> : %d\n", level);
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "-----------> SOUND VOLUME------------------11111111111111---------------------> : %d", level);
 	store(MUSIC, level);
 }
 
 void GameOption::setFXVolume(int level)
 {
-	std::printf("-----------> SOUND VOLUME------------------222222222222---------------------> : %d\n", level);
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "-----------> SOUND VOLUME------------------222222222222---------------------> : %d", level);
 	store(FX, level);
 }
 

@@ -736,8 +736,7 @@ video::ITexture* MenuMgr::SwfTextureLoader(const char* name, int, int)
 	return textures->getTexture(name).get();
 }
 
-void MenuMgr::LogCallback(bool, const char* message)
+void MenuMgr::LogCallback(bool error, const char* message)
 {
-	if (message)
-		std::fputs(message, stdout);
+	RenderFX::LogToEngine(error, message);
 }

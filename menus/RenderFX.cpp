@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "core/os.h"
 #include "swfrt/base/kx_file.h"
 #include "swfrt/base/log.h"
 #include "swfrt/base/tag_loaders.h"
@@ -85,13 +87,23 @@ void RenderFX::Controller::releaseCharacters()
 
 // Process-wide start-up and shutdown.
 
+// The player's lines end in a line feed; the logger adds its own.
+void RenderFX::LogToEngine(bool error, const char* message)
+{
+	if (!message)
+		return;
+	std::string line(message);
+	while (!line.empty() && line.back() == '\n')
+		line.pop_back();
+	os::Printer::log(line.c_str(), error ? ELL_WARNING : ELL_INFORMATION);
+}
+
 void RenderFX::Initialize(InitializationParameters& parameters)
 {
 	if (s_default_context)
 		return;
 	swfrt::register_file_opener_callback(renderfx_open_movie_file);
-	if (swfrt::get_verbose_parse())
-		swfrt::register_log_callback(renderfx_discard_log);
+	swfrt::register_log_callback(swfrt::get_verbose_parse() ? renderfx_discard_log : LogToEngine);
 	swfrt::register_fscommand_callback(fscommand_callback_handler);
 	swfrt::register_as_native_function("NativeGetLangIndex", NativeGetLangIndex);
 	swfrt::register_sprite_can_handle_mouse_event_callback(CanHandleMouseEvent);
@@ -224,7 +236,7 @@ void RenderFX::NativeGetLangIndex(const swfrt::fn_call& fn)
 		if (std::isfinite(value) && value > -2147483648.0 && value < 2147483648.0)
 			index = static_cast<int>(value);
 	}
-	std::printf("\n\n\n  NativeGetLangIndex :: %d", index);
+	os::Printer::logf(ELL_INFORMATION, "  NativeGetLangIndex :: %d", index);
 	if (fn.result)
 		fn.result->set_double(index);
 }
@@ -249,7 +261,7 @@ RenderFX::~RenderFX()
 
 bool RenderFX::Load(const char* path, swfrt::player_context* context)
 {
-	std::printf("\n\n file name-----------------------------------------> :: %s", path ? path : "(null)");
+	os::Printer::logf(ELL_INFORMATION, " file name-----------------------------------------> :: %s", path ? path : "(null)");
 	if (!context)
 		context = s_default_context;
 	if (path)

@@ -261,6 +261,9 @@ public:
 	//! handler, the loaders of shapes, fonts, texts, canvases and buttons, the texture loader,
 	//! the method tables and the default context. Does nothing while the default context exists.
 	static void Initialize(InitializationParameters& parameters);
+	//! The Flash player's diagnostics into the engine's log: errors as warnings, the rest as
+	//! information (shown by a verbose console only).
+	static void LogToEngine(bool error, const char* message);
 	//! Old form: no texture loader, no glyph caches, glyph flag on.
 	static void Initialize(pelune::video::IVideoDriver* driver);
 	//! Only logs that it is no longer used.

@@ -78,7 +78,7 @@ bool CSdlPlatform::createWindow(s32 width, s32 height)
 		setenv("SDL_VIDEODRIVER", "offscreen", 0);
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
 	{
-		os::Printer::print("   [qdr] SDL video: %s", SDL_GetError());
+		os::Printer::logf(ELL_ERROR, "   [qdr] SDL video: %s", SDL_GetError());
 		return false;
 	}
 	platform::requestGLES2Attributes();
@@ -86,14 +86,14 @@ bool CSdlPlatform::createWindow(s32 width, s32 height)
 		SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
 	if (!window)
 	{
-		os::Printer::print("   [qdr] SDL window: %s", SDL_GetError());
+		os::Printer::logf(ELL_ERROR, "   [qdr] SDL window: %s", SDL_GetError());
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
 		return false;
 	}
 	SDL_GLContext context = SDL_GL_CreateContext(window);
 	if (!context)
 	{
-		os::Printer::print("   [qdr] GL ES 2 context: %s", SDL_GetError());
+		os::Printer::logf(ELL_ERROR, "   [qdr] GL ES 2 context: %s", SDL_GetError());
 		SDL_DestroyWindow(window);
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
 		return false;
@@ -103,7 +103,6 @@ bool CSdlPlatform::createWindow(s32 width, s32 height)
 	m_Width = width;
 	m_Height = height;
 	SDL_GL_SetSwapInterval(1);
-	os::Printer::print("OpenGLES extensions: %s", reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
 	return true;
 }
 
@@ -111,7 +110,7 @@ void CSdlPlatform::destroyWindow()
 {
 	if (!m_pWindow)
 		return;
-	os::Printer::print("Shutting down Screen");
+	os::Printer::log("Shutting down Screen", ELL_INFORMATION);
 	SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_pWindow), nullptr);
 	SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_pContext));
 	SDL_DestroyWindow(static_cast<SDL_Window*>(m_pWindow));
@@ -269,14 +268,14 @@ void CSdlPlatform::invoke(const char* url)
 {
 	if (!url)
 		return;
-	os::Printer::print("   [qdr] opening link: %s", url);
+	os::Printer::logf(ELL_INFORMATION, "   [qdr] opening link: %s", url);
 	// The link is one argument of the opener, never a shell command line.
 	char opener[] = "xdg-open";
 	char* argv[] = {opener, const_cast<char*>(url), nullptr};
 	pid_t pid = 0;
 	if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0)
 	{
-		os::Printer::print("   [qdr] no link opener could be started");
+		os::Printer::log("   [qdr] no link opener could be started", ELL_WARNING);
 		return;
 	}
 	// The opener is reaped when it ends, so no exited process is left behind.

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "auvra/AuvraEngine.h"
+#include "auvra/AuvraTrace.h"
 #include "auvra/AuvraUtils.h"
 #include "auvra/FileSystemInterface.h"
 #include "auvra/game/AuvraFileHooks.h"
@@ -46,7 +47,7 @@ int bankOfType(int type)
 
 void logHook(const char* slot, const char* pad, const void* hook)
 {
-	std::printf("   ->[qdr]%sauvra::FileSystemInterface::GetInstance()->m_IOFunc.%s = [ %p ]\n", pad, slot, hook);
+	auvra::Trace("   ->[qdr]%sauvra::FileSystemInterface::GetInstance()->m_IOFunc.%s = [ %p ]\n", pad, slot, hook);
 }
 
 template <typename Function>
@@ -90,7 +91,7 @@ void AuvraSoundManager::DeleteInstance()
 AuvraSoundManager::AuvraSoundManager()
 	: m_engine(nullptr), m_optVolume(3.0f), m_nextSoundId(0), m_musicId(-1), m_musicLoop(true), m_testSoundIndex(0)
 {
-	std::printf("   [qdr] SoundManager Reset Pointers???.\n");
+	auvra::Trace("   [qdr] SoundManager Reset Pointers???.\n");
 	installFileHooks();
 	m_engine = AuvraEngine::GetAuvraEngine();
 	m_engine->Initialize();
@@ -202,12 +203,12 @@ void AuvraSoundManager::LoadAndPlaySoundName(const std::string& name, bool loop,
 	if (bank >= 0)
 		AuvraEngine::SetPriorityBankId(data, bank);
 	const float fade = type == TYPE_BEAT ? 0.0f : 0.5f;
-	std::printf("   [qdr] going to call: auvraEngine->Play(emitterhandle, %d, %.2f)\n", loop ? 1 : 0, fade);
+	auvra::Trace("   [qdr] going to call: auvraEngine->Play(emitterhandle, %d, %.2f)\n", loop ? 1 : 0, fade);
 	playLoaded(static_cast<uint32_t>(type), GetSoundMapID(name), data, loop, fade);
 	const SSound& sound = m_sounds.back();
-	std::printf("   [qdr]   sound.nSoundId = %d\n", sound.nSoundId);
-	std::printf("   [qdr] sound.nSoundType = %d\n", static_cast<int>(sound.nSoundType));
-	std::printf("   [qdr]    sound.hHandle = handle\n");
+	auvra::Trace("   [qdr]   sound.nSoundId = %d\n", sound.nSoundId);
+	auvra::Trace("   [qdr] sound.nSoundType = %d\n", static_cast<int>(sound.nSoundType));
+	auvra::Trace("   [qdr]    sound.hHandle = handle\n");
 }
 
 void AuvraSoundManager::playLoaded(uint32_t type, int32_t id, auvra::DataHandle& data, bool loop, float fade)
@@ -219,7 +220,7 @@ void AuvraSoundManager::playLoaded(uint32_t type, int32_t id, auvra::DataHandle&
 
 int AuvraSoundManager::PlayName(const std::string& name, bool loop, int, int type)
 {
-	std::printf("   [qdr] calling LoadAndPlaySoundName(soundname,%d,%d)\n", loop ? 1 : 0, type);
+	auvra::Trace("   [qdr] calling LoadAndPlaySoundName(soundname,%d,%d)\n", loop ? 1 : 0, type);
 	LoadAndPlaySoundName(name, loop, type);
 	return 0;
 }
@@ -235,7 +236,7 @@ void AuvraSoundManager::PlayBeatName(const std::string& name, bool loop, bool)
 	}
 	m_lastBeatName = name;
 	PlayName(name, loop, 0, TYPE_BEAT);
-	std::printf("-----------> PlayBeatName : %s\n", name.c_str());
+	auvra::Trace("-----------> PlayBeatName : %s\n", name.c_str());
 }
 
 void AuvraSoundManager::Ani_PlaySoundName(const char* alias)
@@ -247,7 +248,7 @@ void AuvraSoundManager::Ani_PlaySoundName(const char* alias)
 		std::printf("-----------> Not Find Sound : %s \n", key.c_str());
 		return;
 	}
-	std::printf("-----------> Ani_PlaySoundName : %s\n", key.c_str());
+	auvra::Trace("-----------> Ani_PlaySoundName : %s\n", key.c_str());
 	PlayBeatName(it->second, false);
 }
 
@@ -280,7 +281,7 @@ void AuvraSoundManager::PlayBeatByFileName(const char* fileName)
 	auvra::DataHandle data =
 		auvra::AuvraUtils::LoadDataSourceFromFile(GameCommon::getFileName(path.c_str()), kWavDecoder, TYPE_BEAT);
 	playLoaded(TYPE_BEAT, -1, data, false, 0.0f);
-	std::printf("-----------> PlayBeatByFileName : %s\n", fileName);
+	auvra::Trace("-----------> PlayBeatByFileName : %s\n", fileName);
 }
 
 void AuvraSoundManager::PlayVoice(const char* path)
@@ -303,7 +304,7 @@ void AuvraSoundManager::PlayTestSound(int step)
 	if (m_testSoundIndex < 0 || m_testSoundIndex >= count)
 		return;
 	const std::map<std::string, std::string>::const_iterator it = std::next(m_aliasMap.begin(), m_testSoundIndex);
-	std::printf("Play Sound : %d %s\n", m_testSoundIndex, it->second.c_str());
+	auvra::Trace("Play Sound : %d %s\n", m_testSoundIndex, it->second.c_str());
 	StopAllSounds();
 	PlayBeatName(it->second, true);
 }

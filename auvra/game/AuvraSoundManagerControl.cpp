@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "auvra/AuvraEngine.h"
+#include "auvra/AuvraTrace.h"
 #include "auvra/game/AuvraSoundManager.h"
 
 using auvra::AuvraEngine;
@@ -46,7 +47,7 @@ void AuvraSoundManager::StopVoice()
 
 void AuvraSoundManager::StopAllSounds()
 {
-	std::printf("--------> Stop All Sounds\n");
+	auvra::Trace("--------> Stop All Sounds\n");
 	AuvraEngine::StopAllEmitters(kAllGroups, kShortFade);
 }
 
@@ -114,7 +115,7 @@ void AuvraSoundManager::Update(int)
 
 void AuvraSoundManager::SetSoundVolume(int type, float percent)
 {
-	std::printf("Set Music Volume : %f \n", percent);
+	auvra::Trace("Set Music Volume : %f \n", percent);
 	const uint32_t mask = type >= 0 && type < 32 ? 1u << type : 0u;
 	AuvraEngine::SetGroupGain(mask, percent / 100.0f, kShortFade);
 }

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "auvra/AuvraTrace.h"
 #include "auvra/game/AuvraSoundManager.h"
 
 namespace
@@ -16,7 +17,7 @@ void AuvraSoundManager::PlayMusicName(std::string name, bool loop, bool stopIfEm
 	{
 		if (stopIfEmpty)
 		{
-			std::printf("   [qdr] calling stopmusicname() because invalid\n");
+			auvra::Trace("   [qdr] calling stopmusicname() because invalid\n");
 			StopMusicName();
 		}
 		return;
@@ -28,22 +29,22 @@ void AuvraSoundManager::PlayMusicName(std::string name, bool loop, bool stopIfEm
 	}
 	if (m_currentMusicName != name && name != kInGameMenuMusic)
 	{
-		std::printf("   [qdr] call StopMusicName\n");
+		auvra::Trace("   [qdr] call StopMusicName\n");
 		StopMusicName();
 	}
 	if (!IsHostResuming())
 	{
-		std::printf("   [qdr] !g_from_resume.\n");
+		auvra::Trace("   [qdr] !g_from_resume.\n");
 		if (m_currentMusicName == name)
 			return;
 	}
-	std::printf("   [qdr] musicname ---------------------- %s\n", name.c_str());
-	std::printf("   [qdr] m_lastMusicName ---------------- %s\n", m_lastMusicName.c_str());
-	std::printf("   [qdr] m_currentMusicName ------------- %s\n", m_currentMusicName.c_str());
+	auvra::Trace("   [qdr] musicname ---------------------- %s\n", name.c_str());
+	auvra::Trace("   [qdr] m_lastMusicName ---------------- %s\n", m_lastMusicName.c_str());
+	auvra::Trace("   [qdr] m_currentMusicName ------------- %s\n", m_currentMusicName.c_str());
 	m_lastMusicName = m_currentMusicName;
 	m_currentMusicName = name;
 	m_musicLoop = loop;
-	std::printf("--------> Play Music : %s\n", name.c_str());
+	auvra::Trace("--------> Play Music : %s\n", name.c_str());
 	PlayName(name, loop, 0, TYPE_MUSIC);
 }
 
@@ -58,7 +59,7 @@ void AuvraSoundManager::StopMusicName()
 	const int32_t id = GetSoundMapID(m_currentMusicName);
 	if (id < 0)
 		return;
-	std::printf("--------> Stop Music : %s\n", m_currentMusicName.c_str());
+	auvra::Trace("--------> Stop Music : %s\n", m_currentMusicName.c_str());
 	Stop(id, 0);
 	m_currentMusicName.clear();
 }
@@ -116,7 +117,7 @@ void AuvraSoundManager::PlayAmbient(std::string name, bool loop, bool stopIfEmpt
 	m_prevAmbientName = m_currentAmbientName;
 	m_currentAmbientName = name;
 	m_musicLoop = loop;
-	std::printf("--------> Play Ambient : %s\n", name.c_str());
+	auvra::Trace("--------> Play Ambient : %s\n", name.c_str());
 	PlayName(name, loop, 0, TYPE_AMBIENT);
 	m_currentAmbientHandle = m_sounds.back().hHandle;
 }
@@ -126,7 +127,7 @@ void AuvraSoundManager::StopAmbient()
 	const int32_t id = m_currentAmbientName.empty() ? -1 : GetSoundMapID(m_currentAmbientName);
 	if (id < 0)
 		return;
-	std::printf("--------> Stop Music : %s\n", m_currentAmbientName.c_str());
+	auvra::Trace("--------> Stop Music : %s\n", m_currentAmbientName.c_str());
 	Stop(id, 0);
 	m_prevAmbientName = m_currentAmbientName;
 	m_currentAmbientName.clear();

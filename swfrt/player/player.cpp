@@ -165,7 +165,7 @@ movie_def_impl* player::read_movie(const char* path)
 
 smart_ptr<root> player::load_file(const char* path)
 {
-	std::printf("Loading SWF ******************* %s", path ? path : "");
+	log_msg("Loading SWF ******************* %s\n", path ? path : "");
 	std::fflush(stdout);
 	const smart_ptr<movie_def_impl> def(create_movie(path));
 	if (!def)

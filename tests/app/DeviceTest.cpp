@@ -4,7 +4,9 @@
 
 #include "app/CIPhoneOSDevice.h"
 #include "app/CIPhoneOSDeviceCursorControl.h"
+#include "core/CLogger.h"
 #include "core/IEventReceiver.h"
+#include "core/os.h"
 #include "tests/support/LogCapture.h"
 
 using namespace pelune;
@@ -69,6 +71,35 @@ TEST(Device, QueuedEventsReachTheReceiverOnlyAtRunInOrderWithRequeuedOnes)
 	EXPECT_EQ(receiver.Seen, (std::vector<s32>{1, 2, 3, 99}));
 	EXPECT_EQ(device->getQueuedEventCount(), 0u);
 	device->drop();
+}
+
+TEST(Device, AConsoleLoggerThatOutlivesTheDeviceNoLongerOffersItsLinesToTheReceiver)
+{
+	// The game's console logger stays installed after the device and its receiver are gone.
+	CLogger* console = new CLogger();
+	ILogger* previous = os::Printer::getLogger();
+	os::Printer::setLogger(console);
+	struct SLogCounter : public IEventReceiver
+	{
+		bool onEvent(const SEvent& event) override
+		{
+			Lines += event.EventType == EET_LOG_TEXT_EVENT ? 1 : 0;
+			return true;
+		}
+		int Lines = 0;
+	} receiver;
+	CIPhoneOSDevice* device = createDeviceEx(nullParams(&receiver));
+	ASSERT_NE(device, nullptr);
+	receiver.Lines = 0;
+	os::Printer::log("while the device lives", ELL_WARNING);
+	EXPECT_EQ(1, receiver.Lines);
+	device->drop();
+	::testing::internal::CaptureStdout();
+	os::Printer::log("after the device", ELL_WARNING);
+	EXPECT_EQ("after the device\n", ::testing::internal::GetCapturedStdout());
+	EXPECT_EQ(1, receiver.Lines);
+	os::Printer::setLogger(previous);
+	console->drop();
 }
 
 TEST(Device, AnAbsorbingUserReceiverEndsTheOfferChain)

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,13 +33,18 @@ std::string gameProcessRun(const std::string& arguments, const std::string& disp
 	return log;
 }
 
-//! The game states the log enters, in order.
+//! The game states the log enters, in order: the numbers of its "State: NAME (n) at frame f"
+//! lines.
 std::vector<int> gameProcessStates(const std::string& log)
 {
 	std::vector<int> states;
-	const std::string mark = "   [qdr] game state ";
+	const std::string mark = "State: ";
 	for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
-		states.push_back(std::atoi(log.c_str() + at + mark.size()));
+	{
+		const std::size_t open = log.find(" (", at);
+		if (open != std::string::npos)
+			states.push_back(std::atoi(log.c_str() + open + 2));
+	}
 	return states;
 }
 
@@ -54,6 +60,30 @@ TEST(GameProcess, HeadlessRunGoesFromTheLogoThroughGlobalLoadingAndTheSplashToTh
 		gameProcessRun("--frames 60 --tap 45", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen");
 	EXPECT_EQ((std::vector<int>{0, 2, 3, 4}), gameProcessStates(log)) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
+TEST(GameProcess, AStartToTheTitleShowsTheStepsStatesWarningsAndErrorsOnly)
+{
+	if (!gameProcessHasAssets())
+		GTEST_SKIP() << "the demo content is not built";
+	// Without a sound card ALSA writes its own lines when SDL opens it: SDL's dummy device
+	// keeps them out of the game's count.
+	const std::string log = gameProcessRun(
+		"--frames 60 --tap 45", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+	const char* const Lines[] = {"Kestrel Vow on the Pelune engine 0.1.0.2", "Start-up: registering the game's hooks",
+		"Start-up: opening the window", "Window: 1024x600", "Start-up: starting the application and its device",
+		"Start-up: running the main loop", "State: SPLASH (3)", "State: MAIN_MENU (4)"};
+	std::size_t at = 0;
+	for (const char* line : Lines)
+	{
+		const std::size_t found = log.find(line, at);
+		ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+		at = found;
+	}
+	EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 40) << log;
+	for (const char* chatter : {"[qdr]", "GL_OES_", "Driver : ", "file name---", "Loading SWF", "Set Music Volume",
+			 "Play Music", "invalid bind symbol", "unbound parameter", "Loaded texture"})
+		EXPECT_EQ(std::string::npos, log.find(chatter)) << chatter << "\n" << log;
 }
 
 TEST(GameProcess, WithoutATouchTheSplashWaits)

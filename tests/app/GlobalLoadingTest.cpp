@@ -17,6 +17,7 @@
 #include "core/IDevice.h"
 #include "menus/MenuMgr.h"
 #include "scene/CSceneManager.h"
+#include "tests/support/LogCapture.h"
 #include "video/driver/IVideoDriver.h"
 #include "core/io/CFileSystem.h"
 #include "game/data/VariableRes.h"
@@ -197,9 +198,9 @@ TEST_F(GlobalLoading, WithoutAnOptionsFileTheLanguageComesFromThePlatform)
 	platform.Language = "ko";
 	platform::setPlatform(&platform);
 	GameOption::setLanguage(0);
-	::testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	runStep(12);
-	const std::string out = ::testing::internal::GetCapturedStdout();
+	const std::string out = log.text();
 	platform::setPlatform(nullptr);
 	EXPECT_EQ(13, State->m_nProcStep);
 	const std::string pending = "   [qdr] language pending...\n";
@@ -209,9 +210,9 @@ TEST_F(GlobalLoading, WithoutAnOptionsFileTheLanguageComesFromThePlatform)
 
 	// With the file the options' language is taken and the platform is not asked.
 	write("data/KV_Option.sav", std::string(40, '\0'));
-	::testing::internal::CaptureStdout();
+	log.clear();
 	runStep(12);
-	EXPECT_EQ(std::string::npos, ::testing::internal::GetCapturedStdout().find("language"));
+	EXPECT_EQ(std::string::npos, log.text().find("language"));
 }
 
 namespace

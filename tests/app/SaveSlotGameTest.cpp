@@ -277,6 +277,21 @@ TEST_F(SaveSlotGame, ADamagedSlotIsRefusedAndTheGameIsLeftAsItWas)
 	EXPECT_FALSE(g->m_bLoadedFromSave);
 }
 
+TEST_F(SaveSlotGame, AMemberNamedTwiceJoinsOnceAndNothingLeaks)
+{
+	ASSERT_EQ(0, sgRun(SgFixture + "slot write " + GetSaveSlotPath(1) + " lysty zadozod lysty"));
+	pelune::test::LogCapture log;
+	ASSERT_TRUE(game()->KV_DoLoad(1));
+	EXPECT_TRUE(log.contains("lysty is named twice")) << log.text();
+	const CPartySystem& party = game()->m_PartySystem;
+	ASSERT_TRUE(party.m_pPartyOrder[0] && party.m_pPartyOrder[1]);
+	EXPECT_EQ("lysty", party.m_pPartyOrder[0]->m_Name);
+	EXPECT_EQ("zadozod", party.m_pPartyOrder[1]->m_Name);
+	EXPECT_EQ(nullptr, party.m_pPartyOrder[2]);
+	// The members are released by the fixture; a second one made for the repeated name
+	// would be left to LeakSanitizer at the end of the process.
+}
+
 TEST_F(SaveSlotGame, ASaveThatCannotBeWrittenReportsFailure)
 {
 	fixtureSlot(1);

@@ -11,15 +11,16 @@
 namespace
 {
 
-//! The console output of one headless frame of the game, in a folder of this process.
-std::string firstFrameLog()
+//! The console output of a headless run of the game with the arguments, in a folder of this
+//! process.
+std::string headlessLog(const std::string& arguments)
 {
 	const std::filesystem::path dir =
 		std::filesystem::path(KV_BINARY_DIR) / ("game_startup_log_" + std::to_string(::getpid()));
 	std::filesystem::create_directories(dir);
 	const std::string command = "cd '" + dir.string() +
 		"' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" +
-		KV_GAME_EXECUTABLE + "' --frames 1 > game.log 2>&1";
+		KV_GAME_EXECUTABLE + "' " + arguments + " > game.log 2>&1";
 	const int status = std::system(command.c_str());
 	std::ifstream in(dir / "game.log");
 	std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -28,9 +29,9 @@ std::string firstFrameLog()
 	return log;
 }
 
-TEST(StartupLog, OneFrameNamesTheEngineTheDriverTheWindowAndEachStep)
+TEST(StartupLog, OneVerboseFrameNamesTheEngineTheDriverTheWindowAndEachStep)
 {
-	const std::string log = firstFrameLog();
+	const std::string log = headlessLog("--frames 1 --verbose");
 	// In the order the start-up runs.
 	const char* const Lines[] = {"Kestrel Vow on the Pelune engine 0.1.0.2", "Start-up: registering the game's hooks",
 		"Start-up: opening the window", "Window: 1024x600", "Start-up: reading the platform's events",
@@ -43,6 +44,13 @@ TEST(StartupLog, OneFrameNamesTheEngineTheDriverTheWindowAndEachStep)
 		ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
 		at = found;
 	}
+	const std::size_t list = log.find("Available OpenGL extensions:");
+	ASSERT_NE(std::string::npos, list) << log;
+	EXPECT_EQ(std::string::npos, log.find("Available OpenGL extensions:", list + 1)) << "the list is written once";
+	// Mesa offers this one, which 32-bit indices need: named once, in the driver's list.
+	const std::size_t extension = log.find("GL_OES_element_index_uint");
+	ASSERT_NE(std::string::npos, extension) << log;
+	EXPECT_EQ(std::string::npos, log.find("GL_OES_element_index_uint", extension + 1)) << log;
 }
 
 } // namespace

@@ -126,6 +126,35 @@ TEST_F(TutorialProgress, MissingOrForeignFilesAreStartedAfresh)
 	EXPECT_FALSE(UpdateTutorial(0, tpFlags)) << "serial 0 marks a free record";
 }
 
+TEST_F(TutorialProgress, ALongerFileIsReadForItsRecordsAndItsTailKeptOnRewrite)
+{
+	records("7 5 0 0 0000000000 0010000011");
+	const std::string tail = "records of another build\x01\x02\x03";
+	ASSERT_EQ(0, tpRun(std::string("printf 'records of another build\\001\\002\\003' >> ") + TpFile));
+	ASSERT_EQ(68u + tail.size(), tpRead(TpFile).size());
+
+	_TutorialInfo info = {};
+	GetTutorialState(5, &info);
+	EXPECT_EQ(5u, info.uSerial);
+	EXPECT_EQ(1, info.Flags[9]);
+
+	ASSERT_TRUE(UpdateTutorial(9, tpFlags));
+	std::string text = dump();
+	EXPECT_TRUE(has(text, "record 0 7 0000000000")) << text;
+	EXPECT_TRUE(has(text, "record 1 5 0010000011")) << text;
+	EXPECT_TRUE(has(text, "record 2 9 0101000001")) << text;
+	EXPECT_EQ(tail, tpRead(TpFile).substr(68));
+
+	// Another version: the first 68 bytes start afresh, what follows them stays.
+	std::ofstream(TpFile, std::ios::binary) << std::string("\x03\0\0\0", 4) << std::string(64, '\x07') << tail;
+	ASSERT_TRUE(UpdateTutorial(8, tpFlags));
+	text = dump();
+	EXPECT_TRUE(has(text, "version 2")) << text;
+	EXPECT_TRUE(has(text, "record 0 8 0101000001")) << text;
+	EXPECT_TRUE(has(text, "record 1 0 0000000000")) << text;
+	EXPECT_EQ(tail, tpRead(TpFile).substr(68));
+}
+
 TEST_F(TutorialProgress, ReadingARecord)
 {
 	_TutorialInfo info = {};

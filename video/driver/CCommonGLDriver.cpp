@@ -76,7 +76,7 @@ bool CCommonGLDriver::testGlErrorParanoid()
 bool CCommonGLDriver::initDriver()
 {
 	testGLError();
-	os::Printer::print("   [qdr] generic init driver.\n");
+	os::Printer::logf(ELL_INFORMATION, "   [qdr] generic init driver.");
 	if (!genericDriverInit(getDeviceWindowSize(Device)))
 		return false;
 	if (testGLError())
@@ -131,7 +131,7 @@ bool CCommonGLDriver::genericDriverInit(const core::dimension2d<s32>& screenSize
 	pushRenderTarget(screen);
 
 	GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
-	os::Printer::print("   [qdr] test error paranoid from begin scene.\n");
+	os::Printer::logf(ELL_INFORMATION, "   [qdr] test error paranoid from begin scene.");
 	testGlErrorParanoid();
 	if (!driverInit(screenSize))
 		return false;

@@ -83,7 +83,7 @@ bool CCommonGLDriver::ReinitDriver()
 
 void CCommonGLDriver::reloadShaders(u16& position)
 {
-	os::Printer::print("COUNT SHADERS ---> %d\n", static_cast<int>(ShaderManager ? ShaderManager->size() : 0));
+	os::Printer::logf(ELL_INFORMATION, "COUNT SHADERS ---> %d", static_cast<int>(ShaderManager ? ShaderManager->size() : 0));
 	if (!ShaderManager || position >= ShaderManager->getNextId())
 		return;
 	// Every GL driver is programmable and its registry holds GLSL programs only.
@@ -123,12 +123,12 @@ bool CCommonGLDriver::reloadTexturesData()
 	texture->setRespecify(false);
 
 	const core::stringc path = TextureManager->getProperties(id).Path;
-	os::Printer::print("TEXTURE FILE [%s] ", path.c_str());
+	os::Printer::logf(ELL_INFORMATION, "TEXTURE FILE [%s] ", path.c_str());
 	if (!texture->getClientData())
 	{
-		os::Printer::print("RELOAD Index [%d] OpenGlID[%d] Name [%s] \n", static_cast<int>(id),
+		os::Printer::logf(ELL_INFORMATION, "RELOAD Index [%d] OpenGlID[%d] Name [%s] ", static_cast<int>(id),
 						   static_cast<int>(oldName), texture->getName());
-		os::Printer::print("NO HAS DATA ");
+		os::Printer::logf(ELL_INFORMATION, "NO HAS DATA ");
 		if (!path.empty())
 		{
 			if (texture->isBound())
@@ -136,7 +136,7 @@ bool CCommonGLDriver::reloadTexturesData()
 			TextureManager->rmReloadDataTexture(id, texture->getName());
 		}
 		else
-			os::Printer::print("ERROR LOADING");
+			os::Printer::logf(ELL_WARNING, "ERROR LOADING");
 	}
 	if ((path.empty() || isNeverKept(texture->getName())) && texture->isBound())
 		texture->unbindImpl();

@@ -75,7 +75,7 @@ void CProgrammableGLDriver::fixUpProjectionMatrix(core::CMatrix4<f32>& m) const
 
 bool CProgrammableGLDriver::driverInit(const core::dimension2d<s32>&)
 {
-	os::Printer::print("   [qdr] testing programmable driver.\n");
+	os::Printer::logf(ELL_INFORMATION, "   [qdr] testing programmable driver.");
 	initShaderHandler(ShaderManager);
 	if (testGLError())
 		os::Printer::log("OpenGL Error Test failed ! (PELUNE_TEST_GL_ERROR_DEBUG)", ELL_ERROR);

@@ -110,7 +110,7 @@ void CGLSLShader::attachCodes()
 bool CGLSLShader::failLink(const char* what)
 {
 	os::Printer::logf(ELL_ERROR, "%s : %s", Name.c_str(), what);
-	os::Printer::print("   [qdr] %s.\n", what);
+	os::Printer::logf(ELL_INFORMATION, "   [qdr] %s.", what);
 	Valid = false;
 	return false;
 }
@@ -120,22 +120,22 @@ bool CGLSLShader::linkProgram()
 	CCommonGLDriver::testGlErrorParanoid(GLDriver);
 	GL.LinkProgram(GLProgram);
 	CCommonGLDriver::testGlErrorParanoid(GLDriver);
-	os::Printer::print("   [qdr] going to link {%s} shader\n", Name.c_str());
+	os::Printer::logf(ELL_INFORMATION, "   [qdr] going to link {%s} shader", Name.c_str());
 	if (!programValue(GLProgram, GL_LINK_STATUS))
 	{
-		os::Printer::print("   [qdr] shader link failed.\n");
+		os::Printer::logf(ELL_INFORMATION, "   [qdr] shader link failed.");
 		const std::vector<char> log = programLog(GLProgram);
 		os::Printer::logf(ELL_ERROR, "%s : GLSL shader program failed to link\n%s", Name.c_str(), log.data());
-		os::Printer::print("   [qdr] Shader {%s} failed to link due:\n\t%s\n", Name.c_str(), log.data());
+		os::Printer::logf(ELL_INFORMATION, "   [qdr] Shader {%s} failed to link due:\n\t%s", Name.c_str(), log.data());
 		Valid = false;
 		return false;
 	}
-	os::Printer::print("   [qdr] Shader link SUCCESS!!!\n");
+	os::Printer::logf(ELL_INFORMATION, "   [qdr] Shader link SUCCESS!!!");
 	if (programValue(GLProgram, GL_INFO_LOG_LENGTH) > 1)
 	{
 		const std::vector<char> log = programLog(GLProgram);
 		os::Printer::logf(ELL_WARNING, "%s : GLSL shader program has warnings\n%s", Name.c_str(), log.data());
-		os::Printer::print("   [qdr] Shader {%s} has following WARNINGS:\n\t%s\n", Name.c_str(), log.data());
+		os::Printer::logf(ELL_INFORMATION, "   [qdr] Shader {%s} has following WARNINGS:\n\t%s", Name.c_str(), log.data());
 	}
 	const s32 attributes = programValue(GLProgram, GL_ACTIVE_ATTRIBUTES);
 	CCommonGLDriver::testGlErrorParanoid(GLDriver);

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "auvra/AuvraEngine.h"
+#include "auvra/AuvraTrace.h"
 #include "auvra/AuvraEngineInternal.h"
 #include "auvra/DriverQSA.h"
 #include "auvra/FileSystemInterface.h"
@@ -107,9 +108,7 @@ protected:
 		const bool scripts = CScriptManager::GetInstance()->Create("./data/script");
 		::testing::internal::GetCapturedStdout();
 		ASSERT_TRUE(scripts);
-		::testing::internal::CaptureStdout();
-		AuvraSoundManager::CreateInstance();
-		ConstructionLog = ::testing::internal::GetCapturedStdout();
+		ConstructionLog = quietly([] { AuvraSoundManager::CreateInstance(); });
 		ASSERT_NE(nullptr, AuvraSoundManager::s_instance);
 	}
 
@@ -137,17 +136,19 @@ protected:
 	static std::string fillTable(const std::string& lua)
 	{
 		std::ofstream("data/script/soundinfo.lua") << lua;
-		::testing::internal::CaptureStdout();
-		manager()->SetSoundMapTable();
-		return ::testing::internal::GetCapturedStdout();
+		return quietly([] { manager()->SetSoundMapTable(); });
 	}
 
-	//! Runs the call with standard output captured; what it printed.
+	//! Runs the call with standard output captured and the sound manager's trace lines on;
+	//! what it printed.
 	static std::string quietly(const std::function<void()>& call)
 	{
+		auvra::SetTraceEnabled(true);
 		::testing::internal::CaptureStdout();
 		call();
-		return ::testing::internal::GetCapturedStdout();
+		const std::string out = ::testing::internal::GetCapturedStdout();
+		auvra::SetTraceEnabled(false);
+		return out;
 	}
 
 	static bool waitFor(const std::function<bool()>& condition) { return pelune::test::waitUntil(condition); }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "collada/resource/CEffectSource.h"
 #include "collada/resource/CResFileManager.h"
 #include "core/Initialization.h"
+#include "core/SColorf.h"
 #include "core/io/CFileSystem.h"
 #include "swfrt/base/bitmap_character_def.h"
 #include "swfrt/base/kx_file.h"
@@ -38,6 +40,7 @@
 #include "tests/support/Requirement.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/material/IEffectSource.h"
+#include "video/texture/ITexture.h"
 
 using namespace pelune;
 using swfrt::rgba;
@@ -351,6 +354,45 @@ TEST_F(RenderHandlerOnMesa, BlendTechniquesAndAlphaTexturesDrawAsTheirModesSay)
 		x += 2000;
 	}
 	EXPECT_EQ((std::vector<int>{10, 220, 30}), at(11000, 1000));
+	EXPECT_FALSE(Log->contains("OpenGL Error")) << Log->text();
+}
+
+TEST_F(RenderHandlerOnMesa, TheFlashMaterialsTextureAndColourReachTheirUniforms)
+{
+	ASSERT_TRUE(Handler->has_effect()) << Log->text();
+	EXPECT_FALSE(Log->contains("invalid bind symbol")) << Log->text();
+	EXPECT_FALSE(Log->contains("unbound parameter")) << Log->text();
+	const swfrt::MaterialData& md = Handler->get_batcher().getMaterialData(swfrt::blend_mode::NORMAL);
+	ASSERT_TRUE(md.m_material);
+	ASSERT_NE(0xFFFF, md.m_texture_param);
+	ASSERT_NE(0xFFFF, md.m_colour_param);
+	// A clear texture adds nothing: the fragment is the material colour times the white vertices.
+	video::STextureDesc desc;
+	desc.Width = desc.Height = 2;
+	boost::intrusive_ptr<video::ITexture> clear = Driver->createTexture("clear", desc);
+	ASSERT_TRUE(clear);
+	{
+		video::SMapTextureWrite map(clear, video::EBMA_WRITE_CLIENT, static_cast<video::E_TEXTURE_CUBE_MAP_FACE>(0));
+		ASSERT_NE(nullptr, map.Pointer);
+		std::memset(map.Pointer, 0, 16);
+	}
+	ASSERT_TRUE(md.m_material->setParameter(md.m_texture_param, 0, clear));
+	ASSERT_TRUE(md.m_material->setParameterCvt(md.m_colour_param, 0, video::SColorf(0.8f, 0.2f, 0.4f, 1.0f)));
+	Driver->beginScene();
+	Driver->beginScene2D();
+	Driver->setClearColor(video::SColor(255, 30, 30, 30));
+	Driver->clearBuffers(1);
+	Driver->setMaterial(md.m_material, md.m_material->getTechnique(), 0);
+	const video::SColor white[4] = {video::SColor(255, 255, 255, 255), video::SColor(255, 255, 255, 255),
+		video::SColor(255, 255, 255, 255), video::SColor(255, 255, 255, 255)};
+	Driver->draw2DRectangle(core::rect<s32>(100, 100, 200, 200), core::rect<s32>(0, 0, 2, 2), white, nullptr);
+	Driver->flush();
+	const std::vector<int> got = at(150 * 20, 150 * 20);
+	Driver->endScene2D();
+	Driver->endScene();
+	Driver->setMaterial(nullptr, 0);
+	for (int k = 0; k < 3; ++k)
+		EXPECT_NEAR((std::vector<int>{204, 51, 102})[std::size_t(k)], got[std::size_t(k)], 2) << "channel " << k;
 	EXPECT_FALSE(Log->contains("OpenGL Error")) << Log->text();
 }
 

@@ -146,6 +146,15 @@ TEST_F(BuiltInTypesOnMesa, FirstRequestBuildsSixteenRenderersFromTheFileAndTheNe
 	EXPECT_FALSE(Log->contains("OpenGL Error"));
 }
 
+TEST_F(BuiltInTypesOnMesa, EveryTypesBindingsFindTheirUniforms)
+{
+	for (u32 t = 0; t < EMT_COUNT; ++t)
+		if (t != EMT_TODO)
+			ASSERT_NE(0xFFFF, Manager->createMaterialRenderer(static_cast<E_MATERIAL_TYPE>(t))) << typeName(t);
+	EXPECT_FALSE(Log->contains("invalid bind symbol")) << Log->text();
+	EXPECT_FALSE(Log->contains("unbound parameter")) << Log->text();
+}
+
 TEST_F(BuiltInTypesOnMesa, RemovingTypeSevenRebuildsItUnderANewId)
 {
 	Manager->createMaterialRenderer(EMT_UNLIT_NON_TEXTURED);
