@@ -295,6 +295,14 @@ bool readGltfAnimations(const std::string& path, std::vector<SSourceClip>& clips
 	SFile f;
 	if (!loadFile(path, f, error))
 		return false;
+	// Assimp reads a sparse accessor without its parts past their end: such a file stops here.
+	const CJson& accessors = f.Root["accessors"];
+	for (std::size_t i = 0; i < accessors.size(); ++i)
+	{
+		const CJson& sparse = accessors[i]["sparse"];
+		if (!sparse.isNull() && (sparse["indices"].kind() != CJson::Object || sparse["values"].kind() != CJson::Object))
+			return (error = "accessor " + std::to_string(i) + " is sparse without its indices and values"), false;
+	}
 	const CJson& animations = f.Root["animations"];
 	for (std::size_t a = 0; a < animations.size(); ++a)
 	{

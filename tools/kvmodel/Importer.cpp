@@ -546,6 +546,10 @@ float modelSize(const aiScene* scene)
 
 bool importModel(const std::string& modelPath, const std::string& outputPath, std::string& text, std::string& error)
 {
+	// glTF animations are read from the file itself, before Assimp sees it.
+	std::vector<SSourceClip> clips;
+	if (glTF(modelPath) && !readGltfAnimations(modelPath, clips, error))
+		return false;
 	Assimp::Importer importer;
 	const aiScene* scene = importer.ReadFile(modelPath, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
 	if (!scene || !scene->mRootNode)
@@ -600,11 +604,8 @@ bool importModel(const std::string& modelPath, const std::string& outputPath, st
 			root.InsertEndChild(*e);
 	root.InsertEndChild(holding("visualScenes", visual));
 	root.InsertEndChild(holding("scene", instance(6, sceneInstance)));
-	std::vector<SSourceClip> clips;
 	if (!glTF(modelPath))
 		clips = assimpClips(scene);
-	else if (!readGltfAnimations(modelPath, clips, error))
-		return false;
 	writeAnimations(clips, scene, modelSize(scene), root);
 
 	TiXmlDocument doc;

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "AnimationFixture.h"
 #include "collada/animation/CAnimationTrackEx.h"
@@ -61,5 +63,43 @@ TEST_F(KvmodelAnimationImport, ClipsPlayOnOneTimelineAsNumpyEvaluatesThem)
 		++checked;
 	}
 	EXPECT_EQ(checked, 13);
+	std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(KvmodelAnimationImportErrors, BrokenAnimationDataIsRefusedWithAMessage)
+{
+	const std::string dir = std::string(KV_BINARY_DIR) + "/data/animtest/broken_" + std::to_string(getpid());
+	ASSERT_EQ(0, std::system(("mkdir -p '" + dir + "'").c_str()));
+	ASSERT_EQ(0, std::system(("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/gltf_broken_animations.py '" + dir + "'").c_str()));
+	const auto import = [&](const std::string& name) {
+		const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(KV_BINARY_DIR) + "/kvmodel' import '" + dir +
+			"/" + name + ".gltf' '" + dir + "/out.xml' 2> '" + dir + "/err.txt'";
+		const int status = std::system(command.c_str());
+		return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, animtest::fileText(dir + "/err.txt"));
+	};
+	EXPECT_EQ(import("sound").first, 0) << "the file the others are made from imports";
+	const struct
+	{
+		const char* Name;
+		const char* Says;
+	} cases[] = {
+		{"bad_json", "kvmodel: JSON: "},
+		{"past_view", "accessor 1 lies outside its buffer view"},
+		{"past_buffer", "accessor 1 lies outside its buffer view"},
+		{"outside_folder", "lies outside the model's folder"},
+		{"no_sampler", "a channel names no sampler"},
+		{"no_node", "a channel targets no node"},
+		{"descending", "are not ascending"},
+		{"wrong_count", "does not match its input"},
+		{"sparse", "sparse without its indices and values"},
+		{"weights_without_targets", "do not match its morph targets"},
+		{"unknown_kind", "unknown interpolation \"BOUNCY\""},
+	};
+	for (const auto& c : cases)
+	{
+		const std::pair<int, std::string> result = import(c.Name);
+		EXPECT_EQ(result.first, 1) << c.Name << ": a failure, not a crash: " << result.second;
+		EXPECT_NE(result.second.find(c.Says), std::string::npos) << c.Name << ": " << result.second;
+	}
 	std::system(("rm -rf '" + dir + "'").c_str());
 }
