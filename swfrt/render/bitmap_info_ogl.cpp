@@ -35,6 +35,18 @@ boost::intrusive_ptr<video::CImage> bitmap_ogl_image(video::E_PIXEL_FORMAT forma
 	return image->getData() ? image : nullptr;
 }
 
+video::E_TEXTURE_FILTER_TYPE bitmap_ogl_min_filter(const video::ITexture* texture, bitmap_info::filter_mode own, bool smooth)
+{
+	const video::E_TEXTURE_FILTER_TYPE min = smooth ? static_cast<video::E_TEXTURE_FILTER_TYPE>(own) : video::ETFT_NEAREST;
+	// A mipmapped filter needs mipmaps to sample from.
+	return min < video::ETFT_NEAREST_MIPMAP_NEAREST || texture->getMipmapCount() >= 2 ? min : texture->getMinFilter();
+}
+
+video::E_TEXTURE_FILTER_TYPE bitmap_ogl_mag_filter(bitmap_info::filter_mode own, bool smooth)
+{
+	return smooth ? static_cast<video::E_TEXTURE_FILTER_TYPE>(own) : video::ETFT_NEAREST;
+}
+
 } // namespace
 
 bitmap_info_ogl::bitmap_info_ogl(video::IVideoDriver* driver)
@@ -189,23 +201,6 @@ void bitmap_info_ogl::layout_native(const char* name)
 	destructp(m_native);
 	m_native = nullptr;
 }
-
-namespace
-{
-
-video::E_TEXTURE_FILTER_TYPE bitmap_ogl_min_filter(const video::ITexture* texture, bitmap_info::filter_mode own, bool smooth)
-{
-	const video::E_TEXTURE_FILTER_TYPE min = smooth ? static_cast<video::E_TEXTURE_FILTER_TYPE>(own) : video::ETFT_NEAREST;
-	// A mipmapped filter needs mipmaps to sample from.
-	return min < video::ETFT_NEAREST_MIPMAP_NEAREST || texture->getMipmapCount() >= 2 ? min : texture->getMinFilter();
-}
-
-video::E_TEXTURE_FILTER_TYPE bitmap_ogl_mag_filter(bitmap_info::filter_mode own, bool smooth)
-{
-	return smooth ? static_cast<video::E_TEXTURE_FILTER_TYPE>(own) : video::ETFT_NEAREST;
-}
-
-} // namespace
 
 bool bitmap_info_ogl::sampling_changes(int wrap, bool smooth) const
 {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 
 #include "swfrt/base/array.h"
 #include "swfrt/render/grid_index_size.h"
@@ -582,9 +581,9 @@ private:
 		}
 	}
 
-	//! Vertices are tried in index order; once tried, a vertex is tried again only when its
-	//! neighbourhood changed or the reflex point that blocked it went away, so the work stays
-	//! near-linear however far apart in the order a clip's neighbours lie.
+	//! Vertices are tried in index order, and after each ear the corners it touched first; once
+	//! tried, a vertex is tried again only when its neighbourhood changed or the reflex point that
+	//! blocked it went away, so no scan starts over however far apart a clip's neighbours lie.
 	void clip(result_t* result, int debug_halt_step)
 	{
 		const int n = vert_count();
@@ -676,7 +675,7 @@ private:
 	point_grid m_reflex;
 	waiting m_waiting;
 	array<char> m_dirty;
-	//! A min-heap of the vertices to try again.
+	//! The vertices to try again, latest first, so clipping stays near the last ear.
 	array<int> m_queue;
 
 	ear_clip_work m_work = ear_clip_work();

@@ -1,6 +1,5 @@
 #include "swfrt/render/tesselate_new.h"
 
-#include <cmath>
 #include <utility>
 
 #include "swfrt/base/array.h"
