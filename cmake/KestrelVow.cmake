@@ -58,6 +58,7 @@ function(kv_mutual_folders)
 endfunction()
 
 function(kv_test_support)
+  kv_find_gl_driver_libraries()
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
   if(srcs)
     add_library(kv_test_support STATIC ${srcs})
@@ -74,6 +75,50 @@ function(kv_test_support)
     target_compile_definitions(kv_test_support INTERFACE
       KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   endif()
+endfunction()
+
+# A test program that draws through Mesa's software driver links the driver's LLVM library,
+# so that the library loads with the program and its thread-local block lies in the static
+# TLS. Loaded later by the driver, the block is allocated on the heap, and the leak checker's
+# exit scan of gcc 12 takes a block that starts 16 bytes into a page for an old glibc's
+# header and reads a bogus range from it: its tracer crashes ("Tracer caught signal 11").
+function(kv_find_gl_driver_libraries)
+  find_file(KV_MESA_SOFTWARE_DRIVER swrast_dri.so
+    PATHS "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri" NO_DEFAULT_PATH)
+  set(llvm "")
+  if(KV_MESA_SOFTWARE_DRIVER)
+    execute_process(COMMAND objdump -p "${KV_MESA_SOFTWARE_DRIVER}" OUTPUT_VARIABLE needed ERROR_QUIET)
+    if(needed MATCHES "NEEDED +(libLLVM[^ \n]*)")
+      set(llvm "${CMAKE_MATCH_1}")
+    endif()
+  endif()
+  set(KV_MESA_DRIVER_LLVM "${llvm}" CACHE INTERNAL "")
+endfunction()
+
+# kv_gl_test_program(target sources...): the driver's LLVM library for a program whose tests
+# make a GL context: a source includes GLContext.h or a header of tests/ that uses it.
+function(kv_gl_test_program target)
+  if(NOT KV_MESA_DRIVER_LLVM)
+    return()
+  endif()
+  set(names "GLContext")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.h")
+  foreach(h ${headers})
+    file(STRINGS "${h}" uses REGEX "GLContext")
+    if(uses)
+      get_filename_component(n "${h}" NAME_WE)
+      list(APPEND names "${n}")
+    endif()
+  endforeach()
+  list(JOIN names "|" alternatives)
+  foreach(src ${ARGN})
+    file(STRINGS "${src}" gl REGEX "^#include \"tests/.*/(${alternatives})\\.h\"")
+    if(gl)
+      target_link_libraries(${target} PRIVATE
+        "-Wl,--push-state,--no-as-needed" "-l:${KV_MESA_DRIVER_LLVM}" "-Wl,--pop-state")
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # kv_tests(folder): one test executable of tests/<folder>/*.cpp, linked to
@@ -93,6 +138,7 @@ function(kv_tests folder)
     target_link_libraries(${name}_tests PRIVATE ${name})
   endif()
   target_link_libraries(${name}_tests PRIVATE kv_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  kv_gl_test_program(${name}_tests ${srcs})
   # Tests call the data tools to make their fixtures (the tools link only what they use).
   if(KV_TOOL_TARGETS)
     add_dependencies(${name}_tests ${KV_TOOL_TARGETS})

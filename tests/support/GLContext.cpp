@@ -39,10 +39,10 @@ int pinLibrary(dl_phdr_info* info, size_t, void*)
 }
 
 //! Ends the window, SDL's video with its EGL display and the GL driver's threads. It runs
-//! before the leak checker's exit check, whose handler the sanitizer runtime registered first:
-//! the checker's tracer stops every thread, and a driver thread still running makes it crash.
-//! The libraries SDL and the driver loaded stay mapped, so that what the driver keeps for
-//! itself in them stays reachable to the leak checker.
+//! before the leak checker's exit check, whose handler the sanitizer runtime registered first,
+//! so that the checker's tracer finds no driver thread to stop. The libraries SDL and the
+//! driver loaded stay mapped, so that what the driver keeps for itself in them stays
+//! reachable to the leak checker.
 void endProcessVideo()
 {
 	dl_iterate_phdr(pinLibrary, nullptr);
