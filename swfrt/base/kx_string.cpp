@@ -308,12 +308,9 @@ bool kx_string::operator<(const kx_string& other) const
 	return std::strcmp(c_str(), other.c_str()) < 0;
 }
 
-int kx_string::get_hashi() const
+void kx_string::cache_hashi() const
 {
-	if ((m_flags & k_hash_mask) == k_hash_mask)
-		m_flags = (m_flags & ~k_hash_mask) | (hash_text_nocase(c_str(), size()) & k_hash_mask);
-	// Sign-extend the 24 bits.
-	return static_cast<int>((m_flags & k_hash_mask) ^ 0x800000u) - 0x800000;
+	m_flags = (m_flags & ~k_hash_mask) | (hash_text_nocase(c_str(), size()) & k_hash_mask);
 }
 
 int kx_string::stricmp(const char* a, const char* b)

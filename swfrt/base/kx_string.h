@@ -1,7 +1,9 @@
 #ifndef SWFRT_BASE_KX_STRING_H
 #define SWFRT_BASE_KX_STRING_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace swfrt
 {
@@ -50,12 +52,38 @@ public:
 	bool operator<(const kx_string& other) const;
 
 	//! Case-insensitive hash (ASCII), signed 24-bit, computed once and cached.
-	int get_hashi() const;
+	int get_hashi() const
+	{
+		if ((m_flags & k_hash_mask) == k_hash_mask)
+			cache_hashi();
+		// Sign-extend the 24 bits.
+		return static_cast<int>((m_flags & k_hash_mask) ^ 0x800000u) - 0x800000;
+	}
 	//! Set on interned names of the player, which may be referenced without copying.
 	bool is_permanent() const { return (m_flags & k_permanent_bit) != 0; }
 
 	//! strcasecmp: negative, 0 or positive.
 	static int stricmp(const char* a, const char* b);
+	//! Whether stricmp answers 0 for the two texts, without a library call for texts of one size.
+	static bool equal_nocase(const kx_string& a, const kx_string& b)
+	{
+		const int n = a.size();
+		// Texts holding a zero byte end there for stricmp, whatever their sizes.
+		if (n != b.size())
+			return stricmp(a.c_str(), b.c_str()) == 0;
+		const unsigned char* x = reinterpret_cast<const unsigned char*>(a.c_str());
+		const unsigned char* y = reinterpret_cast<const unsigned char*>(b.c_str());
+		// Names are mostly spelt alike.
+		if (std::memcmp(x, y, static_cast<std::size_t>(n)) == 0)
+			return true;
+		for (int i = 0; i < n; ++i)
+		{
+			const unsigned c = x[i] | 0x20u;
+			if (x[i] == y[i] ? x[i] == 0 : (c != (y[i] | 0x20u) || c - 'a' > 'z' - 'a'))
+				return x[i] == y[i];
+		}
+		return true;
+	}
 	//! UTF-8 characters that begin in the first bytes of data (a character crossing the end counts).
 	static int utf8_char_count(const char* data, int bytes);
 	int utf8_length() const { return utf8_char_count(c_str(), size()); }
@@ -89,6 +117,7 @@ private:
 
 	bool is_inline() const { return m_local_size >= 0; }
 	void invalidate_hash() const { m_flags |= k_hash_mask; }
+	void cache_hashi() const;
 	void copy_hash(const kx_string& other);
 	void take(kx_string& other);
 	void assign(const char* data, int bytes);

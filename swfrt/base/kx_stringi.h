@@ -14,7 +14,7 @@ public:
 	kx_stringi(const char* text) : kx_string(text) {}
 	kx_stringi(const kx_string& text) : kx_string(text) {}
 
-	bool operator==(const kx_stringi& other) const { return stricmp(c_str(), other.c_str()) == 0; }
+	bool operator==(const kx_stringi& other) const { return equal_nocase(*this, other); }
 	bool operator!=(const kx_stringi& other) const { return !(*this == other); }
 	bool operator<(const kx_stringi& other) const { return stricmp(c_str(), other.c_str()) < 0; }
 };

@@ -3,6 +3,7 @@
 #include "swfrt/base/execute_tag.h"
 #include "swfrt/base/log.h"
 #include "swfrt/base/movie_host.h"
+#include "swfrt/base/smart_ptr.h"
 #include "swfrt/base/stream.h"
 #include "swfrt/base/tag_loaders.h"
 
@@ -99,8 +100,10 @@ bool sprite_definition::get_labeled_frame(const kx_stringi& label, int* frame) c
 	return m_frame_name_table.get(label, frame);
 }
 
-void sprite_definition::add_character(int, character_def*)
+void sprite_definition::add_character(int, character_def* def)
 {
+	// A loader hands its new definition over: released here unless something else holds it.
+	const smart_ptr<character_def> refused(def);
 	log_error("add_character tag appears in sprite tags!\n");
 }
 
@@ -109,8 +112,9 @@ character_def* sprite_definition::get_character_def(int id) const
 	return m_parent_movie ? m_parent_movie->get_character_def(id) : nullptr;
 }
 
-void sprite_definition::add_font(int, character_def*)
+void sprite_definition::add_font(int, character_def* font)
 {
+	const smart_ptr<character_def> refused(font);
 	log_error("add_font tag appears in sprite tags!\n");
 }
 

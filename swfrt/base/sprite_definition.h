@@ -47,6 +47,7 @@ public:
 	void add_symbol_class(int, const kx_string&) override {}
 	void add_abc(const kx_string&, const membuf&) override {}
 
+	//! Definitions belong to the movie: one met in a sprite's tags is logged and released.
 	void add_character(int id, character_def* def) override;
 	character_def* get_character_def(int id) const override;
 	void add_font(int id, character_def* font) override;

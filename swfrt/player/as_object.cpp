@@ -96,11 +96,11 @@ const as_value* as_object::find_own_member(const kx_stringi& name) const
 
 bool as_object::set_member(const kx_stringi& name, const as_value& value)
 {
-	const kx_string* key = intern(name);
-	if (!key)
-		return false;
-	const stringi_pointer k(key);
-	const as_value* member = m_members.find(k);
+	// A member found by the name itself keeps its key: only a new member needs the interned one.
+	const stringi_pointer k(&name);
+	const int index = m_members.find_index(k);
+	const as_value* member = index < 0 ? nullptr : &m_members.get_slot(index).second;
+	const kx_string* found_key = index < 0 ? nullptr : m_members.get_slot(index).first.m_string;
 	if (member && member->is_property())
 	{
 		as_value prop;
@@ -113,12 +113,24 @@ bool as_object::set_member(const kx_stringi& name, const as_value& value)
 	if (m_watch)
 		call_watch(name, resolved);
 	notify_set_member(name, resolved);
-	// The watch callback may have changed the table: look the member up again.
-	as_value* stored = m_members.find(k);
-	if (!stored)
-		m_members.add(k, resolved);
-	else if (!(stored->get_flags() & as_value::READ_ONLY))
-		*stored = resolved;
+	// The watch callback may have changed the table: find the member again, unless its slot still
+	// holds its key.
+	as_value* stored = nullptr;
+	if (found_key && index < m_members.slot_count() && m_members.get_slot(index).is_live()
+		&& m_members.get_slot(index).first.m_string == found_key)
+		stored = const_cast<as_value*>(&m_members.get_slot(index).second);
+	else
+		stored = m_members.find(k);
+	if (stored)
+	{
+		if (!(stored->get_flags() & as_value::READ_ONLY))
+			*stored = resolved;
+		return true;
+	}
+	const kx_string* key = intern(name);
+	if (!key)
+		return false;
+	m_members.add(stringi_pointer(key), resolved);
 	return true;
 }
 
@@ -150,14 +162,15 @@ bool as_object::get_member(const kx_stringi& name, as_value* out)
 		if (out)
 		{
 			*out = *member;
-			out->set_property_target(this);
+			if (out->is_property())
+				out->set_property_target(this);
 		}
 		return true;
 	}
 	as_object* proto = get_proto();
 	if (!proto || !proto->get_member(name, out))
 		return false;
-	if (out)
+	if (out && out->is_property())
 		out->set_property_target(this);
 	return true;
 }

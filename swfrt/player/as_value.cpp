@@ -35,13 +35,7 @@ as_value::as_value(as_value&& other) noexcept : m_flags(other.m_flags), m_type(o
 	other.clear_payload();
 }
 
-void as_value::clear_payload()
-{
-	m_payload.prop.target = nullptr;
-	m_payload.prop.prop = nullptr;
-}
-
-void as_value::drop_refs()
+void as_value::release_refs()
 {
 	switch (m_type)
 	{
@@ -65,10 +59,9 @@ void as_value::drop_refs()
 	default:
 		break;
 	}
-	clear_payload();
 }
 
-as_value& as_value::operator=(const as_value& src)
+as_value& as_value::assign(const as_value& src)
 {
 	if (this == &src)
 		return *this;
@@ -113,20 +106,6 @@ as_value& as_value::operator=(const as_value& src)
 		break;
 	}
 	return *this;
-}
-
-void as_value::set_bool(bool b)
-{
-	drop_refs();
-	m_type = BOOLEAN;
-	m_payload.b = b;
-}
-
-void as_value::set_double(double d)
-{
-	drop_refs();
-	m_type = NUMBER;
-	m_payload.number = d;
 }
 
 void as_value::set_string(const char* text)

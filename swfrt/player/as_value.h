@@ -54,7 +54,18 @@ public:
 	as_value(as_value&& other) noexcept;
 	~as_value() { drop_refs(); }
 
-	as_value& operator=(const as_value& src);
+	as_value& operator=(const as_value& src)
+	{
+		// Values that reference nothing copy as they are (an undefined one without its flags).
+		if (!holds_refs() && !src.holds_refs())
+		{
+			m_flags = src.m_type == UNDEFINED ? 0 : src.m_flags;
+			m_type = src.m_type;
+			m_payload = src.m_payload;
+			return *this;
+		}
+		return assign(src);
+	}
 
 	type_code get_type() const { return m_type; }
 	uint8_t get_flags() const { return m_flags; }
@@ -68,10 +79,25 @@ public:
 	bool is_function() const { return to_function() != nullptr; }
 
 	//! Releases what the payload references; the type byte stays as it is.
-	void drop_refs();
+	void drop_refs()
+	{
+		if (holds_refs())
+			release_refs();
+		clear_payload();
+	}
 
-	void set_bool(bool b);
-	void set_double(double d);
+	void set_bool(bool b)
+	{
+		drop_refs();
+		m_type = BOOLEAN;
+		m_payload.b = b;
+	}
+	void set_double(double d)
+	{
+		drop_refs();
+		m_type = NUMBER;
+		m_payload.number = d;
+	}
 	//! Reuses the storage of an owned string; null gives the empty string.
 	void set_string(const char* text);
 	//! Shares the text of s.
@@ -120,7 +146,14 @@ public:
 	bool get_member(const kx_string& name, as_value* out) const;
 
 private:
-	void clear_payload();
+	void clear_payload()
+	{
+		m_payload.prop.target = nullptr;
+		m_payload.prop.prop = nullptr;
+	}
+	bool holds_refs() const { return m_type > NUMBER; }
+	as_value& assign(const as_value& src);
+	void release_refs();
 	void make_owned_string(const kx_string& s);
 	//! The getter's result for a property value, undefined without one.
 	as_value evaluated() const;

@@ -17,7 +17,7 @@ struct stringi_pointer
 	explicit stringi_pointer(const kx_string* s = nullptr) : m_string(s) {}
 	bool operator==(const stringi_pointer& other) const
 	{
-		return m_string == other.m_string || kx_string::stricmp(m_string->c_str(), other.m_string->c_str()) == 0;
+		return m_string == other.m_string || kx_string::equal_nocase(*m_string, *other.m_string);
 	}
 };
 

@@ -174,3 +174,12 @@ TEST(StaticText, RecordsEndWithTheirTag)
 			EXPECT_EQ(r.m_glyphs.size(), 2) << c.records;
 	}
 }
+
+TEST(StaticText, ATextInsideASpriteIsRefusedAndReleased)
+{
+	shapetest::LogLines log;
+	StaticTextMovie m("sprite id 5\ntext id 2 type 1 rect 0,2000,0,400\nrecord font 1 height 240 glyphs 0:10\nendtext\n"
+					  "show\nendsprite\n");
+	EXPECT_EQ(m.text(2), nullptr);
+	EXPECT_TRUE(log.contains("add_character tag appears in sprite tags!\n"));
+}
