@@ -552,9 +552,9 @@ def win_battle(path, game, t, has_level):
     if game.seen(r"Screen: TUTORIAL shown"):
         game.tap(TUTORIAL_OK)
         time.sleep(1.5)
-    path.keep(game, "battle_hud", "battle HUD")
     # The result screen opens inside the battle state; the game leaves it when the screen closes.
     deadline = time.monotonic() + t * 3
+    hud = None
     while not game.seen(r"Screen: BATTLE_RESULT shown"):
         if game.seen(r"State: GAME_OVER "):
             raise StepFailed("the party fell")
@@ -564,6 +564,9 @@ def win_battle(path, game, t, has_level):
         if not game.gauge_full():
             time.sleep(0.3)
             continue
+        if hud is None:
+            # The HUD as the player sees it when the first command is due.
+            hud = path.keep(game, "battle_hud", "battle HUD")
         game.tap(BATTLE_ATTACK)
         time.sleep(0.5)
         enemies = game.enemies()
