@@ -39,6 +39,8 @@ TITLE_CONTINUE = (512, 278)
 SCREEN_CENTRE = (512, 300)
 STICK_CENTRE = (151, 465)
 STICK_REACH = 70
+# Closer than this to where it goes, the walk steps rather than holds the stick.
+WALK_NEAR = 350
 # Places in the demo level (content/levels/demo_field.py), world x and y.
 NPC_AT = (240, 320)
 NPC_NAME = "bram"
@@ -171,7 +173,7 @@ class Game:
         self.lines = []
         self.pending = queue.Queue()
         self.log = open(log_path, "w")
-        self.proc = subprocess.Popen([exe, "--shots", shots, "--trace", "10"], cwd=run_dir, env=env,
+        self.proc = subprocess.Popen([exe, "--shots", shots, "--trace", "2"], cwd=run_dir, env=env,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -276,15 +278,18 @@ class Game:
                 return float(match.group(1)) >= float(match.group(2)) > 0 and match.group(3) == "0"
         return False
 
-    def walk(self, target, done, timeout, what):
-        """Holds the stick towards the world point until done(position, focus) or the log shows
-        it; the stick's angle is corrected by how the leader actually moved."""
-        cx, cy = STICK_CENTRE
-        self.xdo("mousemove", "--window", self.window, cx, cy)
-        self.xdo("mousedown", 1)
+    def walk(self, target, done, timeout, what, battle=None):
+        """Steers the stick towards the world point until done(position, focus) or the log shows
+        it; the stick's angle is corrected by how the leader actually moved. Far from the point the
+        stick is held; near it, it is pushed in short steps so that the leader stops there rather
+        than walking past. A battle that starts on the way is fought by battle() (without one it
+        fails the walk), and the walk goes on after it."""
+        deadline = time.monotonic() + timeout
         offset = 0.0
         stick = None
-        deadline = time.monotonic() + timeout
+        since = len(self.lines)
+        held = False
+        cx, cy = STICK_CENTRE
         try:
             last = self.leader()
             while True:
@@ -293,6 +298,17 @@ class Game:
                 now = self.leader()
                 if now and done(now[0], now[1]):
                     return now
+                if self.seen(r"State: BATTLE_LOADING ", since):
+                    if held:
+                        self.xdo("mouseup", 1)
+                        held = False
+                    if battle is None:
+                        raise StepFailed("%s: a battle began on the way" % what)
+                    battle()
+                    since = len(self.lines)
+                    last, stick = None, None
+                    time.sleep(1.0)
+                    continue
                 if not now:
                     time.sleep(0.5)
                     continue
@@ -307,17 +323,46 @@ class Game:
                 last = now
                 angle = wanted + offset
                 stick = angle
-                self.xdo("mousemove", "--window", self.window, int(cx + STICK_REACH * math.cos(angle)),
-                         int(cy - STICK_REACH * math.sin(angle)))
+                point = (int(cx + STICK_REACH * math.cos(angle)), int(cy - STICK_REACH * math.sin(angle)))
+                near = math.hypot(target[0] - x, target[1] - y) < WALK_NEAR
+                if not held:
+                    self.xdo("mousemove", "--window", self.window, cx, cy)
+                    self.xdo("mousedown", 1)
+                    held = True
+                self.xdo("mousemove", "--window", self.window, point[0], point[1])
+                if near:
+                    # One short step, then a look at where it ended once the leader stands.
+                    time.sleep(0.1)
+                    self.xdo("mouseup", 1)
+                    held = False
+                    self.settle()
+                    continue
                 # Let go as soon as it is there: a late release walks the leader past a target
                 # that is only in reach for a moment.
                 for _ in range(8):
                     time.sleep(0.1)
                     now = self.leader()
-                    if now and done(now[0], now[1]):
-                        return now
+                    if now and (done(now[0], now[1]) or math.hypot(target[0] - now[0][0], target[1] - now[0][1]) < WALK_NEAR):
+                        break
         finally:
-            self.xdo("mouseup", 1)
+            if held:
+                self.xdo("mouseup", 1)
+
+    def settle(self, timeout=5.0):
+        """Waits until two trace lines in a row show the leader at the same place."""
+        deadline = time.monotonic() + timeout
+        count = len(self.lines)
+        before = self.leader()
+        while time.monotonic() < deadline:
+            time.sleep(0.2)
+            self._drain()
+            if len(self.lines) == count:
+                continue
+            count = len(self.lines)
+            now = self.leader()
+            if now and before and now[0] == before[0]:
+                return
+            before = now
 
     def xdo(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=30,
@@ -453,7 +498,7 @@ def needs_level(has_level):
         raise ContentMissing("the start map's level data/3d/map/demo_field.bdae is not in the asset folder")
 
 
-def talk_to_npc(path, game, t, has_level):
+def talk_to_npc(path, game, t, has_level, battle):
     needs_level(has_level)
     # Someone to walk: the field character's place in the trace lines.
     deadline = time.monotonic() + t
@@ -465,7 +510,7 @@ def talk_to_npc(path, game, t, has_level):
     # Bram, the villager with lines (demo_field.lua), stands north of the start: walk until he is in focus.
     # The leader may drift out of reach after the stick is let go: walk back then.
     for _ in range(3):
-        game.walk(NPC_AT, lambda place, focus: focus == NPC_NAME, t * 2, "walk to the NPC")
+        game.walk(NPC_AT, lambda place, focus: focus == NPC_NAME, t * 2, "walk to the NPC", battle)
         time.sleep(1.0)
         if game.leader()[1] == NPC_NAME:
             break
@@ -488,6 +533,10 @@ def enter_battle(path, game, t, has_level):
     needs_level(has_level)
     # The wolves' clearing lies north of the path.
     game.walk(CLEARING_AT, lambda place, focus: game.seen(r"State: BATTLE_LOADING "), t * 2, "walk to the clearing")
+    return battle_begins(path, game, t)
+
+
+def battle_begins(path, game, t):
     game.wait_state("BATTLE_LOADING", t, "battle area")
     # The battle screen may show in the frame before the battle state begins.
     game.wait_for(r"Screen: BATTLE shown", t * 3, "battle screen")
@@ -503,9 +552,9 @@ def win_battle(path, game, t, has_level):
     if game.seen(r"Screen: TUTORIAL shown"):
         game.tap(TUTORIAL_OK)
         time.sleep(1.5)
-    path.keep(game, "battle_hud", "battle HUD")
     # The result screen opens inside the battle state; the game leaves it when the screen closes.
     deadline = time.monotonic() + t * 3
+    hud = None
     while not game.seen(r"Screen: BATTLE_RESULT shown"):
         if game.seen(r"State: GAME_OVER "):
             raise StepFailed("the party fell")
@@ -515,6 +564,9 @@ def win_battle(path, game, t, has_level):
         if not game.gauge_full():
             time.sleep(0.3)
             continue
+        if hud is None:
+            # The HUD as the player sees it when the first command is due.
+            hud = path.keep(game, "battle_hud", "battle HUD")
         game.tap(BATTLE_ATTACK)
         time.sleep(0.5)
         enemies = game.enemies()
@@ -570,12 +622,12 @@ def slot_path(run, slot):
     return os.path.join(run, "data", "KVSave_%d.sav" % slot)
 
 
-def save_at_pad(path, game, t, run, has_level, saved):
+def save_at_pad(path, game, t, run, has_level, saved, battle):
     """Walks to the save stone, saves into slot 2 and checks what the slot now holds."""
     needs_level(has_level)
     auto = read_header(slot_path(run, 0))
     for _ in range(3):
-        game.walk(SAVE_PAD_AT, lambda place, focus: focus == SAVE_PAD_NAME, t * 2, "walk to the save stone")
+        game.walk(SAVE_PAD_AT, lambda place, focus: focus == SAVE_PAD_NAME, t * 2, "walk to the save stone", battle)
         time.sleep(1.0)
         if game.leader()[1] == SAVE_PAD_NAME:
             break
@@ -732,11 +784,21 @@ def main():
                     # Let go of anything held and leave a dialogue or battle screen as it is.
                     game.xdo("mouseup", 1)
 
-        level_steps((("talk to the NPC", lambda: talk_to_npc(path, game, t, has_level)),))
-        path.step("save at the save stone", lambda: save_at_pad(path, game, t, run, has_level, saved))
-        level_steps((("enter the battle area", lambda: enter_battle(path, game, t, has_level)),
-                     ("win the battle", lambda: win_battle(path, game, t, has_level)),
-                     ("close the result", lambda: close_result(path, game, t, has_level))))
+        # The wolf may meet the party on a walk before the clearing: then the battle is fought there.
+        fought = []
+
+        def battle_on_the_way():
+            path.step("battle on the way", lambda: battle_begins(path, game, t))
+            path.step("win the battle", lambda: win_battle(path, game, t, has_level))
+            path.step("close the result", lambda: close_result(path, game, t, has_level))
+            fought.append(True)
+
+        level_steps((("talk to the NPC", lambda: talk_to_npc(path, game, t, has_level, battle_on_the_way)),))
+        path.step("save at the save stone", lambda: save_at_pad(path, game, t, run, has_level, saved, battle_on_the_way))
+        if not fought:
+            level_steps((("enter the battle area", lambda: enter_battle(path, game, t, has_level)),
+                         ("win the battle", lambda: win_battle(path, game, t, has_level)),
+                         ("close the result", lambda: close_result(path, game, t, has_level))))
         path.step("in-game menu", lambda: open_menu(path, game, t))
         path.step("quit", lambda: quit_game(game, t))
         game = Game(args.game, run, os.path.join(args.out, "game_shots2"), display.display,
