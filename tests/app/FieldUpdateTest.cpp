@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/os.h"
 #include "app/Application.h"
 #include "app/CBaseObjectIndex.h"
 #include "app/GameState.h"
@@ -176,6 +177,9 @@ TEST_F(FieldUpdate, TouchTriggerIsRaisedOncePerContact)
 	CTrigger zone;
 	zone.SetRegistBaseName("zone_gate");
 	fieldUpdatePlace(zone, 10.0f, 0.0f, 1.0f);
+	// The trigger's line is an information line: shown at the verbose level.
+	const ELOG_LEVEL level = pelune::os::Printer::getLogLevel();
+	pelune::os::Printer::setLogLevel(ELL_INFORMATION);
 	::testing::internal::CaptureStdout();
 	scan({&zone});
 	scan({&zone});
@@ -183,6 +187,7 @@ TEST_F(FieldUpdate, TouchTriggerIsRaisedOncePerContact)
 	scan({});
 	scan({&zone});
 	const std::string out = ::testing::internal::GetCapturedStdout();
+	pelune::os::Printer::setLogLevel(level);
 	size_t count = 0;
 	for (size_t at = out.find("ON_QUEST_TOUCH_TRIGGER = zone_gate \n"); at != std::string::npos;
 		 at = out.find("ON_QUEST_TOUCH_TRIGGER = zone_gate \n", at + 1))

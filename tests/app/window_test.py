@@ -90,7 +90,7 @@ def main():
         env = dict(os.environ, DISPLAY=display, ASAN_OPTIONS="detect_leaks=0")
         env.pop("WAYLAND_DISPLAY", None)
         with open(log_path, "wb") as log:
-            proc = subprocess.Popen([game], cwd=workdir, env=env, stdout=log, stderr=subprocess.STDOUT)
+            proc = subprocess.Popen([game, "--verbose"], cwd=workdir, env=env, stdout=log, stderr=subprocess.STDOUT)
         out = subprocess.run(["xdotool", "search", "--sync", "--name", "Kestrel Vow"], env=env,
                              capture_output=True, text=True, timeout=PATIENCE)
         window = out.stdout.split()[0]

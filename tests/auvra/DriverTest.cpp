@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "auvra/AuvraTrace.h"
 #include "auvra/AuvraEngineInternal.h"
 #include "auvra/AuvraMemory.h"
 #include "auvra/DriverCallbackSourceInterface.h"
@@ -76,12 +77,16 @@ TEST(AuvraDriver, AShortWritePreparesAReadyChannelAndSendsTheWholeBlockAgain)
 		DriverQSA driver(&sink);
 		sink.SetStatus(c.status);
 		ASSERT_TRUE(sink.WaitForWrites(2, pelune::test::PatienceMilliseconds));
+		// The recovery's trace line shows only with the trace switch on.
+		auvra::SetTraceEnabled(true);
 		testing::internal::CaptureStdout();
 		sink.ShortNextWrite(-1);
 		const std::size_t before = sink.Writes();
 		ASSERT_TRUE(sink.WaitForWrites(before + 3, pelune::test::PatienceMilliseconds));
 		driver.Shutdown();
-		EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("entering DriverQSA Recover\n"));
+		const std::string printed = testing::internal::GetCapturedStdout();
+		auvra::SetTraceEnabled(false);
+		EXPECT_NE(std::string::npos, printed.find("entering DriverQSA Recover\n"));
 		const std::vector<int> sizes = sink.WriteSizes();
 		std::size_t shortAt = before;
 		while (shortAt < sizes.size() && sizes[shortAt] != -1)

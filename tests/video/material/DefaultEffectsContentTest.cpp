@@ -23,6 +23,7 @@ std::string readText(const std::filesystem::path& path)
 }
 
 const std::filesystem::path ShaderDir = std::filesystem::path(KV_SOURCE_DIR) / "data" / "shaders";
+const std::filesystem::path SkinningShaderDir = std::filesystem::path(KV_SOURCE_DIR) / "content" / "effects" / "shaders";
 
 } // namespace
 
@@ -42,7 +43,7 @@ TEST(DefaultEffectsContent, EveryShaderIsGLSLES100ForItsStage)
 	EXPECT_GT(checked, 0);
 }
 
-TEST(DefaultEffectsContent, TheEffectsAreTheSixteenRealTypesAndNameShadersThatExist)
+TEST(DefaultEffectsContent, TheEffectsAreTheSixteenRealTypesAndTheSkinnedOneAndNameShadersThatExist)
 {
 	const std::string xml = readText(std::filesystem::path(KV_SOURCE_DIR) / "content/effects/DefaultEffects.xml");
 	std::set<std::string> effects;
@@ -54,11 +55,15 @@ TEST(DefaultEffectsContent, TheEffectsAreTheSixteenRealTypesAndNameShadersThatEx
 	for (int t = 0; t < video::EMT_COUNT; ++t)
 		if (t != video::EMT_TODO)
 			types.insert(names[t]);
+	// The skinned characters' effect, with its GPU skinning techniques, is no built-in type.
+	types.insert("Unlit Skinned Blend Material Color");
 	EXPECT_EQ(types, effects);
 
 	const std::regex shader("(vertex|fragment)Shader=\"shaders/([^\"]*)\"");
 	int named = 0;
 	for (auto it = std::sregex_iterator(xml.begin(), xml.end(), shader); it != std::sregex_iterator(); ++it, ++named)
-		EXPECT_TRUE(std::filesystem::exists(ShaderDir / (*it)[2].str())) << (*it)[2];
-	EXPECT_EQ(36, named);
+		EXPECT_TRUE(std::filesystem::exists(ShaderDir / (*it)[2].str()) ||
+					std::filesystem::exists(SkinningShaderDir / (*it)[2].str()))
+			<< (*it)[2];
+	EXPECT_EQ(42, named);
 }
