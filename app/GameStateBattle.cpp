@@ -371,7 +371,7 @@ void GameState::Update_BattleScene_End()
 void GameState::Update_ZaveraScene_Loading()
 {
 	CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
-	const SZaveraRaceInfo* found = race->FindRaceInfo(m_strRaceMap);
+	const SZaveraRaceInfo* found = race->FindRunnableRaceInfo(m_strRaceMap);
 	if (!found || !m_pFieldCharacter)
 	{
 		os::Printer::logf(ELL_WARNING, "   [qdr] no race \"%s\" here: back to the field\n", m_strRaceMap.c_str());

@@ -95,9 +95,13 @@ SZaveraRaceInfo& CZaveraRaceManager::GetRaceInfo(const std::string& name)
 const SZaveraRaceInfo* CZaveraRaceManager::FindRaceInfo(const std::string& name) const
 {
 	auto found = m_mapRaceInfo.find(name);
-	if (found == m_mapRaceInfo.end() || !zaveraracemgr::runnable(found->second))
-		return nullptr;
-	return &found->second;
+	return found == m_mapRaceInfo.end() ? nullptr : &found->second;
+}
+
+const SZaveraRaceInfo* CZaveraRaceManager::FindRunnableRaceInfo(const std::string& name) const
+{
+	const SZaveraRaceInfo* info = FindRaceInfo(name);
+	return info && zaveraracemgr::runnable(*info) ? info : nullptr;
 }
 
 void CZaveraRaceManager::AddLimitTime(const std::string& name, int level, int limit, const std::list<int>& items)

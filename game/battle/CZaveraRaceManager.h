@@ -37,8 +37,11 @@ public:
 
 	//! The description of a race, created (named) when absent.
 	SZaveraRaceInfo& GetRaceInfo(const std::string& name);
-	//! Null when no race has that name, or when its course has no flags to run (logged).
+	//! The stored description of a race as it is; null when no race has that name.
 	const SZaveraRaceInfo* FindRaceInfo(const std::string& name) const;
+	//! The description of a race that can be run; null when there is none or its course has no
+	//! flags (logged).
+	const SZaveraRaceInfo* FindRunnableRaceInfo(const std::string& name) const;
 	//! Sets the limit of a race level and appends items, in order, to its reward list (the
 	//! race is created when absent).
 	void AddLimitTime(const std::string& name, int level, int limit, const std::list<int>& items);

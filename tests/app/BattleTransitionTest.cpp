@@ -451,7 +451,8 @@ TEST_F(BattleTransition, MountCallCutSceneAndRaceScriptsGetTheirCalls)
 	lua_pop(L, 1);
 
 	member("zadozod");
-	CZaveraRaceManager::GetInstance()->GetRaceInfo("bt_course2");
+	// A course is run only with a flag to take.
+	CZaveraRaceManager::GetInstance()->GetRaceInfo("bt_course2").flagPos[1] = vector3df(0, 500, 0);
 	State->m_strRaceMap = "bt_course2";
 	State->Update_ZaveraScene_Loading();
 	State->Update_ZaveraScene_End();

@@ -37,6 +37,9 @@ const int DemoSecond = 1000 / DemoFrameMs;
 // Screen points of the 1024x600 screen: the HUD's Attack button and the popup's OK.
 const int DemoAttackX = 83, DemoAttackY = 465;
 const int DemoOkX = 512, DemoOkY = 524;
+// The Skill tab and the first entry of its list.
+const int DemoSkillTabX = 236, DemoSkillTabY = 465;
+const int DemoFirstEntryX = 473, DemoFirstEntryY = 311;
 
 u32 g_DemoClock = 1;
 u32 demoClock() { return g_DemoClock; }
@@ -294,4 +297,33 @@ TEST_F(DemoBattle, QueuedAttacksOnAFallenWolfGoToTheOtherAndTheLeaderKeepsActing
 	for (int f = 0; f < 60 * DemoSecond && inPlay() && !Hero->IsEmptyActionWaitListInUI(); ++f)
 		frame();
 	EXPECT_TRUE(Hero->IsEmptyActionWaitListInUI() || !inPlay());
+}
+
+TEST_F(DemoBattle, ATapOnAUsableSkillEntryChoosesItAndTheLeaderUsesIt)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+	ASSERT_NO_FATAL_FAILURE(closePopup());
+	// The HUD's panels come up with the play; the limit gauge filled as strikes fill it.
+	frame(3 * DemoSecond);
+	Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
+	for (int f = 0; f < 30 * DemoSecond && inPlay() && !gaugeFull(); ++f)
+		frame();
+	ASSERT_TRUE(gaugeFull());
+	CCharacterLogic* wolf = standingWolf();
+	ASSERT_NE(nullptr, wolf);
+	tap(DemoSkillTabX, DemoSkillTabY);
+	frame(DemoSecond / 2);
+	tap(DemoFirstEntryX, DemoFirstEntryY);
+	frame(DemoSecond / 4);
+	const SSkillInfo& chosen = Db->m_mapSkillInfo[Battle->m_nPendingSkill];
+	EXPECT_EQ("Kestrel Dive", chosen.Name) << "the entry's skill is chosen";
+	const core::position2d<s32> at = bodyOnScreen(wolf);
+	tap(at.X, at.Y);
+	bool film = false;
+	for (int f = 0; f < 10 * DemoSecond && inPlay() && !film; ++f)
+	{
+		film = Hero->GetKind() == CCharacterLogic::KIND_LIMITBREAK;
+		frame();
+	}
+	EXPECT_TRUE(film) << "the leader plays the skill";
 }

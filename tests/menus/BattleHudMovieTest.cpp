@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/rpg/CCharacterManager.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
 #include "swfrt/base/kx_stringi.h"
@@ -60,6 +61,16 @@ protected:
 	}
 
 	std::string text(const char* name) { return member(name, "text").to_string(); }
+
+	//! The text on a button's label.
+	std::string label(const char* button)
+	{
+		swfrt::as_value field = member(button, "label_txt");
+		swfrt::as_value value;
+		if (swfrt::as_object* object = field.to_object())
+			object->get_member(swfrt::kx_stringi("text"), &value);
+		return value.to_string();
+	}
 
 	void press(const char* button, const char* handler) { hud.InvokeASCallback(button, handler, nullptr, 0); }
 
@@ -152,6 +163,63 @@ TEST_F(BattleHudMovieTest, QueuedCommandIsConfirmedWhenItsTurnComes)
 	EXPECT_TRUE(member("queue1_btn", "_visible").to_bool());
 	hud.setQueue(1, std::vector<BattleHudQueued>(), 2);
 	EXPECT_EQ("cmd 5 [2];", battle.log);
+}
+
+TEST_F(BattleHudMovieTest, SkillEntriesShowTheirCostAndGreyedOnesIgnoreTaps)
+{
+	press("skill_tab_btn", "onRelease");
+	battle.log.clear();
+	hud.setSkillButton("Fire", 12, 8, 1, false, false);
+	hud.setSkillButton("Kestrel Dive", 30, 0, 1, true, true);
+	hud.setSkillButton("Frost", 13, 40, 1, false, true);
+	const struct
+	{
+		const char* Button;
+		const char* Label;
+		double Alpha;
+		const char* Log;
+	} cases[] = {
+		{"list0_btn", "Fire 8 MP", 100, "cmd 0 [12];"},
+		{"list1_btn", "Kestrel Dive LB", 35, ""},
+		{"list2_btn", "Frost 40 MP", 35, ""},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Button);
+		EXPECT_TRUE(member(c.Button, "_visible").to_bool());
+		EXPECT_EQ(c.Label, label(c.Button));
+		EXPECT_NEAR(c.Alpha, member(c.Button, "_alpha").to_number(), 0.5) << "greyed below full";
+		battle.log.clear();
+		press(c.Button, "onRelease");
+		EXPECT_EQ(c.Log, battle.log) << "a greyed entry sends nothing";
+	}
+	EXPECT_FALSE(member("list3_btn", "_visible").to_bool());
+}
+
+TEST_F(BattleHudMovieTest, QueueBoxesAndButtonsShowWhatTheyAre)
+{
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	database->m_mapSkillInfo[9801].Name = "Bite";
+	database->m_mapSkillInfo[9802].Name = "";
+	std::vector<BattleHudQueued> queue(2);
+	queue[0].skillId = 9801;
+	queue[1].skillId = 9802;
+	hud.setQueue(0, queue, 0);
+	EXPECT_EQ("Bite", label("queue1_btn"));
+	EXPECT_EQ("9802", label("queue2_btn")) << "a skill without a name shows its number";
+	EXPECT_TRUE(member("queue2_btn", "_visible").to_bool());
+	EXPECT_FALSE(member("queue3_btn", "_visible").to_bool());
+	// One left: the boxes move up and name it.
+	hud.setQueue(3, std::vector<BattleHudQueued>(1, queue[0]), 0);
+	EXPECT_EQ("Bite", label("queue1_btn"));
+	EXPECT_FALSE(member("queue2_btn", "_visible").to_bool());
+	database->m_mapSkillInfo.erase(9801);
+	database->m_mapSkillInfo.erase(9802);
+
+	const std::pair<const char*, const char*> buttons[] = {{"next_btn", "Next"}, {"stay_btn", "Stay"},
+		{"select_btn", "Back"}, {"ai0_btn", "AI1"}, {"ai4_btn", "AI5"}};
+	for (const auto& b : buttons)
+		EXPECT_EQ(b.second, label(b.first)) << b.first;
 }
 
 } // namespace

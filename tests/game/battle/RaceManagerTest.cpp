@@ -228,7 +228,8 @@ TEST_F(RaceCourse, ACourseWithoutFlagsIsRefusedAndItsDescriptionStaysAsStored)
 	{
 		SCOPED_TRACE(run);
 		pelune::test::LogCapture log;
-		EXPECT_EQ(nullptr, Manager->FindRaceInfo("bare"));
+		EXPECT_EQ(nullptr, Manager->FindRunnableRaceInfo("bare"));
+		EXPECT_EQ(&bare, Manager->FindRaceInfo("bare")) << "the stored description is still read";
 		EXPECT_FALSE(Manager->Init(nullptr, 1, "bare"));
 		EXPECT_TRUE(log.contains("no flags")) << log.text();
 		EXPECT_TRUE(Manager->GetRaceInfo("bare").flagPos.empty()) << "no phantom flag is written";
