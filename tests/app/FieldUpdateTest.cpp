@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/os.h"
+#include "tests/support/LogCapture.h"
 #include "app/Application.h"
 #include "app/CBaseObjectIndex.h"
 #include "app/GameState.h"
@@ -177,21 +177,15 @@ TEST_F(FieldUpdate, TouchTriggerIsRaisedOncePerContact)
 	CTrigger zone;
 	zone.SetRegistBaseName("zone_gate");
 	fieldUpdatePlace(zone, 10.0f, 0.0f, 1.0f);
-	// The trigger's line is an information line: shown at the verbose level.
-	const ELOG_LEVEL level = pelune::os::Printer::getLogLevel();
-	pelune::os::Printer::setLogLevel(ELL_INFORMATION);
-	::testing::internal::CaptureStdout();
+	const test::LogCapture log;
 	scan({&zone});
 	scan({&zone});
 	scan({&zone});
 	scan({});
 	scan({&zone});
-	const std::string out = ::testing::internal::GetCapturedStdout();
-	pelune::os::Printer::setLogLevel(level);
 	size_t count = 0;
-	for (size_t at = out.find("ON_QUEST_TOUCH_TRIGGER = zone_gate \n"); at != std::string::npos;
-		 at = out.find("ON_QUEST_TOUCH_TRIGGER = zone_gate \n", at + 1))
-		++count;
+	for (const test::LogCapture::SLine& line : log.lines())
+		count += line.Text.find("ON_QUEST_TOUCH_TRIGGER = zone_gate") != std::string::npos;
 	EXPECT_EQ(2u, count);
 	EXPECT_EQ(1u, State->m_setTouchPrev.count(zone.GetObjectIndex()));
 }

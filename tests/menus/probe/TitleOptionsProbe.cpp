@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameLog.h"
 #include "app/AppTablet.h"
 #include "app/Application.h"
 #include "app/EventHandler.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
 	GameOption options;
 	TWGame& game = TWGame::instance();
 	game.init();
+	// The test reads the title's fscommand line, a debug line.
+	GameLog::setVerbose(true);
 	// Global loading builds the screens, a step a frame, and hands over to the splash.
 	for (int frame = 0; frame < 300 && AppTablet::instance().getApplication(); ++frame)
 	{
