@@ -164,6 +164,8 @@ public:
 	void OnChangeCharacter();
 	void OnChangeTendency(short slot, int tendency);
 	void RunAwayCancel();
+	//! Ends the escape request of a team of count members that nobody could start running.
+	void CallOffEscape(TEAM_TYPE team, pelune::u16 count);
 	//! The fighter's state kind is anything but idle, hit, dead or out.
 	static bool IsBusy(const CCharacterLogic* fighter);
 

@@ -1,5 +1,7 @@
 #include "game/battle/CBattleManager.h"
 
+#include "core/os.h"
+
 #include "game/battle/IBattleGame.h"
 #include "game/battle/IBattleUI.h"
 #include "game/fighter/CCharacterLogic.h"
@@ -9,6 +11,9 @@ using namespace pelune;
 
 namespace
 {
+
+//! The skill every standing member of a fleeing team runs.
+const int kBgEscapeSkill = 169;
 
 bool bgParalysed(const CCharacterLogic* fighter)
 {
@@ -26,7 +31,37 @@ void bgRemoveFromQueue(CCharacterManager* db, const CCharacterLogic* fighter)
 		}
 }
 
+//! Whether a fighter of the team has started running off.
+bool bgAnyoneRunning(CCharacterManager* db, TEAM_TYPE team, u16 count)
+{
+	for (u16 i = 0; i < count; ++i)
+	{
+		const CCharacterLogic* member = db->GetCharacterLogic(i, team);
+		if (member && member->GetKind() == CCharacterLogic::KIND_RUNAWAY)
+			return true;
+	}
+	return false;
+}
+
 } // namespace
+
+void CBattleManager::CallOffEscape(TEAM_TYPE team, u16 count)
+{
+	// Without the escape's states nobody runs; the request must not keep taking the turn.
+	if (m_bCanEscape)
+		os::Printer::logf(ELL_WARNING, "battle: escape skill %d starts nobody running; the escape is called off",
+			kBgEscapeSkill);
+	CCharacterManager* db = CCharacterManager::GetInstance();
+	for (u16 i = 0; i < count; ++i)
+		if (CCharacterLogic* member = db->GetCharacterLogic(i, team))
+			member->m_bRunAway = false;
+	if (m_bUIActive && team == TEAM_PLAYER)
+		if (IBattleUI* ui = IBattleUI::Get())
+		{
+			ui->setRunAwayVisible(false);
+			ui->setLeftButtonDisable(false);
+		}
+}
 
 bool CBattleManager::IsBusy(const CCharacterLogic* fighter)
 {
@@ -129,8 +164,10 @@ void CBattleManager::WaitQueueCheck()
 				}
 			}
 			else
-				member->ExecuteSkill(169);
+				member->ExecuteSkill(kBgEscapeSkill);
 		}
+		if (opponentsAlive && !bgAnyoneRunning(db, own, ownNum))
+			CallOffEscape(own, ownNum);
 		return;
 	}
 

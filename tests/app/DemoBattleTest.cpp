@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,8 @@ const int DemoSecond = 1000 / DemoFrameMs;
 // Screen points of the 1024x600 screen: the HUD's Attack button and the popup's OK.
 const int DemoAttackX = 83, DemoAttackY = 465;
 const int DemoOkX = 512, DemoOkY = 524;
+// The Escape button.
+const int DemoEscapeX = 236, DemoEscapeY = 517;
 // The Skill tab and the first entry of its list.
 const int DemoSkillTabX = 236, DemoSkillTabY = 465;
 const int DemoFirstEntryX = 473, DemoFirstEntryY = 311;
@@ -326,4 +330,23 @@ TEST_F(DemoBattle, ATapOnAUsableSkillEntryChoosesItAndTheLeaderUsesIt)
 		frame();
 	}
 	EXPECT_TRUE(film) << "the leader plays the skill";
+}
+
+TEST_F(DemoBattle, AnEscapeThatStartsNobodyRunningIsCalledOffAndTheQueuedAttackIsCarriedOut)
+{
+	// A tap on Escape, as a tap on a wolf drawn behind the button gives: the demo's skills
+	// hold no escape, so nobody can start running.
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+	ASSERT_NO_FATAL_FAILURE(closePopup());
+	CCharacterLogic* wolf = standingWolf();
+	ASSERT_NE(nullptr, wolf);
+	attack(wolf);
+	tap(DemoEscapeX, DemoEscapeY);
+	ASSERT_TRUE(Hero->m_bRunAway);
+	const float hp = wolf->m_CharInfo.Stat.HP;
+	for (int f = 0; f < 30 * DemoSecond && inPlay() && wolf->m_CharInfo.Stat.HP == hp; ++f)
+		frame();
+	EXPECT_LT(wolf->m_CharInfo.Stat.HP, hp) << "the full gauge carried out the queued attack";
+	EXPECT_FALSE(Hero->m_bRunAway);
+	EXPECT_TRUE(Hero->IsEmptyActionWaitListInUI());
 }
