@@ -2,6 +2,7 @@
 // calls is there, the fills reach the movie's fields and the movie's buttons bring a command
 // round back to the battle.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,17 @@ protected:
 		return value.to_string();
 	}
 
+	//! The HUD's texts as the game's English table gives them (the test has no text table).
+	void giveTexts()
+	{
+		const char* rows[13] = {
+			"Attack", "Skill", "Item", "Defend", "Escape", "Auto", "HP", "MP", "Limit", "Target", "Pause", "Resume", "Queue"};
+		swfrt::as_value values[13];
+		for (int i = 0; i < 13; ++i)
+			values[i].set_string(rows[i]);
+		hud.InvokeASCallback("_root", "setStr", values, 13);
+	}
+
 	void press(const char* button, const char* handler) { hud.InvokeASCallback(button, handler, nullptr, 0); }
 
 	bool startedFlash = false;
@@ -118,8 +130,6 @@ TEST_F(BattleHudMovieTest, ButtonsBringACommandRoundBack)
 
 	hud.SetFirstScreen(2, false);
 	EXPECT_EQ("Ayla", text("char0_name_txt"));
-	EXPECT_EQ("120/150", text("char0_hp_txt"));
-	EXPECT_EQ("3", text("action_gauge_txt"));
 	EXPECT_TRUE(member("attack_btn", "_visible").to_bool());
 	EXPECT_FALSE(member("win_btn", "_visible").to_bool());
 
@@ -220,6 +230,96 @@ TEST_F(BattleHudMovieTest, QueueBoxesAndButtonsShowWhatTheyAre)
 		{"select_btn", "Back"}, {"ai0_btn", "AI1"}, {"ai4_btn", "AI5"}};
 	for (const auto& b : buttons)
 		EXPECT_EQ(b.second, label(b.first)) << b.first;
+}
+
+TEST_F(BattleHudMovieTest, EveryValueShowsWhatItIsAndTheGaugeIsABar)
+{
+	BattleHudFighter hero;
+	hero.slot = 0;
+	hero.name = "Ayla";
+	hero.hp = 93;
+	hero.maxHp = 120;
+	hero.mp = 30;
+	hero.maxMp = 40;
+	hero.aiType = 2;
+	battle.partyFighters = {hero};
+	hud.SetFirstScreen(0, false);
+	giveTexts();
+	hud.setCharacter_HP(0, hero.hp, hero.maxHp);
+	hud.setCharacter_MP(0, hero.mp, hero.maxMp);
+	hud.setAIType(0, hero.aiType);
+	hud.setLimitBreakValue(0, 46);
+	hud.OnFSCommand("25", "");
+	EXPECT_EQ("HP 93/120", text("char0_hp_txt"));
+	EXPECT_EQ("MP 30/40", text("char0_mp_txt"));
+	EXPECT_EQ("Limit 46", text("char0_lb_txt"));
+	EXPECT_EQ("AI3", text("char0_ai_txt")) << "named as its button";
+	EXPECT_EQ("Auto", text("party_mode_txt"));
+	hud.setTotalDamage(26);
+	EXPECT_EQ("Total 26", text("total_txt"));
+
+	// The gauge's fill: its percentage of the bar, whatever the battle sends past full.
+	const std::pair<int, double> gauges[] = {{0, 0}, {1, 1}, {75, 75}, {100, 100}, {130, 100}};
+	for (const auto& g : gauges)
+	{
+		hud.SetAction(g.first);
+		EXPECT_NEAR(g.second, member("action_fill_mc", "_xscale").to_number(), 0.01) << "gauge " << g.first;
+	}
+	EXPECT_TRUE(member("action_fill_mc", "_visible").to_bool());
+}
+
+TEST_F(BattleHudMovieTest, DamageNumbersStandOverTheFighterClearOfTheButtonsAndPanels)
+{
+	hud.SetFirstScreen(0, false);
+	std::vector<BattleHudQueued> queue(3);
+	queue[0].skillId = queue[1].skillId = queue[2].skillId = 1;
+	hud.setQueue(0, queue, 0);
+	struct Box
+	{
+		double Left, Top, Right, Bottom;
+	};
+	auto box = [this](const char* name, double w, double h) {
+		const double x = member(name, "_x").to_number();
+		const double y = member(name, "_y").to_number();
+		return Box{x, y, x + w, y + h};
+	};
+	const std::pair<const char*, Box> hud_parts[] = {
+		{"queue1_btn", box("queue1_btn", 120, 16)},
+		{"queue2_btn", box("queue2_btn", 120, 16)},
+		{"queue3_btn", box("queue3_btn", 120, 16)},
+		{"ai0_btn", box("ai0_btn", 28, 20)},
+		{"ai4_btn", box("ai4_btn", 28, 20)},
+		{"pause_btn", box("pause_btn", 32, 32)},
+		{"total_txt", box("total_txt", 120, 20)},
+		{"action_gauge_txt", box("action_gauge_txt", 80, 12)},
+		{"party_mode_txt", box("party_mode_txt", 60, 16)},
+		{"command_bg", box("command_bg", 150, 88)},
+		{"char0_bg", box("char0_bg", 150, 28)},
+	};
+	// Heads all over the 1024 x 600 screen, each a fighter of its own.
+	const int heads[][2] = {{0, 0}, {200, 130}, {120, 380}, {300, 470}, {510, 300}, {640, 560}, {900, 90}, {1023, 599}};
+	int slot = 0;
+	for (const auto& head : heads)
+	{
+		SCOPED_TRACE(testing::Message() << "head at " << head[0] << "," << head[1]);
+		const int fighter = slot++ % 6;
+		if (fighter == 0)
+			hud.SetFirstScreen(0, false);
+		hud.SetDamage(fighter, 42, head[0], head[1]);
+		const std::string name = "dmg" + std::to_string(fighter) + "_txt";
+		const Box number = box(name.c_str(), 90, 13);
+		int x = head[0];
+		int y = head[1];
+		manager.scaleXY(x, y);
+		EXPECT_NEAR(std::min(x, 390), (number.Left + number.Right) / 2, 1.0) << "centred over the head";
+		for (const auto& part : hud_parts)
+		{
+			const Box& b = part.second;
+			const bool overlaps =
+				number.Left < b.Right && b.Left < number.Right && number.Top < b.Bottom && b.Top < number.Bottom;
+			EXPECT_FALSE(overlaps) << name << " at " << number.Left << "," << number.Top << " covers " << part.first;
+		}
+	}
 }
 
 } // namespace
