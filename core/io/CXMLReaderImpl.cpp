@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -27,10 +28,47 @@ namespace io
 namespace
 {
 
+// Classes of the characters that end a name, looked up in one table.
+enum E_CHARACTER_CLASS : unsigned char
+{
+	ECC_SPACE = 1,
+	ECC_ENDS_ELEMENT_NAME = 2, // '>', whitespace or zero
+	ECC_ENDS_ATTRIBUTE_NAME = 4 // '=', whitespace or zero
+};
+
+struct SCharacterClasses
+{
+	unsigned char Bits[256];
+};
+
+constexpr SCharacterClasses makeCharacterClasses()
+{
+	SCharacterClasses c = {};
+	const unsigned char spaceBits = ECC_SPACE | ECC_ENDS_ELEMENT_NAME | ECC_ENDS_ATTRIBUTE_NAME;
+	c.Bits[static_cast<unsigned char>(' ')] = spaceBits;
+	c.Bits[static_cast<unsigned char>('\t')] = spaceBits;
+	c.Bits[static_cast<unsigned char>('\n')] = spaceBits;
+	c.Bits[static_cast<unsigned char>('\r')] = spaceBits;
+	c.Bits[0] = ECC_ENDS_ELEMENT_NAME | ECC_ENDS_ATTRIBUTE_NAME;
+	c.Bits[static_cast<unsigned char>('>')] = ECC_ENDS_ELEMENT_NAME;
+	c.Bits[static_cast<unsigned char>('=')] = ECC_ENDS_ATTRIBUTE_NAME;
+	return c;
+}
+
+constexpr SCharacterClasses CharacterClasses = makeCharacterClasses();
+
+//! Whether c is in one of the classes; wide characters past 255 are in none.
+template <class T>
+inline bool isIn(T c, unsigned char classes)
+{
+	const auto u = static_cast<typename std::make_unsigned<T>::type>(c);
+	return u < 256 && (CharacterClasses.Bits[u] & classes) != 0;
+}
+
 template <class T>
 inline bool isWhiteSpace(T c)
 {
-	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+	return isIn(c, ECC_SPACE);
 }
 
 inline bool isLittleEndianClass(E_XML_TEXT_FORMAT f) { return f != EXTF_UTF16_BE && f != EXTF_UTF32_BE; }
@@ -124,7 +162,7 @@ template <class char_type, class super_class>
 CXMLReaderImpl<char_type, super_class>::CXMLReaderImpl(IFileReadCallBack* callback, bool deleteCallBack)
 	: TextData(0), P(0), TextBegin(0), TextSize(0), CurrentNodeType(EXNT_NONE), SourceFormat(EXTF_ASCII),
 	  TargetFormat(sizeof(char_type) == 1 ? EXTF_UTF8 : EXTF_UTF32_LE), NodeName(0),
-	  IsEmptyElement(false), AttributeCount(0)
+	  IsEmptyElement(false), TagPending(false), AttributeCount(0)
 {
 	NodeName = EmptyString.c_str();
 	if (!callback)
@@ -296,7 +334,7 @@ bool CXMLReaderImpl<char_type, super_class>::read()
 		AttributeCount = 0;
 		return true;
 	}
-	if (P && (P - TextBegin) < TextSize - 1 && *P != 0)
+	if (P && (P - TextBegin) < TextSize - 1 && (*P != 0 || TagPending))
 		return parseCurrentNode();
 	return false;
 }
@@ -313,12 +351,18 @@ bool CXMLReaderImpl<char_type, super_class>::readToNextElement()
 template <class char_type, class super_class>
 bool CXMLReaderImpl<char_type, super_class>::parseCurrentNode()
 {
-	char_type* start = P;
-	P = findOrZero(P, static_cast<char_type>('<'));
-	if (!*P)
-		return false;
-	if (P != start && setText(start, P))
-		return true;
+	if (TagPending)
+		TagPending = false;
+	else
+	{
+		char_type* start = P;
+		char_type* entity = findEither(P, static_cast<char_type>('<'), static_cast<char_type>('&'));
+		P = *entity == '&' ? findOrZero(entity, static_cast<char_type>('<')) : entity;
+		if (!*P)
+			return false;
+		if (P != start && setText(start, P, entity))
+			return true;
+	}
 
 	++P;
 	switch (*P)
@@ -340,8 +384,9 @@ bool CXMLReaderImpl<char_type, super_class>::parseCurrentNode()
 	return true;
 }
 
+// A text node is terminated on the '<' that ends it; TagPending remembers that one.
 template <class char_type, class super_class>
-bool CXMLReaderImpl<char_type, super_class>::setText(const char_type* start, const char_type* end)
+bool CXMLReaderImpl<char_type, super_class>::setText(char_type* start, char_type* end, char_type* firstEntity)
 {
 	// Short runs of whitespace between tags are not text.
 	if (end - start < 3)
@@ -353,13 +398,9 @@ bool CXMLReaderImpl<char_type, super_class>::setText(const char_type* start, con
 		if (onlyWhiteSpace)
 			return false;
 	}
-	// The text ends at the '<' of the next node, so it is decoded in a copy.
-	NodeText.assign(start, end);
-	char_type* text = &NodeText[0];
-	char_type* textEnd = text + NodeText.size();
-	char_type* entity = findIn(text, textEnd, static_cast<char_type>('&'));
-	NodeText.resize(static_cast<std::size_t>(replaceSpecialCharacters(entity, textEnd) - text));
-	NodeName = NodeText.c_str();
+	*replaceSpecialCharacters(firstEntity, end) = 0;
+	TagPending = true;
+	NodeName = start;
 	CurrentNodeType = EXNT_TEXT;
 	return true;
 }
@@ -384,7 +425,7 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
 
 	char_type* p = P;
 	char_type* startName = p;
-	while (*p != '>' && !isWhiteSpace(*p) && *p)
+	while (!isIn(*p, ECC_ENDS_ELEMENT_NAME))
 		++p;
 	char_type* endName = p;
 
@@ -405,7 +446,7 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
 		}
 
 		char_type* attributeNameBegin = p;
-		while (!isWhiteSpace(*p) && *p != '=' && *p)
+		while (!isIn(*p, ECC_ENDS_ATTRIBUTE_NAME))
 			++p;
 		char_type* attributeNameEnd = p;
 		if (*p)

@@ -14,8 +14,8 @@ namespace io
 {
 
 //! The pull reader: the whole text is read and converted to char_type at construction.
-//! Names, values, comments and CDATA are cut out of that text in place (terminated and
-//! decoded where they lie), so they stay valid for the reader's life; a text node is a copy.
+//! Names, values, text, comments and CDATA are cut out of that text in place (terminated
+//! and decoded where they lie), so they stay valid for the reader's life.
 //! Instantiated for char (8-bit reader) and wchar_t (wide reader).
 template <class char_type, class super_class>
 class CXMLReaderImpl : public IZarXMLReader<char_type, super_class>
@@ -65,7 +65,7 @@ private:
 	void createSpecialCharacterList();
 
 	bool parseCurrentNode();
-	bool setText(const char_type* start, const char_type* end);
+	bool setText(char_type* start, char_type* end, char_type* firstEntity);
 	void parseOpeningXMLElement();
 	void parseClosingXMLElement();
 	void ignoreDefinition();
@@ -85,10 +85,10 @@ private:
 	E_XML_TEXT_FORMAT SourceFormat;
 	E_XML_TEXT_FORMAT TargetFormat;
 
-	const char_type* NodeName; // into the text, into NodeText or EmptyString
-	string_type NodeText; // the current text node
+	const char_type* NodeName; // into the text, or EmptyString
 	string_type EmptyString;
 	bool IsEmptyElement;
+	bool TagPending; // P is on the terminator of a text node, which was a '<'
 
 	std::vector<string_type, core::SAllocator<string_type> > SpecialCharacters;
 	// Slots are reused from node to node; only the first AttributeCount are current.
