@@ -31,11 +31,6 @@ s32 SAnimationAccessor::getKeyTime(s32 i, s32 k) const
 
 s32 SAnimationAccessor::getEnd(s32 i) const { return getKeyTime(i, static_cast<s32>(getKeyTime(i).Count) - 1); }
 
-void SAnimationAccessor::getValue(s32 t, void* out, s32& hintKey, bool interpolate) const
-{
-	getAnimator()->getValue(*this, t, out, hintKey, interpolate);
-}
-
 void SAnimationAccessor::getValue(s32 tRef, s32 t, void* out, s32& hintKey, bool interpolate) const
 {
 	static_cast<const CAnimationTrackEx*>(getAnimator())->getValue(*this, tRef, t, out, hintKey, interpolate);

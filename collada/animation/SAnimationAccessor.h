@@ -1,6 +1,7 @@
 #ifndef PELUNE_COLLADA_SANIMATIONACCESSOR_H
 #define PELUNE_COLLADA_SANIMATIONACCESSOR_H
 
+#include "collada/animation/IAnimationTrackEx.h"
 #include "collada/animation/KeyTimeSearch.h"
 #include "collada/animation/SKeyLookupCache.h"
 #include "collada/resource/SResolvedAnimation.h"
@@ -84,7 +85,10 @@ struct SAnimationAccessor
 	}
 
 	// Evaluation through the animation's track, which receives this accessor first.
-	void getValue(s32 t, void* out, s32& hintKey, bool interpolate) const;
+	void getValue(s32 t, void* out, s32& hintKey, bool interpolate) const
+	{
+		getAnimator()->getValue(*this, t, out, hintKey, interpolate);
+	}
 	void getValue(s32 tRef, s32 t, void* out, s32& hintKey, bool interpolate) const;
 	void applyValue(s32 t, void* target, const animation_track::CApplicatorInfo* info, s32& hintKey,
 					bool interpolate) const;
