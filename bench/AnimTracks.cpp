@@ -1,13 +1,13 @@
 // 5,000 hinted channel evaluations per frame through the key accessor and the shared
 // position track, against the same keys interpolated by a plain loop over arrays. The
 // comparison benchmark runs both sides alternately in every iteration and reports the ratio
-// of their times.
+// of their processor times.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "bench/ThreadCpuClock.h"
 #include "collada/animation/CTrackSelection.h"
 #include "collada/animation/IAnimationTrackEx.h"
 #include "collada/animation/SAnimationAccessor.h"
@@ -159,9 +159,9 @@ void BM_PlainArrayChannels(benchmark::State& state)
 }
 BENCHMARK(BM_PlainArrayChannels);
 
-double seconds(std::chrono::steady_clock::time_point start)
+double seconds(double start)
 {
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	return threadCpuSeconds() - start;
 }
 
 void BM_TracksAgainstArrays(benchmark::State& state)
@@ -172,11 +172,11 @@ void BM_TracksAgainstArrays(benchmark::State& state)
 	double arrays = 0.0;
 	for (auto _ : state)
 	{
-		std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+		double start = threadCpuSeconds();
 		s.tracks(t);
 		benchmark::DoNotOptimize(s.Out.data());
 		tracks += seconds(start);
-		start = std::chrono::steady_clock::now();
+		start = threadCpuSeconds();
 		s.arrays(t);
 		benchmark::DoNotOptimize(s.Out.data());
 		arrays += seconds(start);

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <boost/intrusive_ptr.hpp>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "bench/ThreadCpuClock.h"
 #include "platform/PVRTCDecompressor.h"
 #include "video/texture/CImage.h"
 #include "video/texture/PixelFormat.h"
@@ -35,17 +35,17 @@ std::vector<u8> pattern(size_t bytes)
 	return v;
 }
 
-//! Seconds of one memcpy of bytes between warm buffers of its own.
+//! Processor seconds of one memcpy of bytes between warm buffers of its own.
 struct SCopyTimer
 {
 	explicit SCopyTimer(size_t bytes) : From(pattern(bytes)), To(bytes) { copy(); }
 	double copy()
 	{
-		const auto t0 = std::chrono::steady_clock::now();
+		const double t0 = threadCpuSeconds();
 		std::memcpy(To.data(), From.data(), From.size());
 		benchmark::DoNotOptimize(To.data());
 		benchmark::ClobberMemory();
-		return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		return threadCpuSeconds() - t0;
 	}
 	std::vector<u8> From, To;
 };
@@ -59,11 +59,11 @@ void BM_Convert(benchmark::State& state, E_PIXEL_FORMAT from, E_PIXEL_FORMAT to)
 	double convertSeconds = 0, largerSeconds = 0, sourceSeconds = 0;
 	for (auto _ : state)
 	{
-		const auto t0 = std::chrono::steady_clock::now();
+		const double t0 = threadCpuSeconds();
 		pixel_format::convert(from, src.data(), 0, to, dst.data(), 0, Side, Side, false);
 		benchmark::DoNotOptimize(dst.data());
 		benchmark::ClobberMemory();
-		convertSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		convertSeconds += threadCpuSeconds() - t0;
 		largerSeconds += larger.copy();
 		sourceSeconds += source.copy();
 	}

@@ -1,7 +1,6 @@
 // Reading zip entries through the file system against raw zlib inflate of the same
 // bytes, and name lookups in a mounted archive.
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include "bench/ThreadCpuClock.h"
 #include "core/io/CFileSystem.h"
 #include "core/io/CZipReader.h"
 #include "core/io/IReadFile.h"
@@ -169,7 +169,8 @@ void BM_InflateEntriesWithZlib(benchmark::State& state)
 	state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
-//! Both sides in turn; "ratio" is zlib time over file-system time (1 is as fast as zlib).
+//! Both sides in turn; "ratio" is zlib time over file-system time (processor time; 1 is as
+//! fast as zlib).
 void BM_ZipReadRatio(benchmark::State& state)
 {
 	SArchives& a = archives();
@@ -177,13 +178,13 @@ void BM_ZipReadRatio(benchmark::State& state)
 	double ours = 0, raw = 0;
 	for (auto _ : state)
 	{
-		const auto t0 = std::chrono::steady_clock::now();
+		const double t0 = threadCpuSeconds();
 		benchmark::DoNotOptimize(readThroughFileSystem(a, out));
-		const auto t1 = std::chrono::steady_clock::now();
+		const double t1 = threadCpuSeconds();
 		benchmark::DoNotOptimize(inflateRaw(a));
-		const auto t2 = std::chrono::steady_clock::now();
-		ours += std::chrono::duration<double>(t1 - t0).count();
-		raw += std::chrono::duration<double>(t2 - t1).count();
+		const double t2 = threadCpuSeconds();
+		ours += t1 - t0;
+		raw += t2 - t1;
 	}
 	state.counters["fs_ms"] = benchmark::Counter(ours * 1000 / state.iterations());
 	state.counters["zlib_ms"] = benchmark::Counter(raw * 1000 / state.iterations());

@@ -11,25 +11,6 @@ namespace collada
 namespace
 {
 
-//! The key at a time on sampler 0 (with the caller's hint when given).
-struct SKeyAt
-{
-	int Key;
-	f32 Fraction;
-	bool Between;
-
-	SKeyAt(const SAnimationAccessor& acc, s32 time, const int* hint) : Key(0), Fraction(0.0f)
-	{
-		Between = hint ? acc.findKeyFrameNo(0, time, Key, Fraction, *hint) : acc.findKeyFrameNo(0, time, Key, Fraction);
-		if (Key > CAnimationTrackEx::MaxKeyIndex)
-			Key = 0;
-	}
-
-	//! The key whose value holds when the caller does not interpolate: at fraction 1 (a
-	//! hinted lookup on the next key's time) that is the next key.
-	int held() const { return Between && Fraction >= 1.0f ? Key + 1 : Key; }
-};
-
 //! The reference key of a relative evaluation: the plain search, not clamped.
 int referenceKey(const SAnimationAccessor& acc, s32 refTime)
 {

@@ -2,6 +2,7 @@
 #define PELUNE_COLLADA_CANIMATIONTRACKEX_H
 
 #include "collada/animation/IAnimationTrackEx.h"
+#include "collada/animation/SAnimationAccessor.h"
 
 namespace pelune
 {
@@ -39,6 +40,26 @@ public:
 
 	//! Keys found past this index are taken as key 0.
 	static const int MaxKeyIndex = 30000;
+
+protected:
+	//! The key at a time on sampler 0 (with the caller's hint when given).
+	struct SKeyAt
+	{
+		int Key;
+		f32 Fraction;
+		bool Between;
+
+		[[gnu::always_inline]] SKeyAt(const SAnimationAccessor& acc, s32 time, const int* hint) : Key(0), Fraction(0.0f)
+		{
+			Between = hint ? acc.findKeyFrameNo(0, time, Key, Fraction, *hint) : acc.findKeyFrameNo(0, time, Key, Fraction);
+			if (Key > MaxKeyIndex)
+				Key = 0;
+		}
+
+		//! The key whose value holds when the caller does not interpolate: at fraction 1 (a
+		//! hinted lookup on the next key's time) that is the next key.
+		int held() const { return Between && Fraction >= 1.0f ? Key + 1 : Key; }
+	};
 };
 
 } // namespace collada

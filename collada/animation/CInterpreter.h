@@ -58,7 +58,8 @@ struct CInterpreter<E, N, SUseDefaultLerp<K> >
 			out.V[c] = static_cast<E>(r.get(key, c));
 	}
 
-	static void getKeyBasedValueEx(const SAnimationAccessor& acc, int key0, int key1, f32 f, Value& out)
+	[[gnu::always_inline]] static void getKeyBasedValueEx(const SAnimationAccessor& acc, int key0, int key1, f32 f,
+														  Value& out)
 	{
 		const Reader r(acc);
 		const int k1 = second(key0, key1);

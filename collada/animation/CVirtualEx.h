@@ -135,6 +135,19 @@ public:
 		Applied::set(target, v, info);
 	}
 
+	//! The evaluation of every frame: the key search and the key reads compile into one piece.
+	void getValue(const SAnimationAccessor& acc, s32 time, void* out, int& keyHint, bool interpolate) const override
+	{
+		const SKeyAt k(acc, time, &keyHint);
+		Value v;
+		if (k.Between && interpolate)
+			Applied::getKeyBasedValueEx(acc, k.Key, k.Key + 1, k.Fraction, v);
+		else
+			Applied::getKeyBasedValueEx(acc, k.held(), v);
+		store(out, v);
+		keyHint = k.Key;
+	}
+
 	void applyValue(const void* value, void* target, const CApplicatorInfo* info) const override
 	{
 		Applied::applyValueEx(value, target, info);

@@ -1,6 +1,8 @@
 #ifndef PELUNE_COLLADA_SANIMATIONACCESSOR_H
 #define PELUNE_COLLADA_SANIMATIONACCESSOR_H
 
+#include "collada/animation/IAnimationTrackEx.h"
+#include "collada/animation/KeyTimeSearch.h"
 #include "collada/animation/SKeyLookupCache.h"
 #include "collada/resource/SResolvedAnimation.h"
 
@@ -25,7 +27,7 @@ struct SAnimationAccessor
 	SKeyLookupCache* Cache;
 
 	//! Milliseconds per frame of the frame-numbered key encodings (30 a second).
-	static constexpr f32 FrameTime = 33.333332f;
+	static constexpr f32 FrameTime = key_times::FrameTime;
 
 	s32 getChannelsCount() const { return Animation->ChannelCount; }
 	const SChannel& getChannel(s32 i) const { return Animation->Channels[i]; }
@@ -55,17 +57,38 @@ struct SAnimationAccessor
 	// The key at which time t falls on sampler i (its key times and interpolation type);
 	// true when t lies between that key and the next and the sampler interpolates. The
 	// fraction is written only then. A hint is the key found by the caller's last lookup.
-	bool findKeyFrameNo(s32 i, s32 t, s32& key) const;
-	bool findKeyFrameNo(s32 i, s32 t, s32& key, f32& fraction) const;
-	bool findKeyFrameNo(s32 i, s32 t, s32& key, s32 hint) const;
-	bool findKeyFrameNo(s32 i, s32 t, s32& key, f32& fraction, s32 hint) const;
-	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key) const;
-	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key, f32& fraction) const;
-	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key, s32 hint) const;
-	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key, f32& fraction, s32 hint) const;
+	bool findKeyFrameNo(s32 i, s32 t, s32& key) const { return lookup(i, getKeyTime(i), t, key, nullptr, nullptr); }
+	bool findKeyFrameNo(s32 i, s32 t, s32& key, f32& fraction) const
+	{
+		return lookup(i, getKeyTime(i), t, key, &fraction, nullptr);
+	}
+	bool findKeyFrameNo(s32 i, s32 t, s32& key, s32 hint) const { return lookup(i, getKeyTime(i), t, key, nullptr, &hint); }
+	[[gnu::always_inline]] bool findKeyFrameNo(s32 i, s32 t, s32& key, f32& fraction, s32 hint) const
+	{
+		return lookup(i, getKeyTime(i), t, key, &fraction, &hint);
+	}
+	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key) const
+	{
+		return lookup(i, times, t, key, nullptr, nullptr);
+	}
+	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key, f32& fraction) const
+	{
+		return lookup(i, times, t, key, &fraction, nullptr);
+	}
+	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key, s32 hint) const
+	{
+		return lookup(i, times, t, key, nullptr, &hint);
+	}
+	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key, f32& fraction, s32 hint) const
+	{
+		return lookup(i, times, t, key, &fraction, &hint);
+	}
 
 	// Evaluation through the animation's track, which receives this accessor first.
-	void getValue(s32 t, void* out, s32& hintKey, bool interpolate) const;
+	void getValue(s32 t, void* out, s32& hintKey, bool interpolate) const
+	{
+		getAnimator()->getValue(*this, t, out, hintKey, interpolate);
+	}
 	void getValue(s32 tRef, s32 t, void* out, s32& hintKey, bool interpolate) const;
 	void applyValue(s32 t, void* target, const animation_track::CApplicatorInfo* info, s32& hintKey,
 					bool interpolate) const;
@@ -76,6 +99,29 @@ struct SAnimationAccessor
 private:
 	bool lookup(s32 i, const SDataVector& times, s32 t, s32& key, f32* fraction, const s32* hint) const;
 };
+
+[[gnu::always_inline]] inline bool SAnimationAccessor::lookup(s32 i, const SDataVector& times, s32 t, s32& key, f32* fraction,
+									   const s32* hint) const
+{
+	const s32 encoding = getTimeInternalType(0);
+	if (!key_times::validEncoding(encoding))
+		return false;
+	const bool interpolates = getInterpolationType(i) != 0;
+	if (!Cache || !Cache->Enabled)
+		return key_times::search(encoding, times, interpolates, t, key, fraction, hint);
+	if (t != Cache->Time)
+	{
+		Cache->Time = t;
+		s32 k = Cache->Key;
+		Cache->Interpolate =
+			key_times::search(encoding, times, interpolates, t, k, fraction ? &Cache->Fraction : nullptr, hint);
+		Cache->Key = k;
+	}
+	if (fraction)
+		*fraction = Cache->Fraction;
+	key = Cache->Key;
+	return Cache->Interpolate != 0;
+}
 
 } // namespace collada
 } // namespace pelune

@@ -1,11 +1,16 @@
 #include "core/io/CXMLReaderImpl.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/MemoryHooks.h"
 #include "core/byteswap.h"
@@ -23,27 +28,118 @@ namespace io
 namespace
 {
 
+// Classes of the characters that end a name, looked up in one table.
+enum E_CHARACTER_CLASS : unsigned char
+{
+	ECC_SPACE = 1,
+	ECC_ENDS_ELEMENT_NAME = 2, // '>', whitespace or zero
+	ECC_ENDS_ATTRIBUTE_NAME = 4 // '=', whitespace or zero
+};
+
+struct SCharacterClasses
+{
+	unsigned char Bits[256];
+};
+
+constexpr SCharacterClasses makeCharacterClasses()
+{
+	SCharacterClasses c = {};
+	const unsigned char spaceBits = ECC_SPACE | ECC_ENDS_ELEMENT_NAME | ECC_ENDS_ATTRIBUTE_NAME;
+	c.Bits[static_cast<unsigned char>(' ')] = spaceBits;
+	c.Bits[static_cast<unsigned char>('\t')] = spaceBits;
+	c.Bits[static_cast<unsigned char>('\n')] = spaceBits;
+	c.Bits[static_cast<unsigned char>('\r')] = spaceBits;
+	c.Bits[0] = ECC_ENDS_ELEMENT_NAME | ECC_ENDS_ATTRIBUTE_NAME;
+	c.Bits[static_cast<unsigned char>('>')] = ECC_ENDS_ELEMENT_NAME;
+	c.Bits[static_cast<unsigned char>('=')] = ECC_ENDS_ATTRIBUTE_NAME;
+	return c;
+}
+
+constexpr SCharacterClasses CharacterClasses = makeCharacterClasses();
+
+//! Whether c is in one of the classes; wide characters past 255 are in none.
+template <class T>
+inline bool isIn(T c, unsigned char classes)
+{
+	const auto u = static_cast<typename std::make_unsigned<T>::type>(c);
+	return u < 256 && (CharacterClasses.Bits[u] & classes) != 0;
+}
+
 template <class T>
 inline bool isWhiteSpace(T c)
 {
-	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+	return isIn(c, ECC_SPACE);
 }
 
 inline bool isLittleEndianClass(E_XML_TEXT_FORMAT f) { return f != EXTF_UTF16_BE && f != EXTF_UTF32_BE; }
 
-template <class string_type>
-inline core::stringc narrowed(const string_type& s);
+// The scans stop at a zero character as well: the text always ends with one. The 8-bit
+// reader reads 16 characters at a time, which the zeros padding its text allow.
+const std::size_t ScanPadding = 16;
 
-template <>
-inline core::stringc narrowed(const std::basic_string<char, std::char_traits<char>, core::SAllocator<char> >& s)
+//! The first a, b or zero from p.
+template <class T>
+inline T* findEither(T* p, T a, T b)
 {
-	return s;
+	while (*p != a && *p != b && *p)
+		++p;
+	return p;
+}
+
+#if defined(__SSE2__)
+template <>
+inline char* findEither(char* p, char a, char b)
+{
+	const __m128i va = _mm_set1_epi8(a);
+	const __m128i vb = _mm_set1_epi8(b);
+	const __m128i zero = _mm_setzero_si128();
+	for (;; p += 16)
+	{
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+		const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, zero));
+		const int mask = _mm_movemask_epi8(hit);
+		if (mask)
+			return p + __builtin_ctz(static_cast<unsigned>(mask));
+	}
+}
+#endif
+
+//! The first c or zero from p.
+template <class T>
+inline T* findOrZero(T* p, T c)
+{
+	return findEither(p, c, c);
+}
+
+//! The first c in [p, end), or end.
+template <class T>
+inline T* findIn(T* p, T* end, T c)
+{
+	while (p != end && *p != c)
+		++p;
+	return p;
 }
 
 template <>
-inline core::stringc narrowed(const core::stringw& s)
+inline char* findIn(char* p, char* end, char c)
 {
-	return core::string2stringc(s);
+	void* at = std::memchr(p, c, static_cast<std::size_t>(end - p));
+	return at ? static_cast<char*>(at) : end;
+}
+
+template <>
+inline wchar_t* findIn(wchar_t* p, wchar_t* end, wchar_t c)
+{
+	wchar_t* at = std::wmemchr(p, c, static_cast<std::size_t>(end - p));
+	return at ? at : end;
+}
+
+//! The 8-bit form of a value, for the number parsers.
+inline const char* narrowed(const char* s, core::stringc&) { return s; }
+inline const char* narrowed(const wchar_t* s, core::stringc& out)
+{
+	out = core::stringw2stringc(s);
+	return out.c_str();
 }
 
 template <class T>
@@ -65,8 +161,10 @@ inline wchar_t unitOf<wchar_t>(u32 v) { return static_cast<wchar_t>(v); }
 template <class char_type, class super_class>
 CXMLReaderImpl<char_type, super_class>::CXMLReaderImpl(IFileReadCallBack* callback, bool deleteCallBack)
 	: TextData(0), P(0), TextBegin(0), TextSize(0), CurrentNodeType(EXNT_NONE), SourceFormat(EXTF_ASCII),
-	  TargetFormat(sizeof(char_type) == 1 ? EXTF_UTF8 : EXTF_UTF32_LE), IsEmptyElement(false), AttributeCount(0)
+	  TargetFormat(sizeof(char_type) == 1 ? EXTF_UTF8 : EXTF_UTF32_LE), NodeName(0),
+	  IsEmptyElement(false), TagPending(false), AttributeCount(0)
 {
+	NodeName = EmptyString.c_str();
 	if (!callback)
 		return;
 	readFile(callback);
@@ -93,8 +191,9 @@ void CXMLReaderImpl<char_type, super_class>::readFile(IFileReadCallBack* callbac
 		os::Printer::log("XML text too large", ELL_ERROR);
 		return;
 	}
-	// Four zero bytes follow the text; the block is rounded to whole 32-bit units.
-	const std::size_t blockSize = (static_cast<std::size_t>(size) + 4 + 3) & ~static_cast<std::size_t>(3);
+	// At least four zero bytes and the scan padding follow the text; the block is rounded to
+	// whole 32-bit units.
+	const std::size_t blockSize = (static_cast<std::size_t>(size) + 4 + ScanPadding + 3) & ~static_cast<std::size_t>(3);
 	void* buffer = PeluneAlloc(blockSize, memory::EMH_DEFAULT);
 	if (!buffer)
 	{
@@ -147,7 +246,7 @@ void CXMLReaderImpl<char_type, super_class>::convertTextData(void* buffer, int s
 		if (sizeof(char_type) == 1)
 		{
 			TextData = buffer;
-			TextBegin = static_cast<const char_type*>(buffer);
+			TextBegin = static_cast<char_type*>(buffer);
 			TextSize = size + 4;
 		}
 		else
@@ -190,15 +289,16 @@ void CXMLReaderImpl<char_type, super_class>::convertUnits(void* buffer, int size
 	if (sizeof(src_char_type) == sizeof(char_type))
 	{
 		TextData = buffer;
-		TextBegin = reinterpret_cast<const char_type*>(units);
+		TextBegin = reinterpret_cast<char_type*>(units);
 		TextSize = static_cast<s32>(n);
 		return;
 	}
-	char_type* text = static_cast<char_type*>(PeluneAlloc(n * sizeof(char_type), memory::EMH_DEFAULT));
+	char_type* text = static_cast<char_type*>(PeluneAlloc((n + ScanPadding) * sizeof(char_type), memory::EMH_DEFAULT));
 	if (text)
 	{
 		for (std::size_t i = 0; i < n; ++i)
 			text[i] = unitOf<char_type>(units[i]);
+		std::fill(text + n, text + n + ScanPadding, char_type(0));
 		TextData = text;
 		TextBegin = text;
 		TextSize = static_cast<s32>(n);
@@ -234,7 +334,7 @@ bool CXMLReaderImpl<char_type, super_class>::read()
 		AttributeCount = 0;
 		return true;
 	}
-	if (P && (P - TextBegin) < TextSize - 1 && *P != 0)
+	if (P && (P - TextBegin) < TextSize - 1 && (*P != 0 || TagPending))
 		return parseCurrentNode();
 	return false;
 }
@@ -248,17 +348,21 @@ bool CXMLReaderImpl<char_type, super_class>::readToNextElement()
 	return false;
 }
 
-// Every scan below stops at a zero character: the text always ends with one.
 template <class char_type, class super_class>
 bool CXMLReaderImpl<char_type, super_class>::parseCurrentNode()
 {
-	const char_type* start = P;
-	while (*P != '<' && *P)
-		++P;
-	if (!*P)
-		return false;
-	if (P != start && setText(start, P))
-		return true;
+	if (TagPending)
+		TagPending = false;
+	else
+	{
+		char_type* start = P;
+		char_type* entity = findEither(P, static_cast<char_type>('<'), static_cast<char_type>('&'));
+		P = *entity == '&' ? findOrZero(entity, static_cast<char_type>('<')) : entity;
+		if (!*P)
+			return false;
+		if (P != start && setText(start, P, entity))
+			return true;
+	}
 
 	++P;
 	switch (*P)
@@ -280,8 +384,9 @@ bool CXMLReaderImpl<char_type, super_class>::parseCurrentNode()
 	return true;
 }
 
+// A text node is terminated on the '<' that ends it; TagPending remembers that one.
 template <class char_type, class super_class>
-bool CXMLReaderImpl<char_type, super_class>::setText(const char_type* start, const char_type* end)
+bool CXMLReaderImpl<char_type, super_class>::setText(char_type* start, char_type* end, char_type* firstEntity)
 {
 	// Short runs of whitespace between tags are not text.
 	if (end - start < 3)
@@ -293,7 +398,9 @@ bool CXMLReaderImpl<char_type, super_class>::setText(const char_type* start, con
 		if (onlyWhiteSpace)
 			return false;
 	}
-	replaceSpecialCharacters(start, end, NodeName);
+	*replaceSpecialCharacters(firstEntity, end) = 0;
+	TagPending = true;
+	NodeName = start;
 	CurrentNodeType = EXNT_TEXT;
 	return true;
 }
@@ -306,6 +413,9 @@ typename CXMLReaderImpl<char_type, super_class>::SAttribute& CXMLReaderImpl<char
 	return Attributes[AttributeCount++];
 }
 
+// Each name or value is terminated where it lies once the scan is past its end: the
+// character overwritten (a quote, '=', whitespace or '>') has then been read. The scan
+// runs on a local cursor, which the compiler keeps in a register.
 template <class char_type, class super_class>
 void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
 {
@@ -313,52 +423,56 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
 	IsEmptyElement = false;
 	AttributeCount = 0;
 
-	const char_type* startName = P;
-	while (*P != '>' && !isWhiteSpace(*P) && *P)
-		++P;
-	const char_type* endName = P;
+	char_type* p = P;
+	char_type* startName = p;
+	while (!isIn(*p, ECC_ENDS_ELEMENT_NAME))
+		++p;
+	char_type* endName = p;
 
-	while (*P != '>')
+	while (*p != '>')
 	{
-		if (!*P)
+		if (!*p)
 			break;
-		if (isWhiteSpace(*P))
+		if (isWhiteSpace(*p))
 		{
-			++P;
+			++p;
 			continue;
 		}
-		if (*P == '/')
+		if (*p == '/')
 		{
-			++P;
+			++p;
 			IsEmptyElement = true;
 			break;
 		}
 
-		const char_type* attributeNameBegin = P;
-		while (!isWhiteSpace(*P) && *P != '=' && *P)
-			++P;
-		if (!*P)
+		char_type* attributeNameBegin = p;
+		while (!isIn(*p, ECC_ENDS_ATTRIBUTE_NAME))
+			++p;
+		char_type* attributeNameEnd = p;
+		if (*p)
+			p = findEither(p + 1, static_cast<char_type>('"'), static_cast<char_type>('\''));
+		if (!*p)
+		{
+			P = p;
 			return;
-		const char_type* attributeNameEnd = P;
-		++P;
+		}
+		const char_type quote = *p;
+		char_type* valueBegin = p + 1;
+		char_type* entity = findEither(valueBegin, quote, static_cast<char_type>('&'));
+		p = *entity == '&' ? findOrZero(entity, quote) : entity;
+		if (!*p)
+		{
+			P = p;
+			return;
+		}
+		char_type* valueEnd = p;
+		++p;
 
-		while (*P != '"' && *P != '\'' && *P)
-			++P;
-		if (!*P)
-			return;
-		const char_type quote = *P;
-		++P;
-		const char_type* valueBegin = P;
-		while (*P != quote && *P)
-			++P;
-		if (!*P)
-			return;
-		const char_type* valueEnd = P;
-		++P;
-
+		*attributeNameEnd = 0;
+		*(*entity == '&' ? replaceSpecialCharacters(entity, valueEnd) : valueEnd) = 0;
 		SAttribute& a = appendAttribute();
-		a.Name.assign(attributeNameBegin, attributeNameEnd);
-		replaceSpecialCharacters(valueBegin, valueEnd, a.Value);
+		a.Name = attributeNameBegin;
+		a.Value = valueBegin;
 	}
 
 	if (endName > startName && *(endName - 1) == '/')
@@ -366,9 +480,11 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
 		--endName;
 		IsEmptyElement = true;
 	}
-	NodeName.assign(startName, endName);
-	if (*P)
-		++P;
+	if (*p)
+		++p;
+	P = p;
+	*endName = 0;
+	NodeName = startName;
 }
 
 template <class char_type, class super_class>
@@ -379,20 +495,20 @@ void CXMLReaderImpl<char_type, super_class>::parseClosingXMLElement()
 	AttributeCount = 0;
 
 	++P;
-	const char_type* begin = P;
-	while (*P != '>' && *P)
-		++P;
-	NodeName.assign(begin, P);
+	char_type* begin = P;
+	P = findOrZero(P, static_cast<char_type>('>'));
+	char_type* end = P;
 	if (*P)
 		++P;
+	*end = 0;
+	NodeName = begin;
 }
 
 template <class char_type, class super_class>
 void CXMLReaderImpl<char_type, super_class>::ignoreDefinition()
 {
 	CurrentNodeType = EXNT_INSTRUCTION;
-	while (*P != '>' && *P)
-		++P;
+	P = findOrZero(P, static_cast<char_type>('>'));
 	if (*P)
 		++P;
 }
@@ -414,18 +530,19 @@ bool CXMLReaderImpl<char_type, super_class>::parseCDATA()
 	if (!*P)
 		return true;
 
-	const char_type* begin = P;
+	char_type* begin = P;
 	while (*P)
 	{
 		if (P[0] == ']' && P[1] == ']' && P[2] == '>')
 		{
-			NodeName.assign(begin, P);
+			*P = 0;
 			P += 3;
+			NodeName = begin;
 			return true;
 		}
 		++P;
 	}
-	NodeName.clear();
+	NodeName = EmptyString.c_str();
 	return true;
 }
 
@@ -433,7 +550,7 @@ template <class char_type, class super_class>
 void CXMLReaderImpl<char_type, super_class>::parseComment()
 {
 	CurrentNodeType = EXNT_COMMENT;
-	const char_type* bang = P;
+	char_type* bang = P;
 	++P;
 	int count = 1;
 	while (*P)
@@ -446,32 +563,32 @@ void CXMLReaderImpl<char_type, super_class>::parseComment()
 	}
 	// The text runs from the third character after '!' to two before the final '>'
 	// (or to the end of an unterminated comment).
-	const char_type* begin = bang + 3;
-	const char_type* end = *P ? P - 2 : P;
+	char_type* begin = bang + 3;
+	char_type* end = *P ? P - 2 : P;
 	if (begin > P)
 		begin = P;
 	if (end < begin)
 		end = begin;
-	NodeName.assign(begin, end);
 	if (*P)
 		++P;
+	*end = 0;
+	NodeName = begin;
 }
 
+// Decoding only shortens the text, so it is written over itself.
 template <class char_type, class super_class>
-void CXMLReaderImpl<char_type, super_class>::replaceSpecialCharacters(
-	const char_type* begin, const char_type* end, string_type& out) const
+char_type* CXMLReaderImpl<char_type, super_class>::replaceSpecialCharacters(char_type* pos, char_type* end) const
 {
-	const char_type* pos = begin;
-	while (pos != end && *pos != '&')
-		++pos;
 	if (pos == end)
-	{
-		out.assign(begin, end);
-		return;
-	}
+		return end;
 
-	out.clear();
-	const char_type* old = begin;
+	char_type* out = pos;
+	const char_type* old = pos;
+	const auto keep = [&out](const char_type* from, const char_type* to) {
+		const std::size_t n = static_cast<std::size_t>(to - from);
+		std::char_traits<char_type>::move(out, from, n);
+		out += n;
+	};
 	while (pos != end && pos < end - 2)
 	{
 		bool matched = false;
@@ -482,8 +599,8 @@ void CXMLReaderImpl<char_type, super_class>::replaceSpecialCharacters(
 				continue;
 			if (std::char_traits<char_type>::compare(pos + 1, entry.data() + 1, nameLength) == 0)
 			{
-				out.append(old, pos);
-				out += entry[0];
+				keep(old, pos);
+				*out++ = entry[0];
 				pos += entry.size();
 				matched = true;
 				break;
@@ -491,14 +608,14 @@ void CXMLReaderImpl<char_type, super_class>::replaceSpecialCharacters(
 		}
 		if (!matched)
 		{
-			out.append(old, pos + 1);
+			keep(old, pos + 1);
 			++pos;
 		}
 		old = pos;
-		while (pos != end && *pos != '&')
-			++pos;
+		pos = findIn(pos, end, static_cast<char_type>('&'));
 	}
-	out.append(old, end);
+	keep(old, end);
+	return out;
 }
 
 template <class char_type, class super_class>
@@ -507,11 +624,13 @@ CXMLReaderImpl<char_type, super_class>::getAttributeByName(const char_type* name
 {
 	if (!name)
 		return 0;
-	const std::size_t length = std::char_traits<char_type>::length(name);
 	for (std::size_t i = 0; i < AttributeCount; ++i)
 	{
-		const string_type& n = Attributes[i].Name;
-		if (n.size() == length && std::char_traits<char_type>::compare(n.data(), name, length) == 0)
+		const char_type* n = Attributes[i].Name;
+		const char_type* q = name;
+		while (*n && *n == *q)
+			++n, ++q;
+		if (*n == *q)
 			return &Attributes[i];
 	}
 	return 0;
@@ -522,7 +641,7 @@ const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeName(int id
 {
 	if (static_cast<unsigned>(idx) >= AttributeCount)
 		return 0;
-	return Attributes[idx].Name.c_str();
+	return Attributes[idx].Name;
 }
 
 template <class char_type, class super_class>
@@ -530,21 +649,21 @@ const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeValue(int i
 {
 	if (static_cast<unsigned>(idx) >= AttributeCount)
 		return 0;
-	return Attributes[idx].Value.c_str();
+	return Attributes[idx].Value;
 }
 
 template <class char_type, class super_class>
 const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeValue(const char_type* name) const
 {
 	const SAttribute* a = getAttributeByName(name);
-	return a ? a->Value.c_str() : 0;
+	return a ? a->Value : 0;
 }
 
 template <class char_type, class super_class>
 const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeValueSafe(const char_type* name) const
 {
 	const SAttribute* a = getAttributeByName(name);
-	return a ? a->Value.c_str() : EmptyString.c_str();
+	return a ? a->Value : EmptyString.c_str();
 }
 
 template <class char_type, class super_class>
@@ -565,7 +684,8 @@ float CXMLReaderImpl<char_type, super_class>::getAttributeValueAsFloat(const cha
 	const SAttribute* a = getAttributeByName(name);
 	if (!a)
 		return 0.f;
-	const double d = std::atof(narrowed(a->Value).c_str());
+	core::stringc narrow;
+	const double d = std::atof(narrowed(a->Value, narrow));
 	if (d > FLT_MAX)
 		return HUGE_VALF;
 	if (d < -FLT_MAX)
@@ -578,7 +698,8 @@ float CXMLReaderImpl<char_type, super_class>::getAttributeValueAsFloat(int idx) 
 {
 	if (static_cast<unsigned>(idx) >= AttributeCount)
 		return 0.f;
-	return core::fast_atof(narrowed(Attributes[idx].Value).c_str());
+	core::stringc narrow;
+	return core::fast_atof(narrowed(Attributes[idx].Value, narrow));
 }
 
 template class CXMLReaderImpl<char, IReferenceCounted>;

@@ -14,6 +14,8 @@ namespace io
 {
 
 //! The pull reader: the whole text is read and converted to char_type at construction.
+//! Names, values, text, comments and CDATA are cut out of that text in place (terminated
+//! and decoded where they lie), so they stay valid for the reader's life.
 //! Instantiated for char (8-bit reader) and wchar_t (wide reader).
 template <class char_type, class super_class>
 class CXMLReaderImpl : public IZarXMLReader<char_type, super_class>
@@ -39,8 +41,8 @@ public:
 	float getAttributeValueAsFloat(const char_type* name) const override;
 	float getAttributeValueAsFloat(int idx) const override;
 
-	const char_type* getNodeName() const override { return NodeName.c_str(); }
-	const char_type* getNodeData() const override { return NodeName.c_str(); }
+	const char_type* getNodeName() const override { return NodeName; }
+	const char_type* getNodeData() const override { return NodeName; }
 	bool isEmptyElement() const override { return IsEmptyElement; }
 
 	E_XML_TEXT_FORMAT getSourceFormat() const override { return SourceFormat; }
@@ -49,8 +51,8 @@ public:
 private:
 	struct SAttribute
 	{
-		string_type Name;
-		string_type Value;
+		const char_type* Name;
+		const char_type* Value;
 	};
 
 	CXMLReaderImpl(const CXMLReaderImpl&) = delete;
@@ -63,28 +65,30 @@ private:
 	void createSpecialCharacterList();
 
 	bool parseCurrentNode();
-	bool setText(const char_type* start, const char_type* end);
+	bool setText(char_type* start, char_type* end, char_type* firstEntity);
 	void parseOpeningXMLElement();
 	void parseClosingXMLElement();
 	void ignoreDefinition();
 	bool parseCDATA();
 	void parseComment();
 	SAttribute& appendAttribute();
-	void replaceSpecialCharacters(const char_type* begin, const char_type* end, string_type& out) const;
+	//! Decodes [firstEntity, end), whose first '&' is at firstEntity; returns the new end.
+	char_type* replaceSpecialCharacters(char_type* firstEntity, char_type* end) const;
 	const SAttribute* getAttributeByName(const char_type* name) const;
 
 	void* TextData; // owned block holding the text
-	const char_type* P; // next character to parse
-	const char_type* TextBegin;
+	char_type* P; // next character to parse
+	char_type* TextBegin;
 	s32 TextSize; // characters from TextBegin, the terminating zeros included
 
 	E_XML_NODE_TYPE CurrentNodeType;
 	E_XML_TEXT_FORMAT SourceFormat;
 	E_XML_TEXT_FORMAT TargetFormat;
 
-	string_type NodeName;
+	const char_type* NodeName; // into the text, or EmptyString
 	string_type EmptyString;
 	bool IsEmptyElement;
+	bool TagPending; // P is on the terminator of a text node, which was a '<'
 
 	std::vector<string_type, core::SAllocator<string_type> > SpecialCharacters;
 	// Slots are reused from node to node; only the first AttributeCount are current.

@@ -168,8 +168,8 @@ struct SWiden
 		for (u32 i = 0; i < count; ++i)
 		{
 			const u16 p = u16(load16(src + size_t(i) * 2));
-			store16(dst + size_t(i) * 4, widenedByte<S, D, 0>(p) | (widenedByte<S, D, 1>(p) << 8));
-			store16(dst + size_t(i) * 4 + 2, widenedByte<S, D, 2>(p) | (widenedByte<S, D, 3>(p) << 8));
+			store32(dst + size_t(i) * 4, u32(widenedByte<S, D, 0>(p)) | (u32(widenedByte<S, D, 1>(p)) << 8) |
+											 (u32(widenedByte<S, D, 2>(p)) << 16) | (u32(widenedByte<S, D, 3>(p)) << 24));
 		}
 	}
 };

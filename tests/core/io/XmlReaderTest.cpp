@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, XmlReaderNodes,
 		NodeCase{"unterminated element name", "<abc", "S:abc"},
 		NodeCase{"value cut off keeps the stale name", "<a/><b c='1", "S:a/ E:a S:a"},
 		NodeCase{"attribute name cut off", "<a d", "S:"},
+		NodeCase{"long runs cross the scan's blocks",
+			"<element_with_a_long_name value='0123456789abcdefghij&amp;klmnopqrstuvwxyz'>"
+			"text of more than sixteen characters &lt;here&gt; and on</element_with_a_long_name>",
+			"S:element_with_a_long_name[value=0123456789abcdefghij&klmnopqrstuvwxyz] "
+			"T:text of more than sixteen characters <here> and on E:element_with_a_long_name"},
 		NodeCase{"only text", "abc", ""}, NodeCase{"empty", "", ""}));
 
 TEST(XmlReader, UnterminatedMarkupAtTheBufferEndStopsCleanly)
@@ -158,6 +163,27 @@ TEST(XmlReader, ReadKeepsFailingAtTheEnd)
 	EXPECT_FALSE(r.read());
 	EXPECT_EQ(io::EXNT_END, r.getNodeType());
 	EXPECT_STREQ("a", r.getNodeName());
+}
+
+TEST(XmlReader, NamesValuesAndTextStayValidWhileLaterNodesAreRead)
+{
+	io::CXMLReaderImpl<char, IReferenceCounted> r(
+		new kvtest::StringSource("<first a='1&amp;2' b=\"x\">some &lt;text&gt;</first><second a='9' b='8'/><!--c-->"),
+		true);
+	ASSERT_TRUE(r.read());
+	const char* name = r.getNodeName();
+	const char* a = r.getAttributeValue("a");
+	const char* b = r.getAttributeName(1);
+	ASSERT_TRUE(r.read());
+	ASSERT_EQ(io::EXNT_TEXT, r.getNodeType());
+	const char* text = r.getNodeData();
+	while (r.read())
+	{
+	}
+	EXPECT_STREQ("first", name);
+	EXPECT_STREQ("1&2", a);
+	EXPECT_STREQ("b", b);
+	EXPECT_STREQ("some <text>", text);
 }
 
 TEST(XmlReader, AttributeAccessors)

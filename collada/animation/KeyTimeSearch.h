@@ -1,0 +1,123 @@
+#ifndef PELUNE_COLLADA_KEYTIMESEARCH_H
+#define PELUNE_COLLADA_KEYTIMESEARCH_H
+
+// The key search of the animation accessor, inline (forced where the compiler would not)
+// so that a track's evaluation compiles into one piece with its key reads.
+
+#include <cstring>
+
+#include "collada/resource/SCollada.h"
+
+namespace pelune
+{
+namespace collada
+{
+namespace key_times
+{
+
+//! Milliseconds per frame of the frame-numbered key encodings (30 a second).
+constexpr f32 FrameTime = 33.333332f;
+
+enum E_KEY_TIME_ENCODING
+{
+	EKTE_U8_FRAME = 1,
+	EKTE_U16_FRAME = 3,
+	EKTE_MILLISECOND = 4
+};
+
+template <class K>
+inline f32 keyAt(const u8* keys, s32 k)
+{
+	K v;
+	std::memcpy(&v, keys + sizeof(K) * static_cast<u32>(k), sizeof(K));
+	return static_cast<f32>(v);
+}
+
+//! Keys of one encoding: compared in their own unit (frames or milliseconds) as floats.
+template <class K, bool Frames>
+struct SKeyTimes
+{
+	const u8* Keys;
+	s32 Count;
+
+	f32 unitOf(s32 t) const { return Frames ? static_cast<f32>(t) / FrameTime : static_cast<f32>(t); }
+	f32 operator[](s32 k) const { return keyAt<K>(Keys, k); }
+	//! The key's time in milliseconds, single precision.
+	f32 msOf(s32 k) const { return Frames ? (*this)[k] * FrameTime : (*this)[k]; }
+
+	s32 binary(f32 x) const
+	{
+		s32 high = Count - 1;
+		if (high > 0)
+		{
+			s32 low = 1;
+			while (low <= high)
+			{
+				const s32 mid = (low + high) / 2;
+				if ((*this)[mid] > x)
+					high = mid - 1;
+				else
+					low = mid + 1;
+			}
+		}
+		return high < 0 ? 0 : high;
+	}
+
+	[[gnu::always_inline]] s32 hinted(f32 x, s32 hint) const
+	{
+		const s32 last = Count - 1;
+		const s32 c = hint < 0 ? 0 : hint > last ? (last < 0 ? 0 : last) : hint;
+		if ((*this)[c] > x)
+			return c > 0 && (*this)[c - 1] <= x ? c - 1 : binary(x);
+		for (s32 j = c; j <= c + 2; ++j)
+			if (j == last || (j < last && (*this)[j + 1] >= x))
+				return j;
+		return binary(x);
+	}
+
+	bool between(s32 t, s32 k) const { return !(static_cast<f32>(t) == msOf(k) || k == Count - 1); }
+
+	[[gnu::always_inline]] f32 fraction(s32 t, s32 k) const
+	{
+		const s32 t0 = static_cast<s32>(msOf(k));
+		const s32 t1 = static_cast<s32>(msOf(k + 1));
+		if (t1 == t0)
+			return 1.0f;
+		const f32 f = static_cast<f32>(t - t0) / static_cast<f32>(t1 - t0);
+		return f < 0.0f ? 0.0f : f >= 1.0f ? 1.0f : f;
+	}
+
+	[[gnu::always_inline]] bool find(s32 t, bool interpolates, s32& key, f32* fraction, const s32* hint) const
+	{
+		const f32 x = unitOf(t);
+		key = hint ? hinted(x, *hint) : binary(x);
+		// The hinted search stops before a key at exactly the time; a held (step) value
+		// changes there, so a sampler that does not interpolate takes that key.
+		if (!interpolates && key + 1 < Count && (*this)[key + 1] == x)
+			++key;
+		const bool flag = interpolates && between(t, key);
+		if (flag && fraction)
+			*fraction = this->fraction(t, key);
+		return flag;
+	}
+};
+
+inline bool validEncoding(s32 e) { return e == EKTE_U8_FRAME || e == EKTE_U16_FRAME || e == EKTE_MILLISECOND; }
+
+[[gnu::always_inline]] inline bool search(s32 encoding, const SDataVector& times, bool interpolates, s32 t, s32& key, f32* fraction,
+			const s32* hint)
+{
+	const s32 n = static_cast<s32>(times.Count);
+	switch (encoding)
+	{
+	case EKTE_U8_FRAME: return SKeyTimes<u8, true>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
+	case EKTE_U16_FRAME: return SKeyTimes<u16, true>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
+	default: return SKeyTimes<s32, false>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
+	}
+}
+
+} // namespace key_times
+} // namespace collada
+} // namespace pelune
+
+#endif
