@@ -1,11 +1,14 @@
 // Loading a 5,000-row ".she" table against reading the same file with one fread.
-// The "ratio" counter is fread time over load time (1 would mean parsing is free).
+// The "ratio" counter is fread time over load time (1 would mean parsing is free). The
+// "floor_ratio" counter compares the load with the memory work no loader avoids: the fread,
+// the string bytes moved once (each string needs its terminator) and every cell written once.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +94,30 @@ std::size_t readWhole()
 	return n;
 }
 
+//! readWhole plus the string bytes moved down over the lengths in one memmove and the
+//! table's cells written once, in order.
+std::size_t readMoveAndFill()
+{
+	FILE* f = std::fopen(TableName, "rb");
+	std::fseek(f, 0, SEEK_END);
+	const std::size_t size = static_cast<std::size_t>(std::ftell(f));
+	std::fseek(f, 0, SEEK_SET);
+	u8* buffer = static_cast<u8*>(std::malloc(size));
+	const std::size_t n = std::fread(buffer, 1, size, f);
+	std::fclose(f);
+	const std::size_t lengths = 11 + 2 * Rows;
+	const std::size_t strings = size - lengths - 7 - 17 * Rows;
+	std::memmove(buffer + 11, buffer + lengths, strings);
+	const std::size_t cells = 8 * Rows;
+	XMLData_::SCell* cell = static_cast<XMLData_::SCell*>(std::malloc(cells * sizeof(XMLData_::SCell)));
+	for (std::size_t i = 0; i < cells; ++i)
+		cell[i].Value = buffer[i];
+	benchmark::DoNotOptimize(cell[cells / 2]);
+	std::free(cell);
+	std::free(buffer);
+	return n;
+}
+
 void loadTable()
 {
 	XMLData_* t = KResource::getXmlFile(TableName);
@@ -123,7 +150,7 @@ void BM_TableLoadAgainstFread(benchmark::State& state)
 {
 	ensureTable();
 	typedef std::chrono::steady_clock Clock;
-	Clock::duration fread(0), load(0);
+	Clock::duration fread(0), load(0), floor(0);
 	for (auto _ : state)
 	{
 		const Clock::time_point t0 = Clock::now();
@@ -131,14 +158,21 @@ void BM_TableLoadAgainstFread(benchmark::State& state)
 		const Clock::time_point t1 = Clock::now();
 		loadTable();
 		const Clock::time_point t2 = Clock::now();
+		benchmark::DoNotOptimize(readMoveAndFill());
+		const Clock::time_point t3 = Clock::now();
 		fread += t1 - t0;
 		load += t2 - t1;
+		floor += t3 - t2;
 	}
 	state.counters["fread_us"] =
 		benchmark::Counter(std::chrono::duration<double, std::micro>(fread).count() / state.iterations());
 	state.counters["load_us"] =
 		benchmark::Counter(std::chrono::duration<double, std::micro>(load).count() / state.iterations());
+	state.counters["floor_us"] =
+		benchmark::Counter(std::chrono::duration<double, std::micro>(floor).count() / state.iterations());
 	state.counters["ratio"] = benchmark::Counter(std::chrono::duration<double>(fread).count() /
+		std::chrono::duration<double>(load).count());
+	state.counters["floor_ratio"] = benchmark::Counter(std::chrono::duration<double>(floor).count() /
 		std::chrono::duration<double>(load).count());
 }
 BENCHMARK(BM_TableLoadAgainstFread);

@@ -95,7 +95,7 @@ void RenderFX::LogToEngine(bool error, const char* message)
 	std::string line(message);
 	while (!line.empty() && line.back() == '\n')
 		line.pop_back();
-	os::Printer::log(line.c_str(), error ? ELL_WARNING : ELL_INFORMATION);
+	pelune::os::Printer::log(line.c_str(), error ? pelune::ELL_WARNING : pelune::ELL_INFORMATION);
 }
 
 void RenderFX::Initialize(InitializationParameters& parameters)
@@ -236,7 +236,7 @@ void RenderFX::NativeGetLangIndex(const swfrt::fn_call& fn)
 		if (std::isfinite(value) && value > -2147483648.0 && value < 2147483648.0)
 			index = static_cast<int>(value);
 	}
-	os::Printer::logf(ELL_INFORMATION, "  NativeGetLangIndex :: %d", index);
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "  NativeGetLangIndex :: %d", index);
 	if (fn.result)
 		fn.result->set_double(index);
 }
@@ -261,7 +261,7 @@ RenderFX::~RenderFX()
 
 bool RenderFX::Load(const char* path, swfrt::player_context* context)
 {
-	os::Printer::logf(ELL_INFORMATION, " file name-----------------------------------------> :: %s", path ? path : "(null)");
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, " file name-----------------------------------------> :: %s", path ? path : "(null)");
 	if (!context)
 		context = s_default_context;
 	if (path)
