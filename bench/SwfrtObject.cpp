@@ -2,7 +2,7 @@
 // writes and reads over 50 names, both sides in one run; the ratio is reported.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,9 +18,12 @@ namespace
 const int k_members = 50;
 const int k_operations = 1000000;
 
-double seconds(std::chrono::steady_clock::time_point since)
+//! CPU seconds of this thread: on a shared machine the wall clock counts other programs' time.
+double threadSeconds()
 {
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+	timespec t;
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+	return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 std::vector<std::string> memberNames()
@@ -51,7 +54,7 @@ void ObjectMembersAgainstUnorderedMap(benchmark::State& state)
 		for (const auto& n : names)
 			map[n] = 0;
 
-		auto start = std::chrono::steady_clock::now();
+		double start = threadSeconds();
 		double sum = 0;
 		swfrt::as_value v;
 		for (int i = 0; i < k_operations; ++i)
@@ -62,9 +65,9 @@ void ObjectMembersAgainstUnorderedMap(benchmark::State& state)
 			sum += v.to_number();
 		}
 		benchmark::DoNotOptimize(sum);
-		ours += seconds(start);
+		ours += threadSeconds() - start;
 
-		start = std::chrono::steady_clock::now();
+		start = threadSeconds();
 		sum = 0;
 		for (int i = 0; i < k_operations; ++i)
 		{
@@ -73,7 +76,7 @@ void ObjectMembersAgainstUnorderedMap(benchmark::State& state)
 			sum += map.find(n)->second;
 		}
 		benchmark::DoNotOptimize(sum);
-		theirs += seconds(start);
+		theirs += threadSeconds() - start;
 	}
 	swfrt::clear_standard_method_map();
 	state.counters["swfrt_ms"] = ours * 1000 / state.iterations();
