@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "bench/ThreadClock.h"
 #include "core/ByteReader.h"
 #include "game/data/KResource.h"
 
@@ -80,31 +80,35 @@ void ensureTable()
 }
 
 //! What every loader does at least: a buffer of the file's size and one fread into it.
-std::size_t readWhole()
+//! The malloc block, size bytes.
+u8* readFile(std::size_t& size)
 {
 	FILE* f = std::fopen(TableName, "rb");
 	std::fseek(f, 0, SEEK_END);
-	const std::size_t size = static_cast<std::size_t>(std::ftell(f));
+	size = static_cast<std::size_t>(std::ftell(f));
 	std::fseek(f, 0, SEEK_SET);
 	u8* buffer = static_cast<u8*>(std::malloc(size));
-	const std::size_t n = std::fread(buffer, 1, size, f);
+	if (std::fread(buffer, 1, size, f) != size)
+		std::abort();
+	std::fclose(f);
+	return buffer;
+}
+
+std::size_t readWhole()
+{
+	std::size_t size = 0;
+	u8* buffer = readFile(size);
 	benchmark::DoNotOptimize(buffer[size / 2]);
 	std::free(buffer);
-	std::fclose(f);
-	return n;
+	return size;
 }
 
 //! readWhole plus the string bytes moved down over the lengths in one memmove and the
 //! table's cells written once, in order.
 std::size_t readMoveAndFill()
 {
-	FILE* f = std::fopen(TableName, "rb");
-	std::fseek(f, 0, SEEK_END);
-	const std::size_t size = static_cast<std::size_t>(std::ftell(f));
-	std::fseek(f, 0, SEEK_SET);
-	u8* buffer = static_cast<u8*>(std::malloc(size));
-	const std::size_t n = std::fread(buffer, 1, size, f);
-	std::fclose(f);
+	std::size_t size = 0;
+	u8* buffer = readFile(size);
 	const std::size_t lengths = 11 + 2 * Rows;
 	const std::size_t strings = size - lengths - 7 - 17 * Rows;
 	std::memmove(buffer + 11, buffer + lengths, strings);
@@ -115,7 +119,7 @@ std::size_t readMoveAndFill()
 	benchmark::DoNotOptimize(cell[cells / 2]);
 	std::free(cell);
 	std::free(buffer);
-	return n;
+	return size;
 }
 
 void loadTable()
@@ -149,31 +153,26 @@ BENCHMARK(BM_OneFread);
 void BM_TableLoadAgainstFread(benchmark::State& state)
 {
 	ensureTable();
-	typedef std::chrono::steady_clock Clock;
-	Clock::duration fread(0), load(0), floor(0);
+	double fread = 0, load = 0, floor = 0;
 	for (auto _ : state)
 	{
-		const Clock::time_point t0 = Clock::now();
+		const double t0 = threadCpuSeconds();
 		benchmark::DoNotOptimize(readWhole());
-		const Clock::time_point t1 = Clock::now();
+		const double t1 = threadCpuSeconds();
 		loadTable();
-		const Clock::time_point t2 = Clock::now();
+		const double t2 = threadCpuSeconds();
 		benchmark::DoNotOptimize(readMoveAndFill());
-		const Clock::time_point t3 = Clock::now();
+		const double t3 = threadCpuSeconds();
 		fread += t1 - t0;
 		load += t2 - t1;
 		floor += t3 - t2;
 	}
-	state.counters["fread_us"] =
-		benchmark::Counter(std::chrono::duration<double, std::micro>(fread).count() / state.iterations());
-	state.counters["load_us"] =
-		benchmark::Counter(std::chrono::duration<double, std::micro>(load).count() / state.iterations());
-	state.counters["floor_us"] =
-		benchmark::Counter(std::chrono::duration<double, std::micro>(floor).count() / state.iterations());
-	state.counters["ratio"] = benchmark::Counter(std::chrono::duration<double>(fread).count() /
-		std::chrono::duration<double>(load).count());
-	state.counters["floor_ratio"] = benchmark::Counter(std::chrono::duration<double>(floor).count() /
-		std::chrono::duration<double>(load).count());
+	const double us = 1e6 / static_cast<double>(state.iterations());
+	state.counters["fread_us"] = fread * us;
+	state.counters["load_us"] = load * us;
+	state.counters["floor_us"] = floor * us;
+	state.counters["ratio"] = fread / load;
+	state.counters["floor_ratio"] = floor / load;
 }
 BENCHMARK(BM_TableLoadAgainstFread);
 

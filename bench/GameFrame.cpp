@@ -17,7 +17,6 @@
 // The game runs in <build>/play/bench_run/, made afresh. Without the demo's content in <build>/run/app/native/data/ the benchmarks report an error.
 
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,6 +32,7 @@
 #include "app/GameState.h"
 #include "app/TWGame.h"
 #include "auvra/game/AuvraSoundManager.h"
+#include "bench/ThreadClock.h"
 #include "collada/resource/ISkinnedMesh.h"
 #include "core/os.h"
 #include "game/actors/CCharNPC.h"
@@ -52,14 +52,6 @@ const char* const gfLevelFile = "/data/3d/map/demo_field.bdae";
 const int gfStepTurns = 4000;
 
 double gfSeconds(gfClock::time_point since) { return std::chrono::duration<double>(gfClock::now() - since).count(); }
-
-//! CPU seconds of the calling thread.
-double gfThreadSeconds()
-{
-	timespec t;
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-	return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 //! The skinned meshes and particle systems of the tree under node.
 void gfCollect(pelune::scene::ISceneNode* node, std::vector<pelune::collada::ISkinnedMesh*>& skins,
@@ -202,9 +194,9 @@ private:
 template <typename F>
 double gfCpu(F call)
 {
-	const double start = gfThreadSeconds();
+	const double start = threadCpuSeconds();
 	call();
-	return gfThreadSeconds() - start;
+	return threadCpuSeconds() - start;
 }
 
 //! Frames in the current state with each subsystem's share beside them.
@@ -232,13 +224,13 @@ void gfMeasure(benchmark::State& bench, GameFrameRun& run, int proc)
 	for (auto _ : bench)
 	{
 		const gfClock::time_point start = gfClock::now();
-		const double cpu = gfThreadSeconds();
+		const double cpu = threadCpuSeconds();
 		if (!run.turn())
 		{
 			bench.SkipWithError("the game's loop ended");
 			break;
 		}
-		frameCpu += gfThreadSeconds() - cpu;
+		frameCpu += threadCpuSeconds() - cpu;
 		frameWall += gfSeconds(start);
 		bench.PauseTiming();
 		if (pelune::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr)

@@ -2,11 +2,11 @@
 // writes and reads over 50 names, both sides in one run; the ratio is reported.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bench/ThreadClock.h"
 #include "swfrt/base/smart_ptr.h"
 #include "swfrt/player/as_object.h"
 #include "swfrt/player/player.h"
@@ -17,14 +17,6 @@ namespace
 
 const int k_members = 50;
 const int k_operations = 1000000;
-
-//! CPU seconds of this thread: on a shared machine the wall clock counts other programs' time.
-double threadSeconds()
-{
-	timespec t;
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-	return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 std::vector<std::string> memberNames()
 {
@@ -54,7 +46,7 @@ void ObjectMembersAgainstUnorderedMap(benchmark::State& state)
 		for (const auto& n : names)
 			map[n] = 0;
 
-		double start = threadSeconds();
+		double start = threadCpuSeconds();
 		double sum = 0;
 		swfrt::as_value v;
 		for (int i = 0; i < k_operations; ++i)
@@ -65,9 +57,9 @@ void ObjectMembersAgainstUnorderedMap(benchmark::State& state)
 			sum += v.to_number();
 		}
 		benchmark::DoNotOptimize(sum);
-		ours += threadSeconds() - start;
+		ours += threadCpuSeconds() - start;
 
-		start = threadSeconds();
+		start = threadCpuSeconds();
 		sum = 0;
 		for (int i = 0; i < k_operations; ++i)
 		{
@@ -76,7 +68,7 @@ void ObjectMembersAgainstUnorderedMap(benchmark::State& state)
 			sum += map.find(n)->second;
 		}
 		benchmark::DoNotOptimize(sum);
-		theirs += threadSeconds() - start;
+		theirs += threadCpuSeconds() - start;
 	}
 	swfrt::clear_standard_method_map();
 	state.counters["swfrt_ms"] = ours * 1000 / state.iterations();
