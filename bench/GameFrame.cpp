@@ -159,6 +159,8 @@ private:
 		setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 		TWGame& game = TWGame::instance();
 		game.init();
+		// The game's console lines and warnings about the demo content are not the figures.
+		pelune::os::Printer::setLogLevel(pelune::ELL_ERROR);
 		game.playIntroVideo();
 		EventHandler::instance().setListener(&game);
 		m_bStarted = true;
