@@ -64,14 +64,9 @@ bool batchNodeSegmentPasses(E_CULLING_TYPE mode, const SViewFrustum* frustum, co
 const boost::intrusive_ptr<video::CVertexAttributeMap>* batchNodePassMap(const CBatchMesh::SBatch& batch)
 {
 	const video::CMaterial* material = batch.Material.get();
-	if (!material || !batch.AttributeMap)
-		return nullptr;
-	const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
-	const u8 technique = material->getTechnique();
-	if (batch.AttributeMap->getRenderer().get() != &renderer || technique >= renderer.getTechniqueCount())
-		return nullptr;
-	const u32 first = renderer.getPassIndex(technique, 0);
-	return first < batch.AttributeMap->getMapCount() ? &batch.AttributeMap->getMap(first) : nullptr;
+	return material && batch.AttributeMap
+			   ? batch.AttributeMap->getDriverMaps(material->getMaterialRenderer().get(), material->getTechnique())
+			   : nullptr;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/driver/CPrimitiveStream.h"
 #include "video/driver/CVertexStreams.h"
+#include "video/driver/GLEntryPoints.h"
 #include "video/driver/SRenderState.h"
 #include "video/material/C2DDriver.h"
 #include "video/material/CGLSLShaderManager.h"
@@ -68,10 +69,45 @@ void drawQuads(C2DDriver* twoD)
 	}
 }
 
+//! GL calls through the driver's table, all of them and the draws among them.
+struct SGLCalls
+{
+	double All = 0;
+	double Draws = 0;
+};
+
+SGLCalls g_calls;
+SGLEntryPoints g_realGL;
+
+#define KV_BENCH_COUNTED(result, name, parameters, arguments) \
+	result GL_APIENTRY counted##name parameters \
+	{ \
+		++g_calls.All; \
+		if (std::strncmp(#name, "Draw", 4) == 0) \
+			++g_calls.Draws; \
+		return g_realGL.name arguments; \
+	}
+PELUNE_GL_ENTRY_POINTS(KV_BENCH_COUNTED)
+#undef KV_BENCH_COUNTED
+
+//! Counts every GL call the driver makes while it lives.
+struct SCountingGL
+{
+	SCountingGL()
+	{
+		g_realGL = GL;
+#define KV_BENCH_WRAP(result, name, parameters, arguments) GL.name = &counted##name;
+		PELUNE_GL_ENTRY_POINTS(KV_BENCH_WRAP)
+#undef KV_BENCH_WRAP
+	}
+	~SCountingGL() { GL = g_realGL; }
+};
+
 struct SFrameTimes
 {
 	double Submit = 0;
 	double Total = 0;
+	SGLCalls Calls;
 };
 
 //! One frame of the quads through the 2D driver, batched as the 2D mode sets it or one draw
@@ -79,6 +115,7 @@ struct SFrameTimes
 SFrameTimes drawFrame(COpenGLES2Driver* driver, C2DDriver* twoD, bool batched)
 {
 	typedef std::chrono::steady_clock Clock;
+	const SGLCalls before = g_calls;
 	const Clock::time_point start = Clock::now();
 	driver->beginScene2D();
 	if (batched)
@@ -91,6 +128,8 @@ SFrameTimes drawFrame(COpenGLES2Driver* driver, C2DDriver* twoD, bool batched)
 	driver->endScene2D();
 	SFrameTimes times;
 	times.Submit = std::chrono::duration<double>(Clock::now() - start).count();
+	times.Calls.All = g_calls.All - before.All;
+	times.Calls.Draws = g_calls.Draws - before.Draws;
 	glFinish();
 	times.Total = std::chrono::duration<double>(Clock::now() - start).count();
 	return times;
@@ -112,24 +151,32 @@ void BM_Batched2DQuadsAgainstOneDrawEach(benchmark::State& state)
 		driver->setOption(EVDO_FORCE_COMMIT_TEXTURE, false);
 		buildColourType(driver);
 		C2DDriver* twoD = new C2DDriver(driver);
+		SCountingGL counting;
 		drawFrame(driver, twoD, true);
 		drawFrame(driver, twoD, false);
 		SFrameTimes batched, oneEach;
+		double submit[2] = {0, 0}, total[2] = {0, 0};
 		for (auto _ : state)
 		{
-			const SFrameTimes b = drawFrame(driver, twoD, true);
-			const SFrameTimes o = drawFrame(driver, twoD, false);
-			batched.Submit += b.Submit;
-			batched.Total += b.Total;
-			oneEach.Submit += o.Submit;
-			oneEach.Total += o.Total;
+			batched = drawFrame(driver, twoD, true);
+			oneEach = drawFrame(driver, twoD, false);
+			submit[0] += batched.Submit;
+			total[0] += batched.Total;
+			submit[1] += oneEach.Submit;
+			total[1] += oneEach.Total;
 		}
 		const double ms = 1000 / static_cast<double>(state.iterations());
-		state.counters["batched_ms"] = batched.Total * ms;
-		state.counters["one_draw_each_ms"] = oneEach.Total * ms;
-		state.counters["speedup"] = batched.Total > 0 ? oneEach.Total / batched.Total : 0;
+		state.counters["batched_ms"] = total[0] * ms;
+		state.counters["one_draw_each_ms"] = total[1] * ms;
+		state.counters["speedup"] = total[0] > 0 ? total[1] / total[0] : 0;
 		// Without the GPU's own work: what batching saves on the submitting thread.
-		state.counters["submit_speedup"] = batched.Submit > 0 ? oneEach.Submit / batched.Submit : 0;
+		state.counters["submit_speedup"] = submit[0] > 0 ? submit[1] / submit[0] : 0;
+		// GL calls of the last frame of each kind: one material all frame, so a batched frame
+		// draws once per full batch buffer.
+		state.counters["gl_calls_batched"] = batched.Calls.All;
+		state.counters["draws_batched"] = batched.Calls.Draws;
+		state.counters["gl_calls_one_draw_each"] = oneEach.Calls.All;
+		state.counters["draws_one_draw_each"] = oneEach.Calls.Draws;
 		twoD->drop();
 		driver->getMaterialRendererManager()->removeAllBatchBaker();
 		driver->drop();

@@ -1,16 +1,19 @@
 // Loading a 5,000-row ".she" table against reading the same file with one fread.
-// The "ratio" counter is fread time over load time (1 would mean parsing is free).
+// The "ratio" counter is fread time over load time (1 would mean parsing is free). The
+// "floor_ratio" counter compares the load with the memory work no loader avoids: the fread,
+// the string bytes moved once (each string needs its terminator) and every cell written once.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 #include <unistd.h>
 
+#include "bench/ThreadClock.h"
 #include "core/ByteReader.h"
 #include "game/data/KResource.h"
 
@@ -77,18 +80,46 @@ void ensureTable()
 }
 
 //! What every loader does at least: a buffer of the file's size and one fread into it.
-std::size_t readWhole()
+//! The malloc block, size bytes.
+u8* readFile(std::size_t& size)
 {
 	FILE* f = std::fopen(TableName, "rb");
 	std::fseek(f, 0, SEEK_END);
-	const std::size_t size = static_cast<std::size_t>(std::ftell(f));
+	size = static_cast<std::size_t>(std::ftell(f));
 	std::fseek(f, 0, SEEK_SET);
 	u8* buffer = static_cast<u8*>(std::malloc(size));
-	const std::size_t n = std::fread(buffer, 1, size, f);
+	if (std::fread(buffer, 1, size, f) != size)
+		std::abort();
+	std::fclose(f);
+	return buffer;
+}
+
+std::size_t readWhole()
+{
+	std::size_t size = 0;
+	u8* buffer = readFile(size);
 	benchmark::DoNotOptimize(buffer[size / 2]);
 	std::free(buffer);
-	std::fclose(f);
-	return n;
+	return size;
+}
+
+//! readWhole plus the string bytes moved down over the lengths in one memmove and the
+//! table's cells written once, in order.
+std::size_t readMoveAndFill()
+{
+	std::size_t size = 0;
+	u8* buffer = readFile(size);
+	const std::size_t lengths = 11 + 2 * Rows;
+	const std::size_t strings = size - lengths - 7 - 17 * Rows;
+	std::memmove(buffer + 11, buffer + lengths, strings);
+	const std::size_t cells = 8 * Rows;
+	XMLData_::SCell* cell = static_cast<XMLData_::SCell*>(std::malloc(cells * sizeof(XMLData_::SCell)));
+	for (std::size_t i = 0; i < cells; ++i)
+		cell[i].Value = buffer[i];
+	benchmark::DoNotOptimize(cell[cells / 2]);
+	std::free(cell);
+	std::free(buffer);
+	return size;
 }
 
 void loadTable()
@@ -122,24 +153,26 @@ BENCHMARK(BM_OneFread);
 void BM_TableLoadAgainstFread(benchmark::State& state)
 {
 	ensureTable();
-	typedef std::chrono::steady_clock Clock;
-	Clock::duration fread(0), load(0);
+	double fread = 0, load = 0, floor = 0;
 	for (auto _ : state)
 	{
-		const Clock::time_point t0 = Clock::now();
+		const double t0 = threadCpuSeconds();
 		benchmark::DoNotOptimize(readWhole());
-		const Clock::time_point t1 = Clock::now();
+		const double t1 = threadCpuSeconds();
 		loadTable();
-		const Clock::time_point t2 = Clock::now();
+		const double t2 = threadCpuSeconds();
+		benchmark::DoNotOptimize(readMoveAndFill());
+		const double t3 = threadCpuSeconds();
 		fread += t1 - t0;
 		load += t2 - t1;
+		floor += t3 - t2;
 	}
-	state.counters["fread_us"] =
-		benchmark::Counter(std::chrono::duration<double, std::micro>(fread).count() / state.iterations());
-	state.counters["load_us"] =
-		benchmark::Counter(std::chrono::duration<double, std::micro>(load).count() / state.iterations());
-	state.counters["ratio"] = benchmark::Counter(std::chrono::duration<double>(fread).count() /
-		std::chrono::duration<double>(load).count());
+	const double us = 1e6 / static_cast<double>(state.iterations());
+	state.counters["fread_us"] = fread * us;
+	state.counters["load_us"] = load * us;
+	state.counters["floor_us"] = floor * us;
+	state.counters["ratio"] = fread / load;
+	state.counters["floor_ratio"] = floor / load;
 }
 BENCHMARK(BM_TableLoadAgainstFread);
 

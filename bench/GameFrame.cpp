@@ -4,10 +4,15 @@
 // demo's start map and in a battle against its first monster. The game runs in-process from
 // the build's run folder: splash, title, new game, level loading, as a player starts it.
 //
-// Counters: "scene", "flash", "audio" and "scripts" are each subsystem's share of a frame,
-// measured by one extra timed call of that subsystem per frame outside the frame's timing
-// (the scene's draw, the menus' update by 0 ms and draw, the sound manager's update, the
-// script host's update by 0 ms); "frame_ms" is the mean frame time.
+// Counters: "frame_cpu_ms" is the main thread's CPU time of a frame (the GPU stand-in's own
+// threads not counted), "frame_ms" its wall time. Each other counter is a subsystem's share
+// of the frame's CPU time, measured by one extra call of that subsystem per frame outside
+// the frame's timing, on the same thread clock: "scene_update" (the scene manager's update
+// by 0 ms), "scene_draw" (its draw submit), "skinning" (every skinned mesh's buffers),
+// "particles" (each particle system's update at the current time), "flash_advance" and
+// "flash_display" (the menus' update by 0 ms and their draw), "scripts" (the script host's
+// update by 0 ms) and "audio" (the sound manager's update); "subsystems_cpu_ms" is their sum
+// a frame. What the shares leave is mostly the GL stand-in drawing the frame on this thread.
 //
 // The game runs in <build>/play/bench_run/, made afresh. Without the demo's content in <build>/run/app/native/data/ the benchmarks report an error.
 
@@ -17,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -26,10 +32,15 @@
 #include "app/GameState.h"
 #include "app/TWGame.h"
 #include "auvra/game/AuvraSoundManager.h"
+#include "bench/ThreadClock.h"
+#include "collada/resource/ISkinnedMesh.h"
+#include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/data/CScriptManager.h"
 #include "menus/MenuMgr.h"
+#include "particles/CColladaParticleSystemSceneNode.h"
 #include "scene/CSceneManager.h"
+#include "scene/IMeshSceneNode.h"
 
 namespace
 {
@@ -41,6 +52,19 @@ const char* const gfLevelFile = "/data/3d/map/demo_field.bdae";
 const int gfStepTurns = 4000;
 
 double gfSeconds(gfClock::time_point since) { return std::chrono::duration<double>(gfClock::now() - since).count(); }
+
+//! The skinned meshes and particle systems of the tree under node.
+void gfCollect(pelune::scene::ISceneNode* node, std::vector<pelune::collada::ISkinnedMesh*>& skins,
+	std::vector<pelune::scene::ISceneNode*>& particles)
+{
+	if (auto* mesh = dynamic_cast<pelune::scene::IMeshSceneNode*>(node))
+		if (auto* skin = dynamic_cast<pelune::collada::ISkinnedMesh*>(mesh->getMesh().get()))
+			skins.push_back(skin);
+	if (dynamic_cast<pelune::collada::CColladaParticleSystemSceneNode*>(node))
+		particles.push_back(node);
+	for (pelune::scene::ISceneNode* child : node->getChildren())
+		gfCollect(child, skins, particles);
+}
 
 //! The game, started once for every benchmark of the program.
 class GameFrameRun
@@ -135,6 +159,8 @@ private:
 		setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 		TWGame& game = TWGame::instance();
 		game.init();
+		// The game's console lines and warnings about the demo content are not the figures.
+		pelune::os::Printer::setLogLevel(pelune::ELL_ERROR);
 		game.playIntroVideo();
 		EventHandler::instance().setListener(&game);
 		m_bStarted = true;
@@ -166,43 +192,75 @@ private:
 	bool m_bStarted = false;
 };
 
+//! Thread CPU seconds of one call.
+template <typename F>
+double gfCpu(F call)
+{
+	const double start = threadCpuSeconds();
+	call();
+	return threadCpuSeconds() - start;
+}
+
 //! Frames in the current state with each subsystem's share beside them.
 void gfMeasure(benchmark::State& bench, GameFrameRun& run, int proc)
 {
 	Application* app = AppTablet::instance().getApplication();
-	double frame = 0.0, scene = 0.0, flash = 0.0, audio = 0.0, scripts = 0.0;
+	enum
+	{
+		SceneUpdate,
+		SceneDraw,
+		Skinning,
+		Particles,
+		FlashAdvance,
+		FlashDisplay,
+		Scripts,
+		Audio,
+		Shares
+	};
+	static const char* const names[Shares] = {
+		"scene_update", "scene_draw", "skinning", "particles", "flash_advance", "flash_display", "scripts", "audio"};
+	double share[Shares] = {};
+	double frameCpu = 0.0, frameWall = 0.0;
+	std::vector<pelune::collada::ISkinnedMesh*> skins;
+	std::vector<pelune::scene::ISceneNode*> particles;
 	for (auto _ : bench)
 	{
-		gfClock::time_point start = gfClock::now();
+		const gfClock::time_point start = gfClock::now();
+		const double cpu = threadCpuSeconds();
 		if (!run.turn())
 		{
 			bench.SkipWithError("the game's loop ended");
 			break;
 		}
-		frame += gfSeconds(start);
+		frameCpu += threadCpuSeconds() - cpu;
+		frameWall += gfSeconds(start);
 		bench.PauseTiming();
-		if (app && app->getSceneMgr())
+		if (pelune::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr)
 		{
-			start = gfClock::now();
-			app->getSceneMgr()->drawAll();
-			scene += gfSeconds(start);
+			skins.clear();
+			particles.clear();
+			gfCollect(scene->getRootSceneNode(), skins, particles);
+			share[SceneUpdate] += gfCpu([&] { scene->update(0.0f, false); });
+			share[SceneDraw] += gfCpu([&] { scene->drawAll(); });
+			share[Skinning] += gfCpu([&] {
+				for (pelune::collada::ISkinnedMesh* skin : skins)
+					for (pelune::u32 i = 0; i < skin->getMeshBufferCount(); ++i)
+						skin->skin(i);
+			});
+			const pelune::u32 now = pelune::os::Timer::getTime();
+			share[Particles] += gfCpu([&] {
+				for (pelune::scene::ISceneNode* node : particles)
+					node->onAnimate(now);
+			});
 		}
 		if (MenuMgr* menus = MenuMgr::getInstance())
 		{
-			start = gfClock::now();
-			menus->Update(0);
-			menus->Render();
-			flash += gfSeconds(start);
+			share[FlashAdvance] += gfCpu([&] { menus->Update(0); });
+			share[FlashDisplay] += gfCpu([&] { menus->Render(); });
 		}
+		share[Scripts] += gfCpu([] { CScriptManager::GetInstance()->Update(0); });
 		if (AuvraSoundManager* sound = AuvraSoundManager::s_instance)
-		{
-			start = gfClock::now();
-			sound->Update(0);
-			audio += gfSeconds(start);
-		}
-		start = gfClock::now();
-		CScriptManager::GetInstance()->Update(0);
-		scripts += gfSeconds(start);
+			share[Audio] += gfCpu([&] { sound->Update(0); });
 		bench.ResumeTiming();
 		if (run.proc() != proc)
 		{
@@ -210,13 +268,17 @@ void gfMeasure(benchmark::State& bench, GameFrameRun& run, int proc)
 			break;
 		}
 	}
-	if (frame > 0.0)
+	if (frameCpu > 0.0)
 	{
-		bench.counters["scene"] = scene / frame;
-		bench.counters["flash"] = flash / frame;
-		bench.counters["audio"] = audio / frame;
-		bench.counters["scripts"] = scripts / frame;
-		bench.counters["frame_ms"] = 1000.0 * frame / static_cast<double>(bench.iterations());
+		double subsystems = 0.0;
+		for (int i = 0; i < Shares; ++i)
+		{
+			bench.counters[names[i]] = share[i] / frameCpu;
+			subsystems += share[i];
+		}
+		bench.counters["subsystems_cpu_ms"] = 1000.0 * subsystems / static_cast<double>(bench.iterations());
+		bench.counters["frame_cpu_ms"] = 1000.0 * frameCpu / static_cast<double>(bench.iterations());
+		bench.counters["frame_ms"] = 1000.0 * frameWall / static_cast<double>(bench.iterations());
 	}
 }
 

@@ -2,11 +2,11 @@
 // writes and reads over 50 names, both sides in one run; the ratio is reported.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bench/ThreadClock.h"
 #include "swfrt/base/smart_ptr.h"
 #include "swfrt/player/as_object.h"
 #include "swfrt/player/player.h"
@@ -17,11 +17,6 @@ namespace
 
 const int k_members = 50;
 const int k_operations = 1000000;
-
-double seconds(std::chrono::steady_clock::time_point since)
-{
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 std::vector<std::string> memberNames()
 {
@@ -51,7 +46,7 @@ void ObjectMembersAgainstUnorderedMap(benchmark::State& state)
 		for (const auto& n : names)
 			map[n] = 0;
 
-		auto start = std::chrono::steady_clock::now();
+		double start = threadCpuSeconds();
 		double sum = 0;
 		swfrt::as_value v;
 		for (int i = 0; i < k_operations; ++i)
@@ -62,9 +57,9 @@ void ObjectMembersAgainstUnorderedMap(benchmark::State& state)
 			sum += v.to_number();
 		}
 		benchmark::DoNotOptimize(sum);
-		ours += seconds(start);
+		ours += threadCpuSeconds() - start;
 
-		start = std::chrono::steady_clock::now();
+		start = threadCpuSeconds();
 		sum = 0;
 		for (int i = 0; i < k_operations; ++i)
 		{
@@ -73,7 +68,7 @@ void ObjectMembersAgainstUnorderedMap(benchmark::State& state)
 			sum += map.find(n)->second;
 		}
 		benchmark::DoNotOptimize(sum);
-		theirs += seconds(start);
+		theirs += threadCpuSeconds() - start;
 	}
 	swfrt::clear_standard_method_map();
 	state.counters["swfrt_ms"] = ours * 1000 / state.iterations();

@@ -90,14 +90,8 @@ void CMeshSceneNode::render(void* data)
 			continue;
 		const u8 technique = material->getTechnique();
 		boost::intrusive_ptr<video::CMaterialVertexAttributeMap> map = Mesh->getMaterialVertexAttributeMap(i);
-		const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
-		const boost::intrusive_ptr<video::CVertexAttributeMap>* entry = nullptr;
-		if (map && map->getRenderer().get() == &renderer && technique < renderer.getTechniqueCount())
-		{
-			// The driver indexes the maps by the renderer-wide pass index: it gets them all.
-			const u32 end = renderer.getPassIndex(technique, 0) + renderer.getPassCount(technique);
-			entry = end <= map->getMapCount() ? &map->getMap(0) : nullptr;
-		}
+		const boost::intrusive_ptr<video::CVertexAttributeMap>* entry =
+			map ? map->getDriverMaps(material->getMaterialRenderer().get(), technique) : nullptr;
 		driver->setMaterial(material, technique, entry);
 		driver->draw(buffer->VertexStreams, buffer->PrimitiveStream, &buffer->DriverBinding);
 	}

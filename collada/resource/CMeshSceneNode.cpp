@@ -31,15 +31,7 @@ const boost::intrusive_ptr<video::CVertexAttributeMap>* passMaps(
 	const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& map, const video::CMaterial* material,
 	u8 technique)
 {
-	if (!map || !material || !material->getMaterialRenderer())
-		return nullptr;
-	const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
-	if (technique >= renderer.getTechniqueCount() || map->getMapCount() == 0 ||
-		map->getRenderer().get() != &renderer)
-		return nullptr;
-	// The driver indexes the maps by the renderer-wide pass index: it gets them all.
-	const u32 end = renderer.getPassIndex(technique, 0) + renderer.getPassCount(technique);
-	return end <= map->getMapCount() ? &map->getMap(0) : nullptr;
+	return map && material ? map->getDriverMaps(material->getMaterialRenderer().get(), technique) : nullptr;
 }
 
 } // namespace

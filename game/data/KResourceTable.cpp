@@ -1,5 +1,10 @@
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/ByteReader.h"
 #include "core/os.h"
@@ -22,22 +27,49 @@ struct SHeader
 	u16 NumericRows;
 };
 
-//! The whole file in one malloc block (its strings are later terminated in place).
+//! Strings move in chunks of this many bytes; the file's block has as many spare bytes
+//! after its end, so that the last chunk read stays inside it.
+const std::size_t CopyChunk = 16;
+
+//! The whole file in one malloc block (its strings are later terminated in place), read
+//! straight from the descriptor: the stream is fresh, so nothing of it is buffered yet.
 u8* readFile(FILE* f, std::size_t& size)
 {
-	if (std::fseek(f, 0, SEEK_END) != 0)
+	struct stat info;
+	const int fd = fileno(f);
+	if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
 		return nullptr;
-	const long end = std::ftell(f);
-	if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0)
-		return nullptr;
-	size = static_cast<std::size_t>(end);
-	u8* data = static_cast<u8*>(std::malloc(size + 1));
-	if (data && std::fread(data, 1, size, f) != size)
+	size = static_cast<std::size_t>(info.st_size);
+	u8* data = static_cast<u8*>(std::malloc(size + CopyChunk));
+	std::size_t got = 0;
+	while (data && got < size)
+	{
+		const ssize_t n = ::read(fd, data + got, size - got);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			break;
+		got += static_cast<std::size_t>(n);
+	}
+	if (data && got != size)
 	{
 		std::free(data);
 		return nullptr;
 	}
 	return data;
+}
+
+//! Copies length bytes down from from to to, CopyChunk at a time. It may read and write up
+//! to CopyChunk - 1 bytes past either end; with to at least CopyChunk below from no chunk
+//! lands on source bytes not yet read, this string's or the next one's.
+void copyDown(u8* to, const u8* from, std::size_t length)
+{
+	for (std::size_t i = 0; i < length; i += CopyChunk)
+	{
+		u8 chunk[CopyChunk];
+		std::memcpy(chunk, from + i, CopyChunk);
+		std::memcpy(to + i, chunk, CopyChunk);
+	}
 }
 
 //! Reads the type codes of a section's columns; false (logged) for a code that is none.
@@ -123,6 +155,9 @@ public:
 			KResource::freeXMLfile(Table);
 			return nullptr;
 		}
+		clearRows(0, H.NumericColumns, NumericValues ? H.NumericRows : 0);
+		clearRows(Table->firstStrColumn, H.StringColumns, NextString ? H.StringRows : 0);
+		fillRows();
 		return Table;
 	}
 
@@ -159,7 +194,8 @@ private:
 		Table->strColumns = H.StringColumns;
 		Table->stride = static_cast<s32>(stride);
 		const u64 cells = rows * stride;
-		Table->cells = static_cast<XMLData_::SCell*>(std::calloc(cells > 0 ? cells : 1, sizeof(XMLData_::SCell)));
+		// The sections fill the cells; clearRows empties those they leave.
+		Table->cells = static_cast<XMLData_::SCell*>(std::malloc((cells > 0 ? cells : 1) * sizeof(XMLData_::SCell)));
 		if (!Table->cells)
 		{
 			KResource::freeXMLfile(Table);
@@ -167,6 +203,15 @@ private:
 			return fail("finds no memory");
 		}
 		return true;
+	}
+
+	//! Empties the cells of columns [first, first + count) from row fromRow on.
+	void clearRows(std::size_t first, std::size_t count, std::size_t fromRow)
+	{
+		if (count == 0)
+			return;
+		for (std::size_t row = fromRow; row < static_cast<std::size_t>(Table->rows); ++row)
+			std::memset(Table->cells + row * Table->stride + first, 0, count * sizeof(XMLData_::SCell));
 	}
 
 	bool readMarker(bool& good)
@@ -178,6 +223,8 @@ private:
 		return true;
 	}
 
+	//! Decodes the lengths aside (the strings will move over them) and checks that the
+	//! strings are there.
 	bool readStringSection()
 	{
 		const std::size_t columns = H.StringColumns;
@@ -193,41 +240,19 @@ private:
 		const std::size_t lengthBytes = rowWidth(types, columns) * H.StringRows;
 		if (!R.has(lengthBytes))
 			return fail("is truncated in its string lengths");
-		// The lengths wait in the string cells until the strings are in place.
-		u8* lengthsStart = Data + R.position();
-		decodeRows(R.current(), types, columns, H.StringRows, Table->cells + Table->firstStrColumn, Table->stride);
+		const std::size_t count = columns * H.StringRows;
+		// Left uninitialised: the decoding writes every one.
+		Lengths.reset(new XMLData_::SCell[count]);
+		decodeRows(R.current(), types, columns, H.StringRows, Lengths.get(), columns);
+		MovedTo = Data + R.position();
 		R.skip(lengthBytes);
-		return terminateInPlace(lengthsStart);
-	}
-
-	XMLData_::SCell* stringCells(std::size_t row)
-	{
-		return Table->cells + row * Table->stride + Table->firstStrColumn;
-	}
-
-	//! Moves each string down over the lengths, which take at least a byte each, and ends
-	//! it with a terminator: every string lands at or before its source and ends before the
-	//! next one's. A damaged table is left half moved, to be freed.
-	bool terminateInPlace(u8* to)
-	{
-		const u8* from = R.current();
-		const u8* end = R.data() + R.size();
-		for (std::size_t row = 0; row < H.StringRows; ++row)
-		{
-			XMLData_::SCell* cell = stringCells(row);
-			for (std::size_t c = 0; c < H.StringColumns; ++c)
-			{
-				const std::size_t length = cell[c].Value;
-				if (length > static_cast<std::size_t>(end - from))
-					return fail("is truncated in its strings");
-				std::memmove(to, from, length);
-				to[length] = 0;
-				cell[c].Text = reinterpret_cast<char*>(to);
-				from += length;
-				to += length + 1;
-			}
-		}
-		R.skip(static_cast<std::size_t>(from - R.current()));
+		std::size_t total = 0;
+		for (std::size_t i = 0; i < count; ++i)
+			total += Lengths[i].Value;
+		if (!R.has(total))
+			return fail("is truncated in its strings");
+		NextString = R.current();
+		R.skip(total);
 		return true;
 	}
 
@@ -246,9 +271,54 @@ private:
 		const std::size_t rowBytes = rowWidth(types, columns);
 		if (!R.has(rowBytes * H.NumericRows))
 			return fail("is truncated in its numeric values");
-		decodeRows(R.current(), types, columns, H.NumericRows, Table->cells, Table->stride);
+		NumericValues = R.current();
+		NumericTypes = types;
+		NumericRowBytes = rowBytes;
 		R.skip(rowBytes * H.NumericRows);
 		return true;
+	}
+
+	//! Fills the cells a block of rows at a time, numbers and strings together, so that
+	//! each block's cells are written while they are in the cache.
+	void fillRows()
+	{
+		const std::size_t BlockRows = 128;
+		for (std::size_t first = 0; first < static_cast<std::size_t>(Table->rows); first += BlockRows)
+		{
+			if (NumericValues && first < H.NumericRows)
+			{
+				const std::size_t n = std::min<std::size_t>(BlockRows, H.NumericRows - first);
+				decodeRows(NumericValues + first * NumericRowBytes, NumericTypes, H.NumericColumns, n,
+					Table->cells + first * Table->stride, Table->stride);
+			}
+			if (NextString && first < H.StringRows)
+				terminateInPlace(first, std::min<std::size_t>(BlockRows, H.StringRows - first));
+		}
+	}
+
+	//! Moves the strings of rows [first, first + count) down over the lengths, which take
+	//! at least a byte each, and ends each with a terminator: every string lands before its
+	//! source and ends before the next one's.
+	void terminateInPlace(std::size_t first, std::size_t count)
+	{
+		const std::size_t columns = H.StringColumns;
+		const XMLData_::SCell* length = Lengths.get() + first * columns;
+		for (std::size_t row = first; row < first + count; ++row)
+		{
+			XMLData_::SCell* cell = Table->cells + row * Table->stride + Table->firstStrColumn;
+			for (std::size_t c = 0; c < columns; ++c, ++length)
+			{
+				const std::size_t n = length->Value;
+				if (static_cast<std::size_t>(NextString - MovedTo) >= CopyChunk)
+					copyDown(MovedTo, NextString, n);
+				else
+					std::memmove(MovedTo, NextString, n);
+				MovedTo[n] = 0;
+				cell[c].Text = reinterpret_cast<char*>(MovedTo);
+				NextString += n;
+				MovedTo += n + 1;
+			}
+		}
 	}
 
 	u8* Data;
@@ -256,6 +326,15 @@ private:
 	const char* Name;
 	SHeader H = {0, 0, 0, 0};
 	XMLData_* Table = nullptr;
+	//! The checked numeric values, decoded by fillRows; null when the section is not read.
+	const u8* NumericValues = nullptr;
+	const u8* NumericTypes = nullptr;
+	std::size_t NumericRowBytes = 0;
+	//! The string lengths, row after row; the next string to move (null when the section
+	//! is not read) and where it goes.
+	std::unique_ptr<XMLData_::SCell[]> Lengths;
+	const u8* NextString = nullptr;
+	u8* MovedTo = nullptr;
 };
 
 } // namespace

@@ -18,6 +18,8 @@ typedef stringi_hash<as_value> method_table;
 
 method_table* s_standard_method_map[BUILTIN_COUNT];
 
+const int k_sparse_slots_per_method = 8;
+
 struct method_entry
 {
 	const char* name;
@@ -119,6 +121,11 @@ void standard_method_map_init()
 	add_methods(BUILTIN_EDIT_TEXT_METHOD, k_edit_text_methods);
 	add_methods(BUILTIN_ARRAY_METHOD, k_array_methods);
 	add_length(BUILTIN_ARRAY_METHOD, as_array_length);
+	// Every member read asks these tables first and mostly misses: with few slots taken a
+	// miss lands on a free slot, a branch the processor then predicts.
+	for (method_table* table : s_standard_method_map)
+		if (table)
+			table->set_raw_capacity(table->size() * k_sparse_slots_per_method);
 }
 
 void register_as_native_function(const char* name, as_c_function_ptr fn)

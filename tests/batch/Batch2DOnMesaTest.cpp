@@ -150,6 +150,31 @@ TEST_F(Batch2DOnMesa, HundredSmallQuadsAreOneDrawAndReadBackRight)
 	EXPECT_FALSE(Log->contains("OpenGL Error"));
 }
 
+TEST_F(Batch2DOnMesa, TheGLCallsOfAFrameDoNotGrowWithItsQuads)
+{
+	// One material all frame long: every frame that fits one buffer costs the same calls.
+	const u32 quads[] = {1, 50, 150, 341};
+	std::vector<int> totals;
+	for (int pass = 0; pass < 2; ++pass)
+	{
+		totals.clear();
+		for (u32 n : quads)
+		{
+			test::GLCallCounter calls;
+			Driver->beginScene2D();
+			for (u32 q = 0; q < n; ++q)
+				TwoD->draw2DRectangle(colourOf(q % 100), placeOf(q % 100));
+			Driver->endScene2D();
+			EXPECT_EQ(1, calls.count("DrawElements")) << n << " quads";
+			totals.push_back(calls.total());
+		}
+	}
+	// The second pass, past the first frame's set-up, holds the count.
+	for (std::size_t i = 1; i < totals.size(); ++i)
+		EXPECT_EQ(totals[0], totals[i]) << quads[i] << " quads against " << quads[0];
+	EXPECT_FALSE(Log->contains("OpenGL Error"));
+}
+
 TEST_F(Batch2DOnMesa, QuadsBeyondOneBufferGoOutInAsManyDraws)
 {
 	// 4096 index bytes hold 341 quads of six 16-bit indices.

@@ -29,6 +29,7 @@
 #include "scene/ICameraSceneNode.h"
 #include "scene/IEndOfBatchCallback.h"
 #include "scene/ISegmentCompileCallback.h"
+#include "video/driver/CMaterialVertexAttributeMap.h"
 #include "tests/batch/BatchShaderFixture.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
@@ -58,10 +59,13 @@ public:
 	{
 		++Draws;
 		Indices += p.IndexCount;
+		DrawnMaps = getCurrentAttributeMap();
 		return 0;
 	}
 	u32 Draws = 0;
 	u32 Indices = 0;
+	//! The attribute maps current at the last draw.
+	const boost::intrusive_ptr<video::CVertexAttributeMap>* DrawnMaps = nullptr;
 };
 
 //! Positions (float3) and 16-bit triangle-list indices.
@@ -363,6 +367,48 @@ TEST_F(BatchCompile, ANestedCompileKeepsTheFlagSet)
 	CBatchSceneNode* again = Manager->compile(Manager->getRootSceneNode(), batch, false, nullptr, nullptr, 0u);
 	EXPECT_EQ(batch, again);
 	batch->drop();
+}
+
+TEST_F(BatchCompile, ABatchHandsTheDriverItsWholeMapTableWhateverTheTechnique)
+{
+	// Two techniques of one pass each over the batch shader.
+	namespace mrm = video::detail::material_renderer_manager;
+	mrm::SPassDesc pass;
+	pass.Shader = Shader;
+	const mrm::STechniqueDesc techniques[2] = {{"first", 1, &pass}, {"second", 1, &pass}};
+	const mrm::STechniqueList list = {2, techniques};
+	const u16 parameterMaps[2] = {0xFFFF, 0xFFFF};
+	video::CMaterialRendererManager* manager = Driver->getMaterialRendererManager();
+	const boost::intrusive_ptr<video::CMaterial> material = video::CMaterial::allocate(
+		manager->get(manager->addMaterialRenderer("two", list, 0, nullptr, 0, parameterMaps)));
+	for (u32 i = 0; i < 2; ++i)
+		meshNode(compileTriangles(Driver, 2, 1.0f), material, core::vector3d<f32>(i * 3.0f, 0, 0));
+	CBatchSceneNode* batch = Manager->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
+	ASSERT_NE(nullptr, batch);
+	Manager->getRootSceneNode()->removeAll();
+	Manager->getRootSceneNode()->addChild(batch);
+	batch->drop();
+	batch->setSegmentCulling(EAC_OFF);
+	const boost::intrusive_ptr<video::CMaterialVertexAttributeMap> maps =
+		video::CMaterialVertexAttributeMap::allocate(material->getMaterialRenderer());
+	ASSERT_EQ(2u, maps->getMapCount());
+	batch->getMesh()->setMaterial(0, material, maps);
+	// The driver picks the technique's slots by their renderer-wide pass index.
+	for (u8 technique = 0; technique < 2; ++technique)
+	{
+		material->setBaseTechnique(technique);
+		ASSERT_EQ(technique, material->getTechnique());
+		Driver->DrawnMaps = nullptr;
+		// Segments are listed once a tick.
+		os::Timer::tick();
+		Manager->drawAll();
+		EXPECT_EQ(&maps->getMap(0), Driver->DrawnMaps) << "technique " << int(technique);
+	}
+	// A table of another renderer is not handed over.
+	batch->getMesh()->setMaterial(0, material, video::CMaterialVertexAttributeMap::allocate(Material->getMaterialRenderer()));
+	os::Timer::tick();
+	Manager->drawAll();
+	EXPECT_EQ(nullptr, Driver->DrawnMaps);
 }
 
 TEST_F(BatchCompile, CompiledNodesDrawInOneCallPerBatch)

@@ -117,5 +117,14 @@ const CMaterialVertexAttributeMap::MapPtr& CMaterialVertexAttributeMap::getMap(u
 	return slot < MapCount ? slots()[slot] : NoMap;
 }
 
+const CMaterialVertexAttributeMap::MapPtr* CMaterialVertexAttributeMap::getDriverMaps(const CMaterialRenderer* renderer,
+	u8 technique) const
+{
+	if (!renderer || renderer != Renderer.get() || technique >= renderer->getTechniqueCount() || MapCount == 0)
+		return nullptr;
+	const u32 end = renderer->getPassIndex(technique, 0) + renderer->getPassCount(technique);
+	return end <= MapCount ? slots() : nullptr;
+}
+
 } // namespace video
 } // namespace pelune

@@ -42,6 +42,11 @@ public:
 	//! The map of a pass; null when unset or out of range.
 	const MapPtr& get(u8 technique, u8 pass) const;
 	const MapPtr& getMap(u32 slot) const;
+	//! The maps to hand the driver with a material of renderer drawn with technique: the
+	//! whole table, which the driver indexes by the renderer-wide pass index. Null when the
+	//! table belongs to another renderer, the technique is not one of its own or the table
+	//! lacks a slot of the technique's passes.
+	const MapPtr* getDriverMaps(const CMaterialRenderer* renderer, u8 technique) const;
 	u32 getMapCount() const { return MapCount; }
 	const boost::intrusive_ptr<CMaterialRenderer>& getRenderer() const { return Renderer; }
 

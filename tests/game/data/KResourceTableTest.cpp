@@ -166,6 +166,24 @@ TEST_F(SheTable, MissingAndDamagedTablesAreRefusedWithALogLine)
 	KResource::freeXMLfile(numeric);
 }
 
+TEST_F(SheTable, ManyLongStringsKeepEveryByteAsTheyMoveIntoPlace)
+{
+	pythonFixtures();
+	ASSERT_EQ(0, ::chdir("py"));
+	XMLData_* t = KResource::getXmlFile("long_strings.she");
+	ASSERT_NE(nullptr, t);
+	ASSERT_EQ(200, t->rows);
+	for (int r = 0; r < 200; ++r)
+	{
+		const std::string first = "r" + std::to_string(r) + "-" + std::string(static_cast<std::size_t>(r % 40), 'a');
+		const std::string second = r % 5 == 0 ? "" : std::string(static_cast<std::size_t>(r * 13 % 70), 'b') + "|";
+		EXPECT_EQ(first, KResource::readStr(t, r, 0)) << r;
+		EXPECT_EQ(second, KResource::readStr(t, r, 1)) << r;
+		EXPECT_EQ(3 * r - 100, KResource::readInt(t, r, 0)) << r;
+	}
+	KResource::freeXMLfile(t);
+}
+
 TEST_F(SheTable, ATableCutAtAnyByteFailsCleanly)
 {
 	table("t.she", EveryType);
