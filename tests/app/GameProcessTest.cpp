@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Requirement.h"
+
 namespace
 {
 
@@ -54,8 +56,7 @@ bool gameProcessHasAssets() { return std::filesystem::exists(std::filesystem::pa
 
 TEST(GameProcess, HeadlessRunGoesFromTheLogoThroughGlobalLoadingAndTheSplashToTheTitleMenu)
 {
-	if (!gameProcessHasAssets())
-		GTEST_SKIP() << "the demo content is not built";
+	KV_REQUIRE(gameProcessHasAssets()) << "the demo content is not built";
 	const std::string log =
 		gameProcessRun("--frames 60 --tap 45", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen");
 	EXPECT_EQ((std::vector<int>{0, 2, 3, 4}), gameProcessStates(log)) << log;
@@ -64,8 +65,7 @@ TEST(GameProcess, HeadlessRunGoesFromTheLogoThroughGlobalLoadingAndTheSplashToTh
 
 TEST(GameProcess, AStartToTheTitleShowsTheStepsStatesWarningsAndErrorsOnly)
 {
-	if (!gameProcessHasAssets())
-		GTEST_SKIP() << "the demo content is not built";
+	KV_REQUIRE(gameProcessHasAssets()) << "the demo content is not built";
 	// Without a sound card ALSA writes its own lines when SDL opens it: SDL's dummy device
 	// keeps them out of the game's count.
 	const std::string log = gameProcessRun(
@@ -88,8 +88,7 @@ TEST(GameProcess, AStartToTheTitleShowsTheStepsStatesWarningsAndErrorsOnly)
 
 TEST(GameProcess, WithoutATouchTheSplashWaits)
 {
-	if (!gameProcessHasAssets())
-		GTEST_SKIP() << "the demo content is not built";
+	KV_REQUIRE(gameProcessHasAssets()) << "the demo content is not built";
 	const std::string log =
 		gameProcessRun("--frames 60", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen");
 	EXPECT_EQ((std::vector<int>{0, 2, 3}), gameProcessStates(log)) << log;
@@ -97,10 +96,8 @@ TEST(GameProcess, WithoutATouchTheSplashWaits)
 
 TEST(GameProcess, UnderAnXServerTheRunReachesTheTitleMenuToo)
 {
-	if (!gameProcessHasAssets())
-		GTEST_SKIP() << "the demo content is not built";
-	if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-		GTEST_SKIP() << "xvfb-run is not installed";
+	KV_REQUIRE(gameProcessHasAssets()) << "the demo content is not built";
+	KV_REQUIRE(std::system("command -v xvfb-run > /dev/null 2>&1") == 0) << "xvfb-run is not installed";
 	const std::string log = gameProcessRun("--frames 60 --tap 45", "xvfb-run -a -s '-screen 0 1024x600x24' env");
 	EXPECT_EQ((std::vector<int>{0, 2, 3, 4}), gameProcessStates(log)) << log;
 }

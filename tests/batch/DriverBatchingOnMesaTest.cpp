@@ -10,6 +10,7 @@
 #include "core/Initialization.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Requirement.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/driver/CPrimitiveStream.h"
 #include "video/driver/CVertexStreams.h"
@@ -45,8 +46,7 @@ protected:
 	{
 		pelune::init();
 		Context.reset(new test::GLContext());
-		if (!Context->valid())
-			GTEST_SKIP() << "no OpenGL ES context can be made here: " << Context->error();
+		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
 		CGenericBaker::registerAsShaderBaker();
 		Log.reset(new test::LogCapture());
 		CCommonGLDriver::setErrorChecks(true);

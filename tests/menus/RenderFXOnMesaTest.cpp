@@ -12,16 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "collada/resource/CEffectSource.h"
-#include "collada/resource/CResFileManager.h"
-#include "core/Initialization.h"
-#include "core/io/CFileSystem.h"
 #include "menus/RenderFX.h"
 #include "tests/support/GLContext.h"
-#include "tests/support/Requirement.h"
-#include "video/driver/COpenGLES2Driver.h"
+#include "tests/support/RunFolderOnMesa.h"
 #include "video/material/CMaterial.h"
-#include "video/material/IEffectSource.h"
 
 namespace
 {
@@ -38,14 +32,6 @@ place2 depth 1 id 2 name btnBlue matrix 1000,1000
 show
 )";
 
-//! The folder whose "app/native/data/" is the build's asset folder (the Flash effects).
-std::string renderFxMesaRunFolder()
-{
-	const std::string assets(KV_ASSET_DIR);
-	const std::string tail(std::string("/") + pelune::io::CFileSystem::AssetFolder);
-	return assets.substr(0, assets.size() + 1 - tail.size());
-}
-
 std::string renderFxMesaMoviePath()
 {
 	const std::string base = std::string(KV_BINARY_DIR) + "/menus_renderfx_mesa_" + std::to_string(getpid());
@@ -54,21 +40,16 @@ std::string renderFxMesaMoviePath()
 	return std::system(command.c_str()) == 0 ? base + ".swf" : "";
 }
 
-class RenderFxOnMesa : public ::testing::Test
+class RenderFxOnMesa : public pelune::test::RunFolderOnMesa
 {
 protected:
+	RenderFxOnMesa() : RunFolderOnMesa(FlashEffects) {}
+
 	void SetUp() override
 	{
-		pelune::init();
-		Context.reset(new pelune::test::GLContext());
-		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
-		FileSystem = new pelune::io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(renderFxMesaRunFolder().c_str()));
-		Driver = pelune::video::createOpenGLES2Driver(nullptr);
-		ASSERT_NE(nullptr, Driver);
-		Driver->setOption(pelune::video::EVDO_FORCE_COMMIT_TEXTURE, false);
-		Resources = new pelune::collada::CResFileManager(FileSystem, Driver);
-		pelune::collada::CEffectSource::registerAsEffectSourceOpener();
+		RunFolderOnMesa::SetUp();
+		if (!staged())
+			return;
 		RenderFX::InitializationParameters parameters;
 		parameters.videoDriver = Driver;
 		RenderFX::Initialize(parameters);
@@ -78,26 +59,11 @@ protected:
 		ASSERT_TRUE(Fx->Load(path.c_str(), nullptr));
 		Fx->Update(42, false);
 	}
-	void TearDown() override
+	void releaseScene() override
 	{
 		Fx.reset();
 		if (swfrt::s_render_handler || RenderFX::s_default_context)
 			RenderFX::Finalize();
-		pelune::video::setEffectSourceOpener(nullptr);
-		if (Driver)
-			Driver->setMaterial(nullptr, 0);
-		if (Resources)
-		{
-			Resources->drop();
-			pelune::collada::CResFileManager::resetStatics();
-		}
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		Context.reset();
-		pelune::exit();
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
 	}
 
 	//! Draws the movie over the whole window.
@@ -124,10 +90,6 @@ protected:
 			static_cast<int>(y * pelune::test::GLContext::Height / 320.0f));
 	}
 
-	std::unique_ptr<pelune::test::GLContext> Context;
-	pelune::io::CFileSystem* FileSystem = nullptr;
-	pelune::video::COpenGLES2Driver* Driver = nullptr;
-	pelune::collada::CResFileManager* Resources = nullptr;
 	std::unique_ptr<RenderFX> Fx;
 };
 

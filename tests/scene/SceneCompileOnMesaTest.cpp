@@ -1,11 +1,8 @@
 // A static scene of 2,000 nodes, made by kvmodel from an OBJ file, compiled into batches on
 // the headless GLES2 context: the same pixels in a tenth of the draw calls, and again from
 // its baked batch file loaded in a fresh process.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,10 +11,7 @@
 #include "batch/CBatchSceneNode.h"
 #include "batch/CGenericBaker.h"
 #include "collada/resource/CColladaDatabase.h"
-#include "collada/resource/CResFileManager.h"
 #include "collada/resource/CRootSceneNode.h"
-#include "core/Initialization.h"
-#include "core/io/CFileSystem.h"
 #include "core/io/CReadFile.h"
 #include "core/io/CWriteFile.h"
 #include "scene/CCameraSceneNode.h"
@@ -25,18 +19,14 @@
 #include "scene/CSceneManager.h"
 #include "tests/support/GLCallCounter.h"
 #include "tests/support/GLContext.h"
-#include "tests/support/LogCapture.h"
 #include "tests/support/OwnFiles.h"
-#include "tests/support/Requirement.h"
-#include "video/driver/COpenGLES2Driver.h"
+#include "tests/support/RunFolderOnMesa.h"
 #include "video/texture/CImage.h"
 
 using namespace pelune;
 
 namespace
 {
-
-const std::string CompileRunFolder = KV_BINARY_DIR "/run";
 
 std::string compileFolder()
 {
@@ -45,7 +35,7 @@ std::string compileFolder()
 
 std::string compileOnDisk(const std::string& name)
 {
-	return CompileRunFolder + "/data/" + compileFolder() + "/" + name;
+	return test::runFolder() + "/data/" + compileFolder() + "/" + name;
 }
 
 int compileRun(const std::string& command)
@@ -76,7 +66,7 @@ u32 compileLitPixels(const video::CImage& a)
 	return lit;
 }
 
-class SceneCompileOnMesa : public ::testing::Test
+class SceneCompileOnMesa : public test::RunFolderOnMesa
 {
 protected:
 	static void SetUpTestSuite()
@@ -97,16 +87,10 @@ protected:
 
 	void SetUp() override
 	{
-		pelune::init();
-		Log.reset(new test::LogCapture());
-		Context.reset(new test::GLContext());
-		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
 		video::CGenericBaker::registerAsShaderBaker();
-		FileSystem = new io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(CompileRunFolder.c_str()));
-		Driver = video::createOpenGLES2Driver(nullptr);
-		ASSERT_NE(nullptr, Driver);
-		Resources = new collada::CResFileManager(FileSystem, Driver);
+		RunFolderOnMesa::SetUp();
+		if (!staged())
+			return;
 		io::IFileSystem* files = FileSystem;
 		Manager = new scene::CSceneManager(Driver, files, nullptr, nullptr, nullptr);
 		Scene = collada::CColladaDatabase::constructScene(Driver, (compileFolder() + "/scene.bdae").c_str(),
@@ -120,7 +104,7 @@ protected:
 		camera->drop();
 		Manager->update(0.0f, false);
 	}
-	void TearDown() override
+	void releaseScene() override
 	{
 		if (Scene)
 		{
@@ -129,21 +113,6 @@ protected:
 		}
 		if (Manager)
 			Manager->drop();
-		if (Driver)
-			Driver->setMaterial(nullptr, 0);
-		if (Resources)
-		{
-			Resources->drop();
-			collada::CResFileManager::resetStatics();
-		}
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		Context.reset();
-		Log.reset();
-		pelune::exit();
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
 	}
 	boost::intrusive_ptr<video::CImage> drawFrame(u32& drawCalls)
 	{
@@ -168,11 +137,6 @@ protected:
 		return batch;
 	}
 
-	std::unique_ptr<test::LogCapture> Log;
-	std::unique_ptr<test::GLContext> Context;
-	io::CFileSystem* FileSystem = nullptr;
-	video::COpenGLES2Driver* Driver = nullptr;
-	collada::CResFileManager* Resources = nullptr;
 	scene::CSceneManager* Manager = nullptr;
 	collada::CRootSceneNode* Scene = nullptr;
 };

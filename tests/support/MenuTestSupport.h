@@ -94,16 +94,11 @@ bool menuTestPress(Screen& screen, const std::string& button)
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "collada/resource/CEffectSource.h"
-#include "collada/resource/CResFileManager.h"
-#include "core/Initialization.h"
-#include "core/io/CFileSystem.h"
 #include "swfrt/base/kx_file.h"
 #include "swfrt/base/tag_loaders.h"
 #include "swfrt/player/button_loaders.h"
@@ -116,28 +111,16 @@ bool menuTestPress(Screen& screen, const std::string& button)
 #include "swfrt/render/glyph_provider.h"
 #include "swfrt/render/glyph_sources.h"
 #include "swfrt/render/shape_loaders.h"
-#include "swfrt/render/swfrt_render_handler_pelune.h"
 #include "swfrt/render/text_loaders.h"
+#include "tests/support/FlashOnMesa.h"
 #include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/Requirement.h"
-#include "video/driver/COpenGLES2Driver.h"
-#include "video/material/IEffectSource.h"
 
 //! Sets up the Mesa context, the driver, the resource manager and the Flash loaders; the test
 //! reads the drawn frame with readScreen() and its pixels with at().
-class MenuMesaFixture : public ::testing::Test
+class MenuMesaFixture : public pelune::test::FlashOnMesa
 {
 protected:
-	//! The folder the game runs in: the asset folder is its app/native/data/.
-	static std::string runFolder()
-	{
-		const std::string assets(KV_ASSET_DIR);
-		const std::string tail(std::string("/") + pelune::io::CFileSystem::AssetFolder);
-		return assets.substr(0, assets.size() + 1 - tail.size());
-	}
-
 	static swfrt::kx_file* openFile(const char* path)
 	{
 		return new (swf::MEMHINT_DEFAULT) swfrt::kx_file(path, "rb");
@@ -151,20 +134,10 @@ protected:
 
 	void SetUp() override
 	{
-		pelune::init();
-		Log.reset(new pelune::test::LogCapture());
-		Context.reset(new pelune::test::GLContext());
-		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
-		FileSystem = new pelune::io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(runFolder().c_str()));
-		ASSERT_EQ(0, ::chdir(runFolder().c_str()));
-		Driver = pelune::video::createOpenGLES2Driver(nullptr);
-		ASSERT_NE(nullptr, Driver);
-		Driver->setOption(pelune::video::EVDO_FORCE_COMMIT_TEXTURE, false);
-		Resources = new pelune::collada::CResFileManager(FileSystem, Driver);
-		pelune::collada::CEffectSource::registerAsEffectSourceOpener();
-		Handler.reset(new (swf::MEMHINT_DEFAULT) swfrt::render_handler_pelune(Driver));
-		swfrt::s_render_handler = Handler.get();
+		FlashOnMesa::SetUp();
+		if (!staged())
+			return;
+		ASSERT_EQ(0, ::chdir(pelune::test::runFolder().c_str()));
 		SavedOpener = swfrt::get_file_opener_callback();
 		swfrt::register_file_opener_callback(openFile);
 		swfrt::register_fontfile_callback(fontFile);
@@ -176,28 +149,10 @@ protected:
 		swfrt::standard_method_map_init();
 	}
 
-	void TearDown() override
+	void releaseScene() override
 	{
 		swfrt::register_fontfile_callback(nullptr);
 		swfrt::register_file_opener_callback(SavedOpener);
-		swfrt::s_render_handler = nullptr;
-		Handler.reset();
-		pelune::video::setEffectSourceOpener(nullptr);
-		if (Driver)
-			Driver->setMaterial(nullptr, 0);
-		if (Resources)
-		{
-			Resources->drop();
-			pelune::collada::CResFileManager::resetStatics();
-		}
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		Context.reset();
-		Log.reset();
-		pelune::exit();
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
 	}
 
 	void readScreen()
@@ -218,12 +173,6 @@ protected:
 		return std::abs(got[0] - r) <= 3 && std::abs(got[1] - g) <= 3 && std::abs(got[2] - b) <= 3;
 	}
 
-	std::unique_ptr<pelune::test::LogCapture> Log;
-	std::unique_ptr<pelune::test::GLContext> Context;
-	pelune::io::CFileSystem* FileSystem = nullptr;
-	pelune::video::COpenGLES2Driver* Driver = nullptr;
-	pelune::collada::CResFileManager* Resources = nullptr;
-	std::unique_ptr<swfrt::render_handler_pelune> Handler;
 	swfrt::file_opener_function SavedOpener = nullptr;
 	std::vector<pelune::u8> Screen;
 };

@@ -2,11 +2,9 @@
 // cross-fades into its run through two animator sets and a blender, then runs, drawn on the
 // headless GLES2 context (the three frames are kept in the build tree); its node transforms at
 // fixed clocks equal numpy's evaluation of the keys.
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -17,19 +15,14 @@
 #include "collada/animation/CSceneNodeAnimatorBlender.h"
 #include "collada/animation/CSceneNodeAnimatorSet.h"
 #include "collada/resource/CColladaDatabase.h"
-#include "collada/resource/CResFileManager.h"
 #include "collada/resource/CRootSceneNode.h"
-#include "core/Initialization.h"
-#include "core/io/CFileSystem.h"
 #include "scene/CCameraSceneNode.h"
 #include "scene/CSceneManager.h"
 #include "scene/ITimelineController.h"
 #include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
-#include "tests/support/LogCapture.h"
 #include "tests/support/OwnFiles.h"
-#include "tests/support/Requirement.h"
-#include "video/driver/COpenGLES2Driver.h"
+#include "tests/support/RunFolderOnMesa.h"
 #include "video/texture/CImage.h"
 
 using namespace pelune;
@@ -38,15 +31,12 @@ using namespace pelune::collada;
 namespace
 {
 
-//! The folder whose "app/native/data/" holds the built-in effects the imported material names.
-const std::string WalkerRunFolder = KV_BINARY_DIR "/run";
-
 std::string walkerFolder() { return test::ownName("walker"); }
-std::string walkerOnDisk(const std::string& name) { return WalkerRunFolder + "/data/" + walkerFolder() + "/" + name; }
+std::string walkerOnDisk(const std::string& name) { return test::runFolder() + "/data/" + walkerFolder() + "/" + name; }
 
 int walkerRun(const std::string& command) { return std::system(command.c_str()); }
 
-class WalkingCharacterOnMesa : public ::testing::Test
+class WalkingCharacterOnMesa : public test::RunFolderOnMesa
 {
 protected:
 	static void SetUpTestSuite()
@@ -60,39 +50,17 @@ protected:
 	static void TearDownTestSuite() { walkerRun("rm -rf '" + walkerOnDisk("") + "'"); }
 	void SetUp() override
 	{
-		pelune::init();
-		Log.reset(new test::LogCapture());
-		Context.reset(new test::GLContext());
-		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
-		FileSystem = new io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(WalkerRunFolder.c_str()));
-		Driver = video::createOpenGLES2Driver(nullptr);
-		ASSERT_NE(nullptr, Driver);
-		Resources = new CResFileManager(FileSystem, Driver);
-		CAnimationStreamingManager::Instance = &Streaming;
+		RunFolderOnMesa::SetUp();
+		if (staged())
+			CAnimationStreamingManager::Instance = &Streaming;
 	}
-	void TearDown() override
+	void releaseScene() override
 	{
 		if (Scene)
 			Scene->drop();
 		if (Set)
 			Set->drop();
 		CAnimationStreamingManager::Instance = nullptr;
-		if (Driver)
-			Driver->setMaterial(nullptr, 0);
-		if (Resources)
-		{
-			Resources->drop();
-			CResFileManager::resetStatics();
-		}
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		Context.reset();
-		Log.reset();
-		pelune::exit();
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
 	}
 	boost::intrusive_ptr<video::CImage> frame()
 	{
@@ -121,11 +89,6 @@ protected:
 		return changed;
 	}
 
-	std::unique_ptr<test::LogCapture> Log;
-	std::unique_ptr<test::GLContext> Context;
-	io::CFileSystem* FileSystem = nullptr;
-	video::COpenGLES2Driver* Driver = nullptr;
-	CResFileManager* Resources = nullptr;
 	CAnimationStreamingManager Streaming;
 	scene::CSceneManager* Scene = nullptr;
 	CAnimationSet* Set = nullptr;

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixtures.h"
-#include "RunFolderOnMesa.h"
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CRootSceneNode.h"
 #include "core/SColorf.h"
+#include "tests/support/RunFolderOnMesa.h"
 #include "video/material/CMaterial.h"
 #include "video/material/CMaterialRenderer.h"
 
@@ -23,10 +23,10 @@ namespace
 std::string modelFolder() { return ownName("importgl"); }
 std::string onRunDisk(const std::string& name)
 {
-	return modeltest::runFolder() + "/data/" + modelFolder() + "/" + name;
+	return test::runFolder() + "/data/" + modelFolder() + "/" + name;
 }
 
-class KvmodelImportOnMesa : public modeltest::RunFolderOnMesa
+class KvmodelImportOnMesa : public test::RunFolderOnMesa
 {
 protected:
 	static void SetUpTestSuite()

@@ -2,31 +2,22 @@
 // ImageMagick) drawn on the headless GLES2 context: the texture beside the model, embedded in
 // it or named by the OBJ's map_Kd is loaded, bound and drawn; a missing image logs a line and
 // the square draws its material's colour.
-#include <unistd.h>
-
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "collada/resource/CColladaDatabase.h"
-#include "collada/resource/CResFileManager.h"
 #include "collada/resource/CRootSceneNode.h"
-#include "core/Initialization.h"
-#include "core/io/CFileSystem.h"
 #include "scene/CCameraSceneNode.h"
 #include "scene/CSceneManager.h"
 #include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
-#include "tests/support/LogCapture.h"
 #include "tests/support/OwnFiles.h"
-#include "tests/support/Requirement.h"
-#include "video/driver/COpenGLES2Driver.h"
+#include "tests/support/RunFolderOnMesa.h"
 #include "video/material/CMaterial.h"
 #include "video/texture/ITexture.h"
 #include "video/texture/CImage.h"
-#include "video/texture/CTextureManager.h"
 
 using namespace pelune;
 using namespace pelune::collada;
@@ -34,17 +25,15 @@ using namespace pelune::collada;
 namespace
 {
 
-//! The folder whose "app/native/data/" holds the built-in effects the imported materials name.
-const std::string TexturedRunFolder = KV_BINARY_DIR "/run";
-
 std::string texturedFolder() { return test::ownName("textured"); }
-std::string texturedOnDisk(const std::string& name) { return TexturedRunFolder + "/data/" + texturedFolder() + "/" + name; }
+std::string texturedOnDisk(const std::string& name) { return test::runFolder() + "/data/" + texturedFolder() + "/" + name; }
 
 int texturedRun(const std::string& command) { return std::system(command.c_str()); }
 
-class KvmodelTextureOnMesa : public ::testing::Test
+class KvmodelTextureOnMesa : public test::RunFolderOnMesa
 {
 protected:
+	KvmodelTextureOnMesa() : RunFolderOnMesa(TextureFiles) {}
 	static void SetUpTestSuite()
 	{
 		const std::string kvmodel = "ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel'";
@@ -68,42 +57,10 @@ protected:
 		}
 	}
 	static void TearDownTestSuite() { texturedRun("rm -rf '" + texturedOnDisk("") + "'"); }
-	void SetUp() override
-	{
-		pelune::init();
-		Log.reset(new test::LogCapture());
-		Context.reset(new test::GLContext());
-		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
-		FileSystem = new io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(TexturedRunFolder.c_str()));
-		Driver = video::createOpenGLES2Driver(nullptr);
-		ASSERT_NE(nullptr, Driver);
-		// The file system a device would give the driver's textures.
-		Driver->getTextureManager()->setFileSystem(FileSystem);
-		Resources = new CResFileManager(FileSystem, Driver);
-	}
-	void TearDown() override
+	void releaseScene() override
 	{
 		if (Scene)
 			Scene->drop();
-		if (Driver)
-		{
-			Driver->setMaterial(nullptr, 0);
-			Driver->getTextureManager()->setFileSystem(nullptr);
-		}
-		if (Resources)
-		{
-			Resources->drop();
-			CResFileManager::resetStatics();
-		}
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		Context.reset();
-		Log.reset();
-		pelune::exit();
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
 	}
 
 	//! The model drawn before a camera on the square; the frame.
@@ -130,11 +87,6 @@ protected:
 		return Driver->createScreenShot();
 	}
 
-	std::unique_ptr<test::LogCapture> Log;
-	std::unique_ptr<test::GLContext> Context;
-	io::CFileSystem* FileSystem = nullptr;
-	video::COpenGLES2Driver* Driver = nullptr;
-	CResFileManager* Resources = nullptr;
 	scene::CSceneManager* Scene = nullptr;
 	//! The model's root, held by the scene.
 	CRootSceneNode* Root = nullptr;

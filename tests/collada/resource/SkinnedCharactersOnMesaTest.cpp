@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "RunFolderOnMesa.h"
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CRootSceneNode.h"
 #include "collada/resource/CSkinnedMesh.h"
@@ -17,6 +16,7 @@
 #include "scene/CCameraSceneNode.h"
 #include "scene/CSceneManager.h"
 #include "tests/support/FrameImage.h"
+#include "tests/support/RunFolderOnMesa.h"
 #include "video/material/CMaterial.h"
 #include "video/texture/CImage.h"
 
@@ -46,7 +46,7 @@ void collectSkins(scene::ISceneNode* node, std::vector<CSkinnedMesh*>& out)
 		collectSkins(child, out);
 }
 
-class SkinnedCharactersOnMesa : public modeltest::RunFolderOnMesa
+class SkinnedCharactersOnMesa : public test::RunFolderOnMesa
 {
 protected:
 	void SetUp() override

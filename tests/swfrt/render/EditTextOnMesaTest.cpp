@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +16,6 @@
 
 #include "FontTestSupport.h"
 #include "ShapeTestSupport.h"
-#include "collada/resource/CEffectSource.h"
-#include "collada/resource/CResFileManager.h"
-#include "core/Initialization.h"
-#include "core/io/CFileSystem.h"
 #include "swfrt/base/effect.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/edit_text_character.h"
@@ -37,24 +32,14 @@
 #include "swfrt/render/glyph_sources.h"
 #include "swfrt/render/swfrt_render_handler_pelune.h"
 #include "swfrt/render/text_loaders.h"
+#include "tests/support/FlashOnMesa.h"
 #include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/Requirement.h"
-#include "video/driver/COpenGLES2Driver.h"
-#include "video/material/IEffectSource.h"
 
 using namespace pelune;
 
 namespace
 {
-
-std::string textMesaRunFolder()
-{
-	const std::string assets(KV_ASSET_DIR);
-	const std::string tail(std::string("/") + io::CFileSystem::AssetFolder);
-	return assets.substr(0, assets.size() + 1 - tail.size());
-}
 
 //! Ink extent (columns and rows above a level) of FreeType's own 'H' of Vera at size pixels.
 bool textMesaFreeTypeInk(int size, int& width, int& height)
@@ -164,46 +149,9 @@ std::string textMesaOutlineGlyph(int code, int& advance)
 	return glyph;
 }
 
-class EditTextOnMesa : public ::testing::Test
+class EditTextOnMesa : public test::FlashOnMesa
 {
 protected:
-	void SetUp() override
-	{
-		pelune::init();
-		Log.reset(new test::LogCapture());
-		Context.reset(new test::GLContext());
-		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
-		FileSystem = new io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(textMesaRunFolder().c_str()));
-		Driver = video::createOpenGLES2Driver(nullptr);
-		ASSERT_NE(nullptr, Driver);
-		Driver->setOption(video::EVDO_FORCE_COMMIT_TEXTURE, false);
-		Resources = new collada::CResFileManager(FileSystem, Driver);
-		collada::CEffectSource::registerAsEffectSourceOpener();
-		Handler.reset(new (swf::MEMHINT_DEFAULT) swfrt::render_handler_pelune(Driver));
-		swfrt::s_render_handler = Handler.get();
-	}
-	void TearDown() override
-	{
-		swfrt::s_render_handler = nullptr;
-		Handler.reset();
-		video::setEffectSourceOpener(nullptr);
-		if (Driver)
-			Driver->setMaterial(nullptr, 0);
-		if (Resources)
-		{
-			Resources->drop();
-			collada::CResFileManager::resetStatics();
-		}
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		Context.reset();
-		Log.reset();
-		pelune::exit();
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
-	}
 	//! RGB of the screen pixel at (x, y) pixels, rows from the top.
 	static std::vector<int> at(int x, int y)
 	{
@@ -211,13 +159,6 @@ protected:
 		glReadPixels(x, test::GLContext::Height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
 		return {px[0], px[1], px[2]};
 	}
-
-	std::unique_ptr<test::LogCapture> Log;
-	std::unique_ptr<test::GLContext> Context;
-	io::CFileSystem* FileSystem = nullptr;
-	video::COpenGLES2Driver* Driver = nullptr;
-	collada::CResFileManager* Resources = nullptr;
-	std::unique_ptr<swfrt::render_handler_pelune> Handler;
 };
 
 swfrt::edit_text_character* textMesaField(swfrt::player* p, swfrt::character* parent, float x, float y, const char* html)

@@ -15,11 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ShapeTestSupport.h"
-#include "collada/resource/CEffectSource.h"
-#include "collada/resource/CResFileManager.h"
-#include "core/Initialization.h"
 #include "core/SColorf.h"
-#include "core/io/CFileSystem.h"
 #include "swfrt/base/bitmap_character_def.h"
 #include "swfrt/base/kx_file.h"
 #include "swfrt/base/movie_def_impl.h"
@@ -33,13 +29,11 @@
 #include "swfrt/render/shape_character_def.h"
 #include "swfrt/render/shape_loaders.h"
 #include "swfrt/render/swfrt_render_handler_pelune.h"
+#include "tests/support/FlashOnMesa.h"
 #include "tests/support/FrameImage.h"
 #include "tests/support/GLCallCounter.h"
 #include "tests/support/GLContext.h"
-#include "tests/support/LogCapture.h"
 #include "tests/support/Requirement.h"
-#include "video/driver/COpenGLES2Driver.h"
-#include "video/material/IEffectSource.h"
 #include "video/texture/ITexture.h"
 
 using namespace pelune;
@@ -47,13 +41,6 @@ using swfrt::rgba;
 
 namespace
 {
-
-std::string mesaRunFolder()
-{
-	const std::string assets(KV_ASSET_DIR);
-	const std::string tail(std::string("/") + io::CFileSystem::AssetFolder);
-	return assets.substr(0, assets.size() + 1 - tail.size());
-}
 
 // Twips of a 1024 x 600 frame: 20 a pixel.
 const char* const k_mesa_movie = R"(lossless id 9 format 5 width 2 height 2 alpha pixels FF0000FF,00FF00FF,0000FFFF,FFFFFFFF
@@ -88,47 +75,10 @@ swfrt::kx_file* mesaOpener(const char* path)
 	return new (swf::MEMHINT_DEFAULT) swfrt::kx_file(path, "rb");
 }
 
-class RenderHandlerOnMesa : public ::testing::Test
+class RenderHandlerOnMesa : public test::FlashOnMesa
 {
 protected:
-	void SetUp() override
-	{
-		pelune::init();
-		Log.reset(new test::LogCapture());
-		Context.reset(new test::GLContext());
-		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
-		FileSystem = new io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(mesaRunFolder().c_str()));
-		Driver = video::createOpenGLES2Driver(nullptr);
-		ASSERT_NE(nullptr, Driver);
-		Driver->setOption(video::EVDO_FORCE_COMMIT_TEXTURE, false);
-		Resources = new collada::CResFileManager(FileSystem, Driver);
-		collada::CEffectSource::registerAsEffectSourceOpener();
-		Handler.reset(new (swf::MEMHINT_DEFAULT) swfrt::render_handler_pelune(Driver));
-		swfrt::s_render_handler = Handler.get();
-	}
-	void TearDown() override
-	{
-		swfrt::s_render_handler = nullptr;
-		Movie = nullptr;
-		Handler.reset();
-		video::setEffectSourceOpener(nullptr);
-		if (Driver)
-			Driver->setMaterial(nullptr, 0);
-		if (Resources)
-		{
-			Resources->drop();
-			collada::CResFileManager::resetStatics();
-		}
-		if (Driver)
-			Driver->drop();
-		if (FileSystem)
-			FileSystem->drop();
-		Context.reset();
-		Log.reset();
-		pelune::exit();
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
-	}
+	void releaseScene() override { Movie = nullptr; }
 
 	void beginFrame()
 	{
@@ -181,12 +131,6 @@ protected:
 		return {px[0], px[1], px[2]};
 	}
 
-	std::unique_ptr<test::LogCapture> Log;
-	std::unique_ptr<test::GLContext> Context;
-	io::CFileSystem* FileSystem = nullptr;
-	video::COpenGLES2Driver* Driver = nullptr;
-	collada::CResFileManager* Resources = nullptr;
-	std::unique_ptr<swfrt::render_handler_pelune> Handler;
 	swfrt::smart_ptr<swfrt::movie_def_impl> Movie;
 };
 
