@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/ThreadCpuClock.h"
+#include "bench/ThreadClock.h"
 #include "collada/animation/CTrackSelection.h"
 #include "collada/animation/IAnimationTrackEx.h"
 #include "collada/animation/SAnimationAccessor.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/ThreadCpuClock.h"
+#include "bench/ThreadClock.h"
 #include "platform/PVRTCDecompressor.h"
 #include "video/texture/CImage.h"
 #include "video/texture/PixelFormat.h"

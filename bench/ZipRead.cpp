@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include "bench/ThreadCpuClock.h"
+#include "bench/ThreadClock.h"
 #include "core/io/CFileSystem.h"
 #include "core/io/CZipReader.h"
 #include "core/io/IReadFile.h"
