@@ -372,7 +372,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 					if (groundRay(pos, 1000.0f, hit))
 						at.Z = hit.Z + 10.0f;
 					npc->m_vHalfExtent = vector3df(80.0f, 80.0f, 80.0f);
-					npc->m_vHalfSize = vector3df(40.0f, 40.0f, 80.0f);
+					npc->SetBodyHalfSize(vector3df(40.0f, 40.0f, 80.0f));
 					npc->SetPos(at);
 					npc->m_vSteadyForce = vector3df(0.0f, 0.0f, -9.8f);
 					npc->SetSpeed(1.2f, 1.2f);
@@ -419,7 +419,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 					npc->m_nTendency = CCharNPC::TENDENCY_CHASE;
 					npc->m_uInterval = static_cast<u32>(os::Randomizer::rand() % 2100 + 400);
 					npc->m_vHalfExtent = vector3df(100.0f, 100.0f, 80.0f);
-					npc->m_vHalfSize = vector3df(40.0f, 40.0f, 80.0f);
+					npc->SetBodyHalfSize(vector3df(40.0f, 40.0f, 80.0f));
 					npc->SetPos(at);
 					npc->m_vSteadyForce = vector3df(0.0f, 0.0f, -9.8f);
 					float first = 1.0f, second = 1.0f;

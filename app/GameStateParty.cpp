@@ -62,12 +62,10 @@ void GameState::AddPartyMember(const char* name, const char* resourceName, int l
 	}
 	player->SetCharacterName("player");
 	player->SetRegistBaseName(name);
-	player->m_vHalfExtent = core::vector3df(320.0f, 320.0f, 160.0f);
-	player->m_vHalfSize = core::vector3df(80.0f, 80.0f, 160.0f);
+	player->SetRideBody(false);
 	player->m_vSteadyForce = core::vector3df(0.0f, 0.0f, -9.8f);
 	player->m_fTurnRate = 0.4f;
 	player->m_nFlags |= CPhysicsObject::PHYSICS_PUSHABLE_BY_OTHERS;
-	player->SetSpeed(3.4f, 4.3f);
 	player->m_Name = name;
 
 	const int index = m_PartySystem.GetCharIndex(name);
@@ -261,7 +259,7 @@ CCharNPC* GameState::AddNPC(const char* registryName, const char* resourceName, 
 		CNaviGroupManager::GetInstance()->RegisterGroup(group, registryName ? registryName : "");
 
 	npc->m_vHalfExtent = core::vector3df(80.0f, 80.0f, 80.0f);
-	npc->m_vHalfSize = core::vector3df(40.0f, 40.0f, 80.0f);
+	npc->SetBodyHalfSize(core::vector3df(40.0f, 40.0f, 80.0f));
 	npc->m_vSteadyForce = core::vector3df(0.0f, 0.0f, -9.8f);
 	npc->m_fTurnRate = 0.4f;
 	if (scene::ISceneNode* node = npc->GetMeshNode())

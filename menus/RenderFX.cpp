@@ -31,6 +31,8 @@
 #include "swfrt/render/swfrt_render_handler_pelune.h"
 #include "swfrt/render/text_loaders.h"
 
+using namespace pelune;
+
 swfrt::player_context* RenderFX::s_default_context = nullptr;
 
 namespace

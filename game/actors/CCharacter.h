@@ -93,6 +93,9 @@ public:
 	                           const pelune::core::vector3df& normal) override;
 	//! Places feet, model and collision body at p.
 	void SetPos(const pelune::core::vector3df& p) override;
+	//! The collision body's half sizes; its centre stands the half height above the feet, where
+	//! the model's origin is, so the body's bottom meets the ground under the model.
+	void SetBodyHalfSize(const pelune::core::vector3df& half);
 	//! Clip ends hand over to the "_idle" variant or the idle clip; every event goes to the
 	//! scripts waiting for it.
 	void EventsCallback(const pelune::collada::STriggeredEvent& event) override;

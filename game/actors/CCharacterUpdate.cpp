@@ -74,6 +74,12 @@ void CCharacter::SetPos(const vector3df& p)
 	m_bResting = false;
 }
 
+void CCharacter::SetBodyHalfSize(const vector3df& half)
+{
+	m_vHalfSize = half;
+	m_fHeightOffset = half.Z;
+}
+
 void CCharacter::OnArriveInBattle()
 {
 	m_vPosition.X = m_vTargetPos.X;

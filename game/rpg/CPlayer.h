@@ -180,6 +180,9 @@ public:
 		pelune::scene::CSceneManager* scenes, const char* model, const char* animation, bool battle);
 	bool CheckZaveraUseMap(bool quiet);
 	void Zavera_Ride(bool ride);
+	//! The collision body (radius, height of its centre above the feet, box) and the speeds of a
+	//! member on foot or mounted.
+	void SetRideBody(bool ride);
 	void ZaveraPopUp(const char* text);
 	static void PopupProcess();
 	//! The mount item (consumable kind 6) used on this member.

@@ -97,6 +97,14 @@ bool CPlayer::CheckZaveraUseMap(bool quiet)
 	return false;
 }
 
+void CPlayer::SetRideBody(bool ride)
+{
+	const SRideBody& body = ride ? RideMounted : RideOnFoot;
+	SetBodyHalfSize(vector3df(body.Radius, body.Radius, body.HeightOffset));
+	m_vHalfExtent = body.Box;
+	SetSpeed(body.Walk, body.Run);
+}
+
 void CPlayer::Zavera_Ride(bool ride)
 {
 	if (m_Name != RideRider)
@@ -149,11 +157,7 @@ void CPlayer::Zavera_Ride(bool ride)
 		SetWeapon(m_Name, false, "");
 	}
 
-	const SRideBody& body = ride ? RideMounted : RideOnFoot;
-	m_vHalfSize = vector3df(body.Radius, body.Radius, body.HeightOffset);
-	m_fHeightOffset = body.HeightOffset;
-	m_vHalfExtent = body.Box;
-	SetSpeed(body.Walk, body.Run);
+	SetRideBody(ride);
 	SetPos(feet + vector3df(0.0f, 0.0f, 0.5f));
 	m_bRiding = ride;
 	UpdateShadow();

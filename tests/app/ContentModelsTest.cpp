@@ -235,6 +235,73 @@ TEST_F(ContentModels, TheDemoFieldLoadsWithItsObjectsAndThePartyOnItsFloor)
 	EXPECT_TRUE(State->m_bInGame);
 }
 
+//! The lowest point of the character's model in the world, and the place of its shadow.
+struct SFeet
+{
+	float Model;
+	vector3df Shadow;
+};
+
+SFeet cmodelsFeet(CCharacter* character)
+{
+	scene::ISceneNode* mesh = character->GetMeshNode();
+	scene::ISceneNode* shadow = character->m_Shadow ? character->m_Shadow->GetMeshNode() : nullptr;
+	EXPECT_NE(nullptr, mesh);
+	EXPECT_NE(nullptr, shadow);
+	if (!mesh || !shadow)
+		return SFeet{0.0f, vector3df()};
+	mesh->updateAbsolutePosition(true);
+	shadow->updateAbsolutePosition(true);
+	return SFeet{mesh->getTransformedBoundingBox().MinEdge.Z, shadow->getAbsolutePosition()};
+}
+
+TEST_F(ContentModels, FeetStandOnTheFloorOverTheirShadowsInANewGameAndAfterAContinue)
+{
+	// The party the game makes: the new game's level load adds the hero, then a continue
+	// brings him back from the slot. The villager beside the start stands on the same floor.
+	const auto fieldFrames = [this] {
+		State->Set_Child_State(PROC_FIELD);
+		State->Update();
+		for (int frame = 0; frame < 40; ++frame)
+		{
+			State->UpdatePhysics(33);
+			for (CCharacter* character : {static_cast<CCharacter*>(State->m_pFieldCharacter),
+					 static_cast<CCharacter*>(object<CCharNPC>("mira"))})
+				character->Update(33);
+		}
+	};
+	const auto standsOnTheFloor = [this](CCharacter* character, const char* when) {
+		SCOPED_TRACE(when);
+		ASSERT_NE(nullptr, character);
+		vector3df ground;
+		ASSERT_TRUE(State->m_pPhysicsWorld->GetRayCollisionResult(character->m_vPosition + vector3df(0, 0, 400),
+			vector3df(0, 0, -1), ground, 2000.0f, nullptr, nullptr, nullptr, nullptr));
+		const SFeet feet = cmodelsFeet(character);
+		EXPECT_NEAR(ground.Z, feet.Model, 15.0f) << "the model's lowest point stands on the floor";
+		EXPECT_NEAR(ground.Z, character->m_vPos.Z, 10.0f) << "the model's origin is at the feet";
+		EXPECT_NEAR(character->m_vPos.Z, character->m_vPosition.Z - character->m_vHalfSize.Z, 1.0f)
+			<< "the collision body's bottom is at the feet";
+		EXPECT_NEAR(feet.Model, feet.Shadow.Z, 15.0f) << "the shadow lies under the feet";
+		EXPECT_NEAR(character->m_vPos.X, feet.Shadow.X, 0.5f);
+		EXPECT_NEAR(character->m_vPos.Y, feet.Shadow.Y, 0.5f);
+	};
+	ASSERT_NO_FATAL_FAILURE(leveltests::runLevelLoading(State.get(), "demo_field"));
+	ASSERT_NE(nullptr, State->m_pFieldCharacter);
+	ASSERT_NE(nullptr, object<CCharNPC>("mira"));
+	fieldFrames();
+	standsOnTheFloor(State->m_pFieldCharacter, "new game: the hero");
+	standsOnTheFloor(object<CCharNPC>("mira"), "new game: the villager");
+
+	State->m_pFieldCharacter->SetPos(State->m_pFieldCharacter->m_vPos + vector3df(150.0f, 100.0f, 0.0f));
+	ASSERT_TRUE(State->KV_DoSave(1, &State->m_SaveHeader));
+	State->m_strLevelName = "elsewhere";
+	State->m_nLoadSlot = 1;
+	State->m_bLevelJump = true;
+	ASSERT_NO_FATAL_FAILURE(leveltests::runLevelLoading(State.get(), "demo_field"));
+	fieldFrames();
+	standsOnTheFloor(State->m_pFieldCharacter, "continue: the hero");
+}
+
 TEST_F(ContentModels, TheCharactersCarryTheFieldAndBattleClipsAndTheirBones)
 {
 	const std::vector<std::string> stateClips = cmodelsStateClips();

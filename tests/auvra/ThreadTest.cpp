@@ -1,7 +1,11 @@
 // The update thread's pacing over a scripted clock: no pass sleeps for real.
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -140,6 +144,60 @@ TEST(AuvraThread, TheSystemClockAndSleepAreReal)
 	AuvraThread::Sleep(2);
 	EXPECT_GE(AuvraThread::GetTime() - before, 0.0015);
 	EXPECT_TRUE(pthread_equal(pthread_self(), AuvraThread::GetCurThreadId()));
+}
+
+// A thread on the system platform that is still running while the process exits.
+struct SExitRace
+{
+	std::mutex Mutex;
+	std::condition_variable Passed;
+	bool Exiting = false;
+	int PassesSinceExit = 0;
+};
+
+SExitRace* exitRace()
+{
+	// Never destroyed: the thread reads it during the process's exit.
+	static SExitRace* const race = new SExitRace();
+	return race;
+}
+
+void exitRacePass(void*, void*)
+{
+	SExitRace* race = exitRace();
+	std::lock_guard<std::mutex> lock(race->Mutex);
+	if (race->Exiting)
+	{
+		++race->PassesSinceExit;
+		race->Passed.notify_all();
+	}
+}
+
+// Registered before the system platform exists, so it runs after everything made later
+// is destroyed; each pass it waits for reads the clock and sleeps on that platform.
+void exitRaceAfterStatics()
+{
+	SExitRace* race = exitRace();
+	std::unique_lock<std::mutex> lock(race->Mutex);
+	race->Exiting = true;
+	if (!race->Passed.wait_for(lock, std::chrono::seconds(30), [race] { return race->PassesSinceExit >= 3; }))
+		_exit(3);
+}
+
+// Each death test re-runs the program for itself, so the system platform is made in it.
+TEST(AuvraThreadDeathTest, AThreadStillRunningAtProcessExitKeepsItsPlatform)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+		{
+			exitRace();
+			std::atexit(exitRaceAfterStatics);
+			static AuvraThread* const thread = new AuvraThread(exitRacePass, nullptr, nullptr, "left running");
+			if (!thread->IsStarted())
+				_exit(2);
+			std::exit(0);
+		},
+		::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -149,10 +149,65 @@ TEST_F(BuiltInTypesOnMesa, FirstRequestBuildsSixteenRenderersFromTheFileAndTheNe
 TEST_F(BuiltInTypesOnMesa, EveryTypesBindingsFindTheirUniforms)
 {
 	for (u32 t = 0; t < EMT_COUNT; ++t)
-		if (t != EMT_TODO)
-			ASSERT_NE(0xFFFF, Manager->createMaterialRenderer(static_cast<E_MATERIAL_TYPE>(t))) << typeName(t);
+	{
+		if (t == EMT_TODO)
+			continue;
+		ASSERT_NE(0xFFFF, Manager->createMaterialRenderer(static_cast<E_MATERIAL_TYPE>(t))) << typeName(t);
+	}
 	EXPECT_FALSE(Log->contains("invalid bind symbol")) << Log->text();
 	EXPECT_FALSE(Log->contains("unbound parameter")) << Log->text();
+}
+
+// Every effect of the file, the skinned characters' one too, technique by technique: each
+// uniform a pass feeds has a GL location and is fed by the material parameter of its own name,
+// found through the effect's binding rather than guessed afterwards.
+TEST_F(BuiltInTypesOnMesa, EveryEffectsTechniquesFeedEachUniformFromTheParameterOfItsName)
+{
+	std::vector<boost::intrusive_ptr<CMaterialRenderer>> renderers;
+	for (u32 t = 0; t < EMT_COUNT; ++t)
+	{
+		if (t == EMT_TODO)
+			continue;
+		const u16 id = Manager->createMaterialRenderer(static_cast<E_MATERIAL_TYPE>(t));
+		ASSERT_NE(0xFFFF, id) << typeName(t);
+		renderers.push_back(Manager->get(id));
+	}
+	std::unique_ptr<IEffectSource> source(
+		getEffectSourceOpener()(CMaterialRendererManager::BuiltInEffectFile, nullptr));
+	ASSERT_NE(nullptr, source);
+	renderers.push_back(source->constructEffect(Driver, "Unlit Skinned Blend Material Color"));
+	ASSERT_TRUE(renderers.back()) << Log->text();
+	EXPECT_EQ(3u, renderers.back()->getTechniqueCount());
+
+	const u16 unbound = CMaterialRenderer::Unbound;
+	for (const boost::intrusive_ptr<CMaterialRenderer>& renderer : renderers)
+		for (u8 t = 0; t < renderer->getTechniqueCount(); ++t)
+			for (u8 p = 0; p < renderer->getPassCount(t); ++p)
+			{
+				SCOPED_TRACE(std::string(renderer->getName()) + "/" + renderer->getTechnique(t).Name.c_str());
+				const IShader* shader = renderer->getTechniquePasses(t)[p].Shader.get();
+				ASSERT_NE(nullptr, shader);
+				const u16* map = renderer->getParameterMap(t, p);
+				const u16 size = renderer->getParameterMapSize(t, p);
+				ASSERT_EQ(CMaterialRenderer::getBindableParameterCount(shader), size);
+				const SShaderParameterDef* uniforms =
+					shader->getParameters(ESS_VERTEX) + shader->getAutomaticParameterCount(ESS_VERTEX);
+				for (u16 i = 0; i < size; ++i)
+				{
+					std::string name = uniforms[i].Name.c_str();
+					EXPECT_NE(0xFFFFFFFFu, uniforms[i].Index) << name;
+					ASSERT_NE(unbound, map[i]) << name;
+					if (map[i] & CMaterialRenderer::GlobalFlag)
+						continue;
+					ASSERT_LT(map[i], renderer->getParameterCount()) << name;
+					// GL names an array uniform by its first element.
+					if (name.size() > 3 && name.compare(name.size() - 3, 3, "[0]") == 0)
+						name.resize(name.size() - 3);
+					EXPECT_EQ(name, renderer->getParameterDefs()[map[i]].Name.c_str());
+				}
+			}
+	for (const char* fault : {"invalid bind symbol", "unbound parameter", "binding of"})
+		EXPECT_FALSE(Log->contains(fault)) << Log->text();
 }
 
 TEST_F(BuiltInTypesOnMesa, RemovingTypeSevenRebuildsItUnderANewId)
