@@ -44,7 +44,7 @@ void output_current_segments()
 		return;
 	}
 	trapezoid_sweep sweep;
-	const trapezoid_sweep::budget limits = {k_max_shape_pieces, k_max_shape_visits};
+	const trapezoid_sweep::budget limits = {k_max_shape_pieces, k_max_shape_crossings, k_max_shape_visits};
 	const bool finished = sweep.run(s_current_segments.begin(), s_current_segments.size(), limits, s_accepter);
 	const trapezoid_sweep::work& work = sweep.get_work();
 	s_work.m_trapezoids = work.m_trapezoids;
@@ -54,6 +54,8 @@ void output_current_segments()
 		return;
 	if (work.m_visits > k_max_shape_visits)
 		refuse_fills("segment visits", work.m_visits, k_max_shape_visits);
+	else if (work.m_crossings > k_max_shape_crossings)
+		refuse_fills("crossings", work.m_crossings, k_max_shape_crossings);
 	else
 		refuse_fills("trapezoids and crossings", work.m_trapezoids + work.m_crossings, k_max_shape_pieces);
 }

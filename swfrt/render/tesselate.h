@@ -30,6 +30,8 @@ const int k_max_shape_segments = 1 << 18;
 //! Trapezoids and crossing splits one shape may make; past them the shape's fills are refused,
 //! so an outline whose segments all cross each other stays bounded.
 const int k_max_shape_pieces = 1 << 20;
+//! Crossings one shape may split, each adding two segments, so memory stays near the segments'.
+const int k_max_shape_crossings = 1 << 16;
 //! Segments the sweep of one shape may look at (comparisons and neighbour steps).
 const long long k_max_shape_visits = 1LL << 27;
 

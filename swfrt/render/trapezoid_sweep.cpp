@@ -53,6 +53,7 @@ trapezoid_sweep::active* trapezoid_sweep::make(const point& top, const point& bo
 	a->m_id = static_cast<long long>(m_segments.size());
 	a->m_alive = false;
 	a->m_dirty_event = -1;
+	a->m_crossing_right = nullptr;
 	a->m_open = false;
 	a->m_open_right = nullptr;
 	m_ends.push(end_event{bottom.m_y, a});
@@ -221,6 +222,8 @@ void trapezoid_sweep::refresh(active* a)
 
 void trapezoid_sweep::check_crossing(active* left, active* right)
 {
+	if (left->m_crossing_right == right)
+		return;
 	const float y_end = std::min(left->m_bottom.m_y, right->m_bottom.m_y);
 	if (!(y_end > m_y))
 		return;
@@ -229,13 +232,16 @@ void trapezoid_sweep::check_crossing(active* left, active* right)
 	if (!(d1 > 0.0) || d0 > 0.0)
 		return;
 	const float y = static_cast<float>(m_y + (static_cast<double>(y_end) - m_y) * (-d0 / (d1 - d0)));
-	if (y > m_y && y < y_end)
-		m_crossings.push(crossing_event{y, left, right});
+	if (!(y > m_y && y < y_end))
+		return;
+	left->m_crossing_right = right;
+	m_crossings.push(crossing_event{y, left, right});
 }
 
 bool trapezoid_sweep::over_budget() const
 {
-	return m_work.m_trapezoids + m_work.m_crossings > m_budget.m_max_pieces || m_work.m_visits > m_budget.m_max_visits;
+	return m_work.m_trapezoids + m_work.m_crossings > m_budget.m_max_pieces
+		|| m_work.m_crossings > m_budget.m_max_crossings || m_work.m_visits > m_budget.m_max_visits;
 }
 
 bool trapezoid_sweep::run(const fill_segment* segments, int count, const budget& limits, trapezoid_accepter* accepter)

@@ -42,6 +42,8 @@ public:
 	{
 		//! Trapezoids plus crossing splits; past it the shape is refused.
 		long long m_max_pieces;
+		//! Crossing splits alone (each adds two segments); past it the shape is refused.
+		long long m_max_crossings;
 		//! Segments looked at (comparisons and neighbour steps); past it the shape is refused.
 		long long m_max_visits;
 	};
@@ -75,6 +77,8 @@ private:
 		long long m_id;
 		bool m_alive;
 		long long m_dirty_event;
+		//! The right neighbour whose crossing with this segment is already scheduled.
+		active* m_crossing_right;
 		active_set::iterator m_at;
 		//! The span this segment opened on its right, if any.
 		bool m_open;

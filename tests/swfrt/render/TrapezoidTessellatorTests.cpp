@@ -217,18 +217,21 @@ TEST(TrapezoidTessellator, JoiningAStaircaseLooksAtAFixedNumberOfRunsPerTrapezoi
 namespace
 {
 
-//! A star polygon through n points of a circle, stepping k points each time, as segments
-//! pointing down: every edge crosses 2 (k - 1) others.
+//! Point i of a star polygon through n points of a circle, stepping k points each time: every
+//! edge crosses 2 (k - 1) others.
+swfrt::point starPoint(int n, int k, int i)
+{
+	const double a = 2 * M_PI * static_cast<double>((static_cast<long long>(i) * k) % n) / n;
+	return swfrt::point(static_cast<float>(100000 * std::cos(a)), static_cast<float>(100000 * std::sin(a)));
+}
+
+//! That star's edges as segments pointing down.
 std::vector<tess::fill_segment> crossingStar(int n, int k)
 {
 	std::vector<tess::fill_segment> segments;
-	const auto at = [&](int i) {
-		const double a = 2 * M_PI * static_cast<double>((static_cast<long long>(i) * k) % n) / n;
-		return swfrt::point(static_cast<float>(100000 * std::cos(a)), static_cast<float>(100000 * std::sin(a)));
-	};
 	for (int i = 0; i < n; ++i)
 	{
-		tess::fill_segment s = {at(i), at(i + 1), -1, 0};
+		tess::fill_segment s = {starPoint(n, k, i), starPoint(n, k, i + 1), -1, 0};
 		if (s.m_end.m_y < s.m_begin.m_y)
 			s = {s.m_end, s.m_begin, 0, -1};
 		segments.push_back(s);
@@ -248,8 +251,11 @@ TEST(TrapezoidSweep, ASweepPastItsBudgetStopsWithinOneEvent)
 		const char* Name;
 		tess::trapezoid_sweep::budget Budget;
 		bool Finished;
-	} cases[] = {{"the shape budget", {tess::k_max_shape_pieces, tess::k_max_shape_visits}, true},
-		{"5,000 pieces", {5000, tess::k_max_shape_visits}, false}, {"20,000 visits", {tess::k_max_shape_pieces, 20000}, false}};
+	} cases[] = {
+		{"the shape budget", {tess::k_max_shape_pieces, tess::k_max_shape_crossings, tess::k_max_shape_visits}, true},
+		{"5,000 pieces", {5000, tess::k_max_shape_crossings, tess::k_max_shape_visits}, false},
+		{"1,000 crossings", {tess::k_max_shape_pieces, 1000, tess::k_max_shape_visits}, false},
+		{"20,000 visits", {tess::k_max_shape_pieces, tess::k_max_shape_crossings, 20000}, false}};
 	for (const auto& c : cases)
 	{
 		JoiningRecorder r;
@@ -265,12 +271,31 @@ TEST(TrapezoidSweep, ASweepPastItsBudgetStopsWithinOneEvent)
 		}
 		EXPECT_LT(work.m_crossings, crossings) << c.Name;
 		EXPECT_LE(work.m_trapezoids + work.m_crossings, c.Budget.m_max_pieces + 4LL * n) << c.Name;
+		EXPECT_LE(work.m_crossings, c.Budget.m_max_crossings + n) << c.Name;
 		EXPECT_LE(work.m_visits, c.Budget.m_max_visits + 200LL * n) << c.Name;
 	}
 }
 
 TEST(TrapezoidTessellator, AShapePastItsBudgetIsRefusedWithOneLogLine)
 {
+	{
+		// A star of 401 points crosses itself 79,799 times (one within the budget: the sweep's test).
+		const int n = 401, k = 200;
+		LogLines log;
+		JoiningRecorder r;
+		tess::begin_shape(&r, 1.0f);
+		tess::begin_path(-1, 0, -1, starPoint(n, k, 0).m_x, starPoint(n, k, 0).m_y);
+		for (int i = 1; i <= n; ++i)
+			tess::add_line_segment(starPoint(n, k, i).m_x, starPoint(n, k, i).m_y);
+		tess::end_path();
+		tess::end_shape();
+		const tess::shape_work& work = tess::get_last_shape_work();
+		EXPECT_TRUE(work.m_refused);
+		EXPECT_TRUE(r.Dropped);
+		EXPECT_EQ(1, log.count("shape refused"));
+		EXPECT_EQ(1, log.count("crossings"));
+		EXPECT_LE(work.m_crossings, tess::k_max_shape_crossings + n);
+	}
 	// Too many segments are refused before the sweep.
 	LogLines log;
 	JoiningRecorder r;
