@@ -311,6 +311,7 @@ void BufferedRenderer::flush()
 	m_streams->addOffset(skip);
 
 	int blend = m_wire_frame ? static_cast<int>(blend_mode::WIRE_FRAME) : m_blend;
+	const mask_state mask = m_mask_states[hasMaterial(blend) ? blend : 0];
 	if (blend == blend_mode::OVERLAY && !copyDestination(drawnMaterial(blend)))
 		blend = blend_mode::NORMAL;
 	MaterialData& md = drawnMaterial(blend);
@@ -327,7 +328,7 @@ void BufferedRenderer::flush()
 			m_driver->setColorMask(true, true, true, true);
 		}
 		else
-			batcher_apply_mask_preset(state, m_mask_states[hasMaterial(blend) ? blend : 0]);
+			batcher_apply_mask_preset(state, mask);
 		setPassState(md, state);
 		if (md.m_texture_param != 0xFFFF)
 			md.m_material->setParameter(md.m_texture_param, 0, m_texture);
