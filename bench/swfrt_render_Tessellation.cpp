@@ -1,9 +1,9 @@
-// The trapezoid tessellator on a circle of 1k, 10k and 100k edges (two segments a slab), on a
-// comb whose every slab holds all its teeth and on a staircase of columns rising to the left
-// (both make trapezoids quadratic in their edges, so the larger ones pass the shape budget and
-// are refused: the counters say how many trapezoids came and whether the fills were refused);
-// joining the staircase's trapezoids into strips on its own, from 1k to 1M trapezoids; and ear
-// clipping of star polygons of 1k, 10k and 100k vertices. Complexity() reports the growth.
+// The trapezoid sweep on a circle of 1k, 10k and 100k edges, on a comb whose teeth all stay
+// active while each tip ends, and on a staircase of columns rising to the left (the counters say
+// how many trapezoids came, how many segments the sweep looked at, and whether the fills were
+// refused); joining a staircase's trapezoids into strips on its own, from 1k to 1M trapezoids,
+// as a slab-by-slab tessellator hands them over; and ear clipping of star polygons of 1k, 10k
+// and 100k vertices. Complexity() reports the growth.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -105,6 +105,7 @@ void runShape(benchmark::State& state, const std::vector<std::vector<float>>& pa
 	}
 	const swfrt::tesselate::shape_work& work = swfrt::tesselate::get_last_shape_work();
 	state.counters["trapezoids"] = static_cast<double>(work.m_trapezoids);
+	state.counters["visits"] = static_cast<double>(work.m_edge_visits);
 	state.counters["refused"] = work.m_refused ? 1 : 0;
 	state.SetComplexityN(state.range(0));
 }
@@ -129,7 +130,7 @@ void TrapezoidStaircase(benchmark::State& state)
 	runShape(state, staircaseColumns(static_cast<int>(state.range(0))));
 }
 
-//! The staircase's trapezoids as its slabs give them (right to left), without tessellating.
+//! A staircase's trapezoids cut slab by slab (right to left), without tessellating.
 void JoinStaircaseTrapezoids(benchmark::State& state)
 {
 	const long long wanted = state.range(0);

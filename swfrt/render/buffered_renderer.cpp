@@ -1,13 +1,19 @@
 #include "swfrt/render/buffered_renderer.h"
 
+#include <cstdint>
+#include <cstdio>
+
 #include "core/SColorf.h"
+#include "core/vector4d.h"
 #include "swfrt/base/log.h"
 #include "swfrt/render/swfrt_texture_cache.h"
 #include "video/driver/CVertexStreams.h"
 #include "video/driver/IBuffer.h"
+#include "video/driver/IRenderTarget.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/material/CMaterial.h"
 #include "video/material/CMaterialRenderer.h"
+#include "video/texture/CTextureManager.h"
 #include "video/texture/ITexture.h"
 
 namespace swfrt
@@ -65,6 +71,7 @@ BufferedRenderer::BufferedRenderer(video::IVideoDriver* driver)
 BufferedRenderer::~BufferedRenderer()
 {
 	m_texture = nullptr;
+	m_destination = nullptr;
 	for (MaterialData& md : m_materials)
 	{
 		md.m_material = nullptr;
@@ -82,6 +89,11 @@ void BufferedRenderer::createBlendModeMaterial(const boost::intrusive_ptr<video:
 	md.m_material = video::CMaterial::allocate(renderer);
 	md.m_texture_param = renderer->getParameterID(video::ESPT_TEXTURE, 0);
 	md.m_colour_param = renderer->getParameterID(video::ESPT_MATERIAL_DIFFUSE, 0);
+	if (blend == blend_mode::OVERLAY)
+	{
+		md.m_destination_param = renderer->getParameterID("Destination", 0);
+		md.m_destination_scale_param = renderer->getParameterID("DestinationScale", 0);
+	}
 	u8 id = renderer->getTechniqueID(technique);
 	if (id == batcher_no_technique)
 	{
@@ -298,7 +310,10 @@ void BufferedRenderer::flush()
 	m_streams->setVertexCount(static_cast<u32>(total - m_base_vertex));
 	m_streams->addOffset(skip);
 
-	const int blend = m_wire_frame ? static_cast<int>(blend_mode::WIRE_FRAME) : m_blend;
+	int blend = m_wire_frame ? static_cast<int>(blend_mode::WIRE_FRAME) : m_blend;
+	const mask_state mask = m_mask_states[hasMaterial(blend) ? blend : 0];
+	if (blend == blend_mode::OVERLAY && !copyDestination(drawnMaterial(blend)))
+		blend = blend_mode::NORMAL;
 	MaterialData& md = drawnMaterial(blend);
 	if (md.m_material)
 	{
@@ -313,7 +328,7 @@ void BufferedRenderer::flush()
 			m_driver->setColorMask(true, true, true, true);
 		}
 		else
-			batcher_apply_mask_preset(state, m_mask_states[hasMaterial(blend) ? blend : 0]);
+			batcher_apply_mask_preset(state, mask);
 		setPassState(md, state);
 		if (md.m_texture_param != 0xFFFF)
 			md.m_material->setParameter(md.m_texture_param, 0, m_texture);
@@ -341,6 +356,42 @@ void BufferedRenderer::flush()
 	m_primitives.IndexCount = 0;
 	m_primitives.VertexStart = 0;
 	m_primitives.VertexEnd = 0;
+}
+
+bool BufferedRenderer::copyDestination(MaterialData& md)
+{
+	if (!md.m_material || md.m_destination_param == 0xFFFF || md.m_destination_scale_param == 0xFFFF)
+		return true;
+	video::IRenderTarget* target = m_driver->getCurrentRenderTarget();
+	if (!target)
+		return false;
+	core::rect<s32> whole(0, 0, target->getSize().Width, target->getSize().Height);
+	m_driver->screen2Device(whole);
+	const s32 w = whole.getWidth(), h = whole.getHeight();
+	if (w <= 0 || h <= 0)
+		return false;
+	if (!m_destination || static_cast<s32>(m_destination->getWidth()) != w
+		|| static_cast<s32>(m_destination->getHeight()) != h)
+	{
+		char name[48];
+		std::snprintf(name, sizeof(name), "swfrt_destination_0x%llx",
+			static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)));
+		m_destination = m_driver->getTextureManager()->addTexture(core::dimension2d<s32>(w, h), name,
+			video::EPF_R8G8B8A8, false);
+	}
+	// Texel (x, y) of the copy is window pixel (x, y), where gl_FragCoord looks it up.
+	const core::rect<s32>& viewport = target->getViewport();
+	core::rect<s32> device = viewport;
+	m_driver->screen2Device(device);
+	if (!m_destination
+		|| !m_driver->captureFramebuffer(m_destination, device.UpperLeftCorner, viewport, 0, 0, false))
+	{
+		log_error("overlay: the destination could not be copied; the object blends as normal\n");
+		return false;
+	}
+	md.m_material->setParameter(md.m_destination_param, 0, m_destination);
+	md.m_material->setParameterCvt(md.m_destination_scale_param, 0, core::vector4d<f32>(1.0f / w, 1.0f / h, 0, 0));
+	return true;
 }
 
 void BufferedRenderer::releaseTextures()

@@ -34,6 +34,9 @@ struct MaterialData
 	boost::intrusive_ptr<pelune::video::CMaterial> m_material;
 	pelune::u16 m_texture_param = 0xFFFF;
 	pelune::u16 m_colour_param = 0xFFFF;
+	//! A technique that reads the destination: its copy and the scale from window to copy.
+	pelune::u16 m_destination_param = 0xFFFF;
+	pelune::u16 m_destination_scale_param = 0xFFFF;
 	//! The pass state as the effect gave it; the mask states and line widths edit a copy.
 	pelune::video::detail::renderpass::SRenderState m_base_state;
 };
@@ -104,6 +107,9 @@ private:
 	void appendVertices(const Vertex* vertices, int n);
 	void appendIndex(int stream_index);
 	void setPassState(MaterialData& md, const pelune::video::detail::renderpass::SRenderState& state);
+	//! Copies the current target into m_destination for a material that reads it; false when
+	//! such a material gets no copy.
+	bool copyDestination(MaterialData& md);
 
 	pelune::video::IVideoDriver* m_driver;
 	player_context* m_context;
@@ -120,6 +126,7 @@ private:
 	Vertex* m_vertices;
 	pelune::u16* m_indices;
 	boost::intrusive_ptr<pelune::video::ITexture> m_texture;
+	boost::intrusive_ptr<pelune::video::ITexture> m_destination;
 	MaterialData m_materials[blend_mode::COUNT];
 	mask_state m_mask_states[blend_mode::COUNT];
 };

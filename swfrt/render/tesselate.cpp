@@ -1,30 +1,17 @@
 #include "swfrt/render/tesselate.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <utility>
 
 #include "swfrt/base/array.h"
 #include "swfrt/base/finite.h"
 #include "swfrt/base/log.h"
 #include "swfrt/render/curve_flattener.h"
+#include "swfrt/render/trapezoid_sweep.h"
 
 namespace swfrt
 {
 namespace tesselate
 {
-
-//! A stored outline segment; it always points down (begin.y <= end.y).
-struct fill_segment
-{
-	point m_begin;
-	point m_end;
-	int m_left_style;
-	int m_right_style;
-	int m_line_style;
-
-	float height() const { return m_end.m_y - m_begin.m_y; }
-};
 
 namespace
 {
@@ -39,113 +26,6 @@ int s_current_right_style = -1;
 int s_current_line_style = -1;
 bool s_shape_has_fill = false;
 shape_work s_work = shape_work();
-
-int compare_segment_y(const void* a, const void* b)
-{
-	const fill_segment* sa = static_cast<const fill_segment*>(a);
-	const fill_segment* sb = static_cast<const fill_segment*>(b);
-	if (sa->m_begin.m_y != sb->m_begin.m_y)
-		return sa->m_begin.m_y < sb->m_begin.m_y ? -1 : 1;
-	const float ha = sa->height();
-	const float hb = sb->height();
-	if (ha != hb)
-		return ha < hb ? -1 : 1;
-	return 0;
-}
-
-int compare_segment_x(const void* a, const void* b)
-{
-	const fill_segment* sa = static_cast<const fill_segment*>(a);
-	const fill_segment* sb = static_cast<const fill_segment*>(b);
-	if (sa->m_begin.m_x != sb->m_begin.m_x)
-		return sa->m_begin.m_x < sb->m_begin.m_x ? -1 : 1;
-	if (sa->m_end.m_x != sb->m_end.m_x)
-		return sa->m_end.m_x < sb->m_end.m_x ? -1 : 1;
-	return 0;
-}
-
-void sort_segments(fill_segment* first, int count, int (*compare)(const void*, const void*))
-{
-	if (count > 1)
-		std::qsort(first, static_cast<std::size_t>(count), sizeof(fill_segment), compare);
-}
-
-void remove_slab_pair(array<fill_segment>& slab, int i)
-{
-	for (int k = i; k + 2 < slab.size(); ++k)
-		slab[k] = slab[k + 2];
-	slab.resize(slab.size() - 2);
-}
-
-//! Neighbours that cross inside the slab swap their lower ends; mirrored pairs cancel.
-void untangle_slab(array<fill_segment>& slab)
-{
-	int i = 0;
-	while (i < slab.size() - 1)
-	{
-		fill_segment& a = slab[i];
-		fill_segment& b = slab[i + 1];
-		if (a.m_end.m_x > b.m_end.m_x)
-		{
-			const bool swap_styles =
-				std::fabs(a.m_begin.m_x - b.m_begin.m_x) < std::fabs(a.m_end.m_x - b.m_end.m_x);
-			std::swap(a.m_end.m_x, b.m_end.m_x);
-			if (swap_styles)
-			{
-				std::swap(a.m_left_style, b.m_left_style);
-				std::swap(a.m_right_style, b.m_right_style);
-				std::swap(a.m_line_style, b.m_line_style);
-			}
-			++i;
-		}
-		else if (a.m_begin.m_x == b.m_begin.m_x && a.m_end.m_x == b.m_end.m_x && a.m_left_style == b.m_right_style
-			&& a.m_right_style == b.m_left_style)
-			remove_slab_pair(slab, i);
-		else
-			++i;
-	}
-}
-
-//! False once the shape has cut more slab pieces than it may; its fills are then refused.
-bool peel_off_and_emit(int i0, int i1, float y0, float y1)
-{
-	if (y0 == y1)
-		return true;
-	s_work.m_slab_pieces += i1 - i0;
-	if (s_work.m_slab_pieces > k_max_slab_pieces)
-		return false;
-	array<fill_segment> slab;
-	slab.reserve(i1 - i0);
-	for (int i = i0; i < i1; ++i)
-	{
-		fill_segment& f = s_current_segments[i];
-		const float t = f.height() > 0.0f ? (y1 - f.m_begin.m_y) / f.height() : 1.0f;
-		const point cut(f.m_begin.m_x + (f.m_end.m_x - f.m_begin.m_x) * t, y1);
-		fill_segment piece = f;
-		piece.m_end = cut;
-		slab.push_back(piece);
-		f.m_begin = cut;
-	}
-	sort_segments(slab.begin(), slab.size(), compare_segment_x);
-	untangle_slab(slab);
-	const bool right_in_charge = !slab.empty() && slab[0].m_left_style == -1 && slab[0].m_right_style >= 0;
-	for (int i = 0; i + 1 < slab.size(); ++i)
-	{
-		const int style = right_in_charge ? slab[i].m_right_style : slab[i].m_left_style;
-		if (style < 0)
-			continue;
-		trapezoid tr;
-		tr.m_y0 = slab[i].m_begin.m_y;
-		tr.m_y1 = slab[i].m_end.m_y;
-		tr.m_lx0 = slab[i].m_begin.m_x;
-		tr.m_lx1 = slab[i].m_end.m_x;
-		tr.m_rx0 = slab[i + 1].m_begin.m_x;
-		tr.m_rx1 = slab[i + 1].m_end.m_x;
-		++s_work.m_trapezoids;
-		s_accepter->accept_trapezoid(style, tr);
-	}
-	return true;
-}
 
 void refuse_fills(const char* why, long long count, long long limit)
 {
@@ -163,27 +43,21 @@ void output_current_segments()
 		refuse_fills("segments", s_work.m_segments, k_max_shape_segments);
 		return;
 	}
-	const int count = s_current_segments.size();
-	sort_segments(s_current_segments.begin(), count, compare_segment_y);
-	int base = 0;
-	while (base < count)
-	{
-		const float ytop = s_current_segments[base].m_begin.m_y;
-		int next = base + 1;
-		while (next < count && !(s_current_segments[next].m_begin.m_y > ytop))
-			++next;
-		sort_segments(s_current_segments.begin() + base, next - base, compare_segment_y);
-		const float base_end = s_current_segments[base].m_end.m_y;
-		const bool whole = next == count || s_current_segments[next].m_begin.m_y >= base_end;
-		if (!peel_off_and_emit(base, next, ytop, whole ? base_end : s_current_segments[next].m_begin.m_y))
-		{
-			refuse_fills("slab pieces", s_work.m_slab_pieces, k_max_slab_pieces);
-			return;
-		}
-		if (whole)
-			while (base < count && s_current_segments[base].m_end.m_y <= base_end)
-				++base;
-	}
+	trapezoid_sweep sweep;
+	const trapezoid_sweep::budget limits = {k_max_shape_pieces, k_max_shape_crossings, k_max_shape_visits};
+	const bool finished = sweep.run(s_current_segments.begin(), s_current_segments.size(), limits, s_accepter);
+	const trapezoid_sweep::work& work = sweep.get_work();
+	s_work.m_trapezoids = work.m_trapezoids;
+	s_work.m_crossings = work.m_crossings;
+	s_work.m_edge_visits = work.m_visits;
+	if (finished)
+		return;
+	if (work.m_visits > k_max_shape_visits)
+		refuse_fills("segment visits", work.m_visits, k_max_shape_visits);
+	else if (work.m_crossings > k_max_shape_crossings)
+		refuse_fills("crossings", work.m_crossings, k_max_shape_crossings);
+	else
+		refuse_fills("trapezoids and crossings", work.m_trapezoids + work.m_crossings, k_max_shape_pieces);
 }
 
 } // namespace
@@ -225,7 +99,6 @@ void add_line_segment(float ax, float ay)
 	seg.m_end = end;
 	seg.m_left_style = s_current_left_style;
 	seg.m_right_style = s_current_right_style;
-	seg.m_line_style = s_current_line_style;
 	if (seg.m_end.m_y < seg.m_begin.m_y)
 	{
 		std::swap(seg.m_begin, seg.m_end);

@@ -10,7 +10,7 @@ namespace tesselate
 {
 
 // The trapezoid tessellator: a shape's paths go in edge by edge between begin_shape and
-// end_shape; the fills come out as trapezoids of horizontal slabs at end_shape, each path's
+// end_shape; the fills come out at end_shape as trapezoids swept from top to bottom, each path's
 // stroke as one polyline at its end_path. Style indices are 0-based, below 0 none. One shape
 // at a time (module state, main thread only).
 
@@ -27,18 +27,23 @@ const int k_max_curve_depth = curve_flattener::k_max_depth;
 const int k_max_curve_points = curve_flattener::k_max_points;
 //! Segments one shape may hold; a shape with more draws no fill.
 const int k_max_shape_segments = 1 << 18;
-//! Segment pieces the slabs of one shape may cut (one a trapezoid at most); past them the
-//! shape's fills are refused, so an outline whose slabs all cross every segment stays bounded.
-const int k_max_slab_pieces = 1 << 20;
+//! Trapezoids and crossing splits one shape may make; past them the shape's fills are refused,
+//! so an outline whose segments all cross each other stays bounded.
+const int k_max_shape_pieces = 1 << 20;
+//! Crossings one shape may split, each adding two segments, so memory stays near the segments'.
+const int k_max_shape_crossings = 1 << 16;
+//! Segments the sweep of one shape may look at (comparisons and neighbour steps).
+const long long k_max_shape_visits = 1LL << 27;
 
-//! The work of the last shape: segments stored, curve points made, slab pieces cut,
-//! trapezoids emitted, and whether its fills were refused.
+//! The work of the last shape: segments stored, curve points made, trapezoids emitted,
+//! crossings split, segments the sweep looked at, and whether its fills were refused.
 struct shape_work
 {
 	int m_segments;
 	int m_curve_points;
-	long long m_slab_pieces;
 	long long m_trapezoids;
+	long long m_crossings;
+	long long m_edge_visits;
 	bool m_refused;
 };
 const shape_work& get_last_shape_work();

@@ -59,11 +59,10 @@ public:
 	bool swapBuffers(s32 clearMask) override;
 	void clearBuffers(s32 mask) override;
 	boost::intrusive_ptr<CImage> createScreenShot() override;
-	bool captureFramebufferImpl(const boost::intrusive_ptr<ITexture>&, const core::position2d<s32>&,
-								const core::rect<s32>&, u8, u32, bool) override
-	{
-		return false;
-	}
+	//! Copies the source rectangle of the current target into a 2D texture's level.
+	bool captureFramebufferImpl(const boost::intrusive_ptr<ITexture>& texture,
+								const core::position2d<s32>& destination, const core::rect<s32>& source,
+								u8 level, u32 face, bool flag) override;
 
 	// --- render-state cache ---
 	void setBlendEnable(bool enable) override;

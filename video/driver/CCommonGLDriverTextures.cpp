@@ -119,6 +119,28 @@ void CCommonGLDriver::setUnpackAlignment(u32 alignment)
 	Shadow.UnpackAlignment = alignment;
 }
 
+bool CCommonGLDriver::captureFramebufferImpl(const boost::intrusive_ptr<ITexture>& texture,
+											 const core::position2d<s32>& destination,
+											 const core::rect<s32>& source, u8 level, u32, bool)
+{
+	if (texture->getType() != ETT_2D || source.getWidth() <= 0 || source.getHeight() <= 0)
+		return false;
+	flush();
+	if (!setTexture(0, texture.get(), ETT_2D))
+		return false;
+	core::rect<s32> area = source;
+	screen2Device(area);
+	GL.GetError();
+	GL.CopyTexSubImage2D(static_cast<CTexture*>(texture.get())->getGLTarget(), level, destination.X, destination.Y,
+						 area.UpperLeftCorner.X, area.UpperLeftCorner.Y, area.getWidth(), area.getHeight());
+	const GLenum error = GL.GetError();
+	if (error == GL_NO_ERROR)
+		return true;
+	os::Printer::logf(ELL_ERROR, "copying the framebuffer into a texture failed (GL error 0x%x)",
+					  static_cast<u32>(error));
+	return false;
+}
+
 bool CCommonGLDriver::setTexture(u32 unit, ITexture* texture, E_TEXTURE_TYPE type)
 {
 	if (unit >= TextureUnits || static_cast<u32>(type) >= ETT_COUNT)

@@ -7,6 +7,7 @@
 #include "ShapeBuilders.h"
 #include "ShapeTestSupport.h"
 #include "swfrt/render/tesselate.h"
+#include "swfrt/render/trapezoid_sweep.h"
 #include "swfrt/render/tri_stripper.h"
 
 using namespace shapetest;
@@ -96,7 +97,7 @@ TEST(TrapezoidTessellator, TheLeftmostSegmentChoosesWhichSideCarriesTheStyles)
 	}
 }
 
-TEST(TrapezoidTessellator, CrossingNeighboursSwapTheirLowerEndsAndHorizontalsBoundNothing)
+TEST(TrapezoidTessellator, CrossingSegmentsSplitWhereTheyCrossAndHorizontalsBoundNothing)
 {
 	TrapezoidRecorder r;
 	tess::begin_shape(&r, 1.0f);
@@ -104,8 +105,10 @@ TEST(TrapezoidTessellator, CrossingNeighboursSwapTheirLowerEndsAndHorizontalsBou
 	feedPath(-1, 0, -1, {0, 0, 100, 100, 100, 0, 0, 100, 0, 0});
 	tess::end_shape();
 	ASSERT_FALSE(r.Traps.empty());
+	EXPECT_EQ(1, tess::get_last_shape_work().m_crossings);
 	for (const TrapezoidRecorder::Trap& t : r.Traps)
 	{
+		EXPECT_TRUE(t.T.m_y1 <= 50 || t.T.m_y0 >= 50) << t.T.m_y0 << " to " << t.T.m_y1;
 		EXPECT_LT(t.T.m_y0, t.T.m_y1);
 		EXPECT_LE(t.T.m_lx0, t.T.m_rx0);
 		EXPECT_LE(t.T.m_lx1, t.T.m_rx1);
@@ -203,37 +206,97 @@ TEST(TrapezoidTessellator, JoiningAStaircaseLooksAtAFixedNumberOfRunsPerTrapezoi
 		tess::begin_shape(&r, 1.0f);
 		feedStaircase(steps);
 		tess::end_shape();
-		// Every column is one run from its top to the floor.
-		EXPECT_EQ(static_cast<long long>(steps) * (steps + 1) / 2, r.Trapezoids) << steps;
+		// Every column is one trapezoid and one run from its top to the floor.
+		EXPECT_EQ(steps, r.Trapezoids) << steps;
 		EXPECT_EQ(steps, r.Stripper.m_strips.size()) << steps;
 		EXPECT_LE(r.Stripper.get_visits(), r.Trapezoids) << steps;
 		EXPECT_FALSE(tess::get_last_shape_work().m_refused) << steps;
 	}
 }
 
-TEST(TrapezoidTessellator, AShapePastItsBudgetIsRefusedWithOneLogLineAndBoundedWork)
+namespace
 {
+
+//! Point i of a star polygon through n points of a circle, stepping k points each time: every
+//! edge crosses 2 (k - 1) others.
+swfrt::point starPoint(int n, int k, int i)
+{
+	const double a = 2 * M_PI * static_cast<double>((static_cast<long long>(i) * k) % n) / n;
+	return swfrt::point(static_cast<float>(100000 * std::cos(a)), static_cast<float>(100000 * std::sin(a)));
+}
+
+//! That star's edges as segments pointing down.
+std::vector<tess::fill_segment> crossingStar(int n, int k)
+{
+	std::vector<tess::fill_segment> segments;
+	for (int i = 0; i < n; ++i)
+	{
+		tess::fill_segment s = {starPoint(n, k, i), starPoint(n, k, i + 1), -1, 0};
+		if (s.m_end.m_y < s.m_begin.m_y)
+			s = {s.m_end, s.m_begin, 0, -1};
+		segments.push_back(s);
+	}
+	return segments;
+}
+
+} // namespace
+
+TEST(TrapezoidSweep, ASweepPastItsBudgetStopsWithinOneEvent)
+{
+	const int n = 201;
+	const std::vector<tess::fill_segment> star = crossingStar(n, (n - 1) / 2);
+	const long long crossings = static_cast<long long>(n) * ((n - 1) / 2 - 1);
 	const struct
 	{
 		const char* Name;
-		int Steps;
-		bool Refused;
-	} cases[] = {{"1,000 steps", 1000, false}, {"2,000 steps", 2000, true}, {"8,000 steps", 8000, true}};
+		tess::trapezoid_sweep::budget Budget;
+		bool Finished;
+	} cases[] = {
+		{"the shape budget", {tess::k_max_shape_pieces, tess::k_max_shape_crossings, tess::k_max_shape_visits}, true},
+		{"5,000 pieces", {5000, tess::k_max_shape_crossings, tess::k_max_shape_visits}, false},
+		{"1,000 crossings", {tess::k_max_shape_pieces, 1000, tess::k_max_shape_visits}, false},
+		{"20,000 visits", {tess::k_max_shape_pieces, tess::k_max_shape_crossings, 20000}, false}};
 	for (const auto& c : cases)
 	{
+		JoiningRecorder r;
+		tess::trapezoid_sweep sweep;
+		EXPECT_EQ(c.Finished, sweep.run(star.data(), static_cast<int>(star.size()), c.Budget, &r)) << c.Name;
+		const tess::trapezoid_sweep::work& work = sweep.get_work();
+		EXPECT_EQ(work.m_trapezoids, r.Trapezoids) << c.Name;
+		if (c.Finished)
+		{
+			// Every pair of edges that cross is split once.
+			EXPECT_EQ(crossings, work.m_crossings) << c.Name;
+			continue;
+		}
+		EXPECT_LT(work.m_crossings, crossings) << c.Name;
+		EXPECT_LE(work.m_trapezoids + work.m_crossings, c.Budget.m_max_pieces + 4LL * n) << c.Name;
+		EXPECT_LE(work.m_crossings, c.Budget.m_max_crossings + n) << c.Name;
+		EXPECT_LE(work.m_visits, c.Budget.m_max_visits + 200LL * n) << c.Name;
+	}
+}
+
+TEST(TrapezoidTessellator, AShapePastItsBudgetIsRefusedWithOneLogLine)
+{
+	{
+		// A star of 401 points crosses itself 79,799 times (one within the budget: the sweep's test).
+		const int n = 401, k = 200;
 		LogLines log;
 		JoiningRecorder r;
 		tess::begin_shape(&r, 1.0f);
-		feedStaircase(c.Steps);
+		tess::begin_path(-1, 0, -1, starPoint(n, k, 0).m_x, starPoint(n, k, 0).m_y);
+		for (int i = 1; i <= n; ++i)
+			tess::add_line_segment(starPoint(n, k, i).m_x, starPoint(n, k, i).m_y);
+		tess::end_path();
 		tess::end_shape();
 		const tess::shape_work& work = tess::get_last_shape_work();
-		EXPECT_EQ(c.Refused, work.m_refused) << c.Name;
-		EXPECT_EQ(c.Refused, r.Dropped) << c.Name;
-		EXPECT_EQ(c.Refused ? 1 : 0, log.count("shape refused")) << c.Name;
-		// The slabs stop within one slab of the budget.
-		EXPECT_LE(work.m_slab_pieces, tess::k_max_slab_pieces + c.Steps) << c.Name;
+		EXPECT_TRUE(work.m_refused);
+		EXPECT_TRUE(r.Dropped);
+		EXPECT_EQ(1, log.count("shape refused"));
+		EXPECT_EQ(1, log.count("crossings"));
+		EXPECT_LE(work.m_crossings, tess::k_max_shape_crossings + n);
 	}
-	// Too many segments are refused before any slab is cut.
+	// Too many segments are refused before the sweep.
 	LogLines log;
 	JoiningRecorder r;
 	tess::begin_shape(&r, 1.0f);
@@ -244,7 +307,7 @@ TEST(TrapezoidTessellator, AShapePastItsBudgetIsRefusedWithOneLogLineAndBoundedW
 	tess::end_path();
 	tess::end_shape();
 	EXPECT_TRUE(tess::get_last_shape_work().m_refused);
-	EXPECT_EQ(0, tess::get_last_shape_work().m_slab_pieces);
+	EXPECT_EQ(0, tess::get_last_shape_work().m_edge_visits);
 	EXPECT_EQ(0, r.Trapezoids);
 	EXPECT_EQ(1, log.count("shape refused"));
 }
@@ -281,5 +344,95 @@ TEST(TrapezoidTessellator, CurvePointsOfOneShapeStopAtTheBudgetWithOneLogLine)
 			EXPECT_LT(points, tess::k_max_curve_points);
 			EXPECT_EQ(0, log.count("curve points in one shape"));
 		}
+	}
+}
+
+namespace
+{
+
+//! Teeth 20 twips wide every 40 hanging from a bar, each ending at its own depth: every tooth
+//! tip is an event while all the teeth are active.
+void feedComb(int teeth)
+{
+	std::vector<float> xy = {0, 0};
+	for (int t = 0; t < teeth; ++t)
+	{
+		const float x = static_cast<float>(t * 40);
+		const float depth = static_cast<float>(100000 + 7 * t);
+		xy.insert(xy.end(), {x + 20, 0, x + 20, depth, x + 40, depth, x + 40, 0});
+	}
+	xy.insert(xy.end(), {static_cast<float>(teeth * 40 + 20), -100, 0, -100, 0, 0});
+	feedPath(-1, 0, -1, xy);
+}
+
+double combArea(int teeth)
+{
+	double a = (teeth * 40.0 + 20.0) * 100.0;
+	for (int t = 0; t < teeth; ++t)
+		a += 20.0 * (100000 + 7 * t);
+	return a;
+}
+
+double staircaseArea(int steps)
+{
+	double a = 0;
+	for (int i = 0; i < steps; ++i)
+		a += 40.0 * (steps * 20 + 20 - i * 20);
+	return a;
+}
+
+struct Growth
+{
+	long long Trapezoids;
+	long long Triangles;
+	long long Visits;
+	double Area;
+};
+
+Growth sweep(void (*feed)(int), int n)
+{
+	struct Both : JoiningRecorder
+	{
+		void accept_trapezoid(int style, const tess::trapezoid& t) override
+		{
+			JoiningRecorder::accept_trapezoid(style, t);
+			Area += 0.5 * ((t.m_rx0 - t.m_lx0) + (t.m_rx1 - t.m_lx1)) * (t.m_y1 - t.m_y0);
+		}
+		double Area = 0;
+	} r;
+	tess::begin_shape(&r, 1.0f);
+	feed(n);
+	tess::end_shape();
+	long long triangles = 0;
+	for (int i = 0; i < r.Stripper.m_strips.size(); ++i)
+		triangles += r.Stripper.m_strips[i].size() - 2;
+	EXPECT_FALSE(tess::get_last_shape_work().m_refused);
+	return {r.Trapezoids, triangles, tess::get_last_shape_work().m_edge_visits, r.Area};
+}
+
+} // namespace
+
+TEST(TrapezoidTessellator, CombsAndStaircasesGrowLinearlyInTrapezoidsTrianglesAndVisits)
+{
+	const struct
+	{
+		const char* Name;
+		void (*Feed)(int);
+		double (*Area)(int);
+		int N;
+	} cases[] = {{"comb", feedComb, combArea, 1000}, {"staircase", feedStaircase, staircaseArea, 1000}};
+	for (const auto& c : cases)
+	{
+		const Growth small = sweep(c.Feed, c.N);
+		const Growth large = sweep(c.Feed, 4 * c.N);
+		EXPECT_NEAR(c.Area(c.N), small.Area, 1e-6 * c.Area(c.N)) << c.Name;
+		EXPECT_NEAR(c.Area(4 * c.N), large.Area, 1e-6 * c.Area(4 * c.N)) << c.Name;
+		// Four times the teeth or steps: four times the output, and the work grows as n log n.
+		EXPECT_LE(small.Trapezoids, 3LL * c.N) << c.Name;
+		EXPECT_LE(large.Trapezoids, 4 * small.Trapezoids + 4) << c.Name;
+		EXPECT_LE(large.Triangles, 4 * small.Triangles + 8) << c.Name;
+		const double log_growth = std::log2(4.0 * c.N) / std::log2(static_cast<double>(c.N));
+		EXPECT_LE(static_cast<double>(large.Visits), 4.0 * log_growth * 1.1 * static_cast<double>(small.Visits))
+			<< c.Name << ": " << small.Visits << " then " << large.Visits;
 	}
 }
