@@ -25,6 +25,8 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CZaveraRaceManager.h"
 #include "game/data/CScriptManager.h"
+#include "game/rpg/CQuestProc.h"
+#include "game/rpg/RaiseTrigger.h"
 #include "game/world/IGameBase.h"
 #include "menus/GameOption.h"
 #include "menus/RenderFX.h"
@@ -661,7 +663,10 @@ void Application::onAniEventCallback(const collada::STriggeredEvent& event, IAni
 		state->onAniEventCallback(event, object, type);
 }
 
-int Application::OnRaiseTrigger(int, int, const char*) { return 0; }
+int Application::OnRaiseTrigger(int type, int, const char* name)
+{
+	return CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger(static_cast<u8>(type), name ? name : ""));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Allocation hooks of the engine and the audio library: the plain heap, hints ignored

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -16,7 +17,12 @@
 #include "game/battle/CBattleManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CInventory.h"
 #include "game/rpg/CPlayer.h"
+#include "game/rpg/CQuestProc.h"
+#include "game/world/CNaviArrow.h"
+#include "game/world/CPotalRoom.h"
+#include "game/world/CWorldMapManager.h"
 #include "menus/MenuMgr.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
@@ -53,6 +59,58 @@ std::string mainShotPath(const MainOptions& options, const char* kind, int frame
 	return options.ShotDir + "/" + name;
 }
 
+//! A trace line of what, written only when its text differs from the last one written.
+void mainTraceChange(std::string& last, int frame, const char* what, const std::string& now)
+{
+	if (now == last)
+		return;
+	last = now;
+	std::printf("Trace: frame %d %s%s\n", frame, what, now.c_str());
+}
+
+//! The level's rooms drawn and culled by the portal pass, when that set changes.
+void mainTraceRooms(int frame, const CWorldMapManager* world)
+{
+	static std::string last;
+	std::string shown, hidden;
+	if (world)
+		for (const auto& room : world->GetRooms())
+			(room.second->m_pNode && room.second->m_pNode->isVisible() ? shown : hidden) += " " + room.first;
+	if (!shown.empty() || !hidden.empty())
+		mainTraceChange(last, frame, "rooms", " shown" + shown + " hidden" + hidden);
+}
+
+//! The party's gold, the items held (id:count) and the quests active and done, when they change.
+void mainTraceHoldings(int frame)
+{
+	static std::string last;
+	const CInventory* inventory = Singleton<CInventory>::GetInstance();
+	std::map<pelune::u32, pelune::u32> items;
+	for (pelune::u32 slot = 0; slot < CInventory::MaxSlots; ++slot)
+		if (const pelune::u32 id = inventory->GetItemSlotToItemId(slot))
+			items[id] = inventory->GetItemIDCount(static_cast<int>(id));
+	std::string now = " gold " + std::to_string(inventory->GetGold()) + " items";
+	for (const auto& item : items)
+		now += " " + std::to_string(item.first) + ":" + std::to_string(item.second);
+	const CQuestProc* quests = CQuestProc::GetInstance();
+	now += " quests";
+	for (const auto& quest : quests->GetActive())
+		now += " " + std::to_string(quest.first);
+	now += " done";
+	for (pelune::u32 id : quests->GetCompletionLog())
+		now += " " + std::to_string(id);
+	mainTraceChange(last, frame, "holdings", now);
+}
+
+//! Whether the guide arrow shows and the first name on its route, when that changes.
+void mainTraceArrow(int frame, const GameState& state)
+{
+	static std::string last;
+	const pelune::scene::ISceneNode* mesh = state.m_pNaviArrow ? state.m_pNaviArrow->GetMeshNode() : nullptr;
+	mainTraceChange(last, frame, "arrow", std::string(mesh && mesh->isVisible() ? " shown" : " hidden") + " towards " +
+		(state.m_vecNaviRoute.empty() ? std::string("-") : state.m_vecNaviRoute.front()));
+}
+
 //! The field character's (else the leader's) place and the character in focus, for whoever steers the game from outside.
 void mainTrace(int frame)
 {
@@ -73,6 +131,9 @@ void mainTrace(int frame)
 	const std::string& name = target ? target->GetRegistBaseName() : std::string();
 	std::printf("Trace: frame %d leader %.0f %.0f %.0f dir %.2f %.2f focus %s\n", frame, at.X, at.Y, at.Z, leader->m_vDir.X,
 		leader->m_vDir.Y, name.empty() ? "-" : name.c_str());
+	mainTraceRooms(frame, state->m_pWorldMapMgr);
+	mainTraceHoldings(frame);
+	mainTraceArrow(frame, *state);
 	std::fflush(stdout);
 }
 

@@ -18,6 +18,7 @@ foreach(effect shadow select_mark_floor select_mark_upper button_glow waypoint h
 endforeach()
 list(APPEND kv_models_outputs "${kv_models_3d}/weapon/short_sword.bdae" "${kv_models_3d}/weapon/oak_staff.bdae"
   "${kv_models_3d}/object/treasurebox.bdae" "${kv_models_3d}/object/treasurebox_ani.bdae"
+  "${kv_models_3d}/object/ridge_lever.bdae" "${kv_models_3d}/object/ridge_gate.bdae"
   "${kv_models_3d}/etc/pc_zadozod_cam.bdae")
 
 add_custom_command(
@@ -27,8 +28,10 @@ add_custom_command(
   DEPENDS kvmodel "${kv_models_src}/make_models.py" "${kv_models_src}/kvshapes.py"
   COMMENT "Building the demo's characters, weapons, objects and effects")
 
-# Levels: content/levels/<name>.py writes the text form of data/3d/map/<name>.bdae.
+# Levels: content/levels/<name>.py writes the text form of data/3d/map/<name>.bdae with the
+# writer in content/levels/kit/.
 file(GLOB kv_models_levels CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/levels/*.py")
+file(GLOB kv_models_level_kit CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/levels/kit/*.py")
 foreach(src ${kv_models_levels})
   get_filename_component(n ${src} NAME_WE)
   set(out "${kv_models_3d}/map/${n}.bdae")
@@ -37,7 +40,7 @@ foreach(src ${kv_models_levels})
     COMMAND ${CMAKE_COMMAND} -E make_directory "${kv_models_work}" "${kv_models_3d}/map"
     COMMAND ${KV_SYSTEM_PYTHON} "${src}" "${kv_models_work}/${n}.xml"
     COMMAND kvmodel build "${kv_models_work}/${n}.xml" "${out}"
-    DEPENDS kvmodel "${src}"
+    DEPENDS kvmodel "${src}" ${kv_models_level_kit}
     COMMENT "Building the level ${n}.bdae")
   list(APPEND kv_models_outputs "${out}")
 endforeach()

@@ -1,5 +1,6 @@
-# The demo's play path: the game process on an Xvfb display, driven by xdotool through title,
-# field, talk, battle, menu, save and load (tests/play/play_path.py). It skips (status 77)
+# The demo's play paths: the game process on an Xvfb display, driven by xdotool through title,
+# field, talk, battle, menu, save and load (tests/play/play_path.py), and through the second
+# area (tests/play/world_path.py). It skips (status 77)
 # while the demo's level is missing from the asset folder, and fails then under CI=true. The
 # frame-time benchmark of the level and the battle links the game as kestrelvow does.
 #
@@ -18,6 +19,12 @@ if(KV_TESTS)
     COMMAND ${KV_PLAY_PYTHON} "${CMAKE_SOURCE_DIR}/tests/play/play_path.py" --without-field
       --game "$<TARGET_FILE:kestrelvow>" --assets "${KV_ASSET_DIR}" --out "${CMAKE_BINARY_DIR}/play_menu")
   set_tests_properties(Play.MenuSaveLoad PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800 LABELS play COST ${KV_PLAY_COST})
+  # The second area: the link from the field to the ridge and its portal rooms
+  # (tests/play/world_path.py, with the helpers of play_path.py).
+  add_test(NAME Play.WorldPath
+    COMMAND ${KV_PLAY_PYTHON} "${CMAKE_SOURCE_DIR}/tests/play/world_path.py"
+      --game "$<TARGET_FILE:kestrelvow>" --assets "${KV_ASSET_DIR}" --out "${CMAKE_BINARY_DIR}/play_world")
+  set_tests_properties(Play.WorldPath PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800 LABELS play COST ${KV_PLAY_COST})
 endif()
 # Benchmarks are declared after the modules.
 function(kv_play_for_later_targets)

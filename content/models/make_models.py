@@ -286,6 +286,22 @@ def objects(kvmodel, asset, work):
     out = os.path.join(folder, "treasurebox.bdae")
     build(kvmodel, work, out, document(nodes, clips))
     shutil.copyfile(out, os.path.join(folder, "treasurebox_ani.bdae"))
+    # The ridge's lever: a stone block and a handle that "pull" swings from south to north.
+    stone = (0.6, 0.58, 0.55, 1.0)
+    iron = (0.2, 0.2, 0.22, 1.0)
+    red = (0.85, 0.15, 0.1, 1.0)
+    lever = [Node("lever_base", None, (0, 0, 0), [box((0, 0, 15), (25, 25, 15), stone)]),
+             Node("handle", "lever_base", (0, 0, 30), [box((0, 0, 30), (3, 3, 30), iron), box((0, 0, 62), (7, 7, 7), red)])]
+    clips = [("idle", 1000, {"handle": [(0, quat(X, 40)), (1000, quat(X, 40))]}),
+             ("pull", 900, {"handle": [(0, quat(X, 40)), (900, quat(X, -40))]})]
+    build(kvmodel, work, os.path.join(folder, "ridge_lever.bdae"), document(lever, clips))
+    # The bars of the ridge's gate, which "open" lowers into the floor.
+    bars = [Node("gate_frame", None, (0, 0, 0)),
+            Node("bars", "gate_frame", (0, 0, 0), [box((x, 0, 160), (12, 12, 160), iron) for x in range(-130, 150, 45)] +
+                 [box((0, 0, 305), (150, 14, 15), iron)])]
+    clips = [("idle", 1000, {"bars": [(0, (0, 0, 0)), (1000, (0, 0, 0))]}),
+             ("open", 1200, {"bars": [(0, (0, 0, 0)), (1200, (0, 0, -330))]})]
+    build(kvmodel, work, os.path.join(folder, "ridge_gate.bdae"), document(bars, clips))
 
 
 def battle_camera(kvmodel, asset, work):

@@ -2,6 +2,7 @@
 KV.QuestDic_Add(QUEST_TALK_TO_BRAM)
 KV.QuestDic_SetString(QUEST_TALK_TO_BRAM, 1, TEXT_NAME_BRAM, TEXT_BRAM_WOLVES)
 KV.QuestDic_AddTarget(QUEST_TALK_TO_BRAM, QUEST_TARGET_TALK, "bram", 1)
+KV.QuestDic_SetLog(QUEST_TALK_TO_BRAM, TEXT_QUEST_BRAM_LOG)
 
 KV.QuestDic_Add(QUEST_CLEAR_WOLVES)
 KV.QuestDic_SetString(QUEST_CLEAR_WOLVES, 1, TEXT_NAME_BRAM, TEXT_BRAM_EAST)
@@ -10,5 +11,29 @@ KV.QuestDic_Link(QUEST_TALK_TO_BRAM, QUEST_CLEAR_WOLVES)
 KV.SetQuestReward(QUEST_CLEAR_WOLVES, 1, 50)
 KV.SetQuestReward(QUEST_CLEAR_WOLVES, 2, 21001)
 
+-- Bram's request leads up to the ridge: his satchel lies in a chest behind the cave's gate;
+-- the lever opens the gate, and the satchel pays gold, the ridge charm and a trophy.
+KV.QuestDic_Add(QUEST_FIND_SATCHEL)
+KV.QuestDic_SetString(QUEST_FIND_SATCHEL, 2, TEXT_QUEST_SATCHEL, TEXT_QUEST_SATCHEL_BODY)
+KV.QuestDic_SetLog(QUEST_FIND_SATCHEL, TEXT_QUEST_SATCHEL_LOG)
+KV.QuestDic_AddTarget(QUEST_FIND_SATCHEL, QUEST_TARGET_OPEN, "chest_satchel", 1)
+KV.QuestDic_SetNaviTarget(QUEST_FIND_SATCHEL, "demo_ridge", "chest_satchel", 0, 0, 0)
+KV.QuestDic_Link(QUEST_TALK_TO_BRAM, QUEST_FIND_SATCHEL)
+KV.QuestDic_RegEvent(QUEST_FIND_SATCHEL, QUEST_EVENT_OPERATED, "ridge_lever", "data/script/levelscript/ridge_gate.lua")
+KV.SetQuestReward(QUEST_FIND_SATCHEL, QUEST_REWARD_GOLD, 100)
+KV.SetQuestReward(QUEST_FIND_SATCHEL, QUEST_REWARD_ITEM, 13001)
+KV.RegTrophy(TROPHY_SATCHEL, 20, TEXT_TROPHY_SATCHEL, TROPHY_ON_QUEST, QUEST_FIND_SATCHEL)
+
+-- Then the crystal in the cave's last chamber ends the first chapter.
+KV.QuestDic_Add(QUEST_RIDGE_HEART)
+KV.QuestDic_SetString(QUEST_RIDGE_HEART, 1, TEXT_QUEST_HEART, TEXT_QUEST_HEART_BODY)
+KV.QuestDic_SetLog(QUEST_RIDGE_HEART, TEXT_QUEST_HEART_LOG)
+KV.QuestDic_AddTarget(QUEST_RIDGE_HEART, QUEST_TARGET_TOUCH, "ridge_finale", 1)
+KV.QuestDic_SetNaviTarget(QUEST_RIDGE_HEART, "demo_ridge", "ridge_finale", 0, 0, 0)
+KV.QuestDic_Link(QUEST_FIND_SATCHEL, QUEST_RIDGE_HEART)
+KV.QuestDic_RegEvent(QUEST_RIDGE_HEART, QUEST_EVENT_TOUCH, "ridge_finale", "data/script/levelscript/ridge_finale.lua")
+KV.QuestDic_ChapterMove(QUEST_RIDGE_HEART, 2)
+
 -- Entering the field runs its level script.
 KV.QuestDic_RegEvent(0, QUEST_EVENT_LEVEL, "demo_field", "data/script/levelscript/demo_field.lua")
+KV.QuestDic_RegEvent(0, QUEST_EVENT_LEVEL, "demo_ridge", "data/script/levelscript/demo_ridge.lua")

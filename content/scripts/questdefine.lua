@@ -3,10 +3,25 @@ QUEST_PROLOGUE = 1
 QUEST_FIELD = 2
 QUEST_TALK_TO_BRAM = 10
 QUEST_CLEAR_WOLVES = 11
+QUEST_FIND_SATCHEL = 12
+QUEST_RIDGE_HEART = 13
 
 -- Condition kinds of KV.QuestDic_AddTarget.
 QUEST_TARGET_TALK = 1
 QUEST_TARGET_KILL = 2
+-- A chest opened or a switch operated, by its name; a map object touched, by its name.
+QUEST_TARGET_OPEN = 7
+QUEST_TARGET_TOUCH = 8
 
 -- Trigger types of KV.QuestDic_RegEvent: 0 runs a level's script when the level is entered.
 QUEST_EVENT_LEVEL = 0
+QUEST_EVENT_OPERATED = 7
+QUEST_EVENT_TOUCH = 8
+
+-- Kinds of KV.SetQuestReward.
+QUEST_REWARD_GOLD = 1
+QUEST_REWARD_ITEM = 2
+
+-- Trophies and what earns them.
+TROPHY_SATCHEL = 1
+TROPHY_ON_QUEST = 0

@@ -1,5 +1,6 @@
 -- The resource dictionary: a logical name, its model file and its animation file.
 KV.SetResourcePath("demo_field", "data/3d/map/demo_field.bdae", "")
+KV.SetResourcePath("demo_ridge", "data/3d/map/demo_ridge.bdae", "")
 KV.SetResourcePath("zadozod", "data/3d/char/zadozod.bdae", "data/3d/char/zadozod_ani.bdae")
 KV.SetResourcePath("lysty", "data/3d/char/lysty.bdae", "data/3d/char/lysty_ani.bdae")
 KV.SetResourcePath("wolf", "data/3d/char/wolf.bdae", "data/3d/char/wolf_ani.bdae")
@@ -7,6 +8,8 @@ KV.SetResourcePath("villager", "data/3d/char/villager.bdae", "data/3d/char/villa
 KV.SetResourcePath("short_sword", "data/3d/weapon/short_sword.bdae", "zadozod")
 KV.SetResourcePath("oak_staff", "data/3d/weapon/oak_staff.bdae", "lysty")
 KV.SetResourcePath("treasurebox", "data/3d/object/treasurebox.bdae", "data/3d/object/treasurebox_ani.bdae")
+KV.SetResourcePath("ridge_lever", "data/3d/object/ridge_lever.bdae", "data/3d/object/ridge_lever.bdae")
+KV.SetResourcePath("ridge_gate", "data/3d/object/ridge_gate.bdae", "data/3d/object/ridge_gate.bdae")
 KV.SetResourcePath("shadow", "data/3d/effect/shadow.bdae", "")
 KV.SetResourcePath("select_mark_floor", "data/3d/effect/select_mark_floor.bdae", "")
 KV.SetResourcePath("button_glow", "data/3d/effect/button_glow.bdae", "")

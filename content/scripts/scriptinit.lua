@@ -5,3 +5,7 @@ KV.AddStartQuest(10)
 -- figure and the villagers around it.
 KV.SetCamDefaultDist(900)
 KV.SetCamDefaultOffset(0, 160)
+-- The field and the ridge are joined by a portal on each side: the guide arrow leads through
+-- them to a quest target in the other level.
+KV.RegLevelLink("demo_field", "link_ridge", "demo_ridge", "ridge_start")
+KV.RegLevelLink("demo_ridge", "link_field", "demo_field", "field_from_ridge")

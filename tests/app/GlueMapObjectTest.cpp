@@ -10,6 +10,7 @@
 #include "game/actors/CAnimationHelper.h"
 #include "game/actors/CEffect.h"
 #include "game/actors/CEffectManager.h"
+#include "game/rpg/CQuestProc.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CDynamicObstacle.h"
 #include "game/world/CSwitchObject.h"
@@ -127,6 +128,20 @@ TEST_F(GlueMapObject, SwitchesChangeStateAndFieldsOnlyForSwitches)
 	EXPECT_EQ(0, sw->m_nQuest);
 	ASSERT_TRUE(run("KV.SetSwitchQuest('chest1', 9) KV.DoSwitchAction('chest1', 1) KV.SetSwitchEnable('nobody', 1)"));
 	EXPECT_NE("", error("KV.AddSwitchAction('nobody', 1)"));
+}
+
+TEST_F(GlueMapObject, ASwitchReachingAStateAtOnceRaisesItsQuestTrigger)
+{
+	// A quest waiting for the switch to be operated; its event script marks that it ran.
+	ASSERT_TRUE(run("KV.QuestDic_Add(7707) KV.QuestDic_AddTarget(7707, 7, 'gmo_sw', 1) "
+	                "KV.QuestDic_RegEvent(7707, 7, 'gmo_sw', 'gmo_sw_event.lua') KV.AddQuest(7707)"));
+	static std::string s_started;
+	s_started.clear();
+	CQuestProc::GetInstance()->SetScriptStarter([](const char* script) { s_started = script; });
+	ASSERT_TRUE(run("KV.AddSwitchAction('gmo_sw', 1, '') KV.DoSwitchAction('gmo_sw', 1)"));
+	CQuestProc::GetInstance()->SetScriptStarter(nullptr);
+	EXPECT_EQ("gmo_sw_event.lua", s_started);
+	EXPECT_TRUE(CQuestProc::GetInstance()->IsQuestDone(7707));
 }
 
 TEST_F(GlueMapObject, ObstaclesSwitchOnAndOffOnlyThemselves)

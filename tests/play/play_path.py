@@ -269,14 +269,21 @@ class Game:
                 points.append((x, y))
         return points
 
+    def last_match(self, pattern, since=0):
+        """The match of pattern in the last line read so far that has one, from line number since
+        on, or None."""
+        self._drain()
+        regex = re.compile(pattern)
+        for line in reversed(self.lines[since:]):
+            match = regex.search(line)
+            if match:
+                return match
+        return None
+
     def gauge_full(self):
         """Whether the last traced battle frame shows a party fighter's gauge full with nothing queued."""
-        self._drain()
-        for line in reversed(self.lines):
-            match = re.search(r"Trace: frame \d+ fighter \d+ party .* gauge (\S+)/(\S+) queued (\d)", line)
-            if match:
-                return float(match.group(1)) >= float(match.group(2)) > 0 and match.group(3) == "0"
-        return False
+        match = self.last_match(r"Trace: frame \d+ fighter \d+ party .* gauge (\S+)/(\S+) queued (\d)")
+        return bool(match) and float(match.group(1)) >= float(match.group(2)) > 0 and match.group(3) == "0"
 
     def walk(self, target, done, timeout, what, battle=None):
         """Steers the stick towards the world point until done(position, focus) or the log shows
@@ -622,14 +629,14 @@ def slot_path(run, slot):
     return os.path.join(run, "data", "KVSave_%d.sav" % slot)
 
 
-def save_at_pad(path, game, t, run, has_level, saved, battle):
+def save_at_pad(path, game, t, run, has_level, saved, battle, pad_at=SAVE_PAD_AT, pad_name=SAVE_PAD_NAME):
     """Walks to the save stone, saves into slot 2 and checks what the slot now holds."""
     needs_level(has_level)
     auto = read_header(slot_path(run, 0))
     for _ in range(3):
-        game.walk(SAVE_PAD_AT, lambda place, focus: focus == SAVE_PAD_NAME, t * 2, "walk to the save stone", battle)
+        game.walk(pad_at, lambda place, focus: focus == pad_name, t * 2, "walk to the save stone", battle)
         time.sleep(1.0)
-        if game.leader()[1] == SAVE_PAD_NAME:
+        if game.leader()[1] == pad_name:
             break
     place, _ = game.leader_place()
     since = len(game.lines)

@@ -1,0 +1,188 @@
+#!/usr/bin/python3
+"""Writes the text form of the level "demo_ridge" (kvmodel build turns it into the level model),
+z up, the floor's top at z 0. The party arrives from the field south of a rock face and walks
+north into a cave of three chambers, open to the sky, walled by rock:
+
+  ridge_out     the slope below the rock face ("type=visual" room): scree, boulders, the link
+                back to the field
+  cave_mouth    the first chamber behind the doorway in the rock face, with the lever
+  cave_hall     the second chamber behind the gate, with the lost satchel's chest
+  cave_end      the last chamber, east of the hall: the end of the chapter
+  portals       one "frustumpotal" quad in each doorway, naming the rooms on either side; the
+                quad's normal points into its first room
+  ground_out, ground_cave
+                the collision floor and walls ("type=bmesh"), navigation groups 1 and 2
+  gl_mouth      the navigation linker ("type=glink") across the rock face's doorway
+  ridge_gate    the doorway to the hall barred ("type=obstacle", its box a hidden child) until the
+                lever opens it; ridge_gate_bars shows the bars ("type=aniobject", resource ridge_gate,
+                its "open" clip lowers them)
+  ridge_lever   the switch that opens the gate (resource ridge_lever, its "pull" clip)
+  chest_satchel the chest holding Bram's satchel
+  ridge_start   where the party arrives from the field, facing north
+  link_field    the portal back to the field, arriving at field_from_ridge
+  ridge_finale  the touch zone ("type=trigger") of the last chamber
+  ridge_save    a save point in the last chamber
+
+Usage: demo_ridge.py OUT.xml
+"""
+import os
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "kit"))
+from levelxml import document, geometry, marker, node, write  # noqa: E402
+
+SCREE = (0.55, 0.5, 0.42, 1)
+ROCK = (0.42, 0.38, 0.36, 1)
+ROCK_TOP = (0.6, 0.56, 0.5, 1)
+CAVE_FLOOR = (0.3, 0.27, 0.3, 1)
+HALL_FLOOR = (0.25, 0.3, 0.38, 1)
+END_FLOOR = (0.45, 0.3, 0.5, 1)
+MOSS = (0.3, 0.5, 0.25, 1)
+CRYSTAL = (0.6, 0.95, 1, 1)
+WALL_H = 320
+WALL_T = 40
+
+START = (0, -700, 0)
+LINK_FIELD = (-700, -1000, 0)
+# Doorways: (centre x, centre y, half width), in the rock face, between mouth and hall, and
+# in the hall's east wall.
+FACE_Y = 600
+MOUTH = (-400, 400, 600, 1500)      # x0, x1, y0, y1
+HALL = (-800, 800, 1500, 2300)
+END = (800, 1600, 1500, 2300)
+DOOR = 150
+LEVER = (300, 1100, 0)
+CHEST = (-500, 2000, 0)
+SAVE = (1000, 1650, 0)
+GATE_Y = 1500
+END_DOOR_Y = 1900
+
+
+def wall(x0, y0, x1, y1, colour=ROCK):
+    """A rock wall along an axis from (x0, y0) to (x1, y1)."""
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    hx = max(abs(x1 - x0) / 2, WALL_T / 2)
+    hy = max(abs(y1 - y0) / 2, WALL_T / 2)
+    return ((cx, cy, WALL_H / 2), (hx, hy, WALL_H / 2), colour, False, ROCK_TOP)
+
+
+def walls_with_door(x0, y0, x1, y1, door_at):
+    """A straight wall with a doorway of half width DOOR centred at door_at along it."""
+    if y0 == y1:
+        return [wall(x0, y0, door_at - DOOR, y1), wall(door_at + DOOR, y0, x1, y1)]
+    return [wall(x0, y0, x1, door_at - DOOR), wall(x0, door_at + DOOR, x1, y1)]
+
+
+def floor(x0, x1, y0, y1, colour):
+    return (((x0 + x1) / 2, (y0 + y1) / 2, -5), ((x1 - x0) / 2, (y1 - y0) / 2, 5), colour)
+
+
+def outside():
+    boxes = [floor(-1400, 1400, -1400, FACE_Y, SCREE),
+             ((0, -300, 0.5), (120, 900, 0.5), MOSS)]
+    # The rock face, its doorway in the middle, and the boulders of the slope.
+    boxes += walls_with_door(-1400, FACE_Y, 1400, FACE_Y, 0)
+    boxes += [wall(-1400, -1400, -1400, FACE_Y), wall(1400, -1400, 1400, FACE_Y)]
+    for x, y, r in [(-600, -200, 90), (650, -500, 120), (-900, 300, 70), (900, 250, 100), (400, -1100, 80)]:
+        boxes.append(((x, y, r * 0.8), (r, r * 0.9, r * 0.8), ROCK, False, ROCK_TOP))
+    # The link's cairn.
+    lx, ly, _ = LINK_FIELD
+    boxes += [((lx, ly, 60), (40, 40, 60), ROCK_TOP), ((lx, ly, 135), (20, 20, 15), (0.55, 0.25, 0.75, 1))]
+    return boxes
+
+
+def mouth():
+    x0, x1, y0, y1 = MOUTH
+    boxes = [floor(x0, x1, y0, y1, CAVE_FLOOR),
+             wall(x0, y0, x0, y1), wall(x1, y0, x1, y1)]
+    boxes += walls_with_door(x0, y1, x1, y1, 0)
+    # The lever's plinth.
+    lx, ly, _ = LEVER
+    boxes.append(((lx, ly, 10), (45, 45, 10), ROCK_TOP))
+    return boxes
+
+
+def hall():
+    x0, x1, y0, y1 = HALL
+    boxes = [floor(x0, x1, y0, y1, HALL_FLOOR),
+             wall(x0, y0, x0, y1), wall(x0, y1, x1, y1),
+             wall(x0, y0, MOUTH[0], y0), wall(MOUTH[1], y0, x1, y0)]
+    boxes += walls_with_door(x1, y0, x1, y1, END_DOOR_Y)
+    for x, y in [(-600, 2150), (600, 1650), (0, 2150)]:
+        boxes.append(((x, y, 60), (35, 35, 60), ROCK, False, ROCK_TOP))
+    return boxes
+
+
+def end():
+    x0, x1, y0, y1 = END
+    boxes = [floor(x0, x1, y0, y1, END_FLOOR),
+             wall(x0, y0, x1, y0), wall(x0, y1, x1, y1), wall(x1, y0, x1, y1)]
+    # The crystal that ends the chapter.
+    boxes += [((1300, 1900, 20), (80, 80, 20), ROCK_TOP), ((1300, 1900, 140), (30, 30, 100), CRYSTAL)]
+    # The save stone: a blue slab and a floating crystal.
+    vx, vy, _ = SAVE
+    boxes += [((vx, vy, 5), (60, 60, 5), (0.25, 0.35, 0.8, 1)), ((vx, vy, 90), (15, 15, 30), (0.5, 0.9, 1, 1))]
+    return boxes
+
+
+def portal_quad(along_x):
+    """The doorway's quad, centred on the node, in a wall along x (its normal +y) or along y (its
+    normal +x): the second corner cross the third gives the normal."""
+    a, h = DOOR, WALL_H / 2
+    if along_x:
+        return ("quad", [(a, 0, -h), (-a, 0, -h), (-a, 0, h), (a, 0, h)], CRYSTAL)
+    return ("quad", [(0, -a, -h), (0, a, -h), (0, a, h), (0, -a, h)], CRYSTAL)
+
+
+def level():
+    out_shapes, mouth_shapes, hall_shapes, end_shapes = outside(), mouth(), hall(), end()
+    h = WALL_H / 2
+    geometries = (geometry("out", out_shapes) + geometry("mouth", mouth_shapes) + geometry("hall", hall_shapes) +
+                  geometry("end", end_shapes) +
+                  geometry("floor_out", out_shapes) +
+                  geometry("floor_cave", mouth_shapes + hall_shapes + end_shapes) +
+                  geometry("sky", [((0, 0, 0), (1000, 1000, 1000), (0.8, 0.85, 0.95, 1), True, (0.3, 0.45, 0.8, 1))]) +
+                  geometry("door_face", [portal_quad(True)]) +
+                  geometry("door_gate", [portal_quad(True)]) +
+                  geometry("door_end", [portal_quad(False)]) +
+                  geometry("gl_mouth_ends", [("quad", [(-DOOR, 0, 0), (DOOR, 0, 0), (DOOR, 0, 50), (-DOOR, 0, 50)],
+                                              CRYSTAL)]) +
+                  geometry("ridge_gate", [((0, 0, h), (DOOR + 20, 40, h), ROCK)]) +
+                  geometry("ridge_lever_size", [((0, 0, 40), (25, 25, 40), ROCK)]) +
+                  geometry("link_field_size", [((0, 0, 60), (50, 50, 60), ROCK)]) +
+                  geometry("ridge_save_size", [((0, 0, 10), (30, 30, 10), ROCK)]) +
+                  geometry("ridge_finale_size", [((0, 0, 100), (200, 300, 100), ROCK)]))
+    rooms = (node("ridge_out", geometry_url="out", props="type=visual\nname=ridge_out") +
+             node("cave_mouth", geometry_url="mouth", props="type=visual\nname=cave_mouth") +
+             node("cave_hall", geometry_url="hall", props="type=visual\nname=cave_hall") +
+             node("cave_end", geometry_url="end", props="type=visual\nname=cave_end"))
+    portals = (node("door_face", (0, FACE_Y, h), "door_face", "type=frustumpotal\nroom1=cave_mouth\nroom2=ridge_out") +
+               node("door_gate", (0, GATE_Y, h), "door_gate", "type=frustumpotal\nroom1=cave_hall\nroom2=cave_mouth") +
+               node("door_end", (HALL[1], END_DOOR_Y, h), "door_end",
+                    "type=frustumpotal\nroom1=cave_end\nroom2=cave_hall"))
+    objects = (node("gl_mouth", (0, FACE_Y, 0), "gl_mouth_ends", "type=glink\ngroup1=1\ngroup2=2") +
+               node("ridge_gate", (0, GATE_Y, 0), props="type=obstacle\nname=ridge_gate",
+                    children=node("ridge_gate_block", geometry_url="ridge_gate", visible=False)) +
+               marker("ridge_gate_bars", (0, GATE_Y, 0), "type=aniobject\nname=ridge_gate_bars\nresource=ridge_gate") +
+               marker("ridge_lever", LEVER, "type=switch\nname=ridge_lever\nresource=ridge_lever", size=True) +
+               marker("chest_satchel", CHEST,
+                      "type=treasurebox\nname=chest_satchel\nresource=treasurebox\nitem=lost_satchel") +
+               marker("link_field", LINK_FIELD, "type=potal\nname=link_field\ntarget=demo_field\nexit=field_from_ridge",
+                      size=True) +
+               marker("ridge_finale", (1200, 1900, 0), "type=trigger\nname=ridge_finale", size=True) +
+               marker("ridge_save", SAVE, "type=savepoint\nname=ridge_save", size=True) +
+               marker("ridge_start", START, "type=character\nname=ridge_start\ndir=270"))
+    nodes = (rooms + portals +
+             node("ground_out", geometry_url="floor_out", props="type=bmesh\ngroup=1") +
+             node("ground_cave", geometry_url="floor_cave", props="type=bmesh\ngroup=2") +
+             node("sky", geometry_url="sky", props="type=skybox") + objects)
+    return document("demo_ridge", geometries, nodes)
+
+
+def main():
+    write(sys.argv[1], level())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,95 @@
+"""The text form of a level for `kvmodel build`: plain coloured boxes and quads, z up, in
+the game's units, and the scene nodes that carry them and the level's markers.
+
+A box is (centre, half sizes, colour[, inward[, top colour]]); an inward box (a sky) is seen
+from both sides and a top colour shades its upper corners. A quad is ("quad", four corners,
+colour): its first four vertices are the corners in that order, which is what portals and
+navigation linkers read.
+"""
+
+STREAMS = "0 -1 1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1"
+FACES = [(0, 1, 3), (0, 3, 2), (4, 6, 7), (4, 7, 5), (0, 4, 5), (0, 5, 1), (2, 3, 7), (2, 7, 6), (0, 2, 6),
+         (0, 6, 4), (1, 5, 7), (1, 7, 3)]
+
+MATERIAL = ('<SMaterial id="m0" effectFile="DefaultEffects.bdae" effectUrl="#Unlit Non Textured Blend Material '
+            'Color" effect="-1"><parameters><SParam name="DiffuseColor" valueKind="16"><elementCount><blob '
+            'type="u32">1</blob></elementCount><value><blob type="f32">1 1 1 1</blob></value></SParam></parameters>'
+            '</SMaterial>\n')
+
+
+def floats(values):
+    return " ".join("%g" % v for v in values)
+
+
+def cuboid(centre, half, colour, inward=False, top=None):
+    """Corners and triangles of a box."""
+    cx, cy, cz = centre
+    hx, hy, hz = half
+    points = [(cx + sx * hx, cy + sy * hy, cz + sz * hz) for sz in (-1, 1) for sy in (-1, 1) for sx in (-1, 1)]
+    colours = [colour] * 4 + [top or colour] * 4
+    faces = FACES + [(a, c, b) for a, b, c in FACES] if inward else FACES
+    return points, colours, faces
+
+
+def quad(corners, colour):
+    """A quad seen from both sides, its corners first."""
+    return list(corners), [colour] * 4, [(0, 1, 2), (0, 2, 3), (0, 2, 1), (0, 3, 2)]
+
+
+def geometry(gid, shapes):
+    points, colours, indices = [], [], []
+    for s in shapes:
+        p, c, f = quad(*s[1:]) if s[0] == "quad" else cuboid(*s)
+        base = len(points)
+        points += p
+        colours += c
+        indices += [base + i for tri in f for i in tri]
+    lo = [min(q[i] for q in points) for i in range(3)]
+    hi = [max(q[i] for q in points) for i in range(3)]
+    flat = [v for q in points for v in q]
+    flat_colours = [v for c in colours for v in c]
+    return ('<SGeometry id="%s"><mesh><SMesh streamCount="2" boundingBox="%s"><streams>'
+            '<SStreamEntry valueType="6" componentCount="3" valueCount="%d"><values><blob type="f32">%s</blob>'
+            '</values></SStreamEntry><SStreamEntry valueType="6" componentCount="4" valueCount="%d"><values>'
+            '<blob type="f32">%s</blob></values></SStreamEntry></streams><buffers><SMeshBuffer streamIndex="%s" '
+            'lastVertex="%d" indexCount="%d"><indices><blob type="u16">%s</blob></indices></SMeshBuffer></buffers>'
+            '</SMesh></mesh></SGeometry>\n'
+            % (gid, floats(lo + hi), len(flat), floats(flat), len(flat_colours), floats(flat_colours), STREAMS,
+               len(points) - 1, len(indices), " ".join(str(i) for i in indices)))
+
+
+def node(nid, at=(0, 0, 0), geometry_url=None, props=None, children="", visible=True):
+    text = ""
+    if props is not None:
+        text = '<userProperties><SText value="%s"/></userProperties>' % props.replace("\n", "&#10;")
+    inst = ""
+    if geometry_url:
+        inst = ('<instances><SInstanceEntry kind="3"><instance><SInstanceGeometry url="#%s"><materialBindings>'
+                '<SInstanceMaterial material="0"/></materialBindings></SInstanceGeometry></instance>'
+                '</SInstanceEntry></instances>' % geometry_url)
+    kids = "<children>%s</children>" % children if children else ""
+    return ('<SNode id="%s" name="%s" scopeId="%s" translation="%s" rotation="0 0 0 1" scale="1 1 1" visible="%d">'
+            '%s%s%s</SNode>\n' % (nid, nid, nid, floats(at), int(visible), inst, kids, text))
+
+
+def marker(nid, at, props, size=None):
+    """A marker node; size gives it a box (hidden with the marker) whose size is the extent of
+    the object: its geometry is named nid + "_size"."""
+    return node(nid, at, geometry_url=nid + "_size" if size else None, props=props)
+
+
+def document(name, geometries, nodes):
+    return ('<bdae><SCollada version="0,0,0,773" upAxis="2">\n<materials>%s</materials>\n<geometries>%s'
+            '</geometries>\n<visualScenes><SVisualScene id="vs" name="%s"><nodes>%s</nodes></SVisualScene>'
+            '</visualScenes>\n<scene><SInstanceEntry kind="6"><instance><SInstanceUrl url="#vs"/></instance>'
+            '</SInstanceEntry></scene>\n</SCollada></bdae>\n' % (MATERIAL, geometries, name, node(name, children=nodes)))
+
+
+def tree(x, y, trunk, leaves, height=160):
+    return [((x, y, height / 2), (15, 15, height / 2), trunk),
+            ((x, y, height + 60), (80, 80, 70), leaves, False, (0.25, 0.6, 0.2, 1))]
+
+
+def write(path, text):
+    with open(path, "w") as f:
+        f.write(text)

@@ -1,0 +1,15 @@
+-- The ridge above the field. Its level model carries the cave's rooms and doorways, the gate
+-- with its lever, the chest of Bram's satchel, the link back to the field and the touch zone
+-- of the last chamber; this script sets the ridge's sound and the lever's two states: the
+-- first raises its trigger (ridge_gate.lua, while the satchel is sought), the second plays
+-- the pull. A gate opened before stays open.
+KV.PlayBGM_Script("Bgm_Main")
+KV.PlayAmbientSound("Amb_Forest")
+
+KV.AddSwitchAction("ridge_lever", 1, "")
+KV.AddSwitchAction("ridge_lever", 2, "pull")
+if KV.GetMapState("ridge_gate") == 1 then
+	KV.SetSwitchEnable("ridge_lever", 0)
+	KV.DeleteObject("ridge_gate_bars")
+	KV.SetObstacleActive("ridge_gate", 0)
+end

@@ -1,0 +1,7 @@
+-- The ridge's lever, pulled while Bram's satchel is sought: its handle swings over, the gate's
+-- bars sink into the floor and the way to the hall is free. The ridge remembers it.
+KV.SetSwitchEnable("ridge_lever", 0)
+KV.DoSwitchAction("ridge_lever", 2)
+KV.PlayAni("ridge_gate_bars", "open", 0)
+KV.SetObstacleActive("ridge_gate", 0)
+KV.SetMapState("ridge_gate", 1)
