@@ -1,6 +1,7 @@
 #include "video/texture/FastPixelConversion.h"
 
 #include <cstring>
+#include <utility>
 
 namespace pelune
 {
@@ -101,6 +102,22 @@ inline void store16(u8* p, u32 v)
 	std::memcpy(p, &w, 2);
 }
 
+//! Vectors of N bytes, as bytes and as 32-bit lanes.
+template <size_t N>
+struct SVector
+{
+	typedef u8 Bytes __attribute__((vector_size(N)));
+	typedef u32 Words __attribute__((vector_size(N)));
+};
+
+// Baseline x86-64 has no byte shuffle (it comes with SSSE3): there the bytes of a plain
+// loop move by masks and shifts in 32-bit lanes instead.
+#if defined(__x86_64__) && !defined(__SSSE3__)
+constexpr bool PlainByteShuffle = false;
+#else
+constexpr bool PlainByteShuffle = true;
+#endif
+
 //! Source bytes that move by delta byte places between the two orders.
 template <class S, class D>
 constexpr u32 movingBytes(int delta)
@@ -112,30 +129,70 @@ constexpr u32 movingBytes(int delta)
 	return mask;
 }
 
-template <class S, class D, int Delta>
-inline u32 moved(u32 w)
+template <class S, class D, int Delta, class W>
+inline W moved(W w)
 {
 	constexpr u32 mask = movingBytes<S, D>(Delta);
 	if constexpr (mask == 0)
-		return 0;
+		return W{};
 	else if constexpr (Delta >= 0)
 		return (w & mask) << (8 * Delta);
 	else
 		return (w & mask) >> (-8 * Delta);
 }
 
-template <class S, class D>
+//! N bytes at a time, the last few pixels through a partly filled vector. Each block is
+//! read whole before it is written, so src may equal dst.
+template <class S, class D, size_t N, bool ByteShuffle>
 struct SExchange
 {
+	typedef typename SVector<N>::Bytes Bytes;
+	typedef typename SVector<N>::Words Words;
+
+	//! The source byte of destination byte i of a block.
+	static constexpr int sourceByte(size_t i)
+	{
+		const u32 at = u32(i % 4);
+		const u32 c = D::Pos[0] == at ? 0 : D::Pos[1] == at ? 1 : D::Pos[2] == at ? 2 : 3;
+		return int(i - at + S::Pos[c]);
+	}
+
+	// Vectors go by reference: wide ones by value would change the plain calling convention.
+	template <size_t... I>
+	KV_LOOP static void shuffle(Bytes& v, std::index_sequence<I...>)
+	{
+		v = __builtin_shufflevector(v, v, sourceByte(I)...);
+	}
+
+	KV_LOOP static void block(Bytes& v)
+	{
+		if constexpr (ByteShuffle)
+			shuffle(v, std::make_index_sequence<N>());
+		else
+		{
+			const Words w = Words(v);
+			v = Bytes(moved<S, D, -3>(w) | moved<S, D, -2>(w) | moved<S, D, -1>(w) | moved<S, D, 0>(w) |
+					  moved<S, D, 1>(w) | moved<S, D, 2>(w) | moved<S, D, 3>(w));
+		}
+	}
+
 	KV_LOOP static void run(const u8* src, u8* dst, u32 count)
 	{
-		for (u32 i = 0; i < count; ++i)
+		const size_t bytes = size_t(count) * 4;
+		size_t i = 0;
+		Bytes v;
+		for (; i + N <= bytes; i += N)
 		{
-			const u32 w = load32(src + size_t(i) * 4);
-			store32(dst + size_t(i) * 4, moved<S, D, -3>(w) | moved<S, D, -2>(w) | moved<S, D, -1>(w) |
-											 moved<S, D, 0>(w) | moved<S, D, 1>(w) | moved<S, D, 2>(w) |
-											 moved<S, D, 3>(w));
+			std::memcpy(&v, src + i, N);
+			block(v);
+			std::memcpy(dst + i, &v, N);
 		}
+		if (i == bytes)
+			return;
+		v = Bytes{};
+		std::memcpy(&v, src + i, bytes - i);
+		block(v);
+		std::memcpy(dst + i, &v, bytes - i);
 	}
 };
 
@@ -258,11 +315,25 @@ RowConverter pick(EVectorSet set)
 	return &runPlain<K>;
 }
 
+//! Each set's loop shuffles vectors of its own width.
+template <class S, class D>
+RowConverter pickExchange(EVectorSet set)
+{
+#if defined(__x86_64__)
+	if (set == EVS_AVX512)
+		return &runAvx512<SExchange<S, D, 64, true>>;
+	if (set == EVS_AVX2)
+		return &runAvx2<SExchange<S, D, 32, true>>;
+#endif
+	(void)set;
+	return &runPlain<SExchange<S, D, 16, PlainByteShuffle>>;
+}
+
 template <E_PIXEL_FORMAT S, E_PIXEL_FORMAT... D>
 RowConverter exchangeFrom(E_PIXEL_FORMAT dst, EVectorSet set)
 {
 	RowConverter found = nullptr;
-	((found = (dst == D && S != D) ? pick<SExchange<SByteOrder<S>, SByteOrder<D>>>(set) : found), ...);
+	((found = (dst == D && S != D) ? pickExchange<SByteOrder<S>, SByteOrder<D>>(set) : found), ...);
 	return found;
 }
 

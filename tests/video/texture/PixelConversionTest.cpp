@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -424,4 +425,59 @@ TEST(PixelConversion, FastPathsFromEightBitChannelsMatchTheTablesOnRandomPixels)
 				ramps.push_back(u8(c == 3 ? v : (k == c || k == 3 ? v : 0)));
 	for (E_PIXEL_FORMAT from : ByteOrders)
 		expectFastPathMatchesTables(from, ramps, 256, EPF_L8);
+}
+
+TEST(PixelConversion, ByteOrderExchangesHoldForWidthsOffTheVectorSize)
+{
+	// The loops move 4, 8 or 16 pixels a vector: sizes around and between those, and none.
+	const struct
+	{
+		u32 Width, Height;
+	} sizes[] = {{0, 3}, {1, 1}, {3, 1}, {5, 3}, {7, 2}, {9, 1}, {15, 1}, {17, 3}, {31, 2}, {33, 1}, {63, 1}, {65, 2}};
+	const Bytes random = randomWords32(65 * 3);
+	for (E_PIXEL_FORMAT from : ByteOrders)
+		for (E_PIXEL_FORMAT to : ByteOrders)
+		{
+			if (from == to)
+				continue;
+			for (const auto& size : sizes)
+			{
+				const u32 pixels = size.Width * size.Height;
+				const std::string what = std::string(getPixelFormatName(from)) + " -> " + getPixelFormatName(to) +
+										 " at " + std::to_string(size.Width) + " x " + std::to_string(size.Height);
+				// Buffers of exactly the image's size, so that a vector read or written past the
+				// last pixel is caught.
+				const Bytes src(random.begin(), random.begin() + size_t(pixels) * 4);
+				Bytes tables(src.size(), 0xab);
+				ASSERT_TRUE(detail::convertByTables(from, src.data(), 0, to, tables.data(), 0, size.Width, size.Height,
+													false))
+					<< what;
+				for (detail::EVectorSet set : {detail::EVS_PLAIN, detail::EVS_AVX2, detail::EVS_AVX512})
+				{
+					if (!detail::hasVectorSet(set))
+						continue;
+					const detail::RowConverter row = detail::findRowConverter(from, to, set);
+					Bytes out(src.size(), 0xcd);
+					row(src.data(), out.data(), pixels);
+					EXPECT_EQ(out, tables) << what << " (vector set " << set << ")";
+					Bytes in = src;
+					row(in.data(), in.data(), pixels);
+					EXPECT_EQ(in, tables) << what << " (vector set " << set << ", in place)";
+					if (pixels < 2)
+						continue;
+					Bytes shorter(src.size(), 0xcd);
+					row(src.data(), shorter.data(), pixels - 1);
+					EXPECT_TRUE(std::equal(shorter.begin(), shorter.end() - 4, tables.begin()))
+						<< what << " (vector set " << set << ", one pixel short)";
+					EXPECT_EQ(Bytes(shorter.end() - 4, shorter.end()), Bytes(4, 0xcd))
+						<< what << " (vector set " << set << ", one pixel short)";
+				}
+				Bytes whole(src.size(), 0xcd);
+				ASSERT_TRUE(convert(from, src.data(), 0, to, whole.data(), 0, size.Width, size.Height, false)) << what;
+				EXPECT_EQ(whole, tables) << what;
+				Bytes in = src;
+				ASSERT_TRUE(convert(from, in.data(), 0, to, in.data(), 0, size.Width, size.Height, false)) << what;
+				EXPECT_EQ(in, tables) << what << " (in place)";
+			}
+		}
 }
