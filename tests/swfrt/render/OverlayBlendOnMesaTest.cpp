@@ -3,31 +3,20 @@
 // and the gradient's pixel beside it.
 
 #include <GLES2/gl2.h>
-#include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ShapeTestSupport.h"
-#include "collada/resource/CEffectSource.h"
-#include "collada/resource/CResFileManager.h"
-#include "core/Initialization.h"
-#include "core/io/CFileSystem.h"
 #include "swfrt/base/kx_file.h"
 #include "swfrt/base/tag_loaders.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
 #include "swfrt/render/shape_loaders.h"
-#include "swfrt/render/swfrt_render_handler_pelune.h"
+#include "tests/support/FlashOnMesa.h"
 #include "tests/support/FrameImage.h"
-#include "tests/support/GLContext.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/Requirement.h"
-#include "video/driver/COpenGLES2Driver.h"
-#include "video/material/IEffectSource.h"
 
 using namespace pelune;
 
@@ -64,13 +53,6 @@ swfrt::kx_file* overlayOpener(const char* path)
 	return new (swf::MEMHINT_DEFAULT) swfrt::kx_file(path, "rb");
 }
 
-std::string runFolder()
-{
-	const std::string assets(KV_ASSET_DIR);
-	const std::string tail(std::string("/") + io::CFileSystem::AssetFolder);
-	return assets.substr(0, assets.size() + 1 - tail.size());
-}
-
 int overlay(int s, int d)
 {
 	const double sf = s / 255.0, df = d / 255.0;
@@ -79,59 +61,38 @@ int overlay(int s, int d)
 
 } // namespace
 
-TEST(OverlayBlendOnMesa, AnOverlayShapeCombinesWithTheGradientUnderItByTheOverlayFormula)
+class OverlayBlendOnMesa : public test::FlashOnMesa
 {
-	pelune::init();
-	test::LogCapture log;
-	test::GLContext context;
-	KV_REQUIRE(context.valid()) << "no OpenGL ES context can be made here: " << context.error();
-	io::CFileSystem* files = new io::CFileSystem();
-	ASSERT_TRUE(files->changeWorkingDirectoryTo(runFolder().c_str()));
-	video::COpenGLES2Driver* driver = video::createOpenGLES2Driver(nullptr);
-	ASSERT_NE(nullptr, driver);
-	collada::CResFileManager* resources = new collada::CResFileManager(files, driver);
-	collada::CEffectSource::registerAsEffectSourceOpener();
-	std::vector<std::vector<int>> rows;
+};
+
+TEST_F(OverlayBlendOnMesa, AnOverlayShapeCombinesWithTheGradientUnderItByTheOverlayFormula)
+{
+	ASSERT_TRUE(staged());
+	EXPECT_TRUE(Handler->has_effect());
+	swfrt::ensure_loaders_registered();
+	swfrt::register_shape_loaders();
+	ASSERT_FALSE(shapetest::writeMovie("overlay_blend", k_overlay_movie).empty());
+	swfrt::register_file_opener_callback(overlayOpener);
 	{
-		std::unique_ptr<swfrt::render_handler_pelune> handler(
-			new (swf::MEMHINT_DEFAULT) swfrt::render_handler_pelune(driver));
-		swfrt::s_render_handler = handler.get();
-		EXPECT_TRUE(handler->has_effect());
-		swfrt::ensure_loaders_registered();
-		swfrt::register_shape_loaders();
-		ASSERT_FALSE(shapetest::writeMovie("overlay_blend", k_overlay_movie).empty());
-		swfrt::register_file_opener_callback(overlayOpener);
-		{
-			swfrt::smart_ptr<swfrt::player> p = new (swf::MEMHINT_DEFAULT) swfrt::player(nullptr);
-			swfrt::smart_ptr<swfrt::root> r = p->load_file((shapetest::fixtureDir() + "/overlay_blend.swf").c_str());
-			ASSERT_NE(nullptr, r.get_ptr());
-			r->set_display_viewport(0, 0, test::GLContext::Width, test::GLContext::Height);
-			driver->setClearColor(video::SColor(255, 30, 30, 30));
-			driver->clearBuffers(1);
-			r->advance(1.0f / r->get_frame_rate(), false);
-			r->display();
-		}
-		// Rows from the top: the bare gradient, then each shape's band.
-		for (int y : {100, 250, 350})
-		{
-			std::vector<int> row(test::GLContext::Width * 4);
-			std::vector<unsigned char> px(row.size());
-			glReadPixels(0, test::GLContext::Height - 1 - y, test::GLContext::Width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-				px.data());
-			row.assign(px.begin(), px.end());
-			rows.push_back(row);
-		}
-		EXPECT_TRUE(test::keepFrame(driver->createScreenShot(), "swfrt_overlay_blend.png"));
-		swfrt::s_render_handler = nullptr;
-		driver->setMaterial(nullptr, 0);
+		swfrt::smart_ptr<swfrt::player> p = new (swf::MEMHINT_DEFAULT) swfrt::player(nullptr);
+		swfrt::smart_ptr<swfrt::root> r = p->load_file((shapetest::fixtureDir() + "/overlay_blend.swf").c_str());
+		ASSERT_NE(nullptr, r.get_ptr());
+		r->set_display_viewport(0, 0, test::GLContext::Width, test::GLContext::Height);
+		Driver->setClearColor(video::SColor(255, 30, 30, 30));
+		Driver->clearBuffers(1);
+		r->advance(1.0f / r->get_frame_rate(), false);
+		r->display();
 	}
-	video::setEffectSourceOpener(nullptr);
-	resources->drop();
-	collada::CResFileManager::resetStatics();
-	driver->drop();
-	files->drop();
-	pelune::exit();
-	EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
+	// Rows from the top: the bare gradient, then each shape's band.
+	std::vector<std::vector<unsigned char>> rows;
+	for (int y : {100, 250, 350})
+	{
+		std::vector<unsigned char> row(test::GLContext::Width * 4);
+		glReadPixels(0, test::GLContext::Height - 1 - y, test::GLContext::Width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+			row.data());
+		rows.push_back(row);
+	}
+	EXPECT_TRUE(test::keepFrame(Driver->createScreenShot(), "swfrt_overlay_blend.png"));
 
 	const int shapes[2][3] = {{200, 100, 30}, {40, 160, 240}};
 	int dark = 0, light = 0;
@@ -148,6 +109,6 @@ TEST(OverlayBlendOnMesa, AnOverlayShapeCombinesWithTheGradientUnderItByTheOverla
 	// Both sides of the formula were probed.
 	EXPECT_GT(dark, 16);
 	EXPECT_GT(light, 16);
-	EXPECT_FALSE(log.contains("OpenGL Error")) << log.text();
-	EXPECT_FALSE(log.contains("overlay:")) << log.text();
+	EXPECT_FALSE(Log->contains("OpenGL Error")) << Log->text();
+	EXPECT_FALSE(Log->contains("overlay:")) << Log->text();
 }
