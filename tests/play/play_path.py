@@ -516,13 +516,25 @@ def talk_to_npc(path, game, t, has_level, battle):
         time.sleep(1.0)
     # Bram, the villager with lines (demo_field.lua), stands north of the start: walk until he is in focus.
     # The leader may drift out of reach after the stick is let go: walk back then.
+    # A wolf that chased the leader on the way may reach him beside Bram, after the walk: then the
+    # battle is fought, and the walk and the talk are tried again.
     for _ in range(3):
-        game.walk(NPC_AT, lambda place, focus: focus == NPC_NAME, t * 2, "walk to the NPC", battle)
-        time.sleep(1.0)
-        if game.leader()[1] == NPC_NAME:
+        for _ in range(3):
+            game.walk(NPC_AT, lambda place, focus: focus == NPC_NAME, t * 2, "walk to the NPC", battle)
+            time.sleep(1.0)
+            if game.leader()[1] == NPC_NAME:
+                break
+        game.tap(FIELD_TALK)
+        met = game.wait_for(r"Screen: DIALOG shown|State: BATTLE_LOADING ", t, "talk")
+        if met.group(0).startswith("Screen:"):
             break
-    game.tap(FIELD_TALK)
-    game.wait_for(r"Screen: DIALOG shown", t, "talk")
+        if battle is None:
+            raise StepFailed("talk: a battle began beside the NPC")
+        game.cursor -= 1  # the battle reads its own first line
+        battle()
+        time.sleep(1.0)
+    else:
+        raise StepFailed("talk: battles kept beginning beside the NPC")
     time.sleep(1.0)
     shot = path.keep(game, "talk", "talk")
     # The box's slot stays on after a talk; the end shows as the stick coming back.
