@@ -203,6 +203,10 @@ public:
 	pelune::core::position2d<pelune::s32> getScreenCoordinatesFrom3DPositionByProjection(
 		pelune::core::vector3df position, const pelune::core::CMatrix4<float>& view,
 		const pelune::core::CMatrix4<float>& projection);
+	//! Screen pixels of position seen by the battle camera, whichever camera is current: the
+	//! HUD is laid over its view. (-1000, -1000) without it, (-10000, -10000) behind it.
+	static pelune::core::position2d<pelune::s32> ProjectThroughBattleCamera(IAppBase* app,
+		const pelune::core::vector3df& position);
 	void SetCameraLocationOffset(float x, float y, float z);
 	void SetCameraTargetPosOffset(float x, float y, float z);
 	void UpdateMoveCameraTo(unsigned dt, float duration, pelune::core::vector3df positionGoal,

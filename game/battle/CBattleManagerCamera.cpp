@@ -32,6 +32,57 @@ const float kBbcamTiltDivisor = 300.0f;
 const float kBbcamStep = 10.0f;
 const int kBbcamFramingSteps = 500;
 
+//! Screen pixels of position through view and projection: (-1000, -1000) without a scene
+//! manager or render target, (-10000, -10000) behind the eye.
+pelune::core::position2d<pelune::s32> bbcamProject(IAppBase* app, const vector3df& position,
+	const pelune::core::CMatrix4<float>& view, const pelune::core::CMatrix4<float>& projection)
+{
+	pelune::video::IVideoDriver* driver = app ? app->GetVideoDriver() : nullptr;
+	const pelune::video::IRenderTarget* target = driver ? driver->getCurrentRenderTarget() : nullptr;
+	if (!app || !app->GetSceneManager() || !target)
+		return pelune::core::position2d<pelune::s32>(-1000, -1000);
+	const pelune::core::CMatrix4<float> m = projection * view;
+	float v[4] = {position.X, position.Y, position.Z, 1.0f};
+	m.multiplyWith1x4Matrix(v);
+	if (v[3] < 0.0f)
+		return pelune::core::position2d<pelune::s32>(-10000, -10000);
+	const pelune::core::rect<pelune::s32>& viewport = target->getViewport();
+	const pelune::s32 hw = (viewport.LowerRightCorner.X - viewport.UpperLeftCorner.X) / 2;
+	const pelune::s32 hh = (viewport.LowerRightCorner.Y - viewport.UpperLeftCorner.Y) / 2;
+	const float k = v[3] == 0.0f ? 1.0f : 1.0f / v[3];
+	return pelune::core::position2d<pelune::s32>(hw + pelune::s32(std::floor(0.5f + k * float(hw) * v[0])),
+		hh - pelune::s32(std::floor(0.5f + float(hh) * k * v[1])));
+}
+
+//! The viewport's size in pixels; false without a render target.
+bool bbcamViewportSize(IAppBase* app, float& width, float& height)
+{
+	pelune::video::IVideoDriver* driver = app ? app->GetVideoDriver() : nullptr;
+	const pelune::video::IRenderTarget* target = driver ? driver->getCurrentRenderTarget() : nullptr;
+	if (!target)
+		return false;
+	const pelune::core::rect<pelune::s32>& viewport = target->getViewport();
+	width = float(viewport.LowerRightCorner.X - viewport.UpperLeftCorner.X);
+	height = float(viewport.LowerRightCorner.Y - viewport.UpperLeftCorner.Y);
+	return true;
+}
+
+//! The battle camera's view (a look-at from its position to its target, z up) and a projection
+//! with the active scene camera's lens over the viewport; false without either.
+bool bbcamMatrices(IAppBase* app, const CBattleCamera& camera, pelune::core::CMatrix4<float>& view,
+	pelune::core::CMatrix4<float>& projection)
+{
+	pelune::scene::CSceneManager* scene = app ? app->GetSceneManager() : nullptr;
+	const pelune::scene::ICameraSceneNode* active = scene ? scene->getActiveCamera() : nullptr;
+	float width = 0.0f, height = 0.0f;
+	if (!active || !bbcamViewportSize(app, width, height))
+		return false;
+	view = pelune::core::buildCameraLookAtMatrix(camera.GetPos(), camera.GetTarget(), vector3df(0.0f, 0.0f, 1.0f));
+	projection = pelune::core::buildProjectionMatrixPerspectiveFov(
+		active->getFOV(), height > 0.0f ? width / height : 1.0f, active->getNearValue(), active->getFarValue());
+	return true;
+}
+
 //! The game state's battle camera while it is the current camera, else null.
 CBattleCamera* bbcamCurrentBattleCamera()
 {
@@ -301,43 +352,31 @@ void CBattleManager::ResultUpdate(unsigned dt)
 pelune::core::position2d<pelune::s32> CBattleManager::getScreenCoordinatesFrom3DPositionByProjection(
 	vector3df position, const pelune::core::CMatrix4<float>& view, const pelune::core::CMatrix4<float>& projection)
 {
-	pelune::video::IVideoDriver* driver = m_pApp ? m_pApp->GetVideoDriver() : nullptr;
-	const pelune::video::IRenderTarget* target = driver ? driver->getCurrentRenderTarget() : nullptr;
-	if (!m_pApp || !m_pApp->GetSceneManager() || !target)
+	return bbcamProject(m_pApp, position, view, projection);
+}
+
+pelune::core::position2d<pelune::s32> CBattleManager::ProjectThroughBattleCamera(IAppBase* app,
+	const vector3df& position)
+{
+	IBattleGame* game = IBattleGame::Get();
+	const CBattleCamera* camera = game ? game->GetBattleCamera() : nullptr;
+	pelune::core::CMatrix4<float> view, projection;
+	if (!camera || !bbcamMatrices(app, *camera, view, projection))
 		return pelune::core::position2d<pelune::s32>(-1000, -1000);
-	const pelune::core::CMatrix4<float> m = projection * view;
-	float v[4] = {position.X, position.Y, position.Z, 1.0f};
-	m.multiplyWith1x4Matrix(v);
-	if (v[3] < 0.0f)
-		return pelune::core::position2d<pelune::s32>(-10000, -10000);
-	const pelune::core::rect<pelune::s32>& viewport = target->getViewport();
-	const pelune::s32 hw = (viewport.LowerRightCorner.X - viewport.UpperLeftCorner.X) / 2;
-	const pelune::s32 hh = (viewport.LowerRightCorner.Y - viewport.UpperLeftCorner.Y) / 2;
-	const float k = v[3] == 0.0f ? 1.0f : 1.0f / v[3];
-	return pelune::core::position2d<pelune::s32>(hw + pelune::s32(std::floor(0.5f + k * float(hw) * v[0])),
-		hh - pelune::s32(std::floor(0.5f + float(hh) * k * v[1])));
+	return bbcamProject(app, position, view, projection);
 }
 
 bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool frame)
 {
 	if (!camera)
 		return true;
-	pelune::video::IVideoDriver* driver = m_pApp ? m_pApp->GetVideoDriver() : nullptr;
-	pelune::scene::CSceneManager* scene = m_pApp ? m_pApp->GetSceneManager() : nullptr;
-	const pelune::video::IRenderTarget* renderTarget = driver ? driver->getCurrentRenderTarget() : nullptr;
-	const pelune::scene::ICameraSceneNode* active = scene ? scene->getActiveCamera() : nullptr;
-	if (!renderTarget || !active)
+	pelune::core::CMatrix4<float> view, projection;
+	float width = 0.0f, height = 0.0f;
+	if (!bbcamMatrices(m_pApp, *camera, view, projection) || !bbcamViewportSize(m_pApp, width, height))
 	{
 		camera->ResetRot();
 		return true;
 	}
-	const pelune::core::rect<pelune::s32>& viewport = renderTarget->getViewport();
-	const float width = float(viewport.LowerRightCorner.X - viewport.UpperLeftCorner.X);
-	const float height = float(viewport.LowerRightCorner.Y - viewport.UpperLeftCorner.Y);
-	const pelune::core::CMatrix4<float> view =
-		pelune::core::buildCameraLookAtMatrix(camera->GetPos(), camera->GetTarget(), vector3df(0.0f, 0.0f, 1.0f));
-	const pelune::core::CMatrix4<float> projection = pelune::core::buildProjectionMatrixPerspectiveFov(
-		active->getFOV(), height > 0.0f ? width / height : 1.0f, active->getNearValue(), active->getFarValue());
 
 	std::vector<SBbcamPoints> points;
 	if (bbcamCurrentBattleCamera())

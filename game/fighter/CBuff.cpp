@@ -19,6 +19,8 @@
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
+#include "video/driver/IRenderTarget.h"
+#include "video/driver/IVideoDriver.h"
 
 using namespace pelune;
 
@@ -85,6 +87,14 @@ void buffDeathTest(CCharacterLogic* fighter)
 	if (fighter->m_CharInfo.Stat.HP <= 0.0f && !buffIsFallen(fighter))
 		fighter->CharStateStart(CCharacterLogic::STATE_DEAD);
 }
+//! Whether a screen point lies on the viewport of the current render target.
+bool buffOnViewport(IAppBase* app, const core::position2d<s32>& p)
+{
+	video::IVideoDriver* driver = app->GetVideoDriver();
+	const video::IRenderTarget* target = driver ? driver->getCurrentRenderTarget() : nullptr;
+	return target && target->getViewport().isPointInside(p);
+}
+
 } // namespace
 
 CBuff::CBuff(IAppBase* app, int skillId, int casterIndex, int bearerIndex, SBuffInfo info, const char* eventName)
@@ -144,7 +154,14 @@ core::position2d<s32> CBuff::ToScreen(IAppBase* app, const core::vector3df& posi
 	scene::CSceneManager* scene = app ? app->GetSceneManager() : nullptr;
 	if (!scene || !scene->getSceneCollisionManager())
 		return core::position2d<s32>(0, 0);
-	return scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(position, scene->getActiveCamera());
+	const core::position2d<s32> seen =
+		scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(position, scene->getActiveCamera());
+	if (buffOnViewport(app, seen))
+		return seen;
+	// A film's camera may look away from the fighter (a monster's close-up while it strikes the
+	// party); the number then goes where the battle's own view shows the fighter.
+	const core::position2d<s32> staged = CBattleManager::ProjectThroughBattleCamera(app, position);
+	return buffOnViewport(app, staged) ? staged : seen;
 }
 
 int CBuff::GetBuffValue(const SBuffInfo& info, float statistic)

@@ -122,7 +122,7 @@ void CCharacterLogic::Init(CHARACTER_AI_TYPE aiType, TEAM_TYPE team, vector3df p
 
 	Clear();
 
-	m_vHalfSize = vector3df(40.0f, 40.0f, 120.0f);
+	SetBodyHalfSize(vector3df(40.0f, 40.0f, 120.0f));
 	SetPos(vector3df(0.0f, 0.0f, 0.0f));
 
 	if (m_pFlyingObjectManager)

@@ -16,8 +16,10 @@
 #include "app/GameState.h"
 #include "core/IDevice.h"
 #include "core/os.h"
+#include "core/rect.h"
 #include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"
+#include "game/fighter/CBuff.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CPlayer.h"
@@ -349,4 +351,66 @@ TEST_F(DemoBattle, AnEscapeThatStartsNobodyRunningIsCalledOffAndTheQueuedAttackI
 	EXPECT_LT(wolf->m_CharInfo.Stat.HP, hp) << "the full gauge carried out the queued attack";
 	EXPECT_FALSE(Hero->m_bRunAway);
 	EXPECT_TRUE(Hero->IsEmptyActionWaitListInUI());
+}
+
+TEST_F(DemoBattle, EveryFighterStandsOnTheGroundOverItsShadow)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+	ASSERT_NO_FATAL_FAILURE(closePopup());
+	frame(DemoSecond);
+	for (int slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+	{
+		SCOPED_TRACE(slot);
+		const CCharacterLogic* f = Db->GetCharacterLogic(static_cast<s16>(slot));
+		ASSERT_TRUE(f && f->m_Shadow && f->m_Shadow->GetMeshNode());
+		const core::vector3df feet = f->GetMeshNode()->getAbsolutePosition();
+		const core::vector3df shadow = f->m_Shadow->GetMeshNode()->getAbsolutePosition();
+		EXPECT_NEAR(f->m_StageLocation.Z, feet.Z, 10.0f) << "the model's feet on the stage's ground";
+		EXPECT_NEAR(shadow.Z, feet.Z, 10.0f) << "the shadow under the feet";
+		EXPECT_NEAR(shadow.X, feet.X, 1.0f);
+		EXPECT_NEAR(shadow.Y, feet.Y, 1.0f);
+	}
+}
+
+TEST_F(DemoBattle, TheLeadersNumbersStandOverHisHeadAlsoWhileAWolfsCloseUpLooksAway)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+	ASSERT_NO_FATAL_FAILURE(closePopup());
+	frame(DemoSecond);
+	scene::CSceneCollisionManager* collision = App->getSceneMgr()->getSceneCollisionManager();
+	const core::rect<s32> screen(0, 0, 1024, 600);
+	const core::vector3df feet = Hero->m_vPos;
+	const core::vector3df head = Hero->GetHeadPos();
+	const float height = Hero->GetMeshNode()->getBoundingBox().MaxEdge.Z;
+	EXPECT_GT(head.Z, feet.Z + 0.5f * height) << "the head is in the upper half of the model";
+	EXPECT_LE(head.Z, feet.Z + height);
+	EXPECT_NEAR(feet.X, head.X, 40.0f);
+	EXPECT_NEAR(feet.Y, head.Y, 40.0f);
+	const core::position2d<s32> standing = collision->getScreenCoordinatesFrom3DPosition(head);
+	EXPECT_TRUE(screen.isPointInside(standing)) << standing.X << ", " << standing.Y;
+
+	// The wolves strike the idle leader; each blow shows its number on the screen, over his
+	// feet as the same view shows them.
+	float hp = Hero->m_CharInfo.Stat.HP;
+	int hits = 0, unseen = 0;
+	for (int f = 0; f < 90 * DemoSecond && inPlay() && hits < 4; ++f)
+	{
+		frame();
+		if (Hero->m_CharInfo.Stat.HP == hp)
+			continue;
+		hp = Hero->m_CharInfo.Stat.HP;
+		++hits;
+		SCOPED_TRACE(hits);
+		const core::vector3df at = Hero->GetHeadPos();
+		if (!screen.isPointInside(collision->getScreenCoordinatesFrom3DPosition(at)))
+			++unseen;
+		const core::position2d<s32> number = CBuff::ToScreen(Hero->m_pApp, at);
+		const core::position2d<s32> under = CBuff::ToScreen(Hero->m_pApp, Hero->m_vPos);
+		EXPECT_TRUE(screen.isPointInside(number)) << number.X << ", " << number.Y;
+		EXPECT_TRUE(screen.isPointInside(under)) << under.X << ", " << under.Y;
+		EXPECT_LT(number.Y + 50, under.Y);
+		EXPECT_NEAR(under.X, number.X, 60);
+	}
+	EXPECT_EQ(4, hits);
+	EXPECT_GT(unseen, 0) << "a wolf's close-up looked away from the leader as it struck";
 }
