@@ -19,6 +19,7 @@
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
+#include "core/os.h"
 
 using namespace pelune;
 
@@ -382,7 +383,7 @@ void CBuff::EventsCallback(const collada::STriggeredEvent& event)
 	}
 	else if (std::strncmp(event.Name, "sn_", 3) == 0)
 	{
-		std::printf("Effect Sound : %s\n", event.Name);
+		os::Printer::logf(ELL_INFORMATION, "Effect Sound : %s", event.Name);
 		IBattleSound::PlaySoundAlias(event.Name);
 	}
 }
