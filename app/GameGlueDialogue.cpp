@@ -20,6 +20,7 @@ extern "C" {
 #include "menus/UI_GetItem.h"
 #include "menus/UI_Joystick.h"
 #include "menus/UI_MapTitle.h"
+#include "core/os.h"
 
 using pelune::s32;
 using pelune::u32;
@@ -113,7 +114,7 @@ int ggDlgSetDialogVoice(lua_State* L)
 	const u32 textId = LuaGlue::CheckUInt(L, 2);
 	const char* name = ggDlgText(nameId);
 	const char* text = ggDlgText(textId);
-	std::printf("uTextId************************************************************************* : %d\n",
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "uTextId************************************************************************* : %d",
 		static_cast<int>(textId));
 	GameState* game = GameGlue::Game();
 	if (!game)

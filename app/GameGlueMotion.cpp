@@ -24,6 +24,7 @@ extern "C" {
 #include "game/world/IGameBase.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
+#include "core/os.h"
 
 using pelune::core::vector3df;
 
@@ -248,7 +249,7 @@ int ggMotionLoadAnimation(lua_State* L)
 	{
 		character->LoadAnimation(file);
 		character->m_uCharFlags |= CCharacter::CF_CUSTOM_ANI;
-		std::printf("Change Animation\n");
+		pelune::os::Printer::logf(pelune::ELL_INFORMATION, "Change Animation");
 	}
 	return 0;
 }

@@ -22,6 +22,7 @@ extern "C" {
 #include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
 #include "scene/ISceneNode.h"
+#include "core/os.h"
 
 using pelune::u32;
 
@@ -212,7 +213,7 @@ int ggpSetEventCheck(lua_State* L)
 	const bool on = LuaGlue::CheckUInt(L, 2) != 0;
 	if (!player)
 		return 0;
-	std::printf("Player Event Check %d\n", on ? 1 : 0);
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "Player Event Check %d", on ? 1 : 0);
 	player->m_bEventCheck = on;
 	return 0;
 }
@@ -241,7 +242,7 @@ int ggpSetPlayerCondition(lua_State* L)
 	CPlayer* member = party ? party->GetPartyMember(name.c_str()) : nullptr;
 	if (!member)
 	{
-		std::printf("Not Plyaer Find : %s\n", name.c_str());
+		pelune::os::Printer::logf(pelune::ELL_WARNING, "Not Plyaer Find : %s", name.c_str());
 		return 0;
 	}
 	member->SetDeBuff(ailment, on);

@@ -898,7 +898,7 @@ core::vector3df GameState::GetSaftyZPos(const core::vector3df& pos) const
 
 void GameState::PrintOutStatus(const char* name, GameCommon::SCharStat stat) const
 {
-	std::printf("==== %s ====\nHP %.0f / %u  MP %.0f / %u\n", name ? name : "", stat.HP, stat.MaxHP, stat.MP, stat.MaxMP);
+	os::Printer::logf(ELL_INFORMATION, "==== %s ====\nHP %.0f / %u  MP %.0f / %u", name ? name : "", stat.HP, stat.MaxHP, stat.MP, stat.MaxMP);
 }
 
 // ---------------------------------------------------------------------------------------------

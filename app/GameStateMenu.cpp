@@ -45,6 +45,7 @@
 #include "menus/UI_SaveLoad.h"
 #include "menus/UI_SubQuest.h"
 #include "menus/UI_Vender.h"
+#include "core/os.h"
 
 using namespace pelune;
 
@@ -557,7 +558,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 	case 19:
 		if (event.a < 0 || event.a > 3)
 		{
-			std::printf("menu: save slot %d out of range\n", event.a);
+			os::Printer::logf(ELL_WARNING, "menu: save slot %d out of range", event.a);
 			break;
 		}
 		{

@@ -110,7 +110,7 @@ bool TWGame::turn()
 	++m_Frames;
 	const bool last = m_FrameLimit > 0 && m_Frames >= m_FrameLimit;
 	if (last && !m_ScreenshotPath.empty() && !writeScreenshot())
-		os::Printer::print("   [qdr] the screenshot could not be written: %s", m_ScreenshotPath.c_str());
+		os::Printer::logf(ELL_WARNING, "   [qdr] the screenshot could not be written: %s", m_ScreenshotPath.c_str());
 	Screen::instance().swap();
 	return !last;
 }

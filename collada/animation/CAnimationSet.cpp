@@ -6,6 +6,7 @@
 #include "collada/animation/CAnimationSetTransformationTemplate.h"
 #include "collada/animation/IColladaSceneNodeAnimatorChannelType.h"
 #include "collada/resource/CResFileManager.h"
+#include "core/os.h"
 
 namespace pelune
 {
@@ -72,7 +73,7 @@ s32 CAnimationSet::addAnimationLibrary(const char* url)
 	CResFile* file = manager && url ? manager->load(url, false, nullptr) : nullptr;
 	if (!file)
 	{
-		std::printf("ERROR: CAnimationSet::addAnimationLibrary: Unable to add url: %s\n", url ? url : "");
+		pelune::os::Printer::logf(pelune::ELL_ERROR, "ERROR: CAnimationSet::addAnimationLibrary: Unable to add url: %s", url ? url : "");
 		std::fflush(stdout);
 		// Not the index of the last library: a caller must see that nothing was added.
 		return -1;

@@ -116,9 +116,9 @@ CResFile* CResFileManager::get(const char* path, bool create)
 	io::IReadFile* opened = FileSystem ? FileSystem->createAndOpenFile(path) : nullptr;
 	if (!opened)
 	{
-		os::Printer::print("- Error - File not found   -");
-		os::Printer::print("%s", path);
-		os::Printer::print("----------------------------");
+		os::Printer::log("- Error - File not found   -", ELL_ERROR);
+		os::Printer::log(path, ELL_ERROR);
+		os::Printer::log("----------------------------", ELL_ERROR);
 		return nullptr;
 	}
 	CResFile* f = this->create(key, opened, false);

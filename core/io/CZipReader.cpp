@@ -190,7 +190,7 @@ bool CZipReader::scanLocalHeader()
 
 	if (!nameFits)
 		return true;
-	std::printf("   [qdr] FileList Add: %s\n", name);
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "   [qdr] FileList Add: %s", name);
 	FileList.push_back(entry);
 	return true;
 }
@@ -393,27 +393,27 @@ bool CZipReader::isValid(const char* filename)
 
 void CZipReader::dumpHeader(const SZIPFileDataHeader& h) const
 {
-	std::printf("       [ %s ]\n", File->getFileName());
-	std::printf("       +------------------- PELUNE Header of this File -------------------->\n");
-	std::printf("       |                                         \n");
-	std::printf("       |               entry.header.Sig = [ 0x%X ]  sizeof = { %d } \n", h.Sig, 4);
-	std::printf("       |  entry.header.VersionToExtract = [ 0x%X ]        sizeof = { %d } \n",
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       [ %s ]", File->getFileName());
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       +------------------- PELUNE Header of this File -------------------->");
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       |                                         ");
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       |               entry.header.Sig = [ 0x%X ]  sizeof = { %d } ", h.Sig, 4);
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       |  entry.header.VersionToExtract = [ 0x%X ]        sizeof = { %d } ",
 		static_cast<unsigned>(h.VersionToExtract), 2);
-	std::printf("       |    entry.header.GeneralBitFlag = [ 0x%X ]        sizeof = { %d } \n",
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       |    entry.header.GeneralBitFlag = [ 0x%X ]        sizeof = { %d } ",
 		static_cast<unsigned>(h.GeneralBitFlag), 2);
-	std::printf("       | entry.header.CompressionMethod = [ 0x%X ]        sizeof = { %d } \n",
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       | entry.header.CompressionMethod = [ 0x%X ]        sizeof = { %d } ",
 		static_cast<unsigned>(h.CompressionMethod), 2);
-	std::printf("       |   entry.header.LastModFileTime = [ 0x%X ] sizeof = { %d } \n",
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       |   entry.header.LastModFileTime = [ 0x%X ] sizeof = { %d } ",
 		static_cast<unsigned>(h.LastModFileTime), 2);
-	std::printf("       |   entry.header.LastModFileDate = [ 0x%X ]     sizeof = { %d } \n",
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       |   entry.header.LastModFileDate = [ 0x%X ]     sizeof = { %d } ",
 		static_cast<unsigned>(h.LastModFileDate), 2);
-	std::printf("       |    entry.header.DataDescriptor = [ 0x%X ] sizeof = { %d } \n", h.DataDescriptor.CRC32, 12);
-	std::printf("       |    entry.header.FilenameLength = [ 0x%X ]       sizeof = { %d } \n",
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       |    entry.header.DataDescriptor = [ 0x%X ] sizeof = { %d } ", h.DataDescriptor.CRC32, 12);
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       |    entry.header.FilenameLength = [ 0x%X ]       sizeof = { %d } ",
 		static_cast<unsigned>(h.FilenameLength), 2);
-	std::printf("       |  entry.header.ExtraFieldLength = [ 0x%X ]        sizeof = { %d } \n",
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       |  entry.header.ExtraFieldLength = [ 0x%X ]        sizeof = { %d } ",
 		static_cast<unsigned>(h.ExtraFieldLength), 2);
-	std::printf("       |                                         \n");
-	std::printf("       +------------------------------------------------------------------->\n");
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       |                                         ");
+	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "       +------------------------------------------------------------------->");
 }
 
 } // namespace io

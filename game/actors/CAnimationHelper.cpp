@@ -17,6 +17,7 @@
 #include "game/world/IAppBase.h"
 #include "game/world/UserProperties.h"
 #include "scene/ISceneNode.h"
+#include "core/os.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -84,7 +85,7 @@ void CAnimationHelper::Create(const char* file, video::IVideoDriver* driver, col
 	m_pCameraNode = nullptr;
 	LoadMeshAndAnimator(driver, factory, file, nullptr);
 	if (!m_pTimeline)
-		std::printf("Error : Animation data is not exist in BDAE file !! (%s)\n", file ? file : "");
+		os::Printer::logf(ELL_ERROR, "Error : Animation data is not exist in BDAE file !! (%s)", file ? file : "");
 	scene::ISceneNode* model = GetMeshNode();
 	if (!model)
 		return;
@@ -160,7 +161,7 @@ void CAnimationHelper::StartAnimationHelper(const char* clip)
 	SetAnim(clip, false);
 	if (m_Anim.m_nIndex == -1)
 	{
-		std::printf("Error : Animation Not Found !! (%s)\n", clip ? clip : "");
+		os::Printer::logf(ELL_ERROR, "Error : Animation Not Found !! (%s)", clip ? clip : "");
 		return;
 	}
 	m_bFinished = false;

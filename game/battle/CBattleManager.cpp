@@ -20,6 +20,7 @@
 #include "game/world/IGameBase.h"
 #include "scene/ISceneNode.h"
 #include "video/material/CMaterial.h"
+#include "core/os.h"
 
 #ifdef KV_DEVELOPER_BUILD
 #include "game/data/Singleton.h"
@@ -304,19 +305,20 @@ void CBattleManager::PrintPlayerStatus(std::string name, const CCharacterInfo* i
 	if (!info)
 		return;
 	const GameCommon::SCharStat& s = info->Stat;
-	std::printf("\nPlayer Name : %s , Level : %d\n", name.c_str(), info->Level);
-	std::printf("MaxHP : %6d , HP : %f\n", static_cast<int>(s.MaxHP), static_cast<double>(s.HP));
-	std::printf("MaxMP : %6d , MP : %f\n", static_cast<int>(s.MaxMP), static_cast<double>(s.MP));
-	std::printf("Attack : %4d , Defence : %4d , Accuracy : %4d , Evade : %4d\n", s.Attack, s.Defence, s.Accuracy,
+	os::Printer::logf(ELL_INFORMATION, "Player Name : %s , Level : %d", name.c_str(), info->Level);
+	os::Printer::logf(ELL_INFORMATION, "MaxHP : %6d , HP : %f", static_cast<int>(s.MaxHP), static_cast<double>(s.HP));
+	os::Printer::logf(ELL_INFORMATION, "MaxMP : %6d , MP : %f", static_cast<int>(s.MaxMP), static_cast<double>(s.MP));
+	os::Printer::logf(ELL_INFORMATION, "Attack : %4d , Defence : %4d , Accuracy : %4d , Evade : %4d", s.Attack, s.Defence, s.Accuracy,
 	            s.Evade);
-	std::printf("MagicAttack : %4d , MagicDefence : %4d , Critical : %4d , CriticalDamage : %4d\n", s.MagicAttack,
+	os::Printer::logf(ELL_INFORMATION, "MagicAttack : %4d , MagicDefence : %4d , Critical : %4d , CriticalDamage : %4d", s.MagicAttack,
 	            s.MagicDefence, s.Critical, s.CriticalDamage);
 	const GameCommon::Element& e = s.Elements;
 	const char* const names[] = {"Fire", "Water", "Wind", "Earth", "Life", "Void"};
 	for (int i = 0; i < 6; ++i)
 	{
 		const GameCommon::Element::SEntry& entry = e.Entries[GameCommon::Element::IndexOf(names[i])];
-		std::printf("%s DamageUp : %3f , Halved : %3f , Absorb : %3f%s", names[i], static_cast<double>(entry.DamageUp),
-		            static_cast<double>(entry.Halved), static_cast<double>(entry.Absorb), i == 5 ? "\n\n" : "\n");
+		os::Printer::logf(ELL_INFORMATION, "%s DamageUp : %3f , Halved : %3f , Absorb : %3f", names[i],
+		                  static_cast<double>(entry.DamageUp), static_cast<double>(entry.Halved),
+		                  static_cast<double>(entry.Absorb));
 	}
 }

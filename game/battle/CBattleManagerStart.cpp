@@ -18,6 +18,7 @@
 #include "game/world/IGameBase.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
+#include "core/os.h"
 
 using namespace pelune;
 
@@ -91,7 +92,7 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 	enemyCount = static_cast<u16>(
 		std::min<std::size_t>({enemyCount, enemyNames.size(), static_cast<std::size_t>(bsSlotCount - partyCount)}));
 	if (partyCount != wantParty || enemyCount != wantEnemy)
-		std::printf("Battle : %u party and %u enemies do not fit, using %u and %u\n", wantParty, wantEnemy,
+		os::Printer::logf(ELL_WARNING, "Battle : %u party and %u enemies do not fit, using %u and %u", wantParty, wantEnemy,
 		            partyCount, enemyCount);
 
 	m_bUIActive = true;
@@ -303,7 +304,7 @@ void CBattleManager::CreatePlayer(TEAM_TYPE team, int index, const char* name)
 	                  (team == TEAM_ENEMY || db->m_nEnemyNum == 0);
 	if (!fits || !name || (team != TEAM_PLAYER && team != TEAM_ENEMY))
 	{
-		std::printf("Battle : cannot add %s as fighter %d of team %d\n", name ? name : "(null)", index,
+		os::Printer::logf(ELL_WARNING, "Battle : cannot add %s as fighter %d of team %d", name ? name : "(null)", index,
 		            static_cast<int>(team));
 		return;
 	}

@@ -5,6 +5,7 @@
 
 #include "game/data/CLuaObj.h"
 #include "game/data/LuaGlue.h"
+#include "core/os.h"
 
 using pelune::u32;
 using pelune::u8;
@@ -127,7 +128,7 @@ void CObjectEventListener::Update(const std::function<bool(const CLuaObj*)>& isR
 	}
 	if (matched)
 	{
-		std::printf("CObjectEventListener:: Remove script object from Listener's array \n");
+		pelune::os::Printer::logf(pelune::ELL_INFORMATION, "CObjectEventListener:: Remove script object from Listener's array ");
 		compact();
 	}
 	m_vecThrows.clear();

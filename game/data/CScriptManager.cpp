@@ -19,6 +19,7 @@ extern "C" {
 #include "game/data/KResource.h"
 #include "game/data/LuaGlue.h"
 #include "game/data/VariableRes.h"
+#include "core/os.h"
 
 using pelune::u32;
 using pelune::u8;
@@ -80,7 +81,7 @@ bool CScriptManager::Create(const char* root)
 	m_pLuaState = luaL_newstate();
 	if (!m_pLuaState)
 	{
-		std::printf("Error : cannot create the Lua state \n");
+		pelune::os::Printer::logf(pelune::ELL_ERROR, "Error : cannot create the Lua state ");
 		return false;
 	}
 	openLibrary(m_pLuaState, luaopen_base, "");
@@ -109,8 +110,8 @@ void CScriptManager::runStartupScripts()
 	CallFile("data/script/scriptinit.lua", false);
 	CallFile("data/script/questdefine.lua", false);
 	const bool low = VariableRes::s_DeviceCapability == 0;
-	outputError(nullptr, std::string(low ? 74 : 75, low ? '#' : '$').c_str());
-	outputError(nullptr, std::string(75, low ? '#' : '$').c_str());
+	outputError(nullptr, std::string(low ? 74 : 75, low ? '#' : '$').c_str(), pelune::ELL_INFORMATION);
+	outputError(nullptr, std::string(75, low ? '#' : '$').c_str(), pelune::ELL_INFORMATION);
 	CallFile(low ? "data/script/resourcedic_low.lua" : "data/script/resourcedic.lua", false);
 	static const char* const Rest[] = {"data/script/TEXT_VALUE.lua", "data/script/battlescript/char_info.lua",
 		"data/script/battlescript/skill_info.lua", "data/script/FunctionMacro.lua",
@@ -124,7 +125,7 @@ void CScriptManager::RegisterModule(const char* name)
 	std::vector<char> text;
 	if (!name || !readDataFile(name, text))
 	{
-		std::printf("Error : File open faile : %s \n", name ? name : "");
+		pelune::os::Printer::logf(pelune::ELL_ERROR, "Error : File open faile : %s ", name ? name : "");
 		return;
 	}
 	text.push_back('\0');
@@ -170,7 +171,7 @@ u32 CScriptManager::CallFile(const char* name, bool asCoroutine)
 	}
 	if (!buffer || buffer[0] == '\0')
 	{
-		std::printf("Error : File open faile : %s \n", name);
+		pelune::os::Printer::logf(pelune::ELL_ERROR, "Error : File open faile : %s ", name);
 		delete[] buffer;
 		return 0;
 	}
@@ -573,11 +574,11 @@ void CScriptManager::formatError(lua_State* thread)
 	lua_pop(thread, 1);
 }
 
-void CScriptManager::outputError(const char* file, const char* text)
+void CScriptManager::outputError(const char* file, const char* text, pelune::ELOG_LEVEL level)
 {
 	if (file)
-		std::printf("Script syntex error !! [ %s ]\n", file);
-	std::printf("%s ----> %s \n", text, m_szLastError);
+		pelune::os::Printer::logf(level, "Script syntex error !! [ %s ]", file);
+	pelune::os::Printer::logf(level, "%s ----> %s ", text, m_szLastError);
 }
 
 void CScriptManager::reportCall(const char* file, const char* what)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ILogger.h"
 #include "core/Types.h"
 
 struct lua_State;
@@ -75,7 +76,7 @@ private:
 	void registerObj(CLuaObj* obj);
 	void destroyObj(CLuaObj* obj);
 	void formatError(lua_State* thread);
-	void outputError(const char* file, const char* text);
+	void outputError(const char* file, const char* text, pelune::ELOG_LEVEL level = pelune::ELL_ERROR);
 	void reportCall(const char* file, const char* what);
 	pelune::u32 callVa(const char* name, bool asCoroutine, bool wantResult, float* result, const char* format,
 		va_list args);

@@ -37,7 +37,7 @@ CLuaObj* callingCoroutine(lua_State* L, const char* function)
 	if (!obj)
 		obj = host->m_pCurrent;
 	if (!obj)
-		std::printf("!! Critical Script Error : Can't find child state in script manager [%s] \n", function);
+		pelune::os::Printer::logf(pelune::ELL_ERROR, "!! Critical Script Error : Can't find child state in script manager [%s] ", function);
 	return obj;
 }
 

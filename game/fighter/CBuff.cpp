@@ -6,6 +6,7 @@
 
 #include "collada/animation/STriggeredEvent.h"
 #include "core/aabbox3d.h"
+#include "core/os.h"
 #include "game/actors/CEffectManager.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CLogicRefTable.h"
@@ -399,7 +400,7 @@ void CBuff::EventsCallback(const collada::STriggeredEvent& event)
 	}
 	else if (std::strncmp(event.Name, "sn_", 3) == 0)
 	{
-		std::printf("Effect Sound : %s\n", event.Name);
+		os::Printer::logf(ELL_INFORMATION, "Effect Sound : %s", event.Name);
 		IBattleSound::PlaySoundAlias(event.Name);
 	}
 }

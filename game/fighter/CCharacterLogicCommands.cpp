@@ -16,6 +16,7 @@
 #include "game/fighter/FighterRandom.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
+#include "core/os.h"
 
 using namespace pelune;
 
@@ -146,7 +147,7 @@ bool CCharacterLogic::PopActionWaitListInUI()
 	if (m_ActionWaitListInUI.empty())
 		return false;
 	m_ActionWaitListInUI.pop_front();
-	std::printf("\nPopActionWaitListInUI CharName : %s m_ActionWaitListInUI : %d\n", m_CharInfo.Key.c_str(),
+	os::Printer::logf(ELL_INFORMATION, "PopActionWaitListInUI CharName : %s m_ActionWaitListInUI : %d", m_CharInfo.Key.c_str(),
 	            static_cast<int>(m_ActionWaitListInUI.size()));
 	return true;
 }

@@ -431,7 +431,7 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 		}
 		else
 		{
-			std::printf("------------------> Sound Effect : %s\n", name.c_str());
+			os::Printer::logf(ELL_INFORMATION, "------------------> Sound Effect : %s", name.c_str());
 			IBattleSound::PlaySoundAlias(name);
 		}
 	}

@@ -11,6 +11,7 @@
 #include "game/fighter/FighterRandom.h"
 #include "game/rpg/CCharacterManager.h"
 #include "scene/ISceneNode.h"
+#include "core/os.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -434,7 +435,7 @@ GameCommon::SSKILL_USE CCharacterLogic::GetAIAction()
 	CScriptManager::GetInstance()->CallFunction_va("GetAIAction", false, "ii>", static_cast<int>(m_Team),
 	                                               static_cast<int>(GetTeamIndex()));
 	if (m_NextAIAction.SkillID == 107)
-		std::printf("   [qdr] mana potion");
+		os::Printer::logf(ELL_INFORMATION, "   [qdr] mana potion");
 	if (m_NextAIAction.SkillID != 0)
 	{
 		result = m_NextAIAction;

@@ -4,6 +4,7 @@
 
 #include "game/data/KResource.h"
 #include "game/rpg/CharacterKeys.h"
+#include "core/os.h"
 
 pelune::u32 CAbilityLevelManager::CharacterIndex(const std::string& key)
 {
@@ -44,7 +45,7 @@ const GameCommon::SCharStat* CAbilityLevelManager::find(pelune::u32 key) const
 	const auto it = m_mapAbility.find(key);
 	if (it != m_mapAbility.end())
 		return &it->second;
-	std::printf("Not Find Ability : ID = %d\n", int(key));
+	pelune::os::Printer::logf(pelune::ELL_WARNING, "Not Find Ability : ID = %d", int(key));
 	return nullptr;
 }
 

@@ -5,11 +5,12 @@
 #include "game/data/KResource.h"
 #include "game/rpg/ItemId.h"
 #include "game/rpg/LanguageSuffix.h"
+#include "core/os.h"
 
 namespace
 {
-void notFound(pelune::u32 id) { std::printf("Not Find Item : ID = %d\n", int(id)); }
-void notFound(const char* name) { std::printf("Not Find Item : Name = %s\n", name ? name : ""); }
+void notFound(pelune::u32 id) { pelune::os::Printer::logf(pelune::ELL_WARNING, "Not Find Item : ID = %d", int(id)); }
+void notFound(const char* name) { pelune::os::Printer::logf(pelune::ELL_WARNING, "Not Find Item : Name = %s", name ? name : ""); }
 } // namespace
 
 void CItemManager::Set(const char* path)

@@ -8,6 +8,7 @@
 #include "game/rpg/CPlayer.h"
 #include "game/rpg/CTrophyProc.h"
 #include "game/rpg/ItemId.h"
+#include "core/os.h"
 
 using pelune::u32;
 
@@ -105,7 +106,7 @@ bool CPlayer::UseItemConsume_UI(unsigned tab, unsigned index, unsigned)
 	const std::vector<CItem> list = useInventory().GetItemTypeLIst_Inven(tab, "All");
 	if (list.empty())
 	{
-		std::printf("ItemKind : %d , ItemIndex : %d \n", int(tab), int(index));
+		pelune::os::Printer::logf(pelune::ELL_INFORMATION, "ItemKind : %d , ItemIndex : %d ", int(tab), int(index));
 		return false;
 	}
 	if (index >= list.size())
@@ -142,7 +143,7 @@ bool CPlayer::UseItemToInventory(unsigned inventorySlot)
 	case 3:
 		return false;
 	default:
-		std::printf("\nFailed ItemID %d\n", int(item.m_nID));
+		pelune::os::Printer::logf(pelune::ELL_WARNING, "Failed ItemID %d", int(item.m_nID));
 		return false;
 	}
 }

@@ -117,7 +117,7 @@ protected:
 TEST_F(ContentGame, GlobalLoadingReadsEveryFileAndRunsEveryScriptWithoutAFault)
 {
 	for (const char* fault : ContentGameFaults)
-		EXPECT_EQ("", contentGameLinesWith(Out, fault)) << fault;
+		EXPECT_EQ("", contentGameLinesWith(Out + Log.text(), fault)) << fault;
 	EXPECT_EQ(0u, Log.count(ELL_ERROR)) << Log.text();
 
 	GameState* state = GameState::GetInstance();
@@ -316,7 +316,7 @@ TEST_F(ContentGame, TheFunctionsTheGameCallsByNameExistAndRunOutsideABattle)
 	scripts->CallFunction_va("NpcStepSound", false, "ss>", "demo_field", "sn_walk");
 	const std::string out = ::testing::internal::GetCapturedStdout();
 	for (const char* fault : ContentGameFaults)
-		EXPECT_EQ("", contentGameLinesWith(out, fault)) << fault;
+		EXPECT_EQ("", contentGameLinesWith(out + Log.text(), fault)) << fault;
 	EXPECT_LE(1.0f, damage);
 	EXPECT_TRUE(evade == 0.0f || evade == 1.0f) << evade;
 	EXPECT_TRUE(critical == 1.0f || critical == 1.5f) << critical;

@@ -19,6 +19,7 @@
 #include "menus/UI_Joystick.h"
 #include "platform/RecordingPcmSink.h"
 #include "tests/app/GameGlueFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -64,12 +65,13 @@ protected:
 			count += sound.nSoundId == AuvraSoundManager::kVoiceId ? 1 : 0;
 		return count;
 	}
-	//! Runs the chunk and returns what it printed.
+	//! Runs the chunk and returns what it printed and logged.
 	static std::string printed(const std::string& chunk)
 	{
+		pelune::test::LogCapture log;
 		testing::internal::CaptureStdout();
 		run(chunk);
-		return testing::internal::GetCapturedStdout();
+		return testing::internal::GetCapturedStdout() + log.text();
 	}
 
 	UI_Dialog* dialog() const { return dynamic_cast<UI_Dialog*>(Menus.getSlot(MenuMgr::SlotDialog)); }

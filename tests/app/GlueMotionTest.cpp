@@ -14,6 +14,7 @@
 #include "game/world/CSwitchObject.h"
 #include "scene/ISceneNode.h"
 #include "tests/app/GameGlueFixture.h"
+#include "tests/support/LogCapture.h"
 
 using pelune::core::vector3df;
 
@@ -206,13 +207,12 @@ TEST_F(GlueMotion, TheDefaultAnimationSetRestartsTheClipThatWasPlaying)
 TEST_F(GlueMotion, AnimationSetsLoadOnCharactersOnly)
 {
 	Leader->m_uCharFlags &= ~static_cast<pelune::u32>(CCharacter::CF_CUSTOM_ANI);
-	testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	ASSERT_TRUE(run("KV.LoadAnimation('gm_sw', 'gm/none.bdae')"));
-	EXPECT_EQ("", testing::internal::GetCapturedStdout());
+	EXPECT_EQ("", log.text());
 
-	testing::internal::CaptureStdout();
 	ASSERT_TRUE(run("KV.LoadAnimation('char', 'gm/none_ani.bdae')"));
-	EXPECT_EQ("Change Animation\n", testing::internal::GetCapturedStdout());
+	EXPECT_EQ("Change Animation\n", log.text());
 	EXPECT_TRUE(Leader->m_uCharFlags & CCharacter::CF_CUSTOM_ANI);
 
 	// Without a dictionary entry the default set stays away.

@@ -11,6 +11,7 @@
 #include "menus/UI_GetItem.h"
 #include "scene/ISceneNode.h"
 #include "tests/app/GameGlueFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -56,12 +57,13 @@ protected:
 		Singleton<CTextManager>::GetInstance()->Set(CTextManager::GetLanguageTable(0));
 	}
 
-	//! What the chunk printed to standard output.
+	//! What the chunk printed to standard output and logged.
 	static std::string gpPrinted(const std::string& chunk)
 	{
+		pelune::test::LogCapture log;
 		testing::internal::CaptureStdout();
 		const bool ran = run(chunk);
-		const std::string out = testing::internal::GetCapturedStdout();
+		const std::string out = testing::internal::GetCapturedStdout() + log.text();
 		return ran ? out : "(error)";
 	}
 

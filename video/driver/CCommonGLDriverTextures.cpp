@@ -78,7 +78,7 @@ boost::intrusive_ptr<ITexture> CCommonGLDriver::createTextureImpl(const char* na
 							  nameOf(desc.PixelFormat, EPF_COUNT));
 			return 0;
 		}
-		os::Printer::logf(ELL_WARNING, "creating %s: %s is not a supported %s pixel format; using %s instead", name,
+		os::Printer::logf(ELL_INFORMATION, "creating %s: %s is not a supported %s pixel format; using %s instead", name,
 						  nameOf(desc.PixelFormat, EPF_COUNT), desc.IsRenderTarget ? "render target" : "texture",
 						  nameOf(substitute, EPF_COUNT));
 		desc.PixelFormat = substitute;

@@ -91,10 +91,10 @@ bool fillFromImage(CTextureManager& m, const boost::intrusive_ptr<ITexture>& tex
 	}
 	texture->setData(buffer, true, level0Only);
 	if (texFormat != imageFormat)
-		os::Printer::logf(ELL_WARNING, "adding texture %s: slow path pixel format conversion from %s to %s", name,
+		os::Printer::logf(ELL_INFORMATION, "adding texture %s: slow path pixel format conversion from %s to %s", name,
 						  getPixelFormatName(imageFormat), getPixelFormatName(texFormat));
 	else if (!keep && (!samePitch || (texture->getMipmapCount() > 1 && texture->getSizeInBytes() != image->getDataSize())))
-		os::Printer::logf(ELL_WARNING, "adding texture %s: repacking", name);
+		os::Printer::logf(ELL_INFORMATION, "adding texture %s: repacking", name);
 
 	const u32 levels = level0Only ? 1 : texture->getMipmapCount();
 	u32 w = texture->getWidth(), h = texture->getHeight();
@@ -324,7 +324,7 @@ void rmReloadDataTexture(CTextureManager& manager, u16 id, const char* name)
 		return;
 	if (loader->hasTextureLoadInterface())
 	{
-		os::Printer::print("Check this part if it is working, removing the define");
+		os::Printer::log("Check this part if it is working, removing the define");
 		return;
 	}
 	file.File->seek(0);

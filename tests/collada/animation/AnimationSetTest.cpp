@@ -5,6 +5,7 @@
 
 #include "AnimatorFixture.h"
 #include "collada/animation/CAnimationSet.h"
+#include "tests/support/LogCapture.h"
 
 using namespace pelune;
 using namespace pelune::collada;
@@ -113,9 +114,9 @@ TEST_F(AnimationSet, AFileThatDoesNotLoadAddsNothingAndSaysSo)
 	ASSERT_NE(db.getFile(), nullptr);
 	const std::string path = "animtest/set_url_" + std::to_string(getpid()) + ".bdae";
 	EXPECT_EQ(Set->addAnimationLibrary(path.c_str()), 0) << "the file loaded already";
-	testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	EXPECT_EQ(Set->addAnimationLibrary("animtest/no_such_library.bdae"), -1) << "not the index of the library before";
-	const std::string out = testing::internal::GetCapturedStdout();
+	const std::string out = log.text();
 	const std::string line = "ERROR: CAnimationSet::addAnimationLibrary: Unable to add url: animtest/no_such_library.bdae\n";
 	const std::size_t at = out.find(line);
 	ASSERT_NE(at, std::string::npos) << out;

@@ -150,10 +150,10 @@ TEST_F(ResFileManager, TwoSpellingsOfOnePathAreTwoEntries)
 
 TEST_F(ResFileManager, AMissingFileGivesThreeConsoleLines)
 {
-	testing::internal::CaptureStdout();
+	test::LogCapture log;
 	EXPECT_EQ(get("nowhere.bdae"), nullptr);
-	const std::string out = testing::internal::GetCapturedStdout();
-	EXPECT_EQ(out, "- Error - File not found   -\n" + enginePath("nowhere.bdae") + "\n----------------------------\n");
+	EXPECT_EQ(log.text(), "- Error - File not found   -\n" + enginePath("nowhere.bdae") + "\n----------------------------\n");
+	EXPECT_EQ(log.count(ELL_ERROR), 3u);
 	EXPECT_EQ(Manager->getFileCount(), 0u);
 	EXPECT_EQ(Manager->get(enginePath("nowhere.bdae").c_str(), false), nullptr);
 }
@@ -350,9 +350,7 @@ TEST_F(ResFileManager, EffectsComeFromOtherFiles)
 								   "\" effectUrl=\"#remote\"/><SMaterial id=\"lost\" effect=\"-1\" effectFile=\"" +
 								   enginePath("gone.bdae") + "\" effectUrl=\"#x\"/></materials></SCollada></bdae>"));
 	test::LogCapture log;
-	testing::internal::CaptureStdout();
 	CColladaDatabase db(enginePath("user.bdae").c_str(), &CColladaDatabase::DefaultFactory);
-	const std::string console = testing::internal::GetCapturedStdout();
 	ASSERT_NE(db.getFile(), nullptr);
 	CResFile* other = Manager->get(enginePath("effects.bdae").c_str(), false);
 	ASSERT_NE(other, nullptr);
@@ -360,7 +358,7 @@ TEST_F(ResFileManager, EffectsComeFromOtherFiles)
 			  CColladaDatabase(other, &CColladaDatabase::DefaultFactory).getEffect(1));
 	EXPECT_EQ(db.getFile()->getSlot(&db.getMaterial("lost")->Effect), nullptr);
 	EXPECT_TRUE(log.contains("File : [" + enginePath("gone.bdae") + "] not found", ELL_ERROR));
-	EXPECT_NE(console.find("- Error - File not found   -"), std::string::npos);
+	EXPECT_TRUE(log.contains("- Error - File not found   -", ELL_ERROR));
 	// The effect's file stays while the material refers into it.
 	EXPECT_EQ(Manager->unload(enginePath("effects.bdae").c_str(), false), CResFileManager::EUR_STILL_REFERENCED);
 }

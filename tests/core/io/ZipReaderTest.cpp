@@ -7,6 +7,7 @@
 #include "ArchiveFixtures.h"
 #include "core/io/CZipReader.h"
 #include "core/io/heapsort.h"
+#include "tests/support/LogCapture.h"
 
 using namespace pelune;
 using namespace pelune::io;
@@ -50,7 +51,7 @@ struct ArchiveCase
 
 TEST_F(ZipReaderTest, EveryEntryOfEveryToolReadsExactly)
 {
-	testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	const std::string text = arctest::fixtureText();
 	const std::string binary = arctest::fixtureBinary();
 	for (const char* archive : { "stored.zip", "deflated.zip", "pipe.zip" })
@@ -72,8 +73,8 @@ TEST_F(ZipReaderTest, EveryEntryOfEveryToolReadsExactly)
 		EXPECT_EQ(binary, entry(z, "stored.bin")) << archive;
 		z->drop();
 	}
-	const std::string out = testing::internal::GetCapturedStdout();
-	EXPECT_NE(std::string::npos, out.find("   [qdr] FileList Add: Data/ReadMe.txt\n"));
+	const std::string out = log.text();
+	EXPECT_TRUE(log.contains("   [qdr] FileList Add: Data/ReadMe.txt", pelune::ELL_INFORMATION)) << out;
 	EXPECT_EQ(std::string::npos, out.find("PELUNE Header"));
 }
 
@@ -262,15 +263,15 @@ TEST_F(ZipReaderTest, HeaderDumpOnlyForFile000aa1UnderTheSwitch)
 	ASSERT_NE(nullptr, f);
 	const std::string bytes = arctest::readAll(f);
 	f->drop();
-	// Scans a copy of deflated.zip opened under the given name; returns the standard output.
+	// Scans a copy of deflated.zip opened under the given name; returns the log lines.
 	auto scan = [&bytes](const char* name, bool dump) {
 		char* copy = new char[bytes.size()];
 		std::copy(bytes.begin(), bytes.end(), copy);
 		IReadFile* m = createMemoryReadFile(copy, static_cast<long>(bytes.size()), name, true);
 		CZipReader::setHeaderDump(dump);
-		testing::internal::CaptureStdout();
+		pelune::test::LogCapture log;
 		CZipReader* z = new CZipReader(m, true, true);
-		const std::string out = testing::internal::GetCapturedStdout();
+		const std::string out = log.text();
 		CZipReader::setHeaderDump(false);
 		EXPECT_EQ(5, z->getFileCount());
 		z->drop();

@@ -20,6 +20,7 @@
 #include "game/world/CWorldMapManager.h"
 #include "scene/ISceneNode.h"
 #include "tests/support/OwnFiles.h"
+#include "tests/support/LogCapture.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -168,33 +169,34 @@ TEST_F(CombinationAnimation, CreateTakesPlaceholdersWithActorNamesOfThreeOrMoreA
 
 TEST_F(CombinationAnimation, AModelWithoutClipsSaysSoAndStartsNothing)
 {
-	testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	CAnimationHelper* helper = combination("combination_still");
-	const std::string created = testing::internal::GetCapturedStdout();
+	const std::string created = log.text();
 	EXPECT_EQ(2u, helper->GetActorNodes().size());
 
 	CCharacter* actor = hero("still_hero");
 	ASSERT_TRUE(helper->BindActor("hero", "still_hero"));
-	testing::internal::CaptureStdout();
+	log.clear();
 	helper->StartAnimationHelper("together");
-	const std::string started = testing::internal::GetCapturedStdout();
+	const std::string started = log.text();
 	EXPECT_NE(std::string::npos, created.find("Error : Animation data is not exist in BDAE file !! (" +
 	                                          comboModel("combination_still") + ")\n"));
 	EXPECT_NE(std::string::npos, started.find("Error : Animation Not Found !! (together)\n"));
 	EXPECT_FALSE(actor->m_bVisualLock);
 	EXPECT_STREQ("normal_idle", actor->GetPlayAniName());
 
-	testing::internal::CaptureStdout();
+	log.clear();
 	CAnimationHelper* missing = own(new CAnimationHelper());
 	missing->Create("no_such_combination.bdae", Driver, nullptr);
-	EXPECT_NE(std::string::npos,
-	          testing::internal::GetCapturedStdout().find(
-	              "Error : Animation data is not exist in BDAE file !! (no_such_combination.bdae)\n"));
+	EXPECT_TRUE(log.contains("Error : Animation data is not exist in BDAE file !! (no_such_combination.bdae)",
+	                         pelune::ELL_ERROR))
+	    << log.text();
 	EXPECT_TRUE(missing->GetActorNodes().empty());
 	EXPECT_EQ(nullptr, missing->GetCameraNode());
-	testing::internal::CaptureStdout();
+	log.clear();
 	missing->StartAnimationHelper("together");
-	EXPECT_EQ("Error : Animation Not Found !! (together)\n", testing::internal::GetCapturedStdout());
+	EXPECT_EQ("Error : Animation Not Found !! (together)\n", log.text());
+	EXPECT_TRUE(log.contains("Animation Not Found", pelune::ELL_ERROR));
 	missing->UpdateCombination();
 	missing->EndAnimation();
 }

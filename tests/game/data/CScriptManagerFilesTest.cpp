@@ -9,6 +9,7 @@ extern "C" {
 #include "game/data/CObjectEventListener.h"
 #include "game/data/CScriptManager.h"
 #include "tests/game/data/GameDataFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -44,17 +45,18 @@ TEST_F(ScriptFiles, ADataFileIsTakenBeforeTheScriptPack)
 	useEngineFileSystem();
 	CScriptManager* host = CScriptManager::GetInstance();
 	host->m_bHoldNew = false;
-	testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	ASSERT_TRUE(host->Create("./data/script"));
 	EXPECT_EQ(host->CallFile("data/script/both.lua", false), 0u);
 	EXPECT_NE(host->CallFile("data/script/only.lua", true), 0u);
 	EXPECT_EQ(host->CallFile("data/script/nowhere.lua", false), 0u);
-	const std::string out = testing::internal::GetCapturedStdout();
+	const std::string out = log.text();
 	EXPECT_EQ(global("both"), "file");
 	EXPECT_EQ(global("only"), "pack");
 	EXPECT_EQ(host->GetRunningCount(), 1u);
 	EXPECT_NE(out.find("Error : File open faile : data/script/nowhere.lua"), std::string::npos);
 	EXPECT_NE(out.find("Error : File open faile : data/script/scriptinit.lua"), std::string::npos);
+	EXPECT_TRUE(log.contains("Error : File open faile : data/script/nowhere.lua", pelune::ELL_ERROR));
 }
 
 } // namespace

@@ -8,6 +8,7 @@ extern "C" {
 
 #include "game/data/CLuaObj.h"
 #include "tests/game/data/ScriptHostFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -196,12 +197,13 @@ TEST_F(ScriptHost, FunctionsWithFormatsReturnValues)
 	EXPECT_EQ(host()->CallString("x", nullptr, false, nullptr), 0u);
 	host()->RegisterString("registered = 4", "module");
 	EXPECT_FLOAT_EQ(number("registered"), 4.0f);
-	testing::internal::CaptureStdout();
-	host()->RegisterString("= broken", nullptr);
-	host()->CallFunction("missingGlobal", true, 0);
-	const std::string out = testing::internal::GetCapturedStdout();
-	EXPECT_NE(out.find("Runtime Error luaL_loadbuffer()"), std::string::npos);
-	EXPECT_NE(out.find("Error (Call function)"), std::string::npos);
+	{
+		pelune::test::LogCapture captured;
+		host()->RegisterString("= broken", nullptr);
+		host()->CallFunction("missingGlobal", true, 0);
+		EXPECT_TRUE(captured.contains("Runtime Error luaL_loadbuffer()", pelune::ELL_ERROR)) << captured.text();
+		EXPECT_TRUE(captured.contains("Error (Call function)", pelune::ELL_ERROR)) << captured.text();
+	}
 	host()->Update(0);
 	EXPECT_EQ(host()->GetRunningCount(), 0u);
 }
@@ -240,10 +242,10 @@ TEST_F(ScriptHost, AWaitOutsideACoroutinePrintsItsNameAndCarriesOn)
 	for (const char* call : Calls)
 	{
 		const std::string name = std::string(call).substr(0, std::string(call).find('('));
-		testing::internal::CaptureStdout();
+		pelune::test::LogCapture captured;
 		host()->CallString(("KV." + std::string(call) + " done = 1").c_str(), nullptr, false, nullptr);
-		EXPECT_EQ(testing::internal::GetCapturedStdout(),
-			"!! Critical Script Error : Can't find child state in script manager [" + name + "] \n");
+		EXPECT_EQ(captured.text(), "!! Critical Script Error : Can't find child state in script manager [" + name + "] \n");
+		EXPECT_EQ(captured.count(pelune::ELL_ERROR), 1u) << call;
 		EXPECT_EQ(text("done"), "1") << call;
 		host()->CallString("done = nil", nullptr, false, nullptr);
 	}
@@ -295,9 +297,9 @@ TEST_P(ScriptHostSubRoutines, ADestroyedSubRoutineLeavesNoRecordBehind)
 	}
 	listener()->CleanUp();
 	host()->m_bHoldNew = false;
-	testing::internal::CaptureStdout();
+	pelune::test::LogCapture captured;
 	host()->CallString("KV.WaitTime(5)", nullptr, false, nullptr);
-	EXPECT_NE(testing::internal::GetCapturedStdout().find("Can't find child state"), std::string::npos);
+	EXPECT_TRUE(captured.contains("Can't find child state", pelune::ELL_ERROR)) << captured.text();
 	host()->StopScript(child);
 	frames(2);
 	EXPECT_EQ(host()->getChild(host()->GetState()), nullptr);

@@ -13,6 +13,7 @@ extern "C" {
 #include "game/data/CScriptManager.h"
 #include "game/rpg/CCharacterManager.h"
 #include "scene/ISceneNode.h"
+#include "tests/support/LogCapture.h"
 
 namespace blgluetest
 {
@@ -41,9 +42,10 @@ void GlueBattle::SetUp()
 
 bool GlueBattle::Run(const std::string& code)
 {
+	pelune::test::LogCapture log;
 	testing::internal::CaptureStdout();
 	CScriptManager::GetInstance()->CallString(code.c_str(), "glue_test", false, nullptr);
-	Output = testing::internal::GetCapturedStdout();
+	Output = testing::internal::GetCapturedStdout() + log.text();
 	// The host reports every failed chunk as "<what> ----> <message>".
 	return Output.find(" ----> ") == std::string::npos;
 }

@@ -11,6 +11,7 @@
 #include "game/fighter/CBuff.h"
 #include "game/fighter/CBuffManager.h"
 #include "scene/ISceneNode.h"
+#include "tests/support/LogCapture.h"
 
 using pelune::core::vector3df;
 
@@ -220,9 +221,10 @@ TEST_F(BuffBattle, SoundEventsOfTheEffectPlayThroughTheSoundManager)
 	pelune::collada::STriggeredEvent event;
 	event.Elapsed = 0;
 	event.Name = "sn_buff_up";
-	testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	Hero->m_BuffManager.GetBuffList().front()->EventsCallback(event);
-	EXPECT_EQ("Effect Sound : sn_buff_up\n", testing::internal::GetCapturedStdout());
+	EXPECT_EQ("Effect Sound : sn_buff_up\n", log.text());
+	EXPECT_TRUE(log.contains("Effect Sound", pelune::ELL_INFORMATION));
 	ASSERT_EQ(1u, Sound.Calls.size());
 	EXPECT_EQ("alias sn_buff_up", Sound.Calls.front());
 }

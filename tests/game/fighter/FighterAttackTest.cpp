@@ -18,6 +18,7 @@ extern "C" {
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CItemManager.h"
 #include "tests/game/fighter/FighterTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using pelune::core::vector3df;
 
@@ -185,7 +186,7 @@ TEST_F(FighterAttackTest, FailingOrMissingHooksDoNotStopTheSkill)
 	ASSERT_TRUE(LoadBattleScript("fighter_camera_broken.lua"));
 	CCharacterLogic* hero = AddFighter(TEAM_PLAYER, 0, "fa_hero", AI_TYPE_PLAYER);
 	AddFighter(TEAM_ENEMY, 0, "fa_goblin");
-	testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	testing::internal::CaptureStderr();
 	Begin(hero, 2, {1}, {kFdAttackApproach, kFdAttackStrike, kFdAttackWalkBack});
 	EXPECT_EQ(kFdAttackApproach, hero->m_CurState);
@@ -194,7 +195,7 @@ TEST_F(FighterAttackTest, FailingOrMissingHooksDoNotStopTheSkill)
 	hero->CharStateEnd(hero->m_CurState);
 	EXPECT_EQ(kFdAttackWalkBack, hero->m_CurState);
 	hero->CharStateEnd(hero->m_CurState);
-	const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+	const std::string out = log.text() + testing::internal::GetCapturedStderr();
 	EXPECT_EQ(CCharacterLogic::STATE_IDLE, hero->m_CurState);
 	EXPECT_NE(std::string::npos, out.find("-->[CameraAngleUpdate]")) << out;
 	EXPECT_NE(std::string::npos, out.find("-->[AfterAttackCameraSettingPlayer]")) << out;

@@ -12,6 +12,7 @@
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CItem.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -109,10 +110,10 @@ TEST_F(FighterCommand, UiQueueHoldsThreeAndAnswersByPosition)
 	EXPECT_FALSE(hero->CanReserveActionWaitListInUI()) << "a fourth is refused";
 	EXPECT_EQ(3, count(UI.Calls, "setQueue 0 1 0") + count(UI.Calls, "setQueue 0 2 0") + count(UI.Calls, "setQueue 0 3 0"));
 
-	testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	EXPECT_TRUE(hero->PopActionWaitListInUI());
-	EXPECT_EQ("\nPopActionWaitListInUI CharName : fa_hero m_ActionWaitListInUI : 2\n",
-	          testing::internal::GetCapturedStdout());
+	EXPECT_EQ("PopActionWaitListInUI CharName : fa_hero m_ActionWaitListInUI : 2\n", log.text());
+	EXPECT_TRUE(log.contains("PopActionWaitListInUI", pelune::ELL_INFORMATION));
 	ASSERT_TRUE(hero->GetSkillUseDataInActionListInUI(0, out));
 	EXPECT_EQ(104, out.SkillID) << "the first one went";
 	testing::internal::CaptureStdout();

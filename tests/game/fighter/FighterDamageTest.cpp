@@ -115,12 +115,10 @@ TEST_F(FighterDamage, FailingScriptsMeanNoDamageNoEvasionAndNoCriticalStrike)
 {
 	ASSERT_TRUE(LoadBattleScript("fighter_damage_broken.lua"));
 	test::LogCapture log;
-	testing::internal::CaptureStdout();
 	EXPECT_EQ(0, Hero->CalculateDamage(0, Skill(2), 2, 1.0f, 1, false));
 	EXPECT_FALSE(Hero->CalculateEvade(2, 2));
 	EXPECT_FLOAT_EQ(1.0f, Hero->CalculateCritical());
-	const std::string printed = testing::internal::GetCapturedStdout();
-	EXPECT_NE(std::string::npos, printed.find("Error (Call function)")) << printed;
+	EXPECT_TRUE(log.contains("Error (Call function)", ELL_ERROR)) << log.text();
 	EXPECT_TRUE(log.contains("CalculateCritical")) << log.text();
 }
 

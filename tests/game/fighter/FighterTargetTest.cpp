@@ -16,6 +16,7 @@ extern "C" {
 #include "scene/ISceneNode.h"
 #include "tests/game/data/GameDataFixture.h"
 #include "tests/game/fighter/FighterTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -695,9 +696,9 @@ TEST_F(FbTargetAiScript, UnaffordableOrMissingAnswersBecomeTheBasicAttack)
 	at(3)->m_CharInfo.Stat.MP = 50;
 	EXPECT_EQ(30, at(3)->GetAIAction().SkillID) << "exactly enough MP";
 
-	testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	const GameCommon::SSKILL_USE potion = at(5)->GetAIAction();
-	EXPECT_EQ("   [qdr] mana potion", testing::internal::GetCapturedStdout());
+	EXPECT_EQ("   [qdr] mana potion\n", log.text());
 	EXPECT_EQ(107, potion.SkillID);
 }
 

@@ -28,6 +28,7 @@
 #include "scene/CSceneManager.h"
 #include "tests/support/OwnFiles.h"
 #include "video/driver/CNullDriver.h"
+#include "tests/support/LogCapture.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -349,10 +350,9 @@ bool FighterBattle::LoadBattleScript(const char* fileName)
 	if (!in)
 		return false;
 	std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	CScriptManager::GetInstance()->CallString(text.c_str(), fileName, false, nullptr);
-	const std::string out = testing::internal::GetCapturedStdout();
-	return out.find("Error") == std::string::npos;
+	return log.count(pelune::ELL_ERROR) == 0;
 }
 
 void FighterBattle::UseTexts(const std::map<unsigned, std::string>& texts)

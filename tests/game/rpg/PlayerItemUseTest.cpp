@@ -10,6 +10,7 @@
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
 #include "tests/game/rpg/InventoryFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -211,9 +212,10 @@ TEST_F(PlayerItemUseFixture, TheRevivalPotionOnlyRaisesTheFallen)
 TEST_F(PlayerItemUseFixture, TheItemScreensUseAndSpendOnlyWhatWorked)
 {
 	CPlayer zadozod("zadozod", 1), lysty("lysty", 1);
-	testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	EXPECT_FALSE(zadozod.UseItemConsume_UI(4, 2, 0));
-	EXPECT_EQ("ItemKind : 4 , ItemIndex : 2 \n", testing::internal::GetCapturedStdout());
+	EXPECT_EQ("ItemKind : 4 , ItemIndex : 2 \n", log.text());
+	EXPECT_TRUE(log.contains("ItemKind", pelune::ELL_INFORMATION));
 	EXPECT_TRUE(Popups.Popups.empty());
 
 	inventory()->AddItemID(22002, -1, 3);
@@ -237,9 +239,10 @@ TEST_F(PlayerItemUseFixture, TheItemScreensUseAndSpendOnlyWhatWorked)
 	EXPECT_TRUE(zadozod.UseItemToInventory(inventory()->GetItemIdToItemSlot(12001)));
 	EXPECT_EQ(12001u, zadozod.GetEquipmentItem(2).m_nID);
 	EXPECT_FALSE(zadozod.UseItemToInventory(inventory()->GetItemIdToItemSlot(31001))) << "shards are mounted";
-	testing::internal::CaptureStdout();
+	log.clear();
 	EXPECT_FALSE(zadozod.UseItemToInventory(250));
-	EXPECT_EQ("\nFailed ItemID 0\n", testing::internal::GetCapturedStdout());
+	EXPECT_EQ("Failed ItemID 0\n", log.text());
+	EXPECT_TRUE(log.contains("Failed ItemID", pelune::ELL_WARNING));
 }
 
 TEST_F(PlayerItemUseFixture, TheMountItemCallsTheZaveraForTheLeaderAndIsNeverSpent)

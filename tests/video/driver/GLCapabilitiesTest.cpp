@@ -191,8 +191,8 @@ TEST(GLCapabilities, FormatTableForMesa)
 		EXPECT_EQ(row.Type, got.Type);
 		EXPECT_EQ(row.Buffer, got.RenderBufferFormat);
 	}
-	EXPECT_TRUE(log.contains("Setting EPF_COMPRESSED_RGBA_S3TC_DXT1", ELL_WARNING));
-	EXPECT_TRUE(log.contains("Setting EPF_COMPRESSED_RGBA_S3TC_DXT3", ELL_WARNING));
+	EXPECT_TRUE(log.contains("Setting EPF_COMPRESSED_RGBA_S3TC_DXT1", ELL_INFORMATION));
+	EXPECT_TRUE(log.contains("Setting EPF_COMPRESSED_RGBA_S3TC_DXT3", ELL_INFORMATION));
 	EXPECT_FALSE(log.contains("NO Setting"));
 }
 
@@ -216,8 +216,8 @@ TEST(GLCapabilities, FormatTableWithoutExtensions)
 	EXPECT_EQ(u32(GL_DEPTH_COMPONENT16), table[EPF_DEPTH16].RenderBufferFormat);
 	EXPECT_EQ(X, table[EPF_DEPTH24_STENCIL8].RenderTargetFormat);
 	EXPECT_EQ(X, table[EPF_STENCIL1].RenderTargetFormat);
-	EXPECT_TRUE(log.contains("NO Setting EPF_COMPRESSED_RGBA_S3TC_DXT1", ELL_WARNING));
-	EXPECT_TRUE(log.contains("NO Setting EPF_COMPRESSED_RGBA_S3TC_DXT3", ELL_WARNING));
+	EXPECT_TRUE(log.contains("NO Setting EPF_COMPRESSED_RGBA_S3TC_DXT1", ELL_INFORMATION));
+	EXPECT_TRUE(log.contains("NO Setting EPF_COMPRESSED_RGBA_S3TC_DXT3", ELL_INFORMATION));
 }
 
 TEST(GLCapabilities, DxtFiveNeedsTheSwitch)

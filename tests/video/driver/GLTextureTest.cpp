@@ -268,7 +268,7 @@ TEST_F(GLTexture, CreationRefusesWhatGLCannotHold)
 	EXPECT_EQ(EPF_R8G8B8A8, pvrtc->getPixelFormat());
 	EXPECT_TRUE(Log->contains("creating pvrtc: COMPRESSED_RGBA_PVRTC_4BPP is not a supported texture pixel format; "
 							  "using R8G8B8A8 instead",
-							  ELL_WARNING));
+							  ELL_INFORMATION));
 }
 
 TEST_F(GLTexture, WrapModesMapToTheirGLModes)
