@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "SoundManagerFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace soundmanager
 {
@@ -31,10 +32,12 @@ TEST_F(SoundManagerTest, TheGamesOwnTableRunsThroughTheScriptHost)
 {
 	std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/data/soundinfo.lua", "data/script/soundinfo.lua",
 		std::filesystem::copy_options::overwrite_existing);
+	pelune::test::LogCapture errors;
 	::testing::internal::CaptureStdout();
 	manager()->SetSoundMapTable();
 	const std::string log = ::testing::internal::GetCapturedStdout();
 	EXPECT_EQ(std::string::npos, log.find("Error")) << log;
+	EXPECT_FALSE(errors.contains("", pelune::ELL_ERROR)) << errors.text();
 	EXPECT_EQ(0, manager()->GetSoundMapID("Bgm_Main"));
 	EXPECT_EQ(1, manager()->GetSoundMapID("bgm_ingame_menu"));
 	EXPECT_EQ(29, manager()->GetSoundMapID("Sound_zavera_run_step"));
@@ -47,18 +50,18 @@ TEST_F(SoundManagerTest, TheGamesOwnTableRunsThroughTheScriptHost)
 TEST_F(SoundManagerTest, AMissingTableScriptLeavesTheTablesEmpty)
 {
 	std::filesystem::remove("data/script/soundinfo.lua");
-	::testing::internal::CaptureStdout();
+	pelune::test::LogCapture log;
 	EXPECT_EQ(0u, manager()->SetSoundMapTable());
-	const std::string log = ::testing::internal::GetCapturedStdout();
-	EXPECT_NE(std::string::npos, log.find("Error : File open faile : data/script/soundinfo.lua")) << log;
+	EXPECT_TRUE(log.contains("Error : File open faile : data/script/soundinfo.lua", pelune::ELL_ERROR)) << log.text();
 	EXPECT_EQ(-1, manager()->GetSoundMapID("Bgm_Main"));
 }
 
 TEST_F(SoundManagerTest, ScriptCallsWithoutThreeStringsAreScriptErrors)
 {
-	const std::string log = fillTable("KV.SetSoundMap('a', '')\n");
+	pelune::test::LogCapture log;
+	fillTable("KV.SetSoundMap('a', '')\n");
 	EXPECT_EQ(-1, manager()->GetSoundMapID("a"));
-	EXPECT_NE(std::string::npos, log.find("string expected")) << log;
+	EXPECT_TRUE(log.contains("string expected", pelune::ELL_ERROR)) << log.text();
 }
 
 TEST_F(SoundManagerTest, FileNamesAreThePartAfterTheLastSlash)
