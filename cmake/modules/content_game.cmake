@@ -1,5 +1,6 @@
 # The game's demo data, made from the text sources of content/ into the asset folder:
-# - content/tables/*.tsv: each expanded by content/tables/fill_rows.py, then built by
+# - content/tables/*.tsv, with the parts in content/tables/<name>.d/*.tsv: each expanded by
+#   content/tables/fill_rows.py, then built by
 #   `kvprep table` into "data/odsbinary/<name>.she";
 # - content/scripts/ and the sound table data/soundinfo.lua: built by `kvprep pack` into
 #   "script.pack", as "data/script/..." entries;
@@ -25,12 +26,14 @@ file(GLOB kv_game_tables CONFIGURE_DEPENDS "${kv_game_src}/tables/*.tsv")
 foreach(src ${kv_game_tables})
   get_filename_component(n ${src} NAME_WE)
   set(out "${KV_ASSET_DIR}/data/odsbinary/${n}.she")
+  file(GLOB parts CONFIGURE_DEPENDS "${kv_game_src}/tables/${n}.d/*.tsv")
+  list(SORT parts)
   add_custom_command(
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${KV_ASSET_DIR}/data/odsbinary"
-    COMMAND ${KV_SYSTEM_PYTHON} "${kv_game_src}/tables/fill_rows.py" "${src}" "${kv_game_work}/tables/${n}.tsv"
+    COMMAND ${KV_SYSTEM_PYTHON} "${kv_game_src}/tables/fill_rows.py" "${src}" ${parts} "${kv_game_work}/tables/${n}.tsv"
     COMMAND kvprep table "${kv_game_work}/tables/${n}.tsv" "${out}"
-    DEPENDS kvprep "${src}" "${kv_game_src}/tables/fill_rows.py"
+    DEPENDS kvprep "${src}" ${parts} "${kv_game_src}/tables/fill_rows.py"
     COMMENT "Building the table ${n}.she")
   list(APPEND kv_game_outputs "${out}")
 endforeach()
