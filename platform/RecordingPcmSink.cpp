@@ -110,12 +110,13 @@ void RecordingPcmSink::SetStatus(int state)
 	m_status = state;
 }
 
-void RecordingPcmSink::HoldWrites(bool hold)
+std::size_t RecordingPcmSink::HoldWrites(bool hold)
 {
 	std::lock_guard<std::mutex> lock(m_mutex);
 	m_hold = hold;
 	m_steps = m_writeSizes.size();
 	m_changed.notify_all();
+	return m_steps;
 }
 
 void RecordingPcmSink::Step()

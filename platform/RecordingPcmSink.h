@@ -37,7 +37,9 @@ public:
 	void SetStatus(int state);
 
 	//! Lockstep: while held, each Write records its bytes and then waits for one Step.
-	void HoldWrites(bool hold);
+	//! Returns the count of writes recorded when the hold changed: the first held write is
+	//! the next one, even if the writer is already waiting in it when the caller looks.
+	std::size_t HoldWrites(bool hold);
 	void Step();
 	//! Waits (at most the given milliseconds) until this many writes were recorded and the
 	//! writer waits in the last one. True when that happened.

@@ -148,8 +148,8 @@ TEST(AuvraDriver, AWriteThatWaitsForTheDeviceHoldsNoLock)
 {
 	RecordingPcmSink sink(4096);
 	DriverQSA driver(&sink);
-	sink.HoldWrites(true);
-	ASSERT_TRUE(sink.WaitForWrites(sink.Writes() + 1, pelune::test::PatienceMilliseconds));
+	const std::size_t held = sink.HoldWrites(true);
+	ASSERT_TRUE(sink.WaitForWrites(held + 1, pelune::test::PatienceMilliseconds));
 	TrackParams format = {1, 48000, 16, 100};
 	std::future<DriverSourceInterface*> made =
 		std::async(std::launch::async, [&] { return driver.CreateDriverSource(&format, nullptr, 0); });

@@ -72,8 +72,7 @@ protected:
 	template <typename Act>
 	void run(int blocks, Act act)
 	{
-		sink.HoldWrites(true);
-		std::size_t writes = sink.Writes();
+		std::size_t writes = sink.HoldWrites(true);
 		for (int block = 0; block < blocks; ++block)
 		{
 			ASSERT_TRUE(sink.WaitForWrites(++writes, pelune::test::PatienceMilliseconds));

@@ -48,8 +48,7 @@ TEST(AuvraTone, ASecondOfToneWithAHalfSecondFadeOutPlaysIntoTheRecordingSink)
 		DataHandle sound = engine->LoadDataSource(1, const_cast<char*>(tone.c_str()), 0, &format, 1);
 		EmitterHandle e = engine->CreateEmitter(sound, 0, nullptr);
 		ASSERT_NE(-1, e.GetId());
-		sink.HoldWrites(true);
-		std::size_t writes = sink.Writes();
+		std::size_t writes = sink.HoldWrites(true);
 		engine->Play(e, false, 0.0f);
 		for (int block = 0; block < 210; ++block)
 		{

@@ -1,6 +1,7 @@
 // The PCM sinks of the tablet stand-in: SDL's device (the dummy driver here) and the
 // recording sink.
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -92,6 +93,31 @@ TEST(PcmSinks, HeldWritesWaitForOneStepEach)
 		EXPECT_EQ(n, sink.Writes()) << "the writer waits in write " << n;
 		sink.Step();
 	}
+	writer.join();
+}
+
+// A writer that never pauses: by the time the test looks, it may already wait in the first
+// held write. The count the hold returns names that write; a count read afterwards would be
+// one past it and wait for a write that never comes.
+TEST(PcmSinks, TheHoldNamesTheFirstHeldWriteOfABusyWriter)
+{
+	RecordingPcmSink sink;
+	const short block[2] = {5, 6};
+	std::atomic<bool> stop{false};
+	std::thread writer([&] {
+		while (!stop)
+			sink.Write(block, 4);
+	});
+	while (sink.Writes() < 100)
+		std::this_thread::yield();
+	const std::size_t held = sink.HoldWrites(true);
+	ASSERT_TRUE(sink.WaitForWrites(held + 1, 5000));
+	EXPECT_EQ(held + 1, sink.Writes()) << "the writer waits in the first held write";
+	sink.Step();
+	ASSERT_TRUE(sink.WaitForWrites(held + 2, 5000));
+	EXPECT_EQ(held + 2, sink.Writes());
+	stop = true;
+	sink.HoldWrites(false);
 	writer.join();
 }
 
