@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/os.h"
 #include "swfrt/base/bitmap_character.h"
 #include "swfrt/base/bitmap_info.h"
 #include "swfrt/base/log.h"
@@ -718,9 +719,9 @@ void RenderFX::traceCharacter(swfrt::character* ch, int flags, int depth)
 void RenderFX::DBG_TraceContextInformation(swfrt::character* ch)
 {
 	auto print = [](swfrt::character* at) {
-		std::printf("Found child named %s\n", at->get_name().c_str());
+		pelune::os::Printer::logf(pelune::ELL_INFORMATION, "Found child named %s", at->get_name().c_str());
 		if (at->is(swfrt::AS_SPRITE))
-			std::printf("child is a sprite ...\n");
+			pelune::os::Printer::logf(pelune::ELL_INFORMATION, "child is a sprite ...");
 	};
 	renderfx_ops_walk(ch, print);
 }

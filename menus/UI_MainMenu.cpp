@@ -7,6 +7,7 @@
 
 #include "auvra/game/AuvraSoundManager.h"
 #include "core/io/CFileSystem.h"
+#include "core/os.h"
 #include "game/data/CTextManager.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
@@ -312,8 +313,8 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* args)
 		break;
 	}
 	case TitleCommandMoreGames:
-		std::printf("   [qdr] siuppose to call xpo browser\n");
-		std::printf("   [qdr] should implement nativeOpenXPO() method.\n");
+		pelune::os::Printer::logf(pelune::ELL_INFORMATION, "   [qdr] siuppose to call xpo browser");
+		pelune::os::Printer::logf(pelune::ELL_INFORMATION, "   [qdr] should implement nativeOpenXPO() method.");
 		openLink(s_promotionHost, "/redir/", "from=X410&game=KVXD&op=BFLL&game_type=DM&lg=EN&emb=1");
 		break;
 	case TitleCommandPortal:
@@ -326,11 +327,11 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* args)
 		break;
 	case TitleCommandFirstSocial:
 		openLink(s_promotionHost, "/redir/", "from=KVXD&op=BFLL&game=KVXD&t=twitter");
-		std::printf("   [qdr] needs to implement nativeOpenBrowser.\n");
+		pelune::os::Printer::logf(pelune::ELL_INFORMATION, "   [qdr] needs to implement nativeOpenBrowser.");
 		break;
 	case TitleCommandSecondSocial:
 		openLink(s_promotionHost, "/redir/", "from=KVXD&op=BFLL&game=KVXD&t=facebook");
-		std::printf("   [qdr] needs to implement nativeOpenBrowser.\n");
+		pelune::os::Printer::logf(pelune::ELL_INFORMATION, "   [qdr] needs to implement nativeOpenBrowser.");
 		break;
 	case TitleCommandPage10:
 	case TitleCommandPage11:

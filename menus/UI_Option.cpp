@@ -6,6 +6,7 @@
 
 #include "auvra/game/AuvraSoundManager.h"
 #include "core/io/CFileSystem.h"
+#include "core/os.h"
 #include "game/data/CTextManager.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
@@ -135,12 +136,14 @@ void UI_Option::OnFSCommand(const char* command, const char* args)
 	case OptionCommandMusic:
 		// The game sees the previous level with the event; the new one applies next frame.
 		SendMenuEvent(OptionEventMusic);
-		std::printf("-----------> SOUND VOLUME-----------------11111111111111---------------------> : %d\n", value);
+		pelune::os::Printer::logf(pelune::ELL_INFORMATION,
+			"-----------> SOUND VOLUME-----------------11111111111111---------------------> : %d", value);
 		GameOption::setMusicVolume(value);
 		break;
 	case OptionCommandEffects:
 		SendMenuEvent(OptionEventEffects);
-		std::printf("-----------> SOUND VOLUME------------------22222222222222222---------------------> : %d\n", value);
+		pelune::os::Printer::logf(pelune::ELL_INFORMATION,
+			"-----------> SOUND VOLUME------------------22222222222222222---------------------> : %d", value);
 		GameOption::setFXVolume(value);
 		break;
 	case OptionCommandVoice:
