@@ -358,8 +358,9 @@ set(KV_UNITY_SKIP
   video/texture/FastPixelConversion.cpp
   video/texture/PixelFormatConversion.cpp)
 
-# kv_build_settings(): called once every target is declared. With KV_UNITY the libraries,
-# tools and test programs compile their sources in batches of KV_UNITY_BATCH_SIZE.
+# kv_build_settings(): called once every target is declared. With KV_UNITY the libraries and
+# tools compile their sources in batches of KV_UNITY_BATCH_SIZE, the test programs in batches
+# of KV_TEST_UNITY_BATCH_SIZE.
 function(kv_build_settings)
   get_property(targets DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTY BUILDSYSTEM_TARGETS)
   if(KV_UNITY)
@@ -375,7 +376,11 @@ function(kv_build_settings)
     # The test support library stays one object a source: a test program takes only the
     # helpers it uses, and with them only the libraries they need.
     if(KV_UNITY AND NOT t STREQUAL "kv_test_support")
-      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH_SIZE})
+      set(batch ${KV_UNITY_BATCH_SIZE})
+      if(t MATCHES "_tests$")
+        set(batch ${KV_TEST_UNITY_BATCH_SIZE})
+      endif()
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
       # A class of one source that uses an anonymous-namespace type is reported as if it
       # stood in a header once the source is part of a batch.
       target_compile_options(${t} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)

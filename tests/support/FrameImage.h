@@ -4,6 +4,8 @@
 // Frames read back from GL tests: kept as PNGs to look at, probed by pixel, and points of
 // the world found on them.
 
+#include <vector>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "core/io/CWriteFile.h"
@@ -29,6 +31,12 @@ inline bool keepFrame(const boost::intrusive_ptr<video::CImage>& image, const ch
 	const bool written = writer->writeImage(&file, image, 0);
 	writer->drop();
 	return written;
+}
+
+//! A colour's red, green and blue, to compare with a frame's pixel.
+inline std::vector<int> rgbOf(video::SColor c)
+{
+	return {static_cast<int>(c.getRed()), static_cast<int>(c.getGreen()), static_cast<int>(c.getBlue())};
 }
 
 //! The three bytes of an R8G8B8 frame's pixel, rows from the top.

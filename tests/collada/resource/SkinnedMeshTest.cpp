@@ -183,7 +183,7 @@ protected:
 
 };
 
-void expectNear(const v3& expected, const v3& actual, const char* what)
+void expectNearPoint(const v3& expected, const v3& actual, const char* what)
 {
 	EXPECT_NEAR(expected.X, actual.X, 1e-5f) << what;
 	EXPECT_NEAR(expected.Y, actual.Y, 1e-5f) << what;
@@ -203,14 +203,14 @@ TEST_F(SkinnedMeshes, SoftwareSkinningBlendsTheJointsAndKeepsUnweightedVerticesA
 	// Bind shape +0.5 in x first, then each joint: j0 stays, j1 moved up by 1.
 	const std::vector<v3> p = skinned(*mesh);
 	ASSERT_EQ(4u, p.size());
-	expectNear(v3(0.5f, 0.0f, 0.0f), p[0], "on j0");
-	expectNear(v3(1.5f, 0.25f, 0.0f), p[1], "0.75 j0 + 0.25 j1");
-	expectNear(v3(2.5f, 1.0f, 0.0f), p[2], "on j1");
-	expectNear(v3(3.5f, 0.0f, 0.0f), p[3], "no weight: the bind position, not the origin");
+	expectNearPoint(v3(0.5f, 0.0f, 0.0f), p[0], "on j0");
+	expectNearPoint(v3(1.5f, 0.25f, 0.0f), p[1], "0.75 j0 + 0.25 j1");
+	expectNearPoint(v3(2.5f, 1.0f, 0.0f), p[2], "on j1");
+	expectNearPoint(v3(3.5f, 0.0f, 0.0f), p[3], "no weight: the bind position, not the origin");
 	const std::vector<v3> n = skinned(*mesh, video::EVA_NORMAL);
 	ASSERT_EQ(4u, n.size());
-	expectNear(v3(0.0f, 1.0f, 0.0f), n[1], "a translation leaves normals");
-	expectNear(v3(0.0f, 1.0f, 0.0f), n[3], "the unweighted normal too");
+	expectNearPoint(v3(0.0f, 1.0f, 0.0f), n[1], "a translation leaves normals");
+	expectNearPoint(v3(0.0f, 1.0f, 0.0f), n[3], "the unweighted normal too");
 }
 
 TEST_F(SkinnedMeshes, JointIndicesPastTheJointsAreNeverReadAndLeaveTheBindPosition)
@@ -222,12 +222,12 @@ TEST_F(SkinnedMeshes, JointIndicesPastTheJointsAreNeverReadAndLeaveTheBindPositi
 	pose(v3(1.5f, 0.0f, 2.0f));
 	const std::vector<v3> p = skinned(*mesh);
 	ASSERT_EQ(4u, p.size());
-	expectNear(v3(1.0f, 0.0f, 0.0f), p[1], "only index 200: the bind position, not the origin");
-	expectNear(v3(2.0f, 0.0f, 0.0f), p[2], "only index 2 of two joints: the bind position");
-	expectNear(v3(3.0f, 0.0f, 2.0f), p[3], "index 1 still skins");
+	expectNearPoint(v3(1.0f, 0.0f, 0.0f), p[1], "only index 200: the bind position, not the origin");
+	expectNearPoint(v3(2.0f, 0.0f, 0.0f), p[2], "only index 2 of two joints: the bind position");
+	expectNearPoint(v3(3.0f, 0.0f, 2.0f), p[3], "index 1 still skins");
 	const std::vector<v3> n = skinned(*mesh, video::EVA_NORMAL);
 	ASSERT_EQ(4u, n.size());
-	expectNear(v3(0.0f, 1.0f, 0.0f), n[2], "and its normal");
+	expectNearPoint(v3(0.0f, 1.0f, 0.0f), n[2], "and its normal");
 }
 
 TEST_F(SkinnedMeshes, ASkinWithoutJointsKeepsEveryVertexAtItsBindPosition)
@@ -237,10 +237,10 @@ TEST_F(SkinnedMeshes, ASkinWithoutJointsKeepsEveryVertexAtItsBindPosition)
 	const std::vector<v3> p = skinned(*mesh);
 	ASSERT_EQ(4u, p.size());
 	for (u32 v = 0; v < 4; ++v)
-		expectNear(v3(static_cast<f32>(v) + 0.5f, 0.0f, 0.0f), p[v], "the bind shape alone");
+		expectNearPoint(v3(static_cast<f32>(v) + 0.5f, 0.0f, 0.0f), p[v], "the bind shape alone");
 	const std::vector<v3> n = skinned(*mesh, video::EVA_NORMAL);
 	ASSERT_EQ(4u, n.size());
-	expectNear(v3(0.0f, 1.0f, 0.0f), n[1], "normals too");
+	expectNearPoint(v3(0.0f, 1.0f, 0.0f), n[1], "normals too");
 }
 
 TEST_F(SkinnedMeshes, MissingAndDeadJointsAreNeverRead)
@@ -249,12 +249,12 @@ TEST_F(SkinnedMeshes, MissingAndDeadJointsAreNeverRead)
 	ASSERT_NE(mesh, nullptr);
 	std::vector<v3> p = skinned(*mesh);
 	ASSERT_EQ(4u, p.size());
-	expectNear(v3(0.5f, 0.0f, 0.0f), p[2], "a joint without a node stands still as the identity");
+	expectNearPoint(v3(0.5f, 0.0f, 0.0f), p[2], "a joint without a node stands still as the identity");
 	// Removing j0 from the scene leaves the mesh with the only reference to it.
 	Root->getSceneNodeFromScopeID("j0")->remove();
 	p = skinned(*mesh);
 	ASSERT_EQ(4u, p.size());
-	expectNear(v3(0.625f, 0.0f, 0.0f), p[1], "the removed joint keeps its last place");
+	expectNearPoint(v3(0.625f, 0.0f, 0.0f), p[1], "the removed joint keeps its last place");
 	mesh->getBoundingBox();
 }
 

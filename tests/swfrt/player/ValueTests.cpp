@@ -23,7 +23,7 @@ using test::makeObject;
 using test::native;
 using test::text;
 
-const double k_nan = std::numeric_limits<double>::quiet_NaN();
+const double k_value_nan = std::numeric_limits<double>::quiet_NaN();
 
 as_value nullObject()
 {
@@ -65,17 +65,17 @@ TEST(ActionScriptValues, NumberConversionTable)
 		as_value value;
 		double expected;
 	} cases[] = {
-		{"undefined", as_value(), k_nan},
+		{"undefined", as_value(), k_value_nan},
 		{"true", as_value(true), 1},
 		{"false", as_value(false), 0},
 		{"number", as_value(2.5), 2.5},
-		{"empty string", as_value(""), k_nan},
+		{"empty string", as_value(""), k_value_nan},
 		{"12", as_value("12"), 12},
-		{"12 with a trailing blank", as_value("12 "), k_nan},
+		{"12 with a trailing blank", as_value("12 "), k_value_nan},
 		{"-3.5e2", as_value("-3.5e2"), -350},
-		{"abc", as_value("abc"), k_nan},
-		{"null object", nullObject(), k_nan},
-		{"plain object", as_value(obj.get_ptr()), k_nan},
+		{"abc", as_value("abc"), k_value_nan},
+		{"null object", nullObject(), k_value_nan},
+		{"plain object", as_value(obj.get_ptr()), k_value_nan},
 	};
 	for (const auto& c : cases)
 	{
@@ -97,7 +97,7 @@ TEST(ActionScriptValues, BoolConversionTable)
 		bool expected;
 	} cases[] = {
 		{"undefined", as_value(), false},
-		{"NaN", as_value(k_nan), true},
+		{"NaN", as_value(k_value_nan), true},
 		{"0", as_value(0.0), false},
 		{"-0", as_value(-0.0), false},
 		{"0.001", as_value(0.001), true},
@@ -121,7 +121,7 @@ TEST(ActionScriptValues, StringConversionTable)
 		{as_value(), "undefined"},
 		{as_value(true), "true"},
 		{as_value(false), "false"},
-		{as_value(k_nan), "NaN"},
+		{as_value(k_value_nan), "NaN"},
 		{as_value(0.1), "0.1"},
 		{as_value(1e20), "1e+20"},
 		{as_value(12345678901234567.0), "1.2345678901235e+16"},
@@ -168,7 +168,7 @@ TEST(ActionScriptValues, DeliberateQuirks)
 		{"1 == true", [] { return as_value(1) == as_value(true); }, true},
 		{"true == \"1\"", [] { return as_value(true) == as_value("1"); }, true},
 		{"\"1\" == true", [] { return as_value("1") == as_value(true); }, true},
-		{"NaN counts as true", [] { return as_value(k_nan).to_bool(); }, true},
+		{"NaN counts as true", [] { return as_value(k_value_nan).to_bool(); }, true},
 		{"\"12 \" is NaN", [] { return std::isnan(as_value("12 ").to_number()); }, true},
 		{"\"12\" is 12", [] { return as_value("12").to_number() == 12; }, true},
 	};
@@ -193,7 +193,7 @@ TEST(ActionScriptValues, EqualityTable)
 		{"undefined == false", as_value(), as_value(false), false},
 		{"undefined == 0", as_value(), as_value(0), false},
 		{"null == null", nullObject(), nullObject(), true},
-		{"NaN == NaN", as_value(k_nan), as_value(k_nan), false},
+		{"NaN == NaN", as_value(k_value_nan), as_value(k_value_nan), false},
 		{"abc == ABC", as_value("abc"), as_value("ABC"), false},
 		{"abc == shared abc", as_value("abc"), permanentString("abc"), true},
 		{"12 == \"12\"", as_value(12), as_value("12"), true},

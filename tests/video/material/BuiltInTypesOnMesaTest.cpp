@@ -15,9 +15,11 @@
 #include "core/Initialization.h"
 #include "core/SColorf.h"
 #include "core/io/CFileSystem.h"
+#include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Requirement.h"
+#include "tests/support/RunFolderOnMesa.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/material/CMaterial.h"
 #include "video/material/CMaterialRenderer.h"
@@ -43,14 +45,6 @@ public:
 	std::vector<std::string> Opened;
 };
 
-//! The folder whose "app/native/data/" is the asset folder.
-std::string runFolder()
-{
-	const std::string assets(KV_ASSET_DIR);
-	const std::string tail(std::string("/") + io::CFileSystem::AssetFolder);
-	return assets.substr(0, assets.size() + 1 - tail.size());
-}
-
 class BuiltInTypesOnMesa : public ::testing::Test
 {
 protected:
@@ -61,7 +55,7 @@ protected:
 		Context.reset(new test::GLContext());
 		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
 		FileSystem = new CCountingFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(runFolder().c_str()));
+		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(test::runFolder().c_str()));
 		Driver = createOpenGLES2Driver(nullptr);
 		ASSERT_NE(nullptr, Driver);
 		Driver->setOption(EVDO_FORCE_COMMIT_TEXTURE, false);
@@ -326,11 +320,6 @@ std::vector<int> expectedOverBackground(const SDrawCase& c)
 			channel(static_cast<int>(c.Fragment.getBlue()), static_cast<int>(Background.getBlue()), a, c.Blend)};
 }
 
-std::vector<int> rgbOf(SColor c)
-{
-	return {static_cast<int>(c.getRed()), static_cast<int>(c.getGreen()), static_cast<int>(c.getBlue())};
-}
-
 bool near(const std::vector<int>& a, const std::vector<int>& b, int tolerance)
 {
 	for (std::size_t i = 0; i < a.size(); ++i)
@@ -431,7 +420,7 @@ TEST_F(BuiltInTypesDrawOnMesa, EveryTypeDrawsAQuadAsItsNameSays)
 		clear(1.f, 3);
 		Driver->setMaterial(m, m->getTechnique(), 0);
 		const std::vector<int> drawn = expectedOverBackground(c);
-		const std::vector<int> background = rgbOf(Background);
+		const std::vector<int> background = test::rgbOf(Background);
 		if (c.ClipSpace)
 		{
 			quad(c, core::rect<s32>(-1, -1, 1, 1));

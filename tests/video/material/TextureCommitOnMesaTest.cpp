@@ -16,9 +16,11 @@
 #include "collada/resource/CResFileManager.h"
 #include "core/Initialization.h"
 #include "core/io/CFileSystem.h"
+#include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Requirement.h"
+#include "tests/support/RunFolderOnMesa.h"
 #include "video/driver/CCommonGLDriverTexture.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/driver/GLEntryPoints.h"
@@ -58,15 +60,7 @@ void GL_APIENTRY recordDrawArrays(GLenum mode, GLint first, GLsizei count)
 	Real.DrawArrays(mode, first, count);
 }
 
-//! The folder whose "app/native/data/" is the asset folder.
-std::string runFolder()
-{
-	const std::string assets(KV_ASSET_DIR);
-	const std::string tail(std::string("/") + io::CFileSystem::AssetFolder);
-	return assets.substr(0, assets.size() + 1 - tail.size());
-}
-
-const SColor Background(255, 40, 80, 120);
+const SColor CommitBackground(255, 40, 80, 120);
 
 class TextureCommitOnMesa : public ::testing::Test
 {
@@ -78,7 +72,7 @@ protected:
 		Context.reset(new test::GLContext());
 		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
 		FileSystem = new io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(runFolder().c_str()));
+		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(test::runFolder().c_str()));
 		CCommonGLDriver::setErrorChecks(true);
 		Driver = createOpenGLES2Driver(nullptr);
 		ASSERT_NE(nullptr, Driver);
@@ -183,11 +177,6 @@ protected:
 	collada::CResFileManager* Resources = nullptr;
 };
 
-std::vector<int> rgbOf(SColor c)
-{
-	return {static_cast<int>(c.getRed()), static_cast<int>(c.getGreen()), static_cast<int>(c.getBlue())};
-}
-
 } // namespace
 
 TEST_F(TextureCommitOnMesa, TwoDAndCubeTexturesAreCommittedMidFrameAndTheFrameShowsThemAndNothingElse)
@@ -200,7 +189,7 @@ TEST_F(TextureCommitOnMesa, TwoDAndCubeTexturesAreCommittedMidFrameAndTheFrameSh
 
 	Driver->beginScene();
 	Driver->beginScene2D();
-	Driver->setClearColor(Background);
+	Driver->setClearColor(CommitBackground);
 	Driver->clearBuffers(3);
 	Events.clear();
 	flat->bind(false);
@@ -211,7 +200,7 @@ TEST_F(TextureCommitOnMesa, TwoDAndCubeTexturesAreCommittedMidFrameAndTheFrameSh
 	EXPECT_EQ(1u, allPoints());
 	EXPECT_EQ(1u, committedPoints(*cube, GL_TEXTURE_CUBE_MAP));
 	// The commit point lands in the middle of the viewport and leaves it as it was.
-	EXPECT_EQ(rgbOf(Background), rgb(512, 300));
+	EXPECT_EQ(test::rgbOf(CommitBackground), rgb(512, 300));
 
 	const SColor white(255, 255, 255, 255);
 	const SColor corners[4] = {white, white, white, white};
@@ -222,10 +211,10 @@ TEST_F(TextureCommitOnMesa, TwoDAndCubeTexturesAreCommittedMidFrameAndTheFrameSh
 	Driver->draw2DRectangle(core::rect<s32>(10, 10, 50, 50), core::rect<s32>(0, 0, 2, 2), corners, nullptr);
 	Driver->setMaterial(cubeMaterial, cubeMaterial->getTechnique(), 0);
 	Driver->draw2DRectangle(core::rect<s32>(60, 10, 100, 50), core::rect<s32>(0, 0, 2, 2), corners, nullptr);
-	EXPECT_EQ(rgbOf(flatTexel), rgb(30, 30));
-	EXPECT_EQ(rgbOf(cubeTexel), rgb(80, 30));
-	EXPECT_EQ(rgbOf(Background), rgb(512, 300));
-	EXPECT_EQ(rgbOf(Background), rgb(0, 0));
+	EXPECT_EQ(test::rgbOf(flatTexel), rgb(30, 30));
+	EXPECT_EQ(test::rgbOf(cubeTexel), rgb(80, 30));
+	EXPECT_EQ(test::rgbOf(CommitBackground), rgb(512, 300));
+	EXPECT_EQ(test::rgbOf(CommitBackground), rgb(0, 0));
 	Driver->endScene2D();
 	Driver->endScene();
 	Driver->setMaterial(nullptr, 0);
