@@ -1,5 +1,8 @@
 #include "swfrt/render/ear_clip_triangulate.h"
 
+#include <cmath>
+
+#include "swfrt/base/log.h"
 #include "swfrt/render/ear_clip_wrapper.h"
 #include "swfrt/render/sweep_triangulate.h"
 
@@ -77,11 +80,19 @@ void compute(array<float>* result, int path_count, const array<float> paths[], i
 	s_last_sweep_steps = 0;
 	if (!result || path_count <= 0 || !paths)
 		return;
+	long long points = 0;
+	for (int i = 0; i < path_count; ++i)
+	{
+		for (int k = 0; k < paths[i].size(); ++k)
+			if (!std::isfinite(paths[i][k]))
+			{
+				log_error("error: an outline to triangulate has a coordinate that is not a number; it is not filled\n");
+				return;
+			}
+		points += paths[i].size() / 2;
+	}
 	if (debug_halt_step <= 0 && !debug_edges)
 	{
-		long long points = 0;
-		for (int i = 0; i < path_count; ++i)
-			points += paths[i].size() / 2;
 		if (points >= k_sweep_min_points)
 		{
 			const bool swept = sweep_triangulate::compute(result, path_count, paths);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "ShapeTestSupport.h"
 #include "swfrt/render/ear_clip_triangulate.h"
 #include "swfrt/render/sweep_triangulate.h"
 
@@ -125,6 +127,21 @@ TEST(EarClip, TheSweepTakesPlainOutlinesAndCoversWhatEarClippingCovers)
 		for (int i = 0; i + 6 <= tris.size(); i += 6)
 			EXPECT_GT((tris[i + 2] - tris[i]) * (tris[i + 5] - tris[i + 1]) - (tris[i + 3] - tris[i + 1]) * (tris[i + 4] - tris[i]), 0)
 				<< c.Name << " triangle " << i / 6;
+	}
+}
+
+TEST(EarClip, CoordinatesAsFarAsFloatsGoAreTriangulatedAndOnesThatAreNotNumbersRefused)
+{
+	// A box from -3e38 to 3e38 is wider than the largest float: the grids are sized in double.
+	const float big = 3e38f;
+	std::vector<swfrt::array<float>> wide = {poly({-big, -big, big, -big, big, big, -big, big, 0, big * 0.5f})};
+	EXPECT_EQ(12 + 6, triangulate(wide).size());
+	for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity()})
+	{
+		shapetest::LogLines log;
+		std::vector<swfrt::array<float>> paths = {poly({0, 0, 10, 0, 10, bad, 0, 10})};
+		EXPECT_EQ(0, triangulate(paths).size());
+		EXPECT_EQ(1, log.count("not a number")) << bad;
 	}
 }
 
