@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "swfrt/base/array.h"
+#include "swfrt/base/log.h"
 #include "swfrt/render/ear_clip_triangulate.h"
 #include "swfrt/render/sweep_triangulate.h"
 
 namespace
 {
+
+void outlines_quiet(bool, const char*) {}
 
 std::vector<swfrt::array<float> > outline_paths(const uint8_t* data, size_t size)
 {
@@ -92,6 +95,8 @@ double triangle_area(const swfrt::array<float>& tris)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+	static const bool ready = (swfrt::register_log_callback(outlines_quiet), true);
+	(void)ready;
 	if (size < 1)
 		return 0;
 	std::vector<swfrt::array<float> > paths = outline_paths(data, size);
