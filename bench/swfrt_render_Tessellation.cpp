@@ -3,7 +3,8 @@
 // how many trapezoids came, how many segments the sweep looked at, and whether the fills were
 // refused); joining a staircase's trapezoids into strips on its own, from 1k to 1M trapezoids,
 // as a slab-by-slab tessellator hands them over; and ear clipping of star polygons of 1k, 10k
-// and 100k vertices. Complexity() reports the growth.
+// and 100k vertices, which the monotone sweep takes (the counters say how many steps it made,
+// per n log2 n, and how many ears were tried). Complexity() reports the growth.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,6 +20,8 @@
 namespace
 {
 
+//! Spikes at random radii round the origin; left unrounded, since on whole twips a star of
+//! 100k points crosses itself (its inner points lie less than a twip apart).
 std::vector<float> starPolygon(int n)
 {
 	std::mt19937 rng(17);
@@ -28,8 +31,8 @@ std::vector<float> starPolygon(int n)
 	{
 		const double a = 2 * M_PI * i / n;
 		const float r = radius(rng);
-		xy.push_back(static_cast<float>(std::round(r * std::cos(a))));
-		xy.push_back(static_cast<float>(std::round(r * std::sin(a))));
+		xy.push_back(static_cast<float>(r * std::cos(a)));
+		xy.push_back(static_cast<float>(r * std::sin(a)));
 	}
 	return xy;
 }
@@ -169,6 +172,12 @@ void EarClipStar(benchmark::State& state)
 		swfrt::ear_clip_triangulate::compute(&tris, 1, &path);
 		benchmark::DoNotOptimize(tris.size());
 	}
+	const double n = static_cast<double>(state.range(0));
+	const double steps = static_cast<double>(swfrt::ear_clip_triangulate::get_last_ear_tests()
+		+ swfrt::ear_clip_triangulate::get_last_reflex_visits() + swfrt::ear_clip_triangulate::get_last_sweep_steps());
+	state.counters["steps"] = steps;
+	state.counters["steps_per_nlogn"] = steps / (n * std::log2(n));
+	state.counters["ear_tests"] = static_cast<double>(swfrt::ear_clip_triangulate::get_last_ear_tests());
 	state.SetComplexityN(state.range(0));
 }
 

@@ -16,9 +16,15 @@ namespace ear_clip_triangulate
 void compute(array<float>* result, int path_count, const array<float> paths[], int debug_halt_step = -1,
 	array<float>* debug_edges = nullptr);
 
-//! Vertices tried and reflex points looked at by the last compute (main thread only).
+//! Outlines of 64 points or more that are plain (see sweep_triangulate) are triangulated by a
+//! monotone sweep instead, in O(n log n); the rest, and every call with a debug limit or array,
+//! are ear-clipped.
+//!
+//! The work of the last compute (main thread only): vertices tried as ears, reflex points looked
+//! at, and the sweep's steps (also when it declined the outline).
 long long get_last_ear_tests();
 long long get_last_reflex_visits();
+long long get_last_sweep_steps();
 
 } // namespace ear_clip_triangulate
 } // namespace swfrt

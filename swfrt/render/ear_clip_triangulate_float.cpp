@@ -1,6 +1,10 @@
 #include "swfrt/render/ear_clip_triangulate.h"
 
+#include <cmath>
+
+#include "swfrt/base/log.h"
 #include "swfrt/render/ear_clip_wrapper.h"
+#include "swfrt/render/sweep_triangulate.h"
 
 namespace swfrt
 {
@@ -46,6 +50,11 @@ namespace
 {
 
 ear_clip_work s_last_work = ear_clip_work();
+long long s_last_sweep_steps = 0;
+
+//! From this many points on, outlines the sweep takes are triangulated by it: ear clipping
+//! tests grow with the length of the ears it cuts, which for needles is the outline's size.
+const int k_sweep_min_points = 64;
 
 } // namespace
 
@@ -59,12 +68,39 @@ long long get_last_reflex_visits()
 	return s_last_work.m_reflex_visits;
 }
 
+long long get_last_sweep_steps()
+{
+	return s_last_sweep_steps;
+}
+
 void compute(array<float>* result, int path_count, const array<float> paths[], int debug_halt_step,
 	array<float>* debug_edges)
 {
 	s_last_work = ear_clip_work();
+	s_last_sweep_steps = 0;
 	if (!result || path_count <= 0 || !paths)
 		return;
+	long long points = 0;
+	for (int i = 0; i < path_count; ++i)
+	{
+		for (int k = 0; k < paths[i].size(); ++k)
+			if (!std::isfinite(paths[i][k]))
+			{
+				log_error("error: an outline to triangulate has a coordinate that is not a number; it is not filled\n");
+				return;
+			}
+		points += paths[i].size() / 2;
+	}
+	if (debug_halt_step <= 0 && !debug_edges)
+	{
+		if (points >= k_sweep_min_points)
+		{
+			const bool swept = sweep_triangulate::compute(result, path_count, paths);
+			s_last_sweep_steps = sweep_triangulate::get_last_steps();
+			if (swept)
+				return;
+		}
+	}
 	ear_clip_array_io::paths_view view = {paths};
 	ear_clip_wrapper<float, ear_clip_array_io>::compute(result, path_count, view, debug_halt_step, debug_edges, &s_last_work);
 }

@@ -1,6 +1,9 @@
 #include "swfrt/render/tesselate_new.h"
 
+#include <map>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "swfrt/base/array.h"
 #include "swfrt/base/finite.h"
@@ -75,45 +78,92 @@ void normalise_sides()
 	}
 }
 
-bool try_to_combine_path(int n)
+//! Where an open run starts: its style and first point (0 and -0 alike, as the points compare).
+struct run_start
 {
-	path_part& pn = s_path_parts[n];
-	if (pn.m_closed || pn.m_right_style == -1 || pn.m_points.empty())
-		return false;
-	if (joining_same(pn.m_points[0], pn.m_points.back()))
+	int m_style;
+	float m_x;
+	float m_y;
+	bool operator<(const run_start& o) const
 	{
-		pn.m_closed = true;
-		return true;
+		if (m_style != o.m_style)
+			return m_style < o.m_style;
+		if (m_x < o.m_x || o.m_x < m_x)
+			return m_x < o.m_x;
+		return m_y < o.m_y;
 	}
-	for (int i = 0; i < s_path_parts.size(); ++i)
-	{
-		path_part& other = s_path_parts[i];
-		if (i == n || other.m_closed || other.m_right_style != pn.m_right_style || other.m_points.empty())
-			continue;
-		if (joining_same(pn.m_points.back(), other.m_points[0]))
-		{
-			joining_append_tail(pn.m_points, other.m_points);
-			other.m_right_style = -1;
-			return true;
-		}
-		if (joining_same(pn.m_points[0], other.m_points.back()))
-		{
-			joining_append_tail(other.m_points, pn.m_points);
-			pn.m_right_style = -1;
-			return true;
-		}
-	}
-	return false;
+};
+
+long long s_join_steps = 0;
+
+bool is_joinable(const path_part& p)
+{
+	return !p.m_closed && p.m_right_style != -1 && !p.m_points.empty();
 }
 
+//! Runs of one style are joined end to end until they close: each run in turn takes, as long as
+//! it stays open, the lowest-numbered open run of its style that starts where it ends (a run
+//! already taken travels with what it took). Runs are found through an index of their starts
+//! and linked, their points copied once at the end, so joining costs O(n log n) in the runs.
 void join_parts()
 {
-	bool changed = true;
-	while (changed)
+	s_join_steps = 0;
+	const int count = s_path_parts.size();
+	std::vector<int> follow(count, -1), tail(count, -1);
+	std::vector<char> head(count, 0), absorbed(count, 0);
+	std::map<run_start, std::set<int> > starts;
+	for (int i = 0; i < count; ++i)
 	{
-		changed = false;
-		for (int n = 0; n < s_path_parts.size() && !changed; ++n)
-			changed = try_to_combine_path(n);
+		path_part& p = s_path_parts[i];
+		if (!is_joinable(p))
+			continue;
+		if (joining_same(p.m_points[0], p.m_points.back()))
+		{
+			p.m_closed = true;
+			continue;
+		}
+		head[i] = 1;
+		tail[i] = i;
+		starts[run_start{p.m_right_style, p.m_points[0].m_x, p.m_points[0].m_y}].insert(i);
+	}
+	for (int n = 0; n < count; ++n)
+	{
+		if (!head[n])
+			continue;
+		const path_part& pn = s_path_parts[n];
+		for (;;)
+		{
+			++s_join_steps;
+			const point& end = s_path_parts[tail[n]].m_points.back();
+			if (joining_same(end, pn.m_points[0]))
+			{
+				starts[run_start{pn.m_right_style, pn.m_points[0].m_x, pn.m_points[0].m_y}].erase(n);
+				head[n] = 0;
+				break;
+			}
+			std::map<run_start, std::set<int> >::iterator found = starts.find(run_start{pn.m_right_style, end.m_x, end.m_y});
+			if (found == starts.end() || found->second.empty())
+				break;
+			const int next = *found->second.begin();
+			found->second.erase(found->second.begin());
+			head[next] = 0;
+			absorbed[next] = 1;
+			follow[tail[n]] = next;
+			tail[n] = tail[next];
+		}
+	}
+	for (int n = 0; n < count; ++n)
+	{
+		if (tail[n] < 0 || absorbed[n])
+			continue;
+		path_part& pn = s_path_parts[n];
+		for (int p = follow[n]; p >= 0; p = follow[p])
+		{
+			joining_append_tail(pn.m_points, s_path_parts[p].m_points);
+			s_path_parts[p].m_right_style = -1;
+		}
+		if (joining_same(pn.m_points[0], pn.m_points.back()))
+			pn.m_closed = true;
 	}
 }
 
@@ -134,21 +184,30 @@ bool is_fillable(const path_part& p, int style)
 		&& (style < 0 || p.m_right_style == style);
 }
 
+//! Each style's closed runs, styles in the order their first run comes, go to the triangulator together.
 void triangulate_parts()
 {
+	std::map<int, int> group_of_style;
+	std::vector<std::vector<int> > groups;
 	for (int i = 0; i < s_path_parts.size(); ++i)
 	{
 		if (!is_fillable(s_path_parts[i], -1))
 			continue;
-		const int style = s_path_parts[i].m_right_style;
+		const std::pair<std::map<int, int>::iterator, bool> placed =
+			group_of_style.insert(std::make_pair(s_path_parts[i].m_right_style, static_cast<int>(groups.size())));
+		if (placed.second)
+			groups.emplace_back();
+		groups[placed.first->second].push_back(i);
+	}
+	for (const std::vector<int>& group : groups)
+	{
+		const int style = s_path_parts[group[0]].m_right_style;
 		array<array<float> > polys;
-		for (int j = i; j < s_path_parts.size(); ++j)
+		polys.resize(static_cast<int>(group.size()));
+		for (std::size_t k = 0; k < group.size(); ++k)
 		{
-			if (!is_fillable(s_path_parts[j], style))
-				continue;
-			s_path_parts[j].m_processed = true;
-			polys.resize(polys.size() + 1);
-			copy_points_into_array(&polys.back(), s_path_parts[j].m_points);
+			s_path_parts[group[k]].m_processed = true;
+			copy_points_into_array(&polys[static_cast<int>(k)], s_path_parts[group[k]].m_points);
 		}
 		array<float> result;
 		ear_clip_triangulate::compute(&result, polys.size(), polys.begin(), -1, nullptr);
@@ -204,6 +263,11 @@ void end_path()
 	const path_part& p = s_path_parts.back();
 	if (p.m_line_style >= 0 && p.m_points.size() > 1)
 		s_accepter->accept_line_strip(p.m_line_style, p.m_points.begin(), p.m_points.size());
+}
+
+long long get_last_join_steps()
+{
+	return s_join_steps;
 }
 
 void end_shape()

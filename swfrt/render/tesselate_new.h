@@ -10,7 +10,8 @@ namespace tesselate_new
 
 // The polygon-joining tessellator: paths go in as for the trapezoid tessellator; at end_shape
 // every fill is turned onto the right-hand side of its run, runs of one style are joined end
-// to end until they close, and each style's closed runs are ear-clipped together. Strokes come
+// to end until they close, and each style's closed runs are triangulated together
+// (ear_clip_triangulate). Strokes come
 // out at each end_path. One shape at a time (module state, main thread only).
 
 //! A tolerance that is not a positive finite number becomes 1.
@@ -20,6 +21,9 @@ void add_line_segment(float ax, float ay);
 void add_curve_segment(float cx, float cy, float ax, float ay);
 void end_path();
 void end_shape();
+
+//! Steps the last end_shape took to join its runs (a lookup of a run's end each).
+long long get_last_join_steps();
 
 } // namespace tesselate_new
 } // namespace swfrt

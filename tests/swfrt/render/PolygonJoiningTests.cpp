@@ -113,3 +113,46 @@ TEST(PolygonJoining, AnOutlineAndItsHoleAreTriangulatedInOneCall)
 	ASSERT_EQ(1u, r.Lists.size());
 	EXPECT_DOUBLE_EQ(7500.0, r.area(0));
 }
+
+TEST(PolygonJoining, RunsMeetThroughTheirEndsInStepsThatGrowLinearly)
+{
+	// A circle of n one-edge runs handed over backwards, so that each run's successor is the
+	// last one left, and the same circle split among one style per run: one ring and n
+	// triangle lists.
+	for (int n : {1000, 8000})
+	{
+		std::vector<float> xy;
+		for (int i = 0; i <= n; ++i)
+		{
+			const double a = 2 * M_PI * (i % n) / n;
+			xy.push_back(static_cast<float>(10000 * std::cos(a)));
+			xy.push_back(static_cast<float>(10000 * std::sin(a)));
+		}
+		const double circle = 0.5 * n * 1e8 * std::sin(2 * M_PI / n);
+		TriangleRecorder r;
+		joining::begin_shape(&r, 1.0f);
+		for (int i = n - 1; i >= 0; --i)
+			feed(-1, 0, -1, {xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3]});
+		joining::end_shape();
+		ASSERT_EQ(1u, r.Lists.size()) << n;
+		EXPECT_EQ(n - 2, r.Lists[0].Count) << n;
+		EXPECT_NEAR(circle, r.area(0), circle * 1e-6) << n;
+		EXPECT_LE(joining::get_last_join_steps(), 2 * n) << n;
+
+		TriangleRecorder styles;
+		joining::begin_shape(&styles, 1.0f);
+		for (int i = 0; i < n; ++i)
+			feed(-1, i, -1, {0, 0, xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3], 0, 0});
+		joining::end_shape();
+		ASSERT_EQ(static_cast<std::size_t>(n), styles.Lists.size()) << n;
+		for (int i = 0; i < n; i += n / 4)
+			EXPECT_EQ(i, styles.Lists[i].Style) << n;
+		EXPECT_NEAR(circle, styles.area(-1) + [&] {
+			double a = 0;
+			for (int i = 0; i < n; ++i)
+				a += styles.area(i);
+			return a;
+		}(), circle * 1e-6) << n;
+		EXPECT_LE(joining::get_last_join_steps(), 2 * n) << n;
+	}
+}

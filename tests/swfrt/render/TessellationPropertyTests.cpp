@@ -14,6 +14,7 @@
 #include "swfrt/render/mesh_accepter.h"
 #include "swfrt/render/mesh_set.h"
 #include "swfrt/render/shape_character_def.h"
+#include "swfrt/render/sweep_triangulate.h"
 
 using namespace shapetest;
 
@@ -170,24 +171,35 @@ TEST(TessellationProperties, GluTrianglesCoverShapelysAreaFromInputVertices)
 	});
 }
 
+namespace
+{
+
+//! Each path is one closed ring here; the triangulators want the filled area on its left.
+std::vector<swfrt::array<float>> ringsOf(const swfrt::shape_character_def& s)
+{
+	std::vector<swfrt::array<float>> rings;
+	for (const swfrt::path& p : s.m_paths)
+	{
+		rings.emplace_back();
+		for (int k = 0; k + 1 < p.m_edges.size(); ++k)
+		{
+			rings.back().push_back(p.m_edges[k].m_ax);
+			rings.back().push_back(p.m_edges[k].m_ay);
+		}
+		rings.back().push_back(p.m_ax);
+		rings.back().push_back(p.m_ay);
+	}
+	return rings;
+}
+
+} // namespace
+
 TEST(TessellationProperties, EarClippingTheOutlinesCoversShapelysAreaFromInputVertices)
 {
 	expectAllShapes([](const swfrt::shape_character_def& s, const Expected& e) {
 		if (!e.Polygonal)
 			return e.Area;
-		// Each path is one closed ring here; the clipper wants the filled area on its left.
-		std::vector<swfrt::array<float>> rings;
-		for (const swfrt::path& p : s.m_paths)
-		{
-			rings.emplace_back();
-			for (int k = 0; k + 1 < p.m_edges.size(); ++k)
-			{
-				rings.back().push_back(p.m_edges[k].m_ax);
-				rings.back().push_back(p.m_edges[k].m_ay);
-			}
-			rings.back().push_back(p.m_ax);
-			rings.back().push_back(p.m_ay);
-		}
+		std::vector<swfrt::array<float>> rings = ringsOf(s);
 		swfrt::array<float> tris;
 		swfrt::ear_clip_triangulate::compute(&tris, static_cast<int>(rings.size()), rings.data());
 		std::vector<float> coords(tris.begin(), tris.end());
@@ -196,4 +208,29 @@ TEST(TessellationProperties, EarClippingTheOutlinesCoversShapelysAreaFromInputVe
 		sum.Coords = coords;
 		return sum.area();
 	});
+}
+
+TEST(TessellationProperties, TheMonotoneSweepCoversShapelysAreaWhereverItTakesTheOutlines)
+{
+	int taken = 0, polygonal = 0;
+	expectAllShapes([&](const swfrt::shape_character_def& s, const Expected& e) {
+		if (!e.Polygonal)
+			return e.Area;
+		++polygonal;
+		std::vector<swfrt::array<float>> rings = ringsOf(s);
+		swfrt::array<float> tris;
+		if (!swfrt::sweep_triangulate::compute(&tris, static_cast<int>(rings.size()), rings.data()))
+		{
+			EXPECT_EQ(0, tris.size()) << e.Id;
+			return e.Area;
+		}
+		++taken;
+		std::vector<float> coords(tris.begin(), tris.end());
+		EXPECT_TRUE(onlyFrom(inputVertices(s), coords)) << e.Id;
+		TriangleSum sum;
+		sum.Coords = coords;
+		return sum.area();
+	});
+	// Touching outlines (a fifth of the kinds) and crossing random ones are left to the ear clipper.
+	EXPECT_GE(taken, polygonal / 2) << taken << " of " << polygonal;
 }
