@@ -1,4 +1,4 @@
-// The AVM1 action machine: a loop of 10^6 iterations in byte code written by swfwrite (the
+// The AVM1 action machine: a loop of 10^5 iterations in byte code written by swfwrite (the
 // cost of one dispatched action), and get_variable through each level of its lookup.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include "swfrt/base/execute_tag.h"
 #include "swfrt/base/kx_file.h"
 #include "swfrt/base/movie_def_impl.h"
+#include "swfrt/base/nesting_limits.h"
 #include "swfrt/base/smart_ptr.h"
 #include "swfrt/player/action_buffer.h"
 #include "swfrt/player/as_environment.h"
@@ -25,17 +26,24 @@
 namespace
 {
 
-const int k_iterations = 1000000;
+// The player stops a script after nesting_limits::k_max_actions_per_script actions (10^6):
+// the loop's 9 x 10^5 actions and its few around stay below that.
+const int k_iterations = 100000;
 // Push, Less2, Not, If, Push, Increment, StoreRegister, Pop, Jump.
 const int k_actions_per_iteration = 9;
+static_assert(k_iterations * k_actions_per_iteration + 16 < swfrt::nesting_limits::k_max_actions_per_script,
+	"the loop runs to its end");
 
-const char* const k_loop = R"(movie fws
+//! The loop in swfwrite's text.
+std::string loopText()
+{
+	return R"(movie fws
 doaction
 Push 0
 StoreRegister 0
 Pop
 loop:
-Push r:0 1000000
+Push r:0 )" + std::to_string(k_iterations) + R"(
 Less2
 Not
 If done
@@ -49,6 +57,7 @@ endactions
 show
 end
 )";
+}
 
 std::string readFile(const std::string& path)
 {
@@ -62,7 +71,7 @@ std::string readFile(const std::string& path)
 swfrt::action_buffer loopBlock()
 {
 	const std::string base = std::string(KV_BINARY_DIR) + "/avm1_bench_" + std::to_string(::getpid());
-	std::ofstream(base + ".txt") << k_loop;
+	std::ofstream(base + ".txt") << loopText();
 	std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + base + ".txt " + base + ".swf").c_str());
 	const std::string bytes = readFile(base + ".swf");
 	std::remove((base + ".txt").c_str());
@@ -113,7 +122,7 @@ void BytecodeLoop(benchmark::State& state)
 		benchmark::DoNotOptimize(scene.env->m_global_register[0]);
 	}
 	if (scene.env->m_global_register[0].to_number() != k_iterations)
-		state.SkipWithError("the loop did not count to 10^6");
+		state.SkipWithError("the loop did not count to 10^5");
 	const double actions = static_cast<double>(k_iterations) * k_actions_per_iteration;
 	state.counters["time_per_action"] =
 		benchmark::Counter(actions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

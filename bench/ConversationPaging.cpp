@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "bench/BenchSwfMovie.h"
@@ -52,9 +53,11 @@ struct BenchPagingScene
 	BenchSwfEngine engine;
 	UI_Dialog* dialog = nullptr;
 
+	// Named outside the benchmarks' own bench_* (make bench runs each of those), and removed at the end.
+	const std::string movie = std::string(KV_BINARY_DIR) + "/conversation_bench_" + std::to_string(getpid()) + ".swf";
+
 	BenchPagingScene()
 	{
-		const std::string movie = std::string(KV_BINARY_DIR) + "/bench_conversation_" + std::to_string(getpid()) + ".swf";
 		if (!benchSwfWrite(std::string(KV_SOURCE_DIR) + "/content/menus/dialog_ipad.txt", movie, true))
 			return;
 		dialog = new UI_Dialog(movie.c_str());
@@ -66,7 +69,11 @@ struct BenchPagingScene
 		}
 		dialog->Update(33, true);
 	}
-	~BenchPagingScene() { delete dialog; }
+	~BenchPagingScene()
+	{
+		delete dialog;
+		std::remove(movie.c_str());
+	}
 };
 
 BenchPagingScene& benchPagingScene()

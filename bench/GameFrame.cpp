@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -158,7 +159,19 @@ private:
 		setenv("SDL_AUDIODRIVER", "dummy", 0);
 		setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 		TWGame& game = TWGame::instance();
+		// The game's start-up lines are for a person at its console: here they go to standard
+		// error, so that standard output holds the figures alone.
+		std::fflush(stdout);
+		const int out = ::dup(1);
+		if (out >= 0)
+			::dup2(2, 1);
 		game.init();
+		std::fflush(stdout);
+		if (out >= 0)
+		{
+			::dup2(out, 1);
+			::close(out);
+		}
 		// The game's console lines and warnings about the demo content are not the figures.
 		pelune::os::Printer::setLogLevel(pelune::ELL_ERROR);
 		game.playIntroVideo();

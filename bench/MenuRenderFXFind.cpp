@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <cstdio>
 #include <string>
 
 #include "bench/BenchSwfMovie.h"
@@ -43,9 +44,11 @@ struct BenchMenuScene
 	BenchSwfEngine engine;
 	RenderFX* fx = nullptr;
 
+	// Named outside the benchmarks' own bench_* (make bench runs each of those), and removed at the end.
+	const std::string base = std::string(KV_BINARY_DIR) + "/menu_renderfx_bench_" + std::to_string(getpid());
+
 	BenchMenuScene()
 	{
-		const std::string base = std::string(KV_BINARY_DIR) + "/bench_menu_renderfx_" + std::to_string(getpid());
 		std::ofstream(base + ".txt") << benchMenuMovieText();
 		if (!benchSwfWrite(base + ".txt", base + ".swf", false))
 			return;
@@ -58,7 +61,12 @@ struct BenchMenuScene
 		}
 		fx->Update(100, false);
 	}
-	~BenchMenuScene() { delete fx; }
+	~BenchMenuScene()
+	{
+		delete fx;
+		std::remove((base + ".txt").c_str());
+		std::remove((base + ".swf").c_str());
+	}
 };
 
 BenchMenuScene& benchMenuScene()

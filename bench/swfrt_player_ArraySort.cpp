@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "bench/BenchSwfLog.h"
 #include "swfrt/base/kx_file.h"
 #include "swfrt/player/as_array.h"
 #include "swfrt/player/as_environment.h"
@@ -96,6 +97,7 @@ void sortBenchRun(benchmark::State& state, swfrt::player* p, swfrt::as_environme
 
 void ArraySortNumeric(benchmark::State& state)
 {
+	benchSwfErrorsOnly();
 	swfrt::standard_method_map_init();
 	swfrt::smart_ptr<swfrt::player> p(new (swf::MEMHINT_DEFAULT) swfrt::player(nullptr));
 	swfrt::as_environment env(p.get_ptr());
@@ -105,6 +107,7 @@ BENCHMARK(ArraySortNumeric)->Unit(benchmark::kMillisecond);
 
 void ArraySortScriptComparator(benchmark::State& state)
 {
+	benchSwfErrorsOnly();
 	swfrt::standard_method_map_init();
 	const std::string path = sortBenchMovie();
 	swfrt::register_file_opener_callback(sortBenchOpener);

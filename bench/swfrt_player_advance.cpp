@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "bench/BenchSwfLog.h"
 #include "swfrt/base/kx_file.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
@@ -46,6 +47,7 @@ std::string writeMovie()
 
 void RootAdvanceThousandClips(benchmark::State& state)
 {
+	benchSwfErrorsOnly();
 	swfrt::standard_method_map_init();
 	const std::string path = writeMovie();
 	swfrt::register_file_opener_callback(benchOpener);

@@ -1,6 +1,7 @@
 #ifndef PELUNE_COLLADA_CINPUTREADER_H
 #define PELUNE_COLLADA_CINPUTREADER_H
 
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -28,8 +29,10 @@ public:
 	//! Component i of key k as a float.
 	f32 get(int k, int i) const
 	{
+		// The key's start once, its components at fixed distances from it.
+		const u8* key = Keys + sizeof(K) * N * static_cast<std::size_t>(static_cast<u32>(k));
 		K q;
-		std::memcpy(&q, Keys + sizeof(K) * static_cast<u32>(k * N + i), sizeof(K));
+		std::memcpy(&q, key + sizeof(K) * i, sizeof(K));
 		if constexpr (quantised())
 			return Offsets[i] + static_cast<f32>(q) * Scales[i];
 		else

@@ -66,12 +66,16 @@ struct SKeyTimes
 	[[gnu::always_inline]] s32 hinted(f32 x, s32 hint) const
 	{
 		const s32 last = Count - 1;
-		const s32 c = hint < 0 ? 0 : hint > last ? (last < 0 ? 0 : last) : hint;
+		const s32 c = last >= 0 && static_cast<u32>(hint) <= static_cast<u32>(last) ? hint : hint < 0 || last < 0 ? 0 : last;
 		if ((*this)[c] > x)
 			return c > 0 && (*this)[c - 1] <= x ? c - 1 : binary(x);
-		for (s32 j = c; j <= c + 2; ++j)
-			if (j == last || (j < last && (*this)[j + 1] >= x))
-				return j;
+		// c, c + 1 and c + 2 in turn: the last key, or one whose next key is not before x.
+		if (c == last || (*this)[c + 1] >= x)
+			return c;
+		if (c + 1 == last || (*this)[c + 2] >= x)
+			return c + 1;
+		if (c + 2 == last || (*this)[c + 3] >= x)
+			return c + 2;
 		return binary(x);
 	}
 
@@ -104,6 +108,7 @@ struct SKeyTimes
 
 inline bool validEncoding(s32 e) { return e == EKTE_U8_FRAME || e == EKTE_U16_FRAME || e == EKTE_MILLISECOND; }
 
+//! False for an invalid encoding, the outputs untouched.
 [[gnu::always_inline]] inline bool search(s32 encoding, const SDataVector& times, bool interpolates, s32 t, s32& key, f32* fraction,
 			const s32* hint)
 {
@@ -112,7 +117,8 @@ inline bool validEncoding(s32 e) { return e == EKTE_U8_FRAME || e == EKTE_U16_FR
 	{
 	case EKTE_U8_FRAME: return SKeyTimes<u8, true>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
 	case EKTE_U16_FRAME: return SKeyTimes<u16, true>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
-	default: return SKeyTimes<s32, false>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
+	case EKTE_MILLISECOND: return SKeyTimes<s32, false>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
+	default: return false;
 	}
 }
 

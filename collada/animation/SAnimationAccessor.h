@@ -104,11 +104,11 @@ private:
 									   const s32* hint) const
 {
 	const s32 encoding = getTimeInternalType(0);
-	if (!key_times::validEncoding(encoding))
-		return false;
 	const bool interpolates = getInterpolationType(i) != 0;
 	if (!Cache || !Cache->Enabled)
 		return key_times::search(encoding, times, interpolates, t, key, fraction, hint);
+	if (!key_times::validEncoding(encoding))
+		return false;
 	if (t != Cache->Time)
 	{
 		Cache->Time = t;

@@ -1,5 +1,7 @@
 #include "video/texture/FastPixelConversion.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -146,6 +148,7 @@ inline W moved(W w)
 template <class S, class D, size_t N, bool ByteShuffle>
 struct SExchange
 {
+	static constexpr u32 In = 4, Out = 4;
 	typedef typename SVector<N>::Bytes Bytes;
 	typedef typename SVector<N>::Words Words;
 
@@ -220,6 +223,7 @@ inline u16 widenedByte(u16 p)
 template <class S, class D>
 struct SWiden
 {
+	static constexpr u32 In = 2, Out = 4;
 	KV_LOOP static void run(const u8* src, u8* dst, u32 count)
 	{
 		for (u32 i = 0; i < count; ++i)
@@ -248,6 +252,7 @@ inline u16 narrowedChannel(u16 lo, u16 hi)
 template <class S, class D>
 struct SNarrow
 {
+	static constexpr u32 In = 4, Out = 2;
 	KV_LOOP static void run(const u8* src, u8* dst, u32 count)
 	{
 		for (u32 i = 0; i < count; ++i)
@@ -268,6 +273,7 @@ const f32 LuminanceBlue = 0.11f / 255.f;
 template <class S>
 struct SLuminance
 {
+	static constexpr u32 In = 4, Out = 1;
 	KV_LOOP static void run(const u8* src, u8* dst, u32 count)
 	{
 		for (u32 i = 0; i < count; ++i)
@@ -281,24 +287,60 @@ struct SLuminance
 	}
 };
 
+// A vector that straddles two cache lines costs a third of a loop's speed on images that
+// do not fit the cache (64-byte vectors from the usual 16-byte aligned buffers straddle
+// every time): the pixels up to the next line of the wider side go through the loop first.
+const uintptr_t CacheLine = 64;
+
+template <class K, void (*Loop)(const u8*, u8*, u32)>
+void fromLineStart(const u8* src, u8* dst, u32 count)
+{
+	constexpr u32 size = K::Out > K::In ? K::Out : K::In;
+	const uintptr_t at = reinterpret_cast<uintptr_t>(K::Out > K::In ? dst : src) % CacheLine;
+	u32 head = 0;
+	if (at != 0 && at % size == 0)
+		head = std::min(count, u32((CacheLine - at) / size));
+	if (head != 0)
+		Loop(src, dst, head);
+	Loop(src + size_t(head) * K::In, dst + size_t(head) * K::Out, count - head);
+}
+
+template <class K>
+void loopPlain(const u8* src, u8* dst, u32 count)
+{
+	K::run(src, dst, count);
+}
+
 template <class K>
 void runPlain(const u8* src, u8* dst, u32 count)
 {
-	K::run(src, dst, count);
+	fromLineStart<K, &loopPlain<K>>(src, dst, count);
 }
 
 #if defined(__x86_64__)
 // The same loops compiled for wider vectors, taken when the processor has them.
 template <class K>
-__attribute__((target("avx2"))) void runAvx2(const u8* src, u8* dst, u32 count)
+__attribute__((target("avx2"))) void loopAvx2(const u8* src, u8* dst, u32 count)
 {
 	K::run(src, dst, count);
 }
 
 template <class K>
-__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void runAvx512(const u8* src, u8* dst, u32 count)
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void loopAvx512(const u8* src, u8* dst, u32 count)
 {
 	K::run(src, dst, count);
+}
+
+template <class K>
+void runAvx2(const u8* src, u8* dst, u32 count)
+{
+	fromLineStart<K, &loopAvx2<K>>(src, dst, count);
+}
+
+template <class K>
+void runAvx512(const u8* src, u8* dst, u32 count)
+{
+	fromLineStart<K, &loopAvx512<K>>(src, dst, count);
 }
 #endif
 

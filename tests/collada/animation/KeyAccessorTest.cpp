@@ -94,6 +94,47 @@ TEST_F(KeyAccessor, HintedAndBinarySearchGiveTheSameValueOnEveryKeyOf1000)
 	EXPECT_EQ(key, 950) << "a hint past the last key is clamped";
 }
 
+TEST_F(KeyAccessor, EveryHintNearAndFarFindsTheKeyOfTheHintedRule)
+{
+	// Keys with a repeated time and a one-millisecond gap; times before, on, between and after
+	// them; hints from below 0 to past the last key.
+	const s32 k[] = {0, 100, 200, 300, 300, 350, 351, 500};
+	const s32 n = 8;
+	std::string times;
+	for (s32 v : k)
+		times += std::to_string(v) + " ";
+	ASSERT_TRUE(load("hints", animtest::model(floatAnimation("h", 4, 0, 1), keys(n, "s32", times) + keys(n, "f32", values(n)))));
+	const SAnimationAccessor acc = accessor(0);
+	// The rule: the hint clamped, one key back when the hint's key is later than t, else the
+	// hint and the two keys after it in turn; otherwise the binary search.
+	auto expected = [&](s32 t, s32 hint) {
+		s32 binary = 0;
+		acc.findKeyFrameNo(0, t, binary);
+		const s32 c = hint < 0 ? 0 : hint > n - 1 ? n - 1 : hint;
+		if (k[c] > t)
+			return c > 0 && k[c - 1] <= t ? c - 1 : binary;
+		for (s32 j = c; j <= c + 2; ++j)
+			if (j == n - 1 || (j < n - 1 && k[j + 1] >= t))
+				return j;
+		return binary;
+	};
+	for (s32 t = -20; t <= 520; ++t)
+		for (s32 hint = -2; hint <= n + 1; ++hint)
+		{
+			s32 key = -1;
+			f32 fraction = -1.0f;
+			const bool between = acc.findKeyFrameNo(0, t, key, fraction, hint);
+			const s32 want = expected(t, hint);
+			ASSERT_EQ(key, want) << "at " << t << " ms from hint " << hint;
+			ASSERT_EQ(between, want < n - 1 && t != k[want]) << "at " << t << " ms from hint " << hint;
+			if (between)
+			{
+				const f32 f = f32(t - k[want]) / f32(k[want + 1] - k[want]);
+				ASSERT_FLOAT_EQ(fraction, f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f) << "at " << t << " ms from hint " << hint;
+			}
+		}
+}
+
 TEST_F(KeyAccessor, TheCacheAnswersASecondChannelWithoutSearching)
 {
 	ASSERT_TRUE(load("cache", animtest::model(floatAnimation("a", 4, 0, 2) + floatAnimation("b", 4, 1, 2),

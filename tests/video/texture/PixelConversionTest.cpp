@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/LogCapture.h"
@@ -480,4 +482,60 @@ TEST(PixelConversion, ByteOrderExchangesHoldForWidthsOffTheVectorSize)
 				EXPECT_EQ(in, tables) << what << " (in place)";
 			}
 		}
+}
+
+TEST(PixelConversion, FastPathsHoldFromEveryByteOfACacheLine)
+{
+	// The loops start their vectors on a cache line of the wider side: every start within a
+	// line, on and off a pixel boundary, for both buffers, with nothing written outside.
+	const u32 pixels = 100, line = 64;
+	const Bytes random = randomWords32(pixels);
+	std::vector<std::pair<E_PIXEL_FORMAT, E_PIXEL_FORMAT>> pairs;
+	for (E_PIXEL_FORMAT from : ByteOrders)
+	{
+		for (E_PIXEL_FORMAT to : Words16)
+			pairs.push_back({from, to}), pairs.push_back({to, from});
+		for (E_PIXEL_FORMAT to : ByteOrders)
+			if (to != from)
+				pairs.push_back({from, to});
+		pairs.push_back({from, EPF_L8});
+	}
+	for (const auto& pair : pairs)
+	{
+		const E_PIXEL_FORMAT from = pair.first, to = pair.second;
+		const u32 sb = getBytesPerBlock(from), db = getBytesPerBlock(to);
+		const Bytes src(random.begin(), random.begin() + size_t(pixels) * sb);
+		Bytes tables(size_t(pixels) * db);
+		ASSERT_TRUE(detail::convertByTables(from, src.data(), 0, to, tables.data(), 0, pixels, 1, false));
+		for (detail::EVectorSet set : {detail::EVS_PLAIN, detail::EVS_AVX2, detail::EVS_AVX512})
+		{
+			if (!detail::hasVectorSet(set))
+				continue;
+			const detail::RowConverter row = detail::findRowConverter(from, to, set);
+			ASSERT_TRUE(row);
+			for (u32 offset = 0; offset <= line; ++offset)
+			{
+				const std::string what = std::string(getPixelFormatName(from)) + " -> " + getPixelFormatName(to) +
+										 " (vector set " + std::to_string(set) + ", offset " + std::to_string(offset) + ")";
+				// The source, the destination or both start that far into a line; the bytes
+				// around the destination are watched.
+				const u32 other = (offset * 7 + 3) % line;
+				for (const auto& starts :
+					 {std::make_pair(offset, 0u), std::make_pair(0u, offset), std::make_pair(offset, other)})
+				{
+					Bytes inBlock(line + starts.first + src.size());
+					u8* in = inBlock.data() + (line - reinterpret_cast<uintptr_t>(inBlock.data()) % line) + starts.first;
+					std::memcpy(in, src.data(), src.size());
+					Bytes outBlock(line + starts.second + tables.size(), 0xcd);
+					u8* out = outBlock.data() + (line - reinterpret_cast<uintptr_t>(outBlock.data()) % line) + starts.second;
+					row(in, out, pixels);
+					EXPECT_TRUE(std::equal(tables.begin(), tables.end(), out)) << what;
+					EXPECT_TRUE(std::all_of(outBlock.data(), out, [](u8 b) { return b == 0xcd; })) << what;
+					EXPECT_TRUE(std::all_of(out + tables.size(), outBlock.data() + outBlock.size(),
+											[](u8 b) { return b == 0xcd; }))
+						<< what;
+				}
+			}
+		}
+	}
 }
