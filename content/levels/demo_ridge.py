@@ -57,6 +57,11 @@ LEVER = (300, 1100, 20)
 CHEST = (-500, 2000, 0)
 SAVE = (1000, 1650, 0)
 GATE_Y = 1500
+# The touch zone of the crystal. The leader touches a zone as soon as his broad box (320 either
+# side of him) overlaps it: the zone is kept that far inside the chamber's walls, so that it is
+# touched only from inside the chamber, never through the wall from the hall.
+FINALE = (1300, 1900, 0)
+FINALE_HALF = 60
 END_DOOR_Y = 1900
 
 
@@ -153,7 +158,7 @@ def level():
                   geometry("ridge_lever_size", [((0, 0, 40), (25, 25, 40), ROCK)]) +
                   geometry("link_field_size", [((0, 0, 60), (50, 50, 60), ROCK)]) +
                   geometry("ridge_save_size", [((0, 0, 10), (30, 30, 10), ROCK)]) +
-                  geometry("ridge_finale_size", [((0, 0, 100), (200, 300, 100), ROCK)]))
+                  geometry("ridge_finale_size", [((0, 0, 100), (FINALE_HALF, FINALE_HALF, 100), ROCK)]))
     rooms = (node("ridge_out", geometry_url="out", props="type=visual\nname=ridge_out") +
              node("cave_mouth", geometry_url="mouth", props="type=visual\nname=cave_mouth") +
              node("cave_hall", geometry_url="hall", props="type=visual\nname=cave_hall") +
@@ -171,7 +176,7 @@ def level():
                       "type=treasurebox\nname=chest_satchel\nresource=treasurebox\nitem=lost_satchel") +
                marker("link_field", LINK_FIELD, "type=potal\nname=link_field\ntarget=demo_field\nexit=field_from_ridge",
                       size=True) +
-               marker("ridge_finale", (1200, 1900, 0), "type=trigger\nname=ridge_finale", size=True) +
+               marker("ridge_finale", FINALE, "type=trigger\nname=ridge_finale", size=True) +
                marker("ridge_save", SAVE, "type=savepoint\nname=ridge_save", size=True) +
                marker("ridge_start", START, "type=character\nname=ridge_start\ndir=270"))
     nodes = (rooms + portals +
