@@ -56,6 +56,9 @@ END_DOOR = (850, 1900)
 END = (820, 1900)
 FINALE_AT = (1150, 1900)
 SAVE_AT = (1000, 1650)
+# Round the crystal's plinth (x 1220 to 1380, y 1820 to 1980) by its north and east sides.
+WALK_ON = [(1150, 2150), (1480, 2150)]
+SAVE_EAST = (1480, 1650)
 SAVE_NAME = "ridge_save"
 RIDGE_ROOMS = {"ridge_out", "cave_mouth", "cave_hall", "cave_end"}
 HERDER = "ridge_herder"
@@ -481,7 +484,7 @@ def walk_on(path, game, t):
         time.sleep(1.5)
     time.sleep(1.0)
     start = game.leader()[0]
-    walk_route(game, [(1200, 2150)], t, "walk on after the chapter")
+    walk_route(game, WALK_ON, t, "walk on after the chapter")
     end = game.leader()[0]
     if math.hypot(end[0] - start[0], end[1] - start[1]) < 150:
         raise pp.StepFailed("the leader stayed at %s" % (start,))
@@ -489,6 +492,9 @@ def walk_on(path, game, t):
 
 
 def save_on_ridge(path, game, t, run, saved):
+    """The save stone of the last chamber, walked to from the open side: a leader saved against
+    a wall is pushed off it by the collision world when the save is loaded."""
+    walk_route(game, [SAVE_EAST], t, "walk east of the save stone")
     shot = pp.save_at_pad(path, game, t, run, True, saved, None, pad_at=SAVE_AT, pad_name=SAVE_NAME)
     level = pp.read_header(pp.slot_path(run, pp.SAVE_SLOT))[1]
     if level != "demo_ridge":
