@@ -155,10 +155,20 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 	const std::string boxScene = ownScene ? m_strLevelName : m_strPropertyScene;
 	s32 ownBoxNo = 0;
 
+	// Objects that do not sweep against the level are never placed by the collision world:
+	// their model stands where the marker does, turned as it is.
+	auto placeModel = [](CMapObject* object, scene::ISceneNode* node) {
+		if (scene::ISceneNode* mesh = object->GetMeshNode())
+		{
+			mesh->setPosition(node->getAbsolutePosition());
+			mesh->setRotation(core::quaternion(node->getAbsoluteTransformation()));
+		}
+	};
 	auto addMapObject = [&](CMapObject* object, scene::ISceneNode* node, bool trigger) {
 		m_pWorldMapMgr->AddMapObject(object);
 		object->m_vPosition = node->getAbsolutePosition();
 		lvoSetExtents(object, lvoHalfSize(node, trigger));
+		placeModel(object, node);
 	};
 	auto addPhysics = [&](CPhysicsObject* object) {
 		if (m_pPhysicsWorld)
@@ -476,6 +486,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 					m_pWorldMapMgr->AddMapObject(helper);
 					helper->m_vPosition = pos;
 					helper->m_vHalfSize = lvoHalfSize(node, false);
+					placeModel(helper, node);
 					helper->m_nFlags |= lvoPushFlag;
 					addPhysics(helper);
 				}

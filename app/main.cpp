@@ -14,6 +14,7 @@
 #include "app/GameLog.h"
 #include "app/GameState.h"
 #include "app/TWGame.h"
+#include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
@@ -24,9 +25,11 @@
 #include "game/world/CPotalRoom.h"
 #include "game/world/CWorldMapManager.h"
 #include "menus/MenuMgr.h"
+#include "menus/RenderFX.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
+#include "swfrt/player/character.h"
 
 namespace
 {
@@ -111,6 +114,92 @@ void mainTraceArrow(int frame, const GameState& state)
 		(state.m_vecNaviRoute.empty() ? std::string("-") : state.m_vecNaviRoute.front()));
 }
 
+//! Where a scene node's bounding box centre shows on the screen.
+bool mainScreenPoint(const pelune::scene::ISceneNode* mesh, pelune::core::position2d<pelune::s32>& at)
+{
+	const Application* app = Application::getApp();
+	pelune::scene::CSceneManager* scene = app ? app->GetSceneManager() : nullptr;
+	pelune::scene::ISceneCollisionManager* collision = scene ? scene->getSceneCollisionManager() : nullptr;
+	if (!collision || !mesh)
+		return false;
+	at = collision->getScreenCoordinatesFrom3DPosition(mesh->getAbsolutePosition() + mesh->getBoundingBox().getCenter());
+	return true;
+}
+
+//! The villagers who walk a route: their place (to ten units) and where they show on the
+//! screen, when that changes.
+void mainTraceWalkers(int frame, const GameState& state)
+{
+	static std::string last;
+	std::string now;
+	for (const CCharNPC* npc : state.m_setNPC)
+	{
+		if (!npc || npc->m_nKind != CCharacter::KIND_NPC || npc->m_nActivity != CCharNPC::ACTIVITY_ROUTE ||
+			npc->GetActivityPointCount() < 2)
+			continue;
+		pelune::core::position2d<pelune::s32> at(-1, -1);
+		mainScreenPoint(npc->GetMeshNode(), at);
+		char text[160];
+		std::snprintf(text, sizeof(text), " %s %d %d screen %d %d", npc->GetRegistBaseName().c_str(),
+			static_cast<int>(npc->m_vPosition.X / 10.0f) * 10, static_cast<int>(npc->m_vPosition.Y / 10.0f) * 10, at.X,
+			at.Y);
+		now += text;
+	}
+	if (!now.empty())
+		mainTraceChange(last, frame, "walkers", now);
+}
+
+//! The quest log's texts while it shows: each quest button shown, the picked quest's text and
+//! the log of finished quests, when they change.
+void mainTraceQuestLog(int frame)
+{
+	static std::string last;
+	const MenuMgr* menus = MenuMgr::getInstance();
+	RenderFX* screen = menus ? dynamic_cast<RenderFX*>(menus->getSubQuest()) : nullptr;
+	if (!screen || !menus->getSlotState(MenuMgr::SlotSubQuest).visible)
+	{
+		last.clear();
+		return;
+	}
+	auto text = [screen](const std::string& path) {
+		const char* value = screen->GetText(path.c_str());
+		return std::string(value ? value : "");
+	};
+	std::string now;
+	for (int k = 0; k < 8; ++k)
+	{
+		const std::string button = "quest" + std::to_string(k) + "_btn";
+		const swfrt::character* clip = screen->Find(button.c_str());
+		if (clip && clip->get_visible())
+			now += " [" + text(button + ".label_txt") + "]";
+	}
+	now += " text [" + text("desc_txt") + "] log [" + text("log_txt") + "]";
+	for (char& c : now)
+		if (c == '\n' || c == '\r')
+			c = ' ';
+	mainTraceChange(last, frame, "quest log", now);
+}
+
+//! The chapter result's texts while it shows, when they change.
+void mainTraceChapterResult(int frame)
+{
+	static std::string last;
+	const MenuMgr* menus = MenuMgr::getInstance();
+	RenderFX* screen = menus ? dynamic_cast<RenderFX*>(menus->getSlot(MenuMgr::SlotChapterResult)) : nullptr;
+	if (!screen || !menus->getSlotState(MenuMgr::SlotChapterResult).visible)
+	{
+		last.clear();
+		return;
+	}
+	std::string now;
+	for (const char* field : {"chapter_txt", "title_txt", "line1_txt", "line2_txt"})
+	{
+		const char* value = screen->GetText(field);
+		now += std::string(" [") + (value ? value : "") + "]";
+	}
+	mainTraceChange(last, frame, "chapter result", now);
+}
+
 //! The field character's (else the leader's) place and the character in focus, for whoever steers the game from outside.
 void mainTrace(int frame)
 {
@@ -134,6 +223,9 @@ void mainTrace(int frame)
 	mainTraceRooms(frame, state->m_pWorldMapMgr);
 	mainTraceHoldings(frame);
 	mainTraceArrow(frame, *state);
+	mainTraceWalkers(frame, *state);
+	mainTraceQuestLog(frame);
+	mainTraceChapterResult(frame);
 	std::fflush(stdout);
 }
 

@@ -52,10 +52,16 @@ MOUTH = (-400, 400, 600, 1500)      # x0, x1, y0, y1
 HALL = (-800, 800, 1500, 2300)
 END = (800, 1600, 1500, 2300)
 DOOR = 150
-LEVER = (300, 1100, 0)
+# The lever stands on its plinth.
+LEVER = (300, 1100, 20)
 CHEST = (-500, 2000, 0)
 SAVE = (1000, 1650, 0)
 GATE_Y = 1500
+# The touch zone of the crystal. The leader touches a zone as soon as his broad box (320 either
+# side of him) overlaps it: the zone is kept that far inside the chamber's walls, so that it is
+# touched only from inside the chamber, never through the wall from the hall.
+FINALE = (1300, 1900, 0)
+FINALE_HALF = 60
 END_DOOR_Y = 1900
 
 
@@ -99,7 +105,7 @@ def mouth():
     boxes += walls_with_door(x0, y1, x1, y1, 0)
     # The lever's plinth.
     lx, ly, _ = LEVER
-    boxes.append(((lx, ly, 10), (45, 45, 10), ROCK_TOP))
+    boxes.append(((lx, ly, LEVER[2] / 2), (45, 45, LEVER[2] / 2), ROCK_TOP))
     return boxes
 
 
@@ -140,19 +146,19 @@ def level():
     h = WALL_H / 2
     geometries = (geometry("out", out_shapes) + geometry("mouth", mouth_shapes) + geometry("hall", hall_shapes) +
                   geometry("end", end_shapes) +
-                  geometry("floor_out", out_shapes) +
-                  geometry("floor_cave", mouth_shapes + hall_shapes + end_shapes) +
+                  geometry("floor_out", out_shapes, collision=True) +
+                  geometry("floor_cave", mouth_shapes + hall_shapes + end_shapes, collision=True) +
                   geometry("sky", [((0, 0, 0), (1000, 1000, 1000), (0.8, 0.85, 0.95, 1), True, (0.3, 0.45, 0.8, 1))]) +
                   geometry("door_face", [portal_quad(True)]) +
                   geometry("door_gate", [portal_quad(True)]) +
                   geometry("door_end", [portal_quad(False)]) +
                   geometry("gl_mouth_ends", [("quad", [(-DOOR, 0, 0), (DOOR, 0, 0), (DOOR, 0, 50), (-DOOR, 0, 50)],
                                               CRYSTAL)]) +
-                  geometry("ridge_gate", [((0, 0, h), (DOOR + 20, 40, h), ROCK)]) +
+                  geometry("ridge_gate", [((0, 0, h), (DOOR + 20, 40, h), ROCK)], collision=True) +
                   geometry("ridge_lever_size", [((0, 0, 40), (25, 25, 40), ROCK)]) +
                   geometry("link_field_size", [((0, 0, 60), (50, 50, 60), ROCK)]) +
                   geometry("ridge_save_size", [((0, 0, 10), (30, 30, 10), ROCK)]) +
-                  geometry("ridge_finale_size", [((0, 0, 100), (200, 300, 100), ROCK)]))
+                  geometry("ridge_finale_size", [((0, 0, 100), (FINALE_HALF, FINALE_HALF, 100), ROCK)]))
     rooms = (node("ridge_out", geometry_url="out", props="type=visual\nname=ridge_out") +
              node("cave_mouth", geometry_url="mouth", props="type=visual\nname=cave_mouth") +
              node("cave_hall", geometry_url="hall", props="type=visual\nname=cave_hall") +
@@ -170,7 +176,7 @@ def level():
                       "type=treasurebox\nname=chest_satchel\nresource=treasurebox\nitem=lost_satchel") +
                marker("link_field", LINK_FIELD, "type=potal\nname=link_field\ntarget=demo_field\nexit=field_from_ridge",
                       size=True) +
-               marker("ridge_finale", (1200, 1900, 0), "type=trigger\nname=ridge_finale", size=True) +
+               marker("ridge_finale", FINALE, "type=trigger\nname=ridge_finale", size=True) +
                marker("ridge_save", SAVE, "type=savepoint\nname=ridge_save", size=True) +
                marker("ridge_start", START, "type=character\nname=ridge_start\ndir=270"))
     nodes = (rooms + portals +

@@ -89,6 +89,7 @@ public:
 	//! Takes the route, stands at its first point (home without points) and walks it.
 	void NpcCreate(const std::vector<pelune::core::vector3df>& points);
 	void InsertActivityPoint(pelune::core::vector3df p) { m_vecRoute.push_back(p); }
+	std::size_t GetActivityPointCount() const { return m_vecRoute.size(); }
 	//! Empties the route and stops.
 	void ClearActivityPoint();
 	void Clean() { m_vecRoute.clear(); }

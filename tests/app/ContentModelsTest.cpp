@@ -1,6 +1,7 @@
 // The demo's built models (content/models/, content/levels/, made into the build's asset folder)
 // read by the game's own loaders at the paths of the content's resource dictionary: the level
 // "demo_field" through the whole level load with its objects and the leader on its floor, the
+// ridge's walls and gate holding the leader in front of them,
 // characters with the clips the field and the fighters' states play, the weapons on their
 // bones, the effects and the battle camera's clips.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "game/actors/CCinematicCameraObject.h"
 #include "game/actors/CEffect.h"
 #include "game/actors/CEffectManager.h"
+#include "game/world/CDynamicObstacle.h"
 #include "game/world/CGenPosition.h"
 #include "game/world/CNaviArrow.h"
 #include "game/world/CPotal.h"
@@ -253,6 +255,50 @@ SFeet cmodelsFeet(CCharacter* character)
 	mesh->updateAbsolutePosition(true);
 	shadow->updateAbsolutePosition(true);
 	return SFeet{mesh->getTransformedBoundingBox().MinEdge.Z, shadow->getAbsolutePosition()};
+}
+
+TEST_F(ContentModels, TheRidgesWallsAndClosedGateHoldTheLeaderInFrontOfThemOnTheFloor)
+{
+	CPlayer* leader = join("zadozod");
+	ASSERT_NO_FATAL_FAILURE(leveltests::runLevelLoading(State.get(), "demo_ridge"));
+	// The body of a leader on foot, as the game gives it.
+	leader->SetRideBody(false);
+	CDynamicObstacle* gate = object<CDynamicObstacle>("ridge_gate");
+	ASSERT_NE(nullptr, gate);
+	const float radius = leader->m_vHalfSize.Y, height = leader->m_vHalfSize.Z;
+	const auto walk = [&](const vector3df& from, const vector3df& step, int frames) {
+		leader->m_vPosition = from + vector3df(0, 0, height + 1);
+		leader->m_bResting = false;
+		for (int frame = 0; frame < frames; ++frame)
+		{
+			leader->m_vVelocity = step;
+			State->m_pPhysicsWorld->UpdateWorld(33);
+		}
+		return leader->m_vPosition;
+	};
+	struct Case
+	{
+		const char* what;
+		vector3df from, step;
+		float face;  // the y or x the leader's front must stay behind
+		bool alongY;
+	} cases[] = {{"the closed gate's bars (y 1460)", {50, 1200, 0}, {0, 40, 0}, 1460, true},
+		{"the rock face (y 580)", {-600, 300, 0}, {0, 40, 0}, 580, true},
+		{"the slope's east wall (x 1380)", {1100, -500, 0}, {40, 0, 0}, 1380, false}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const vector3df at = walk(c.from, c.step, 60);
+		EXPECT_LT((c.alongY ? at.Y : at.X) + radius, c.face + 2);
+		EXPECT_GT(at.Z, height - 1) << "on the floor, not in it";
+		EXPECT_LT(at.Z, height + 10) << "not up the wall";
+		// And back: nothing holds the leader in the wall.
+		const vector3df back = walk(at - vector3df(0, 0, height + 1), -c.step, 10);
+		EXPECT_LT((c.alongY ? back.Y : back.X), (c.alongY ? at.Y : at.X) - 200);
+	}
+	// The open gate lets the leader through into the hall.
+	gate->SetActive(false);
+	EXPECT_GT(walk(vector3df(50, 1200, 0), vector3df(0, 40, 0), 30).Y, 1700);
 }
 
 TEST_F(ContentModels, FeetStandOnTheFloorOverTheirShadowsInANewGameAndAfterAContinue)

@@ -5,6 +5,11 @@ A box is (centre, half sizes, colour[, inward[, top colour]]); an inward box (a 
 from both sides and a top colour shades its upper corners. A quad is ("quad", four corners,
 colour): its first four vertices are the corners in that order, which is what portals and
 navigation linkers read.
+
+The boxes drawn are wound as the renderer shows their outer sides. The collision world takes
+a triangle's front from the other winding, so the geometry of collision meshes and obstacles
+(geometry(..., collision=True)) has its boxes' triangles turned the other way: their fronts
+face out, and a body stands on a floor's top and stops at a wall's near side.
 """
 
 STREAMS = "0 -1 1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1"
@@ -21,13 +26,14 @@ def floats(values):
     return " ".join("%g" % v for v in values)
 
 
-def cuboid(centre, half, colour, inward=False, top=None):
+def cuboid(centre, half, colour, inward=False, top=None, collision=False):
     """Corners and triangles of a box."""
     cx, cy, cz = centre
     hx, hy, hz = half
     points = [(cx + sx * hx, cy + sy * hy, cz + sz * hz) for sz in (-1, 1) for sy in (-1, 1) for sx in (-1, 1)]
     colours = [colour] * 4 + [top or colour] * 4
-    faces = FACES + [(a, c, b) for a, b, c in FACES] if inward else FACES
+    turned = [(a, c, b) for a, b, c in FACES]
+    faces = FACES + turned if inward else turned if collision else FACES
     return points, colours, faces
 
 
@@ -36,10 +42,11 @@ def quad(corners, colour):
     return list(corners), [colour] * 4, [(0, 1, 2), (0, 2, 3), (0, 2, 1), (0, 3, 2)]
 
 
-def geometry(gid, shapes):
+def geometry(gid, shapes, collision=False):
+    """The geometry of the shapes; collision turns the boxes for the collision world."""
     points, colours, indices = [], [], []
     for s in shapes:
-        p, c, f = quad(*s[1:]) if s[0] == "quad" else cuboid(*s)
+        p, c, f = quad(*s[1:]) if s[0] == "quad" else cuboid(*s, collision=collision)
         base = len(points)
         points += p
         colours += c

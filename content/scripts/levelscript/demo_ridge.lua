@@ -1,8 +1,8 @@
 -- The ridge above the field. Its level model carries the cave's rooms and doorways, the gate
 -- with its lever, the chest of Bram's satchel, the link back to the field and the touch zone
--- of the last chamber; this script sets the ridge's sound and the lever's two states: the
--- first raises its trigger (ridge_gate.lua, while the satchel is sought), the second plays
--- the pull. A gate opened before stays open.
+-- of the last chamber; this script sets the ridge's sound, the lever's two states (the first
+-- raises its trigger, ridge_gate.lua, while the satchel is sought; the second plays the pull)
+-- and the herder who walks the slope. A gate opened before stays open.
 KV.PlayBGM_Script("Bgm_Main")
 KV.PlayAmbientSound("Amb_Forest")
 
@@ -13,3 +13,11 @@ if KV.GetMapState("ridge_gate") == 1 then
 	KV.DeleteObject("ridge_gate_bars")
 	KV.SetObstacleActive("ridge_gate", 0)
 end
+
+-- A herder walks to and fro on the slope below the rock face, west of the way up to the
+-- doorway.
+local herder = KV.AddNPC("ridge_herder", "villager", -750, 150, 0)
+KV.SetNpcActivityType(herder, 1)
+KV.SetNPCActMaxTime(herder, 5000)
+KV.SetNPCTalkRange(herder, 0)
+KV.SetNPCRoutes(herder, -750, 150, 0, -200, 150, 0, 0, 0, 0)
