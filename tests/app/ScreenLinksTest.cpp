@@ -138,3 +138,22 @@ TEST_F(ScreenLinksGame, TheFieldPanelsPauseButtonOpensTheInGameMenuInTheFieldOnl
 	panel->OnFSCommand("7", "");
 	EXPECT_TRUE(Menus.getSlotState(MenuMgr::SlotInGameMenu).visible);
 }
+
+TEST_F(ScreenLinksGame, TheItemScreensAirshipOpensTheWorldMapAndTheTravelLetsTheItemScreenGo)
+{
+	Menus.LoadSwf(MenuMgr::SlotVender);
+	Menus.LoadSwf(MenuMgr::SlotWorldMap);
+	UI_Vender* items = dynamic_cast<UI_Vender*>(Menus.getSlot(MenuMgr::SlotVender));
+	UI_WorldMap* map = dynamic_cast<UI_WorldMap*>(Menus.getSlot(MenuMgr::SlotWorldMap));
+	ASSERT_NE(nullptr, items);
+	ASSERT_NE(nullptr, map);
+	items->InitInven();
+
+	UI_Vender::useAirShipPopup(true);
+	EXPECT_TRUE(map->isOpen());
+	EXPECT_TRUE(Menus.getSlotState(MenuMgr::SlotWorldMap).visible);
+
+	UI_WorldMap::selectPopupProcess(true);
+	EXPECT_FALSE(items->isItemUseOpen());
+	EXPECT_FALSE(items->isShopOpen());
+}
