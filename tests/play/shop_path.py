@@ -66,6 +66,10 @@ MINIMAP_WORLD = (904, 470)
 REGION_FIELD = (664, 135)
 REGION_RIDGE = (520, 265)
 REGION_LABELS = {"the field's": (596, 100, 732, 170), "the ridge's": (452, 230, 588, 300)}
+# The airship marker over the party's region, and its colour.
+AIRSHIP_OVER = {"field": (636, 76, 692, 98), "ridge": (492, 206, 548, 228)}
+AIRSHIP_COLOUR = (232, 190, 70)
+SHARD_SLOT0_LABEL = (490, 130, 790, 178)
 
 
 def levels_present(asset_dir):
@@ -280,7 +284,8 @@ def set_shard(path, game, t):
         time.sleep(0.5)
     wait_holdings(game, t, "the shard set", lambda g, i: EMBER_SHARD not in i)
     time.sleep(1.0)
-    path.keep(game, "shard_set", "the shard set")
+    shot = path.keep(game, "shard_set", "the shard set")
+    pp.probe_text(shot, SHARD_SLOT0_LABEL, "the shard's name in the sword's first slot")
     since = len(game.lines)
     game.tap(SHARD_BACK)
     wait_screen(game, "IN_GAME_MENU", t, "the shard screen's back button", since)
@@ -291,8 +296,16 @@ def set_shard(path, game, t):
     return second
 
 
-def world_map(path, game, t, label):
-    """From the in-game menu: the mini map, its world map button, the world map."""
+def probe_colour(path, box, colour, what):
+    """The frame shows a colour inside a box (a marker of that colour stands there)."""
+    region = pp.frame(path).crop(box)
+    if sum(1 for p in region.getdata() if all(abs(a - b) <= 12 for a, b in zip(p, colour))) < 100:
+        raise pp.StepFailed("%s: no %s in %s of %s" % (what, colour, box, os.path.basename(path)))
+
+
+def world_map(path, game, t, label, here):
+    """From the in-game menu: the mini map, its world map button, the world map with the two
+    regions' names and the airship over the party's region."""
     since = len(game.lines)
     game.tap(MENU_MAP)
     wait_screen(game, "MINI_MAP", t, "the menu's map entry", since)
@@ -309,6 +322,7 @@ def world_map(path, game, t, label):
     shot = path.keep(game, label, "the world map")
     for name, box in REGION_LABELS.items():
         pp.probe_text(shot, box, "%s region on the world map" % name)
+    probe_colour(shot, AIRSHIP_OVER[here], AIRSHIP_COLOUR, "the airship over the %s's region" % here)
     return shot
 
 
@@ -327,7 +341,7 @@ def travel(path, game, t, region, label):
 
 
 def to_ridge(path, game, t):
-    world_map(path, game, t, "world_map")
+    world_map(path, game, t, "world_map", "field")
     shot, since = travel(path, game, t, REGION_RIDGE, "ridge")
     place = game.leader_place()
     if not place or not near(place[0], RIDGE_START, 60):
@@ -341,7 +355,7 @@ def to_ridge(path, game, t):
 
 def back_to_field(path, game, t):
     open_menu(game, t)
-    world_map(path, game, t, "world_map_ridge")
+    world_map(path, game, t, "world_map_ridge", "ridge")
     shot, _ = travel(path, game, t, REGION_FIELD, "field_again")
     place = game.leader_place()
     if not place or not near(place[0], FIELD_ARRIVAL, 60):
