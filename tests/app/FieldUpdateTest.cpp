@@ -437,6 +437,7 @@ TEST_F(FieldUpdate, TheJoystickComesBackAfterATravelByTheWorldMapWhoseSlotStaysO
 	// The travel leaves the map's slot on (the level change takes the screen away).
 	map->OnFSCommand("3", "plain");
 	ASSERT_FALSE(map->isOpen());
+	ASSERT_TRUE(Menus->getSlotState(MenuMgr::SlotWorldMap).visible);
 	State->Update_Field();
 	EXPECT_TRUE(Joystick->m_bShown);
 	State->m_pApp = nullptr;
