@@ -310,6 +310,7 @@ def world_map(path, game, t, label, here):
     game.tap(MENU_MAP)
     wait_screen(game, "MINI_MAP", t, "the menu's map entry", since)
     time.sleep(1.5)
+    path.keep(game, label.replace("world_map", "mini_map"), "the mini map")
     since = len(game.lines)
     game.tap(MINIMAP_WORLD)
     # The map's slot stays on after a travel: its opening shows as its region lines.
