@@ -47,6 +47,7 @@
 #include "menus/UI_Joystick.h"
 #include "menus/UI_SubQuest.h"
 #include "menus/UI_Vender.h"
+#include "menus/UI_WorldMap.h"
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
@@ -77,6 +78,14 @@ bool gsfSlotVisible(int slot)
 {
 	const MenuMgr* menus = MenuMgr::getInstance();
 	return menus && menus->getSlot(slot) && menus->getSlotState(slot).visible;
+}
+
+//! The world map is up: after a travel its slot stays on, but its open flag is cleared.
+bool gsfWorldMapOpen()
+{
+	const MenuMgr* menus = MenuMgr::getInstance();
+	const UI_WorldMap* map = menus ? dynamic_cast<const UI_WorldMap*>(menus->getSlot(MenuMgr::SlotWorldMap)) : nullptr;
+	return map && map->isOpen() && gsfSlotVisible(MenuMgr::SlotWorldMap);
 }
 
 //! The conversation box or its popup is up. Its slot stays enabled after a talk ends (the
@@ -382,7 +391,7 @@ void GameState::Update_Field()
 	{
 		const bool blocked = gsfDialogShowing() || gsfSlotVisible(MenuMgr::SlotVender) ||
 		                     m_bPopupShown || IsFadeVisible(0) || IsFadeVisible(1) ||
-		                     gsfSlotVisible(MenuMgr::SlotWorldMap) || m_chNextProcMode != -1;
+		                     gsfWorldMapOpen() || m_chNextProcMode != -1;
 		if (!joystick->isShown() && stateTime > 300 && !blocked)
 			joystick->setShow(true);
 	}

@@ -1,5 +1,11 @@
 #include "app/ScreenLinks.h"
 
+#include <map>
+
+extern "C" {
+#include <lua.h>
+}
+
 #include "app/Application.h"
 #include "app/GameState.h"
 #include "app/SaveSlot.h"
@@ -15,6 +21,41 @@ namespace
 {
 
 GameState* slState() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
+
+//! The world-map region each level lies in, from the scripts' table "WorldMapRegions" (level
+//! name = region identifier); levels it leaves out are regions of their own name. Entries that
+//! are not two texts are skipped.
+std::map<std::string, std::string> slRegions()
+{
+	std::map<std::string, std::string> regions;
+	lua_State* L = CScriptManager::GetInstance()->GetState();
+	if (!L)
+		return regions;
+	lua_getglobal(L, "WorldMapRegions");
+	if (lua_istable(L, -1))
+	{
+		lua_pushnil(L);
+		while (lua_next(L, -2) != 0)
+		{
+			// lua_tostring would turn a number key into a text in place and upset lua_next.
+			if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TSTRING)
+				regions[lua_tostring(L, -2)] = lua_tostring(L, -1);
+			lua_pop(L, 1);
+		}
+	}
+	lua_pop(L, 1);
+	return regions;
+}
+
+//! The level a region stands for: the first level (by name) the table puts there, else the
+//! region's own name.
+std::string slRegionLevel(const std::string& region)
+{
+	for (const auto& entry : slRegions())
+		if (entry.second == region)
+			return entry.first;
+	return region;
+}
 
 template <class Screen> void slLink(ScreenLinks& links)
 {
@@ -111,13 +152,18 @@ void ScreenLinks::Unregister()
 int ScreenLinks::getWorldMapState(const char* identifier)
 {
 	GameState* state = slState();
-	return state && identifier ? state->GetWorldMapState(identifier) : 0;
+	return state && identifier ? state->GetWorldMapState(slRegionLevel(identifier).c_str()) : 0;
 }
 
 const char* ScreenLinks::getCurrentMapName()
 {
 	GameState* state = slState();
-	return state ? state->m_strLevelName.c_str() : "";
+	if (!state)
+		return "";
+	const std::map<std::string, std::string> regions = slRegions();
+	const auto found = regions.find(state->m_strLevelName);
+	m_strCurrentRegion = found != regions.end() ? found->second : state->m_strLevelName;
+	return m_strCurrentRegion.c_str();
 }
 
 void ScreenLinks::set3DRenderEnable(bool enable)
@@ -129,10 +175,41 @@ void ScreenLinks::set3DRenderEnable(bool enable)
 void ScreenLinks::onMapMove(const char* identifier)
 {
 	if (GameState* state = slState())
-		state->OnMapMove(identifier);
+		state->OnMapMove(slRegionLevel(identifier ? identifier : "").c_str());
 }
 
 void ScreenLinks::reopenInGameMenu() { menuReopenInGameMenu(); }
+
+void ScreenLinks::openWorldMap()
+{
+	if (UI_WorldMap* map = menuSlotScreen<UI_WorldMap>(MenuMgr::SlotWorldMap))
+		map->init();
+}
+
+void ScreenLinks::setVenderMainWindowVisible(bool visible)
+{
+	if (UI_Vender* items = menuSlotScreen<UI_Vender>(MenuMgr::SlotVender))
+		items->setVisibleMainWindow(visible);
+}
+
+void ScreenLinks::releaseVender()
+{
+	UI_Vender* items = menuSlotScreen<UI_Vender>(MenuMgr::SlotVender);
+	if (!items)
+		return;
+	items->swfFree();
+	items->m_bShopOpen = false;
+	items->m_bItemUseOpen = false;
+}
+
+void ScreenLinks::clearInGameMenuFlags()
+{
+	if (UI_InGameMenu* menu = menuSlotScreen<UI_InGameMenu>(MenuMgr::SlotInGameMenu))
+	{
+		menu->m_menuShown = false;
+		menu->m_menuOpen = false;
+	}
+}
 
 void ScreenLinks::onBattleCommand(int command, const std::vector<int>& values)
 {

@@ -43,12 +43,25 @@ public:
 	static void Unregister();
 	static ScreenLinks& Instance();
 
+	// The world map's regions stand for the levels the scripts' table "WorldMapRegions" puts
+	// in them (level name = region identifier); a region it names no level for is a level of
+	// its own name.
+	//! The state of the region's level.
 	int getWorldMapState(const char* identifier) override;
-	//! The level being played or loaded ("" without a game state).
+	//! The region of the level being played or loaded ("" without a game state).
 	const char* getCurrentMapName() override;
 	void set3DRenderEnable(bool enable) override;
+	//! Travels to the region's level.
 	void onMapMove(const char* identifier) override;
 	void reopenInGameMenu() override;
+	//! The world map of its slot, over the item-use screen (its airship) or the mini map.
+	void openWorldMap() override;
+	//! The item-use screen's main window, shown again when the world map over it closes.
+	void setVenderMainWindowVisible(bool visible) override;
+	//! The item-use screen lets go of its pictures and both of its open flags are cleared.
+	void releaseVender() override;
+	//! The in-game menu's two open flags cleared: the game resumes.
+	void clearInGameMenuFlags() override;
 	//! The running battle's command (the result screen's closing answer); none without a battle.
 	void onBattleCommand(int command, const std::vector<int>& values) override;
 	void clearDialogPopup() override;
@@ -70,6 +83,8 @@ public:
 
 private:
 	ScreenLinks() = default;
+
+	std::string m_strCurrentRegion;
 };
 
 #endif

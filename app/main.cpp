@@ -198,6 +198,21 @@ void mainTraceChapterResult(int frame)
 		now += std::string(" [") + (value ? value : "") + "]";
 	}
 	mainTraceChange(last, frame, "chapter result", now);
+//! Each party member's figures as the status screen shows them (attack, defence, magic attack,
+//! magic defence), when they change.
+void mainTraceParty(int frame, const GameState& state)
+{
+	static std::string last;
+	std::string now;
+	for (const CPlayer* member : state.m_PartySystem.m_pPartyOrder)
+		if (member)
+		{
+			const GameCommon::SCharStat stat = member->GetAbility();
+			now += " " + member->m_Name + " atk " + std::to_string(stat.Attack) + " def " + std::to_string(stat.Defence) +
+				" matk " + std::to_string(stat.MagicAttack) + " mdef " + std::to_string(stat.MagicDefence);
+		}
+	if (!now.empty())
+		mainTraceChange(last, frame, "party", now);
 }
 
 //! The field character's (else the leader's) place and the character in focus, for whoever steers the game from outside.
@@ -226,6 +241,7 @@ void mainTrace(int frame)
 	mainTraceWalkers(frame, *state);
 	mainTraceQuestLog(frame);
 	mainTraceChapterResult(frame);
+	mainTraceParty(frame, *state);
 	std::fflush(stdout);
 }
 

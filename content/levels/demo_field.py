@@ -2,12 +2,14 @@
 """Writes the text form of the level "demo_field" (kvmodel build turns it into the level model),
 z up, the floor's top at z 0, the path running north (+y) from the start to the wolves' clearing:
 
-  scenery         grass, the path, the clearing, trees, the switch post, the save stone and
-                  the portal's arch (plain coloured boxes)
+  scenery         grass, the path, the clearing, trees, the switch post, the save stone,
+                  Tobin's stall and the portal's arch (plain coloured boxes)
   ground          the collision floor ("type=bmesh", navigation group 1), 6000 x 6000
   sky             the sky box ("type=skybox"), pale at the horizon, blue above
   demo_start      the party's start position, facing north
   mira            a villager to talk to ("type=npc", npctype villager)
+  ap              where the world map's travel brings the party, beside Tobin's stall east
+                  of the path near the start (Tobin himself comes from demo_field.lua)
   switch1         a switch beside the path
   save1           a save point
   chest1          a treasure box by the trees holding a potion
@@ -41,6 +43,8 @@ CLEARING_AT = (0, 1800, 0)
 PORTAL = (1500, 0, 0)
 LINK_RIDGE = (1600, 2400, 0)
 FROM_RIDGE = (1500, 2150, 0)
+STALL = (420, -760, 0)
+ARRIVAL = (150, -950, 0)
 
 TREES = [(-600, -1500), (650, -1400), (-700, -300), (800, -200), (700, 500), (380, 950), (-650, 900), (-450, 1300),
          (600, 1350), (-900, 1900), (900, 2000), (-500, 2400), (500, 2450), (0, 2700), (-1200, 400), (1200, 1000),
@@ -65,6 +69,16 @@ def scenery():
     purple = (0.55, 0.25, 0.75, 1)
     boxes += [((px, py - 100, 120), (20, 20, 120), purple), ((px, py + 100, 120), (20, 20, 120), purple),
               ((px, py, 255), (25, 125, 15), purple), ((px, py, 120), (4, 80, 110), (0.8, 0.6, 1, 1))]
+    # Tobin's stall: a counter under a striped awning on four poles.
+    tx, ty, _ = STALL
+    wood = (0.55, 0.38, 0.2, 1)
+    boxes += [((tx, ty, 45), (40, 110, 45), wood), ((tx, ty, 95), (44, 114, 5), (0.7, 0.5, 0.3, 1))]
+    for dx in (-50, 50):
+        for dy in (-120, 120):
+            boxes.append(((tx + dx, ty + dy, 110), (5, 5, 110), wood))
+    for i, dy in enumerate(range(-120, 120, 40)):
+        stripe = (0.85, 0.2, 0.15, 1) if i % 2 == 0 else (0.95, 0.9, 0.8, 1)
+        boxes.append(((tx, ty + dy + 20, 222), (60, 20, 4), stripe))
     # The trail up to the ridge and the cairn at its foot.
     lx, ly, _ = LINK_RIDGE
     boxes += [((lx - 50, ly - 600, 0.5), (70, 600, 0.5), PATH), ((lx, ly + 60, 60), (40, 40, 60), STONE),
@@ -84,6 +98,7 @@ def level():
     # last node up: demo_start comes before the arrival from the ridge.
     objects = (marker("demo_start", START, "type=character\nname=demo_start\ndir=270") +
                marker("field_from_ridge", FROM_RIDGE, "type=character\nname=field_from_ridge\ndir=90") +
+               marker("ap", ARRIVAL, "type=character\nname=ap\ndir=270") +
                marker("mira", NPC, "type=npc\nname=mira\nnpctype=villager\ndir=0") +
                marker("switch1", SWITCH, "type=switch\nname=switch1", size=True) +
                marker("save1", SAVE, "type=savepoint\nname=save1", size=True) +

@@ -37,3 +37,7 @@ KV.QuestDic_ChapterMove(QUEST_RIDGE_HEART, 2)
 -- Entering the field runs its level script.
 KV.QuestDic_RegEvent(0, QUEST_EVENT_LEVEL, "demo_field", "data/script/levelscript/demo_field.lua")
 KV.QuestDic_RegEvent(0, QUEST_EVENT_LEVEL, "demo_ridge", "data/script/levelscript/demo_ridge.lua")
+-- The shop: Tobin's purse, paid on a new game's first visit to the field (demo_field.lua).
+KV.QuestDic_Add(QUEST_TOBIN_PURSE)
+KV.QuestDic_SetString(QUEST_TOBIN_PURSE, 2, TEXT_QUEST_PURSE, TEXT_QUEST_PURSE_BODY)
+KV.QuestDic_SetLog(QUEST_TOBIN_PURSE, TEXT_QUEST_PURSE_LOG)

@@ -25,3 +25,5 @@ QUEST_REWARD_ITEM = 2
 -- Trophies and what earns them.
 TROPHY_SATCHEL = 1
 TROPHY_ON_QUEST = 0
+-- The shop: done once a new game's party has Tobin's purse.
+QUEST_TOBIN_PURSE = 30

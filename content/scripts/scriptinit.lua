@@ -9,3 +9,6 @@ KV.SetCamDefaultOffset(0, 160)
 -- them to a quest target in the other level.
 KV.RegLevelLink("demo_field", "link_ridge", "demo_ridge", "ridge_start")
 KV.RegLevelLink("demo_ridge", "link_field", "demo_field", "field_from_ridge")
+-- The world map: the region each of the demo's levels lies in; the map travels to the level of
+-- a region and shows the party on the region of its level.
+WorldMapRegions = {demo_field = "plain", demo_ridge = "cave"}

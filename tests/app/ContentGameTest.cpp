@@ -46,6 +46,7 @@ extern "C" {
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CItemManager.h"
 #include "game/rpg/CQuestDictoinary.h"
+#include "game/rpg/ItemId.h"
 #include "tests/support/LogCapture.h"
 
 using namespace pelune;
@@ -206,6 +207,40 @@ TEST_F(ContentGameFrench, TheSecondLanguageGivesItsOwnTextsNamesAndItems)
 	EXPECT_EQ("Loup", db->m_mapCharInfo["wolf"].Name);
 	EXPECT_EQ("Coup d'epee", db->m_mapSkillInfo[db->m_mapSkillIndex["zadozod_attack"]].Name);
 	EXPECT_EQ("Epee courte", Singleton<CItemManager>::GetInstance()->GetItemUIName(12001));
+}
+
+namespace
+{
+
+//! Tobin's wares: a weapon for each member, armour, a helmet, an accessory, a potion, two shards.
+const u32 ContentGameShopItems[] = {12101, 12102, 11101, 10101, 13101, 21101, 32101, 32102};
+//! The world map's title and travel question, the two regions' names, the purse quest's texts.
+const u32 ContentGameShopTexts[] = {1058, 2509, 2282, 2288, 3200, 3201, 3202};
+
+void contentGameShopHasItsTexts(const char* emberShard)
+{
+	const CItemManager* items = Singleton<CItemManager>::GetInstance();
+	for (u32 id : ContentGameShopItems)
+	{
+		EXPECT_EQ(id, items->GetItem(id).m_nID) << id;
+		EXPECT_NE("npt", items->GetItemUIName(id)) << id;
+		EXPECT_NE("", items->GetItemUIDescription(id)) << id;
+	}
+	// The shards raise a member's figures: shards (class 3) of the percent kind (2).
+	for (u32 id : {32101u, 32102u})
+		EXPECT_TRUE(ItemId::Class(id) == 3 && ItemId::SubType(id) == 2) << id;
+	EXPECT_EQ(emberShard, items->GetItemUIName(32101));
+	for (u32 id : ContentGameShopTexts)
+		EXPECT_STRNE("", Singleton<CTextManager>::GetInstance()->GetStr(id)) << id;
+}
+
+} // namespace
+
+TEST_F(ContentGame, TheShopsWaresAndTheWorldMapsRegionsHaveTheirTexts) { contentGameShopHasItsTexts("Ember Shard"); }
+
+TEST_F(ContentGameFrench, TheShopsWaresAndTheWorldMapsRegionsHaveTheirTexts)
+{
+	contentGameShopHasItsTexts("Eclat de braise");
 }
 
 TEST_F(ContentGame, TheScriptsStartedLaterAreInThePackAndCompile)

@@ -24,6 +24,7 @@
 #include "menus/UI_GetItem.h"
 #include "menus/UI_Joystick.h"
 #include "menus/UI_SubQuest.h"
+#include "menus/UI_WorldMap.h"
 #include "scene/CEmptySceneNode.h"
 #include "tests/support/MenuTestSupport.h"
 
@@ -417,5 +418,27 @@ TEST_F(FieldUpdate, EnteringTheFieldShowsOnlyTheLeaderAndClearsTheCameraTouch)
 	EXPECT_TRUE(Joystick->m_bShown);
 	State->m_PartySystem.m_pPartyOrder[0] = nullptr;
 	State->m_PartySystem.m_pPartyOrder[1] = nullptr;
+	State->m_pApp = nullptr;
+}
+
+TEST_F(FieldUpdate, TheJoystickComesBackAfterATravelByTheWorldMapWhoseSlotStaysOn)
+{
+	Menus->LoadSwf(MenuMgr::SlotWorldMap);
+	UI_WorldMap* map = dynamic_cast<UI_WorldMap*>(Menus->getSlot(MenuMgr::SlotWorldMap));
+	ASSERT_NE(nullptr, map);
+	Application app;
+	State->m_pApp = &app;
+	app.m_uStateTime = 301;
+	Joystick->m_bShown = false;
+	map->init();
+	State->Update_Field();
+	EXPECT_FALSE(Joystick->m_bShown) << "not while the world map is open";
+
+	// The travel leaves the map's slot on (the level change takes the screen away).
+	map->OnFSCommand("3", "plain");
+	ASSERT_FALSE(map->isOpen());
+	ASSERT_TRUE(Menus->getSlotState(MenuMgr::SlotWorldMap).visible);
+	State->Update_Field();
+	EXPECT_TRUE(Joystick->m_bShown);
 	State->m_pApp = nullptr;
 }

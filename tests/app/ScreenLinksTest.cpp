@@ -138,3 +138,44 @@ TEST_F(ScreenLinksGame, TheFieldPanelsPauseButtonOpensTheInGameMenuInTheFieldOnl
 	panel->OnFSCommand("7", "");
 	EXPECT_TRUE(Menus.getSlotState(MenuMgr::SlotInGameMenu).visible);
 }
+
+TEST_F(ScreenLinksGame, TheItemScreensAirshipOpensTheWorldMapAndTheTravelLetsTheItemScreenGo)
+{
+	Menus.LoadSwf(MenuMgr::SlotVender);
+	Menus.LoadSwf(MenuMgr::SlotWorldMap);
+	UI_Vender* items = dynamic_cast<UI_Vender*>(Menus.getSlot(MenuMgr::SlotVender));
+	UI_WorldMap* map = dynamic_cast<UI_WorldMap*>(Menus.getSlot(MenuMgr::SlotWorldMap));
+	ASSERT_NE(nullptr, items);
+	ASSERT_NE(nullptr, map);
+	items->InitInven();
+
+	UI_Vender::useAirShipPopup(true);
+	EXPECT_TRUE(map->isOpen());
+	EXPECT_TRUE(Menus.getSlotState(MenuMgr::SlotWorldMap).visible);
+
+	UI_WorldMap::selectPopupProcess(true);
+	EXPECT_FALSE(items->isItemUseOpen());
+	EXPECT_FALSE(items->isShopOpen());
+}
+
+TEST_F(ScreenLinksGame, TheWorldMapsRegionsStandForTheLevelsTheScriptsPutInThem)
+{
+	ScreenLinks& links = ScreenLinks::Instance();
+	State->m_strLevelName = "walkfield";
+	EXPECT_STREQ("walkfield", links.getCurrentMapName()) << "without the table a level is its own region";
+
+	// Entries that are not two texts are left out.
+	ASSERT_TRUE(run("WorldMapRegions = {walkfield = 'plain', ridge = 'cave', [3] = 'desert', odd = 4}"));
+	EXPECT_STREQ("plain", links.getCurrentMapName());
+	State->SetWorldMapState("ridge", 1);
+	State->SetWorldMapState("desert", 2);
+	EXPECT_EQ(1, links.getWorldMapState("cave"));
+	EXPECT_EQ(2, links.getWorldMapState("desert"));
+
+	links.onMapMove("cave");
+	EXPECT_EQ("ridge", State->m_strLevelName);
+	EXPECT_EQ("ap", State->m_strNextStartPos);
+	links.onMapMove("desert");
+	EXPECT_EQ("desert", State->m_strLevelName);
+	ASSERT_TRUE(run("WorldMapRegions = nil"));
+}

@@ -430,7 +430,10 @@ TEST_F(ShardScreenMovieTest, ChoosingAnItemASlotAndAShardMountsAndRemovesIt)
 	m_screen.initShard();
 	const CTextManager* texts = CTextManager::GetInstance();
 	EXPECT_EQ(texts->GetStr(UI_Shard::kTextIds[4]), text("_root.title_txt"));
-	EXPECT_EQ(texts->GetStr(UI_Shard::kTextIds[0]), text("_root.tab0_btn.label_txt"));
+	// The tabs show pictures; the second text names the remove button.
+	EXPECT_EQ("", text("_root.tab0_btn.label_txt"));
+	EXPECT_TRUE(visible("_root.icon0_mc"));
+	EXPECT_EQ(texts->GetStr(UI_Shard::kTextIds[1]), text("_root.remove_btn.label_txt"));
 	EXPECT_EQ("Short Sword  Zadozod", text("_root.item0_btn.label_txt"));
 	EXPECT_TRUE(visible("_root.item0_btn"));
 	EXPECT_FALSE(visible("_root.item1_btn"));
@@ -438,6 +441,7 @@ TEST_F(ShardScreenMovieTest, ChoosingAnItemASlotAndAShardMountsAndRemovesIt)
 	press("item0_btn");
 	const unsigned sword = zadozod.GetEquipmentSerial_UI(0);
 	EXPECT_EQ(sword, m_screen.getSelectSerial());
+	EXPECT_EQ(0u, text("_root.info_txt").find("Short Sword\n")) << "the name stands on a line of its own";
 	EXPECT_EQ("Ruby", text("_root.shard0_btn.label_txt"));
 	EXPECT_EQ("1 / 1", text("_root.page_txt"));
 	EXPECT_EQ("1", text("_root.count_txt"));

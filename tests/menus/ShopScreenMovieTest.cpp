@@ -98,6 +98,12 @@ protected:
 		return field ? field->get_text_value().c_str() : "(no field)";
 	}
 
+	bool visible(const char* path)
+	{
+		swfrt::character* clip = m_pScreen->Find(path);
+		return clip && clip->get_visible();
+	}
+
 	void press(const char* button)
 	{
 		EXPECT_TRUE(m_pScreen->InvokeASCallback((std::string("_root.") + button).c_str(), "onRelease", nullptr, 0))
@@ -116,9 +122,14 @@ TEST_F(ShopScreenMovieTest, TheMovieButtonsBuyAndClose)
 {
 	Singleton<CInventory>::GetInstance()->SetGold(200, false);
 	m_pScreen->initVender(&m_shop);
-	EXPECT_EQ("t1075", text("_root.tab0_btn.label_txt"));
+	// The tabs show pictures, only those of tabs with wares; the buttons the texts' words.
+	EXPECT_EQ("", text("_root.tab0_btn.label_txt"));
+	EXPECT_FALSE(visible("_root.icon0_mc"));
+	EXPECT_TRUE(visible("_root.icon4_mc"));
+	EXPECT_EQ("t1054", text("_root.action_btn.label_txt"));
+	EXPECT_EQ("t1055", text("_root.mode_btn.label_txt"));
 	EXPECT_EQ("t1059", text("_root.close_btn.label_txt"));
-	EXPECT_EQ("t1033 200", text("_root.money_txt"));
+	EXPECT_EQ("t2275 200", text("_root.money_txt"));
 	press("tab4_btn");
 	const std::string row = text("_root.item0_btn.label_txt");
 	EXPECT_NE(std::string::npos, row.find("75")) << row;
@@ -130,7 +141,7 @@ TEST_F(ShopScreenMovieTest, TheMovieButtonsBuyAndClose)
 	m_links.Answer(true);
 	EXPECT_EQ(125u, Singleton<CInventory>::GetInstance()->GetGold());
 	EXPECT_EQ(1u, Singleton<CInventory>::GetInstance()->GetItemIDCount(21001));
-	EXPECT_EQ("t1033 125", text("_root.money_txt"));
+	EXPECT_EQ("t2275 125", text("_root.money_txt"));
 
 	press("close_btn");
 	EXPECT_EQ(std::vector<int>{12}, m_host.events);

@@ -8,3 +8,26 @@ KV.PlayAmbientSound("Amb_Forest")
 local bram = KV.AddNPC("bram", "villager", 240, 320, 0)
 KV.SetNormalTalkList(bram, TEXT_NAME_BRAM, TEXT_BRAM_WOLVES, TEXT_NAME_BRAM, TEXT_BRAM_CHEST,
 	TEXT_NAME_BRAM, TEXT_BRAM_EAST, TEXT_NAME_BRAM, TEXT_BRAM_SATCHEL, 0, 0)
+
+-- Tobin the pedlar stands at his stall east of the path near the start. Talking to him opens
+-- his shop: a weapon for each party member, armour, a helmet, an accessory and potions, and two
+-- shards among the specials.
+local tobin = KV.AddNPC("tobin", "villager", 340, -760, 0)
+KV.SetVendorItemTable(tobin, 7, "ember blade", "willow rod", "ring mail", "wayfarer hood", "fang amulet", "potion",
+	"hi-potion")
+KV.SetVendorSPItem(tobin, 2, "ember shard", "granite shard")
+
+-- A new game's party, on its first visit, puts on its first gear (which has the shard slots the
+-- shard screen fills) and gets Tobin's purse, once.
+if KV.IsQuestDone(QUEST_TOBIN_PURSE) == 0 then
+	PlayerInitEquipment("zadozod")
+	PlayerInitEquipment("lysty")
+	KV.AddGold(300)
+	KV.DoQuestCompleteForce(QUEST_TOBIN_PURSE)
+end
+
+-- On the world map the ridge (its region, the cave) is open from the start, as its link is; the
+-- field is marked visited when it is entered.
+if KV.GetMapState("demo_ridge") == 0 then
+	KV.SetMapState("demo_ridge", 1)
+end
