@@ -9,3 +9,7 @@ KV.SetCamDefaultOffset(0, 160)
 -- them to a quest target in the other level.
 KV.RegLevelLink("demo_field", "link_ridge", "demo_ridge", "ridge_start")
 KV.RegLevelLink("demo_ridge", "link_field", "demo_field", "field_from_ridge")
+
+-- Lysty's quests (the party's content) begin with a new game.
+KV.AddStartQuest(40)
+KV.AddStartQuest(41)
