@@ -32,7 +32,7 @@ sys.dont_write_bytecode = True
 import play_path as pp  # noqa: E402
 
 # Places of content/levels/demo_field.py and of the field script's party block, world x and y.
-LYSTY_AT = (-230, 1000)
+LYSTY_AT = (-220, 650)
 ORIN_AT = (260, -800)
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres. The battle HUD is
 # laid out at 480x320 and drawn over the whole screen.
@@ -113,8 +113,16 @@ def walk_and_talk(path, game, t, at, name, label, battle):
             if game.leader()[1] == name:
                 break
         since = len(game.lines)
+        # The box's slot stays on after an earlier talk: then the new talk writes no line of it.
+        box = game.last_match(r"Screen: DIALOG (shown|hidden)")
         game.tap(pp.FIELD_TALK)
-        met = game.wait_for(r"Screen: DIALOG shown|State: BATTLE_LOADING ", t, "talk to %s" % name)
+        if box and box.group(1) == "shown":
+            time.sleep(2.0)
+            if not game.seen(r"State: BATTLE_LOADING ", since):
+                break
+            met = game.wait_for(r"State: BATTLE_LOADING ", t, "talk to %s" % name)
+        else:
+            met = game.wait_for(r"Screen: DIALOG shown|State: BATTLE_LOADING ", t, "talk to %s" % name)
         if met.group(0).startswith("Screen:"):
             break
         game.cursor -= 1
