@@ -32,7 +32,7 @@ sys.dont_write_bytecode = True
 import play_path as pp  # noqa: E402
 
 # Places of content/levels/demo_field.py and of the field script's party block, world x and y.
-LYSTY_AT = (-220, 650)
+LYSTY_AT = (-170, 1050)
 ORIN_AT = (260, -800)
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres. The battle HUD is
 # laid out at 480x320 and drawn over the whole screen.
@@ -212,6 +212,13 @@ def battle_of_three(path, game, t, has_level, battle):
     _, since = walk_and_talk(path, game, t, ORIN_AT, "orin", "orin_talk", battle)
     talk_through(game, t, "Orin's talk", lambda: game.seen(r"State: BATTLE_LOADING ", since))
     pp.battle_begins(path, game, t)
+    # What this battle writes is read from here on.
+    game.battle_since = since
+    # Its first frames may explain a command in a popup: a person reads it, then OK.
+    time.sleep(3.0)
+    if game.seen(r"Screen: TUTORIAL shown", since):
+        game.tap(pp.TUTORIAL_OK)
+        time.sleep(1.5)
     deadline = time.monotonic() + t
     while True:
         now = fighters(game)
@@ -236,9 +243,9 @@ def leader_ready(game):
 def wait_ready(game, t, what):
     deadline = time.monotonic() + t * 2
     while not leader_ready(game):
-        if game.seen(r"State: GAME_OVER "):
+        if game.seen(r"State: GAME_OVER ", game.battle_since):
             raise pp.StepFailed("%s: the party fell" % what)
-        if game.seen(r"Screen: BATTLE_RESULT shown"):
+        if game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
             raise pp.StepFailed("%s: the battle ended first" % what)
         if time.monotonic() > deadline:
             raise pp.StepFailed("%s: Lysty's gauge did not fill" % what)
@@ -354,8 +361,8 @@ def empty_steal(path, game, t):
 
 def finish_battle(path, game, t):
     deadline = time.monotonic() + t * 4
-    while not game.seen(r"Screen: BATTLE_RESULT shown"):
-        if game.seen(r"State: GAME_OVER "):
+    while not game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
+        if game.seen(r"State: GAME_OVER ", game.battle_since):
             raise pp.StepFailed("the party fell")
         if time.monotonic() > deadline:
             raise pp.StepFailed("the battle did not end with attack commands")
@@ -372,7 +379,7 @@ def finish_battle(path, game, t):
     time.sleep(2.0)
     shot = path.keep(game, "result_of_three", "the result")
     deadline = time.monotonic() + t
-    while not game.seen(r"Screen: BATTLE_RESULT hidden"):
+    while not game.seen(r"Screen: BATTLE_RESULT hidden", game.battle_since):
         if time.monotonic() > deadline:
             raise pp.StepFailed("the result screen did not close")
         game.tap(pp.RESULT_CLOSE)

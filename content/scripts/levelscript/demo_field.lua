@@ -9,11 +9,11 @@ local bram = KV.AddNPC("bram", "villager", 240, 320, 0)
 KV.SetNormalTalkList(bram, TEXT_NAME_BRAM, TEXT_BRAM_WOLVES, TEXT_NAME_BRAM, TEXT_BRAM_CHEST,
 	TEXT_NAME_BRAM, TEXT_BRAM_EAST, TEXT_NAME_BRAM, TEXT_BRAM_SATCHEL, 0, 0)
 
--- Lysty and Orin (the party's content): Lysty waits west of the path, past the save stone,
+-- Lysty and Orin (the party's content): Lysty waits beside the path, short of the clearing,
 -- until she joins the party (lysty_talk.lua); Orin stands east of the start and, once she has
 -- joined, sends the two against the boars (thicket_battle.lua).
 if KV.IsExistParty("lysty") == 0 then
-	local lysty = KV.AddNPC("lysty_npc", "lysty", -220, 650, 0)
+	local lysty = KV.AddNPC("lysty_npc", "lysty", -170, 1050, 0)
 	KV.SetNormalTalkList(lysty, TEXT_NAME_LYSTY, TEXT_LYSTY_WOLVES, 0, 0)
 end
 local orin = KV.AddNPC("orin", "villager", 260, -800, 0)
