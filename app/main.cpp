@@ -15,6 +15,7 @@
 #include "app/GameState.h"
 #include "app/MrtManager.h"
 #include "app/TWGame.h"
+#include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
@@ -115,6 +116,25 @@ void mainTraceParty(int frame, const CPartySystem& party)
 	mainTraceChange(last, frame, "party", now);
 }
 
+//! Where the field's characters other than the party stand, by name, for walks to them
+//! (a villager may be pushed from its place).
+void mainTraceNpcs(int frame, const GameState& state)
+{
+	std::map<std::string, pelune::core::vector3df> places;
+	for (const CCharNPC* npc : state.m_setNPC)
+		if (npc)
+			places[npc->GetRegistBaseName()] = npc->m_vPosition;
+	std::string now;
+	char place[64];
+	for (const auto& entry : places)
+	{
+		std::snprintf(place, sizeof(place), " %.0f %.0f", entry.second.X, entry.second.Y);
+		now += " " + entry.first + place;
+	}
+	if (!now.empty())
+		std::printf("Trace: frame %d npcs%s\n", frame, now.c_str());
+}
+
 //! Whether the guide arrow shows and the first name on its route, when that changes.
 void mainTraceArrow(int frame, const GameState& state)
 {
@@ -147,6 +167,7 @@ void mainTrace(int frame)
 	mainTraceRooms(frame, state->m_pWorldMapMgr);
 	mainTraceHoldings(frame);
 	mainTraceParty(frame, state->m_PartySystem);
+	mainTraceNpcs(frame, *state);
 	static std::string postEffect;
 	mainTraceChange(postEffect, frame, "post effect ", state->m_pPostEffect ? state->m_pPostEffect->m_strName : "-");
 	mainTraceArrow(frame, *state);

@@ -42,6 +42,8 @@ ORDER_PLACE = [(190, 202), (525, 162)]
 ORDER_OK = (660, 550)
 BATTLE_SKILL = (237, 465)
 SKILL_LIST = [(474, 311 + 51 * k) for k in range(6)]
+# The target buttons over the enemies; their entries fill them from the right.
+TARGET_BUTTONS = [(512, 210), (704, 210), (896, 210)]
 # Lysty's skills in the order of the battle's skill list (their order column in SKILL.tsv).
 STEAL, SUMMON, HEX, BOND = range(4)
 # What the content gives: the boar's honey (ITEM_VALUE.d/party.tsv), the spirit's key.
@@ -50,6 +52,8 @@ SPIRIT = "agir"
 # The battle's enemies from Orin's script, in their slots after the party's two.
 ENEMIES = ["wolf", "boar", "wolf"]
 BOAR_SLOT = 3
+# A fighter's idle state word, as the trace writes it.
+IDLE = "1010001"
 
 
 def party(game, since=0):
@@ -104,11 +108,23 @@ def talk_through(game, t, what, ended):
         time.sleep(1.0)
 
 
+def npc_place(game, name, default):
+    """Where the field character name stands in the last "npcs" trace line (it may have been
+    pushed from its place), else default."""
+    match = game.last_match(r"Trace: frame \d+ npcs .*\b%s (-?\d+) (-?\d+)" % re.escape(name))
+    return (int(match.group(1)), int(match.group(2))) if match else default
+
+
 def walk_and_talk(path, game, t, at, name, label, battle):
     """Walks to the character until it is in focus and taps the talk button: its box shows."""
     for _ in range(3):
-        for _ in range(3):
-            game.walk(at, lambda place, focus: focus == name, t * 2, "walk to %s" % name, battle)
+        for attempt in range(4):
+            try:
+                game.walk(npc_place(game, name, at), lambda place, focus: focus == name, t, "walk to %s" % name,
+                          battle)
+            except pp.StepFailed:
+                if attempt == 3:
+                    raise
             time.sleep(1.0)
             if game.leader()[1] == name:
                 break
@@ -253,19 +269,37 @@ def wait_ready(game, t, what):
     time.sleep(0.5)
 
 
+def lead_state(game):
+    """(state word, queued) of the fighter in slot 0 in the last traced battle frame, or None."""
+    lead = game.last_match(r"Trace: frame \d+ fighter 0 party \S+ \S+ hp \S+ state (\S+) gauge \S+ queued (\d)")
+    return (lead.group(1), lead.group(2) == "1") if lead else None
+
+
 def use_skill(game, t, skill, target, what):
-    """Opens the skill list, picks the skill and taps its target's body (None: no target)."""
-    wait_ready(game, t, what)
-    game.tap(BATTLE_SKILL)
-    time.sleep(1.0)
-    game.tap(SKILL_LIST[skill])
-    time.sleep(1.0)
-    if target is not None:
-        at = fighters(game).get(target)
-        if not at:
-            raise pp.StepFailed("%s: no fighter stands in slot %d" % (what, target))
-        game.tap((at[1], at[2]))
-    time.sleep(0.5)
+    """Opens the skill list, picks the skill and taps its target's body (target None: the last
+    target button, which holds every enemy for a skill on all of them and the second member for
+    a skill on a friend); tried again while Lysty neither queues nor starts it."""
+    for _ in range(3):
+        wait_ready(game, t, what)
+        game.tap(BATTLE_SKILL)
+        time.sleep(1.0)
+        game.tap(SKILL_LIST[skill])
+        time.sleep(1.0)
+        if target is None:
+            # A skill on every enemy, or on a friend, is aimed by the target buttons above.
+            game.tap(TARGET_BUTTONS[2])
+        else:
+            now = fighters(game)
+            if target not in now:
+                raise pp.StepFailed("%s: no fighter stands in slot %s" % (what, target))
+            game.tap((now[target][1], now[target][2]))
+        deadline = time.monotonic() + 3.0
+        while time.monotonic() < deadline:
+            state = lead_state(game)
+            if state and (state[1] or state[0] != IDLE):
+                return
+            time.sleep(0.2)
+    raise pp.StepFailed("%s: three tries did not start it" % what)
 
 
 def wait_line(game, pattern, since, t, what):
@@ -339,7 +373,7 @@ def hex_wolf(path, game, t):
 
 def bond(path, game, t):
     since = len(game.lines)
-    use_skill(game, t, BOND, 1, "Echo Bond")
+    use_skill(game, t, BOND, None, "Echo Bond")
     match = wait_line(game, r"Trace: frame \d+ fighter 0 synergy with 1", since, t, "Echo Bond on Zadozod")
     shot = path.keep(game, "bond", "Echo Bond")
     repeat = wait_line(game, r"Trace: frame \d+ fighter 0 synergy repeated", since, t * 2, "Lysty repeating Zadozod's blow")
