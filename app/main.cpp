@@ -13,6 +13,7 @@
 #include "app/EventHandler.h"
 #include "app/GameLog.h"
 #include "app/GameState.h"
+#include "app/MrtManager.h"
 #include "app/TWGame.h"
 #include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"
@@ -103,6 +104,37 @@ void mainTraceHoldings(int frame)
 	for (pelune::u32 id : quests->GetCompletionLog())
 		now += " " + std::to_string(id);
 	mainTraceChange(last, frame, "holdings", now);
+}
+
+//! The party's members in their order and the leader, when that changes.
+void mainTraceParty(int frame, const CPartySystem& party)
+{
+	static std::string last;
+	std::string now;
+	for (const CPlayer* member : party.m_pPartyOrder)
+		if (member)
+			now += " " + member->GetRegistBaseName();
+	now += " leader " + (party.m_pLeader ? party.m_pLeader->GetRegistBaseName() : std::string("-"));
+	mainTraceChange(last, frame, "party", now);
+}
+
+//! Where the field's characters other than the party stand, by name, for walks to them
+//! (a villager may be pushed from its place).
+void mainTraceNpcs(int frame, const GameState& state)
+{
+	std::map<std::string, pelune::core::vector3df> places;
+	for (const CCharNPC* npc : state.m_setNPC)
+		if (npc)
+			places[npc->GetRegistBaseName()] = npc->m_vPosition;
+	std::string now;
+	char place[64];
+	for (const auto& entry : places)
+	{
+		std::snprintf(place, sizeof(place), " %.0f %.0f", entry.second.X, entry.second.Y);
+		now += " " + entry.first + place;
+	}
+	if (!now.empty())
+		std::printf("Trace: frame %d npcs%s\n", frame, now.c_str());
 }
 
 //! Whether the guide arrow shows and the first name on its route, when that changes.
@@ -237,12 +269,40 @@ void mainTrace(int frame)
 		leader->m_vDir.Y, name.empty() ? "-" : name.c_str());
 	mainTraceRooms(frame, state->m_pWorldMapMgr);
 	mainTraceHoldings(frame);
+	mainTraceParty(frame, state->m_PartySystem);
+	mainTraceNpcs(frame, *state);
+	static std::string postEffect;
+	mainTraceChange(postEffect, frame, "post effect ", state->m_pPostEffect ? state->m_pPostEffect->m_strName : "-");
 	mainTraceArrow(frame, *state);
 	mainTraceWalkers(frame, *state);
 	mainTraceQuestLog(frame);
 	mainTraceChapterResult(frame);
 	mainTraceParty(frame, *state);
 	std::fflush(stdout);
+}
+
+//! What the special skills left on a fighter: a morph, a bond of synergy (and its repeat, which
+//! clears the bond while its time still runs) and the creatures it has called, with the screen
+//! point of each creature's body.
+void mainTraceSkillEffects(int frame, int slot, const CCharacterLogic& fighter,
+	pelune::scene::ISceneCollisionManager& collision)
+{
+	if (fighter.m_bMorph)
+		std::printf("Trace: frame %d fighter %d morphed %d ms\n", frame, slot, static_cast<int>(fighter.m_MorphTime));
+	if (fighter.m_bFullSynergy)
+		std::printf("Trace: frame %d fighter %d synergy with %d\n", frame, slot, static_cast<int>(fighter.m_SynergyPartner));
+	else if (fighter.m_FullSynergyTime > 0)
+		std::printf("Trace: frame %d fighter %d synergy repeated\n", frame, slot);
+	for (const CCharacterLogic* summon : fighter.m_SummonList)
+	{
+		const pelune::scene::ISceneNode* mesh = summon ? summon->GetMeshNode() : nullptr;
+		if (!mesh)
+			continue;
+		const pelune::core::vector3df centre = mesh->getAbsolutePosition() + mesh->getBoundingBox().getCenter();
+		const pelune::core::position2d<pelune::s32> at = collision.getScreenCoordinatesFrom3DPosition(centre);
+		std::printf("Trace: frame %d summon %s of %d %d %d state %x\n", frame, summon->m_CharInfo.Key.c_str(), slot, at.X,
+			at.Y, static_cast<unsigned>(summon->m_CurState));
+	}
 }
 
 //! In a battle, where each standing fighter's body shows on the screen, for taps on it.
@@ -269,6 +329,7 @@ void mainTraceFighters(int frame)
 			slot < fighters->m_nPartyNum ? "party" : "enemy", at.X, at.Y, static_cast<double>(fighter->m_CharInfo.Stat.HP),
 			static_cast<unsigned>(fighter->m_CurState), static_cast<double>(fighter->m_CharInfo.Gauge),
 			static_cast<double>(fighter->m_CharInfo.GaugeMax), fighter->m_CharInfo.InWaitQueue ? 1 : 0);
+		mainTraceSkillEffects(frame, slot, *fighter, *collision);
 	}
 	std::fflush(stdout);
 }

@@ -8,18 +8,18 @@ set(kv_models_work "${CMAKE_BINARY_DIR}/content_models")
 set(kv_models_3d "${KV_ASSET_DIR}/data/3d")
 
 set(kv_models_outputs "")
-foreach(key zadozod lysty villager wolf)
+foreach(key zadozod lysty villager wolf boar)
   list(APPEND kv_models_outputs "${kv_models_3d}/char/${key}.bdae" "${kv_models_3d}/char/${key}_ani.bdae"
     "${kv_models_3d}/char/${key}_field_ani.bdae")
 endforeach()
 foreach(effect shadow select_mark_floor select_mark_upper button_glow waypoint hit_spark hit_crash
-    critical_hit_crash01)
+    critical_hit_crash01 agir_gust hit_sparks)
   list(APPEND kv_models_outputs "${kv_models_3d}/effect/${effect}.bdae")
 endforeach()
 list(APPEND kv_models_outputs "${kv_models_3d}/weapon/short_sword.bdae" "${kv_models_3d}/weapon/oak_staff.bdae"
   "${kv_models_3d}/object/treasurebox.bdae" "${kv_models_3d}/object/treasurebox_ani.bdae"
   "${kv_models_3d}/object/ridge_lever.bdae" "${kv_models_3d}/object/ridge_gate.bdae"
-  "${kv_models_3d}/etc/pc_zadozod_cam.bdae")
+  "${kv_models_3d}/etc/pc_zadozod_cam.bdae" "${kv_models_3d}/char/agir.bdae" "${kv_models_3d}/char/agir_ani.bdae")
 
 add_custom_command(
   OUTPUT ${kv_models_outputs}

@@ -186,10 +186,11 @@ PLAIN_EFFECT = "#Unlit Non Textured Blend Material Color"
 SKINNED_EFFECT = "#Unlit Skinned Blend Material Color"
 
 
-def build(kvmodel, work, out, doc, clip_events=None, skinned=False):
+def build(kvmodel, work, out, doc, clip_events=None, skinned=False, edit=None):
     """Imports the glTF document with kvmodel, adds the animation events (clip: [(ms, name)])
-    to the text form, gives a skinned model's materials the effect that skins on the GPU, and
-    builds the model file out."""
+    to the text form, gives a skinned model's materials the effect that skins on the GPU, lets
+    edit change the text form (records the importer does not write), and builds the model file
+    out."""
     os.makedirs(work, exist_ok=True)
     os.makedirs(os.path.dirname(out), exist_ok=True)
     stem = os.path.join(work, os.path.splitext(os.path.basename(out))[0])
@@ -208,6 +209,8 @@ def build(kvmodel, work, out, doc, clip_events=None, skinned=False):
             text = text.replace("</clips>", "</clips>" + events_record(events), 1)
     if skinned:
         text = text.replace('effectUrl="%s"' % PLAIN_EFFECT, 'effectUrl="%s"' % SKINNED_EFFECT)
+    if edit:
+        text = edit(text)
     with open(stem + ".xml", "w") as f:
         f.write(text)
     subprocess.run([kvmodel, "build", stem + ".xml", out], check=True, env=env, stdout=subprocess.DEVNULL)

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Builds the demo's models into the asset folder with kvmodel: the party (zadozod, lysty), the
-villager and the wolf as skinned models with their field clips ("<key>_field_ani.bdae") and
-battle clips ("<key>_ani.bdae", with "hit" events), the weapons, the treasure box, the field and
-battle effects and the battle camera's clips.
+villager, the wolf, the boar and the spirit Agir that Lysty calls as skinned models with their
+field clips ("<key>_field_ani.bdae") and battle clips ("<key>_ani.bdae", with "hit" events and
+the skills' own events), the weapons, the treasure box, the field and battle effects and the
+battle camera's clips.
 
 Usage: make_models.py KVMODEL ASSET_DIR WORK_DIR
 """
@@ -27,9 +28,15 @@ BATTLE_CLIPS = [("battle_idle", 1200), ("idle", 1200), ("normal_idle", 1200), ("
                 ("hurt", 400), ("die", 900), ("evade", 500), ("bstep", 500), ("fstep", 500), ("backdash", 500),
                 ("win", 1200), ("victory", 1200), ("item", 700), ("cast", 1000), ("skill01", 1000),
                 ("skill02", 1000), ("defense", 500), ("defence", 500), ("ready", 400), ("attack_ready_idle", 1200),
-                ("run", 600), ("move", 1000), ("walk", 1000)]
+                ("run", 600), ("move", 1000), ("walk", 1000), ("steal", 900), ("summon", 1400), ("hex", 1000),
+                ("bond", 1000)]
 # The moment of the blow, as a share of the clip.
 HIT_EVENTS = {"attack": [0.55], "cast": [0.6], "skill01": [0.5], "skill02": [0.3, 0.7]}
+# The skills' own moments: the hand that takes, the call of the spirit and the curse.
+SKILL_EVENTS = {"steal": [(0.5, "steal")], "summon": [(0.6, "summon_agir")], "hex": [(0.6, "morph")]}
+# The spirit Agir's one clip: it rises out of the ground, strikes twice and sinks again.
+SPIRIT_STRIKE = ("summon_strike", 2400)
+SPIRIT_HITS = [0.45, 0.6]
 
 
 def humanoid(main, legs, hair, scale=1.0):
@@ -146,6 +153,22 @@ def human_clip(name, ms):
     elif name == "item":
         t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.4, -90), (0.7, -100), (1, 0)], X)
         t["Bip01_Head"] = keys(ms, [(0, 0), (0.4, -15), (1, 0)], X)
+    elif name == "steal":
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.3, -100), (0.5, -70), (0.7, -20), (1, 0)], X)
+        t["Bip01_Spine"] = keys(ms, [(0, 0), (0.3, -25), (0.5, -30), (1, 0)], X)
+        t["Bip01_R_Thigh"] = keys(ms, [(0, 0), (0.4, -40), (1, 0)], X)
+    elif name == "summon":
+        t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.3, -170), (0.7, -175), (1, 0)], X)
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.3, -170), (0.7, -175), (1, 0)], X)
+        t["Bip01_Head"] = keys(ms, [(0, 0), (0.3, 25), (0.7, 25), (1, 0)], X)
+    elif name == "hex":
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.4, -95), (0.6, -90), (1, 0)], X)
+        t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.4, 30), (1, 0)], Y)
+        t["Bip01_Spine1"] = keys(ms, [(0, 0), (0.4, 20), (0.6, -20), (1, 0)], Z)
+    elif name == "bond":
+        t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.4, -60), (0.8, -60), (1, 0)], X)
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.4, -60), (0.8, -60), (1, 0)], X)
+        t["Bip01_Spine1"] = keys(ms, [(0, 0), (0.4, -30), (0.8, 30), (1, 0)], Z)
     elif name in ("cast", "skill01", "skill02"):
         t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.4, -120), (0.6, -100), (1, 0)], X)
         t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.4, -120), (0.6, -100), (1, 0)], X)
@@ -205,7 +228,81 @@ def wolf_clip(name, ms):
 
 
 def hit_events(clips):
-    return {name: [(int(ms * f), "hit") for f in HIT_EVENTS[name]] for name, ms in clips if name in HIT_EVENTS}
+    events = {name: [(int(ms * f), "hit") for f in HIT_EVENTS[name]] for name, ms in clips if name in HIT_EVENTS}
+    for name, ms in clips:
+        if name in SKILL_EVENTS:
+            events[name] = [(int(ms * f), event) for f, event in SKILL_EVENTS[name]]
+    return events
+
+
+def boar():
+    """A squat boar on the wolf's bones, so that the wolf's clips move it."""
+    bristle = (0.4, 0.26, 0.14, 1.0)
+    snout = (0.75, 0.5, 0.45, 1.0)
+    tusk = (0.95, 0.93, 0.85, 1.0)
+    return [
+        Node("Bip01", None, (0, 0, 50), [box((0, 0, 0), (22, 36, 20), bristle), box((0, 4, 20), (8, 26, 5), DARK)]),
+        Node("Bip01_Spine", "Bip01", (0, 0, 0)),
+        Node("Bip01_Spine1", "Bip01_Spine", (0, -32, 4), [box((0, -6, 4), (17, 10, 16), bristle)]),
+        Node("Bip01_Head", "Bip01_Spine1", (0, -16, 2),
+             [box((0, -8, 0), (13, 12, 12), bristle), box((0, -24, -4), (8, 6, 6), snout),
+              box((-9, -24, 2), (1.5, 1.5, 7), tusk), box((9, -24, 2), (1.5, 1.5, 7), tusk),
+              box((-9, 0, 12), (3, 2, 4), DARK), box((9, 0, 12), (3, 2, 4), DARK),
+              box((-6, -18, 6), (1.5, 1, 1.5), (0.9, 0.2, 0.1, 1)), box((6, -18, 6), (1.5, 1, 1.5), (0.9, 0.2, 0.1, 1))]),
+        Node("Bip01_L_Forearm", "Bip01", (-12, -26, -14), [box((0, 0, -16), (5, 5, 18), DARK)]),
+        Node("Bip01_R_Forearm", "Bip01", (12, -26, -14), [box((0, 0, -16), (5, 5, 18), DARK)]),
+        Node("Bip01_L_Thigh", "Bip01", (-12, 26, -14), [box((0, 0, -16), (6, 6, 18), DARK)]),
+        Node("Bip01_R_Thigh", "Bip01", (12, 26, -14), [box((0, 0, -16), (6, 6, 18), DARK)]),
+        Node("Bip01_Tail", "Bip01", (0, 36, 10), [box((0, 5, -3), (2, 6, 2), bristle)]),
+        Node("ground", None, (0, 40, 0)),
+    ]
+
+
+def spirit():
+    """Agir, the wind spirit that Lysty calls: a pale body on a swirl, with wide wings."""
+    pale = (0.75, 0.92, 1.0, 1.0)
+    deep = (0.2, 0.5, 0.9, 1.0)
+    gold = (1.0, 0.85, 0.3, 1.0)
+    return [
+        Node("Bip01", None, (0, 0, 60), [box((0, 0, -30), (10, 10, 30), deep), box((0, 0, -55), (18, 18, 6), pale)]),
+        Node("Bip01_Spine", "Bip01", (0, 0, 0), [box((0, 0, 12), (20, 12, 14), pale)]),
+        Node("Bip01_Spine1", "Bip01_Spine", (0, 0, 26), [box((0, 0, 14), (24, 14, 16), pale), box((0, -14, 14), (6, 1, 8), gold)]),
+        Node("Bip01_Head", "Bip01_Spine1", (0, 0, 32),
+             [box((0, 0, 12), (12, 12, 12), pale), box((0, -12, 14), (8, 1.5, 2), deep), box((0, 0, 28), (4, 4, 6), gold)]),
+        Node("Bip01_L_Forearm", "Bip01_Spine1", (-24, 0, 24), [box((-40, 6, 0), (40, 3, 14), deep)]),
+        Node("Bip01_R_Forearm", "Bip01_Spine1", (24, 0, 24), [box((40, 6, 0), (40, 3, 14), deep)]),
+        Node("Bip01_L_Hand", "Bip01_L_Forearm", (-80, 6, 0), [box((-8, 0, 0), (8, 2, 8), pale)]),
+        Node("Bip01_R_Hand", "Bip01_R_Forearm", (80, 6, 0), [box((8, 0, 0), (8, 2, 8), pale)]),
+        Node("ground", None, (0, 30, 0)),
+    ]
+
+
+def spirit_clip(name, ms):
+    t = {}
+    if (name, ms) == SPIRIT_STRIKE:
+        # Out of the ground, the wings beat twice towards the foes, back into the ground.
+        t["Bip01"] = [(0, (0, 0, -140)), (0.2 * ms, (0, 0, 60)), (0.8 * ms, (0, 0, 60)), (ms, (0, 0, -160))]
+        t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.3, 40), (0.45, -35), (0.52, 40), (0.6, -35), (0.8, 0), (1, 0)], Y)
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.3, -40), (0.45, 35), (0.52, -40), (0.6, 35), (0.8, 0), (1, 0)], Y)
+        t["Bip01_Spine1"] = keys(ms, [(0, 0), (0.3, 15), (0.45, -20), (0.6, -20), (1, 0)], X)
+    else:
+        t["Bip01_L_Forearm"] = wave(ms, 20, Y)
+        t["Bip01_R_Forearm"] = wave(ms, -20, Y)
+        t["Bip01"] = [(0, (0, 0, 60)), (ms / 2, (0, 0, 70)), (ms, (0, 0, 60))]
+    return t
+
+
+def spirit_character(kvmodel, asset, work):
+    folder = os.path.join(asset, "data", "3d", "char")
+    plain = ("ground",)
+    nodes = spirit()
+    table = [("battle_idle", 1200), ("idle", 1200), SPIRIT_STRIKE]
+    clips = [(name, ms, spirit_clip(name, ms)) for name, ms in table]
+    events = {SPIRIT_STRIKE[0]: [(int(SPIRIT_STRIKE[1] * f), "hit") for f in SPIRIT_HITS]}
+    build(kvmodel, work, os.path.join(folder, "agir.bdae"),
+          document(nodes, clips[:1], skinned=True, plain=plain), skinned=True)
+    build(kvmodel, work, os.path.join(folder, "agir_ani.bdae"),
+          document(nodes, clips, skinned=True, plain=plain), events, skinned=True)
 
 
 def character(kvmodel, asset, work, key, nodes, clip_of):
@@ -263,6 +360,113 @@ def effects(kvmodel, asset, work):
         build(kvmodel, work, os.path.join(folder, key + ".bdae"), document(star, [clip]))
 
 
+def material_record(key, colour):
+    rgba = " ".join("%g" % c for c in colour)
+    return ('<SMaterial id="%s" effectFile="DefaultEffects.bdae" effectUrl="#Unlit Non Textured Blend Material Color" '
+            'effect="-1"><parameters><SParam name="DiffuseColor" valueKind="16"><elementCount><blob type="u32">1</blob>'
+            '</elementCount><value><blob type="f32">%s</blob></value></SParam></parameters></SMaterial>' % (key, rgba))
+
+
+def emitter_node(name, at, kind, emitter, material, forces, rotation="0 0 0 1"):
+    """A node holding one emitter instance (kind 9 the first family, 10 PNPS) bound to its
+    material and to the force nodes it names."""
+    names = "".join('<SText value="%s"/>' % f for f in forces)
+    return ('<SNode id="%s" name="%s" scopeId="%s" translation="%g %g %g" rotation="%s" scale="1 1 1" visible="1">'
+            '<instances><SInstanceEntry kind="%d"><instance><SInstanceEmitter url="#%s"><materialBindings>'
+            '<SInstanceMaterial material="%d"/></materialBindings><parameters>%s</parameters></SInstanceEmitter>'
+            '</instance></SInstanceEntry></instances></SNode>' % (name, name, name, at[0], at[1], at[2], rotation, kind,
+                                                                  emitter, material, names))
+
+
+def force_node(name, at, force, rotation="0 0 0 1"):
+    return ('<SNode id="%s" name="%s" scopeId="%s" translation="%g %g %g" rotation="%s" scale="1 1 1" visible="1">'
+            '<instances><SInstanceEntry kind="12"><instance><SInstanceUrl url="#%s"/></instance></SInstanceEntry>'
+            '</instances></SNode>' % (name, name, name, at[0], at[1], at[2], rotation, force))
+
+
+# Force nodes push along their +z: these turns make gravity pull down and the wind blow along +x.
+DOWN = "1 0 0 0"
+SIDEWAYS = "0 0.7071068 0 0.7071068"
+
+
+def with_particles(materials, emitters, pnps, forces, nodes):
+    """An edit of the text form that adds particle materials, emitter and force records and
+    their nodes to a model the importer wrote."""
+    def edit(text):
+        first = text.count("<SMaterial ")
+        records = "".join(material_record(key, colour) for key, colour in materials)
+        text = text.replace("</materials>", records + "</materials>", 1)
+        blocks = ""
+        if emitters:
+            blocks += "<emitters>%s</emitters>" % "".join(emitters)
+        if pnps:
+            blocks += "<pnpsEmitters>%s</pnpsEmitters>" % "".join(pnps)
+        if forces:
+            blocks += "<forces>%s</forces>" % "".join(forces)
+        text = text.replace("</materials>", "</materials>" + blocks, 1)
+        return text.replace("</nodes>", "".join(n(first) for n in nodes) + "</nodes>", 1)
+    return edit
+
+
+def first_family(key, size, rate, most, life, grain, speed, spread):
+    """A first-family emitter: a box of size, rate births a second, at most most alive."""
+    return ('<SEmitter id="%s" emitterType="0" maxParticles="%d" birthRate="%g" life="%g" lifeVariation="%g" '
+            'targetSize="%g" sizeVariation="%g" speed="%g" speedVariation="%g"><domain><blob type="f32">%g %g %g</blob>'
+            '</domain><direction><blob type="f32">0 0 1</blob></direction><shape><SEmitterShape wordValue="3"/>'
+            '</shape></SEmitter>' % (key, most, rate, life, life * 0.3, grain, grain * 0.3, speed, spread,
+                                     size[0], size[1], size[2]))
+
+
+def pnps_family(key, size, rate, most, life, grain, speed):
+    """A PNPS emitter of camera-facing billboards rising from a box."""
+    return ('<SPNPSEmitter id="%s" emitterType="0" birthRate="%g" maxParticles="%d" life="%g" lifeVariation="%g" '
+            'targetSize="%g" sizeVariation="%g" sizeScale="1" speed="%g" speedVariation="%g" speedScale="1" '
+            'direction="0 0 1" directionVariation="0.3 0.3 0" renderKind="0"><domain><blob type="f32">%g %g %g</blob>'
+            '</domain><orientation><blob type="x32">0 0 0 0 0 0 0 0</blob></orientation></SPNPSEmitter>'
+            % (key, rate, most, life, life * 0.3, grain, grain * 0.3, speed, speed * 0.3, size[0], size[1], size[2]))
+
+
+def force(key, kind, values):
+    return '<SForce id="%s" kind="%d"><params><blob type="f32">%s</blob></params></SForce>' % (
+        key, kind, " ".join("%g" % v for v in values))
+
+
+def particle_effects(kvmodel, asset, work):
+    """The effects with particles: the gust of the spirit Agir's entry (pale sparks of the
+    first family thrown up, pulled down by gravity and bounced off the ground by a deflector,
+    and PNPS puffs that a wind blows aside) and the sparks of a hit (first-family sparks under
+    gravity, and a PNPS flash)."""
+    folder = os.path.join(asset, "data", "3d", "effect")
+    pale = (0.8, 0.95, 1.0, 1.0)
+    core = [Node("gust", None, (0, 0, 0), [box((0, 0, 20), (30, 30, 20), (0.6, 0.85, 1.0, 0.5))])]
+    clip = ("fx", 2400, {"gust": [(0, (0, 0, 0)), (1200, (0, 0, 120)), (2400, (0, 0, 0))]})
+    gust = with_particles(
+        [("gust_spark", pale), ("gust_puff", (0.7, 0.8, 1.0, 0.7))],
+        [first_family("gust_sparks", (80, 80, 20), 60, 90, 1.4, 9, 420, 150)],
+        [pnps_family("gust_puffs", (120, 120, 30), 18, 40, 2.0, 40, 70)],
+        [force("gust_gravity", 0, (0.45, 0, 0)), force("gust_wind", 1, (0.12, 0, 0, 0.3, 1, 1)),
+         force("gust_floor", 2, (0.6, 0.1, 0, 0.1, 0, 800, 800))],
+        [lambda m: force_node("gust_gravity_node", (0, 0, 0), "gust_gravity", DOWN),
+         lambda m: force_node("gust_wind_node", (0, 0, 60), "gust_wind", SIDEWAYS),
+         lambda m: force_node("gust_floor_node", (0, 0, 2), "gust_floor"),
+         lambda m: emitter_node("gust_spark_node", (0, 0, 20), 9, "gust_sparks", m, ["gust_gravity_node",
+                                                                                    "gust_floor_node"]),
+         lambda m: emitter_node("gust_puff_node", (0, 0, 40), 10, "gust_puffs", m + 1, ["gust_wind_node"])])
+    build(kvmodel, work, os.path.join(folder, "agir_gust.bdae"), document(core, [clip]), edit=gust)
+    ember = (1.0, 0.7, 0.25, 1.0)
+    flash = [Node("flash", None, (0, 0, 0), [box((0, 0, 0), (6, 6, 6), (1, 1, 0.8, 1))])]
+    clip = ("fx", 700, {"flash": [(0, (0, 0, 0)), (700, (0, 0, 30))]})
+    sparks = with_particles(
+        [("hit_ember", ember), ("hit_glow", (1.0, 0.95, 0.7, 0.8))],
+        [first_family("hit_embers", (30, 30, 30), 120, 30, 0.6, 6, 260, 120)],
+        [pnps_family("hit_glows", (20, 20, 20), 30, 10, 0.4, 24, 40)],
+        [force("hit_gravity", 0, (0.6, 0, 0))],
+        [lambda m: force_node("hit_gravity_node", (0, 0, 0), "hit_gravity", DOWN),
+         lambda m: emitter_node("hit_ember_node", (0, 0, 0), 9, "hit_embers", m, ["hit_gravity_node"]),
+         lambda m: emitter_node("hit_glow_node", (0, 0, 0), 10, "hit_glows", m + 1, [])])
+    build(kvmodel, work, os.path.join(folder, "hit_sparks.bdae"), document(flash, [clip]), edit=sparks)
+
+
 def weapons(kvmodel, asset, work):
     folder = os.path.join(asset, "data", "3d", "weapon")
     steel = (0.85, 0.88, 0.92, 1.0)
@@ -315,7 +519,13 @@ def battle_camera(kvmodel, asset, work):
 
     clips = [("cam_attack", 1000, {"PlayerCamera_Default": path([(180, -420, 170), (0, -360, 140), (-160, -330, 150)], 1000)}),
              ("cam_win", 1500, {"PlayerCamera_Default": path([(0, -320, 120), (60, -280, 170)], 1500)}),
-             ("cam_cast", 1000, {"PlayerCamera_Default": path([(-120, -380, 200), (0, -420, 240)], 1000)})]
+             ("cam_cast", 1000, {"PlayerCamera_Default": path([(-120, -380, 200), (0, -420, 240)], 1000)}),
+             ("cam_steal", 900, {"PlayerCamera_Default": path([(140, -300, 120), (60, -260, 110)], 900)}),
+             ("cam_summon", 1400, {"PlayerCamera_Default": path([(0, -400, 150), (0, -520, 320)], 1400)}),
+             ("cam_summon_strike", 2400,
+              {"PlayerCamera_Default": path([(-200, -560, 260), (0, -640, 300), (200, -560, 260)], 2400)}),
+             ("cam_hex", 1000, {"PlayerCamera_Default": path([(-160, -340, 160), (-100, -300, 130)], 1000)}),
+             ("cam_bond", 1000, {"PlayerCamera_Default": path([(160, -380, 180), (0, -420, 200), (-160, -380, 180)], 1000)})]
     doc = document(nodes, clips, camera=True)
     build(kvmodel, work, os.path.join(asset, "data", "3d", "etc", "pc_zadozod_cam.bdae"), doc)
 
@@ -329,9 +539,12 @@ def main():
     character(kvmodel, asset, work, "villager", humanoid((0.35, 0.55, 0.25, 1), (0.45, 0.35, 0.25, 1), (0.6, 0.6, 0.6, 1)),
               human_clip)
     character(kvmodel, asset, work, "wolf", wolf(), wolf_clip)
+    character(kvmodel, asset, work, "boar", boar(), wolf_clip)
+    spirit_character(kvmodel, asset, work)
     weapons(kvmodel, asset, work)
     objects(kvmodel, asset, work)
     effects(kvmodel, asset, work)
+    particle_effects(kvmodel, asset, work)
     battle_camera(kvmodel, asset, work)
 
 

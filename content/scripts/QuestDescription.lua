@@ -41,3 +41,21 @@ KV.QuestDic_RegEvent(0, QUEST_EVENT_LEVEL, "demo_ridge", "data/script/levelscrip
 KV.QuestDic_Add(QUEST_TOBIN_PURSE)
 KV.QuestDic_SetString(QUEST_TOBIN_PURSE, 2, TEXT_QUEST_PURSE, TEXT_QUEST_PURSE_BODY)
 KV.QuestDic_SetLog(QUEST_TOBIN_PURSE, TEXT_QUEST_PURSE_LOG)
+
+-- Lysty and the boars of the clearing (the party's content). Lysty waits by the path: a talk
+-- with her runs her script, which lets her join once the clearing's wolf has been beaten
+-- (quest 41 counts that battle). Her joining completes quest 40, which opens Orin's quest:
+-- a talk with him starts the battle against the boars, as often as the player likes.
+KV.QuestDic_Add(QUEST_LYSTY)
+KV.QuestDic_SetString(QUEST_LYSTY, 2, TEXT_QUEST_LYSTY, TEXT_QUEST_LYSTY_BODY)
+KV.QuestDic_SetLog(QUEST_LYSTY, TEXT_QUEST_LYSTY_LOG)
+KV.QuestDic_RegEvent(QUEST_LYSTY, QUEST_EVENT_TALK, "lysty_npc", "data/script/levelscript/lysty_talk.lua")
+
+KV.QuestDic_Add(QUEST_LYSTY_WOLVES)
+KV.QuestDic_AddTarget(QUEST_LYSTY_WOLVES, QUEST_TARGET_BATTLE_WON, "wolf1", 1)
+
+KV.QuestDic_Add(QUEST_THICKET)
+KV.QuestDic_SetString(QUEST_THICKET, 2, TEXT_QUEST_THICKET, TEXT_QUEST_THICKET_BODY)
+KV.QuestDic_SetLog(QUEST_THICKET, TEXT_QUEST_THICKET_LOG)
+KV.QuestDic_Link(QUEST_LYSTY, QUEST_THICKET)
+KV.QuestDic_RegEvent(QUEST_THICKET, QUEST_EVENT_TALK, "orin", "data/script/levelscript/thicket_battle.lua")

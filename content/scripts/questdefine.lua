@@ -27,3 +27,12 @@ TROPHY_SATCHEL = 1
 TROPHY_ON_QUEST = 0
 -- The shop: done once a new game's party has Tobin's purse.
 QUEST_TOBIN_PURSE = 30
+
+-- Lysty and the boars of the clearing (the party's content): Lysty joins once the wolves of
+-- the clearing are beaten; then Orin sends the two against the boars.
+QUEST_LYSTY = 40
+QUEST_LYSTY_WOLVES = 41
+QUEST_THICKET = 42
+-- Trigger kinds of the quest events and targets: a talk begins, a battle is won.
+QUEST_EVENT_TALK = 1
+QUEST_TARGET_BATTLE_WON = 4

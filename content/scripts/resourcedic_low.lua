@@ -20,3 +20,12 @@ KV.SetResourceBound("zadozod", 40, 180)
 KV.SetResourceBound("lysty", 36, 170)
 KV.SetResourceBound("wolf", 50, 100)
 KV.SetResourceBound("villager", 40, 175)
+
+-- The boar of the clearing, the spirit Agir of Lysty's call, the gust of its entry and the sparks
+-- of a hit (the party's content).
+KV.SetResourcePath("boar", "data/3d/char/boar.bdae", "data/3d/char/boar_ani.bdae")
+KV.SetResourcePath("agir", "data/3d/char/agir.bdae", "data/3d/char/agir_ani.bdae")
+KV.SetResourcePath("agir_gust", "data/3d/effect/agir_gust.bdae", "")
+KV.SetResourcePath("hit_sparks", "data/3d/effect/hit_sparks.bdae", "")
+KV.SetResourceBound("boar", 55, 110)
+KV.SetResourceBound("agir", 50, 200)

@@ -12,3 +12,7 @@ KV.RegLevelLink("demo_ridge", "link_field", "demo_field", "field_from_ridge")
 -- The world map: the region each of the demo's levels lies in; the map travels to the level of
 -- a region and shows the party on the region of its level.
 WorldMapRegions = {demo_field = "plain", demo_ridge = "cave"}
+
+-- Lysty's quests (the party's content) begin with a new game.
+KV.AddStartQuest(40)
+KV.AddStartQuest(41)

@@ -57,13 +57,16 @@ std::vector<std::vector<std::string>> cmodelsDictionary()
 }
 
 //! The clips the battle's state table gives the fighters' states.
-std::vector<std::string> cmodelsStateClips()
+//! The clips of the fighter states of stateaninamedic.lua; the strike of a called creature
+//! (its state named in creatures) is the creature's alone.
+std::vector<std::string> cmodelsStateClips(bool creatures = false)
 {
 	const std::string text = cmodelsRead(KV_SOURCE_DIR "/content/scripts/battlescript/stateaninamedic.lua");
-	const std::regex row("SetStateTypeAnimation\\([A-Z_]+,\\s*\"([^\"]*)\"\\)");
+	const std::regex row("SetStateTypeAnimation\\(([A-Z_]+),\\s*\"([^\"]*)\"\\)");
 	std::vector<std::string> clips;
 	for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
-		clips.push_back((*it)[1]);
+		if (((*it)[1] == "STATE_AGIR_STRIKE") == creatures)
+			clips.push_back((*it)[2]);
 	return clips;
 }
 
@@ -380,6 +383,15 @@ TEST_F(ContentModels, TheCharactersCarryTheFieldAndBattleClipsAndTheirBones)
 		for (const char* bone : bones)
 			EXPECT_NE(nullptr, battle.GetMeshNode()->getSceneNodeFromName(bone)) << bone;
 	}
+	// The spirit that Lysty calls has its strike, which comes out of the ground and goes back.
+	const std::vector<std::string> strike = cmodelsStateClips(true);
+	ASSERT_EQ(1u, strike.size());
+	CCharNPC spirit;
+	const _CResourceElement& spiritFiles = entry("agir");
+	ASSERT_TRUE(spirit.Init(Driver, factory(), Scene, spiritFiles.firstFile.c_str(), spiritFiles.secondFile.c_str(), true,
+		false));
+	EXPECT_TRUE(spirit.AnimationExistence(strike.front().c_str())) << strike.front();
+	EXPECT_TRUE(spirit.AnimationExistence("battle_idle"));
 	// The battle clips carry the blow's "hit" event.
 	const std::string dump = KV_BINARY_DIR "/fixtures/content_models_dump_" + std::to_string(::getpid()) + ".xml";
 	ASSERT_EQ(0, std::system(("ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel' dump '" + Assets +

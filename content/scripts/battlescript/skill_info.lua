@@ -1,9 +1,17 @@
 -- The states each skill's use runs through, by skill id (the rows of SKILL); state names are
--- those of statedef.lua.
+-- those of statedef.lua. Lysty's steal, call, hex and bond are performed where she stands; the
+-- spirit Agir's gale is the one strike of the creature her call brings.
 SkillInfo = {
 	[1] = {"STATE_ATTACK"},
 	[2] = {"STATE_ATTACK"},
 	[3] = {"STATE_ATTACK"},
+	[4] = {"STATE_STEAL"},
+	[5] = {"STATE_SUMMON"},
+	[6] = {"STATE_HEX"},
+	[7] = {"STATE_ATTACK"},
+	[8] = {"STATE_ATTACK"},
+	[36] = {"STATE_AGIR_STRIKE"},
+	[100] = {"STATE_BOND"},
 	[146] = {"STATE_LIMITBREAK"},
 }
 

@@ -1,6 +1,11 @@
 -- The animation each fighter state plays.
 BL.SetStateTypeAnimation(STATE_IDLE, "idle")
 BL.SetStateTypeAnimation(STATE_ATTACK, "attack")
+BL.SetStateTypeAnimation(STATE_STEAL, "steal")
+BL.SetStateTypeAnimation(STATE_SUMMON, "summon")
+BL.SetStateTypeAnimation(STATE_HEX, "hex")
+BL.SetStateTypeAnimation(STATE_BOND, "bond")
+BL.SetStateTypeAnimation(STATE_AGIR_STRIKE, "summon_strike")
 BL.SetStateTypeAnimation(STATE_CEREMONY, "win")
 BL.SetStateTypeAnimation(STATE_USEITEM, "item")
 BL.SetStateTypeAnimation(STATE_EVADE, "evade")

@@ -1,0 +1,517 @@
+#!/usr/bin/python3
+"""Plays the party's content through the game process on an Xvfb display, driven by xdotool,
+with the helpers of play_path.py (the game process, its log, the walks, the screenshots).
+
+title -> new game -> the first battle, against the clearing's wolf -> a talk with Lysty by the
+path, who joins -> the party order screen makes her the leader -> a talk with Orin, who starts
+the battle of two against three (two wolves and a boar) -> in it Lysty steals from the boar,
+calls the spirit Agir, hexes a wolf and binds herself to Zadozod with Echo Bond, then a second
+steal finds nothing -> the result -> save at the save stone -> quit; then a second start that
+continues the save with the party of two.
+
+It checks what the player sees (the kept frames: the field after the join, the battle with
+its five fighters, the spirit on the screen) and what the game and its files hold: the party
+and its leader ("Trace: ... party ..." lines of --trace), the fighters of the battle and where
+they stand on the screen ("Trace: ... fighter ..."), the creature called, the morph and the bond
+("Trace: ... summon ...", "... morphed ...", "... synergy ..."), the stolen honey arriving in the
+inventory while the battle runs ("Trace: ... holdings ..."), and the save slot, which names both
+members.
+
+Exit status: 0 when every step passed, 1 when one failed, 77 (skip) while the field's level is
+missing from the asset folder (1 under CI=true).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import sys
+import time
+
+sys.dont_write_bytecode = True
+import play_path as pp  # noqa: E402
+
+# Places of content/levels/demo_field.py and of the field script's party block, world x and y.
+LYSTY_AT = (-170, 1050)
+ORIN_AT = (260, -800)
+# Screen points of the 1024x600 movies (content/menus/*.txt): button centres. The battle HUD is
+# laid out at 480x320 and drawn over the whole screen.
+MENU_PARTY = (645, 260)
+MENU_BACK = (875, 550)
+ORDER_PLACE = [(190, 202), (525, 162)]
+ORDER_OK = (660, 550)
+BATTLE_SKILL = (237, 465)
+SKILL_LIST = [(474, 311 + 51 * k) for k in range(6)]
+# The target buttons over the enemies; their entries fill them from the right.
+TARGET_BUTTONS = [(512, 210), (704, 210), (896, 210)]
+# Lysty's skills in the order of the battle's skill list (their order column in SKILL.tsv).
+STEAL, SUMMON, HEX, BOND = range(4)
+# What the content gives: the boar's honey (ITEM_VALUE.d/party.tsv), the spirit's key.
+HONEY = 21201
+SPIRIT = "agir"
+# The battle's enemies from Orin's script, in their slots after the party's two.
+ENEMIES = ["wolf", "boar", "wolf"]
+BOAR_SLOT = 3
+# A fighter's idle state word, as the trace writes it.
+IDLE = "1010001"
+
+
+def party(game, since=0):
+    """(members in order, leader) of the last party line from log line number since on, or None."""
+    match = game.last_match(r"Trace: frame \d+ party (.*) leader (\S+)$", since)
+    return (match.group(1).split(), match.group(2)) if match else None
+
+
+def wait_party(game, members, leader, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        now = party(game)
+        if now == (members, leader):
+            return now
+        time.sleep(0.5)
+    raise pp.StepFailed("%s: the party is %s, not %s led by %s" % (what, party(game), members, leader))
+
+
+def fighters(game):
+    """The fighters of the last traced battle frame: slot -> (side, x, y, hp, gauge, gauge max, queued)."""
+    game._drain()
+    frame, found = None, {}
+    for line in reversed(game.lines):
+        match = re.search(r"Trace: frame (\d+) fighter (\d+) (party|enemy) (-?\d+) (-?\d+) hp (\S+) state \S+ "
+                          r"gauge (\S+)/(\S+) queued (\d)", line)
+        if not match:
+            continue
+        if frame is None:
+            frame = match.group(1)
+        elif match.group(1) != frame:
+            break
+        found[int(match.group(2))] = (match.group(3), int(match.group(4)), int(match.group(5)), float(match.group(6)),
+                                      float(match.group(7)), float(match.group(8)), match.group(9) == "1")
+    return found
+
+
+def holdings_items(game, since=0):
+    match = game.last_match(r"Trace: frame \d+ holdings gold \d+ items(.*) quests", since)
+    if not match:
+        return {}
+    return {int(a): int(b) for a, b in (item.split(":") for item in match.group(1).split())}
+
+
+def talk_through(game, t, what, ended):
+    """Taps the dialogue box on, line by line, until ended() (a talk that a quest's script runs
+    leaves the stick and the box as they are: its end shows in what the script did)."""
+    deadline = time.monotonic() + t
+    while not ended():
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("%s: the talk did not end" % what)
+        game.tap(pp.DIALOG_NEXT)
+        time.sleep(1.0)
+
+
+def npc_place(game, name, default):
+    """Where the field character name stands in the last "npcs" trace line (it may have been
+    pushed from its place), else default."""
+    match = game.last_match(r"Trace: frame \d+ npcs .*\b%s (-?\d+) (-?\d+)" % re.escape(name))
+    return (int(match.group(1)), int(match.group(2))) if match else default
+
+
+def walk_and_talk(path, game, t, at, name, label, battle):
+    """Walks to the character until it is in focus and taps the talk button: its box shows."""
+    for _ in range(3):
+        for attempt in range(4):
+            try:
+                game.walk(npc_place(game, name, at), lambda place, focus: focus == name, t, "walk to %s" % name,
+                          battle)
+            except pp.StepFailed:
+                if attempt == 3:
+                    raise
+            time.sleep(1.0)
+            if game.leader()[1] == name:
+                break
+        since = len(game.lines)
+        # The box's slot stays on after an earlier talk: then the new talk writes no line of it.
+        box = game.last_match(r"Screen: DIALOG (shown|hidden)")
+        game.tap(pp.FIELD_TALK)
+        if box and box.group(1) == "shown":
+            time.sleep(2.0)
+            if not game.seen(r"State: BATTLE_LOADING ", since):
+                break
+            met = game.wait_for(r"State: BATTLE_LOADING ", t, "talk to %s" % name)
+        else:
+            met = game.wait_for(r"Screen: DIALOG shown|State: BATTLE_LOADING ", t, "talk to %s" % name)
+        if met.group(0).startswith("Screen:"):
+            break
+        game.cursor -= 1
+        battle()
+        time.sleep(1.0)
+    else:
+        raise pp.StepFailed("talk to %s: battles kept beginning" % name)
+    time.sleep(1.0)
+    return path.keep(game, label, "talk to %s" % name), since
+
+
+def first_battle(path, game, t, has_level, fought):
+    """The clearing's wolf: walked to, or met on the way there."""
+    pp.needs_level(has_level)
+    if fought:
+        return "fought on the way"
+    pp.enter_battle(path, game, t, has_level)
+    pp.win_battle(path, game, t, has_level)
+    return pp.close_result(path, game, t, has_level)
+
+
+def lysty_joins(path, game, t, has_level, battle):
+    pp.needs_level(has_level)
+    if party(game) != (["zadozod"], "zadozod"):
+        raise pp.StepFailed("before the talk the party is %s" % (party(game),))
+    _, since = walk_and_talk(path, game, t, LYSTY_AT, "lysty_npc", "lysty_talk", battle)
+    memory = []
+
+    def joined():
+        # Her memory is told in sepia: the frame of it is kept.
+        if not memory and game.seen(r"Trace: frame \d+ post effect sepia", since):
+            memory.append(path.keep(game, "memory_sepia", "Lysty's memory in sepia"))
+        return party(game) == (["zadozod", "lysty"], "zadozod")
+
+    talk_through(game, t, "Lysty's talk", joined)
+    members = party(game)
+    if not game.seen(r"Trace: frame \d+ post effect sepia", since):
+        raise pp.StepFailed("Lysty's memory was not shown in sepia")
+    wait_line(game, r"Trace: frame \d+ post effect -$", since, t, "the sepia's end")
+    time.sleep(1.5)
+    shot = path.keep(game, "lysty_joined", "Lysty joined")
+    pp.probe_field(shot, "the field after Lysty joined")
+    if game.leader()[1] == "lysty_npc":
+        raise pp.StepFailed("Lysty still stands by the path as a villager after joining")
+    return "%s, %s" % (" ".join(members[0]), shot)
+
+
+def leader_change(path, game, t, has_level):
+    pp.needs_level(has_level)
+    deadline = time.monotonic() + t
+    while not game.seen(r"Screen: IN_GAME_MENU shown"):
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("the pause button did not open the in-game menu")
+        game.tap(pp.FIELD_PAUSE)
+        time.sleep(1.5)
+    time.sleep(1.0)
+    path.keep(game, "menu_two", "the menu with two members")
+    game.tap(MENU_PARTY)
+    game.wait_for(r"Screen: LEADER_CHANGE shown", t, "the menu's party entry")
+    time.sleep(1.5)
+    path.keep(game, "order", "the party order screen")
+    # Lysty's place, then the leader's: the two swap.
+    game.tap(ORDER_PLACE[1])
+    time.sleep(1.0)
+    game.tap(ORDER_PLACE[0])
+    time.sleep(1.0)
+    shot = path.keep(game, "order_swapped", "the party order swapped")
+    game.tap(ORDER_OK)
+    wait_party(game, ["lysty", "zadozod"], "lysty", t, "the new order")
+    time.sleep(1.0)
+    # Back in the menu, its back button returns to the field.
+    since = len(game.lines)
+    deadline = time.monotonic() + t
+    while not game.seen(r"Screen: JOYSTICK shown", since):
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("back did not bring the field again")
+        game.tap(MENU_BACK)
+        time.sleep(1.5)
+    time.sleep(1.0)
+    field = path.keep(game, "lysty_leads", "Lysty leads")
+    pp.probe_field(field, "the field with Lysty leading")
+    return shot
+
+
+def battle_of_three(path, game, t, has_level, battle):
+    pp.needs_level(has_level)
+    _, since = walk_and_talk(path, game, t, ORIN_AT, "orin", "orin_talk", battle)
+    talk_through(game, t, "Orin's talk", lambda: game.seen(r"State: BATTLE_LOADING ", since))
+    pp.battle_begins(path, game, t)
+    # What this battle writes is read from here on.
+    game.battle_since = since
+    # Its first frames may explain a command in a popup: a person reads it, then OK.
+    time.sleep(3.0)
+    if game.seen(r"Screen: TUTORIAL shown", since):
+        game.tap(pp.TUTORIAL_OK)
+        time.sleep(1.5)
+    deadline = time.monotonic() + t
+    while True:
+        now = fighters(game)
+        sides = [now[s][0] for s in sorted(now)]
+        if sides == ["party", "party", "enemy", "enemy", "enemy"]:
+            break
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("the battle shows the fighters %s, not two against three" % sides)
+        time.sleep(0.5)
+    names = game.last_match(r"Trace: frame \d+ battle state")
+    shot = path.keep(game, "two_against_three", "two against three")
+    return "%s %s" % (shot, names.group(0) if names else "")
+
+
+def leader_ready(game):
+    """Whether the fighter the player commands (slot 0, the leader) has a full gauge and no
+    command queued."""
+    lead = fighters(game).get(0)
+    return bool(lead) and lead[4] >= lead[5] > 0 and not lead[6]
+
+
+def wait_ready(game, t, what):
+    deadline = time.monotonic() + t * 2
+    while not leader_ready(game):
+        if game.seen(r"State: GAME_OVER ", game.battle_since):
+            raise pp.StepFailed("%s: the party fell" % what)
+        if game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
+            raise pp.StepFailed("%s: the battle ended first" % what)
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("%s: Lysty's gauge did not fill" % what)
+        time.sleep(0.3)
+    time.sleep(0.5)
+
+
+def lead_state(game):
+    """(state word, queued) of the fighter in slot 0 in the last traced battle frame, or None."""
+    lead = game.last_match(r"Trace: frame \d+ fighter 0 party \S+ \S+ hp \S+ state (\S+) gauge \S+ queued (\d)")
+    return (lead.group(1), lead.group(2) == "1") if lead else None
+
+
+def use_skill(game, t, skill, target, what):
+    """Opens the skill list, picks the skill and taps its target's body (target None: the last
+    target button, which holds every enemy for a skill on all of them and the second member for
+    a skill on a friend); tried again while Lysty neither queues nor starts it."""
+    for _ in range(3):
+        wait_ready(game, t, what)
+        game.tap(BATTLE_SKILL)
+        time.sleep(1.0)
+        game.tap(SKILL_LIST[skill])
+        time.sleep(1.0)
+        if target is None:
+            # A skill on every enemy, or on a friend, is aimed by the target buttons above.
+            game.tap(TARGET_BUTTONS[2])
+        else:
+            now = fighters(game)
+            if target not in now:
+                raise pp.StepFailed("%s: no fighter stands in slot %s" % (what, target))
+            game.tap((now[target][1], now[target][2]))
+        deadline = time.monotonic() + 3.0
+        while time.monotonic() < deadline:
+            state = lead_state(game)
+            if state and (state[1] or state[0] != IDLE):
+                return
+            time.sleep(0.2)
+    raise pp.StepFailed("%s: three tries did not start it" % what)
+
+
+def wait_line(game, pattern, since, t, what):
+    deadline = time.monotonic() + t
+    while True:
+        match = game.last_match(pattern, since)
+        if match:
+            return match
+        if game.seen(r"State: GAME_OVER ", since):
+            raise pp.StepFailed("%s: the party fell" % what)
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("%s: no log line /%s/ within %d s" % (what, pattern, t))
+        time.sleep(0.2)
+
+
+def steal(path, game, t):
+    before = holdings_items(game).get(HONEY, 0)
+    since = len(game.lines)
+    use_skill(game, t, STEAL, BOAR_SLOT, "the steal")
+    deadline = time.monotonic() + t
+    while holdings_items(game, since).get(HONEY, 0) <= before:
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("the steal from the boar brought no honey (items %s)" % holdings_items(game))
+        time.sleep(0.3)
+    if game.seen(r"Screen: BATTLE_RESULT shown", since):
+        raise pp.StepFailed("the honey came with the result, not with the steal")
+    return path.keep(game, "stolen", "the honey stolen")
+
+
+def summon(path, game, t):
+    since = len(game.lines)
+    use_skill(game, t, SUMMON, None, "the call")
+    match = wait_line(game, r"Trace: frame \d+ summon %s of 0 (-?\d+) (-?\d+) state (\S+)" % SPIRIT, since, t,
+                      "the spirit's entry")
+    # The spirit on the screen while it strikes.
+    time.sleep(0.8)
+    shot = path.keep(game, "summon", "the spirit Agir")
+    x, y = int(match.group(1)), int(match.group(2))
+    if not (0 <= x < pp.WIDTH and 0 <= y < pp.HEIGHT):
+        raise pp.StepFailed("the spirit stands off the screen at %d, %d" % (x, y))
+    # It leaves again: its line stops.
+    deadline = time.monotonic() + t
+    while True:
+        last = game.last_match(r"Trace: frame (\d+) (summon %s|fighter 0 )" % SPIRIT, since)
+        if last and last.group(2).startswith("fighter"):
+            break
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("the spirit did not leave")
+        time.sleep(0.5)
+    return "%s at %d, %d state %s" % (shot, x, y, match.group(3))
+
+
+def hex_wolf(path, game, t):
+    """The hex takes at its chance (the battle's morph chance): it is cast again until a wolf
+    shrinks, and a hex that does not take shows its message."""
+    for attempt in range(5):
+        wolf = next((s for s in (2, 4) if s in fighters(game)), None)
+        if wolf is None:
+            raise pp.StepFailed("no wolf stands to hex")
+        since = len(game.lines)
+        use_skill(game, t, HEX, wolf, "the hex")
+        deadline = time.monotonic() + 8
+        while time.monotonic() < deadline:
+            match = game.last_match(r"Trace: frame \d+ fighter %d morphed" % wolf, since)
+            if match:
+                shot = path.keep(game, "hexed", "the wolf hexed")
+                return "%s after %d casts; %s" % (match.group(0), attempt + 1, shot)
+            time.sleep(0.3)
+    raise pp.StepFailed("five hexes did not shrink a wolf")
+
+
+def bond(path, game, t):
+    since = len(game.lines)
+    use_skill(game, t, BOND, None, "Echo Bond")
+    match = wait_line(game, r"Trace: frame \d+ fighter 0 synergy with 1", since, t, "Echo Bond on Zadozod")
+    shot = path.keep(game, "bond", "Echo Bond")
+    repeat = wait_line(game, r"Trace: frame \d+ fighter 0 synergy repeated", since, t * 2, "Lysty repeating Zadozod's blow")
+    return "%s; %s; %s" % (match.group(0), repeat.group(0), shot)
+
+
+def empty_steal(path, game, t):
+    """A second steal from the boar, whose honey is gone, finds nothing: its message shows."""
+    if BOAR_SLOT not in fighters(game):
+        return "the boar has fallen: left out"
+    before = holdings_items(game)
+    use_skill(game, t, STEAL, BOAR_SLOT, "the second steal")
+    time.sleep(2.0)
+    shot = path.keep(game, "empty_steal", "the empty steal")
+    if holdings_items(game) != before:
+        raise pp.StepFailed("the second steal took %s (before %s)" % (holdings_items(game), before))
+    return shot
+
+
+def finish_battle(path, game, t):
+    deadline = time.monotonic() + t * 4
+    while not game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
+        if game.seen(r"State: GAME_OVER ", game.battle_since):
+            raise pp.StepFailed("the party fell")
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("the battle did not end with attack commands")
+        if not leader_ready(game):
+            time.sleep(0.3)
+            continue
+        game.tap(pp.BATTLE_ATTACK)
+        time.sleep(0.5)
+        enemies = game.enemies()
+        if enemies:
+            game.tap(enemies[0])
+        time.sleep(1.0)
+    game.wait_for(r"Screen: BATTLE_RESULT shown", t, "result screen")
+    time.sleep(2.0)
+    shot = path.keep(game, "result_of_three", "the result")
+    deadline = time.monotonic() + t
+    while not game.seen(r"Screen: BATTLE_RESULT hidden", game.battle_since):
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("the result screen did not close")
+        game.tap(pp.RESULT_CLOSE)
+        time.sleep(1.0)
+    game.wait_state("FIELD", t, "back to the field")
+    time.sleep(2.0)
+    field = path.keep(game, "field_after_three", "the field after the battle of three")
+    pp.probe_field(field, "the field after the battle of three")
+    return shot
+
+
+def saved_with_both(run):
+    with open(pp.slot_path(run, pp.SAVE_SLOT), "rb") as f:
+        data = f.read()
+    missing = [name for name in (b"zadozod", b"lysty") if name not in data]
+    if missing:
+        raise pp.StepFailed("the save slot does not name %s" % b", ".join(missing).decode())
+    return "the slot names zadozod and lysty"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--assets", required=True, help="the build's asset folder run/app/native/data")
+    parser.add_argument("--out", required=True, help="a folder under the build tree for the run and the shots")
+    parser.add_argument("--timeout", type=int, default=120, help="seconds a step may wait for its log line")
+    args = parser.parse_args()
+    args.game = os.path.abspath(args.game)
+    args.assets = os.path.abspath(args.assets)
+    args.out = os.path.abspath(args.out)
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print("%s is missing: run tools/setup" % tool)
+            return 1
+    os.makedirs(args.out, exist_ok=True)
+    path = pp.Path(args)
+    shutil.rmtree(path.shots, ignore_errors=True)
+    os.makedirs(path.shots)
+    for folder in ("game_shots", "game_shots2"):
+        shutil.rmtree(os.path.join(args.out, folder), ignore_errors=True)
+    has_level = pp.level_present(args.assets)
+    run = pp.prepare_run_dir(args.out, args.assets)
+    display = pp.Xvfb()
+    status = 0
+    t = args.timeout
+    game = None
+    fought = []
+    saved = []
+
+    def battle_on_the_way():
+        path.step("battle on the way", lambda: pp.battle_begins(path, game, t))
+        path.step("win the battle", lambda: pp.win_battle(path, game, t, has_level))
+        path.step("close the result", lambda: pp.close_result(path, game, t, has_level))
+        fought.append(True)
+
+    try:
+        game = pp.Game(args.game, run, os.path.join(args.out, "game_shots"), display.display,
+                       os.path.join(args.out, "game1.log"))
+        path.step("title", lambda: pp.to_title(path, game, t))
+        path.step("new game", lambda: pp.new_game(path, game, t))
+        path.step("the first battle", lambda: first_battle(path, game, t, has_level, fought))
+        path.step("Lysty joins", lambda: lysty_joins(path, game, t, has_level, battle_on_the_way))
+        path.step("Lysty leads", lambda: leader_change(path, game, t, has_level))
+        path.step("two against three", lambda: battle_of_three(path, game, t, has_level, battle_on_the_way))
+        path.step("steal from the boar", lambda: steal(path, game, t))
+        path.step("call the spirit", lambda: summon(path, game, t))
+        path.step("hex a wolf", lambda: hex_wolf(path, game, t))
+        path.step("Echo Bond", lambda: bond(path, game, t))
+        path.step("a steal that finds nothing", lambda: empty_steal(path, game, t))
+        path.step("win the battle of three", lambda: finish_battle(path, game, t))
+        path.step("save", lambda: pp.save_at_pad(path, game, t, run, has_level, saved, battle_on_the_way))
+        path.step("the save holds both", lambda: saved_with_both(run))
+        path.step("quit", lambda: pp.quit_game(game, t))
+        game = pp.Game(args.game, run, os.path.join(args.out, "game_shots2"), display.display,
+                       os.path.join(args.out, "game2.log"))
+        path.step("title again", lambda: pp.to_title(path, game, t))
+        path.step("continue the save", lambda: pp.load_game(path, game, t, saved))
+        path.step("the party of two", lambda: " ".join(wait_party(game, ["lysty", "zadozod"], "lysty", t,
+                                                                  "the continued game")[0]))
+        path.step("quit again", lambda: pp.quit_game(game, t))
+    except pp.ContentMissing:
+        status = pp.SKIP
+    except pp.StepFailed:
+        status = 1
+        if game and game.proc.poll() is None:
+            game.xdo("mouseup", 1)
+    finally:
+        if game and game.proc.poll() is None:
+            game.close(30)
+        display.close()
+    print("\nparty path (logs and shots in %s):" % args.out)
+    for name, result, detail in path.results:
+        print("  %-28s %-4s %s" % (name, result, detail))
+    if not has_level:
+        print("%s: the field's level is missing" % ("FAIL (CI=true)" if pp.IN_CI else "SKIP"))
+        return pp.SKIP
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
