@@ -50,7 +50,8 @@ test-tsan: setup
 bench: setup
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_BENCH=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@# only the programs: a benchmark may leave a data file of its own beside them
+	@for b in build/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
 
 # libFuzzer targets (clang); run one with e.g. build/fuzz/fuzz_XMLReader -max_total_time=60
 fuzz: setup
