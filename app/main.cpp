@@ -230,9 +230,11 @@ void mainTraceChapterResult(int frame)
 		now += std::string(" [") + (value ? value : "") + "]";
 	}
 	mainTraceChange(last, frame, "chapter result", now);
+}
+
 //! Each party member's figures as the status screen shows them (attack, defence, magic attack,
 //! magic defence), when they change.
-void mainTraceParty(int frame, const GameState& state)
+void mainTraceStats(int frame, const GameState& state)
 {
 	static std::string last;
 	std::string now;
@@ -244,7 +246,7 @@ void mainTraceParty(int frame, const GameState& state)
 				" matk " + std::to_string(stat.MagicAttack) + " mdef " + std::to_string(stat.MagicDefence);
 		}
 	if (!now.empty())
-		mainTraceChange(last, frame, "party", now);
+		mainTraceChange(last, frame, "stats", now);
 }
 
 //! The field character's (else the leader's) place and the character in focus, for whoever steers the game from outside.
@@ -277,7 +279,7 @@ void mainTrace(int frame)
 	mainTraceWalkers(frame, *state);
 	mainTraceQuestLog(frame);
 	mainTraceChapterResult(frame);
-	mainTraceParty(frame, *state);
+	mainTraceStats(frame, *state);
 	std::fflush(stdout);
 }
 

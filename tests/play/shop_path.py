@@ -12,7 +12,7 @@ the field -> quit.
 It checks what the player sees (the kept frames: the shop's gold and rows, the popups'
 questions, the world map's regions, the status figures, the field and the ridge with the
 leader) and what the game holds ("Trace: ... holdings ..." lines of --trace: the gold down by a
-price, up by half of one, the items held; "Trace: ... party ..." lines: the leader's attack up
+price, up by half of one, the items held; "Trace: ... stats ..." lines: the leader's attack up
 by the shard's; the leader's place at the ridge's arrival and at the field's "ap").
 
 Exit status: 0 when every step passed, 1 when one failed, 77 (skip) while a level is missing
@@ -98,7 +98,7 @@ def wait_holdings(game, t, what, test):
 
 def attack(game, member):
     """The member's attack of the last party line, or None."""
-    match = game.last_match(r"Trace: frame \d+ party .*\b%s atk (\d+) def" % member)
+    match = game.last_match(r"Trace: frame \d+ stats .*\b%s atk (\d+) def" % member)
     return int(match.group(1)) if match else None
 
 
@@ -261,7 +261,7 @@ def set_shard(path, game, t):
     status again shows his attack up by the shard's."""
     before = attack(game, LEADER)
     if before is None:
-        raise pp.StepFailed("no party line for %s" % LEADER)
+        raise pp.StepFailed("no stats line for %s" % LEADER)
     open_menu(game, t)
     first = status(path, game, t, "status_before")
     since = len(game.lines)
