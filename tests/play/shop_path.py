@@ -3,11 +3,11 @@
 driven by xdotool, with the helpers of play_path.py (the game process, its log, the walks, the
 screenshots).
 
-title -> new game -> walk to Tobin's stall and talk: his shop opens -> buy an Ember Shard from
-the specials and a Hi-Potion from the potions -> sell the Hi-Potion -> close the shop -> in the
-in-game menu, the status of Zadozod, the shard screen: the Ember Shard set into his sword's slot,
-the status again -> the map, the world map: travel to the ridge -> the world map again: back to
-the field -> quit.
+title -> new game -> walk to Tobin's stall and talk: his shop opens, wares on each of its six
+tabs -> buy an Ember Shard from the specials and a Hi-Potion from the potions -> sell the
+Hi-Potion -> close the shop -> in the in-game menu, the status of Zadozod, the shard screen: the
+Ember Shard set into his sword's slot, the status again -> the map, the world map: travel to the
+ridge -> the world map again: back to the field -> quit.
 
 It checks what the player sees (the kept frames: the shop's gold and rows, the popups'
 questions, the world map's regions, the status figures, the field and the ridge with the
@@ -149,7 +149,7 @@ def battle_on_the_way(path, game, t):
 
 
 def talk_to_tobin(path, game, t):
-    """The purse of a new game; a talk with Tobin opens his shop, its gold and first row shown."""
+    """The purse of a new game; a talk with Tobin opens his shop: its gold, and wares on each tab."""
     wait_holdings(game, t, "a new game's purse", lambda gold, items: gold == PURSE)
     for _ in range(3):
         game.walk(TOBIN_AT, lambda place, focus: focus == TOBIN_NAME, t * 2, "walk to Tobin",
@@ -170,7 +170,12 @@ def talk_to_tobin(path, game, t):
     time.sleep(1.0)
     shot = path.keep(game, "shop", "the shop")
     probe_bright(shot, VENDER_MONEY, "the shop's gold")
-    pp.probe_text(shot, row_box(0), "the shop's first row")
+    # Each of the six tabs (weapons, armour, helmets, accessories, potions, specials) has wares.
+    for tab in range(6):
+        game.tap(VENDER_TABS[tab])
+        time.sleep(1.2)
+        pp.probe_text(path.keep(game, "shop_tab%d" % tab, "shop tab %d" % tab), row_box(0),
+                      "the first row of shop tab %d" % tab)
     return shot
 
 
