@@ -496,6 +496,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		m_nDefeatedEnemyCount = 0;
 		m_nRaceWinCount = 0;
 		m_mapOpenedBox.clear();
+		m_mapWorldMapState.clear();
 		break;
 	case 5:
 		if (m_chProcMode != PROC_MAIN_MENU || !idle)

@@ -318,6 +318,7 @@ TEST_F(MenuCommandTest, NewGameAndContinueStartOnlyFromAnIdleMainMenu)
 	State->setProcMode(PROC_MAIN_MENU);
 	State->m_strStartMap = "village";
 	State->m_mapOpenedBox["plain1"] = {3};
+	State->SetWorldMapState("gate", 1);
 	State->m_nBattleCount = 9;
 	send(4);
 	EXPECT_EQ(PROC_LEVEL_LOADING, State->m_chNextProcMode);
@@ -325,6 +326,7 @@ TEST_F(MenuCommandTest, NewGameAndContinueStartOnlyFromAnIdleMainMenu)
 	EXPECT_TRUE(State->m_bNewGame);
 	EXPECT_TRUE(State->m_bLevelJump);
 	EXPECT_TRUE(State->m_mapOpenedBox.empty());
+	EXPECT_EQ(0, State->GetWorldMapState("gate")) << "a new game keeps nothing of the last one's map";
 	EXPECT_EQ(0u, State->m_nBattleCount);
 	EXPECT_TRUE(CQuestProc::GetInstance()->IsQuestHave(1));
 
