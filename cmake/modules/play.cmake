@@ -19,7 +19,8 @@ if(KV_TESTS)
     COMMAND ${KV_PLAY_PYTHON} "${CMAKE_SOURCE_DIR}/tests/play/play_path.py" --without-field
       --game "$<TARGET_FILE:kestrelvow>" --assets "${KV_ASSET_DIR}" --out "${CMAKE_BINARY_DIR}/play_menu")
   set_tests_properties(Play.MenuSaveLoad PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800 LABELS play COST ${KV_PLAY_COST})
-  # The second area: the link from the field to the ridge and its portal rooms
+  # The second area: the link from the field to the ridge, its portal rooms, the gate and its
+  # lever, the satchel's chest, the quest log, the chapter's end and a save continued there
   # (tests/play/world_path.py, with the helpers of play_path.py).
   add_test(NAME Play.WorldPath
     COMMAND ${KV_PLAY_PYTHON} "${CMAKE_SOURCE_DIR}/tests/play/world_path.py"

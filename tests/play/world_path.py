@@ -87,8 +87,10 @@ CHAPTER_CLOSE = (512, 532)
 # The popup naming the item a chest gave, and its OK button.
 ITEM_POPUP_TEXT = (222, 125, 802, 165)
 ITEM_POPUP_OK = (512, 440)
-# The lever's knob (content/models/make_models.py), a red the ridge has nowhere else.
+
+
 def is_knob(p):
+    """The red of the lever's knob (content/models/make_models.py), which the ridge has nowhere else."""
     return p[0] >= 170 and p[1] <= 80 and p[2] <= 70
 
 
