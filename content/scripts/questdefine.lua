@@ -8,7 +8,8 @@ QUEST_RIDGE_HEART = 13
 
 -- Condition kinds of KV.QuestDic_AddTarget.
 QUEST_TARGET_TALK = 1
-QUEST_TARGET_KILL = 2
+-- A battle won, by the name of the monster met in the field (or of the scripted battle).
+QUEST_TARGET_BATTLE_WON = 4
 -- A chest opened or a switch operated, by its name; a map object touched, by its name.
 QUEST_TARGET_OPEN = 7
 QUEST_TARGET_TOUCH = 8
@@ -33,6 +34,5 @@ QUEST_TOBIN_PURSE = 30
 QUEST_LYSTY = 40
 QUEST_LYSTY_WOLVES = 41
 QUEST_THICKET = 42
--- Trigger kinds of the quest events and targets: a talk begins, a battle is won.
+-- Trigger kind of the quest events: a talk begins.
 QUEST_EVENT_TALK = 1
-QUEST_TARGET_BATTLE_WON = 4
