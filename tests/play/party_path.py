@@ -52,8 +52,8 @@ SPIRIT = "agir"
 # The battle's enemies from Orin's script, in their slots after the party's two.
 ENEMIES = ["wolf", "boar", "wolf"]
 BOAR_SLOT = 3
-# A fighter's idle state word, as the trace writes it.
-IDLE = "1010001"
+# The trace's state words of a fighter carrying out a skill (kind 4, attack) begin so.
+ACTING = "40"
 
 
 def party(game, since=0):
@@ -285,6 +285,8 @@ def use_skill(game, t, skill, target, what):
         time.sleep(1.0)
         game.tap(SKILL_LIST[skill])
         time.sleep(1.0)
+        # The frame of the aim, kept among the game's own shots.
+        game.shot(t, "%s: the aim" % what)
         if target is None:
             # A skill on every enemy, or on a friend, is aimed by the target buttons above.
             game.tap(TARGET_BUTTONS[2])
@@ -296,7 +298,7 @@ def use_skill(game, t, skill, target, what):
         deadline = time.monotonic() + 3.0
         while time.monotonic() < deadline:
             state = lead_state(game)
-            if state and (state[1] or state[0] != IDLE):
+            if state and (state[1] or state[0].startswith(ACTING)):
                 return
             time.sleep(0.2)
     raise pp.StepFailed("%s: three tries did not start it" % what)
