@@ -276,9 +276,10 @@ def lead_state(game):
 
 
 def use_skill(game, t, skill, target, what):
-    """Opens the skill list, picks the skill and taps its target's body (target None: the last
-    target button, which holds every enemy for a skill on all of them and the second member for
-    a skill on a friend); tried again while Lysty neither queues nor starts it."""
+    """Opens the skill list, picks the skill and taps the target button of the enemy in slot
+    target (None: the last button, which holds every enemy for a skill on all of them and the
+    second member for a skill on a friend); tried again while Lysty neither queues nor starts
+    it."""
     for _ in range(3):
         wait_ready(game, t, what)
         game.tap(BATTLE_SKILL)
@@ -291,10 +292,13 @@ def use_skill(game, t, skill, target, what):
             # A skill on every enemy, or on a friend, is aimed by the target buttons above.
             game.tap(TARGET_BUTTONS[2])
         else:
+            # The standing enemies fill the target buttons from the right, in slot order (the
+            # camera may have turned a body off the screen).
             now = fighters(game)
-            if target not in now:
-                raise pp.StepFailed("%s: no fighter stands in slot %s" % (what, target))
-            game.tap((now[target][1], now[target][2]))
+            standing = [slot for slot in sorted(now) if now[slot][0] == "enemy"]
+            if target not in standing:
+                raise pp.StepFailed("%s: no enemy stands in slot %s" % (what, target))
+            game.tap(TARGET_BUTTONS[standing.index(target) + 3 - len(standing)])
         deadline = time.monotonic() + 3.0
         while time.monotonic() < deadline:
             state = lead_state(game)
@@ -480,10 +484,11 @@ def main():
         path.step("Lysty joins", lambda: lysty_joins(path, game, t, has_level, battle_on_the_way))
         path.step("Lysty leads", lambda: leader_change(path, game, t, has_level))
         path.step("two against three", lambda: battle_of_three(path, game, t, has_level, battle_on_the_way))
+        # The bond first, while Zadozod, worn by the first battle, still stands to strike.
+        path.step("Echo Bond", lambda: bond(path, game, t))
         path.step("steal from the boar", lambda: steal(path, game, t))
         path.step("call the spirit", lambda: summon(path, game, t))
         path.step("hex a wolf", lambda: hex_wolf(path, game, t))
-        path.step("Echo Bond", lambda: bond(path, game, t))
         path.step("a steal that finds nothing", lambda: empty_steal(path, game, t))
         path.step("win the battle of three", lambda: finish_battle(path, game, t))
         path.step("save", lambda: pp.save_at_pad(path, game, t, run, has_level, saved, battle_on_the_way))
