@@ -296,6 +296,8 @@ def use_skill(game, t, skill, target, what):
             # camera may have turned a body off the screen).
             now = fighters(game)
             standing = [slot for slot in sorted(now) if now[slot][0] == "enemy"]
+            if callable(target):
+                target = target(standing)
             if target not in standing:
                 raise pp.StepFailed("%s: no enemy stands in slot %s" % (what, target))
             game.tap(TARGET_BUTTONS[standing.index(target) + 3 - len(standing)])
@@ -359,22 +361,24 @@ def summon(path, game, t):
 
 
 def hex_wolf(path, game, t):
-    """The hex takes at its chance (the battle's morph chance): it is cast again until a wolf
-    shrinks, and a hex that does not take shows its message."""
+    """The hex takes at its chance (the battle's morph chance): it is cast again until a foe,
+    a wolf while one stands, shrinks; a hex that does not take shows its message."""
+    def foe(standing):
+        wolves = [slot for slot in standing if slot != BOAR_SLOT]
+        return (wolves or standing or [None])[0]
+
     for attempt in range(5):
-        wolf = next((s for s in (2, 4) if s in fighters(game)), None)
-        if wolf is None:
-            raise pp.StepFailed("no wolf stands to hex")
         since = len(game.lines)
-        use_skill(game, t, HEX, wolf, "the hex")
+        chosen = []
+        use_skill(game, t, HEX, lambda standing: chosen.append(foe(standing)) or chosen[-1], "the hex")
         deadline = time.monotonic() + 8
         while time.monotonic() < deadline:
-            match = game.last_match(r"Trace: frame \d+ fighter %d morphed" % wolf, since)
+            match = game.last_match(r"Trace: frame \d+ fighter %d morphed" % chosen[-1], since)
             if match:
-                shot = path.keep(game, "hexed", "the wolf hexed")
+                shot = path.keep(game, "hexed", "the foe hexed")
                 return "%s after %d casts; %s" % (match.group(0), attempt + 1, shot)
             time.sleep(0.3)
-    raise pp.StepFailed("five hexes did not shrink a wolf")
+    raise pp.StepFailed("five hexes did not shrink a foe")
 
 
 def bond(path, game, t):
@@ -488,7 +492,7 @@ def main():
         path.step("Echo Bond", lambda: bond(path, game, t))
         path.step("steal from the boar", lambda: steal(path, game, t))
         path.step("call the spirit", lambda: summon(path, game, t))
-        path.step("hex a wolf", lambda: hex_wolf(path, game, t))
+        path.step("hex a foe", lambda: hex_wolf(path, game, t))
         path.step("a steal that finds nothing", lambda: empty_steal(path, game, t))
         path.step("win the battle of three", lambda: finish_battle(path, game, t))
         path.step("save", lambda: pp.save_at_pad(path, game, t, run, has_level, saved, battle_on_the_way))
