@@ -52,8 +52,8 @@ SPIRIT = "agir"
 # The battle's enemies from Orin's script, in their slots after the party's two.
 ENEMIES = ["wolf", "boar", "wolf"]
 BOAR_SLOT = 3
-# A fighter's idle state word, as the trace writes it.
-IDLE = "1010001"
+# The trace's state words of a fighter carrying out a skill (kind 4, attack) begin so.
+ACTING = "40"
 
 
 def party(game, since=0):
@@ -276,27 +276,35 @@ def lead_state(game):
 
 
 def use_skill(game, t, skill, target, what):
-    """Opens the skill list, picks the skill and taps its target's body (target None: the last
-    target button, which holds every enemy for a skill on all of them and the second member for
-    a skill on a friend); tried again while Lysty neither queues nor starts it."""
+    """Opens the skill list, picks the skill and taps the target button of the enemy in slot
+    target (None: the last button, which holds every enemy for a skill on all of them and the
+    second member for a skill on a friend); tried again while Lysty neither queues nor starts
+    it."""
     for _ in range(3):
         wait_ready(game, t, what)
         game.tap(BATTLE_SKILL)
         time.sleep(1.0)
         game.tap(SKILL_LIST[skill])
         time.sleep(1.0)
+        # The frame of the aim, kept among the game's own shots.
+        game.shot(t, "%s: the aim" % what)
         if target is None:
             # A skill on every enemy, or on a friend, is aimed by the target buttons above.
             game.tap(TARGET_BUTTONS[2])
         else:
+            # The standing enemies fill the target buttons from the right, in slot order (the
+            # camera may have turned a body off the screen).
             now = fighters(game)
-            if target not in now:
-                raise pp.StepFailed("%s: no fighter stands in slot %s" % (what, target))
-            game.tap((now[target][1], now[target][2]))
+            standing = [slot for slot in sorted(now) if now[slot][0] == "enemy"]
+            if callable(target):
+                target = target(standing)
+            if target not in standing:
+                raise pp.StepFailed("%s: no enemy stands in slot %s" % (what, target))
+            game.tap(TARGET_BUTTONS[standing.index(target) + 3 - len(standing)])
         deadline = time.monotonic() + 3.0
         while time.monotonic() < deadline:
             state = lead_state(game)
-            if state and (state[1] or state[0] != IDLE):
+            if state and (state[1] or state[0].startswith(ACTING)):
                 return
             time.sleep(0.2)
     raise pp.StepFailed("%s: three tries did not start it" % what)
@@ -353,22 +361,24 @@ def summon(path, game, t):
 
 
 def hex_wolf(path, game, t):
-    """The hex takes at its chance (the battle's morph chance): it is cast again until a wolf
-    shrinks, and a hex that does not take shows its message."""
+    """The hex takes at its chance (the battle's morph chance): it is cast again until a foe,
+    a wolf while one stands, shrinks; a hex that does not take shows its message."""
+    def foe(standing):
+        wolves = [slot for slot in standing if slot != BOAR_SLOT]
+        return (wolves or standing or [None])[0]
+
     for attempt in range(5):
-        wolf = next((s for s in (2, 4) if s in fighters(game)), None)
-        if wolf is None:
-            raise pp.StepFailed("no wolf stands to hex")
         since = len(game.lines)
-        use_skill(game, t, HEX, wolf, "the hex")
+        chosen = []
+        use_skill(game, t, HEX, lambda standing: chosen.append(foe(standing)) or chosen[-1], "the hex")
         deadline = time.monotonic() + 8
         while time.monotonic() < deadline:
-            match = game.last_match(r"Trace: frame \d+ fighter %d morphed" % wolf, since)
+            match = game.last_match(r"Trace: frame \d+ fighter %d morphed" % chosen[-1], since)
             if match:
-                shot = path.keep(game, "hexed", "the wolf hexed")
+                shot = path.keep(game, "hexed", "the foe hexed")
                 return "%s after %d casts; %s" % (match.group(0), attempt + 1, shot)
             time.sleep(0.3)
-    raise pp.StepFailed("five hexes did not shrink a wolf")
+    raise pp.StepFailed("five hexes did not shrink a foe")
 
 
 def bond(path, game, t):
@@ -478,10 +488,11 @@ def main():
         path.step("Lysty joins", lambda: lysty_joins(path, game, t, has_level, battle_on_the_way))
         path.step("Lysty leads", lambda: leader_change(path, game, t, has_level))
         path.step("two against three", lambda: battle_of_three(path, game, t, has_level, battle_on_the_way))
+        # The bond first, while Zadozod, worn by the first battle, still stands to strike.
+        path.step("Echo Bond", lambda: bond(path, game, t))
         path.step("steal from the boar", lambda: steal(path, game, t))
         path.step("call the spirit", lambda: summon(path, game, t))
-        path.step("hex a wolf", lambda: hex_wolf(path, game, t))
-        path.step("Echo Bond", lambda: bond(path, game, t))
+        path.step("hex a foe", lambda: hex_wolf(path, game, t))
         path.step("a steal that finds nothing", lambda: empty_steal(path, game, t))
         path.step("win the battle of three", lambda: finish_battle(path, game, t))
         path.step("save", lambda: pp.save_at_pad(path, game, t, run, has_level, saved, battle_on_the_way))
