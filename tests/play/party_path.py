@@ -33,7 +33,7 @@ import play_path as pp  # noqa: E402
 
 # Places of content/levels/demo_field.py and of the field script's party block, world x and y.
 LYSTY_AT = (-170, 1050)
-ORIN_AT = (260, -800)
+ORIN_AT = (-500, -1000)
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres. The battle HUD is
 # laid out at 480x320 and drawn over the whole screen.
 MENU_PARTY = (645, 260)

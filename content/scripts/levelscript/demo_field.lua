@@ -32,11 +32,11 @@ if KV.GetMapState("demo_ridge") == 0 then
 	KV.SetMapState("demo_ridge", 1)
 end
 -- Lysty and Orin (the party's content): Lysty waits beside the path, short of the clearing,
--- until she joins the party (lysty_talk.lua); Orin stands east of the start and, once she has
+-- until she joins the party (lysty_talk.lua); Orin stands west of the start and, once she has
 -- joined, sends the two against the boars (thicket_battle.lua).
 if KV.IsExistParty("lysty") == 0 then
 	local lysty = KV.AddNPC("lysty_npc", "lysty", -170, 1050, 0)
 	KV.SetNormalTalkList(lysty, TEXT_NAME_LYSTY, TEXT_LYSTY_WOLVES, 0, 0)
 end
-local orin = KV.AddNPC("orin", "villager", 260, -800, 0)
+local orin = KV.AddNPC("orin", "villager", -500, -1000, 0)
 KV.SetNormalTalkList(orin, TEXT_NAME_ORIN, TEXT_ORIN_ALONE, 0, 0)
