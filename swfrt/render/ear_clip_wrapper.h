@@ -391,11 +391,14 @@ private:
 	//! Whether some unclipped vertex at v's point still turns right or runs straight. Clipping
 	//! only ever makes the corners that remain more convex, so a point that stops being reflex
 	//! never becomes reflex again.
-	bool reflex_point_live(int v) const
+	bool reflex_point_live(int v)
 	{
 		for (int u = run_head(v); u < vert_count() && coincide(u, v); ++u)
+		{
+			++m_work.m_reflex_visits;
 			if (!is_clipped(u) && cross(m_verts[u].m_prev, u, m_verts[u].m_next) <= 0)
 				return true;
+		}
 		return false;
 	}
 
@@ -458,16 +461,20 @@ private:
 				{
 					const typename point_grid::node& pt = m_reflex.m_nodes[*link];
 					++m_work.m_reflex_visits;
+					// Points at a corner or outside the box never block; only the others are
+					// checked for still being reflex, which walks the run of their point.
+					if (coincide_pt(p, pt.m_x, pt.m_y) || coincide_pt(v, pt.m_x, pt.m_y) || coincide_pt(b, pt.m_x, pt.m_y)
+						|| pt.m_x < min_x || pt.m_x > max_x || pt.m_y < min_y || pt.m_y > max_y)
+					{
+						link = &m_reflex.m_nodes[*link].m_next;
+						continue;
+					}
 					if (!reflex_point_live(pt.m_vertex))
 					{
 						*link = pt.m_next;
 						continue;
 					}
 					link = &m_reflex.m_nodes[*link].m_next;
-					if (coincide_pt(p, pt.m_x, pt.m_y) || coincide_pt(v, pt.m_x, pt.m_y) || coincide_pt(b, pt.m_x, pt.m_y))
-						continue;
-					if (pt.m_x < min_x || pt.m_x > max_x || pt.m_y < min_y || pt.m_y > max_y)
-						continue;
 					if (cross_pt(p, v, pt.m_x, pt.m_y) >= 0 && cross_pt(v, b, pt.m_x, pt.m_y) >= 0
 						&& cross_pt(b, p, pt.m_x, pt.m_y) >= 0)
 						return pt.m_vertex;

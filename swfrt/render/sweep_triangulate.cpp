@@ -106,7 +106,7 @@ public:
 			else
 				k = p_below ? k_right_chain : k_left_chain;
 
-			// The edge coming down into v closes its helper's piece.
+			// The edge coming down into v closes its helper's region.
 			if (k == k_end || k == k_merge || k == k_left_chain)
 			{
 				if (!in_status[p])
@@ -181,7 +181,7 @@ public:
 		return status.empty();
 	}
 
-	//! Cuts the rings and diagonals into pieces and triangulates each; false when a piece is not
+	//! Cuts the rings and diagonals into regions and triangulates each; false when a region is not
 	//! y-monotone (an outline the sweep did not see through).
 	bool triangulate(std::vector<float>* out)
 	{
@@ -224,23 +224,23 @@ public:
 					return false;
 		}
 		std::vector<char> visited(halves, 0);
-		std::vector<int> piece;
+		std::vector<int> region;
 		for (int h = 0; h < halves; ++h)
 		{
 			if (visited[h])
 				continue;
-			piece.clear();
+			region.clear();
 			int cur = h;
 			do
 			{
 				++m_steps;
-				if (visited[cur] || static_cast<int>(piece.size()) >= halves)
+				if (visited[cur] || static_cast<int>(region.size()) >= halves)
 					return false;
 				visited[cur] = 1;
-				piece.push_back(m_from[cur]);
+				region.push_back(m_from[cur]);
 				cur = face_next(cur);
 			} while (cur != h);
-			if (!triangulate_monotone(piece, out))
+			if (!triangulate_monotone(region, out))
 				return false;
 		}
 		return true;
@@ -362,7 +362,7 @@ private:
 		return true;
 	}
 
-	//! The half-edge after h round the piece on h's left: at h's end, the first outgoing one
+	//! The half-edge after h round the region on h's left: at h's end, the first outgoing one
 	//! clockwise from the way back.
 	int face_next(int h) const
 	{
@@ -389,18 +389,18 @@ private:
 		}
 	}
 
-	//! The stack walk down the two chains of a y-monotone piece, corners counter-clockwise.
-	bool triangulate_monotone(const std::vector<int>& piece, std::vector<float>* out)
+	//! The stack walk down the two chains of a y-monotone region, corners counter-clockwise.
+	bool triangulate_monotone(const std::vector<int>& region, std::vector<float>* out)
 	{
-		const int m = static_cast<int>(piece.size());
+		const int m = static_cast<int>(region.size());
 		if (m < 3)
 			return false;
 		int top = 0, bottom = 0;
 		for (int i = 1; i < m; ++i)
 		{
-			if (m_rank[piece[i]] < m_rank[piece[top]])
+			if (m_rank[region[i]] < m_rank[region[top]])
 				top = i;
-			if (m_rank[piece[i]] > m_rank[piece[bottom]])
+			if (m_rank[region[i]] > m_rank[region[bottom]])
 				bottom = i;
 		}
 		// Counter-clockwise from the top runs down the left chain to the bottom, then up the
@@ -409,15 +409,15 @@ private:
 		const int right_count = m - 1 - left_steps;
 		m_sorted.clear();
 		m_left.clear();
-		m_sorted.push_back(piece[top]);
+		m_sorted.push_back(region[top]);
 		m_left.push_back(1);
 		int li = 1, ri = 1;
-		int last_left = piece[top], last_right = piece[top];
+		int last_left = region[top], last_right = region[top];
 		while (li < left_steps || ri <= right_count)
 		{
 			++m_steps;
-			const int lv = li < left_steps ? piece[(top + li) % m] : -1;
-			const int rv = ri <= right_count ? piece[(top - ri + m) % m] : -1;
+			const int lv = li < left_steps ? region[(top + li) % m] : -1;
+			const int rv = ri <= right_count ? region[(top - ri + m) % m] : -1;
 			const bool take_left = rv < 0 || (lv >= 0 && m_rank[lv] < m_rank[rv]);
 			const int v = take_left ? lv : rv;
 			int& chain_last = take_left ? last_left : last_right;
@@ -431,9 +431,9 @@ private:
 			else
 				++ri;
 		}
-		if (m_rank[piece[bottom]] <= m_rank[last_left] || m_rank[piece[bottom]] <= m_rank[last_right])
+		if (m_rank[region[bottom]] <= m_rank[last_left] || m_rank[region[bottom]] <= m_rank[last_right])
 			return false;
-		m_sorted.push_back(piece[bottom]);
+		m_sorted.push_back(region[bottom]);
 		m_left.push_back(1);
 		// Stack of corners still waiting for triangles, as positions in m_sorted.
 		m_stack.clear();

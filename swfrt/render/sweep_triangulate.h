@@ -9,15 +9,15 @@ namespace sweep_triangulate
 {
 
 //! Triangulates closed paths of x, y pairs (the last point joins the first, the filled area left
-//! of each path) by cutting them into y-monotone pieces with one sweep and triangulating each
-//! piece along its two chains: O(n log n) for n points, every triangle's corners input points,
+//! of each path) by cutting them into y-monotone regions with one sweep and triangulating each
+//! region along its two chains: O(n log n) for n points, every triangle's corners input points,
 //! six values a triangle appended to result, counter-clockwise.
 //! Only plain outlines are taken: no two points alike, no edge touching another but its
 //! neighbours at their shared point, and every region filled at most once (holes run the other
 //! way). Anything else answers false and leaves result as it was, for the ear clipper.
 bool compute(array<float>* result, int path_count, const array<float> paths[]);
 
-//! Steps of the last compute: status comparisons, pieces walked and chain steps (main thread only).
+//! Steps of the last compute: status comparisons, regions walked and chain steps (main thread only).
 long long get_last_steps();
 
 } // namespace sweep_triangulate

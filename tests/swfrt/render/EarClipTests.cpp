@@ -273,3 +273,21 @@ TEST(EarClip, LargeOutlinesTheSweepDeclinesAreEarClipped)
 	EXPECT_NEAR(2 * circle, area(tris), circle * 1e-5);
 	EXPECT_TRUE(onlyInputVertices(tris, paths));
 }
+
+TEST(EarClip, ManyIslandsMeetingAtOnePointAreAllFilled)
+{
+	// Sixty triangles round the origin, each its own path with its corner there three times:
+	// with the bridges about 300 vertices stack on the origin, most of them reflex points.
+	std::vector<swfrt::array<float>> paths;
+	double want = 0;
+	for (int i = 0; i < 60; ++i)
+	{
+		const double a = 2 * M_PI * i / 60, b = 2 * M_PI * (i + 0.5) / 60;
+		paths.push_back(poly({0, 0, 0, 0, 0, 0, static_cast<float>(std::round(1000 * std::cos(a))), static_cast<float>(std::round(1000 * std::sin(a))),
+			static_cast<float>(std::round(1000 * std::cos(b))), static_cast<float>(std::round(1000 * std::sin(b)))}));
+		want += 0.5 * std::fabs((paths.back()[6] * paths.back()[9] - paths.back()[7] * paths.back()[8]));
+	}
+	const swfrt::array<float> tris = triangulate(paths);
+	EXPECT_NEAR(want, area(tris), want * 1e-9);
+	EXPECT_TRUE(onlyInputVertices(tris, paths));
+}
