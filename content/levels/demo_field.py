@@ -88,7 +88,7 @@ def scenery():
 
 def level():
     geometries = (geometry("scenery", scenery()) +
-                  geometry("floor", [((0, 0, -5), (3000, 3000, 5), GRASS)], collision=True) +
+                  geometry("floor", [((0, 0, -5), (3000, 3000, 5), GRASS)]) +
                   geometry("sky", [((0, 0, 0), (1000, 1000, 1000), (0.85, 0.9, 1, 1), True, (0.35, 0.55, 0.95, 1))]) +
                   geometry("switch1_size", [((0, 0, 20), (10, 10, 20), STONE)]) +
                   geometry("save1_size", [((0, 0, 10), (30, 30, 10), STONE)]) +
