@@ -21,10 +21,8 @@ Exit status: 0 when every step passed, 1 when one failed, 77 (skip) while the fi
 missing from the asset folder (1 under CI=true).
 """
 
-import argparse
 import os
 import re
-import shutil
 import sys
 import time
 
@@ -445,25 +443,10 @@ def saved_with_both(run):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--assets", required=True, help="the build's asset folder run/app/native/data")
-    parser.add_argument("--out", required=True, help="a folder under the build tree for the run and the shots")
-    parser.add_argument("--timeout", type=int, default=120, help="seconds a step may wait for its log line")
-    args = parser.parse_args()
-    args.game = os.path.abspath(args.game)
-    args.assets = os.path.abspath(args.assets)
-    args.out = os.path.abspath(args.out)
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("%s is missing: run tools/setup" % tool)
-            return 1
-    os.makedirs(args.out, exist_ok=True)
-    path = pp.Path(args)
-    shutil.rmtree(path.shots, ignore_errors=True)
-    os.makedirs(path.shots)
-    for folder in ("game_shots", "game_shots2"):
-        shutil.rmtree(os.path.join(args.out, folder), ignore_errors=True)
+    args = pp.path_arguments()
+    if not args:
+        return 1
+    path = pp.fresh_path(args)
     has_level = pp.level_present(args.assets)
     run = pp.prepare_run_dir(args.out, args.assets)
     display = pp.Xvfb()
@@ -491,9 +474,11 @@ def main():
         # The bond first, while Zadozod, worn by the first battle, still stands to strike.
         path.step("Echo Bond", lambda: bond(path, game, t))
         path.step("steal from the boar", lambda: steal(path, game, t))
-        path.step("call the spirit", lambda: summon(path, game, t))
         path.step("hex a foe", lambda: hex_wolf(path, game, t))
         path.step("a steal that finds nothing", lambda: empty_steal(path, game, t))
+        # The spirit strikes every enemy: last, so that it leaves foes for the others (the
+        # party's gear from Tobin's purse hits hard enough to end the battle with it).
+        path.step("call the spirit", lambda: summon(path, game, t))
         path.step("win the battle of three", lambda: finish_battle(path, game, t))
         path.step("save", lambda: pp.save_at_pad(path, game, t, run, has_level, saved, battle_on_the_way))
         path.step("the save holds both", lambda: saved_with_both(run))

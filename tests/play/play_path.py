@@ -747,14 +747,16 @@ def lose_battle(path, game, t, has_level, saved):
     return continued(path, game, t, saved, "continued")
 
 
-def main():
+def path_arguments(extra=None):
+    """The options every play path takes (extra(parser) adds a path's own), with the paths
+    made absolute; None when a tool the paths drive is missing."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
     parser.add_argument("--assets", required=True, help="the build's asset folder run/app/native/data")
     parser.add_argument("--out", required=True, help="a folder under the build tree for the run and the shots")
     parser.add_argument("--timeout", type=int, default=120, help="seconds a step may wait for its log line")
-    parser.add_argument("--without-field", action="store_true",
-                        help="leave out the field's steps (talk, battle, result): title, menu, save and load only")
+    if extra:
+        extra(parser)
     args = parser.parse_args()
     args.game = os.path.abspath(args.game)
     args.assets = os.path.abspath(args.assets)
@@ -762,13 +764,28 @@ def main():
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
             print("%s is missing: run tools/setup" % tool)
-            return 1
+            return None
+    return args
+
+
+def fresh_path(args):
+    """The path's record with its shots folder emptied, and the game's own shot folders gone."""
     os.makedirs(args.out, exist_ok=True)
     path = Path(args)
     shutil.rmtree(path.shots, ignore_errors=True)
     os.makedirs(path.shots)
     for folder in ("game_shots", "game_shots2"):
         shutil.rmtree(os.path.join(args.out, folder), ignore_errors=True)
+    return path
+
+
+def main():
+    args = path_arguments(lambda parser: parser.add_argument(
+        "--without-field", action="store_true",
+        help="leave out the field's steps (talk, battle, result): title, menu, save and load only"))
+    if not args:
+        return 1
+    path = fresh_path(args)
     has_level = level_present(args.assets)
     run = prepare_run_dir(args.out, args.assets)
     display = Xvfb()

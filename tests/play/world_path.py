@@ -25,12 +25,10 @@ Exit status: 0 when every step passed, 1 when one failed, 77 (skip) while a leve
 from the asset folder (1 under CI=true).
 """
 
-import argparse
 import glob
 import math
 import os
 import re
-import shutil
 import struct
 import sys
 import time
@@ -520,28 +518,13 @@ def continue_on_ridge(path, game, t, saved):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--assets", required=True, help="the build's asset folder run/app/native/data")
-    parser.add_argument("--out", required=True, help="a folder under the build tree for the run and the shots")
-    parser.add_argument("--timeout", type=int, default=120, help="seconds a step may wait for its log line")
-    args = parser.parse_args()
-    args.game = os.path.abspath(args.game)
-    args.assets = os.path.abspath(args.assets)
-    args.out = os.path.abspath(args.out)
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("%s is missing: run tools/setup" % tool)
-            return 1
+    args = pp.path_arguments()
+    if not args:
+        return 1
     if not levels_present(args.assets):
         print("%s: the demo's levels are not in the asset folder" % ("FAIL (CI=true)" if pp.IN_CI else "SKIP"))
         return pp.SKIP
-    os.makedirs(args.out, exist_ok=True)
-    path = pp.Path(args)
-    shutil.rmtree(path.shots, ignore_errors=True)
-    os.makedirs(path.shots)
-    for folder in ("game_shots", "game_shots2"):
-        shutil.rmtree(os.path.join(args.out, folder), ignore_errors=True)
+    path = pp.fresh_path(args)
     run = pp.prepare_run_dir(args.out, args.assets)
     display = pp.Xvfb()
     status = 0
