@@ -201,19 +201,6 @@ double lastWork()
 		+ swfrt::ear_clip_triangulate::get_last_reflex_visits() + swfrt::ear_clip_triangulate::get_last_sweep_steps());
 }
 
-swfrt::array<float> shifted(const swfrt::array<float>& xy, float dx, float dy, bool reverse = false)
-{
-	swfrt::array<float> out;
-	const int n = xy.size() / 2;
-	for (int i = 0; i < n; ++i)
-	{
-		const int k = reverse ? n - 1 - i : i;
-		out.push_back(xy[2 * k] + dx);
-		out.push_back(xy[2 * k + 1] + dy);
-	}
-	return out;
-}
-
 } // namespace
 
 TEST(EarClip, StarsFrom1kTo64kPointsCostAtMostNLogNSteps)
