@@ -26,8 +26,9 @@ struct SKeySampler
 //!
 //! What an evaluation reads on its way to the keys comes first, in one cache line: the track
 //! and a copy of sampler 0's search fields (set with setSamplers), so that no sampler record
-//! lies between the animation and its key vectors.
-struct SResolvedAnimation
+//! lies between the animation and its key vectors. Records start on a cache line, so that
+//! those fields never straddle two.
+struct alignas(64) SResolvedAnimation
 {
 	//! Null when no track serves the channel type and key encoding, or the keys do not fit.
 	const IAnimationTrackEx* Track;
