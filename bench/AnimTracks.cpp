@@ -68,7 +68,7 @@ struct SScene
 			ChannelRecords[c] = SChannel{0, {0}, 1, 0};
 			SResolvedAnimation& a = Animations[c];
 			a = SResolvedAnimation{};
-			a.Samplers = &Samplers[c];
+			a.setSamplers(&Samplers[c]);
 			a.ChannelCount = 1;
 			a.Channels = &ChannelRecords[c];
 			a.OffsetScaleType = 2;

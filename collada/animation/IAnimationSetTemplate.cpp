@@ -46,7 +46,7 @@ void IAnimationSetTemplate::addChannels()
 		SResolvedAnimation* c = new SResolvedAnimation();
 		c->ChannelCount = 1;
 		c->Channels = &t->ChannelRecord;
-		c->Samplers = &t->SamplerRecord;
+		c->setSamplers(&t->SamplerRecord);
 		c->Target = t->Target ? t->Target->getUID() : nullptr;
 		c->OffsetScaleType = 2;
 		SKeyLayout layout = {};

@@ -34,11 +34,18 @@ struct SAnimationAccessor
 	u32 getType(s32 i) const { return Animation->Channels[i].Kind; }
 	const char* getTarget() const { return Animation->Target; }
 
-	s32 getInterpolationType(s32 i) const { return Animation->Samplers[i].Interpolation; }
-	s32 getTimeInternalType(s32 i) const { return Animation->Samplers[i].TimeEncoding; }
+	// Sampler 0 is read from the animation's own copy of its search fields.
+	s32 getInterpolationType(s32 i) const { return i == 0 ? Animation->Keys.Interpolation : Animation->Samplers[i].Interpolation; }
+	s32 getTimeInternalType(s32 i) const { return i == 0 ? Animation->Keys.TimeEncoding : Animation->Samplers[i].TimeEncoding; }
 
-	const SDataVector& getKeyTime(s32 i) const { return Data->vector(Animation->Samplers[i].KeyTimes); }
-	const SDataVector& getOutput(s32 i) const { return Data->vector(Animation->Samplers[i].KeyValues); }
+	const SDataVector& getKeyTime(s32 i) const
+	{
+		return Data->vector(i == 0 ? Animation->Keys.KeyTimes : Animation->Samplers[i].KeyTimes);
+	}
+	const SDataVector& getOutput(s32 i) const
+	{
+		return Data->vector(i == 0 ? Animation->Keys.KeyValues : Animation->Samplers[i].KeyValues);
+	}
 
 	u32 getOffsetScaleType() const { return Animation->OffsetScaleType; }
 	const f32* getScales() const { return Animation->Scales; }

@@ -100,7 +100,7 @@ SResolvedAnimation CAnimationResolver::resolve(const SAnimation& a) const
 	r.Record = &a;
 	r.ChannelCount = a.ChannelCount > 0 ? a.ChannelCount : 0;
 	const u32 n = static_cast<u32>(r.ChannelCount);
-	r.Samplers = n ? resident(a.Samplers, n) : nullptr;
+	r.setSamplers(n ? resident(a.Samplers, n) : nullptr);
 	r.Channels = n ? resident(a.Channels, n) : nullptr;
 	r.Target = r.Channels ? residentText(r.Channels[0].Target) : nullptr;
 	if (const SDefaultValue* d = File.get(a.DefaultValue))

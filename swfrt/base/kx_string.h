@@ -74,7 +74,7 @@ public:
 		const unsigned char* x = reinterpret_cast<const unsigned char*>(a.c_str());
 		const unsigned char* y = reinterpret_cast<const unsigned char*>(b.c_str());
 		// Names are mostly spelt alike.
-		if (std::memcmp(x, y, static_cast<std::size_t>(n)) == 0)
+		if (same_bytes(x, y, n))
 			return true;
 		for (int i = 0; i < n; ++i)
 		{
@@ -83,6 +83,20 @@ public:
 				return x[i] == y[i];
 		}
 		return true;
+	}
+	//! Whether the first n bytes of x and y are equal; up to 16 bytes without a library call,
+	//! by two loads that may overlap and never reach past byte n - 1.
+	static bool same_bytes(const unsigned char* x, const unsigned char* y, int n)
+	{
+		if (n > 16)
+			return std::memcmp(x, y, static_cast<std::size_t>(n)) == 0;
+		if (n >= 8)
+			return load<uint64_t>(x) == load<uint64_t>(y) && load<uint64_t>(x + n - 8) == load<uint64_t>(y + n - 8);
+		if (n >= 4)
+			return load<uint32_t>(x) == load<uint32_t>(y) && load<uint32_t>(x + n - 4) == load<uint32_t>(y + n - 4);
+		if (n >= 2)
+			return load<uint16_t>(x) == load<uint16_t>(y) && x[n - 1] == y[n - 1];
+		return n <= 0 || x[0] == y[0];
 	}
 	//! UTF-8 characters that begin in the first bytes of data (a character crossing the end counts).
 	static int utf8_char_count(const char* data, int bytes);
@@ -115,6 +129,13 @@ private:
 		char* buffer;
 	};
 
+	template <typename T>
+	static T load(const unsigned char* p)
+	{
+		T v;
+		std::memcpy(&v, p, sizeof(T));
+		return v;
+	}
 	bool is_inline() const { return m_local_size >= 0; }
 	void invalidate_hash() const { m_flags |= k_hash_mask; }
 	void cache_hashi() const;

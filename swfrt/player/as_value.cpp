@@ -312,7 +312,7 @@ const char* as_value::to_xstring() const
 	return "";
 }
 
-double as_value::to_number() const
+double as_value::to_number_other() const
 {
 	const double nan = std::numeric_limits<double>::quiet_NaN();
 	switch (m_type)

@@ -133,7 +133,7 @@ public:
 	const kx_string& to_string(kx_string& buffer) const;
 	//! A string's text, an object's address, else empty; the address text is overwritten by the next call.
 	const char* to_xstring() const;
-	double to_number() const;
+	double to_number() const { return m_type == NUMBER ? static_cast<double>(m_payload.number) : to_number_other(); }
 	bool to_bool() const;
 	//! Null for no known type.
 	const char* _typeof() const;
@@ -152,6 +152,8 @@ private:
 		m_payload.prop.prop = nullptr;
 	}
 	bool holds_refs() const { return m_type > NUMBER; }
+	//! to_number of every type but a number.
+	double to_number_other() const;
 	as_value& assign(const as_value& src);
 	void release_refs();
 	void make_owned_string(const kx_string& s);

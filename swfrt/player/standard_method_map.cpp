@@ -16,7 +16,7 @@ namespace
 
 typedef stringi_hash<as_value> method_table;
 
-method_table* s_standard_method_map[BUILTIN_COUNT];
+method_table* (&s_standard_method_map)[BUILTIN_COUNT] = detail::standard_method_maps;
 
 const int k_sparse_slots_per_method = 8;
 
@@ -100,6 +100,11 @@ void add_length(builtin_object kind, as_c_function_ptr getter)
 
 } // namespace
 
+namespace detail
+{
+stringi_hash<as_value>* standard_method_maps[BUILTIN_COUNT];
+} // namespace detail
+
 stringi_hash<as_value>* new_standard_method_map(builtin_object kind)
 {
 	if (kind < 0 || kind >= BUILTIN_COUNT)
@@ -131,18 +136,6 @@ void standard_method_map_init()
 void register_as_native_function(const char* name, as_c_function_ptr fn)
 {
 	set_native(BUILTIN_OBJECT_METHOD, name, fn);
-}
-
-bool get_builtin(builtin_object kind, const kx_stringi& name, as_value* value)
-{
-	if (kind < 0 || kind >= BUILTIN_COUNT || !s_standard_method_map[kind])
-		return false;
-	const int index = s_standard_method_map[kind]->find_index(name);
-	if (index < 0)
-		return false;
-	if (value)
-		*value = s_standard_method_map[kind]->get_slot(index).second;
-	return true;
 }
 
 void clear_standard_method_map()

@@ -30,8 +30,26 @@ stringi_hash<as_value>* new_standard_method_map(builtin_object kind);
 void standard_method_map_init();
 //! Makes fn callable by name on every object; a name differing only in case replaces the entry.
 void register_as_native_function(const char* name, as_c_function_ptr fn);
+namespace detail
+{
+//! The tables of every kind, null until made.
+extern stringi_hash<as_value>* standard_method_maps[BUILTIN_COUNT];
+} // namespace detail
+
 //! Copies the method of that kind and name into *value (when not null); false when there is none.
-bool get_builtin(builtin_object kind, const kx_stringi& name, as_value* value);
+//! Inline: every member read asks first, and nearly always misses on a free slot.
+inline bool get_builtin(builtin_object kind, const kx_stringi& name, as_value* value)
+{
+	if (kind < 0 || kind >= BUILTIN_COUNT)
+		return false;
+	const stringi_hash<as_value>* table = detail::standard_method_maps[kind];
+	const int index = table ? table->find_index(name) : -1;
+	if (index < 0)
+		return false;
+	if (value)
+		*value = table->get_slot(index).second;
+	return true;
+}
 //! Frees every table, then the process-wide interned strings (host shutdown).
 void clear_standard_method_map();
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include <strings.h>
+
 #include "swfrt/base/kx_string.h"
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/base/permanent_string.h"
@@ -115,6 +117,31 @@ TEST(KxString, CaseInsensitiveStringsCompareWithoutCase)
 	EXPECT_FALSE(kx_string("GotoAndPlay") == kx_string("gotoandplay"));
 	EXPECT_EQ(0, kx_string::stricmp("ABC", "abc"));
 	EXPECT_LT(kx_string::stricmp("abc", "ABD"), 0);
+}
+
+TEST(KxString, CaseInsensitiveEqualityAgreesWithStrcasecmpAtEveryLengthAndPosition)
+{
+	// Texts of every length, inline and on the heap; one byte changed in case, to another
+	// letter or to a non-letter whose bit 5 differs, at every position; strcasecmp decides.
+	for (int n = 0; n <= 40; ++n)
+	{
+		std::string base;
+		for (int i = 0; i < n; ++i)
+			base += static_cast<char>('a' + (i * 7) % 26);
+		const kx_stringi a(base.c_str());
+		EXPECT_TRUE(a == kx_stringi(base.c_str())) << n;
+		for (int at = 0; at < n; ++at)
+			for (const char c : {static_cast<char>(base[at] - 32), 'q', '@', '`', '0'})
+			{
+				if (c == base[at])
+					continue;
+				std::string other = base;
+				other[at] = c;
+				const bool same = strcasecmp(base.c_str(), other.c_str()) == 0;
+				ASSERT_EQ(same, a == kx_stringi(other.c_str())) << n << " bytes, '" << c << "' at " << at;
+				ASSERT_EQ(same, kx_stringi(other.c_str()) == a) << n << " bytes, '" << c << "' at " << at;
+			}
+	}
 }
 
 TEST(KxString, Utf8CountsCharactersThatBeginWithinTheBytes)
