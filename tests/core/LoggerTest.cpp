@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,3 +118,28 @@ TEST(CLogger, LongFormattedLinesAreCutForTheReceiver)
 }
 
 } // namespace
+
+// A capture replaced before its successor is gone (unique_ptr::reset makes the new one first)
+// must not leave the process logger pointing at a freed capture.
+TEST(LogCapture, ACaptureReplacedOutOfOrderLeavesTheLoggerValid)
+{
+	ILogger* const before = os::Printer::getLogger();
+	{
+		std::unique_ptr<test::LogCapture> capture(new test::LogCapture());
+		capture.reset(new test::LogCapture());
+		os::Printer::log("reaches the second capture", ELL_WARNING);
+		EXPECT_TRUE(capture->contains("reaches the second capture"));
+	}
+	EXPECT_EQ(os::Printer::getLogger(), before);
+
+	// Three nested, the middle one ends first: the last one hands back to the first.
+	test::LogCapture* first = new test::LogCapture();
+	test::LogCapture* middle = new test::LogCapture();
+	test::LogCapture* last = new test::LogCapture();
+	delete middle;
+	delete last;
+	os::Printer::log("reaches the first capture", ELL_WARNING);
+	EXPECT_TRUE(first->contains("reaches the first capture"));
+	delete first;
+	EXPECT_EQ(os::Printer::getLogger(), before);
+}

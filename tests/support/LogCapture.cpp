@@ -1,5 +1,6 @@
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/os.h"
@@ -9,13 +10,30 @@ namespace pelune
 namespace test
 {
 
+namespace
+{
+//! The live captures, so that one ending out of order is taken out of the chain of previous
+//! loggers instead of being handed back later (unique_ptr::reset makes the new one first).
+std::vector<LogCapture*>& liveCaptures()
+{
+	static std::vector<LogCapture*> live;
+	return live;
+}
+} // namespace
+
 LogCapture::LogCapture() : Previous(os::Printer::getLogger())
 {
+	liveCaptures().push_back(this);
 	os::Printer::setLogger(this);
 }
 
 LogCapture::~LogCapture()
 {
+	std::vector<LogCapture*>& live = liveCaptures();
+	live.erase(std::remove(live.begin(), live.end(), this), live.end());
+	for (LogCapture* c : live)
+		if (c->Previous == this)
+			c->Previous = Previous;
 	if (os::Printer::getLogger() == this)
 		os::Printer::setLogger(Previous);
 }
