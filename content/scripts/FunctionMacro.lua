@@ -30,6 +30,10 @@ end
 NextTalkLine = NextTalkLine or {}
 
 function FieldNpcTalkScene(leader, npc)
+	if npc == RaceWardenNpc and KV.GetLevelName() == "demo_field" then
+		ZaveraRaceWardenTalk()
+		return
+	end
 	local first = KV.GetNpcTalkListStart(npc)
 	local last = KV.GetNpcTalkListEnd(npc)
 	if last < first then
@@ -45,15 +49,7 @@ function FieldNpcTalkScene(leader, npc)
 	KV.WaitTalkEnd()
 end
 
--- The demo has no mount and no portals.
-function ZadozodRideZavera()
-end
-
-function ZadozodGetoffZavera()
-end
-
-function ZaveraCutScene(...)
-end
-
+-- The Zavera's mounting, dismounting and call scene are ZaveraRaceInfo.lua's, beside the race.
+-- A portal's pass plays no scene in the demo.
 function PlayPotalPass(...)
 end
