@@ -30,13 +30,14 @@ end
 NextTalkLine = NextTalkLine or {}
 
 function FieldNpcTalkScene(leader, npc)
-	if npc == RaceWardenNpc and KV.GetLevelName() == "demo_field" then
-		ZaveraRaceWardenTalk()
-		return
-	end
 	local first = KV.GetNpcTalkListStart(npc)
 	local last = KV.GetNpcTalkListEnd(npc)
 	if last < first then
+		return
+	end
+	-- The race warden (his lines are under his own name) starts the race after his.
+	if KV.Get_TalkList_Name(first) == TEXT_NAME_PELL and KV.GetLevelName() == "demo_field" then
+		ZaveraRaceWardenTalk()
 		return
 	end
 	local line = NextTalkLine[npc]

@@ -38,7 +38,7 @@ YARD_SPOT = (440, -650)
 OUT_OF_YARD = (-120, -760)
 PELL_AT = (-1780, -2420)
 PELL_NAME = "pell"
-DISMOUNT_AT = (-1150, -1850)
+DISMOUNT_AT = (-800, -1600)
 RACE = "meadow_run"
 RACE_LEVEL = 1
 RACE_FLAGS = [(-2000, -1200), (-1000, -400), (-2200, 600), (-1200, 1500), (-2200, 2300)]
@@ -73,18 +73,22 @@ PLUMAGE = (230, 140, 38)
 SCREEN_MIDDLE = (212, 300, 812, 600)
 
 
-def fastest_move(game, since):
-    """The longest step between two trace lines of the leader after line number since, per frame."""
-    fastest, last = 0.0, None
+def usual_move(game, since):
+    """The median step of the leader between two trace lines after line number since, per frame,
+    among the steps that moved."""
+    steps, last = [], None
     for line in game.lines[since:]:
         match = re.search(r"Trace: frame (\d+) leader (\S+) (\S+) ", line)
         if not match:
             continue
         now = (int(match.group(1)), float(match.group(2)), float(match.group(3)))
         if last and now[0] > last[0]:
-            fastest = max(fastest, math.hypot(now[1] - last[1], now[2] - last[2]) / (now[0] - last[0]))
+            step = math.hypot(now[1] - last[1], now[2] - last[2]) / (now[0] - last[0])
+            if step > 1.0:
+                steps.append(step)
         last = now
-    return fastest
+    steps.sort()
+    return steps[len(steps) // 2] if steps else 0.0
 
 
 def rider(game, since=0):
@@ -142,7 +146,7 @@ def buy_whistle(path, game, t):
             break
     else:
         raise pp.StepFailed("Tobin is not in focus (last trace %s)" % (game.leader(),))
-    game.walked = fastest_move(game, walking)
+    game.walked = usual_move(game, walking)
     since = len(game.lines)
     game.tap(pp.FIELD_TALK)
     sp.wait_screen(game, "VENDER", t, "talking to Tobin", since)
@@ -274,16 +278,19 @@ def ride_west(path, game, t):
     game.walk(DISMOUNT_AT, lambda place, focus: math.hypot(place[0] - DISMOUNT_AT[0], place[1] - DISMOUNT_AT[1]) < 400,
               t * 2, "ride to the race's start", sp.battle_on_the_way(path, game, t))
     game.settle()
-    ridden = fastest_move(game, start)
+    ridden = usual_move(game, start)
     # Mounted, the walk's speed is twice the one on foot (6.8 against 3.4).
     if not ridden > 1.5 * game.walked:
-        raise pp.StepFailed("the rider's fastest step is %.1f a frame, on foot it was %.1f" % (ridden, game.walked))
+        raise pp.StepFailed("the rider's usual step is %.1f a frame, on foot it was %.1f" % (ridden, game.walked))
     return path.keep(game, "rode_west", "the rider at the race's start")
 
 
 def dismount(path, game, t):
     """The field's OFF button takes Zadozod off the bird: the walking model and body again."""
     wait_rider(game, t, "before the OFF button", MOUNTED)
+    # The hand button shows OFF only while nobody is in focus.
+    if game.leader()[1] != "-":
+        raise pp.StepFailed("%s is in focus: the hand button is not OFF" % game.leader()[1])
     since = len(game.lines)
     sp.tap_until(game, pp.FIELD_TALK, r"Trace: frame \d+ rider zadozod riding 0", t, "the OFF button")
     wait_rider(game, t, "the OFF button", ON_FOOT, since)
@@ -300,6 +307,7 @@ def start_race(path, game, t):
             break
     else:
         raise pp.StepFailed("Pell is not in focus (last trace %s)" % (game.leader(),))
+    talk = len(game.lines)
     game.tap(pp.FIELD_TALK)
     game.wait_for(r"Screen: DIALOG shown", t, "the talk with Pell")
     time.sleep(1.0)
@@ -311,7 +319,7 @@ def start_race(path, game, t):
         game.tap(pp.DIALOG_NEXT)
         time.sleep(1.2)
     game.wait_state("ZAVERA_PROG", t, "the race")
-    game.wait_for(r"Screen: RACE shown", t, "the race screen")
+    sp.wait_screen(game, "RACE", t, "the race screen", talk)
     game.wait_for(r"Trace: frame \d+ race %s state 2 " % RACE, t, "the countdown")
     time.sleep(0.5)
     shot = path.keep(game, "countdown", "the race's countdown")
@@ -399,7 +407,9 @@ def result(path, game, t):
     shot = path.keep(game, "race_result", "the race's result")
     pp.probe_text(shot, RACE_RESULT_PANEL, "the result panel")
     game.race_time = taken
-    records = game.wait_for(r"Trace: frame \d+ race records .*%s:%d=(\d+)" % (RACE, RACE_LEVEL), t, "the best time")
+    records = game.last_match(r"Trace: frame \d+ race records .*%s:%d=(\d+)" % (RACE, RACE_LEVEL))
+    if not records:
+        raise pp.StepFailed("no best time of %s in the race records" % RACE)
     # The panel shows hundredths; the record keeps milliseconds.
     if not 0 <= int(records.group(1)) - taken < 10:
         raise pp.StepFailed("the record %s ms is not the time shown, %d ms" % (records.group(1), taken))

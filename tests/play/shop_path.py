@@ -68,6 +68,8 @@ REGION_LABELS = {"the field's": (596, 100, 732, 170), "the ridge's": (452, 230, 
 AIRSHIP_OVER = {"field": (636, 76, 692, 98), "ridge": (492, 206, 548, 228)}
 AIRSHIP_COLOUR = (232, 190, 70)
 SHARD_SLOT0_LABEL = (490, 130, 790, 178)
+# The field panel's one-button notice: its OK.
+SHARD_NOTICE_OK = (512, 390)
 
 
 def levels_present(asset_dir):
@@ -286,6 +288,12 @@ def set_shard(path, game, t):
             raise pp.StepFailed("the shard set: %s's attack is %s, was %d" % (LEADER, attack(game, LEADER), before))
         time.sleep(0.5)
     wait_holdings(game, t, "the shard set", lambda g, i: EMBER_SHARD not in i)
+    # The player is told of the mounted shard in a notice; OK closes it.
+    notice = r"Trace: frame \d+ popup \[Ember Shard is mounted\]"
+    game.wait_for(notice, t, "the notice of the mounted shard")
+    time.sleep(1.0)
+    pp.probe_text(path.keep(game, "shard_notice", "the notice of the shard"), pp.POPUP_TEXT, "the shard's notice")
+    game.tap(SHARD_NOTICE_OK)
     time.sleep(1.0)
     shot = path.keep(game, "shard_set", "the shard set")
     pp.probe_text(shot, SHARD_SLOT0_LABEL, "the shard's name in the sword's first slot")

@@ -44,6 +44,6 @@ KV.SetNormalTalkList(orin, TEXT_NAME_ORIN, TEXT_ORIN_ALONE, 0, 0)
 
 -- Pell the race warden waits beside the meadow run's start gate on the field's west side: a
 -- talk tells the rules and starts the race (ZaveraRaceWardenTalk, ZaveraRaceInfo.lua).
-RaceWardenNpc = KV.AddNPC("pell", "villager", -1780, -2420, 0)
-KV.SetNormalTalkList(RaceWardenNpc, TEXT_NAME_PELL, TEXT_PELL_RULES, 0, 0)
+local pell = KV.AddNPC("pell", "villager", -1780, -2420, 0)
+KV.SetNormalTalkList(pell, TEXT_NAME_PELL, TEXT_PELL_RULES, 0, 0)
 ZaveraFieldMusic = "Bgm_Main"
