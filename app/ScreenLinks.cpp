@@ -143,7 +143,9 @@ void ScreenLinks::Register()
 	slLink<UI_SaveLoad>(links);
 	slLink<UI_MainMenu>(links);
 	UI_GetItem::setGame(&g_slFieldPanel);
-	IFieldPopup::Register(&g_slMemberPopup);
+	// A notice shower set up before (a test's) stays.
+	if (!IFieldPopup::Get())
+		IFieldPopup::Register(&g_slMemberPopup);
 }
 
 void ScreenLinks::Unregister()

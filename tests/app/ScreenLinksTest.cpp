@@ -152,6 +152,9 @@ TEST_F(ScreenLinksGame, AMembersNoticeShowsOnTheFieldPanelAndItsOkAnswers)
 	Menus.LoadSwf(MenuMgr::SlotGetItem);
 	UI_GetItem* panel = dynamic_cast<UI_GetItem*>(Menus.getSlot(MenuMgr::SlotGetItem));
 	ASSERT_NE(nullptr, panel);
+	// The game's own shower, where nothing else was set up.
+	IFieldPopup::Register(nullptr);
+	ScreenLinks::Register();
 	ASSERT_NE(nullptr, IFieldPopup::Get());
 	Menus.setUIProcessEnable(MenuMgr::SlotGetItem, 0);
 	IFieldPopup::Show(slTestNotice, "The Zavera cannot be ridden here.", "OK");

@@ -279,8 +279,9 @@ def ride_west(path, game, t):
               t * 2, "ride to the race's start", sp.battle_on_the_way(path, game, t))
     game.settle()
     ridden = usual_move(game, start)
-    # Mounted, the walk's speed is twice the one on foot (6.8 against 3.4).
-    if not ridden > 1.5 * game.walked:
+    # Mounted, the walk's speed is twice the one on foot (6.8 against 3.4); the frames' lengths
+    # differ between the two walks, so a clear margin is asked, not the whole factor.
+    if not ridden > 1.25 * game.walked:
         raise pp.StepFailed("the rider's usual step is %.1f a frame, on foot it was %.1f" % (ridden, game.walked))
     return path.keep(game, "rode_west", "the rider at the race's start")
 
@@ -423,7 +424,7 @@ def back_on_foot(path, game, t):
     sp.tap_until(game, RACE_RESULT_OK, r"State: ZAVERA_END ", t, "the result's OK")
     game.wait_state("FIELD", t, "back to the field")
     wait_rider(game, t, "after the race", ON_FOOT, since)
-    game.wait_for(r"Screen: JOYSTICK shown", t, "the stick after the race")
+    sp.wait_screen(game, "JOYSTICK", t, "the stick after the race", since)
     time.sleep(1.5)
     place = game.leader_place()
     if not place or math.hypot(place[0][0] - PELL_AT[0], place[0][1] - PELL_AT[1]) > 400:
