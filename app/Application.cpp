@@ -440,6 +440,21 @@ void Application::UpdateInput()
 		const float scale = character->m_vLastCollisionNormal.Z <= 0.7f ? 1.5f : 2.0f;
 		character->SetPosAdd(step * scale);
 	}
+	else if (state->m_chProcMode == PROC_ZAVERA_PROG)
+	{
+		// The race rides on by itself along the camera; the tablet's tilt steers it.
+		const CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
+		if (race->IsPaused() || race->GetRace().GetState() != RACE_RACING)
+			return;
+		const float speed = state->m_fRaceSpeed;
+		core::vector3df step = appFlat(camera->GetFrontVec()) * (static_cast<float>(m_uDt) / 1000.0f * speed);
+		state->m_fRaceHandle = mAccelerometerY;
+		step += appFlat(camera->GetRightVec()) * (0.1f * state->m_fRaceHandle);
+		step = appUnit(step);
+		const float scale = character->m_vLastCollisionNormal.Z <= 0.7f ? 0.7f * speed : speed;
+		character->SetSpeed(speed, speed);
+		character->SetPosAdd(step * scale);
+	}
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -38,6 +38,7 @@
 #include "menus/UI_MainMenu.h"
 #include "menus/UI_Splash.h"
 #include "menus/UI_Transition.h"
+#include "menus/UI_Vender.h"
 #include "scene/CLightSceneNode.h"
 #include "scene/CSceneManager.h"
 #include "video/driver/IVideoDriver.h"
@@ -904,7 +905,19 @@ void GameState::PrintOutStatus(const char* name, GameCommon::SCharStat stat) con
 // ---------------------------------------------------------------------------------------------
 // Registered interfaces
 
-void GameState::OnMenuEvent(int code) { m_nLastMenuEvent = code; }
+void GameState::OnMenuEvent(int code)
+{
+	m_nLastMenuEvent = code;
+	if (code != CPlayer::MountMenuEvent)
+		return;
+	// OK on the mount item's popup: the item screen and the pause menu close as for the screen's
+	// own call of the mount, and the call scene follows; without the screen the event comes here.
+	MenuMgr* menus = MenuMgr::getInstance();
+	if (menus && menus->Get_Vender() && menus->getSlotState(MenuMgr::SlotVender).visible)
+		UI_Vender::useZaveraPoup(true);
+	else
+		onFxMenuEvent(_FxMenuEvent{code, 0, 0});
+}
 
 IGameBase* GameState::GetLeader() const
 {

@@ -11,6 +11,7 @@ extern "C" {
 #include "app/SaveSlot.h"
 #include "game/battle/CBattleManager.h"
 #include "game/data/CScriptManager.h"
+#include "game/rpg/IFieldPopup.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
@@ -103,6 +104,21 @@ public:
 
 slFieldPanelGame g_slFieldPanel;
 
+//! The party members' notices (the mount's call, the places it may not come, a used item, a
+//! learnt skill) on the field panel's one-button popup.
+class slMemberPopup : public IFieldPopup
+{
+public:
+	void setsinglePopup(Callback callback, const std::string& text, const std::string& secondText) override
+	{
+		MenuMgr* menus = MenuMgr::getInstance();
+		if (UI_GetItem* panel = menus ? dynamic_cast<UI_GetItem*>(menus->Get_GetItem()) : nullptr)
+			panel->setsinglePopup(callback, text.c_str(), secondText.c_str());
+	}
+};
+
+slMemberPopup g_slMemberPopup;
+
 } // namespace
 
 ScreenLinks& ScreenLinks::Instance()
@@ -127,6 +143,9 @@ void ScreenLinks::Register()
 	slLink<UI_SaveLoad>(links);
 	slLink<UI_MainMenu>(links);
 	UI_GetItem::setGame(&g_slFieldPanel);
+	// A notice shower set up before (a test's) stays.
+	if (!IFieldPopup::Get())
+		IFieldPopup::Register(&g_slMemberPopup);
 }
 
 void ScreenLinks::Unregister()
@@ -147,6 +166,8 @@ void ScreenLinks::Unregister()
 	slUnlink<UI_MainMenu>(links);
 	if (UI_GetItem::getGame() == &g_slFieldPanel)
 		UI_GetItem::setGame(nullptr);
+	if (IFieldPopup::Get() == &g_slMemberPopup)
+		IFieldPopup::Register(nullptr);
 }
 
 int ScreenLinks::getWorldMapState(const char* identifier)

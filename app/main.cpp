@@ -17,6 +17,7 @@
 #include "app/TWGame.h"
 #include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"
+#include "game/battle/CZaveraRaceManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
@@ -181,22 +182,33 @@ void mainTraceWalkers(int frame, const GameState& state)
 		mainTraceChange(last, frame, "walkers", now);
 }
 
+//! The movie of a menu slot while the slot shows, else null.
+RenderFX* mainShownScreen(int slot)
+{
+	const MenuMgr* menus = MenuMgr::getInstance();
+	RenderFX* screen = menus ? dynamic_cast<RenderFX*>(menus->getSlot(slot)) : nullptr;
+	return screen && menus->getSlotState(slot).visible ? screen : nullptr;
+}
+
+//! A text field of a movie, "" when it has none.
+std::string mainText(RenderFX* screen, const std::string& path)
+{
+	const char* value = screen->GetText(path.c_str());
+	return value ? value : "";
+}
+
 //! The quest log's texts while it shows: each quest button shown, the picked quest's text and
 //! the log of finished quests, when they change.
 void mainTraceQuestLog(int frame)
 {
 	static std::string last;
-	const MenuMgr* menus = MenuMgr::getInstance();
-	RenderFX* screen = menus ? dynamic_cast<RenderFX*>(menus->getSubQuest()) : nullptr;
-	if (!screen || !menus->getSlotState(MenuMgr::SlotSubQuest).visible)
+	RenderFX* screen = mainShownScreen(MenuMgr::SlotSubQuest);
+	if (!screen)
 	{
 		last.clear();
 		return;
 	}
-	auto text = [screen](const std::string& path) {
-		const char* value = screen->GetText(path.c_str());
-		return std::string(value ? value : "");
-	};
+	auto text = [screen](const std::string& path) { return mainText(screen, path); };
 	std::string now;
 	for (int k = 0; k < 8; ++k)
 	{
@@ -216,19 +228,15 @@ void mainTraceQuestLog(int frame)
 void mainTraceChapterResult(int frame)
 {
 	static std::string last;
-	const MenuMgr* menus = MenuMgr::getInstance();
-	RenderFX* screen = menus ? dynamic_cast<RenderFX*>(menus->getSlot(MenuMgr::SlotChapterResult)) : nullptr;
-	if (!screen || !menus->getSlotState(MenuMgr::SlotChapterResult).visible)
+	RenderFX* screen = mainShownScreen(MenuMgr::SlotChapterResult);
+	if (!screen)
 	{
 		last.clear();
 		return;
 	}
 	std::string now;
 	for (const char* field : {"chapter_txt", "title_txt", "line1_txt", "line2_txt"})
-	{
-		const char* value = screen->GetText(field);
-		now += std::string(" [") + (value ? value : "") + "]";
-	}
+		now += " [" + mainText(screen, field) + "]";
 	mainTraceChange(last, frame, "chapter result", now);
 }
 
@@ -247,6 +255,109 @@ void mainTraceStats(int frame, const GameState& state)
 		}
 	if (!now.empty())
 		mainTraceChange(last, frame, "stats", now);
+}
+
+//! The hero's riding: whether he rides, whether the mount's model is his (its bird's neck),
+//! his walking speeds and his body's half size, when they change.
+void mainTraceRider(int frame, const GameState& state)
+{
+	static std::string last;
+	const CPlayer* hero = state.m_PartySystem.GetPartyMember("zadozod");
+	if (!hero)
+		return;
+	const pelune::scene::ISceneNode* mesh = hero->GetMeshNode();
+	const bool bird = mesh && mesh->getSceneNodeFromName("bird_neck");
+	char text[160];
+	std::snprintf(text, sizeof(text), " zadozod riding %d model %s speed %.1f %.1f body %.0f %.0f", hero->m_bRiding ? 1 : 0,
+		bird ? "zavera" : "walking", hero->m_fSpeed, hero->m_fBaseSpeed, hero->m_vHalfSize.X, hero->m_vHalfSize.Z);
+	mainTraceChange(last, frame, "rider", text);
+}
+
+//! The race: its state, the flags taken of the course's, the time left, the race speed and the
+//! steering.
+void mainTraceRace(int frame, const GameState& state)
+{
+	const CZaveraRaceManager* races = CZaveraRaceManager::GetInstance();
+	const CZaveraRace& race = races->GetRace();
+	std::printf("Trace: frame %d race %s state %d flags %d/%d left %d speed %.2f handle %.2f paused %d\n", frame,
+		race.GetRaceInfo().name.c_str(), static_cast<int>(race.GetState()), race.GetFlagCount(),
+		race.GetRaceInfo().flagCount, race.GetRemainTime(), state.m_fRaceSpeed, state.m_fRaceHandle,
+		races->IsPaused() ? 1 : 0);
+}
+
+//! What the race screen shows while it is up: the flags, the time left, the speed, and the
+//! result panel's lines once it shows, when they change.
+void mainTraceRaceScreen(int frame)
+{
+	static std::string last;
+	RenderFX* screen = mainShownScreen(MenuMgr::SlotRace);
+	if (!screen)
+	{
+		last.clear();
+		return;
+	}
+	auto text = [screen](const char* path) { return mainText(screen, path); };
+	std::string now = " flags [" + text("flag_txt") + "] time [" + text("time_txt") + "] speed [" + text("speed_txt") + "]";
+	const swfrt::character* result = screen->Find("result_bg");
+	if (result && result->get_visible())
+		for (const char* field : {"result_title_txt", "result_time_txt", "result_record_txt", "result_limit_txt",
+			     "result_reward_txt", "result_note_txt"})
+			now += std::string(" [") + text(field) + "]";
+	mainTraceChange(last, frame, "race screen", now);
+}
+
+//! The rows of the shop and item screen while it shows: each row shown, in order, when they
+//! change.
+void mainTraceItemRows(int frame)
+{
+	static std::string last;
+	RenderFX* screen = mainShownScreen(MenuMgr::SlotVender);
+	if (!screen)
+	{
+		last.clear();
+		return;
+	}
+	std::string now;
+	for (int k = 0; k < 8; ++k)
+	{
+		const std::string button = "item" + std::to_string(k) + "_btn";
+		const swfrt::character* clip = screen->Find(button.c_str());
+		if (clip && clip->get_visible())
+			now += " [" + mainText(screen, button + ".label_txt") + "]";
+	}
+	mainTraceChange(last, frame, "item rows", now);
+}
+
+//! The field's popups while one shows: its question or notice, when it changes.
+void mainTracePopup(int frame)
+{
+	static std::string last;
+	RenderFX* screen = mainShownScreen(MenuMgr::SlotGetItem);
+	std::string now;
+	if (screen)
+		for (const char* field : {"popup_txt", "single_txt"})
+		{
+			const swfrt::character* clip = screen->Find(field);
+			const std::string value = mainText(screen, field);
+			if (clip && clip->get_visible() && !value.empty())
+				now += " [" + value + "]";
+		}
+	if (now.empty())
+	{
+		last.clear();
+		return;
+	}
+	mainTraceChange(last, frame, "popup", now);
+}
+
+//! The race's best times, when they change.
+void mainTraceRaceRecords(int frame, const GameState& state)
+{
+	static std::string last;
+	std::string now;
+	for (const auto& entry : state.m_mapRaceBestTime)
+		now += " " + entry.first.first + ":" + std::to_string(entry.first.second) + "=" + std::to_string(entry.second);
+	mainTraceChange(last, frame, "race records", now.empty() ? std::string(" none") : now);
 }
 
 //! The field character's (else the leader's) place and the character in focus, for whoever steers the game from outside.
@@ -280,6 +391,10 @@ void mainTrace(int frame)
 	mainTraceQuestLog(frame);
 	mainTraceChapterResult(frame);
 	mainTraceStats(frame, *state);
+	mainTraceRider(frame, *state);
+	mainTraceRaceRecords(frame, *state);
+	mainTraceItemRows(frame);
+	mainTracePopup(frame);
 	std::fflush(stdout);
 }
 
@@ -410,11 +525,16 @@ int mainRun(TWGame& game, const MainOptions& options)
 				stateShot = true;
 			}
 			if (options.TraceEvery > 0 && drew && frames % options.TraceEvery == 0 &&
-				(state == PROC_FIELD || state == PROC_BATTLE_PROG))
+				(state == PROC_FIELD || state == PROC_BATTLE_PROG || state == PROC_ZAVERA_PROG))
 			{
 				mainTrace(frames);
 				if (state == PROC_BATTLE_PROG)
 					mainTraceFighters(frames);
+				if (state == PROC_ZAVERA_PROG)
+				{
+					mainTraceRace(frames, *GameState::GetInstance());
+					mainTraceRaceScreen(frames);
+				}
 			}
 		}
 		if (const MenuMgr* menus = MenuMgr::getInstance())

@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -65,7 +67,7 @@ std::string localeText()
 } // namespace
 
 CSdlPlatform::CSdlPlatform()
-	: m_pWindow(nullptr), m_pContext(nullptr), m_Width(0), m_Height(0), m_bDisplay(false), m_bMouseDown(false), m_WindowState(0)
+	: m_pWindow(nullptr), m_pContext(nullptr), m_Width(0), m_Height(0), m_bDisplay(false), m_bMouseDown(false), m_PointerX(-1), m_WindowState(0)
 {
 }
 
@@ -189,6 +191,8 @@ bool CSdlPlatform::nextEvent(SPlatformEvent& out)
 			out = screenEvent(ESE_RELEASE, 0, e.button.x, e.button.y);
 			return true;
 		case SDL_MOUSEMOTION:
+			if (e.motion.which != SDL_TOUCH_MOUSEID)
+				m_PointerX = e.motion.x;
 			// A touch screen only reports moves of a finger that is down.
 			if (e.motion.which == SDL_TOUCH_MOUSEID || !m_bMouseDown)
 				break;
@@ -222,6 +226,9 @@ bool CSdlPlatform::nextEvent(SPlatformEvent& out)
 			case SDL_WINDOWEVENT_CLOSE:
 				out = navigatorEvent(ENC_EXIT, 0);
 				return true;
+			case SDL_WINDOWEVENT_LEAVE:
+				m_PointerX = -1;
+				break;
 			default:
 				break;
 			}
@@ -243,12 +250,27 @@ bool CSdlPlatform::windowState(s32 state, SPlatformEvent& out)
 	return true;
 }
 
+double CSdlPlatform::pointerTilt(s32 x, s32 width)
+{
+	if (width <= 0 || x < 0 || x >= width)
+		return 0.0;
+	const double half = width / 2.0;
+	const double off = (x + 0.5 - half) / half;
+	const double level = 0.1;
+	const double past = std::fabs(off) - level;
+	if (past <= 0.0)
+		return 0.0;
+	const double tilt = 0.5 * std::min(1.0, past / (1.0 - level));
+	return off < 0.0 ? -tilt : tilt;
+}
+
 void CSdlPlatform::readAccelerometer(double& x, double& y, double& z)
 {
-	// The desktop lies flat: gravity straight down the screen's normal.
-	x = 0.0;
+	// The desktop lies flat: gravity straight down the screen's normal. In a real window the
+	// mouse pointer left or right of the middle tilts it to that side.
+	x = m_pWindow && m_bDisplay ? pointerTilt(m_PointerX, m_Width) : 0.0;
 	y = 0.0;
-	z = -1.0;
+	z = -std::sqrt(1.0 - x * x);
 }
 
 void CSdlPlatform::getLocale(std::string& language, std::string& country)

@@ -35,6 +35,11 @@ public:
 	//! True when the window is real (a display was found), false off-screen.
 	bool hasDisplay() const { return m_bDisplay; }
 
+	//! The desktop's stand-in for tilting the tablet: the sideways tilt (the accelerometer's x,
+	//! in g) of a mouse pointer at x in a window width wide. The middle tenth on each side of
+	//! the centre is level; from there to the edges the tilt grows to half a g either way.
+	static double pointerTilt(s32 x, s32 width);
+
 private:
 	CSdlPlatform(const CSdlPlatform&) = delete;
 	CSdlPlatform& operator=(const CSdlPlatform&) = delete;
@@ -45,6 +50,8 @@ private:
 	s32 m_Height;
 	bool m_bDisplay;
 	bool m_bMouseDown;
+	//! Where the mouse pointer last was inside the window (-1 while it is outside).
+	s32 m_PointerX;
 	//! The navigator's window state last reported; the window starts full screen.
 	s32 m_WindowState;
 	bool windowState(s32 state, SPlatformEvent& out);

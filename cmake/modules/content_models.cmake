@@ -28,6 +28,20 @@ add_custom_command(
   DEPENDS kvmodel "${kv_models_src}/make_models.py" "${kv_models_src}/kvshapes.py"
   COMMENT "Building the demo's characters, weapons, objects and effects")
 
+# The mount and the race course: Zadozod on the Zavera with its field clips, the start gate, the
+# goal arch, the flag and the flag's burst (content/models/mount_models.py).
+set(kv_mount_outputs "${kv_models_3d}/char/zadozod_zavera.bdae" "${kv_models_3d}/char/zadozod_zavera_ani.bdae"
+  "${kv_models_3d}/char/zadozod_zavera_field_ani.bdae" "${kv_models_3d}/object/race_start_gate.bdae"
+  "${kv_models_3d}/object/race_goal_gate.bdae" "${kv_models_3d}/object/race_flag.bdae"
+  "${kv_models_3d}/effect/race_flag_burst.bdae")
+add_custom_command(
+  OUTPUT ${kv_mount_outputs}
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${kv_models_work}"
+  COMMAND ${KV_SYSTEM_PYTHON} "${kv_models_src}/mount_models.py" "$<TARGET_FILE:kvmodel>" "${KV_ASSET_DIR}" "${kv_models_work}"
+  DEPENDS kvmodel "${kv_models_src}/mount_models.py" "${kv_models_src}/kvshapes.py"
+  COMMENT "Building the mount and the race course")
+list(APPEND kv_models_outputs ${kv_mount_outputs})
+
 # Levels: content/levels/<name>.py writes the text form of data/3d/map/<name>.bdae with the
 # writer in content/levels/kit/.
 file(GLOB kv_models_levels CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/levels/*.py")

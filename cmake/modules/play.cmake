@@ -1,6 +1,7 @@
 # The demo's play paths: the game process on an Xvfb display, driven by xdotool through title,
 # field, talk, battle, menu, save and load (tests/play/play_path.py), through the second area
-# (world_path.py), the shop and the world map (shop_path.py) and the party (party_path.py), all
+# (world_path.py), the shop and the world map (shop_path.py), the party (party_path.py) and the
+# mount and its race (race_path.py), all
 # with the helpers of play_path.py. Each skips (status 77) while a level is missing from the
 # asset folder, and fails then under CI=true. The
 # frame-time benchmark of the level and the battle links the game as kestrelvow does.
@@ -30,6 +31,10 @@ if(KV_TESTS)
   # The party: Lysty joining, the party order, the battle of two against three with her steal,
   # call, hex and bond, then save and continue with the party of two.
   kv_play_path(Play.PartyPath party_path.py play_party)
+  # The mount and its race: the whistle bought, refused in Tobin's yard and heard on the grass,
+  # the ride, the OFF button, the meadow run through its five flags to its result, the best time
+  # in a save.
+  kv_play_path(Play.RacePath race_path.py play_race)
 endif()
 # Benchmarks are declared after the modules.
 function(kv_play_for_later_targets)

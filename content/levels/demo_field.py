@@ -17,9 +17,15 @@ z up, the floor's top at z 0, the path running north (+y) from the start to the 
   potal_east      a portal at the east end that brings the party back to the start
   link_ridge      the link to the ridge beyond the clearing's far side, out of the wolf's
                   reach; field_from_ridge is where the party arrives coming back from there
+  stall_yard      the paved yard of Tobin's stall, a floor of its own (navigation group 2)
+                  where the mount may not be ridden
+  meadow_run      the Zavera race along the field's west side: its start gate ("type=starting",
+                  the number of flags), five flags ("type=flag", numbered from 1) and the goal
+                  ("type=finish"), all named after the race; a trodden track joins them
 
 Usage: demo_field.py OUT.xml
 """
+import math
 import os
 import sys
 
@@ -45,6 +51,15 @@ LINK_RIDGE = (1600, 2400, 0)
 FROM_RIDGE = (1500, 2150, 0)
 STALL = (420, -760, 0)
 ARRIVAL = (150, -950, 0)
+# Tobin's paved yard: centre and half size (the party stands in it to trade).
+YARD = ((370, -760), (170, 190))
+PAVING = (0.62, 0.58, 0.52, 1)
+TRACK = (0.62, 0.55, 0.38, 1)
+# The meadow run: the start gate facing north, the flags in the order of their numbers, the goal.
+RACE = "meadow_run"
+RACE_START = (-2000, -2300, 0)
+RACE_FLAGS = [(-2000, -1200, 0), (-1000, -400, 0), (-2200, 600, 0), (-1200, 1500, 0), (-2200, 2300, 0)]
+RACE_GOAL = (-1500, 2750, 0)
 
 TREES = [(-600, -1500), (650, -1400), (-700, -300), (800, -200), (700, 500), (380, 950), (-650, 900), (-450, 1300),
          (600, 1350), (-900, 1900), (900, 2000), (-500, 2400), (500, 2450), (0, 2700), (-1200, 400), (1200, 1000),
@@ -83,12 +98,38 @@ def scenery():
     lx, ly, _ = LINK_RIDGE
     boxes += [((lx - 50, ly - 600, 0.5), (70, 600, 0.5), PATH), ((lx, ly + 60, 60), (40, 40, 60), STONE),
               ((lx, ly + 60, 135), (20, 20, 15), purple)]
+    # The yard's paving, a little above the grass and the path.
+    (yx, yy), (hx, hy) = YARD
+    boxes.append(((yx, yy, 0.6), (hx, hy, 0.6), PAVING))
+    boxes += track()
     return boxes
+
+
+def track():
+    """A trodden strip from the race's gate past each flag to its goal."""
+    points = [RACE_START] + RACE_FLAGS + [RACE_GOAL]
+    strips = []
+    for (ax, ay, _), (bx, by, _) in zip(points, points[1:]):
+        steps = max(1, int(math.hypot(bx - ax, by - ay) // 150))
+        for k in range(steps):
+            x = ax + (bx - ax) * (k + 0.5) / steps
+            y = ay + (by - ay) * (k + 0.5) / steps
+            strips.append(((x, y, 0.4), (60, 60, 0.4), TRACK))
+    return strips
+
+
+def race_markers():
+    """The race's nodes: the level loader builds the course's description from them."""
+    out = marker("meadow_run_start", RACE_START, "type=starting\nname=%s\nflags=%d" % (RACE, len(RACE_FLAGS)))
+    for number, at in enumerate(RACE_FLAGS, 1):
+        out += marker("meadow_run_flag%d" % number, at, "type=flag\nname=%s\nnum=%d" % (RACE, number))
+    return out + marker("meadow_run_goal", RACE_GOAL, "type=finish\nname=%s" % RACE)
 
 
 def level():
     geometries = (geometry("scenery", scenery()) +
                   geometry("floor", [((0, 0, -5), (3000, 3000, 5), GRASS)]) +
+                  geometry("yard", [((YARD[0][0], YARD[0][1], 0.5), (YARD[1][0], YARD[1][1], 0.5), PAVING)]) +
                   geometry("sky", [((0, 0, 0), (1000, 1000, 1000), (0.85, 0.9, 1, 1), True, (0.35, 0.55, 0.95, 1))]) +
                   geometry("switch1_size", [((0, 0, 20), (10, 10, 20), STONE)]) +
                   geometry("save1_size", [((0, 0, 10), (30, 30, 10), STONE)]) +
@@ -108,9 +149,11 @@ def level():
                marker("potal_east", PORTAL, "type=potal\nname=potal_east\ntarget=demo_field\nexit=demo_start",
                       size=True) +
                marker("link_ridge", LINK_RIDGE, "type=potal\nname=link_ridge\ntarget=demo_ridge\nexit=ridge_start",
-                      size=True))
+                      size=True) +
+               race_markers())
     nodes = (node("scenery", geometry_url="scenery") +
              node("ground", geometry_url="floor", props="type=bmesh\ngroup=1") +
+             node("stall_yard", geometry_url="yard", props="type=bmesh\ngroup=2") +
              node("sky", geometry_url="sky", props="type=skybox") + objects)
     return document("demo_field", geometries, nodes)
 

@@ -35,6 +35,11 @@ function FieldNpcTalkScene(leader, npc)
 	if last < first then
 		return
 	end
+	-- The race warden (his lines are under his own name) starts the race after his.
+	if KV.Get_TalkList_Name(first) == TEXT_NAME_PELL and KV.GetLevelName() == "demo_field" then
+		ZaveraRaceWardenTalk()
+		return
+	end
 	local line = NextTalkLine[npc]
 	if line == nil or line < first or line > last then
 		line = first
@@ -45,15 +50,7 @@ function FieldNpcTalkScene(leader, npc)
 	KV.WaitTalkEnd()
 end
 
--- The demo has no mount and no portals.
-function ZadozodRideZavera()
-end
-
-function ZadozodGetoffZavera()
-end
-
-function ZaveraCutScene(...)
-end
-
+-- The Zavera's mounting, dismounting and call scene are ZaveraRaceInfo.lua's, beside the race.
+-- A portal's pass plays no scene in the demo.
 function PlayPotalPass(...)
 end

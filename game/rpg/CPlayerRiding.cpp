@@ -2,6 +2,10 @@
 #include <cstring>
 #include <string>
 
+extern "C" {
+#include <lua.h>
+}
+
 #include "collada/animation/STriggeredEvent.h"
 #include "core/os.h"
 #include "game/data/CResourceDic.h"
@@ -47,6 +51,35 @@ std::string rideLevelName()
 	return hooks ? hooks->GetCurrentLevelName() : std::string();
 }
 
+//! The world-map region a level lies in: the scripts' table "WorldMapRegions" (level name =
+//! region name), "" when the table does not name the level.
+std::string rideRegionOf(const std::string& level)
+{
+	lua_State* L = CScriptManager::GetInstance()->GetState();
+	if (!L || level.empty())
+		return std::string();
+	lua_getglobal(L, "WorldMapRegions");
+	std::string region;
+	if (lua_istable(L, -1))
+	{
+		lua_pushlstring(L, level.data(), level.size());
+		lua_rawget(L, -2);
+		if (lua_type(L, -1) == LUA_TSTRING)
+			region = lua_tostring(L, -1);
+		lua_pop(L, 1);
+	}
+	lua_pop(L, 1);
+	return region;
+}
+
+bool rideIsRidingPlace(const std::string& name)
+{
+	for (const char* place : RideLevels)
+		if (name == place)
+			return true;
+	return false;
+}
+
 std::string rideText(unsigned index) { return Singleton<CTextManager>::GetInstance()->GetStr(index); }
 } // namespace
 
@@ -88,10 +121,10 @@ bool CPlayer::CheckZaveraUseMap(bool quiet)
 		PlayerPopUp(rideText(2194).c_str());
 		return false;
 	}
+	// A level is a riding place by its own name or by the world-map region it lies in.
 	const std::string level = rideLevelName();
-	for (const char* name : RideLevels)
-		if (level == name)
-			return true;
+	if (rideIsRidingPlace(level) || rideIsRidingPlace(rideRegionOf(level)))
+		return true;
 	if (!quiet)
 		PlayerPopUp(rideText(2194).c_str());
 	return false;

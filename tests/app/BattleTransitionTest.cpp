@@ -8,10 +8,12 @@ extern "C" {
 }
 
 #include <cmath>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/AppTablet.h"
 #include "app/Application.h"
 #include "app/BattleGameLink.h"
 #include "app/GameState.h"
@@ -387,6 +389,83 @@ TEST_F(BattleTransition, RaceCameraIsPlacedOnTheFirstFrameAndBlendsAfterwards)
 	EXPECT_FLOAT_EQ(50.0f, State->m_CinematicCamera.GetTarget().X);
 }
 
+TEST_F(BattleTransition, TheRaceRidesAlongTheCameraAndTheTiltSteers)
+{
+	SZaveraRaceInfo& info = CZaveraRaceManager::GetInstance()->GetRaceInfo("steer_course");
+	info.startPos = vector3df(0.0f, 0.0f, 0.0f);
+	info.flagPos[1] = vector3df(0.0f, 5000.0f, 0.0f);
+	CZaveraRaceManager::GetInstance()->AddLimitTime("steer_course", 1, 60000, std::list<int>());
+	State->m_strRaceMap = "steer_course";
+	State->m_nRaceType = 1;
+	State->Update_ZaveraScene_Loading();
+	CPlayer* rider = State->m_pFieldCharacter;
+	ASSERT_NE(nullptr, rider);
+	// The application moves the game's own state.
+	struct GameOfTheApp
+	{
+		explicit GameOfTheApp(GameState* state) : Before(GameState::m_pInstance) { GameState::m_pInstance = state; }
+		~GameOfTheApp() { GameState::m_pInstance = Before; }
+		GameState* Before;
+	} game(State.get());
+	State->m_chProcMode = PROC_ZAVERA_PROG;
+	CCustomCamera& camera = State->m_BattleCamera;
+	camera.CCustomCamera::SetPos(vector3df(0.0f, -600.0f, 300.0f));
+	camera.CCustomCamera::SetDir(vector3df(0.0f, 1.0f, 0.0f));
+	State->m_pCurCamera = &camera;
+	State->m_fRaceSpeed = 5.0f;
+	App->m_uDt = 40;
+	const float tiltBefore = mAccelerometerY;
+	CZaveraRace& race = CZaveraRaceManager::GetInstance()->GetRace();
+
+	struct Case
+	{
+		int raceState;
+		bool paused;
+		float tilt;
+		bool rides;
+		float ground;
+	};
+	// The ground's normal z under the rider: on a slope (0.7 or less) the step is shorter.
+	const Case cases[] = {{RACE_START, false, 0.0f, false, 1.0f}, {RACE_RACING, true, 0.0f, false, 1.0f},
+		{RACE_RACING, false, 0.0f, true, 1.0f}, {RACE_RACING, false, 0.5f, true, 1.0f},
+		{RACE_RACING, false, -0.5f, true, 1.0f}, {RACE_RACING, false, 0.5f, true, 0.7f},
+		{RACE_FINISH, false, 0.5f, false, 1.0f}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "state " << c.raceState << " paused " << c.paused << " tilt " << c.tilt << " ground " << c.ground);
+		race.StateStart(c.raceState);
+		CZaveraRaceManager::GetInstance()->SetPause(c.paused);
+		rider->StopMove();
+		rider->m_vPushDir = vector3df(0.0f, 0.0f, 0.0f);
+		rider->SetSpeed(1.0f, 1.0f);
+		rider->m_vLastCollisionNormal = vector3df(0.0f, std::sqrt(1.0f - c.ground * c.ground), c.ground);
+		State->m_fRaceHandle = 0.0f;
+		mAccelerometerY = c.tilt;
+		App->UpdateInput();
+		if (!c.rides)
+		{
+			EXPECT_EQ(0u, rider->m_uMoveMode & CMovement::MOVE_PUSH);
+			EXPECT_FLOAT_EQ(1.0f, rider->m_fSpeed);
+			continue;
+		}
+		// Ahead along the camera by the frame's share of the speed, sideways by a tenth of the tilt,
+		// and as long as the race speed (seven tenths of it on a slope); the walk takes the race
+		// speed too.
+		EXPECT_NE(0u, rider->m_uMoveMode & CMovement::MOVE_PUSH);
+		EXPECT_FLOAT_EQ(c.tilt, State->m_fRaceHandle);
+		vector3df want = vector3df(0.0f, 1.0f, 0.0f) * 0.2f + camera.GetRightVec() * (0.1f * c.tilt);
+		want.normalize();
+		want *= c.ground > 0.7f ? 5.0f : 3.5f;
+		EXPECT_NEAR(want.X, rider->m_vPushDir.X, 1e-4f);
+		EXPECT_NEAR(want.Y, rider->m_vPushDir.Y, 1e-4f);
+		EXPECT_FLOAT_EQ(5.0f, rider->m_fSpeed);
+		EXPECT_FLOAT_EQ(5.0f, rider->m_fBaseSpeed);
+	}
+	CZaveraRaceManager::GetInstance()->SetPause(false);
+	CZaveraRaceManager::GetInstance()->UnInit();
+	mAccelerometerY = tiltBefore;
+}
+
 TEST_F(BattleTransition, SwitchCameraStopsTheCinematicCameraAndCarriesThePose)
 {
 	CCinematicCamera& cinematic = State->m_CinematicCamera;
@@ -458,6 +537,26 @@ TEST_F(BattleTransition, MountCallCutSceneAndRaceScriptsGetTheirCalls)
 	State->Update_ZaveraScene_End();
 	lua_getglobal(L, "rides");
 	EXPECT_EQ(11, static_cast<int>(lua_tonumber(L, -1)));
+	lua_pop(L, 1);
+	scripts->CleanUp();
+}
+
+TEST_F(BattleTransition, OkOnTheMountItemsPopupCallsTheZaveraOnce)
+{
+	CScriptManager* scripts = CScriptManager::GetInstance();
+	ASSERT_TRUE(scripts->Create("./data/script"));
+	scripts->CallString("calls = 0 function ZaveraCutScene(...) calls = calls + 1 end\n", "bt_mount", false, nullptr);
+	CPlayer* hero = member("zadozod");
+	State->m_PartySystem.SetLeader("zadozod", true);
+	hero->m_bZaveraItemPending = true;
+	State->OnMenuEvent(CPlayer::MountMenuEvent);
+	EXPECT_FALSE(hero->m_bZaveraItemPending);
+	// A second OK without a pending call, or another code, calls nothing.
+	State->OnMenuEvent(CPlayer::MountMenuEvent);
+	State->OnMenuEvent(CPlayer::MountMenuEvent + 1);
+	lua_State* L = scripts->GetState();
+	lua_getglobal(L, "calls");
+	EXPECT_EQ(1, static_cast<int>(lua_tonumber(L, -1)));
 	lua_pop(L, 1);
 	scripts->CleanUp();
 }

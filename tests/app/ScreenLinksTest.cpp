@@ -9,6 +9,7 @@
 
 #include "app/SaveSlot.h"
 #include "app/ScreenLinks.h"
+#include "game/rpg/IFieldPopup.h"
 #include "tests/app/GameGlueFixture.h"
 
 namespace
@@ -137,6 +138,35 @@ TEST_F(ScreenLinksGame, TheFieldPanelsPauseButtonOpensTheInGameMenuInTheFieldOnl
 	State->m_chNextProcMode = -1;
 	panel->OnFSCommand("7", "");
 	EXPECT_TRUE(Menus.getSlotState(MenuMgr::SlotInGameMenu).visible);
+}
+
+namespace
+{
+int g_slTestNotices = 0;
+void slTestNotice() { ++g_slTestNotices; }
+} // namespace
+
+TEST_F(ScreenLinksGame, AMembersNoticeShowsOnTheFieldPanelAndItsOkAnswers)
+{
+	// The mount's call, the places it may not come and a used item reach the player only so.
+	Menus.LoadSwf(MenuMgr::SlotGetItem);
+	UI_GetItem* panel = dynamic_cast<UI_GetItem*>(Menus.getSlot(MenuMgr::SlotGetItem));
+	ASSERT_NE(nullptr, panel);
+	// The game's own shower, where nothing else was set up.
+	IFieldPopup::Register(nullptr);
+	ScreenLinks::Register();
+	ASSERT_NE(nullptr, IFieldPopup::Get());
+	Menus.setUIProcessEnable(MenuMgr::SlotGetItem, 0);
+	IFieldPopup::Show(slTestNotice, "The Zavera cannot be ridden here.", "OK");
+	EXPECT_TRUE(Menus.getSlotState(MenuMgr::SlotGetItem).visible);
+	ASSERT_EQ(&slTestNotice, panel->getNoticeCallback());
+	g_slTestNotices = 0;
+	panel->getNoticeCallback()();
+	EXPECT_EQ(1, g_slTestNotices);
+
+	ScreenLinks::Unregister();
+	EXPECT_EQ(nullptr, IFieldPopup::Get());
+	ScreenLinks::Register();
 }
 
 TEST_F(ScreenLinksGame, TheItemScreensAirshipOpensTheWorldMapAndTheTravelLetsTheItemScreenGo)

@@ -779,6 +779,52 @@ def fresh_path(args):
     return path
 
 
+class Session:
+    """One path's run: its record of steps, a fresh run folder, its Xvfb display and the game."""
+
+    def __init__(self, args):
+        self.args = args
+        self.path = fresh_path(args)
+        self.run = prepare_run_dir(args.out, args.assets)
+        self.display = None
+        self.game = None
+
+    def start_game(self, shots="game_shots", log="game.log"):
+        self.game = Game(self.args.game, self.run, os.path.join(self.args.out, shots), self.display.display,
+                         os.path.join(self.args.out, log))
+        return self.game
+
+
+def play_steps(args, label, make_steps):
+    """Plays a path's steps (make_steps(session) gives (name, body) pairs) in order with one game
+    on its own display; the first failure stops the path, the later steps are listed as stopped.
+    Returns the exit status, 0 or 1."""
+    session = Session(args)
+    session.display = Xvfb()
+    status = 0
+    began = time.monotonic()
+    steps = make_steps(session)
+    try:
+        session.start_game()
+        for name, body in steps:
+            session.path.step(name, body)
+    except StepFailed:
+        status = 1
+        session.game.xdo("mouseup", 1)
+    finally:
+        if session.game and session.game.proc.poll() is None:
+            session.game.close(30)
+        session.display.close()
+    done = {name for name, _, _ in session.path.results}
+    for name, _ in steps:
+        if name not in done:
+            session.path.results.append((name, "STOP", "after a failure"))
+    print("\n%s (logs and shots in %s, %.0f s):" % (label, args.out, time.monotonic() - began))
+    for name, result, detail in session.path.results:
+        print("  %-28s %-4s %s" % (name, result, detail))
+    return status
+
+
 def main():
     args = path_arguments(lambda parser: parser.add_argument(
         "--without-field", action="store_true",

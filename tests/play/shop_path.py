@@ -68,6 +68,8 @@ REGION_LABELS = {"the field's": (596, 100, 732, 170), "the ridge's": (452, 230, 
 AIRSHIP_OVER = {"field": (636, 76, 692, 98), "ridge": (492, 206, 548, 228)}
 AIRSHIP_COLOUR = (232, 190, 70)
 SHARD_SLOT0_LABEL = (490, 130, 790, 178)
+# The field panel's one-button notice: its OK.
+SHARD_NOTICE_OK = (512, 390)
 
 
 def levels_present(asset_dir):
@@ -286,6 +288,12 @@ def set_shard(path, game, t):
             raise pp.StepFailed("the shard set: %s's attack is %s, was %d" % (LEADER, attack(game, LEADER), before))
         time.sleep(0.5)
     wait_holdings(game, t, "the shard set", lambda g, i: EMBER_SHARD not in i)
+    # The player is told of the mounted shard in a notice; OK closes it.
+    notice = r"Trace: frame \d+ popup \[Ember Shard is mounted\]"
+    game.wait_for(notice, t, "the notice of the mounted shard")
+    time.sleep(1.0)
+    pp.probe_text(path.keep(game, "shard_notice", "the notice of the shard"), pp.POPUP_TEXT, "the shard's notice")
+    game.tap(SHARD_NOTICE_OK)
     time.sleep(1.0)
     shot = path.keep(game, "shard_set", "the shard set")
     pp.probe_text(shot, SHARD_SLOT0_LABEL, "the shard's name in the sword's first slot")
@@ -378,41 +386,20 @@ def main():
     if not levels_present(args.assets):
         print("%s: the demo's levels are not in the asset folder" % ("FAIL (CI=true)" if pp.IN_CI else "SKIP"))
         return pp.SKIP
-    path = pp.fresh_path(args)
-    run = pp.prepare_run_dir(args.out, args.assets)
-    display = pp.Xvfb()
-    status = 0
     t = args.timeout
-    game = None
-    steps = [("title", lambda: pp.to_title(path, game, t)),
-             ("new game", lambda: pp.new_game(path, game, t)),
-             ("Tobin's shop", lambda: talk_to_tobin(path, game, t)),
-             ("buy a shard and a potion", lambda: buy_items(path, game, t)),
-             ("sell the potion", lambda: sell_potion(path, game, t)),
-             ("set the shard", lambda: set_shard(path, game, t)),
-             ("world map to the ridge", lambda: to_ridge(path, game, t)),
-             ("world map to the field", lambda: back_to_field(path, game, t)),
-             ("quit", lambda: pp.quit_game(game, t))]
-    try:
-        game = pp.Game(args.game, run, os.path.join(args.out, "game_shots"), display.display,
-                       os.path.join(args.out, "game.log"))
-        for name, body in steps:
-            path.step(name, body)
-    except pp.StepFailed:
-        status = 1
-        game.xdo("mouseup", 1)
-    finally:
-        if game and game.proc.poll() is None:
-            game.close(30)
-        display.close()
-    done = {name for name, _, _ in path.results}
-    for name, _ in steps:
-        if name not in done:
-            path.results.append((name, "STOP", "after a failure"))
-    print("\nshop path (logs and shots in %s):" % args.out)
-    for name, result, detail in path.results:
-        print("  %-28s %-4s %s" % (name, result, detail))
-    return status
+
+    def steps(s):
+        return [("title", lambda: pp.to_title(s.path, s.game, t)),
+                ("new game", lambda: pp.new_game(s.path, s.game, t)),
+                ("Tobin's shop", lambda: talk_to_tobin(s.path, s.game, t)),
+                ("buy a shard and a potion", lambda: buy_items(s.path, s.game, t)),
+                ("sell the potion", lambda: sell_potion(s.path, s.game, t)),
+                ("set the shard", lambda: set_shard(s.path, s.game, t)),
+                ("world map to the ridge", lambda: to_ridge(s.path, s.game, t)),
+                ("world map to the field", lambda: back_to_field(s.path, s.game, t)),
+                ("quit", lambda: pp.quit_game(s.game, t))]
+
+    return pp.play_steps(args, "shop path", steps)
 
 
 if __name__ == "__main__":

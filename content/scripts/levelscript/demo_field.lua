@@ -10,11 +10,12 @@ KV.SetNormalTalkList(bram, TEXT_NAME_BRAM, TEXT_BRAM_WOLVES, TEXT_NAME_BRAM, TEX
 	TEXT_NAME_BRAM, TEXT_BRAM_EAST, TEXT_NAME_BRAM, TEXT_BRAM_SATCHEL, 0, 0)
 
 -- Tobin the pedlar stands at his stall east of the path near the start. Talking to him opens
--- his shop: a weapon for each party member, armour, a helmet, an accessory and potions, and two
--- shards among the specials.
+-- his shop: a weapon for each party member, armour, a helmet, an accessory, potions and the
+-- Zavera Whistle that calls the mount, and two shards among the specials. His paved yard is no
+-- place for the bird (ZaveraRaceInfo.lua).
 local tobin = KV.AddNPC("tobin", "villager", 340, -760, 0)
-KV.SetVendorItemTable(tobin, 7, "ember blade", "willow rod", "ring mail", "wayfarer hood", "fang amulet", "potion",
-	"hi-potion")
+KV.SetVendorItemTable(tobin, 8, "ember blade", "willow rod", "ring mail", "wayfarer hood", "fang amulet", "potion",
+	"hi-potion", "zavera whistle")
 KV.SetVendorSPItem(tobin, 2, "ember shard", "granite shard")
 
 -- A new game's party, on its first visit, puts on its first gear (which has the shard slots the
@@ -40,3 +41,9 @@ if KV.IsExistParty("lysty") == 0 then
 end
 local orin = KV.AddNPC("orin", "villager", -500, -1000, 0)
 KV.SetNormalTalkList(orin, TEXT_NAME_ORIN, TEXT_ORIN_ALONE, 0, 0)
+
+-- Pell the race warden waits beside the meadow run's start gate on the field's west side: a
+-- talk tells the rules and starts the race (ZaveraRaceWardenTalk, ZaveraRaceInfo.lua).
+local pell = KV.AddNPC("pell", "villager", -1780, -2420, 0)
+KV.SetNormalTalkList(pell, TEXT_NAME_PELL, TEXT_PELL_RULES, 0, 0)
+ZaveraFieldMusic = "Bgm_Main"

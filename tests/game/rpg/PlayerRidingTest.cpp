@@ -162,6 +162,32 @@ TEST_F(PlayerRidingFixture, TheZaveraMayBeUsedOnlyOnItsLevelsAndWhereTheGameAllo
 	}
 }
 
+TEST_F(PlayerRidingFixture, ALevelRidesByTheWorldMapRegionItLiesIn)
+{
+	CPlayer zadozod;
+	zadozod.m_Name = "zadozod";
+	CScriptManager::GetInstance()->CallString(
+		"WorldMapRegions = {meadow = 'plain', caves = 'cave', woods = 'forest', odd = 5, [7] = 'desert'}", nullptr, false,
+		nullptr);
+	const struct
+	{
+		const char* level;
+		bool allowed;
+	} cases[] = {{"meadow", true}, {"woods", true}, {"caves", false}, {"odd", false}, {"7", false}, {"nowhere", false},
+		{"desert", true}};
+	for (const auto& c : cases)
+	{
+		Hooks.Level = c.level;
+		Popups.Popups.clear();
+		EXPECT_EQ(c.allowed, zadozod.CheckZaveraUseMap(true)) << c.level;
+		EXPECT_TRUE(Popups.Popups.empty()) << c.level;
+	}
+	// Where the game forbids riding, the region does not help.
+	Hooks.Level = "meadow";
+	Hooks.Enabled = false;
+	EXPECT_FALSE(zadozod.CheckZaveraUseMap(true));
+}
+
 TEST_F(PlayerRidingFixture, OnlyTheHeroRidesAndRidingChangesHisBody)
 {
 	CPlayer lysty, zadozod;
