@@ -409,6 +409,8 @@ void GameState::Update_ZaveraScene_Loading()
 	m_CinematicCamera.CCustomCamera::SetTargetPos(target);
 	m_CinematicCamera.StopAnimation();
 	m_CinematicCamera.SetTargetPos(target);
+	// The last film left its own up vector: the race's camera stands upright.
+	m_CinematicCamera.ResetRot();
 
 	for (CCharNPC* npc : m_setNPC)
 		gsbSetVisible(npc, false);
@@ -447,6 +449,7 @@ void GameState::Update_ZaveraScene_Prog()
 		m_CinematicCamera.CCustomCamera::SetTargetPos(target);
 		m_CinematicCamera.SetPos(eye);
 		m_CinematicCamera.SetTargetPos(target);
+		m_CinematicCamera.ResetRot();
 	}
 
 	const ERaceState state = race->GetRace().GetState();

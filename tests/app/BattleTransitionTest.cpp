@@ -389,6 +389,32 @@ TEST_F(BattleTransition, RaceCameraIsPlacedOnTheFirstFrameAndBlendsAfterwards)
 	EXPECT_FLOAT_EQ(50.0f, State->m_CinematicCamera.GetTarget().X);
 }
 
+// A film ends with whatever up vector its last key had (a talk's or the mount's cut scene): the
+// race's camera stands upright all the same, on its first frame and as it follows the rider.
+TEST_F(BattleTransition, TheRaceCameraStandsUprightWhateverUpTheLastFilmLeft)
+{
+	const float cam[6] = {-400.0f, 0.0f, 200.0f, 0.0f, 0.0f, 100.0f};
+	for (int i = 0; i < 6; ++i)
+		State->m_fZaveraCam[i] = cam[i];
+	Leader->SetPos(vector3df(0.0f, 0.0f, 0.0f));
+	Leader->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+	State->m_CinematicCamera.SetUp(vector3df(0.7f, 0.0f, 0.7f));
+	State->m_fRaceSpeed = 5.0f;
+	App->m_uDt = 40;
+	for (const u32 t : {0u, 40u})
+	{
+		run(&GameState::Update_ZaveraScene_Prog, t);
+		const vector3df up = State->m_CinematicCamera.GetUpVec();
+		const vector3df front = State->m_CinematicCamera.GetFrontVec();
+		// No roll: the up vector has no part across the view, only along the upright plane.
+		const vector3df across = front.crossProduct(vector3df(0.0f, 0.0f, 1.0f)).normalize();
+		EXPECT_NEAR(0.0f, up.dotProduct(across), 1e-4f) << "rolled at " << t << " ms";
+		EXPECT_GT(up.Z, 0.9f) << t;
+		EXPECT_NEAR(0.0f, up.dotProduct(front), 1e-4f) << t;
+		Leader->SetDir(vector3df(1.0f, 1.0f, 0.0f).normalize());
+	}
+}
+
 TEST_F(BattleTransition, TheRaceRidesAlongTheCameraAndTheTiltSteers)
 {
 	SZaveraRaceInfo& info = CZaveraRaceManager::GetInstance()->GetRaceInfo("steer_course");
