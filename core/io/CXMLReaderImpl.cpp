@@ -104,6 +104,39 @@ inline char* findEither(char* p, char a, char b)
 }
 #endif
 
+//! The first character from p in one of the classes (zero is in each of them).
+template <class T>
+inline T* findClass(T* p, unsigned char classes)
+{
+	while (!isIn(*p, classes))
+		++p;
+	return p;
+}
+
+#if defined(__SSE2__)
+// Each class holds only characters up to ' ', '>' and '=': those are the candidates of a
+// block, and the table settles each candidate in turn.
+template <>
+inline char* findClass(char* p, unsigned char classes)
+{
+	const __m128i space = _mm_set1_epi8(' ');
+	const __m128i greater = _mm_set1_epi8('>');
+	const __m128i equals = _mm_set1_epi8('=');
+	for (;; p += 16)
+	{
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+		const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, space), v);
+		const __m128i hit = _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(v, greater), _mm_cmpeq_epi8(v, equals)));
+		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask; mask &= mask - 1)
+		{
+			char* at = p + __builtin_ctz(mask);
+			if (isIn(*at, classes))
+				return at;
+		}
+	}
+}
+#endif
+
 //! The first c or zero from p.
 template <class T>
 inline T* findOrZero(T* p, T c)
@@ -425,8 +458,7 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
 
 	char_type* p = P;
 	char_type* startName = p;
-	while (!isIn(*p, ECC_ENDS_ELEMENT_NAME))
-		++p;
+	p = findClass(p, ECC_ENDS_ELEMENT_NAME);
 	char_type* endName = p;
 
 	while (*p != '>')
@@ -446,11 +478,11 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
 		}
 
 		char_type* attributeNameBegin = p;
-		while (!isIn(*p, ECC_ENDS_ATTRIBUTE_NAME))
-			++p;
+		p = findClass(p, ECC_ENDS_ATTRIBUTE_NAME);
 		char_type* attributeNameEnd = p;
-		if (*p)
-			p = findEither(p + 1, static_cast<char_type>('"'), static_cast<char_type>('\''));
+		// The quote mostly follows the '=' straight away.
+		if (*p && *++p != '"' && *p != '\'')
+			p = findEither(p, static_cast<char_type>('"'), static_cast<char_type>('\''));
 		if (!*p)
 		{
 			P = p;
@@ -553,13 +585,13 @@ void CXMLReaderImpl<char_type, super_class>::parseComment()
 	char_type* bang = P;
 	++P;
 	int count = 1;
-	while (*P)
+	for (;; ++P)
 	{
+		P = findEither(P, static_cast<char_type>('<'), static_cast<char_type>('>'));
+		if (!*P || (*P == '>' && --count == 0))
+			break;
 		if (*P == '<')
 			++count;
-		else if (*P == '>' && --count == 0)
-			break;
-		++P;
 	}
 	// The text runs from the third character after '!' to two before the final '>'
 	// (or to the end of an unterminated comment).
