@@ -90,6 +90,39 @@ SGLEntryPoints g_realGL;
 PELUNE_GL_ENTRY_POINTS(KV_BENCH_COUNTED)
 #undef KV_BENCH_COUNTED
 
+// The same calls counted and dropped: what the frame costs on our side of the GL table alone.
+// Queries answer zero (no error, no object); a frame asks none of them once it has run once.
+template <class T>
+T nothing()
+{
+	return T();
+}
+
+#define KV_BENCH_DROPPED(result, name, parameters, arguments) \
+	result GL_APIENTRY dropped##name parameters \
+	{ \
+		++g_calls.All; \
+		if (std::strncmp(#name, "Draw", 4) == 0) \
+			++g_calls.Draws; \
+		return nothing<result>(); \
+	}
+PELUNE_GL_ENTRY_POINTS(KV_BENCH_DROPPED)
+#undef KV_BENCH_DROPPED
+
+//! While it lives, the driver's GL calls are counted and go nowhere.
+struct SDroppingGL
+{
+	SDroppingGL()
+	{
+		saved = GL;
+#define KV_BENCH_WRAP(result, name, parameters, arguments) GL.name = &dropped##name;
+		PELUNE_GL_ENTRY_POINTS(KV_BENCH_WRAP)
+#undef KV_BENCH_WRAP
+	}
+	~SDroppingGL() { GL = saved; }
+	SGLEntryPoints saved;
+};
+
 //! Counts every GL call the driver makes while it lives.
 struct SCountingGL
 {
@@ -165,7 +198,26 @@ void BM_Batched2DQuadsAgainstOneDrawEach(benchmark::State& state)
 			submit[1] += oneEach.Submit;
 			total[1] += oneEach.Total;
 		}
+		// Our side alone: the same frames with the GL calls dropped (counted all the same).
+		double own[2] = {0, 0};
+		SFrameTimes ownBatched, ownOneEach;
+		{
+			SDroppingGL dropping;
+			for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
+			{
+				ownBatched = drawFrame(driver, twoD, true);
+				ownOneEach = drawFrame(driver, twoD, false);
+				own[0] += ownBatched.Submit;
+				own[1] += ownOneEach.Submit;
+			}
+		}
 		const double ms = 1000 / static_cast<double>(state.iterations());
+		state.counters["own_batched_ms"] = own[0] * ms;
+		state.counters["own_one_draw_each_ms"] = own[1] * ms;
+		state.counters["own_submit_speedup"] = own[0] > 0 ? own[1] / own[0] : 0;
+		state.counters["submit_batched_ms"] = submit[0] * ms;
+		state.counters["submit_one_draw_each_ms"] = submit[1] * ms;
+		state.counters["own_gl_calls_batched"] = ownBatched.Calls.All;
 		state.counters["batched_ms"] = total[0] * ms;
 		state.counters["one_draw_each_ms"] = total[1] * ms;
 		state.counters["speedup"] = total[0] > 0 ? total[1] / total[0] : 0;
