@@ -79,12 +79,18 @@ struct SGLCalls
 SGLCalls g_calls;
 SGLEntryPoints g_realGL;
 
+//! Counts one call of the named entry point.
+void countCall(const char* name)
+{
+	++g_calls.All;
+	if (std::strncmp(name, "Draw", 4) == 0)
+		++g_calls.Draws;
+}
+
 #define KV_BENCH_COUNTED(result, name, parameters, arguments) \
 	result GL_APIENTRY counted##name parameters \
 	{ \
-		++g_calls.All; \
-		if (std::strncmp(#name, "Draw", 4) == 0) \
-			++g_calls.Draws; \
+		countCall(#name); \
 		return g_realGL.name arguments; \
 	}
 PELUNE_GL_ENTRY_POINTS(KV_BENCH_COUNTED)
@@ -98,43 +104,36 @@ T nothing()
 	return T();
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 #define KV_BENCH_DROPPED(result, name, parameters, arguments) \
 	result GL_APIENTRY dropped##name parameters \
 	{ \
-		++g_calls.All; \
-		if (std::strncmp(#name, "Draw", 4) == 0) \
-			++g_calls.Draws; \
+		countCall(#name); \
 		return nothing<result>(); \
 	}
 PELUNE_GL_ENTRY_POINTS(KV_BENCH_DROPPED)
 #undef KV_BENCH_DROPPED
+#pragma GCC diagnostic pop
 
-//! While it lives, the driver's GL calls are counted and go nowhere.
-struct SDroppingGL
+//! While it lives, every GL call the driver makes is counted and, with Drop, goes nowhere.
+template <bool Drop>
+struct SSwappedGL
 {
-	SDroppingGL()
+	SSwappedGL()
 	{
-		saved = GL;
-#define KV_BENCH_WRAP(result, name, parameters, arguments) GL.name = &dropped##name;
+		Saved = GL;
+		if (!Drop)
+			g_realGL = GL;
+#define KV_BENCH_WRAP(result, name, parameters, arguments) GL.name = Drop ? &dropped##name : &counted##name;
 		PELUNE_GL_ENTRY_POINTS(KV_BENCH_WRAP)
 #undef KV_BENCH_WRAP
 	}
-	~SDroppingGL() { GL = saved; }
-	SGLEntryPoints saved;
+	~SSwappedGL() { GL = Saved; }
+	SGLEntryPoints Saved;
 };
-
-//! Counts every GL call the driver makes while it lives.
-struct SCountingGL
-{
-	SCountingGL()
-	{
-		g_realGL = GL;
-#define KV_BENCH_WRAP(result, name, parameters, arguments) GL.name = &counted##name;
-		PELUNE_GL_ENTRY_POINTS(KV_BENCH_WRAP)
-#undef KV_BENCH_WRAP
-	}
-	~SCountingGL() { GL = g_realGL; }
-};
+typedef SSwappedGL<false> SCountingGL;
+typedef SSwappedGL<true> SDroppingGL;
 
 struct SFrameTimes
 {
