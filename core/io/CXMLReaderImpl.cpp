@@ -104,39 +104,6 @@ inline char* findEither(char* p, char a, char b)
 }
 #endif
 
-//! The first character from p in one of the classes (zero is in each of them).
-template <class T>
-inline T* findClass(T* p, unsigned char classes)
-{
-	while (!isIn(*p, classes))
-		++p;
-	return p;
-}
-
-#if defined(__SSE2__)
-// Each class holds only characters up to ' ', '>' and '=': those are the candidates of a
-// block, and the table settles each candidate in turn.
-template <>
-inline char* findClass(char* p, unsigned char classes)
-{
-	const __m128i space = _mm_set1_epi8(' ');
-	const __m128i greater = _mm_set1_epi8('>');
-	const __m128i equals = _mm_set1_epi8('=');
-	for (;; p += 16)
-	{
-		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-		const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, space), v);
-		const __m128i hit = _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(v, greater), _mm_cmpeq_epi8(v, equals)));
-		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask; mask &= mask - 1)
-		{
-			char* at = p + __builtin_ctz(mask);
-			if (isIn(*at, classes))
-				return at;
-		}
-	}
-}
-#endif
-
 //! The first c or zero from p.
 template <class T>
 inline T* findOrZero(T* p, T c)
@@ -458,7 +425,8 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
 
 	char_type* p = P;
 	char_type* startName = p;
-	p = findClass(p, ECC_ENDS_ELEMENT_NAME);
+	while (!isIn(*p, ECC_ENDS_ELEMENT_NAME))
+		++p;
 	char_type* endName = p;
 
 	while (*p != '>')
@@ -478,7 +446,8 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
 		}
 
 		char_type* attributeNameBegin = p;
-		p = findClass(p, ECC_ENDS_ATTRIBUTE_NAME);
+		while (!isIn(*p, ECC_ENDS_ATTRIBUTE_NAME))
+			++p;
 		char_type* attributeNameEnd = p;
 		// The quote mostly follows the '=' straight away.
 		if (*p && *++p != '"' && *p != '\'')
