@@ -32,6 +32,8 @@ namespace
 {
 
 const int Quads = 10000;
+//! Texture or blend changes in a frame of the quads: none, one material throughout.
+const int TextureOrBlendChanges = 0;
 
 std::string shaderText(const char* file)
 {
@@ -222,10 +224,11 @@ void BM_Batched2DQuadsAgainstOneDrawEach(benchmark::State& state)
 		state.counters["speedup"] = total[0] > 0 ? total[1] / total[0] : 0;
 		// Without the GPU's own work: what batching saves on the submitting thread.
 		state.counters["submit_speedup"] = submit[0] > 0 ? submit[1] / submit[0] : 0;
-		// GL calls of the last frame of each kind: one material all frame, so a batched frame
-		// draws once per full batch buffer.
+		// GL calls of the last frame of each kind. One material all frame, no texture or blend
+		// change: a batched frame may draw at most once (changes + 1).
 		state.counters["gl_calls_batched"] = batched.Calls.All;
 		state.counters["draws_batched"] = batched.Calls.Draws;
+		state.counters["draws_allowed_batched"] = TextureOrBlendChanges + 1;
 		state.counters["gl_calls_one_draw_each"] = oneEach.Calls.All;
 		state.counters["draws_one_draw_each"] = oneEach.Calls.Draws;
 		twoD->drop();
