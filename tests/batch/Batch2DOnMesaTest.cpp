@@ -41,6 +41,26 @@ std::string shaderText(const char* file)
 	return text.str();
 }
 
+//! A renderer of the shipped untextured shader, blending with destFactor, without depth.
+u16 buildColourRenderer(IVideoDriver* driver, const char* name, E_BLEND_FACTOR destFactor)
+{
+	CGLSLShaderManager* shaders = static_cast<CGLSLShaderManager*>(driver->getShaderManager());
+	boost::intrusive_ptr<IShader> shader = shaders->createShader(
+		"unlit_color", shaderText("unlit_color.vert").c_str(), "", shaderText("unlit_color.frag").c_str(), "");
+	detail::renderpass::SRenderState state;
+	state.BlendEnable = 1;
+	state.BlendFactorSrc = EBF_SRC_ALPHA;
+	state.BlendFactorDest = destFactor;
+	state.DepthTestEnable = 0;
+	state.DepthMask = 0;
+	CMaterialRendererManager* m = driver->getMaterialRendererManager();
+	m->beginMaterialRenderer(name, true);
+	m->beginTechnique("main", true);
+	m->addRenderPass(shader, state);
+	m->endTechnique(true, 0);
+	return m->endMaterialRenderer();
+}
+
 //! The 2D driver's untextured type from the shipped shader files; the textured types are
 //! not drawn here.
 class CColourEffectSource : public IEffectSource
@@ -52,22 +72,7 @@ public:
 	{
 		if (std::strcmp(name, "Unlit Non Textured Blend No Depth") != 0)
 			return nullptr;
-		CGLSLShaderManager* shaders = static_cast<CGLSLShaderManager*>(driver->getShaderManager());
-		boost::intrusive_ptr<IShader> shader =
-			shaders->createShader("unlit_color", shaderText("unlit_color.vert").c_str(), "",
-								  shaderText("unlit_color.frag").c_str(), "");
-		detail::renderpass::SRenderState state;
-		state.BlendEnable = 1;
-		state.BlendFactorSrc = EBF_SRC_ALPHA;
-		state.BlendFactorDest = EBF_ONE_MINUS_SRC_ALPHA;
-		state.DepthTestEnable = 0;
-		state.DepthMask = 0;
-		CMaterialRendererManager* m = driver->getMaterialRendererManager();
-		m->beginMaterialRenderer(name, true);
-		m->beginTechnique("main", true);
-		m->addRenderPass(shader, state);
-		m->endTechnique(true, 0);
-		return m->get(m->endMaterialRenderer());
+		return driver->getMaterialRendererManager()->get(buildColourRenderer(driver, name, EBF_ONE_MINUS_SRC_ALPHA));
 	}
 };
 
@@ -265,24 +270,8 @@ std::vector<SDrawnBatch> drawCrossingFrame(IShader::BatchBakerCreator creator)
 	driver->setOption(EVDO_FORCE_COMMIT_TEXTURE, false);
 	C2DDriver* twoD = new C2DDriver(driver);
 	// The plain type with additive blending: the same shader, another render state.
-	boost::intrusive_ptr<CMaterial> additive;
-	{
-		CGLSLShaderManager* shaders = static_cast<CGLSLShaderManager*>(driver->getShaderManager());
-		boost::intrusive_ptr<IShader> shader = shaders->createShader(
-			"unlit_color", shaderText("unlit_color.vert").c_str(), "", shaderText("unlit_color.frag").c_str(), "");
-		detail::renderpass::SRenderState state;
-		state.BlendEnable = 1;
-		state.BlendFactorSrc = EBF_SRC_ALPHA;
-		state.BlendFactorDest = EBF_ONE;
-		state.DepthTestEnable = 0;
-		state.DepthMask = 0;
-		CMaterialRendererManager* m = driver->getMaterialRendererManager();
-		m->beginMaterialRenderer("additive quads", true);
-		m->beginTechnique("main", true);
-		m->addRenderPass(shader, state);
-		m->endTechnique(true, 0);
-		additive = m->getMaterialInstance(m->endMaterialRenderer(), false);
-	}
+	boost::intrusive_ptr<CMaterial> additive = driver->getMaterialRendererManager()->getMaterialInstance(
+		buildColourRenderer(driver, "additive quads", EBF_ONE), false);
 	driver->beginScene2D();
 	driver->Drawn.clear();
 	for (u32 q = 0; q < 16390; ++q)
