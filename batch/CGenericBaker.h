@@ -29,6 +29,7 @@ public:
 	const boost::intrusive_ptr<CVertexAttributeMap>& getVertexAttributeMap() const override { return AttributeMap; }
 	void configureAppendBuffer(CAppendMeshBuffer& appendBuffer) override;
 	bool isCompatible(CMaterial* material, u8 technique) override;
+	bool copiesPlainVertices() const override { return true; }
 
 	const IShader* getShader() const { return Shader; }
 	u16 getBatchRendererId() const { return BatchRendererId; }

@@ -32,6 +32,8 @@ namespace
 {
 
 const int Quads = 10000;
+//! Texture or blend changes in a frame of the quads: none, one material throughout.
+const int TextureOrBlendChanges = 0;
 
 std::string shaderText(const char* file)
 {
@@ -79,29 +81,61 @@ struct SGLCalls
 SGLCalls g_calls;
 SGLEntryPoints g_realGL;
 
+//! Counts one call of the named entry point.
+void countCall(const char* name)
+{
+	++g_calls.All;
+	if (std::strncmp(name, "Draw", 4) == 0)
+		++g_calls.Draws;
+}
+
 #define KV_BENCH_COUNTED(result, name, parameters, arguments) \
 	result GL_APIENTRY counted##name parameters \
 	{ \
-		++g_calls.All; \
-		if (std::strncmp(#name, "Draw", 4) == 0) \
-			++g_calls.Draws; \
+		countCall(#name); \
 		return g_realGL.name arguments; \
 	}
 PELUNE_GL_ENTRY_POINTS(KV_BENCH_COUNTED)
 #undef KV_BENCH_COUNTED
 
-//! Counts every GL call the driver makes while it lives.
-struct SCountingGL
+// The same calls counted and dropped: what the frame costs on our side of the GL table alone.
+// Queries answer zero (no error, no object); a frame asks none of them once it has run once.
+template <class T>
+T nothing()
 {
-	SCountingGL()
+	return T();
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define KV_BENCH_DROPPED(result, name, parameters, arguments) \
+	result GL_APIENTRY dropped##name parameters \
+	{ \
+		countCall(#name); \
+		return nothing<result>(); \
+	}
+PELUNE_GL_ENTRY_POINTS(KV_BENCH_DROPPED)
+#undef KV_BENCH_DROPPED
+#pragma GCC diagnostic pop
+
+//! While it lives, every GL call the driver makes is counted and, with Drop, goes nowhere.
+template <bool Drop>
+struct SSwappedGL
+{
+	SSwappedGL()
 	{
-		g_realGL = GL;
-#define KV_BENCH_WRAP(result, name, parameters, arguments) GL.name = &counted##name;
+		Saved = GL;
+		if (!Drop)
+			g_realGL = GL;
+#define KV_BENCH_WRAP(result, name, parameters, arguments) GL.name = Drop ? &dropped##name : &counted##name;
 		PELUNE_GL_ENTRY_POINTS(KV_BENCH_WRAP)
 #undef KV_BENCH_WRAP
 	}
-	~SCountingGL() { GL = g_realGL; }
+	~SSwappedGL() { GL = Saved; }
+	SGLEntryPoints Saved;
 };
+typedef SSwappedGL<false> SCountingGL;
+typedef SSwappedGL<true> SDroppingGL;
 
 struct SFrameTimes
 {
@@ -165,16 +199,36 @@ void BM_Batched2DQuadsAgainstOneDrawEach(benchmark::State& state)
 			submit[1] += oneEach.Submit;
 			total[1] += oneEach.Total;
 		}
+		// Our side alone: the same frames with the GL calls dropped (counted all the same).
+		double own[2] = {0, 0};
+		SFrameTimes ownBatched, ownOneEach;
+		{
+			SDroppingGL dropping;
+			for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
+			{
+				ownBatched = drawFrame(driver, twoD, true);
+				ownOneEach = drawFrame(driver, twoD, false);
+				own[0] += ownBatched.Submit;
+				own[1] += ownOneEach.Submit;
+			}
+		}
 		const double ms = 1000 / static_cast<double>(state.iterations());
+		state.counters["own_batched_ms"] = own[0] * ms;
+		state.counters["own_one_draw_each_ms"] = own[1] * ms;
+		state.counters["own_submit_speedup"] = own[0] > 0 ? own[1] / own[0] : 0;
+		state.counters["submit_batched_ms"] = submit[0] * ms;
+		state.counters["submit_one_draw_each_ms"] = submit[1] * ms;
+		state.counters["own_gl_calls_batched"] = ownBatched.Calls.All;
 		state.counters["batched_ms"] = total[0] * ms;
 		state.counters["one_draw_each_ms"] = total[1] * ms;
 		state.counters["speedup"] = total[0] > 0 ? total[1] / total[0] : 0;
 		// Without the GPU's own work: what batching saves on the submitting thread.
 		state.counters["submit_speedup"] = submit[0] > 0 ? submit[1] / submit[0] : 0;
-		// GL calls of the last frame of each kind: one material all frame, so a batched frame
-		// draws once per full batch buffer.
+		// GL calls of the last frame of each kind. One material all frame, no texture or blend
+		// change: a batched frame may draw at most once (changes + 1).
 		state.counters["gl_calls_batched"] = batched.Calls.All;
 		state.counters["draws_batched"] = batched.Calls.Draws;
+		state.counters["draws_allowed_batched"] = TextureOrBlendChanges + 1;
 		state.counters["gl_calls_one_draw_each"] = oneEach.Calls.All;
 		state.counters["draws_one_draw_each"] = oneEach.Calls.Draws;
 		twoD->drop();

@@ -1,7 +1,8 @@
 // The game's own frame (one turn of the main loop: the game state's update with the menus,
 // scripts, field or battle, the 3D render with the post effect, the Flash screens over it and
 // the swap) on Mesa at 1024x600, off-screen (SDL's offscreen video driver over EGL), in the
-// demo's start map and in a battle against its first monster. The game runs in-process from
+// demo's start map and in Orin's battle (Zadozod and Lysty against two wolves and a boar,
+// the wind spirit's gust and hit sparks playing over the enemies). The game runs in-process from
 // the build's run folder: splash, title, new game, level loading, as a player starts it.
 //
 // Counters: "frame_cpu_ms" is the main thread's CPU time of a frame (the GPU stand-in's own
@@ -12,7 +13,8 @@
 // "particles" (each particle system's update at the current time), "flash_advance" and
 // "flash_display" (the menus' update by 0 ms and their draw), "scripts" (the script host's
 // update by 0 ms) and "audio" (the sound manager's update); "subsystems_cpu_ms" is their sum
-// a frame. What the shares leave is mostly the GL stand-in drawing the frame on this thread.
+// a frame; "particle_systems" counts the particle systems in the scene. What the shares leave
+// ("rest_cpu_ms") is mostly the GL stand-in drawing the frame on this thread.
 //
 // The game runs in <build>/play/bench_run/, made afresh. Without the demo's content in <build>/run/app/native/data/ the benchmarks report an error.
 
@@ -36,7 +38,8 @@
 #include "bench/ThreadClock.h"
 #include "collada/resource/ISkinnedMesh.h"
 #include "core/os.h"
-#include "game/actors/CCharNPC.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
 #include "game/data/CScriptManager.h"
 #include "menus/MenuMgr.h"
 #include "particles/CColladaParticleSystemSceneNode.h"
@@ -106,25 +109,32 @@ public:
 		turn();
 	}
 
-	//! Starts a battle against the level's first monster, as the field does on contact.
-	bool startBattle()
+	//! Lysty joins the party, as her talk by the path ends, and Orin's battle starts, as his
+	//! talk ends: Zadozod and Lysty against two wolves and a boar. Then the spirit's gust and
+	//! hit sparks play over the enemies for as long as the battle lasts. Empty when all that
+	//! came; otherwise what did not.
+	std::string startBattle()
 	{
-		GameState* game = state();
-		if (!game || proc() != PROC_FIELD)
-			return false;
-		for (CCharNPC* npc : game->m_setNPC)
-		{
-			if (!npc || !npc->m_pBattleNPCInfo || npc->m_pBattleNPCInfo->strMonsterType.empty())
-				continue;
-			game->m_pEncounterNpc = npc;
-			game->m_vEncounterNpcPos = npc->m_vPos;
-			game->m_vEncounterNpcDir = npc->m_vDir;
-			game->Set_Child_State(PROC_BATTLE_LOADING);
-			return turnUntil(PROC_BATTLE_PROG);
-		}
-		return false;
+		if (!state() || proc() != PROC_FIELD)
+			return "the game is not in the field";
+		CScriptManager::GetInstance()->CallString("KV.AddPartyMember('lysty', 'lysty', 1) "
+												  "KV.DoBattle_Base('thicket', 'wolf', 'boar', 'wolf') KV.WaitBattle()",
+			"bench_battle", true, nullptr);
+		if (!turnUntil(PROC_BATTLE_PROG))
+			return "Orin's battle did not start";
+		CCharacterManager* fighters = CCharacterManager::GetInstance();
+		std::vector<CCharacterLogic*> enemies;
+		for (pelune::u16 i = 0; i < fighters->m_nEnemyNum; ++i)
+			if (CCharacterLogic* f = fighters->GetCharacterLogic(i, TEAM_ENEMY))
+				enemies.push_back(f);
+		if (fighters->m_nPartyNum != 2 || enemies.size() != 3)
+			return "the battle is not of two against three";
+		// Endless loops: the effects stay for every measured frame.
+		enemies[0]->PlayEffect("bench_gust", "agir_gust", nullptr, -1);
+		enemies[1]->PlayEffect("bench_sparks", "hit_crash", nullptr, -1);
+		enemies[2]->PlayEffect("bench_critical_sparks", "critical_hit_crash01", nullptr, -1);
+		return std::string();
 	}
-
 	~GameFrameRun()
 	{
 		if (m_bStarted && !TWGame::instance().isExited())
@@ -292,6 +302,8 @@ void gfMeasure(benchmark::State& bench, GameFrameRun& run, int proc)
 		bench.counters["subsystems_cpu_ms"] = 1000.0 * subsystems / static_cast<double>(bench.iterations());
 		bench.counters["frame_cpu_ms"] = 1000.0 * frameCpu / static_cast<double>(bench.iterations());
 		bench.counters["frame_ms"] = 1000.0 * frameWall / static_cast<double>(bench.iterations());
+		bench.counters["rest_cpu_ms"] = 1000.0 * (frameCpu - subsystems) / static_cast<double>(bench.iterations());
+		bench.counters["particle_systems"] = static_cast<double>(particles.size());
 	}
 }
 
@@ -320,10 +332,14 @@ void BM_GameFrameBattle(benchmark::State& bench)
 		bench.SkipWithError(run.error().c_str());
 		return;
 	}
-	if (run.proc() != PROC_BATTLE_PROG && !run.startBattle())
+	if (run.proc() != PROC_BATTLE_PROG)
 	{
-		bench.SkipWithError("no battle could be started against the level's monsters");
-		return;
+		const std::string why = run.startBattle();
+		if (!why.empty())
+		{
+			bench.SkipWithError(why.c_str());
+			return;
+		}
 	}
 	gfMeasure(bench, run, PROC_BATTLE_PROG);
 }

@@ -87,6 +87,9 @@ void BM_PelunePullParse8(benchmark::State& state)
 	for (auto _ : state)
 		benchmark::DoNotOptimize(pullParse<char>(text));
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+	// Decimal gigabytes a CPU second of this thread.
+	state.counters["GB_per_s"] = benchmark::Counter(
+		static_cast<double>(state.iterations()) * static_cast<double>(text.size()) * 1e-9, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PelunePullParse8)->Unit(benchmark::kMillisecond);
 

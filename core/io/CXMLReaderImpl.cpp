@@ -449,8 +449,9 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningXMLElement()
 		while (!isIn(*p, ECC_ENDS_ATTRIBUTE_NAME))
 			++p;
 		char_type* attributeNameEnd = p;
-		if (*p)
-			p = findEither(p + 1, static_cast<char_type>('"'), static_cast<char_type>('\''));
+		// The quote mostly follows the '=' straight away.
+		if (*p && *++p != '"' && *p != '\'')
+			p = findEither(p, static_cast<char_type>('"'), static_cast<char_type>('\''));
 		if (!*p)
 		{
 			P = p;
@@ -553,13 +554,13 @@ void CXMLReaderImpl<char_type, super_class>::parseComment()
 	char_type* bang = P;
 	++P;
 	int count = 1;
-	while (*P)
+	for (;; ++P)
 	{
+		P = findEither(P, static_cast<char_type>('<'), static_cast<char_type>('>'));
+		if (!*P || (*P == '>' && --count == 0))
+			break;
 		if (*P == '<')
 			++count;
-		else if (*P == '>' && --count == 0)
-			break;
-		++P;
 	}
 	// The text runs from the third character after '!' to two before the final '>'
 	// (or to the end of an unterminated comment).

@@ -27,9 +27,11 @@ struct SHeader
 	u16 NumericRows;
 };
 
-//! Strings move in chunks of this many bytes; the file's block has as many spare bytes
-//! after its end, so that the last chunk read stays inside it.
+//! Strings move in chunks of this many bytes, the first two of a string always (most strings
+//! fit in them); the file's block has CopySpare bytes after its end, so that every chunk
+//! read stays inside it.
 const std::size_t CopyChunk = 16;
+const std::size_t CopySpare = 2 * CopyChunk;
 
 //! The whole file in one malloc block (its strings are later terminated in place), read
 //! straight from the descriptor: the stream is fresh, so nothing of it is buffered yet.
@@ -40,7 +42,7 @@ u8* readFile(FILE* f, std::size_t& size)
 	if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
 		return nullptr;
 	size = static_cast<std::size_t>(info.st_size);
-	u8* data = static_cast<u8*>(std::malloc(size + CopyChunk));
+	u8* data = static_cast<u8*>(std::malloc(size + CopySpare));
 	std::size_t got = 0;
 	while (data && got < size)
 	{
@@ -60,11 +62,16 @@ u8* readFile(FILE* f, std::size_t& size)
 }
 
 //! Copies length bytes down from from to to, CopyChunk at a time. It may read and write up
-//! to CopyChunk - 1 bytes past either end; with to at least CopyChunk below from no chunk
+//! to CopySpare - 1 bytes past either end; with to at least CopySpare below from no chunk
 //! lands on source bytes not yet read, this string's or the next one's.
 void copyDown(u8* to, const u8* from, std::size_t length)
 {
-	for (std::size_t i = 0; i < length; i += CopyChunk)
+	u8 first[CopyChunk], second[CopyChunk];
+	std::memcpy(first, from, CopyChunk);
+	std::memcpy(second, from + CopyChunk, CopyChunk);
+	std::memcpy(to, first, CopyChunk);
+	std::memcpy(to + CopyChunk, second, CopyChunk);
+	for (std::size_t i = CopySpare; i < length; i += CopyChunk)
 	{
 		u8 chunk[CopyChunk];
 		std::memcpy(chunk, from + i, CopyChunk);
@@ -99,17 +106,30 @@ std::size_t rowWidth(const u8* types, std::size_t columns)
 	return bytes;
 }
 
-template <u8 Type>
-void decodeColumn(const u8* src, std::size_t rowBytes, std::size_t rows, XMLData_::SCell* cell, std::size_t stride)
+inline void store(XMLData_::SCell& cell, u32 value) { cell.Value = value; }
+inline void store(u32& cell, u32 value) { cell = value; }
+
+//! Four rows a step: the loop's own counting and branching is most of the work otherwise.
+template <u8 Type, class Cell>
+void decodeColumn(const u8* src, std::size_t rowBytes, std::size_t rows, Cell* cell, std::size_t stride)
 {
-	for (std::size_t r = 0; r < rows; ++r, src += rowBytes, cell += stride)
-		cell->Value = typed_value::decode(Type, src);
+	std::size_t r = 0;
+	for (; r + 4 <= rows; r += 4, src += 4 * rowBytes, cell += 4 * stride)
+	{
+		store(cell[0], typed_value::decode(Type, src));
+		store(cell[stride], typed_value::decode(Type, src + rowBytes));
+		store(cell[2 * stride], typed_value::decode(Type, src + 2 * rowBytes));
+		store(cell[3 * stride], typed_value::decode(Type, src + 3 * rowBytes));
+	}
+	for (; r < rows; ++r, src += rowBytes, cell += stride)
+		store(*cell, typed_value::decode(Type, src));
 }
 
 //! Decodes rows of values, laid out row after row, into cells, column by column so that
 //! each inner loop knows its type, a block of rows at a time so that the block's cells
 //! stay in the cache. The types are valid and the bytes are there.
-void decodeRows(const u8* src, const u8* types, std::size_t columns, std::size_t rows, XMLData_::SCell* cells,
+template <class Cell>
+void decodeRows(const u8* src, const u8* types, std::size_t columns, std::size_t rows, Cell* cells,
 	std::size_t stride)
 {
 	const std::size_t BlockRows = 128;
@@ -118,7 +138,7 @@ void decodeRows(const u8* src, const u8* types, std::size_t columns, std::size_t
 	{
 		const std::size_t n = rows - first < BlockRows ? rows - first : BlockRows;
 		const u8* at = src + first * rowBytes;
-		XMLData_::SCell* block = cells + first * stride;
+		Cell* block = cells + first * stride;
 		for (std::size_t c = 0; c < columns; ++c)
 		{
 			switch (types[c])
@@ -242,13 +262,13 @@ private:
 			return fail("is truncated in its string lengths");
 		const std::size_t count = columns * H.StringRows;
 		// Left uninitialised: the decoding writes every one.
-		Lengths.reset(new XMLData_::SCell[count]);
+		Lengths.reset(new u32[count]);
 		decodeRows(R.current(), types, columns, H.StringRows, Lengths.get(), columns);
 		MovedTo = Data + R.position();
 		R.skip(lengthBytes);
 		std::size_t total = 0;
 		for (std::size_t i = 0; i < count; ++i)
-			total += Lengths[i].Value;
+			total += Lengths[i];
 		if (!R.has(total))
 			return fail("is truncated in its strings");
 		NextString = R.current();
@@ -299,26 +319,33 @@ private:
 	//! Moves the strings of rows [first, first + count) down over the lengths, which take
 	//! at least a byte each, and ends each with a terminator: every string lands before its
 	//! source and ends before the next one's.
+	//! The loop runs on locals: the byte stores could otherwise change any member, which would
+	//! then be read again from memory after each of them.
 	void terminateInPlace(std::size_t first, std::size_t count)
 	{
 		const std::size_t columns = H.StringColumns;
-		const XMLData_::SCell* length = Lengths.get() + first * columns;
-		for (std::size_t row = first; row < first + count; ++row)
+		const std::size_t stride = static_cast<std::size_t>(Table->stride);
+		const u32* length = Lengths.get() + first * columns;
+		XMLData_::SCell* cell = Table->cells + first * stride + Table->firstStrColumn;
+		const u8* from = NextString;
+		u8* to = MovedTo;
+		for (std::size_t row = 0; row < count; ++row, cell += stride)
 		{
-			XMLData_::SCell* cell = Table->cells + row * Table->stride + Table->firstStrColumn;
 			for (std::size_t c = 0; c < columns; ++c, ++length)
 			{
-				const std::size_t n = length->Value;
-				if (static_cast<std::size_t>(NextString - MovedTo) >= CopyChunk)
-					copyDown(MovedTo, NextString, n);
+				const std::size_t n = *length;
+				if (static_cast<std::size_t>(from - to) >= CopySpare)
+					copyDown(to, from, n);
 				else
-					std::memmove(MovedTo, NextString, n);
-				MovedTo[n] = 0;
-				cell[c].Text = reinterpret_cast<char*>(MovedTo);
-				NextString += n;
-				MovedTo += n + 1;
+					std::memmove(to, from, n);
+				to[n] = 0;
+				cell[c].Text = reinterpret_cast<char*>(to);
+				from += n;
+				to += n + 1;
 			}
 		}
+		NextString = from;
+		MovedTo = to;
 	}
 
 	u8* Data;
@@ -332,7 +359,7 @@ private:
 	std::size_t NumericRowBytes = 0;
 	//! The string lengths, row after row; the next string to move (null when the section
 	//! is not read) and where it goes.
-	std::unique_ptr<XMLData_::SCell[]> Lengths;
+	std::unique_ptr<u32[]> Lengths;
 	const u8* NextString = nullptr;
 	u8* MovedTo = nullptr;
 };

@@ -10,8 +10,6 @@ namespace video
 namespace
 {
 
-const u32 MaxBatchVertices = 0xFFFF;
-
 // A buffer the driver made without CPU memory gets a block it owns, so that appending
 // writes into memory and never reallocates.
 bool giveStorage(IBuffer* buffer, u32 size)
@@ -96,7 +94,7 @@ bool CAppendMeshBuffer::fits(u32 vertexCount, u32 primitiveCount) const
 	const u32 freeVertices = (VertexCapacity - VertexUsed) / VertexStride;
 	const u32 freeIndices = (IndexCapacity - IndexUsed) / IndexSize;
 	return vertexCount <= freeVertices && u64(primitiveCount) * 3 <= freeIndices &&
-		   u64(VertexUsed / VertexStride) + vertexCount <= MaxBatchVertices;
+		   u64(VertexUsed / VertexStride) + vertexCount <= MaxVertices;
 }
 
 boost::intrusive_ptr<CVertexStreams> CAppendMeshBuffer::allocateConfiguredVertexStreams(

@@ -25,6 +25,9 @@ class IVideoDriver;
 class CAppendMeshBuffer : public IReferenceCounted
 {
 public:
+	//! Vertices one batch may hold, so that every index fits in 16 bits.
+	static const u32 MaxVertices = 0xFFFF;
+
 	//! Allocates both buffers at their full capacity through the driver.
 	CAppendMeshBuffer(u32 vertexCapacity, u32 indexCapacity, IVideoDriver* driver, E_BUFFER_USAGE usage,
 					  u32 attributeMask);

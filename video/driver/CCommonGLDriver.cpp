@@ -243,6 +243,7 @@ bool CCommonGLDriver::beginScene2D()
 	BatchingWasOn = getOption(EVDO_BATCHING);
 	if (!BatchingWasOn)
 		setOption(EVDO_BATCHING, true);
+	useBatchBuffer2D(true);
 	Saved2DProjection = getTransform(ETS_PROJECTION);
 	Saved2DWorld = getTransform(ETS_WORLD);
 	Saved2DView = getTransform(ETS_VIEW);
@@ -258,6 +259,7 @@ bool CCommonGLDriver::endScene2D()
 	testGlErrorParanoid();
 	flush();
 	testGlErrorParanoid();
+	useBatchBuffer2D(false);
 	if (!BatchingWasOn)
 		setOption(EVDO_BATCHING, false);
 	RenderMode = 2;

@@ -1,6 +1,7 @@
 #include "video/driver/CCommonGLDriverBase.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/CMatrix4.h"
 #include "video/driver/CLight.h"
@@ -165,6 +166,10 @@ void CCommonGLDriverBase::drawQuads(const core::rect<s32>& position, const core:
 	QuadVertices[1] = SQuadVertex{s1, t0, colors ? colors[3] : white, x1, y0, 0.f};
 	QuadVertices[2] = SQuadVertex{s0, t1, colors ? colors[1] : white, x0, y1, 0.f};
 	QuadVertices[3] = SQuadVertex{s0, t0, colors ? colors[0] : white, x0, y0, 0.f};
+	static_assert(sizeof(SQuadVertex) == 24 && offsetof(SQuadVertex, Color) == 8 && offsetof(SQuadVertex, X) == 12,
+				  "the quad vertex layout the batch appends");
+	if (appendQuadStrip(reinterpret_cast<const u8*>(QuadVertices)))
+		return;
 	if (!ImmediateVertexBuffer || !TexturedStreams)
 		return;
 	ImmediateVertexBuffer->reset(sizeof(QuadVertices), QuadVertices, false);

@@ -40,6 +40,11 @@ public:
 	virtual void configureAppendBuffer(CAppendMeshBuffer& appendBuffer) = 0;
 	//! Whether a draw with material and technique may join the current batch.
 	virtual bool isCompatible(CMaterial* material, u8 technique) = 0;
+	//! Whether bake copies float positions, float texture coordinates and byte colours as
+	//! they are when the world transform is the identity, into the streams that
+	//! configureAppendBuffer placed, with a strip's triangles in the usual alternating order;
+	//! then the driver may append 2D quads itself.
+	virtual bool copiesPlainVertices() const { return false; }
 };
 
 } // namespace video

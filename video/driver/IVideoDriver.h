@@ -464,6 +464,14 @@ protected:
 	void drawUnbatched(const boost::intrusive_ptr<CVertexStreams>& streams, const CPrimitiveStream& primitives,
 					   CDriverBinding** binding);
 	void configureBatchBufferIfAsked();
+	//! Appends one quad as a strip of four vertices of 24 bytes each (texture coordinate as two
+	//! floats, colour as four bytes, position as three floats) straight into the current batch
+	//! buffer, as the baker would. False when the batch's layout or state asks for the generic
+	//! path; nothing is appended then.
+	bool appendQuadStrip(const u8* vertices);
+	//! Batches into the large 2D append buffer (made on first use) or back into the usual ones.
+	//! Draws the pending batch first.
+	void useBatchBuffer2D(bool on);
 	//! Lets go of the baker, the batch material and the batched material copy.
 	void releaseBatchState();
 	//! The attribute maps of the passes of owner's techniques, used only while owner draws.
@@ -521,6 +529,8 @@ protected:
 	std::vector<boost::intrusive_ptr<CAppendMeshBuffer> > BatchBuffers;
 	CAppendMeshBuffer* CurrentBatchBuffer;
 	u32 CurrentBatchBufferIndex;
+	//! The append buffer of 2D scenes, sized for a frame of quads in one draw.
+	boost::intrusive_ptr<CAppendMeshBuffer> Batch2DBuffer;
 	boost::intrusive_ptr<CMaterial> BatchMaterial;
 	boost::intrusive_ptr<IBatchBaker> BatchBaker;
 	CMaterial* BatchedMaterialCopy;

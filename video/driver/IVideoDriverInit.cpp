@@ -156,6 +156,7 @@ void IVideoDriver::clearImplementationDependentData()
 	ImmediateColorBuffer = 0;
 	ImmediateIndexBuffer = 0;
 	BatchBuffers.clear();
+	Batch2DBuffer = 0;
 	CurrentBatchBuffer = 0;
 	CurrentBatchBufferIndex = 0;
 	releaseBatchState();

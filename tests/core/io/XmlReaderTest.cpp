@@ -70,6 +70,15 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, XmlReaderNodes,
 			"text of more than sixteen characters &lt;here&gt; and on</element_with_a_long_name>",
 			"S:element_with_a_long_name[value=0123456789abcdefghij&klmnopqrstuvwxyz] "
 			"T:text of more than sixteen characters <here> and on E:element_with_a_long_name"},
+		NodeCase{"tab, CR and line feed end names; other control characters, '=' and '>' do not",
+			"<a\x01=b\tc\x7f>d\r=\n'1'/>", "S:a{1}=b[c{127}>d=1]/ E:a{1}=b"},
+		NodeCase{"names with many non-ending control characters cross the scan's blocks",
+			"<a attribute_name_longer_than_16='v' b\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0e\x0f\x10\x11\x12\x13"
+			"c='w'/>",
+			"S:a[attribute_name_longer_than_16=v,b{1}{2}{3}{4}{5}{6}{7}{8}{11}{12}{14}{15}{16}{17}{18}{19}c=w]/ E:a"},
+		NodeCase{"comment counts its brackets across the scan's blocks",
+			"<!-- one < two < three, a long way > still inside > -->t<a/>",
+			"C: one < two < three, a long way > still inside >  T:t S:a/ E:a"},
 		NodeCase{"only text", "abc", ""}, NodeCase{"empty", "", ""}));
 
 TEST(XmlReader, UnterminatedMarkupAtTheBufferEndStopsCleanly)
