@@ -151,7 +151,8 @@ TEST_F(ContentGame, TheTablesReachTheDatabasesRowForRow)
 		const char* name;
 		u32 maxHP;
 		s32 basic;
-	} characters[] = {{"zadozod", "Zadozod", 120, 1}, {"lysty", "Lysty", 160, 2}, {"wolf", "Wolf", 60, 3}};
+	} characters[] = {{"zadozod", "Zadozod", 120, 1}, {"lysty", "Lysty", 160, 2}, {"taric", "Taric", 140, 9},
+		{"wolf", "Wolf", 60, 3}};
 	for (const auto& c : characters)
 	{
 		ASSERT_EQ(1u, db->m_mapCharInfo.count(c.key)) << c.key;
