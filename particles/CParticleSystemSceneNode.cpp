@@ -149,9 +149,10 @@ void CParticleSystemSceneNode::render(void*)
 		CornerIndices.resize(count * 6);
 		for (u32 k = had; k < count; ++k)
 		{
+			// Clockwise on the screen, the front the built-in materials draw (as a billboard's).
 			const u16 b = static_cast<u16>(k * 4);
-			const u16 quad[6] = {b, static_cast<u16>(b + 1), static_cast<u16>(b + 2), b, static_cast<u16>(b + 2),
-				static_cast<u16>(b + 3)};
+			const u16 quad[6] = {b, static_cast<u16>(b + 2), static_cast<u16>(b + 1), b, static_cast<u16>(b + 3),
+				static_cast<u16>(b + 2)};
 			std::copy(quad, quad + 6, CornerIndices.begin() + k * 6);
 		}
 		CornerIndexBuffer.reset();

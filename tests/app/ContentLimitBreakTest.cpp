@@ -232,10 +232,13 @@ TEST_P(ContentLimitBreak, AFullGaugeOffersTheSkillAndUsingItPlaysTheFilmAndHurts
 	EXPECT_NE(CCharacterLogic::KIND_LIMITBREAK, Leader->GetKind()) << "the film reached its end";
 	// Each step ended by its own rule: no step ran into the film's time limits or a lost name.
 	EXPECT_FALSE(Log.contains("Limit-break")) << Log.text();
+	// Every step in order, but those aimed at a third enemy, which this battle of two lacks:
+	// they are skipped at once.
 	std::vector<std::string> chain;
 	for (std::string name = "start"; name != "end" && steps().count(name) && chain.size() < 64;
 		 name = steps().at(name).NextState)
-		chain.push_back(name);
+		if (!(steps().at(name).Target.Team == TEAM_ENEMY && steps().at(name).Target.Index >= 113))
+			chain.push_back(name);
 	EXPECT_EQ(chain, played) << "every step played in order";
 	for (int i = 0; i < 2; ++i)
 		EXPECT_LT(Wolves[i]->m_CharInfo.Stat.HP, hp[i]) << "wolf " << i << " was hurt";

@@ -70,7 +70,8 @@ class CColourMaterialFactory : public CColladaFactory
 {
 public:
 	explicit CColourMaterialFactory(video::IVideoDriver* driver)
-		: Red(build(driver, "particle_red", RedFragment)), Green(build(driver, "particle_green", GreenFragment))
+		: Red(build(driver, "particle_red", RedFragment)), Green(build(driver, "particle_green", GreenFragment)),
+		  RedFront(build(driver, "particle_red_front", RedFragment, true))
 	{
 	}
 	boost::intrusive_ptr<video::CMaterial> createMaterial(const CColladaDatabase& database, video::IVideoDriver*,
@@ -82,17 +83,19 @@ public:
 
 	boost::intrusive_ptr<video::CMaterialRenderer> Red;
 	boost::intrusive_ptr<video::CMaterialRenderer> Green;
+	//! Red on the front faces only, as the built-in materials cull the back ones.
+	boost::intrusive_ptr<video::CMaterialRenderer> RedFront;
 
 private:
 	static boost::intrusive_ptr<video::CMaterialRenderer> build(video::IVideoDriver* driver, const char* name,
-		const char* fragment)
+		const char* fragment, bool cullBack = false)
 	{
 		auto* shaders = static_cast<video::CGLSLShaderManager*>(driver->getShaderManager());
 		boost::intrusive_ptr<video::IShader> shader = shaders->createShader(name, ParticleVertex, "", fragment, "");
 		if (!shader || !shader->isValid())
 			return nullptr;
 		video::detail::renderpass::SRenderState state;
-		state.CullFaceEnable = 0;
+		state.CullFaceEnable = cullBack ? 1 : 0;
 		video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
 		if (!renderers->beginMaterialRenderer(name, false) || !renderers->beginTechnique("Main", false) ||
 			!renderers->addRenderPass(shader, state))
@@ -244,13 +247,13 @@ TEST_F(ResourceParticlesOnMesa, SixtyFramesDrawBothFamiliesWhereTheSimulationPut
 
 TEST_F(ResourceParticlesOnMesa, AClassicNodeDrawsItsParticlesAsSquaresFacingTheCamera)
 {
-	ASSERT_TRUE(Factory->Red);
+	ASSERT_TRUE(Factory->RedFront);
 	scene::CParticleSystemSceneNode* node = new scene::CParticleSystemSceneNode(false, -1, v3(0, 0, 0), v3(0, 0, 0),
 		v3(1, 1, 1));
 	Scene->getRootSceneNode()->addChild(node);
 	node->drop();
 	node->setParticleSize(core::dimension2d<f32>(2.0f, 1.0f));
-	node->getMaterial(0) = video::CMaterial::allocate(Factory->Red);
+	node->getMaterial(0) = video::CMaterial::allocate(Factory->RedFront);
 	scene::IParticleEmitter* emitter = node->createPointEmitter(v3(0, 0, 1e-6f), 1000, 1000,
 		video::SColor(255, 255, 255, 255), video::SColor(255, 255, 255, 255), 100000, 100000, 0);
 	node->setEmitter(emitter);

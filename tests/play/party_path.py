@@ -364,14 +364,19 @@ def steal(path, game, t):
 def summon(path, game, t):
     since = len(game.lines)
     use_skill(game, t, SUMMON, None, "the call")
-    match = wait_line(game, r"Trace: frame \d+ summon %s of 0 (-?\d+) (-?\d+) state (\S+)" % SPIRIT, since, t,
-                      "the spirit's entry")
-    # The spirit on the screen while it strikes.
-    time.sleep(0.8)
+    pattern = r"Trace: frame \d+ summon %s of 0 (-?\d+) (-?\d+) state (\S+)" % SPIRIT
+    match = wait_line(game, pattern, since, t, "the spirit's entry")
+    # It rises out of the ground: its body comes into the frame while it strikes.
+    deadline = time.monotonic() + t
+    while True:
+        match = game.last_match(pattern, since)
+        x, y = int(match.group(1)), int(match.group(2))
+        if 0 <= x < pp.WIDTH and 0 <= y < pp.HEIGHT:
+            break
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("the spirit stands off the screen at %d, %d" % (x, y))
+        time.sleep(0.2)
     shot = path.keep(game, "summon", "the spirit Agir")
-    x, y = int(match.group(1)), int(match.group(2))
-    if not (0 <= x < pp.WIDTH and 0 <= y < pp.HEIGHT):
-        raise pp.StepFailed("the spirit stands off the screen at %d, %d" % (x, y))
     # It leaves again: its line stops.
     deadline = time.monotonic() + t
     while True:
@@ -558,6 +563,16 @@ def lead_limit(game):
     return (int(match.group(1)), int(match.group(2))) if match else None
 
 
+def read_tutorial(game):
+    """A tutorial popup that shows in the battle (the limit gauge's, when a gauge first fills)
+    holds the battle still: it is read, then closed with OK."""
+    shown = game.last_match(r"Screen: TUTORIAL (shown|hidden)", game.battle_since)
+    if shown and shown.group(1) == "shown":
+        time.sleep(1.0)
+        game.tap(pp.TUTORIAL_OK)
+        time.sleep(1.0)
+
+
 def strike(game, t, what):
     """One basic attack by the leader on the first standing enemy, once its gauge is full."""
     wait_ready(game, t, what)
@@ -580,6 +595,7 @@ def effect_particles(path, game, t):
             break
         if time.monotonic() > deadline:
             raise pp.StepFailed("no effect's particles were alive in the battle (%s)" % (now,))
+        read_tutorial(game)
         if leader_ready(game):
             strike(game, t, "a blow for its sparks")
         time.sleep(0.2)
@@ -618,9 +634,12 @@ def limit_break(path, game, t, before):
             raise pp.StepFailed("Lysty's limit gauge did not fill (%s)" % (limit,))
         if game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
             raise pp.StepFailed("the battle ended before Lysty's limit gauge filled (%s)" % (limit,))
+        read_tutorial(game)
         if leader_ready(game):
             strike(game, t, "a blow for the limit gauge")
         time.sleep(0.3)
+    time.sleep(1.0)
+    read_tutorial(game)
     since = len(game.lines)
     hp = enemy_hp(game)
     use_skill(game, t, LIMIT, None, "Wolfsbane Rite")
