@@ -546,13 +546,16 @@ def three_against_three(path, game, t):
     pp.battle_begins(path, game, t)
     game.battle_since = since
     time.sleep(3.0)
+    # Taric in the party's third slot and three enemies in theirs (a member who fell in an
+    # earlier battle takes his slot without standing in it).
     deadline = time.monotonic() + t
     while True:
-        sides = [side[0] for _, side in sorted(fighters(game).items())]
-        if sides == ["party"] * 3 + ["enemy"] * 3:
+        now = fighters(game)
+        enemies = sorted(slot for slot in now if now[slot][0] == "enemy")
+        if enemies == [3, 4, 5] and game.seen(r"Trace: frame \d+ fighter 2 party .* taric$", game.battle_since):
             break
         if time.monotonic() > deadline:
-            raise pp.StepFailed("the battle shows the fighters %s, not three against three" % sides)
+            raise pp.StepFailed("the battle shows the fighters %s, not three against three" % sorted(now))
         time.sleep(0.5)
     return path.keep(game, "three_against_three", "three against three")
 
