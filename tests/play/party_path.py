@@ -619,9 +619,13 @@ def enemy_hp(game):
     return {slot: f[3] for slot, f in fighters(game).items() if f[0] == "enemy"}
 
 
+# A part of the frame that shows the scene and no part of the battle HUD (its buttons are blue).
+SCENE_BOX = (0, 120, 320, 390)
+
+
 def bluish(shot):
-    """Pixels whose blue stands above their red: there are none in a sepia frame's scene."""
-    return sum(1 for p in pp.frame(shot).crop((0, 60, pp.WIDTH, 420)).getdata() if p[2] > p[0] + 12)
+    """Pixels of the scene whose blue stands above their red: there are none in a sepia frame."""
+    return sum(1 for p in pp.frame(shot).crop(SCENE_BOX).getdata() if p[2] > p[0] + 12)
 
 
 def limit_break(path, game, t, before):
@@ -660,7 +664,7 @@ def limit_break(path, game, t, before):
     if not hurt:
         raise pp.StepFailed("the film hurt no enemy (HP %s, then %s)" % (hp, after))
     tinted, plain = bluish(shot), bluish(before)
-    if tinted * 4 > plain:
+    if plain < 100 or tinted * 4 > plain:
         raise pp.StepFailed("the film's frame %s is not sepia: %d bluish pixels, %d in %s" % (shot, tinted, plain, before))
     return "%s: enemies %s hurt (HP %s -> %s), bluish pixels %d, %d before" % (shot, hurt, hp, after, tinted, plain)
 
