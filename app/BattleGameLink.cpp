@@ -96,6 +96,7 @@ public:
 	void UpdatePhysics(unsigned ms) override { State().UpdatePhysics(ms); }
 	void UpdateCamera(unsigned ms) override { State().UpdateCamera(ms); }
 	void Update_EnvEffect(unsigned ms) override { State().Update_EnvEffect(ms); }
+	void SetPostEffect(const char* name) override { State().SetPostEffect(name); }
 };
 
 BglGameState& bglGameState()

@@ -52,6 +52,28 @@ int lvoInt(const char* text) { return std::atoi(text ? text : ""); }
 
 bool lvoHas(const std::string& type, const char* word) { return type.find(word) != std::string::npos; }
 
+//! The nodes of a scene file (a camp fire's particles, say), each made by its type's name
+//! through the scene manager's factories under the scene's root, moved by the marker's place.
+void lvoAddSceneNodes(scene::CSceneManager* sceneMgr, const char* file, const vector3df& at)
+{
+	scene::ISceneNode* root = sceneMgr ? sceneMgr->getRootSceneNode() : nullptr;
+	if (!file || !*file)
+	{
+		os::Printer::logf(ELL_ERROR, "level object: a scene node marker names no scene file");
+		return;
+	}
+	if (!root)
+		return;
+	std::vector<scene::ISceneNode*> before;
+	for (scene::ISceneNode* child : root->getChildren())
+		before.push_back(child);
+	if (!sceneMgr->loadScene(file))
+		return;
+	for (scene::ISceneNode* child : root->getChildren())
+		if (std::find(before.begin(), before.end(), child) == before.end())
+			child->setPosition(child->getPosition() + at);
+}
+
 const _CResourceElement* lvoResource(const char* name)
 {
 	if (!name || !*name)
@@ -287,6 +309,11 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 			}
 			addPhysics(sw);
 			last = sw;
+		}
+		if (hasType && lvoHas(type, "scenenode"))
+		{
+			lvoAddSceneNodes(sceneMgr, props.GetProperty("file"), pos);
+			node->setVisible(false);
 		}
 		if (hasType)
 		{

@@ -15,6 +15,7 @@
 #include "app/GameState.h"
 #include "app/MrtManager.h"
 #include "app/TWGame.h"
+#include "collada/resource/IParticleSystemSceneNode.h"
 #include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CZaveraRaceManager.h"
@@ -28,6 +29,7 @@
 #include "game/world/CWorldMapManager.h"
 #include "menus/MenuMgr.h"
 #include "menus/RenderFX.h"
+#include "particles/CParticleSystemSceneNode.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
@@ -360,6 +362,56 @@ void mainTraceRaceRecords(int frame, const GameState& state)
 	mainTraceChange(last, frame, "race records", now.empty() ? std::string(" none") : now);
 }
 
+//! The live particles of the scene's shown nodes: the sum of the model files' particle systems
+//! (the effects), then each classic particle node by name with its count and the screen point
+//! of its particles' middle.
+void mainTraceParticlesOf(const pelune::scene::ISceneNode* node, pelune::scene::ISceneCollisionManager& collision,
+	unsigned& resource, std::string& classic)
+{
+	if (!node || !node->isVisible())
+		return;
+	if (const auto* system = dynamic_cast<const pelune::collada::IParticleSystemSceneNode*>(node))
+		resource += system->getParticleCount();
+	if (const auto* fire = dynamic_cast<const pelune::scene::CParticleSystemSceneNode*>(node))
+	{
+		pelune::core::vector3df middle;
+		for (const pelune::scene::SParticle& p : fire->getParticles())
+			middle += p.position;
+		const unsigned count = fire->getNumberOfParticles();
+		if (count)
+			middle /= static_cast<float>(count);
+		if (!fire->getParticlesAreGlobal())
+			fire->getAbsoluteTransformation().transformVect(middle);
+		const pelune::core::position2d<pelune::s32> at = collision.getScreenCoordinatesFrom3DPosition(middle);
+		char text[160];
+		std::snprintf(text, sizeof(text), " %s %u at %d %d", fire->getName(), count, at.X, at.Y);
+		classic += text;
+	}
+	for (const pelune::scene::ISceneNode* child : node->getChildren())
+		mainTraceParticlesOf(child, collision, resource, classic);
+}
+
+//! The game's scene and its collision manager (which gives screen points), or null.
+pelune::scene::CSceneManager* mainScene(pelune::scene::ISceneCollisionManager*& collision)
+{
+	const Application* app = Application::getApp();
+	pelune::scene::CSceneManager* scene = app ? app->GetSceneManager() : nullptr;
+	collision = scene ? scene->getSceneCollisionManager() : nullptr;
+	return collision ? scene : nullptr;
+}
+
+void mainTraceParticles(int frame)
+{
+	pelune::scene::ISceneCollisionManager* collision = nullptr;
+	pelune::scene::CSceneManager* scene = mainScene(collision);
+	if (!scene)
+		return;
+	unsigned resource = 0;
+	std::string classic;
+	mainTraceParticlesOf(scene->getRootSceneNode(), *collision, resource, classic);
+	std::printf("Trace: frame %d particles resource %u classic%s\n", frame, resource, classic.c_str());
+}
+
 //! The field character's (else the leader's) place and the character in focus, for whoever steers the game from outside.
 void mainTrace(int frame)
 {
@@ -386,6 +438,7 @@ void mainTrace(int frame)
 	mainTraceNpcs(frame, *state);
 	static std::string postEffect;
 	mainTraceChange(postEffect, frame, "post effect ", state->m_pPostEffect ? state->m_pPostEffect->m_strName : "-");
+	mainTraceParticles(frame);
 	mainTraceArrow(frame, *state);
 	mainTraceWalkers(frame, *state);
 	mainTraceQuestLog(frame);
@@ -425,10 +478,8 @@ void mainTraceSkillEffects(int frame, int slot, const CCharacterLogic& fighter,
 //! In a battle, where each standing fighter's body shows on the screen, for taps on it.
 void mainTraceFighters(int frame)
 {
-	const Application* app = Application::getApp();
-	pelune::scene::CSceneManager* scene = app ? app->GetSceneManager() : nullptr;
-	pelune::scene::ISceneCollisionManager* collision = scene ? scene->getSceneCollisionManager() : nullptr;
-	if (!collision)
+	pelune::scene::ISceneCollisionManager* collision = nullptr;
+	if (!mainScene(collision))
 		return;
 	if (const CBattleManager* battle = GameState::GetInstance()->m_pBattleMgr)
 		std::printf("Trace: frame %d battle state %d paused %d\n", frame, static_cast<int>(battle->GetGameState()),
@@ -442,10 +493,12 @@ void mainTraceFighters(int frame)
 			continue;
 		const pelune::core::vector3df centre = mesh->getAbsolutePosition() + mesh->getBoundingBox().getCenter();
 		const pelune::core::position2d<pelune::s32> at = collision->getScreenCoordinatesFrom3DPosition(centre);
-		std::printf("Trace: frame %d fighter %d %s %d %d hp %.0f state %x gauge %.0f/%.0f queued %d\n", frame, slot,
-			slot < fighters->m_nPartyNum ? "party" : "enemy", at.X, at.Y, static_cast<double>(fighter->m_CharInfo.Stat.HP),
-			static_cast<unsigned>(fighter->m_CurState), static_cast<double>(fighter->m_CharInfo.Gauge),
-			static_cast<double>(fighter->m_CharInfo.GaugeMax), fighter->m_CharInfo.InWaitQueue ? 1 : 0);
+		std::printf("Trace: frame %d fighter %d %s %d %d hp %.0f state %x gauge %.0f/%.0f queued %d limit %d/%d %s\n",
+			frame, slot, slot < fighters->m_nPartyNum ? "party" : "enemy", at.X, at.Y,
+			static_cast<double>(fighter->m_CharInfo.Stat.HP), static_cast<unsigned>(fighter->m_CurState),
+			static_cast<double>(fighter->m_CharInfo.Gauge), static_cast<double>(fighter->m_CharInfo.GaugeMax),
+			fighter->m_CharInfo.InWaitQueue ? 1 : 0, static_cast<int>(fighter->m_CharInfo.LimitGauge),
+			static_cast<int>(fighter->m_CharInfo.LimitGaugeMax), fighter->m_CharInfo.Key.c_str());
 		mainTraceSkillEffects(frame, slot, *fighter, *collision);
 	}
 	std::fflush(stdout);

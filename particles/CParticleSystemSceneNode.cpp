@@ -20,7 +20,11 @@
 #include "particles/CParticleSphereEmitter.h"
 #include "particles/CParticleSpinAffector.h"
 #include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
+#include "video/driver/CPrimitiveStream.h"
+#include "video/driver/IVideoDriver.h"
 #include "video/material/CMaterial.h"
+#include "video/material/CMaterialRendererManager.h"
 
 namespace pelune
 {
@@ -66,6 +70,9 @@ void CParticleSystemSceneNode::onAnimate(u32 timeMs)
 
 bool CParticleSystemSceneNode::onRegisterSceneNode()
 {
+	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
+	if (!Material && driver && driver->getMaterialRendererManager() && !Particles.empty())
+		Material = driver->getMaterialRendererManager()->createMaterialInstance(video::EMT_UNLIT_NON_TEXTURED_BLEND);
 	if (!Particles.empty() && SceneManager)
 		SceneManager->registerNodeForRendering(this, Material, reinterpret_cast<void*>(1), ESNRP_AUTOMATIC, nullptr,
 			0x7FFFFFFF);
@@ -94,6 +101,84 @@ void CParticleSystemSceneNode::removeAllAffectors()
 	for (IParticleAffector* a : Affectors)
 		a->drop();
 	Affectors.clear();
+}
+
+void CParticleSystemSceneNode::render(void*)
+{
+	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
+	const ICameraSceneNode* camera = SceneManager ? SceneManager->getActiveCamera() : nullptr;
+	// Four corners a particle are indexed by 16 bits: at most 16383 squares.
+	const u32 count = std::min<u32>(static_cast<u32>(Particles.size()), 16383u);
+	if (!driver || !camera || count == 0)
+		return;
+	core::vector3d<f32> view = camera->getTarget() - camera->getAbsolutePosition();
+	if (view.getLengthSQ() == 0.0f)
+		return;
+	view.normalize();
+	core::vector3d<f32> right = camera->getUpVector().crossProduct(view);
+	if (right.getLengthSQ() == 0.0f)
+		return;
+	right.normalize();
+	core::vector3d<f32> up = view.crossProduct(right);
+	up.normalize();
+	right *= ParticleSize.Width * 0.5f;
+	up *= ParticleSize.Height * 0.5f;
+
+	const core::CMatrix4<f32>& toWorld = AbsoluteTransformation;
+	Corners.resize(count * 4);
+	const f32 uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+	for (u32 k = 0; k < count; ++k)
+	{
+		core::vector3d<f32> at = Particles[k].position;
+		if (!ParticlesAreGlobal)
+			toWorld.transformVect(at);
+		const core::vector3d<f32> corner[4] = {at - right - up, at + right - up, at + right + up, at - right + up};
+		for (u32 c = 0; c < 4; ++c)
+		{
+			CBillboardSceneNode::SVertex& v = Corners[k * 4 + c];
+			v.Position = corner[c];
+			v.TexCoord[0] = uv[c][0];
+			v.TexCoord[1] = uv[c][1];
+			v.Normal = -view;
+			v.Color = Particles[k].color;
+		}
+	}
+	if (CornerIndices.size() < count * 6)
+	{
+		const u32 had = static_cast<u32>(CornerIndices.size()) / 6;
+		CornerIndices.resize(count * 6);
+		for (u32 k = had; k < count; ++k)
+		{
+			// Clockwise on the screen, the front the built-in materials draw (as a billboard's).
+			const u16 b = static_cast<u16>(k * 4);
+			const u16 quad[6] = {b, static_cast<u16>(b + 2), static_cast<u16>(b + 1), b, static_cast<u16>(b + 3),
+				static_cast<u16>(b + 2)};
+			std::copy(quad, quad + 6, CornerIndices.begin() + k * 6);
+		}
+		CornerIndexBuffer.reset();
+	}
+	// The client buffers point into the arrays: made again whenever an array moves.
+	if (!CornerStreams || CornerBufferData != Corners.data())
+	{
+		CornerStreams = video::CVertexStreams::allocate(1, video::EVAM_NORMAL | video::EVAM_COLOR0);
+		boost::intrusive_ptr<video::IBuffer> vertices = driver->createBuffer(video::EBT_VERTEX, video::EBU_CLIENT,
+			static_cast<u32>(Corners.capacity() * sizeof(CBillboardSceneNode::SVertex)), Corners.data(), false);
+		if (!vertices)
+			return;
+		CornerStreams->setupStreams(vertices, video::EVAM_ALL);
+		CornerBufferData = Corners.data();
+	}
+	if (!CornerIndexBuffer)
+		CornerIndexBuffer = driver->createBuffer(video::EBT_INDEX, video::EBU_CLIENT,
+			static_cast<u32>(CornerIndices.capacity() * sizeof(u16)), CornerIndices.data(), false);
+	if (!CornerIndexBuffer)
+		return;
+	CornerStreams->setVertexCount(count * 4);
+	driver->setTransform(video::ETS_WORLD, core::CMatrix4<f32>());
+	driver->setMaterial(Material, Material ? Material->getTechnique() : 255);
+	const video::CPrimitiveStream squares(CornerIndexBuffer, 0, count * 6, 0, count * 4, video::EIT_16BIT,
+		video::EPT_TRIANGLES);
+	driver->draw(CornerStreams, squares, nullptr);
 }
 
 // Update

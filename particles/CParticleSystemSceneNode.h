@@ -6,6 +6,9 @@
 #include "core/SAllocator.h"
 #include "particles/IParticleSystemSceneNode.h"
 #include "particles/TParticleEmitter.h"
+#include "scene/CBillboardSceneNode.h"
+#include "video/driver/CVertexStreams.h"
+#include "video/driver/IBuffer.h"
 
 namespace pelune
 {
@@ -14,7 +17,9 @@ namespace scene
 
 //! The classic particle node: at most MaxParticleCount live particles, oldest first. Each
 //! animation step emits, runs the affectors, ages and moves the particles and recomputes the
-//! bounding box in the node's space. It registers while it holds particles but draws nothing.
+//! bounding box in the node's space. While it holds particles it draws each as a square of the
+//! particle size facing the camera, in the particle's colour (its alpha blends), with its own
+//! material or, without one, an unlit vertex-colour blend material of the driver.
 class CParticleSystemSceneNode : public IParticleSystemSceneNode
 {
 public:
@@ -27,7 +32,7 @@ public:
 
 	void onAnimate(u32 timeMs) override;
 	bool onRegisterSceneNode() override;
-	void render(void*) override {}
+	void render(void*) override;
 	const core::aabbox3d<f32>& getBoundingBox() const override { return BoundingBox; }
 	u32 getMaterialCount() const override { return 1; }
 	using ISceneNode::getMaterial;
@@ -110,6 +115,12 @@ private:
 	E_PARTICLE_BILLBOARD_TYPE BillboardType = EPBT_CAMERA_FACING;
 	bool ParticlesAreGlobal = true;
 	f32 Transparency = 1.0f;
+	//! The squares drawn, four corners a particle, rebuilt at every render.
+	std::vector<CBillboardSceneNode::SVertex> Corners;
+	std::vector<u16> CornerIndices;
+	boost::intrusive_ptr<video::CVertexStreams> CornerStreams;
+	boost::intrusive_ptr<video::IBuffer> CornerIndexBuffer;
+	const void* CornerBufferData = nullptr;
 };
 
 } // namespace scene

@@ -8,7 +8,7 @@ set(kv_models_work "${CMAKE_BINARY_DIR}/content_models")
 set(kv_models_3d "${KV_ASSET_DIR}/data/3d")
 
 set(kv_models_outputs "")
-foreach(key zadozod lysty villager wolf boar)
+foreach(key zadozod lysty taric villager wolf boar)
   list(APPEND kv_models_outputs "${kv_models_3d}/char/${key}.bdae" "${kv_models_3d}/char/${key}_ani.bdae"
     "${kv_models_3d}/char/${key}_field_ani.bdae")
 endforeach()
@@ -43,7 +43,8 @@ add_custom_command(
 list(APPEND kv_models_outputs ${kv_mount_outputs})
 
 # Levels: content/levels/<name>.py writes the text form of data/3d/map/<name>.bdae with the
-# writer in content/levels/kit/.
+# writer in content/levels/kit/, and the level's scene files (its particle nodes) into
+# data/3d/map/.
 file(GLOB kv_models_levels CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/levels/*.py")
 file(GLOB kv_models_level_kit CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/levels/kit/*.py")
 foreach(src ${kv_models_levels})
@@ -52,7 +53,7 @@ foreach(src ${kv_models_levels})
   add_custom_command(
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${kv_models_work}" "${kv_models_3d}/map"
-    COMMAND ${KV_SYSTEM_PYTHON} "${src}" "${kv_models_work}/${n}.xml"
+    COMMAND ${KV_SYSTEM_PYTHON} "${src}" "${kv_models_work}/${n}.xml" "${kv_models_3d}/map"
     COMMAND kvmodel build "${kv_models_work}/${n}.xml" "${out}"
     DEPENDS kvmodel "${src}" ${kv_models_level_kit}
     COMMENT "Building the level ${n}.bdae")

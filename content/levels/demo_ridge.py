@@ -22,15 +22,22 @@ north into a cave of three chambers, open to the sky, walled by rock:
   link_field    the portal back to the field, arriving at field_from_ridge
   ridge_finale  the touch zone ("type=trigger") of the last chamber
   ridge_save    a save point in the last chamber
+  ridge_fire    the herder's camp fire on the slope: a ring of stones and logs, and over it the
+                fire's flames, a classic particle node made by its type name from the scene
+                file that ridge_fire.xml writes ("type=scenenode", file data/3d/map/ridge_fire.xml)
+  ridge_fireside
+                the battle zone round the fire, where the wolves attack once Taric has joined
 
-Usage: demo_ridge.py OUT.xml
+Usage: demo_ridge.py OUT.xml [SCENE_DIR]   (the camp fire's scene file goes into SCENE_DIR)
 """
+import math
 import os
 import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "kit"))
 from levelxml import document, geometry, marker, node, write  # noqa: E402
+from scenexml import camp_fire, scene  # noqa: E402
 
 SCREE = (0.55, 0.5, 0.42, 1)
 ROCK = (0.42, 0.38, 0.36, 1)
@@ -63,6 +70,13 @@ GATE_Y = 1500
 FINALE = (1300, 1900, 0)
 FINALE_HALF = 60
 END_DOOR_Y = 1900
+# The herder's camp fire on the slope, west of the way up, and the ground round it where the
+# wolves attack.
+FIRE = (-420, -60, 0)
+FIRESIDE = (-200, -600, 0)
+STONE = (0.5, 0.48, 0.45, 1)
+LOG = (0.35, 0.2, 0.1, 1)
+EMBER = (0.9, 0.35, 0.1, 1)
 
 
 def wall(x0, y0, x1, y1, colour=ROCK):
@@ -92,6 +106,12 @@ def outside():
     boxes += [wall(-1400, -1400, -1400, FACE_Y), wall(1400, -1400, 1400, FACE_Y)]
     for x, y, r in [(-600, -200, 90), (650, -500, 120), (-900, 300, 70), (900, 250, 100), (400, -1100, 80)]:
         boxes.append(((x, y, r * 0.8), (r, r * 0.9, r * 0.8), ROCK, False, ROCK_TOP))
+    # The camp fire: a ring of stones, two crossed logs and their glowing embers.
+    fx, fy, _ = FIRE
+    for k in range(8):
+        a = k * math.pi / 4
+        boxes.append(((fx + 42 * math.cos(a), fy + 42 * math.sin(a), 8), (10, 10, 8), STONE))
+    boxes += [((fx, fy, 6), (30, 6, 5), LOG), ((fx, fy, 10), (6, 30, 5), LOG), ((fx, fy, 3), (20, 20, 2), EMBER)]
     # The link's cairn.
     lx, ly, _ = LINK_FIELD
     boxes += [((lx, ly, 60), (40, 40, 60), ROCK_TOP), ((lx, ly, 135), (20, 20, 15), (0.55, 0.25, 0.75, 1))]
@@ -178,6 +198,8 @@ def level():
                       size=True) +
                marker("ridge_finale", FINALE, "type=trigger\nname=ridge_finale", size=True) +
                marker("ridge_save", SAVE, "type=savepoint\nname=ridge_save", size=True) +
+               marker("ridge_fire", FIRE, "type=scenenode\nname=ridge_fire\nfile=data/3d/map/ridge_fire.xml") +
+               marker("ridge_fireside", FIRESIDE, "type=battlezone\nname=ridge_fireside\narea=900") +
                marker("ridge_start", START, "type=character\nname=ridge_start\ndir=270"))
     nodes = (rooms + portals +
              node("ground_out", geometry_url="floor_out", props="type=bmesh\ngroup=1") +
@@ -188,6 +210,8 @@ def level():
 
 def main():
     write(sys.argv[1], level())
+    if len(sys.argv) > 2:
+        write(os.path.join(sys.argv[2], "ridge_fire.xml"), scene([camp_fire("ridge_fire")]))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Builds the demo's models into the asset folder with kvmodel: the party (zadozod, lysty), the
+"""Builds the demo's models into the asset folder with kvmodel: the party (zadozod, lysty, taric), the
 villager, the wolf, the boar and the spirit Agir that Lysty calls as skinned models with their
 field clips ("<key>_field_ani.bdae") and battle clips ("<key>_ani.bdae", with "hit" events and
 the skills' own events), the weapons, the treasure box, the field and battle effects and the
@@ -29,9 +29,9 @@ BATTLE_CLIPS = [("battle_idle", 1200), ("idle", 1200), ("normal_idle", 1200), ("
                 ("win", 1200), ("victory", 1200), ("item", 700), ("cast", 1000), ("skill01", 1000),
                 ("skill02", 1000), ("defense", 500), ("defence", 500), ("ready", 400), ("attack_ready_idle", 1200),
                 ("run", 600), ("move", 1000), ("walk", 1000), ("steal", 900), ("summon", 1400), ("hex", 1000),
-                ("bond", 1000)]
+                ("bond", 1000), ("rite", 1100)]
 # The moment of the blow, as a share of the clip.
-HIT_EVENTS = {"attack": [0.55], "cast": [0.6], "skill01": [0.5], "skill02": [0.3, 0.7]}
+HIT_EVENTS = {"attack": [0.55], "cast": [0.6], "skill01": [0.5], "skill02": [0.3, 0.7], "rite": [0.45]}
 # The skills' own moments: the hand that takes, the call of the spirit and the curse.
 SKILL_EVENTS = {"steal": [(0.5, "steal")], "summon": [(0.6, "summon_agir")], "hex": [(0.6, "morph")]}
 # The spirit Agir's one clip: it rises out of the ground, strikes twice and sinks again.
@@ -169,6 +169,12 @@ def human_clip(name, ms):
         t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.4, -60), (0.8, -60), (1, 0)], X)
         t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.4, -60), (0.8, -60), (1, 0)], X)
         t["Bip01_Spine1"] = keys(ms, [(0, 0), (0.4, -30), (0.8, 30), (1, 0)], Z)
+    elif name == "rite":
+        # A whole turn on the spot with the weapon arm out and the other raised.
+        t["Bip01"] = [(ms * k / 4, quat(Z, 360.0 * k / 4)) for k in range(5)]
+        t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.2, -90), (0.8, -90), (1, 0)], Y)
+        t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.2, -160), (0.8, -160), (1, 0)], X)
+        t["Bip01_Spine"] = keys(ms, [(0, 0), (0.45, -20), (1, 0)], X)
     elif name in ("cast", "skill01", "skill02"):
         t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.4, -120), (0.6, -100), (1, 0)], X)
         t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.4, -120), (0.6, -100), (1, 0)], X)
@@ -525,6 +531,7 @@ def battle_camera(kvmodel, asset, work):
              ("cam_summon_strike", 2400,
               {"PlayerCamera_Default": path([(-200, -560, 260), (0, -640, 300), (200, -560, 260)], 2400)}),
              ("cam_hex", 1000, {"PlayerCamera_Default": path([(-160, -340, 160), (-100, -300, 130)], 1000)}),
+             ("cam_rite", 1400, {"PlayerCamera_Default": path([(-260, -520, 260), (0, -620, 340), (260, -520, 260)], 1400)}),
              ("cam_bond", 1000, {"PlayerCamera_Default": path([(160, -380, 180), (0, -420, 200), (-160, -380, 180)], 1000)})]
     doc = document(nodes, clips, camera=True)
     build(kvmodel, work, os.path.join(asset, "data", "3d", "etc", "pc_zadozod_cam.bdae"), doc)
@@ -535,6 +542,8 @@ def main():
     character(kvmodel, asset, work, "zadozod", humanoid((0.2, 0.35, 0.8, 1), (0.25, 0.2, 0.15, 1), (0.55, 0.3, 0.1, 1)),
               human_clip)
     character(kvmodel, asset, work, "lysty", humanoid((0.8, 0.2, 0.35, 1), (0.95, 0.95, 0.9, 1), (0.95, 0.85, 0.4, 1), 0.94),
+              human_clip)
+    character(kvmodel, asset, work, "taric", humanoid((0.25, 0.55, 0.5, 1), (0.4, 0.3, 0.2, 1), (0.12, 0.1, 0.1, 1), 0.97),
               human_clip)
     character(kvmodel, asset, work, "villager", humanoid((0.35, 0.55, 0.25, 1), (0.45, 0.35, 0.25, 1), (0.6, 0.6, 0.6, 1)),
               human_clip)

@@ -59,3 +59,10 @@ KV.QuestDic_SetString(QUEST_THICKET, 2, TEXT_QUEST_THICKET, TEXT_QUEST_THICKET_B
 KV.QuestDic_SetLog(QUEST_THICKET, TEXT_QUEST_THICKET_LOG)
 KV.QuestDic_Link(QUEST_LYSTY, QUEST_THICKET)
 KV.QuestDic_RegEvent(QUEST_THICKET, QUEST_EVENT_TALK, "orin", "data/script/levelscript/thicket_battle.lua")
+
+-- Taric by his fire on the ridge: a talk with him runs his script, in which he joins the
+-- party and the wolves attack.
+KV.QuestDic_Add(QUEST_TARIC)
+KV.QuestDic_SetString(QUEST_TARIC, 2, TEXT_QUEST_TARIC, TEXT_QUEST_TARIC_BODY)
+KV.QuestDic_SetLog(QUEST_TARIC, TEXT_QUEST_TARIC_LOG)
+KV.QuestDic_RegEvent(QUEST_TARIC, QUEST_EVENT_TALK, "taric_npc", "data/script/levelscript/taric_talk.lua")

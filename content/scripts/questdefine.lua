@@ -34,5 +34,18 @@ QUEST_TOBIN_PURSE = 30
 QUEST_LYSTY = 40
 QUEST_LYSTY_WOLVES = 41
 QUEST_THICKET = 42
+-- Taric, the herder by his fire on the ridge (the party's content): a talk with him lets him
+-- join as the third member, and the wolves that smelled his smoke attack the three. The texts
+-- of his talk and his quest.
+QUEST_TARIC = 43
+TEXT_NAME_TARIC = 9200
+TEXT_TARIC_WOLVES = 9201
+TEXT_TARIC_JOIN_ASK = 9202
+TEXT_TARIC_JOIN_NAME = 9203
+TEXT_TARIC_JOINED = 9204
+TEXT_TARIC_SMOKE = 9205
+TEXT_QUEST_TARIC = 9206
+TEXT_QUEST_TARIC_BODY = 9207
+TEXT_QUEST_TARIC_LOG = 9208
 -- Trigger kind of the quest events: a talk begins.
 QUEST_EVENT_TALK = 1

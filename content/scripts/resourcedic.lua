@@ -3,6 +3,7 @@ KV.SetResourcePath("demo_field", "data/3d/map/demo_field.bdae", "")
 KV.SetResourcePath("demo_ridge", "data/3d/map/demo_ridge.bdae", "")
 KV.SetResourcePath("zadozod", "data/3d/char/zadozod.bdae", "data/3d/char/zadozod_ani.bdae")
 KV.SetResourcePath("lysty", "data/3d/char/lysty.bdae", "data/3d/char/lysty_ani.bdae")
+KV.SetResourcePath("taric", "data/3d/char/taric.bdae", "data/3d/char/taric_ani.bdae")
 KV.SetResourcePath("wolf", "data/3d/char/wolf.bdae", "data/3d/char/wolf_ani.bdae")
 KV.SetResourcePath("villager", "data/3d/char/villager.bdae", "data/3d/char/villager_ani.bdae")
 KV.SetResourcePath("short_sword", "data/3d/weapon/short_sword.bdae", "zadozod")
@@ -20,6 +21,7 @@ KV.SetResourcePath("select_mark_upper", "data/3d/effect/select_mark_upper.bdae",
 -- Collision bounds of the characters (radius, height).
 KV.SetResourceBound("zadozod", 40, 180)
 KV.SetResourceBound("lysty", 36, 170)
+KV.SetResourceBound("taric", 36, 172)
 KV.SetResourceBound("wolf", 50, 100)
 KV.SetResourceBound("villager", 40, 175)
 

@@ -16,3 +16,5 @@ WorldMapRegions = {demo_field = "plain", demo_ridge = "cave"}
 -- Lysty's quests (the party's content) begin with a new game.
 KV.AddStartQuest(40)
 KV.AddStartQuest(41)
+-- And Taric's, on the ridge.
+KV.AddStartQuest(43)

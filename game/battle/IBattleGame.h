@@ -77,6 +77,8 @@ public:
 	virtual void UpdatePhysics(unsigned ms) = 0;
 	virtual void UpdateCamera(unsigned ms) = 0;
 	virtual void Update_EnvEffect(unsigned ms) = 0;
+	//! Selects the screen's post effect by name; null turns it off.
+	virtual void SetPostEffect(const char* name) = 0;
 
 	static void Register(IBattleGame* game) { s_pGame = game; }
 	static IBattleGame* Get() { return s_pGame; }
@@ -92,6 +94,11 @@ public:
 	static bool AppPaused() { return s_pGame && s_pGame->IsAppPaused(); }
 	static CCustomCamera* CurrentCamera() { return s_pGame ? s_pGame->GetCurrentCamera() : nullptr; }
 	static CPhysicalWorld* PhysicsWorld() { return s_pGame ? s_pGame->GetPhysicsWorld() : nullptr; }
+	static void PostEffect(const char* name)
+	{
+		if (s_pGame)
+			s_pGame->SetPostEffect(name);
+	}
 
 private:
 	static inline IBattleGame* s_pGame = nullptr;

@@ -450,6 +450,8 @@ public:
 	bool m_bActionListPop = false;
 	//! Set while a film's own end hands over to the next state.
 	bool m_bFilmFinishing = false;
+	//! A step of the film running has turned the screen's post effect on.
+	bool m_bFilmPostEffect = false;
 	//! At most 3.
 	std::list<GameCommon::SSKILL_USE> m_ActionWaitListInUI;
 	CBuffManager m_BuffManager;

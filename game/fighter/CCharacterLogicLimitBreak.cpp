@@ -5,6 +5,7 @@
 #include "core/vector2d.h"
 #include "game/actors/CEffectManager.h"
 #include "game/battle/CBattleManager.h"
+#include "game/battle/IBattleGame.h"
 #include "game/data/CResourceDic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/world/IAppBase.h"
@@ -44,10 +45,19 @@ void limitBreakSetVisible(CCharacterLogic* c, bool visible)
 		node->setVisible(visible);
 }
 
-//! What a film changed in the battle, undone: camera and fog; a film cut short also gets normal
-//! speed and every fighter shown, which its own last steps would do.
+//! Selects the screen's post effect by name, none for an empty one.
+void limitBreakPostEffect(CCharacterLogic& self, const std::string& name)
+{
+	IBattleGame::PostEffect(name.empty() ? nullptr : name.c_str());
+	self.m_bFilmPostEffect = !name.empty();
+}
+
+//! What a film changed in the battle, undone: camera, fog and a post effect still on; a film cut
+//! short also gets normal speed and every fighter shown, which its own last steps would do.
 void limitBreakUndo(CCharacterLogic& self, bool cutShort)
 {
+	if (self.m_bFilmPostEffect)
+		limitBreakPostEffect(self, std::string());
 	if (CBattleManager* battle = self.m_pBattleManager)
 	{
 		battle->SetToOriginalCamera();
@@ -120,6 +130,8 @@ void CCharacterLogic::StateLimitBreakStart()
 		if (step.GameRatio > 0.0f)
 			m_pBattleManager->m_fTimeScale = step.GameRatio;
 	}
+	if (step.HasPostEffect)
+		limitBreakPostEffect(*this, step.PostEffect);
 	if (step.TargetBack)
 		destination = target->m_StageLocation;
 

@@ -85,6 +85,11 @@ void CCharacterManager::LoadScriptData(TiXmlNode* element, SSCRIPT_DATA& step)
 			step.NextState = text(c);
 		else if (name == "effectlist")
 			LoadEffectList(c, step.Effects);
+		else if (name == "posteffect")
+		{
+			step.HasPostEffect = true;
+			step.PostEffect = text(c);
+		}
 		else if (name == "camanim")
 		{
 			step.CamAnim = text(c);

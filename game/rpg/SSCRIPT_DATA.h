@@ -54,6 +54,10 @@ struct SSCRIPT_DATA
 	std::list<SEFFECT_DATA> Effects;
 	std::string NextState;
 	std::string CamAnim;
+	//! The screen's post effect the step selects ("posteffect"; an empty name turns it off);
+	//! the film's end turns off one it left on.
+	bool HasPostEffect = false;
+	std::string PostEffect;
 };
 
 //! One animation event of a limit break.

@@ -29,7 +29,7 @@ using namespace pelune;
 namespace
 {
 
-const char* const ContentBattleSoundsParty[] = {"zadozod", "lysty"};
+const char* const ContentBattleSoundsParty[] = {"zadozod", "lysty", "taric"};
 const char* const ContentBattleSoundsMonsters[] = {"wolf"};
 
 //! The application started in a fresh folder over the build's asset folder and taken through

@@ -124,7 +124,7 @@ TEST_F(ContentGame, GlobalLoadingReadsEveryFileAndRunsEveryScriptWithoutAFault)
 	GameState* state = GameState::GetInstance();
 	EXPECT_STREQ("0.9.0", App->m_szVersionText);
 	EXPECT_EQ("demo_field", state->m_strStartMap);
-	EXPECT_EQ((std::vector<u32>{10, 40, 41}), state->m_vecStartQuest);
+	EXPECT_EQ((std::vector<u32>{10, 40, 41, 43}), state->m_vecStartQuest);
 	for (const char* name : {"demo_field", "zadozod", "lysty", "wolf", "villager", "treasurebox", "shadow"})
 	{
 		const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(name);
@@ -151,7 +151,8 @@ TEST_F(ContentGame, TheTablesReachTheDatabasesRowForRow)
 		const char* name;
 		u32 maxHP;
 		s32 basic;
-	} characters[] = {{"zadozod", "Zadozod", 120, 1}, {"lysty", "Lysty", 160, 2}, {"wolf", "Wolf", 60, 3}};
+	} characters[] = {{"zadozod", "Zadozod", 120, 1}, {"lysty", "Lysty", 160, 2}, {"taric", "Taric", 140, 9},
+		{"wolf", "Wolf", 60, 3}};
 	for (const auto& c : characters)
 	{
 		ASSERT_EQ(1u, db->m_mapCharInfo.count(c.key)) << c.key;

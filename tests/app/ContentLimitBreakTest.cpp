@@ -1,8 +1,9 @@
-// The demo's limit break, from the build's asset folder: after global loading the character
-// database holds the leader's film read from the script pack, his limit-break skill binds it,
-// and a battle of the demo (zadozod against two wolves) plays it through the command path:
-// every step the film names, every clip in his battle model, down to "end", with hits that
-// hurt the wolves and control handed back.
+// The demo's limit breaks, from the build's asset folder: after global loading the character
+// database holds each member's film read from the script pack, the member's limit-break skill
+// binds it, and a battle of the demo (the member against two wolves) plays it through the
+// command path: every step the film names, every clip in the member's battle model, down to
+// "end", with hits that hurt the wolves, the screen's post effect the film turns on (Lysty's
+// sepia) off again, and control handed back.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "app/Application.h"
 #include "app/FlashHooks.h"
 #include "app/GameState.h"
+#include "app/MrtManager.h"
 #include "app/SoundHost.h"
 #include "platform/IPlatform.h"
 #include "tests/app/DemoContentApp.h"
@@ -57,9 +59,18 @@ std::vector<s32> clbLimitBreaks(CCharacterManager* db, const CCharacterInfo& lea
 	return found;
 }
 
+//! A member with a limit break: its key, the skill's name and the post effect its film shows
+//! ("" for none).
+struct SClbMember
+{
+	const char* Key;
+	const char* SkillName;
+	const char* PostEffect;
+};
+
 //! The application (null driver) in a fresh folder over the build's asset folder, taken
 //! through global loading, which creates the character database and the battle manager.
-class ContentLimitBreak : public apptest::DemoContentApp
+class ContentLimitBreak : public apptest::DemoContentApp, public ::testing::WithParamInterface<SClbMember>
 {
 protected:
 	void SetUp() override
@@ -68,9 +79,9 @@ protected:
 		State = GameState::GetInstance();
 		ASSERT_NE(nullptr, State->m_pBattleMgr);
 		Db = CCharacterManager::GetInstance();
-		ASSERT_EQ(1u, Db->m_mapCharInfo.count("zadozod"));
-		const std::vector<s32> skills = clbLimitBreaks(Db, Db->m_mapCharInfo["zadozod"]);
-		ASSERT_EQ(1u, skills.size()) << "the leader has one limit break";
+		ASSERT_EQ(1u, Db->m_mapCharInfo.count(GetParam().Key));
+		const std::vector<s32> skills = clbLimitBreaks(Db, Db->m_mapCharInfo[GetParam().Key]);
+		ASSERT_EQ(1u, skills.size()) << "the member has one limit break";
 		Skill = skills.front();
 		ASSERT_EQ(1u, Db->m_mapLimitBreakName.count(Skill)) << "the battle scripts bind it to a film";
 		Film = Db->m_mapLimitBreakName[Skill];
@@ -82,10 +93,10 @@ protected:
 		finishDemo();
 	}
 
-	//! The demo's battle: the leader against two wolves, in play.
+	//! The demo's battle: the member against two wolves, in play.
 	void startBattle()
 	{
-		std::vector<std::string> party = {"zadozod"};
+		std::vector<std::string> party = {GetParam().Key};
 		std::vector<std::string> enemies = {"wolf", "wolf"};
 		CBattleManager* battle = State->m_pBattleMgr;
 		battle->Init(1, party, 2, enemies, core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 1.0f, 0.0f),
@@ -125,13 +136,13 @@ protected:
 
 } // namespace
 
-TEST_F(ContentLimitBreak, TheLeadersFilmChainsToItsEndWithHisClipsAndTheDemosEffects)
+TEST_P(ContentLimitBreak, TheFilmChainsToItsEndWithTheMembersClipsAndTheDemosEffects)
 {
 	EXPECT_EQ(11, CCharacterLogic::GetSkillType(Skill)) << "an id of the limit-break range";
-	EXPECT_EQ("Kestrel Dive", Db->m_mapSkillInfo[Skill].Name);
+	EXPECT_EQ(GetParam().SkillName, Db->m_mapSkillInfo[Skill].Name);
 	ASSERT_EQ(1u, Db->m_mapScriptData.count(Film)) << Film;
 	const std::map<std::string, SSCRIPT_DATA>& film = steps();
-	const int leaderType = Db->m_mapCharInfo["zadozod"].Index;
+	const int leaderType = Db->m_mapCharInfo[GetParam().Key].Index;
 
 	// From "start" every next step exists, and the chain reaches "end" without a ring; no step
 	// is left out of it.
@@ -148,7 +159,7 @@ TEST_F(ContentLimitBreak, TheLeadersFilmChainsToItsEndWithHisClipsAndTheDemosEff
 	EXPECT_GE(chain.size(), 3u);
 
 	ASSERT_NO_FATAL_FAILURE(startBattle());
-	const _CResourceElement* model = CResourceDic::GetInstance()->GetResource("zadozod");
+	const _CResourceElement* model = CResourceDic::GetInstance()->GetResource(GetParam().Key);
 	ASSERT_NE(nullptr, model);
 	CCinematicCameraObject camera;
 	camera.Create("data/3d/etc/pc_zadozod_cam.bdae", App->getSceneMgr(), App->getDevice()->getVideoDriver(),
@@ -160,7 +171,7 @@ TEST_F(ContentLimitBreak, TheLeadersFilmChainsToItsEndWithHisClipsAndTheDemosEff
 		SCOPED_TRACE(name);
 		const SSCRIPT_DATA& step = film.at(name);
 		EXPECT_EQ(TEAM_PLAYER, step.Who.Team);
-		EXPECT_EQ(leaderType, step.Who.Index) << "the leader acts in every step";
+		EXPECT_EQ(leaderType, step.Who.Index) << "the member acts in every step";
 		EXPECT_FALSE(step.Anim.empty());
 		EXPECT_TRUE(Leader->AnimationExistence(step.Anim.c_str())) << step.Anim << " in " << model->secondFile;
 		anyStrike = anyStrike || step.Target.Team == TEAM_ENEMY;
@@ -183,7 +194,7 @@ TEST_F(ContentLimitBreak, TheLeadersFilmChainsToItsEndWithHisClipsAndTheDemosEff
 		EXPECT_NE(nullptr, CResourceDic::GetInstance()->GetResource(effect.Effect.c_str())) << effect.Effect;
 }
 
-TEST_F(ContentLimitBreak, AFullGaugeOffersTheSkillAndUsingItPlaysTheFilmAndHurtsTheWolves)
+TEST_P(ContentLimitBreak, AFullGaugeOffersTheSkillAndUsingItPlaysTheFilmAndHurtsTheWolves)
 {
 	ASSERT_NO_FATAL_FAILURE(startBattle());
 	CBattleManager* battle = State->m_pBattleMgr;
@@ -205,19 +216,29 @@ TEST_F(ContentLimitBreak, AFullGaugeOffersTheSkillAndUsingItPlaysTheFilmAndHurts
 	EXPECT_EQ(0, Leader->m_CharInfo.LimitGauge) << "the gauge is spent";
 
 	std::vector<std::string> played = {"start"};
+	std::set<std::string> postEffects;
+	const auto notePostEffect = [&] {
+		if (State->m_pPostEffect)
+			postEffects.insert(State->m_pPostEffect->m_strName);
+	};
+	notePostEffect();
 	for (int f = 0; f < 600 && Leader->GetKind() == CCharacterLogic::KIND_LIMITBREAK; ++f)
 	{
 		frame(33);
+		notePostEffect();
 		if (Leader->GetKind() == CCharacterLogic::KIND_LIMITBREAK && Leader->m_ScriptData.Name != played.back())
 			played.push_back(Leader->m_ScriptData.Name);
 	}
 	EXPECT_NE(CCharacterLogic::KIND_LIMITBREAK, Leader->GetKind()) << "the film reached its end";
 	// Each step ended by its own rule: no step ran into the film's time limits or a lost name.
 	EXPECT_FALSE(Log.contains("Limit-break")) << Log.text();
+	// Every step in order, but those aimed at a third enemy, which this battle of two lacks:
+	// they are skipped at once.
 	std::vector<std::string> chain;
 	for (std::string name = "start"; name != "end" && steps().count(name) && chain.size() < 64;
 		 name = steps().at(name).NextState)
-		chain.push_back(name);
+		if (!(steps().at(name).Target.Team == TEAM_ENEMY && steps().at(name).Target.Index >= 113))
+			chain.push_back(name);
 	EXPECT_EQ(chain, played) << "every step played in order";
 	for (int i = 0; i < 2; ++i)
 		EXPECT_LT(Wolves[i]->m_CharInfo.Stat.HP, hp[i]) << "wolf " << i << " was hurt";
@@ -228,4 +249,12 @@ TEST_F(ContentLimitBreak, AFullGaugeOffersTheSkillAndUsingItPlaysTheFilmAndHurts
 	EXPECT_TRUE(Leader->GetMeshNode()->isVisible());
 	EXPECT_TRUE(Leader->m_CharacterStateQueue.empty()) << "control is handed back";
 	EXPECT_EQ(0, Leader->m_CharInfo.LimitGauge) << "a limit break's own hits charge no gauge";
+	const std::set<std::string> shown =
+		*GetParam().PostEffect ? std::set<std::string>{GetParam().PostEffect} : std::set<std::string>{};
+	EXPECT_EQ(shown, postEffects) << "the post effect of the film's steps";
+	EXPECT_EQ(nullptr, State->m_pPostEffect) << "none is left on";
 }
+
+INSTANTIATE_TEST_SUITE_P(Members, ContentLimitBreak,
+	::testing::Values(SClbMember{"zadozod", "Kestrel Dive", ""}, SClbMember{"lysty", "Wolfsbane Rite", "sepia"}),
+	[](const ::testing::TestParamInfo<SClbMember>& info) { return std::string(info.param.Key); });

@@ -1,7 +1,8 @@
 // The demo's built models (content/models/, content/levels/, made into the build's asset folder)
 // read by the game's own loaders at the paths of the content's resource dictionary: the level
 // "demo_field" through the whole level load with its objects and the leader on its floor, the
-// ridge's walls and gate holding the leader in front of them,
+// ridge's walls and gate holding the leader in front of them, the ridge's camp fire (a classic
+// particle node of a scene file the level's marker names, made by its type's name),
 // characters with the clips the field and the fighters' states play, the weapons on their
 // bones, the effects and the battle camera's clips.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/actors/CCinematicCameraObject.h"
 #include "game/actors/CEffect.h"
@@ -28,6 +30,9 @@
 #include "game/world/CSavePoint.h"
 #include "game/world/CSwitchObject.h"
 #include "game/world/CTreasureBox.h"
+#include "particles/CParticleSystemSceneNode.h"
+#include "particles/IParticleAffector.h"
+#include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
 #include "tests/app/LevelModelFixture.h"
 
@@ -302,6 +307,35 @@ TEST_F(ContentModels, TheRidgesWallsAndClosedGateHoldTheLeaderInFrontOfThemOnThe
 	// The open gate lets the leader through into the hall.
 	gate->SetActive(false);
 	EXPECT_GT(walk(vector3df(50, 1200, 0), vector3df(0, 40, 0), 30).Y, 1700);
+}
+
+TEST_F(ContentModels, TheRidgesCampFireIsAParticleNodeWithItsAffectorsOverItsMarker)
+{
+	join("zadozod");
+	ASSERT_NO_FATAL_FAILURE(leveltests::runLevelLoading(State.get(), "demo_ridge"));
+	scene::CParticleSystemSceneNode* fire = nullptr;
+	for (scene::ISceneNode* child : App->getSceneMgr()->getRootSceneNode()->getChildren())
+		if (auto* node = dynamic_cast<scene::CParticleSystemSceneNode*>(child))
+			if (std::string(node->getName()) == "ridge_fire")
+				fire = node;
+	ASSERT_NE(nullptr, fire) << "the scene file's node, under the scene's root";
+	// The marker stands at (-420, -60, 0) in content/levels/demo_ridge.py; the node 12 above it.
+	EXPECT_NEAR(-420.0f, fire->getPosition().X, 0.5f);
+	EXPECT_NEAR(-60.0f, fire->getPosition().Y, 0.5f);
+	EXPECT_NEAR(12.0f, fire->getPosition().Z, 0.5f);
+	ASSERT_NE(nullptr, fire->getEmitter());
+	EXPECT_EQ(scene::EPET_BOX, fire->getEmitter()->getType());
+	std::vector<scene::E_PARTICLE_AFFECTOR_TYPE> kinds;
+	for (const scene::IParticleAffector* a : fire->getAffectors())
+		kinds.push_back(a->getType());
+	EXPECT_EQ((std::vector<scene::E_PARTICLE_AFFECTOR_TYPE>{scene::EPAT_FADE_OUT, scene::EPAT_GRAVITY}), kinds);
+	// Half a second of fire: sparks rise from the logs, and they are the node's to draw.
+	const u32 start = os::Timer::getTime() + 100000;
+	fire->doParticleSystem(start);
+	fire->doParticleSystem(start + 500);
+	ASSERT_GT(fire->getNumberOfParticles(), 10u);
+	for (const scene::SParticle& p : fire->getParticles())
+		EXPECT_GT(p.velocity.Z, 0.0f);
 }
 
 TEST_F(ContentModels, FeetStandOnTheFloorOverTheirShadowsInANewGameAndAfterAContinue)

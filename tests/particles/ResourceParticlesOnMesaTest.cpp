@@ -1,6 +1,7 @@
 // The particle scene of a kvmodel file drawn by the scene manager on the headless GLES2
 // context for 60 frames: the frame at one second is kept as a PNG in the build tree and
-// probed where an independent python simulation of the same seeds puts the particles.
+// probed where an independent python simulation of the same seeds puts the particles. A classic
+// particle node's squares drawn the same way.
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,8 +19,10 @@
 #include "collada/resource/CRootSceneNode.h"
 #include "core/Initialization.h"
 #include "core/io/IFileSystem.h"
+#include "core/os.h"
 #include "particles/CColladaPNPSSceneNode.h"
 #include "particles/CColladaParticleSystemSceneNode.h"
+#include "particles/CParticleSystemSceneNode.h"
 #include "particles/registerParticleFactories.h"
 #include "scene/CCameraSceneNode.h"
 #include "scene/CSceneManager.h"
@@ -67,7 +70,8 @@ class CColourMaterialFactory : public CColladaFactory
 {
 public:
 	explicit CColourMaterialFactory(video::IVideoDriver* driver)
-		: Red(build(driver, "particle_red", RedFragment)), Green(build(driver, "particle_green", GreenFragment))
+		: Red(build(driver, "particle_red", RedFragment)), Green(build(driver, "particle_green", GreenFragment)),
+		  RedFront(build(driver, "particle_red_front", RedFragment, true))
 	{
 	}
 	boost::intrusive_ptr<video::CMaterial> createMaterial(const CColladaDatabase& database, video::IVideoDriver*,
@@ -79,17 +83,19 @@ public:
 
 	boost::intrusive_ptr<video::CMaterialRenderer> Red;
 	boost::intrusive_ptr<video::CMaterialRenderer> Green;
+	//! Red on the front faces only, as the built-in materials cull the back ones.
+	boost::intrusive_ptr<video::CMaterialRenderer> RedFront;
 
 private:
 	static boost::intrusive_ptr<video::CMaterialRenderer> build(video::IVideoDriver* driver, const char* name,
-		const char* fragment)
+		const char* fragment, bool cullBack = false)
 	{
 		auto* shaders = static_cast<video::CGLSLShaderManager*>(driver->getShaderManager());
 		boost::intrusive_ptr<video::IShader> shader = shaders->createShader(name, ParticleVertex, "", fragment, "");
 		if (!shader || !shader->isValid())
 			return nullptr;
 		video::detail::renderpass::SRenderState state;
-		state.CullFaceEnable = 0;
+		state.CullFaceEnable = cullBack ? 1 : 0;
 		video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
 		if (!renderers->beginMaterialRenderer(name, false) || !renderers->beginTechnique("Main", false) ||
 			!renderers->addRenderPass(shader, state))
@@ -236,5 +242,64 @@ TEST_F(ResourceParticlesOnMesa, SixtyFramesDrawBothFamiliesWhereTheSimulationPut
 	EXPECT_EQ(20, empty[0]);
 	EXPECT_EQ(30, empty[1]);
 	EXPECT_EQ(60, empty[2]);
+	EXPECT_FALSE(Log->contains("OpenGL Error"));
+}
+
+TEST_F(ResourceParticlesOnMesa, AClassicNodeDrawsItsParticlesAsSquaresFacingTheCamera)
+{
+	ASSERT_TRUE(Factory->RedFront);
+	scene::CParticleSystemSceneNode* node = new scene::CParticleSystemSceneNode(false, -1, v3(0, 0, 0), v3(0, 0, 0),
+		v3(1, 1, 1));
+	Scene->getRootSceneNode()->addChild(node);
+	node->drop();
+	node->setParticleSize(core::dimension2d<f32>(2.0f, 1.0f));
+	node->getMaterial(0) = video::CMaterial::allocate(Factory->RedFront);
+	scene::IParticleEmitter* emitter = node->createPointEmitter(v3(0, 0, 1e-6f), 1000, 1000,
+		video::SColor(255, 255, 255, 255), video::SColor(255, 255, 255, 255), 100000, 100000, 0);
+	node->setEmitter(emitter);
+	emitter->drop();
+	scene::CCameraSceneNode* camera = new scene::CCameraSceneNode(-1, v3(10, 0, 0), v3(0, 0, 0), false);
+	Scene->getRootSceneNode()->addChild(camera);
+	camera->setUpVector(v3(0, 0, 1));
+	Scene->setActiveCamera(camera);
+	camera->drop();
+	const auto draw = [&] {
+		Driver->beginScene();
+		Driver->setClearColor(MesaBackground);
+		Driver->setDepthMask(true);
+		Driver->clearBuffers(3);
+		Scene->drawAll();
+		Driver->endScene();
+		return Driver->createScreenShot();
+	};
+	boost::intrusive_ptr<video::CImage> empty = draw();
+	ASSERT_TRUE(empty);
+	// The camera's matrices as the frame drew them.
+	const core::CMatrix4<f32> m = camera->getProjectionMatrix() * camera->getViewMatrix();
+	const core::position2d<s32> centre = test::screenOf(m, v3(0, 0, 0));
+	// The square is 2 wide (along y, across the view) and 1 high (along z): inside it at 0.8 to
+	// the side, outside it at 0.8 up.
+	const core::position2d<s32> side = test::screenOf(m, v3(0, 0.8f, 0));
+	const core::position2d<s32> above = test::screenOf(m, v3(0, 0, 0.8f));
+	for (const auto& at : {centre, side, above})
+		ASSERT_TRUE(at.X >= 0 && at.Y >= 0 && at.X < empty->getDimension().Width &&
+			at.Y < empty->getDimension().Height) << at.X << ", " << at.Y;
+	EXPECT_EQ(20, test::framePixel(*empty, centre.X, centre.Y)[0]) << "no particles, nothing drawn";
+
+	// Particles from the engine's clock on, so that the scene's own steps do not restart them.
+	const u32 start = os::Timer::getTime() + 100000;
+	node->doParticleSystem(start);
+	node->doParticleSystem(start + 100);
+	ASSERT_GT(node->getNumberOfParticles(), 0u);
+	boost::intrusive_ptr<video::CImage> frame = draw();
+	ASSERT_TRUE(frame);
+	EXPECT_TRUE(test::keepFrame(frame, "classic_particles.png"));
+	for (const auto& at : {centre, side})
+	{
+		const u8* px = test::framePixel(*frame, at.X, at.Y);
+		EXPECT_EQ(255, px[0]) << at.X << ", " << at.Y;
+		EXPECT_EQ(0, px[1]) << at.X << ", " << at.Y;
+	}
+	EXPECT_EQ(20, test::framePixel(*frame, above.X, above.Y)[0]) << "above the square";
 	EXPECT_FALSE(Log->contains("OpenGL Error"));
 }

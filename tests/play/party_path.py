@@ -7,15 +7,24 @@ path, who joins -> the party order screen makes her the leader -> a talk with Or
 the battle of two against three (two wolves and a boar) -> in it Lysty steals from the boar,
 calls the spirit Agir, hexes a wolf and binds herself to Zadozod with Echo Bond, then a second
 steal finds nothing -> the result -> save at the save stone -> quit; then a second start that
-continues the save with the party of two.
+continues the save with the party of two -> the world map to the ridge, where the herder
+Taric's camp fire burns on the slope (a classic particle node of the level) -> a talk with
+Taric, who joins as the third member -> the wolves attack the three (three against three): an
+effect's particles, then Lysty's second limit break, Wolfsbane Rite, once her limit gauge is
+full (its film in the sepia of the post effect, its damage) -> the result -> the party screens
+with three members: the status screen pages through the three, the party order screen shows
+them.
 
 It checks what the player sees (the kept frames: the field after the join, the battle with
 its five fighters, the spirit on the screen) and what the game and its files hold: the party
 and its leader ("Trace: ... party ..." lines of --trace), the fighters of the battle and where
 they stand on the screen ("Trace: ... fighter ..."), the creature called, the morph and the bond
 ("Trace: ... summon ...", "... morphed ...", "... synergy ..."), the stolen honey arriving in the
-inventory while the battle runs ("Trace: ... holdings ..."), and the save slot, which names both
-members.
+inventory while the battle runs ("Trace: ... holdings ..."), the save slot, which names both
+members, the live particles of the effects and of the camp fire ("Trace: ... particles ..."),
+each fighter's limit gauge ("... limit N/M key"), the post effect ("Trace: ... post effect ...")
+and, in the frames, the fire's flames, the film's sepia and the three pages of the status
+screen.
 
 Exit status: 0 when every step passed, 1 when one failed, 77 (skip) while the field's level is
 missing from the asset folder (1 under CI=true).
@@ -28,6 +37,7 @@ import time
 
 sys.dont_write_bytecode = True
 import play_path as pp  # noqa: E402
+import shop_path as sp  # noqa: E402
 
 # Places of content/levels/demo_field.py and of the field script's party block, world x and y.
 LYSTY_AT = (-170, 1050)
@@ -52,6 +62,22 @@ ENEMIES = ["wolf", "boar", "wolf"]
 BOAR_SLOT = 3
 # The trace's state words of a fighter carrying out a skill (kind 4, attack) begin so.
 ACTING = "40"
+# The ridge (content/levels/demo_ridge.py, demo_ridge.lua): Taric by his fire on the slope.
+TARIC_AT = (-330, -150)
+# Two places south of the fire: walking from the first to the second the leader faces the fire,
+# and the camera behind him sees it.
+FIRE_VIEW = [(-420, -650), (-420, -450)]
+# Lysty's second limit break, after her four skills in the skill list, on every enemy; its film
+# plays in the kind-2 state (state words 0x02......), and its steps turn the post effect on.
+LIMIT = 4
+FILM = "2"
+FILM_EFFECT = "sepia"
+# The status screen's next member button (content/menus/inven_ipad.txt) and the party order
+# screen's third place.
+STATUS_NEXT = (748, 32)
+STATUS_CLOSE = (960, 32)
+ORDER_CANCEL = (880, 550)
+ORDER_THIRD = (690, 130, 980, 194)
 
 
 def party(game, since=0):
@@ -302,7 +328,7 @@ def use_skill(game, t, skill, target, what):
         deadline = time.monotonic() + 3.0
         while time.monotonic() < deadline:
             state = lead_state(game)
-            if state and (state[1] or state[0].startswith(ACTING)):
+            if state and (state[1] or state[0].startswith(ACTING) or state[0].startswith(FILM + "0")):
                 return
             time.sleep(0.2)
     raise pp.StepFailed("%s: three tries did not start it" % what)
@@ -338,14 +364,19 @@ def steal(path, game, t):
 def summon(path, game, t):
     since = len(game.lines)
     use_skill(game, t, SUMMON, None, "the call")
-    match = wait_line(game, r"Trace: frame \d+ summon %s of 0 (-?\d+) (-?\d+) state (\S+)" % SPIRIT, since, t,
-                      "the spirit's entry")
-    # The spirit on the screen while it strikes.
-    time.sleep(0.8)
+    pattern = r"Trace: frame \d+ summon %s of 0 (-?\d+) (-?\d+) state (\S+)" % SPIRIT
+    match = wait_line(game, pattern, since, t, "the spirit's entry")
+    # It rises out of the ground: its body comes into the frame while it strikes.
+    deadline = time.monotonic() + t
+    while True:
+        match = game.last_match(pattern, since)
+        x, y = int(match.group(1)), int(match.group(2))
+        if 0 <= x < pp.WIDTH and 0 <= y < pp.HEIGHT:
+            break
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("the spirit stands off the screen at %d, %d" % (x, y))
+        time.sleep(0.2)
     shot = path.keep(game, "summon", "the spirit Agir")
-    x, y = int(match.group(1)), int(match.group(2))
-    if not (0 <= x < pp.WIDTH and 0 <= y < pp.HEIGHT):
-        raise pp.StepFailed("the spirit stands off the screen at %d, %d" % (x, y))
     # It leaves again: its line stops.
     deadline = time.monotonic() + t
     while True:
@@ -442,6 +473,248 @@ def saved_with_both(run):
     return "the slot names zadozod and lysty"
 
 
+def flame(p):
+    """A pixel of the camp fire's flames: its orange to yellow sparks (content/levels/kit/
+    scenexml.py), brighter than the box of embers under them."""
+    return p[0] >= 200 and 110 <= p[1] <= 225 and p[2] <= 130
+
+
+def particles(game, since=0):
+    """(live particles of the effects, {classic node: (count, x, y)}) of the last particles line."""
+    match = game.last_match(r"Trace: frame \d+ particles resource (\d+) classic(.*)$", since)
+    if not match:
+        return None
+    classic = {name: (int(n), int(x), int(y))
+               for name, n, x, y in re.findall(r" (\S+) (\d+) at (-?\d+) (-?\d+)", match.group(2))}
+    return int(match.group(1)), classic
+
+
+def to_ridge(path, game, t):
+    sp.open_menu(game, t)
+    sp.world_map(path, game, t, "world_map", "field")
+    shot, _ = sp.travel(path, game, t, sp.REGION_RIDGE, "ridge")
+    return shot
+
+
+def fire_on_screen(game, since, t):
+    """The fire's (count, x, y) once it holds particles in the middle of the screen, else None."""
+    deadline = time.monotonic() + t
+    while time.monotonic() < deadline:
+        now = particles(game, since)
+        fire = now and now[1].get("ridge_fire")
+        if fire and fire[0] > 0 and 80 <= fire[1] < pp.WIDTH - 80 and 100 <= fire[2] < pp.HEIGHT - 80:
+            return fire
+        time.sleep(0.5)
+    return None
+
+
+def camp_fire(path, game, t, battle):
+    """The fire's node holds live particles, its flames stand where they are, and the frame shows
+    flame colours there: the node draws. Seen from the arrival, else from a few steps towards it."""
+    fire = fire_on_screen(game, len(game.lines), 8)
+    if not fire:
+        for stop in FIRE_VIEW:
+            game.walk(stop, lambda place, focus, stop=stop: abs(place[0] - stop[0]) + abs(place[1] - stop[1]) < 100,
+                      t, "walk towards the camp fire", battle)
+        time.sleep(1.5)
+        fire = fire_on_screen(game, len(game.lines), t)
+    if not fire:
+        raise pp.StepFailed("the camp fire shows no particles on the screen (%s)" % (particles(game),))
+    shot = path.keep(game, "camp_fire", "the camp fire")
+    # The point of the particles' middle may have moved a little by the kept frame.
+    _, x, y = particles(game)[1]["ridge_fire"]
+    box = (max(0, x - 70), max(0, y - 90), min(pp.WIDTH, x + 70), min(pp.HEIGHT, y + 70))
+    flames = sum(1 for p in pp.frame(shot).crop(box).getdata() if flame(p))
+    if flames < 20:
+        raise pp.StepFailed("the camp fire's flames do not show in %s of %s (%d pixels)" % (box, shot, flames))
+    return "%s: %d particles, %d flame pixels round %d, %d" % (shot, fire[0], flames, x, y)
+
+
+def taric_joins(path, game, t, battle):
+    if (party(game) or ([],))[0] != ["lysty", "zadozod"]:
+        raise pp.StepFailed("before the talk the party is %s" % (party(game),))
+    _, since = walk_and_talk(path, game, t, TARIC_AT, "taric_npc", "taric_talk", battle)
+    talk_through(game, t, "Taric's talk", lambda: (party(game) or ([],))[0] == ["lysty", "zadozod", "taric"])
+    shot = path.keep(game, "taric_joined", "Taric joined")
+    return "%s: %s" % (" ".join(party(game)[0]), shot)
+
+
+def three_against_three(path, game, t):
+    """Taric's last line, then the wolves: a battle of three against three."""
+    since = len(game.lines) - 1
+    talk_through(game, t, "Taric's warning", lambda: game.seen(r"State: BATTLE_LOADING ", since))
+    pp.battle_begins(path, game, t)
+    game.battle_since = since
+    time.sleep(3.0)
+    # Taric in the party's third slot and three enemies in theirs (a member who fell in an
+    # earlier battle takes his slot without standing in it).
+    deadline = time.monotonic() + t
+    while True:
+        now = fighters(game)
+        enemies = sorted(slot for slot in now if now[slot][0] == "enemy")
+        if enemies == [3, 4, 5] and game.seen(r"Trace: frame \d+ fighter 2 party .* taric$", game.battle_since):
+            break
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("the battle shows the fighters %s, not three against three" % sorted(now))
+        time.sleep(0.5)
+    return path.keep(game, "three_against_three", "three against three")
+
+
+def lead_limit(game):
+    """(limit gauge, maximum) of the fighter in slot 0 in the last traced battle frame."""
+    match = game.last_match(r"Trace: frame \d+ fighter 0 party .* queued \d limit (\d+)/(\d+)")
+    return (int(match.group(1)), int(match.group(2))) if match else None
+
+
+def read_tutorial(game):
+    """A tutorial popup that shows in the battle (the limit gauge's, when a gauge first fills)
+    holds the battle still: it is read, then closed with OK."""
+    shown = game.last_match(r"Screen: TUTORIAL (shown|hidden)", game.battle_since)
+    if shown and shown.group(1) == "shown":
+        time.sleep(1.0)
+        game.tap(pp.TUTORIAL_OK)
+        time.sleep(1.0)
+
+
+def strike(game, t, what):
+    """One basic attack by the leader on the first standing enemy, once its gauge is full."""
+    wait_ready(game, t, what)
+    game.tap(pp.BATTLE_ATTACK)
+    time.sleep(0.5)
+    enemies = game.enemies()
+    if enemies:
+        game.tap(enemies[0])
+    time.sleep(1.0)
+
+
+def effect_particles(path, game, t):
+    """Blows throw the hit sparks, an effect with particles of both families: while one flies
+    the trace counts its live particles, and its frame is kept."""
+    deadline = time.monotonic() + t * 2
+    since = len(game.lines)
+    while True:
+        now = particles(game, since)
+        if now and now[0] > 0:
+            break
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("no effect's particles were alive in the battle (%s)" % (now,))
+        read_tutorial(game)
+        if leader_ready(game):
+            strike(game, t, "a blow for its sparks")
+        time.sleep(0.2)
+    shot = path.keep(game, "effect_particles", "an effect's particles")
+    return "%s: %d live particles" % (shot, now[0])
+
+
+def line_of(game, pattern, since):
+    """The number of the first log line from since on that matches pattern, or None."""
+    regex = re.compile(pattern)
+    for number in range(since, len(game.lines)):
+        if regex.search(game.lines[number]):
+            return number
+    return None
+
+
+def enemy_hp(game):
+    return {slot: f[3] for slot, f in fighters(game).items() if f[0] == "enemy"}
+
+
+# A part of the frame that shows the scene and no part of the battle HUD (its buttons are blue).
+SCENE_BOX = (0, 120, 320, 390)
+
+
+def bluish(shot):
+    """Pixels of the scene whose blue stands above their red: there are none in a sepia frame."""
+    return sum(1 for p in pp.frame(shot).crop(SCENE_BOX).getdata() if p[2] > p[0] + 12)
+
+
+def limit_break(path, game, t, before):
+    """Blows until Lysty's limit gauge is full, then Wolfsbane Rite on every enemy: its film
+    runs, the screen turns sepia (fewer bluish pixels than the battle's frame before), the foes
+    lose HP, and the colours come back."""
+    deadline = time.monotonic() + t * 4
+    while True:
+        limit = lead_limit(game)
+        if limit and limit[0] >= limit[1] > 0:
+            break
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("Lysty's limit gauge did not fill (%s)" % (limit,))
+        if game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
+            raise pp.StepFailed("the battle ended before Lysty's limit gauge filled (%s)" % (limit,))
+        read_tutorial(game)
+        if leader_ready(game):
+            strike(game, t, "a blow for the limit gauge")
+        time.sleep(0.3)
+    time.sleep(1.0)
+    read_tutorial(game)
+    since = len(game.lines)
+    hp = enemy_hp(game)
+    use_skill(game, t, LIMIT, None, "Wolfsbane Rite")
+    wait_line(game, r"Trace: frame \d+ fighter 0 party \S+ \S+ hp \S+ state %s0" % FILM, since, t, "the film's start")
+    started = line_of(game, r"Trace: frame \d+ fighter 0 party \S+ \S+ hp \S+ state %s0" % FILM, since)
+    wait_line(game, r"Trace: frame \d+ post effect %s$" % FILM_EFFECT, since, t, "the film's sepia")
+    time.sleep(0.6)
+    shot = path.keep(game, "limit_break", "Wolfsbane Rite")
+    wait_line(game, r"Trace: frame \d+ post effect -$", started, t * 2, "the film's end of the sepia")
+    wait_line(game, r"Trace: frame \d+ fighter 0 party \S+ \S+ hp \S+ state [^%s]" % FILM, started, t * 2,
+              "the film's end")
+    time.sleep(1.0)
+    after = enemy_hp(game)
+    hurt = [slot for slot in hp if after.get(slot, 0) < hp[slot]]
+    if not hurt:
+        raise pp.StepFailed("the film hurt no enemy (HP %s, then %s)" % (hp, after))
+    tinted, plain = bluish(shot), bluish(before)
+    if plain < 100 or tinted * 4 > plain:
+        raise pp.StepFailed("the film's frame %s is not sepia: %d bluish pixels, %d in %s" % (shot, tinted, plain, before))
+    return "%s: enemies %s hurt (HP %s -> %s), bluish pixels %d, %d before" % (shot, hurt, hp, after, tinted, plain)
+
+
+def status_pages(path, game, t):
+    """The status screen shows one member a page: its next button goes through the three and
+    back to the first."""
+    sp.open_menu(game, t)
+    since = len(game.lines)
+    game.tap(sp.MENU_STATUS)
+    sp.wait_screen(game, "INVEN", t, "the menu's status entry", since)
+    time.sleep(1.5)
+    # A first visit may explain the screen in a tutorial popup.
+    if game.seen(r"Screen: TUTORIAL shown", since):
+        sp.tap_until(game, pp.TUTORIAL_OK, r"Screen: TUTORIAL hidden", t, "the status tutorial's OK")
+        time.sleep(1.0)
+    pages = [path.keep(game, "status_page1", "the status of the first member")]
+    for k in range(3):
+        game.tap(STATUS_NEXT)
+        time.sleep(1.5)
+        pages.append(path.keep(game, "status_page%d" % (k + 2), "the status after %d taps on next" % (k + 1)))
+    figures = [pp.frame(p).crop(sp.STATUS_FIGURES).tobytes() for p in pages]
+    if len(set(figures[:3])) != 3:
+        raise pp.StepFailed("the three pages do not show three members' figures: %s" % pages[:3])
+    if figures[3] != figures[0]:
+        raise pp.StepFailed("the next button after the third member did not come back to the first")
+    since = len(game.lines)
+    game.tap(STATUS_CLOSE)
+    sp.wait_screen(game, "IN_GAME_MENU", t, "the status screen's close button", since)
+    time.sleep(1.0)
+    return " ".join(os.path.basename(p) for p in pages)
+
+
+def order_of_three(path, game, t):
+    """The party order screen holds the third member in its third place."""
+    game.tap(MENU_PARTY)
+    game.wait_for(r"Screen: LEADER_CHANGE shown", t, "the menu's party entry")
+    time.sleep(1.5)
+    shot = path.keep(game, "order_three", "the party order with three")
+    pp.probe_text(shot, ORDER_THIRD, "the third place's name")
+    since = len(game.lines)
+    deadline = time.monotonic() + t
+    while not game.seen(r"Screen: JOYSTICK shown", since):
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("cancel and back did not bring the field again")
+        game.tap(ORDER_CANCEL if not game.seen(r"Screen: LEADER_CHANGE hidden", since) else MENU_BACK)
+        time.sleep(1.5)
+    return shot
+
+
 def main():
     args = pp.path_arguments()
     if not args:
@@ -489,6 +762,16 @@ def main():
         path.step("continue the save", lambda: pp.load_game(path, game, t, saved))
         path.step("the party of two", lambda: " ".join(wait_party(game, ["lysty", "zadozod"], "lysty", t,
                                                                   "the continued game")[0]))
+        path.step("to the ridge", lambda: to_ridge(path, game, t))
+        path.step("the camp fire", lambda: camp_fire(path, game, t, battle_on_the_way))
+        path.step("Taric joins", lambda: taric_joins(path, game, t, battle_on_the_way))
+        path.step("three against three", lambda: three_against_three(path, game, t))
+        before = path.results[-1][2]
+        path.step("an effect's particles", lambda: effect_particles(path, game, t))
+        path.step("Wolfsbane Rite", lambda: limit_break(path, game, t, before))
+        path.step("win the battle of three a side", lambda: finish_battle(path, game, t))
+        path.step("the status pages", lambda: status_pages(path, game, t))
+        path.step("the order of three", lambda: order_of_three(path, game, t))
         path.step("quit again", lambda: pp.quit_game(game, t))
     except pp.ContentMissing:
         status = pp.SKIP

@@ -1,6 +1,7 @@
 -- The states each skill's use runs through, by skill id (the rows of SKILL); state names are
 -- those of statedef.lua. Lysty's steal, call, hex and bond are performed where she stands; the
--- spirit Agir's gale is the one strike of the creature her call brings.
+-- spirit Agir's gale is the one strike of the creature her call brings; Taric, who joins on the
+-- ridge, slings a stone (9) or brings stones down on every foe (10).
 SkillInfo = {
 	[1] = {"STATE_ATTACK"},
 	[2] = {"STATE_ATTACK"},
@@ -10,12 +11,16 @@ SkillInfo = {
 	[6] = {"STATE_HEX"},
 	[7] = {"STATE_ATTACK"},
 	[8] = {"STATE_ATTACK"},
+	[9] = {"STATE_ATTACK"},
+	[10] = {"STATE_ATTACK"},
 	[36] = {"STATE_AGIR_STRIKE"},
 	[100] = {"STATE_BOND"},
 	[146] = {"STATE_LIMITBREAK"},
+	[147] = {"STATE_LIMITBREAK"},
 }
 
 -- The film each limit break plays: skill id to the film's name in statefilelist.xml.
 LimitBreakFilm = {
 	[146] = "zadozod_kestrel_dive",
+	[147] = "lysty_wolfsbane_rite",
 }

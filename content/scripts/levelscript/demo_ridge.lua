@@ -21,3 +21,10 @@ KV.SetNpcActivityType(herder, 1)
 KV.SetNPCActMaxTime(herder, 5000)
 KV.SetNPCTalkRange(herder, 0)
 KV.SetNPCRoutes(herder, -750, 150, 0, -200, 150, 0, 0, 0, 0)
+
+-- Taric keeps his fire on the slope, west of the way up, until he joins the party
+-- (taric_talk.lua). The fire's flames are the level's particle node "ridge_fire".
+if KV.IsExistParty("taric") == 0 then
+	local taric = KV.AddNPC("taric_npc", "taric", -330, -150, 0)
+	KV.SetNormalTalkList(taric, TEXT_NAME_TARIC, TEXT_TARIC_WOLVES, 0, 0)
+end

@@ -188,6 +188,7 @@ public:
 	void UpdatePhysics(unsigned) override {}
 	void UpdateCamera(unsigned) override {}
 	void Update_EnvEffect(unsigned) override {}
+	void SetPostEffect(const char*) override {}
 
 	CBattleCamera BattleCamera;
 	CCustomCamera* Current = nullptr;

@@ -95,6 +95,7 @@ public:
 	void UpdatePhysics(unsigned) override { ++PhysicsSteps; }
 	void UpdateCamera(unsigned) override {}
 	void Update_EnvEffect(unsigned) override {}
+	void SetPostEffect(const char*) override {}
 
 	mutable CBattleCamera BattleCamera;
 	CCustomCamera* Current = nullptr;

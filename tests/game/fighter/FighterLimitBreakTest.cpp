@@ -171,6 +171,45 @@ TEST_F(FighterLimitBreak, AFilmRunsFromItsSkillThroughItsStepsBackHome)
 	EXPECT_TRUE(Hero->m_CharacterStateQueue.empty());
 }
 
+TEST_F(FighterLimitBreak, AStepSelectsThePostEffectAndNoFilmEndsWithItOn)
+{
+	EXPECT_TRUE(steps("lb_film")["sepia_off"].HasPostEffect) << "an empty element turns it off";
+	EXPECT_EQ(steps("lb_film")["sepia_off"].PostEffect, "");
+	EXPECT_FALSE(steps("lb_film")["face_wolf"].HasPostEffect);
+	const std::vector<std::string> onThenOff = {"SetPostEffect sepia", "SetPostEffect -"};
+	const struct
+	{
+		const char* Step;
+		int AnimationEnds;
+		std::vector<std::string> Calls;
+	} cases[] = {
+		{"sepia_on", 2, onThenOff},     // the next step turns it off, the end leaves it so
+		{"sepia_left", 1, onThenOff},   // the film's own end
+		{"sepia_broken", 1, onThenOff}, // a film cut short
+		{"face_wolf", 1, {}},           // a step without one leaves the effect alone
+	};
+	const auto postEffectCalls = [this] {
+		std::vector<std::string> calls;
+		for (const std::string& call : Game.Calls)
+			if (call.compare(0, 13, "SetPostEffect") == 0)
+				calls.push_back(call);
+		return calls;
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Step);
+		Game.Calls.clear();
+		film(Hero, c.Step);
+		const std::vector<std::string> first(c.Calls.begin(), c.Calls.begin() + (c.Calls.empty() ? 0 : 1));
+		EXPECT_EQ(postEffectCalls(), first) << "the step's start selects it";
+		for (int k = 0; k < c.AnimationEnds && inFilm(Hero); ++k)
+			Hero->OnLoop();
+		expectFinished(Hero);
+		EXPECT_EQ(postEffectCalls(), c.Calls);
+		EXPECT_FALSE(Hero->m_bFilmPostEffect);
+	}
+}
+
 TEST_F(FighterLimitBreak, AListedCharacterGetsTheValueAndEveryoneElseTheOpposite)
 {
 	film(Hero, "hide_one");

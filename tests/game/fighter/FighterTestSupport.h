@@ -125,6 +125,7 @@ public:
 	void UpdatePhysics(unsigned) override {}
 	void UpdateCamera(unsigned) override {}
 	void Update_EnvEffect(unsigned) override {}
+	void SetPostEffect(const char* name) override { Calls.push_back(std::string("SetPostEffect ") + (name ? name : "-")); }
 
 	int State = 11;
 	std::string Level = "fa_level";

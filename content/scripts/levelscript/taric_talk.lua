@@ -1,0 +1,24 @@
+-- A talk with Taric by his fire on the ridge: he tells of the wolves, offers to guide the party
+-- through the cave and joins it in leather armour; then the wolves that smelled his fire's
+-- smoke come down the slope, and the three fight them (two wolves and a boar).
+local function say(name, text)
+	KV.SetDialog(KV.GetStr(name), KV.GetStr(text))
+	KV.SetNpcTalkUIVisible()
+	KV.WaitTalkEnd()
+end
+
+say(TEXT_NAME_TARIC, TEXT_TARIC_WOLVES)
+say(TEXT_NAME_ZADOZOD, TEXT_TARIC_JOIN_ASK)
+say(TEXT_NAME_TARIC, TEXT_TARIC_JOIN_NAME)
+KV.DeleteNPC("taric_npc")
+KV.AddPartyMember("taric", "taric", 1)
+local taric = KV.GetObject("taric")
+if taric ~= nil then
+	KV.InitEquipment(taric, "leather armor")
+end
+KV.ShowGetItemText(KV.GetStr(TEXT_TARIC_JOINED))
+KV.DoQuestComplete(QUEST_TARIC)
+say(TEXT_NAME_TARIC, TEXT_TARIC_SMOKE)
+KV.DoBattle_Base("fireside", "wolf", "boar", "wolf")
+KV.WaitBattle()
+KV.SetGameState(8)
