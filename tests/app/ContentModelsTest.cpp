@@ -83,13 +83,7 @@ protected:
 	void SetUp() override
 	{
 		LevelStateFixture::SetUp();
-		// The engine opens "data/3d/..." in the test folder's asset folder, Dir/data.
-		Assets = Dir + "/data/";
-		std::filesystem::create_directories(Assets + "data");
-		std::filesystem::create_directory_symlink(std::string(KV_ASSET_DIR) + "/data/3d", Assets + "data/3d");
-		std::filesystem::create_symlink(std::string(KV_ASSET_DIR) + "/DefaultEffects.bdae", Assets + "DefaultEffects.bdae");
-		ASSERT_NO_FATAL_FAILURE(openEngine());
-		CEffectManager::GetInstance()->Init(App.get());
+		ASSERT_NO_FATAL_FAILURE(openEngineOnBuiltModels());
 		Rows = cmodelsDictionary();
 		ASSERT_FALSE(Rows.empty());
 		for (const std::vector<std::string>& row : Rows)
@@ -139,7 +133,6 @@ protected:
 
 	static const char* const cmodelsExtra[4][3];
 	std::vector<std::vector<std::string>> Rows;
-	std::string Assets;
 };
 
 const char* const ContentModels::cmodelsExtra[4][3] = {{"short_sword", "data/3d/weapon/short_sword.bdae", "zadozod"},

@@ -53,12 +53,7 @@ protected:
 	void SetUp() override
 	{
 		LevelStateFixture::SetUp();
-		Assets = Dir + "/data/";
-		std::filesystem::create_directories(Assets + "data");
-		std::filesystem::create_directory_symlink(std::string(KV_ASSET_DIR) + "/data/3d", Assets + "data/3d");
-		std::filesystem::create_symlink(std::string(KV_ASSET_DIR) + "/DefaultEffects.bdae", Assets + "DefaultEffects.bdae");
-		ASSERT_NO_FATAL_FAILURE(openEngine());
-		CEffectManager::GetInstance()->Init(App.get());
+		ASSERT_NO_FATAL_FAILURE(openEngineOnBuiltModels());
 		for (const char* script : {"resourcedic.lua", "ZaveraRaceInfo.lua"})
 			for (const std::vector<std::string>& row : craceEntries(script))
 			{
@@ -113,7 +108,6 @@ protected:
 	}
 
 	std::vector<std::vector<std::string>> Own;
-	std::string Assets;
 };
 
 } // namespace

@@ -4,7 +4,12 @@
 // A level-state fixture with models compiled by kvmodel from a python fixture script, and the
 // engine (file system, null driver, resource manager, scene manager) that loads them.
 
+#include <filesystem>
+#include <string>
+
 #include "core/Initialization.h"
+#include "game/actors/CEffectManager.h"
+#include "particles/CParticleSceneNodeFactory.h"
 #include "tests/app/LevelEngine.h"
 #include "tests/app/LevelObjectFixture.h"
 
@@ -14,6 +19,24 @@ namespace leveltests
 class LevelModelFixture : public LevelEngineOn<LevelStateFixture>
 {
 protected:
+	//! The engine opened on a test folder whose asset folder links the build's models and
+	//! default effects: the engine opens "data/3d/..." in Dir/data.
+	void openEngineOnBuiltModels()
+	{
+		// The game's engine factory registers the particle nodes before it makes the scene
+		// manager; the levels' scene files name them.
+		pelune::scene::CParticleSceneNodeFactory::registerWithSceneManagers();
+		Assets = Dir + "/data/";
+		std::filesystem::create_directories(Assets + "data");
+		std::filesystem::create_directory_symlink(std::string(KV_ASSET_DIR) + "/data/3d", Assets + "data/3d");
+		std::filesystem::create_symlink(std::string(KV_ASSET_DIR) + "/DefaultEffects.bdae", Assets + "DefaultEffects.bdae");
+		ASSERT_NO_FATAL_FAILURE(openEngine());
+		CEffectManager::GetInstance()->Init(App.get());
+	}
+
+	//! The test folder's asset folder, once the engine is open on the built models.
+	std::string Assets;
+
 	void TearDown() override
 	{
 		// The members' models hang in the scene: release them before the scene goes.
