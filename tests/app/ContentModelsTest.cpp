@@ -42,18 +42,10 @@ using core::vector3df;
 namespace
 {
 
-std::string cmodelsRead(const std::string& path)
-{
-	std::ifstream in(path);
-	std::stringstream text;
-	text << in.rdbuf();
-	return text.str();
-}
-
 //! The entries of a resource dictionary script: name, first file, second file.
 std::vector<std::vector<std::string>> cmodelsDictionary()
 {
-	const std::string text = cmodelsRead(KV_SOURCE_DIR "/content/scripts/resourcedic.lua");
+	const std::string text = leveltests::readText(KV_SOURCE_DIR "/content/scripts/resourcedic.lua");
 	const std::regex row("KV\\.SetResourcePath\\(\"([^\"]*)\",\\s*\"([^\"]*)\",\\s*\"([^\"]*)\"\\)");
 	std::vector<std::vector<std::string>> rows;
 	for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
@@ -66,7 +58,7 @@ std::vector<std::vector<std::string>> cmodelsDictionary()
 //! (its state named in creatures) is the creature's alone.
 std::vector<std::string> cmodelsStateClips(bool creatures = false)
 {
-	const std::string text = cmodelsRead(KV_SOURCE_DIR "/content/scripts/battlescript/stateaninamedic.lua");
+	const std::string text = leveltests::readText(KV_SOURCE_DIR "/content/scripts/battlescript/stateaninamedic.lua");
 	const std::regex row("SetStateTypeAnimation\\(([A-Z_]+),\\s*\"([^\"]*)\"\\)");
 	std::vector<std::string> clips;
 	for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
@@ -423,7 +415,7 @@ TEST_F(ContentModels, TheCharactersCarryTheFieldAndBattleClipsAndTheirBones)
 	const std::string dump = KV_BINARY_DIR "/fixtures/content_models_dump_" + std::to_string(::getpid()) + ".xml";
 	ASSERT_EQ(0, std::system(("ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel' dump '" + Assets +
 		"data/3d/char/zadozod_ani.bdae' '" + dump + "' > /dev/null").c_str()));
-	const std::string text = cmodelsRead(dump);
+	const std::string text = leveltests::readText(dump);
 	std::remove(dump.c_str());
 	EXPECT_NE(std::string::npos, text.find("<SEvents"));
 	EXPECT_NE(std::string::npos, text.find("<SText value=\"hit\""));

@@ -28,18 +28,10 @@ using core::vector3df;
 namespace
 {
 
-std::string craceRead(const std::string& path)
-{
-	std::ifstream in(path);
-	std::stringstream text;
-	text << in.rdbuf();
-	return text.str();
-}
-
 //! The resource entries of a script: name, first file, second file.
 std::vector<std::vector<std::string>> craceEntries(const char* script)
 {
-	const std::string text = craceRead(std::string(KV_SOURCE_DIR "/content/scripts/") + script);
+	const std::string text = leveltests::readText(std::string(KV_SOURCE_DIR "/content/scripts/") + script);
 	const std::regex row("KV\\.SetResourcePath\\(\"([^\"]*)\",\\s*\"([^\"]*)\",\\s*\"([^\"]*)\"\\)");
 	std::vector<std::vector<std::string>> rows;
 	for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
@@ -102,7 +94,7 @@ protected:
 		const std::string out = KV_BINARY_DIR "/fixtures/content_race_dump_" + std::to_string(::getpid()) + ".xml";
 		EXPECT_EQ(0, std::system(("ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel' dump '" + Assets + file +
 			"' '" + out + "' > /dev/null").c_str()));
-		const std::string text = craceRead(out);
+		const std::string text = leveltests::readText(out);
 		std::remove(out.c_str());
 		return text;
 	}

@@ -5,6 +5,8 @@
 // engine (file system, null driver, resource manager, scene manager) that loads them.
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/Initialization.h"
@@ -15,6 +17,15 @@
 
 namespace leveltests
 {
+
+//! A text file's whole content (empty when it cannot be read).
+inline std::string readText(const std::string& path)
+{
+	std::ifstream in(path);
+	std::stringstream text;
+	text << in.rdbuf();
+	return text.str();
+}
 
 class LevelModelFixture : public LevelEngineOn<LevelStateFixture>
 {
