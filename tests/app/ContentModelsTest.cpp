@@ -43,16 +43,6 @@ namespace
 {
 
 //! The entries of a resource dictionary script: name, first file, second file.
-std::vector<std::vector<std::string>> cmodelsDictionary()
-{
-	const std::string text = leveltests::readText(KV_SOURCE_DIR "/content/scripts/resourcedic.lua");
-	const std::regex row("KV\\.SetResourcePath\\(\"([^\"]*)\",\\s*\"([^\"]*)\",\\s*\"([^\"]*)\"\\)");
-	std::vector<std::vector<std::string>> rows;
-	for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
-		rows.push_back({(*it)[1], (*it)[2], (*it)[3]});
-	return rows;
-}
-
 //! The clips the battle's state table gives the fighters' states.
 //! The clips of the fighter states of stateaninamedic.lua; the strike of a called creature
 //! (its state named in creatures) is the creature's alone.
@@ -76,7 +66,7 @@ protected:
 	{
 		LevelStateFixture::SetUp();
 		ASSERT_NO_FATAL_FAILURE(openEngineOnBuiltModels());
-		Rows = cmodelsDictionary();
+		Rows = leveltests::resourceEntries("resourcedic.lua");
 		ASSERT_FALSE(Rows.empty());
 		for (const std::vector<std::string>& row : Rows)
 			add(row[0], row[1], row[2]);
@@ -96,11 +86,7 @@ protected:
 	}
 	static void add(const std::string& name, const std::string& first, const std::string& second)
 	{
-		_CResourceElement element;
-		element.name = name;
-		element.firstFile = first;
-		element.secondFile = second;
-		CResourceDic::GetInstance()->AddResource(element);
+		leveltests::addResource(name, first, second);
 	}
 	const _CResourceElement& entry(const char* name)
 	{

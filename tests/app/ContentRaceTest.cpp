@@ -28,17 +28,6 @@ using core::vector3df;
 namespace
 {
 
-//! The resource entries of a script: name, first file, second file.
-std::vector<std::vector<std::string>> craceEntries(const char* script)
-{
-	const std::string text = leveltests::readText(std::string(KV_SOURCE_DIR "/content/scripts/") + script);
-	const std::regex row("KV\\.SetResourcePath\\(\"([^\"]*)\",\\s*\"([^\"]*)\",\\s*\"([^\"]*)\"\\)");
-	std::vector<std::vector<std::string>> rows;
-	for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
-		rows.push_back({(*it)[1], (*it)[2], (*it)[3]});
-	return rows;
-}
-
 class ContentRace : public leveltests::LevelModelFixture
 {
 protected:
@@ -47,13 +36,9 @@ protected:
 		LevelStateFixture::SetUp();
 		ASSERT_NO_FATAL_FAILURE(openEngineOnBuiltModels());
 		for (const char* script : {"resourcedic.lua", "ZaveraRaceInfo.lua"})
-			for (const std::vector<std::string>& row : craceEntries(script))
+			for (const std::vector<std::string>& row : leveltests::resourceEntries(script))
 			{
-				_CResourceElement element;
-				element.name = row[0];
-				element.firstFile = row[1];
-				element.secondFile = row[2];
-				CResourceDic::GetInstance()->AddResource(element);
+				leveltests::addResource(row[0], row[1], row[2]);
 				if (std::string(script) == "ZaveraRaceInfo.lua")
 					Own.push_back(row);
 			}

@@ -5,12 +5,15 @@
 // engine (file system, null driver, resource manager, scene manager) that loads them.
 
 #include <filesystem>
+#include <regex>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "core/Initialization.h"
 #include "game/actors/CEffectManager.h"
+#include "game/data/CResourceDic.h"
 #include "particles/CParticleSceneNodeFactory.h"
 #include "tests/app/LevelEngine.h"
 #include "tests/app/LevelObjectFixture.h"
@@ -25,6 +28,27 @@ inline std::string readText(const std::string& path)
 	std::stringstream text;
 	text << in.rdbuf();
 	return text.str();
+}
+
+//! The resource entries a content script sets (KV.SetResourcePath): name, first file, second file.
+inline std::vector<std::vector<std::string>> resourceEntries(const char* script)
+{
+	const std::string text = readText(std::string(KV_SOURCE_DIR "/content/scripts/") + script);
+	const std::regex row("KV\\.SetResourcePath\\(\"([^\"]*)\",\\s*\"([^\"]*)\",\\s*\"([^\"]*)\"\\)");
+	std::vector<std::vector<std::string>> rows;
+	for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
+		rows.push_back({(*it)[1], (*it)[2], (*it)[3]});
+	return rows;
+}
+
+//! One entry added to the resource dictionary.
+inline void addResource(const std::string& name, const std::string& first, const std::string& second)
+{
+	_CResourceElement element;
+	element.name = name;
+	element.firstFile = first;
+	element.secondFile = second;
+	CResourceDic::GetInstance()->AddResource(element);
 }
 
 class LevelModelFixture : public LevelEngineOn<LevelStateFixture>
