@@ -232,11 +232,15 @@ function(kv_benchmarks)
     if(app_includes)
       target_link_libraries(bench_${n} PRIVATE app)
     endif()
-    # The sanitizer tree only checks that each benchmark compiles and links: gold, without
-    # debug information and position-independence, links one in a quarter of the time.
+    # The sanitizer tree only checks that each benchmark compiles and links: without debug
+    # information and position-independence (and with gold where lld is missing), one links in
+    # a quarter of the time.
     if(KV_SANITIZE)
       target_compile_options(bench_${n} PRIVATE -g0)
-      target_link_options(bench_${n} PRIVATE -fuse-ld=gold -no-pie LINKER:--strip-debug)
+      target_link_options(bench_${n} PRIVATE -no-pie LINKER:--strip-debug)
+      if(NOT KV_LLD)
+        target_link_options(bench_${n} PRIVATE -fuse-ld=gold)
+      endif()
     endif()
     target_compile_definitions(bench_${n} PRIVATE KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set(KV_BENCH_TARGETS ${KV_BENCH_TARGETS} bench_${n} CACHE INTERNAL "")

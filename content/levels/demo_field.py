@@ -5,6 +5,8 @@ z up, the floor's top at z 0, the path running north (+y) from the start to the 
   scenery         grass, the path, the clearing, trees, the switch post, the save stone,
                   Tobin's stall and the portal's arch (plain coloured boxes)
   ground          the collision floor ("type=bmesh", navigation group 1), 6000 x 6000
+  field_edge      a hedge along the floor's four edges ("type=bmesh", navigation group 1): the
+                  party cannot walk or ride off the field and fall
   sky             the sky box ("type=skybox"), pale at the horizon, blue above
   demo_start      the party's start position, facing north
   mira            a villager to talk to ("type=npc", npctype villager)
@@ -126,9 +128,24 @@ def race_markers():
     return out + marker("meadow_run_goal", RACE_GOAL, "type=finish\nname=%s" % RACE)
 
 
+# The hedge round the field: its inner face EDGE from the middle, HEDGE_T thick, HEDGE_H high:
+# above the rider's body (800 on the bird), whose rounded foot would slide over a low one.
+EDGE, HEDGE_T, HEDGE_H = 2940, 60, 900
+HEDGE = (0.12, 0.35, 0.12, 1)
+
+
+def hedge():
+    """Four boxes along the floor's edges, meeting at the corners."""
+    mid, half = EDGE + HEDGE_T / 2, EDGE + HEDGE_T
+    h = HEDGE_H / 2
+    return [((0, mid, h), (half, HEDGE_T / 2, h), HEDGE), ((0, -mid, h), (half, HEDGE_T / 2, h), HEDGE),
+            ((mid, 0, h), (HEDGE_T / 2, half, h), HEDGE), ((-mid, 0, h), (HEDGE_T / 2, half, h), HEDGE)]
+
+
 def level():
     geometries = (geometry("scenery", scenery()) +
                   geometry("floor", [((0, 0, -5), (3000, 3000, 5), GRASS)]) +
+                  geometry("edge", hedge(), collision=True) +
                   geometry("yard", [((YARD[0][0], YARD[0][1], 0.5), (YARD[1][0], YARD[1][1], 0.5), PAVING)]) +
                   geometry("sky", [((0, 0, 0), (1000, 1000, 1000), (0.85, 0.9, 1, 1), True, (0.35, 0.55, 0.95, 1))]) +
                   geometry("switch1_size", [((0, 0, 20), (10, 10, 20), STONE)]) +
@@ -153,6 +170,7 @@ def level():
                race_markers())
     nodes = (node("scenery", geometry_url="scenery") +
              node("ground", geometry_url="floor", props="type=bmesh\ngroup=1") +
+             node("field_edge", geometry_url="edge", props="type=bmesh\ngroup=1") +
              node("stall_yard", geometry_url="yard", props="type=bmesh\ngroup=2") +
              node("sky", geometry_url="sky", props="type=skybox") + objects)
     return document("demo_field", geometries, nodes)

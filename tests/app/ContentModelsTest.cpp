@@ -280,6 +280,41 @@ TEST_F(ContentModels, TheRidgesWallsAndClosedGateHoldTheLeaderInFrontOfThemOnThe
 	EXPECT_GT(walk(vector3df(50, 1200, 0), vector3df(0, 40, 0), 30).Y, 1700);
 }
 
+// The field's floor ends 3000 from its middle: the hedge along its edges holds the leader on
+// foot and on the bird, also with the long steps of a slow frame, and he stands on the floor.
+TEST_F(ContentModels, TheFieldsHedgeKeepsTheLeaderOnTheFloorAtEveryEdge)
+{
+	CPlayer* leader = join("zadozod");
+	ASSERT_NO_FATAL_FAILURE(leveltests::runLevelLoading(State.get(), "demo_field"));
+	const vector3df outward[] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}};
+	for (const bool riding : {false, true})
+		for (const float step : {40.0f, 170.0f})
+			for (const vector3df& out : outward)
+			{
+				SCOPED_TRACE(testing::Message() << (riding ? "riding" : "on foot") << ", steps of " << step << " toward "
+				                                << out.X << " " << out.Y);
+				leader->SetRideBody(riding);
+				const auto walk = [&](const vector3df& from, const vector3df& velocity) {
+					leader->m_vPosition = from + vector3df(0, 0, leader->m_vHalfSize.Z + 1);
+					leader->m_bResting = false;
+					for (int frame = 0; frame < 60; ++frame)
+					{
+						leader->m_vVelocity = velocity;
+						State->m_pPhysicsWorld->UpdateWorld(33);
+					}
+					return leader->m_vPosition;
+				};
+				// Where the body stands on the open floor, then from 2500 out, a little off the
+				// axis, straight at the edge.
+				const float standing = walk(vector3df(0, 0, 0), vector3df(0, 0, 0)).Z;
+				const vector3df side(out.Y, -out.X, 0);
+				const vector3df at = walk(out * 2500.0f + side * 300.0f, out * step);
+				EXPECT_LT(at.dotProduct(out) + leader->m_vHalfSize.Y, 2942.0f) << "inside the hedge";
+				EXPECT_NEAR(standing, at.Z, 5.0f) << "on the floor: neither fallen nor up the hedge";
+			}
+	leader->SetRideBody(false);
+}
+
 TEST_F(ContentModels, TheRidgesCampFireIsAParticleNodeWithItsAffectorsOverItsMarker)
 {
 	join("zadozod");

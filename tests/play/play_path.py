@@ -36,7 +36,10 @@ WIDTH, HEIGHT = 1024, 600
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres.
 TITLE_NEW_GAME = (512, 216)
 TITLE_CONTINUE = (512, 278)
-SCREEN_CENTRE = (512, 300)
+# Where the splash is tapped: a point the title menu leaves empty, so that a tap the game takes
+# late (a busy machine draws few frames) presses none of its buttons (Continue stands in the
+# middle once a game is saved).
+SPLASH_TAP = (820, 300)
 STICK_CENTRE = (151, 465)
 STICK_REACH = 70
 # Closer than this to where it goes, the walk steps rather than holds the stick.
@@ -87,14 +90,15 @@ def frame(path):
 
 def probe_field(path, what):
     """The frame shows the field, not the flat clear colour, and the leader stands in its middle:
-    the middle of the screen holds colours the ground around it does not."""
+    the middle of the screen, down to its lower edge where the camera over his head shows him,
+    holds colours the ground around it does not."""
     image = frame(path)
     pixels = list(image.getdata())
     clear = sum(1 for p in pixels if all(abs(a - b) <= 3 for a, b in zip(p, CLEAR_COLOUR)))
     if clear > len(pixels) // 2:
         raise StepFailed("%s: the frame is the clear colour (%d of %d pixels)" % (what, clear, len(pixels)))
     ground = set(image.crop((0, 0, WIDTH, 60)).getdata()) | set(image.crop((0, 360, 300, 420)).getdata())
-    middle = image.crop((WIDTH // 2 - 60, 180, WIDTH // 2 + 60, 420))
+    middle = image.crop((WIDTH // 2 - 60, 180, WIDTH // 2 + 60, HEIGHT))
     own = sum(1 for p in middle.getdata() if p not in ground)
     if own < 400:
         raise StepFailed("%s: nothing stands in the middle of the field (%d pixels of its own)" % (what, own))
@@ -478,14 +482,22 @@ def to_title(path, game, t):
     while not game.seen(r"State: MAIN_MENU "):
         if time.monotonic() > deadline:
             raise StepFailed("the splash screen did not give way to the title menu")
-        game.tap(SCREEN_CENTRE)
+        game.tap(SPLASH_TAP)
         time.sleep(1.0)
     game.wait_state("MAIN_MENU", t, "title")
-    time.sleep(1.0)
-    shot = path.keep(game, "title", "title")
-    for label, box in TITLE_LABELS.items():
-        probe_text(shot, box, "the title's %s label" % label)
-    return shot
+    # The buttons come in with the menu movie's frames: on a busy machine a second of the clock
+    # may not hold them all, so the frame is kept again until every label shows.
+    deadline = time.monotonic() + t
+    while True:
+        time.sleep(1.0)
+        shot = path.keep(game, "title", "title")
+        try:
+            for label, box in TITLE_LABELS.items():
+                probe_text(shot, box, "the title's %s label" % label)
+            return shot
+        except StepFailed:
+            if time.monotonic() > deadline:
+                raise
 
 
 def new_game(path, game, t):
