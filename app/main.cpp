@@ -432,6 +432,12 @@ void mainTrace(int frame)
 	const std::string& name = target ? target->GetRegistBaseName() : std::string();
 	std::printf("Trace: frame %d leader %.0f %.0f %.0f dir %.2f %.2f focus %s\n", frame, at.X, at.Y, at.Z, leader->m_vDir.X,
 		leader->m_vDir.Y, name.empty() ? "-" : name.c_str());
+	if (const CCustomCamera* camera = state->m_pCurCamera)
+	{
+		const pelune::core::vector3df eye = camera->GetPos(), front = camera->GetFrontVec();
+		std::printf("Trace: frame %d camera %.0f %.0f %.0f front %.2f %.2f %.2f\n", frame, eye.X, eye.Y, eye.Z, front.X,
+			front.Y, front.Z);
+	}
 	mainTraceRooms(frame, state->m_pWorldMapMgr);
 	mainTraceHoldings(frame);
 	mainTraceParty(frame, state->m_PartySystem);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +68,8 @@ std::string localeText()
 } // namespace
 
 CSdlPlatform::CSdlPlatform()
-	: m_pWindow(nullptr), m_pContext(nullptr), m_Width(0), m_Height(0), m_bDisplay(false), m_bMouseDown(false), m_PointerX(-1), m_WindowState(0)
+	: m_pWindow(nullptr), m_pContext(nullptr), m_Width(0), m_Height(0), m_bDisplay(false), m_bMouseDown(false), m_PointerX(-1), m_WindowState(0),
+	  m_Pacer(FramePacer::PanelPeriodNs)
 {
 }
 
@@ -123,8 +125,18 @@ void CSdlPlatform::destroyWindow()
 
 void CSdlPlatform::swapBuffers()
 {
-	if (m_pWindow)
-		SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_pWindow));
+	if (!m_pWindow)
+		return;
+	SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_pWindow));
+	// In a real window the panel's rate holds even where the display does not wait for its
+	// refresh; off-screen (tests, benchmarks) frames are not held.
+	if (m_bDisplay)
+	{
+		const auto now = std::chrono::steady_clock::now().time_since_epoch();
+		const std::int64_t wait = m_Pacer.delayAfterSwap(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+		if (wait > 0)
+			std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+	}
 }
 
 void CSdlPlatform::clearScreen(f32 red, f32 green, f32 blue, f32 alpha)

@@ -1,6 +1,7 @@
 #ifndef PELUNE_PLATFORM_CSDLPLATFORM_H
 #define PELUNE_PLATFORM_CSDLPLATFORM_H
 
+#include "platform/FramePacer.h"
 #include "platform/IPlatform.h"
 
 namespace pelune
@@ -54,6 +55,8 @@ private:
 	s32 m_PointerX;
 	//! The navigator's window state last reported; the window starts full screen.
 	s32 m_WindowState;
+	//! The swaps of a real window at the tablet panel's rate.
+	FramePacer m_Pacer;
 	bool windowState(s32 state, SPlatformEvent& out);
 };
 

@@ -4,7 +4,7 @@ z up, the floor's top at z 0, the path running north (+y) from the start to the 
 
   scenery         grass, the path, the clearing, trees, the switch post, the save stone,
                   Tobin's stall and the portal's arch (plain coloured boxes)
-  ground          the collision floor ("type=bmesh", navigation group 1), 6000 x 6000
+  ground          the collision floor ("type=bmesh", navigation group 1), 8000 x 8000
   field_edge      a hedge along the floor's four edges ("type=bmesh", navigation group 1): the
                   party cannot walk or ride off the field and fall
   sky             the sky box ("type=skybox"), pale at the horizon, blue above
@@ -128,9 +128,13 @@ def race_markers():
     return out + marker("meadow_run_goal", RACE_GOAL, "type=finish\nname=%s" % RACE)
 
 
-# The hedge round the field: its inner face EDGE from the middle, HEDGE_T thick, HEDGE_H high:
-# above the rider's body (800 on the bird), whose rounded foot would slide over a low one.
-EDGE, HEDGE_T, HEDGE_H = 2940, 60, 900
+# The floor reaches FLOOR from the middle. The hedge round it: its inner face EDGE from the
+# middle, HEDGE_T thick, HEDGE_H high: above the rider's body (800 on the bird), whose rounded
+# foot would slide over a low one. The places of the game lie within 3000 of the middle: the
+# field camera, some 1000 behind the leader, stays clear of the hedge there (a wall behind him
+# brings it in close, and he drops out of the frame).
+FLOOR = 4000
+EDGE, HEDGE_T, HEDGE_H = FLOOR - 60, 60, 900
 HEDGE = (0.12, 0.35, 0.12, 1)
 
 
@@ -144,7 +148,7 @@ def hedge():
 
 def level():
     geometries = (geometry("scenery", scenery()) +
-                  geometry("floor", [((0, 0, -5), (3000, 3000, 5), GRASS)]) +
+                  geometry("floor", [((0, 0, -5), (FLOOR, FLOOR, 5), GRASS)]) +
                   geometry("edge", hedge(), collision=True) +
                   geometry("yard", [((YARD[0][0], YARD[0][1], 0.5), (YARD[1][0], YARD[1][1], 0.5), PAVING)]) +
                   geometry("sky", [((0, 0, 0), (1000, 1000, 1000), (0.85, 0.9, 1, 1), True, (0.35, 0.55, 0.95, 1))]) +

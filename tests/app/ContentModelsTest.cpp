@@ -280,7 +280,7 @@ TEST_F(ContentModels, TheRidgesWallsAndClosedGateHoldTheLeaderInFrontOfThemOnThe
 	EXPECT_GT(walk(vector3df(50, 1200, 0), vector3df(0, 40, 0), 30).Y, 1700);
 }
 
-// The field's floor ends 3000 from its middle: the hedge along its edges holds the leader on
+// The field's floor ends 4000 from its middle: the hedge along its edges holds the leader on
 // foot and on the bird, also with the long steps of a slow frame, and he stands on the floor.
 TEST_F(ContentModels, TheFieldsHedgeKeepsTheLeaderOnTheFloorAtEveryEdge)
 {
@@ -304,12 +304,12 @@ TEST_F(ContentModels, TheFieldsHedgeKeepsTheLeaderOnTheFloorAtEveryEdge)
 					}
 					return leader->m_vPosition;
 				};
-				// Where the body stands on the open floor, then from 2500 out, a little off the
+				// Where the body stands on the open floor, then from 3500 out, a little off the
 				// axis, straight at the edge.
 				const float standing = walk(vector3df(0, 0, 0), vector3df(0, 0, 0)).Z;
 				const vector3df side(out.Y, -out.X, 0);
-				const vector3df at = walk(out * 2500.0f + side * 300.0f, out * step);
-				EXPECT_LT(at.dotProduct(out) + leader->m_vHalfSize.Y, 2942.0f) << "inside the hedge";
+				const vector3df at = walk(out * 3500.0f + side * 300.0f, out * step);
+				EXPECT_LT(at.dotProduct(out) + leader->m_vHalfSize.Y, 3942.0f) << "inside the hedge";
 				EXPECT_NEAR(standing, at.Z, 5.0f) << "on the floor: neither fallen nor up the hedge";
 			}
 	leader->SetRideBody(false);

@@ -71,6 +71,10 @@ RACE_RESULT_PANEL = (232, 116, 792, 380)
 # (the field camera looks over his shoulder: the bird fills the lower middle).
 PLUMAGE = (230, 140, 38)
 SCREEN_MIDDLE = (212, 300, 812, 600)
+# Zadozod's tunic as drawn (make_models.py), and where the field camera shows him on foot: low in
+# the middle of the frame, looking over his head.
+TUNIC = (51, 89, 204)
+HERO_ON_FOOT = (412, 420, 612, 600)
 
 
 def usual_move(game, since):
@@ -429,7 +433,18 @@ def back_on_foot(path, game, t):
     place = game.leader_place()
     if not place or math.hypot(place[0][0] - PELL_AT[0], place[0][1] - PELL_AT[1]) > 400:
         raise pp.StepFailed("after the race the leader stands at %s, not beside Pell" % (place and place[0],))
-    shot = path.keep(game, "after_race", "the field after the race")
+    # The field camera takes up the race camera's pose at the goal and eases back to him beside
+    # Pell: the player waits for it.
+    deadline = time.monotonic() + t
+    while True:
+        shot = path.keep(game, "after_race", "the field after the race")
+        try:
+            probe_colour_share(shot, HERO_ON_FOOT, TUNIC, 300, "Zadozod on foot after the race")
+            break
+        except pp.StepFailed:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(1.0)
     pp.probe_field(shot, "the field after the race")
     return shot
 
