@@ -113,9 +113,9 @@ std::size_t readMoveAndFill()
 	const std::size_t strings = size - lengths - 7 - 17 * Rows;
 	std::memmove(buffer + 11, buffer + lengths, strings);
 	const std::size_t cells = 8 * Rows;
-	XMLData_::SCell* cell = static_cast<XMLData_::SCell*>(std::malloc(cells * sizeof(XMLData_::SCell)));
+	u32* cell = static_cast<u32*>(std::malloc(cells * sizeof(u32)));
 	for (std::size_t i = 0; i < cells; ++i)
-		cell[i].Value = buffer[i];
+		cell[i] = buffer[i];
 	benchmark::DoNotOptimize(cell[cells / 2]);
 	std::free(cell);
 	std::free(buffer);

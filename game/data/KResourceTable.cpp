@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -35,11 +36,13 @@ const std::size_t CopySpare = 2 * CopyChunk;
 
 //! The whole file in one malloc block (its strings are later terminated in place), read
 //! straight from the descriptor: the stream is fresh, so nothing of it is buffered yet.
+//! The cells keep string offsets in 32 bits, so a larger file is refused.
 u8* readFile(FILE* f, std::size_t& size)
 {
 	struct stat info;
 	const int fd = fileno(f);
-	if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+	if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+		static_cast<u64>(info.st_size) > UINT32_MAX - CopySpare)
 		return nullptr;
 	size = static_cast<std::size_t>(info.st_size);
 	u8* data = static_cast<u8*>(std::malloc(size + CopySpare));
@@ -106,7 +109,6 @@ std::size_t rowWidth(const u8* types, std::size_t columns)
 	return bytes;
 }
 
-inline void store(XMLData_::SCell& cell, u32 value) { cell.Value = value; }
 inline void store(u32& cell, u32 value) { cell = value; }
 
 //! Four rows a step: the loop's own counting and branching is most of the work otherwise.
@@ -215,7 +217,7 @@ private:
 		Table->stride = static_cast<s32>(stride);
 		const u64 cells = rows * stride;
 		// The sections fill the cells; clearRows empties those they leave.
-		Table->cells = static_cast<XMLData_::SCell*>(std::malloc((cells > 0 ? cells : 1) * sizeof(XMLData_::SCell)));
+		Table->cells = static_cast<u32*>(std::malloc((cells > 0 ? cells : 1) * sizeof(u32)));
 		if (!Table->cells)
 		{
 			KResource::freeXMLfile(Table);
@@ -231,7 +233,7 @@ private:
 		if (count == 0)
 			return;
 		for (std::size_t row = fromRow; row < static_cast<std::size_t>(Table->rows); ++row)
-			std::memset(Table->cells + row * Table->stride + first, 0, count * sizeof(XMLData_::SCell));
+			std::memset(Table->cells + row * Table->stride + first, 0, count * sizeof(u32));
 	}
 
 	bool readMarker(bool& good)
@@ -326,7 +328,7 @@ private:
 		const std::size_t columns = H.StringColumns;
 		const std::size_t stride = static_cast<std::size_t>(Table->stride);
 		const u32* length = Lengths.get() + first * columns;
-		XMLData_::SCell* cell = Table->cells + first * stride + Table->firstStrColumn;
+		u32* cell = Table->cells + first * stride + Table->firstStrColumn;
 		const u8* from = NextString;
 		u8* to = MovedTo;
 		for (std::size_t row = 0; row < count; ++row, cell += stride)
@@ -339,7 +341,7 @@ private:
 				else
 					std::memmove(to, from, n);
 				to[n] = 0;
-				cell[c].Text = reinterpret_cast<char*>(to);
+				cell[c] = static_cast<u32>(to - Data);
 				from += n;
 				to += n + 1;
 			}
@@ -397,10 +399,10 @@ void KResource::freeXMLfile(XMLData_* table)
 
 s32 KResource::readInt(const XMLData_* table, s32 row, s32 column)
 {
-	// Cells past the numeric columns hold string pointers, not numbers.
+	// Cells past the numeric columns hold string offsets, not numbers.
 	if (!table || row < 0 || row >= table->rows || column < 0 || column >= table->firstStrColumn)
 		return 0;
-	return static_cast<s32>(table->cells[static_cast<std::size_t>(row) * table->stride + column].Value);
+	return static_cast<s32>(table->cells[static_cast<std::size_t>(row) * table->stride + column]);
 }
 
 float KResource::readFloat(const XMLData_* table, s32 row, s32 column)
@@ -415,6 +417,6 @@ const char* KResource::readStr(const XMLData_* table, s32 row, s32 stringColumn)
 {
 	if (!table || row < 0 || row >= table->rows || stringColumn < 0 || stringColumn >= table->strColumns)
 		return "";
-	const char* text = table->cells[static_cast<std::size_t>(row) * table->stride + table->firstStrColumn + stringColumn].Text;
-	return text ? text : "";
+	const u32 at = table->cells[static_cast<std::size_t>(row) * table->stride + table->firstStrColumn + stringColumn];
+	return at ? table->strings + at : "";
 }

@@ -7,14 +7,9 @@
 //! its string cells. Made by KResource::getXmlFile, freed by KResource::freeXMLfile.
 struct XMLData_
 {
-	//! A numeric value (an integer, or the bit pattern of a float) or a string of the table.
-	union SCell
-	{
-		pelune::u32 Value;
-		const char* Text;
-	};
-
-	SCell* cells;
+	//! Each cell a numeric value (an integer, or the bit pattern of a float) or, in a string
+	//! column, the offset of its terminated string in strings (0: the cell has none).
+	pelune::u32* cells;
 	pelune::s32 rows;
 	//! Number of numeric columns; the string cells of a row start here.
 	pelune::s32 firstStrColumn;

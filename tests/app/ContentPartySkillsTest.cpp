@@ -51,6 +51,9 @@ protected:
 		CBattleManager* battle = State->m_pBattleMgr;
 		battle->Init(2, party, 3, enemies, core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 1.0f, 0.0f),
 			300.0f, true, GameCommon::ENCOUNT_NORMAL);
+		// One blow in ten is dodged by chance, which leaves a struck enemy's HP as it was:
+		// these tests are about the skills, so nobody dodges.
+		battle->m_bCanEvade = false;
 		Started = true;
 		battle->SetGameState(GAME_STATE_PLAY);
 		Lysty = Db->GetCharacterLogic(0, TEAM_PLAYER);

@@ -69,6 +69,8 @@ protected:
 		State = GameState::GetInstance();
 		ASSERT_NO_FATAL_FAILURE(newGame());
 		ASSERT_NO_FATAL_FAILURE(enterBattle());
+		// One blow in ten is dodged by chance, which leaves the struck wolf's HP as it was.
+		State->m_pBattleMgr->m_bCanEvade = false;
 	}
 	void TearDown() override
 	{
