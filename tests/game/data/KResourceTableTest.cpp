@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -152,6 +154,15 @@ TEST_F(SheTable, MissingAndDamagedTablesAreRefusedWithALogLine)
 		EXPECT_EQ(nullptr, KResource::getXmlFile((std::string(name) + ".she").c_str())) << name;
 		EXPECT_GE(Log.count(ELL_ERROR), 1u) << name;
 	}
+
+	// The cells hold string offsets in 32 bits: a file past 4 GiB (sparse here, a good table
+	// at its start) is refused before anything of it is read.
+	std::filesystem::copy_file("table_ok.she", "huge.she");
+	std::filesystem::resize_file("huge.she", (std::uintmax_t(1) << 32) + 1);
+	Log.clear();
+	EXPECT_EQ(nullptr, KResource::getXmlFile("huge.she"));
+	EXPECT_TRUE(Log.contains("Table huge.she cannot be read")) << Log.text();
+	std::filesystem::remove("huge.she");
 
 	Log.clear();
 	XMLData_* marker = KResource::getXmlFile("bad_string_marker.she");
