@@ -27,6 +27,8 @@ const char* CTutorialManager::GetScript(int id) { return id >= 1 && id < Tutoria
 
 void CTutorialManager::InitTutorials()
 {
+	// A level select turned the tutorials off; a new game has them again.
+	m_bOff = false;
 	m_bAllDone = false;
 	m_nActive = 0;
 	m_nSkipRequest = 0;

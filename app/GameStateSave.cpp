@@ -213,6 +213,8 @@ bool GameState::KV_DoLoad(unsigned slot)
 		tutorials->SetCompleted(id, progress.uSerial == 0 || progress.Flags[id] != 0);
 	if (progress.uSerial == 0)
 		tutorials->SetAllDone(true);
+	// A level select turned the tutorials off; the loaded game's own flags decide again.
+	tutorials->m_bOff = false;
 	tutorials->ReFreshTutorialState();
 
 	CQuestProc* quests = CQuestProc::GetInstance();

@@ -315,7 +315,9 @@ TEST_F(SaveSlotGame, LoadingTakesTheTutorialFlagsOfTheSlotsGame)
 	fixtureSlot(0);
 	CTutorialManager* tutorials = CTutorialManager::GetInstance();
 	tutorials->SetAllDone(true);
+	tutorials->m_bOff = true; // as a level select leaves them
 	ASSERT_TRUE(game()->KV_DoLoad(0));
+	EXPECT_FALSE(tutorials->m_bOff) << "the loaded game's flags decide";
 	const std::vector<bool> expected = {false, true, true, false, false, false, false, false, false, true};
 	for (int id = 0; id < CTutorialManager::TutorialCount; ++id)
 		EXPECT_EQ(expected[id], tutorials->IsCompleted(id)) << id;

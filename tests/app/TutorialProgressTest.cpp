@@ -374,6 +374,10 @@ TEST_F(TutorialManager, EverythingCompletedMakesTheManagerIdle)
 	Manager.StopTutorials(6, true);
 	Manager.Update(16);
 	EXPECT_EQ(0, Manager.GetActiveTutorial());
+	// The off flag of a level select lasts until the next new game.
+	Manager.InitTutorials();
+	Manager.Update(16);
+	EXPECT_EQ(6, Manager.GetActiveTutorial()) << "a new game after a level select has its tutorials";
 }
 
 } // namespace
