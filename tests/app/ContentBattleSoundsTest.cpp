@@ -29,8 +29,9 @@ using namespace pelune;
 namespace
 {
 
-const char* const ContentBattleSoundsParty[] = {"zadozod", "lysty", "taric"};
-const char* const ContentBattleSoundsMonsters[] = {"wolf"};
+// The party with the spirit Lysty calls, against every monster of the demo.
+const char* const ContentBattleSoundsParty[] = {"zadozod", "lysty", "taric", "agir"};
+const char* const ContentBattleSoundsMonsters[] = {"wolf", "boar"};
 
 //! The application started in a fresh folder over the build's asset folder and taken through
 //! global loading: the sound table and the character database hold the demo's content.
