@@ -88,6 +88,21 @@ def frame(path):
     return Image.open(path).convert("RGB")
 
 
+def keep_until(path, game, name, what, probe, t):
+    """Keeps the frame, again a second later while probe(shot) raises StepFailed, for at most t
+    seconds; the last shot kept."""
+    deadline = time.monotonic() + t
+    while True:
+        shot = path.keep(game, name, what)
+        try:
+            probe(shot)
+            return shot
+        except StepFailed:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(1.0)
+
+
 def probe_field(path, what):
     """The frame shows the field, not the flat clear colour, and the leader stands in its middle:
     the middle of the screen, down to its lower edge where the camera over his head shows him,
@@ -487,17 +502,11 @@ def to_title(path, game, t):
     game.wait_state("MAIN_MENU", t, "title")
     # The buttons come in with the menu movie's frames: on a busy machine a second of the clock
     # may not hold them all, so the frame is kept again until every label shows.
-    deadline = time.monotonic() + t
-    while True:
-        time.sleep(1.0)
-        shot = path.keep(game, "title", "title")
-        try:
-            for label, box in TITLE_LABELS.items():
-                probe_text(shot, box, "the title's %s label" % label)
-            return shot
-        except StepFailed:
-            if time.monotonic() > deadline:
-                raise
+    def labels(shot):
+        for label, box in TITLE_LABELS.items():
+            probe_text(shot, box, "the title's %s label" % label)
+    time.sleep(1.0)
+    return keep_until(path, game, "title", "title", labels, t)
 
 
 def new_game(path, game, t):

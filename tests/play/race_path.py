@@ -435,16 +435,8 @@ def back_on_foot(path, game, t):
         raise pp.StepFailed("after the race the leader stands at %s, not beside Pell" % (place and place[0],))
     # The field camera takes up the race camera's pose at the goal and eases back to him beside
     # Pell: the player waits for it.
-    deadline = time.monotonic() + t
-    while True:
-        shot = path.keep(game, "after_race", "the field after the race")
-        try:
-            probe_colour_share(shot, HERO_ON_FOOT, TUNIC, 300, "Zadozod on foot after the race")
-            break
-        except pp.StepFailed:
-            if time.monotonic() > deadline:
-                raise
-            time.sleep(1.0)
+    shot = pp.keep_until(path, game, "after_race", "the field after the race",
+                         lambda s: probe_colour_share(s, HERO_ON_FOOT, TUNIC, 300, "Zadozod on foot after the race"), t)
     pp.probe_field(shot, "the field after the race")
     return shot
 
