@@ -9,6 +9,7 @@
 
 #include "core/ByteReader.h"
 #include "core/os.h"
+#include "game/data/CTableRows.h"
 #include "game/data/KResource.h"
 #include "game/data/TypedValue.h"
 #include "game/data/DataFiles.h"
@@ -28,11 +29,8 @@ struct SHeader
 	u16 NumericRows;
 };
 
-//! Strings move in chunks of this many bytes, the first two of a string always (most strings
-//! fit in them); the file's block has CopySpare bytes after its end, so that every chunk
-//! read stays inside it.
-const std::size_t CopyChunk = 16;
-const std::size_t CopySpare = 2 * CopyChunk;
+//! The file's block has this many bytes after its end, which the row work may read.
+const std::size_t CopySpare = CTableRows::ReadSpare;
 
 //! The whole file in one malloc block (its strings are later terminated in place), read
 //! straight from the descriptor: the stream is fresh, so nothing of it is buffered yet.
@@ -64,24 +62,6 @@ u8* readFile(FILE* f, std::size_t& size)
 	return data;
 }
 
-//! Copies length bytes down from from to to, CopyChunk at a time. It may read and write up
-//! to CopySpare - 1 bytes past either end; with to at least CopySpare below from no chunk
-//! lands on source bytes not yet read, this string's or the next one's.
-void copyDown(u8* to, const u8* from, std::size_t length)
-{
-	u8 first[CopyChunk], second[CopyChunk];
-	std::memcpy(first, from, CopyChunk);
-	std::memcpy(second, from + CopyChunk, CopyChunk);
-	std::memcpy(to, first, CopyChunk);
-	std::memcpy(to + CopyChunk, second, CopyChunk);
-	for (std::size_t i = CopySpare; i < length; i += CopyChunk)
-	{
-		u8 chunk[CopyChunk];
-		std::memcpy(chunk, from + i, CopyChunk);
-		std::memcpy(to + i, chunk, CopyChunk);
-	}
-}
-
 //! Reads the type codes of a section's columns; false (logged) for a code that is none.
 bool readTypes(core::ByteReader& r, std::size_t count, const u8*& types, const char* name)
 {
@@ -101,61 +81,14 @@ bool readTypes(core::ByteReader& r, std::size_t count, const u8*& types, const c
 	return true;
 }
 
-std::size_t rowWidth(const u8* types, std::size_t columns)
+//! The sum of count lengths of Width bytes each, little-endian.
+template <std::size_t Width>
+std::size_t sumLengths(const u8* lengths, std::size_t count)
 {
-	std::size_t bytes = 0;
-	for (std::size_t c = 0; c < columns; ++c)
-		bytes += typed_value::width(types[c]);
-	return bytes;
-}
-
-inline void store(u32& cell, u32 value) { cell = value; }
-
-//! Four rows a step: the loop's own counting and branching is most of the work otherwise.
-template <u8 Type, class Cell>
-void decodeColumn(const u8* src, std::size_t rowBytes, std::size_t rows, Cell* cell, std::size_t stride)
-{
-	std::size_t r = 0;
-	for (; r + 4 <= rows; r += 4, src += 4 * rowBytes, cell += 4 * stride)
-	{
-		store(cell[0], typed_value::decode(Type, src));
-		store(cell[stride], typed_value::decode(Type, src + rowBytes));
-		store(cell[2 * stride], typed_value::decode(Type, src + 2 * rowBytes));
-		store(cell[3 * stride], typed_value::decode(Type, src + 3 * rowBytes));
-	}
-	for (; r < rows; ++r, src += rowBytes, cell += stride)
-		store(*cell, typed_value::decode(Type, src));
-}
-
-//! Decodes rows of values, laid out row after row, into cells, column by column so that
-//! each inner loop knows its type, a block of rows at a time so that the block's cells
-//! stay in the cache. The types are valid and the bytes are there.
-template <class Cell>
-void decodeRows(const u8* src, const u8* types, std::size_t columns, std::size_t rows, Cell* cells,
-	std::size_t stride)
-{
-	const std::size_t BlockRows = 128;
-	const std::size_t rowBytes = rowWidth(types, columns);
-	for (std::size_t first = 0; first < rows; first += BlockRows)
-	{
-		const std::size_t n = rows - first < BlockRows ? rows - first : BlockRows;
-		const u8* at = src + first * rowBytes;
-		Cell* block = cells + first * stride;
-		for (std::size_t c = 0; c < columns; ++c)
-		{
-			switch (types[c])
-			{
-			case 1: decodeColumn<1>(at, rowBytes, n, block + c, stride); break;
-			case 2: decodeColumn<2>(at, rowBytes, n, block + c, stride); break;
-			case 4: decodeColumn<4>(at, rowBytes, n, block + c, stride); break;
-			case 8: decodeColumn<8>(at, rowBytes, n, block + c, stride); break;
-			case 16: decodeColumn<16>(at, rowBytes, n, block + c, stride); break;
-			case 32: decodeColumn<32>(at, rowBytes, n, block + c, stride); break;
-			default: decodeColumn<128>(at, rowBytes, n, block + c, stride); break;
-			}
-			at += typed_value::width(types[c]);
-		}
-	}
+	std::size_t total = 0;
+	for (std::size_t i = 0; i < count; ++i)
+		total += Width == 1 ? lengths[i] : core::readLE16(lengths + 2 * i);
+	return total;
 }
 
 class CTableParser
@@ -177,9 +110,10 @@ public:
 			KResource::freeXMLfile(Table);
 			return nullptr;
 		}
+		// After the fill: a row's decode may write zeros into the cells after its own.
+		fillRows();
 		clearRows(0, H.NumericColumns, NumericValues ? H.NumericRows : 0);
 		clearRows(Table->firstStrColumn, H.StringColumns, NextString ? H.StringRows : 0);
-		fillRows();
 		return Table;
 	}
 
@@ -216,8 +150,9 @@ private:
 		Table->strColumns = H.StringColumns;
 		Table->stride = static_cast<s32>(stride);
 		const u64 cells = rows * stride;
-		// The sections fill the cells; clearRows empties those they leave.
-		Table->cells = static_cast<u32*>(std::malloc((cells > 0 ? cells : 1) * sizeof(u32)));
+		// The sections fill the cells; clearRows empties those they leave. The spare cells
+		// take what the last row's decode writes past it.
+		Table->cells = static_cast<u32*>(std::malloc((cells + CTableRows::SpillCells) * sizeof(u32)));
 		if (!Table->cells)
 		{
 			KResource::freeXMLfile(Table);
@@ -259,18 +194,36 @@ private:
 			os::Printer::log("getXmlFile ERROR !!!!!! ", ELL_ERROR);
 			return true;
 		}
-		const std::size_t lengthBytes = rowWidth(types, columns) * H.StringRows;
+		const CTableRows rows(types, columns);
+		const std::size_t lengthBytes = rows.rowBytes() * H.StringRows;
 		if (!R.has(lengthBytes))
 			return fail("is truncated in its string lengths");
 		const std::size_t count = columns * H.StringRows;
-		// Left uninitialised: the decoding writes every one.
-		Lengths.reset(new u32[count]);
-		decodeRows(R.current(), types, columns, H.StringRows, Lengths.get(), columns);
+		// Aside: the strings will move over them. All ubyte or all ushort lengths are copied
+		// as they are, others decoded into cells; both ways every one is written, and the
+		// spare cells past the end.
+		std::size_t width = 4;
+		if (std::all_of(types, types + columns, [](u8 t) { return t == 8; }))
+			width = 1;
+		else if (std::all_of(types, types + columns, [](u8 t) { return t == 16; }))
+			width = 2;
+		LengthBytes.reset(new u8[width * (count + CTableRows::SpillCells)]);
+		std::size_t total = 0;
+		if (width < 4)
+		{
+			std::memcpy(LengthBytes.get(), R.current(), lengthBytes);
+			total = width == 1 ? sumLengths<1>(LengthBytes.get(), count) : sumLengths<2>(LengthBytes.get(), count);
+		}
+		else
+		{
+			u32* cells = reinterpret_cast<u32*>(LengthBytes.get());
+			rows.decode(R.current(), H.StringRows, cells, columns);
+			for (std::size_t i = 0; i < count; ++i)
+				total += cells[i];
+		}
+		Lengths = CTableRows::SLengths{width, LengthBytes.get()};
 		MovedTo = Data + R.position();
 		R.skip(lengthBytes);
-		std::size_t total = 0;
-		for (std::size_t i = 0; i < count; ++i)
-			total += Lengths[i];
 		if (!R.has(total))
 			return fail("is truncated in its strings");
 		NextString = R.current();
@@ -290,13 +243,12 @@ private:
 			os::Printer::logf(ELL_WARNING, "Table %s has a bad numeric section marker: its values are not read", Name);
 			return true;
 		}
-		const std::size_t rowBytes = rowWidth(types, columns);
-		if (!R.has(rowBytes * H.NumericRows))
+		Numeric.reset(new CTableRows(types, columns));
+		const std::size_t bytes = Numeric->rowBytes() * H.NumericRows;
+		if (!R.has(bytes))
 			return fail("is truncated in its numeric values");
 		NumericValues = R.current();
-		NumericTypes = types;
-		NumericRowBytes = rowBytes;
-		R.skip(rowBytes * H.NumericRows);
+		R.skip(bytes);
 		return true;
 	}
 
@@ -310,8 +262,8 @@ private:
 			if (NumericValues && first < H.NumericRows)
 			{
 				const std::size_t n = std::min<std::size_t>(BlockRows, H.NumericRows - first);
-				decodeRows(NumericValues + first * NumericRowBytes, NumericTypes, H.NumericColumns, n,
-					Table->cells + first * Table->stride, Table->stride);
+				Numeric->decode(NumericValues + first * Numeric->rowBytes(), n, Table->cells + first * Table->stride,
+					Table->stride);
 			}
 			if (NextString && first < H.StringRows)
 				terminateInPlace(first, std::min<std::size_t>(BlockRows, H.StringRows - first));
@@ -321,33 +273,11 @@ private:
 	//! Moves the strings of rows [first, first + count) down over the lengths, which take
 	//! at least a byte each, and ends each with a terminator: every string lands before its
 	//! source and ends before the next one's.
-	//! The loop runs on locals: the byte stores could otherwise change any member, which would
-	//! then be read again from memory after each of them.
 	void terminateInPlace(std::size_t first, std::size_t count)
 	{
-		const std::size_t columns = H.StringColumns;
 		const std::size_t stride = static_cast<std::size_t>(Table->stride);
-		const u32* length = Lengths.get() + first * columns;
-		u32* cell = Table->cells + first * stride + Table->firstStrColumn;
-		const u8* from = NextString;
-		u8* to = MovedTo;
-		for (std::size_t row = 0; row < count; ++row, cell += stride)
-		{
-			for (std::size_t c = 0; c < columns; ++c, ++length)
-			{
-				const std::size_t n = *length;
-				if (static_cast<std::size_t>(from - to) >= CopySpare)
-					copyDown(to, from, n);
-				else
-					std::memmove(to, from, n);
-				to[n] = 0;
-				cell[c] = static_cast<u32>(to - Data);
-				from += n;
-				to += n + 1;
-			}
-		}
-		NextString = from;
-		MovedTo = to;
+		CTableRows::moveStrings(Lengths, first, count, H.StringColumns,
+			Table->cells + first * stride + Table->firstStrColumn, stride, NextString, MovedTo, Data);
 	}
 
 	u8* Data;
@@ -357,11 +287,11 @@ private:
 	XMLData_* Table = nullptr;
 	//! The checked numeric values, decoded by fillRows; null when the section is not read.
 	const u8* NumericValues = nullptr;
-	const u8* NumericTypes = nullptr;
-	std::size_t NumericRowBytes = 0;
+	std::unique_ptr<CTableRows> Numeric;
 	//! The string lengths, row after row; the next string to move (null when the section
 	//! is not read) and where it goes.
-	std::unique_ptr<u32[]> Lengths;
+	std::unique_ptr<u8[]> LengthBytes;
+	CTableRows::SLengths Lengths = {4, nullptr};
 	const u8* NextString = nullptr;
 	u8* MovedTo = nullptr;
 };

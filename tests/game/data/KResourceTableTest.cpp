@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "game/data/CTableRows.h"
 #include "game/data/KResource.h"
 #include "tests/game/data/GameDataFixture.h"
 
@@ -177,22 +178,90 @@ TEST_F(SheTable, MissingAndDamagedTablesAreRefusedWithALogLine)
 	KResource::freeXMLfile(numeric);
 }
 
+//! Runs a check with the vector row forms (where the processor has them) and with the plain
+//! ones, which must give the same cells and strings.
+template <class Check>
+void withBothRowForms(Check check)
+{
+	const bool vector = CTableRows::VectorForms;
+	for (bool forms : {vector, false})
+	{
+		SCOPED_TRACE(forms ? "vector forms" : "plain forms");
+		CTableRows::VectorForms = forms;
+		check();
+	}
+	CTableRows::VectorForms = vector;
+}
+
 TEST_F(SheTable, ManyLongStringsKeepEveryByteAsTheyMoveIntoPlace)
 {
 	pythonFixtures();
 	ASSERT_EQ(0, ::chdir("py"));
-	XMLData_* t = KResource::getXmlFile("long_strings.she");
-	ASSERT_NE(nullptr, t);
-	ASSERT_EQ(200, t->rows);
-	for (int r = 0; r < 200; ++r)
-	{
-		const std::string first = "r" + std::to_string(r) + "-" + std::string(static_cast<std::size_t>(r % 40), 'a');
-		const std::string second = r % 5 == 0 ? "" : std::string(static_cast<std::size_t>(r * 13 % 70), 'b') + "|";
-		EXPECT_EQ(first, KResource::readStr(t, r, 0)) << r;
-		EXPECT_EQ(second, KResource::readStr(t, r, 1)) << r;
-		EXPECT_EQ(3 * r - 100, KResource::readInt(t, r, 0)) << r;
-	}
-	KResource::freeXMLfile(t);
+	withBothRowForms([] {
+		// ubyte lengths, strings of 0 to 70 bytes
+		XMLData_* t = KResource::getXmlFile("long_strings.she");
+		ASSERT_NE(nullptr, t);
+		ASSERT_EQ(200, t->rows);
+		for (int r = 0; r < 200; ++r)
+		{
+			const std::string first = "r" + std::to_string(r) + "-" + std::string(static_cast<std::size_t>(r % 40), 'a');
+			const std::string second = r % 5 == 0 ? "" : std::string(static_cast<std::size_t>(r * 13 % 70), 'b') + "|";
+			EXPECT_EQ(first, KResource::readStr(t, r, 0)) << r;
+			EXPECT_EQ(second, KResource::readStr(t, r, 1)) << r;
+			EXPECT_EQ(3 * r - 100, KResource::readInt(t, r, 0)) << r;
+		}
+		KResource::freeXMLfile(t);
+
+		// ushort lengths, strings up to 305 bytes
+		t = KResource::getXmlFile("long_strings16.she");
+		ASSERT_NE(nullptr, t);
+		ASSERT_EQ(200, t->rows);
+		for (int r = 0; r < 200; ++r)
+		{
+			const std::string first = "s" + std::to_string(r) + "-" + std::string(static_cast<std::size_t>(r * 7 % 300), 'c');
+			const std::string second = r % 3 == 0 ? "" : std::string(static_cast<std::size_t>(r * 11 % 90), 'd') + "#";
+			EXPECT_EQ(first, KResource::readStr(t, r, 0)) << r;
+			EXPECT_EQ(second, KResource::readStr(t, r, 1)) << r;
+			EXPECT_EQ(5 * r + 1, KResource::readInt(t, r, 0)) << r;
+		}
+		KResource::freeXMLfile(t);
+	});
+}
+
+TEST_F(SheTable, EveryTypeCodeDecodesAtEveryColumnOfAWideRow)
+{
+	pythonFixtures();
+	ASSERT_EQ(0, ::chdir("py"));
+	table("every.she", EveryType);
+	// The codes of wide_numbers.she's nine columns; a row of 21 bytes.
+	const u8 types[] = {1, 8, 2, 16, 4, 32, 128, 1, 2};
+	withBothRowForms([&] {
+		XMLData_* every = KResource::getXmlFile("every.she");
+		expectEveryType(every);
+		KResource::freeXMLfile(every);
+
+		XMLData_* t = KResource::getXmlFile("wide_numbers.she");
+		ASSERT_NE(nullptr, t);
+		ASSERT_EQ(37, t->rows);
+		ASSERT_EQ(9, t->stride);
+		for (int r = 0; r < 37; ++r)
+			for (int c = 0; c < 9; ++c)
+			{
+				const u32 v = static_cast<u32>(r * 7919 + c * 104729);
+				s32 want = 0;
+				switch (types[c])
+				{
+				case 1: want = static_cast<s32>(v % 256) - 128; break;
+				case 8: want = static_cast<s32>(v % 256); break;
+				case 2: want = static_cast<s32>(v % 65536) - 32768; break;
+				case 16: want = static_cast<s32>(v % 65536); break;
+				case 128: EXPECT_EQ(r * 0.5f - static_cast<f32>(c), KResource::readFloat(t, r, c)) << r << "," << c; continue;
+				default: want = static_cast<s32>(v * 2654435761u); break;
+				}
+				EXPECT_EQ(want, KResource::readInt(t, r, c)) << r << "," << c;
+			}
+		KResource::freeXMLfile(t);
+	});
 }
 
 TEST_F(SheTable, ATableCutAtAnyByteFailsCleanly)
