@@ -11,15 +11,15 @@
 
 using namespace pelune;
 
-//! The vector decode's work for four columns: the 16 bytes at Offset of a row are shuffled
-//! into four cells, values by Value, and the bytes that sign-extend a value by Sign (each
-//! such byte takes the value's top byte, then becomes all ones where that byte is negative).
+//! The vector decode's work for eight columns: the 16 bytes at Offset[0] of a row and the 16
+//! at Offset[1] are shuffled by Value into eight cells, four from each, then shifted right by
+//! Shift, keeping the sign. A signed value of one or two bytes is shuffled to the top of its
+//! cell and shifted down; the others fill their cell from its bottom and are not shifted.
 struct CTableRows::SGroup
 {
-	u8 Value[16];
-	u8 Sign[16];
-	u32 Offset;
-	bool Signed;
+	u8 Value[32];
+	u32 Shift[8];
+	u32 Offset[2];
 };
 
 namespace
@@ -32,7 +32,7 @@ bool vectorsAvailable()
 {
 #ifdef KV_TABLE_VECTORS
 	__builtin_cpu_init();
-	return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("avx2");
+	return __builtin_cpu_supports("avx2");
 #else
 	return false;
 #endif
@@ -148,62 +148,45 @@ void movePlain(const u8* length, std::size_t rows, std::size_t columns, u32* cel
 
 #ifdef KV_TABLE_VECTORS
 
+__attribute__((target("avx2"))) inline __m256i decodeGroup(const u8* row, const u32* offset, __m256i value,
+	__m256i shift)
+{
+	const __m256i bytes = _mm256_inserti128_si256(
+		_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + offset[0]))),
+		_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + offset[1])), 1);
+	return _mm256_srav_epi32(_mm256_shuffle_epi8(bytes, value), shift);
+}
+
 //! Any number of groups, their shuffles read from memory each row.
-__attribute__((target("ssse3"))) void decodeGroups(const CTableRows::SGroup* groups, std::size_t count,
+__attribute__((target("avx2"))) void decodeGroups(const CTableRows::SGroup* groups, std::size_t count,
 	const u8* src, std::size_t rowBytes, std::size_t rows, u32* cells, std::size_t stride)
 {
-	const __m128i zero = _mm_setzero_si128();
 	for (std::size_t r = 0; r < rows; ++r, src += rowBytes, cells += stride)
 		for (std::size_t g = 0; g < count; ++g)
 		{
 			const CTableRows::SGroup& group = groups[g];
-			const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + group.Offset));
-			__m128i value = _mm_shuffle_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.Value)));
-			if (group.Signed)
-			{
-				const __m128i top = _mm_shuffle_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.Sign)));
-				value = _mm_or_si128(value, _mm_cmpgt_epi8(zero, top));
-			}
-			_mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 4 * g), value);
+			const __m256i cell = decodeGroup(src, group.Offset,
+				_mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.Value)),
+				_mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.Shift)));
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + 8 * g), cell);
 		}
 }
 
-//! G groups (up to 16 columns), their shuffles kept in registers for all the rows.
-template <std::size_t G, bool Signed>
-__attribute__((target("ssse3"))) void decodeFewGroups(const CTableRows::SGroup* groups, const u8* src,
+//! G groups (up to 8 G columns), their shuffles kept in registers for all the rows.
+template <std::size_t G>
+__attribute__((target("avx2"))) void decodeFew(const CTableRows::SGroup* groups, const u8* src,
 	std::size_t rowBytes, std::size_t rows, u32* cells, std::size_t stride)
 {
-	const __m128i zero = _mm_setzero_si128();
-	__m128i value[G], sign[G];
-	std::size_t offset[G];
+	__m256i value[G], shift[G];
 	for (std::size_t g = 0; g < G; ++g)
 	{
-		value[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups[g].Value));
-		sign[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups[g].Sign));
-		offset[g] = groups[g].Offset;
+		value[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups[g].Value));
+		shift[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups[g].Shift));
 	}
 	for (std::size_t r = 0; r < rows; ++r, src += rowBytes, cells += stride)
 		for (std::size_t g = 0; g < G; ++g)
-		{
-			const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + offset[g]));
-			__m128i cell = _mm_shuffle_epi8(bytes, value[g]);
-			if (Signed)
-				cell = _mm_or_si128(cell, _mm_cmpgt_epi8(zero, _mm_shuffle_epi8(bytes, sign[g])));
-			_mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 4 * g), cell);
-		}
-}
-
-template <std::size_t G>
-void decodeFew(const CTableRows::SGroup* groups, const u8* src, std::size_t rowBytes, std::size_t rows, u32* cells,
-	std::size_t stride)
-{
-	bool anySigned = false;
-	for (std::size_t g = 0; g < G; ++g)
-		anySigned = anySigned || groups[g].Signed;
-	if (anySigned)
-		decodeFewGroups<G, true>(groups, src, rowBytes, rows, cells, stride);
-	else
-		decodeFewGroups<G, false>(groups, src, rowBytes, rows, cells, stride);
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + 8 * g),
+				decodeGroup(src, groups[g].Offset, value[g], shift[g]));
 }
 
 void decodeVector(const CTableRows::SGroup* groups, std::size_t count, const u8* src, std::size_t rowBytes,
@@ -214,8 +197,6 @@ void decodeVector(const CTableRows::SGroup* groups, std::size_t count, const u8*
 	case 0: break;
 	case 1: decodeFew<1>(groups, src, rowBytes, rows, cells, stride); break;
 	case 2: decodeFew<2>(groups, src, rowBytes, rows, cells, stride); break;
-	case 3: decodeFew<3>(groups, src, rowBytes, rows, cells, stride); break;
-	case 4: decodeFew<4>(groups, src, rowBytes, rows, cells, stride); break;
 	default: decodeGroups(groups, count, src, rowBytes, rows, cells, stride); break;
 	}
 }
@@ -268,33 +249,35 @@ __attribute__((target("avx2"))) void moveVector(const u8* length, std::size_t ro
 bool CTableRows::VectorForms = vectorsAvailable();
 
 CTableRows::CTableRows(const u8* types, std::size_t columns) :
-	Types(types), Columns(columns), RowBytes(0), GroupCount((columns + 3) / 4)
+	Types(types), Columns(columns), RowBytes(0), GroupCount((columns + 7) / 8)
 {
 	Groups.reset(new SGroup[GroupCount > 0 ? GroupCount : 1]);
 	for (std::size_t g = 0; g < GroupCount; ++g)
 	{
 		SGroup& group = Groups[g];
 		std::memset(group.Value, Zero, sizeof(group.Value));
-		std::memset(group.Sign, Zero, sizeof(group.Sign));
-		group.Offset = static_cast<u32>(RowBytes);
-		group.Signed = false;
-		u32 at = 0;
-		for (std::size_t lane = 0; lane < 4 && 4 * g + lane < columns; ++lane)
+		for (std::size_t half = 0; half < 2; ++half)
 		{
-			const u8 type = types[4 * g + lane];
-			const u32 width = static_cast<u32>(typed_value::width(type));
-			for (u32 k = 0; k < width; ++k)
-				group.Value[4 * lane + k] = static_cast<u8>(type == 128 ? at + width - 1 - k : at + k);
-			// The signed codes 1 and 2 extend their top byte; the others fill their cell.
-			if (type == 1 || type == 2)
+			group.Offset[half] = static_cast<u32>(RowBytes);
+			u32 at = 0;
+			for (std::size_t lane = 0; lane < 4; ++lane)
 			{
-				group.Signed = true;
-				for (u32 k = width; k < 4; ++k)
-					group.Sign[4 * lane + k] = static_cast<u8>(at + width - 1);
+				const std::size_t column = 8 * g + 4 * half + lane;
+				u8* cell = group.Value + 16 * half + 4 * lane;
+				group.Shift[4 * half + lane] = 0;
+				if (column >= columns)
+					continue;
+				const u8 type = types[column];
+				const u32 width = static_cast<u32>(typed_value::width(type));
+				// The signed codes 1 and 2 take the top of the cell, to be shifted down.
+				const u32 first = type == 1 || type == 2 ? 4 - width : 0;
+				for (u32 k = 0; k < width; ++k)
+					cell[first + k] = static_cast<u8>(type == 128 ? at + width - 1 - k : at + k);
+				group.Shift[4 * half + lane] = 8 * first;
+				at += width;
 			}
-			at += width;
+			RowBytes += at;
 		}
-		RowBytes += at;
 	}
 }
 

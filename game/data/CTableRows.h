@@ -15,7 +15,7 @@ public:
 	//! Cells a decode may write past the last column of a row (zeros). They are the cells
 	//! that follow in the table, its string cells or the next row's, written after them, or
 	//! spare cells at the end of the table's array.
-	static const std::size_t SpillCells = 3;
+	static const std::size_t SpillCells = 7;
 	//! Bytes a decode or a string move may read past the end of its source bytes.
 	static const std::size_t ReadSpare = 32;
 	//! A string moves with the vector form when its source lies at least this far above its
@@ -62,7 +62,7 @@ private:
 	const pelune::u8* Types;
 	std::size_t Columns;
 	std::size_t RowBytes;
-	//! Four columns a group, for the vector decode.
+	//! Eight columns a group, for the vector decode.
 	std::unique_ptr<SGroup[]> Groups;
 	std::size_t GroupCount;
 };
