@@ -108,16 +108,24 @@ struct SKeyTimes
 
 inline bool validEncoding(s32 e) { return e == EKTE_U8_FRAME || e == EKTE_U16_FRAME || e == EKTE_MILLISECOND; }
 
+//! The key times of one sampler: where they lie and how many.
+struct SKeySpan
+{
+	const u8* Keys;
+	s32 Count;
+};
+
+inline SKeySpan spanOf(const SDataVector& times) { return SKeySpan{times.elements(), static_cast<s32>(times.Count)}; }
+
 //! False for an invalid encoding, the outputs untouched.
-[[gnu::always_inline]] inline bool search(s32 encoding, const SDataVector& times, bool interpolates, s32 t, s32& key, f32* fraction,
+[[gnu::always_inline]] inline bool search(s32 encoding, SKeySpan times, bool interpolates, s32 t, s32& key, f32* fraction,
 			const s32* hint)
 {
-	const s32 n = static_cast<s32>(times.Count);
 	switch (encoding)
 	{
-	case EKTE_U8_FRAME: return SKeyTimes<u8, true>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
-	case EKTE_U16_FRAME: return SKeyTimes<u16, true>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
-	case EKTE_MILLISECOND: return SKeyTimes<s32, false>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
+	case EKTE_MILLISECOND: return SKeyTimes<s32, false>{times.Keys, times.Count}.find(t, interpolates, key, fraction, hint);
+	case EKTE_U16_FRAME: return SKeyTimes<u16, true>{times.Keys, times.Count}.find(t, interpolates, key, fraction, hint);
+	case EKTE_U8_FRAME: return SKeyTimes<u8, true>{times.Keys, times.Count}.find(t, interpolates, key, fraction, hint);
 	default: return false;
 	}
 }

@@ -1,6 +1,8 @@
 #ifndef PELUNE_COLLADA_SRESOLVEDANIMATION_H
 #define PELUNE_COLLADA_SRESOLVEDANIMATION_H
 
+#include <cstddef>
+
 #include "collada/resource/SCollada.h"
 
 namespace pelune
@@ -19,20 +21,33 @@ struct SKeySampler
 	s32 KeyValues;
 };
 
+//! Sampler 0's key vectors in one data block, their records read once: evaluations on that
+//! block read the keys through these pointers.
+struct SKeyVectors
+{
+	//! The block they were read from; null when none was.
+	const SAnimationData* Block;
+	const u8* Times;
+	const u8* Values;
+	s32 Count;
+};
+
 //! An animation record with its references followed, built once when the resource is
 //! processed so that evaluation reads plain pointers. Every array it names has been checked
 //! against the image: ChannelCount samplers and channels, and the scales and offsets of
 //! every component the track decodes.
 //!
-//! What an evaluation reads on its way to the keys comes first, in one cache line: the track
-//! and a copy of sampler 0's search fields (set with setSamplers), so that no sampler record
-//! lies between the animation and its key vectors. Records start on a cache line, so that
-//! those fields never straddle two.
+//! What an evaluation reads on its way to the keys comes first, in one cache line: the track,
+//! a copy of sampler 0's search fields (set with setSamplers) and where its key vectors lie
+//! in the resident block (set with setKeyVectors), so that neither a sampler record nor the
+//! block's vector records lie between the animation and its keys. Records start on a cache
+//! line, so that those fields never straddle two.
 struct alignas(64) SResolvedAnimation
 {
 	//! Null when no track serves the channel type and key encoding, or the keys do not fit.
 	const IAnimationTrackEx* Track;
 	SKeySampler Keys;
+	SKeyVectors Vectors;
 	const SAnimationSampler* Samplers;
 	const SAnimation* Record;
 	s32 ChannelCount;
@@ -57,8 +72,25 @@ struct alignas(64) SResolvedAnimation
 		Keys = samplers ? SKeySampler{samplers[0].TimeEncoding, samplers[0].Interpolation, samplers[0].KeyTimes,
 									  samplers[0].KeyValues}
 						: SKeySampler{};
+		Vectors = SKeyVectors{};
+	}
+
+	//! Reads sampler 0's key vectors in a block whose vectors the samplers name were checked.
+	void setKeyVectors(const SAnimationData* block)
+	{
+		if (!block || !Samplers)
+		{
+			Vectors = SKeyVectors{};
+			return;
+		}
+		const SDataVector& times = block->vector(Keys.KeyTimes);
+		Vectors = SKeyVectors{block, times.elements(), block->vector(Keys.KeyValues).elements(),
+							  static_cast<s32>(times.Count)};
 	}
 };
+
+static_assert(offsetof(SResolvedAnimation, Vectors) + sizeof(SKeyVectors) <= 64,
+			  "what a key search reads shares the first cache line");
 
 //! The names of one event key.
 struct SResolvedEventNames
