@@ -87,6 +87,17 @@ struct SAnimationAccessor
 	{
 		return lookup(i, keyTimes(i), t, key, &fraction, &hint);
 	}
+	//! The common case of findKeyFrameNo(0, t, key, fraction, hint) answered by a short
+	//! search: true when sampler 0 interpolates, no shared search is on, and t lies strictly
+	//! between key and key + 1, key being the hint or the next. False where that call has to
+	//! run; key and fraction are then untouched.
+	[[gnu::always_inline]] bool findNearKey(s32 t, s32 hint, s32& key, f32& fraction) const
+	{
+		if ((Cache && Cache->Enabled) || Animation->Keys.Interpolation == 0)
+			return false;
+		return key_times::near(Animation->Keys.TimeEncoding, keyTimes(0), t, hint, key, fraction);
+	}
+
 	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key) const
 	{
 		return lookup(i, key_times::spanOf(times), t, key, nullptr, nullptr);
