@@ -52,12 +52,13 @@ struct SAnimationAccessor
 	key_times::SKeySpan keyTimes(s32 i) const
 	{
 		if (i == 0 && Data == Animation->Vectors.Block)
-			return key_times::SKeySpan{Animation->Vectors.Times, Animation->Vectors.Count};
+			return key_times::SKeySpan{reinterpret_cast<const u8*>(Data) + Animation->Vectors.Times, Animation->Vectors.Count};
 		return key_times::spanOf(getKeyTime(i));
 	}
 	const u8* keyValues(s32 i) const
 	{
-		return i == 0 && Data == Animation->Vectors.Block ? Animation->Vectors.Values : getOutput(i).elements();
+		return i == 0 && Data == Animation->Vectors.Block ? reinterpret_cast<const u8*>(Data) + Animation->Vectors.Values
+														 : getOutput(i).elements();
 	}
 
 	u32 getOffsetScaleType() const { return Animation->OffsetScaleType; }

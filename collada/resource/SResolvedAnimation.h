@@ -2,6 +2,7 @@
 #define PELUNE_COLLADA_SRESOLVEDANIMATION_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "collada/resource/SCollada.h"
 
@@ -22,13 +23,13 @@ struct SKeySampler
 };
 
 //! Sampler 0's key vectors in one data block, their records read once: evaluations on that
-//! block read the keys through these pointers.
+//! block find the keys at these distances from its start.
 struct SKeyVectors
 {
 	//! The block they were read from; null when none was.
 	const SAnimationData* Block;
-	const u8* Times;
-	const u8* Values;
+	s32 Times;
+	s32 Values;
 	s32 Count;
 };
 
@@ -49,21 +50,21 @@ struct alignas(64) SResolvedAnimation
 	SKeySampler Keys;
 	SKeyVectors Vectors;
 	const SAnimationSampler* Samplers;
-	const SAnimation* Record;
 	s32 ChannelCount;
+	bool HasDefaultValue;
+	bool HasOffsetScale;
+	const SAnimation* Record;
 	const SChannel* Channels;
 	//! The target name of channel 0.
 	const char* Target;
-	bool HasDefaultValue;
-	u32 ComponentMask;
-	s32 ComponentCount;
 	//! The rest value of the target in the image, or null.
 	const void* DefaultValue;
-	bool HasOffsetScale;
-	//! 0: s8, 1: s16, 2: f32 (also without a record).
-	u32 OffsetScaleType;
 	const f32* Scales;
 	const f32* Offsets;
+	u32 ComponentMask;
+	s32 ComponentCount;
+	//! 0: s8, 1: s16, 2: f32 (also without a record).
+	u32 OffsetScaleType;
 
 	//! Points the animation at its samplers and copies sampler 0's search fields.
 	void setSamplers(const SAnimationSampler* samplers)
@@ -75,22 +76,25 @@ struct alignas(64) SResolvedAnimation
 		Vectors = SKeyVectors{};
 	}
 
-	//! Reads sampler 0's key vectors in a block whose vectors the samplers name were checked.
+	//! Reads sampler 0's key vectors in a block whose vectors the samplers name were checked;
+	//! none when they lie further from its start than a distance holds.
 	void setKeyVectors(const SAnimationData* block)
 	{
+		Vectors = SKeyVectors{};
 		if (!block || !Samplers)
-		{
-			Vectors = SKeyVectors{};
 			return;
-		}
 		const SDataVector& times = block->vector(Keys.KeyTimes);
-		Vectors = SKeyVectors{block, times.elements(), block->vector(Keys.KeyValues).elements(),
-							  static_cast<s32>(times.Count)};
+		const std::ptrdiff_t t = times.elements() - reinterpret_cast<const u8*>(block);
+		const std::ptrdiff_t v = block->vector(Keys.KeyValues).elements() - reinterpret_cast<const u8*>(block);
+		if (t < INT32_MIN || t > INT32_MAX || v < INT32_MIN || v > INT32_MAX)
+			return;
+		Vectors = SKeyVectors{block, static_cast<s32>(t), static_cast<s32>(v), static_cast<s32>(times.Count)};
 	}
 };
 
 static_assert(offsetof(SResolvedAnimation, Vectors) + sizeof(SKeyVectors) <= 64,
 			  "what a key search reads shares the first cache line");
+static_assert(sizeof(SResolvedAnimation) == 128, "records two cache lines apart");
 
 //! The names of one event key.
 struct SResolvedEventNames
