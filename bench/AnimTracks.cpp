@@ -74,6 +74,7 @@ struct SScene
 			a.OffsetScaleType = 2;
 			CTrackSelection::SKeyLayout layout;
 			a.Track = CTrackSelection::select(a, layout);
+			a.setKeyVectors(data());
 		}
 		Hints.assign(Channels, 0);
 		Cursors.assign(Channels, 0);

@@ -22,7 +22,7 @@ class CInputReader
 {
 public:
 	explicit CInputReader(const SAnimationAccessor& acc)
-		: Keys(acc.getOutput(0).elements()), Scales(acc.getScales()), Offsets(acc.getOffsets())
+		: Keys(acc.keyValues(0)), Scales(acc.getScales()), Offsets(acc.getOffsets())
 	{
 	}
 

@@ -44,7 +44,7 @@ STransform evaluate(const SAnimationAccessor& acc, s32 time, bool interpolate, c
 		const u32 type = acc.getType(i);
 		if (type < FirstChannelType || type > LastChannelType)
 			continue;
-		const SDataVector& keys = acc.getOutput(i);
+		const u8* keys = acc.keyValues(i);
 		s32 k = 0;
 		f32 fraction = 0.0f;
 		const bool between = acc.findKeyFrameNo(i, time, k, fraction);

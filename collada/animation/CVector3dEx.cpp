@@ -28,7 +28,7 @@ void store(void* p, const V3& v) { std::memcpy(p, &v, sizeof(v)); }
 
 V3 key(const SAnimationAccessor& acc, int k)
 {
-	const SDataVector& out = acc.getOutput(0);
+	const u8* out = acc.keyValues(0);
 	return V3{{floatKey(out, 3, k, 0), floatKey(out, 3, k, 1), floatKey(out, 3, k, 2)}};
 }
 

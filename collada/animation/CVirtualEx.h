@@ -135,17 +135,21 @@ public:
 		Applied::set(target, v, info);
 	}
 
-	//! The evaluation of every frame: the key search and the key reads compile into one piece.
+	//! The evaluation of every frame: the key search and the key reads compile into one piece,
+	//! the time between the hinted key and the next two taken by a short search.
 	void getValue(const SAnimationAccessor& acc, s32 time, void* out, int& keyHint, bool interpolate) const override
 	{
-		const SKeyAt k(acc, time, &keyHint);
-		Value v;
-		if (k.Between && interpolate)
-			Applied::getKeyBasedValueEx(acc, k.Key, k.Key + 1, k.Fraction, v);
-		else
-			Applied::getKeyBasedValueEx(acc, k.held(), v);
-		store(out, v);
-		keyHint = k.Key;
+		s32 key;
+		f32 fraction;
+		if (interpolate && acc.findNearKey(time, keyHint, key, fraction) && key <= MaxKeyIndex)
+		{
+			Value v;
+			Applied::getKeyBasedValueEx(acc, key, key + 1, fraction, v);
+			store(out, v);
+			keyHint = key;
+			return;
+		}
+		searchValue(acc, time, out, keyHint, interpolate);
 	}
 
 	void applyValue(const void* value, void* target, const CApplicatorInfo* info) const override
@@ -165,6 +169,20 @@ private:
 	CVirtualEx() {}
 
 	static void store(void* out, const Value& v) { std::memcpy(out, &v, sizeof(v)); }
+
+	//! getValue by the full search.
+	[[gnu::noinline]] void searchValue(const SAnimationAccessor& acc, s32 time, void* out, int& keyHint,
+									   bool interpolate) const
+	{
+		const SKeyAt k(acc, time, &keyHint);
+		Value v;
+		if (k.Between && interpolate)
+			Applied::getKeyBasedValueEx(acc, k.Key, k.Key + 1, k.Fraction, v);
+		else
+			Applied::getKeyBasedValueEx(acc, k.held(), v);
+		store(out, v);
+		keyHint = k.Key;
+	}
 };
 
 } // namespace animation_track

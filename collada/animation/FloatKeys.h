@@ -12,15 +12,17 @@ namespace collada
 namespace animation_track
 {
 
-//! Component c of key k of an output of n float components.
-inline f32 floatKey(const SDataVector& output, int n, int k, int c)
+//! Component c of key k of key values of n float components.
+inline f32 floatKey(const u8* values, int n, int k, int c)
 {
 	f32 v;
-	std::memcpy(&v, output.elements() + 4 * static_cast<u32>(k * n + c), 4);
+	std::memcpy(&v, values + 4 * static_cast<u32>(k * n + c), 4);
 	return v;
 }
 
-inline f32 floatKey(const SAnimationAccessor& acc, int k) { return floatKey(acc.getOutput(0), 1, k, 0); }
+inline f32 floatKey(const SDataVector& output, int n, int k, int c) { return floatKey(output.elements(), n, k, c); }
+
+inline f32 floatKey(const SAnimationAccessor& acc, int k) { return floatKey(acc.keyValues(0), 1, k, 0); }
 
 inline f32 readFloat(const void* p)
 {

@@ -91,6 +91,45 @@ struct SKeyTimes
 		return f < 0.0f ? 0.0f : f >= 1.0f ? 1.0f : f;
 	}
 
+	//! The interpolated search when t lies after the hint and before the key two on, off
+	//! every key: key and fraction as find gives them. False where find has to run.
+	[[gnu::always_inline]] bool near(s32 t, s32 hint, s32& key, f32& fraction) const
+	{
+		if (hint < 0 || hint >= Count - 1)
+			return false;
+		const f32 x = unitOf(t);
+		f32 a = (*this)[hint];
+		if (a > x)
+			return false;
+		f32 b = (*this)[hint + 1];
+		s32 k = hint;
+		if (!(b >= x))
+		{
+			if (hint + 1 == Count - 1)
+				return false;
+			const f32 c = (*this)[hint + 2];
+			if (!(c >= x))
+				return false;
+			k = hint + 1;
+			a = b;
+			b = c;
+		}
+		const f32 ms0 = Frames ? a * FrameTime : a;
+		if (static_cast<f32>(t) == ms0)
+			return false;
+		const s32 t0 = static_cast<s32>(ms0);
+		const s32 t1 = static_cast<s32>(Frames ? b * FrameTime : b);
+		key = k;
+		if (t1 == t0)
+		{
+			fraction = 1.0f;
+			return true;
+		}
+		const f32 f = static_cast<f32>(t - t0) / static_cast<f32>(t1 - t0);
+		fraction = f < 0.0f ? 0.0f : f >= 1.0f ? 1.0f : f;
+		return true;
+	}
+
 	[[gnu::always_inline]] bool find(s32 t, bool interpolates, s32& key, f32* fraction, const s32* hint) const
 	{
 		const f32 x = unitOf(t);
@@ -108,16 +147,36 @@ struct SKeyTimes
 
 inline bool validEncoding(s32 e) { return e == EKTE_U8_FRAME || e == EKTE_U16_FRAME || e == EKTE_MILLISECOND; }
 
+//! The key times of one sampler: where they lie and how many.
+struct SKeySpan
+{
+	const u8* Keys;
+	s32 Count;
+};
+
+inline SKeySpan spanOf(const SDataVector& times) { return SKeySpan{times.elements(), static_cast<s32>(times.Count)}; }
+
 //! False for an invalid encoding, the outputs untouched.
-[[gnu::always_inline]] inline bool search(s32 encoding, const SDataVector& times, bool interpolates, s32 t, s32& key, f32* fraction,
+[[gnu::always_inline]] inline bool search(s32 encoding, SKeySpan times, bool interpolates, s32 t, s32& key, f32* fraction,
 			const s32* hint)
 {
-	const s32 n = static_cast<s32>(times.Count);
 	switch (encoding)
 	{
-	case EKTE_U8_FRAME: return SKeyTimes<u8, true>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
-	case EKTE_U16_FRAME: return SKeyTimes<u16, true>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
-	case EKTE_MILLISECOND: return SKeyTimes<s32, false>{times.elements(), n}.find(t, interpolates, key, fraction, hint);
+	case EKTE_MILLISECOND: return SKeyTimes<s32, false>{times.Keys, times.Count}.find(t, interpolates, key, fraction, hint);
+	case EKTE_U16_FRAME: return SKeyTimes<u16, true>{times.Keys, times.Count}.find(t, interpolates, key, fraction, hint);
+	case EKTE_U8_FRAME: return SKeyTimes<u8, true>{times.Keys, times.Count}.find(t, interpolates, key, fraction, hint);
+	default: return false;
+	}
+}
+
+//! SKeyTimes::near in the encoding; false for an invalid one.
+[[gnu::always_inline]] inline bool near(s32 encoding, SKeySpan times, s32 t, s32 hint, s32& key, f32& fraction)
+{
+	switch (encoding)
+	{
+	case EKTE_MILLISECOND: return SKeyTimes<s32, false>{times.Keys, times.Count}.near(t, hint, key, fraction);
+	case EKTE_U16_FRAME: return SKeyTimes<u16, true>{times.Keys, times.Count}.near(t, hint, key, fraction);
+	case EKTE_U8_FRAME: return SKeyTimes<u8, true>{times.Keys, times.Count}.near(t, hint, key, fraction);
 	default: return false;
 	}
 }

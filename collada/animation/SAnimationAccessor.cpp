@@ -14,7 +14,7 @@ using namespace key_times;
 
 s32 SAnimationAccessor::getKeyTime(s32 i, s32 k) const
 {
-	const u8* keys = getKeyTime(i).elements();
+	const u8* keys = keyTimes(i).Keys;
 	switch (getTimeInternalType(0))
 	{
 	case EKTE_U8_FRAME: return static_cast<s32>(keyAt<u8>(keys, k) * 33.333332);
@@ -29,7 +29,7 @@ s32 SAnimationAccessor::getKeyTime(s32 i, s32 k) const
 	}
 }
 
-s32 SAnimationAccessor::getEnd(s32 i) const { return getKeyTime(i, static_cast<s32>(getKeyTime(i).Count) - 1); }
+s32 SAnimationAccessor::getEnd(s32 i) const { return getKeyTime(i, keyTimes(i).Count - 1); }
 
 void SAnimationAccessor::getValue(s32 tRef, s32 t, void* out, s32& hintKey, bool interpolate) const
 {

@@ -47,6 +47,20 @@ struct SAnimationAccessor
 		return Data->vector(i == 0 ? Animation->Keys.KeyValues : Animation->Samplers[i].KeyValues);
 	}
 
+	// Sampler i's key times and the start of its key values; sampler 0's on the block the
+	// animation read its key vectors from come from the animation, not the block's records.
+	key_times::SKeySpan keyTimes(s32 i) const
+	{
+		if (i == 0 && Data == Animation->Vectors.Block)
+			return key_times::SKeySpan{reinterpret_cast<const u8*>(Data) + Animation->Vectors.Times, Animation->Vectors.Count};
+		return key_times::spanOf(getKeyTime(i));
+	}
+	const u8* keyValues(s32 i) const
+	{
+		return i == 0 && Data == Animation->Vectors.Block ? reinterpret_cast<const u8*>(Data) + Animation->Vectors.Values
+														 : getOutput(i).elements();
+	}
+
 	u32 getOffsetScaleType() const { return Animation->OffsetScaleType; }
 	const f32* getScales() const { return Animation->Scales; }
 	const f32* getOffsets() const { return Animation->Offsets; }
@@ -64,31 +78,42 @@ struct SAnimationAccessor
 	// The key at which time t falls on sampler i (its key times and interpolation type);
 	// true when t lies between that key and the next and the sampler interpolates. The
 	// fraction is written only then. A hint is the key found by the caller's last lookup.
-	bool findKeyFrameNo(s32 i, s32 t, s32& key) const { return lookup(i, getKeyTime(i), t, key, nullptr, nullptr); }
+	bool findKeyFrameNo(s32 i, s32 t, s32& key) const { return lookup(i, keyTimes(i), t, key, nullptr, nullptr); }
 	bool findKeyFrameNo(s32 i, s32 t, s32& key, f32& fraction) const
 	{
-		return lookup(i, getKeyTime(i), t, key, &fraction, nullptr);
+		return lookup(i, keyTimes(i), t, key, &fraction, nullptr);
 	}
-	bool findKeyFrameNo(s32 i, s32 t, s32& key, s32 hint) const { return lookup(i, getKeyTime(i), t, key, nullptr, &hint); }
+	bool findKeyFrameNo(s32 i, s32 t, s32& key, s32 hint) const { return lookup(i, keyTimes(i), t, key, nullptr, &hint); }
 	[[gnu::always_inline]] bool findKeyFrameNo(s32 i, s32 t, s32& key, f32& fraction, s32 hint) const
 	{
-		return lookup(i, getKeyTime(i), t, key, &fraction, &hint);
+		return lookup(i, keyTimes(i), t, key, &fraction, &hint);
 	}
+	//! The common case of findKeyFrameNo(0, t, key, fraction, hint) answered by a short
+	//! search: true when sampler 0 interpolates, no shared search is on, and t lies strictly
+	//! between key and key + 1, key being the hint or the next. False where that call has to
+	//! run; key and fraction are then untouched.
+	[[gnu::always_inline]] bool findNearKey(s32 t, s32 hint, s32& key, f32& fraction) const
+	{
+		if ((Cache && Cache->Enabled) || Animation->Keys.Interpolation == 0)
+			return false;
+		return key_times::near(Animation->Keys.TimeEncoding, keyTimes(0), t, hint, key, fraction);
+	}
+
 	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key) const
 	{
-		return lookup(i, times, t, key, nullptr, nullptr);
+		return lookup(i, key_times::spanOf(times), t, key, nullptr, nullptr);
 	}
 	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key, f32& fraction) const
 	{
-		return lookup(i, times, t, key, &fraction, nullptr);
+		return lookup(i, key_times::spanOf(times), t, key, &fraction, nullptr);
 	}
 	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key, s32 hint) const
 	{
-		return lookup(i, times, t, key, nullptr, &hint);
+		return lookup(i, key_times::spanOf(times), t, key, nullptr, &hint);
 	}
 	bool findKeyFrameNo(s32 i, const SDataVector& times, s32 t, s32& key, f32& fraction, s32 hint) const
 	{
-		return lookup(i, times, t, key, &fraction, &hint);
+		return lookup(i, key_times::spanOf(times), t, key, &fraction, &hint);
 	}
 
 	// Evaluation through the animation's track, which receives this accessor first.
@@ -104,10 +129,10 @@ struct SAnimationAccessor
 	void applyValue(s32 t, void* target, s32& hintKey, bool interpolate) const;
 
 private:
-	bool lookup(s32 i, const SDataVector& times, s32 t, s32& key, f32* fraction, const s32* hint) const;
+	bool lookup(s32 i, key_times::SKeySpan times, s32 t, s32& key, f32* fraction, const s32* hint) const;
 };
 
-[[gnu::always_inline]] inline bool SAnimationAccessor::lookup(s32 i, const SDataVector& times, s32 t, s32& key, f32* fraction,
+[[gnu::always_inline]] inline bool SAnimationAccessor::lookup(s32 i, key_times::SKeySpan times, s32 t, s32& key, f32* fraction,
 									   const s32* hint) const
 {
 	const s32 encoding = getTimeInternalType(0);

@@ -133,6 +133,9 @@ SResolvedAnimation CAnimationResolver::resolve(const SAnimation& a) const
 		return r;
 	}
 	r.Track = track;
+	// The first resident block's key vectors, read once for the evaluations on it.
+	for (s32 s = 0; s < SegmentCount && !r.Vectors.Block; ++s)
+		r.setKeyVectors(File.getResidentData(s));
 	return r;
 }
 

@@ -225,3 +225,60 @@ TEST_F(KeyAccessor, HeldKeysChangeOnTheNextKeysTimeWithOrWithoutAHint)
 		}
 	}
 }
+
+TEST_F(KeyAccessor, HintedPositionValuesComeFromTheKeyTheHintedSearchFinds)
+{
+	// Position keys (three floats, a different value per key) on times with a repeat and a
+	// one-unit gap, in each time encoding, linear and held.
+	struct SCase
+	{
+		int Encoding;
+		const char* Type;
+		const char* Times;
+	};
+	const SCase cases[] = {{1, "u8", "0 3 6 9 9 10 11 15"}, {3, "u16", "0 3 6 9 9 10 11 15"},
+						   {4, "s32", "0 100 200 300 300 350 351 500"}};
+	const s32 n = 8;
+	std::string positions;
+	for (int k = 0; k < n; ++k)
+		positions += std::to_string(k + 1) + " " + std::to_string(10 * k - 5) + " " + std::to_string(100 * k * k) + " ";
+	std::string animations;
+	std::string vectors;
+	for (int c = 0; c < 3; ++c)
+	{
+		for (int interpolation = 0; interpolation < 2; ++interpolation)
+			animations += animtest::animation("p", sampler(cases[c].Encoding, c, 3, interpolation, 6, 3), animtest::channel("n", 1));
+		vectors += keys(n, cases[c].Type, cases[c].Times);
+	}
+	vectors += keys(3 * n, "f32", positions);
+	const std::string node = R"(<visualScenes><SVisualScene id="vs"><nodes>
+  <SNode id="n" translation="1 2 3" rotation="0 0 1 0" scale="1 1 1"/></nodes></SVisualScene></visualScenes>)";
+	ASSERT_TRUE(load("positions", animtest::model(animations, vectors, node)));
+	for (int i = 0; i < 6; ++i)
+	{
+		const SAnimationAccessor acc = accessor(i);
+		const IAnimationTrackEx* track = acc.getAnimator();
+		ASSERT_NE(track, nullptr);
+		ASSERT_EQ(animation(i)->Vectors.Block, acc.Data) << "the keys are read through the resolved vectors";
+		for (s32 t = -20; t <= 520; ++t)
+			for (s32 hint = -2; hint <= n + 1; ++hint)
+				for (bool interpolate : {false, true})
+				{
+					s32 key = -1;
+					f32 fraction = 0.0f;
+					const bool between = acc.findKeyFrameNo(0, t, key, fraction, hint);
+					f32 want[3];
+					if (between && interpolate)
+						track->getKeyBasedValue(acc, key, key + 1, fraction, want);
+					else
+						track->getKeyBasedValue(acc, between && fraction >= 1.0f ? key + 1 : key, want);
+					f32 got[3] = {-1.0f, -1.0f, -1.0f};
+					int h = hint;
+					track->getValue(acc, t, got, h, interpolate);
+					ASSERT_EQ(h, key) << "animation " << i << " at " << t << " from hint " << hint;
+					for (int c = 0; c < 3; ++c)
+						ASSERT_EQ(got[c], want[c]) << "animation " << i << " at " << t << " from hint " << hint
+												   << (interpolate ? ", interpolated" : ", held") << " component " << c;
+				}
+	}
+}
