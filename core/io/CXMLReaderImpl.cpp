@@ -134,6 +134,46 @@ inline wchar_t* findIn(wchar_t* p, wchar_t* end, wchar_t c)
 	return at ? at : end;
 }
 
+//! The length of the entity at the '&' at p (which ends before end) and its character in
+//! decoded; zero if none of the five starts there.
+template <class T>
+inline std::size_t entityLength(const T* p, const T* end, T& decoded)
+{
+	const std::size_t left = static_cast<std::size_t>(end - p);
+	switch (p[1])
+	{
+	case 'a':
+		if (left >= 5 && p[2] == 'm' && p[3] == 'p' && p[4] == ';')
+		{
+			decoded = '&';
+			return 5;
+		}
+		if (left >= 6 && p[2] == 'p' && p[3] == 'o' && p[4] == 's' && p[5] == ';')
+		{
+			decoded = '\'';
+			return 6;
+		}
+		return 0;
+	case 'l':
+	case 'g':
+		if (left >= 4 && p[2] == 't' && p[3] == ';')
+		{
+			decoded = p[1] == 'l' ? '<' : '>';
+			return 4;
+		}
+		return 0;
+	case 'q':
+		if (left >= 6 && p[2] == 'u' && p[3] == 'o' && p[4] == 't' && p[5] == ';')
+		{
+			decoded = '"';
+			return 6;
+		}
+		return 0;
+	default:
+		return 0;
+	}
+}
+
 //! The 8-bit form of a value, for the number parsers.
 inline const char* narrowed(const char* s, core::stringc&) { return s; }
 inline const char* narrowed(const wchar_t* s, core::stringc& out)
@@ -170,7 +210,6 @@ CXMLReaderImpl<char_type, super_class>::CXMLReaderImpl(IFileReadCallBack* callba
 	readFile(callback);
 	if (deleteCallBack)
 		delete callback;
-	createSpecialCharacterList();
 	P = TextBegin;
 }
 
@@ -311,20 +350,6 @@ void CXMLReaderImpl<char_type, super_class>::convertUnits(void* buffer, int size
 }
 
 template <class char_type, class super_class>
-void CXMLReaderImpl<char_type, super_class>::createSpecialCharacterList()
-{
-	static const char* const entities[5] = {"&amp;", "<lt;", ">gt;", "\"quot;", "'apos;"};
-	SpecialCharacters.reserve(5);
-	for (const char* e : entities)
-	{
-		string_type s;
-		for (; *e; ++e)
-			s += static_cast<char_type>(*e);
-		SpecialCharacters.push_back(s);
-	}
-}
-
-template <class char_type, class super_class>
 bool CXMLReaderImpl<char_type, super_class>::read()
 {
 	if (IsEmptyElement)
@@ -398,7 +423,7 @@ bool CXMLReaderImpl<char_type, super_class>::setText(char_type* start, char_type
 		if (onlyWhiteSpace)
 			return false;
 	}
-	*replaceSpecialCharacters(firstEntity, end) = 0;
+	*(firstEntity != end ? replaceSpecialCharacters(firstEntity, end) : end) = 0;
 	TagPending = true;
 	NodeName = start;
 	CurrentNodeType = EXNT_TEXT;
@@ -592,22 +617,15 @@ char_type* CXMLReaderImpl<char_type, super_class>::replaceSpecialCharacters(char
 	};
 	while (pos != end && pos < end - 2)
 	{
-		bool matched = false;
-		for (const string_type& entry : SpecialCharacters)
+		char_type decoded;
+		const std::size_t length = entityLength(pos, end, decoded);
+		if (length)
 		{
-			const std::size_t nameLength = entry.size() - 1;
-			if (static_cast<std::size_t>(end - pos - 1) < nameLength)
-				continue;
-			if (std::char_traits<char_type>::compare(pos + 1, entry.data() + 1, nameLength) == 0)
-			{
-				keep(old, pos);
-				*out++ = entry[0];
-				pos += entry.size();
-				matched = true;
-				break;
-			}
+			keep(old, pos);
+			*out++ = decoded;
+			pos += length;
 		}
-		if (!matched)
+		else
 		{
 			keep(old, pos + 1);
 			++pos;

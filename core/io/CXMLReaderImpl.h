@@ -62,7 +62,6 @@ private:
 	void convertTextData(void* buffer, int size);
 	template <class src_char_type>
 	void convertUnits(void* buffer, int size);
-	void createSpecialCharacterList();
 
 	bool parseCurrentNode();
 	bool setText(char_type* start, char_type* end, char_type* firstEntity);
@@ -90,7 +89,6 @@ private:
 	bool IsEmptyElement;
 	bool TagPending; // P is on the terminator of a text node, which was a '<'
 
-	std::vector<string_type, core::SAllocator<string_type> > SpecialCharacters;
 	// Slots are reused from node to node; only the first AttributeCount are current.
 	std::vector<SAttribute, core::SAllocator<SAttribute> > Attributes;
 	std::size_t AttributeCount;
