@@ -200,7 +200,7 @@ inline wchar_t unitOf<wchar_t>(u32 v) { return static_cast<wchar_t>(v); }
 
 template <class char_type, class super_class>
 CXMLReaderImpl<char_type, super_class>::CXMLReaderImpl(IFileReadCallBack* callback, bool deleteCallBack)
-	: TextData(0), P(0), TextBegin(0), TextSize(0), CurrentNodeType(EXNT_NONE), SourceFormat(EXTF_ASCII),
+	: TextData(0), P(0), TextBegin(0), TextSize(0), TextLast(0), CurrentNodeType(EXNT_NONE), SourceFormat(EXTF_ASCII),
 	  TargetFormat(sizeof(char_type) == 1 ? EXTF_UTF8 : EXTF_UTF32_LE), NodeName(0),
 	  IsEmptyElement(false), TagPending(false), AttributeCount(0)
 {
@@ -211,6 +211,8 @@ CXMLReaderImpl<char_type, super_class>::CXMLReaderImpl(IFileReadCallBack* callba
 	if (deleteCallBack)
 		delete callback;
 	P = TextBegin;
+	if (TextBegin)
+		TextLast = TextBegin + TextSize - 1;
 }
 
 template <class char_type, class super_class>
@@ -359,9 +361,8 @@ bool CXMLReaderImpl<char_type, super_class>::read()
 		AttributeCount = 0;
 		return true;
 	}
-	if (P && (P - TextBegin) < TextSize - 1 && (*P != 0 || TagPending))
-		return parseCurrentNode();
-	return false;
+	// Both are null without text.
+	return P < TextLast && (*P != 0 || TagPending) && parseCurrentNode();
 }
 
 template <class char_type, class super_class>
@@ -653,22 +654,6 @@ CXMLReaderImpl<char_type, super_class>::getAttributeByName(const char_type* name
 			return &Attributes[i];
 	}
 	return 0;
-}
-
-template <class char_type, class super_class>
-const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeName(int idx) const
-{
-	if (static_cast<unsigned>(idx) >= AttributeCount)
-		return 0;
-	return Attributes[idx].Name;
-}
-
-template <class char_type, class super_class>
-const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeValue(int idx) const
-{
-	if (static_cast<unsigned>(idx) >= AttributeCount)
-		return 0;
-	return Attributes[idx].Value;
 }
 
 template <class char_type, class super_class>
