@@ -87,12 +87,17 @@ inline T* findEither(T* p, T a, T b)
 }
 
 #if defined(__SSE2__)
+// Most runs end within a few characters, where a loop the branch predictor follows is
+// sooner than waiting for a mask; longer ones go on 16 characters at a time.
 template <>
 inline char* findEither(char* p, char a, char b)
 {
 	const __m128i va = _mm_set1_epi8(a);
 	const __m128i vb = _mm_set1_epi8(b);
 	const __m128i zero = _mm_setzero_si128();
+	for (char* first = p + 16; p != first; ++p)
+		if (*p == a || *p == b || !*p)
+			return p;
 	for (;; p += 16)
 	{
 		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
