@@ -87,12 +87,17 @@ inline T* findEither(T* p, T a, T b)
 }
 
 #if defined(__SSE2__)
+// Most runs end within a few characters, where a loop the branch predictor follows is
+// sooner than waiting for a mask; longer ones go on 16 characters at a time.
 template <>
 inline char* findEither(char* p, char a, char b)
 {
 	const __m128i va = _mm_set1_epi8(a);
 	const __m128i vb = _mm_set1_epi8(b);
 	const __m128i zero = _mm_setzero_si128();
+	for (char* first = p + 16; p != first; ++p)
+		if (*p == a || *p == b || !*p)
+			return p;
 	for (;; p += 16)
 	{
 		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -134,6 +139,46 @@ inline wchar_t* findIn(wchar_t* p, wchar_t* end, wchar_t c)
 	return at ? at : end;
 }
 
+//! The length of the entity at the '&' at p (which ends before end) and its character in
+//! decoded; zero if none of the five starts there.
+template <class T>
+inline std::size_t entityLength(const T* p, const T* end, T& decoded)
+{
+	const std::size_t left = static_cast<std::size_t>(end - p);
+	switch (p[1])
+	{
+	case 'a':
+		if (left >= 5 && p[2] == 'm' && p[3] == 'p' && p[4] == ';')
+		{
+			decoded = '&';
+			return 5;
+		}
+		if (left >= 6 && p[2] == 'p' && p[3] == 'o' && p[4] == 's' && p[5] == ';')
+		{
+			decoded = '\'';
+			return 6;
+		}
+		return 0;
+	case 'l':
+	case 'g':
+		if (left >= 4 && p[2] == 't' && p[3] == ';')
+		{
+			decoded = p[1] == 'l' ? '<' : '>';
+			return 4;
+		}
+		return 0;
+	case 'q':
+		if (left >= 6 && p[2] == 'u' && p[3] == 'o' && p[4] == 't' && p[5] == ';')
+		{
+			decoded = '"';
+			return 6;
+		}
+		return 0;
+	default:
+		return 0;
+	}
+}
+
 //! The 8-bit form of a value, for the number parsers.
 inline const char* narrowed(const char* s, core::stringc&) { return s; }
 inline const char* narrowed(const wchar_t* s, core::stringc& out)
@@ -160,7 +205,7 @@ inline wchar_t unitOf<wchar_t>(u32 v) { return static_cast<wchar_t>(v); }
 
 template <class char_type, class super_class>
 CXMLReaderImpl<char_type, super_class>::CXMLReaderImpl(IFileReadCallBack* callback, bool deleteCallBack)
-	: TextData(0), P(0), TextBegin(0), TextSize(0), CurrentNodeType(EXNT_NONE), SourceFormat(EXTF_ASCII),
+	: TextData(0), P(0), TextBegin(0), TextSize(0), TextLast(0), CurrentNodeType(EXNT_NONE), SourceFormat(EXTF_ASCII),
 	  TargetFormat(sizeof(char_type) == 1 ? EXTF_UTF8 : EXTF_UTF32_LE), NodeName(0),
 	  IsEmptyElement(false), TagPending(false), AttributeCount(0)
 {
@@ -170,8 +215,9 @@ CXMLReaderImpl<char_type, super_class>::CXMLReaderImpl(IFileReadCallBack* callba
 	readFile(callback);
 	if (deleteCallBack)
 		delete callback;
-	createSpecialCharacterList();
 	P = TextBegin;
+	if (TextBegin)
+		TextLast = TextBegin + TextSize - 1;
 }
 
 template <class char_type, class super_class>
@@ -311,20 +357,6 @@ void CXMLReaderImpl<char_type, super_class>::convertUnits(void* buffer, int size
 }
 
 template <class char_type, class super_class>
-void CXMLReaderImpl<char_type, super_class>::createSpecialCharacterList()
-{
-	static const char* const entities[5] = {"&amp;", "<lt;", ">gt;", "\"quot;", "'apos;"};
-	SpecialCharacters.reserve(5);
-	for (const char* e : entities)
-	{
-		string_type s;
-		for (; *e; ++e)
-			s += static_cast<char_type>(*e);
-		SpecialCharacters.push_back(s);
-	}
-}
-
-template <class char_type, class super_class>
 bool CXMLReaderImpl<char_type, super_class>::read()
 {
 	if (IsEmptyElement)
@@ -334,9 +366,8 @@ bool CXMLReaderImpl<char_type, super_class>::read()
 		AttributeCount = 0;
 		return true;
 	}
-	if (P && (P - TextBegin) < TextSize - 1 && (*P != 0 || TagPending))
-		return parseCurrentNode();
-	return false;
+	// Both are null without text.
+	return P < TextLast && (*P != 0 || TagPending) && parseCurrentNode();
 }
 
 template <class char_type, class super_class>
@@ -398,7 +429,7 @@ bool CXMLReaderImpl<char_type, super_class>::setText(char_type* start, char_type
 		if (onlyWhiteSpace)
 			return false;
 	}
-	*replaceSpecialCharacters(firstEntity, end) = 0;
+	*(firstEntity != end ? replaceSpecialCharacters(firstEntity, end) : end) = 0;
 	TagPending = true;
 	NodeName = start;
 	CurrentNodeType = EXNT_TEXT;
@@ -592,22 +623,15 @@ char_type* CXMLReaderImpl<char_type, super_class>::replaceSpecialCharacters(char
 	};
 	while (pos != end && pos < end - 2)
 	{
-		bool matched = false;
-		for (const string_type& entry : SpecialCharacters)
+		char_type decoded;
+		const std::size_t length = entityLength(pos, end, decoded);
+		if (length)
 		{
-			const std::size_t nameLength = entry.size() - 1;
-			if (static_cast<std::size_t>(end - pos - 1) < nameLength)
-				continue;
-			if (std::char_traits<char_type>::compare(pos + 1, entry.data() + 1, nameLength) == 0)
-			{
-				keep(old, pos);
-				*out++ = entry[0];
-				pos += entry.size();
-				matched = true;
-				break;
-			}
+			keep(old, pos);
+			*out++ = decoded;
+			pos += length;
 		}
-		if (!matched)
+		else
 		{
 			keep(old, pos + 1);
 			++pos;
@@ -635,22 +659,6 @@ CXMLReaderImpl<char_type, super_class>::getAttributeByName(const char_type* name
 			return &Attributes[i];
 	}
 	return 0;
-}
-
-template <class char_type, class super_class>
-const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeName(int idx) const
-{
-	if (static_cast<unsigned>(idx) >= AttributeCount)
-		return 0;
-	return Attributes[idx].Name;
-}
-
-template <class char_type, class super_class>
-const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeValue(int idx) const
-{
-	if (static_cast<unsigned>(idx) >= AttributeCount)
-		return 0;
-	return Attributes[idx].Value;
 }
 
 template <class char_type, class super_class>

@@ -32,8 +32,14 @@ public:
 	E_XML_NODE_TYPE getNodeType() const override { return CurrentNodeType; }
 
 	int getAttributeCount() const override { return static_cast<int>(AttributeCount); }
-	const char_type* getAttributeName(int idx) const override;
-	const char_type* getAttributeValue(int idx) const override;
+	const char_type* getAttributeName(int idx) const override
+	{
+		return static_cast<unsigned>(idx) < AttributeCount ? Attributes[idx].Name : 0;
+	}
+	const char_type* getAttributeValue(int idx) const override
+	{
+		return static_cast<unsigned>(idx) < AttributeCount ? Attributes[idx].Value : 0;
+	}
 	const char_type* getAttributeValue(const char_type* name) const override;
 	const char_type* getAttributeValueSafe(const char_type* name) const override;
 	int getAttributeValueAsInt(const char_type* name) const override;
@@ -62,7 +68,6 @@ private:
 	void convertTextData(void* buffer, int size);
 	template <class src_char_type>
 	void convertUnits(void* buffer, int size);
-	void createSpecialCharacterList();
 
 	bool parseCurrentNode();
 	bool setText(char_type* start, char_type* end, char_type* firstEntity);
@@ -80,6 +85,7 @@ private:
 	char_type* P; // next character to parse
 	char_type* TextBegin;
 	s32 TextSize; // characters from TextBegin, the terminating zeros included
+	char_type* TextLast; // the last of them; a node starts before it
 
 	E_XML_NODE_TYPE CurrentNodeType;
 	E_XML_TEXT_FORMAT SourceFormat;
@@ -90,7 +96,6 @@ private:
 	bool IsEmptyElement;
 	bool TagPending; // P is on the terminator of a text node, which was a '<'
 
-	std::vector<string_type, core::SAllocator<string_type> > SpecialCharacters;
 	// Slots are reused from node to node; only the first AttributeCount are current.
 	std::vector<SAttribute, core::SAllocator<SAttribute> > Attributes;
 	std::size_t AttributeCount;

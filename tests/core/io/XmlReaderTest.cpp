@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/io/CXMLReaderImpl.h"
@@ -91,6 +92,44 @@ TEST(XmlReader, UnterminatedMarkupAtTheBufferEndStopsCleanly)
 		nodeSequenceOf<wchar_t>(doc.substr(0, n));
 	}
 	SUCCEED();
+}
+
+// The 8-bit reader scans runs a character at a time and then 16 at a time from wherever
+// the run starts: every end of a run, at each place relative to the text's 16-byte blocks,
+// gives what the wide reader, which goes a character at a time, gives.
+TEST(XmlReader, RunsEndAtEveryPlaceInTheScanBlocks)
+{
+	struct Construct
+	{
+		const char* before;
+		const char* after;
+		const char* nodesBefore;
+		const char* nodesAfter;
+	};
+	const Construct constructs[] = {
+		{"<r>", "</r>", "S:r T:", " E:r"},
+		{"<r v='", "'/>", "S:r[v=", "]/ E:r"},
+		{"<r v=\"", "\"/>", "S:r[v=", "]/ E:r"},
+		{"<r v='", "&lt;z'/>", "S:r[v=", "<z]/ E:r"},
+		{"<r>", "&amp;</r>", "S:r T:", "& E:r"},
+		{"<!--", "-->", "C:", ""},
+		{"<r></", ">", "S:r E:", ""},
+		{"<r><![CDATA[", "]]>", "S:r D:", ""},
+	};
+	for (const Construct& c : constructs)
+		for (std::size_t shift = 0; shift < 16; ++shift)
+			for (std::size_t length = 1; length < 40; ++length)
+			{
+				const std::string run(length, 'x');
+				const std::string doc = "<?" + std::string(shift, 'p') + "?>" + c.before + run + c.after;
+				const std::string label = std::string(c.before) + " shift " + std::to_string(shift) + " length " +
+					std::to_string(length);
+				EXPECT_EQ(std::string("I ") + c.nodesBefore + run + c.nodesAfter, nodeSequenceOf<char>(doc)) << label;
+				// Cut anywhere, the markup the scan was to find is missing or the text's last character.
+				for (std::size_t n = doc.size() - std::strlen(c.after) - 1; n <= doc.size(); ++n)
+					EXPECT_EQ(nodeSequenceOf<wchar_t>(doc.substr(0, n)), nodeSequenceOf<char>(doc.substr(0, n)))
+						<< label << " cut at " << n;
+			}
 }
 
 TEST(XmlReader, Utf8ByteOrderMarkIsThreeCharacters)
