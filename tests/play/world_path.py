@@ -300,14 +300,21 @@ def herder_walks(path, game, t):
         if time.monotonic() > deadline:
             raise pp.StepFailed("no walker named %s on the ridge" % HERDER)
         time.sleep(0.5)
-    seen = []
-    for label in ("herder_1", "herder_2"):
-        shot = path.keep(game, label, "the herder on the slope")
-        seen.append((shot, walkers(game)[HERDER]))
-        time.sleep(2.5)
-    (first, a), (second, b) = seen
-    if math.hypot(a[0] - b[0], a[1] - b[1]) < 60:
-        raise pp.StepFailed("the herder stood at %s and then at %s" % (a[:2], b[:2]))
+    first = path.keep(game, "herder_1", "the herder on the slope")
+    a = walkers(game)[HERDER]
+    # He stands a while at each end of his route: the second frame is kept until he has
+    # walked on.
+    time.sleep(2.5)
+    seen = {}
+
+    def walked(shot):
+        seen["b"] = walkers(game)[HERDER]
+        b = seen["b"]
+        if math.hypot(a[0] - b[0], a[1] - b[1]) < 60:
+            raise pp.StepFailed("the herder stood at %s and then at %s" % (a[:2], b[:2]))
+
+    second = pp.keep_until(path, game, "herder_2", "the herder on the slope", walked, t)
+    b = seen["b"]
     for x, y in (a[2:], b[2:]):
         if not (40 <= x < pp.WIDTH - 40 and 60 <= y < pp.HEIGHT - 60):
             raise pp.StepFailed("the herder is out of the frame at %s" % ((x, y),))
