@@ -38,6 +38,7 @@ extern "C" {
 #include "core/io/IReadFile.h"
 #include "game/data/CResourceDic.h"
 #include "game/data/CScriptManager.h"
+#include "game/data/CTableRows.h"
 #include "game/data/CTextManager.h"
 #include "game/data/KResource.h"
 #include "game/data/VariableRes.h"
@@ -184,6 +185,42 @@ TEST_F(ContentGame, TheTablesReachTheDatabasesRowForRow)
 	VariableRes::s_DeviceCapability = 0;
 	EXPECT_STREQ("demo_field_ground_s.png",
 		VariableRes::GetInstance()->GetTextureByDeviceCapability("demo_field_ground.png"));
+}
+
+// The table loader's vector row forms and its plain ones give every table of the game the
+// same cells and strings.
+TEST_F(ContentGame, EveryTableLoadsAlikeInBothRowForms)
+{
+	std::vector<std::string> tables;
+	for (const auto& entry : std::filesystem::directory_iterator(std::string(KV_ASSET_DIR) + "/data/odsbinary"))
+		if (entry.path().extension() == ".she")
+			tables.push_back("data/odsbinary/" + entry.path().filename().string());
+	ASSERT_GE(tables.size(), 10u);
+	const bool vector = CTableRows::VectorForms;
+	for (const std::string& name : tables)
+	{
+		SCOPED_TRACE(name);
+		CTableRows::VectorForms = vector;
+		XMLData_* a = KResource::getXmlFile(name.c_str());
+		CTableRows::VectorForms = false;
+		XMLData_* b = KResource::getXmlFile(name.c_str());
+		CTableRows::VectorForms = vector;
+		ASSERT_NE(nullptr, a);
+		ASSERT_NE(nullptr, b);
+		ASSERT_EQ(a->rows, b->rows);
+		ASSERT_EQ(a->stride, b->stride);
+		ASSERT_EQ(a->firstStrColumn, b->firstStrColumn);
+		EXPECT_GT(a->rows, 0);
+		for (s32 r = 0; r < a->rows; ++r)
+		{
+			for (s32 c = 0; c < a->firstStrColumn; ++c)
+				EXPECT_EQ(KResource::readInt(b, r, c), KResource::readInt(a, r, c)) << r << "," << c;
+			for (s32 c = 0; c < a->strColumns; ++c)
+				EXPECT_STREQ(KResource::readStr(b, r, c), KResource::readStr(a, r, c)) << r << "," << c;
+		}
+		KResource::freeXMLfile(a);
+		KResource::freeXMLfile(b);
+	}
 }
 
 namespace
