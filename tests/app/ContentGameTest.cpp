@@ -392,5 +392,5 @@ TEST_F(ContentGame, TheFunctionsTheGameCallsByNameExistAndRunOutsideABattle)
 		EXPECT_EQ("", contentGameLinesWith(out + Log.text(), fault)) << fault;
 	EXPECT_LE(1.0f, damage);
 	EXPECT_TRUE(evade == 0.0f || evade == 1.0f) << evade;
-	EXPECT_TRUE(critical == 1.0f || critical == 1.5f) << critical;
+	EXPECT_TRUE(critical == 1.0f || critical == 2.0f) << critical;
 }
