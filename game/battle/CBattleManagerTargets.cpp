@@ -133,6 +133,24 @@ bool bbtgtModeTakes(int mode, bool party)
 	}
 }
 
+//! Whether a touch in the mode may choose a fighter that has fallen or one that stands: the
+//! single-target modes choose the standing (2, 4) or the fallen (8, 9); the group modes take
+//! the group of either.
+bool bbtgtPickable(int mode, bool fallen)
+{
+	switch (mode)
+	{
+	case 2:
+	case 4:
+		return !fallen;
+	case 8:
+	case 9:
+		return fallen;
+	default:
+		return true;
+	}
+}
+
 //! A fresh hidden looping marker effect of the resource name, or none.
 CEffectRef bbtgtNewMarker(IAppBase* app, const char* name)
 {
@@ -317,6 +335,10 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y)
 		if (!fighter || !bbtgtFighterBox(fighter, box) || !bbtgtSegmentHitsBox(ray, box))
 			continue;
 		if (!bbtgtModeTakes(m_nSelectMode, bbtgtIsParty(slot)))
+			continue;
+		// A body the touch cannot choose (a fallen one for an attack, a standing one for a
+		// revival) does not hide the fighter behind it.
+		if (!bbtgtPickable(m_nSelectMode, fighter->IsFallen()))
 			continue;
 		const float distance = fighter->m_vPos.getDistanceFrom(m_vCameraPos);
 		if (distance < nearest)

@@ -200,6 +200,36 @@ TEST_F(BattleTarget, ATouchPicksTheNearerOfTwoOverlappingEnemies)
 	EXPECT_EQ(2, Manager->m_nSelectMode);
 }
 
+TEST_F(BattleTarget, AFallenBodyInFrontDoesNotTakeATouchMeantForTheFighterBehind)
+{
+	Camera->setPosition(vector3df(0, 0, 100));
+	Camera->setTarget(vector3df(0, 100, 100));
+	Camera->updateAbsolutePosition(false);
+	Camera->recalculateMatrices();
+	Manager->m_vCameraPos = vector3df(0, 0, 100);
+	EnemyA->m_vPos = vector3df(0, 1500, 0);
+	EnemyB->m_vPos = vector3df(10, 700, 0);
+	Member->m_vPos = vector3df(0, 300, 0);
+	Ally->m_vPos = vector3df(-10, 900, 0);
+	for (CCharacterLogic* fighter : {Member, Ally, EnemyA, EnemyB})
+		giveBox(fighter);
+	skill(700, 1);
+
+	// The nearer wolf lies fallen: an attack's touch goes through it to the standing one.
+	kill(EnemyB);
+	open(2, 4);
+	Manager->OnMouseLeftBtnUp(512, 300);
+	EXPECT_EQ(slots({2}), Manager->m_listTarget);
+	EXPECT_EQ(1, Manager->m_nSelectMode);
+
+	// A revival's touch goes through the standing member in front to the fallen one.
+	kill(Ally);
+	Manager->m_listTarget.clear();
+	open(9, 4);
+	Manager->OnMouseLeftBtnUp(512, 300);
+	EXPECT_EQ(slots({1}), Manager->m_listTarget);
+}
+
 TEST_F(BattleTarget, TheFloorMarkerBobsWithA628msPeriodAndPeaksAt314ms)
 {
 	CEffect* floor = new CEffect();
