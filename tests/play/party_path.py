@@ -433,14 +433,30 @@ def empty_steal(path, game, t):
 
 
 def finish_battle(path, game, t):
+    """Attacks on the first standing enemy until the battle is won. Once Lysty's limit gauge is
+    full she ends it as a player would with the foes still many: Wolfsbane Rite on all of them
+    (Zadozod, worn by the first battle, may have fallen by now)."""
     deadline = time.monotonic() + t * 4
+    rite = False
     while not game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
         if game.seen(r"State: GAME_OVER ", game.battle_since):
             raise pp.StepFailed("the party fell")
         if time.monotonic() > deadline:
             raise pp.StepFailed("the battle did not end with attack commands")
+        read_tutorial(game)
         if not leader_ready(game):
             time.sleep(0.3)
+            continue
+        limit = lead_limit(game)
+        if not rite and limit and limit[0] >= limit[1] > 0:
+            rite = True
+            try:
+                use_skill(game, t, LIMIT, None, "Wolfsbane Rite on the three")
+            except pp.StepFailed:
+                # The last foe may fall to another blow meanwhile.
+                if not game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
+                    raise
+            time.sleep(1.0)
             continue
         game.tap(pp.BATTLE_ATTACK)
         time.sleep(0.5)
