@@ -54,6 +54,7 @@ SKILL_LIST = [(474, 311 + 51 * k) for k in range(6)]
 TARGET_BUTTONS = [(512, 210), (704, 210), (896, 210)]
 # Lysty's skills in the order of the battle's skill list (their order column in SKILL.tsv).
 STEAL, SUMMON, HEX, BOND = range(4)
+HEX_CASTS = 6
 # What the content gives: the boar's honey (ITEM_VALUE.d/party.tsv), the spirit's key.
 HONEY = 21201
 SPIRIT = "agir"
@@ -396,7 +397,9 @@ def hex_wolf(path, game, t):
         wolves = [slot for slot in standing if slot != BOAR_SLOT]
         return (wolves or standing or [None])[0]
 
-    for attempt in range(5):
+    # Each cast takes at 40 %: six of them fail together one time in twenty. Six hexes (8 MP
+    # each) leave Lysty the MP of the second steal and the spirit's call.
+    for attempt in range(HEX_CASTS):
         since = len(game.lines)
         chosen = []
         use_skill(game, t, HEX, lambda standing: chosen.append(foe(standing)) or chosen[-1], "the hex")
@@ -407,7 +410,7 @@ def hex_wolf(path, game, t):
                 shot = path.keep(game, "hexed", "the foe hexed")
                 return "%s after %d casts; %s" % (match.group(0), attempt + 1, shot)
             time.sleep(0.3)
-    raise pp.StepFailed("five hexes did not shrink a foe")
+    raise pp.StepFailed("%d hexes did not shrink a foe" % HEX_CASTS)
 
 
 def bond(path, game, t):
