@@ -42,6 +42,23 @@ protected:
 		node->updateAbsolutePosition(false);
 		fighter->SetMeshAndAnimator(node, nullptr);
 	}
+	//! The camera looks down the y axis; every fighter stands in its view with a model box,
+	//! one behind the other: the member at 300, the ally at 900, enemy B at 700 and enemy A
+	//! at 1500, so a touch in the middle of the screen crosses all four boxes.
+	void lineUp()
+	{
+		Camera->setPosition(vector3df(0, 0, 100));
+		Camera->setTarget(vector3df(0, 100, 100));
+		Camera->updateAbsolutePosition(false);
+		Camera->recalculateMatrices();
+		Manager->m_vCameraPos = vector3df(0, 0, 100);
+		Member->m_vPos = vector3df(0, 300, 0);
+		Ally->m_vPos = vector3df(-10, 900, 0);
+		EnemyB->m_vPos = vector3df(10, 700, 0);
+		EnemyA->m_vPos = vector3df(0, 1500, 0);
+		for (CCharacterLogic* fighter : {Member, Ally, EnemyA, EnemyB})
+			giveBox(fighter);
+	}
 };
 
 } // namespace
@@ -152,16 +169,7 @@ TEST_F(BattleTarget, ASkillRefusedForItsMPCostsNoLimitGaugeAndStaysOpen)
 
 TEST_F(BattleTarget, ATouchPicksTheNearerOfTwoOverlappingEnemies)
 {
-	Camera->setPosition(vector3df(0, 0, 100));
-	Camera->setTarget(vector3df(0, 100, 100));
-	Camera->updateAbsolutePosition(false);
-	Camera->recalculateMatrices();
-	Manager->m_vCameraPos = vector3df(0, 0, 100);
-	EnemyA->m_vPos = vector3df(0, 1500, 0);
-	EnemyB->m_vPos = vector3df(10, 700, 0);
-	Member->m_vPos = vector3df(0, 300, 0);
-	for (CCharacterLogic* fighter : {Member, EnemyA, EnemyB})
-		giveBox(fighter);
+	lineUp();
 	skill(700, 1);
 
 	// Mode 4 takes party members only: the member in front is hit and picked.
@@ -202,17 +210,7 @@ TEST_F(BattleTarget, ATouchPicksTheNearerOfTwoOverlappingEnemies)
 
 TEST_F(BattleTarget, AFallenBodyInFrontDoesNotTakeATouchMeantForTheFighterBehind)
 {
-	Camera->setPosition(vector3df(0, 0, 100));
-	Camera->setTarget(vector3df(0, 100, 100));
-	Camera->updateAbsolutePosition(false);
-	Camera->recalculateMatrices();
-	Manager->m_vCameraPos = vector3df(0, 0, 100);
-	EnemyA->m_vPos = vector3df(0, 1500, 0);
-	EnemyB->m_vPos = vector3df(10, 700, 0);
-	Member->m_vPos = vector3df(0, 300, 0);
-	Ally->m_vPos = vector3df(-10, 900, 0);
-	for (CCharacterLogic* fighter : {Member, Ally, EnemyA, EnemyB})
-		giveBox(fighter);
+	lineUp();
 	skill(700, 1);
 
 	// The nearer wolf lies fallen: an attack's touch goes through it to the standing one.
