@@ -467,7 +467,8 @@ def finish_battle(path, game, t):
         if enemies:
             game.tap(enemies[0])
         time.sleep(1.0)
-    game.wait_for(r"Screen: BATTLE_RESULT shown", t, "result screen")
+    # The loop ends on the result's line; the rite's aim shot may have moved the log's cursor
+    # past it, so it is not waited for again.
     time.sleep(2.0)
     shot = path.keep(game, "result_of_three", "the result")
     deadline = time.monotonic() + t
