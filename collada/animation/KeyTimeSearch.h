@@ -42,8 +42,9 @@ struct SKeyTimes
 
 	f32 unitOf(s32 t) const { return Frames ? static_cast<f32>(t) / FrameTime : static_cast<f32>(t); }
 	f32 operator[](s32 k) const { return keyAt<K>(Keys, k); }
-	//! The key's time in milliseconds, single precision.
-	f32 msOf(s32 k) const { return Frames ? (*this)[k] * FrameTime : (*this)[k]; }
+	//! A key's time in milliseconds, single precision.
+	static f32 ms(f32 key) { return Frames ? key * FrameTime : key; }
+	f32 msOf(s32 k) const { return ms((*this)[k]); }
 
 	s32 binary(f32 x) const
 	{
@@ -81,15 +82,18 @@ struct SKeyTimes
 
 	bool between(s32 t, s32 k) const { return !(static_cast<f32>(t) == msOf(k) || k == Count - 1); }
 
-	[[gnu::always_inline]] f32 fraction(s32 t, s32 k) const
+	//! Where t lies between keys at ms0 and ms1, in whole milliseconds; 1 when they coincide.
+	[[gnu::always_inline]] static f32 fractionBetween(s32 t, f32 ms0, f32 ms1)
 	{
-		const s32 t0 = static_cast<s32>(msOf(k));
-		const s32 t1 = static_cast<s32>(msOf(k + 1));
+		const s32 t0 = static_cast<s32>(ms0);
+		const s32 t1 = static_cast<s32>(ms1);
 		if (t1 == t0)
 			return 1.0f;
 		const f32 f = static_cast<f32>(t - t0) / static_cast<f32>(t1 - t0);
 		return f < 0.0f ? 0.0f : f >= 1.0f ? 1.0f : f;
 	}
+
+	[[gnu::always_inline]] f32 fraction(s32 t, s32 k) const { return fractionBetween(t, msOf(k), msOf(k + 1)); }
 
 	//! The interpolated search when t lies after the hint and before the key two on, off
 	//! every key: key and fraction as find gives them. False where find has to run.
@@ -114,19 +118,11 @@ struct SKeyTimes
 			a = b;
 			b = c;
 		}
-		const f32 ms0 = Frames ? a * FrameTime : a;
+		const f32 ms0 = ms(a);
 		if (static_cast<f32>(t) == ms0)
 			return false;
-		const s32 t0 = static_cast<s32>(ms0);
-		const s32 t1 = static_cast<s32>(Frames ? b * FrameTime : b);
 		key = k;
-		if (t1 == t0)
-		{
-			fraction = 1.0f;
-			return true;
-		}
-		const f32 f = static_cast<f32>(t - t0) / static_cast<f32>(t1 - t0);
-		fraction = f < 0.0f ? 0.0f : f >= 1.0f ? 1.0f : f;
+		fraction = fractionBetween(t, ms0, ms(b));
 		return true;
 	}
 

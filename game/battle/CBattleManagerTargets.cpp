@@ -366,13 +366,10 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y)
 		break;
 	case 2:
 	case 4:
-		if (!picked->IsFallen())
-			SelectedTarget(one);
-		break;
 	case 8:
 	case 9:
-		if (picked->IsFallen())
-			SelectedTarget(one);
+		// The pick passed over the bodies these modes cannot choose.
+		SelectedTarget(one);
 		break;
 	case 6:
 		SelectTargetList(4, bbtgtIsParty(pickedSlot) ? TEAM_PLAYER : TEAM_ENEMY);

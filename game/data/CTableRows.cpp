@@ -38,8 +38,6 @@ bool vectorsAvailable()
 #endif
 }
 
-inline void store(u32& cell, u32 value) { cell = value; }
-
 //! Four rows a step: the loop's own counting and branching is most of the work otherwise.
 template <u8 Type>
 void decodeColumn(const u8* src, std::size_t rowBytes, std::size_t rows, u32* cell, std::size_t stride)
@@ -47,13 +45,13 @@ void decodeColumn(const u8* src, std::size_t rowBytes, std::size_t rows, u32* ce
 	std::size_t r = 0;
 	for (; r + 4 <= rows; r += 4, src += 4 * rowBytes, cell += 4 * stride)
 	{
-		store(cell[0], typed_value::decode(Type, src));
-		store(cell[stride], typed_value::decode(Type, src + rowBytes));
-		store(cell[2 * stride], typed_value::decode(Type, src + 2 * rowBytes));
-		store(cell[3 * stride], typed_value::decode(Type, src + 3 * rowBytes));
+		cell[0] = typed_value::decode(Type, src);
+		cell[stride] = typed_value::decode(Type, src + rowBytes);
+		cell[2 * stride] = typed_value::decode(Type, src + 2 * rowBytes);
+		cell[3 * stride] = typed_value::decode(Type, src + 3 * rowBytes);
 	}
 	for (; r < rows; ++r, src += rowBytes, cell += stride)
-		store(*cell, typed_value::decode(Type, src));
+		*cell = typed_value::decode(Type, src);
 }
 
 //! Column by column, so that each inner loop knows its type, a block of rows at a time so
@@ -299,6 +297,15 @@ namespace
 {
 
 template <std::size_t Width>
+std::size_t sumOf(const u8* lengths, std::size_t count)
+{
+	std::size_t total = 0;
+	for (std::size_t i = 0; i < count; ++i)
+		total += lengthAt<Width>(lengths, i);
+	return total;
+}
+
+template <std::size_t Width>
 void moveWith(const u8* length, std::size_t rows, std::size_t columns, u32* cells, std::size_t stride,
 	const u8*& from, u8*& to, u8* base)
 {
@@ -313,6 +320,16 @@ void moveWith(const u8* length, std::size_t rows, std::size_t columns, u32* cell
 }
 
 } // namespace
+
+std::size_t CTableRows::sumLengths(const SLengths& lengths, std::size_t count)
+{
+	switch (lengths.Width)
+	{
+	case 1: return sumOf<1>(lengths.Bytes, count);
+	case 2: return sumOf<2>(lengths.Bytes, count);
+	default: return sumOf<4>(lengths.Bytes, count);
+	}
+}
 
 void CTableRows::moveStrings(const SLengths& lengths, std::size_t firstRow, std::size_t rows, std::size_t columns,
 	u32* cells, std::size_t stride, const u8*& from, u8*& to, u8* base)

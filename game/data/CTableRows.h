@@ -43,6 +43,9 @@ public:
 		const pelune::u8* Bytes;
 	};
 
+	//! The sum of the first count lengths.
+	static std::size_t sumLengths(const SLengths& lengths, std::size_t count);
+
 	//! Moves the strings of rows [firstRow, firstRow + rows) of columns strings each, read one
 	//! after the other from from, to to, each followed by a terminator, and sets each string's
 	//! cell to its offset from base. Every string lands below its source: to is below from.

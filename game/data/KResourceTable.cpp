@@ -29,9 +29,6 @@ struct SHeader
 	u16 NumericRows;
 };
 
-//! The file's block has this many bytes after its end, which the row work may read.
-const std::size_t CopySpare = CTableRows::ReadSpare;
-
 //! The whole file in one malloc block (its strings are later terminated in place), read
 //! straight from the descriptor: the stream is fresh, so nothing of it is buffered yet.
 //! The cells keep string offsets in 32 bits, so a larger file is refused.
@@ -40,10 +37,11 @@ u8* readFile(FILE* f, std::size_t& size)
 	struct stat info;
 	const int fd = fileno(f);
 	if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-		static_cast<u64>(info.st_size) > UINT32_MAX - CopySpare)
+		static_cast<u64>(info.st_size) > UINT32_MAX - CTableRows::ReadSpare)
 		return nullptr;
 	size = static_cast<std::size_t>(info.st_size);
-	u8* data = static_cast<u8*>(std::malloc(size + CopySpare));
+	// The row work may read the spare bytes past the end.
+	u8* data = static_cast<u8*>(std::malloc(size + CTableRows::ReadSpare));
 	std::size_t got = 0;
 	while (data && got < size)
 	{
@@ -81,16 +79,6 @@ bool readTypes(core::ByteReader& r, std::size_t count, const u8*& types, const c
 	return true;
 }
 
-//! The sum of count lengths of Width bytes each, little-endian.
-template <std::size_t Width>
-std::size_t sumLengths(const u8* lengths, std::size_t count)
-{
-	std::size_t total = 0;
-	for (std::size_t i = 0; i < count; ++i)
-		total += Width == 1 ? lengths[i] : core::readLE16(lengths + 2 * i);
-	return total;
-}
-
 class CTableParser
 {
 public:
@@ -110,10 +98,9 @@ public:
 			KResource::freeXMLfile(Table);
 			return nullptr;
 		}
-		// After the fill: a row's decode may write zeros into the cells after its own.
-		fillRows();
 		clearRows(0, H.NumericColumns, NumericValues ? H.NumericRows : 0);
 		clearRows(Table->firstStrColumn, H.StringColumns, NextString ? H.StringRows : 0);
+		fillRows();
 		return Table;
 	}
 
@@ -208,20 +195,12 @@ private:
 		else if (std::all_of(types, types + columns, [](u8 t) { return t == 16; }))
 			width = 2;
 		LengthBytes.reset(new u8[width * (count + CTableRows::SpillCells)]);
-		std::size_t total = 0;
 		if (width < 4)
-		{
 			std::memcpy(LengthBytes.get(), R.current(), lengthBytes);
-			total = width == 1 ? sumLengths<1>(LengthBytes.get(), count) : sumLengths<2>(LengthBytes.get(), count);
-		}
 		else
-		{
-			u32* cells = reinterpret_cast<u32*>(LengthBytes.get());
-			rows.decode(R.current(), H.StringRows, cells, columns);
-			for (std::size_t i = 0; i < count; ++i)
-				total += cells[i];
-		}
-		Lengths = CTableRows::SLengths{width, LengthBytes.get()};
+			rows.decode(R.current(), H.StringRows, reinterpret_cast<u32*>(LengthBytes.get()), columns);
+		LengthWidth = width;
+		const std::size_t total = CTableRows::sumLengths(lengths(), count);
 		MovedTo = Data + R.position();
 		R.skip(lengthBytes);
 		if (!R.has(total))
@@ -276,9 +255,11 @@ private:
 	void terminateInPlace(std::size_t first, std::size_t count)
 	{
 		const std::size_t stride = static_cast<std::size_t>(Table->stride);
-		CTableRows::moveStrings(Lengths, first, count, H.StringColumns,
+		CTableRows::moveStrings(lengths(), first, count, H.StringColumns,
 			Table->cells + first * stride + Table->firstStrColumn, stride, NextString, MovedTo, Data);
 	}
+
+	CTableRows::SLengths lengths() const { return CTableRows::SLengths{LengthWidth, LengthBytes.get()}; }
 
 	u8* Data;
 	core::ByteReader R;
@@ -291,7 +272,7 @@ private:
 	//! The string lengths, row after row; the next string to move (null when the section
 	//! is not read) and where it goes.
 	std::unique_ptr<u8[]> LengthBytes;
-	CTableRows::SLengths Lengths = {4, nullptr};
+	std::size_t LengthWidth = 4;
 	const u8* NextString = nullptr;
 	u8* MovedTo = nullptr;
 };
