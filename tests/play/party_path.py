@@ -54,7 +54,7 @@ SKILL_LIST = [(474, 311 + 51 * k) for k in range(6)]
 TARGET_BUTTONS = [(512, 210), (704, 210), (896, 210)]
 # Lysty's skills in the order of the battle's skill list (their order column in SKILL.tsv).
 STEAL, SUMMON, HEX, BOND = range(4)
-HEX_CASTS = 6
+HEX_CASTS = 12
 # What the content gives: the boar's honey (ITEM_VALUE.d/party.tsv), the spirit's key.
 HONEY = 21201
 SPIRIT = "agir"
@@ -397,8 +397,9 @@ def hex_wolf(path, game, t):
         wolves = [slot for slot in standing if slot != BOAR_SLOT]
         return (wolves or standing or [None])[0]
 
-    # Each cast takes at 40 %: six of them fail together one time in twenty. Six hexes (8 MP
-    # each) leave Lysty the MP of the second steal and the spirit's call.
+    # Each cast takes at 40 %: twelve of them fail together one time in 460. Twelve hexes (4 MP
+    # each) leave Lysty, after the bond and the steal, the MP of the second steal and the
+    # spirit's call.
     for attempt in range(HEX_CASTS):
         since = len(game.lines)
         chosen = []

@@ -190,6 +190,8 @@ class Game:
         env.pop("WAYLAND_DISPLAY", None)
         self.display = display
         self.lines = []
+        # When each line was read (time.monotonic()), a list beside lines.
+        self.times = []
         self.pending = queue.Queue()
         self.log = open(log_path, "w")
         self.proc = subprocess.Popen([exe, "--shots", shots, "--trace", "2"], cwd=run_dir, env=env,
@@ -204,7 +206,7 @@ class Game:
             line = raw.decode("utf-8", "replace").rstrip("\n")
             self.log.write(line + "\n")
             self.log.flush()
-            self.pending.put(line)
+            self.pending.put((time.monotonic(), line))
         self.pending.put(None)
 
     def wait_for(self, pattern, timeout, what):
@@ -222,13 +224,13 @@ class Game:
             if left <= 0:
                 raise StepFailed("%s: no log line /%s/ within %d s" % (what, pattern, timeout))
             try:
-                line = self.pending.get(timeout=min(left, 1.0))
+                item = self.pending.get(timeout=min(left, 1.0))
             except queue.Empty:
                 continue
-            if line is None:
+            if item is None:
                 raise StepFailed("%s: the game ended (status %s) before /%s/" %
                                  (what, self.proc.wait(), pattern))
-            self.lines.append(line)
+            self._keep(item)
 
     def wait_state(self, name, timeout, what):
         return self.wait_for(r"State: %s \(\d+\) at frame (\d+)" % name, timeout, what)
@@ -242,13 +244,17 @@ class Game:
     def _drain(self):
         while True:
             try:
-                line = self.pending.get_nowait()
+                item = self.pending.get_nowait()
             except queue.Empty:
                 return
-            if line is None:
+            if item is None:
                 self.pending.put(None)
                 return
-            self.lines.append(line)
+            self._keep(item)
+
+    def _keep(self, item):
+        self.times.append(item[0])
+        self.lines.append(item[1])
 
     def leader(self):
         """The leader's (x, y) and the name in focus from the last trace line, or None."""

@@ -78,21 +78,26 @@ HERO_ON_FOOT = (412, 420, 612, 600)
 
 
 def usual_move(game, since):
-    """The median step of the leader between two trace lines after line number since, per frame,
-    among the steps that moved."""
+    """The leader's usual speed after line number since, in units a second of the time the
+    lines were read: the distance over the time of the steps between two trace lines that moved
+    about as far a frame as the median step (a step out of a battle or a load is left out)."""
     steps, last = [], None
-    for line in game.lines[since:]:
-        match = re.search(r"Trace: frame (\d+) leader (\S+) (\S+) ", line)
+    for number in range(since, len(game.lines)):
+        match = re.search(r"Trace: frame (\d+) leader (\S+) (\S+) ", game.lines[number])
         if not match:
             continue
-        now = (int(match.group(1)), float(match.group(2)), float(match.group(3)))
+        now = (int(match.group(1)), float(match.group(2)), float(match.group(3)), game.times[number])
         if last and now[0] > last[0]:
-            step = math.hypot(now[1] - last[1], now[2] - last[2]) / (now[0] - last[0])
-            if step > 1.0:
-                steps.append(step)
+            distance = math.hypot(now[1] - last[1], now[2] - last[2])
+            if distance / (now[0] - last[0]) > 1.0:
+                steps.append((distance / (now[0] - last[0]), distance, now[3] - last[3]))
         last = now
-    steps.sort()
-    return steps[len(steps) // 2] if steps else 0.0
+    if not steps:
+        return 0.0
+    median = sorted(step[0] for step in steps)[len(steps) // 2]
+    usual = [step for step in steps if median / 2 <= step[0] <= median * 2]
+    seconds = sum(step[2] for step in usual)
+    return sum(step[1] for step in usual) / seconds if seconds > 0 else 0.0
 
 
 def rider(game, since=0):
@@ -283,11 +288,13 @@ def ride_west(path, game, t):
               t * 2, "ride to the race's start", sp.battle_on_the_way(path, game, t))
     game.settle()
     ridden = usual_move(game, start)
-    # Mounted, the walk's speed is twice the one on foot (6.8 against 3.4); the frames' lengths
-    # differ between the two walks, so a clear margin is asked, not the whole factor.
+    # Mounted, the walk's speed is twice the one on foot (6.8 against 3.4). It is measured a
+    # second, as the frames' lengths differ between the two walks; a clear margin is asked, not
+    # the whole factor, as a frame past the game's longest step moves less than its time.
     if not ridden > 1.25 * game.walked:
-        raise pp.StepFailed("the rider's usual step is %.1f a frame, on foot it was %.1f" % (ridden, game.walked))
-    return path.keep(game, "rode_west", "the rider at the race's start")
+        raise pp.StepFailed("the rider's usual speed is %.0f a second, on foot it was %.0f" % (ridden, game.walked))
+    shot = path.keep(game, "rode_west", "the rider at the race's start")
+    return "%s: %.0f a second riding, %.0f on foot" % (shot, ridden, game.walked)
 
 
 def dismount(path, game, t):
