@@ -4,9 +4,10 @@ with the helpers of play_path.py (the game process, its log, the walks, the scre
 
 title -> new game -> the first battle, against the clearing's wolf -> a talk with Lysty by the
 path, who joins -> the party order screen makes her the leader -> a talk with Orin, who starts
-the battle of two against three (two wolves and a boar) -> in it Lysty steals from the boar,
-calls the spirit Agir, hexes a wolf and binds herself to Zadozod with Echo Bond, then a second
-steal finds nothing -> the result -> save at the save stone -> quit; then a second start that
+the battle of two against three (two wolves and a boar) -> in it Lysty binds herself to Zadozod
+with Echo Bond, steals from the boar, steals again and finds nothing, calls the spirit Agir and
+hexes a wolf (a hex that does not take before the battle ends is cast again in the next battle)
+-> the result -> save at the save stone -> quit; then a second start that
 continues the save with the party of two -> the world map to the ridge, where the herder
 Taric's camp fire burns on the slope (a classic particle node of the level) -> a talk with
 Taric, who joins as the third member -> the wolves attack the three (three against three): an
@@ -98,12 +99,13 @@ def wait_party(game, members, leader, timeout, what):
 
 
 def fighters(game):
-    """The fighters of the last traced battle frame: slot -> (side, x, y, hp, gauge, gauge max, queued)."""
+    """The fighters of the last traced battle frame: slot -> (side, x, y, hp, gauge, gauge max, queued,
+    character key)."""
     game._drain()
     frame, found = None, {}
     for line in reversed(game.lines):
         match = re.search(r"Trace: frame (\d+) fighter (\d+) (party|enemy) (-?\d+) (-?\d+) hp (\S+) state \S+ "
-                          r"gauge (\S+)/(\S+) queued (\d)", line)
+                          r"gauge (\S+)/(\S+) queued (\d)(?: limit \S+ (\S+))?", line)
         if not match:
             continue
         if frame is None:
@@ -111,7 +113,8 @@ def fighters(game):
         elif match.group(1) != frame:
             break
         found[int(match.group(2))] = (match.group(3), int(match.group(4)), int(match.group(5)), float(match.group(6)),
-                                      float(match.group(7)), float(match.group(8)), match.group(9) == "1")
+                                      float(match.group(7)), float(match.group(8)), match.group(9) == "1",
+                                      match.group(10))
     return found
 
 
@@ -284,6 +287,8 @@ def leader_ready(game):
 def wait_ready(game, t, what):
     deadline = time.monotonic() + t * 2
     while not leader_ready(game):
+        # A tutorial popup holds the battle still until it is closed.
+        read_tutorial(game)
         if game.seen(r"State: GAME_OVER ", game.battle_since):
             raise pp.StepFailed("%s: the party fell" % what)
         if game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
@@ -390,20 +395,39 @@ def summon(path, game, t):
     return "%s at %d, %d state %s" % (shot, x, y, match.group(3))
 
 
-def hex_wolf(path, game, t):
-    """The hex takes at its chance (the battle's morph chance): it is cast again until a foe,
-    a wolf while one stands, shrinks; a hex that does not take shows its message."""
-    def foe(standing):
-        wolves = [slot for slot in standing if slot != BOAR_SLOT]
-        return (wolves or standing or [None])[0]
+def battle_over(game, wait=0.0):
+    """Whether the battle's result shows, waited for up to wait seconds."""
+    deadline = time.monotonic() + wait
+    while not game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.5)
+    return True
 
-    # Each cast takes at 40 %: twelve of them fail together one time in 460. Twelve hexes (4 MP
-    # each) leave Lysty, after the bond and the steal, the MP of the second steal and the
-    # spirit's call.
-    for attempt in range(HEX_CASTS):
+
+def hex_foe(path, game, t, casts):
+    """The hex takes at its chance (the battle's morph chance): it is cast again, on the standing
+    wolf with the most HP (else the foe with the most), until a foe shrinks; a hex that does not
+    take shows its message. Returns the morph's line and the kept frame, or None when the casts
+    did not take or the foes fell first (the party's blows, repeated by the bond, end a battle
+    fast)."""
+    def foe(standing):
+        now = fighters(game)
+        wolves = [slot for slot in standing if now[slot][7] == "wolf"]
+        return max(wolves or standing or [None], key=lambda slot: now[slot][3] if slot is not None else 0)
+
+    for attempt in range(casts):
+        if battle_over(game):
+            return None
         since = len(game.lines)
         chosen = []
-        use_skill(game, t, HEX, lambda standing: chosen.append(foe(standing)) or chosen[-1], "the hex")
+        try:
+            use_skill(game, t, HEX, lambda standing: chosen.append(foe(standing)) or chosen[-1], "the hex")
+        except pp.StepFailed:
+            # The last foe may fall while the hex is aimed.
+            if battle_over(game, 10.0):
+                return None
+            raise
         deadline = time.monotonic() + 8
         while time.monotonic() < deadline:
             match = game.last_match(r"Trace: frame \d+ fighter %d morphed" % chosen[-1], since)
@@ -411,7 +435,27 @@ def hex_wolf(path, game, t):
                 shot = path.keep(game, "hexed", "the foe hexed")
                 return "%s after %d casts; %s" % (match.group(0), attempt + 1, shot)
             time.sleep(0.3)
-    raise pp.StepFailed("%d hexes did not shrink a foe" % HEX_CASTS)
+    return None
+
+
+def hex_wolf(path, game, t, later):
+    """The hex in the battle of two against three. Each cast takes at 40 %, and the battle may
+    end first: a hex that has not taken is cast again in the next battle of the path (later)."""
+    # Lysty's 80 MP hold the bond, the two steals, the spirit's call and twelve hexes (4 MP each).
+    done = hex_foe(path, game, t, HEX_CASTS)
+    if done:
+        return done
+    later.append(True)
+    return "the hex did not take before the battle ended or Lysty's MP for it ran out: cast again in the next battle"
+
+
+def hex_again(path, game, t):
+    """The hex in the battle of three against three, for a player whose hex did not take in the
+    battle before (Lysty's level-up refilled her MP)."""
+    done = hex_foe(path, game, t, HEX_CASTS)
+    if not done:
+        raise pp.StepFailed("the hex did not take in the battle of two against three nor in this one")
+    return done
 
 
 def bond(path, game, t):
@@ -425,10 +469,16 @@ def bond(path, game, t):
 
 def empty_steal(path, game, t):
     """A second steal from the boar, whose honey is gone, finds nothing: its message shows."""
-    if BOAR_SLOT not in fighters(game):
+    if battle_over(game) or BOAR_SLOT not in fighters(game):
         return "the boar has fallen: left out"
     before = holdings_items(game)
-    use_skill(game, t, STEAL, BOAR_SLOT, "the second steal")
+    try:
+        use_skill(game, t, STEAL, BOAR_SLOT, "the second steal")
+    except pp.StepFailed:
+        # The boar may fall while the steal is aimed.
+        if battle_over(game, 10.0) or BOAR_SLOT not in fighters(game):
+            return "the boar fell as the steal was aimed: left out"
+        raise
     time.sleep(2.0)
     shot = path.keep(game, "empty_steal", "the empty steal")
     if holdings_items(game) != before:
@@ -749,6 +799,7 @@ def main():
     game = None
     fought = []
     saved = []
+    hex_later = []
 
     def battle_on_the_way():
         path.step("battle on the way", lambda: pp.battle_begins(path, game, t))
@@ -768,11 +819,11 @@ def main():
         # The bond first, while Zadozod, worn by the first battle, still stands to strike.
         path.step("Echo Bond", lambda: bond(path, game, t))
         path.step("steal from the boar", lambda: steal(path, game, t))
-        path.step("hex a foe", lambda: hex_wolf(path, game, t))
         path.step("a steal that finds nothing", lambda: empty_steal(path, game, t))
-        # The spirit strikes every enemy: last, so that it leaves foes for the others (the
-        # party's gear from Tobin's purse hits hard enough to end the battle with it).
+        # The spirit strikes every enemy, early: the party's blows, repeated by the bond, may end
+        # the battle in a few of Lysty's turns. The hex allows for that.
         path.step("call the spirit", lambda: summon(path, game, t))
+        path.step("hex a foe", lambda: hex_wolf(path, game, t, hex_later))
         path.step("win the battle of three", lambda: finish_battle(path, game, t))
         path.step("save", lambda: pp.save_at_pad(path, game, t, run, has_level, saved, battle_on_the_way))
         path.step("the save holds both", lambda: saved_with_both(run))
@@ -788,6 +839,8 @@ def main():
         path.step("Taric joins", lambda: taric_joins(path, game, t, battle_on_the_way))
         path.step("three against three", lambda: three_against_three(path, game, t))
         before = path.results[-1][2]
+        if hex_later:
+            path.step("hex a foe in this battle", lambda: hex_again(path, game, t))
         path.step("an effect's particles", lambda: effect_particles(path, game, t))
         path.step("Wolfsbane Rite", lambda: limit_break(path, game, t, before))
         path.step("win the battle of three a side", lambda: finish_battle(path, game, t))
