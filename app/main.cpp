@@ -488,8 +488,9 @@ void mainTraceFighters(int frame)
 	if (!mainScene(collision))
 		return;
 	if (const CBattleManager* battle = GameState::GetInstance()->m_pBattleMgr)
-		std::printf("Trace: frame %d battle state %d paused %d\n", frame, static_cast<int>(battle->GetGameState()),
-			battle->m_bPaused ? 1 : 0);
+		std::printf("Trace: frame %d battle state %d paused %d full party control %d\n", frame,
+			static_cast<int>(battle->GetGameState()), battle->m_bPaused ? 1 : 0,
+			GameState::GetInstance()->m_bFullPartyControl ? 1 : 0);
 	CCharacterManager* fighters = CCharacterManager::GetInstance();
 	for (int slot = 0; slot < 6; ++slot)
 	{

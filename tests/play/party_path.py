@@ -50,6 +50,8 @@ MENU_BACK = (875, 550)
 ORDER_PLACE = [(190, 202), (525, 162)]
 ORDER_OK = (660, 550)
 BATTLE_SKILL = (237, 465)
+# The party mode button: the others fight by themselves, or wait for the player's commands.
+BATTLE_PARTY_MODE = (237, 570)
 SKILL_LIST = [(474, 311 + 51 * k) for k in range(6)]
 # The target buttons over the enemies; their entries fill them from the right.
 TARGET_BUTTONS = [(512, 210), (704, 210), (896, 210)]
@@ -405,37 +407,56 @@ def battle_over(game, wait=0.0):
     return True
 
 
+def party_control(game, t, full):
+    """Taps the party mode button until the others wait for the player's commands (full) or
+    fight by themselves again, as the battle's trace says."""
+    deadline = time.monotonic() + t
+    while True:
+        mode = game.last_match(r"Trace: frame \d+ battle state \d+ paused \d full party control (\d)")
+        if (mode and mode.group(1) == ("1" if full else "0")) or battle_over(game):
+            return
+        if time.monotonic() > deadline:
+            raise pp.StepFailed("the party mode button did not turn the party's control %s" % ("full" if full else "back"))
+        read_tutorial(game)
+        game.tap(BATTLE_PARTY_MODE)
+        time.sleep(1.5)
+
+
 def hex_foe(path, game, t, casts):
     """The hex takes at its chance (the battle's morph chance): it is cast again, on the standing
     wolf with the most HP (else the foe with the most), until a foe shrinks; a hex that does not
-    take shows its message. Returns the morph's line and the kept frame, or None when the casts
-    did not take or the foes fell first (the party's blows, repeated by the bond, end a battle
-    fast)."""
+    take shows its message. Meanwhile the others wait for commands, as a player would have them
+    do, so that their blows end no battle before it. Returns the morph's line and the kept frame,
+    or None when the casts did not take or the foes fell first."""
     def foe(standing):
         now = fighters(game)
         wolves = [slot for slot in standing if now[slot][7] == "wolf"]
         return max(wolves or standing or [None], key=lambda slot: now[slot][3] if slot is not None else 0)
 
-    for attempt in range(casts):
-        if battle_over(game):
-            return None
-        since = len(game.lines)
-        chosen = []
-        try:
-            use_skill(game, t, HEX, lambda standing: chosen.append(foe(standing)) or chosen[-1], "the hex")
-        except pp.StepFailed:
-            # The last foe may fall while the hex is aimed.
-            if battle_over(game, 10.0):
+    party_control(game, t, True)
+    try:
+        for attempt in range(casts):
+            if battle_over(game):
                 return None
-            raise
-        deadline = time.monotonic() + 8
-        while time.monotonic() < deadline:
-            match = game.last_match(r"Trace: frame \d+ fighter %d morphed" % chosen[-1], since)
-            if match:
-                shot = path.keep(game, "hexed", "the foe hexed")
-                return "%s after %d casts; %s" % (match.group(0), attempt + 1, shot)
-            time.sleep(0.3)
-    return None
+            since = len(game.lines)
+            chosen = []
+            try:
+                use_skill(game, t, HEX, lambda standing: chosen.append(foe(standing)) or chosen[-1], "the hex")
+            except pp.StepFailed:
+                # The last foe may fall while the hex is aimed.
+                if battle_over(game, 10.0):
+                    return None
+                raise
+            deadline = time.monotonic() + 8
+            while time.monotonic() < deadline:
+                match = game.last_match(r"Trace: frame \d+ fighter %d morphed" % chosen[-1], since)
+                if match:
+                    shot = path.keep(game, "hexed", "the foe hexed")
+                    return "%s after %d casts; %s" % (match.group(0), attempt + 1, shot)
+                time.sleep(0.3)
+        return None
+    finally:
+        party_control(game, t, False)
 
 
 def hex_wolf(path, game, t, later):
