@@ -19,6 +19,7 @@
 #include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CZaveraRaceManager.h"
+#include "game/battle/IBattleGame.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
@@ -490,7 +491,7 @@ void mainTraceFighters(int frame)
 	if (const CBattleManager* battle = GameState::GetInstance()->m_pBattleMgr)
 		std::printf("Trace: frame %d battle state %d paused %d full party control %d\n", frame,
 			static_cast<int>(battle->GetGameState()), battle->m_bPaused ? 1 : 0,
-			GameState::GetInstance()->m_bFullPartyControl ? 1 : 0);
+			IBattleGame::FullPartyControl() ? 1 : 0);
 	CCharacterManager* fighters = CCharacterManager::GetInstance();
 	for (int slot = 0; slot < 6; ++slot)
 	{

@@ -286,6 +286,16 @@ def leader_ready(game):
     return bool(lead) and lead[4] >= lead[5] > 0 and not lead[6]
 
 
+def battle_over(game, wait=0.0):
+    """Whether the battle's result shows, waited for up to wait seconds."""
+    deadline = time.monotonic() + wait
+    while not game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.5)
+    return True
+
+
 def wait_ready(game, t, what):
     deadline = time.monotonic() + t * 2
     while not leader_ready(game):
@@ -293,7 +303,7 @@ def wait_ready(game, t, what):
         read_tutorial(game)
         if game.seen(r"State: GAME_OVER ", game.battle_since):
             raise pp.StepFailed("%s: the party fell" % what)
-        if game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
+        if battle_over(game):
             raise pp.StepFailed("%s: the battle ended first" % what)
         if time.monotonic() > deadline:
             raise pp.StepFailed("%s: Lysty's gauge did not fill" % what)
@@ -310,8 +320,9 @@ def lead_state(game):
 def use_skill(game, t, skill, target, what):
     """Opens the skill list, picks the skill and taps the target button of the enemy in slot
     target (None: the last button, which holds every enemy for a skill on all of them and the
-    second member for a skill on a friend); tried again while Lysty neither queues nor starts
-    it."""
+    second member for a skill on a friend; a function: the slot it picks from the standing
+    enemies, slot -> fighter as fighters() gives them); tried again while Lysty neither queues
+    nor starts it."""
     for _ in range(3):
         wait_ready(game, t, what)
         game.tap(BATTLE_SKILL)
@@ -329,7 +340,7 @@ def use_skill(game, t, skill, target, what):
             now = fighters(game)
             standing = [slot for slot in sorted(now) if now[slot][0] == "enemy"]
             if callable(target):
-                target = target(standing)
+                target = target({slot: now[slot] for slot in standing})
             if target not in standing:
                 raise pp.StepFailed("%s: no enemy stands in slot %s" % (what, target))
             game.tap(TARGET_BUTTONS[standing.index(target) + 3 - len(standing)])
@@ -340,6 +351,18 @@ def use_skill(game, t, skill, target, what):
                 return
             time.sleep(0.2)
     raise pp.StepFailed("%s: three tries did not start it" % what)
+
+
+def use_skill_on_the_living(game, t, skill, target, what, fallen=lambda: False):
+    """use_skill, for a target that may fall while the skill is aimed: False when it has (the
+    battle's result shows, or fallen() says so), where use_skill fails."""
+    try:
+        use_skill(game, t, skill, target, what)
+        return True
+    except pp.StepFailed:
+        if battle_over(game, 10.0) or fallen():
+            return False
+        raise
 
 
 def wait_line(game, pattern, since, t, what):
@@ -397,16 +420,6 @@ def summon(path, game, t):
     return "%s at %d, %d state %s" % (shot, x, y, match.group(3))
 
 
-def battle_over(game, wait=0.0):
-    """Whether the battle's result shows, waited for up to wait seconds."""
-    deadline = time.monotonic() + wait
-    while not game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
-        if time.monotonic() >= deadline:
-            return False
-        time.sleep(0.5)
-    return True
-
-
 def party_control(game, t, full):
     """Taps the party mode button until the others wait for the player's commands (full) or
     fight by themselves again, as the battle's trace says."""
@@ -429,9 +442,8 @@ def hex_foe(path, game, t, casts):
     do, so that their blows end no battle before it. Returns the morph's line and the kept frame,
     or None when the casts did not take or the foes fell first."""
     def foe(standing):
-        now = fighters(game)
-        wolves = [slot for slot in standing if now[slot][7] == "wolf"]
-        return max(wolves or standing or [None], key=lambda slot: now[slot][3] if slot is not None else 0)
+        wolves = [slot for slot in standing if standing[slot][7] == "wolf"]
+        return max(wolves or standing, key=lambda slot: standing[slot][3]) if standing else None
 
     party_control(game, t, True)
     try:
@@ -440,13 +452,9 @@ def hex_foe(path, game, t, casts):
                 return None
             since = len(game.lines)
             chosen = []
-            try:
-                use_skill(game, t, HEX, lambda standing: chosen.append(foe(standing)) or chosen[-1], "the hex")
-            except pp.StepFailed:
-                # The last foe may fall while the hex is aimed.
-                if battle_over(game, 10.0):
-                    return None
-                raise
+            if not use_skill_on_the_living(game, t, HEX, lambda standing: chosen.append(foe(standing)) or chosen[-1],
+                                           "the hex"):
+                return None
             deadline = time.monotonic() + 8
             while time.monotonic() < deadline:
                 match = game.last_match(r"Trace: frame \d+ fighter %d morphed" % chosen[-1], since)
@@ -493,13 +501,8 @@ def empty_steal(path, game, t):
     if battle_over(game) or BOAR_SLOT not in fighters(game):
         return "the boar has fallen: left out"
     before = holdings_items(game)
-    try:
-        use_skill(game, t, STEAL, BOAR_SLOT, "the second steal")
-    except pp.StepFailed:
-        # The boar may fall while the steal is aimed.
-        if battle_over(game, 10.0) or BOAR_SLOT not in fighters(game):
-            return "the boar fell as the steal was aimed: left out"
-        raise
+    if not use_skill_on_the_living(game, t, STEAL, BOAR_SLOT, "the second steal", lambda: BOAR_SLOT not in fighters(game)):
+        return "the boar fell as the steal was aimed: left out"
     time.sleep(2.0)
     shot = path.keep(game, "empty_steal", "the empty steal")
     if holdings_items(game) != before:
@@ -513,7 +516,7 @@ def finish_battle(path, game, t):
     (Zadozod, worn by the first battle, may have fallen by now)."""
     deadline = time.monotonic() + t * 4
     rite = False
-    while not game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
+    while not battle_over(game):
         if game.seen(r"State: GAME_OVER ", game.battle_since):
             raise pp.StepFailed("the party fell")
         if time.monotonic() > deadline:
@@ -525,12 +528,8 @@ def finish_battle(path, game, t):
         limit = lead_limit(game)
         if not rite and limit and limit[0] >= limit[1] > 0:
             rite = True
-            try:
-                use_skill(game, t, LIMIT, None, "Wolfsbane Rite on the three")
-            except pp.StepFailed:
-                # The last foe may fall to another blow meanwhile.
-                if not game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
-                    raise
+            # The last foe may fall to another blow meanwhile.
+            use_skill_on_the_living(game, t, LIMIT, None, "Wolfsbane Rite on the three")
             time.sleep(1.0)
             continue
         game.tap(pp.BATTLE_ATTACK)
@@ -731,7 +730,7 @@ def limit_break(path, game, t, before):
             break
         if time.monotonic() > deadline:
             raise pp.StepFailed("Lysty's limit gauge did not fill (%s)" % (limit,))
-        if game.seen(r"Screen: BATTLE_RESULT shown", game.battle_since):
+        if battle_over(game):
             raise pp.StepFailed("the battle ended before Lysty's limit gauge filled (%s)" % (limit,))
         read_tutorial(game)
         if leader_ready(game):

@@ -89,8 +89,9 @@ def usual_move(game, since):
         now = (int(match.group(1)), float(match.group(2)), float(match.group(3)), game.times[number])
         if last and now[0] > last[0]:
             distance = math.hypot(now[1] - last[1], now[2] - last[2])
-            if distance / (now[0] - last[0]) > 1.0:
-                steps.append((distance / (now[0] - last[0]), distance, now[3] - last[3]))
+            per_frame = distance / (now[0] - last[0])
+            if per_frame > 1.0:
+                steps.append((per_frame, distance, now[3] - last[3]))
         last = now
     if not steps:
         return 0.0
