@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocatedBytes.h"
 #include "AnimationFixture.h"
 #include "collada/animation/CEventsManager.h"
 #include "tests/support/LogCapture.h"
@@ -120,6 +121,17 @@ TEST_F(Events, TheDefaultCallbackLogsTwoLinesPerEvent)
 	m->drop();
 	CEventsManager none(nullptr);
 	EXPECT_EQ(none.getEventTimeFromEventName("x"), -1);
+}
+
+TEST_F(Events, AHugeKeyCountOfAnUnknownTimeEncodingCostsNothing)
+{
+	// The keys of time width 0 take no byte of the image, whatever their count says.
+	const std::size_t before = animtest::allocatedBytes();
+	ASSERT_TRUE(load("widthless", animtest::model("", "", R"(<events><SEvents encoding="0" keyCount="268435455">
+<nameLists><SEventNames><names><SText value="x"/></names></SEventNames></nameLists></SEvents></events>)")));
+	EXPECT_LT(animtest::allocatedBytes() - before, 256u * 1024u) << "nothing made per key";
+	ASSERT_NE(Db.getEvents(), nullptr);
+	EXPECT_EQ(Db.getEvents()->KeyCount, 0u);
 }
 
 TEST_F(Events, NamesOutsideTheImageDropTheEvents)
