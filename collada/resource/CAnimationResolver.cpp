@@ -254,7 +254,8 @@ void CAnimationResolver::resolveEvents()
 	}
 	if (!ok)
 	{
-		os::Printer::log("Animation events outside the image, the events are not reported", ELL_WARNING);
+		os::Printer::log("Animation events outside the image or naming more than it holds, the events are not reported",
+			ELL_WARNING);
 		return;
 	}
 	std::vector<SResolvedEventNames> resolved;
