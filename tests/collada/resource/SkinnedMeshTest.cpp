@@ -219,40 +219,54 @@ TEST_F(SkinnedMeshes, SoftwareSkinningBlendsTheJointsAndKeepsUnweightedVerticesA
 	expectNearPoint(v3(0.0f, 1.0f, 0.0f), n[3], "the unweighted normal too");
 }
 
-TEST_F(SkinnedMeshes, JointIndicesPastTheJointsAreNeverReadAndLeaveTheBindPosition)
+TEST_F(SkinnedMeshes, JointIndicesPastTheJointsAreNeverReadAndTheirShareGoesToTheOtherJoints)
 {
-	const std::string influences = skinInfluence({0, 0, 0, 0}, {1.0f}) + skinInfluence({200, 0, 0, 0}, {1.0f}) +
-								   skinInfluence({2, 0, 0, 0}, {1.0f}) + skinInfluence({1, 0, 0, 0}, {1.0f});
-	CSkinnedMesh* mesh = load("wild", skinnedArmXml(influences, 1));
-	ASSERT_NE(mesh, nullptr);
-	pose(v3(1.5f, 0.0f, 2.0f));
-	const std::vector<v3> p = skinned(*mesh);
-	ASSERT_EQ(4u, p.size());
-	expectNearPoint(v3(1.0f, 0.0f, 0.0f), p[1], "only index 200: the bind position, not the origin");
-	expectNearPoint(v3(2.0f, 0.0f, 0.0f), p[2], "only index 2 of two joints: the bind position");
-	expectNearPoint(v3(3.0f, 0.0f, 2.0f), p[3], "index 1 still skins");
-	const std::vector<v3> n = skinned(*mesh, video::EVA_NORMAL);
-	ASSERT_EQ(4u, n.size());
-	expectNearPoint(v3(0.0f, 1.0f, 0.0f), n[2], "and its normal");
-}
-
-TEST_F(SkinnedMeshes, AShareOnAJointPastTheJointsGoesToTheVertexsOtherJoints)
-{
-	test::LogCapture log;
-	const std::string influences = skinInfluence({0, 1, 0, 0}, {1.0f, 0.0f}) +
-								   skinInfluence({1, 200, 0, 0}, {0.5f, 0.5f}) +
-								   skinInfluence({200, 1, 0, 0}, {0.25f, 0.75f}) + skinInfluence({0, 0, 0, 0}, {0.0f, 0.0f});
-	CSkinnedMesh* mesh = load("stray", skinnedArmXml(influences, 2));
-	ASSERT_NE(mesh, nullptr);
-	EXPECT_TRUE(log.contains("2 of 4 vertices name joints past its 2", ELL_WARNING)) << log.text();
-	pose(v3(1.5f, 1.0f, 0.0f));
-	const std::vector<v3> p = skinned(*mesh);
-	ASSERT_EQ(4u, p.size());
-	expectNearPoint(v3(1.0f, 1.0f, 0.0f), p[1], "half on j1, half on no joint: all on j1, not halfway to the origin");
-	expectNearPoint(v3(2.0f, 1.0f, 0.0f), p[2], "a quarter on no joint: all on j1");
-	const std::vector<v3> n = skinned(*mesh, video::EVA_NORMAL);
-	ASSERT_EQ(4u, n.size());
-	expectNearPoint(v3(0.0f, 1.0f, 0.0f), n[1], "the normal keeps its length");
+	struct SPoint
+	{
+		u32 Vertex;
+		v3 Expected;
+		const char* What;
+	};
+	struct SCase
+	{
+		const char* Name;
+		std::string Influences;
+		int Weights;
+		v3 Pose;
+		std::vector<SPoint> Positions;
+		SPoint Normal;
+	} cases[] = {
+		{"wild",
+			skinInfluence({0, 0, 0, 0}, {1.0f}) + skinInfluence({200, 0, 0, 0}, {1.0f}) +
+				skinInfluence({2, 0, 0, 0}, {1.0f}) + skinInfluence({1, 0, 0, 0}, {1.0f}),
+			1, v3(1.5f, 0.0f, 2.0f),
+			{{1, v3(1.0f, 0.0f, 0.0f), "only index 200: the bind position, not the origin"},
+				{2, v3(2.0f, 0.0f, 0.0f), "only index 2 of two joints: the bind position"},
+				{3, v3(3.0f, 0.0f, 2.0f), "index 1 still skins"}},
+			{2, v3(0.0f, 1.0f, 0.0f), "and its normal"}},
+		{"stray",
+			skinInfluence({0, 1, 0, 0}, {1.0f, 0.0f}) + skinInfluence({1, 200, 0, 0}, {0.5f, 0.5f}) +
+				skinInfluence({200, 1, 0, 0}, {0.25f, 0.75f}) + skinInfluence({0, 0, 0, 0}, {0.0f, 0.0f}),
+			2, v3(1.5f, 1.0f, 0.0f),
+			{{1, v3(1.0f, 1.0f, 0.0f), "half on j1, half on no joint: all on j1, not halfway to the origin"},
+				{2, v3(2.0f, 1.0f, 0.0f), "a quarter on no joint: all on j1"}},
+			{1, v3(0.0f, 1.0f, 0.0f), "the normal keeps its length"}},
+	};
+	for (const SCase& c : cases)
+	{
+		test::LogCapture log;
+		CSkinnedMesh* mesh = load(c.Name, skinnedArmXml(c.Influences, c.Weights));
+		ASSERT_NE(mesh, nullptr) << c.Name;
+		EXPECT_TRUE(log.contains("2 of 4 vertices name joints past its 2", ELL_WARNING)) << log.text();
+		pose(c.Pose);
+		const std::vector<v3> p = skinned(*mesh);
+		ASSERT_EQ(4u, p.size()) << c.Name;
+		for (const SPoint& at : c.Positions)
+			expectNearPoint(at.Expected, p[at.Vertex], at.What);
+		const std::vector<v3> n = skinned(*mesh, video::EVA_NORMAL);
+		ASSERT_EQ(4u, n.size()) << c.Name;
+		expectNearPoint(c.Normal.Expected, n[c.Normal.Vertex], c.Normal.What);
+	}
 }
 
 TEST_F(SkinnedMeshes, JointIndicesPastTheJointsKeepTheSkinOffTheGpu)
