@@ -19,22 +19,27 @@ CParticleAnimatedMeshSceneNodeEmitter::CParticleAnimatedMeshSceneNodeEmitter(IAn
 	setAnimatedMeshSceneNode(node);
 }
 
-boost::intrusive_ptr<IAnimatedMeshSceneNode> CParticleAnimatedMeshSceneNodeEmitter::cloneNode(
-	IAnimatedMeshSceneNode* node)
+IAnimatedMeshSceneNode* CParticleAnimatedMeshSceneNodeEmitter::cloneNode(IAnimatedMeshSceneNode* node)
 {
 	if (!node)
 		return nullptr;
-	boost::intrusive_ptr<IAnimatedMeshSceneNode> copy(static_cast<IAnimatedMeshSceneNode*>(node->clone()), false);
+	// Cloning again what is being cloned would never end.
+	if (ISceneNode* copy = ISceneNode::getCloneInProgress(node))
+		return static_cast<IAnimatedMeshSceneNode*>(copy);
+	ISceneNode* parent = node->getParent();
+	if (!parent)
+		return node;
+	auto* copy = static_cast<IAnimatedMeshSceneNode*>(node->clone());
 	if (!copy)
 		return node;
-	if (ISceneNode* parent = node->getParent())
-		parent->addChild(copy.get());
+	parent->addChild(copy);
+	copy->drop();
 	return copy;
 }
 
 void CParticleAnimatedMeshSceneNodeEmitter::setAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node)
 {
-	Node = node;
+	Node.reset(node);
 	NodeMesh = node ? node->getMesh() : nullptr;
 	FrameMesh = NodeMesh ? NodeMesh->getMesh(0, 255, -1, -1) : nullptr;
 	Counts.count(FrameMesh.get());

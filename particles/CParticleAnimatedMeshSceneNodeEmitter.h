@@ -8,15 +8,16 @@
 #include "particles/TParticleEmitter.h"
 #include "scene/IAnimatedMesh.h"
 #include "scene/IAnimatedMeshSceneNode.h"
+#include "scene/TWeakSceneNode.h"
 
 namespace pelune
 {
 namespace scene
 {
 
-//! Keeps an animated mesh node, its mesh and its frame-0 mesh counted; emits nothing. The
-//! node is held so that it outlives its removal from the scene for as long as the emitter
-//! names it.
+//! Keeps an animated mesh node's mesh and frame-0 mesh counted; emits nothing. The node
+//! itself is named, not held: a particle node under it would otherwise keep it alive, and
+//! once it is gone the emitter names no node.
 class CParticleAnimatedMeshSceneNodeEmitter : public TParticleEmitter<IParticleAnimatedMeshSceneNodeEmitter>
 {
 public:
@@ -25,9 +26,10 @@ public:
 		u32 minPerSecond, u32 maxPerSecond, const video::SColor& minStartColor, const video::SColor& maxStartColor,
 		u32 minLifeTime, u32 maxLifeTime, s32 maxAngleDegrees);
 
-	//! The node for a cloned emitter: a clone of node, added under node's parent when it has
-	//! one; node itself when it cannot be cloned.
-	static boost::intrusive_ptr<IAnimatedMeshSceneNode> cloneNode(IAnimatedMeshSceneNode* node);
+	//! The node for a cloned emitter: the copy of node being made when node is being cloned
+	//! (the particle node lies under it); else a clone of node added under node's parent,
+	//! which owns it; node itself when it has no parent or cannot be cloned.
+	static IAnimatedMeshSceneNode* cloneNode(IAnimatedMeshSceneNode* node);
 
 	s32 emitt(u32, u32, SParticle*&, u32) override { return 0; }
 	void setAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node) override;
@@ -44,7 +46,7 @@ public:
 	const boost::intrusive_ptr<IMesh>& getFrameMesh() const { return FrameMesh; }
 
 private:
-	boost::intrusive_ptr<IAnimatedMeshSceneNode> Node;
+	TWeakSceneNode<IAnimatedMeshSceneNode> Node;
 	boost::intrusive_ptr<IAnimatedMesh> NodeMesh;
 	boost::intrusive_ptr<IMesh> FrameMesh;
 	SParticleMeshCount Counts;

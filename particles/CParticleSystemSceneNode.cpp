@@ -460,7 +460,7 @@ IParticleEmitter* CParticleSystemSceneNode::cloneEmitter(CParticleSystemSceneNod
 		const auto& m = static_cast<const IParticleAnimatedMeshSceneNodeEmitter&>(e);
 		return common([&](const core::vector3d<f32>& direction, auto... a) -> IParticleEmitter* {
 			return into->createAnimatedMeshSceneNodeEmitter(
-				CParticleAnimatedMeshSceneNodeEmitter::cloneNode(m.getAnimatedMeshSceneNode()).get(), m.getUseNormalDirection(),
+				CParticleAnimatedMeshSceneNodeEmitter::cloneNode(m.getAnimatedMeshSceneNode()), m.getUseNormalDirection(),
 				direction, m.getNormalDirectionModifier(), m.getMBNumber(), m.getEveryMeshVertex(), a...);
 		});
 	}

@@ -127,7 +127,20 @@ bool CTerrainSceneNode::readImage(io::IReadFile* file, boost::intrusive_ptr<vide
 			file->getFileName(), size.Width, size.Height);
 		return false;
 	}
-	return true;
+	return fitsBudget(*file, size.Width);
+}
+
+bool CTerrainSceneNode::fitsBudget(const io::IReadFile& file, s32 size) const
+{
+	const u64 vertices = static_cast<u64>(size) * static_cast<u64>(size);
+	const u64 side = static_cast<u64>((size - 1) / patchCellsFor(size));
+	if (vertices <= MaxVertexCount && side * side <= MaxPatchCount)
+		return true;
+	os::Printer::logf(ELL_WARNING,
+		"Heightmap %s would make %llu vertices in %llu patches: a terrain takes at most %u vertices in %u patches",
+		file.getFileName(), static_cast<unsigned long long>(vertices), static_cast<unsigned long long>(side * side),
+		MaxVertexCount, MaxPatchCount);
+	return false;
 }
 
 void CTerrainSceneNode::prepareBuffers(u32 vertexCount)
@@ -193,13 +206,19 @@ void CTerrainSceneNode::sizeIndexBuffer(u32 vertexCount)
 	primitives.IndexCount = count;
 }
 
-void CTerrainSceneNode::fitPatchesToMap()
+s32 CTerrainSceneNode::patchCellsFor(s32 size) const
 {
 	// A map smaller than the chosen patch becomes one patch of its own: the largest power of
 	// two cells that fits it, so that it still draws.
 	s32 cells = ChosenPatchSize - 1;
-	while (cells > 1 && cells > TerrainData.Size - 1)
+	while (cells > 1 && cells > size - 1)
 		cells /= 2;
+	return cells;
+}
+
+void CTerrainSceneNode::fitPatchesToMap()
+{
+	const s32 cells = patchCellsFor(TerrainData.Size);
 	TerrainData.PatchSize = cells + 1;
 	TerrainData.CalcPatchSize = cells;
 	const s32 limit = terrainLODLimit(TerrainData.PatchSize);

@@ -74,6 +74,11 @@ public:
 	};
 
 	static constexpr f32 OutsideHeight = -999999.9f;
+	//! The largest terrain a height map may make: 1025 x 1025 vertices (two copies of the
+	//! grid and six indices a vertex), in at most 64 x 64 patches. A larger map is refused
+	//! before any of it is built.
+	static constexpr u32 MaxVertexCount = 1025u * 1025u;
+	static constexpr u32 MaxPatchCount = 64u * 64u;
 
 	CTerrainSceneNode(io::IFileSystem* const& fileSystem, s32 id, u32 vertexAttributeMask, s32 maxLOD,
 		E_TERRAIN_PATCH_SIZE patchSize, const core::vector3d<f32>& position, const core::quaternion& rotation,
@@ -81,7 +86,8 @@ public:
 	~CTerrainSceneNode() override;
 
 	//! Builds the grid from a square grey-scale image of at least 2 × 2 pixels; false (the
-	//! terrain unchanged) for a null file, an unreadable or unsuitable image.
+	//! terrain unchanged) for a null file, an unreadable or unsuitable image, or one that
+	//! makes more vertices or patches than a terrain takes.
 	bool loadHeightMap(io::IReadFile* file, video::SColor vertexColor, s32 smoothFactor);
 	//! Raw height files are not read: always false.
 	bool loadHeightMapRAW(io::IReadFile* file, s32 bitsPerPixel, video::SColor vertexColor, s32 smoothFactor);
@@ -139,8 +145,12 @@ private:
 	void calculateDistanceThresholds(bool scaleChanged);
 	void createPatches();
 	void calculatePatchData();
+	//! Cells a patch side has on a map of size vertices a side.
+	s32 patchCellsFor(s32 size) const;
 	//! The patch size and level count for the map just read.
 	void fitPatchesToMap();
+	//! Whether a map of size vertices a side stays within MaxVertexCount and MaxPatchCount.
+	bool fitsBudget(const io::IReadFile& file, s32 size) const;
 	void applyTransformation();
 	void smoothTerrain(s32 smoothFactor);
 	void calculateNormals();

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <utility>
+#include <vector>
 
 #include <boost/container/small_vector.hpp>
 
@@ -96,6 +98,28 @@ bool contains(const SceneNodeAnimatorList& list, const ISceneNodeAnimator* anima
 	return std::find(list.begin(), list.end(), animator) != list.end();
 }
 
+typedef std::pair<const ISceneNode*, ISceneNode*> SCloneInProgress;
+
+//! The (source, copy) pairs of the cloneMembers calls running, outermost first.
+std::vector<SCloneInProgress>& clonesInProgress()
+{
+	thread_local std::vector<SCloneInProgress> running;
+	return running;
+}
+
+//! Keeps a pair on the list while the children of source are cloned.
+class SCloneInProgressScope
+{
+public:
+	SCloneInProgressScope(const ISceneNode* source, ISceneNode* copy)
+	{
+		clonesInProgress().push_back(SCloneInProgress(source, copy));
+	}
+	~SCloneInProgressScope() { clonesInProgress().pop_back(); }
+	SCloneInProgressScope(const SCloneInProgressScope&) = delete;
+	SCloneInProgressScope& operator=(const SCloneInProgressScope&) = delete;
+};
+
 } // namespace
 
 ISceneNode::ISceneNode(s32 id, const core::vector3d<f32>& position, const core::quaternion& rotation,
@@ -109,6 +133,9 @@ ISceneNode::ISceneNode(s32 id, const core::vector3d<f32>& position, const core::
 
 ISceneNode::~ISceneNode()
 {
+	// Before the children go: one of them may still look for this node through a handle.
+	if (Life)
+		Life->end();
 	ISceneNode::removeAll();
 	if (TriangleSelector)
 		TriangleSelector->drop();
@@ -592,18 +619,36 @@ void ISceneNode::cloneMembers(ISceneNode* from)
 	// The cached world box is not copied: the clone's own bounding box decides it.
 	Flags = from->Flags | ESNF_TRANSFORMED_BOX_STALE;
 	SceneManager = nullptr;
-	for (ISceneNode* child : from->getChildren())
-		if (ISceneNode* copy = child->clone())
-		{
-			addChild(copy);
-			copy->drop();
-		}
+	{
+		const SCloneInProgressScope running(from, this);
+		for (ISceneNode* child : from->getChildren())
+			if (ISceneNode* copy = child->clone())
+			{
+				addChild(copy);
+				copy->drop();
+			}
+	}
 	for (ISceneNodeAnimator* animator : from->Animators)
 		if (ISceneNodeAnimator* copy = animator->createClone())
 		{
 			addAnimator(copy);
 			copy->drop();
 		}
+}
+
+ISceneNode* ISceneNode::getCloneInProgress(const ISceneNode* source)
+{
+	for (const SCloneInProgress& c : clonesInProgress())
+		if (c.first == source)
+			return c.second;
+	return nullptr;
+}
+
+const boost::intrusive_ptr<CSceneNodeLife>& ISceneNode::getLife() const
+{
+	if (!Life)
+		Life.reset(new CSceneNodeLife(), false);
+	return Life;
 }
 
 // Attributes

@@ -16,6 +16,7 @@
 #include "core/attributes/IAttributeExchangingObject.h"
 #include "core/quaternion.h"
 #include "core/vector3d.h"
+#include "scene/CSceneNodeLife.h"
 #include "scene/ECullingTypes.h"
 #include "scene/ESceneNodeTypes.h"
 #include "scene/IObject.h"
@@ -231,6 +232,11 @@ public:
 
 	//! Copies the base state of from into this fresh node, with clones of its children and animators.
 	void cloneMembers(ISceneNode* from);
+	//! The copy that a cloneMembers still running makes of source, or null: what a child's
+	//! clone finds when it names an ancestor being copied at that moment.
+	static ISceneNode* getCloneInProgress(const ISceneNode* source);
+	//! The token that weak handles to this node share; ended when the node is destroyed.
+	const boost::intrusive_ptr<CSceneNodeLife>& getLife() const;
 	//! Prints the subtree, one line a node; stops at maxDepth unless it is 0.
 	void logTree(s32 depth, s32 maxDepth) const;
 
@@ -257,6 +263,8 @@ protected:
 	void* GameData;
 	f32 CameraOffset;
 	s32 RenderingLayer;
+	//! Made at the first weak handle.
+	mutable boost::intrusive_ptr<CSceneNodeLife> Life;
 
 	//! True when node is this one or lies on its line of parents (compares addresses only).
 	bool isAncestorOrSelf(const ISceneNode* node) const;

@@ -213,18 +213,33 @@ bool CAnimationResolver::checkKeys(const SResolvedAnimation& r, u32 bytes, u32 c
 	return true;
 }
 
+bool CAnimationResolver::eventNamesFitImage(const SEventNames* lists, u32 listCount, u32 keyCount) const
+{
+	// Each name a key lists takes a text reference of its own in the image: lists that share
+	// theirs cannot make more names than the image holds.
+	const u64 most = File.getData().ImageSize / sizeof(res::String);
+	u64 total = 0;
+	for (u32 k = 0; lists && k < keyCount && k < listCount; ++k)
+		total += lists[k].Count;
+	return total <= most;
+}
+
 void CAnimationResolver::resolveEvents()
 {
 	const SEvents* e = File.get(Root->Events);
 	if (!e)
 		return;
 	const u32 width = timeBytes(e->Encoding);
-	const u8* keys = e->KeyCount && width && e->KeyCount < 0x10000000u ? resident(e->Keys, e->KeyCount * width) : nullptr;
+	// Keys of a time encoding no search reads are never reported: none is resolved. The
+	// others lie in the image, which bounds their count before anything is made for them.
+	const u32 keyCount = width ? e->KeyCount : 0;
+	const u8* keys = keyCount && keyCount < 0x10000000u ? resident(e->Keys, keyCount * width) : nullptr;
 	const SEventNames* lists = e->NameListCount ? resident(e->NameLists, e->NameListCount) : nullptr;
-	bool ok = e->KeyCount < 0x10000000u && (!width || !e->KeyCount || keys) && (!e->NameListCount || lists);
+	bool ok = (!keyCount || keys) && (!e->NameListCount || lists) && eventNamesFitImage(lists, e->NameListCount, keyCount);
 	std::vector<const char*> names;
 	std::vector<std::size_t> firsts;
-	for (u32 k = 0; ok && k < e->KeyCount; ++k)
+	firsts.reserve(ok ? keyCount : 0);
+	for (u32 k = 0; ok && k < keyCount; ++k)
 	{
 		firsts.push_back(names.size());
 		const SEventNames* l = k < e->NameListCount ? &lists[k] : nullptr;
@@ -239,16 +254,18 @@ void CAnimationResolver::resolveEvents()
 	}
 	if (!ok)
 	{
-		os::Printer::log("Animation events outside the image, the events are not reported", ELL_WARNING);
+		os::Printer::log("Animation events outside the image or naming more than it holds, the events are not reported",
+			ELL_WARNING);
 		return;
 	}
 	std::vector<SResolvedEventNames> resolved;
-	for (u32 k = 0; k < e->KeyCount; ++k)
+	resolved.reserve(keyCount);
+	for (u32 k = 0; k < keyCount; ++k)
 	{
-		const std::size_t end = k + 1 < e->KeyCount ? firsts[k + 1] : names.size();
+		const std::size_t end = k + 1 < keyCount ? firsts[k + 1] : names.size();
 		resolved.push_back({static_cast<u32>(end - firsts[k]), names.data() + firsts[k]});
 	}
-	const SResolvedEvents out = {e->Encoding, width ? e->KeyCount : 0, keys, nullptr};
+	const SResolvedEvents out = {e->Encoding, keyCount, keys, nullptr};
 	File.setEvents(out, std::move(names), std::move(resolved));
 }
 

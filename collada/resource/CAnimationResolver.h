@@ -34,6 +34,9 @@ private:
 	const char* residentText(res::String s) const;
 	void resolveSegments();
 	void resolveEvents();
+	//! Whether the names the first keyCount keys list could all have references of their own
+	//! in the image.
+	bool eventNamesFitImage(const SEventNames* lists, u32 listCount, u32 keyCount) const;
 	void resolveClips();
 
 	CResFile& File;

@@ -23,8 +23,9 @@ bool CColladaHardwareSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer
 bool CColladaHardwareSkinTechnique::checkAvailability(const video::CMaterialRenderer::STechnique& technique) const
 {
 	const u32 skinBits = (1u << video::EVA_SKIN_WEIGHTS) | (1u << video::EVA_SKIN_INDICES);
-	if ((getTechniqueAttributeMask(technique) & skinBits) != skinBits || technique.PassCount == 0 ||
-		!technique.Passes[0].Shader || !hasBoneParameters(*technique.Passes[0].Shader))
+	// A joint index past the skin's joints would be read past the bone data the shader has.
+	if (!Skin.JointIndicesFit || (getTechniqueAttributeMask(technique) & skinBits) != skinBits ||
+		technique.PassCount == 0 || !technique.Passes[0].Shader || !hasBoneParameters(*technique.Passes[0].Shader))
 		return false;
 	makeInfluencesStatic();
 	return true;

@@ -139,37 +139,15 @@ void CColladaSoftwareSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer
 
 void CColladaSoftwareSkinTechnique::skinVertices(const SSkinStreams& s, u32 first, u32 end) const
 {
-	const u32 k = Skin.WeightsPerVertex;
-	const u32 joints = static_cast<u32>(Cache.SkinningMatrices.size());
 	for (u32 v = first; v < end; ++v)
 	{
-		core::vector3d<f32> position, normal, pos, nrm;
+		core::vector3d<f32> position, normal;
 		std::memcpy(&position, s.Positions + static_cast<size_t>(s.PositionStride) * v, 12);
 		if (s.Normals)
 			std::memcpy(&normal, s.Normals + static_cast<size_t>(s.NormalStride) * v, 12);
 		const u8* record = s.Influences + static_cast<size_t>(s.InfluenceStride) * v;
-		f32 weights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-		std::memcpy(weights, record + 4, 4 * k);
 		core::vector3d<f32> sumP(0.0f, 0.0f, 0.0f), sumN(0.0f, 0.0f, 0.0f);
-		bool influenced = false;
-		for (u32 i = 0; i < k && weights[0] != 0.0f; ++i)
-		{
-			if (i > 0 && weights[i] == 0.0f)
-				break;
-			// An index past the joints adds nothing.
-			if (record[i] >= joints)
-				continue;
-			const core::CMatrix4<f32>& m = Cache.SkinningMatrices[record[i]];
-			m.transformVect(pos, position);
-			sumP += pos * weights[i];
-			if (s.Normals)
-			{
-				m.rotateVect(nrm, normal);
-				sumN += nrm * weights[i];
-			}
-			influenced = true;
-		}
-		if (!influenced)
+		if (!blendJoints(record, position, s.Normals ? &normal : nullptr, sumP, sumN))
 		{
 			// No weight or no joint of the skeleton: the vertex stays where the bind pose puts it.
 			Skin.BindShape.transformVect(sumP, position);
@@ -179,6 +157,43 @@ void CColladaSoftwareSkinTechnique::skinVertices(const SSkinStreams& s, u32 firs
 		if (s.Normals)
 			std::memcpy(s.OutNormals + static_cast<size_t>(s.OutNormalStride) * v, &sumN, 12);
 	}
+}
+
+bool CColladaSoftwareSkinTechnique::blendJoints(const u8* record, const core::vector3d<f32>& position,
+	const core::vector3d<f32>* normal, core::vector3d<f32>& sumP, core::vector3d<f32>& sumN) const
+{
+	const u32 k = Skin.WeightsPerVertex;
+	const u32 joints = static_cast<u32>(Cache.SkinningMatrices.size());
+	f32 weights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+	std::memcpy(weights, record + 4, 4 * k);
+	f32 listed = 0.0f, used = 0.0f;
+	bool influenced = false;
+	for (u32 i = 0; i < k && weights[0] != 0.0f; ++i)
+	{
+		if (i > 0 && weights[i] == 0.0f)
+			break;
+		listed += weights[i];
+		// An index past the joints has no matrix: its share goes to the others.
+		if (record[i] >= joints)
+			continue;
+		const core::CMatrix4<f32>& m = Cache.SkinningMatrices[record[i]];
+		core::vector3d<f32> moved;
+		m.transformVect(moved, position);
+		sumP += moved * weights[i];
+		if (normal)
+		{
+			m.rotateVect(moved, *normal);
+			sumN += moved * weights[i];
+		}
+		used += weights[i];
+		influenced = true;
+	}
+	if (influenced && used != listed && used != 0.0f)
+	{
+		sumP *= listed / used;
+		sumN *= listed / used;
+	}
+	return influenced;
 }
 
 } // namespace detail

@@ -32,6 +32,10 @@ public:
 private:
 	struct SSkinStreams;
 	void skinVertices(const SSkinStreams& streams, u32 first, u32 end) const;
+	//! Sums one vertex over the joints of its influence record (normal only when normal is
+	//! given); false when no joint of the skeleton weighs on it.
+	bool blendJoints(const u8* record, const core::vector3d<f32>& position, const core::vector3d<f32>* normal,
+		core::vector3d<f32>& sumP, core::vector3d<f32>& sumN) const;
 };
 
 } // namespace detail

@@ -1,5 +1,7 @@
 #include "collada/resource/CSkinnedMesh.h"
 
+#include <algorithm>
+
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CColladaHardwareMatrixSkinTechnique.h"
 #include "collada/resource/CColladaHardwareQuatSkinTechnique.h"
@@ -42,6 +44,7 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver
 {
 	setId(database.getText(controller.Id));
 	instanciateMesh(driver, root);
+	Skin.checkJointIndices(getSourceVertexCount());
 	Techniques[ET_TEXTURE].reset(new detail::CColladaHardwareTextureSkinTechnique(Skin, Cache));
 	Techniques[ET_MATRIX].reset(new detail::CColladaHardwareMatrixSkinTechnique(Skin, Cache));
 	Techniques[ET_QUATERNION].reset(new detail::CColladaHardwareQuatSkinTechnique(Skin, Cache));
@@ -69,6 +72,15 @@ void CSkinnedMesh::instanciateMesh(video::IVideoDriver* driver, CRootSceneNode* 
 	if (Source)
 		BoundingBox = Source->getBoundingBox();
 	Buffers.resize(Source ? Source->getMeshBufferCount() : 0);
+}
+
+u32 CSkinnedMesh::getSourceVertexCount() const
+{
+	u32 vertices = 0;
+	for (u32 i = 0; Source && i < Source->getMeshBufferCount(); ++i)
+		if (boost::intrusive_ptr<scene::CMeshBuffer> b = Source->getMeshBuffer(i))
+			vertices = std::max(vertices, detail::IColladaSkinTechnique::getInfluenceVertexCount(*b));
+	return vertices;
 }
 
 boost::intrusive_ptr<scene::CMeshBuffer> CSkinnedMesh::getSourceBuffer(u32 index) const
@@ -159,9 +171,10 @@ bool CSkinnedMesh::readsSkin(const video::CMaterialRenderer::STechnique& techniq
 
 void CSkinnedMesh::fallBack(SSkinBuffer& buffer, const video::CMaterialRenderer& renderer) const
 {
-	// A GPU skinning technique this skin does not fit (more joints than its bones hold) would
-	// draw the bind pose bent by unset bones: the material moves to another technique of its
-	// effect that a GPU technique serves, or else to one that reads no skin, skinned on the CPU.
+	// A GPU skinning technique this skin does not fit (more joints than its bones hold, or
+	// joint indices past its joints) would draw the bind pose bent by unset bones: the
+	// material moves to another technique of its effect that a GPU technique serves, or else
+	// to one that reads no skin, skinned on the CPU.
 	u8 plain = 0xFF;
 	for (u8 r = 0; r < renderer.getTechniqueCount(); ++r)
 	{

@@ -73,6 +73,8 @@ private:
 	static void useTechnique(SSkinBuffer& buffer, u8 rendererTechnique, detail::IColladaSkinTechnique* technique);
 	void revalidate(u32 index);
 	boost::intrusive_ptr<scene::CMeshBuffer> getSourceBuffer(u32 index) const;
+	//! The influence records the source's buffers need, the most of them.
+	u32 getSourceVertexCount() const;
 	static video::IVideoDriver* rendererDriver(const SSkinBuffer& buffer, video::IVideoDriver* fallback);
 	void instanciateMesh(video::IVideoDriver* driver, CRootSceneNode* root);
 

@@ -146,6 +146,13 @@ boost::intrusive_ptr<video::IBuffer> IColladaSkinTechnique::getInfluenceBuffer(v
 	return made;
 }
 
+u32 IColladaSkinTechnique::getInfluenceVertexCount(const scene::CMeshBuffer& source)
+{
+	// Meshes read from records may leave the count 0: the drawn range counts too.
+	const u32 counted = source.VertexStreams ? source.VertexStreams->getVertexCount() : 0;
+	return std::max(counted, source.PrimitiveStream.VertexEnd);
+}
+
 bool IColladaSkinTechnique::initProxyBuffer(SSkinBuffer& buffer, scene::CMeshBuffer* source,
 											video::IVideoDriver* driver)
 {
@@ -173,9 +180,7 @@ bool IColladaSkinTechnique::initProxyBuffer(SSkinBuffer& buffer, scene::CMeshBuf
 	to.setVertexCount(from->getVertexCount());
 	to.setStreams(from, ~((1u << video::EVA_SKIN_WEIGHTS) | (1u << video::EVA_SKIN_INDICES)), 0, false);
 
-	// Meshes read from records may leave the count 0: the drawn range counts too.
-	const u32 vertices = std::max(from->getVertexCount(), source->PrimitiveStream.VertexEnd);
-	boost::intrusive_ptr<video::IBuffer> influences = getInfluenceBuffer(driver, vertices);
+	boost::intrusive_ptr<video::IBuffer> influences = getInfluenceBuffer(driver, getInfluenceVertexCount(*source));
 	const u16 stride = static_cast<u16>(Skin.getInfluenceStride());
 	video::SVertexStream* indices = to.getStreams() + buffer.JointIndexStream;
 	video::SVertexStream* weights = indices - 1;

@@ -47,6 +47,8 @@ public:
 	static u32 getPositionNormalMask(const video::CMaterial* material);
 	//! OR of the attribute masks of every pass's shader.
 	static u32 getTechniqueAttributeMask(const video::CMaterialRenderer::STechnique& technique);
+	//! The influence records a source buffer needs: its vertex count or its drawn range.
+	static u32 getInfluenceVertexCount(const scene::CMeshBuffer& source);
 
 protected:
 	//! Looks the joints up under the attached node when they are stale.

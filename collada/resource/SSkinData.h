@@ -26,6 +26,10 @@ struct SSkinData
 	u32 getInfluenceStride() const { return 4u * (WeightsPerVertex + 1u); }
 	//! Inverse bind matrix j, the identity when the skin has none for j.
 	core::CMatrix4<f32> getInverseBindMatrix(u32 joint) const;
+	//! Looks at the joint bytes of the first vertexCount influence records: all four of each,
+	//! which a skinning shader reads whatever the weights. One naming no joint of JointIds
+	//! clears JointIndicesFit, with a log line.
+	void checkJointIndices(u32 vertexCount);
 
 	const CColladaDatabase* Database;
 	const SSkin* Record;
@@ -38,6 +42,8 @@ struct SSkinData
 	const f32* JointBoxes;
 	u32 JointBoxCount;
 	u8 WeightsPerVertex;
+	//! Every joint byte checked names a joint: a GPU technique may read them in its arrays.
+	bool JointIndicesFit;
 };
 
 } // namespace collada

@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "particles/CParticleAnimatedMeshSceneNodeEmitter.h"
 #include "particles/CParticleMeshEmitter.h"
 #include "particles/CParticleSystemSceneNode.h"
@@ -32,15 +34,38 @@ protected:
 	//! not set yet; the caller holds the node's and the emitter's creation references.
 	IParticleAnimatedMeshSceneNodeEmitter* animatedNodeEmitter(bool everyMeshVertex)
 	{
-		const boost::intrusive_ptr<IAnimatedMesh> animated(new SAnimatedMesh(cube()));
+		Animated.reset(new SAnimatedMesh(cube()));
 		Parent = new CEmptySceneNode();
-		MeshNode = new CAnimatedMeshSceneNode(animated, 7);
+		MeshNode = new CAnimatedMeshSceneNode(Animated, 7);
 		Parent->addChild(MeshNode);
 		Particles = new CParticleSystemSceneNode(true, -1, core::vector3d<f32>(), core::vector3d<f32>(),
 			core::vector3d<f32>(1, 1, 1));
 		return Particles->createAnimatedMeshSceneNodeEmitter(MeshNode, false, core::vector3d<f32>(0, 1, 0), 1.0f, -1,
 			everyMeshVertex, 10, 10, video::SColor(), video::SColor(), 10, 10, 0);
 	}
+	//! The particle node under the mesh node its emitter names; the mesh node's creation
+	//! reference is dropped, Parent holds it.
+	void particlesUnderTheirMeshNode()
+	{
+		IParticleAnimatedMeshSceneNodeEmitter* e = animatedNodeEmitter(false);
+		Particles->setEmitter(e);
+		e->drop();
+		MeshNode->addChild(Particles);
+		MeshNode->drop();
+	}
+	static IAnimatedMeshSceneNode* namedBy(ISceneNode* particles)
+	{
+		auto* e = static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(
+			static_cast<CParticleSystemSceneNode*>(particles)->getEmitter());
+		return e ? e->getAnimatedMeshSceneNode() : nullptr;
+	}
+	static ISceneNode* onlyChild(ISceneNode* node)
+	{
+		const auto children = node->getChildren();
+		return std::distance(children.begin(), children.end()) == 1 ? *children.begin() : nullptr;
+	}
+
+	boost::intrusive_ptr<IAnimatedMesh> Animated;
 	CEmptySceneNode* Parent = nullptr;
 	CAnimatedMeshSceneNode* MeshNode = nullptr;
 	CParticleSystemSceneNode* Particles = nullptr;
@@ -98,29 +123,64 @@ TEST_F(ClassicMeshEmitters, AnimatedNodeEmitterCountsFrameZeroAndCloneFollowsThe
 	meshNode->drop();
 }
 
-TEST_F(ClassicMeshEmitters, TheAnimatedNodeEmitterOutlivesItsNodesRemovalThroughUpdateAndClone)
+TEST_F(ClassicMeshEmitters, TheAnimatedNodeEmitterForgetsItsNodeWhenTheNodeGoes)
 {
 	IParticleAnimatedMeshSceneNodeEmitter* e = animatedNodeEmitter(false);
 	CParticleSystemSceneNode* ps = Particles;
 	CAnimatedMeshSceneNode* meshNode = MeshNode;
 	ps->setEmitter(e);
 	e->drop();
-	// The scene lets go of the node: the emitter is what keeps it.
 	meshNode->remove();
 	meshNode->drop();
+	EXPECT_EQ(e->getAnimatedMeshSceneNode(), nullptr) << "the emitter does not keep the node";
+	EXPECT_EQ(static_cast<CParticleAnimatedMeshSceneNodeEmitter*>(e)->getVertexCounts().VertexTotal,
+		static_cast<s32>(verticesOf(*cube()))) << "its count stays";
 	ps->doParticleSystem(1000);
 	ps->doParticleSystem(2000);
-	IAnimatedMeshSceneNode* held = e->getAnimatedMeshSceneNode();
-	ASSERT_EQ(held, meshNode);
-	EXPECT_EQ(held->getParent(), nullptr);
-	EXPECT_EQ(held->getID(), 7);
 
 	CParticleSystemSceneNode* copy = static_cast<CParticleSystemSceneNode*>(ps->clone());
 	auto* copied = static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(copy->getEmitter());
 	ASSERT_NE(copied, nullptr);
-	ASSERT_NE(copied->getAnimatedMeshSceneNode(), nullptr);
-	EXPECT_NE(copied->getAnimatedMeshSceneNode(), held);
-	EXPECT_EQ(copied->getAnimatedMeshSceneNode()->getID(), 7);
-	EXPECT_EQ(copied->getAnimatedMeshSceneNode()->getReferenceCount(), 1) << "the copy's emitter alone holds it";
+	EXPECT_EQ(copied->getType(), EPET_ANIMATED_MESH);
+	EXPECT_EQ(copied->getAnimatedMeshSceneNode(), nullptr);
 	copy->drop();
+}
+
+TEST_F(ClassicMeshEmitters, AParticleNodeUnderTheMeshNodeItsEmitterNamesGoesWithIt)
+{
+	particlesUnderTheirMeshNode();
+	Particles->drop();
+	Particles = nullptr;
+	EXPECT_GT(Animated->getReferenceCount(), 1);
+	Parent->drop();
+	Parent = nullptr;
+	EXPECT_EQ(Animated->getReferenceCount(), 1) << "both nodes and the emitter let the mesh go";
+}
+
+TEST_F(ClassicMeshEmitters, CloningAMeshNodeWithItsOwnParticleNodeCopiesEachOnce)
+{
+	particlesUnderTheirMeshNode();
+	ISceneNode* meshCopy = MeshNode->clone();
+	ASSERT_NE(meshCopy, nullptr);
+	ISceneNode* particlesCopy = onlyChild(meshCopy);
+	ASSERT_NE(particlesCopy, nullptr);
+	EXPECT_EQ(namedBy(particlesCopy), meshCopy) << "the copied emitter names the copied mesh node";
+	EXPECT_EQ(onlyChild(Parent), MeshNode) << "no further mesh node was made";
+	meshCopy->drop();
+
+	// The particle node alone: one copy of its mesh node, under the same parent.
+	ISceneNode* copy = Particles->clone();
+	IAnimatedMeshSceneNode* named = namedBy(copy);
+	ASSERT_NE(named, nullptr);
+	EXPECT_NE(named, MeshNode);
+	EXPECT_EQ(named->getParent(), Parent);
+	EXPECT_EQ(std::distance(Parent->getChildren().begin(), Parent->getChildren().end()), 2);
+	ASSERT_NE(onlyChild(named), nullptr);
+	EXPECT_EQ(namedBy(onlyChild(named)), named);
+	copy->drop();
+	Parent->drop();
+	Parent = nullptr;
+	Particles->drop();
+	Particles = nullptr;
+	EXPECT_EQ(Animated->getReferenceCount(), 1) << "every copy went with its owner";
 }

@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "core/attributes/CAttributes.h"
@@ -106,6 +107,44 @@ TEST_F(ClassicParticles, RemovalKeepsTheOrderOfTheLiving)
 	ASSERT_EQ(node->getNumberOfParticles(), 3u);
 	for (u32 i = 0; i < 3; ++i)
 		EXPECT_EQ(node->getParticles()[i].position.X, static_cast<f32>(2 * i + 1));
+}
+
+TEST_F(ClassicParticles, OneUpdateDropsEveryDeadParticleAndMovesEachLivingOneOnce)
+{
+	// D dies before the update, L lives on: runs of the dead first, inside and last. The
+	// dead lie far off in x, so a box that saw them would show it.
+	for (const std::string pattern : {"DDLDDDLLD", "LDDL", "DDDD", "LLL", "D", "LDLD"})
+	{
+		CParticleSystemSceneNode* n = new CParticleSystemSceneNode(true, -1, core::vector3d<f32>(),
+			core::vector3d<f32>(), core::vector3d<f32>(1, 1, 1));
+		BatchEmitter* e = new BatchEmitter(static_cast<u32>(pattern.size()), 0);
+		std::vector<f32> living;
+		for (u32 i = 0; i < pattern.size(); ++i)
+		{
+			const bool dies = pattern[i] == 'D';
+			SParticle& p = e->Batch[i];
+			p.position.X = dies ? 1000.0f + static_cast<f32>(i) : static_cast<f32>(i);
+			p.velocity = core::vector3d<f32>(0, 0.01f, 0);
+			p.deathTime = dies ? 1500 : 5000;
+			if (!dies)
+				living.push_back(static_cast<f32>(i));
+		}
+		n->setEmitter(e);
+		e->drop();
+		n->doParticleSystem(1000);
+		n->doParticleSystem(1100);
+		n->setEmitter(nullptr);
+		n->doParticleSystem(2000);
+		ASSERT_EQ(n->getNumberOfParticles(), living.size()) << pattern;
+		for (u32 k = 0; k < living.size(); ++k)
+		{
+			EXPECT_EQ(n->getParticles()[k].position.X, living[k]) << pattern << " keeps the order";
+			EXPECT_NEAR(n->getParticles()[k].position.Y, 10.0f, 1e-4f) << pattern << " moved by 100 + 900 ms";
+		}
+		EXPECT_EQ(n->getBoundingBox().MaxEdge.X, (living.empty() ? 0.0f : living.back()) + 2.5f)
+			<< pattern << ": the dead take no part in the box";
+		n->drop();
+	}
 }
 
 TEST_F(ClassicParticles, AHugeRateFillsTheNodeOnceAndMakesNoMoreThanItsRoom)

@@ -215,6 +215,33 @@ TEST_F(Terrain, MapsTooSmallOrNotSquareAreRefused)
 	EXPECT_FALSE(node->loadHeightMapRAW(nullptr, 16, video::SColor(255, 255, 255, 255), 0));
 }
 
+TEST_F(Terrain, AMapPastTheBudgetIsRefusedBeforeAnyVertexIsMade)
+{
+	struct SCase
+	{
+		const char* Image;
+		E_TERRAIN_PATCH_SIZE Patch;
+		const char* What;
+	} cases[] = {
+		{"flat2048.png", ETPS_129, "4194304 vertices in 225 patches"},
+		{"flat1025.png", ETPS_9, "1050625 vertices in 16384 patches"},
+	};
+	for (const SCase& c : cases)
+	{
+		// A terrain already built stays as it was.
+		CTerrainSceneNode* node = terrain(c.Patch);
+		ASSERT_TRUE(load(node, "plasma129.png"));
+		const u32 vertices = node->getMesh()->getMeshBuffer(0)->VertexStreams->getVertexCount();
+		EXPECT_EQ(129u * 129u, vertices);
+		Log->clear();
+		EXPECT_FALSE(load(node, c.Image)) << c.Image;
+		EXPECT_TRUE(Log->contains(std::string("would make ") + c.What, ELL_WARNING)) << Log->text();
+		EXPECT_EQ(129, node->getTerrainData().Size) << c.Image;
+		EXPECT_EQ(vertices, node->getMesh()->getMeshBuffer(0)->VertexStreams->getVertexCount()) << c.Image;
+		EXPECT_EQ(vertices, node->getRenderBuffer()->VertexStreams->getVertexCount()) << c.Image;
+	}
+}
+
 TEST_F(Terrain, AMapSmallerThanAPatchIsDrawnAsOnePatchOfItsOwn)
 {
 	// The largest power-of-two patch that fits the map, with no more levels than it has.

@@ -1,8 +1,13 @@
 // Animation events from kvmodel-built events records: wrap-aware updates, the last
 // dispatched key, frame keys and the default callback.
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "AllocatedBytes.h"
 #include "AnimationFixture.h"
 #include "collada/animation/CEventsManager.h"
 #include "tests/support/LogCapture.h"
@@ -120,6 +125,64 @@ TEST_F(Events, TheDefaultCallbackLogsTwoLinesPerEvent)
 	m->drop();
 	CEventsManager none(nullptr);
 	EXPECT_EQ(none.getEventTimeFromEventName("x"), -1);
+}
+
+TEST_F(Events, AHugeKeyCountOfAnUnknownTimeEncodingCostsNothing)
+{
+	// The keys of time width 0 take no byte of the image, whatever their count says.
+	const std::size_t before = animtest::allocatedBytes();
+	ASSERT_TRUE(load("widthless", animtest::model("", "", R"(<events><SEvents encoding="0" keyCount="16777215">
+<nameLists><SEventNames><names><SText value="x"/></names></SEventNames></nameLists></SEvents></events>)")));
+	EXPECT_LT(animtest::allocatedBytes() - before, 256u * 1024u) << "nothing made per key";
+	ASSERT_NE(Db.getEvents(), nullptr);
+	EXPECT_EQ(Db.getEvents()->KeyCount, 0u);
+}
+
+TEST_F(Events, NameListsSharingOneArrayCannotNameMoreThanTheImageHolds)
+{
+	// 64 keys; the first list names 64 texts, the others one each, until every list is made
+	// to share the first one's names: 4096 names from an image of about a thousand bytes.
+	std::string times, lists;
+	std::vector<std::string> many;
+	for (int k = 0; k < 64; ++k)
+	{
+		times += std::to_string(k) + " ";
+		many.push_back("n" + std::to_string(k));
+	}
+	lists = names(many);
+	for (int k = 1; k < 64; ++k)
+		lists += names({"x"});
+	const std::string xml = "<events><SEvents encoding=\"1\" keyCount=\"64\"><keys><blob type=\"u8\">" + times +
+							"</blob></keys><nameLists>" + lists + "</nameLists></SEvents></events>";
+	ASSERT_TRUE(load("sharednames", animtest::model("", "", xml)));
+	ASSERT_NE(Db.getEvents(), nullptr) << "each list with its own names";
+	const std::string dir = std::string(KV_BINARY_DIR) + "/data/animtest/";
+	const std::string pid = std::to_string(getpid());
+	std::ifstream in(dir + "sharednames_" + pid + ".bdae", std::ios::binary);
+	std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	auto word = [&](std::size_t at) -> u32& { return *reinterpret_cast<u32*>(bytes.data() + at); };
+	std::size_t first = 0;
+	for (std::size_t at = 0; !first && at + 64 * 8 <= bytes.size(); at += 4)
+	{
+		bool run = word(at) == 64;
+		for (std::size_t k = 1; run && k < 64; ++k)
+			run = word(at + 8 * k) == 1;
+		if (run)
+			first = at;
+	}
+	ASSERT_NE(first, 0u) << "the name lists in the built file";
+	for (std::size_t k = 1; k < 64; ++k)
+	{
+		word(first + 8 * k) = 64;
+		word(first + 8 * k + 4) = word(first + 4);
+	}
+	std::ofstream(dir + "shared_" + pid + ".bdae", std::ios::binary)
+		.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+	test::LogCapture log;
+	Db = CColladaDatabase(("animtest/shared_" + pid + ".bdae").c_str(), &CColladaDatabase::DefaultFactory);
+	ASSERT_NE(Db.getFile(), nullptr);
+	EXPECT_EQ(Db.getEvents(), nullptr);
+	EXPECT_TRUE(log.contains("naming more than it holds", ELL_WARNING)) << log.text();
 }
 
 TEST_F(Events, NamesOutsideTheImageDropTheEvents)

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "core/Initialization.h"
 #include "core/io/IFileSystem.h"
 #include "scene/CMeshBuffer.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestShader.h"
 #include "video/driver/CNullDriver.h"
 #include "video/material/CMaterialRenderer.h"
@@ -109,9 +111,13 @@ video::SShaderParameterDef skinParameter(const char* name, video::E_SHADER_PARAM
 class SkinnedMeshes : public modeltest::ModelSceneFixture
 {
 protected:
-	//! Builds and constructs the model; the skinned mesh of its "body" node.
+	//! Builds and constructs the model, in place of one loaded before; the skinned mesh of
+	//! its "body" node.
 	CSkinnedMesh* load(const std::string& name, const std::string& xml)
 	{
+		if (Root)
+			Root->drop();
+		Root = nullptr;
 		loadScene(name, xml);
 		if (!Root)
 			return nullptr;
@@ -213,21 +219,88 @@ TEST_F(SkinnedMeshes, SoftwareSkinningBlendsTheJointsAndKeepsUnweightedVerticesA
 	expectNearPoint(v3(0.0f, 1.0f, 0.0f), n[3], "the unweighted normal too");
 }
 
-TEST_F(SkinnedMeshes, JointIndicesPastTheJointsAreNeverReadAndLeaveTheBindPosition)
+TEST_F(SkinnedMeshes, JointIndicesPastTheJointsAreNeverReadAndTheirShareGoesToTheOtherJoints)
 {
-	const std::string influences = skinInfluence({0, 0, 0, 0}, {1.0f}) + skinInfluence({200, 0, 0, 0}, {1.0f}) +
-								   skinInfluence({2, 0, 0, 0}, {1.0f}) + skinInfluence({1, 0, 0, 0}, {1.0f});
-	CSkinnedMesh* mesh = load("wild", skinnedArmXml(influences, 1));
-	ASSERT_NE(mesh, nullptr);
-	pose(v3(1.5f, 0.0f, 2.0f));
-	const std::vector<v3> p = skinned(*mesh);
-	ASSERT_EQ(4u, p.size());
-	expectNearPoint(v3(1.0f, 0.0f, 0.0f), p[1], "only index 200: the bind position, not the origin");
-	expectNearPoint(v3(2.0f, 0.0f, 0.0f), p[2], "only index 2 of two joints: the bind position");
-	expectNearPoint(v3(3.0f, 0.0f, 2.0f), p[3], "index 1 still skins");
-	const std::vector<v3> n = skinned(*mesh, video::EVA_NORMAL);
-	ASSERT_EQ(4u, n.size());
-	expectNearPoint(v3(0.0f, 1.0f, 0.0f), n[2], "and its normal");
+	struct SPoint
+	{
+		u32 Vertex;
+		v3 Expected;
+		const char* What;
+	};
+	struct SCase
+	{
+		const char* Name;
+		std::string Influences;
+		int Weights;
+		v3 Pose;
+		std::vector<SPoint> Positions;
+		SPoint Normal;
+	} cases[] = {
+		{"wild",
+			skinInfluence({0, 0, 0, 0}, {1.0f}) + skinInfluence({200, 0, 0, 0}, {1.0f}) +
+				skinInfluence({2, 0, 0, 0}, {1.0f}) + skinInfluence({1, 0, 0, 0}, {1.0f}),
+			1, v3(1.5f, 0.0f, 2.0f),
+			{{1, v3(1.0f, 0.0f, 0.0f), "only index 200: the bind position, not the origin"},
+				{2, v3(2.0f, 0.0f, 0.0f), "only index 2 of two joints: the bind position"},
+				{3, v3(3.0f, 0.0f, 2.0f), "index 1 still skins"}},
+			{2, v3(0.0f, 1.0f, 0.0f), "and its normal"}},
+		{"stray",
+			skinInfluence({0, 1, 0, 0}, {1.0f, 0.0f}) + skinInfluence({1, 200, 0, 0}, {0.5f, 0.5f}) +
+				skinInfluence({200, 1, 0, 0}, {0.25f, 0.75f}) + skinInfluence({0, 0, 0, 0}, {0.0f, 0.0f}),
+			2, v3(1.5f, 1.0f, 0.0f),
+			{{1, v3(1.0f, 1.0f, 0.0f), "half on j1, half on no joint: all on j1, not halfway to the origin"},
+				{2, v3(2.0f, 1.0f, 0.0f), "a quarter on no joint: all on j1"}},
+			{1, v3(0.0f, 1.0f, 0.0f), "the normal keeps its length"}},
+	};
+	for (const SCase& c : cases)
+	{
+		test::LogCapture log;
+		CSkinnedMesh* mesh = load(c.Name, skinnedArmXml(c.Influences, c.Weights));
+		ASSERT_NE(mesh, nullptr) << c.Name;
+		EXPECT_TRUE(log.contains("2 of 4 vertices name joints past its 2", ELL_WARNING)) << log.text();
+		pose(c.Pose);
+		const std::vector<v3> p = skinned(*mesh);
+		ASSERT_EQ(4u, p.size()) << c.Name;
+		for (const SPoint& at : c.Positions)
+			expectNearPoint(at.Expected, p[at.Vertex], at.What);
+		const std::vector<v3> n = skinned(*mesh, video::EVA_NORMAL);
+		ASSERT_EQ(4u, n.size()) << c.Name;
+		expectNearPoint(c.Normal.Expected, n[c.Normal.Vertex], c.Normal.What);
+	}
+}
+
+TEST_F(SkinnedMeshes, JointIndicesPastTheJointsKeepTheSkinOffTheGpu)
+{
+	// Every joint byte counts, the unweighted ones too: the shader reads all four.
+	struct SCase
+	{
+		const char* What;
+		u8 Joints[4];
+		CSkinnedMesh::E_TECHNIQUE Expected;
+	} cases[] = {
+		{"every index names a joint", {1, 0, 0, 1}, CSkinnedMesh::ET_MATRIX},
+		{"a weighted index past the joints", {1, 2, 0, 0}, CSkinnedMesh::ET_SOFTWARE},
+		{"an unweighted index past the joints", {1, 0, 0, 255}, CSkinnedMesh::ET_SOFTWARE},
+	};
+	const SShaderInputs gpu = {SkinBits, {skinParameter("bonematrices", video::ESPT_BONE_MATRICES)}};
+	const SShaderInputs plain = {0, {}};
+	int made = 0;
+	for (const SCase& c : cases)
+	{
+		test::LogCapture log;
+		const std::string influences = skinInfluence({0, 1, 0, 0}, {1.0f, 0.0f}) +
+									   skinInfluence(c.Joints, {0.75f, 0.25f}) +
+									   skinInfluence({1, 0, 0, 0}, {1.0f, 0.0f}) + skinInfluence({0, 0, 0, 0}, {0.0f, 0.0f});
+		CSkinnedMesh* mesh = load("gpu" + std::to_string(made++), skinnedArmXml(influences, 2));
+		ASSERT_NE(mesh, nullptr) << c.What;
+		const bool refused = c.Expected == CSkinnedMesh::ET_SOFTWARE;
+		EXPECT_EQ(refused, log.contains("name joints past its 2", ELL_WARNING)) << c.What;
+		const boost::intrusive_ptr<video::CMaterial> m = material({gpu, plain});
+		mesh->setMaterial(0, m, nullptr);
+		mesh->updateTechnique(0);
+		EXPECT_EQ(c.Expected, mesh->getTechniqueKind(0)) << c.What;
+		EXPECT_EQ(refused ? 1 : 0, m->getTechnique()) << c.What << ": the plain technique, skinned on the CPU";
+	}
 }
 
 TEST_F(SkinnedMeshes, ASkinWithoutJointsKeepsEveryVertexAtItsBindPosition)
