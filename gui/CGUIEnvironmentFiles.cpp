@@ -3,6 +3,8 @@
 
 #include <cwchar>
 
+#include <boost/intrusive_ptr.hpp>
+
 #include "core/StringConversions.h"
 #include "core/attributes/IAttributes.h"
 #include "core/io/CXMLAttributesReader.h"
@@ -162,6 +164,9 @@ bool CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* parent
 		if (!target)
 			os::Printer::log("Could not create GUI element of unknown type", typeName.c_str(), ELL_INFORMATION);
 	}
+	// Reading on may take the element out of the tree (a pop-up menu closes once another one
+	// takes the focus): this reference keeps it, with its children, until its part is read.
+	const boost::intrusive_ptr<IGUIElement> held(target);
 
 	while (reader->read())
 	{

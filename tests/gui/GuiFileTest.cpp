@@ -249,6 +249,22 @@ TEST_F(GuiFile, AnElementOfAnUnknownTypeIsSkippedAndItsChildrenGoToTheRoot)
 	EXPECT_EQ(nullptr, Environment->getElementById(5));
 }
 
+TEST_F(GuiFile, AMenuThatClosesWhileItsPartIsReadKeepsItsChildrenUntilItEnds)
+{
+	// The second pop-up goes to the root (a nested file's elements do) and takes the focus,
+	// so the first one closes and leaves the tree while its window's part is still read.
+	ASSERT_TRUE(test::writeText("closing.xml",
+		"<?xml version=\"1.0\"?>\n<pelune_gui>\n<element type=\"contextMenu\">\n<element type=\"window\">\n"
+		"<pelune_gui><element type=\"contextMenu\"><attributes><int name=\"Id\" value=\"2\" /></attributes></element>"
+		"</pelune_gui>\n<element type=\"button\"><attributes><int name=\"Id\" value=\"3\" /></attributes></element>\n"
+		"</element>\n</element>\n</pelune_gui>\n"));
+	ASSERT_TRUE(Environment->loadGUI(test::guiFixtureName("closing.xml").c_str()));
+	ASSERT_EQ(1u, Environment->getChildren().size());
+	EXPECT_EQ(2, Environment->getChildren().front()->getID());
+	EXPECT_EQ(nullptr, Environment->getElementById(3, nullptr));
+	Environment->drawAll();
+}
+
 TEST_F(GuiFile, AFileNestingTooDeepIsRefusedWithALogLine)
 {
 	std::string text = "<?xml version=\"1.0\"?>\n<pelune_gui>\n";
