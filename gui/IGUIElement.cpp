@@ -323,7 +323,10 @@ void IGUIElement::assignTabOrder(s32 index)
 	IGUIElement* closest = nullptr;
 	groupElement->getNextElement(-1, true, IsTabGroup, first, closest, true);
 	if (first)
-		TabOrder = first->getTabOrder() < std::numeric_limits<s32>::max() ? first->getTabOrder() + 1 : first->getTabOrder();
+	{
+		const s32 last = first->getTabOrder();
+		TabOrder = last < std::numeric_limits<s32>::max() ? last + 1 : last;
+	}
 }
 
 void IGUIElement::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions*) const

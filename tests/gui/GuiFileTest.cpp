@@ -306,7 +306,8 @@ TEST_F(GuiFile, GeometryAtTheEndsOfTheIntegerRangeIsBoundedWhateverKindOfElement
 	for (const char* kind : {"int", "float", "string", "position", "vector3d", "vector4d", "quaternion", "rect", "box3d"})
 	{
 		SCOPED_TRACE(kind);
-		std::string text = "<?xml version=\"1.0\"?>\n<pelune_gui>\n<attributes><enum name=\"Skin\" value=\"windowsClassic\" />";
+		std::string text =
+			"<?xml version=\"1.0\"?>\n<pelune_gui>\n<attributes><enum name=\"Skin\" value=\"windowsClassic\" />";
 		for (s32 i = 0; GUISkinSizeNames[i]; ++i)
 			text += storedAs(kind, GUISkinSizeNames[i], {i % 2 ? low : high});
 		text += "</attributes>\n";
@@ -320,7 +321,8 @@ TEST_F(GuiFile, GeometryAtTheEndsOfTheIntegerRangeIsBoundedWhateverKindOfElement
 			text += storedAs(kind, "MinSize", {high});
 			text += storedAs(kind, "MaxSize", {low, high});
 			text += storedAs(kind, "Position", {high, low});
-			for (const char* name : {"Max", "SmallStep", "LargeStep", "TabHeight", "CellWidthPadding", "CellHeightPadding", "Column0width"})
+			for (const char* name :
+				 {"Max", "SmallStep", "LargeStep", "TabHeight", "CellWidthPadding", "CellHeightPadding", "Column0width"})
 				text += storedAs(kind, name, {high});
 			text += storedAs(kind, "Column1width", {low});
 			text += storedAs(kind, "Value", {low});
@@ -367,11 +369,13 @@ TEST_F(GuiFile, GeometryAtTheEndsOfTheIntegerRangeIsBoundedWhateverKindOfElement
 		const IGUIElement* button = Environment->getElementById(100 + EGUIET_BUTTON, nullptr);
 		ASSERT_NE(nullptr, button);
 		EXPECT_LE(button->getRelativePosition().getWidth(), limit);
-		const IGUIScrollBar* bar = static_cast<const IGUIScrollBar*>(Environment->getElementById(100 + EGUIET_SCROLL_BAR, nullptr));
+		const IGUIScrollBar* bar =
+			static_cast<const IGUIScrollBar*>(Environment->getElementById(100 + EGUIET_SCROLL_BAR, nullptr));
 		ASSERT_NE(nullptr, bar);
 		EXPECT_EQ(limit, bar->getMax());
 		EXPECT_EQ(limit, bar->getSmallStep());
-		const IGUITabControl* tabs = static_cast<const IGUITabControl*>(Environment->getElementById(100 + EGUIET_TAB_CONTROL, nullptr));
+		const IGUITabControl* tabs =
+			static_cast<const IGUITabControl*>(Environment->getElementById(100 + EGUIET_TAB_CONTROL, nullptr));
 		ASSERT_NE(nullptr, tabs);
 		EXPECT_EQ(limit, tabs->getTabHeight());
 		const CGUITable* table = static_cast<const CGUITable*>(Environment->getElementById(100 + EGUIET_TABLE, nullptr));
@@ -392,7 +396,8 @@ TEST_F(GuiFile, AStoredMinimumSizeGrowsAnElementNoFurtherThanTheBound)
 	for (const char* kind : {"position", "vector3d", "vector4d", "quaternion"})
 		for (const auto& size : sizes)
 		{
-			ASSERT_TRUE(test::writeText("minimum.xml", "<?xml version=\"1.0\"?>\n<pelune_gui>\n<element type=\"button\"><attributes>"
+			ASSERT_TRUE(test::writeText("minimum.xml",
+				"<?xml version=\"1.0\"?>\n<pelune_gui>\n<element type=\"button\"><attributes>"
 				"<int name=\"Id\" value=\"7\" /><rect name=\"Rect\" value=\"100, 10, 200, 20\" />" +
 				storedAs(kind, "MinSize", {size.Value}) + "</attributes></element>\n</pelune_gui>\n"));
 			Environment->clear();
@@ -408,15 +413,20 @@ TEST_F(GuiFile, IdsCommandIdsTabOrdersAndFlagsLoadAsWritten)
 {
 	ASSERT_TRUE(test::writeText("numbers.xml",
 		"<?xml version=\"1.0\"?>\n<pelune_gui>\n"
-		"<element type=\"button\"><attributes><int name=\"Id\" value=\"20000\" /><int name=\"TabOrder\" value=\"2147483647\" />"
+		"<element type=\"button\"><attributes><int name=\"Id\" value=\"20000\" />"
+		"<int name=\"TabOrder\" value=\"2147483647\" />"
 		"<bool name=\"TabStop\" value=\"true\" /><bool name=\"Visible\" value=\"true\" /></attributes></element>\n"
-		"<element type=\"button\"><attributes><int name=\"Id\" value=\"30000\" /><int name=\"TabOrder\" value=\"-2147483648\" />"
+		"<element type=\"button\"><attributes><int name=\"Id\" value=\"30000\" />"
+		"<int name=\"TabOrder\" value=\"-2147483648\" />"
 		"<bool name=\"TabStop\" value=\"true\" /><bool name=\"Visible\" value=\"true\" /></attributes></element>\n"
-		"<element type=\"editBox\"><attributes><int name=\"Id\" value=\"-70000\" /><int name=\"MaxChars\" value=\"70000\" />"
+		"<element type=\"editBox\"><attributes><int name=\"Id\" value=\"-70000\" />"
+		"<int name=\"MaxChars\" value=\"70000\" />"
 		"</attributes></element>\n"
-		"<element type=\"table\"><attributes><int name=\"Id\" value=\"2147483647\" /><int name=\"DrawFlags\" value=\"-65536\" />"
+		"<element type=\"table\"><attributes><int name=\"Id\" value=\"2147483647\" />"
+		"<int name=\"DrawFlags\" value=\"-65536\" />"
 		"</attributes></element>\n"
-		"<element type=\"contextMenu\"><attributes><int name=\"Id\" value=\"40000\" /><int name=\"ItemCount\" value=\"2\" />"
+		"<element type=\"contextMenu\"><attributes><int name=\"Id\" value=\"40000\" />"
+		"<int name=\"ItemCount\" value=\"2\" />"
 		"<string name=\"Text0\" value=\"cut\" /><int name=\"CommandID0\" value=\"40001\" />"
 		"<string name=\"Text1\" value=\"paste\" /><int name=\"CommandID1\" value=\"-40002\" /></attributes></element>\n"
 		"</pelune_gui>\n"));
@@ -456,8 +466,8 @@ public:
 					   bool, bool) override
 	{
 	}
-	void drawInTexture(const char*, const boost::intrusive_ptr<video::ITexture>&, const core::rect<s32>&, video::SColor, bool,
-					   bool) override
+	void drawInTexture(const char*, const boost::intrusive_ptr<video::ITexture>&, const core::rect<s32>&, video::SColor,
+					   bool, bool) override
 	{
 	}
 	core::dimension2d<s32> getDimension(const wchar_t* text) const override
@@ -499,7 +509,8 @@ TEST_F(GuiFile, StoredItemsAreReadInOnePassWhateverTheirCount)
 	} widgets[] = {
 		{"context menu",
 		 [&] {
-			 IGUIElement* menu = new CGUIContextMenu(Environment, Environment, -1, core::rect<s32>(0, 0, 100, 100), false, false);
+			 IGUIElement* menu =
+				 new CGUIContextMenu(Environment, Environment, -1, core::rect<s32>(0, 0, 100, 100), false, false);
 			 menu->drop();
 			 return menu;
 		 },
