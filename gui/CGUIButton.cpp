@@ -3,6 +3,7 @@
 #include "core/attributes/IAttributes.h"
 #include "core/os.h"
 #include "gui/GUIEvent.h"
+#include "gui/GUIStoredGeometry.h"
 #include "gui/IGUIEnvironment.h"
 #include "gui/IGUIFont.h"
 #include "gui/IGUISkin.h"
@@ -285,12 +286,12 @@ void CGUIButton::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWr
 	IGUIButton::deserializeAttributes(in, options);
 	PushButton = in->getBool("PushButton");
 	Pressed = PushButton ? in->getBool("Pressed") : false;
-	const core::rect<s32> r = in->getRect("ImageRect");
+	const core::rect<s32> r = readRect(in, "ImageRect");
 	if (r.isValid())
 		setImage(in->getTexture("Image"), r);
 	else
 		setImage(in->getTexture("Image"));
-	const core::rect<s32> p = in->getRect("PressedImageRect");
+	const core::rect<s32> p = readRect(in, "PressedImageRect");
 	if (p.isValid())
 		setPressedImage(in->getTexture("PressedImage"), p);
 	else

@@ -1,5 +1,7 @@
 #include "gui/CGUIComboBox.h"
 
+#include <cstring>
+
 #include "core/attributes/IAttributes.h"
 #include "gui/CGUIListBox.h"
 #include "gui/GUIEvent.h"
@@ -311,9 +313,18 @@ void CGUIComboBox::deserializeAttributes(io::IAttributes* in, io::SAttributeRead
 	IGUIComboBox::deserializeAttributes(in, options);
 	setTextAlignment(readAlignmentAttribute(in, "HTextAlign"), readAlignmentAttribute(in, "VTextAlign"));
 	clear();
-	const s32 count = readItemCount(in, "ItemCount");
-	for (s32 i = 0; i < count; ++i)
-		addItem(in->getStringW(indexedName("Item", static_cast<u32>(i), "Text").c_str()).c_str());
+	Items.assign(static_cast<std::size_t>(readItemCount(in, "ItemCount")), core::stringw());
+	// One pass over the list: the item texts carry their indices in their names.
+	for (s32 i = 0; i < in->getAttributeCount(); ++i)
+	{
+		u32 item = 0;
+		const char* tail = parseIndexedName(in->getAttributeName(i), "Item", item);
+		if (tail && std::strcmp(tail, "Text") == 0 && item < Items.size())
+			Items[item] = in->getStringW(i);
+	}
+	// The first item is selected as adding it selects it, unless the stored selection is valid.
+	if (!Items.empty())
+		setSelected(0);
 	setSelected(in->getInt("Selected"));
 }
 

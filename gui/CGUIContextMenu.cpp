@@ -6,6 +6,7 @@
 #include "gui/GUIIndexedName.h"
 #include "gui/GUIItemCount.h"
 #include "gui/GUIRect.h"
+#include "gui/GUIStoredGeometry.h"
 #include "gui/IGUIEnvironment.h"
 #include "gui/IGUIFont.h"
 #include "gui/IGUISkin.h"
@@ -430,22 +431,41 @@ void CGUIContextMenu::serializeAttributes(io::IAttributes* out, io::SAttributeRe
 void CGUIContextMenu::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
 	IGUIContextMenu::deserializeAttributes(in, options);
-	Pos = in->getPosition2d("Position");
+	Pos = readPosition(in, "Position");
 	if (Parent && (Parent->getType() == EGUIET_CONTEXT_MENU || Parent->getType() == EGUIET_MENU))
 		static_cast<CGUIContextMenu*>(Parent)->setSubMenu(static_cast<u32>(in->getInt("ParentItem")), this);
 	removeAllItems();
-	const s32 count = readItemCount(in, "ItemCount");
-	for (s32 n = 0; n < count; ++n)
-	{
-		const u32 i = static_cast<u32>(n);
-		if (in->getBool(indexedName("IsSeparator", i).c_str()))
-			addSeparator();
-		else
-			addItem(in->getStringW(indexedName("Text", i).c_str()).c_str(), in->getInt(indexedName("CommandID", i).c_str()),
-					in->getBool(indexedName("Enabled", i).c_str()), false,
-					in->getBool(indexedName("Checked", i).c_str()));
-	}
+	// An item without its attributes reads as a lookup by name answers for missing names.
+	SItem stored;
+	stored.Enabled = false;
+	stored.CommandId = 0;
+	Items.assign(static_cast<std::size_t>(readItemCount(in, "ItemCount")), stored);
+	// One pass over the list: the item attributes carry their indices in their names.
+	for (s32 i = 0; i < in->getAttributeCount(); ++i)
+		readItemAttribute(in, i);
+	// A separator keeps none of the other item attributes, as addSeparator makes it.
+	SItem separator;
+	separator.IsSeparator = true;
+	for (SItem& item : Items)
+		if (item.IsSeparator)
+			item = separator;
 	recalculateSize();
+}
+
+void CGUIContextMenu::readItemAttribute(io::IAttributes* in, s32 index)
+{
+	const char* name = in->getAttributeName(index);
+	u32 i = 0;
+	if (isIndexedName(name, "IsSeparator", i) && i < Items.size())
+		Items[i].IsSeparator = in->getBool(index);
+	else if (isIndexedName(name, "Text", i) && i < Items.size())
+		Items[i].Text = in->getStringW(index);
+	else if (isIndexedName(name, "CommandID", i) && i < Items.size())
+		Items[i].CommandId = in->getInt(index);
+	else if (isIndexedName(name, "Enabled", i) && i < Items.size())
+		Items[i].Enabled = in->getBool(index);
+	else if (isIndexedName(name, "Checked", i) && i < Items.size())
+		Items[i].Checked = in->getBool(index);
 }
 
 } // namespace gui

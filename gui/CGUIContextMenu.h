@@ -80,6 +80,8 @@ protected:
 	//! True when the skin's menu font changed since the last layout (and lays out again).
 	bool refreshFont();
 	void drawItemIcons(const SItem& item, s32 index, const core::rect<s32>& r, video::SColor c);
+	//! Attribute index of a stored list, when it is one of an item's.
+	void readItemAttribute(io::IAttributes* in, s32 index);
 
 	s32 HighLighted;
 	std::vector<SItem> Items;

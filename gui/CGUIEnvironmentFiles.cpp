@@ -3,8 +3,9 @@
 
 #include <cwchar>
 
+#include <boost/intrusive_ptr.hpp>
+
 #include "core/StringConversions.h"
-#include "core/coreMath.h"
 #include "core/attributes/IAttributes.h"
 #include "core/io/CXMLAttributesReader.h"
 #include "core/io/CXMLAttributesWriter.h"
@@ -28,44 +29,6 @@ namespace
 const wchar_t* const GUIFileRootTag = L"pelune_gui";
 const wchar_t* const GUIFileElementTag = L"element";
 const wchar_t* const GUIFileTypeAttribute = L"type";
-
-//! The largest coordinate, size, step or count a GUI file may give. Files are outside input:
-//! the widgets add, subtract and multiply what they read (edges, paddings, item heights
-//! times rows), which wraps near the ends of the 32-bit range.
-const s32 GUIFileValueLimit = 1 << 14;
-
-s32 guiFileValue(s32 value)
-{
-	return core::clamp(value, -GUIFileValueLimit, GUIFileValueLimit);
-}
-
-//! Brings every whole number of a file's attribute list into the sane range, before any
-//! widget reads it; floats stay as they are (the widgets that read them stay in floats).
-void clampGUIFileValues(io::IAttributes* attributes)
-{
-	for (s32 i = 0; i < attributes->getAttributeCount(); ++i)
-		switch (attributes->getAttributeType(i))
-		{
-		case io::EAK_INT:
-			attributes->setAttribute(i, guiFileValue(attributes->getInt(i)));
-			break;
-		case io::EAK_POSITION2D:
-		{
-			const core::position2d<s32> p = attributes->getPosition2d(i);
-			attributes->setAttribute(i, core::position2d<s32>(guiFileValue(p.X), guiFileValue(p.Y)));
-			break;
-		}
-		case io::EAK_RECT:
-		{
-			const core::rect<s32> r = attributes->getRect(i);
-			attributes->setAttribute(i, core::rect<s32>(guiFileValue(r.UpperLeftCorner.X), guiFileValue(r.UpperLeftCorner.Y),
-										guiFileValue(r.LowerRightCorner.X), guiFileValue(r.LowerRightCorner.Y)));
-			break;
-		}
-		default:
-			break;
-		}
-}
 
 } // namespace
 
@@ -172,7 +135,6 @@ void CGUIEnvironment::readGUIAttributes(io::IXMLReader* reader, IGUIElement* tar
 	io::IAttributes* attributes = FileSystem->createEmptyAttributes(Driver);
 	io::CXMLAttributesReader attributeReader(reader, true);
 	attributeReader.read(attributes);
-	clampGUIFileValues(attributes);
 	if (target)
 		target->deserializeAttributes(attributes);
 	attributes->drop();
@@ -202,6 +164,9 @@ bool CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* parent
 		if (!target)
 			os::Printer::log("Could not create GUI element of unknown type", typeName.c_str(), ELL_INFORMATION);
 	}
+	// Reading on may take the element out of the tree (a pop-up menu closes once another one
+	// takes the focus): this reference keeps it, with its children, until its part is read.
+	const boost::intrusive_ptr<IGUIElement> held(target);
 
 	while (reader->read())
 	{

@@ -492,17 +492,34 @@ void CGUIListBox::deserializeAttributes(io::IAttributes* in, io::SAttributeReadW
 	MoveOverSelect = in->getBool("MoveOverSelect");
 	AutoScroll = in->getBool("AutoScroll");
 	IGUIListBox::deserializeAttributes(in, options);
-	const s32 count = readItemCount(in, "ItemCount");
-	for (s32 i = 0; i < count; ++i)
+	Items.assign(static_cast<std::size_t>(readItemCount(in, "ItemCount")), ListItem());
+	// One pass over the list: the item attributes carry their indices in their names.
+	for (s32 i = 0; i < in->getAttributeCount(); ++i)
+		readItemAttribute(in, i);
+	// A colour counts only with its flag set, as it is stored.
+	for (ListItem& item : Items)
+		for (ListItem::Override& o : item.Colors)
+			if (!o.Use)
+				o.Color = ListItem::Override().Color;
+	recalculateItemHeight();
+}
+
+void CGUIListBox::readItemAttribute(io::IAttributes* in, s32 index)
+{
+	const char* name = in->getAttributeName(index);
+	u32 i = 0;
+	if (isIndexedName(name, "text", i))
 	{
-		const u32 index = addItem(in->getStringW(indexedName("text", static_cast<u32>(i)).c_str()).c_str(), -1);
-		for (u32 k = 0; k < EGUI_LBC_COUNT; ++k)
-		{
-			ListItem::Override& o = Items[index].Colors[k];
-			o.Use = in->getBool(indexedName(ListBoxUseColorLabels[k], static_cast<u32>(i)).c_str());
-			if (o.Use)
-				o.Color = in->getColor(indexedName(ListBoxColorLabels[k], static_cast<u32>(i)).c_str());
-		}
+		if (i < Items.size())
+			Items[i].Text = in->getStringW(index);
+		return;
+	}
+	for (u32 k = 0; k < EGUI_LBC_COUNT; ++k)
+	{
+		if (isIndexedName(name, ListBoxUseColorLabels[k], i) && i < Items.size())
+			Items[i].Colors[k].Use = in->getBool(index);
+		else if (isIndexedName(name, ListBoxColorLabels[k], i) && i < Items.size())
+			Items[i].Colors[k].Color = in->getColor(index);
 	}
 }
 

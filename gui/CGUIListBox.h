@@ -69,6 +69,8 @@ private:
 	};
 
 	void recalculateItemHeight();
+	//! Attribute index of a stored list, when it is one of an item's.
+	void readItemAttribute(io::IAttributes* in, s32 index);
 	void recalculateIconWidth(s32 icon);
 	void recalculateScrollPosition();
 	void selectNew(s32 y, bool onlyHover);

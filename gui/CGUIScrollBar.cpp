@@ -5,6 +5,7 @@
 #include "gui/CGUIButton.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIRect.h"
+#include "gui/GUIStoredGeometry.h"
 #include "gui/IGUIEnvironment.h"
 #include "gui/IGUISkin.h"
 
@@ -298,10 +299,10 @@ void CGUIScrollBar::deserializeAttributes(io::IAttributes* in, io::SAttributeRea
 {
 	IGUIScrollBar::deserializeAttributes(in, options);
 	Horizontal = in->getBool("Horizontal");
-	setMax(in->getInt("Max"));
-	setPos(in->getInt("Value"));
-	setSmallStep(in->getInt("SmallStep"));
-	setLargeStep(in->getInt("LargeStep"));
+	setMax(readGeometry(in, "Max"));
+	setPos(readGeometry(in, "Value"));
+	setSmallStep(readGeometry(in, "SmallStep"));
+	setLargeStep(readGeometry(in, "LargeStep"));
 	refreshControls();
 }
 

@@ -1,6 +1,7 @@
 #include "gui/CGUISkin.h"
 
 #include "core/attributes/IAttributes.h"
+#include "gui/GUIStoredGeometry.h"
 #include "gui/IGUIFont.h"
 #include "gui/IGUISpriteBank.h"
 #include "video/material/C2DDriver.h"
@@ -425,7 +426,7 @@ void CGUISkin::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWrit
 	for (u32 i = 0; i < EGDC_COUNT; ++i)
 		Colors[i] = in->getColor(GUISkinColorNames[i]);
 	for (u32 i = 0; i < EGDS_COUNT; ++i)
-		Sizes[i] = in->getInt(GUISkinSizeNames[i]);
+		Sizes[i] = readGeometry(in, GUISkinSizeNames[i]);
 	for (u32 i = 0; i < EGDT_COUNT; ++i)
 		Texts[i] = in->getStringW(GUISkinTextNames[i]);
 	for (u32 i = 0; i < EGDI_COUNT; ++i)

@@ -4,6 +4,7 @@
 #include "gui/CGUITab.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIRect.h"
+#include "gui/GUIStoredGeometry.h"
 #include "gui/IGUIButton.h"
 #include "gui/IGUIEnvironment.h"
 #include "gui/IGUIFont.h"
@@ -403,7 +404,7 @@ void CGUITabControl::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
 	Border = in->getBool("Border");
 	FillBackground = in->getBool("FillBackground");
 	ActiveTab = -1;
-	setTabHeight(in->getInt("TabHeight"));
+	setTabHeight(readGeometry(in, "TabHeight"));
 	IGUITabControl::deserializeAttributes(in, options);
 	setActiveTab(in->getInt("ActiveTab"));
 	setTabVerticalAlignment(readAlignmentAttribute(in, "TabVerticalAlignment"));

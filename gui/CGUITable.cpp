@@ -10,6 +10,7 @@
 #include "gui/GUIIndexedName.h"
 #include "gui/GUIItemCount.h"
 #include "gui/GUIRect.h"
+#include "gui/GUIStoredGeometry.h"
 #include "gui/IGUIEnvironment.h"
 #include "gui/IGUIFont.h"
 #include "gui/IGUIScrollBar.h"
@@ -33,6 +34,10 @@ bool tableTextLess(const core::stringw& a, const core::stringw& b)
 	return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
 										[](wchar_t x, wchar_t y) { return static_cast<u32>(x) < static_cast<u32>(y); });
 }
+
+//! The rows' height or the columns' width in all: stored tables may hold more than the
+//! 32-bit range can add up, and the scroll bars compute with the total.
+s32 totalLength(s64 length) { return static_cast<s32>(std::min<s64>(length, 1 << 30)); }
 
 } // namespace
 
@@ -74,9 +79,10 @@ void CGUITable::refreshControls()
 
 void CGUITable::recalculateWidths()
 {
-	TotalItemWidth = 0;
+	s64 width = 0;
 	for (const Column& c : Columns)
-		TotalItemWidth += static_cast<s32>(c.Width);
+		width += c.Width;
+	TotalItemWidth = totalLength(width);
 	checkScrollbars();
 }
 
@@ -97,7 +103,7 @@ void CGUITable::recalculateHeights()
 			Font->grab();
 		}
 	}
-	TotalItemHeight = ItemHeight * static_cast<s32>(Rows.size());
+	TotalItemHeight = totalLength(static_cast<s64>(ItemHeight) * static_cast<s64>(Rows.size()));
 	checkScrollbars();
 }
 
@@ -768,8 +774,8 @@ void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
 	ResizeStart = 0;
 	ResizableColumns = in->getBool("ResizableColumns");
 	Selected = -1;
-	CellWidthPadding = in->getInt("CellWidthPadding");
-	CellHeightPadding = in->getInt("CellHeightPadding");
+	CellWidthPadding = readGeometry(in, "CellWidthPadding");
+	CellHeightPadding = readGeometry(in, "CellHeightPadding");
 	ActiveTab = -1;
 	Selecting = false;
 	const s32 ordering = in->getEnum("CurrentOrdering", GUIOrderingModeNames);
@@ -792,7 +798,7 @@ void CGUITable::readIndexedAttribute(io::IAttributes* in, s32 index)
 		else if (std::strcmp(tail, "color") == 0)
 			c.TextColor = in->getColor(index);
 		else if (std::strcmp(tail, "width") == 0)
-			c.Width = static_cast<u32>(std::max<s32>(0, in->getInt(index)));
+			c.Width = static_cast<u32>(std::max<s32>(0, readGeometry(in, index)));
 		else if (std::strcmp(tail, "OrderingMode") == 0)
 		{
 			const s32 mode = in->getEnum(index, GUIColumnOrderingNames);

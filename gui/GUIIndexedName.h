@@ -44,6 +44,13 @@ inline const char* parseIndexedName(const char* name, const char* base, u32& ind
 	return at;
 }
 
+//! True when name is base followed by an index as indexedName writes it and nothing more.
+inline bool isIndexedName(const char* name, const char* base, u32& index)
+{
+	const char* tail = parseIndexedName(name, base, index);
+	return tail && *tail == '\0';
+}
+
 } // namespace gui
 } // namespace pelune
 

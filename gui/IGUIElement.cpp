@@ -1,6 +1,10 @@
 #include "gui/IGUIElement.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/attributes/IAttributes.h"
+#include "gui/GUIStoredGeometry.h"
 #include "gui/SChildWalk.h"
 
 namespace pelune
@@ -268,7 +272,8 @@ IGUIElement* IGUIElement::getElementFromPoint(const core::position2d<s32>& point
 bool IGUIElement::getNextElement(s32 startOrder, bool reverse, bool group, IGUIElement*& first,
 								 IGUIElement*& closest, bool includeInvisible) const
 {
-	s32 wanted = startOrder + (reverse ? -1 : 1);
+	// Orders come from files too: the one next to the range's ends is none an element holds.
+	s64 wanted = static_cast<s64>(startOrder) + (reverse ? -1 : 1);
 	if (wanted == -2)
 		wanted = 1073741824;
 
@@ -318,7 +323,10 @@ void IGUIElement::assignTabOrder(s32 index)
 	IGUIElement* closest = nullptr;
 	groupElement->getNextElement(-1, true, IsTabGroup, first, closest, true);
 	if (first)
-		TabOrder = first->getTabOrder() + 1;
+	{
+		const s32 last = first->getTabOrder();
+		TabOrder = last < std::numeric_limits<s32>::max() ? last + 1 : last;
+	}
 }
 
 void IGUIElement::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions*) const
@@ -347,8 +355,16 @@ namespace
 
 core::dimension2d<s32> readSize(io::IAttributes* in, const char* name)
 {
-	const core::position2d<s32> p = in->getPosition2d(name);
+	const core::position2d<s32> p = readPosition(in, name);
 	return core::dimension2d<s32>(p.X, p.Y);
+}
+
+//! The stored minimum size, no larger than the stored rectangle can grow by within the bound.
+core::dimension2d<s32> readMinimumSize(io::IAttributes* in, const core::rect<s32>& r)
+{
+	const core::dimension2d<s32> size = readSize(in, "MinSize");
+	return core::dimension2d<s32>(std::min(size.Width, StoredGeometryLimit - r.UpperLeftCorner.X),
+								  std::min(size.Height, StoredGeometryLimit - r.UpperLeftCorner.Y));
 }
 
 } // namespace
@@ -363,13 +379,14 @@ void IGUIElement::deserializeAttributes(io::IAttributes* in, io::SAttributeReadW
 	IsTabStop = in->getBool("TabStop");
 	IsTabGroup = in->getBool("TabGroup");
 	TabOrder = in->getInt("TabOrder");
+	const core::rect<s32> rect = readRect(in, "Rect");
 	setMaximumSize(readSize(in, "MaxSize"));
-	setMinimumSize(readSize(in, "MinSize"));
+	setMinimumSize(readMinimumSize(in, rect));
 	NoClip = in->getBool("NoClip");
 	IgnoreAllClipping = in->getBool("IgnoreAllClipping");
 	setEdgeAlignment(readAlignmentAttribute(in, "LeftAlign"), readAlignmentAttribute(in, "RightAlign"), readAlignmentAttribute(in, "TopAlign"),
 					 readAlignmentAttribute(in, "BottomAlign"));
-	setRelativePosition(in->getRect("Rect"));
+	setRelativePosition(rect);
 }
 
 } // namespace gui

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/IDevice.h"
 #include "core/io/IFileSystem.h"
 #include "gui/CGUIEnvironment.h"
+#include "tests/gui/CGuiTestDevice.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/Requirement.h"
 #include "video/driver/CNullDriver.h"
@@ -26,36 +26,6 @@ struct SRecordedRectangle
 	core::rect<s32> Source;
 	video::SColor UpperLeft, LowerLeft, UpperRight, LowerRight;
 	const core::rect<s32>* Clip;
-};
-
-//! A device that holds only what the GUI reaches through its driver: the 2D driver.
-class CGuiTestDevice : public IDevice
-{
-public:
-	CGuiTestDevice() : IDevice(SCreationParameters()) {}
-
-	void hold2DDriver(video::IVideoDriver* driver)
-	{
-		Driver2D = SDeviceMember<video::C2DDriver>::counted(new video::C2DDriver(driver));
-	}
-	void release2DDriver() { Driver2D.release(); }
-
-	void yield() override {}
-	void sleep(unsigned int, bool) override {}
-	void setWindowCaption(const wchar_t*) override {}
-	bool isWindowActive() const override { return true; }
-	bool isWindowFocused() const override { return true; }
-	bool isWindowMinimized() const override { return false; }
-	void closeDevice() override {}
-	void setResizeAble(bool) override {}
-	bool runImpl() override { return true; }
-
-	//! The device the next recording driver is made for.
-	static CGuiTestDevice*& current()
-	{
-		static CGuiTestDevice* device = nullptr;
-		return device;
-	}
 };
 
 //! A null driver that records its 2D rectangle primitive.

@@ -1,12 +1,14 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
-#include "core/attributes/CAttributes.h"
 #include "core/attributes/IAttributes.h"
 #include "core/io/IFileSystem.h"
 #include "gui/CGUITable.h"
 #include "gui/IGUIFont.h"
 #include "gui/IGUIScrollBar.h"
 #include "gui/IGUISkin.h"
+#include "tests/gui/NameLookupCounter.h"
 #include "tests/gui/WidgetFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -15,28 +17,6 @@ using namespace pelune::gui;
 
 namespace
 {
-
-//! An attribute list that counts the lookups by name made of it, each a walk over the list.
-class CNameLookupCounter : public io::CAttributes
-{
-public:
-	using io::CAttributes::getBool;
-	using io::CAttributes::getColor;
-	using io::CAttributes::getEnum;
-	using io::CAttributes::getInt;
-	using io::CAttributes::getStringW;
-	bool existsAttribute(const char* name) override { return ++Lookups, io::CAttributes::existsAttribute(name); }
-	s32 findAttribute(const char* name) const override { return ++Lookups, io::CAttributes::findAttribute(name); }
-	bool getBool(const char* name) override { return ++Lookups, io::CAttributes::getBool(name); }
-	video::SColor getColor(const char* name) override { return ++Lookups, io::CAttributes::getColor(name); }
-	s32 getEnum(const char* name, const char* const* literals) override
-	{
-		return ++Lookups, io::CAttributes::getEnum(name, literals);
-	}
-	s32 getInt(const char* name) override { return ++Lookups, io::CAttributes::getInt(name); }
-	core::stringw getStringW(const char* name) override { return ++Lookups, io::CAttributes::getStringW(name); }
-	mutable u32 Lookups = 0;
-};
 
 class Table : public test::WidgetFixture
 {
@@ -243,7 +223,7 @@ TEST_F(Table, ReadingAStoredTableLooksUpAFixedNumberOfNamesWhateverItsSize)
 			for (u32 c = 0; c < size.columns; ++c)
 				t->setCellText(r, c, (std::to_wstring(r) + L"/" + std::to_wstring(c)).c_str(), video::SColor(255, r, c, 7));
 		}
-		CNameLookupCounter* a = new CNameLookupCounter();
+		test::CNameLookupCounter* a = new test::CNameLookupCounter();
 		t->serializeAttributes(a);
 		a->Lookups = 0;
 		CGUITable* copy = table();
@@ -276,6 +256,33 @@ TEST_F(Table, MoreCellsThanStoredAttributesAreRefused)
 	EXPECT_EQ(0, copy->getRowCount());
 	EXPECT_TRUE(log.contains("no rows are read", ELL_WARNING)) << log.text();
 	Environment->drawAll();
+}
+
+TEST_F(Table, ManyTallStoredRowsAndWideColumnsAddUpWithinRange)
+{
+	// Each padding and width at the stored bound, and as many rows, or columns, as the list
+	// has attributes: their totals pass the 32-bit range.
+	const struct
+	{
+		const char* Count;
+		s32 Many;
+	} sizes[] = {{"RowCount", 66000}, {"ColumnCount", 132000}};
+	for (const auto& size : sizes)
+	{
+		io::IAttributes* a = FileSystem->createEmptyAttributes();
+		a->addInt(size.Count, size.Many);
+		a->addInt("CellHeightPadding", 1 << 14);
+		for (s32 i = 0; i < size.Many; ++i)
+			a->addInt(("Column" + std::to_string(i) + "width").c_str(), 1 << 14);
+		CGUITable* copy = table();
+		copy->deserializeAttributes(a);
+		a->drop();
+		const bool rows = std::string(size.Count) == "RowCount";
+		EXPECT_EQ(rows ? size.Many : 0, copy->getRowCount()) << size.Count;
+		EXPECT_EQ(rows ? 0 : size.Many, copy->getColumnCount()) << size.Count;
+		Environment->drawAll();
+		copy->remove();
+	}
 }
 
 TEST_F(Table, ColumnsRowsAndCellsComeBackFromAttributes)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <assimp/scene.h>
@@ -133,9 +134,11 @@ void between(const float* a, const float* b, float f, unsigned n, bool rotation,
 	normalise4(out);
 }
 
-//! The source's own curve between keys where the engine's tracks cannot follow it exactly:
-//! cubic Hermite segments, and linear rotations, which the engine blends linearly (then
-//! renormalises) between keys close together instead of slerping them.
+//! Key times are 32-bit floats in the file: a time this close to a key's (in seconds) is the key's.
+const double KeyTimeSlack = 1e-6;
+
+//! The source's curve of components [First, First + N) of a channel, at any time: held before
+//! the first key and after the last, as the source plays it.
 struct SCurve
 {
 	const SSourceChannel& C;
@@ -149,16 +152,33 @@ struct SCurve
 										 : &C.Values[key * C.Components + First];
 	}
 
+	//! The curve at time t (seconds).
+	void value(double t, float* out) const
+	{
+		const std::vector<double>& times = C.Times;
+		const std::size_t after = static_cast<std::size_t>(
+			std::upper_bound(times.begin(), times.end(), t + KeyTimeSlack) - times.begin());
+		const std::size_t k = after ? after - 1 : 0;
+		if (!after || after == times.size() || t - times[k] <= KeyTimeSlack || C.Kind == EKeyKind::Step)
+			std::copy(at(k, 1), at(k, 1) + N, out);
+		else
+			segment(k, t, out);
+	}
+
 	//! The curve at time t (seconds) between keys k and k + 1.
-	void value(std::size_t k, double t, float* out) const
+	void segment(std::size_t k, double t, float* out) const
 	{
 		const double dt = C.Times[k + 1] - C.Times[k];
 		const double s = dt > 0.0 ? (t - C.Times[k]) / dt : 1.0;
 		const float* v0 = at(k, 1);
 		const float* v1 = at(k + 1, 1);
-		if (C.Kind != EKeyKind::Cubic)
+		if (C.Kind == EKeyKind::Linear)
 		{
-			slerp(v0, v1, s, out);
+			if (C.Part == EAnimatedPart::Rotation)
+				slerp(v0, v1, s, out);
+			else
+				for (unsigned c = 0; c < N; ++c)
+					out[c] = static_cast<float>((1.0 - s) * v0[c] + s * v1[c]);
 			return;
 		}
 		const double s2 = s * s, s3 = s2 * s;
@@ -192,15 +212,21 @@ struct SClipTime
 {
 	int Start = 0;
 	int End = 0;
-	double First = 0.0;
+	//! The source time the clip's start stands for: the file's time 0.
+	double Origin = 0.0;
 
-	int ms(double seconds) const { return Start + static_cast<int>(std::lround((seconds - First) * 1000.0)); }
-	double seconds(int ms) const { return First + (ms - Start) / 1000.0; }
+	//! The first whole millisecond of the timeline at or after a source time (seconds): the
+	//! engine plays whole milliseconds, and there the source already shows a key it reached.
+	int ms(double seconds) const
+	{
+		return Start + static_cast<int>(std::ceil((seconds - Origin - KeyTimeSlack) * 1000.0));
+	}
+	double seconds(int ms) const { return Origin + (ms - Start) / 1000.0; }
 };
 
-//! Largest difference over the integer milliseconds strictly between two resampled keys.
-float resampleError(const SCurve& curve, std::size_t k, const SClipTime& clip, int m0, const float* v0, int m1,
-					const float* v1)
+//! Largest difference over the whole milliseconds strictly between two keys of the engine's
+//! track and the source's curve.
+float resampleError(const SCurve& curve, const SClipTime& clip, int m0, const float* v0, int m1, const float* v1)
 {
 	const bool rotation = curve.C.Part == EAnimatedPart::Rotation;
 	const int span = m1 - m0;
@@ -210,7 +236,7 @@ float resampleError(const SCurve& curve, std::size_t k, const SClipTime& clip, i
 	for (int p = 1; p <= probes; ++p)
 	{
 		const int m = m0 + (span * p) / (probes + 1);
-		curve.value(k, clip.seconds(m), want);
+		curve.value(clip.seconds(m), want);
 		between(v0, v1, static_cast<float>(m - m0) / span, curve.N, rotation, got);
 		const float sign = rotation && dot4(want, got) < 0.0f ? -1.0f : 1.0f;
 		for (unsigned c = 0; c < curve.N; ++c)
@@ -219,43 +245,80 @@ float resampleError(const SCurve& curve, std::size_t k, const SClipTime& clip, i
 	return worst;
 }
 
-void resample(const SCurve& curve, std::size_t k, const SClipTime& clip, int m0, int m1, float tolerance, SKeys& out)
+//! The engine's 32-bit floats hold values of this size no closer than a few of their steps.
+float floatNoise(const float* a, const float* b, unsigned n)
+{
+	float size = 0.0f;
+	for (unsigned c = 0; c < n; ++c)
+		size = std::max(size, std::max(std::fabs(a[c]), std::fabs(b[c])));
+	return 4.0f * std::numeric_limits<float>::epsilon() * size;
+}
+
+//! Where a span that the engine cannot follow is split: at the whole millisecond before a
+//! source key within it, where the curve bends between two milliseconds, else in the middle.
+int splitPoint(const SCurve& curve, const SClipTime& clip, int m0, int m1)
+{
+	const std::vector<double>& times = curve.C.Times;
+	const auto key = std::upper_bound(times.begin(), times.end(), clip.seconds(m0) + KeyTimeSlack);
+	if (key != times.end() && *key < clip.seconds(m1) - KeyTimeSlack)
+	{
+		const int before = clip.ms(*key) - 1;
+		if (before > m0 && before < m1)
+			return before;
+	}
+	return m0 + (m1 - m0) / 2;
+}
+
+//! Keys from m0 (already written) to m1 holding the source's values there, with keys between
+//! wherever the engine's interpolation would stray from the source's curve.
+void resample(const SCurve& curve, const SClipTime& clip, int m0, int m1, float tolerance, SKeys& out)
 {
 	float v0[4], v1[4];
-	curve.value(k, clip.seconds(m0), v0);
-	curve.value(k, clip.seconds(m1), v1);
-	if (m1 - m0 > 1 && resampleError(curve, k, clip, m0, v0, m1, v1) > tolerance)
+	curve.value(clip.seconds(m0), v0);
+	curve.value(clip.seconds(m1), v1);
+	if (m1 - m0 > 1 && resampleError(curve, clip, m0, v0, m1, v1) > std::max(tolerance, floatNoise(v0, v1, curve.N)))
 	{
-		const int mid = m0 + (m1 - m0) / 2;
-		resample(curve, k, clip, m0, mid, tolerance, out);
-		resample(curve, k, clip, mid, m1, tolerance, out);
+		const int split = splitPoint(curve, clip, m0, m1);
+		resample(curve, clip, m0, split, tolerance, out);
+		resample(curve, clip, split, m1, tolerance, out);
 		return;
 	}
 	out.add(m1, v1, curve.N);
 }
 
-//! The keys of components [first, first + n) of a source channel on the clip's timeline.
+//! The keys of components [first, first + n) of a source channel on the clip's timeline. The
+//! engine keeps whole milliseconds: a key between two moves to the next, and the values
+//! there are the source's curve at that time.
 SKeys clipKeys(const SSourceChannel& c, unsigned first, unsigned n, const SClipTime& clip, bool expandSteps,
 			   float tolerance)
 {
 	SKeys out;
+	const SCurve curve{c, first, n};
 	const std::size_t keys = c.Times.size();
-	if (c.Kind == EKeyKind::Cubic || (c.Kind == EKeyKind::Linear && c.Part == EAnimatedPart::Rotation))
+	if (c.Kind == EKeyKind::Step)
 	{
-		const SCurve curve{c, first, n};
-		out.add(clip.ms(c.Times[0]), curve.at(0, 1), n);
-		for (std::size_t k = 0; k + 1 < keys; ++k)
-			if (clip.ms(c.Times[k + 1]) > clip.ms(c.Times[k]))
-				resample(curve, k, clip, clip.ms(c.Times[k]), clip.ms(c.Times[k + 1]), tolerance, out);
+		for (std::size_t k = 0; k < keys; ++k)
+		{
+			out.add(clip.ms(c.Times[k]), curve.at(k, 1), n);
+			// A held value in a linear track: the same value again a millisecond before the next key.
+			if (expandSteps && k + 1 < keys && clip.ms(c.Times[k + 1]) - 1 > out.Times.back())
+				out.add(clip.ms(c.Times[k + 1]) - 1, curve.at(k, 1), n);
+		}
 		return out;
 	}
+	// A first key between whole milliseconds: the millisecond before it still holds its value.
+	int m0 = clip.ms(c.Times[0]);
+	if (clip.seconds(m0) - c.Times[0] > KeyTimeSlack && m0 > clip.Start)
+		--m0;
+	float v[4];
+	curve.value(clip.seconds(m0), v);
+	out.add(m0, v, n);
 	for (std::size_t k = 0; k < keys; ++k)
 	{
-		const float* v = &c.Values[k * c.Components + first];
-		out.add(clip.ms(c.Times[k]), v, n);
-		// A held value in a linear track: the same value again a millisecond before the next key.
-		if (expandSteps && c.Kind == EKeyKind::Step && k + 1 < keys && clip.ms(c.Times[k + 1]) - 1 > out.Times.back())
-			out.add(clip.ms(c.Times[k + 1]) - 1, v, n);
+		const int m1 = clip.ms(c.Times[k]);
+		if (m1 > m0)
+			resample(curve, clip, m0, m1, tolerance, out);
+		m0 = std::max(m0, m1);
 	}
 	return out;
 }
@@ -453,7 +516,8 @@ void writeAnimations(const std::vector<SSourceClip>& clips, const aiScene* scene
 		SClipTime t;
 		// A clip starts a millisecond after the previous one ends, so that no two share a key time.
 		t.Start = times.empty() ? 0 : times.back().End + 1;
-		t.First = firstTime(clip);
+		// Times before the file's 0 (glTF has none) move the clip's start back to the first of them.
+		t.Origin = std::min(0.0, firstTime(clip));
 		t.End = t.ms(lastTime(clip));
 		times.push_back(t);
 		TiXmlElement e("SAnimationClip");

@@ -128,9 +128,10 @@ protected:
 
 TEST_F(KvmodelClipKinds, TheFileKeepsItsClipsAndItsKeyKinds)
 {
-	// Walk on its own range, Idle after it on the same timeline with its own length.
+	// Walk on its own range, Idle after it on the same timeline with its own length: each from
+	// the file's time 0 to its last key.
 	EXPECT_NE(std::string::npos, Xml.find("<SAnimationClip id=\"Walk\" start=\"0\" end=\"1000\""));
-	EXPECT_NE(std::string::npos, Xml.find("<SAnimationClip id=\"Idle\" start=\"1001\" end=\"3001\""));
+	EXPECT_NE(std::string::npos, Xml.find("<SAnimationClip id=\"Idle\" start=\"1001\" end=\"3501\""));
 	// The root's rotation is step wherever it is animated; the arm's is step in Walk and
 	// linear in Idle, so one linear track; the cubic scale is resampled into linear keys.
 	const struct
@@ -166,7 +167,7 @@ TEST_F(KvmodelClipKinds, EachClipPlaysAsNumpyEvaluatesTheFile)
 		expectPose(pose);
 		++checked;
 	}
-	EXPECT_EQ(checked, 21);
+	EXPECT_EQ(checked, 23);
 }
 
 TEST_F(KvmodelClipKinds, CrossFadingTheClipsGivesTheNormalizedBlend)
@@ -208,7 +209,7 @@ TEST_F(KvmodelClipKinds, DumpListsEachClipsRangeAndEachTracksKind)
 	ASSERT_EQ(0, std::system((kvmodel + "build '" + Dir + "/imported.xml' '" + Dir + "/once.bdae'").c_str()));
 	ASSERT_EQ(0, std::system((kvmodel + "dump '" + Dir + "/once.bdae' '" + Dir + "/dumped.xml'").c_str()));
 	const std::string dumped = animtest::fileText(Dir + "/dumped.xml");
-	for (const char* line : {"<!-- clip \"Walk\" 0 to 1000 ms -->", "<!-- clip \"Idle\" 1001 to 3001 ms -->",
+	for (const char* line : {"<!-- clip \"Walk\" 0 to 1000 ms -->", "<!-- clip \"Idle\" 1001 to 3501 ms -->",
 			 "<!-- track \"root-translation\": position of \"root\", linear -->",
 			 "<!-- track \"root-rotation\": rotation of \"root\", step -->",
 			 "<!-- track \"arm-rotation\": rotation of \"arm\", linear -->",
