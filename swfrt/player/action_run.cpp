@@ -370,9 +370,9 @@ void action_run::pad_stack(int count)
 		stack[i] = as_value();
 }
 
-int action_run::clamp_count(double count, int depth) const
+int action_run::clamp_count(double count, int depth, int width) const
 {
-	const int available = m_env->stack_size() - depth;
+	const int available = (m_env->stack_size() - depth) / width;
 	const int n = to_int32(count);
 	if (n < 0 || available <= 0)
 		return 0;
