@@ -92,6 +92,8 @@ private:
 	void pop_finished_with_blocks();
 	bool spend_action();
 	void step();
+	//! Takes the variable lookup steps this action took from the actions left, a step each.
+	void pay_lookup_steps();
 	void run_long_action(uint8_t action_id);
 };
 
