@@ -3,6 +3,7 @@
 
 #include "swfrt/base/log.h"
 #include "swfrt/player/as_environment.h"
+#include "swfrt/player/as_function.h"
 #include "swfrt/player/as_transform.h"
 #include "swfrt/player/call_method.h"
 #include "swfrt/player/event_id.h"
