@@ -3,8 +3,8 @@
 // how many trapezoids came, how many segments the sweep looked at, and whether the fills were
 // refused); joining a staircase's trapezoids into strips on its own, from 1k to 1M trapezoids,
 // as a slab-by-slab tessellator hands them over; and ear clipping of star polygons of 1k, 10k
-// and 100k vertices, which the monotone sweep takes (the counters say how many steps it made,
-// per n log2 n, and how many ears were tried). Complexity() reports the growth.
+// and 100k vertices, plain and touching themselves at the origin, which the monotone sweep takes
+// (the counters say how many steps it made, per n log2 n, and how many ears were tried). Complexity() reports the growth.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -160,9 +160,17 @@ void JoinStaircaseTrapezoids(benchmark::State& state)
 	state.SetComplexityN(made);
 }
 
-void EarClipStar(benchmark::State& state)
+//! The star with every eighth point at the origin, where its outline touches itself.
+std::vector<float> touchingStarPolygon(int n)
 {
-	const std::vector<float> xy = starPolygon(static_cast<int>(state.range(0)));
+	std::vector<float> xy = starPolygon(n);
+	for (int i = 0; i < n; i += 8)
+		xy[2 * i] = xy[2 * i + 1] = 0.0f;
+	return xy;
+}
+
+void runEarClip(benchmark::State& state, const std::vector<float>& xy)
+{
 	swfrt::array<float> path;
 	for (float v : xy)
 		path.push_back(v);
@@ -181,6 +189,16 @@ void EarClipStar(benchmark::State& state)
 	state.SetComplexityN(state.range(0));
 }
 
+void EarClipStar(benchmark::State& state)
+{
+	runEarClip(state, starPolygon(static_cast<int>(state.range(0))));
+}
+
+void EarClipTouchingStar(benchmark::State& state)
+{
+	runEarClip(state, touchingStarPolygon(static_cast<int>(state.range(0))));
+}
+
 } // namespace
 
 BENCHMARK(TrapezoidCircle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
@@ -188,5 +206,6 @@ BENCHMARK(TrapezoidComb)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 BENCHMARK(TrapezoidStaircase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(JoinStaircaseTrapezoids)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(EarClipStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(EarClipTouchingStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK_MAIN();

@@ -122,6 +122,8 @@ void movie_def_impl::read_tags()
 	{
 		int length = 0;
 		const int type = in->open_tag(&length);
+		if (type < 0)
+			break;
 		if (get_verbose_parse())
 			log_msg("tag type = %d, tag length = %d\n", type, length);
 		if (type == 1)

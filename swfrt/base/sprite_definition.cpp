@@ -39,6 +39,8 @@ void sprite_definition::read(stream* in)
 	while (static_cast<uint32_t>(in->get_position()) < end && !m_stop_loading && !in->is_at_end())
 	{
 		const int type = in->open_tag();
+		if (type < 0)
+			break;
 		if (type == 1)
 			++m_loading_frame;
 		else

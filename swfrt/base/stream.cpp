@@ -260,6 +260,12 @@ int stream::open_tag(int* length)
 	if (tag_length == 0x3F)
 		tag_length = read_s32();
 	const int start = get_position();
+	if (m_at_end || (!m_tag_stack.empty() && start > m_tag_stack.back()))
+	{
+		log_error("stream::open_tag() -- the data ends inside a tag header; stopping\n");
+		*length = 0;
+		return -1;
+	}
 	// A length of 2^31 or more would put the end before the tag and make the reader loop.
 	if (tag_length < 0 || static_cast<int64_t>(start) + tag_length > 0x7FFFFFFF)
 	{

@@ -62,6 +62,8 @@ public:
 	int get_position() const;
 	void set_position(int position);
 
+	//! The type of the tag opened; -1 (and no tag opened) when its header does not fit the data
+	//! or the tag around it.
 	int open_tag();
 	//! Open a tag and also give its length (the bytes after the header).
 	int open_tag(int* length);

@@ -119,7 +119,7 @@ void init_array(action_run& run)
 
 void init_object(action_run& run)
 {
-	const int pairs = run.clamp_count(run.top(0).to_number(), 1) / 2;
+	const int pairs = run.clamp_count(run.top(0).to_number(), 1, 2);
 	run.drop(1);
 	smart_ptr<as_object> obj(new (swf::MEMHINT_DEFAULT) as_object(run.m_env->get_player()));
 	for (int i = 0; obj && i < pairs; ++i)

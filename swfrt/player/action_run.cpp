@@ -19,6 +19,8 @@ const int k_max_dictionary_entries = 0x10000;
 
 //! What the script started last may still run (-1: spent and reported).
 int s_actions_left = nesting_limits::k_max_actions_per_script;
+//! The lookup steps already paid for out of the actions left.
+long s_lookup_steps_paid = 0;
 
 void skip_action(action_run&) {}
 
@@ -370,9 +372,9 @@ void action_run::pad_stack(int count)
 		stack[i] = as_value();
 }
 
-int action_run::clamp_count(double count, int depth) const
+int action_run::clamp_count(double count, int depth, int width) const
 {
-	const int available = m_env->stack_size() - depth;
+	const int available = (m_env->stack_size() - depth) / width;
 	const int n = to_int32(count);
 	if (n < 0 || available <= 0)
 		return 0;
@@ -442,6 +444,7 @@ void action_run::run(int start, int length)
 void action_run::start_script()
 {
 	s_actions_left = nesting_limits::k_max_actions_per_script;
+	s_lookup_steps_paid = as_environment::get_lookup_steps();
 }
 
 bool action_run::spend_action()
@@ -465,15 +468,27 @@ void action_run::step()
 {
 	const uint8_t action_id = m_code[m_pc];
 	if (action_id >= 0x80)
-	{
 		run_long_action(action_id);
-		return;
+	else
+	{
+		const action_table::entry& e = m_table->short_codes[action_id];
+		ensure_stack(e.operands);
+		e.handler(*this);
+		if (!m_ended_by_end_action && m_pc < m_end)
+			++m_pc;
 	}
-	const action_table::entry& e = m_table->short_codes[action_id];
-	ensure_stack(e.operands);
-	e.handler(*this);
-	if (!m_ended_by_end_action && m_pc < m_end)
-		++m_pc;
+	pay_lookup_steps();
+}
+
+void action_run::pay_lookup_steps()
+{
+	// Runs nested in this action have paid for theirs already.
+	const long steps = as_environment::get_lookup_steps();
+	const long unpaid = steps - s_lookup_steps_paid;
+	s_lookup_steps_paid = steps;
+	if (s_actions_left <= 0 || unpaid <= 0)
+		return;
+	s_actions_left = unpaid < s_actions_left ? static_cast<int>(s_actions_left - unpaid) : 0;
 }
 
 void action_run::run_long_action(uint8_t action_id)

@@ -48,8 +48,9 @@ public:
 		if (m_env->m_stack.size() < count)
 			pad_stack(count);
 	}
-	//! count clamped to the values the stack holds below the depth operands already read.
-	int clamp_count(double count, int depth) const;
+	//! count clamped to the entries of width values each that the stack holds below the depth
+	//! operands already read.
+	int clamp_count(double count, int depth, int width = 1) const;
 
 	int payload_length() const { return m_next_pc - m_pc - 3; }
 	const unsigned char* payload() const { return m_code + m_pc + 3; }
@@ -91,6 +92,8 @@ private:
 	void pop_finished_with_blocks();
 	bool spend_action();
 	void step();
+	//! Takes the variable lookup steps this action took from the actions left, a step each.
+	void pay_lookup_steps();
 	void run_long_action(uint8_t action_id);
 };
 

@@ -11,7 +11,7 @@
 #include "swfrt/player/builtin_natives.h"
 #include "swfrt/player/call_method.h"
 #include "swfrt/player/player.h"
-#include "swfrt/player/ref_sweep.h"
+#include "swfrt/player/ref_visitor.h"
 #include "swfrt/player/standard_method_map.h"
 
 namespace swfrt
@@ -133,25 +133,11 @@ void as_array::enumerate(as_environment* env)
 		env->push(as_value(i));
 }
 
-void as_array::clear_held_refs(ref_sweep* sweep)
+void as_array::visit_refs(ref_visitor& v)
 {
-	as_object::clear_held_refs(sweep);
-	for (as_value& v : m_values)
-		sweep->sweep(v);
-}
-
-void as_array::this_alive()
-{
-	player* p = get_player();
-	if (!p || get_generation() == p->get_garbage_generation())
-		return;
-	as_object::this_alive();
-	for (as_value& v : m_values)
-	{
-		as_object* obj = v.to_object();
-		if (obj && obj->get_generation() != get_generation())
-			obj->this_alive();
-	}
+	as_object::visit_refs(v);
+	for (as_value& value : m_values)
+		v.visit(value);
 }
 
 void as_array::push(const as_value& value)

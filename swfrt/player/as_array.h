@@ -30,7 +30,8 @@ public:
 	bool set_member(int index, const as_value& value) override;
 	bool get_member(int index, as_value* out) override;
 	void enumerate(as_environment* env) override;
-	void this_alive() override;
+	//! Members, prototype, constructor and the elements.
+	void visit_refs(ref_visitor& v) override;
 
 	int size() const { return m_values.size(); }
 	//! The elements, for the Array methods that rework them in place.
@@ -42,9 +43,6 @@ public:
 
 	//! The index a name stands for: -1 when it is not an index name or lies beyond k_max_index.
 	static int get_index(const char* name);
-
-protected:
-	void clear_held_refs(ref_sweep* sweep) override;
 
 private:
 	//! Grows to n elements: the capacity becomes n + n/2 when short.

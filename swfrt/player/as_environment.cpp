@@ -2,8 +2,14 @@
 
 #include <cstring>
 
+#include "swfrt/base/bitmap_character.h"
+#include "swfrt/base/bitmap_info.h"
 #include "swfrt/base/log.h"
+#include "swfrt/base/rect.h"
+#include "swfrt/base/render.h"
+#include "swfrt/base/texture_substitution.h"
 #include "swfrt/player/as_stage.h"
+#include "swfrt/player/generic_character.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/ref_sweep.h"
 #include "swfrt/player/root.h"
@@ -14,12 +20,20 @@
 namespace swfrt
 {
 
-as_environment::as_environment(player* p) : m_local_register_block(0), m_player(p) {}
+namespace
+{
+
+long s_lookup_steps = 0;
+
+} // namespace
+
+as_environment::as_environment(player* p) : m_local_register_block(0), m_player(p), m_frame_start(-1) {}
 
 as_environment::~as_environment()
 {
 	m_player = nullptr;
 	m_local_frames.release_buffer();
+	m_local_index.clear();
 	m_target = nullptr;
 	m_local_register.release_buffer();
 	for (as_value& r : m_global_register)
@@ -120,24 +134,47 @@ void as_environment::set_member(const kx_stringi& name, const as_value& value)
 
 int as_environment::find_local(const kx_string& name, bool ignore_barrier) const
 {
-	for (int i = m_local_frames.size() - 1; i >= 0; --i)
-	{
-		const kx_string& slot = m_local_frames[i].m_name;
-		if (slot.empty())
-		{
-			if (!ignore_barrier)
-				return -1;
-			continue;
-		}
-		if (slot == name)
-			return i;
-	}
-	return -1;
+	++s_lookup_steps;
+	int index = -1;
+	if (name.empty() || !m_local_index.get(name, &index))
+		return -1;
+	return ignore_barrier || index > m_frame_start ? index : -1;
 }
 
 void as_environment::add_local(const kx_string& name, const as_value& value)
 {
-	m_local_frames.push_back(frame_slot{name, value});
+	const int index = m_local_frames.size();
+	int hidden = -1;
+	if (name.empty())
+		hidden = m_frame_start;
+	else
+		m_local_index.get(name, &hidden);
+	if (!m_local_frames.push_back(frame_slot{name, value, hidden}))
+		return;
+	if (name.empty())
+		m_frame_start = index;
+	else
+		m_local_index.set(name, index);
+}
+
+void as_environment::drop_locals(int count)
+{
+	while (m_local_frames.size() > count && m_local_frames.size() > 0)
+	{
+		const frame_slot& slot = m_local_frames.back();
+		if (slot.m_name.empty())
+			m_frame_start = slot.m_hidden;
+		else if (slot.m_hidden >= 0)
+			m_local_index.set(slot.m_name, slot.m_hidden);
+		else
+			m_local_index.remove(slot.m_name);
+		m_local_frames.pop_back();
+	}
+}
+
+long as_environment::get_lookup_steps()
+{
+	return s_lookup_steps;
 }
 
 void as_environment::declare_local(const kx_string& name)
@@ -205,6 +242,7 @@ as_value as_environment::get_variable_raw(const kx_string& name, const array<wit
 	as_value result;
 	for (int i = with_stack.size() - 1; i >= 0; --i)
 	{
+		++s_lookup_steps;
 		as_object* obj = with_stack[i].m_object.get_ptr();
 		if (obj && obj->get_member(member, &result))
 		{
@@ -213,6 +251,8 @@ as_value as_environment::get_variable_raw(const kx_string& name, const array<wit
 			return result;
 		}
 	}
+	// The target, the standard names and _global; find_local counts the locals.
+	s_lookup_steps += 3;
 	const int local = find_local(name, true);
 	if (local >= 0)
 		return m_local_frames[local].m_value;
@@ -276,6 +316,7 @@ void as_environment::set_variable_raw(const kx_string& name, const as_value& val
 	const kx_stringi member(name);
 	for (int i = with_stack.size() - 1; i >= 0; --i)
 	{
+		++s_lookup_steps;
 		as_object* obj = with_stack[i].m_object.get_ptr();
 		if (obj && obj->find_own_member(member))
 		{
@@ -285,6 +326,8 @@ void as_environment::set_variable_raw(const kx_string& name, const as_value& val
 	}
 	// The getter of a bound property may add locals: run it before taking a slot.
 	const as_value resolved(value);
+	// The target; find_local counts the locals.
+	++s_lookup_steps;
 	const int local = find_local(name, true);
 	if (local >= 0)
 	{
@@ -330,28 +373,58 @@ character* as_environment::load_file(const char* url, const as_value& target_val
 		log_error("swfrt is not linked to lib3ds -- can't load 3DS file\n");
 		return nullptr;
 	default:
-		if (!clip->get_parent())
-		{
-			clip->set_parent(nullptr);
-			log_error("character can't replace _root\n");
-		}
-		// stand-in until movie clips are built: no bitmap character can take the clip's place yet.
+		return load_texture(clip, full);
+	}
+}
+
+character* as_environment::load_texture(character* clip, const kx_string& full) const
+{
+	sprite_instance* parent = cast_to<sprite_instance>(clip->get_parent());
+	player* p = get_player();
+	if (!parent || !p)
+	{
+		clip->set_parent(nullptr);
+		log_error("character can't replace _root\n");
 		return nullptr;
 	}
+	const texture_loader_callback loader = get_texture_loader_callback();
+	pelune::video::ITexture* texture = loader ? loader(full.c_str(), 0, 0) : nullptr;
+	bitmap_info* bitmap = texture ? render::create_bitmap_info_texture(texture) : nullptr;
+	if (!bitmap)
+	{
+		log_error("can't load '%s': the host has no texture of that name\n", full.c_str());
+		return nullptr;
+	}
+	const rect bounds(0, bitmap->get_width() * 20.0f, 0, bitmap->get_height() * 20.0f);
+	smart_ptr<bitmap_character> def(new (swf::MEMHINT_DEFAULT) bitmap_character(bitmap, &bounds));
+	// The clip's place is taken over: keep what the replacement needs from it.
+	const smart_ptr<character> keep(clip);
+	const kx_string name(clip->get_name());
+	smart_ptr<character> image(def ? p->create_generic_character(def.get_ptr(), parent, 0) : nullptr);
+	if (!image)
+		return nullptr;
+	image->set_parent(parent);
+	parent->replace_display_object(image.get_ptr(), name.c_str(), clip->get_depth(), nullptr, nullptr, nullptr,
+		clip->get_ratio(), clip->get_clip_depth());
+	return image.get_ptr();
 }
 
 void as_environment::clear_refs(ref_sweep* sweep)
 {
-	if (m_target && sweep->cuts(m_target.get_ptr()))
-		m_target = nullptr;
+	sweep->walk_held(*this);
+}
+
+void as_environment::visit_refs(ref_visitor& v)
+{
+	v.visit(m_target);
 	for (frame_slot& slot : m_local_frames)
-		sweep->sweep(slot.m_value);
-	for (as_value& v : m_stack)
-		sweep->sweep(v);
+		v.visit(slot.m_value);
+	for (as_value& value : m_stack)
+		v.visit(value);
 	for (as_value& r : m_global_register)
-		sweep->sweep(r);
+		v.visit(r);
 	for (as_value& r : m_local_register)
-		sweep->sweep(r);
+		v.visit(r);
 }
 
 kx_string get_full_url(const kx_string& base, const char* url)

@@ -2,6 +2,8 @@
 #define SWFRT_PLAYER_AS_ENVIRONMENT_H
 
 #include "swfrt/base/array.h"
+#include "swfrt/base/hash.h"
+#include "swfrt/base/hash_functors.h"
 #include "swfrt/base/kx_string.h"
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/base/player_allocated.h"
@@ -17,6 +19,7 @@ namespace swfrt
 
 class player;
 class ref_sweep;
+class ref_visitor;
 
 //! The context AVM1 actions and native functions run in: operand stack, registers, local
 //! frames, the current target and a weak link to the player. It has exactly one owner.
@@ -28,6 +31,9 @@ public:
 	{
 		kx_string m_name;
 		as_value m_value;
+		//! The newer slot hides this one: the slot of the same name before it (for a frame's
+		//! start, the start of the frame before), -1 when there is none.
+		int m_hidden = -1;
 	};
 
 	static const int k_global_registers = 4;
@@ -69,7 +75,12 @@ public:
 	//! Index of the newest local of that name (case-sensitive); a frame barrier ends the search
 	//! unless ignore_barrier is set. -1 when there is none.
 	int find_local(const kx_string& name, bool ignore_barrier) const;
+	//! Pushes a local; the empty name starts a call's frame.
 	void add_local(const kx_string& name, const as_value& value);
+	//! Drops the locals from index count on (a call's frame when it returns).
+	void drop_locals(int count);
+	//! Scopes that variable lookups have looked into, in every environment so far.
+	static long get_lookup_steps();
 	//! Adds an undefined local unless the innermost call has one of that name.
 	void declare_local(const kx_string& name);
 	//! Assigns the innermost call's local of that name, adding it when missing.
@@ -92,7 +103,9 @@ public:
 	//! empty url; the new character or null.
 	character* load_file(const char* url, const as_value& target);
 
-	//! Cuts what the sweep aims at out of the target, stack, registers and locals.
+	//! Hands the target, stack, registers and locals to v.
+	void visit_refs(ref_visitor& v);
+	//! Cuts what the sweep aims at out of what visit_refs hands over and what that reaches.
 	void clear_refs(ref_sweep* sweep);
 
 	array<as_value> m_stack;
@@ -101,17 +114,26 @@ public:
 	//! Size of the innermost running DefineFunction2 call's register block; register numbers
 	//! at or beyond it are refused.
 	int m_local_register_block;
+	//! Read and assigned in place; grown and dropped only through add_local and drop_locals.
 	array<frame_slot> m_local_frames;
 
 private:
 	as_environment(const as_environment&) = delete;
 	as_environment& operator=(const as_environment&) = delete;
 
+	//! An engine texture of the host's, named full, as a bitmap in the clip's place; null (and a
+	//! log line) when the clip is the root or the host has no such texture.
+	character* load_texture(character* clip, const kx_string& full) const;
 	//! The standard names (this, _root, _level0, _global, Stage); false for any other name.
 	bool get_standard_variable(const kx_string& name, as_value* out) const;
 
 	smart_ptr<as_object> m_target;
 	mutable weak_ptr<player> m_player;
+	//! The newest local slot of each name, so that a lookup costs the same however many calls
+	//! are running and however many locals they have.
+	hash<kx_string, int, string_hash_functor> m_local_index;
+	//! The start of the innermost call's frame, -1 outside every call.
+	int m_frame_start;
 };
 
 //! url when it is absolute (a slash first or a colon second), else base followed by url.

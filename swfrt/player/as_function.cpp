@@ -4,7 +4,7 @@
 #include <new>
 
 #include "swfrt/player/player.h"
-#include "swfrt/player/ref_sweep.h"
+#include "swfrt/player/ref_visitor.h"
 
 namespace swfrt
 {
@@ -55,20 +55,10 @@ bool as_function::set_member(const kx_stringi& name, const as_value& value)
 	return true;
 }
 
-void as_function::clear_held_refs(ref_sweep* sweep)
+void as_function::visit_refs(ref_visitor& v)
 {
-	as_object::clear_held_refs(sweep);
-	sweep->sweep(m_properties);
-}
-
-void as_function::this_alive()
-{
-	player* p = get_player();
-	if (p && get_generation() == p->get_garbage_generation())
-		return;
-	as_object::this_alive();
-	if (m_properties)
-		m_properties->this_alive();
+	as_object::visit_refs(v);
+	v.visit(m_properties);
 }
 
 } // namespace swfrt

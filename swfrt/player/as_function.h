@@ -27,14 +27,14 @@ public:
 	bool get_member(const kx_stringi& name, as_value* out) override;
 	using as_object::get_member;
 	using as_object::set_member;
-	void this_alive() override;
+	//! What every object holds, and the prototype.
+	void visit_refs(ref_visitor& v) override;
 
 	virtual void operator()(const fn_call& fn) = 0;
 
 	as_object* get_prototype() const { return m_properties.get_ptr(); }
 
 protected:
-	void clear_held_refs(ref_sweep* sweep) override;
 	//! The "prototype" member, answered without a table lookup.
 	bool get_prototype_member(const kx_stringi& name, as_value* out);
 

@@ -7,6 +7,7 @@
 #include "swfrt/player/class_method.h"
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/player.h"
+#include "swfrt/player/ref_visitor.h"
 #include "swfrt/player/root.h"
 #include "swfrt/player/sprite_instance.h"
 
@@ -170,6 +171,13 @@ void as_mcloader_getprogress(const fn_call& fn)
 		return;
 	progress->set_member("bytesLoaded", as_value(static_cast<double>(clip->get_loaded_bytes())));
 	progress->set_member("bytesTotal", as_value(static_cast<double>(clip->get_file_bytes())));
+}
+
+void as_mcloader::visit_refs(ref_visitor& v)
+{
+	as_object::visit_refs(v);
+	for (loadable_movie& load : m_loads)
+		v.visit(load.m_instance);
 }
 
 } // namespace swfrt

@@ -39,6 +39,8 @@ public:
 	bool is(int type_id) const override { return type_id == class_id || type_id == AS_OBJECT; }
 	//! One step of every load.
 	void advance(float dt) override;
+	//! What every object holds, and the clips its loads made.
+	void visit_refs(ref_visitor& v) override;
 
 	listener& get_listeners() { return m_listeners; }
 	void add_load(movie_def_impl* def, character* target);

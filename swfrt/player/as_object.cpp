@@ -15,6 +15,7 @@
 #include "swfrt/player/call_method.h"
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/permanent_string_cache.h"
+#include "swfrt/player/ref_marker.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/ref_sweep.h"
 #include "swfrt/player/root.h"
@@ -36,7 +37,7 @@ struct member_copy
 
 } // namespace
 
-as_object::as_object(player* p) : m_watch(nullptr), m_player(p), m_generation(0), m_in_heap(false)
+as_object::as_object(player* p) : m_watch(nullptr), m_player(p), m_generation(0), m_sweep(0), m_in_heap(false), m_swept_now(false)
 {
 	if (p)
 		p->add_to_heap(this);
@@ -137,7 +138,8 @@ bool as_object::set_member(const kx_stringi& name, const as_value& value)
 void as_object::call_watch(const kx_stringi& name, const as_value& value)
 {
 	const as_watch* found = m_watch->find(name);
-	if (!found)
+	// A teardown may have cut the callback.
+	if (!found || !found->m_func)
 		return;
 	// The callback may unwatch: keep what the call needs.
 	const smart_ptr<as_function> fn = found->m_func;
@@ -237,41 +239,33 @@ bool as_object::unwatch(const kx_string& name)
 
 void as_object::clear_refs(ref_sweep* sweep)
 {
-	if (!sweep->enter(this))
-		return;
-	clear_held_refs(sweep);
-	sweep->leave(this);
-}
-
-void as_object::clear_held_refs(ref_sweep* sweep)
-{
-	for (int i = 0; i < m_members.slot_count(); ++i)
-	{
-		if (!m_members.get_slot(i).is_live())
-			continue;
-		// Values change in place here; the table's layout does not.
-		sweep->sweep(const_cast<as_value&>(m_members.get_slot(i).second));
-	}
-	sweep->sweep(m_proto);
-	sweep->sweep(m_ctor);
+	sweep->walk(this);
 }
 
 void as_object::this_alive()
 {
-	player* p = get_player();
-	if (!p || m_generation == p->get_garbage_generation())
+	if (player* p = get_player())
+		ref_marker(p->get_garbage_generation()).mark(this);
+}
+
+void as_object::visit_refs(ref_visitor& v)
+{
+	// Values change in place here; the tables' layouts do not.
+	for (int i = 0; i < m_members.slot_count(); ++i)
+		if (m_members.get_slot(i).is_live())
+			v.visit(const_cast<as_value&>(m_members.get_slot(i).second));
+	v.visit(m_proto);
+	v.visit(m_ctor);
+	if (!m_watch)
 		return;
-	m_generation = p->get_garbage_generation();
-	for (const auto& e : m_members)
+	for (int i = 0; i < m_watch->slot_count(); ++i)
 	{
-		as_object* obj = e.second.to_object();
-		if (obj && obj->get_generation() != m_generation)
-			obj->this_alive();
+		if (!m_watch->get_slot(i).is_live())
+			continue;
+		as_watch& w = const_cast<as_watch&>(m_watch->get_slot(i).second);
+		v.visit(w.m_func);
+		v.visit(w.m_user);
 	}
-	if (m_proto)
-		m_proto->this_alive();
-	if (as_object* ctor = m_ctor.to_object())
-		ctor->this_alive();
 }
 
 void as_object::copy_to(as_object* target)

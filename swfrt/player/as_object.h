@@ -19,6 +19,7 @@ class as_environment;
 class as_function;
 class player;
 class ref_sweep;
+class ref_visitor;
 class root;
 struct event_id;
 
@@ -63,7 +64,10 @@ public:
 	//! Cuts what the sweep aims at out of everything reachable from here, once per sweep.
 	void clear_refs(ref_sweep* sweep);
 	//! Marks this object and what it reaches with the player's garbage generation.
-	virtual void this_alive();
+	void this_alive();
+	//! Hands every reference this object holds to v: members, prototype, constructor, watches.
+	//! Subclasses add what they hold besides.
+	virtual void visit_refs(ref_visitor& v);
 	virtual void copy_to(as_object* target);
 	virtual void dump(kx_string& tabs);
 	virtual void dump();
@@ -99,10 +103,14 @@ public:
 	bool is_in_heap() const { return m_in_heap; }
 	void set_in_heap(bool in_heap) { m_in_heap = in_heap; }
 	void set_generation(uint32_t generation) { m_generation = generation; }
-
-protected:
-	//! The references this object holds, handed to the sweep: members, prototype, constructor.
-	virtual void clear_held_refs(ref_sweep* sweep);
+	//! The sweep that entered this object last, and whether that sweep's walk through it lasts.
+	uint32_t get_sweep() const { return m_sweep; }
+	bool is_swept_now() const { return m_swept_now; }
+	void set_sweep(uint32_t sweep, bool now)
+	{
+		m_sweep = sweep;
+		m_swept_now = now;
+	}
 
 private:
 	as_object(const as_object&) = delete;
@@ -121,7 +129,9 @@ private:
 	smart_ptr<as_object> m_proto;
 	mutable weak_ptr<player> m_player;
 	uint32_t m_generation;
+	uint32_t m_sweep;
 	bool m_in_heap;
+	bool m_swept_now;
 };
 
 } // namespace swfrt

@@ -3,6 +3,7 @@
 #include "swfrt/player/as_environment.h"
 #include "swfrt/player/as_function.h"
 #include "swfrt/player/player.h"
+#include "swfrt/player/ref_visitor.h"
 
 namespace swfrt
 {
@@ -51,6 +52,12 @@ void as_property::set(as_object* target, const as_value& v) const
 		return;
 	const as_value this_value(target);
 	(*m_setter)(fn_call{nullptr, target, &this_value, &env, 1, env.get_top_index(), "set"});
+}
+
+void as_property::visit_refs(ref_visitor& v)
+{
+	v.visit(m_getter);
+	v.visit(m_setter);
 }
 
 } // namespace swfrt

@@ -10,6 +10,7 @@ namespace swfrt
 class as_function;
 class as_object;
 class as_value;
+class ref_visitor;
 
 //! A getter and setter pair that a value can stand for.
 class as_property : public ref_counted
@@ -25,6 +26,9 @@ public:
 	void get(const as_value& this_value, as_value* out) const;
 	//! Calls the setter for target with v; its result is not used.
 	void set(as_object* target, const as_value& v) const;
+
+	//! Hands the getter and the setter to v.
+	void visit_refs(ref_visitor& v);
 
 	as_function* get_getter() const { return m_getter.get_ptr(); }
 	as_function* get_setter() const { return m_setter.get_ptr(); }

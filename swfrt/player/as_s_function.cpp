@@ -5,6 +5,7 @@
 #include "swfrt/player/call_method.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/player.h"
+#include "swfrt/player/ref_visitor.h"
 #include "swfrt/player/root.h"
 #include "swfrt/player/standard_method_map.h"
 
@@ -170,7 +171,7 @@ void as_s_function::operator()(const fn_call& fn)
 	if (env->stack_size() > stack_size)
 		env->drop(env->stack_size() - stack_size);
 
-	env->m_local_frames.resize(frames);
+	env->drop_locals(frames);
 	if (m_is_function2)
 	{
 		const int registers = env->m_local_register.size() - (m_local_register_count + 1);
@@ -195,6 +196,13 @@ void as_s_function_call(const fn_call& fn)
 		call_method(as_value(function.get_ptr()), &env, this_value, fn.nargs - 1, env.get_top_index(), "call");
 	if (fn.result)
 		*fn.result = result;
+}
+
+void as_s_function::visit_refs(ref_visitor& v)
+{
+	as_function::visit_refs(v);
+	for (with_stack_entry& entry : m_with_stack)
+		v.visit(entry.m_object);
 }
 
 } // namespace swfrt

@@ -50,6 +50,8 @@ public:
 	bool get_member(const kx_stringi& name, as_value* out) override;
 	using as_function::get_member;
 	void operator()(const fn_call& fn) override;
+	//! What every function holds, and the objects of the With blocks it was defined in.
+	void visit_refs(ref_visitor& v) override;
 
 	const action_buffer& get_action_buffer() const { return m_action_buffer; }
 	int get_start() const { return m_start_pc; }

@@ -6,7 +6,7 @@
 #include "swfrt/player/builtin_natives.h"
 #include "swfrt/player/call_method.h"
 #include "swfrt/player/player.h"
-#include "swfrt/player/ref_sweep.h"
+#include "swfrt/player/ref_visitor.h"
 #include "swfrt/player/root.h"
 
 namespace swfrt
@@ -58,15 +58,14 @@ void as_timer::advance(float seconds)
 	call_method(function, &env, this_value, m_parameters.size(), env.get_top_index(), "timer");
 }
 
-void as_timer::clear_held_refs(ref_sweep* sweep)
+void as_timer::visit_refs(ref_visitor& v)
 {
-	as_object::clear_held_refs(sweep);
+	as_object::visit_refs(v);
 	// A cut value becomes 0, which a later call still passes along.
-	const as_value zero(0);
-	sweep->sweep(m_this_value, zero);
-	sweep->sweep(m_function, zero);
-	for (as_value& v : m_parameters)
-		sweep->sweep(v, zero);
+	v.visit(m_this_value, ref_visitor::CUT_TO_ZERO);
+	v.visit(m_function, ref_visitor::CUT_TO_ZERO);
+	for (as_value& parameter : m_parameters)
+		v.visit(parameter, ref_visitor::CUT_TO_ZERO);
 }
 
 void as_timer::clear()

@@ -29,8 +29,8 @@ public:
 	//! Leaves the root's advance list.
 	void clear();
 
-protected:
-	void clear_held_refs(ref_sweep* sweep) override;
+	//! What every object holds, and the callback, its this value and its parameters.
+	void visit_refs(ref_visitor& v) override;
 
 private:
 	float m_interval;

@@ -10,7 +10,7 @@
 #include "swfrt/player/button_character_def.h"
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/player.h"
-#include "swfrt/player/ref_sweep.h"
+#include "swfrt/player/ref_visitor.h"
 
 namespace swfrt
 {
@@ -281,22 +281,11 @@ bool button_character_instance::on_event(const event_id& id)
 	return run_actions(parent.get_ptr(), id.m_id, 0);
 }
 
-void button_character_instance::this_alive()
+void button_character_instance::visit_refs(ref_visitor& v)
 {
-	player* p = get_player();
-	if (!p || get_generation() == p->get_garbage_generation())
-		return;
-	character::this_alive();
+	character::visit_refs(v);
 	for (const smart_ptr<character>& child : m_children)
-		if (child && child->get_generation() != p->get_garbage_generation())
-			child->this_alive();
-}
-
-void button_character_instance::clear_held_refs(ref_sweep* sweep)
-{
-	character::clear_held_refs(sweep);
-	for (const smart_ptr<character>& child : m_children)
-		sweep->walk(child.get_ptr());
+		v.visit_through(child.get_ptr());
 }
 
 } // namespace swfrt

@@ -43,16 +43,14 @@ public:
 	character_def* get_character_def() override;
 	bool has_keypress_event() override;
 	bool can_handle_mouse_event() override { return true; }
-	void this_alive() override;
+	//! What every character holds, and the children of every record.
+	void visit_refs(ref_visitor& v) override;
 
 	int get_mouse_state() const { return m_mouse_state; }
 	//! The child of record index, null when its character is not defined.
 	character* get_record_character(int index) const { return m_children[index].get_ptr(); }
 	int get_record_count() const { return m_children.size(); }
 	using character::get_mouse_state;
-
-protected:
-	void clear_held_refs(ref_sweep* sweep) override;
 
 private:
 	bool is_shown(const button_record& r) const;

@@ -10,7 +10,7 @@
 #include "swfrt/base/render_handler.h"
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/player.h"
-#include "swfrt/player/ref_sweep.h"
+#include "swfrt/player/ref_visitor.h"
 #include "swfrt/player/root.h"
 
 namespace swfrt
@@ -467,17 +467,10 @@ void display_list::display()
 			rh->disable_mask();
 }
 
-void display_list::clear_refs(ref_sweep* sweep)
+void display_list::visit_refs(ref_visitor& v)
 {
 	for (const smart_ptr<character>& ch : m_children)
-		sweep->walk(ch.get_ptr());
-}
-
-void display_list::this_alive(uint32_t generation)
-{
-	for (const smart_ptr<character>& ch : m_children)
-		if (ch->get_generation() != generation)
-			ch->this_alive();
+		v.visit_through(ch.get_ptr());
 }
 
 void display_list::dump(kx_string& tabs)

@@ -17,7 +17,7 @@ namespace swfrt
 struct cxform;
 struct effect;
 struct matrix;
-class ref_sweep;
+class ref_visitor;
 
 //! Orders two characters by depth (-1, 0, 1), for sorting routines.
 struct display_object_info
@@ -84,9 +84,8 @@ public:
 	//! Draws the visible children, those above a mask through it.
 	void display();
 	void construct();
-	void clear_refs(ref_sweep* sweep);
-	//! Marks the children not yet marked in generation.
-	void this_alive(uint32_t generation);
+	//! The children, walked through but never cut (the list lets go of them itself).
+	void visit_refs(ref_visitor& v);
 	void dump(kx_string& tabs);
 
 private:

@@ -1,5 +1,6 @@
 #include "swfrt/player/edit_text_character.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -386,6 +387,21 @@ bool edit_text_format_number(as_object* format, const char* name, float scale, f
 	return true;
 }
 
+//! The format's "size" in twips, held to the heights a field takes; false when the format has
+//! none or it is not a number.
+bool edit_text_format_height(as_object* format, float& height)
+{
+	as_value value;
+	if (!format->get_member(kx_stringi("size"), &value))
+		return false;
+	const double twips = value.to_number() * 20;
+	if (std::isnan(twips))
+		return false;
+	height = static_cast<float>(std::min<double>(std::max<double>(twips, edit_text_character::k_min_text_height),
+		edit_text_character::k_max_text_height));
+	return true;
+}
+
 } // namespace
 
 void edit_text_character::reset_format(as_object* format)
@@ -397,7 +413,7 @@ void edit_text_character::reset_format(as_object* format)
 	edit_text_format_number(format, "rightMargin", 20, m_right_margin);
 	edit_text_format_number(format, "leading", 20, m_leading);
 	edit_text_format_number(format, "letterSpacing", 20, m_letter_spacing);
-	edit_text_format_number(format, "size", 20, m_text_height);
+	edit_text_format_height(format, m_text_height);
 	as_value value;
 	if (format->get_member(kx_stringi("color"), &value))
 	{

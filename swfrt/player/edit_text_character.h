@@ -98,6 +98,9 @@ class edit_text_character : public character
 {
 public:
 	enum { class_id = AS_EDIT_TEXT };
+	//! Text heights a format may set, in twips: 1 to 1,000 pixels.
+	static const int k_min_text_height = 20;
+	static const int k_max_text_height = 20000;
 
 	edit_text_character(player* p, character* parent, edit_text_character_def* def, int id);
 	~edit_text_character() override;

@@ -153,13 +153,11 @@ public:
 	bool has_keypress_event() override;
 	bool is_enabled() override;
 	bool can_handle_mouse_event() override;
-	void this_alive() override;
+	//! Members, prototype, constructor, the Transform object, the children, the environment
+	//! and the frame scripts.
+	void visit_refs(ref_visitor& v) override;
 	void dump(kx_string& tabs) override;
 	using as_object::dump;
-
-protected:
-	//! Members, prototype, constructor, the Transform object, the children and the environment.
-	void clear_held_refs(ref_sweep* sweep) override;
 
 private:
 	//! Writes one member of the clip's own Transform, which applies it to the clip.

@@ -3,11 +3,12 @@
 
 #include "swfrt/base/log.h"
 #include "swfrt/player/as_environment.h"
+#include "swfrt/player/as_function.h"
 #include "swfrt/player/as_transform.h"
 #include "swfrt/player/call_method.h"
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/player.h"
-#include "swfrt/player/ref_sweep.h"
+#include "swfrt/player/ref_visitor.h"
 #include "swfrt/player/sprite_instance.h"
 #include "swfrt/player/standard_member.h"
 #include "swfrt/player/standard_method_map.h"
@@ -234,16 +235,6 @@ bool sprite_instance::can_handle_mouse_event()
 	return has_mouse_handlers() || sprite_can_handle_mouse_event_callback(this);
 }
 
-void sprite_instance::this_alive()
-{
-	player* p = get_player();
-	if (!p || get_generation() == p->get_garbage_generation())
-		return;
-	as_object::this_alive();
-	m_display_list.this_alive(p->get_garbage_generation());
-	if (m_transform)
-		m_transform->this_alive();
-}
 
 void sprite_instance::set_transform_part(const char* name, const as_value& value)
 {
@@ -253,13 +244,18 @@ void sprite_instance::set_transform_part(const char* name, const as_value& value
 		transform->set_member(name, value);
 }
 
-void sprite_instance::clear_held_refs(ref_sweep* sweep)
+void sprite_instance::visit_refs(ref_visitor& v)
 {
-	as_object::clear_held_refs(sweep);
-	sweep->sweep(m_transform);
-	m_display_list.clear_refs(sweep);
+	as_object::visit_refs(v);
+	v.visit(m_transform);
+	m_display_list.visit_refs(v);
 	if (m_environment)
-		m_environment->clear_refs(sweep);
+		m_environment->visit_refs(v);
+	if (m_frame_scripts)
+		for (int i = 0; i < m_frame_scripts->m_table.slot_count(); ++i)
+			if (m_frame_scripts->m_table.get_slot(i).is_live())
+				v.visit(const_cast<smart_ptr<as_function>&>(m_frame_scripts->m_table.get_slot(i).second));
+	v.visit(m_current_frame_script);
 }
 
 void sprite_instance::dump(kx_string& tabs)

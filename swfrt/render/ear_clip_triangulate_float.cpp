@@ -5,6 +5,7 @@
 #include "swfrt/base/log.h"
 #include "swfrt/render/ear_clip_wrapper.h"
 #include "swfrt/render/sweep_triangulate.h"
+#include "swfrt/render/touch_separation.h"
 
 namespace swfrt
 {
@@ -98,6 +99,11 @@ void compute(array<float>* result, int path_count, const array<float> paths[], i
 			const bool swept = sweep_triangulate::compute(result, path_count, paths);
 			s_last_sweep_steps = sweep_triangulate::get_last_steps();
 			if (swept)
+				return;
+			// Outlines that touch themselves or each other are parted at the points they share.
+			const bool parted = touch_separation::compute(result, path_count, paths);
+			s_last_sweep_steps += touch_separation::get_last_steps();
+			if (parted)
 				return;
 		}
 	}

@@ -1,5 +1,6 @@
 #include "swfrt/render/execute_tesselate.h"
 
+#include "swfrt/render/curve_flattener.h"
 #include "swfrt/render/final_shape.h"
 #include "swfrt/render/mesh_set.h"
 #include "swfrt/render/shape_character_def.h"
@@ -71,11 +72,12 @@ void execute_tesselate(mesh_set* set, const shape_character_def* shape, float to
 	tesselator_accepter fills_accepter(false, false, tesselator_accepter::WINDING_ODD);
 	tesselator_accepter lines_accepter(false, true, tesselator_accepter::WINDING_ODD);
 	array<final_shape*> fills, lines;
+	curve_flattener curves(tol);
 	const int fill_count = shape->m_fill_styles.size() > 0 ? shape->m_fill_styles.size() : 1;
 	for (int i = 0; i < fill_count; ++i)
-		fills.push_back(new (swf::MEMHINT_DEFAULT) final_shape(false, i, tol));
+		fills.push_back(new (swf::MEMHINT_DEFAULT) final_shape(false, i, &curves));
 	for (int i = 0; i < shape->m_line_styles.size(); ++i)
-		lines.push_back(new (swf::MEMHINT_DEFAULT) final_shape(true, i, tol));
+		lines.push_back(new (swf::MEMHINT_DEFAULT) final_shape(true, i, &curves));
 	bool complete = true;
 	for (final_shape* f : fills)
 		complete = complete && f;

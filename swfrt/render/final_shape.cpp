@@ -39,8 +39,8 @@ void final_append(array<point>& to, const array<point>& from, int first, int end
 
 } // namespace
 
-final_shape::final_shape(bool is_line, int style, float tolerance)
-	: m_is_line(is_line), m_style(style), m_curves(tolerance)
+final_shape::final_shape(bool is_line, int style, curve_flattener* curves)
+	: m_is_line(is_line), m_style(style), m_curves(*curves)
 {
 }
 

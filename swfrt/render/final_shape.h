@@ -22,7 +22,8 @@ public:
 		array<point> m_points;
 	};
 
-	final_shape(bool is_line, int style, float tolerance);
+	//! The curves of every style of a shape share one flattener, and so its budget of points.
+	final_shape(bool is_line, int style, curve_flattener* curves);
 
 	//! The run of the current path begins at p.
 	void begin_run(const point& p);
@@ -36,7 +37,7 @@ public:
 
 	bool m_is_line;
 	int m_style;
-	curve_flattener m_curves;
+	curve_flattener& m_curves;
 	array<segment> m_contours;
 	array<point> m_current;
 	point m_last;

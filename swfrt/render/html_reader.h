@@ -4,6 +4,7 @@
 #include "swfrt/base/array.h"
 #include "swfrt/base/kx_string.h"
 #include "swfrt/base/rgba.h"
+#include "swfrt/player/edit_text_character.h"
 #include "swfrt/player/stringi_hash.h"
 #include "swfrt/render/text_layout.h"
 
@@ -29,9 +30,9 @@ class html_reader
 public:
 	//! The characters of one tag (between "<" and ">") that are looked at.
 	static const int k_tag_buffer = 512;
-	//! Font sizes a tag may set, in twips: 1 to 1,000 pixels.
-	static const int k_min_size = 20;
-	static const int k_max_size = 20000;
+	//! Font sizes a tag may set, in twips: those a field's format may set.
+	static const int k_min_size = edit_text_character::k_min_text_height;
+	static const int k_max_size = edit_text_character::k_max_text_height;
 
 	//! Lays text out after what the layout holds, starting from the field's style. New fonts
 	//! (faces, bold, italic) are made for p; pictures come from pictures (may be null).

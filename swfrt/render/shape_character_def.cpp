@@ -371,7 +371,7 @@ void shape_character_def::tesselate(float error_tolerance, swfrt::tesselate::tra
 		if (p.m_new_shape)
 		{
 			swfrt::tesselate::end_shape();
-			swfrt::tesselate::begin_shape(accepter, error_tolerance);
+			swfrt::tesselate::begin_next_part(accepter);
 		}
 		else
 			p.tesselate();
@@ -388,7 +388,7 @@ void shape_character_def::tesselate_new(float error_tolerance, swfrt::tesselate_
 		if (p.m_new_shape)
 		{
 			swfrt::tesselate_new::end_shape();
-			swfrt::tesselate_new::begin_shape(accepter, tolerance);
+			swfrt::tesselate_new::begin_next_part(accepter);
 		}
 		else
 			p.tesselate_new();

@@ -4,6 +4,10 @@
 // intersected with the parent level's area on the CPU in one pass; only the intersection is
 // stamped. The intersection is cut anew into triangles, so a level holds about as many as its
 // area has corners and nesting costs linearly in depth, not as a product of the levels' sizes.
+// GLU does that while the triangles cross few times; a level whose triangles cross more often is
+// cut pair by pair, within a budget per level and per frame, and past it by its parent's bounds.
+
+#include <algorithm>
 
 #include "swfrt/base/log.h"
 #include "swfrt/render/swfrt_render_handler_pelune.h"
@@ -35,8 +39,6 @@ void render_handler_pelune::begin_submit_mask()
 		flush();
 	m_batcher.setBlend(blend_mode::MASK_SUBMIT);
 	++m_mask_level;
-	if (m_mask_level == 1)
-		m_mask_base_united = false;
 	if (m_masks_this_frame < MAX_MASKS_PER_FRAME)
 	{
 		++m_masks_this_frame;
@@ -46,7 +48,11 @@ void render_handler_pelune::begin_submit_mask()
 		log_error("more than %d masks in one frame: the later ones share the last mask depth\n",
 			MAX_MASKS_PER_FRAME);
 	while (m_mask_stack.size() < m_mask_level)
+	{
 		m_mask_stack.push_back(new (swf::MEMHINT_DEFAULT) array<point>());
+		m_mask_united.push_back(false);
+	}
+	m_mask_united[m_mask_level - 1] = false;
 	m_batcher.applyMaskState(BufferedRenderer::MASK_SUBMIT);
 }
 
@@ -84,16 +90,68 @@ void render_handler_pelune::intersect_mask_level()
 {
 	array<point>& level = *m_mask_stack[m_mask_level - 1];
 	array<point>& parent = *m_mask_stack[m_mask_level - 2];
-	// The first level's shapes were drawn as they came and may overlap one another; later
-	// levels are intersections, which never do.
-	if (m_mask_level == 2 && !m_mask_base_united)
+	// GLU's outline pass costs about as many crossings as the triangles' bounds meet: it unites
+	// and intersects only while they meet few enough times. The first level's shapes were drawn
+	// as they came and may overlap one another; GLU's results never do.
+	const long glu = std::min(k_mask_glu_pairs, k_mask_pairs_per_frame - m_mask_work);
+	bool parent_united = m_mask_united[m_mask_level - 2];
+	const long parent_pairs = parent_united ? 0 : triangle_intersector::overlapping_pairs(parent, glu);
+	if (!parent_united && parent_pairs <= glu)
 	{
+		m_mask_work += parent_pairs;
 		m_intersector->unite(parent, &m_intersection);
 		parent = m_intersection;
-		m_mask_base_united = true;
+		parent_united = m_mask_united[m_mask_level - 2] = true;
 	}
-	m_intersector->unite(level, &m_intersection);
-	m_intersector->intersect(m_intersection, parent, &level);
+	const long level_pairs = parent_united ? triangle_intersector::overlapping_pairs(level, glu) : glu + 1;
+	const long common_pairs = level_pairs <= glu ? triangle_intersector::overlapping_pairs(level, parent, glu) : glu + 1;
+	if (level_pairs + common_pairs <= glu)
+	{
+		m_mask_work += level_pairs + common_pairs;
+		m_intersector->unite(level, &m_intersection);
+		m_intersector->intersect(m_intersection, parent, &level);
+		m_mask_united[m_mask_level - 1] = true;
+		return;
+	}
+	clip_mask_level(level, parent);
+}
+
+void render_handler_pelune::clip_mask_level(array<point>& level, const array<point>& parent)
+{
+	const long level_count = level.size() / 3, parent_count = parent.size() / 3;
+	const long budget = std::min(k_mask_pairs_per_triangle * (level_count + parent_count),
+		k_mask_pairs_per_frame - m_mask_work);
+	if (level_count * parent_count <= budget)
+	{
+		m_mask_work += level_count * parent_count;
+		triangle_intersector::clip_pairs(level, parent, &m_intersection);
+		level = m_intersection;
+		return;
+	}
+	if (!m_mask_budget_told)
+	{
+		log_error("nested masks of %ld and %ld triangles cross too often: the inner one is cut by its "
+				  "parent's bounds only\n", level_count, parent_count);
+		m_mask_budget_told = true;
+	}
+	m_mask_work += 2 * level_count;
+	array<point> bounds;
+	if (parent.size() >= 3)
+	{
+		float x0 = parent[0].m_x, y0 = parent[0].m_y, x1 = x0, y1 = y0;
+		for (const point& p : parent)
+		{
+			x0 = std::min(x0, p.m_x);
+			y0 = std::min(y0, p.m_y);
+			x1 = std::max(x1, p.m_x);
+			y1 = std::max(y1, p.m_y);
+		}
+		const point corners[6] = {point(x0, y0), point(x1, y0), point(x1, y1), point(x0, y0), point(x1, y1), point(x0, y1)};
+		for (const point& c : corners)
+			bounds.push_back(c);
+	}
+	triangle_intersector::clip_pairs(level, bounds, &m_intersection);
+	level = m_intersection;
 }
 
 void render_handler_pelune::stamp_mask_triangles(const array<point>& triangles)

@@ -82,7 +82,7 @@ render_handler* create_render_handler_pelune(void* driver)
 render_handler_pelune::render_handler_pelune(video::IVideoDriver* driver)
 	: m_driver(driver), m_batcher(driver), m_has_effect(false), m_context(nullptr), m_render_cache(nullptr),
 	  m_saved_batching(false), m_display_width(0), m_display_height(0), m_mask_level(0), m_mask_depth(0),
-	  m_masks_this_frame(0), m_mask_base_united(false),
+	  m_masks_this_frame(0), m_mask_work(0), m_mask_budget_told(false),
 	  m_intersector(new (swf::MEMHINT_DEFAULT) triangle_intersector()), m_scratch(nullptr), m_scratch_capacity(0),
 	  m_white(nullptr)
 {
@@ -228,6 +228,8 @@ void render_handler_pelune::begin_display(rgba, int viewport_x, int viewport_y, 
 	m_mask_level = 0;
 	m_mask_depth = 0.0f;
 	m_masks_this_frame = 0;
+	m_mask_work = 0;
+	m_mask_budget_told = false;
 	for (int i = 0; i < m_mask_stack.size(); ++i)
 		m_mask_stack[i]->resize(0);
 

@@ -110,6 +110,13 @@ public:
 	float get_mask_depth() const { return m_mask_depth; }
 	//! The triangles (three points each) recorded for a mask level (1 and up).
 	const array<point>* get_mask_triangles(int level) const;
+	//! Pairs of triangles the nested masks of this frame have cost so far.
+	long get_mask_work() const { return m_mask_work; }
+	//! GLU unites and intersects a level while its triangles cross at most this many pairs.
+	static constexpr long k_mask_glu_pairs = 4096;
+	//! A level cut pair by pair may cost this many pairs for each of its and its parent's triangles.
+	static constexpr long k_mask_pairs_per_triangle = 64;
+	static constexpr long k_mask_pairs_per_frame = 1 << 20;
 	bitmap_info_ogl* get_white_bitmap() const { return m_white; }
 
 private:
@@ -152,6 +159,9 @@ private:
 	//! Replaces the gathered triangles of the current (nested) level by their intersection
 	//! with the parent level's area.
 	void intersect_mask_level();
+	//! The level's triangles cut by its parent's, pair by pair or, past the budget, by the
+	//! parent's bounds only.
+	void clip_mask_level(array<point>& level, const array<point>& parent);
 	void set_flash_transforms();
 
 	pelune::video::IVideoDriver* m_driver;
@@ -178,8 +188,11 @@ private:
 	float m_mask_depth;
 	int m_masks_this_frame;
 	array<array<point>*> m_mask_stack;
-	//! The first level's list has been replaced by triangles that do not overlap.
-	bool m_mask_base_united;
+	//! Per level: its list holds triangles that do not overlap (GLU made them).
+	array<bool> m_mask_united;
+	//! Pairs of triangles the nested masks of this frame have cost so far.
+	long m_mask_work;
+	bool m_mask_budget_told;
 	array<point> m_mask_scratch;
 	array<point> m_intersection;
 	triangle_intersector* m_intersector;

@@ -64,10 +64,15 @@ void output_current_segments()
 
 void begin_shape(trapezoid_accepter* accepter, float curve_error_tolerance)
 {
+	s_flattener.reset(curve_error_tolerance);
+	begin_next_part(accepter);
+}
+
+void begin_next_part(trapezoid_accepter* accepter)
+{
 	s_accepter = accepter;
 	s_current_segments.resize(0);
 	s_current_path.resize(0);
-	s_flattener.reset(curve_error_tolerance);
 	s_current_left_style = s_current_right_style = s_current_line_style = -1;
 	s_shape_has_fill = false;
 	s_work = shape_work();

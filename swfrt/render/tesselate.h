@@ -16,6 +16,9 @@ namespace tesselate
 
 //! A tolerance that is not a positive finite number becomes 1.
 void begin_shape(trapezoid_accepter* accepter, float curve_error_tolerance);
+//! The next part of the same shape (after a record of new styles): as begin_shape at the same
+//! tolerance, but the curve points the shape has had count on, so that its parts share one budget.
+void begin_next_part(trapezoid_accepter* accepter);
 void begin_path(int style_left, int style_right, int line_style, float ax, float ay);
 void add_line_segment(float ax, float ay);
 void add_curve_segment(float cx, float cy, float ax, float ay);

@@ -227,6 +227,11 @@ void begin_shape(mesh_accepter* accepter, float curve_error_tolerance)
 	s_flattener.reset(curve_error_tolerance);
 }
 
+void begin_next_part(mesh_accepter* accepter)
+{
+	s_accepter = accepter;
+}
+
 void begin_path(int style_left, int style_right, int line_style, float ax, float ay)
 {
 	path_part part;

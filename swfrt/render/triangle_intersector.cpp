@@ -37,7 +37,110 @@ bool triangle_intersector_straight(const point& a, const point& b, const point& 
 	return std::fabs(abx * acy - aby * acx) <= 1e-5 * (acx * acx + acy * acy);
 }
 
+struct triangle_bounds
+{
+	float x0, y0, x1, y1;
+};
+
+triangle_bounds bounds_of(const point* t)
+{
+	triangle_bounds b = {t[0].m_x, t[0].m_y, t[0].m_x, t[0].m_y};
+	for (int i = 1; i < 3; ++i)
+	{
+		b.x0 = std::fmin(b.x0, t[i].m_x);
+		b.y0 = std::fmin(b.y0, t[i].m_y);
+		b.x1 = std::fmax(b.x1, t[i].m_x);
+		b.y1 = std::fmax(b.y1, t[i].m_y);
+	}
+	return b;
+}
+
+bool bounds_meet(const triangle_bounds& a, const triangle_bounds& b)
+{
+	return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+//! The part of the convex polygon poly (n points) on the left of the line from a to b, or on
+//! its right when sign is -1; at most n + 1 points.
+int clip_by_edge(const point* poly, int n, const point& a, const point& b, float sign, point* out)
+{
+	int m = 0;
+	for (int i = 0; i < n; ++i)
+	{
+		const point& p = poly[i];
+		const point& q = poly[(i + 1) % n];
+		const float dp = sign * ((b.m_x - a.m_x) * (p.m_y - a.m_y) - (b.m_y - a.m_y) * (p.m_x - a.m_x));
+		const float dq = sign * ((b.m_x - a.m_x) * (q.m_y - a.m_y) - (b.m_y - a.m_y) * (q.m_x - a.m_x));
+		if (dp >= 0)
+			out[m++] = p;
+		if ((dp >= 0) != (dq >= 0) && dp != dq)
+		{
+			const float t = dp / (dp - dq);
+			out[m++] = point(p.m_x + t * (q.m_x - p.m_x), p.m_y + t * (q.m_y - p.m_y));
+		}
+	}
+	return m;
+}
+
 } // namespace
+
+void triangle_intersector::clip_pairs(const array<point>& a, const array<point>& b, array<point>* out)
+{
+	out->resize(0);
+	for (int i = 0; i + 2 < a.size(); i += 3)
+	{
+		const triangle_bounds ab = bounds_of(&a[i]);
+		for (int j = 0; j + 2 < b.size(); j += 3)
+		{
+			const point* clip = &b[j];
+			const float orientation = triangle_orientation(clip);
+			if (orientation == 0 || !bounds_meet(ab, bounds_of(clip)))
+				continue;
+			// A triangle cut by three lines keeps at most six corners.
+			point poly[9];
+			point next[9];
+			int n = 3;
+			for (int k = 0; k < 3; ++k)
+				poly[k] = a[i + k];
+			const float sign = orientation > 0 ? -1.0f : 1.0f;
+			for (int e = 0; e < 3 && n >= 3; ++e)
+			{
+				n = clip_by_edge(poly, n, clip[e], clip[(e + 1) % 3], sign, next);
+				for (int k = 0; k < n; ++k)
+					poly[k] = next[k];
+			}
+			for (int k = 1; k + 1 < n; ++k)
+			{
+				out->push_back(poly[0]);
+				out->push_back(poly[k]);
+				out->push_back(poly[k + 1]);
+			}
+		}
+	}
+}
+
+long triangle_intersector::overlapping_pairs(const array<point>& tris, long limit)
+{
+	return overlapping_pairs(tris, tris, 2 * limit) / 2;
+}
+
+long triangle_intersector::overlapping_pairs(const array<point>& a, const array<point>& b, long limit)
+{
+	// Looking costs too: past k_pairs_looked_at pairs the count is taken as the limit.
+	long pairs = 0;
+	long looked_at = 0;
+	for (int i = 0; i + 2 < a.size() && pairs < limit; i += 3)
+	{
+		const triangle_bounds bi = bounds_of(&a[i]);
+		for (int j = 0; j + 2 < b.size() && pairs < limit; j += 3)
+		{
+			if (++looked_at > k_pairs_looked_at)
+				return limit;
+			pairs += &a == &b && i == j ? 0 : bounds_meet(bi, bounds_of(&b[j]));
+		}
+	}
+	return pairs;
+}
 
 triangle_intersector::triangle_intersector()
 	: m_accepter(make_accepter(true, tesselator_accepter::WINDING_ABS_GEQ_TWO)),

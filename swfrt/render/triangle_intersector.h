@@ -32,6 +32,17 @@ public:
 	//! out becomes triangles of what both a and b cover; each of a and b must not overlap itself
 	//! (as unite's results do not).
 	void intersect(const array<point>& a, const array<point>& b, array<point>* out);
+	//! out becomes triangles of what both a and b cover, without GLU: every triangle of a cut by
+	//! every triangle of b that its bounds meet. Either list may overlap itself, and so may out.
+	//! Costs the product of the lists' sizes and no more.
+	static void clip_pairs(const array<point>& a, const array<point>& b, array<point>* out);
+	//! Pairs of triangles the counts below look at, at most; past it they answer their limit.
+	static constexpr long k_pairs_looked_at = 1 << 18;
+	//! Pairs of triangles of tris whose bounds meet, counted up to limit (the count stops there):
+	//! about how much work GLU's outline pass would have crossing them.
+	static long overlapping_pairs(const array<point>& tris, long limit);
+	//! The same between the triangles of a and those of b.
+	static long overlapping_pairs(const array<point>& a, const array<point>& b, long limit);
 
 private:
 	//! Every triangle of each list as a contour of one winding (zero-area ones left out) through

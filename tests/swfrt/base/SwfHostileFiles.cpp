@@ -12,6 +12,7 @@
 #include "swfrt/base/kx_string.h"
 #include "swfrt/base/movie_def_impl.h"
 #include "swfrt/base/sound_handler.h"
+#include "swfrt/base/tag_loaders.h"
 #include "swfrt/base/zlib_adapter.h"
 
 using namespace swfrt;
@@ -113,6 +114,47 @@ TEST(SwfHostileFiles, SpritesNestNoDeeperThanTheLimit)
 	// Sprites 2 to 64 are read (and refused as characters of their sprite); 65 is not read.
 	EXPECT_EQ(63, log.count("add_character tag appears in sprite tags!"));
 	EXPECT_EQ(1, log.count("sprite 65 nested deeper than 64 sprites; skipped"));
+}
+
+int s_shapes_loaded = 0;
+
+TEST(SwfHostileFiles, AHeaderCutShortEndsTheReadAndKeepsWhatCameBefore)
+{
+	// 0x80 alone would read as a DefineShape of no bytes, defining character 0.
+	const std::string shape_header("\x80", 1);
+	const std::string long_shape_header("\xBF\x00\x10\x00", 4);
+	std::string sprite;
+	putU16(sprite, (39 << 6) | 5);
+	putU16(sprite, 7);
+	putU16(sprite, 1);
+	sprite += shape_header;
+	sprite += std::string(2, '\0'); // the End tag after the sprite
+	const struct
+	{
+		const char* what;
+		std::string tail;
+	} cases[] = {{"a short header", shape_header}, {"a long header", long_shape_header}, {"a header in a sprite", sprite}};
+	ensure_loaders_registered();
+	loader_function shape_loader = nullptr;
+	ASSERT_TRUE(get_tag_loader(2, &shape_loader));
+	register_tag_loader(2, [](stream*, int, movie_definition_sub*) { ++s_shapes_loaded; });
+	for (const auto& c : cases)
+	{
+		std::string tags;
+		putU16(tags, (9 << 6) | 3); // SetBackgroundColor
+		tags += "\x10\x20\x30";
+		putU16(tags, (43 << 6) | 2); // FrameLabel "a"
+		tags += std::string("a\0", 2);
+		tags += c.tail;
+		SwfLog log;
+		s_shapes_loaded = 0;
+		smart_ptr<movie_def_impl> movie = swftest::loadBytes(movieOf(tags));
+		EXPECT_EQ(0, s_shapes_loaded) << c.what;
+		int frame = -1;
+		EXPECT_TRUE(movie->get_labeled_frame("a", &frame)) << c.what;
+		EXPECT_EQ(1, log.count("the data ends inside a tag header")) << c.what;
+	}
+	register_tag_loader(2, shape_loader);
 }
 
 TEST(SwfHostileFiles, StringsEndAtTheirTagAndCompressedMoviesNeverInflateTwice)

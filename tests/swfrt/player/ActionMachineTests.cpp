@@ -69,6 +69,9 @@ const EdgeCase k_edge_cases[] = {
 	{"Push 6 true\nAnd", "boolean:true"},
 	{"Push 0 \"x\"\nOr", "boolean:true"},
 	{"Push 2 3\nStackSwap\nSubtract", "number:1"},
+	{"Push \"a\" 7 \"b\" 8 2\nInitObject\nPush \"a\"\nGetMember", "number:7"},
+	{"Push \"a\" 7 \"b\" 8 2\nInitObject\nPush \"b\"\nGetMember", "number:8"},
+	{"Push 0\nInitObject\nTypeOf", "string:object"},
 };
 
 TEST(ActionMachine, EdgeCasesOfTheValueActions)

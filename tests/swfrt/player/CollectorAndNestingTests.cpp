@@ -110,6 +110,121 @@ TEST(Collector, ACollectionCutsOnlyTheLinksThatCloseACycle)
 	EXPECT_EQ(leaf.get_ptr(), test::member(child.get_ptr(), "leaf").to_object());
 }
 
+TEST(Collector, AMillionLongListIsMarkedAndCutWithoutDeepeningTheStack)
+{
+	// Each object has the one made before it for its prototype, the first has the last, and the
+	// global object holds the last. A walk that recursed once per link would overflow the stack long before
+	// the end, marking while the global holds the list as well as cutting once it no longer does.
+	const int k_length = 1000000;
+	smart_ptr<player> p = test::makePlayer();
+	smart_ptr<player> bare = test::makePlayer();
+	bare->set_as_garbage();
+	const int own = bare->clear_garbage();
+	weak_ptr<as_object> first;
+	{
+		smart_ptr<as_object> tail = test::makeObject(p.get_ptr());
+		first = tail.get_ptr();
+		smart_ptr<as_object> head = tail;
+		for (int i = 1; i < k_length; ++i)
+		{
+			smart_ptr<as_object> next = test::makeObject(p.get_ptr());
+			next->set_proto(head.get_ptr());
+			head = next;
+		}
+		tail->set_proto(head.get_ptr());
+		p->get_global()->set_member("list", as_value(head.get_ptr()));
+	}
+	p->set_as_garbage();
+	EXPECT_EQ(own, p->clear_garbage()) << "the whole list is marked";
+	ASSERT_NE(nullptr, first.get_ptr());
+	p->get_global()->set_member("list", as_value());
+	p->set_as_garbage();
+	EXPECT_LE(k_length, p->clear_garbage());
+	EXPECT_EQ(nullptr, first.get_ptr());
+}
+
+//! A movie of two frames running the given action lists.
+std::string twoFrames(const std::string& first, const std::string& second)
+{
+	return "movie fws size 0,9600,0,6400 rate 30 frames 2\ndoaction\n" + first + "\nendactions\nshow\ndoaction\n"
+		+ second + "\nendactions\nshow\nend\n";
+}
+
+TEST(Collector, WatchesAndPropertiesThatHoldTheMovieGoWithIt)
+{
+	const struct
+	{
+		const char* what;
+		const char* actions;
+	} cases[] = {
+		// this.watch("x", function(a, b, c, d) { return c; }, this);
+		{"watch", "Push \"this\"\nGetVariable\nDefineFunction \"\" params a,b,c,d\nPush \"c\"\nGetVariable\nReturn\n"
+				  "EndFunction\nPush \"x\" 3 \"this\"\nGetVariable\nPush \"watch\"\nCallMethod\nPop"},
+		// f = function() { return 1; }; f.owner = this; this.addProperty("p", f, null);
+		{"addProperty", "DefineFunction \"f\"\nPush 1\nReturn\nEndFunction\n"
+						"Push \"f\"\nGetVariable\nPush \"owner\" \"this\"\nGetVariable\nSetMember\n"
+						"Push null \"f\"\nGetVariable\nPush \"p\" 3 \"this\"\nGetVariable\nPush \"addProperty\"\n"
+						"CallMethod\nPop"},
+	};
+	for (const auto& c : cases)
+	{
+		const std::string movie = actionFrame(c.actions);
+		{
+			test::LoadedMovie first(std::string("holds_movie_first_") + c.what, movie);
+			first.frame();
+		}
+		const long before = test::liveBlocks();
+		{
+			test::LoadedMovie m(std::string("holds_movie_") + c.what, movie);
+			ASSERT_NE(nullptr, m.clip()) << c.what;
+			m.frame();
+		}
+		EXPECT_EQ(before, test::liveBlocks()) << c.what;
+	}
+}
+
+TEST(Collector, WhatRegistersWatchesAndTimersHoldSurvivesACollection)
+{
+	// data = {}; data.self = data; kept only by a register, a watch's user value or a timer's
+	// argument once its name is deleted. The second frame checks data.self === data.
+	const std::string make_data = "Push \"data\" 0\nInitObject\nSetVariable\n"
+								  "Push \"data\"\nGetVariable\nPush \"self\" \"data\"\nGetVariable\nSetMember\n";
+	const std::string drop_data = "\nPush \"data\"\nDelete2\nPop";
+	// _root.seen = d.self === d, d being the function's fourth parameter or its first.
+	const std::string check_param =
+		"Push \"_root\"\nGetVariable\nPush \"seen\" \"d\"\nGetVariable\nPush \"self\"\nGetMember\n"
+		"Push \"d\"\nGetVariable\nStrictEquals\nSetMember\n";
+	const struct
+	{
+		const char* what;
+		std::string first;
+		std::string second;
+	} cases[] = {
+		{"register", make_data + "Push \"data\"\nGetVariable\nStoreRegister 1\nPop" + drop_data,
+			"Push \"seen\" r:1 \"self\"\nGetMember\nPush r:1\nStrictEquals\nSetVariable"},
+		{"watch",
+			make_data + "Push \"data\"\nGetVariable\nDefineFunction \"\" params n,o,v,d\n" + check_param
+				+ "Push \"v\"\nGetVariable\nReturn\nEndFunction\nPush \"x\" 3 \"this\"\nGetVariable\n"
+				  "Push \"watch\"\nCallMethod\nPop"
+				+ drop_data,
+			"Push \"x\" 1\nSetVariable"},
+		{"interval",
+			make_data + "Push \"data\"\nGetVariable\nPush 1\nDefineFunction \"\" params d\n" + check_param
+				+ "EndFunction\nPush 3 \"setInterval\"\nCallFunction\nPop" + drop_data,
+			""},
+	};
+	for (const auto& c : cases)
+	{
+		test::LoadedMovie m(std::string("collected_holders_") + c.what, twoFrames(c.first, c.second));
+		ASSERT_NE(nullptr, m.clip()) << c.what;
+		m.frame();
+		EXPECT_TRUE(test::member(m.clip(), "data").is_undefined()) << c.what;
+		m.r->collect_garbage();
+		m.frame();
+		EXPECT_EQ("true", test::memberText(m.clip(), "seen")) << c.what;
+	}
+}
+
 //! Actions that run `c = c.<call>` 100 times from c = _root, then store c._target in t.
 std::string nestingScript(const std::string& call)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "swfrt/player/as_array.h"
+#include "swfrt/player/action_run.h"
 #include "swfrt/player/as_property.h"
 #include "tests/swfrt/player/ActionTestSupport.h"
 #include "tests/swfrt/player/PlayerTestSupport.h"
@@ -133,6 +134,36 @@ TEST(HostileScripts, CallsThatFanOutStopAfterTheScriptsAllowance)
 	action_buffer next = test::assemble("after_fan_out", "Push \"next\" 2\nSetVariable");
 	stage.run(next);
 	EXPECT_EQ("number:2", describe(test::member(stage.movie.get_ptr(), "next")));
+}
+
+TEST(HostileScripts, ALookupCostsTheScopesItMaySeeNotEveryLocalOfEveryCall)
+{
+	// f of 400 parameters calls itself 100 deep; the innermost call looks up an unknown name
+	// 1000 times.
+	std::string params;
+	for (int i = 0; i < 400; ++i)
+		params += (i ? ",p" : "p") + std::to_string(i);
+	test::Stage stage;
+	action_buffer ab = test::assemble("deep_locals",
+		"DefineFunction \"f\" params " + params + "\n"
+		"Push \"depth\" \"depth\"\nGetVariable\nIncrement\nSetVariable\n"
+		"Push \"depth\"\nGetVariable\nPush 100\nLess2\nIf deeper\n"
+		"Push \"i\" 0\nSetVariable\n"
+		"loop:\nPush \"i\"\nGetVariable\nPush 1000\nLess2\nNot\nIf done\n"
+		"Push \"unknown\"\nGetVariable\nPop\nPush \"i\" \"i\"\nGetVariable\nIncrement\nSetVariable\nJump loop\n"
+		"done:\nJump out\n"
+		"deeper:\nPush 0 \"f\"\nCallFunction\nPop\n"
+		"out:\nEndFunction\n"
+		"Push \"depth\" 0\nSetVariable\nPush 0 \"f\"\nCallFunction\nPop");
+	const long before = as_environment::get_lookup_steps();
+	action_run::start_script();
+	stage.run(ab);
+	const long steps = as_environment::get_lookup_steps() - before;
+	EXPECT_EQ("number:1000", describe(test::member(stage.movie.get_ptr(), "i")));
+	EXPECT_EQ("number:100", describe(test::member(stage.movie.get_ptr(), "depth")));
+	// About 5000 lookups (and 100 calls) of a few scopes each; scanning every local of every
+	// running call would cost 40,000 a lookup.
+	EXPECT_LT(steps, 40000);
 }
 
 TEST(HostileScripts, ArrayIndicesBeyondTheDenseRangeReadBackByNumber)

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "swfrt/base/bitmap_character.h"
+#include "swfrt/base/texture_substitution.h"
 #include "swfrt/player/builtin_natives.h"
 #include "swfrt/player/drawing_api.h"
+#include "tests/swfrt/player/BuiltinClassTestSupport.h"
 #include "tests/swfrt/player/ClipTestSupport.h"
 #include "tests/swfrt/player/CoreClassTestSupport.h"
 #include "tests/swfrt/player/PlayerTestSupport.h"
@@ -227,6 +230,50 @@ TEST_F(ClipMethods, GotosAcceptTextOrNumbersAndStayStoppedOnTheSameFrame)
 	call(sprite_next_frame, clip, {});
 	EXPECT_EQ(2, clip->get_current_frame());
 	EXPECT_EQ(character::STOP, clip->get_play_state());
+}
+
+std::vector<std::string>& askedTextures()
+{
+	static std::vector<std::string> s_asked;
+	return s_asked;
+}
+
+//! Knows one texture, "bg.png" in any folder.
+pelune::video::ITexture* recordingTextureLoader(const char* name, int width, int height)
+{
+	static int texture;
+	askedTextures().push_back(std::string(name) + " " + std::to_string(width) + "x" + std::to_string(height));
+	const std::string path(name);
+	const bool known = path.size() >= 6 && path.compare(path.size() - 6, 6, "bg.png") == 0;
+	return known ? reinterpret_cast<pelune::video::ITexture*>(&texture) : nullptr;
+}
+
+TEST(ClipLoading, LoadFileOfAnotherPathAsksTheHostsTextureLoaderForAnImage)
+{
+	test::LoadedMovie m("load_texture", "movie fws size 0,9600,0,6400 rate 30 frames 1\nshow\nend\n");
+	ASSERT_NE(nullptr, m.clip());
+	character* pic = cast_to<character>(
+		test::callMember(m.clip(), "createEmptyMovieClip", {as_value("pic"), as_value(3)}, m.p.get_ptr()).to_object());
+	ASSERT_NE(nullptr, pic);
+	const int depth = pic->get_depth();
+	as_environment* env = m.clip()->get_environment();
+	test::LogLines log;
+	askedTextures().clear();
+	register_texture_loader_callback(&recordingTextureLoader);
+	character* image = env->load_file("bg.png", as_value("pic"));
+	character* none = env->load_file("none.png", as_value("pic"));
+	register_texture_loader_callback(nullptr);
+	ASSERT_EQ(2u, askedTextures().size());
+	EXPECT_NE(std::string::npos, askedTextures()[0].find("bg.png 0x0"));
+	ASSERT_NE(nullptr, image);
+	EXPECT_NE(nullptr, cast_to<bitmap_character>(image->get_character_def()));
+	EXPECT_EQ(m.clip(), image->get_parent());
+	EXPECT_EQ("pic", std::string(image->get_name().c_str()));
+	EXPECT_EQ(depth, image->get_depth());
+	EXPECT_EQ(image, cast_to<character>(test::member(m.clip(), "pic").to_object()));
+	EXPECT_EQ(nullptr, none);
+	ASSERT_EQ(1u, log.lines().size());
+	EXPECT_NE(std::string::npos, log.lines()[0].find("none.png"));
 }
 
 } // namespace

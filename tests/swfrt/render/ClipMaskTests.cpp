@@ -198,6 +198,57 @@ TEST_F(ClipMasks, DiscsNestedSixDeepKeepListsThatGrowAtMostLinearlyWithDepth)
 	Handler->end_display();
 }
 
+TEST_F(ClipMasks, ANestedMaskOfCrossingBarsCostsLinearlyInItsTriangles)
+{
+	const struct
+	{
+		const char* Name;
+		int ParentBars;
+		int Told;
+	} cases[] = {{"bars in a square", 0, 0}, {"bars in bars", 35, 1}};
+	// count bars across (0, 0)-(10000, 10000) and as many down it, shifted by offset.
+	const auto drawLattice = [this](int count, float offset) {
+		const float step = 10000.0f / count;
+		for (int i = 0; i < count; ++i)
+		{
+			const float at = offset + step * i;
+			drawRect(0, at, 10000, at + step / 2, rgba(255, 255, 255, 255));
+			drawRect(at, 0, at + step / 2, 10000, rgba(255, 255, 255, 255));
+		}
+	};
+	for (const auto& c : cases)
+	{
+		clip_log_lines().clear();
+		swfrt::register_log_callback([](bool, const char* text) { clip_log_lines().push_back(text); });
+		beginFrame();
+		Handler->begin_submit_mask();
+		if (c.ParentBars > 0)
+			drawLattice(c.ParentBars, 0.0f);
+		else
+			drawRect(0, 0, 10000, 10000, rgba(255, 0, 0, 255));
+		Handler->end_submit_mask();
+		const long parent = Handler->get_mask_triangles(1)->size() / 3;
+		Handler->begin_submit_mask();
+		drawLattice(35, 37.0f);
+		const long submitted = Handler->get_mask_triangles(2)->size() / 3;
+		Handler->end_submit_mask();
+		const long kept = Handler->get_mask_triangles(2)->size() / 3;
+		EXPECT_EQ(140, submitted) << c.Name;
+		EXPECT_GT(kept, 0) << c.Name;
+		EXPECT_LE(kept, 8 * submitted) << c.Name;
+		EXPECT_LE(Handler->get_mask_work(), swfrt::render_handler_pelune::k_mask_pairs_per_triangle * (submitted + parent))
+			<< c.Name;
+		Handler->disable_mask();
+		Handler->disable_mask();
+		Handler->end_display();
+		swfrt::register_log_callback(swfrt::standard_logger);
+		int told = 0;
+		for (const std::string& l : clip_log_lines())
+			told += l.find("cross too often") != std::string::npos;
+		EXPECT_EQ(c.Told, told) << c.Name;
+	}
+}
+
 TEST_F(ClipMasks, AStripAtANestedLevelIsCutIntoItsTriangles)
 {
 	beginFrame();

@@ -203,22 +203,47 @@ double lastWork()
 
 } // namespace
 
+//! The star with every eighth point at the origin: its outline touches itself there n / 8 times.
+swfrt::array<float> touchingStar(int n, double* shoelace)
+{
+	swfrt::array<float> xy = star(n, shoelace);
+	for (int i = 0; i < n; i += 8)
+		xy[2 * i] = xy[2 * i + 1] = 0.0f;
+	*shoelace = 0;
+	for (int i = 0; i < n; ++i)
+	{
+		const int j = (i + 1) % n;
+		*shoelace += 0.5 * (static_cast<double>(xy[2 * i]) * xy[2 * j + 1] - static_cast<double>(xy[2 * j]) * xy[2 * i + 1]);
+	}
+	return xy;
+}
+
 TEST(EarClip, StarsFrom1kTo64kPointsCostAtMostNLogNSteps)
 {
 	// The star's spikes are needles as long as the star: an ear cut across them spans
-	// about sqrt(n) cells of any grid, which the sweep does not care about.
-	double first = 0;
-	for (int n : {1000, 8000, 64000})
+	// about sqrt(n) cells of any grid, which the sweep does not care about. Touching itself
+	// does not keep a star from the sweep.
+	const struct
 	{
-		double shoelace = 0;
-		std::vector<swfrt::array<float>> paths = {star(n, &shoelace)};
-		const swfrt::array<float> tris = triangulate(paths);
-		EXPECT_EQ(6 * (n - 2), tris.size()) << n;
-		EXPECT_NEAR(shoelace, area(tris), shoelace * 1e-6) << n;
-		const double perNLogN = lastWork() / (n * std::log2(static_cast<double>(n)));
-		if (n == 1000)
-			first = perNLogN;
-		EXPECT_LE(perNLogN, 1.25 * first) << n;
+		const char* Name;
+		swfrt::array<float> (*Make)(int n, double* shoelace);
+	} kinds[] = {{"plain", star}, {"touching", touchingStar}};
+	for (const auto& kind : kinds)
+	{
+		double first = 0;
+		for (int n : {1000, 8000, 64000})
+		{
+			double shoelace = 0;
+			std::vector<swfrt::array<float>> paths = {kind.Make(n, &shoelace)};
+			const swfrt::array<float> tris = triangulate(paths);
+			EXPECT_EQ(6 * (n - 2), tris.size()) << kind.Name << " " << n;
+			EXPECT_NEAR(shoelace, area(tris), shoelace * 1e-6) << kind.Name << " " << n;
+			EXPECT_TRUE(onlyInputVertices(tris, paths)) << kind.Name << " " << n;
+			const double perNLogN = lastWork() / (n * std::log2(static_cast<double>(n)));
+			if (n == 1000)
+				first = perNLogN;
+			EXPECT_LE(perNLogN, 1.25 * first) << kind.Name << " " << n;
+		}
 	}
 }
 
@@ -240,7 +265,7 @@ TEST(EarClip, LargeOutlinesWithHolesAreCutWithoutBridges)
 	EXPECT_TRUE(onlyInputVertices(tris, paths));
 }
 
-TEST(EarClip, LargeOutlinesTheSweepDeclinesAreEarClipped)
+TEST(EarClip, LargeOutlinesThatTouchAreSweptAtTheirPointsParted)
 {
 	// Two circles of 2,000 points, the second's point at angle pi on the first's at angle 0.
 	swfrt::array<float> left, right;
@@ -254,7 +279,7 @@ TEST(EarClip, LargeOutlinesTheSweepDeclinesAreEarClipped)
 	}
 	std::vector<swfrt::array<float>> paths = {left, right};
 	const swfrt::array<float> tris = triangulate(paths);
-	EXPECT_GT(swfrt::ear_clip_triangulate::get_last_ear_tests(), 0);
+	EXPECT_EQ(0, swfrt::ear_clip_triangulate::get_last_ear_tests());
 	EXPECT_GT(swfrt::ear_clip_triangulate::get_last_sweep_steps(), 0);
 	const double circle = 0.5 * 2000 * 1e8 * std::sin(2 * M_PI / 2000);
 	EXPECT_NEAR(2 * circle, area(tris), circle * 1e-5);

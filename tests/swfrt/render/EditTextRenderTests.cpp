@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -193,4 +194,24 @@ TEST(EditText, SetTextFormatChangesACopyOfASharedFont)
 	same->set_member("font", as_value("Lay"));
 	b->reset_format(same.get_ptr());
 	EXPECT_EQ(b->m_font.get_ptr(), shared) << "the same name and flags keep the font";
+}
+
+TEST(EditText, ATextFormatSizeIsHeldToTheHeightsAFieldTakes)
+{
+	EditTextMovie m;
+	const struct
+	{
+		double size;
+		float height;
+	} cases[] = {{14, 280}, {1e12, 20000}, {-1e12, 20}, {0.25, 20}, {std::nan(""), 240}, {-INFINITY, 20}};
+	for (const auto& c : cases)
+	{
+		edit_text_character* field = m.field(4);
+		ASSERT_NE(field, nullptr);
+		smart_ptr<swfrt::as_textformat> format(
+			new (swf::MEMHINT_DEFAULT) swfrt::as_textformat(m.lf->fp.player.get_ptr()));
+		format->set_member("size", as_value(c.size));
+		field->reset_format(format.get_ptr());
+		EXPECT_EQ(field->m_text_height, c.height) << c.size;
+	}
 }

@@ -6,7 +6,11 @@
 
 #include "ShapeBuilders.h"
 #include "ShapeTestSupport.h"
+#include "swfrt/render/execute_tesselate.h"
+#include "swfrt/render/mesh_set.h"
+#include "swfrt/render/shape_character_def.h"
 #include "swfrt/render/tesselate.h"
+#include "swfrt/render/tesselate_new.h"
 #include "swfrt/render/trapezoid_sweep.h"
 #include "swfrt/render/tri_stripper.h"
 
@@ -344,6 +348,66 @@ TEST(TrapezoidTessellator, CurvePointsOfOneShapeStopAtTheBudgetWithOneLogLine)
 			EXPECT_LT(points, tess::k_max_curve_points);
 			EXPECT_EQ(0, log.count("curve points in one shape"));
 		}
+	}
+}
+
+
+//! Counts the line points a tessellator of polygons sends.
+struct LinePointCounter : swfrt::tesselate_new::mesh_accepter
+{
+	void begin_triangles(int, int) override {}
+	void accept_triangles(const float*, int) override {}
+	void end_triangles() override {}
+	void accept_line_strip(int, const swfrt::point*, int count) override { Points += count; }
+	void end_shape() override {}
+	long Points = 0;
+};
+
+TEST(TrapezoidTessellator, ThePartsOfOneShapeShareItsCurvePointBudget)
+{
+	// 40 parts after records of new styles, 10 humps 60,000 twips wide each, drawn at a display
+	// scale of 100: some 200,000 points if each part had a budget of its own.
+	std::string text = "shape id 1 type 2 rect 0,600000,0,60000\nline width 20 color 0,0,0\n";
+	const int k_parts = 40, k_humps = 10;
+	for (int part = 0; part < k_parts; ++part)
+	{
+		if (part > 0)
+			text += "style newstyles\nline width 20 color 0,0,0\n";
+		text += "style move 0,0 line 1\n";
+		for (int h = 0; h < k_humps; ++h)
+			text += "curve 30000,60000,30000,-60000\n";
+	}
+	auto movie = movieOf("parts_budget", text + "endshape");
+	auto* shape = swfrt::cast_to<swfrt::shape_character_def>(movie->get_character_def(1));
+	ASSERT_NE(nullptr, shape);
+	const long k_bound = tess::k_max_curve_points + k_parts * (k_humps + 1);
+	{
+		LogLines log;
+		TrapezoidRecorder r;
+		shape->tesselate(0.2f, &r);
+		long points = 0;
+		for (const auto& strip : r.Strips)
+			points += static_cast<long>(strip.second.size());
+		EXPECT_LE(points, k_bound) << "trapezoids";
+		EXPECT_EQ(1, log.count("curve points in one shape")) << "trapezoids";
+	}
+	{
+		LogLines log;
+		LinePointCounter counter;
+		shape->tesselate_new(0.2f, &counter);
+		EXPECT_LE(counter.Points, k_bound) << "polygons";
+		EXPECT_EQ(1, log.count("curve points in one shape")) << "polygons";
+	}
+	{
+		LogLines log;
+		swfrt::mesh_set m;
+		swfrt::execute_tesselate(&m, shape, 0.2f);
+		long points = 0;
+		for (int layer = 0; layer < m.get_layer_count(); ++layer)
+			for (const auto* strip : m.get_layer(layer).m_line_strips)
+				points += strip->m_coords.size() / 2;
+		EXPECT_LE(points, k_bound) << "GLU";
+		EXPECT_EQ(1, log.count("curve points in one shape")) << "GLU";
 	}
 }
 
