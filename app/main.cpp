@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "app/EventHandler.h"
 #include "app/GameLog.h"
+#include "app/GameSeed.h"
 #include "app/GameState.h"
 #include "app/MrtManager.h"
 #include "app/TWGame.h"
@@ -52,6 +53,8 @@ struct MainOptions
 	std::set<int> ShotFrames;
 	int TraceEvery = 0;
 	bool Verbose = false;
+	bool Seeded = false;
+	unsigned long Seed = 0;
 };
 
 bool mainFileExists(const std::string& path)
@@ -629,7 +632,8 @@ int mainRun(TWGame& game, const MainOptions& options)
 int mainUsage(const char* program)
 {
 	std::fprintf(stderr,
-		"usage: %s [--frames N] [--screenshot FILE] [--tap N] [--shots DIR] [--shot-at N]... [--trace N] [--verbose]\n"
+		"usage: %s [--frames N] [--screenshot FILE] [--tap N] [--shots DIR] [--shot-at N]... [--trace N]\n"
+		"          [--seed N] [--verbose]\n"
 		"  --frames N       stop after N frames\n"
 		"  --screenshot F   write frame N of --frames as PNG to F\n"
 		"  --tap N          tap the screen's centre after N turns (past the splash screen)\n"
@@ -637,6 +641,7 @@ int mainUsage(const char* program)
 		"                   and DIR/shot_<frame>.png of the next frame on each SIGUSR1\n"
 		"  --shot-at N      also write DIR/frame_<N>.png (needs --shots; may repeat)\n"
 		"  --trace N        every N frames in the field or a battle, log the leader's place\n"
+		"  --seed N         seed every random draw of the game from N (else from the clock)\n"
 		"  --verbose        also the engine's information (driver, renderer, extensions, loaded\n"
 		"                   files) and the debug lines of the game, the menus and the sound\n",
 		program);
@@ -665,6 +670,14 @@ int main(int argc, char** argv)
 			options.TraceEvery = std::atoi(argv[++i]);
 		else if (std::strcmp(argv[i], "--shot-at") == 0 && hasValue)
 			options.ShotFrames.insert(std::atoi(argv[++i]));
+		else if (std::strcmp(argv[i], "--seed") == 0 && hasValue)
+		{
+			char* end = nullptr;
+			options.Seed = std::strtoul(argv[++i], &end, 10);
+			options.Seeded = end && *end == '\0' && options.Seed <= 0xFFFFFFFFul;
+			if (!options.Seeded)
+				return mainUsage(argv[0]);
+		}
 		else if (std::strcmp(argv[i], "--verbose") == 0)
 			options.Verbose = true;
 		else
@@ -672,6 +685,8 @@ int main(int argc, char** argv)
 	}
 	if (options.Frames < 0 || options.TapTurn < 0 || options.TraceEvery < 0 || (!options.ShotFrames.empty() && options.ShotDir.empty()))
 		return mainUsage(argv[0]);
+	if (options.Seeded)
+		GameSeed::apply(static_cast<pelune::u32>(options.Seed));
 	if (!options.ShotDir.empty())
 	{
 		::mkdir(options.ShotDir.c_str(), 0755);

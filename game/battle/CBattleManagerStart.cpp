@@ -95,6 +95,7 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 		os::Printer::logf(ELL_WARNING, "Battle : %u party and %u enemies do not fit, using %u and %u", wantParty, wantEnemy,
 		            partyCount, enemyCount);
 
+	SeedBattle();
 	m_bUIActive = true;
 	m_bInBattle = true;
 	m_fMarginLeft = 100.0f;
