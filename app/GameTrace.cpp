@@ -192,6 +192,25 @@ void gtTraceQuestLog(int frame)
 	gtTraceChange(last, frame, "quest log", now);
 }
 
+//! The conversation box's speaker and lines while it shows, when they change.
+void gtTraceDialog(int frame)
+{
+	static std::string last;
+	RenderFX* screen = gtShownScreen(MenuMgr::SlotDialog);
+	if (!screen)
+	{
+		last.clear();
+		return;
+	}
+	std::string now;
+	for (const char* field : {"name_txt", "line0_txt", "line1_txt"})
+		now += " [" + gtText(screen, field) + "]";
+	for (char& c : now)
+		if (c == '\n' || c == '\r')
+			c = ' ';
+	gtTraceChange(last, frame, "dialog", now);
+}
+
 //! The chapter result's texts while it shows, when they change.
 void gtTraceChapterResult(int frame)
 {
@@ -413,6 +432,7 @@ void gtField(int frame)
 	gtTraceArrow(frame, *state);
 	gtTraceWalkers(frame, *state);
 	gtTraceQuestLog(frame);
+	gtTraceDialog(frame);
 	gtTraceChapterResult(frame);
 	gtTraceStats(frame, *state);
 	gtTraceRider(frame, *state);
@@ -452,9 +472,16 @@ void gtBattle(int frame)
 	if (!gtScene(collision))
 		return;
 	if (const CBattleManager* battle = GameState::GetInstance()->m_pBattleMgr)
+	{
 		std::printf("Trace: frame %d battle state %d paused %d full party control %d\n", frame,
 			static_cast<int>(battle->GetGameState()), battle->m_bPaused ? 1 : 0,
 			IBattleGame::FullPartyControl() ? 1 : 0);
+		static std::string messages;
+		std::string now;
+		for (const SMessage& message : battle->m_dequeMessage)
+			now += " [" + message.strText + "]";
+		gtTraceChange(messages, frame, "battle messages", now.empty() ? std::string(" none") : now);
+	}
 	CCharacterManager* fighters = CCharacterManager::GetInstance();
 	for (int slot = 0; slot < 6; ++slot)
 	{
