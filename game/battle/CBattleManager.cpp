@@ -45,6 +45,8 @@ u32 g_nRandomSeed = bmInitialSeed();
 // Salts of the run's seed for the battle manager's own draws.
 const u32 bmConstructionSalt = 0xB0;
 const u32 bmBattleSalt = 0xB1;
+// The seed SeedBattle gave the battle begun last.
+u32 g_nBattleSeed = 0;
 
 const char* const bmStartupScripts[] = {
 	"data/script/battlescript/element_info.lua",
@@ -101,6 +103,15 @@ void CBattleManager::SeedBattle()
 	os::Randomizer::setSeed(static_cast<s32>(seed % 2147483398u) + 1);
 	CFighterRandom::SeedAll(seed);
 	g_nRandomSeed = seed;
+	g_nBattleSeed = seed;
+}
+
+u32 CBattleManager::FighterSeed(u32 place)
+{
+	const u32 mixed = (place + 1u) * 2246822519u;
+	if (!RandomSeed::isSet())
+		return bmInitialSeed() ^ mixed;
+	return g_nBattleSeed ^ mixed;
 }
 
 CBattleManager::CBattleManager(IAppBase* app)

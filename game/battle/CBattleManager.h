@@ -115,6 +115,9 @@ public:
 	//! the fighters' and this one) starts from it and the battle's number in the run, so that
 	//! the same commands at the same frames give the same battle; without one, nothing.
 	static void SeedBattle();
+	//! The seed of a fighter's own generator as it enters the battle at place (its team and
+	//! index): from the battle's seed with a run's seed, else from the clock.
+	static pelune::u32 FighterSeed(pelune::u32 place);
 
 	// --- battle start (CBattleManagerStart.cpp) ---
 

@@ -79,6 +79,7 @@ CCharacterLogic* CBattleManager::createFighter(TEAM_TYPE team, u16 index, const 
 		world->AddPhysicsObj(fighter);
 	fighter->m_vSteadyForce = core::vector3df(0.0f, 0.0f, -9.8f);
 	fighter->SetCharInfo(record);
+	fighter->SeedDecisions(FighterSeed(static_cast<u32>(team) * 8u + index));
 	return fighter;
 }
 
