@@ -87,7 +87,8 @@ SCENE_BOX = (0, 120, 320, 390)
 
 def wait_party(game, members, leader, what):
     try:
-        return game.wait(lambda: game.party() == (members, leader), 5 * d.SECOND, what)
+        game.wait(lambda: game.party() == (members, leader), 5 * d.SECOND, what)
+        return game.party()
     except d.StepFailed:
         raise d.StepFailed("%s: the party is %s, not %s led by %s" % (what, game.party(), members, leader))
 
