@@ -35,9 +35,9 @@ sys.dont_write_bytecode = True
 import driver as d  # noqa: E402
 import shop_path as sp  # noqa: E402
 
-# The seed of the run. Its battles' dice: with seed 1 the hex on the wolf takes at its first
-# cast (its chance is 40 %), and the boar stands through both steals.
-SEED = 1
+# The seed of the run. Lysty's own chances follow it: with seed 6 her hex in the battle of two
+# against three takes at its first cast (its chance is 40 %; with seed 1 it does not).
+SEED = 6
 # Places of content/levels/demo_field.py and of the field script's party block, world x and y.
 LYSTY_AT = (-170, 1050)
 ORIN_AT = (-500, -1000)
@@ -324,6 +324,18 @@ def strike(s):
     d.attack_first_enemy(s)
 
 
+def strike_last(s):
+    """Attack on the last standing enemy: the first one stays up for the limit break's film,
+    whose opening (the sepia, the gust) is a step aimed at the first enemy."""
+    game = s.game
+    game.tap(d.BATTLE_ATTACK)
+    game.wait_frames(d.SECOND // 2)
+    points = d.enemy_points(game)
+    if points:
+        game.tap(points[-1])
+    game.wait_frames(d.SECOND)
+
+
 def rite(s, hp):
     """Wolfsbane Rite on every enemy: its film runs in sepia and the foes lose HP."""
     game = s.game
@@ -449,7 +461,7 @@ def bluish(shot):
 
 def limit_break(s):
     """Lysty fights until her limit gauge is full, with the others waiting for commands: she
-    strikes the first standing wolf while two stand, and with one left she lets the wolves' bites
+    strikes the last standing wolf while two stand, and with one left she lets the wolves' bites
     fill the gauge. Then Wolfsbane Rite on every enemy: its film runs, the screen turns sepia
     (fewer bluish pixels than the battle's frame before), the foes lose HP, the colours come
     back."""
@@ -468,7 +480,7 @@ def limit_break(s):
         if lead and lead.limit_full:
             return True
         if lead and lead.ready and sum(1 for f in now.values() if f.side == "enemy") > 1:
-            strike(s)
+            strike_last(s)
         return False
     game.wait(full, d.BATTLE_FRAMES, "Lysty's limit gauge fills")
     game.wait_frames(d.SECOND)
