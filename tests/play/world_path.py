@@ -38,6 +38,7 @@ SEED = 1
 # Places of content/levels/demo_field.py and demo_ridge.py, world x and y.
 BRAM_AT = (240, 320)
 FIELD_EAST = (1450, 600)
+EAST_OF_BRAM = (800, 700)
 LINK_RIDGE = (1600, 2400)
 RIDGE_START = (0, -700)
 CAVE_MOUTH = (0, 1000)
@@ -169,6 +170,9 @@ def to_ridge(s):
     """The walk up the field's east side to the link; the ridge loads and the party stands at
     its arrival point with the rooms in view drawn, the guide arrow towards the cave."""
     game = s.game
+    # North of the portal at the field's east end (x 1500, y 0), which leads back to the start.
+    d.walk(game, EAST_OF_BRAM, lambda place, focus: d.near(place, EAST_OF_BRAM, 150), "walk east, north of the portal",
+           encounter=d.encounter_of(s))
     d.walk(game, FIELD_EAST, lambda place, focus: d.near(place, FIELD_EAST, 250), "walk up the field's east side",
            encounter=d.encounter_of(s))
     since = game.mark()
