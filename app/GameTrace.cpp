@@ -1,6 +1,7 @@
 #include "app/GameTrace.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -192,39 +193,38 @@ void gtTraceQuestLog(int frame)
 	gtTraceChange(last, frame, "quest log", now);
 }
 
-//! The conversation box's speaker and lines while it shows, when they change.
-void gtTraceDialog(int frame)
+//! The text fields of a menu slot's movie while it shows, each in brackets on one line, when
+//! they change.
+void gtTraceFields(int frame, int slot, const char* what, std::initializer_list<const char*> fields, std::string& last)
 {
-	static std::string last;
-	RenderFX* screen = gtShownScreen(MenuMgr::SlotDialog);
+	RenderFX* screen = gtShownScreen(slot);
 	if (!screen)
 	{
 		last.clear();
 		return;
 	}
 	std::string now;
-	for (const char* field : {"name_txt", "line0_txt", "line1_txt"})
+	for (const char* field : fields)
 		now += " [" + gtText(screen, field) + "]";
 	for (char& c : now)
 		if (c == '\n' || c == '\r')
 			c = ' ';
-	gtTraceChange(last, frame, "dialog", now);
+	gtTraceChange(last, frame, what, now);
+}
+
+//! The conversation box's speaker and lines while it shows, when they change.
+void gtTraceDialog(int frame)
+{
+	static std::string last;
+	gtTraceFields(frame, MenuMgr::SlotDialog, "dialog", {"name_txt", "line0_txt", "line1_txt"}, last);
 }
 
 //! The chapter result's texts while it shows, when they change.
 void gtTraceChapterResult(int frame)
 {
 	static std::string last;
-	RenderFX* screen = gtShownScreen(MenuMgr::SlotChapterResult);
-	if (!screen)
-	{
-		last.clear();
-		return;
-	}
-	std::string now;
-	for (const char* field : {"chapter_txt", "title_txt", "line1_txt", "line2_txt"})
-		now += " [" + gtText(screen, field) + "]";
-	gtTraceChange(last, frame, "chapter result", now);
+	gtTraceFields(frame, MenuMgr::SlotChapterResult, "chapter result", {"chapter_txt", "title_txt", "line1_txt", "line2_txt"},
+		last);
 }
 
 //! Each party member's figures as the status screen shows them (attack, defence, magic attack,

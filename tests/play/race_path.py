@@ -130,6 +130,14 @@ def popup_text(game, since):
     return match.group(2) if match else ""
 
 
+def wait_popup(game, since, text, what):
+    """Waits for the field's popup to say text (after log line since)."""
+    try:
+        game.wait(lambda: text in popup_text(game, since), 3 * d.SECOND, what)
+    except d.StepFailed:
+        raise d.StepFailed("%s: the popup says %r" % (what, popup_text(game, since)))
+
+
 def row_of(game, name, what):
     """The row of the shop or item screen that names the item."""
     def row():
@@ -187,10 +195,7 @@ def refused_in_yard(s):
            "walk into Tobin's yard", encounter=d.encounter_of(s))
     wait_rider(game, "before the whistle", ON_FOOT)
     since = use_whistle(s, "yard")
-    try:
-        game.wait(lambda: NOT_HERE in popup_text(game, since), 3 * d.SECOND, "the whistle in the yard")
-    except d.StepFailed:
-        raise d.StepFailed("the whistle in the yard: the popup says %r" % popup_text(game, since))
+    wait_popup(game, since, NOT_HERE, "the whistle in the yard")
     game.wait_frames(d.SECOND)
     shot = s.keep("yard_refused", "the whistle refused in the yard")
     d.probe_text(shot, d.POPUP_TEXT, "the popup in the yard")
@@ -215,10 +220,7 @@ def mount(s):
     if in_yard(game.leader()[0]):
         raise d.StepFailed("the leader is still in the yard")
     since = use_whistle(s, "grass")
-    try:
-        game.wait(lambda: CALL in popup_text(game, since), 3 * d.SECOND, "the whistle on the grass")
-    except d.StepFailed:
-        raise d.StepFailed("the whistle on the grass: the popup says %r" % popup_text(game, since))
+    wait_popup(game, since, CALL, "the whistle on the grass")
     game.wait_frames(d.SECOND)
     s.keep("call_question", "the mount's call")
     ridden = game.mark()
