@@ -36,9 +36,6 @@ YARD_SPOT = (440, -650)
 OUT_OF_YARD = (-120, -760)
 PELL_AT = (-1780, -2420)
 PELL_NAME = "pell"
-# Where the leader comes to Pell from the race's start: a few steps short of him, facing him (a
-# walk aimed at his middle pushes into him and may stop beside him looking past).
-PELL_FRONT = (-1665, -2325)
 DISMOUNT_AT = (-800, -1600)
 RACE = "meadow_run"
 RACE_LEVEL = 1
@@ -268,7 +265,8 @@ def dismount(s):
 def start_race(s):
     """Pell's talk at the gate starts the meadow run: the race screen, the countdown."""
     game = s.game
-    _, talk = d.act_at(s, PELL_FRONT, PELL_NAME, r"Screen: DIALOG shown", "the talk with Pell")
+    _, talk = d.act_at(s, lambda: game.npc_place(PELL_NAME) or PELL_AT, PELL_NAME, r"Screen: DIALOG shown",
+                       "the talk with Pell")
     game.wait_frames(d.SECOND)
     s.keep("pell", "Pell's rules")
     d.talk_through(s, lambda: game.seen(r"State: ZAVERA_LOADING ", talk), "Pell's talk", 8)
