@@ -713,19 +713,19 @@ def settle(game, frames=5 * SECOND):
 
 def walk(game, target, done, what, frames=60 * SECOND, encounter=None, stand=True):
     """Steers the stick towards the world point (or the point target() gives each frame) until
-    done(place, focus) holds with the leader standing; the stick's angle is corrected by how the leader actually moved. Far from the
-    point the stick is held; near it, it is pushed a frame or two at a time, so that the leader
-    stops there rather than walking past. A battle that begins on the way is handed to
-    encounter(since) (since: the log line the walk began at) once and the walk goes on; without
-    encounter, or a second time, the walk fails. A walk to what is no place (stand False: a
-    battle, a link) ends as soon as done holds.
+    done(place, focus) holds with the leader standing; the stick is aimed through the camera's
+    heading (the stick's up is where the camera looks). Far from the point the stick is held;
+    near it, it is pushed a frame or two at a time, so that the leader stops there rather than
+    walking past. A battle that begins on the way is handed to encounter(since) (since: the log
+    line the walk began at) once and the walk goes on; without encounter, or a second time, the
+    walk fails. A walk to what is no place (stand False: a battle, a link) ends as soon as done
+    holds.
     Returns (place, focus) where it ended."""
-    offset, stick, held = 0.0, None, False
+    held = False
     cx, cy = STICK_CENTRE
     since = game.mark()
     met = False
     start = game.frame
-    last = game.leader()
     try:
         while True:
             if game.frame - start > frames:
@@ -742,7 +742,6 @@ def walk(game, target, done, what, frames=60 * SECOND, encounter=None, stand=Tru
                 now = game.leader()
                 if done(now[0], now[1]):
                     return now
-                last, stick = now, None
                 continue
             if game.seen(r"State: BATTLE_LOADING ", since):
                 if held:
@@ -752,7 +751,7 @@ def walk(game, target, done, what, frames=60 * SECOND, encounter=None, stand=Tru
                     raise StepFailed("%s: a battle began on the way" % what)
                 met = True
                 encounter(since)
-                since, last, stick, start = game.mark(), None, None, game.frame
+                since, start = game.mark(), game.frame
                 continue
             if not now:
                 game.wait_frames(1)
@@ -761,13 +760,9 @@ def walk(game, target, done, what, frames=60 * SECOND, encounter=None, stand=Tru
             # A target that walks (a villager on his way) is aimed at where it stands now.
             goal = target() if callable(target) else target
             wanted = math.atan2(goal[1] - y, goal[0] - x)
-            if last and stick is not None and last[0] != now[0]:
-                # world = stick + turn: the camera's turn, seen from the last move.
-                moved = math.atan2(y - last[0][1], x - last[0][0])
-                error = -(moved - stick) - offset
-                offset += 0.5 * math.atan2(math.sin(error), math.cos(error))
-            last = now
-            stick = wanted + offset
+            camera = game.last("camera")
+            heading = math.atan2(float(camera.group(6)), float(camera.group(5))) if camera else math.pi / 2
+            stick = wanted - heading + math.pi / 2
             point = (int(cx + STICK_REACH * math.cos(stick)), int(cy - STICK_REACH * math.sin(stick)))
             close = math.hypot(goal[0] - x, goal[1] - y) < WALK_NEAR
             if not held:
