@@ -374,8 +374,10 @@ def back_on_foot(s):
     game.wait_screen("JOYSTICK", True, since, d.SCREEN_FRAMES, "the stick after the race")
     game.wait_frames(2 * d.SECOND)
     place = game.leader()
-    if not place or not d.near(place[0], PELL_AT, 400):
-        raise d.StepFailed("after the race the leader stands at %s, not beside Pell" % (place and place[0],))
+    # Beside Pell where he stands now: he may have been pushed from his place.
+    pell = game.npc_place(PELL_NAME) or PELL_AT
+    if not place or not d.near(place[0], pell, 400):
+        raise d.StepFailed("after the race the leader stands at %s, not beside Pell at %s" % (place and place[0], pell))
     # The field camera takes up the race camera's pose at the goal and eases back to him beside
     # Pell: the player waits for it.
     return s.keep_until("after_race", "the field after the race",
