@@ -7,6 +7,7 @@
 
 #include "app/SaveSlot.h"
 #include "core/ByteReader.h"
+#include "core/RandomSeed.h"
 #include "core/io/FileBytes.h"
 #include "core/os.h"
 
@@ -84,6 +85,8 @@ bool tutorialSerialInSlots(u32 serial)
 	return false;
 }
 
+const u32 TutorialSerialSalt = 0x7E;
+
 unsigned tutorialDrawRand() { return static_cast<unsigned>(std::rand()); }
 } // namespace
 
@@ -145,7 +148,8 @@ bool UpdateTutorial(unsigned serial, const bool* flags)
 
 unsigned KV_GetNewGameSerialNumber()
 {
-	std::srand(os::Timer::getRealTime());
+	// A new game's serial number and the draws after it follow the run's seed, if it has one.
+	std::srand(RandomSeed::pick(os::Timer::getRealTime(), TutorialSerialSalt));
 	return KV_GetNewGameSerialNumber(tutorialDrawRand);
 }
 

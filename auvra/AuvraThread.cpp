@@ -1,5 +1,6 @@
 #include "auvra/AuvraThread.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "auvra/AuvraTrace.h"
@@ -103,9 +104,20 @@ void AuvraThread::Sleep(int milliseconds)
 	ThreadPlatform::System().SleepMilliseconds(milliseconds);
 }
 
+namespace
+{
+
+std::atomic<double (*)()> s_timeSource{nullptr};
+
+} // namespace
+
 double AuvraThread::GetTime()
 {
+	if (double (*source)() = s_timeSource.load())
+		return source();
 	return double(ThreadPlatform::System().NowMicroseconds()) / 1000000.0;
 }
+
+void AuvraThread::SetTimeSource(double (*source)()) { s_timeSource.store(source); }
 
 } // namespace auvra

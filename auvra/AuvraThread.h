@@ -36,8 +36,11 @@ public:
 	static void* Update(void* thread);
 	static pthread_t GetCurThreadId();
 	static void Sleep(int milliseconds);
-	//! Wall-clock seconds since the epoch, microsecond resolution.
+	//! Wall-clock seconds since the epoch, microsecond resolution (or the source's seconds).
 	static double GetTime();
+	//! Replaces the clock GetTime reads (seconds; a game run at a fixed step a frame); null
+	//! restores the system's. The source is read from the sound's threads.
+	static void SetTimeSource(double (*source)());
 
 private:
 	AuvraThread(const AuvraThread&) = delete;

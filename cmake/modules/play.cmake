@@ -2,8 +2,8 @@
 # field, talk, battle, menu, save and load (tests/play/play_path.py), through the second area
 # (world_path.py), the shop and the world map (shop_path.py), the party (party_path.py) and the
 # mount and its race (race_path.py), all
-# with the helpers of play_path.py. Each skips (status 77) while a level is missing from the
-# asset folder, and fails then under CI=true. The
+# with the driver library driver.py, the game run with a fixed seed and a fixed step. Each skips
+# (status 77) while a level is missing from the asset folder, and fails then under CI=true. The
 # frame-time benchmark of the level and the battle links the game as kestrelvow does.
 #
 # Each path starts its own Xvfb server on a free display and runs alongside the other

@@ -12,6 +12,7 @@
 #include "game/data/CScriptManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/fighter/CCharacterLogicSlots.h"
+#include "game/fighter/FighterRandom.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CPlayer.h"
 #include "game/world/CWorldMapManager.h"
@@ -20,6 +21,7 @@
 #include "game/world/IGameBase.h"
 #include "scene/ISceneNode.h"
 #include "video/material/CMaterial.h"
+#include "core/RandomSeed.h"
 #include "core/os.h"
 
 #ifdef KV_DEVELOPER_BUILD
@@ -40,6 +42,11 @@ u32 bmInitialSeed()
 }
 
 u32 g_nRandomSeed = bmInitialSeed();
+// Salts of the run's seed for the battle manager's own draws.
+const u32 bmConstructionSalt = 0xB0;
+const u32 bmBattleSalt = 0xB1;
+// The seed SeedBattle gave the battle begun last.
+u32 g_nBattleSeed = 0;
 
 const char* const bmStartupScripts[] = {
 	"data/script/battlescript/element_info.lua",
@@ -87,6 +94,26 @@ u32 CBattleManager::GetRandSeed()
 	return g_nRandomSeed;
 }
 
+void CBattleManager::SeedBattle()
+{
+	if (!RandomSeed::isSet())
+		return;
+	const u32 seed = RandomSeed::pickNext(bmBattleSalt);
+	std::srand(seed);
+	os::Randomizer::setSeed(static_cast<s32>(seed % 2147483398u) + 1);
+	CFighterRandom::SeedAll(seed);
+	g_nRandomSeed = seed;
+	g_nBattleSeed = seed;
+}
+
+u32 CBattleManager::FighterSeed(u32 place)
+{
+	const u32 mixed = (place + 1u) * 2246822519u;
+	if (!RandomSeed::isSet())
+		return bmInitialSeed() ^ mixed;
+	return g_nBattleSeed ^ mixed;
+}
+
 CBattleManager::CBattleManager(IAppBase* app)
 	: m_vCameraPos(0.0f, 0.0f, 0.0f), m_vCameraPosBase(0.0f, 0.0f, 0.0f), m_vCameraLook(0.0f, 0.0f, 0.0f),
 	  m_vCameraTarget(0.0f, 0.0f, 0.0f), m_vCameraTargetBase(0.0f, 0.0f, 0.0f), m_bCanEscape(true),
@@ -110,7 +137,7 @@ CBattleManager::CBattleManager(IAppBase* app)
 		db->ClearCharacterLogic(i, TEAM_PLAYER);
 	for (u16 i = 0; i < 3; ++i)
 		db->ClearCharacterLogic(i, TEAM_ENEMY);
-	std::srand(static_cast<unsigned>(std::time(nullptr)));
+	std::srand(RandomSeed::pick(static_cast<u32>(std::time(nullptr)), bmConstructionSalt));
 
 	s_pCurrent = this;
 	// "BL" unless an owner (a test) set its own opener.

@@ -111,6 +111,13 @@ public:
 	//! Seed of getRand (tests and replays).
 	static void SeedRand(pelune::u32 seed);
 	static pelune::u32 GetRandSeed();
+	//! With a run's seed, every generator a battle draws from (the C library's, the engine's,
+	//! the fighters' and this one) starts from it and the battle's number in the run, so that
+	//! the same commands at the same frames give the same battle; without one, nothing.
+	static void SeedBattle();
+	//! The seed of a fighter's own generator as it enters the battle at place (its team and
+	//! index): from the battle's seed with a run's seed, else from the clock.
+	static pelune::u32 FighterSeed(pelune::u32 place);
 
 	// --- battle start (CBattleManagerStart.cpp) ---
 

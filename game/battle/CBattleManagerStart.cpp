@@ -79,6 +79,7 @@ CCharacterLogic* CBattleManager::createFighter(TEAM_TYPE team, u16 index, const 
 		world->AddPhysicsObj(fighter);
 	fighter->m_vSteadyForce = core::vector3df(0.0f, 0.0f, -9.8f);
 	fighter->SetCharInfo(record);
+	fighter->SeedDecisions(FighterSeed(static_cast<u32>(team) * 8u + index));
 	return fighter;
 }
 
@@ -95,6 +96,7 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 		os::Printer::logf(ELL_WARNING, "Battle : %u party and %u enemies do not fit, using %u and %u", wantParty, wantEnemy,
 		            partyCount, enemyCount);
 
+	SeedBattle();
 	m_bUIActive = true;
 	m_bInBattle = true;
 	m_fMarginLeft = 100.0f;

@@ -274,7 +274,7 @@ int CCharacterLogic::GetSkillType(int skill)
 	return 0;
 }
 
-bool CCharacterLogic::RandDecision(float percent) { return static_cast<float>(getRand() % 100u) < percent; }
+bool CCharacterLogic::RandDecision(float percent) { return static_cast<float>(m_Decisions.Next() % 100u) < percent; }
 
 int CCharacterLogic::GetBasicAttack() const { return m_CharInfo.BasicAttack; }
 

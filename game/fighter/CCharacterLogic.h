@@ -13,6 +13,7 @@
 #include "game/actors/CCharacter.h"
 #include "game/battle/CLogicRefTable.h"
 #include "game/fighter/CBuffManager.h"
+#include "game/fighter/FighterRandom.h"
 #include "game/rpg/CCharacterInfo.h"
 #include "game/rpg/CHARACTER_STATE.h"
 #include "game/rpg/SCharStat.h"
@@ -138,7 +139,11 @@ public:
 	//! The skill type of a skill id: 1-5, 7-10 classes, 11 limit breaks, 12 item uses, 0 none.
 	static int GetSkillType(int skill);
 	//! True with the given percentage.
+	//! A chance of the fighter's own (a hex taking, a steal finding): drawn from the fighter's
+	//! own generator, so that its outcomes follow the seed whatever the others drew meanwhile.
 	bool RandDecision(float percent);
+	//! Seeds the fighter's own generator (the battle does, as the fighter enters it).
+	void SeedDecisions(pelune::u32 seed) { m_Decisions.Seed(seed); }
 	//! The character's basic attack skill id.
 	int GetBasicAttack() const;
 	//! Position inside the fighter's own team.
@@ -417,6 +422,7 @@ public:
 	CHARACTER_STATE m_PrevState = STATE_IDLE;
 	//! Battle slot: party 0 to P-1, enemies from P.
 	pelune::s16 m_Index = 0;
+	CFighterRandom m_Decisions;
 	//! The same slot under the name the character database's slot tests read.
 	pelune::s16& m_nSlot = m_Index;
 	pelune::s16 m_FocusTarget = -1;

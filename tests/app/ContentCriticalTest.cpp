@@ -1,10 +1,12 @@
 // The demo's balance scripts, from the build's script pack, as the fighters call them: a
-// critical strike of the leader on a wolf does more damage than a plain one.
+// critical strike of the leader on a wolf does more damage than a plain one, and a target
+// dodges about one blow in ten, drawn from the game's seed.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/GameSeed.h"
 #include "app/GameState.h"
 #include "game/battle/CBattleManager.h"
 #include "game/data/CScriptManager.h"
@@ -24,6 +26,16 @@ protected:
 		if (Started)
 			GameState::GetInstance()->m_pBattleMgr->UnInit();
 		finishDemo();
+		GameSeed::clear();
+	}
+	//! The dodge script's answers to count blows of the leader on the first wolf.
+	std::vector<int> dodges(int count) const
+	{
+		std::vector<int> answers;
+		for (int i = 0; i < count; ++i)
+			answers.push_back(static_cast<int>(CScriptManager::GetInstance()->CallFunction_Return_va(
+				"CalculateEvade", false, "iiiii>", TEAM_PLAYER, 0, TEAM_ENEMY, 0, 1)));
+		return answers;
 	}
 	bool Started = false;
 };
@@ -64,4 +76,23 @@ TEST_F(ContentCritical, ACriticalStrikeOfTheDemoHitsHarder)
 	const int hard = hero->CalculateDamage(hero->m_Index, attack, wolf->m_Index, critical, 1, false);
 	EXPECT_GT(normal, 0);
 	EXPECT_GT(hard, normal) << "factor " << critical;
+}
+
+TEST_F(ContentCritical, TheDemoDodgesOneBlowInTenByTheGamesSeed)
+{
+	// Lua's math.random draws from the generator the game's seed sets.
+	GameSeed::apply(11);
+	const std::vector<int> first = dodges(1000);
+	GameSeed::apply(11);
+	EXPECT_EQ(first, dodges(1000)) << "the same seed, the same dodges";
+	int dodged = 0;
+	for (int answer : first)
+	{
+		EXPECT_TRUE(answer == 0 || answer == 1) << answer;
+		dodged += answer;
+	}
+	EXPECT_GE(dodged, 70) << "about one in ten";
+	EXPECT_LE(dodged, 130) << "about one in ten";
+	GameSeed::apply(12);
+	EXPECT_NE(first, dodges(1000)) << "another seed";
 }

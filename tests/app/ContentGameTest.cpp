@@ -394,3 +394,27 @@ TEST_F(ContentGame, TheFunctionsTheGameCallsByNameExistAndRunOutsideABattle)
 	EXPECT_TRUE(evade == 0.0f || evade == 1.0f) << evade;
 	EXPECT_TRUE(critical == 1.0f || critical == 2.0f) << critical;
 }
+
+// Each member's level table rises with the level: max HP, max MP, attack and defence never
+// fall from one level to the next.
+TEST_F(ContentGame, EveryMembersLevelTableRisesWithTheLevel)
+{
+	const CAbilityLevelManager* levels = Singleton<CAbilityLevelManager>::GetInstance();
+	int pairs = 0;
+	for (u32 member = 0; member < 8; ++member)
+		for (u32 level = 1; level < 99; ++level)
+		{
+			const GameCommon::SCharStat low = levels->GetAbilityLevel(member, level);
+			const GameCommon::SCharStat high = levels->GetAbilityLevel(member, level + 1);
+			if (low.MaxHP == 0 || high.MaxHP == 0)
+				continue;
+			++pairs;
+			SCOPED_TRACE("member " + std::to_string(member) + ", level " + std::to_string(level) + " to " +
+				std::to_string(level + 1));
+			EXPECT_LE(low.MaxHP, high.MaxHP);
+			EXPECT_LE(low.MaxMP, high.MaxMP);
+			EXPECT_LE(low.Attack, high.Attack);
+			EXPECT_LE(low.Defence, high.Defence);
+		}
+	EXPECT_GE(pairs, 18) << "Zadozod's and Lysty's ten levels";
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameSeed.h"
 #include "app/GameState.h"
 #include "tests/app/DemoContentApp.h"
 #include "game/actors/CEffectManager.h"
@@ -34,12 +35,17 @@ const s32 CallSkill = 5;
 const s32 HexSkill = 6;
 const s32 BondSkill = 100;
 const int Honey = 21201;
+// The run's seed: with it no blow of these tests is dodged (with seed 5 the wolf dodges the
+// bond's blow).
+const pelune::u32 PartySkillsSeed = 3;
 
 class ContentPartySkills : public apptest::DemoContentApp
 {
 protected:
 	void SetUp() override
 	{
+		// The battle's dodges and the hex's chance follow the seed.
+		GameSeed::apply(PartySkillsSeed);
 		ASSERT_NO_FATAL_FAILURE(startDemo("content_party_skills", "en"));
 		State = GameState::GetInstance();
 		ASSERT_NE(nullptr, State->m_pBattleMgr);
@@ -51,9 +57,6 @@ protected:
 		CBattleManager* battle = State->m_pBattleMgr;
 		battle->Init(2, party, 3, enemies, core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 1.0f, 0.0f),
 			300.0f, true, GameCommon::ENCOUNT_NORMAL);
-		// One blow in ten is dodged by chance, which leaves a struck enemy's HP as it was:
-		// these tests are about the skills, so nobody dodges.
-		battle->m_bCanEvade = false;
 		Started = true;
 		battle->SetGameState(GAME_STATE_PLAY);
 		Lysty = Db->GetCharacterLogic(0, TEAM_PLAYER);
@@ -74,6 +77,7 @@ protected:
 		if (Started && State && State->m_pBattleMgr)
 			State->m_pBattleMgr->UnInit();
 		finishDemo();
+		GameSeed::clear();
 	}
 
 	void frame(unsigned ms)

@@ -13,6 +13,7 @@
 
 #include "app/Application.h"
 #include "app/CTutorialManager.h"
+#include "app/GameSeed.h"
 #include "app/GameState.h"
 #include "core/IDevice.h"
 #include "core/os.h"
@@ -26,6 +27,7 @@
 #include "menus/MenuMgr.h"
 #include "menus/UI_Tutorial.h"
 #include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/ISceneNode.h"
 #include "tests/app/DemoContentApp.h"
@@ -47,6 +49,9 @@ const int DemoEscapeX = 236, DemoEscapeY = 517;
 const int DemoSkillTabX = 236, DemoSkillTabY = 465;
 const int DemoFirstEntryX = 473, DemoFirstEntryY = 311;
 
+// The run's seed of the fixture: the battle's dodges, criticals and camera follow it.
+const u32 DemoSeed = 7;
+
 u32 g_DemoClock = 1;
 u32 demoClock() { return g_DemoClock; }
 
@@ -65,16 +70,16 @@ protected:
 	void SetUp() override
 	{
 		os::Timer::setRealTimeSource(&demoClock);
+		GameSeed::apply(Seed);
 		ASSERT_NO_FATAL_FAILURE(startDemo("demo_battle", "en"));
 		State = GameState::GetInstance();
 		ASSERT_NO_FATAL_FAILURE(newGame());
 		ASSERT_NO_FATAL_FAILURE(enterBattle());
-		// One blow in ten is dodged by chance, which leaves the struck wolf's HP as it was.
-		State->m_pBattleMgr->m_bCanEvade = false;
 	}
 	void TearDown() override
 	{
 		finishDemo();
+		GameSeed::clear();
 		os::Timer::setRealTimeSource(nullptr);
 	}
 
@@ -230,6 +235,34 @@ protected:
 		}
 	}
 
+	//! The battle as a person plays it for seconds after its popup: each frame, every
+	//! fighter's HP, gauge and state and where the camera stands.
+	std::vector<float> playedTrace(int seconds)
+	{
+		std::vector<float> trace;
+		waitForPopup();
+		closePopup();
+		int pause = 0;
+		for (int f = 0; f < seconds * DemoSecond && inPlay(); ++f)
+		{
+			if (pause > 0)
+				--pause;
+			else if (gaugeFull() && Hero->IsEmptyActionWaitListInUI())
+				if (CCharacterLogic* wolf = standingWolf())
+				{
+					attack(wolf);
+					pause = DemoSecond;
+				}
+			frame();
+			for (const DemoFighterLook& f : look())
+				trace.insert(trace.end(), {f.Hp, f.Gauge, static_cast<float>(f.State)});
+			const core::vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+			trace.insert(trace.end(), {eye.X, eye.Y, eye.Z});
+		}
+		return trace;
+	}
+
+	u32 Seed = DemoSeed;
 	GameState* State = nullptr;
 	CBattleManager* Battle = nullptr;
 	CCharacterManager* Db = nullptr;
@@ -238,6 +271,25 @@ protected:
 };
 
 } // namespace
+
+TEST_F(DemoBattle, OneSeedPlaysTheSameBattleHitForHitAndAnotherSeedAnother)
+{
+	const std::vector<float> first = playedTrace(15);
+	ASSERT_FALSE(HasFatalFailure());
+	TearDown();
+	SetUp();
+	const std::vector<float> again = playedTrace(15);
+	ASSERT_FALSE(HasFatalFailure());
+	TearDown();
+	// Seed 8 dodges and picks the camera's angle otherwise within the fifteen seconds.
+	Seed = DemoSeed + 1;
+	SetUp();
+	const std::vector<float> other = playedTrace(15);
+	ASSERT_FALSE(HasFatalFailure());
+	ASSERT_FALSE(first.empty());
+	EXPECT_TRUE(first == again) << "the same seed, the same taps at the same frames";
+	EXPECT_FALSE(first == other) << "another seed";
+}
 
 TEST_F(DemoBattle, TheTutorialPopupHoldsTheBattleUntilItIsClosed)
 {

@@ -211,13 +211,19 @@ TEST_F(BattleTarget, ATouchPicksTheNearerOfTwoOverlappingEnemies)
 TEST_F(BattleTarget, AFallenBodyInFrontDoesNotTakeATouchMeantForTheFighterBehind)
 {
 	lineUp();
+	// A third enemy stands between enemy B and enemy A: the fallen B lies in front of it, and it
+	// is not the first enemy (A is), so the touch cannot fall back on the first living one.
+	CCharacterLogic* enemyC = addFighter(TEAM_ENEMY);
+	enemyC->m_vPos = vector3df(-10, 1100, 0);
+	giveBox(enemyC);
 	skill(700, 1);
 
-	// The nearer wolf lies fallen: an attack's touch goes through it to the standing one.
+	// The nearer wolf lies fallen: an attack's touch goes through it to the standing one behind.
 	kill(EnemyB);
 	open(2, 4);
 	Manager->OnMouseLeftBtnUp(512, 300);
-	EXPECT_EQ(slots({2}), Manager->m_listTarget);
+	EXPECT_EQ(slots({enemyC->m_Index}), Manager->m_listTarget);
+	EXPECT_EQ(4, enemyC->m_Index);
 	EXPECT_EQ(1, Manager->m_nSelectMode);
 
 	// A revival's touch goes through the standing member in front to the fallen one.

@@ -1,0 +1,1129 @@
+"""The play paths' driver: the game process on an Xvfb display, steered with xdotool as a person
+taps, drags and walks, and read through its log.
+
+The game runs with a fixed seed (--seed) and a fixed step a frame (--fixed-step), so that its dice
+and its clock depend on its frames only. Every wait here is a wait on the game's own
+frame-stamped log lines ("State: ... at frame F", "Screen: ... at frame F", "Trace: frame F ..."):
+a budget is counted in the game's frames, with a generous wall-clock guard only against a game
+that hangs. Each path is a list of named steps run by run_path(); a step fails with StepFailed,
+which stops the path.
+
+The trace lines (--trace, written by app/GameTrace.cpp) and the log lines the paths read are
+listed in TRACE and LOG below, each with the regular expression its parser uses.
+"""
+
+import argparse
+import math
+import os
+import queue
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import threading
+import time
+
+# Under CI (CI=true) the machine is set up with all the path needs: a missing piece fails.
+IN_CI = os.environ.get("CI") in ("true", "1")
+SKIP = 1 if IN_CI else 77
+WIDTH, HEIGHT = 1024, 600
+# The game's step a frame, in milliseconds, and the frames of a second of the game's time.
+FRAME_MS = 40
+SECOND = 1000 // FRAME_MS
+# How long a wait may take on the wall clock before the game is taken for hung.
+WALL_GUARD = 900
+
+# ---------------------------------------------------------------- the log's lines
+
+# Every line of --trace the paths read, by kind. Each traced frame begins with its "frame" line;
+# the kinds that describe a set ("holdings", "party", "rooms", ...) write only when it changes.
+TRACE = {
+    # Trace: frame F in STATE
+    "frame": r"Trace: frame (\d+) in (\S+)$",
+    # Trace: frame F leader X Y Z dir DX DY focus NAME|-
+    "leader": r"Trace: frame (\d+) leader (\S+) (\S+) (\S+) dir (\S+) (\S+) focus (\S+)",
+    # Trace: frame F camera X Y Z front FX FY FZ
+    "camera": r"Trace: frame (\d+) camera (\S+) (\S+) (\S+) front (\S+) (\S+) (\S+)",
+    # Trace: frame F battle state S paused P full party control C
+    "battle": r"Trace: frame (\d+) battle state (\d+) paused (\d) full party control (\d)",
+    # Trace: frame F battle messages [TEXT]... | none (the messages the battle shows)
+    "battle messages": r"Trace: frame (\d+) battle messages(.*)$",
+    # Trace: frame F fighter SLOT party|enemy SX SY hp HP state HEX gauge G/M queued Q limit L/LM KEY
+    "fighter": r"Trace: frame (\d+) fighter (\d+) (party|enemy) (-?\d+) (-?\d+) hp (\S+) state (\S+) "
+               r"gauge (\S+)/(\S+) queued (\d) limit (\d+)/(\d+) (\S+)",
+    # Trace: frame F fighter SLOT morphed MS ms | synergy with SLOT | synergy repeated
+    "morphed": r"Trace: frame (\d+) fighter (\d+) morphed",
+    "synergy": r"Trace: frame (\d+) fighter (\d+) synergy with (\d+)",
+    "synergy repeated": r"Trace: frame (\d+) fighter (\d+) synergy repeated",
+    # Trace: frame F summon KEY of SLOT SX SY state HEX
+    "summon": r"Trace: frame (\d+) summon (\S+) of (\d+) (-?\d+) (-?\d+) state (\S+)",
+    # Trace: frame F holdings gold G items ID:N... quests ID... done ID...
+    "holdings": r"Trace: frame (\d+) holdings gold (\d+) items(.*) quests(.*) done(.*)$",
+    # Trace: frame F party NAME... leader NAME
+    "party": r"Trace: frame (\d+) party (.*) leader (\S+)$",
+    # Trace: frame F npcs NAME X Y ...
+    "npcs": r"Trace: frame (\d+) npcs(.*)$",
+    # Trace: frame F rooms shown NAME... hidden NAME...
+    "rooms": r"Trace: frame (\d+) rooms shown(.*) hidden(.*)$",
+    # Trace: frame F arrow shown|hidden towards NAME
+    "arrow": r"Trace: frame (\d+) arrow (shown|hidden) towards (\S+)",
+    # Trace: frame F walkers NAME X Y screen SX SY ...
+    "walkers": r"Trace: frame (\d+) walkers(.*)$",
+    # Trace: frame F post effect NAME|-
+    "post effect": r"Trace: frame (\d+) post effect (\S+)$",
+    # Trace: frame F particles resource N classic NAME N at SX SY ...
+    "particles": r"Trace: frame (\d+) particles resource (\d+) classic(.*)$",
+    # Trace: frame F quest log [BUTTON]... text [TEXT] log [LOG]
+    "quest log": r"Trace: frame (\d+) quest log (.*) text \[(.*)\] log \[(.*)\]$",
+    # Trace: frame F dialog [SPEAKER] [LINE] [LINE] (the conversation box's texts)
+    "dialog": r"Trace: frame (\d+) dialog (.*)$",
+    # Trace: frame F chapter result [TEXT]...
+    "chapter result": r"Trace: frame (\d+) chapter result (.*)$",
+    # Trace: frame F stats NAME atk A def D matk M mdef MD ...
+    "stats": r"Trace: frame (\d+) stats (.*)$",
+    # Trace: frame F rider zadozod riding R model zavera|walking speed W B body RADIUS HEIGHT
+    "rider": r"Trace: frame (\d+) rider zadozod riding (\d) model (\w+) speed (\S+) (\S+) body (\S+) (\S+)",
+    # Trace: frame F race NAME state S flags N/M left MS speed V handle H paused P
+    "race": r"Trace: frame (\d+) race (\S+) state (\d+) flags (\d+)/(\d+) left (-?\d+)",
+    # Trace: frame F race screen flags [..] time [..] speed [..] ([result lines]...)
+    "race screen": r"Trace: frame (\d+) race screen (.*)$",
+    # Trace: frame F race records NAME:LEVEL=MS ... | none
+    "race records": r"Trace: frame (\d+) race records(.*)$",
+    # Trace: frame F item rows [LABEL]...
+    "item rows": r"Trace: frame (\d+) item rows(.*)$",
+    # Trace: frame F popup [TEXT]...
+    "popup": r"Trace: frame (\d+) popup (.*)$",
+}
+# The game's own log lines (app/GameLog.cpp).
+LOG = {
+    "state": r"State: (\S+) \((\d+)\) at frame (\d+)",
+    "screen": r"Screen: (\S+) (shown|hidden) at frame (\d+)",
+    "shot": r"Screenshot: (\S+shot_\d+\.png)",
+}
+TRACE_RE = {kind: re.compile(pattern) for kind, pattern in TRACE.items()}
+FRAME_STAMP = re.compile(r"(?:^Trace: frame (\d+) )|(?: at frame (\d+)$)")
+
+
+def bracketed(text):
+    return re.findall(r"\[([^\]]*)\]", text)
+
+
+class Fighter:
+    """A fighter of a "fighter" line."""
+
+    def __init__(self, match):
+        self.slot = int(match.group(2))
+        self.side = match.group(3)
+        self.x, self.y = int(match.group(4)), int(match.group(5))
+        self.hp = float(match.group(6))
+        self.state = match.group(7)
+        self.gauge, self.gauge_max = float(match.group(8)), float(match.group(9))
+        self.queued = match.group(10) == "1"
+        self.limit, self.limit_max = int(match.group(11)), int(match.group(12))
+        self.key = match.group(13)
+
+    @property
+    def ready(self):
+        """A full gauge and nothing queued: a command is due."""
+        return self.gauge >= self.gauge_max > 0 and not self.queued
+
+    @property
+    def limit_full(self):
+        return self.limit >= self.limit_max > 0
+
+
+def parse_holdings(match):
+    """(gold, {item: count}, active quests, done quests in order) of a "holdings" line."""
+    items = dict(tuple(int(v) for v in entry.split(":")) for entry in match.group(3).split())
+    return (int(match.group(2)), items, {int(q) for q in match.group(4).split()},
+            [int(q) for q in match.group(5).split()])
+
+
+def parse_walkers(match):
+    """{name: (x, y, screen x, screen y)} of a "walkers" line."""
+    cells = match.group(2).split()
+    return {cells[i]: (int(cells[i + 1]), int(cells[i + 2]), int(cells[i + 4]), int(cells[i + 5]))
+            for i in range(0, len(cells) - 5, 6)}
+
+
+def parse_particles(match):
+    """(live particles of the effects, {classic node: (count, x, y)}) of a "particles" line."""
+    classic = {name: (int(n), int(x), int(y))
+               for name, n, x, y in re.findall(r" (\S+) (\d+) at (-?\d+) (-?\d+)", match.group(3))}
+    return int(match.group(2)), classic
+
+
+class StepFailed(Exception):
+    pass
+
+
+# ---------------------------------------------------------------- the display and the game
+
+class Xvfb:
+    """An Xvfb server on a free display number, at 1024x600, 24 bits."""
+
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT),
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            self.proc.kill()
+            raise StepFailed("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class Game:
+    """One kestrelvow process, its log collected line by line and its window steered."""
+
+    def __init__(self, exe, run_dir, shots, display, log_path, seed, step):
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": display,
+            "SDL_VIDEODRIVER": "x11",
+            "SDL_AUDIODRIVER": "dummy",
+            "MESA_SHADER_CACHE_DISABLE": "true",
+            # The path checks the game's flow; leaks at exit are the unit tests' business.
+            "ASAN_OPTIONS": env.get("ASAN_OPTIONS", "") + ":detect_leaks=0",
+        })
+        env.pop("WAYLAND_DISPLAY", None)
+        self.display = display
+        self.lines = []
+        self.frame = 0
+        self.pending = queue.Queue()
+        self.log = open(log_path, "w")
+        self.proc = subprocess.Popen([exe, "--shots", shots, "--trace", "1", "--seed", str(seed),
+                                      "--fixed-step", str(step)], cwd=run_dir, env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        self.window = None
+        self.ended = False
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            line = raw.decode("utf-8", "replace").rstrip("\n")
+            self.log.write(line + "\n")
+            self.log.flush()
+            self.pending.put(line)
+        self.pending.put(None)
+
+    def _take(self, timeout=0.0):
+        """Moves the lines read so far into lines; waits up to timeout for one when none is there."""
+        try:
+            item = self.pending.get(timeout=timeout) if timeout > 0 else self.pending.get_nowait()
+        except queue.Empty:
+            return
+        while True:
+            if item is None:
+                self.ended = True
+                return
+            self.lines.append(item)
+            stamp = FRAME_STAMP.search(item)
+            if stamp:
+                self.frame = max(self.frame, int(stamp.group(1) or stamp.group(2)))
+            try:
+                item = self.pending.get_nowait()
+            except queue.Empty:
+                return
+
+    def mark(self):
+        """The number of lines read so far: a place in the log to look from."""
+        self._take()
+        return len(self.lines)
+
+    # -------------------------------------------------------- waits
+
+    def wait(self, test, frames, what):
+        """Waits until test() gives something true, for at most frames of the game; its value."""
+        self._take()
+        start = self.frame
+        wall = time.monotonic() + WALL_GUARD
+        while True:
+            value = test()
+            if value:
+                return value
+            if self.ended:
+                raise StepFailed("%s: the game ended (status %s)" % (what, self.proc.wait()))
+            if self.frame - start > frames:
+                raise StepFailed("%s: not within %d frames (%.0f s of the game)" % (what, frames, frames / SECOND))
+            if time.monotonic() > wall:
+                raise StepFailed("%s: the game drew no frame for the wall-clock guard (frame %d)" % (what, self.frame))
+            self._take(0.05)
+
+    def wait_frames(self, count):
+        """Lets count frames of the game pass."""
+        self._take()
+        until = self.frame + count
+        self.wait(lambda: self.frame >= until, count + 1, "%d frames" % count)
+
+    def wait_line(self, pattern, since, frames, what):
+        """The first line from since on that matches pattern, once there is one."""
+        regex = re.compile(pattern)
+        at = [since]
+
+        def found():
+            while at[0] < len(self.lines):
+                match = regex.search(self.lines[at[0]])
+                at[0] += 1
+                if match:
+                    return match
+            return None
+        return self.wait(found, frames, "%s (/%s/)" % (what, pattern))
+
+    def wait_state(self, name, since, frames, what):
+        return self.wait_line(r"State: %s \(\d+\) at frame (\d+)" % name, since, frames, what)
+
+    def wait_screen(self, name, shown, since, frames, what):
+        return self.wait_line(r"Screen: %s %s " % (name, "shown" if shown else "hidden"), since, frames, what)
+
+    def seen(self, pattern, since=0):
+        self._take()
+        regex = re.compile(pattern)
+        return any(regex.search(line) for line in self.lines[since:])
+
+    def last_match(self, pattern, since=0):
+        """The match of pattern in the last line from since on that has one, or None."""
+        self._take()
+        regex = re.compile(pattern)
+        for line in reversed(self.lines[since:]):
+            match = regex.search(line)
+            if match:
+                return match
+        return None
+
+    def last(self, kind, since=0):
+        """The match of the last trace line of a kind (TRACE) from since on, or None."""
+        self._take()
+        regex = TRACE_RE[kind]
+        for line in reversed(self.lines[since:]):
+            if line.startswith("Trace: "):
+                match = regex.search(line)
+                if match:
+                    return match
+        return None
+
+    def screen_shown(self, name, since=0):
+        """Whether the screen's last line from since on says it shows."""
+        match = self.last_match(r"Screen: %s (shown|hidden) " % name, since)
+        return bool(match) and match.group(1) == "shown"
+
+    # -------------------------------------------------------- what the trace says
+
+    def leader(self):
+        """((x, y, z), focus) of the last leader line, or None; a place that is no finite
+        number fails the step."""
+        match = self.last("leader")
+        if not match:
+            return None
+        try:
+            place = tuple(float(match.group(i)) for i in (2, 3, 4))
+        except ValueError:
+            raise StepFailed("the leader's place is not a number: %s" % match.group(0))
+        if not all(math.isfinite(v) for v in place):
+            raise StepFailed("the leader's place is not finite: %s" % match.group(0))
+        return place, match.group(7)
+
+    def fighters(self):
+        """{slot: Fighter} of the last traced battle frame."""
+        self._take()
+        frame, found = None, {}
+        for line in reversed(self.lines):
+            if not line.startswith("Trace: frame "):
+                continue
+            match = TRACE_RE["fighter"].search(line)
+            if not match:
+                if frame is not None and TRACE_RE["frame"].search(line):
+                    break
+                continue
+            frame = frame or match.group(1)
+            if match.group(1) != frame:
+                break
+            fighter = Fighter(match)
+            found[fighter.slot] = fighter
+        return found
+
+    def holdings(self, since=0):
+        match = self.last("holdings", since)
+        return parse_holdings(match) if match else None
+
+    def party(self, since=0):
+        """(members in order, leader) of the last party line, or None."""
+        match = self.last("party", since)
+        return (match.group(2).split(), match.group(3)) if match else None
+
+    def npc_place(self, name):
+        """Where a field character stands by the last npcs line, or None."""
+        match = self.last("npcs")
+        if not match:
+            return None
+        cells = match.group(2).split()
+        for i in range(0, len(cells) - 2, 3):
+            if cells[i] == name:
+                return int(cells[i + 1]), int(cells[i + 2])
+        return None
+
+    # -------------------------------------------------------- the window
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=30,
+                       env=dict(os.environ, DISPLAY=self.display), stdout=subprocess.PIPE)
+
+    def find_window(self, frames):
+        def found():
+            ids = subprocess.run(["xdotool", "search", "--name", "Kestrel Vow"],
+                                 env=dict(os.environ, DISPLAY=self.display),
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split()
+            if ids:
+                self.window = ids[0].decode()
+            return bool(ids)
+        self.wait(found, frames, "the game's window")
+
+    def press(self, point):
+        self.xdo("mousemove", "--window", self.window, point[0], point[1])
+        self.xdo("mousedown", 1)
+
+    def release(self):
+        self.xdo("mouseup", 1)
+
+    def tap(self, point, hold=2):
+        """A finger down on a point for hold frames of the game, then lifted for a frame."""
+        self.press(point)
+        self.wait_frames(hold)
+        self.release()
+        self.wait_frames(1)
+
+    def tap_for(self, point, pattern, what, frames=3 * SECOND, taps=1):
+        """Taps a point and waits for a log line after the tap; a tap that shows nothing within
+        frames is a dropped tap, and past taps of them the step fails."""
+        for count in range(1, taps + 1):
+            since = self.mark()
+            self.tap(point)
+            try:
+                return self.wait_line(pattern, since, frames, what)
+            except StepFailed:
+                if count == taps:
+                    raise StepFailed("%s: %d taps on %s and no /%s/ within %d frames of each" %
+                                     (what, taps, point, pattern, frames))
+
+    def drag(self, start, end, hold, steps=8):
+        """A finger down at start, moved to end a frame a step, held there for hold frames, lifted."""
+        self.press(start)
+        for i in range(1, steps + 1):
+            self.xdo("mousemove", "--window", self.window, start[0] + (end[0] - start[0]) * i // steps,
+                     start[1] + (end[1] - start[1]) * i // steps)
+            self.wait_frames(1)
+        self.wait_frames(hold)
+        self.release()
+
+    def point_at(self, point):
+        """Moves the pointer without a press (the desktop's tilt)."""
+        self.xdo("mousemove", "--window", self.window, point[0], point[1])
+
+    def shot(self, what):
+        """The game's screenshot of its next frame (SIGUSR1 with --shots)."""
+        since = self.mark()
+        self.proc.send_signal(signal.SIGUSR1)
+        return self.wait_line(LOG["shot"], since, 5 * SECOND, what).group(1)
+
+    def close(self, timeout):
+        if self.proc.poll() is None:
+            # SDL turns SIGTERM into its quit event: the game's own way out.
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(timeout)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.reader.join(10)
+        self._take()
+        self.log.close()
+        return self.proc.returncode
+
+
+# ---------------------------------------------------------------- screenshots
+
+def frame_image(path):
+    from PIL import Image
+    return Image.open(path).convert("RGB")
+
+
+def near_colour(p, colour, within):
+    return all(abs(a - b) <= within for a, b in zip(p, colour))
+
+
+def count_colour(path, box, colour, within=40):
+    """Pixels near a colour inside a box of a kept frame."""
+    return sum(1 for p in frame_image(path).crop(box).getdata() if near_colour(p, colour, within))
+
+
+def probe_colour(path, box, colour, least, what, within=40):
+    """At least least pixels near the colour inside the box: what has it is drawn there."""
+    count = count_colour(path, box, colour, within)
+    if count < least:
+        raise StepFailed("%s: %d pixels of %s in %s of %s" % (what, count, colour, box, os.path.basename(path)))
+    return count
+
+
+def probe_text(path, box, what):
+    """A text region is not blank: it holds light glyph pixels on its panel."""
+    light = sum(1 for p in frame_image(path).crop(box).getdata() if min(p) >= 200)
+    if light < 30:
+        raise StepFailed("%s: the text region %s of %s is blank" % (what, box, os.path.basename(path)))
+
+
+def probe_bright(path, box, what):
+    """A text region in a colour of its own is not blank: it holds bright glyph pixels."""
+    if sum(1 for p in frame_image(path).crop(box).getdata() if sum(p) >= 500) < 30:
+        raise StepFailed("%s: the text region %s of %s is blank" % (what, box, os.path.basename(path)))
+
+
+def differs(first, second, box, least=20):
+    """Whether two kept frames differ inside a box."""
+    a, b = frame_image(first).crop(box), frame_image(second).crop(box)
+    return sum(1 for p, q in zip(a.getdata(), b.getdata()) if p != q) > least
+
+
+# The level's clear colour (level loading): a frame of it alone shows no field.
+CLEAR_COLOUR = (150, 90, 50)
+# Each leader's tunic as drawn (content/models/make_models.py), and where the field camera shows
+# the leader: low in the middle of the frame, looking over his head.
+TUNICS = {"zadozod": (51, 89, 204), "lysty": (204, 51, 89)}
+LEADER_BOX = (362, 300, 662, 600)
+LEADER_PIXELS = 200
+
+
+def probe_field(path, what, leader="zadozod"):
+    """The frame shows the field, not the flat clear colour; something of its own stands in the
+    middle, and it is the leader: his tunic's colour shows there."""
+    image = frame_image(path)
+    pixels = list(image.getdata())
+    clear = sum(1 for p in pixels if near_colour(p, CLEAR_COLOUR, 3))
+    if clear > len(pixels) // 2:
+        raise StepFailed("%s: the frame is the clear colour (%d of %d pixels)" % (what, clear, len(pixels)))
+    ground = set(image.crop((0, 0, WIDTH, 60)).getdata()) | set(image.crop((0, 360, 300, 420)).getdata())
+    own = sum(1 for p in image.crop((WIDTH // 2 - 60, 180, WIDTH // 2 + 60, HEIGHT)).getdata() if p not in ground)
+    if own < 400:
+        raise StepFailed("%s: nothing stands in the middle of the field (%d pixels of its own)" % (what, own))
+    probe_colour(path, LEADER_BOX, TUNICS[leader], LEADER_PIXELS, "%s: %s drawn in the middle" % (what, leader))
+
+
+# ---------------------------------------------------------------- files
+
+# The save slot header: version, level name, place (3 x i32), direction (2 x f32), play time (ms).
+HEADER_VERSION, HEADER_LEVEL, HEADER_PLACE, HEADER_TIME = 0, 8, 40, 236
+
+
+def read_header(path):
+    """(version, level, (x, y, z), play time) of a save slot file."""
+    with open(path, "rb") as f:
+        data = f.read(776)
+    if len(data) < 776:
+        raise StepFailed("%s is shorter than its header" % path)
+    version = struct.unpack_from("<I", data, HEADER_VERSION)[0]
+    level = data[HEADER_LEVEL:HEADER_LEVEL + 32].split(b"\0")[0].decode()
+    place = struct.unpack_from("<iii", data, HEADER_PLACE)
+    return version, level, place, struct.unpack_from("<I", data, HEADER_TIME)[0]
+
+
+def slot_path(run, slot):
+    return os.path.join(run, "data", "KVSave_%d.sav" % slot)
+
+
+def levels_present(asset_dir, levels):
+    return all(os.path.isfile(os.path.join(asset_dir, "data", "3d", "map", name + ".bdae")) for name in levels)
+
+
+def prepare_run_dir(out, asset_dir):
+    """A fresh run folder: the build's asset folder linked in, nothing saved yet."""
+    run = os.path.join(out, "run")
+    shutil.rmtree(run, ignore_errors=True)
+    os.makedirs(os.path.join(run, "app", "native"))
+    os.symlink(os.path.abspath(asset_dir), os.path.join(run, "app", "native", "data"))
+    os.makedirs(os.path.join(run, "data"))
+    return run
+
+
+# ---------------------------------------------------------------- a path's run
+
+class Session:
+    """One path's run: its options, its record of steps, a fresh run folder, its display and the
+    game; values steps hand on to later ones are kept in data."""
+
+    def __init__(self, args):
+        self.args = args
+        self.results = []
+        self.shots = os.path.join(args.out, "shots")
+        self.run = prepare_run_dir(args.out, args.assets)
+        self.display = None
+        self.game = None
+        self.starts = 0
+        self.data = {}
+        shutil.rmtree(self.shots, ignore_errors=True)
+        os.makedirs(self.shots)
+
+    def start_game(self):
+        """A new game process (the first, or one after a quit) on the path's display."""
+        self.starts += 1
+        suffix = "" if self.starts == 1 else str(self.starts)
+        shots = os.path.join(self.args.out, "game_shots" + suffix)
+        shutil.rmtree(shots, ignore_errors=True)
+        self.game = Game(self.args.game, self.run, shots, self.display.display,
+                         os.path.join(self.args.out, "game%d.log" % self.starts), self.args.seed, self.args.fixed_step)
+        return self.game
+
+    def keep(self, label, what):
+        """The next frame, kept as shots/NN_label.png."""
+        path = self.game.shot(what)
+        kept = os.path.join(self.shots, "%02d_%s.png" % (len(self.results) + 1, label))
+        shutil.copyfile(path, kept)
+        return kept
+
+    def keep_until(self, label, what, probe, frames):
+        """Keeps the frame, again a second later while probe(shot) raises StepFailed, for at
+        most frames: for what comes in over a few frames (a movie's buttons, a camera easing)."""
+        game = self.game
+        start = game.frame
+        while True:
+            shot = self.keep(label, what)
+            try:
+                probe(shot)
+                return shot
+            except StepFailed:
+                if game.frame - start > frames:
+                    raise
+                game.wait_frames(SECOND)
+
+
+def path_arguments(seed, description):
+    """The options of every path: the game, the asset folder, the output folder, the seed and
+    the step (the path's defaults, which its steps are written for)."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--assets", required=True, help="the build's asset folder run/app/native/data")
+    parser.add_argument("--out", required=True, help="a folder under the build tree for the run and the shots")
+    parser.add_argument("--seed", type=int, default=seed, help="the game's seed (default %(default)s)")
+    parser.add_argument("--fixed-step", type=int, default=FRAME_MS, help="the game's step a frame in ms")
+    parser.add_argument("--without-field", action="store_true",
+                        help="only the title, menu, save and load steps, where a path offers that")
+    args = parser.parse_args()
+    args.game = os.path.abspath(args.game)
+    args.assets = os.path.abspath(args.assets)
+    args.out = os.path.abspath(args.out)
+    return args
+
+
+def run_path(label, seed, levels, make_steps, description=""):
+    """Runs a path: its named steps (make_steps(session, args) gives (name, body(session))
+    pairs) in order, with one game started before the first; the first failure stops the path
+    and the later steps are listed as stopped. Returns the exit status: 0, 1, or SKIP while a
+    level is missing."""
+    args = path_arguments(seed, description)
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print("%s is missing: run tools/setup" % tool)
+            return 1
+    if not levels_present(args.assets, levels):
+        print("%s: the levels %s are not all in the asset folder" % ("FAIL (CI=true)" if IN_CI else "SKIP", levels))
+        return SKIP
+    os.makedirs(args.out, exist_ok=True)
+    session = Session(args)
+    session.display = Xvfb()
+    steps = make_steps(session, args)
+    status = 0
+    began = time.monotonic()
+    try:
+        session.start_game()
+        for name, body in steps:
+            try:
+                detail = body(session)
+            except StepFailed as failed:
+                session.results.append((name, "FAIL", str(failed)))
+                status = 1
+                break
+            session.results.append((name, "pass", detail or ""))
+            print("step %-32s pass %s" % (name, detail or ""), flush=True)
+    finally:
+        if session.game and session.game.proc.poll() is None:
+            try:
+                session.game.release()
+            except subprocess.SubprocessError:
+                pass
+            session.game.close(30)
+        session.display.close()
+    done = {name for name, _, _ in session.results}
+    for name, _ in steps:
+        if name not in done:
+            session.results.append((name, "STOP", "after a failure"))
+    print("\n%s with seed %d, %d ms a frame (logs and shots in %s, %.0f s):" %
+          (label, args.seed, args.fixed_step, args.out, time.monotonic() - began))
+    for name, result, detail in session.results:
+        print("  %-32s %-4s %s" % (name, result, detail))
+    return status
+
+
+# ---------------------------------------------------------------- walks
+
+STICK_CENTRE = (151, 465)
+STICK_REACH = 70
+# Closer than this to where it goes, the walk steps rather than holds the stick.
+WALK_NEAR = 350
+
+
+def settle(game, frames=5 * SECOND):
+    """Waits until two leader lines in a row show the leader at the same place."""
+    seen = []
+
+    def standing():
+        now = game.leader()
+        if now and (not seen or seen[-1] != now[0]):
+            seen.append(now[0])
+            return False
+        return bool(now) and len(seen) >= 2
+    mark = [game.mark()]
+
+    def new_line_standing():
+        # Only a new leader line counts: the same place twice in two frames.
+        if game.mark() == mark[0]:
+            return False
+        mark[0] = game.mark()
+        return standing()
+    try:
+        game.wait(new_line_standing, frames, "the leader comes to a stand")
+    except StepFailed:
+        pass
+
+
+def walk(game, target, done, what, frames=60 * SECOND, encounter=None, stand=True):
+    """Steers the stick towards the world point (or the point target() gives each frame) until
+    done(place, focus) holds with the leader standing; the stick is aimed through the camera's
+    heading (the stick's up is where the camera looks). Far from the point the stick is held;
+    near it, it is pushed a frame or two at a time, so that the leader stops there rather than
+    walking past. A battle that begins on the way is handed to encounter(since) (since: the log
+    line the walk began at) once and the walk goes on; without encounter, or a second time, the
+    walk fails. A walk to what is no place (stand False: a battle, a link) ends as soon as done
+    holds.
+    Returns (place, focus) where it ended."""
+    held = False
+    cx, cy = STICK_CENTRE
+    since = game.mark()
+    met = False
+    start = game.frame
+    try:
+        while True:
+            if game.frame - start > frames:
+                raise StepFailed("%s: the leader did not get there within %d frames (last trace %s)" %
+                                 (what, frames, game.leader()))
+            now = game.leader()
+            if now and done(now[0], now[1]):
+                if held:
+                    game.release()
+                    held = False
+                if not stand:
+                    return now
+                settle(game)
+                now = game.leader()
+                if done(now[0], now[1]):
+                    return now
+                continue
+            if game.seen(r"State: BATTLE_LOADING ", since):
+                if held:
+                    game.release()
+                    held = False
+                if encounter is None or met:
+                    raise StepFailed("%s: a battle began on the way" % what)
+                met = True
+                encounter(since)
+                since, start = game.mark(), game.frame
+                continue
+            if not now:
+                game.wait_frames(1)
+                continue
+            (x, y, _), _ = now
+            # A target that walks (a villager on his way) is aimed at where it stands now.
+            goal = target() if callable(target) else target
+            wanted = math.atan2(goal[1] - y, goal[0] - x)
+            camera = game.last("camera")
+            heading = math.atan2(float(camera.group(6)), float(camera.group(5))) if camera else math.pi / 2
+            stick = wanted - heading + math.pi / 2
+            point = (int(cx + STICK_REACH * math.cos(stick)), int(cy - STICK_REACH * math.sin(stick)))
+            close = math.hypot(goal[0] - x, goal[1] - y) < WALK_NEAR
+            if not held:
+                game.press((cx, cy))
+                held = True
+            game.point_at(point)
+            if close:
+                # One short step, then a look at where it ended once the leader stands.
+                game.wait_frames(2)
+                game.release()
+                held = False
+                settle(game)
+                continue
+            # Let go as soon as it is there: a late release walks the leader past a target
+            # that is only in reach for a moment.
+            for _ in range(8):
+                game.wait_frames(1)
+                now = game.leader()
+                if now and (done(now[0], now[1]) or math.hypot(goal[0] - now[0][0], goal[1] - now[0][1]) < WALK_NEAR):
+                    break
+    finally:
+        if held:
+            game.release()
+
+
+def near(place, point, reach):
+    return math.hypot(place[0] - point[0], place[1] - point[1]) < reach
+
+
+def walk_route(game, points, what, reach=110, encounter=None):
+    """Walks through each point in turn, aiming at every one: a route that keeps clear of walls,
+    pillars and the edges of doorways."""
+    for point in points:
+        walk(game, point, lambda place, focus, p=point: near(place, p, reach), "%s (towards %s)" % (what, point),
+             encounter=encounter)
+
+
+# ---------------------------------------------------------------- steps the paths share
+
+# Screen points of the 1024x600 movies (content/menus/*.txt): button centres.
+TITLE_NEW_GAME = (512, 216)
+TITLE_CONTINUE = (512, 278)
+# Where the splash is tapped: a point the title menu leaves empty, so that a tap the game takes
+# as the title comes presses none of its buttons.
+SPLASH_TAP = (820, 300)
+FIELD_TALK = (940, 500)
+FIELD_PAUSE = (976, 48)
+DIALOG_NEXT = (512, 500)
+# The battle HUD is laid out at 480x320 and drawn over the whole 1024x600 screen.
+BATTLE_ATTACK = (83, 465)
+TUTORIAL_OK = (512, 524)
+RESULT_CLOSE = (512, 550)
+MENU_LOAD = (875, 330)
+MENU_BACK = (875, 550)
+SAVE_BACK = (512, 550)
+SAVE_SLOT0 = (512, 162)
+SAVE_SLOT = 1
+POPUP_YES = (372, 390)
+SAVE_PAD_AT = (-300, 200)
+SAVE_PAD_NAME = "save1"
+# Text regions of the title (labels of new game, options, help) and of the field HUD's popup
+# (the question above its buttons), x0, y0, x1, y1.
+TITLE_LABELS = {"new game": (402, 200, 622, 232), "options": (402, 324, 622, 356), "help": (402, 448, 622, 480)}
+POPUP_TEXT = (262, 180, 762, 225)
+# What a person takes to read a popup before tapping its button.
+READ = 2 * SECOND
+# The frames a screen may take to come, a level to load, a battle to be fought.
+SCREEN_FRAMES = 10 * SECOND
+LOAD_FRAMES = 120 * SECOND
+BATTLE_FRAMES = 240 * SECOND
+
+
+def on_battle_hud(x, y):
+    """Whether a screen point falls on the battle HUD's buttons and panels (a tap there would
+    press them: the command panel and the party panel along the bottom, the pause and AI
+    buttons at the top right)."""
+    return y >= 430 or (x >= 680 and y <= 120)
+
+
+def to_title(s):
+    """Window, splash, title: the splash screen waits for a tap once its movie runs."""
+    game = s.game
+    game.find_window(LOAD_FRAMES)
+    game.wait_state("SPLASH", 0, LOAD_FRAMES, "the splash")
+    game.wait_frames(SECOND)
+    game.tap_for(SPLASH_TAP, r"State: MAIN_MENU ", "the splash's tap", taps=3)
+    # The buttons come in with the menu movie's frames: the frame is kept until every label shows.
+    game.wait_frames(SECOND)
+
+    def labels(shot):
+        for label, box in TITLE_LABELS.items():
+            probe_text(shot, box, "the title's %s label" % label)
+    return s.keep_until("title", "the title", labels, 3 * SECOND)
+
+
+def new_game(s):
+    game = s.game
+    since = game.mark()
+    game.tap_for(TITLE_NEW_GAME, r"State: LEVEL_LOADING ", "the title's new game")
+    game.wait_state("FIELD", since, LOAD_FRAMES, "the field")
+    # The loading screen fades out over the first field frames.
+    game.wait_screen("LOADING", False, since, SCREEN_FRAMES, "the loading screen gone")
+    game.wait_frames(SECOND)
+    shot = s.keep("field", "the field")
+    probe_field(shot, "the new game's field")
+    return shot
+
+
+def read_tutorial(s, since):
+    """A tutorial popup that shows (from log line since on) holds the game still: a person reads
+    it, then taps OK, and it goes."""
+    game = s.game
+    if not game.screen_shown("TUTORIAL", since):
+        return False
+    game.wait_frames(READ)
+    game.tap_for(TUTORIAL_OK, r"Screen: TUTORIAL hidden", "the tutorial's OK")
+    return True
+
+
+def enemy_points(game):
+    """The screen points of the standing enemies in the last traced battle frame, in slot order."""
+    return [(f.x, f.y) for _, f in sorted(game.fighters().items())
+            if f.side == "enemy" and 0 <= f.x < WIDTH and 0 <= f.y < HEIGHT and not on_battle_hud(f.x, f.y)]
+
+
+def attack_first_enemy(s):
+    """Attack, then a tap on the first standing enemy's body, then a pause."""
+    game = s.game
+    game.tap(BATTLE_ATTACK)
+    game.wait_frames(SECOND // 2)
+    points = enemy_points(game)
+    if points:
+        game.tap(points[0])
+    game.wait_frames(SECOND)
+
+
+def battle_begins(s, since):
+    """The battle that began after log line since: its screen and its play."""
+    game = s.game
+    game.wait_state("BATTLE_LOADING", since, SCREEN_FRAMES, "the battle area")
+    # The battle screen may show in the frame before the battle state begins.
+    game.wait_screen("BATTLE", True, since, LOAD_FRAMES, "the battle screen")
+    game.wait_state("BATTLE_PROG", since, LOAD_FRAMES, "the battle")
+    game.wait_frames(SECOND)
+    s.data["battle since"] = since
+    return s.keep("battle", "the battle")
+
+
+def win_battle(s, act=None):
+    """The battle fought as a person fights it: a tutorial popup read and closed, and each time
+    the leader's gauge is full, act() (else Attack on the first standing enemy), until the
+    result screen shows. The party falling fails it."""
+    game = s.game
+    since = s.data["battle since"]
+    hud = []
+
+    def over():
+        if game.seen(r"State: GAME_OVER ", since):
+            raise StepFailed("the party fell")
+        if game.seen(r"Screen: BATTLE_RESULT shown", since):
+            return True
+        read_tutorial(s, since)
+        lead = game.fighters().get(0)
+        if lead and lead.ready:
+            if not hud:
+                # The HUD as the player sees it when the first command is due.
+                hud.append(s.keep("battle_hud", "the battle HUD"))
+            (act or attack_first_enemy)(s)
+        return False
+    game.wait(over, BATTLE_FRAMES, "the battle won with attack commands")
+    game.wait_frames(2 * SECOND)
+    return s.keep("result", "the result")
+
+
+def close_result(s, label="field_after_battle", leader="zadozod"):
+    """The result screen closed: the battle ends and the field comes back with the leader."""
+    game = s.game
+    since = s.data["battle since"]
+    game.tap_for(RESULT_CLOSE, r"Screen: BATTLE_RESULT hidden", "the result's close")
+    game.wait_state("BATTLE_END", since, SCREEN_FRAMES, "the battle's end")
+    game.wait_state("FIELD", since, LOAD_FRAMES, "back to the field")
+    game.wait_frames(2 * SECOND)
+    shot = s.keep(label, "the field after the battle")
+    probe_field(shot, "the field after the battle", leader)
+    return shot
+
+
+def fight_encounter(s, since):
+    """The one way every path meets a battle that begins on a walk (after log line since): it
+    is fought and won, and the field comes back."""
+    battle_begins(s, since)
+    win_battle(s)
+    close_result(s, "field_after_encounter", (s.game.party() or ([], "zadozod"))[1])
+    s.data["fought"] = s.data.get("fought", 0) + 1
+
+
+def encounter_of(s):
+    return lambda since: fight_encounter(s, since)
+
+
+def act_at(s, at, name, pattern, what, tap=FIELD_TALK):
+    """Walks until name is in focus and taps the action button: a log line of pattern follows.
+    The field's wolf may reach the leader there after the walk: the battle is fought by
+    fight_encounter, once in the walk and the act, and the walk and the tap follow it. at is a
+    place or a function that gives one each frame. Returns (match, log line number before the tap)."""
+    game = s.game
+    met = []
+    follows = 0
+
+    def encounter(since):
+        if met:
+            raise StepFailed("%s: a second battle began on the way to %s" % (what, name))
+        met.append(since)
+        fight_encounter(s, since)
+    while True:
+        walk(game, at, lambda place, focus: focus == name, "walk to %s" % name, encounter=encounter)
+        if game.leader()[1] != name:
+            # A villager who walks on may leave the reach of the action button as the leader
+            # comes to a stand: the walk follows him, a few times at most.
+            follows += 1
+            if follows > 3:
+                raise StepFailed("%s: %s keeps walking out of reach" % (what, name))
+            continue
+        since = game.mark()
+        game.tap(tap)
+        done = game.wait_line(r"%s|State: BATTLE_LOADING " % pattern, since, 5 * SECOND, what)
+        if not done.group(0).startswith("State: BATTLE_LOADING"):
+            return done, since
+        encounter(since)
+
+
+def save_at_pad(s, pad_at=SAVE_PAD_AT, pad_name=SAVE_PAD_NAME):
+    """Walks to the save stone, saves into slot 2 and checks what the slot now holds: the level,
+    the place where the leader stands and a play time past the auto-save's. The slot's
+    (place, play time) go to s.data["saved"]."""
+    game = s.game
+    auto = read_header(slot_path(s.run, 0))
+    _, since = act_at(s, pad_at, pad_name, r"Screen: SAVE_LOAD shown", "the save stone's slots")
+    place, _ = game.leader()
+    game.wait_frames(SECOND)
+    s.keep("save_page", "the save page")
+    game.tap((SAVE_SLOT0[0], SAVE_SLOT0[1] + 96 * SAVE_SLOT))
+    game.wait_frames(READ)
+    shot = s.keep("save_question", "the save question")
+    probe_text(shot, POPUP_TEXT, "the save question")
+    target = slot_path(s.run, SAVE_SLOT)
+    game.tap(POPUP_YES)
+    game.wait(lambda: os.path.isfile(target), SCREEN_FRAMES, "yes on the save question writes %s" % target)
+    game.wait_frames(SECOND)
+    version, level, at, played = read_header(target)
+    if version != 24 or level != auto[1]:
+        raise StepFailed("slot %d holds version %d of %r" % (SAVE_SLOT + 1, version, level))
+    if any(abs(a - b) > 1 for a, b in zip(at[:2], place[:2])):
+        raise StepFailed("slot %d holds the place %s, the leader stood at %s" % (SAVE_SLOT + 1, at, place))
+    if at[:2] == auto[2][:2] or played <= auto[3]:
+        raise StepFailed("slot %d holds the auto-save's place %s or time %d" % (SAVE_SLOT + 1, at, played))
+    s.data["saved"] = (at, played)
+    shot = s.keep("saved", "saved")
+    # Back to the field: the slot page's back restores the field buttons.
+    game.tap_for(SAVE_BACK, r"Screen: SAVE_LOAD hidden", "back from the save page")
+    return shot
+
+
+def open_menu(s):
+    """The pause button opens the in-game menu."""
+    game = s.game
+    game.tap_for(FIELD_PAUSE, r"Screen: IN_GAME_MENU shown", "the pause button")
+    game.wait_frames(SECOND)
+
+
+def close_menu(s):
+    """The menu's back button brings the field again."""
+    s.game.tap_for(MENU_BACK, r"Screen: JOYSTICK shown", "the menu's back button")
+    s.game.wait_frames(SECOND)
+
+
+def quit_game(s):
+    status = s.game.close(60)
+    if status != 0:
+        raise StepFailed("the game ended with status %s on quit" % status)
+    return "status 0"
+
+
+def start_again(s):
+    """A second start of the game in the same run folder, to its title."""
+    s.start_game()
+    return to_title(s)
+
+
+def load_game(s, saved=True):
+    """Continue on the title, the slot saved (else the auto-save), yes on the load question:
+    the field of the save with the leader where the slot says."""
+    game = s.game
+    game.tap_for(TITLE_CONTINUE, r"Screen: SAVE_LOAD shown", "the title's continue")
+    game.wait_frames(SECOND)
+    s.keep("load_screen", "the load screen")
+    slot = SAVE_SLOT if saved else 0
+    game.tap((SAVE_SLOT0[0], SAVE_SLOT0[1] + 96 * slot))
+    game.wait_frames(READ)
+    shot = s.keep("load_question", "the load question")
+    probe_text(shot, POPUP_TEXT, "the load question")
+    since = game.mark()
+    game.tap_for(POPUP_YES, r"State: LEVEL_LOADING ", "yes on the load question")
+    return continued(s, since, "loaded", saved)
+
+
+def continued(s, since, label, saved=True, leader=None):
+    """The loaded field (after log line since): the leader stands where the slot says, in a
+    frame that shows him."""
+    game = s.game
+    game.wait_state("FIELD", since, LOAD_FRAMES, "the field of the save")
+    game.wait_screen("LOADING", False, since, SCREEN_FRAMES, "the loading screen gone")
+    game.wait_frames(2 * SECOND)
+    shot = s.keep(label, label)
+    place = game.leader()
+    if not place:
+        raise StepFailed("%s: no trace of the leader" % label)
+    if saved:
+        want = s.data["saved"][0]
+        if any(abs(a - b) > 1 for a, b in zip(place[0][:2], want[:2])):
+            raise StepFailed("%s: the leader stands at %s, the slot says %s" % (label, place[0], want))
+    probe_field(shot, label, leader or (game.party() or ([], "zadozod"))[1])
+    return shot
+
+
+def talk_through(s, ended, what, lines=24):
+    """Taps the dialogue box on, a line a tap: once the line has typed out (the box's text
+    stands still for half a second) and a person has read it; a talk longer than lines taps
+    fails (its box took no tap, or the talk does not end)."""
+    game = s.game
+
+    def typed():
+        match = game.last("dialog")
+        return ended() or not match or game.frame - int(match.group(1)) >= SECOND // 2
+    for _ in range(lines):
+        if ended():
+            return
+        game.wait(typed, 30 * SECOND, "%s: a line of the talk types out" % what)
+        game.wait_frames(READ)
+        if ended():
+            return
+        game.tap(DIALOG_NEXT)
+    game.wait(ended, READ, "%s: the talk ends within %d taps" % (what, lines))
+
+
+# The wolves' clearing north of the path (content/levels/demo_field.py), world x and y.
+CLEARING_AT = (0, 1800)
+
+
+def wolves_battle(s):
+    """The field's wolves: the battle walked into in the clearing, or met on an earlier walk
+    (fought there by the walk's encounter), won."""
+    game = s.game
+    if s.data.get("fought"):
+        since = s.data["battle since"]
+        if not game.seen(r"Screen: BATTLE_RESULT hidden", since):
+            raise StepFailed("the battle on the way showed no result")
+        return "won on the way, from log line %d" % since
+    since = game.mark()
+    walk(game, CLEARING_AT, lambda place, focus: game.seen(r"State: BATTLE_LOADING ", since), "walk to the clearing",
+         frames=120 * SECOND, stand=False)
+    battle_begins(s, since)
+    win_battle(s)
+    return close_result(s)
