@@ -386,6 +386,7 @@ void BattleGameLink::OnBattleCommand(int command, const std::vector<int>& values
 	{
 		std::vector<int> arguments(values);
 		b->OnBattleCommand(command, arguments);
+		b->HoldCameraWhileChoosing();
 	}
 }
 

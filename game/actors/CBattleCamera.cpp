@@ -1,6 +1,7 @@
 #include "game/actors/CBattleCamera.h"
 
 #include <cmath>
+#include <utility>
 
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
@@ -15,13 +16,15 @@ const float BattleCameraShakeMs = 350.0f;
 const float BattleCameraShakeHeight = 15.0f;
 const float BattleCameraSlowSpeed = 15.0f;
 const float BattleCameraFastSpeed = 30.0f;
+//! How far the eye stays in front of what it was pulled in by.
+const float BattleCameraClearance = 30.0f;
 
 } // namespace
 
 CBattleCamera::CBattleCamera()
 	: CCustomCamera(ECK_BATTLE), m_vDestPos(0, 0, 0), m_vRotCenter(0, 0, 0), m_fRotSpeed(15.0f), m_fRotAccel(2.0f),
 	  m_fPosEasing(0.04f), m_fTargetEasing(0.03f), m_vTarget(0, 0, 0), m_vDestTarget(0, 0, 0), m_fViewDist(0),
-	  m_fShakeTime(0), m_bShaking(false)
+	  m_fShakeTime(0), m_bShaking(false), m_fHoldMs(0), m_fObstacleLift(0)
 {
 }
 
@@ -122,8 +125,41 @@ void CBattleCamera::AngleCalculate(float& angle, float dt)
 		angle = angle > 0 ? step : -step;
 }
 
+void CBattleCamera::Hold(float ms)
+{
+	if (ms > m_fHoldMs)
+		m_fHoldMs = ms;
+}
+
+void CBattleCamera::SetObstacleTest(ObstacleTest test, float lift)
+{
+	m_Obstacles = std::move(test);
+	m_fObstacleLift = lift;
+}
+
+void CBattleCamera::keepClear()
+{
+	if (!m_Obstacles)
+		return;
+	const vector3df from = m_vRotCenter + vector3df(0, 0, m_fObstacleLift);
+	vector3df hit;
+	if (!m_Obstacles(from, m_vPos, hit))
+		return;
+	const vector3df back = from - hit;
+	const float room = back.getLength();
+	// Right against the point among the fighters there is no room to stand clear.
+	m_vPos = room > BattleCameraClearance ? hit + back * (BattleCameraClearance / room) : from;
+}
+
 void CBattleCamera::Update(float dt)
 {
+	if (m_fHoldMs > 0)
+	{
+		// Held: no glide, no shake; what writes the destinations meanwhile is taken up after.
+		m_fHoldMs = dt < m_fHoldMs ? m_fHoldMs - dt : 0;
+		ResetRot();
+		return;
+	}
 	if (!(m_vDestPos == m_vPos))
 		m_vPos += (m_vDestPos - m_vPos) * m_fPosEasing;
 	if (m_vDestTarget.getDistanceFrom(m_vTarget) != 0)
@@ -137,5 +173,7 @@ void CBattleCamera::Update(float dt)
 		else
 			StopShake();
 	}
+	keepClear();
+	m_vFront = (m_vTarget - m_vPos).normalize();
 	ResetRot();
 }

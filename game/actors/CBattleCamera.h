@@ -1,6 +1,8 @@
 #ifndef KV_GAME_ACTORS_CBATTLECAMERA_H
 #define KV_GAME_ACTORS_CBATTLECAMERA_H
 
+#include <functional>
+
 #include "game/actors/CCustomCamera.h"
 
 namespace pelune
@@ -48,6 +50,21 @@ public:
 	//! dt in milliseconds.
 	void Update(float dt);
 
+	//! Keeps the eye and the look point where they are for ms more of updates (the longer of
+	//! this and what is left of an earlier hold); ReleaseHold ends it at once.
+	void Hold(float ms);
+	void ReleaseHold() { m_fHoldMs = 0; }
+	bool IsHeld() const { return m_fHoldMs > 0; }
+
+	//! Clips the segment from a point among the fighters to the eye at the first solid thing
+	//! it meets: true and the hit point when something lies on it.
+	typedef std::function<bool(const pelune::core::vector3df& from, const pelune::core::vector3df& to,
+	                           pelune::core::vector3df& hit)>
+		ObstacleTest;
+	//! With a test, every update keeps the eye on the near side of what stands between the
+	//! rotation centre (raised by lift) and it; an empty test turns that off.
+	void SetObstacleTest(ObstacleTest test, float lift);
+
 	const pelune::core::vector3df& GetTarget() const { return m_vTarget; }
 	const pelune::core::vector3df& GetDestTarget() const { return m_vDestTarget; }
 	float GetViewDist() const { return m_fViewDist; }
@@ -63,6 +80,7 @@ public:
 	float m_fTargetEasing;
 
 private:
+	void keepClear();
 	pelune::core::vector3df orbit(const pelune::core::vector3df& point, const pelune::core::vector3df& axis,
 	                              float degrees) const;
 
@@ -71,6 +89,9 @@ private:
 	float m_fViewDist;
 	float m_fShakeTime;
 	bool m_bShaking;
+	float m_fHoldMs;
+	ObstacleTest m_Obstacles;
+	float m_fObstacleLift;
 };
 
 #endif

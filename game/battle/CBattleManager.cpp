@@ -200,6 +200,7 @@ void CBattleManager::UnInit()
 	SetEndScreen();
 
 	StopSelectMarkers();
+	KeepCameraOutOfLevel(false);
 
 	m_CinematicCamera.m_uFollowObject = 0;
 	m_CinematicCamera.GetCameraObject().ClearAll();

@@ -197,6 +197,12 @@ public:
 	// --- camera (CBattleManagerCamera.cpp) ---
 
 	void SetCameraLocation();
+	//! The battle camera holds still while a command waits for its target (renewed every play
+	//! frame and after each command), and glides on once the target is chosen or dropped.
+	void HoldCameraWhileChoosing();
+	//! Gives the battle camera the level's collision and drawn scenery to keep its eye out of
+	//! (SetCameraLocation), or takes them away (UnInit).
+	void KeepCameraOutOfLevel(bool on);
 	void CameraAngleUpdated();
 	void SelectNearestCameraAngle();
 	void RandCameraAngleRange();

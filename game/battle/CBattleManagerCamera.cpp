@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "core/coreMath.h"
 #include "core/quaternion.h"
@@ -13,7 +15,12 @@
 #include "game/data/VariableRes.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
+#include "game/world/CLevelMeshTree.h"
+#include "game/world/COctree.h"
+#include "game/world/CPhysicalWorld.h"
+#include "game/world/CWorldMapManager.h"
 #include "game/world/IAppBase.h"
+#include "game/world/UserProperties.h"
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
 #include "video/driver/IRenderTarget.h"
@@ -31,6 +38,70 @@ const float kBbcamTiltSlack = 10.0f;
 const float kBbcamTiltDivisor = 300.0f;
 const float kBbcamStep = 10.0f;
 const int kBbcamFramingSteps = 500;
+//! A hold lasts this long unless renewed: a battle that leaves play mid-choice lets go.
+const float kBbcamHoldMs = 250.0f;
+//! The eye's line of sight is tested from this far above the rotation centre (the stage's
+//! ground, or the struck fighter's feet).
+const float kBbcamSightLift = 100.0f;
+
+//! The drawn scenery of the level (its plain and "visual" nodes; not the collision meshes,
+//! the sky or the objects) as one octree, or null without a level.
+std::shared_ptr<COctree> bbcamScenery()
+{
+	IBattleGame* game = IBattleGame::Get();
+	CWorldMapManager* maps = game ? game->GetWorldMapManager() : nullptr;
+	pelune::scene::ISceneNode* root = maps ? maps->GetLevelRoot() : nullptr;
+	if (!root)
+		return nullptr;
+	std::shared_ptr<COctree> octree = std::make_shared<COctree>();
+	for (pelune::scene::ISceneNode* child : root->getChildren())
+	{
+		if (!child || !child->isVisible())
+			continue;
+		const UserProperties props(child->getUserPropertyStr());
+		const char* type = props.GetProperty("type");
+		if (type[0] != 0 && std::strcmp(type, "visual") != 0)
+			continue;
+		const CLevelMeshTree tree(child);
+		octree->PushTriangles(tree.GetTree(), 0);
+	}
+	octree->ConstructOctree();
+	return octree;
+}
+
+//! The first thing solid on the segment: the level's collision world, then the scenery.
+bool bbcamObstacle(const std::shared_ptr<COctree>& scenery, const vector3df& from, const vector3df& to,
+	vector3df& hit)
+{
+	vector3df direction = to - from;
+	float best = direction.getLength();
+	if (!(best > 1.0f))
+		return false;
+	direction /= best;
+	bool found = false;
+	if (CPhysicalWorld* world = IBattleGame::PhysicsWorld())
+	{
+		vector3df point;
+		if (world->GetRayCollisionResult(from, direction, point, best, nullptr, nullptr, nullptr, nullptr))
+		{
+			hit = point;
+			best = point.getDistanceFrom(from);
+			found = true;
+		}
+	}
+	if (scenery)
+	{
+		vector3df point;
+		COctree::_Triangle triangle = {};
+		const pelune::core::line3df segment(from, from + direction * best);
+		if (scenery->getCollisionPoint(segment, point, triangle, best) < best)
+		{
+			hit = point;
+			found = true;
+		}
+	}
+	return found;
+}
 
 //! Screen pixels of position through view and projection: (-1000, -1000) without a scene
 //! manager or render target, (-10000, -10000) behind the eye.
@@ -197,6 +268,38 @@ void CBattleManager::SetCameraLocation()
 	}
 	m_vCameraPosBase = c;
 	m_vCameraTargetBase = m_vCameraTarget;
+	KeepCameraOutOfLevel(true);
+}
+
+void CBattleManager::HoldCameraWhileChoosing()
+{
+	IBattleGame* game = IBattleGame::Get();
+	CBattleCamera* camera = game ? game->GetBattleCamera() : nullptr;
+	if (!camera)
+		return;
+	const bool playing = m_eGameState == GAME_STATE_READY || m_eGameState == GAME_STATE_PLAY;
+	if (playing && m_nSelectMode >= 2 && m_nSelectMode <= 9)
+		camera->Hold(kBbcamHoldMs);
+	else
+		camera->ReleaseHold();
+}
+
+void CBattleManager::KeepCameraOutOfLevel(bool on)
+{
+	IBattleGame* game = IBattleGame::Get();
+	CBattleCamera* camera = game ? game->GetBattleCamera() : nullptr;
+	if (!camera)
+		return;
+	camera->ReleaseHold();
+	if (!on)
+	{
+		camera->SetObstacleTest(CBattleCamera::ObstacleTest(), 0.0f);
+		return;
+	}
+	const std::shared_ptr<COctree> scenery = bbcamScenery();
+	camera->SetObstacleTest([scenery](const vector3df& from, const vector3df& to, vector3df& hit) {
+		return bbcamObstacle(scenery, from, to, hit);
+	}, kBbcamSightLift);
 }
 
 void CBattleManager::SelectNearestCameraAngle()
@@ -338,6 +441,7 @@ void CBattleManager::GamePreparationUpdate(unsigned dt)
 void CBattleManager::CeremonyUpdate(unsigned dt)
 {
 	static_cast<void>(dt);
+	HoldCameraWhileChoosing();
 	if (CBattleCamera* camera = bbcamCurrentBattleCamera())
 		UpdateBattleCameraDestination(camera, true);
 }

@@ -2,7 +2,6 @@
 #include "game/battle/CBattleManager.h"
 
 #include <cmath>
-#include <utility>
 
 #include "core/aabbox3d.h"
 #include "core/line3d.h"
@@ -65,38 +64,6 @@ void bbtgtLiving(std::list<short>& out, bool party, bool firstOnly)
 				return;
 		}
 	}
-}
-
-//! The parametric slab test of a segment against a box, the parameter kept within 0 and 1.
-bool bbtgtSegmentHitsBox(const pelune::core::line3df& ray, const pelune::core::aabbox3df& box)
-{
-	const float start[3] = {ray.start.X, ray.start.Y, ray.start.Z};
-	const float end[3] = {ray.end.X, ray.end.Y, ray.end.Z};
-	const float low[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
-	const float high[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
-	float enter = 0.0f;
-	float leave = 1.0f;
-	for (int axis = 0; axis < 3; ++axis)
-	{
-		const float delta = end[axis] - start[axis];
-		if (delta == 0.0f)
-		{
-			if (start[axis] < low[axis] || start[axis] > high[axis])
-				return false;
-			continue;
-		}
-		float t0 = (low[axis] - start[axis]) / delta;
-		float t1 = (high[axis] - start[axis]) / delta;
-		if (t0 > t1)
-			std::swap(t0, t1);
-		if (t0 > enter)
-			enter = t0;
-		if (t1 < leave)
-			leave = t1;
-		if (enter > leave)
-			return false;
-	}
-	return true;
 }
 
 //! The touch box of a fighter: its mesh box at the node's place, standing on its position.
@@ -311,6 +278,7 @@ void CBattleManager::SelectedTarget(std::list<short> targets)
 	if (canQueue)
 		controlled->PushActionWaitListInUI(m_nPendingSkill, m_nPendingItem, m_listTarget);
 	m_nSelectMode = 1;
+	HoldCameraWhileChoosing();
 }
 
 void CBattleManager::OnMouseLeftBtnUp(int x, int y)
@@ -332,7 +300,7 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y)
 	{
 		CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
 		pelune::core::aabbox3df box;
-		if (!fighter || !bbtgtFighterBox(fighter, box) || !bbtgtSegmentHitsBox(ray, box))
+		if (!fighter || !bbtgtFighterBox(fighter, box) || !box.intersectsWithLine(ray))
 			continue;
 		if (!bbtgtModeTakes(m_nSelectMode, bbtgtIsParty(slot)))
 			continue;
@@ -386,6 +354,7 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y)
 
 void CBattleManager::UpdateMarkers(unsigned dt)
 {
+	HoldCameraWhileChoosing();
 	CCharacterManager* database = CCharacterManager::GetInstance();
 	for (short slot : m_listTarget)
 	{

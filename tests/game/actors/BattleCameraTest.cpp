@@ -197,3 +197,69 @@ TEST(BattleCamera, SetFovReachesTheEngineCameraNamedCamera0)
 	driver->drop();
 	pelune::exit();
 }
+
+TEST(BattleCamera, AHeldCameraNeitherGlidesNorShakesUntilTheHoldEnds)
+{
+	CBattleCamera camera;
+	camera.SetPos(vector3df(0, -500, 200));
+	camera.SetTargetPosImmediatly(vector3df(0, 0, 0));
+	camera.m_vDestPos = vector3df(300, -500, 200);
+	camera.SetTargetPos(vector3df(100, 0, 0));
+	camera.DoShake();
+	const vector3df pos = camera.GetPos();
+	const vector3df target = camera.GetTarget();
+
+	camera.Hold(100.0f);
+	camera.Hold(20.0f);
+	EXPECT_TRUE(camera.IsHeld());
+	for (int i = 0; i < 6; ++i)
+		camera.Update(16.0f);
+	EXPECT_TRUE(camera.IsHeld()) << "the longer hold counts";
+	expectBattleNear(pos, camera.GetPos());
+	expectBattleNear(target, camera.GetTarget());
+	camera.Update(16.0f);
+	EXPECT_FALSE(camera.IsHeld()) << "100 ms of updates";
+	camera.Update(16.0f);
+	EXPECT_GT(camera.GetPos().X, pos.X) << "free again, it glides on toward what was written meanwhile";
+
+	camera.Hold(1000.0f);
+	const vector3df again = camera.GetPos();
+	camera.ReleaseHold();
+	camera.Update(16.0f);
+	EXPECT_GT(camera.GetPos().X, again.X);
+}
+
+TEST(BattleCamera, TheEyeStopsShortOfWhatStandsBetweenItAndTheCentre)
+{
+	CBattleCamera camera;
+	camera.m_vRotCenter = vector3df(0, 0, 0);
+	// A wall across x = 200 (from the centre raised by 100 toward any eye beyond it).
+	camera.SetObstacleTest(
+		[](const vector3df& from, const vector3df& to, vector3df& hit) {
+			if ((from.X - 200.0f) * (to.X - 200.0f) >= 0.0f)
+				return false;
+			const float t = (200.0f - from.X) / (to.X - from.X);
+			hit = from + (to - from) * t;
+			return true;
+		},
+		100.0f);
+	camera.SetPos(vector3df(400, 0, 100));
+	camera.m_vDestPos = camera.GetPos();
+	camera.SetTargetPosImmediatly(vector3df(0, 0, 100));
+	camera.Update(16.0f);
+	expectBattleNear(vector3df(170, 0, 100), camera.GetPos(), 0.01f);
+	expectBattleNear(vector3df(-1, 0, 0), camera.GetFrontVec(), 0.001f);
+
+	// Clear of the wall it is left where it glides.
+	camera.SetPos(vector3df(150, 0, 100));
+	camera.m_vDestPos = camera.GetPos();
+	camera.Update(16.0f);
+	expectBattleNear(vector3df(150, 0, 100), camera.GetPos(), 0.01f);
+
+	// Without a test nothing is in the way.
+	camera.SetObstacleTest(CBattleCamera::ObstacleTest(), 0.0f);
+	camera.SetPos(vector3df(400, 0, 100));
+	camera.m_vDestPos = camera.GetPos();
+	camera.Update(16.0f);
+	expectBattleNear(vector3df(400, 0, 100), camera.GetPos(), 0.01f);
+}
