@@ -191,7 +191,9 @@ void UI_Battle::showDodge(int x, int y, int unused)
 void UI_Battle::showCritical(int x, int y, int unused)
 {
 	static_cast<void>(unused);
-	placePopup(x, y, 115, 200, 33, 33, 200);
+	// The bands take the word's own height, not its 200 wide box's: with 200 every critical
+	// stood on one of two fixed lines, wherever the struck fighter was.
+	placePopup(x, y, 115, 200, 33, 33, 33);
 	swfrt::as_value values[2] = {swfrt::as_value(x), swfrt::as_value(y)};
 	InvokeASCallback("_root", "showCritical", values, 2);
 }

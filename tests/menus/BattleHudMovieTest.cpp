@@ -162,6 +162,117 @@ TEST_F(BattleHudMovieTest, ButtonsBringACommandRoundBack)
 	EXPECT_FALSE(member("char0_name_txt", "_visible").to_bool());
 }
 
+TEST_F(BattleHudMovieTest, AChosenEntryClosesTheList)
+{
+	press("skill_tab_btn", "onRelease");
+	hud.setSkillButton("Fire", 12, 8, 1, false, false);
+	hud.setSkillButton("Frost", 13, 8, 1, false, false);
+	hud.OnFSCommand("24", "");
+	hud.setSkillButton("Fire", 12, 8, 1, false, false);
+	ASSERT_TRUE(member("list_bg", "_visible").to_bool());
+	battle.log.clear();
+	press("list0_btn", "onRelease");
+	EXPECT_EQ("cmd 0 [12];", battle.log);
+	EXPECT_FALSE(member("list_bg", "_visible").to_bool());
+	EXPECT_FALSE(member("list0_btn", "_visible").to_bool());
+}
+
+TEST_F(BattleHudMovieTest, PopupsStandWhollyOnTheStageWhereTheyAreSentAndFade)
+{
+	hud.SetFirstScreen(0, false);
+	struct Box
+	{
+		double Left, Top, Right, Bottom;
+	};
+	auto box = [this](const char* name, double w, double h) {
+		const double x = member(name, "_x").to_number();
+		const double y = member(name, "_y").to_number();
+		return Box{x, y, x + w, y + h};
+	};
+	// Screen points (1024 x 600) of struck fighters, corners included.
+	const int points[][2] = {{0, 0}, {1023, 300}, {1023, 599}, {0, 599}, {512, 300}, {900, 150}};
+	for (const auto& p : points)
+	{
+		SCOPED_TRACE(testing::Message() << "at " << p[0] << "," << p[1]);
+		// Centres: as near the point as the placement (and the bands) let them be.
+		const struct
+		{
+			const char* Clip;
+			double W, H, Low, High;
+		} popups[] = {{"dodge_txt", 86, 32, 43, 437}, {"critical_txt", 200, 33, 115, 380}};
+		hud.showDodge(p[0], p[1], 0);
+		hud.showCritical(p[0], p[1], 0);
+		int x = p[0], y = p[1];
+		manager.scaleXY(x, y);
+		for (const auto& popup : popups)
+		{
+			SCOPED_TRACE(popup.Clip);
+			const Box b = box(popup.Clip, popup.W, popup.H);
+			EXPECT_TRUE(member(popup.Clip, "_visible").to_bool());
+			EXPECT_GE(b.Left, 0.0);
+			EXPECT_GE(b.Top, 0.0);
+			EXPECT_LE(b.Right, 480.0) << "clipped at the right edge";
+			EXPECT_LE(b.Bottom, 320.0);
+			EXPECT_NEAR(std::max(popup.Low, std::min(double(x), popup.High)), (b.Left + b.Right) / 2, 1.0);
+		}
+	}
+	hud.showCritical(512, 500, 0);
+	const Box low = box("critical_txt", 200, 33);
+	hud.showCritical(512, 150, 0);
+	EXPECT_LT(box("critical_txt", 200, 33).Top, low.Top) << "a higher fighter's CRITICAL stands higher";
+
+	hud.SetDamage(1, 42, 600, 300);
+	hud.setSkillNamePopup("Sword Strike");
+	const double shownAt = member("dmg1_txt", "_y").to_number();
+	hud.Update(40, true);
+	EXPECT_LT(member("dmg1_txt", "_y").to_number(), shownAt) << "the number rises";
+	for (int f = 0; f < 80; ++f)
+		hud.Update(40, true);
+	for (const char* clip : {"dmg1_txt", "dodge_txt", "critical_txt", "skill_txt"})
+		EXPECT_FALSE(member(clip, "_visible").to_bool()) << clip << " faded away";
+	// A new blow shows its number afresh.
+	hud.SetDamage(1, 7, 600, 300);
+	EXPECT_TRUE(member("dmg1_txt", "_visible").to_bool());
+	EXPECT_NEAR(100, member("dmg1_txt", "_alpha").to_number(), 0.5);
+}
+
+TEST_F(BattleHudMovieTest, EscapeStaysWhenARunEndsAndTheActingMemberIsNamed)
+{
+	BattleHudFighter hero;
+	hero.name = "Ayla";
+	BattleHudFighter mate;
+	mate.slot = 1;
+	mate.name = "Brun";
+	battle.partyFighters = {hero, mate};
+	hud.SetFirstScreen(0, false);
+	giveTexts();
+	EXPECT_TRUE(member("runaway_btn", "_visible").to_bool());
+	hud.setRunAwayVisible(true);
+	EXPECT_TRUE(member("stay_btn", "_visible").to_bool()) << "a run asked for can be called off";
+	hud.setRunAwayVisible(false);
+	EXPECT_FALSE(member("stay_btn", "_visible").to_bool());
+	EXPECT_TRUE(member("runaway_btn", "_visible").to_bool()) << "Escape is still there";
+
+	EXPECT_EQ("> Ayla", text("current_txt"));
+	EXPECT_TRUE(member("acting_mc", "_visible").to_bool());
+	const double first = member("acting_mc", "_y").to_number();
+	hud.setQueue(2, std::vector<BattleHudQueued>(), 1);
+	EXPECT_EQ("> Brun", text("current_txt"));
+	EXPECT_NEAR(member("char1_bg", "_y").to_number() - 3, member("acting_mc", "_y").to_number(), 0.5);
+	EXPECT_GT(member("acting_mc", "_y").to_number(), first);
+
+	// Auto: a lit badge and a lit button while the others fight by themselves.
+	hud.OnFSCommand("25", "");
+	EXPECT_EQ("Auto", text("party_mode_txt"));
+	EXPECT_TRUE(member("auto_mc", "_visible").to_bool());
+	battle.fullControl = true;
+	hud.OnFSCommand("25", "");
+	EXPECT_EQ("", text("party_mode_txt"));
+	EXPECT_FALSE(member("auto_mc", "_visible").to_bool());
+	hud.SetEndScreen();
+	EXPECT_FALSE(member("acting_mc", "_visible").to_bool());
+}
+
 TEST_F(BattleHudMovieTest, QueuedCommandIsConfirmedWhenItsTurnComes)
 {
 	// A queued command only shows (mode 0); when the battle takes it for the member's turn
@@ -177,11 +288,13 @@ TEST_F(BattleHudMovieTest, QueuedCommandIsConfirmedWhenItsTurnComes)
 
 TEST_F(BattleHudMovieTest, SkillEntriesShowTheirCostAndGreyedOnesIgnoreTaps)
 {
-	press("skill_tab_btn", "onRelease");
-	battle.log.clear();
-	hud.setSkillButton("Fire", 12, 8, 1, false, false);
-	hud.setSkillButton("Kestrel Dive", 30, 0, 1, true, true);
-	hud.setSkillButton("Frost", 13, 40, 1, false, true);
+	// The tab as the game fills it; a chosen entry closes the list, so it is filled for each.
+	auto fill = [this]() {
+		hud.OnFSCommand("24", "");
+		hud.setSkillButton("Fire", 12, 8, 1, false, false);
+		hud.setSkillButton("Kestrel Dive", 30, 0, 1, true, true);
+		hud.setSkillButton("Frost", 13, 40, 1, false, true);
+	};
 	const struct
 	{
 		const char* Button;
@@ -196,6 +309,7 @@ TEST_F(BattleHudMovieTest, SkillEntriesShowTheirCostAndGreyedOnesIgnoreTaps)
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(c.Button);
+		fill();
 		EXPECT_TRUE(member(c.Button, "_visible").to_bool());
 		EXPECT_EQ(c.Label, label(c.Button));
 		EXPECT_NEAR(c.Alpha, member(c.Button, "_alpha").to_number(), 0.5) << "greyed below full";
@@ -311,7 +425,10 @@ TEST_F(BattleHudMovieTest, DamageNumbersStandOverTheFighterClearOfTheButtonsAndP
 		int x = head[0];
 		int y = head[1];
 		manager.scaleXY(x, y);
-		EXPECT_NEAR(std::min(x, 390), (number.Left + number.Right) / 2, 1.0) << "centred over the head";
+		EXPECT_NEAR(std::max(45, std::min(x, 390)), (number.Left + number.Right) / 2, 1.0)
+			<< "centred over the head as far as the stage lets it";
+		EXPECT_GE(number.Left, 0.0);
+		EXPECT_LE(number.Right, 480.0);
 		for (const auto& part : hud_parts)
 		{
 			const Box& b = part.second;

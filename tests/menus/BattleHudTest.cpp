@@ -452,10 +452,13 @@ TEST_F(BattleHudTest, PopupPlacementTable)
 		EXPECT_EQ("77," + std::to_string(row.x) + "," + std::to_string(row.shownY) + ",0", argsOf(takeCalls(), "SetDamage"));
 	}
 
+	// CRITICAL keeps to the bands by its word's height, so it follows the struck fighter.
 	hud.showCritical(100, 10, 0);
-	EXPECT_EQ("115,-45", argsOf(takeCalls(), "showCritical"));
+	EXPECT_EQ("115,60", argsOf(takeCalls(), "showCritical"));
+	hud.showCritical(300, 150, 0);
+	EXPECT_EQ("300,150", argsOf(takeCalls(), "showCritical"));
 	hud.showCritical(300, 250, 0);
-	EXPECT_EQ("300,57", argsOf(takeCalls(), "showCritical"));
+	EXPECT_EQ("300,224", argsOf(takeCalls(), "showCritical"));
 	hud.showDodge(10, 300, 0);
 	EXPECT_EQ("43,123", argsOf(takeCalls(), "showDodge"));
 	hud.showDodge(450, 0, 0);
