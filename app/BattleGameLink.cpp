@@ -69,7 +69,15 @@ public:
 	CPlayer* GetFieldCharacter() const override { return State().m_pFieldCharacter; }
 	CBattleCamera* GetBattleCamera() const override { return &State().m_BattleCamera; }
 	CCustomCamera* GetCurrentCamera() const override { return State().m_pCurCamera; }
-	void SwitchCamera(CCustomCamera* camera) override { State().SwitchCamera(camera); }
+	void SwitchCamera(CCustomCamera* camera) override
+	{
+		// While a command waits for its target the view holds: no cut to a close-up.
+		GameState& state = State();
+		if (camera && camera != &state.m_BattleCamera && state.m_pCurCamera == &state.m_BattleCamera &&
+			state.m_BattleCamera.IsHeld())
+			return;
+		state.SwitchCamera(camera);
+	}
 	float GetCameraFar() const override { return State().m_fCameraFar; }
 	void SetSceneLightPosition(const vector3df& position) override
 	{

@@ -279,7 +279,12 @@ void CBattleManager::HoldCameraWhileChoosing()
 		return;
 	const bool playing = m_eGameState == GAME_STATE_READY || m_eGameState == GAME_STATE_PLAY;
 	if (playing && m_nSelectMode >= 2 && m_nSelectMode <= 9)
+	{
+		// A close-up running at the command tap gives way to the battle view, which then holds.
+		if (game->GetCurrentCamera() == &m_CinematicCamera)
+			SetToOriginalCamera();
 		camera->Hold(kBbcamHoldMs);
+	}
 	else
 		camera->ReleaseHold();
 }

@@ -1,0 +1,426 @@
+// Aiming in the demo's first battle as the game runs it (null driver, the build's content): a
+// new game, the leader set beside the wolves, then every frame through the application's own
+// update at 16 ms and taps at screen points. What a person aiming relies on: the camera stands
+// clear of the level and holds still from the command tap to the target tap, the skill list
+// gets out of the way, the HUD names the acting member, the numbers stand where the blows land
+// and the hero's strike is called by its name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/GameSeed.h"
+#include "app/GameState.h"
+#include "core/IDevice.h"
+#include "core/os.h"
+#include "game/actors/CCharNPC.h"
+#include "game/battle/CBattleManager.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CPlayer.h"
+#include "game/world/CLevelMeshTree.h"
+#include "game/world/COctree.h"
+#include "game/world/CPhysicalWorld.h"
+#include "game/world/CWorldMapManager.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Battle.h"
+#include "menus/UI_Tutorial.h"
+#include "scene/CSceneCollisionManager.h"
+#include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
+#include "scene/ISceneNode.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_object.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
+#include "tests/app/DemoContentApp.h"
+
+using namespace pelune;
+
+namespace aim
+{
+
+const unsigned FrameMs = 16;
+const int Second = 1000 / FrameMs;
+// Screen points of the 1024x600 screen: Attack, Skill, Escape, the first list entry, OK.
+const int AttackX = 83, AttackY = 465;
+const int SkillTabX = 236, SkillTabY = 465;
+const int EscapeX = 236, EscapeY = 517;
+const int FirstEntryX = 473, FirstEntryY = 311;
+const int OkX = 512, OkY = 524;
+const u32 Seed = 7;
+//! The movie's design space to the screen.
+const float MovieScale = 1024.0f / 480.0f;
+
+u32 g_Clock = 1;
+u32 aimClock() { return g_Clock; }
+
+class BattleAim : public apptest::DemoContentApp
+{
+protected:
+	void SetUp() override
+	{
+		os::Timer::setRealTimeSource(&aimClock);
+		GameSeed::apply(Seed);
+		ASSERT_NO_FATAL_FAILURE(startDemo("battle_aim", "en"));
+		State = GameState::GetInstance();
+		ASSERT_NO_FATAL_FAILURE(newGame());
+		ASSERT_NO_FATAL_FAILURE(enterBattle());
+		ASSERT_NO_FATAL_FAILURE(waitForPopup());
+		ASSERT_NO_FATAL_FAILURE(closePopup());
+	}
+	void TearDown() override
+	{
+		finishDemo();
+		GameSeed::clear();
+		os::Timer::setRealTimeSource(nullptr);
+	}
+
+	void frame(int count = 1)
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			g_Clock += FrameMs;
+			App->Update();
+		}
+	}
+	void touch(bool down, int x, int y)
+	{
+		SEvent event;
+		event.EventType = EET_MOUSE_INPUT_EVENT;
+		event.MouseInput.ID = 0;
+		event.MouseInput.X = x;
+		event.MouseInput.Y = y;
+		event.MouseInput.Wheel = 0.0f;
+		event.MouseInput.Event = down ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_LMOUSE_LEFT_UP;
+		App->getDevice()->postMouseEventFromUser(event, true);
+		App->getDevice()->run();
+	}
+	void tap(int x, int y)
+	{
+		touch(true, x, y);
+		frame(2);
+		touch(false, x, y);
+		frame();
+	}
+
+	void newGame()
+	{
+		State->Set_Child_State(PROC_MAIN_MENU);
+		for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
+			frame();
+		ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
+		State->onFxMenuEvent(_FxMenuEvent{4, 0, 0});
+		for (int f = 0; f < 3000 && State->m_chProcMode != PROC_FIELD; ++f)
+			frame();
+		ASSERT_EQ(PROC_FIELD, State->m_chProcMode);
+	}
+	void enterBattle()
+	{
+		CCharNPC* wolf = nullptr;
+		for (CCharNPC* npc : State->m_setNPC)
+			if (npc->m_pBattleNPCInfo)
+				wolf = npc;
+		ASSERT_NE(nullptr, wolf);
+		CPlayer* leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, leader);
+		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+		{
+			if (State->m_chProcMode == PROC_FIELD)
+				leader->SetPos(wolf->m_vPos + core::vector3df(40.0f, 0.0f, 0.0f));
+			frame();
+		}
+		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
+		Battle = State->m_pBattleMgr;
+		Db = CCharacterManager::GetInstance();
+		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
+		ASSERT_TRUE(Battle && Hero);
+	}
+	bool popupShown() const
+	{
+		const MenuMgr* menus = App->getMenuMgr();
+		const UI_Tutorial* tutorial = menus ? dynamic_cast<const UI_Tutorial*>(menus->getTutorial()) : nullptr;
+		return tutorial && menus->getSlotState(MenuMgr::SlotTutorial).visible &&
+			tutorial->getVisibleFlag(UI_Tutorial::FlagPopup);
+	}
+	void waitForPopup()
+	{
+		for (int f = 0; f < 10 * Second && !popupShown(); ++f)
+			frame();
+		ASSERT_TRUE(popupShown());
+	}
+	void closePopup()
+	{
+		for (int t = 0; t < 5 && popupShown(); ++t)
+		{
+			tap(OkX, OkY);
+			frame(Second / 2);
+		}
+		ASSERT_FALSE(popupShown());
+		for (int f = 0; f < 10 * Second && !inPlay(); ++f)
+			frame();
+		ASSERT_TRUE(inPlay());
+		// The HUD's panels come up with the play.
+		frame(Second);
+	}
+	bool inPlay() const { return Battle->GetGameState() == GAME_STATE_PLAY; }
+	bool gaugeFull() const { return Hero->m_CharInfo.Gauge >= Hero->m_CharInfo.GaugeMax; }
+	void waitForGauge()
+	{
+		for (int f = 0; f < 30 * Second && inPlay() && !gaugeFull(); ++f)
+			frame();
+		ASSERT_TRUE(gaugeFull());
+	}
+	CCharacterLogic* standingWolf() const
+	{
+		for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
+			if (CCharacterLogic* wolf = Db->GetCharacterLogic(i, TEAM_ENEMY))
+				if (!wolf->IsFallen())
+					return wolf;
+		return nullptr;
+	}
+	core::position2d<s32> onScreen(const core::vector3df& at) const
+	{
+		return App->getSceneMgr()->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(at);
+	}
+	core::position2d<s32> bodyOnScreen(const CCharacterLogic* f) const
+	{
+		const scene::ISceneNode* mesh = f->GetMeshNode();
+		return onScreen(mesh->getAbsolutePosition() + mesh->getBoundingBox().getCenter());
+	}
+	//! Where the engine's camera stands and looks, as the frame is drawn.
+	std::vector<float> eye() const
+	{
+		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+		const core::vector3df at = camera->getAbsolutePosition();
+		const core::vector3df look = camera->getTarget();
+		return {at.X, at.Y, at.Z, look.X, look.Y, look.Z};
+	}
+
+	// The battle HUD's movie.
+	swfrt::as_value member(const char* clip, const char* field) const
+	{
+		swfrt::as_value value;
+		const UI_Battle* hud = dynamic_cast<const UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
+		swfrt::character* root = hud ? hud->GetFlashRoot() : nullptr;
+		swfrt::as_value object;
+		if (root && root->get_member(swfrt::kx_stringi(clip), &object) && object.to_object())
+			object.to_object()->get_member(swfrt::kx_stringi(field), &value);
+		return value;
+	}
+	bool shown(const char* clip) const { return member(clip, "_visible").to_bool(); }
+	std::string label(const char* button) const
+	{
+		swfrt::as_value value;
+		swfrt::as_value field = member(button, "label_txt");
+		if (swfrt::as_object* object = field.to_object())
+			object->get_member(swfrt::kx_stringi("text"), &value);
+		return value.to_string();
+	}
+
+	//! The level's drawn scenery and collision, as solid things for the checks: the trees'
+	//! trunks and crowns, the stones, the hedge.
+	void buildSolids()
+	{
+		scene::ISceneNode* root = State->m_pWorldMapMgr->GetLevelRoot();
+		ASSERT_NE(nullptr, root);
+		for (scene::ISceneNode* child : root->getChildren())
+		{
+			const CLevelMeshTree tree(child);
+			Solids.PushTriangles(tree.GetTree(), 0);
+		}
+		Solids.ConstructOctree();
+	}
+	//! Whether something solid meets the segment.
+	bool blocked(const core::vector3df& from, const core::vector3df& to)
+	{
+		core::vector3df point;
+		COctree::_Triangle triangle = {};
+		const float length = from.getDistanceFrom(to);
+		if (Solids.getCollisionPoint(core::line3df(from, to), point, triangle, length) < length)
+			return true;
+		core::vector3df direction = to - from;
+		direction.normalize();
+		return State->m_pPhysicsWorld &&
+			State->m_pPhysicsWorld->GetRayCollisionResult(from, direction, point, length, nullptr, nullptr, nullptr, nullptr);
+	}
+	//! Inside a closed solid: every way out, within reach, passes through a face.
+	bool enclosed(const core::vector3df& at)
+	{
+		const core::vector3df ways[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+		for (const core::vector3df& way : ways)
+			if (!blocked(at, at + way * 400.0f))
+				return false;
+		return true;
+	}
+
+	GameState* State = nullptr;
+	CBattleManager* Battle = nullptr;
+	CCharacterManager* Db = nullptr;
+	CCharacterLogic* Hero = nullptr;
+	COctree Solids;
+};
+
+TEST_F(BattleAim, TheCameraKeepsOutOfTheTreesAndTheGroundThroughTheFight)
+{
+	ASSERT_NO_FATAL_FAILURE(buildSolids());
+	const core::vector3df stage = Battle->m_vStagePos;
+	// The tree nearest the stage: a close-up that would stand in its crown.
+	const core::vector3df crowns[] = {{-900, 1900, 220}, {900, 2000, 220}, {600, 1350, 220}, {-450, 1300, 220},
+		{-500, 2400, 220}, {500, 2450, 220}, {0, 2700, 220}};
+	core::vector3df crown = crowns[0];
+	for (const core::vector3df& c : crowns)
+		if (c.getDistanceFrom(stage) < crown.getDistanceFrom(stage))
+			crown = c;
+	ASSERT_TRUE(enclosed(crown)) << "the check finds a crown solid: " << crown.X << ", " << crown.Y;
+
+	int frames = 0;
+	int sent = 0;
+	for (int f = 0; f < 40 * Second && inPlay(); ++f)
+	{
+		// Now and then the camera is sent into the crown, as a close-up placed there would be.
+		if (f % (5 * Second) == 0 && State->m_pCurCamera == &State->m_BattleCamera)
+		{
+			State->m_BattleCamera.m_vDestPos = crown;
+			++sent;
+		}
+		frame();
+		const std::vector<float> e = eye();
+		const core::vector3df at(e[0], e[1], e[2]);
+		if (State->m_pCurCamera != &State->m_BattleCamera)
+			continue;
+		++frames;
+		SCOPED_TRACE(testing::Message() << "frame " << f << " eye " << at.X << ", " << at.Y << ", " << at.Z);
+		ASSERT_FALSE(enclosed(at)) << "the eye stands inside something solid";
+		ASSERT_GT(at.Z, stage.Z) << "above the ground";
+	}
+	EXPECT_GT(sent, 3);
+	EXPECT_GT(frames, 20 * Second);
+}
+
+TEST_F(BattleAim, TheCameraHoldsStillFromTheAttackTapUntilTheWolfIsTapped)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	CCharacterLogic* wolf = standingWolf();
+	ASSERT_NE(nullptr, wolf);
+	tap(AttackX, AttackY);
+	const std::vector<float> held = eye();
+	// A person looks for the wolf for a while; the wolves go on fighting meanwhile.
+	const float hp = Hero->m_CharInfo.Stat.HP;
+	for (int f = 0; f < 6 * Second; ++f)
+	{
+		frame();
+		ASSERT_EQ(held, eye()) << "frame " << f << ": the view moved while the target was chosen";
+	}
+	EXPECT_LT(Hero->m_CharInfo.Stat.HP, hp) << "a wolf struck while the person was aiming";
+
+	const core::position2d<s32> at = bodyOnScreen(wolf);
+	tap(at.X, at.Y);
+	EXPECT_EQ(1u, Hero->GetActionListInUI().size()) << "the tap at the wolf's body chose it";
+	bool moved = false;
+	for (int f = 0; f < 10 * Second && inPlay() && !moved; ++f)
+	{
+		frame();
+		moved = eye() != held;
+	}
+	EXPECT_TRUE(moved) << "chosen, the camera goes on";
+}
+
+TEST_F(BattleAim, BackCallsTheChoiceOffAndTheCameraGoesOn)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	tap(AttackX, AttackY);
+	frame(Second / 2);
+	EXPECT_TRUE(State->m_BattleCamera.IsHeld());
+	// The HUD's Back, as its button sends it.
+	UI_Battle* hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
+	ASSERT_NE(nullptr, hud);
+	hud->OnFSCommand("28", "");
+	frame();
+	EXPECT_FALSE(State->m_BattleCamera.IsHeld());
+	EXPECT_TRUE(Hero->IsEmptyActionWaitListInUI());
+}
+
+TEST_F(BattleAim, AChosenSkillClosesTheListAndTheWolfBehindItCanBeTapped)
+{
+	Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	tap(SkillTabX, SkillTabY);
+	frame(Second / 2);
+	ASSERT_TRUE(shown("list_bg"));
+	ASSERT_TRUE(shown("list0_btn"));
+	tap(FirstEntryX, FirstEntryY);
+	frame(Second / 4);
+	EXPECT_FALSE(shown("list_bg")) << "the list closed once its skill was chosen";
+	EXPECT_FALSE(shown("list0_btn"));
+	EXPECT_EQ("Kestrel Dive", Db->m_mapSkillInfo[Battle->m_nPendingSkill].Name);
+	CCharacterLogic* wolf = standingWolf();
+	ASSERT_NE(nullptr, wolf);
+	const core::position2d<s32> at = bodyOnScreen(wolf);
+	tap(at.X, at.Y);
+	EXPECT_EQ(1u, Hero->GetActionListInUI().size());
+}
+
+TEST_F(BattleAim, TheHudNamesTheActingMemberAndShowsAuto)
+{
+	EXPECT_EQ("> " + Hero->m_CharInfo.Name, member("current_txt", "text").to_string());
+	EXPECT_TRUE(shown("current_txt"));
+	EXPECT_TRUE(shown("acting_mc")) << "a lit frame round the member's panel";
+	EXPECT_NEAR(member("char0_bg", "_y").to_number() - 3, member("acting_mc", "_y").to_number(), 0.5);
+	// The first battle lets the others fight by themselves: Auto, on a lit badge.
+	EXPECT_EQ("Auto", std::string(member("party_mode_txt", "text").to_string()));
+	EXPECT_TRUE(shown("auto_mc"));
+}
+
+TEST_F(BattleAim, TheHeroStrikesBySwordAndTheNumberStandsOverTheWolfThenFades)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	CCharacterLogic* wolf = standingWolf();
+	ASSERT_NE(nullptr, wolf);
+	const int slot = wolf->m_Index;
+	tap(AttackX, AttackY);
+	frame(Second / 4);
+	tap(bodyOnScreen(wolf).X, bodyOnScreen(wolf).Y);
+	EXPECT_EQ("Sword Strike", label("queue1_btn")) << "the queued strike";
+	std::string strike;
+	const float hp = wolf->m_CharInfo.Stat.HP;
+	for (int f = 0; f < 15 * Second && inPlay() && wolf->m_CharInfo.Stat.HP == hp; ++f)
+	{
+		frame();
+		if (Hero->GetKind() == CCharacterLogic::KIND_ATTACK && shown("skill_txt"))
+			strike = member("skill_txt", "text").to_string();
+	}
+	EXPECT_EQ("Sword Strike", strike) << "the hero's strike is called by its name";
+	ASSERT_LT(wolf->m_CharInfo.Stat.HP, hp) << "the strike landed";
+	const std::string number = "dmg" + std::to_string(slot) + "_txt";
+	ASSERT_TRUE(shown(number.c_str()));
+	// Over the wolf: the number's centre near the wolf's head on the screen.
+	const core::position2d<s32> head = CBattleManager::ProjectThroughBattleCamera(Hero->m_pApp, wolf->GetHeadPos());
+	const float centre = (member(number.c_str(), "_x").to_number() + 45.0) * MovieScale;
+	EXPECT_NEAR(head.X, centre, 60.0f);
+	int named = 0;
+	for (int f = 0; f < 3 * Second; ++f)
+	{
+		frame();
+		if (shown("skill_txt") && std::string(member("skill_txt", "text").to_string()) == "Sword Strike")
+			++named;
+	}
+	EXPECT_FALSE(shown(number.c_str())) << "the number faded";
+	EXPECT_LT(named, 5 * Second / 2) << "the strike's name faded";
+}
+
+TEST_F(BattleAim, EscapeStaysOnTheHudAfterARunIsCalledOff)
+{
+	ASSERT_TRUE(shown("runaway_btn"));
+	tap(EscapeX, EscapeY);
+	ASSERT_TRUE(Hero->m_bRunAway);
+	for (int f = 0; f < 30 * Second && inPlay() && Hero->m_bRunAway; ++f)
+		frame();
+	ASSERT_FALSE(Hero->m_bRunAway) << "the run was taken up";
+	frame();
+	EXPECT_TRUE(shown("runaway_btn")) << "Escape is still there to tap";
+}
+
+} // namespace aim
