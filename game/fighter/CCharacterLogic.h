@@ -138,6 +138,11 @@ public:
 	static void SeedRand(pelune::u32 seed);
 	//! The skill type of a skill id: 1-5, 7-10 classes, 11 limit breaks, 12 item uses, 0 none.
 	static int GetSkillType(int skill);
+	//! Sets the battle's game speed from content (a film step, an animation event): a ratio that
+	//! is not finite or not above 0 is refused with a log line, one above the fastest speed is
+	//! held at it. what names the source for the log.
+	void SetGameSpeedFromContent(float ratio, const char* what);
+	static constexpr float kMaxGameSpeed = 8.0f;
 	//! True with the given percentage.
 	//! A chance of the fighter's own (a hex taking, a steal finding): drawn from the fighter's
 	//! own generator, so that its outcomes follow the seed whatever the others drew meanwhile.
