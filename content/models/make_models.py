@@ -32,8 +32,10 @@ BATTLE_CLIPS = [("battle_idle", 1200), ("idle", 1200), ("normal_idle", 1200), ("
                 ("bond", 1000), ("rite", 1100)]
 # The moment of the blow, as a share of the clip.
 HIT_EVENTS = {"attack": [0.55], "cast": [0.6], "skill01": [0.5], "skill02": [0.3, 0.7], "rite": [0.45]}
-# The skills' own moments: the hand that takes, the call of the spirit and the curse.
-SKILL_EVENTS = {"steal": [(0.5, "steal")], "summon": [(0.6, "summon_agir")], "hex": [(0.6, "morph")]}
+# The skills' own moments: the hand that takes, the call of the spirit, the curse and the potion
+# handed over (its skill's buffs reach the target).
+SKILL_EVENTS = {"steal": [(0.5, "steal")], "summon": [(0.6, "summon_agir")], "hex": [(0.6, "morph")],
+                "item": [(0.5, "buff_item")]}
 # The spirit Agir's one clip: it rises out of the ground, strikes twice and sinks again.
 SPIRIT_STRIKE = ("summon_strike", 2400)
 SPIRIT_HITS = [0.45, 0.6]
@@ -99,8 +101,8 @@ def still(ms, axis=X, angle=0.0):
     return [(0.0, quat(axis, angle)), (float(ms), quat(axis, angle))]
 
 
-def human_clip(name, ms):
-    """The tracks of one clip of a humanoid."""
+def human_clip(name, ms, scale=1.0):
+    """The tracks of one clip of a humanoid of the given scale."""
     t = {}
     if name in ("normal_idle", "idle", "battle_idle", "attack_ready_idle", "talk"):
         t["Bip01_Spine1"] = wave(ms, 2.5, Y)
@@ -133,6 +135,8 @@ def human_clip(name, ms):
         t["Bip01_L_Forearm"] = keys(ms, [(0, 0), (0.3, -40), (1, 0)], X)
         t["Bip01_R_Forearm"] = keys(ms, [(0, 0), (0.3, -40), (1, 0)], X)
     elif name == "die":
+        # The hips come down to the ground as the body falls back: a fallen member lies on it.
+        t["Bip01"] = [(0.0, (0, 0, 95 * scale)), (0.4 * ms, (0, 0, 70 * scale)), (float(ms), (0, 0, 14 * scale))]
         t["Bip01_Spine"] = keys(ms, [(0, 0), (0.4, -40), (1, 80)], X)
         t["Bip01_L_Thigh"] = keys(ms, [(0, 0), (0.4, -60), (1, -85)], X)
         t["Bip01_R_Thigh"] = keys(ms, [(0, 0), (0.4, -60), (1, -85)], X)
@@ -191,7 +195,7 @@ def human_clip(name, ms):
     return t
 
 
-def wolf_clip(name, ms):
+def wolf_clip(name, ms, height=55, lying=16):
     t = {}
     if name in ("normal_idle", "idle", "battle_idle", "attack_ready_idle", "talk", "ready", "defense", "defence"):
         t["Bip01_Spine1"] = wave(ms, 4, X)
@@ -214,6 +218,8 @@ def wolf_clip(name, ms):
         t["Bip01_Spine1"] = keys(ms, [(0, 0), (0.3, -30), (1, 0)], X)
         t["Bip01_Tail"] = keys(ms, [(0, 0), (0.3, 40), (1, 0)], X)
     elif name == "die":
+        # The body sinks to the ground as the legs give way.
+        t["Bip01"] = [(0.0, (0, 0, height)), (float(ms), (0, 0, lying))]
         t["Bip01_Spine1"] = keys(ms, [(0, 0), (1, -40)], X)
         for leg in ("Bip01_L_Forearm", "Bip01_L_Thigh"):
             t[leg] = keys(ms, [(0, 0), (1, -70)], Y)
@@ -542,13 +548,13 @@ def main():
     character(kvmodel, asset, work, "zadozod", humanoid((0.2, 0.35, 0.8, 1), (0.25, 0.2, 0.15, 1), (0.55, 0.3, 0.1, 1)),
               human_clip)
     character(kvmodel, asset, work, "lysty", humanoid((0.8, 0.2, 0.35, 1), (0.95, 0.95, 0.9, 1), (0.95, 0.85, 0.4, 1), 0.94),
-              human_clip)
+              lambda name, ms: human_clip(name, ms, 0.94))
     character(kvmodel, asset, work, "taric", humanoid((0.25, 0.55, 0.5, 1), (0.4, 0.3, 0.2, 1), (0.12, 0.1, 0.1, 1), 0.97),
-              human_clip)
+              lambda name, ms: human_clip(name, ms, 0.97))
     character(kvmodel, asset, work, "villager", humanoid((0.35, 0.55, 0.25, 1), (0.45, 0.35, 0.25, 1), (0.6, 0.6, 0.6, 1)),
               human_clip)
     character(kvmodel, asset, work, "wolf", wolf(), wolf_clip)
-    character(kvmodel, asset, work, "boar", boar(), wolf_clip)
+    character(kvmodel, asset, work, "boar", boar(), lambda name, ms: wolf_clip(name, ms, 50, 22))
     spirit_character(kvmodel, asset, work)
     weapons(kvmodel, asset, work)
     objects(kvmodel, asset, work)

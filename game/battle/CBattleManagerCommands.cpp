@@ -40,19 +40,22 @@ void bbcmdLeaveQueue(std::list<CCharacterLogic*>& queue, CCharacterLogic* fighte
 		queue.erase(entry);
 }
 
-//! A single-target use whose target fell since it was queued takes the next standing fighter
-//! of that side (after it in slot order, then from the first); false when none stands.
+//! A single-target use on an enemy that fell since it was queued takes the next standing
+//! enemy (after it in slot order, then from the first); false when none stands. A use aimed
+//! at the caster's own side keeps its target.
 bool bbcmdRetarget(GameCommon::SSKILL_USE& use, int targetType)
 {
 	if ((targetType != 0 && targetType != 1) || use.Targets.empty())
 		return true;
 	const CCharacterManager* database = CCharacterManager::GetInstance();
 	const short fallen = use.Targets.front();
+	const short party = short(database->m_nPartyNum);
+	const bool partySide = fallen < party;
+	if (partySide == (use.Caster < party))
+		return true;
 	const CCharacterLogic* target = database->GetCharacterLogic(fallen);
 	if (target && !target->IsFallen())
 		return true;
-	const short party = short(database->m_nPartyNum);
-	const bool partySide = fallen < party;
 	const short first = partySide ? 0 : party;
 	const short count = partySide ? party : short(database->m_nEnemyNum);
 	for (short step = 1; step <= count; ++step)

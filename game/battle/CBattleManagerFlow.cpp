@@ -61,12 +61,20 @@ void CBattleManager::SetGameState(GAME_STATE state)
 
 unsigned CBattleManager::ScaledFrameTime(unsigned dt)
 {
+	// Whatever the speed, one frame never plays more than this many milliseconds of battle.
+	const float maxStep = 1000.0f;
+	if (!std::isfinite(m_fTimeCarry) || m_fTimeCarry < 0.0f || m_fTimeCarry >= 1.0f)
+		m_fTimeCarry = 0.0f;
 	const float scale = m_fTimeScale > 0.0f ? m_fTimeScale : 0.0f;
 	const float scaled = static_cast<float>(dt) * scale + m_fTimeCarry;
+	if (!(scaled < maxStep))
+	{
+		m_fTimeCarry = 0.0f;
+		return static_cast<unsigned>(maxStep);
+	}
 	const float whole = std::floor(scaled);
 	m_fTimeCarry = scaled - whole;
-	// A script's huge ratio must not overflow the conversion.
-	return static_cast<unsigned>(std::min(whole, 4.0e9f));
+	return static_cast<unsigned>(whole);
 }
 
 void CBattleManager::Update(unsigned dt)

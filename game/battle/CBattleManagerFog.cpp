@@ -2,6 +2,8 @@
 // own fog restored afterwards.
 #include "game/battle/CBattleManager.h"
 
+#include <algorithm>
+
 #include "game/battle/IBattleGame.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/GameCommon.h"
@@ -140,7 +142,8 @@ void CBattleManager::SetToOriginalFog()
 
 void CBattleManager::UpdateFog(unsigned dt)
 {
-	const int step = kBbfogSpeed * int(dt);
+	// Past the whole range one step is as good as any, and the product cannot overflow.
+	const int step = kBbfogSpeed * int(std::min(dt, unsigned(kBbfogFar)));
 	if (m_bFogClosing && !m_bFogOpening)
 	{
 		const int f = m_nFogDistance - step;

@@ -138,12 +138,24 @@ public:
 	static void SeedRand(pelune::u32 seed);
 	//! The skill type of a skill id: 1-5, 7-10 classes, 11 limit breaks, 12 item uses, 0 none.
 	static int GetSkillType(int skill);
+	//! Sets the battle's game speed from content (a film step, an animation event): a ratio that
+	//! is not finite or not above 0 is refused with a log line, one above the fastest speed is
+	//! held at it. what names the source for the log.
+	void SetGameSpeedFromContent(float ratio, const char* what);
+	static constexpr float kMaxGameSpeed = 8.0f;
 	//! True with the given percentage.
 	//! A chance of the fighter's own (a hex taking, a steal finding): drawn from the fighter's
 	//! own generator, so that its outcomes follow the seed whatever the others drew meanwhile.
 	bool RandDecision(float percent);
-	//! Seeds the fighter's own generator (the battle does, as the fighter enters it).
-	void SeedDecisions(pelune::u32 seed) { m_Decisions.Seed(seed); }
+	//! Seeds the fighter's own generators (the battle does, as the fighter enters it).
+	void SeedDecisions(pelune::u32 seed)
+	{
+		m_Decisions.Seed(seed);
+		m_Dice.Seed(seed ^ 0x5BD1E995u);
+	}
+	//! The die of the fighter's own blows (dodge and critical), 0 to below 1: drawn only when the
+	//! fighter strikes, so that its n-th blow rolls the same whatever was drawn meanwhile.
+	float RollDice() { return static_cast<float>(m_Dice.Next()) / 65536.0f; }
 	//! The character's basic attack skill id.
 	int GetBasicAttack() const;
 	//! Position inside the fighter's own team.
@@ -423,6 +435,7 @@ public:
 	//! Battle slot: party 0 to P-1, enemies from P.
 	pelune::s16 m_Index = 0;
 	CFighterRandom m_Decisions;
+	CFighterRandom m_Dice;
 	//! The same slot under the name the character database's slot tests read.
 	pelune::s16& m_nSlot = m_Index;
 	pelune::s16 m_FocusTarget = -1;

@@ -60,8 +60,9 @@ float CCharacterLogic::CalculateCritical()
 	// Summoned creatures' attacks never strike critically.
 	if (StateKindStep(m_CurState) == 0x04050000u)
 		return 1.0f;
-	const float factor = CScriptManager::GetInstance()->CallFunction_Return_va(
-		"CalculateCritical", false, "ii>", static_cast<int>(m_Team), static_cast<int>(GetTeamIndex()));
+	// The script reads the fighter's own die, not a generator every tap and frame draws from.
+	const float factor = CScriptManager::GetInstance()->CallFunction_Return_va("CalculateCritical", false, "iid>",
+		static_cast<int>(m_Team), static_cast<int>(GetTeamIndex()), static_cast<double>(RollDice()));
 	// A failed script reads as 0, which would pass for a critical strike of no damage.
 	if (factor == 0.0f || !std::isfinite(factor))
 	{
@@ -78,9 +79,9 @@ bool CCharacterLogic::CalculateEvade(int skill, short target)
 	CCharacterLogic* t = CCharacterManager::GetInstance()->GetCharacterLogic(target);
 	if (!t)
 		return false;
-	const float r = CScriptManager::GetInstance()->CallFunction_Return_va("CalculateEvade", false, "iiiii>",
+	const float r = CScriptManager::GetInstance()->CallFunction_Return_va("CalculateEvade", false, "iiiiid>",
 		static_cast<int>(m_Team), static_cast<int>(GetTeamIndex()), static_cast<int>(t->m_Team),
-		static_cast<int>(t->GetTeamIndex()), skill);
+		static_cast<int>(t->GetTeamIndex()), skill, static_cast<double>(RollDice()));
 	return r != 0.0f;
 }
 

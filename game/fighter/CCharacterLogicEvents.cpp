@@ -1,6 +1,7 @@
 // The fighter's animation events: sounds, renamed events, summons, game speed, the end of a
 // state, script effects, morphs, strikes, steals, the sense scan, buffs, projectiles and the
 // hit events of a limit-break film; and the strike itself with evasion, damage and gauges.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -388,6 +389,23 @@ std::string CCharacterLogic::WeaponClass(const std::string& swing)
 	return swing;
 }
 
+void CCharacterLogic::SetGameSpeedFromContent(float ratio, const char* what)
+{
+	if (!std::isfinite(ratio) || ratio <= 0.0f)
+	{
+		os::Printer::logf(ELL_WARNING, "Game speed %g of \"%s\" refused", double(ratio), what ? what : "");
+		return;
+	}
+	if (ratio > kMaxGameSpeed)
+	{
+		os::Printer::logf(ELL_WARNING, "Game speed %g of \"%s\" held at %g", double(ratio), what ? what : "",
+		                  double(kMaxGameSpeed));
+		ratio = kMaxGameSpeed;
+	}
+	if (m_pBattleManager)
+		m_pBattleManager->m_fTimeScale = ratio;
+}
+
 void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 {
 	if (m_pBattleManager && m_pBattleManager->m_bPaused)
@@ -482,16 +500,17 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 		SummonMonster("wendas", 49);
 	else if (fcevtStartsWith(name, "slow_motion_"))
 	{
-		const int ratio = std::atoi(name.c_str() + 12);
+		const char* digits = name.c_str() + 12;
+		char* end = nullptr;
+		const double ratio = std::strtod(digits, &end);
 		// A ratio of 0 would freeze the battle for good.
-		if (ratio <= 0)
+		if (end == digits || *end != '\0' || !(ratio > 0.0))
 			os::Printer::logf(ELL_WARNING, "Animation event \"%s\" names no game speed; ignored", name.c_str());
 		else
 		{
-			const float speed = static_cast<float>(ratio) / 100.0f;
-			if (m_pBattleManager)
-				m_pBattleManager->m_fTimeScale = speed;
-			IBattleSound::SetPitch(speed);
+			const double wanted = ratio / 100.0;
+			SetGameSpeedFromContent(static_cast<float>(std::min(wanted, 1.0e30)), name.c_str());
+			IBattleSound::SetPitch(static_cast<float>(std::min(wanted, double(kMaxGameSpeed))));
 		}
 	}
 	else if (name == "detach_weapon")
@@ -562,8 +581,8 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 		if (found != m_LimitBreakEvent.end())
 		{
 			m_AnimEventData = found->second;
-			if (m_AnimEventData.GameRatio > 0.0f && m_pBattleManager)
-				m_pBattleManager->m_fTimeScale = m_AnimEventData.GameRatio;
+			if (m_AnimEventData.GameRatio != -1.0f)
+				SetGameSpeedFromContent(m_AnimEventData.GameRatio, name.c_str());
 			m_Anim.m_fSpeed = std::fabs(m_AnimEventData.AnimRatio);
 			m_Anim.m_bReverse = m_AnimEventData.AnimRatio < 0.0f;
 			fcevtFilmEvent(*this, name, action);

@@ -127,8 +127,8 @@ void CCharacterLogic::StateLimitBreakStart()
 		}
 		else if (step.FogOff)
 			m_pBattleManager->DisableFog();
-		if (step.GameRatio > 0.0f)
-			m_pBattleManager->m_fTimeScale = step.GameRatio;
+		if (step.GameRatio != -1.0f)
+			SetGameSpeedFromContent(step.GameRatio, step.Name.c_str());
 	}
 	if (step.HasPostEffect)
 		limitBreakPostEffect(*this, step.PostEffect);

@@ -159,12 +159,25 @@ static CEffect* flyPlayEffect(IAppBase* app, const std::string& file)
 		sceneManager ? sceneManager->getRootSceneNode() : nullptr, nullptr, 1, false, nullptr);
 }
 
-void CFlyingObject::aimStraight(bool reversed, float speed)
+void CFlyingObject::aimAt(bool reversed)
 {
 	m_vDir = flyUnit(m_vTarget - m_vStart);
 	if (reversed)
 		m_vDir = -m_vDir;
+}
+
+void CFlyingObject::aimStraight(bool reversed, float speed)
+{
+	aimAt(reversed);
 	m_fFlyTime = GetFlightTime((m_vTarget - m_vStart).getLength(), speed);
+}
+
+CEffect* CFlyingObject::launchEffect(IAppBase* app)
+{
+	CEffect* effect = flyPlayEffect(app, m_strEffectFile);
+	if (effect)
+		SetEffect(effect);
+	return effect;
 }
 
 void CFlyingObject::faceFlight(scene::ISceneNode* node) const
@@ -188,6 +201,12 @@ void CFlyingObject::stopShort(OBJ_STATE kind)
 		const float reach = (m_vTarget - m_vStart).getLength() - StopDistance;
 		m_vTarget = m_vStart + m_vDir * (reach > 0.0f ? reach : 0.0f);
 	}
+}
+
+void CFlyingObject::aimShort(bool reversed, OBJ_STATE kind)
+{
+	aimAt(reversed);
+	stopShort(kind);
 }
 
 void CFlyingObject::playLoops(CEffect* effect, u16 animation, s16 loops)
@@ -230,13 +249,10 @@ int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_ST
 			GetThrowFlight(d, 0.0f, m_fSpeed, m_fFlyTime);
 	}
 	else
-	{
 		aimStraight(reversed, speed);
-	}
-	CEffect* effect = flyPlayEffect(app, m_strEffectFile);
+	CEffect* effect = launchEffect(app);
 	if (!effect)
 		return 0;
-	SetEffect(effect);
 	scene::ISceneNode* node = effect->GetMeshNode();
 	if (!bone)
 	{
@@ -263,13 +279,13 @@ int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_ST
 		}
 		else if (aim != 0)
 			m_vTarget.Z = m_vStart.Z + static_cast<float>(aim);
-		m_vDir = flyUnit(m_vTarget - m_vStart);
-		if (reversed)
-			m_vDir = -m_vDir;
 		if (kind == OBJ_BOOMERANG)
+		{
+			aimAt(reversed);
 			SetBoomerangFlight(m_vStart, m_vTarget, speed);
+		}
 		else
-			stopShort(kind);
+			aimShort(reversed, kind);
 	}
 	playLoops(effect, animation, loops);
 	return 1;
@@ -316,13 +332,10 @@ int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_ST
 		m_vDir = flyUnit(m_vTarget - m_vStart);
 	}
 	else
-	{
 		aimStraight(reversed, speed);
-	}
-	CEffect* effect = flyPlayEffect(app, m_strEffectFile);
+	CEffect* effect = launchEffect(app);
 	if (!effect)
 		return 0;
-	SetEffect(effect);
 	scene::ISceneNode* node = effect->GetMeshNode();
 	if (!bone)
 	{
@@ -335,10 +348,7 @@ int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_ST
 		startAtBone(bone, node);
 		if (onGround)
 			m_vTarget.Z = m_vStart.Z;
-		m_vDir = flyUnit(m_vTarget - m_vStart);
-		if (reversed)
-			m_vDir = -m_vDir;
-		stopShort(kind);
+		aimShort(reversed, kind);
 	}
 	playLoops(effect, animation, loops);
 	return 1;

@@ -107,8 +107,14 @@ private:
 	void finishOnTime();
 	void finishWithEffect();
 	void placeNode(const pelune::core::vector3df& position);
+	//! Points the flight from start to target (away from it when reversed).
+	void aimAt(bool reversed);
 	//! A straight flight from start to target (away from it when reversed) at speed.
 	void aimStraight(bool reversed, float speed);
+	//! Takes the flight's effect from the pool; null when its model cannot be loaded.
+	CEffect* launchEffect(IAppBase* app);
+	//! Aims the flight and ends it short of the target (see stopShort).
+	void aimShort(bool reversed, OBJ_STATE kind);
 	//! Turns the node to the flight direction about the vertical.
 	void faceFlight(pelune::scene::ISceneNode* node) const;
 	//! Starts at the casting bone, the node on the bone.

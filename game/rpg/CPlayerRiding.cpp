@@ -27,6 +27,8 @@ const char* const RideRider = "zadozod";
 const char* const RideMountedEntry = "zadozod_zavera";
 //! The trophy event of riding, reported as a use of the mount item.
 const unsigned RideTrophyValue = 26001;
+// "%s has fallen and cannot call the Zavera."
+const unsigned RideFallenText = 2350;
 
 const char* const RideLevels[] = {"plain", "dry_area", "volcano_entrance", "desert", "ice_mountain", "ice_gorge",
 	"forest"};
@@ -210,7 +212,11 @@ void CPlayer::PopupProcess()
 bool CPlayer::UseItemZavera()
 {
 	if (m_Stat.HP <= 0.0f)
+	{
+		// A fallen member cannot call the bird: say so rather than fail without a word.
+		PlayerPopUp(MemberText(RideFallenText).c_str());
 		return false;
+	}
 	if (m_Name != RideRider)
 	{
 		PlayerPopUp(MemberText(2192).c_str());

@@ -3,6 +3,7 @@
 // dodges about one blow in ten, drawn from the game's seed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -95,4 +96,53 @@ TEST_F(ContentCritical, TheDemoDodgesOneBlowInTenByTheGamesSeed)
 	EXPECT_LE(dodged, 130) << "about one in ten";
 	GameSeed::apply(12);
 	EXPECT_NE(first, dodges(1000)) << "another seed";
+}
+
+TEST_F(ContentCritical, AStrikersDodgesAndCriticalsFollowTheSeedWhateverElseIsDrawn)
+{
+	CBattleManager* battle = GameState::GetInstance()->m_pBattleMgr;
+	ASSERT_NE(nullptr, battle);
+	std::vector<std::string> party = {"zadozod"};
+	std::vector<std::string> enemies = {"wolf", "wolf"};
+	// n blows of the leader on the first wolf: dodged (1) or not, and the critical factor;
+	// between the blows, with noise, other code draws from the shared generators as taps do.
+	const auto blows = [&](int n, bool noise) {
+		GameSeed::apply(21);
+		battle->Init(1, party, 2, enemies, pelune::core::vector3df(0.0f, 0.0f, 0.0f),
+			pelune::core::vector3df(0.0f, 1.0f, 0.0f), 300.0f, true, GameCommon::ENCOUNT_NORMAL);
+		Started = true;
+		CCharacterManager* db = CCharacterManager::GetInstance();
+		CCharacterLogic* hero = db->GetCharacterLogic(0, TEAM_PLAYER);
+		CCharacterLogic* wolf = db->GetCharacterLogic(0, TEAM_ENEMY);
+		std::vector<int> out;
+		if (!hero || !wolf)
+			return out;
+		for (int i = 0; i < n; ++i)
+		{
+			if (noise)
+			{
+				for (int k = 0; k < i % 7; ++k)
+					(void)std::rand();
+				CScriptManager::GetInstance()->CallString("math.random(5)", nullptr, false, nullptr);
+			}
+			out.push_back(hero->CalculateEvade(1, wolf->m_Index) ? 1 : 0);
+			out.push_back(static_cast<int>(hero->CalculateCritical()));
+		}
+		battle->UnInit();
+		Started = false;
+		return out;
+	};
+	const std::vector<int> quiet = blows(1000, false);
+	ASSERT_EQ(2000u, quiet.size());
+	EXPECT_EQ(quiet, blows(1000, true)) << "the same seed, the same blows, whatever the taps drew";
+	int dodged = 0, critical = 0;
+	for (std::size_t i = 0; i < quiet.size(); i += 2)
+	{
+		dodged += quiet[i];
+		critical += quiet[i + 1] > 1 ? 1 : 0;
+	}
+	EXPECT_GE(dodged, 70) << "about one in ten";
+	EXPECT_LE(dodged, 130) << "about one in ten";
+	EXPECT_GE(critical, 30) << "about one in twenty";
+	EXPECT_LE(critical, 70) << "about one in twenty";
 }

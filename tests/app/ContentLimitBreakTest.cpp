@@ -255,6 +255,37 @@ TEST_P(ContentLimitBreak, AFullGaugeOffersTheSkillAndUsingItPlaysTheFilmAndHurts
 	EXPECT_EQ(nullptr, State->m_pPostEffect) << "none is left on";
 }
 
+TEST_P(ContentLimitBreak, WithTheFirstWolfFallenTheFilmStillOpensAndStrikesTheOther)
+{
+	ASSERT_NO_FATAL_FAILURE(startBattle());
+	CBattleManager* battle = State->m_pBattleMgr;
+	Wolves[0]->m_CharInfo.Stat.HP = 0.0f;
+	Wolves[0]->m_CurState = CCharacterLogic::STATE_OUT;
+	ASSERT_TRUE(Wolves[0]->IsFallen());
+	Leader->m_CharInfo.LimitGauge = Leader->m_CharInfo.LimitGaugeMax;
+	Leader->m_LimitBreakState = 2;
+	const float hp = Wolves[1]->m_CharInfo.Stat.HP;
+	std::list<short> targets = {Wolves[1]->m_Index};
+	Leader->PushActionWaitListInUI(Skill, -1, targets);
+	std::vector<int> confirm = {Leader->m_Index};
+	battle->OnBattleCommand(5, confirm);
+	ASSERT_EQ(CCharacterLogic::KIND_LIMITBREAK, Leader->GetKind());
+	EXPECT_EQ("start", Leader->m_ScriptData.Name) << "the opening is not aimed at the fallen wolf";
+	EXPECT_TRUE(battle->m_bFogActive) << "the opening's fog";
+	std::set<std::string> postEffects;
+	for (int f = 0; f < 600 && Leader->GetKind() == CCharacterLogic::KIND_LIMITBREAK; ++f)
+	{
+		if (State->m_pPostEffect)
+			postEffects.insert(State->m_pPostEffect->m_strName);
+		frame(33);
+	}
+	EXPECT_NE(CCharacterLogic::KIND_LIMITBREAK, Leader->GetKind()) << "the film reached its end";
+	EXPECT_LT(Wolves[1]->m_CharInfo.Stat.HP, hp) << "the standing wolf was hurt";
+	const std::set<std::string> shown =
+		*GetParam().PostEffect ? std::set<std::string>{GetParam().PostEffect} : std::set<std::string>{};
+	EXPECT_EQ(shown, postEffects);
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, ContentLimitBreak,
 	::testing::Values(SClbMember{"zadozod", "Kestrel Dive", ""}, SClbMember{"lysty", "Wolfsbane Rite", "sepia"}),
 	[](const ::testing::TestParamInfo<SClbMember>& info) { return std::string(info.param.Key); });

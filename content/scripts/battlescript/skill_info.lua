@@ -1,7 +1,8 @@
 -- The states each skill's use runs through, by skill id (the rows of SKILL); state names are
 -- those of statedef.lua. Lysty's steal, call, hex and bond are performed where she stands; the
 -- spirit Agir's gale is the one strike of the creature her call brings; Taric, who joins on the
--- ridge, slings a stone (9) or brings stones down on every foe (10).
+-- ridge, strikes with his sling's stock (11), slings a stone (9) or brings stones down on every
+-- foe (10). The revival potion (112) is handed over where the user stands.
 SkillInfo = {
 	[1] = {"STATE_ATTACK"},
 	[2] = {"STATE_ATTACK"},
@@ -13,8 +14,10 @@ SkillInfo = {
 	[8] = {"STATE_ATTACK"},
 	[9] = {"STATE_ATTACK"},
 	[10] = {"STATE_ATTACK"},
+	[11] = {"STATE_ATTACK"},
 	[36] = {"STATE_AGIR_STRIKE"},
 	[100] = {"STATE_BOND"},
+	[112] = {"STATE_POTION"},
 	[146] = {"STATE_LIMITBREAK"},
 	[147] = {"STATE_LIMITBREAK"},
 }

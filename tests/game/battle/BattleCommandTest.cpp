@@ -235,6 +235,25 @@ TEST_F(BattleCommand, AConfirmedUseWhoseTargetFellTakesTheNextStandingOneOrIsDro
 	EXPECT_FALSE(Ally->m_CharInfo.InWaitQueue);
 }
 
+TEST_F(BattleCommand, AConfirmedUseOnAnAllyWhoFellKeepsItsTarget)
+{
+	// A revival (skill 112, which acts on the fallen) aimed at one ally, who has since fallen.
+	skill(112, 0).States = {CCharacterLogic::STATE_ATTACK};
+	GameCommon::SSKILL_USE use;
+	use.SkillID = 112;
+	use.Caster = 0;
+	use.Targets = slots({1});
+	Member->m_ActionWaitListInUI.assign(1, use);
+	Database->m_listWaitQueue = {Member};
+	kill(Ally);
+
+	command(5, 0);
+	ASSERT_EQ(1u, Member->m_WaitSkillUseList.size() + Member->m_CurrentSkillUseList.size());
+	const GameCommon::SSKILL_USE& taken = Member->m_CurrentSkillUseList.empty() ? Member->m_WaitSkillUseList.front()
+	                                                                            : Member->m_CurrentSkillUseList.front();
+	EXPECT_EQ(slots({1}), taken.Targets) << "not moved to the member standing";
+}
+
 TEST_F(BattleCommand, CancelRemovesTheMatchingWaitQueueEntryOfTheMember)
 {
 	GameCommon::SSKILL_USE use;

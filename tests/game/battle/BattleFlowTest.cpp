@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "tests/game/battle/BattleManagerFixture.h"
 
 namespace
@@ -83,6 +85,24 @@ TEST_F(BattleFlow, SmallGameSpeedsCarryTheFractionFromFrameToFrame)
 		Step(c.Ms, c.Frames);
 		const unsigned played = Battle->m_nPlayTime - before;
 		EXPECT_NEAR(double(c.Expected), double(played), 1.0) << "no frame's fraction is lost";
+		Battle->UnInit();
+	}
+}
+
+TEST_F(BattleFlow, AFrameAtAnInfiniteOrHugeSpeedNeitherFreezesNorFloodsTheBattle)
+{
+	for (float speed : {std::numeric_limits<float>::infinity(), 1.3e7f, std::numeric_limits<float>::quiet_NaN()})
+	{
+		SCOPED_TRACE(speed);
+		Play();
+		Battle->m_fTimeScale = speed;
+		unsigned before = Battle->m_nPlayTime;
+		Step(16, 1);
+		EXPECT_LE(Battle->m_nPlayTime - before, 1000u) << "one frame plays at most a second";
+		Battle->m_fTimeScale = 1.0f;
+		before = Battle->m_nPlayTime;
+		Step(16, 10);
+		EXPECT_EQ(160u, Battle->m_nPlayTime - before) << "speed 1 afterwards plays 16 ms a frame";
 		Battle->UnInit();
 	}
 }

@@ -57,6 +57,21 @@ TEST_F(BattleFog, AtSixteenMillisecondsTheFogClosesIn61FramesAndStopsAt400)
 	EXPECT_EQ(400, Manager->m_nFogDistance);
 }
 
+TEST_F(BattleFog, AHugeStepClosesOrOpensTheFogAtOnceWithoutOverflow)
+{
+	for (unsigned dt : {215000000u, 4000000000u})
+	{
+		SCOPED_TRACE(dt);
+		enable();
+		Manager->UpdateFog(dt);
+		EXPECT_FALSE(Manager->m_bFogClosing) << "closed in one step";
+		Manager->DisableFog();
+		ASSERT_TRUE(Manager->m_bFogOpening);
+		Manager->UpdateFog(dt);
+		EXPECT_FALSE(Manager->m_bFogOpening);
+	}
+}
+
 TEST_F(BattleFog, EnablingStartsFarOutAndTheFirstStepUsesTheMovingWindow)
 {
 	enable(500.0f, 2000.0f);

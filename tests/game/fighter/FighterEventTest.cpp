@@ -112,6 +112,19 @@ TEST_F(FighterEvent, SlowMotionSetsGameSpeedAndPitchButNeverFreezesTheBattle)
 	EXPECT_FLOAT_EQ(1.0f, Battle->m_fTimeScale);
 }
 
+TEST_F(FighterEvent, AHugeSlowMotionRatioIsHeldAtTheFastestGameSpeed)
+{
+	for (const char* name : {"slow_motion_2000000000", "slow_motion_99999999999999999999", "slow_motion_1e999"})
+	{
+		Battle->m_fTimeScale = 1.0f;
+		Fire(Hero, name);
+		EXPECT_FLOAT_EQ(CCharacterLogic::kMaxGameSpeed, Battle->m_fTimeScale) << name;
+	}
+	Battle->m_fTimeScale = 1.0f;
+	Fire(Hero, "slow_motion_nan");
+	EXPECT_FLOAT_EQ(1.0f, Battle->m_fTimeScale);
+}
+
 TEST_F(FighterEvent, HugeDamageAnswersSaturateTheStrikeAndItsTotal)
 {
 	const struct

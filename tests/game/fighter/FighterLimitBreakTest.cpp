@@ -3,6 +3,7 @@
 // fa_mage; enemies fa_goblin = enemy0, fa_wolf = enemy1).
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <unistd.h>
 
@@ -169,6 +170,27 @@ TEST_F(FighterLimitBreak, AFilmRunsFromItsSkillThroughItsStepsBackHome)
 	EXPECT_FALSE(Battle->m_bFogActive) << "the film's end fades the fog out";
 	EXPECT_EQ(Battle->m_fTimeScale, 0.5f) << "the speed stays until something sets it";
 	EXPECT_TRUE(Hero->m_CharacterStateQueue.empty());
+}
+
+TEST_F(FighterLimitBreak, AFilmStepsGameRatioIsBoundedWhereItIsRead)
+{
+	const struct
+	{
+		float Ratio;
+		float Speed;
+	} cases[] = {{std::numeric_limits<float>::infinity(), 0.25f},
+	             {std::numeric_limits<float>::quiet_NaN(), 0.25f},
+	             {1.3e7f, CCharacterLogic::kMaxGameSpeed},
+	             {0.0f, 0.25f},
+	             {3.0f, 3.0f}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Ratio);
+		Battle->m_fTimeScale = 0.25f;
+		steps("lb_film")["start"].GameRatio = c.Ratio;
+		film(Hero, "start");
+		EXPECT_EQ(Battle->m_fTimeScale, c.Speed);
+	}
 }
 
 TEST_F(FighterLimitBreak, AStepSelectsThePostEffectAndNoFilmEndsWithItOn)
