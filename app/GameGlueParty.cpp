@@ -3,6 +3,7 @@
 #include "app/GameGlue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "app/FieldWalk.h"
 #include "app/GameState.h"
 #include "game/data/CTextManager.h"
 #include "game/rpg/CCharacterManager.h"
@@ -73,10 +75,21 @@ int ggpAddPartyMember(lua_State* L)
 	GameState* game = GameGlue::Game();
 	if (!game)
 		return 0;
+	const bool known = game->m_PartySystem.GetPartyMember(name) != nullptr;
 	game->AddPartyMember(name, resource, level);
-	if (CPlayer* member = game->m_PartySystem.GetPartyMember(name))
-		if (game->m_pPhysicsWorld && !game->m_pPhysicsWorld->HasPhysicsObj(member))
-			game->m_pPhysicsWorld->AddPhysicsObj(member);
+	CPlayer* member = game->m_PartySystem.GetPartyMember(name);
+	if (!member)
+		return 0;
+	if (game->m_pPhysicsWorld && !game->m_pPhysicsWorld->HasPhysicsObj(member))
+		game->m_pPhysicsWorld->AddPhysicsObj(member);
+	// A member who joins in the field goes with the leader: only the leader walks there, so
+	// the newcomer's figure is hidden at the leader's feet, as a level's entry hides them.
+	CPlayer* leader = game->m_pFieldCharacter;
+	if (!known && leader && member != leader)
+	{
+		member->SetPos(leader->m_vPos);
+		GameState::SetCharEnable(member, false);
+	}
 	return 0;
 }
 
@@ -342,6 +355,27 @@ int ggpSetPlayerDisregard(lua_State* L)
 	return 0;
 }
 
+//! The leader's field speeds, on foot and riding; each above 0 and at most this.
+const float ggpMaxWalkSpeed = 20.0f;
+
+int ggpSetFieldWalkSpeed(lua_State* L)
+{
+	const float onFoot = static_cast<float>(luaL_checknumber(L, 1));
+	const float mounted = static_cast<float>(luaL_checknumber(L, 2));
+	auto sane = [](float v) { return std::isfinite(v) && v > 0.0f && v <= ggpMaxWalkSpeed; };
+	if (!sane(onFoot) || !sane(mounted))
+	{
+		pelune::os::Printer::logf(pelune::ELL_WARNING, "SetFieldWalkSpeed: speeds %g, %g out of range",
+			static_cast<double>(onFoot), static_cast<double>(mounted));
+		lua_pushnumber(L, 0);
+		return 1;
+	}
+	GetFieldWalkSpeeds().OnFoot = onFoot;
+	GetFieldWalkSpeeds().Mounted = mounted;
+	lua_pushnumber(L, 1);
+	return 1;
+}
+
 } // namespace
 
 namespace GameGlue
@@ -368,6 +402,7 @@ const LuaGlue::Body PartyBodies[] = {
 	{"AddSkill", ggpAddSkill},
 	{"LearnSkill", ggpLearnSkill},
 	{"SetPlayerDisregard", ggpSetPlayerDisregard},
+	{"SetFieldWalkSpeed", ggpSetFieldWalkSpeed},
 	{nullptr, nullptr},
 };
 

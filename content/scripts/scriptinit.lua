@@ -2,9 +2,15 @@
 KV.SetStartMap("demo_field")
 KV.AddStartQuest(10)
 -- The field camera follows the leader from behind and above, far enough to show the whole
--- figure and the villagers around it.
+-- figure and the villagers around it. It follows a point 320 above his feet (twice his body's
+-- half height): the offset lowers its look to his knees, so that he stands whole above the
+-- middle of the screen, clear of the stick and the buttons below.
 KV.SetCamDefaultDist(900)
-KV.SetCamDefaultOffset(0, 160)
+KV.SetCamDefaultOffset(0, -240)
+-- The leader's run on the stick, whatever its deflection: 1.0 is about 410 units a second, some
+-- two and a half body heights, a person's run, so that a thumb lets go a body's length from a
+-- villager; on the bird 2.2, about 900 a second.
+KV.SetFieldWalkSpeed(1.0, 2.2)
 -- The field and the ridge are joined by a portal on each side: the guide arrow leads through
 -- them to a quest target in the other level.
 KV.RegLevelLink("demo_field", "link_ridge", "demo_ridge", "ridge_start")
