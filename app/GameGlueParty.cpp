@@ -3,7 +3,6 @@
 #include "app/GameGlue.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -12,7 +11,6 @@ extern "C" {
 #include <lua.h>
 }
 
-#include "app/FieldWalk.h"
 #include "app/GameState.h"
 #include "game/data/CTextManager.h"
 #include "game/rpg/CCharacterManager.h"
@@ -355,27 +353,6 @@ int ggpSetPlayerDisregard(lua_State* L)
 	return 0;
 }
 
-//! The leader's field speeds, on foot and riding; each above 0 and at most this.
-const float ggpMaxWalkSpeed = 20.0f;
-
-int ggpSetFieldWalkSpeed(lua_State* L)
-{
-	const float onFoot = static_cast<float>(luaL_checknumber(L, 1));
-	const float mounted = static_cast<float>(luaL_checknumber(L, 2));
-	auto sane = [](float v) { return std::isfinite(v) && v > 0.0f && v <= ggpMaxWalkSpeed; };
-	if (!sane(onFoot) || !sane(mounted))
-	{
-		pelune::os::Printer::logf(pelune::ELL_WARNING, "SetFieldWalkSpeed: speeds %g, %g out of range",
-			static_cast<double>(onFoot), static_cast<double>(mounted));
-		lua_pushnumber(L, 0);
-		return 1;
-	}
-	GetFieldWalkSpeeds().OnFoot = onFoot;
-	GetFieldWalkSpeeds().Mounted = mounted;
-	lua_pushnumber(L, 1);
-	return 1;
-}
-
 } // namespace
 
 namespace GameGlue
@@ -402,7 +379,6 @@ const LuaGlue::Body PartyBodies[] = {
 	{"AddSkill", ggpAddSkill},
 	{"LearnSkill", ggpLearnSkill},
 	{"SetPlayerDisregard", ggpSetPlayerDisregard},
-	{"SetFieldWalkSpeed", ggpSetFieldWalkSpeed},
 	{nullptr, nullptr},
 };
 

@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "app/CBaseObjectIndex.h"
 #include "app/CTutorialManager.h"
+#include "app/FieldWalk.h"
 #include "auvra/game/AuvraSoundManager.h"
 #include "core/os.h"
 #include "core/quaternion.h"
@@ -377,6 +378,7 @@ void GameState::Update_Field()
 		if (leader)
 			leader->StopMove();
 		m_FieldCamera.SetEyeBlocks(gsfEyeBlocks(m_pWorldMapMgr));
+		ReadFieldWalkSpeeds();
 		UpdateNaviArrow(1);
 		if (m_pPendingVendor)
 		{

@@ -132,6 +132,18 @@ FieldWalkSpeeds& GetFieldWalkSpeeds()
 	return speeds;
 }
 
+void ReadFieldWalkSpeeds()
+{
+	FieldWalkSpeeds& speeds = GetFieldWalkSpeeds();
+	CScriptManager* scripts = CScriptManager::GetInstance();
+	auto read = [&](int riding) {
+		const float v = scripts->CallFunction_Return_va("FieldWalkSpeed", false, "i>", riding);
+		return std::isfinite(v) && v > 0.0f && v <= 20.0f ? v : 0.0f;
+	};
+	speeds.OnFoot = read(0);
+	speeds.Mounted = read(1);
+}
+
 void ApplyFieldWalkSpeed(CPlayer& leader)
 {
 	const FieldWalkSpeeds& speeds = GetFieldWalkSpeeds();

@@ -7,10 +7,15 @@ KV.AddStartQuest(10)
 -- middle of the screen, clear of the stick and the buttons below.
 KV.SetCamDefaultDist(900)
 KV.SetCamDefaultOffset(0, -240)
--- The leader's run on the stick, whatever its deflection: 1.0 is about 410 units a second, some
--- two and a half body heights, a person's run, so that a thumb lets go a body's length from a
--- villager; on the bird 2.2, about 900 a second.
-KV.SetFieldWalkSpeed(1.0, 2.2)
+-- The leader's run on the stick, whatever its deflection, asked by the game as it enters the
+-- field: 1.0 is about 500 units a second, some three body heights, a person's run, so that a
+-- thumb lets go a body's length from a villager; on the bird (riding 1) 2.2, about 1100.
+function FieldWalkSpeed(riding)
+	if riding ~= 0 then
+		return 2.2
+	end
+	return 1.0
+end
 -- The field and the ridge are joined by a portal on each side: the guide arrow leads through
 -- them to a quest target in the other level.
 KV.RegLevelLink("demo_field", "link_ridge", "demo_ridge", "ridge_start")

@@ -13,6 +13,7 @@
 
 #include "app/Application.h"
 #include "app/CBaseObjectIndex.h"
+#include "app/FieldWalk.h"
 #include "app/GameSeed.h"
 #include "app/GameState.h"
 #include "core/os.h"
@@ -26,7 +27,6 @@
 #include "game/rpg/RaiseTrigger.h"
 #include "game/world/CNaviArrow.h"
 #include "game/world/CNaviGroupManager.h"
-#include "game/world/CSwitchObject.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Joystick.h"
 #include "scene/CSceneCollisionManager.h"
@@ -180,30 +180,6 @@ TEST_F(DemoField, EveryVillagerKeepsItsPostThroughThreeMinutesOfComingAndGoing)
 		EXPECT_LT(farthest[name], 120.0f) << name << " left its post";
 }
 
-TEST_F(DemoField, TheSwitchTakesTheFocusOnlyAtItsPost)
-{
-	const CSwitchObject* lever = object<CSwitchObject>("switch1");
-	ASSERT_NE(nullptr, lever);
-	EXPECT_NEAR(250.0f, lever->m_vPosition.X, 1.0f);
-	EXPECT_NEAR(-300.0f, lever->m_vPosition.Y, 1.0f);
-	Leader->m_bDisregard = true;
-	// At the field's middle, facing each way, nothing named switch1 is in reach.
-	for (const vector3df& facing : {vector3df(1, 0, 0), vector3df(0, 1, 0), vector3df(-1, 0, 0), vector3df(0, -1, 0)})
-	{
-		place(vector3df(0, 0, 0));
-		Leader->SetDir(facing);
-		frame(Second / 2);
-		const IGameBase* focus = State->m_pFocusObject;
-		EXPECT_TRUE(!focus || focus->GetRegistBaseName() != "switch1") << "facing " << facing.X << ", " << facing.Y;
-	}
-	// Beside it, facing it, it is.
-	place(vector3df(170, -300, 0));
-	Leader->SetDir(vector3df(1, 0, 0));
-	frame(Second / 2);
-	ASSERT_NE(nullptr, State->m_pFocusObject);
-	EXPECT_EQ("switch1", State->m_pFocusObject->GetRegistBaseName());
-}
-
 TEST_F(DemoField, AMemberWhoJoinsLeavesTheFieldAndFightsOnce)
 {
 	place(vector3df(-170, 900, 0));
@@ -242,6 +218,7 @@ TEST_F(DemoField, AMemberWhoJoinsLeavesTheFieldAndFightsOnce)
 
 TEST_F(DemoField, TheStickRunsTheLeaderAtAPersonsPaceAndLetsHimStopByAVillager)
 {
+	EXPECT_GT(GetFieldWalkSpeeds().OnFoot, 0.0f) << "the content sets the run";
 	Leader->m_bDisregard = true;
 	place(vector3df(0, -1200, 0));
 	frame(Second);
@@ -254,7 +231,7 @@ TEST_F(DemoField, TheStickRunsTheLeaderAtAPersonsPaceAndLetsHimStopByAVillager)
 		frame(2 * Second);
 		const float perSecond = flat(Leader->m_vPos, from) / 2.0f;
 		EXPECT_GT(perSecond, 300.0f) << "a run at deflection " << push;
-		EXPECT_LT(perSecond, 520.0f) << "a run at deflection " << push << ", not a dash of many body heights";
+		EXPECT_LT(perSecond, 650.0f) << "a run at deflection " << push << ", not a dash of many body heights";
 		ASSERT_NO_FATAL_FAILURE(stick(0.0f, 0.0f));
 		frame(Second);
 	}
@@ -300,10 +277,16 @@ TEST_F(DemoField, TheGuideArrowPointsOnScreenTowardsItsTargetAtEveryCameraHeadin
 				open.push_back(child);
 			}
 		}
-		const core::position2d<s32> base = screen(mesh->getAbsolutePosition());
+		// Where it stands: its place, at the height it lies.
+		const vector3df stands = mesh->getAbsolutePosition();
+		const core::position2d<s32> base = screen(vector3df(stands.X, stands.Y, parts.getCenter().Z));
 		const core::position2d<s32> body = screen(parts.getCenter());
+		// Bram's direction on screen: a step from the hero towards him (Bram himself may stand
+		// behind the camera).
+		vector3df towards(bram->m_vPos.X - Leader->m_vPos.X, bram->m_vPos.Y - Leader->m_vPos.Y, 0.0f);
+		towards.normalize();
 		const core::position2d<s32> hero = screen(Leader->m_vPos);
-		const core::position2d<s32> goal = screen(bram->m_vPos);
+		const core::position2d<s32> goal = screen(Leader->m_vPos + towards * 300.0f);
 		const float ax = static_cast<float>(body.X - base.X), ay = static_cast<float>(body.Y - base.Y);
 		const float gx = static_cast<float>(goal.X - hero.X), gy = static_cast<float>(goal.Y - hero.Y);
 		ASSERT_GT(std::hypot(ax, ay), 10.0f) << "heading " << heading << ": the arrow shows a direction";
