@@ -73,10 +73,21 @@ int ggpAddPartyMember(lua_State* L)
 	GameState* game = GameGlue::Game();
 	if (!game)
 		return 0;
+	const bool known = game->m_PartySystem.GetPartyMember(name) != nullptr;
 	game->AddPartyMember(name, resource, level);
-	if (CPlayer* member = game->m_PartySystem.GetPartyMember(name))
-		if (game->m_pPhysicsWorld && !game->m_pPhysicsWorld->HasPhysicsObj(member))
-			game->m_pPhysicsWorld->AddPhysicsObj(member);
+	CPlayer* member = game->m_PartySystem.GetPartyMember(name);
+	if (!member)
+		return 0;
+	if (game->m_pPhysicsWorld && !game->m_pPhysicsWorld->HasPhysicsObj(member))
+		game->m_pPhysicsWorld->AddPhysicsObj(member);
+	// A member who joins in the field goes with the leader: only the leader walks there, so
+	// the newcomer's figure is hidden at the leader's feet, as a level's entry hides them.
+	CPlayer* leader = game->m_pFieldCharacter;
+	if (!known && leader && member != leader)
+	{
+		member->SetPos(leader->m_vPos);
+		GameState::SetCharEnable(member, false);
+	}
 	return 0;
 }
 

@@ -6,14 +6,18 @@
 #include <cmath>
 #include <set>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/CBaseObjectIndex.h"
 #include "app/CTutorialManager.h"
+#include "app/FieldWalk.h"
 #include "auvra/game/AuvraSoundManager.h"
 #include "core/os.h"
 #include "core/quaternion.h"
 #include "core/CMatrix4.h"
+#include "core/aabbox3d.h"
 #include "game/actors/CAnimationHelper.h"
 #include "game/actors/CCharNPC.h"
 #include "game/actors/CCharacter.h"
@@ -41,6 +45,7 @@
 #include "game/world/CTreasureBox.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/GameCommon.h"
+#include "game/world/UserProperties.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Dialog.h"
 #include "menus/UI_GetItem.h"
@@ -61,6 +66,8 @@ namespace
 const s32 GSF_CHAR_ENABLED_FLAGS = 0x1D;
 //! Squared distance beyond which field characters are hidden.
 const float GSF_HIDE_DISTANCE_SQ = 7000.0f * 7000.0f;
+//! The view distance that keeps the ridden bird (some 800 tall) whole on screen.
+const float GSF_RIDE_VIEW_DISTANCE = 1800.0f;
 
 UI_Joystick* gsfJoystick()
 {
@@ -217,6 +224,47 @@ void gsfApplyFocus(GameState& game, CPhysicsObject* best)
 	game.SetFocusEffect(false, core::vector3df(), 0.0f);
 }
 
+//! The boxes of the level's "camblock" nodes (trees, rocks): the field camera's eye keeps out
+//! of them.
+std::vector<core::aabbox3df> gsfEyeBlocks(CWorldMapManager* maps)
+{
+	std::vector<core::aabbox3df> blocks;
+	if (!maps)
+		return blocks;
+	for (scene::ISceneNode* node : maps->GetLevelObjectNodes())
+	{
+		if (!node || !node->getUserPropertyStr())
+			continue;
+		const UserProperties props(node->getUserPropertyStr());
+		if (std::strcmp(props.GetProperty("type"), "camblock") != 0)
+			continue;
+		bool any = false;
+		core::aabbox3df box;
+		std::vector<scene::ISceneNode*> open{node};
+		while (!open.empty())
+		{
+			scene::ISceneNode* at = open.back();
+			open.pop_back();
+			const core::aabbox3df& part = at->getTransformedBoundingBox();
+			// A node of no geometry keeps the default box of 2 units.
+			const core::vector3df extent = part.getExtent();
+			if (extent.X > 4.0f || extent.Y > 4.0f || extent.Z > 4.0f)
+			{
+				if (any)
+					box.addInternalBox(part);
+				else
+					box = part;
+				any = true;
+			}
+			for (scene::ISceneNode* child : at->getChildren())
+				open.push_back(child);
+		}
+		if (any)
+			blocks.push_back(box);
+	}
+	return blocks;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -329,6 +377,8 @@ void GameState::Update_Field()
 	{
 		if (leader)
 			leader->StopMove();
+		m_FieldCamera.SetEyeBlocks(gsfEyeBlocks(m_pWorldMapMgr));
+		ReadFieldWalkSpeeds();
 		UpdateNaviArrow(1);
 		if (m_pPendingVendor)
 		{
@@ -421,6 +471,15 @@ void GameState::UpdateCamera(unsigned dt)
 		if (leader->m_bRiding)
 			target.Z -= 300.0f;
 		m_FieldCamera.SetTargetPos(target);
+		// On the bird the camera draws back to keep it whole, and comes in again on foot.
+		static bool s_bRidingView = false;
+		if (leader->m_bRiding != s_bRidingView)
+		{
+			s_bRidingView = leader->m_bRiding;
+			const float wanted = s_bRidingView ? GSF_RIDE_VIEW_DISTANCE : m_fCamDefaultDist;
+			if (wanted > 0.0f)
+				m_FieldCamera.AddViewDistance(wanted - m_FieldCamera.GetWantedDistance());
+		}
 		if (!leader->m_bResting)
 			m_FieldCamera.OnChanged();
 		if (state == PROC_FIELD)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/Application.h"
+#include "app/FieldWalk.h"
 #include "app/CTutorialManager.h"
 #include "core/aabbox3d.h"
 #include "core/line3d.h"
@@ -124,6 +125,34 @@ void gsiChangeBattleLevels(int delta)
 }
 
 } // namespace
+
+FieldWalkSpeeds& GetFieldWalkSpeeds()
+{
+	static FieldWalkSpeeds speeds;
+	return speeds;
+}
+
+void ReadFieldWalkSpeeds()
+{
+	FieldWalkSpeeds& speeds = GetFieldWalkSpeeds();
+	CScriptManager* scripts = CScriptManager::GetInstance();
+	auto read = [&](int riding) {
+		const float v = scripts->CallFunction_Return_va("FieldWalkSpeed", false, "i>", riding);
+		return std::isfinite(v) && v > 0.0f && v <= 20.0f ? v : 0.0f;
+	};
+	speeds.OnFoot = read(0);
+	speeds.Mounted = read(1);
+}
+
+void ApplyFieldWalkSpeed(CPlayer& leader)
+{
+	const FieldWalkSpeeds& speeds = GetFieldWalkSpeeds();
+	const float wanted = leader.m_bRiding ? speeds.Mounted : speeds.OnFoot;
+	if (!(wanted > 0.0f) || leader.m_fSpeed == wanted)
+		return;
+	const float ratio = leader.m_fSpeedRatio > 0.0f ? leader.m_fSpeedRatio : 1.0f;
+	leader.SetSpeed(wanted, wanted / ratio);
+}
 
 bool GameState::IsInJoystickArea(int x, int y) const
 {
@@ -304,11 +333,13 @@ void GameState::Update_CharControl()
 	MenuMgr* menus = MenuMgr::getInstance();
 	if (m_chProcMode != PROC_FIELD || !menus)
 		return;
+	CPlayer* leader = m_pFieldCharacter;
+	if (leader)
+		ApplyFieldWalkSpeed(*leader);
 	const float jx = menus->GetMovedJoysticX();
 	const float jy = menus->GetMovedJoysticY();
 	if (!(std::fabs(jx) > 0.3f || std::fabs(jy) > 0.3f))
 		return;
-	CPlayer* leader = m_pFieldCharacter;
 	if (!leader || !m_pCurCamera)
 		return;
 	const core::vector3df front = gsiFlatUnit(m_pCurCamera->GetFrontVec());

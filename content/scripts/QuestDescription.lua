@@ -3,10 +3,12 @@ KV.QuestDic_Add(QUEST_TALK_TO_BRAM)
 KV.QuestDic_SetString(QUEST_TALK_TO_BRAM, 1, TEXT_NAME_BRAM, TEXT_BRAM_WOLVES)
 KV.QuestDic_AddTarget(QUEST_TALK_TO_BRAM, QUEST_TARGET_TALK, "bram", 1)
 KV.QuestDic_SetLog(QUEST_TALK_TO_BRAM, TEXT_QUEST_BRAM_LOG)
+KV.QuestDic_SetNaviTarget(QUEST_TALK_TO_BRAM, "demo_field", "bram", 0, 0, 0)
 
 KV.QuestDic_Add(QUEST_CLEAR_WOLVES)
 KV.QuestDic_SetString(QUEST_CLEAR_WOLVES, 1, TEXT_QUEST_WOLVES, TEXT_BRAM_EAST)
 KV.QuestDic_AddTarget(QUEST_CLEAR_WOLVES, QUEST_TARGET_BATTLE_WON, "wolf1", 1)
+KV.QuestDic_SetNaviTarget(QUEST_CLEAR_WOLVES, "demo_field", "wolf1", 0, 0, 0)
 KV.QuestDic_Link(QUEST_TALK_TO_BRAM, QUEST_CLEAR_WOLVES)
 KV.SetQuestReward(QUEST_CLEAR_WOLVES, 1, 50)
 KV.SetQuestReward(QUEST_CLEAR_WOLVES, 2, 21001)
@@ -45,11 +47,12 @@ KV.QuestDic_SetLog(QUEST_TOBIN_PURSE, TEXT_QUEST_PURSE_LOG)
 -- Lysty and the boars of the clearing (the party's content). Lysty waits by the path: a talk
 -- with her runs her script, which lets her join once the clearing's wolf has been beaten
 -- (quest 41 counts that battle). Her joining completes quest 40, which opens Orin's quest:
--- a talk with him starts the battle against the boars, as often as the player likes.
+-- a talk with him starts the battle against the boars, until it is won (the battle "thicket").
 KV.QuestDic_Add(QUEST_LYSTY)
 KV.QuestDic_SetString(QUEST_LYSTY, 2, TEXT_QUEST_LYSTY, TEXT_QUEST_LYSTY_BODY)
 KV.QuestDic_SetLog(QUEST_LYSTY, TEXT_QUEST_LYSTY_LOG)
 KV.QuestDic_RegEvent(QUEST_LYSTY, QUEST_EVENT_TALK, "lysty_npc", "data/script/levelscript/lysty_talk.lua")
+KV.QuestDic_SetNaviTarget(QUEST_LYSTY, "demo_field", "lysty_npc", 0, 0, 0)
 
 KV.QuestDic_Add(QUEST_LYSTY_WOLVES)
 KV.QuestDic_AddTarget(QUEST_LYSTY_WOLVES, QUEST_TARGET_BATTLE_WON, "wolf1", 1)
@@ -58,6 +61,8 @@ KV.QuestDic_Add(QUEST_THICKET)
 KV.QuestDic_SetString(QUEST_THICKET, 2, TEXT_QUEST_THICKET, TEXT_QUEST_THICKET_BODY)
 KV.QuestDic_SetLog(QUEST_THICKET, TEXT_QUEST_THICKET_LOG)
 KV.QuestDic_Link(QUEST_LYSTY, QUEST_THICKET)
+KV.QuestDic_AddTarget(QUEST_THICKET, QUEST_TARGET_BATTLE_WON, "thicket", 1)
+KV.QuestDic_SetNaviTarget(QUEST_THICKET, "demo_field", "orin", 0, 0, 0)
 KV.QuestDic_RegEvent(QUEST_THICKET, QUEST_EVENT_TALK, "orin", "data/script/levelscript/thicket_battle.lua")
 
 -- Taric by his fire on the ridge: a talk with him runs his script, in which he joins the
@@ -66,3 +71,4 @@ KV.QuestDic_Add(QUEST_TARIC)
 KV.QuestDic_SetString(QUEST_TARIC, 2, TEXT_QUEST_TARIC, TEXT_QUEST_TARIC_BODY)
 KV.QuestDic_SetLog(QUEST_TARIC, TEXT_QUEST_TARIC_LOG)
 KV.QuestDic_RegEvent(QUEST_TARIC, QUEST_EVENT_TALK, "taric_npc", "data/script/levelscript/taric_talk.lua")
+KV.QuestDic_SetNaviTarget(QUEST_TARIC, "demo_ridge", "taric_npc", 0, 0, 0)

@@ -49,3 +49,7 @@ TEXT_QUEST_TARIC_BODY = 9207
 TEXT_QUEST_TARIC_LOG = 9208
 -- Trigger kind of the quest events: a talk begins.
 QUEST_EVENT_TALK = 1
+-- The field's villagers: Mira by the path, and Orin's thanks once the boars are beaten.
+TEXT_NAME_MIRA = 9300
+TEXT_MIRA_PATH = 9301
+TEXT_ORIN_THANKS = 9302

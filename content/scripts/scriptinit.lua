@@ -2,9 +2,20 @@
 KV.SetStartMap("demo_field")
 KV.AddStartQuest(10)
 -- The field camera follows the leader from behind and above, far enough to show the whole
--- figure and the villagers around it.
+-- figure and the villagers around it. It follows a point 320 above his feet (twice his body's
+-- half height): the offset lowers its look to his knees, so that he stands whole above the
+-- middle of the screen, clear of the stick and the buttons below.
 KV.SetCamDefaultDist(900)
-KV.SetCamDefaultOffset(0, 160)
+KV.SetCamDefaultOffset(0, -240)
+-- The leader's run on the stick, whatever its deflection, asked by the game as it enters the
+-- field: 1.0 is about 500 units a second, some three body heights, a person's run, so that a
+-- thumb lets go a body's length from a villager; on the bird (riding 1) 2.2, about 1100.
+function FieldWalkSpeed(riding)
+	if riding ~= 0 then
+		return 2.2
+	end
+	return 1.0
+end
 -- The field and the ridge are joined by a portal on each side: the guide arrow leads through
 -- them to a quest target in the other level.
 KV.RegLevelLink("demo_field", "link_ridge", "demo_ridge", "ridge_start")

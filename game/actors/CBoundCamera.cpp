@@ -1,6 +1,7 @@
 #include "game/actors/CBoundCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/world/CPhysicalWorld.h"
 
@@ -136,16 +137,71 @@ void CBoundCamera::easeDistance()
 		m_fCurDist = 0.5f * m_fCurDist + 0.5f * m_fWantedDist;
 }
 
+bool CBoundCamera::nearestBlock(const vector3df& start, const vector3df& direction, float length, float& distance,
+                                vector3df& normal) const
+{
+	bool found = false;
+	distance = length;
+	for (const pelune::core::aabbox3df& box : m_vecEyeBlocks)
+	{
+		if (box.isPointInside(start))
+			continue;
+		// The slabs: the ray enters the box at the latest of the three entries.
+		float enter = 0.0f, leave = length;
+		int axis = -1;
+		const float from[3] = {start.X, start.Y, start.Z};
+		const float along[3] = {direction.X, direction.Y, direction.Z};
+		const float lo[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
+		const float hi[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+		bool misses = false;
+		for (int k = 0; k < 3 && !misses; ++k)
+		{
+			if (std::fabs(along[k]) < 1e-6f)
+			{
+				misses = from[k] < lo[k] || from[k] > hi[k];
+				continue;
+			}
+			float a = (lo[k] - from[k]) / along[k], b = (hi[k] - from[k]) / along[k];
+			if (a > b)
+				std::swap(a, b);
+			if (a > enter)
+			{
+				enter = a;
+				axis = k;
+			}
+			leave = std::min(leave, b);
+			misses = enter > leave;
+		}
+		if (misses || axis < 0 || enter >= distance)
+			continue;
+		distance = enter;
+		float n[3] = {0, 0, 0};
+		n[axis] = along[axis] > 0 ? -1.0f : 1.0f;
+		normal = vector3df(n[0], n[1], n[2]);
+		found = true;
+	}
+	return found;
+}
+
 vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 {
 	vector3df normal(0, 0, 0);
-	if (!world)
+	if (!world && m_vecEyeBlocks.empty())
 		return normal;
+	const float reach = m_fWantedDist + BoundCameraRayReach;
 	vector3df hit;
-	const bool blocked =
-		boundCameraRay(*world, m_vLookPoint, m_vCurDir, m_fWantedDist + BoundCameraRayReach, hit, &normal);
+	bool blocked = world && boundCameraRay(*world, m_vLookPoint, m_vCurDir, reach, hit, &normal);
 	if (!blocked)
 		normal = vector3df(0, 0, 0);
+	float blockDistance = 0.0f;
+	vector3df blockNormal;
+	if (nearestBlock(m_vLookPoint, m_vCurDir, reach, blockDistance, blockNormal) &&
+	    (!blocked || blockDistance < hit.getDistanceFrom(m_vLookPoint)))
+	{
+		blocked = true;
+		hit = m_vLookPoint + m_vCurDir * blockDistance;
+		normal = blockNormal;
+	}
 	if (blocked && m_fCurDist == 0)
 		return normal;
 	const float free = hit.getDistanceFrom(m_vLookPoint) - BoundCameraEyeWallGap;

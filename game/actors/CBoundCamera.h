@@ -1,6 +1,9 @@
 #ifndef KV_GAME_ACTORS_CBOUNDCAMERA_H
 #define KV_GAME_ACTORS_CBOUNDCAMERA_H
 
+#include <vector>
+
+#include "core/aabbox3d.h"
 #include "game/actors/CCustomCamera.h"
 
 class CPhysicalWorld;
@@ -32,8 +35,12 @@ public:
 	//! Turns the wanted direction by pitch about the camera's right vector, then by yaw about
 	//! z (radians), and normalises it.
 	void AddDirectionValue(float yaw, float pitch);
-	//! The per-frame step; without a world nothing is tested against geometry.
+	//! The per-frame step; without a world nothing is tested against the level's geometry.
 	void Update(CPhysicalWorld* world);
+	//! Solids the eye keeps out of besides the collision world (tree crowns, rocks): it stays
+	//! in front of them as in front of a wall. A box around the look point is passed through.
+	void SetEyeBlocks(std::vector<pelune::core::aabbox3df> blocks) { m_vecEyeBlocks = std::move(blocks); }
+	const std::vector<pelune::core::aabbox3df>& GetEyeBlocks() const { return m_vecEyeBlocks; }
 
 	const pelune::core::vector3df& GetLookPoint() const { return m_vLookPoint; }
 	const pelune::core::vector3df& GetWantedDirection() const { return m_vWantedDir; }
@@ -53,6 +60,9 @@ private:
 	pelune::core::vector3df holdBeforeObstacle(CPhysicalWorld* world);
 	void smoothWallNormal(const pelune::core::vector3df& normal);
 	void moveEye();
+	//! The nearest entry into an eye block along the ray, with the face's normal.
+	bool nearestBlock(const pelune::core::vector3df& start, const pelune::core::vector3df& direction, float length,
+	                  float& distance, pelune::core::vector3df& normal) const;
 
 	pelune::core::vector3df m_vWantedTarget;
 	pelune::core::vector3df m_vWantedDir;
@@ -65,6 +75,7 @@ private:
 	pelune::core::vector3df m_vFollowOffset;
 	pelune::core::vector3df m_vSmoothedOffset;
 	pelune::core::vector3df m_vWallNormal;
+	std::vector<pelune::core::aabbox3df> m_vecEyeBlocks;
 };
 
 #endif

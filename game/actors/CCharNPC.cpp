@@ -94,6 +94,9 @@ void CCharNPC::SetPos(const vector3df& p)
 {
 	CCharacter::SetPos(p);
 	m_vHome = p;
+	// Without a route the post is home: a walk resumed after a look goes back there.
+	if (m_vecRoute.empty())
+		m_vDestination = p;
 }
 
 void CCharNPC::EventsCallback(const collada::STriggeredEvent& event)
@@ -118,6 +121,7 @@ void CCharNPC::NpcCreate(const std::vector<vector3df>& points)
 	}
 	else
 	{
+		m_vDestination = m_vHome;
 		CCharacter::SetPos(m_vHome);
 	}
 	m_nActivity = ACTIVITY_ROUTE;

@@ -40,7 +40,16 @@ if KV.IsExistParty("lysty") == 0 then
 	KV.SetNormalTalkList(lysty, TEXT_NAME_LYSTY, TEXT_LYSTY_WOLVES, 0, 0)
 end
 local orin = KV.AddNPC("orin", "villager", -500, -1000, 0)
-KV.SetNormalTalkList(orin, TEXT_NAME_ORIN, TEXT_ORIN_ALONE, 0, 0)
+if KV.IsQuestDone(QUEST_THICKET) == 0 then
+	KV.SetNormalTalkList(orin, TEXT_NAME_ORIN, TEXT_ORIN_ALONE, 0, 0)
+else
+	KV.SetNormalTalkList(orin, TEXT_NAME_ORIN, TEXT_ORIN_THANKS, 0, 0)
+end
+
+-- Mira, the villager of the level's own markers, stays at her place by the path and points
+-- the way.
+local mira = KV.AddNPC("mira", "villager", -300, -600, 0)
+KV.SetNormalTalkList(mira, TEXT_NAME_MIRA, TEXT_MIRA_PATH, 0, 0)
 
 -- Pell the race warden waits beside the meadow run's start gate on the field's west side: a
 -- talk tells the rules and starts the race (ZaveraRaceWardenTalk, ZaveraRaceInfo.lua).

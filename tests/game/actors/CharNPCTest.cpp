@@ -332,6 +332,22 @@ TEST_F(CharNPCBehaviour, AnEmptyRoutePlacesTheCharacterAtHome)
 	EXPECT_EQ(npc.m_uMoveMode & CMovement::MOVE_TO_TARGET, 0u);
 }
 
+TEST_F(CharNPCBehaviour, AVillagerWithoutARouteWalksBackToItsPostAfterALook)
+{
+	// Made as the field's script makes its villagers: a route of none, then set at its post.
+	CCharNPC npc;
+	npc.m_nTendency = CCharNPC::TENDENCY_GAZE;
+	npc.NpcCreate({});
+	npc.SetPos(vector3df(300, -700, 0));
+	placeLeader(vector3df(300, -500, 0));
+	npc.UpdateAI(33);
+	ASSERT_TRUE(npc.m_bStopToLook);
+	placeLeader(vector3df(300, 500, 0));
+	npc.UpdateAI(33);
+	EXPECT_FALSE(npc.m_bStopToLook);
+	EXPECT_EQ(npc.m_vTargetPos, vector3df(300, -700, 0)) << "its post, not the origin";
+}
+
 TEST_F(CharNPCBehaviour, RandomOnAnEmptyRangeAnswersItsStart)
 {
 	EXPECT_EQ(CCharNPC::RandomRange(500.0f, 500.4f), 500.0f);

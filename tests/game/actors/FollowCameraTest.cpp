@@ -214,3 +214,27 @@ TEST(FollowCamera, ALookPointOnTheTargetIsNotPulledIn)
 		EXPECT_TRUE(std::isfinite(camera.GetPos().Y));
 	}
 }
+
+TEST(FollowCamera, AnEyeBlockBehindTheLookPointHoldsTheEyeInFrontOfItAndOneAroundItIsPassed)
+{
+	// A tree's box 200 to 400 behind the look point (the eye stands on -y), and one round it.
+	struct Case
+	{
+		pelune::core::aabbox3df block;
+		float distance;
+	} cases[] = {
+		{pelune::core::aabbox3df(vector3df(-80, -400, -80), vector3df(80, -200, 80)), 150.0f},
+		{pelune::core::aabbox3df(vector3df(-80, -100, -80), vector3df(80, 100, 80)), 600.0f},
+		{pelune::core::aabbox3df(vector3df(200, -400, -80), vector3df(360, -200, 80)), 600.0f},
+	};
+	for (const Case& c : cases)
+	{
+		CBoundCamera camera;
+		placeFollowCamera(camera, 600, vector3df(0, 0, 0));
+		camera.SetEyeBlocks({c.block});
+		for (int i = 0; i < 30; ++i)
+			camera.Update(nullptr);
+		EXPECT_NEAR(c.distance, camera.GetCurrentDistance(), 1.0f) << c.block.MinEdge.X << " " << c.block.MinEdge.Y;
+		EXPECT_FALSE(c.block.isPointInside(camera.GetPos()) && c.distance < 600.0f);
+	}
+}
