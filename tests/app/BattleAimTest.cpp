@@ -423,4 +423,25 @@ TEST_F(BattleAim, EscapeStaysOnTheHudAfterARunIsCalledOff)
 	EXPECT_TRUE(shown("runaway_btn")) << "Escape is still there to tap";
 }
 
+// A run that is taken up runs off: the hero turns from the wolves and either gets away, which
+// ends the battle, or comes back to his place.
+TEST_F(BattleAim, EscapeRunsOffAndEitherGetsAwayOrComesBack)
+{
+	if (!Battle->m_bCanEscape)
+		Battle->m_bCanEscape = true;
+	tap(EscapeX, EscapeY);
+	ASSERT_TRUE(Hero->m_bRunAway);
+	bool ranOff = false, ended = false;
+	for (int f = 0; f < 30 * Second && !ended; ++f)
+	{
+		frame();
+		ended = !inPlay();
+		if (!ended && CCharacterLogic::StateKindStep(Hero->m_CurState) == CCharacterLogic::STATE_RUN_OFF)
+			ranOff = true;
+	}
+	EXPECT_TRUE(ranOff) << "the hero never ran off";
+	if (!ended)
+		EXPECT_FALSE(Hero->m_bRunAway) << "a failed run brings the hero back to the fight";
+}
+
 } // namespace aim

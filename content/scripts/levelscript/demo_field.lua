@@ -14,8 +14,8 @@ KV.SetNormalTalkList(bram, TEXT_NAME_BRAM, TEXT_BRAM_WOLVES, TEXT_NAME_BRAM, TEX
 -- Zavera Whistle that calls the mount, and two shards among the specials. His paved yard is no
 -- place for the bird (ZaveraRaceInfo.lua).
 local tobin = KV.AddNPC("tobin", "villager", 340, -760, 0)
-KV.SetVendorItemTable(tobin, 8, "ember blade", "willow rod", "ring mail", "wayfarer hood", "fang amulet", "potion",
-	"hi-potion", "zavera whistle")
+KV.SetVendorItemTable(tobin, 9, "ember blade", "willow rod", "ring mail", "wayfarer hood", "fang amulet", "potion",
+	"hi-potion", "revival potion", "zavera whistle")
 KV.SetVendorSPItem(tobin, 2, "ember shard", "granite shard")
 
 -- A new game's party, on its first visit, puts on its first gear (which has the shard slots the
