@@ -451,6 +451,8 @@ void Application::UpdateInput()
 		state->m_fRaceHandle = mAccelerometerY;
 		step += appFlat(camera->GetRightVec()) * (0.1f * state->m_fRaceHandle);
 		step = appUnit(step);
+		// Off the course the bird turns back towards it, up to four radians a second.
+		step = appFlat(race->KeepOnCourse(character->m_vPos, appFlat(step), 4.0f * static_cast<float>(m_uDt) / 1000.0f));
 		const float scale = character->m_vLastCollisionNormal.Z <= 0.7f ? 0.7f * speed : speed;
 		character->SetSpeed(speed, speed);
 		character->SetPosAdd(step * scale);

@@ -59,7 +59,8 @@ void raceSplitTime(int t, swfrt::as_value* out)
 
 UI_Race::Game* UI_Race::s_pGame = nullptr;
 
-const pelune::u32 UI_Race::kTexts[11] = {1047, 1048, 1049, 1050, 1051, 1052, 1053, 1010, 1013, 2321, 2322};
+// The last two: a run that ran out of time, as its banner and title and as its note.
+const pelune::u32 UI_Race::kTexts[13] = {1047, 1048, 1049, 1050, 1051, 1052, 1053, 1010, 1013, 2321, 2322, 9105, 9106};
 
 UI_Race::UI_Race(const char* path)
 {
@@ -82,13 +83,13 @@ void UI_Race::init()
 
 void UI_Race::setStr()
 {
-	swfrt::as_value values[11];
-	for (int i = 0; i < 11; ++i)
+	swfrt::as_value values[13];
+	for (int i = 0; i < 13; ++i)
 	{
 		const char* text = CTextManager::GetInstance()->GetStr(kTexts[i]);
 		values[i].set_string(text ? text : "");
 	}
-	InvokeASCallback("_root", "setStr", values, 11);
+	InvokeASCallback("_root", "setStr", values, 13);
 	swfrt::as_value language(GameOption::getLanguage());
 	InvokeASCallback("_root", "setLanguage", &language, 1);
 }

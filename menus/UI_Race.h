@@ -35,7 +35,7 @@ public:
 	static Game* getGame() { return s_pGame; }
 
 	//! The texts of "setStr", in order.
-	static const pelune::u32 kTexts[11];
+	static const pelune::u32 kTexts[13];
 
 	explicit UI_Race(const char* path = nullptr);
 

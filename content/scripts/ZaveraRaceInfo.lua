@@ -38,9 +38,13 @@ KV.SetZaveraRaceLimitSpeed(3)
 KV.SetZaveraRaceTimes(1500, 3500, 2000, 1500, -1)
 KV.SetZaveraFlagEffectName("race_flag_burst")
 KV.SetZaveraMeshName("race_start_gate", "race_goal_gate", "race_flag")
--- The camera rides behind and above the bird, looking at the rider's back: 800 from the eye
--- to where the game draws the rider, so that the model is drawn where the bird is.
-KV.SetZaveraCamera(-624, 0, 850, 0, 0, 350)
+-- The camera rides behind and above the bird. The game draws the rider 800 along the eye's
+-- front (taken flat) and 850 below the eye, and the guide arrow 800 along it and 350 below:
+-- with the eye 800 from the target, 850 above the bird and looking 24 degrees down (731
+-- behind, at a point 525 above the bird), the rider is drawn where the bird is, in the lower
+-- middle of the frame, the arrow floats over his head in the upper middle, and the flags and
+-- the arch show some 2500 ahead.
+KV.SetZaveraCamera(-731, 0, 850, 0, 0, 525)
 -- The race screen's steering bar: 50 is straight on, a full lean (half a g) reaches its ends;
 -- the speed gauge shows 30 steps a unit.
 KV.UI_Race_HandlingSense(100)

@@ -160,6 +160,7 @@ void CZaveraRace::Update(int ms)
 		else
 		{
 			m_nRemainTime = 0;
+			showTime(0);
 			StateStart(RACE_FINISH);
 		}
 		break;
@@ -177,24 +178,20 @@ void CZaveraRace::result()
 	zaverarace::callScript("ZaveraResultInit");
 	RaceBestTimes& times = IRaceGame::BestTimes();
 	const std::pair<std::string, int> key(m_RaceInfo.name, m_RaceInfo.level);
-	bool give = false;
-	int shownBest = -1;
+	// Only a finished run is a time: a run that ran out stores nothing, and a record at the
+	// limit (an old save's run out of time) is no record.
+	const bool finished = taken < limit;
 	auto found = times.find(key);
-	if (found == times.end())
+	const bool hasBest = found != times.end() && found->second < limit;
+	const int shownBest = hasBest ? found->second : -1;
+	bool give = false;
+	if (finished && !hasBest)
 	{
 		times[key] = taken;
-		give = taken < limit;
+		give = true;
 	}
-	else
-	{
-		const int best = found->second;
-		shownBest = best;
-		if (taken < best)
-		{
-			found->second = taken;
-			give = best == limit;
-		}
-	}
+	else if (finished && taken < found->second)
+		found->second = taken;
 	int reward = -1;
 	if (give)
 	{

@@ -1,5 +1,8 @@
 #include "game/battle/CZaveraRaceManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/os.h"
 #include "game/actors/CEffect.h"
 #include "game/actors/CEffectManager.h"
@@ -55,13 +58,31 @@ vector3df placeOf(const CMapObject* object)
 	return mesh ? mesh->getAbsolutePosition() : object->m_vPosition;
 }
 
-//! Whether a course can be run: a race needs at least one flag before its goal.
+//! Whether a course can be run: a race needs at least one flag before its goal, and no more
+//! flags to take than the course holds (the goal opens only once that many are taken).
 bool runnable(const SZaveraRaceInfo& info)
 {
-	if (!info.flagPos.empty())
-		return true;
-	os::Printer::log("Race course has no flags; it is not run", info.name.c_str(), ELL_WARNING);
-	return false;
+	if (info.flagPos.empty())
+	{
+		os::Printer::log("Race course has no flags; it is not run", info.name.c_str(), ELL_WARNING);
+		return false;
+	}
+	if (info.flagCount > 0 && static_cast<std::size_t>(info.flagCount) > info.flagPos.size())
+	{
+		os::Printer::logf(ELL_WARNING, "Race course %s asks for %d flags but holds %u; it is not run",
+			info.name.c_str(), info.flagCount, static_cast<unsigned>(info.flagPos.size()));
+		return false;
+	}
+	return true;
+}
+
+//! Widens a rectangle (minimum x, minimum y, maximum x, maximum y) to hold a point.
+void grow(float* box, const vector3df& p)
+{
+	box[0] = std::min(box[0], p.X);
+	box[1] = std::min(box[1], p.Y);
+	box[2] = std::max(box[2], p.X);
+	box[3] = std::max(box[3], p.Y);
 }
 
 //! Takes the model out of the scene and gives up the creator's reference.
@@ -78,7 +99,7 @@ void destroy(CMapObject* object)
 CZaveraRaceManager::CZaveraRaceManager()
 	: m_fLootRadius(0.0f), m_fSpeedUpRate(0.0f), m_fSpeedDownRate(0.0f), m_fInitialSpeed(0.0f), m_fLimitSpeed(0.0f),
 	  m_nReadyTime(0), m_nCountTime(0), m_nFinishTime(0), m_nCeremonyTime(0), m_nResultTime(0), m_pStartPoint(nullptr),
-	  m_pGoalPoint(nullptr), m_pApp(nullptr), m_bPaused(false)
+	  m_pGoalPoint(nullptr), m_fCourseBox{1.0f, 1.0f, -1.0f, -1.0f}, m_pApp(nullptr), m_bPaused(false)
 {
 }
 
@@ -190,6 +211,11 @@ bool CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 		setGuideTarget(info.flagPos.begin()->second);
 	}
 	const SZaveraRaceInfo& race = m_Race.GetRaceInfo();
+	m_fCourseBox[0] = m_fCourseBox[2] = race.startPos.X;
+	m_fCourseBox[1] = m_fCourseBox[3] = race.startPos.Y;
+	for (const auto& entry : race.flagPos)
+		zaveraracemgr::grow(m_fCourseBox, entry.second);
+	zaveraracemgr::grow(m_fCourseBox, race.goalPos);
 	if (!m_strStartMesh.empty())
 		m_pStartPoint = makeCheckPoint(m_strStartMesh, 0, race.startPos);
 	m_pGoalPoint = makeCheckPoint(m_strGoalMesh, 1, race.goalPos);
@@ -198,6 +224,31 @@ bool CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 		game->DisplayFlag(0, race.flagCount);
 	m_bPaused = false;
 	return found != m_mapRaceInfo.end();
+}
+
+vector3df CZaveraRaceManager::KeepOnCourse(const vector3df& position, const vector3df& heading, float maxTurn) const
+{
+	const float* box = m_fCourseBox;
+	if (box[0] > box[2] || !std::isfinite(position.X) || !std::isfinite(position.Y))
+		return heading;
+	const float m = CourseMargin;
+	const float x = std::max(box[0] - m, std::min(box[2] + m, position.X));
+	const float y = std::max(box[1] - m, std::min(box[3] + m, position.Y));
+	vector3df back(x - position.X, y - position.Y, 0.0f);
+	const float length = back.getLength();
+	if (length <= 0.0f)
+		return heading;
+	back *= 1.0f / length;
+	// Outside and heading away: turn towards the way back, by at most maxTurn.
+	const float cosine = std::max(-1.0f, std::min(1.0f, heading.X * back.X + heading.Y * back.Y));
+	const float angle = std::acos(cosine);
+	if (cosine >= 0.0f || angle <= 0.0f)
+		return heading;
+	const float turn = std::min(angle, std::max(0.0f, maxTurn));
+	// The side to turn by: towards the way back; straight away turns to the left.
+	const float side = heading.X * back.Y - heading.Y * back.X >= 0.0f ? 1.0f : -1.0f;
+	const float c = std::cos(turn), s = std::sin(turn) * side;
+	return vector3df(heading.X * c - heading.Y * s, heading.X * s + heading.Y * c, 0.0f);
 }
 
 void CZaveraRaceManager::Update(int ms)

@@ -81,6 +81,14 @@ public:
 	CRaceCheckPoint* GetStartPoint() const { return m_pStartPoint; }
 	CRaceCheckPoint* GetGoalPoint() const { return m_pGoalPoint; }
 
+	//! How far the rider may stray from the rectangle round the gate, the flags and the goal.
+	static constexpr float CourseMargin = 500.0f;
+	//! The heading of a rider at position, turned back by at most maxTurn radians towards the
+	//! running course's rectangle (widened by CourseMargin) when the rider is outside it and
+	//! heads away; otherwise the heading as it is. Headings are horizontal unit vectors.
+	pelune::core::vector3df KeepOnCourse(const pelune::core::vector3df& position,
+		const pelune::core::vector3df& heading, float maxTurn) const;
+
 protected:
 	friend class Singleton<CZaveraRaceManager>;
 	CZaveraRaceManager();
@@ -113,6 +121,9 @@ private:
 	CRaceCheckPoint* m_pStartPoint;
 	CRaceCheckPoint* m_pGoalPoint;
 	pelune::core::vector3df m_vGuideTarget;
+	//! The running course's rectangle on the ground (minimum and maximum x and y); empty
+	//! (minimum above maximum) without a course.
+	float m_fCourseBox[4];
 	IAppBase* m_pApp;
 	std::string m_strSavedMusic;
 	bool m_bPaused;

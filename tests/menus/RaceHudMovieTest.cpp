@@ -85,13 +85,19 @@ TEST_F(RaceHudMovieTest, MovieHoldsEveryFunctionTheHudCalls)
 TEST_F(RaceHudMovieTest, CountdownTimeFlagsButtonsAndResult)
 {
 	hud.InvokeASCallback("_root", "init", nullptr, 0);
-	EXPECT_TRUE(member("speed_btn", "_visible").to_bool());
+	// Spur! shows only from the countdown's end: before it nothing lies under a popup.
+	EXPECT_FALSE(member("speed_btn", "_visible").to_bool());
+	EXPECT_TRUE(member("pause_btn", "_visible").to_bool());
 	hud.setStart();
 	EXPECT_EQ("3", text("count_txt"));
 	for (int frame = 0; frame < 100 && game.log.empty(); ++frame)
+	{
+		EXPECT_FALSE(member("speed_btn", "_visible").to_bool()) << frame;
 		hud.Update(33, true);
+	}
 	EXPECT_EQ("state 3;", game.log);
 	EXPECT_FALSE(member("count_txt", "_visible").to_bool());
+	EXPECT_TRUE(member("speed_btn", "_visible").to_bool());
 	game.log.clear();
 
 	hud.displayTime(1, 5, 7);
@@ -112,6 +118,40 @@ TEST_F(RaceHudMovieTest, CountdownTimeFlagsButtonsAndResult)
 	EXPECT_FALSE(member("speed_btn", "_visible").to_bool());
 	hud.InvokeASCallback("result_btn", "onRelease", nullptr, 0);
 	EXPECT_EQ("state 7;", game.log);
+}
+
+TEST_F(RaceHudMovieTest, ARunOutOfTimeSaysSoAndShowsNoTime)
+{
+	swfrt::as_value texts[13];
+	const char* words[13] = {"Flags", "Goal!", "Race Result", "Your time", "Best time", "Time limit", "Paused", "Time",
+		"OK", "Spur!", "New best time!", "Time's up!", "No time is kept."};
+	for (int i = 0; i < 13; ++i)
+		texts[i].set_string(words[i]);
+	hud.InvokeASCallback("_root", "init", nullptr, 0);
+	hud.InvokeASCallback("_root", "setStr", texts, 13);
+	const struct
+	{
+		int remaining;
+		int time;
+		const char* banner;
+		const char* title;
+		const char* shown;
+		const char* note;
+	} cases[] = {{30000, 60000, "Goal!", "Race Result", "1:00.00", "New best time!"},
+		{0, 90000, "Time's up!", "Time's up!", "--:--.--", "No time is kept."}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.banner);
+		hud.displayTime(0, c.remaining / 1000, 0);
+		hud.displayFinish();
+		EXPECT_TRUE(member("finish_txt", "_visible").to_bool());
+		EXPECT_EQ(c.banner, text("finish_txt"));
+		hud.displayResult(c.time, -1, 90000, -1);
+		EXPECT_EQ(c.title, text("result_title_txt"));
+		EXPECT_EQ(c.shown, text("result_time_txt"));
+		EXPECT_EQ(c.note, text("result_note_txt"));
+		EXPECT_EQ("--:--.--", text("result_record_txt"));
+	}
 }
 
 } // namespace

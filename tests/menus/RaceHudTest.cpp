@@ -23,7 +23,7 @@ namespace
 
 std::string raceHudWriteMovie()
 {
-	const std::vector<std::pair<std::string, int>> functions = {{"init", 0}, {"setStr", 11}, {"setLanguage", 1},
+	const std::vector<std::pair<std::string, int>> functions = {{"init", 0}, {"setStr", 13}, {"setLanguage", 1},
 		{"startCountdown", 0}, {"displayTime", 1}, {"displayFlag", 2}, {"setHandle", 1}, {"setSpeed", 1},
 		{"displayFinish", 0}, {"setResult", 13}, {"hideAll", 0}, {"setPause", 1}, {"setExit", 0}};
 	std::string actions;

@@ -245,6 +245,67 @@ TEST_F(RaceCourse, ACourseWithoutFlagsIsRefusedAndItsDescriptionStaysAsStored)
 	EXPECT_EQ(1u, Manager->GetRaceInfo("bare").flagPos.size());
 }
 
+TEST_F(RaceCourse, ACourseAskingForMoreFlagsThanItHoldsIsRefused)
+{
+	// The start names five flags, the course holds three: the goal would never open.
+	SZaveraRaceInfo& info = Manager->GetRaceInfo("forest");
+	const struct
+	{
+		int count;
+		bool runs;
+	} cases[] = {{5, false}, {4, false}, {3, true}, {2, true}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.count);
+		info.flagCount = c.count;
+		pelune::test::LogCapture log;
+		EXPECT_EQ(c.runs, Manager->FindRunnableRaceInfo("forest") != nullptr);
+		EXPECT_EQ(c.runs, Manager->Init(nullptr, 1, "forest"));
+		EXPECT_EQ(c.runs ? 3u : 0u, Manager->GetFlags().size());
+		EXPECT_EQ(!c.runs, log.contains("asks for")) << log.text();
+		Manager->UnInit();
+	}
+	// Refused, it stays as the level stored it.
+	info.flagCount = 5;
+	EXPECT_FALSE(Manager->Init(nullptr, 1, "forest"));
+	EXPECT_EQ(3u, Manager->GetRaceInfo("forest").flagPos.size());
+	EXPECT_EQ(5, Manager->GetRaceInfo("forest").flagCount);
+}
+
+TEST_F(RaceCourse, ARiderOutsideTheCourseIsTurnedBackTowardsIt)
+{
+	// The course "forest" runs from the gate at (0, 0) to the goal at (4000, 0): its rectangle
+	// widened by the margin reaches y 500 and x -500.
+	Start();
+	const float m = CZaveraRaceManager::CourseMargin;
+	const float quarter = 3.14159265f / 4.0f;
+	const struct
+	{
+		const char* what;
+		vector3df at, heading;
+		float turn;
+		vector3df out;
+	} cases[] = {
+		{"inside, heading out", {2000, m - 1, 0}, {0, 1, 0}, quarter, {0, 1, 0}},
+		{"outside, heading back", {2000, m + 50, 0}, {0, -1, 0}, quarter, {0, -1, 0}},
+		{"outside, heading along", {2000, m + 50, 0}, {1, 0, 0}, quarter, {1, 0, 0}},
+		{"outside, heading out and on: turns right", {2000, m + 50, 0}, {0.6f, 0.8f, 0}, quarter,
+			{0.6f * 0.7071068f + 0.8f * 0.7071068f, 0.8f * 0.7071068f - 0.6f * 0.7071068f, 0}},
+		{"outside, straight away: turns by the most", {2000, m + 50, 0}, {0, 1, 0}, quarter,
+			{-0.7071068f, 0.7071068f, 0}},
+		{"behind the gate, heading back: a turn never overshoots", {-m - 10, 0, 0}, {-1, 0.01f, 0}, 4.0f,
+			{1, 0, 0}},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const vector3df out = Manager->KeepOnCourse(c.at, c.heading, c.turn);
+		EXPECT_NEAR(c.out.X, out.X, 2e-2f);
+		EXPECT_NEAR(c.out.Y, out.Y, 2e-2f);
+		EXPECT_FLOAT_EQ(0.0f, out.Z);
+	}
+}
+
 TEST_F(RaceCourse, AFlagIsTakenOnlyInsideTheLootRadius)
 {
 	ToRacing();

@@ -267,12 +267,15 @@ TEST_F(RaceStates, BestTimesAndRewardsGoByRaceNameAndLevel)
 		int Wins;
 	} const cases[] = {
 		{"first finish", {}, 1, 60000, 60000, "result 60000 -1 90000 12001", {21001, 12001}, 1},
-		{"first run out of time", {}, 1, L, L, "result 90000 -1 90000 -1", {}, 0},
-		{"finish after a record of the limit", {{{"forest", 1}, L}}, 1, 60000, 60000, "result 60000 90000 90000 12001",
+		// Only a finished run is a time: running out stores none and shows no record.
+		{"first run out of time", {}, 1, L, -1, "result 90000 -1 90000 -1", {}, 0},
+		{"out of time after a finish", {{{"forest", 1}, 70000}}, 1, L, 70000, "result 90000 70000 90000 -1", {}, 0},
+		// A record at the limit (an older save's run out of time) is no record.
+		{"finish after a record of the limit", {{{"forest", 1}, L}}, 1, 60000, 60000, "result 60000 -1 90000 12001",
 		 {21001, 12001}, 1},
 		{"faster after a finish", {{{"forest", 1}, 70000}}, 1, 60000, 60000, "result 60000 70000 90000 -1", {}, 1},
 		{"slower after a finish", {{{"forest", 1}, 50000}}, 1, 60000, 50000, "result 60000 50000 90000 -1", {}, 1},
-		{"out of time after a record of the limit", {{{"forest", 1}, L}}, 1, L, L, "result 90000 90000 90000 -1", {}, 0},
+		{"out of time after a record of the limit", {{{"forest", 1}, L}}, 1, L, L, "result 90000 -1 90000 -1", {}, 0},
 		{"another level's record is its own", {{{"forest", 2}, 50000}}, 1, 60000, 60000,
 		 "result 60000 -1 90000 12001", {21001, 12001}, 1},
 		{"another race's record is its own", {{{"lake", 1}, 50000}}, 1, 60000, 60000, "result 60000 -1 90000 12001",
@@ -288,7 +291,8 @@ TEST_F(RaceStates, BestTimesAndRewardsGoByRaceNameAndLevel)
 		inventory()->Clear_All();
 		RunRace(c.Level, c.Taken);
 		EXPECT_EQ(c.Result, Game.Last("result"));
-		EXPECT_EQ(c.Record, (Game.Times[{"forest", c.Level}]));
+		const auto stored = Game.Times.find({"forest", c.Level});
+		EXPECT_EQ(c.Record, stored == Game.Times.end() ? -1 : stored->second) << "-1: no record stored";
 		for (const auto& before : c.Before)
 		{
 			if (before.first != std::make_pair(std::string("forest"), c.Level))
