@@ -416,6 +416,8 @@ TEST_F(ScreenLabels, ThePartyScreenCaptionsTheLeaderAndTheMiniMapNamesTheWorldMa
 	EXPECT_EQ("Change the leader", menuTestFieldText(party, "_root.title_txt"));
 	EXPECT_EQ("Current leader", menuTestFieldText(party, "_root.leader_txt")) << "over the first place";
 	EXPECT_NE(std::string::npos, menuTestFieldText(party, "_root.help_txt").find("first place leads"));
+	EXPECT_EQ("OK", menuTestFieldText(party, "_root.ok_btn.label_txt"));
+	EXPECT_EQ("Cancel", menuTestFieldText(party, "_root.cancel_btn.label_txt")) << "it leaves without a change";
 	party.Unload();
 
 	UI_MiniMap map;
