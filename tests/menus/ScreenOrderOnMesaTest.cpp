@@ -18,6 +18,7 @@
 #include "menus/UI_Joystick.h"
 #include "menus/UI_Race.h"
 #include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
 #include "tests/support/FakeMenuHost.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/RunFolderOnMesa.h"
@@ -89,7 +90,8 @@ protected:
 				return false;
 		return true;
 	}
-	void tap(int x, int y)
+	//! A press and a release; whether a screen took either.
+	bool tap(int x, int y)
 	{
 		pelune::SEvent event;
 		event.EventType = pelune::EET_MOUSE_INPUT_EVENT;
@@ -97,11 +99,12 @@ protected:
 		event.MouseInput.X = x;
 		event.MouseInput.Y = y;
 		event.MouseInput.Event = pelune::EMIE_LMOUSE_PRESSED_DOWN;
-		Mgr->onEvent(event);
+		bool taken = Mgr->onEvent(event);
 		Mgr->Update(16);
 		event.MouseInput.Event = pelune::EMIE_LMOUSE_LEFT_UP;
-		Mgr->onEvent(event);
+		taken = Mgr->onEvent(event) || taken;
 		Mgr->Update(16);
+		return taken;
 	}
 
 	FakeMenuHost Host;
@@ -150,6 +153,10 @@ TEST_F(ScreenOrderOnMesa, AQuestionLiesOverTheInformationItAsksAboutAndTakesTheT
 	EXPECT_TRUE(near(yes, {46, 84, 140})) << yes[0] << "," << yes[1] << "," << yes[2];
 	EXPECT_TRUE(near(no, {90, 60, 60})) << no[0] << "," << no[1] << "," << no[2];
 
+	swfrt::character* modal = hud->Find("modal_btn");
+	EXPECT_TRUE(modal && modal->get_visible()) << "the popup's touch cover is up";
+	EXPECT_TRUE(tap(500, 120)) << "a tap beside the buttons is taken by the popup, not passed below";
+	EXPECT_EQ("", answers);
 	tap(300, 300);
 	EXPECT_EQ("yes;", answers) << "the touch reaches the question, not the box under it";
 
