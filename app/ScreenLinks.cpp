@@ -12,6 +12,7 @@ extern "C" {
 #include "game/battle/CBattleManager.h"
 #include "game/data/CScriptManager.h"
 #include "game/rpg/IFieldPopup.h"
+#include "game/world/CPhysicsObject.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
@@ -99,6 +100,19 @@ public:
 	{
 		if (name && *name)
 			CScriptManager::GetInstance()->CallFunction_va(name, true, ">");
+	}
+	int facedObjectKind() const override
+	{
+		const GameState* state = slState();
+		const CPhysicsObject* object = state ? state->m_pFocusObject : nullptr;
+		if (!object)
+			return UI_GetItem::ObjectOther;
+		switch (object->GetObjectType())
+		{
+		case GOT_TREASURE_BOX: return UI_GetItem::ObjectChest;
+		case GOT_SAVE_POINT: return UI_GetItem::ObjectSaveStone;
+		default: return UI_GetItem::ObjectOther;
+		}
 	}
 };
 

@@ -323,6 +323,15 @@ void MenuMgr::setUIProcessEnable(int index, unsigned char enable)
 	screen->Update(100, false);
 }
 
+void MenuMgr::setSlotVisible(int index, bool visible)
+{
+	if (index < 0 || index >= SlotCount)
+		return;
+	if (visible && !isLoaded(m_pSlots[index]))
+		return;
+	m_SlotStates[index].visible = visible ? 1 : 0;
+}
+
 void MenuMgr::Update(int dt)
 {
 	for (int i = SlotCount - 1; i >= 0; --i)

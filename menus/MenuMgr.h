@@ -176,6 +176,9 @@ public:
 	const SlotState& getSlotState(int index) const { return m_SlotStates[index < 0 || index >= SlotCount ? 0 : index]; }
 	//! True when the slot is visible and its screen holds a running movie.
 	bool isSlotRunning(int index) const;
+	//! Sets a slot's visible flag without its hide countdown: a hidden slot is neither drawn,
+	//! advanced nor touched. Showing needs a loaded movie; other slots are left alone.
+	void setSlotVisible(int index, bool visible);
 
 	IMenuBase* Get_Joystic() const { return m_pSlots[SlotJoystick]; }
 	IMenuBase* Get_MapTitle() const { return m_pSlots[SlotMapTitle]; }

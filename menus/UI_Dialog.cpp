@@ -10,6 +10,7 @@
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
+#include "menus/UI_Joystick.h"
 #include "menus/UTF8String.h"
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
@@ -17,6 +18,21 @@
 
 namespace
 {
+
+//! A conversation takes the screen: the stick (with the pause button) and the action buttons,
+//! which lie in the slots above and below the box, go away. The field brings them back once
+//! no conversation is up.
+void dialogHideFieldHud()
+{
+	MenuMgr* manager = MenuMgr::getInstance();
+	if (!manager)
+		return;
+	if (UI_Joystick* joystick = dynamic_cast<UI_Joystick*>(manager->Get_Joystic()))
+		if (joystick->isShown())
+			joystick->setShow(false);
+	if (UI_GetItem* hud = dynamic_cast<UI_GetItem*>(manager->Get_GetItem()))
+		hud->setState(GameCommon::UI_BUTTON_HIDDEN);
+}
 
 enum
 {
@@ -122,7 +138,11 @@ void UI_Dialog::setShow(bool show)
 	if (m_dialogMode == 0 || m_dialogMode == 1)
 		m_showFlag[m_dialogMode] = show;
 	if (show)
+	{
 		dialogEnableSlot();
+		if (m_dialogMode == 0 || m_dialogMode == 1)
+			dialogHideFieldHud();
+	}
 	swfrt::as_value value(show);
 	InvokeASCallback("_root", "showDialog", &value, 1);
 }

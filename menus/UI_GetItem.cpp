@@ -51,7 +51,8 @@ void getItemJoystick(bool show)
 UI_GetItem::Game* UI_GetItem::s_pGame = nullptr;
 
 UI_GetItem::UI_GetItem(const char* path)
-	: m_pAnswerCallback(nullptr), m_pNoticeCallback(nullptr), m_bPauseButtonShown(false)
+	: m_pAnswerCallback(nullptr), m_pNoticeCallback(nullptr), m_bPauseButtonShown(false), m_nObjectLabel(-1),
+	  m_pLabelledRoot(nullptr)
 {
 	if (path)
 		Create(path);
@@ -138,6 +139,24 @@ void UI_GetItem::setItemInfoPopup(bool show, const char* text)
 		getItemSlot(true);
 	const swfrt::as_value values[3] = {show, getItemText(text), CTextManager::GetInstance()->GetStr(kTextOk)};
 	InvokeASCallback("_root", "setInfoPopup", values, 3);
+}
+
+void UI_GetItem::Update(int milliseconds, bool catchUp)
+{
+	IMenuBase::Update(milliseconds, catchUp);
+	const void* root = GetRoot();
+	if (!root)
+		return;
+	int kind = s_pGame ? s_pGame->facedObjectKind() : ObjectOther;
+	if (kind < ObjectOther || kind > ObjectSaveStone)
+		kind = ObjectOther;
+	// A reloaded movie starts with its own word again.
+	if (kind == m_nObjectLabel && root == m_pLabelledRoot)
+		return;
+	m_nObjectLabel = kind;
+	m_pLabelledRoot = root;
+	swfrt::as_value value(kind);
+	InvokeASCallback("_root", "setUseLabel", &value, 1);
 }
 
 void UI_GetItem::onPauseCommand()

@@ -50,6 +50,17 @@ public:
 		virtual void openInGameMenuFromField() = 0;
 		//! Runs a script function without arguments.
 		virtual void callScript(const char* name) = 0;
+		//! What the object button acts on: one of the ObjectKind values.
+		virtual int facedObjectKind() const { return ObjectOther; }
+	};
+
+	//! The word on the object button: USE for a lever or anything else, OPEN for a chest, SAVE
+	//! for a save stone.
+	enum ObjectKind
+	{
+		ObjectOther = 0,
+		ObjectChest = 1,
+		ObjectSaveStone = 2
 	};
 
 	static void setGame(Game* game) { s_pGame = game; }
@@ -82,6 +93,11 @@ public:
 	AnswerCallback getAnswerCallback() const { return m_pAnswerCallback; }
 	NoticeCallback getNoticeCallback() const { return m_pNoticeCallback; }
 
+	//! Keeps the object button's word on what the party faces.
+	void Update(int milliseconds, bool catchUp) override;
+	//! The word last sent to the movie, -1 before the first.
+	int getObjectLabel() const { return m_nObjectLabel; }
+
 	//! 2 talk, 3 use, 6 dismount, 7 pause, 8/9 question answers, 10 notice, 20000 sound.
 	void OnFSCommand(const char* command, const char* args) override;
 	void OnEvent(RenderFX::Event& event) override;
@@ -96,6 +112,8 @@ private:
 	AnswerCallback m_pAnswerCallback;
 	NoticeCallback m_pNoticeCallback;
 	bool m_bPauseButtonShown;
+	int m_nObjectLabel;
+	const void* m_pLabelledRoot;
 
 	static Game* s_pGame;
 };

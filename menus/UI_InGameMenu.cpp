@@ -170,6 +170,12 @@ void UI_InGameMenu::Links::resumeRaceHud()
 		race->setPause(false);
 }
 
+void UI_InGameMenu::Links::setRaceScreenVisible(bool visible)
+{
+	if (MenuMgr* manager = MenuMgr::getInstance())
+		manager->setSlotVisible(MenuMgr::SlotRace, visible);
+}
+
 void UI_InGameMenu::Links::endRace()
 {
 	if (UI_Race::Game* race = UI_Race::getGame())
@@ -212,6 +218,7 @@ void UI_InGameMenu::initFromBattle()
 
 void UI_InGameMenu::initFromRace()
 {
+	links().setRaceScreenVisible(false);
 	m_nMenuMode = ModeRace;
 	init(ModeRace);
 }
@@ -287,6 +294,7 @@ void UI_InGameMenu::backToGame()
 		links().resumeBattle(false);
 		break;
 	case ModeRace:
+		links().setRaceScreenVisible(true);
 		links().resumeRaceHud();
 		break;
 	case ModeField:
@@ -322,6 +330,7 @@ void UI_InGameMenu::quitRace()
 	m_menuShown = false;
 	m_menuOpen = false;
 	links().set3DRenderEnable(true);
+	links().setRaceScreenVisible(true);
 	links().endRace();
 }
 

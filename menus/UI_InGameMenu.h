@@ -63,6 +63,9 @@ public:
 		virtual void resumeBattle(bool endScreen);
 		//! UI_Race::setPause(false).
 		virtual void resumeRaceHud();
+		//! The menu manager's visible flag of the race slot (20): the race HUD lies above the
+		//! menu, so it is out of sight while the menu is up.
+		virtual void setRaceScreenVisible(bool visible);
 		//! The race enters its end state (7) and the race manager's pause is lifted.
 		virtual void endRace();
 		//! Clears the conversation box's popup flag.

@@ -1,5 +1,6 @@
 #include "menus/UI_Inven.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -242,7 +243,8 @@ UI_Inven::Game* UI_Inven::getGame() { return s_pGame ? s_pGame : &invenDefaultGa
 
 // The screen.
 
-UI_Inven::UI_Inven(const char* path) : m_bOpen(false), m_nCurMember(0), m_nMemberCount(0), m_nMode(0)
+UI_Inven::UI_Inven(const char* path)
+	: m_bOpen(false), m_nCurMember(0), m_nMemberCount(0), m_nMode(0), m_nSkillKind(-1)
 {
 	for (int& entry : m_nMemberList)
 		entry = -1;
@@ -262,6 +264,8 @@ void UI_Inven::initInven(pelune::u32 mode)
 		manager->setUIProcessEnable(MenuMgr::SlotInven, 1);
 	m_nMode = mode;
 	m_bOpen = true;
+	m_nSkillKind = -1;
+	InvokeASCallback("_root", "clearSkills", nullptr, 0);
 	setStr();
 	setPartyInfo();
 	setCharAbilityInfo(0);
@@ -414,6 +418,9 @@ void UI_Inven::setSkillList(int kind)
 {
 	const Game& game = *getGame();
 	const int roster = currentRoster();
+	// The lines of the member shown before never stay under this member's.
+	InvokeASCallback("_root", "clearSkills", nullptr, 0);
+	m_nSkillKind = kind == 0 || kind == 1 ? kind : -1;
 	std::vector<int> skills;
 	if (kind == 1)
 	{
@@ -428,6 +435,12 @@ void UI_Inven::setSkillList(int kind)
 	}
 	else
 		return;
+	// A skill given twice (by the record and by a shard, or a record filled twice) shows once.
+	std::vector<int> once;
+	for (int id : skills)
+		if (std::find(once.begin(), once.end(), id) == once.end())
+			once.push_back(id);
+	skills.swap(once);
 	for (std::size_t c = 0; c < skills.size(); ++c)
 	{
 		std::string name;
@@ -469,6 +482,8 @@ void UI_Inven::stepMember(int step)
 		next = 0;
 	setCharAbilityInfo(next);
 	setWearItemVal();
+	if (m_nSkillKind >= 0)
+		setSkillList(m_nSkillKind);
 }
 
 void UI_Inven::equip(const char* args)

@@ -111,6 +111,8 @@ private:
 	int m_nMemberCount;
 	int m_nMemberList[kMaxMembers];
 	pelune::u32 m_nMode;
+	//! The skill list on show (0 the record's, 1 the member's own), -1 for none.
+	int m_nSkillKind;
 
 	static Game* s_pGame;
 	//! The screen that asked the automatic-equipment question.

@@ -7,6 +7,7 @@
 
 #include "game/data/CTextManager.h"
 #include "game/rpg/CInventory.h"
+#include "game/rpg/ItemId.h"
 #include "game/rpg/CItemManager.h"
 #include "game/rpg/CNpcVendor.h"
 #include "game/rpg/CPartySystem.h"
@@ -51,6 +52,8 @@ const u32 kVenderTextAirShip = 2512;
 const u32 kVenderStrTexts[15] = {1075, 1076, 1077, 2272, 1055, 1078, 2273, 1054, 2274, 2275, 1056, 1057, 1034, 1033,
 	1059};
 const char* const kVenderLeader = "zadozod";
+//! The item kind (the thousands digit of a consumable's id) of the mount's whistle.
+const pelune::u32 kVenderMountKind = 6;
 
 CInventory* venderInventory() { return Singleton<CInventory>::GetInstance(); }
 
@@ -165,6 +168,17 @@ bool UI_Vender::Links::useItem(int member, int tab, int index)
 	if (tab >= 0 && index >= 0)
 		player->UseItemConsume_UI(unsigned(tab), unsigned(index), 1);
 	return true;
+}
+
+bool UI_Vender::Links::isMountItem(int tab, int index)
+{
+	if (tab < 0 || index < 0)
+		return false;
+	const std::vector<CItem> list = venderInventory()->GetItemTypeLIst_Inven(unsigned(tab), "All");
+	if (unsigned(index) >= list.size())
+		return false;
+	const pelune::u32 id = list[unsigned(index)].m_nID;
+	return id >= 20000 && id < 30000 && ItemId::SubType(id) == kVenderMountKind;
 }
 
 UI_Vender::Links* UI_Vender::getLinks()
@@ -422,6 +436,12 @@ void UI_Vender::setVenderScrollSell(int tab, int index, int count)
 
 void UI_Vender::setInvenUseItem(int tab, int index, int member)
 {
+	// The mount's item asks first whether to call it, as the screen's own mount button does.
+	if (getLinks()->isMountItem(tab, index))
+	{
+		zaveraCall(tab, index);
+		return;
+	}
 	getLinks()->useItem(member, tab, index);
 	setInvenScroll(tab);
 }

@@ -65,6 +65,8 @@ public:
 		//! Uses the inventory tab's entry on the member of that roster index; false when the
 		//! index gives no member.
 		virtual bool useItem(int member, int tab, int index);
+		//! Whether the inventory tab's entry is the item that calls the mount.
+		virtual bool isMountItem(int tab, int index);
 		//! UI_WorldMap::init.
 		virtual void openWorldMap() {}
 		//! UI_InGameMenu::initCreatedMode.

@@ -422,6 +422,56 @@ TEST_F(EquipmentScreenTest, SkillListsComeFromTheMemberOrItsRecordWithoutTheBasi
 	characters->m_mapSkillInfo = savedSkills;
 }
 
+TEST_F(EquipmentScreenTest, EachSkillShowsOnceAndOnlyOnItsOwnersPage)
+{
+	addMember("zadozod");
+	addMember("taric");
+	CCharacterManager* characters = CCharacterManager::GetInstance();
+	const std::map<int, SSkillInfo> savedSkills = characters->m_mapSkillInfo;
+	characters->m_mapSkillInfo[1].Name = "Strike";
+	characters->m_mapSkillInfo[146].Name = "Kestrel Dive";
+	characters->m_mapSkillInfo[9].Name = "Sling";
+	for (int id : {1, 146, 9})
+		characters->m_mapSkillInfo[id].Description = "";
+	// A record filled twice over lists the limit break twice.
+	Game.Skills[Party.GetCharIndex("zadozod")] = {1, 146, 146};
+	Game.Skills[Party.GetCharIndex("taric")] = {9};
+
+	UI_Inven screen;
+	screen.Create(KV_ASSET_DIR "/data/swf/Menus/inven_ipad.swf");
+	ASSERT_TRUE(screen.Load(screen.m_swfPath, nullptr));
+	screen.Update(40, true);
+	screen.initInven(1);
+	const auto lines = [&screen]() {
+		std::string shown;
+		for (int k = 0; k < 7; ++k)
+			shown += menuTestFieldText(screen, ("_root.skill_txt" + std::to_string(k)).c_str()) + "|";
+		return shown;
+	};
+	const auto count = [](const std::string& text, const std::string& part) {
+		int n = 0;
+		for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+			++n;
+		return n;
+	};
+	screen.OnFSCommand("17", nullptr);
+	const std::string first = lines();
+	screen.OnFSCommand("15", nullptr);
+	const std::string second = lines();
+	const bool zadozodFirst = count(first, "Strike") == 1;
+	const std::string& zadozod = zadozodFirst ? first : second;
+	const std::string& taric = zadozodFirst ? second : first;
+	EXPECT_EQ(1, count(zadozod, "Kestrel Dive")) << zadozod;
+	EXPECT_EQ(1, count(zadozod, "Strike")) << zadozod;
+	EXPECT_EQ(0, count(zadozod, "Sling")) << zadozod;
+	EXPECT_EQ(0, count(taric, "Kestrel Dive")) << "the other member's page: " << taric;
+	EXPECT_EQ(1, count(taric, "Sling")) << taric;
+	screen.OnFSCommand("14", nullptr);
+	EXPECT_EQ(first, lines()) << "back to the first member";
+	screen.Unload();
+	characters->m_mapSkillInfo = savedSkills;
+}
+
 TEST_F(EquipmentScreenTest, CloseClearsTheOpenFlagAndBringsTheMenuBack)
 {
 	addMember("taric");

@@ -13,10 +13,16 @@
 #include "game/data/CTextManager.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
+#include "menus/UI_BattleResult.h"
+#include "menus/UI_GetItem.h"
 #include "menus/UI_InGameMenu.h"
 #include "menus/UI_Inven.h"
+#include "menus/UI_LeaderChange.h"
 #include "menus/UI_MainMenu.h"
+#include "menus/UI_MiniMap.h"
+#include "menus/UI_Option.h"
 #include "menus/UI_SaveLoad.h"
+#include "tests/support/FakeFieldHudGame.h"
 #include "tests/support/FakeMenuHost.h"
 #include "tests/support/MenuTestSupport.h"
 
@@ -263,10 +269,189 @@ TEST_F(ScreenLabels, EveryLanguageOfTheOptionsReadsItsRowsOrEnglishNeverBlank)
 	}
 	useLanguage(1);
 	EXPECT_STREQ("Oui", texts->GetStr(377)) << "French rows read in French";
-	EXPECT_STREQ("Your party has fallen. Continue from the last save?", texts->GetStr(2329))
-		<< "a row French lacks reads in English";
+	EXPECT_STREQ("Votre equipe est tombee. Reprendre depuis la derniere sauvegarde ?", texts->GetStr(2329));
 	useLanguage(2);
 	EXPECT_STREQ("New Game", texts->GetStr(989)) << "a language without a table reads English";
 }
 
 } // namespace
+
+TEST_F(ScreenLabels, EveryEnglishRowHasAFrenchRow)
+{
+	// Each table alone, without French laid over English.
+	CTextManager* texts = CTextManager::GetInstance();
+	const unsigned last = 20000;
+	std::vector<unsigned> english;
+	texts->Clear();
+	texts->Set(CTextManager::GetLanguageTable(0));
+	for (unsigned id = 0; id < last; ++id)
+		if (*texts->GetStr(id))
+			english.push_back(id);
+	ASSERT_GT(english.size(), 200u);
+	texts->Clear();
+	texts->Set(CTextManager::GetLanguageTable(1));
+	for (unsigned id : english)
+		EXPECT_STRNE("", texts->GetStr(id)) << "row " << id << " has no French text";
+	for (unsigned id : {2231u, 2269u, 1061u, 1078u, 1832u, 1847u, 2329u, 2330u, 2508u})
+		EXPECT_STRNE("", texts->GetStr(id)) << id;
+	useLanguage(0);
+}
+
+namespace
+{
+
+class LabelHudGame : public FakeFieldHudGame
+{
+public:
+	int facedObjectKind() const override { return Kind; }
+	int Kind = UI_GetItem::ObjectOther;
+};
+
+class LabelMiniMapLinks : public UI_MiniMap::Links
+{
+public:
+	void openWorldMap() override { g_opened.push_back("world map"); }
+	void reopenInGameMenu() override { g_opened.push_back("menu"); }
+};
+
+} // namespace
+
+TEST_F(ScreenLabels, EachFieldButtonSaysWhatItActsOn)
+{
+	UI_GetItem hud;
+	ASSERT_NO_FATAL_FAILURE(open(hud, "getItem_ipad"));
+	LabelHudGame game;
+	game.Riding = true;
+	UI_GetItem::setGame(&game);
+	struct Row
+	{
+		int state;
+		int kind;
+		const char* button;
+		const char* label;
+		int event;
+		const char* log;
+	};
+	const Row rows[] = {
+		{GameCommon::UI_BUTTON_USE, UI_GetItem::ObjectOther, "talk_btn", "TALK", 1, ""},
+		{GameCommon::UI_BUTTON_TALK, UI_GetItem::ObjectChest, "use_btn", "OPEN", 0, ""},
+		{GameCommon::UI_BUTTON_TALK, UI_GetItem::ObjectSaveStone, "use_btn", "SAVE", 0, ""},
+		{GameCommon::UI_BUTTON_TALK, UI_GetItem::ObjectOther, "use_btn", "USE", 0, ""},
+		{GameCommon::UI_BUTTON_RIDING, UI_GetItem::ObjectOther, "ride_btn", "OFF", -1, "script ZadozodGetoffZavera;"},
+	};
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE(row.label);
+		hud.setState(GameCommon::UI_BUTTON_NONE);
+		game.Kind = row.kind;
+		hud.setState(row.state);
+		hud.Update(33, true);
+		EXPECT_TRUE(menuTestClipShown(hud, (std::string("_root.") + row.button).c_str()));
+		EXPECT_EQ(row.label, menuTestFieldText(hud, (std::string("_root.") + row.button + ".label_txt").c_str()));
+		m_host.events.clear();
+		game.Log.clear();
+		EXPECT_TRUE(menuTestPress(hud, row.button));
+		if (row.event >= 0)
+		{
+			EXPECT_EQ(std::vector<int>{row.event}, m_host.events);
+		}
+		EXPECT_EQ(row.log, game.Log);
+	}
+	hud.showPauseButton(true);
+	EXPECT_EQ("II", menuTestFieldText(hud, "_root.pause_btn.label_txt"));
+	game.Log.clear();
+	EXPECT_TRUE(menuTestPress(hud, "pause_btn"));
+	EXPECT_EQ("menu;", game.Log);
+	UI_GetItem::setGame(nullptr);
+	hud.Unload();
+}
+
+TEST_F(ScreenLabels, EachOptionsRowNamesTheSettingItsButtonsChange)
+{
+	UI_Option options;
+	ASSERT_NO_FATAL_FAILURE(open(options, "option_ipad"));
+	GameOption::setMusicVolume(5);
+	GameOption::setFXVolume(5);
+	GameOption::setVoiceEnable(0);
+	GameOption::setFullPartyControl(0);
+	GameOption::setCustomizeJoystic(0);
+	options.init(1);
+	struct Row
+	{
+		const char* field;
+		const char* label;
+		const char* button;
+		int (*value)(const UI_Option&);
+		int after;
+	};
+	const Row rows[] = {
+		{"music_txt", "Music", "music_up_btn", [](const UI_Option&) { return GameOption::getMusicVolume(); }, 6},
+		{"effects_txt", "Sound", "effects_down_btn", [](const UI_Option&) { return GameOption::getFXVolume(); }, 4},
+		{"voice_txt", "Voice", "voice_btn", [](const UI_Option&) { return GameOption::getVoiceEnable(); }, 1},
+		{"party_txt", "Party control", "party_btn",
+			[](const UI_Option&) { return GameOption::getFullPartyControl(); }, 1},
+		{"language_txt", "Language", "lang_next_btn", [](const UI_Option& o) { return o.getPendingLanguage(); }, 1},
+		{"joystick_txt", "Stick side", "side_btn", [](const UI_Option&) { return GameOption::getCustomizeJoystic(); },
+			1},
+	};
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE(row.label);
+		EXPECT_EQ(row.label, menuTestFieldText(options, (std::string("_root.") + row.field).c_str()));
+		EXPECT_TRUE(menuTestPress(options, row.button));
+		EXPECT_EQ(row.after, row.value(options));
+	}
+	EXPECT_EQ("Options", menuTestFieldText(options, "_root.title_txt"));
+	EXPECT_EQ("Back", menuTestFieldText(options, "_root.back_btn.label_txt"));
+	EXPECT_EQ("Francais", menuTestFieldText(options, "_root.lang_val_txt")) << "the language row shows a language";
+	GameOption::setCustomizeJoystic(0);
+	options.Unload();
+}
+
+TEST_F(ScreenLabels, ThePartyScreenCaptionsTheLeaderAndTheMiniMapNamesTheWorldMap)
+{
+	UI_LeaderChange party;
+	ASSERT_NO_FATAL_FAILURE(open(party, "leaderChange_ipad"));
+	party.init();
+	EXPECT_EQ("Change the leader", menuTestFieldText(party, "_root.title_txt"));
+	EXPECT_EQ("Current leader", menuTestFieldText(party, "_root.leader_txt")) << "over the first place";
+	EXPECT_NE(std::string::npos, menuTestFieldText(party, "_root.help_txt").find("first place leads"));
+	EXPECT_EQ("OK", menuTestFieldText(party, "_root.ok_btn.label_txt"));
+	EXPECT_EQ("Cancel", menuTestFieldText(party, "_root.cancel_btn.label_txt")) << "it leaves without a change";
+	party.Unload();
+
+	UI_MiniMap map;
+	ASSERT_NO_FATAL_FAILURE(open(map, "miniMap_ipad"));
+	LabelMiniMapLinks links;
+	UI_MiniMap::setLinks(&links);
+	map.init(0, 0, 100, 100);
+	EXPECT_EQ("World Map", menuTestFieldText(map, "_root.world_btn.label_txt"));
+	EXPECT_EQ("Back", menuTestFieldText(map, "_root.back_btn.label_txt"));
+	g_opened.clear();
+	EXPECT_TRUE(menuTestPress(map, "world_btn"));
+	EXPECT_EQ(std::vector<std::string>{"world map"}, g_opened);
+	UI_MiniMap::setLinks(nullptr);
+	map.Unload();
+
+	UI_BattleResult result;
+	ASSERT_NO_FATAL_FAILURE(open(result, "battleResult_ipad"));
+	result.setStr();
+	EXPECT_EQ("Gold held", menuTestFieldText(result, "_root.str4_txt")) << "the figure beside it is the purse";
+	result.Unload();
+}
+
+TEST_F(ScreenLabels, TheHintsNameTheButtonsThereAre)
+{
+	const CTextManager* texts = CTextManager::GetInstance();
+	// No battle button is called Limit and nothing on the equipment or party screens is dragged.
+	for (unsigned id : {3103u, 3105u, 3107u, 2252u, 2254u, 2255u, 2265u})
+	{
+		const std::string text = texts->GetStr(id);
+		EXPECT_EQ(std::string::npos, text.find("tap Limit")) << id << ": " << text;
+		EXPECT_EQ(std::string::npos, text.find("Drag an item")) << id << ": " << text;
+		EXPECT_EQ(std::string::npos, text.find("portrait")) << id << ": " << text;
+	}
+	EXPECT_NE(std::string::npos, std::string(texts->GetStr(3003)).find("north")) << "the clearing lies north";
+	EXPECT_NE(std::string::npos, std::string(texts->GetStr(2260)).find("OPEN"));
+	EXPECT_NE(std::string::npos, std::string(texts->GetStr(2269)).find("SAVE"));
+}

@@ -1,0 +1,224 @@
+// The game's own screens drawn together through the menu manager on Mesa's OpenGL ES, in
+// slot order: what lies over what on the frame, and where a touch lands.
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/IEventReceiver.h"
+#include "menus/MenuMgr.h"
+#include "menus/RenderFX.h"
+#include "menus/UI_Dialog.h"
+#include "menus/UI_GetItem.h"
+#include "menus/UI_InGameMenu.h"
+#include "menus/UI_Joystick.h"
+#include "menus/UI_Race.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
+#include "tests/support/FakeMenuHost.h"
+#include "tests/support/GLContext.h"
+#include "tests/support/RunFolderOnMesa.h"
+
+namespace screenorder
+{
+
+std::string answers;
+void answer(bool yes) { answers += yes ? "yes;" : "no;"; }
+
+typedef std::vector<int> Rgb;
+
+//! The menu manager with the game's compiled movies in its slots, drawn over a magenta clear.
+class ScreenOrderOnMesa : public pelune::test::RunFolderOnMesa
+{
+protected:
+	ScreenOrderOnMesa() : RunFolderOnMesa(FlashEffects) {}
+
+	void SetUp() override
+	{
+		RunFolderOnMesa::SetUp();
+		if (!staged())
+			return;
+		RenderFX::InitializationParameters parameters;
+		parameters.videoDriver = Driver;
+		RenderFX::Initialize(parameters);
+		Mgr.reset(new MenuMgr());
+		Mgr->setHost(&Host);
+		Mgr->init();
+		answers.clear();
+	}
+	void releaseScene() override
+	{
+		Mgr.reset();
+		if (swfrt::s_render_handler || RenderFX::s_default_context)
+			RenderFX::Finalize();
+	}
+
+	//! Builds the slot's screen over the game's movie of that name; null when it cannot load.
+	template <class Screen> Screen* slot(int index, const char* movie)
+	{
+		Mgr->LoadSwf(index);
+		IMenuBase* screen = Mgr->getSlot(index);
+		if (!screen)
+			return nullptr;
+		screen->Create((std::string(KV_ASSET_DIR) + "/data/swf/Menus/" + movie + ".swf").c_str());
+		return dynamic_cast<Screen*>(screen);
+	}
+
+	void draw()
+	{
+		Mgr->Update(16);
+		Driver->setClearColor(pelune::video::SColor(255, 255, 0, 255));
+		Driver->clearBuffers(1);
+		Mgr->Render();
+		if (swfrt::s_render_handler)
+			swfrt::s_render_handler->flush();
+	}
+	static Rgb at(int x, int y)
+	{
+		pelune::u8 px[4] = {};
+		glReadPixels(x, pelune::test::GLContext::Height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+		return {px[0], px[1], px[2]};
+	}
+	static bool near(const Rgb& a, const Rgb& b)
+	{
+		for (int k = 0; k < 3; ++k)
+			if (a[k] - b[k] > 4 || b[k] - a[k] > 4)
+				return false;
+		return true;
+	}
+	//! A press and a release; whether a screen took either.
+	bool tap(int x, int y)
+	{
+		pelune::SEvent event;
+		event.EventType = pelune::EET_MOUSE_INPUT_EVENT;
+		event.MouseInput.ID = 1;
+		event.MouseInput.X = x;
+		event.MouseInput.Y = y;
+		event.MouseInput.Event = pelune::EMIE_LMOUSE_PRESSED_DOWN;
+		bool taken = Mgr->onEvent(event);
+		Mgr->Update(16);
+		event.MouseInput.Event = pelune::EMIE_LMOUSE_LEFT_UP;
+		taken = Mgr->onEvent(event) || taken;
+		Mgr->Update(16);
+		return taken;
+	}
+
+	FakeMenuHost Host;
+	std::unique_ptr<MenuMgr> Mgr;
+};
+
+TEST_F(ScreenOrderOnMesa, AConversationKeepsTheFieldHudOffItsBox)
+{
+	UI_Joystick* stick = slot<UI_Joystick>(MenuMgr::SlotJoystick, "joystick_ipad");
+	UI_GetItem* hud = slot<UI_GetItem>(MenuMgr::SlotGetItem, "getItem_ipad");
+	UI_Dialog* dialog = slot<UI_Dialog>(MenuMgr::SlotDialog, "dialog_ipad");
+	ASSERT_TRUE(stick && hud && dialog);
+	stick->setShow(true);
+	hud->setState(GameCommon::UI_BUTTON_USE);
+	draw();
+	const Rgb talk = at(940, 520);
+	const Rgb pause = at(990, 76);
+	EXPECT_FALSE(near(talk, {255, 0, 255})) << "the talk button is up";
+	EXPECT_FALSE(near(pause, {255, 0, 255})) << "the pause button is up";
+
+	// A talk that a script starts in the middle of the field.
+	dialog->setDialogMode(1);
+	dialog->setShow(true);
+	draw();
+	const Rgb box = at(700, 520);
+	EXPECT_FALSE(near(box, {255, 0, 255})) << "the conversation box is drawn";
+	EXPECT_TRUE(near(at(940, 520), box)) << "no talk button over the box";
+	EXPECT_TRUE(near(at(150, 540), box)) << "no stick plate under the box";
+	EXPECT_TRUE(near(at(990, 76), {255, 0, 255})) << "no pause button beside the skip button";
+	EXPECT_FALSE(stick->isShown());
+	EXPECT_EQ(GameCommon::UI_BUTTON_HIDDEN, hud->getState());
+}
+
+TEST_F(ScreenOrderOnMesa, AQuestionLiesOverTheInformationItAsksAboutAndTakesTheTouch)
+{
+	UI_GetItem* hud = slot<UI_GetItem>(MenuMgr::SlotGetItem, "getItem_ipad");
+	ASSERT_TRUE(hud);
+	hud->setItemInfoPopup(true, "Heals 50 HP");
+	draw();
+	const Rgb info = at(372, 290);
+	hud->setPopup(answer, "Drink it?", "Yes", "No");
+	draw();
+	const Rgb yes = at(300, 300);
+	const Rgb no = at(740, 300);
+	EXPECT_FALSE(near(yes, info)) << "the yes button shows over the information box";
+	EXPECT_TRUE(near(yes, {46, 84, 140})) << yes[0] << "," << yes[1] << "," << yes[2];
+	EXPECT_TRUE(near(no, {90, 60, 60})) << no[0] << "," << no[1] << "," << no[2];
+
+	swfrt::character* modal = hud->Find("modal_btn");
+	EXPECT_TRUE(modal && modal->get_visible()) << "the popup's touch cover is up";
+	EXPECT_TRUE(tap(500, 120)) << "a tap beside the buttons is taken by the popup, not passed below";
+	EXPECT_EQ("", answers);
+	tap(300, 300);
+	EXPECT_EQ("yes;", answers) << "the touch reaches the question, not the box under it";
+
+	// A notice that follows an answer lies over both.
+	hud->setPopup(answer, "Drink it?", "Yes", "No");
+	hud->setsinglePopup(nullptr, "Done.", "OK");
+	draw();
+	EXPECT_TRUE(near(at(420, 300), {46, 84, 140})) << "the notice's button";
+	EXPECT_FALSE(near(at(300, 300), {46, 84, 140})) << "the notice's panel hides the yes button";
+}
+
+TEST_F(ScreenOrderOnMesa, APopupLeavesTheConversationLineReadable)
+{
+	UI_GetItem* hud = slot<UI_GetItem>(MenuMgr::SlotGetItem, "getItem_ipad");
+	UI_Dialog* dialog = slot<UI_Dialog>(MenuMgr::SlotDialog, "dialog_ipad");
+	ASSERT_TRUE(hud && dialog);
+	dialog->setDialogMode(1);
+	dialog->setShow(true);
+	draw();
+	const std::vector<std::pair<int, int>> points = {{100, 380}, {500, 430}, {500, 470}, {900, 560}};
+	std::vector<Rgb> alone;
+	for (const auto& p : points)
+		alone.push_back(at(p.first, p.second));
+	// Taric joins: the notice stands while his next line is said.
+	hud->setItemInfoPopup(true, "Taric joined the party.");
+	hud->setPopup(answer, "Join?", "Yes", "No");
+	hud->setsinglePopup(nullptr, "Saved.", "OK");
+	draw();
+	for (std::size_t k = 0; k < points.size(); ++k)
+		EXPECT_TRUE(near(at(points[k].first, points[k].second), alone[k]))
+			<< "the box at " << points[k].first << "," << points[k].second << " stays uncovered";
+}
+
+TEST_F(ScreenOrderOnMesa, TheRaceHudStaysOffThePauseMenu)
+{
+	UI_InGameMenu* menu = slot<UI_InGameMenu>(MenuMgr::SlotInGameMenu, "inGameMenu_ipad");
+	UI_Race* race = slot<UI_Race>(MenuMgr::SlotRace, "race_ipad");
+	ASSERT_TRUE(menu && race);
+	menu->initFromRace();
+	draw();
+	const std::vector<std::pair<int, int>> points = {{512, 530}, {990, 40}, {512, 40}, {990, 350}};
+	std::vector<Rgb> alone;
+	for (const auto& p : points)
+		alone.push_back(at(p.first, p.second));
+	menu->OnFSCommand("3", "");
+
+	// The race runs, its pause button opens the menu.
+	Mgr->setUIProcessEnable(MenuMgr::SlotRace, 1);
+	swfrt::as_value shown(true);
+	race->InvokeASCallback("_root", "showRace", &shown, 1);
+	draw();
+	EXPECT_FALSE(near(at(512, 530), alone[0])) << "the race's speed button is up";
+	menu->initFromRace();
+	for (int frame = 0; frame < 8; ++frame)
+		draw();
+	for (std::size_t k = 0; k < points.size(); ++k)
+		EXPECT_TRUE(near(at(points[k].first, points[k].second), alone[k]))
+			<< "the menu at " << points[k].first << "," << points[k].second << " is not covered";
+	EXPECT_FALSE(Mgr->isSlotRunning(MenuMgr::SlotRace)) << "nor does the race take its touches";
+
+	menu->OnFSCommand("3", "");
+	EXPECT_TRUE(Mgr->isSlotRunning(MenuMgr::SlotRace)) << "back in the race, the HUD is back";
+}
+
+} // namespace screenorder
