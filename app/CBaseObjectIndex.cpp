@@ -53,6 +53,8 @@ u32 CBaseObjectIndex::AddObject(IGameBase* object)
 
 void CBaseObjectIndex::AddName(const std::string& name, IGameBase* object)
 {
+	if (name.empty() || !object)
+		return;
 	m_mapObjects.emplace(name, object);
 }
 

@@ -257,6 +257,9 @@ public:
 	bool KV_DoLoad(unsigned slot);
 	//! Fills the four slot buttons of the save/load screen.
 	void SetSaveUISetting();
+	//! Forgets what the last game kept outside the slot's header: race best times, departed
+	//! members' equipment and the battle tendencies (a new game, a slot load).
+	void ResetGameProgress();
 
 	// Level objects (GameStateLevelObjects.cpp).
 	void AddLevelProperty(std::vector<pelune::scene::ISceneNode*>* nodes);

@@ -1,6 +1,7 @@
 #include "app/GameState.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
 #include "app/Application.h"
@@ -22,6 +23,7 @@
 #include "game/data/CScriptManager.h"
 #include "game/data/CTextManager.h"
 #include "game/data/VariableRes.h"
+#include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CItemShardManager.h"
 #include "game/rpg/CQuestDictoinary.h"
@@ -30,6 +32,7 @@
 #include "game/world/CGenPosition.h"
 #include "game/world/CNaviArrow.h"
 #include "game/world/CNaviGroupManager.h"
+#include "game/world/COctree.h"
 #include "game/world/CPhysicalWorld.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/GameCommon.h"
@@ -139,6 +142,30 @@ void lvlFogParameter(video::IVideoDriver* driver, u16 offset, const T& value)
 //! The view direction a camera takes from a facing.
 vector3df lvlCameraDir(const vector3df& facing) { return vector3df(-facing.X, -facing.Y, 0.3f - facing.Z); }
 
+//! How far a saved place may lie beyond the level's collision box (the place is kept in whole units).
+const float lvlPlaceMargin = 200.0f;
+
+//! Whether the place lies within the level's collision box; true when the level has none.
+bool lvlInsideLevel(const CPhysicalWorld* world, const vector3df& pos)
+{
+	if (!std::isfinite(pos.X) || !std::isfinite(pos.Y) || !std::isfinite(pos.Z))
+		return false;
+	const COctree* tree = world ? world->GetGroup0Octree() : nullptr;
+	const auto* root = tree ? tree->GetRoot() : nullptr;
+	if (!root)
+		return true;
+	const auto& box = root->box;
+	return pos.X >= box.Min.X - lvlPlaceMargin && pos.X <= box.Max.X + lvlPlaceMargin &&
+		pos.Y >= box.Min.Y - lvlPlaceMargin && pos.Y <= box.Max.Y + lvlPlaceMargin &&
+		pos.Z >= box.Min.Z - lvlPlaceMargin && pos.Z <= box.Max.Z + lvlPlaceMargin;
+}
+
+//! A facing the leader can be turned to: finite and not straight up or down.
+bool lvlIsFacing(const vector3df& dir)
+{
+	return std::isfinite(dir.X) && std::isfinite(dir.Y) && (dir.X != 0.0f || dir.Y != 0.0f);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -156,7 +183,9 @@ void GameState::OnSelectLevel(unsigned code)
 	ClearLevel(false);
 	m_PartySystem.ReleaseAll();
 	m_pFieldCharacter = nullptr;
+	CCharacterManager::GetInstance()->ClearSkillLists();
 	lvlRunFile(lvlSetCharInfo);
+	ResetGameProgress();
 	m_nBattleCount = m_nSpareCount = m_nBattleWinCount = m_nDefeatedEnemyCount = m_nRaceWinCount = 0;
 
 	const unsigned row = code - LevelSelectCodeBase;
@@ -255,6 +284,8 @@ void GameState::Update_Level_Loading()
 			m_PartySystem.ReleaseAll();
 			m_pFieldCharacter = nullptr;
 			m_bLevelJump = false;
+			// The scripts give every record its skills again: none is kept twice or from the last game.
+			CCharacterManager::GetInstance()->ClearSkillLists();
 			lvlRunFile(lvlSetCharInfo);
 		}
 		ClearLevel(false);
@@ -262,7 +293,12 @@ void GameState::Update_Level_Loading()
 		{
 			for (std::vector<_SaveItem>& kept : m_vecSavedEquip)
 				kept.clear();
-			KV_DoLoad(static_cast<unsigned>(m_nLoadSlot));
+			// A refused slot restores nothing: no game of it is entered.
+			if (!KV_DoLoad(static_cast<unsigned>(m_nLoadSlot)))
+			{
+				abortLoad("the save slot is missing or damaged", std::to_string(m_nLoadSlot));
+				return;
+			}
 		}
 		quests->AddQuest(1u);
 		quests->AddQuest(2u);
@@ -412,7 +448,10 @@ void GameState::Update_Level_Loading()
 				member->m_bRiding = riding;
 				member->SetObjectIndexValue(static_cast<u32>(index->m_vecObjects.size()));
 				index->m_vecObjects.push_back(member);
-				const std::string& key = member->GetRegistBaseName().empty() ? name : member->GetRegistBaseName();
+				// Entered only under the name it is removed by when it goes.
+				if (member->GetRegistBaseName().empty())
+					member->SetRegistBaseName(name.c_str());
+				const std::string& key = member->GetRegistBaseName();
 				if (key.size() > 1 && !index->m_mapObjects.count(key))
 					index->m_mapObjects[key] = member;
 				if (m_bBlobShadow && !member->m_Shadow.get())
@@ -468,6 +507,17 @@ void GameState::Update_Level_Loading()
 				pos = lvlHeaderIntVector(m_SaveHeader, SaveHeaderField::Position);
 				dir = vector3df(lvlHeaderF32(m_SaveHeader, SaveHeaderField::Direction),
 					lvlHeaderF32(m_SaveHeader, SaveHeaderField::Direction + 4), 0.0f);
+				// A place the level does not hold (or no facing) is replaced by the level's start.
+				if (!lvlInsideLevel(m_pPhysicsWorld, pos) || !lvlIsFacing(dir))
+				{
+					os::Printer::logf(ELL_WARNING,
+						"level loading: the saved place (%.0f, %.0f, %.0f) facing (%g, %g) is not in \"%s\"; "
+						"the leader starts at the level's start",
+						pos.X, pos.Y, pos.Z, dir.X, dir.Y, m_strLevelName.c_str());
+					pos = m_pStartPosition ? m_pStartPosition->m_vPosition : vector3df(0.0f, 0.0f, 0.0f);
+					dir = m_pStartPosition ? m_pStartPosition->m_vFacing : vector3df(0.0f, 1.0f, 0.0f);
+				}
+				m_pStartPosition = nullptr;
 			}
 			else
 			{

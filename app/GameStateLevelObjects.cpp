@@ -249,7 +249,8 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 			if (std::strlen(resource) >= 3)
 			{
 				CTreasureBox* box = new CTreasureBox();
-				box->SetRegistBaseName(name.c_str());
+				if (!name.empty())
+					box->SetRegistBaseName(name.c_str());
 				box->m_strLevel = boxScene;
 				box->m_nIndex = number;
 				const _CResourceElement* entry = lvoResource(resource);
@@ -290,7 +291,8 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 		if (hasType && lvoHas(type, "switch"))
 		{
 			CSwitchObject* sw = new CSwitchObject();
-			sw->SetRegistBaseName(name.c_str());
+			if (!name.empty())
+				sw->SetRegistBaseName(name.c_str());
 			model(sw, resource, 2);
 			addMapObject(sw, node, false);
 			sw->m_nFlags |= lvoPushFlag;
@@ -320,7 +322,8 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 			if (lvoHas(type, "savepoint"))
 			{
 				CSavePoint* save = new CSavePoint();
-				save->SetRegistBaseName(name.c_str());
+				if (!name.empty())
+					save->SetRegistBaseName(name.c_str());
 				model(save, resource, 2);
 				addMapObject(save, node, false);
 				save->m_nFlags |= lvoPushFlag;
@@ -345,7 +348,8 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				linker->m_nGroup1 = lvoInt(props.GetProperty("group1"));
 				linker->m_nGroup2 = lvoInt(props.GetProperty("group2"));
 				linker->m_vPosition = pos;
-				linker->SetRegistBaseName(linker->GetLinkName().c_str());
+				if (!linker->GetLinkName().empty())
+					linker->SetRegistBaseName(linker->GetLinkName().c_str());
 				vector3df a, b;
 				if (lvoGateEnds(node, a, b))
 				{
@@ -508,7 +512,8 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				if (std::strlen(resource) > 2)
 				{
 					CAnimationHelper* helper = new CAnimationHelper();
-					helper->SetRegistBaseName(name.c_str());
+					if (!name.empty())
+						helper->SetRegistBaseName(name.c_str());
 					model(helper, resource, 2);
 					m_pWorldMapMgr->AddMapObject(helper);
 					helper->m_vPosition = pos;
@@ -521,7 +526,8 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 			else if (lvoHas(type, "obstacle"))
 			{
 				CDynamicObstacle* obstacle = new CDynamicObstacle();
-				obstacle->SetRegistBaseName(name.c_str());
+				if (!name.empty())
+					obstacle->SetRegistBaseName(name.c_str());
 				const CLevelMeshTree tree(node);
 				obstacle->CreateObstacle(&tree.GetTree());
 				obstacle->SetActive(true);

@@ -497,6 +497,10 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		m_nRaceWinCount = 0;
 		m_mapOpenedBox.clear();
 		m_mapWorldMapState.clear();
+		Singleton<CItemShardManager>::GetInstance()->Clear();
+		ResetGameProgress();
+		// Nothing of this game is saved yet: a game over before the first save goes to the title.
+		m_nContinueSlot = -1;
 		break;
 	case 5:
 		if (m_chProcMode != PROC_MAIN_MENU || !idle)
@@ -557,9 +561,11 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		SetSaveUISetting();
 		break;
 	case 19:
-		if (event.a < 0 || event.a > 3)
+		// Slot 0 is the auto-save, which only level loading writes.
+		if (event.a < 1 || event.a > 3)
 		{
-			os::Printer::logf(ELL_WARNING, "menu: save slot %d out of range", event.a);
+			os::Printer::logf(ELL_WARNING, "menu: save slot %d refused (slot 0 is the auto-save, 1 to 3 are saves)",
+				event.a);
 			break;
 		}
 		{

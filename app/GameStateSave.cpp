@@ -1,5 +1,10 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+
+extern "C" {
+#include <lua.h>
+}
 
 #include "app/CTutorialManager.h"
 #include "app/GameState.h"
@@ -7,6 +12,8 @@
 #include "app/ScreenLinks.h"
 #include "app/TutorialFile.h"
 #include "core/os.h"
+#include "game/data/CScriptManager.h"
+#include "game/data/CTextManager.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CItemManager.h"
@@ -46,6 +53,38 @@ _SaveItem saveStateItem(const CItem& item, s16 owner)
 	return record;
 }
 
+//! The button text of a slot the loader refuses.
+const u32 SaveStateDamagedText = 3472;
+//! Chapters as the loading screen counts them: the first is 1.
+const u32 SaveStateLastChapter = 99;
+
+int saveStateShownChapter(u32 chapter) { return static_cast<int>(std::min(chapter, SaveStateLastChapter)) + 1; }
+
+//! The world map's name of the region a level lies in (the scripts' table "WorldMapRegions",
+//! level name = region), else of the level itself; "" when the map names neither.
+std::string saveStatePlace(const std::string& level, const UI_WorldMap* map)
+{
+	if (!map)
+		return "";
+	std::string region = level;
+	if (lua_State* L = CScriptManager::GetInstance()->GetState())
+	{
+		lua_getglobal(L, "WorldMapRegions");
+		if (lua_istable(L, -1))
+		{
+			lua_getfield(L, -1, level.c_str());
+			if (lua_type(L, -1) == LUA_TSTRING)
+				region = lua_tostring(L, -1);
+			lua_pop(L, 1);
+		}
+		lua_pop(L, 1);
+	}
+	const char* name = map->getUiMapName(region.c_str());
+	if (!name || !*name)
+		name = map->getUiMapName(level.c_str());
+	return name ? name : "";
+}
+
 _SaveNameValue saveStateNameValue(const std::string& name, s32 value, std::size_t max)
 {
 	_SaveNameValue record;
@@ -69,6 +108,12 @@ bool GameState::KV_DoSave(unsigned slot, const _KVSaveHeader* previous)
 		h.nPos[2] = saveStateTruncate(field->m_vPos.Z);
 		h.fDir[0] = field->m_vDir.X;
 		h.fDir[1] = field->m_vDir.Y;
+		// The reader refuses a facing that is no direction: such a leader is saved facing +y.
+		if (!std::isfinite(h.fDir[0]) || !std::isfinite(h.fDir[1]) || (h.fDir[0] == 0.0f && h.fDir[1] == 0.0f))
+		{
+			h.fDir[0] = 0.0f;
+			h.fDir[1] = 1.0f;
+		}
 		h.bRiding = field->m_bRiding ? 1 : 0;
 	}
 	if (m_pNaviArrow)
@@ -190,6 +235,8 @@ bool GameState::KV_DoLoad(unsigned slot)
 	if (!ReadSaveSlot(slot, data))
 		return false;
 	const _KVSaveHeader& h = data.Header;
+	// The slot's game replaces the live one's: nothing of the last game is added to it.
+	ResetGameProgress();
 	m_SaveHeader = h;
 	m_uPlayTime = h.uPlayTime;
 	CInventory* inventory = Singleton<CInventory>::GetInstance();
@@ -314,6 +361,8 @@ bool GameState::KV_DoLoad(unsigned slot)
 		const int level = static_cast<u8>(record.szName[_SaveNameValue::NameSize - 1]);
 		m_mapRaceBestTime[std::make_pair(SaveFieldText(record.szName, SaveStateListedName), level)] = record.nValue;
 	}
+	// The slot holds every tendency the game had: it replaces the table's.
+	characters->m_mapTendency.clear();
 	for (const _SaveNameValue& record : data.Tendencies)
 		characters->m_mapTendency[SaveFieldText(record.szName, SaveStateListedName)] = record.nValue;
 
@@ -333,6 +382,14 @@ bool GameState::KV_DoLoad(unsigned slot)
 	return true;
 }
 
+void GameState::ResetGameProgress()
+{
+	m_mapRaceBestTime.clear();
+	for (std::vector<_SaveItem>& kept : m_vecSavedEquip)
+		kept.clear();
+	CCharacterManager::GetInstance()->ResetTendencies();
+}
+
 void GameState::SetSaveUISetting()
 {
 	MenuMgr* menus = MenuMgr::getInstance();
@@ -349,9 +406,12 @@ void GameState::SetSaveUISetting()
 			screen->setSaveLoadButton(false, static_cast<int>(slot), "", 0, "", 0, 0);
 			continue;
 		}
-		const std::string level = SaveFieldText(header.szLevelName, sizeof(header.szLevelName));
-		const char* place = map ? map->getUiMapName(level.c_str()) : level.c_str();
-		screen->setSaveLoadButton(true, static_cast<int>(slot), place ? place : "", static_cast<int>(header.uChapter),
+		// A slot the loader would refuse says so instead of its place.
+		SSaveSlotData whole;
+		const std::string place = ReadSaveSlot(slot, whole)
+			? saveStatePlace(SaveFieldText(header.szLevelName, sizeof(header.szLevelName)), map)
+			: std::string(CTextManager::GetInstance()->GetStr(SaveStateDamagedText));
+		screen->setSaveLoadButton(true, static_cast<int>(slot), place.c_str(), saveStateShownChapter(header.uChapter),
 			FormatPlayTime(header.uPlayTime).c_str(), GetSaveShownLevel(header), 1);
 	}
 }

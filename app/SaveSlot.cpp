@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -295,6 +296,11 @@ bool DecodeSaveSlot(const u8* bytes, std::size_t size, SSaveSlotData& out)
 	}
 	if (expected != size)
 		return saveSlotRefuse("bytes after the last section");
+	// The leader is turned to the saved facing: it must be a direction.
+	if (!std::isfinite(h.fDir[0]) || !std::isfinite(h.fDir[1]))
+		return saveSlotRefuse("the facing is not a number");
+	if (h.fDir[0] == 0.0f && h.fDir[1] == 0.0f)
+		return saveSlotRefuse("the facing has no direction");
 	for (const char* name : h.szPartyName)
 		if (!saveSlotHasZero(name, _KVSaveHeader::PartyNameSize))
 			return saveSlotRefuse("a party name lacks its terminator");

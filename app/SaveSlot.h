@@ -45,7 +45,7 @@ std::vector<pelune::u8> EncodeSaveSlot(SSaveSlotData& data);
 //! Reads a whole slot image into out. False (with a log line, out untouched) when the version
 //! is not 24, the image is shorter or longer than its counts say, an offset breaks the chain,
 //! a party or quest-table name lacks its terminator, a summary or an item names no roster
-//! index, or a level is above 50.
+//! index, a level is above 50, or the facing is not finite or has no direction.
 bool DecodeSaveSlot(const pelune::u8* bytes, std::size_t size, SSaveSlotData& out);
 
 //! Writes bytes to path through a temporary file renamed over it, so a failed or interrupted

@@ -45,6 +45,9 @@ int saveLoadParseNumber(const char* text)
 
 bool saveLoadValidSlot(int slot) { return slot >= 0 && slot < UI_SaveLoad::kSlotCount; }
 
+//! A slot a save point may write: any but the auto-save's.
+bool saveLoadWritableSlot(int slot) { return saveLoadValidSlot(slot) && slot != UI_SaveLoad::kAutoSaveSlot; }
+
 } // namespace
 
 const pelune::u32 UI_SaveLoad::kTextIds[6] = {1025, 1210, 1211, 1040, 1039, 1059};
@@ -145,6 +148,10 @@ void UI_SaveLoad::setStr()
 	for (int i = 0; i < 6; ++i)
 		values[i].set_string(menuText(kTextIds[i]));
 	InvokeASCallback("_root", "setStr", values, 6);
+	swfrt::as_value autoSave[2];
+	autoSave[0].set_string(menuText(kTextAutoSave));
+	autoSave[1].set_string(menuText(kTextAutoSaveNote));
+	InvokeASCallback("_root", "setAutoSave", autoSave, 2);
 }
 
 const char* UI_SaveLoad::formatChapterLabel(const char* format, int chapter, char (&label)[kChapterLabelSize])
@@ -205,9 +212,9 @@ bool UI_SaveLoad::saveData(int slot)
 		std::printf("UI_SaveLoad: no saving in mode %d\n", m_nMode);
 		return false;
 	}
-	if (!saveLoadValidSlot(slot))
+	if (!saveLoadWritableSlot(slot))
 	{
-		std::printf("UI_SaveLoad: save slot %d refused\n", slot);
+		std::printf("UI_SaveLoad: save slot %d refused (slot %d is the auto-save)\n", slot, kAutoSaveSlot);
 		return false;
 	}
 	SendMenuEvent(kSaveLoadEventSave, slot);
@@ -305,7 +312,7 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* args)
 		break;
 	case SaveLoadCommandSaveAsk:
 		// A question whose yes could not save is not asked.
-		if (m_nMode != ModeSavePoint || !saveLoadValidSlot(slot))
+		if (m_nMode != ModeSavePoint || !saveLoadWritableSlot(slot))
 		{
 			std::printf("UI_SaveLoad: save question for slot %d in mode %d refused\n", slot, m_nMode);
 			break;

@@ -29,6 +29,11 @@ public:
 	static const pelune::u32 kTextChapter = 2375;
 	static const pelune::u32 kTextSaveQuestion = 375;
 	static const pelune::u32 kTextLoadQuestion = 376;
+	//! Slot 0's mark and, in the save layout, its note: the game writes it, a save point never.
+	static const pelune::u32 kTextAutoSave = 3470;
+	static const pelune::u32 kTextAutoSaveNote = 3471;
+	//! The slot the game writes by itself on entering a place.
+	static const int kAutoSaveSlot = 0;
 
 	//! The answer of a yes/no question: true for the first button.
 	typedef void (*PopupAnswer)(bool yes);
@@ -89,13 +94,15 @@ public:
 	void initLoad(int mode);
 	//! The save layout ("init"(2)), then menu event 17.
 	void initSave(int mode);
+	//! "setStr" with the six texts, then "setAutoSave"(mark, note) for slot 0.
 	void setStr();
 	//! One slot button; extra is not used.
 	void setSaveLoadButton(bool used, int slot, const char* place, int chapter, const char* playTime, int level,
 		int extra);
 	//! The slot filler: setSaveLoadButton for slots 0-3 from their headers.
 	void fillSlots();
-	//! Menu event 19 for the slot; refused outside a save point or outside slots 0-3.
+	//! Menu event 19 for the slot; refused outside a save point, for the auto-save slot and
+	//! outside slots 0-3.
 	bool saveData(int slot);
 	//! Closes everything and sends menu event 20 for the slot (0-3).
 	void loadData(int slot);

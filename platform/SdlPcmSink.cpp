@@ -2,6 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdarg>
+#include <cstdio>
+#include <dlfcn.h>
+
+#include "core/os.h"
+
 namespace pelune
 {
 
@@ -10,6 +16,40 @@ namespace
 
 // A write that finds no room for this long gives up: the device has stopped pulling.
 const uint32_t kStuckMilliseconds = 1000;
+
+// The sound library's own error printer writes to standard error whatever the game logs; its
+// lines go to the game's verbose log instead.
+void quietSoundLibraryLine(const char* file, int line, const char* function, int error, const char* format, ...)
+{
+	char text[512];
+	va_list args;
+	va_start(args, format);
+	std::vsnprintf(text, sizeof(text), format ? format : "", args);
+	va_end(args);
+	os::Printer::logf(ELL_INFORMATION, "sound library: %s (%s:%d %s, %d)", text, file ? file : "", line,
+		function ? function : "", error);
+}
+
+typedef void (*SoundLibraryPrinter)(const char*, int, const char*, int, const char*, ...);
+typedef int (*SetSoundLibraryPrinter)(SoundLibraryPrinter);
+
+//! Quiets the library SDL opens for the desktop's sound (it is the same library once loaded):
+//! once, and only where the library is installed.
+void quietSoundLibrary()
+{
+	static bool done = false;
+	if (done)
+		return;
+	done = true;
+	// Kept open: SDL loads and unloads the library as audio starts and stops.
+	void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+	if (!library)
+		return;
+	const SetSoundLibraryPrinter set =
+		reinterpret_cast<SetSoundLibraryPrinter>(dlsym(library, "snd_lib_error_set_handler"));
+	if (set)
+		set(&quietSoundLibraryLine);
+}
 
 } // namespace
 
@@ -24,6 +64,7 @@ SdlPcmSink::~SdlPcmSink()
 
 bool SdlPcmSink::InitAudio()
 {
+	quietSoundLibrary();
 	if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
 	{
 		m_audioInitialised = true;
@@ -75,7 +116,15 @@ int SdlPcmSink::Open(int rate, int channels)
 	}
 	// No device of the desktop's (no driver, or one whose device does not open): the
 	// dummy driver still consumes at the real rate.
-	const bool opened = (InitAudio() && OpenDevice(rate, channels)) || (UseDummyDriver() && OpenDevice(rate, channels));
+	bool opened = InitAudio() && OpenDevice(rate, channels);
+	if (!opened)
+	{
+		const std::string why = m_error;
+		opened = UseDummyDriver() && OpenDevice(rate, channels);
+		// Once per start: the dummy driver then serves every later open.
+		if (opened && !why.empty())
+			os::Printer::logf(ELL_WARNING, "Sound: no sound device (%s); the game runs without sound", why.c_str());
+	}
 	if (!opened)
 	{
 		Close();

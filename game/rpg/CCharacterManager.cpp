@@ -131,6 +131,21 @@ void CCharacterManager::loadCharacters(const XMLData_* t, const XMLData_* texts)
 	}
 }
 
+void CCharacterManager::ResetTendencies()
+{
+	m_mapTendency.clear();
+	// As the table's load enters them: the eight playable characters' rows.
+	for (const auto& entry : m_mapCharInfo)
+		if (entry.second.Index <= 7)
+			m_mapTendency[entry.first] = entry.second.Tendency;
+}
+
+void CCharacterManager::ClearSkillLists()
+{
+	for (auto& entry : m_mapCharInfo)
+		entry.second.Skills.clear();
+}
+
 void CCharacterManager::loadSkills(const XMLData_* t, const XMLData_* names)
 {
 	for (int r = 0; r < t->rows; ++r)

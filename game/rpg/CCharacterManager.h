@@ -44,6 +44,11 @@ public:
 	//! Empties the wait queue and releases every slot's fighter.
 	void Init();
 
+	//! The battle tendencies back to the character table's own (a new game, a loaded one).
+	void ResetTendencies();
+	//! Empties every record's skill list (the scripts then give each its skills again).
+	void ClearSkillLists();
+
 	void LoadLimitBreakData();
 	bool GetCharacterInfoInScript(TiXmlNode* node, TEAM_TYPE& team, int& index, bool unused);
 	void LoadScriptData(TiXmlNode* element, SSCRIPT_DATA& step);

@@ -78,7 +78,8 @@ void CPlayer::InitStatus(unsigned level)
 	m_AccessoryEffect = SAccessoryEffect();
 	playerRunLevelScript(m_Name, m_Level, 0);
 	UpdateAbility();
-	m_Stat.EXP = playerLevels().GetMaxExp(m_Level > 0 ? m_Level - 1 : 0, m_Name);
+	// A level starts from the experience that ended the one below; levels 0 and 1 from none.
+	m_Stat.EXP = m_Level > 1 ? playerLevels().GetMaxExp(m_Level - 1, m_Name) : 0;
 	m_Stat.HP = float(m_Stat.MaxHP);
 	m_Stat.MP = float(m_Stat.MaxMP);
 }

@@ -179,7 +179,8 @@ void CWorldMapManager::addClipChildren(scene::ISceneNode* node, const char* dist
 void CWorldMapManager::addObstacle(scene::ISceneNode* node, const char* name)
 {
 	CDynamicObstacle* obstacle = new CDynamicObstacle();
-	obstacle->SetRegistBaseName(name);
+	if (name && *name)
+		obstacle->SetRegistBaseName(name);
 	const CLevelMeshTree tree(node);
 	obstacle->CreateObstacle(&tree.GetTree());
 	obstacle->SetActive(true);

@@ -1,5 +1,6 @@
 #include "game/world/IGameBase.h"
 
+#include "core/os.h"
 #include "game/world/IGameObjectIndex.h"
 
 using pelune::u32;
@@ -25,6 +26,12 @@ void IGameBase::SetRegistBaseName(const char* name)
 {
 	unregistName();
 	m_strName = name ? name : "";
+	// No object is found by the empty name: none is entered under it.
+	if (m_strName.empty())
+	{
+		pelune::os::Printer::logf(pelune::ELL_WARNING, "object %u: an empty name is refused", m_uObjectIndex);
+		return;
+	}
 	if (g_pIndex)
 		g_pIndex->AddName(m_strName, this);
 }
@@ -38,6 +45,7 @@ void IGameBase::UnRegistObject()
 
 void IGameBase::unregistName()
 {
-	if (g_pIndex && !m_strName.empty())
+	// Whatever name was entered goes: the index drops it only while it holds this object.
+	if (g_pIndex)
 		g_pIndex->RemoveName(m_strName, this);
 }

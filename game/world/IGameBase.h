@@ -46,7 +46,7 @@ public:
 	static void SetObjectIndex(IGameObjectIndex* index);
 
 	//! Drops the object's old name from the index, assigns the new one and enters it unless
-	//! the name is taken.
+	//! the name is taken. The empty name is refused (logged): nothing is entered under it.
 	void SetRegistBaseName(const char* name);
 	//! Removes this object from both tables of the index where they still hold it.
 	void UnRegistObject();

@@ -170,6 +170,10 @@ TEST_F(SaveSlotFile, DamagedSlotsAreRefusedWithALogLineAndChangeNothing)
 		{"item owner 8", patched(items + 8, 8)},
 		{"item owner -2", std::string(good).replace(items + 8, 2, "\xfe\xff")},
 		{"unterminated tendency name", std::string(good).replace(tendency, 31, std::string(31, 't'))},
+		// The facing (bytes 52-59, two floats): a NaN, an infinity or no direction at all.
+		{"NaN direction", std::string(good).replace(52, 4, std::string("\x00\x00\xc0\x7f", 4))},
+		{"infinite direction", std::string(good).replace(56, 4, std::string("\x00\x00\x80\xff", 4))},
+		{"no direction", std::string(good).replace(52, 8, std::string(8, '\0'))},
 	};
 	for (const Damage& c : cases)
 	{

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "menus/MenuMgr.h"
+#include "menus/MenuScreenAccess.h"
 #include "menus/UI_SaveLoad.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
 #include "tests/support/MenuTestSupport.h"
@@ -75,6 +78,14 @@ protected:
 	}
 
 	std::string text(const char* path) { return menuTestFieldText(m_screen, path); }
+	double alpha(const char* path)
+	{
+		swfrt::character* clip = m_screen.Find(path);
+		swfrt::as_value value;
+		if (!clip || !clip->get_member(swfrt::kx_stringi("_alpha"), &value))
+			return -1.0;
+		return value.to_number();
+	}
 
 	void press(const char* button) { EXPECT_TRUE(menuTestPress(m_screen, button)) << button; }
 
@@ -93,19 +104,26 @@ TEST_F(SaveSlotMovieTest, TheSaveLayoutAsksForEverySlotAndSavesOnYes)
 	const std::string info = text("_root.slot1_info_txt");
 	EXPECT_NE(std::string::npos, info.find("17"));
 	EXPECT_NE(std::string::npos, info.find("1:02:03"));
-	EXPECT_EQ("", text("_root.slot0_info_txt"));
-
+	// Slot 0 is the auto-save: marked, dimmed and not saved into at a save point.
+	EXPECT_EQ(menuText(UI_SaveLoad::kTextAutoSave), text("_root.slot0_tag_txt"));
+	EXPECT_EQ(menuText(UI_SaveLoad::kTextAutoSaveNote), text("_root.slot0_info_txt"));
+	EXPECT_GT(100.0, alpha("_root.slot0_btn"));
 	press("slot0_btn");
+	EXPECT_EQ(0, m_links.asked) << "the auto-save is not a save point's slot";
+
+	press("slot2_btn");
 	EXPECT_EQ(1, m_links.asked) << "an empty slot can be saved into";
 	ASSERT_NE(nullptr, m_links.answer);
 	m_links.answer(true);
-	EXPECT_EQ((std::vector<int>{1700, 1900}), m_host.events);
+	EXPECT_EQ((std::vector<int>{1700, 1902}), m_host.events);
 }
 
 TEST_F(SaveSlotMovieTest, TheLoadLayoutAsksOnlyForUsedSlotsAndHidesOnLoading)
 {
 	m_screen.initLoad(UI_SaveLoad::ModeLoadInGame);
 	m_screen.fillSlots();
+	EXPECT_EQ(menuText(UI_SaveLoad::kTextAutoSave), text("_root.slot0_tag_txt")) << "marked in the load layout too";
+	EXPECT_EQ(100.0, alpha("_root.slot0_btn"));
 	press("slot0_btn");
 	EXPECT_EQ(0, m_links.asked);
 	press("slot1_btn");

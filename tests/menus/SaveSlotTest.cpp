@@ -25,9 +25,9 @@
 namespace
 {
 
-//! Rows 0-2399 hold "t<row>"; the chapter format is longer than the label's buffer.
+//! Rows 0-3479 hold "t<row>"; the chapter format is longer than the label's buffer.
 const char* const kSaveSlotTableScript = R"(import struct, sys
-rows = 2400
+rows = 3480
 texts = [b"t%d" % i for i in range(rows)]
 texts[2375] = b"Chapter %s of the saga"
 cells = [(b"T%d" % i, b"K%d" % i, texts[i]) for i in range(rows)]
@@ -97,7 +97,7 @@ protected:
 
 		std::string movie = "movie fws version 8 size 0,20480,0,12000 rate 24 frames 1\ndoaction\n";
 		movie += menuTestRecorder("init", 1) + menuTestRecorder("setStr", 6) + menuTestRecorder("setSaveLoadButton", 7) +
-			menuTestRecorder("hideSaveLoad", 0);
+			menuTestRecorder("hideSaveLoad", 0) + menuTestRecorder("setAutoSave", 2);
 		movie += "Push \"calls\" \"\"\nSetVariable\nStop\nendactions\nshow\nend\n";
 		std::ofstream(dir + "/save_slot.txt") << movie;
 		ASSERT_EQ(0, std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + dir + "/save_slot.txt " + dir +
@@ -154,14 +154,14 @@ typedef std::vector<std::pair<int, int>> SaveSlotEvents;
 TEST_F(SaveSlotTest, OpeningSendsTheTextsTheLayoutAndTheFillEvent)
 {
 	m_screen.initSave(UI_SaveLoad::ModeSavePoint);
-	EXPECT_EQ("setStr(t1025,t1210,t1211,t1040,t1039,t1059);init(2);", takeCalls());
+	EXPECT_EQ("setStr(t1025,t1210,t1211,t1040,t1039,t1059);setAutoSave(t3470,t3471);init(2);", takeCalls());
 	EXPECT_EQ((SaveSlotEvents{{17, 0}}), m_host.events);
 	EXPECT_TRUE(m_screen.isOpen());
 	EXPECT_EQ(UI_SaveLoad::ModeSavePoint, m_screen.getMode());
 
 	m_host.events.clear();
 	m_screen.initLoad(UI_SaveLoad::ModeLoadInGame);
-	EXPECT_EQ("setStr(t1025,t1210,t1211,t1040,t1039,t1059);init(3);", takeCalls());
+	EXPECT_EQ("setStr(t1025,t1210,t1211,t1040,t1039,t1059);setAutoSave(t3470,t3471);init(3);", takeCalls());
 	EXPECT_EQ((SaveSlotEvents{{18, 0}}), m_host.events);
 	EXPECT_EQ(UI_SaveLoad::ModeLoadInGame, m_screen.getMode());
 }
@@ -224,7 +224,9 @@ TEST_F(SaveSlotTest, SavingHappensOnlyAtASavePointIntoSlotsZeroToThree)
 	};
 	const Row rows[] = {
 		{UI_SaveLoad::ModeSavePoint, "4", "2", true},
-		{UI_SaveLoad::ModeSavePoint, "4", "0", true},
+		// Slot 0 is the auto-save: the game writes it on entering a place, a save point never.
+		{UI_SaveLoad::ModeSavePoint, "4", "0", false},
+		{UI_SaveLoad::ModeSavePoint, "2", "0", false},
 		{UI_SaveLoad::ModeSavePoint, "4", "3", true},
 		{UI_SaveLoad::ModeSavePoint, "4", "4", false},
 		{UI_SaveLoad::ModeSavePoint, "4", "-1", false},

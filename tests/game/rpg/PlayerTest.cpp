@@ -9,6 +9,7 @@
 #include "game/rpg/CPlayer.h"
 #include "game/rpg/CQuestReward.h"
 #include "tests/game/rpg/InventoryFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -170,6 +171,19 @@ TEST_F(PartyMember, InitStatusStartsTheLevelWithItsExperienceAndFullHealth)
 	EXPECT_EQ(4u, shira.m_Level);
 	EXPECT_EQ(1040.0f, shira.GetAbility().HP);
 	EXPECT_EQ(GOT_PLAYER, shira.GetObjectType());
+}
+
+TEST_F(PartyMember, TheFirstLevelStartsFromNoExperienceWithoutLookingUpLevelZero)
+{
+	// lysty's rows start at level 1, as the game's table does for every character.
+	pelune::test::LogCapture log;
+	CPlayer lysty("lysty", 1);
+	lysty.InitStatus(1);
+	EXPECT_EQ(0u, lysty.GetAbility().EXP);
+	EXPECT_EQ(1010u, lysty.GetAbility().MaxHP);
+	lysty.InitStatus(3);
+	EXPECT_EQ(playerMaxExp(2), lysty.GetAbility().EXP);
+	EXPECT_FALSE(log.contains("Not Find Ability")) << log.text();
 }
 
 TEST_F(PartyMember, ExperienceRaisesTheLevelFromItsThresholdAndUpToFifty)

@@ -5,6 +5,7 @@
 #include "app/CBaseObjectIndex.h"
 #include "game/world/CAxisCollideObject.h"
 #include "game/world/IGameBase.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -94,6 +95,26 @@ TEST_F(GameObjectIndex, ARenamedObjectLeavesItsOldNameAndIsForgottenWhenDestroye
 	EXPECT_EQ(nullptr, index()->GetBaseObject("door"));
 	EXPECT_EQ(nullptr, index()->GetBaseObject("gate"));
 	EXPECT_EQ(1u, index()->m_mapObjects.size());
+}
+
+TEST_F(GameObjectIndex, TheEmptyNameIsRefusedSoNoDeadObjectIsFoundByIt)
+{
+	pelune::test::LogCapture log;
+	std::unique_ptr<Tagged> blank(new Tagged(GOT_ANIMATION_HELPER));
+	blank->SetRegistBaseName("");
+	EXPECT_TRUE(log.contains("empty name is refused"));
+	EXPECT_EQ(nullptr, index()->GetBaseObject(""));
+	blank->SetRegistBaseName(nullptr);
+	blank.reset();
+	EXPECT_EQ(nullptr, index()->GetBaseObject(""));
+	EXPECT_TRUE(index()->m_mapObjects.empty());
+
+	// Entered straight into the index (as level loading does), the name still goes with it.
+	std::unique_ptr<Tagged> named(new Tagged(GOT_SWITCH));
+	named->SetRegistBaseName("well");
+	index()->AddName("", named.get());
+	named.reset();
+	EXPECT_TRUE(index()->m_mapObjects.empty());
 }
 
 TEST(GameObjectType, CharactersAndMapObjectsByTheirBits)
