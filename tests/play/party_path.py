@@ -399,7 +399,7 @@ def camp_fire(s):
     """Walking from south of the fire towards it, the fire's node holds live particles in the
     middle of the screen, and the frame shows flame colours there: the node draws."""
     game = s.game
-    d.walk_route(game, FIRE_VIEW, "walk towards the camp fire", reach=100)
+    d.walk_route(s, FIRE_VIEW, "walk towards the camp fire", reach=100)
     since = game.mark()
 
     def on_screen():

@@ -21,7 +21,6 @@ missing from the asset folder (1 under CI=true).
 """
 
 import math
-import re
 import struct
 import sys
 
@@ -60,7 +59,6 @@ MENU_ITEMS = (875, 190)
 ITEMS_TAB = 4
 ITEMS_MEMBER0 = (118, 558)
 ITEMS_CLOSE = (920, 558)
-POPUP_OK = (512, 390)
 RACE_SPUR = (512, 530)
 RACE_RESULT_OK = (512, 448)
 RACE_RESULT_PANEL = (232, 116, 792, 380)
@@ -188,15 +186,15 @@ def use_whistle(s, label):
 def refused_in_yard(s):
     """In Tobin's yard the whistle shows the popup that the bird cannot come here; nothing changes."""
     game = s.game
-    d.walk(game, YARD_SPOT, lambda place, focus: in_yard(place) and d.near(place, YARD_SPOT, 100),
-           "walk into Tobin's yard", encounter=d.encounter_of(s))
+    d.walk(s, YARD_SPOT, lambda place, focus: in_yard(place) and d.near(place, YARD_SPOT, 100),
+           "walk into Tobin's yard")
     wait_rider(game, "before the whistle", ON_FOOT)
     since = use_whistle(s, "yard")
     wait_popup(game, since, NOT_HERE, "the whistle in the yard")
     game.wait_frames(d.SECOND)
     shot = s.keep("yard_refused", "the whistle refused in the yard")
     d.probe_text(shot, d.POPUP_TEXT, "the popup in the yard")
-    game.tap(POPUP_OK)
+    game.tap(d.find_button(shot, "OK"))
     game.wait_frames(d.SECOND)
     if rider(game)[0]:
         raise d.StepFailed("the hero rides in the yard")
@@ -212,16 +210,15 @@ def refused_in_yard(s):
 def mount(s):
     """Out on the grass the whistle asks, OK calls the bird: Zadozod rides, and the whistle stays."""
     game = s.game
-    d.walk(game, OUT_OF_YARD, lambda place, focus: d.near(place, OUT_OF_YARD, 120), "walk out of the yard",
-           encounter=d.encounter_of(s))
+    d.walk(s, OUT_OF_YARD, lambda place, focus: d.near(place, OUT_OF_YARD, 120), "walk out of the yard")
     if in_yard(game.leader()[0]):
         raise d.StepFailed("the leader is still in the yard")
     since = use_whistle(s, "grass")
     wait_popup(game, since, CALL, "the whistle on the grass")
     game.wait_frames(d.SECOND)
-    s.keep("call_question", "the mount's call")
+    question = s.keep("call_question", "the mount's call")
     ridden = game.mark()
-    game.tap_for(POPUP_OK, r"Trace: frame \d+ rider zadozod riding 1", "OK on the call")
+    game.tap_for(d.find_button(question, "OK"), r"Trace: frame \d+ rider zadozod riding 1", "OK on the call")
     wait_rider(game, "the call", MOUNTED, ridden)
     game.wait_screen("JOYSTICK", True, ridden, d.SCREEN_FRAMES, "the field after the call")
     game.wait_frames(2 * d.SECOND)
@@ -239,8 +236,7 @@ def ride_west(s):
     against 3.4; his pushed stick runs him at 4.3)."""
     game = s.game
     start = game.mark()
-    d.walk(game, DISMOUNT_AT, lambda place, focus: d.near(place, DISMOUNT_AT, 400), "ride to the race's start",
-           encounter=d.encounter_of(s))
+    d.walk(s, DISMOUNT_AT, lambda place, focus: d.near(place, DISMOUNT_AT, 400), "ride to the race's start")
     ridden, walked = usual_move(game, start), s.data["walked"]
     if not ridden > 1.5 * walked:
         raise d.StepFailed("the rider's usual speed is %.0f a second, on foot it was %.0f" % (ridden, walked))
@@ -255,8 +251,7 @@ def dismount(s):
     # The hand button shows OFF only while nobody is in focus.
     if game.leader()[1] != "-":
         raise d.StepFailed("%s is in focus: the hand button is not OFF" % game.leader()[1])
-    since = game.mark()
-    game.tap_for(d.FIELD_TALK, r"Trace: frame \d+ rider zadozod riding 0", "the OFF button")
+    _, since = d.field_tap_for(s, d.FIELD_TALK, r"Trace: frame \d+ rider zadozod riding 0", "the OFF button")
     wait_rider(game, "the OFF button", ON_FOOT, since)
     game.wait_frames(d.SECOND)
     return s.keep("dismounted", "Zadozod on foot")

@@ -18,7 +18,6 @@ Exit status: 0 when every step passed, 1 when one failed, 77 (skip) while a leve
 from the asset folder (1 under CI=true).
 """
 
-import os
 import re
 import sys
 
@@ -45,7 +44,6 @@ VENDER_ROW0 = (320, 152)
 VENDER_ROW_STEP = 48
 VENDER_ACTION = (730, 378)
 VENDER_MODE = (920, 378)
-VENDER_CLOSE = (920, 558)
 VENDER_MONEY = (640, 18, 1010, 58)
 MENU_STATUS = (875, 120)
 MENU_SHARD = (645, 190)
@@ -111,7 +109,6 @@ def past_tutorial(s, since, label, what):
 
 def open_shop(s):
     """A talk with Tobin opens his shop, past its tutorial the first time."""
-    game = s.game
     _, since = d.act_at(s, TOBIN_AT, TOBIN_NAME, r"Screen: VENDER shown", "talking to Tobin")
     past_tutorial(s, since, "shop_tutorial", "the shop's tutorial")
     return since
@@ -137,7 +134,7 @@ def answer_yes(s, label, what):
     s.game.wait_frames(d.READ)
     shot = s.keep(label, what)
     d.probe_text(shot, d.POPUP_TEXT, what)
-    s.game.tap(d.POPUP_YES)
+    s.game.tap(d.find_button(shot, "Yes"))
     return shot
 
 
@@ -164,7 +161,7 @@ def buy_items(s):
 
 def close_shop(s):
     since = s.game.mark()
-    s.game.tap_for(VENDER_CLOSE, r"Screen: VENDER hidden", "the shop's close button")
+    d.tap_button(s, "Back", r"Screen: VENDER hidden", "the shop's close button")
     s.game.wait_screen("JOYSTICK", True, since, d.SCREEN_FRAMES, "the stick back after the shop")
 
 
