@@ -683,10 +683,18 @@ def find_arrow(path, box=(0, 60, WIDTH, HEIGHT)):
     syy = sum((p[1] - cy) ** 2 for p in points)
     sxy = sum((p[0] - cx) * (p[1] - cy) for p in points)
     axis = 0.5 * math.atan2(2 * sxy, sxx - syy)
-    # Its tip is the thin end: the end whose half holds fewer of its pixels.
+    # Its head is its widest part, on the tip's side of its middle.
     along = [(p[0] - cx) * math.cos(axis) + (p[1] - cy) * math.sin(axis) for p in points]
-    if sum(1 for a in along if a > 0) > sum(1 for a in along if a < 0):
+    across = [-(p[0] - cx) * math.sin(axis) + (p[1] - cy) * math.cos(axis) for p in points]
+    low, high = min(along), max(along)
+    bins = {}
+    for a, c in zip(along, across):
+        k = int((a - low) * 10 / (high - low + 1))
+        bins.setdefault(k, []).append(c)
+    widest = max(bins, key=lambda k: max(bins[k]) - min(bins[k]))
+    if low + (widest + 0.5) * (high - low + 1) / 10 < (low + high) / 2:
         axis += math.pi
+    axis = math.atan2(math.sin(axis), math.cos(axis))
     return len(points) * 4, (cx, cy), axis
 
 
@@ -1016,7 +1024,11 @@ FIELD_PAUSE = (976, 48)
 DIALOG_NEXT = (512, 500)
 # The battle HUD is laid out at 480x320 and drawn over the whole 1024x600 screen.
 BATTLE_ATTACK = (83, 465)
-MENU_LOAD = (875, 330)
+# The label of the items screen's button that uses an item.
+USE = "Use"
+# The in-game menu's entries by their labels.
+MENU = {"equipment": "Equipment", "status": "Status", "shards": "Shards", "items": "Items", "party": "Party",
+        "map": "Map", "quests": "Quests", "load": "Load", "options": "Options", "help": "Help"}
 SAVE_SLOT = 1
 SAVE_PAD_AT = (-300, 200)
 SAVE_PAD_NAME = "save1"

@@ -43,7 +43,6 @@ LYSTY_AT = (-170, 1050)
 ORIN_AT = (-500, -1000)
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres. The battle HUD is
 # laid out at 480x320 and drawn over the whole screen.
-MENU_PARTY = (645, 260)
 ORDER_PLACE = [(190, 202), (525, 162)]
 ORDER_OK = (660, 550)
 BATTLE_SKILL = (237, 465)
@@ -135,7 +134,7 @@ def leader_change(s):
     game = s.game
     d.open_menu(s)
     s.keep("menu_two", "the menu with two members")
-    game.tap_for(MENU_PARTY, r"Screen: LEADER_CHANGE shown", "the menu's party entry")
+    d.tap_button(s, d.MENU["party"], r"Screen: LEADER_CHANGE shown", "the menu's party entry")
     game.wait_frames(d.SECOND)
     s.keep("order", "the party order screen")
     # Lysty's place, then the leader's: the two swap.
@@ -501,7 +500,7 @@ def status_pages(s):
     game = s.game
     d.open_menu(s)
     since = game.mark()
-    game.tap_for(sp.MENU_STATUS, r"Screen: INVEN shown", "the menu's status entry")
+    d.tap_button(s, d.MENU["status"], r"Screen: INVEN shown", "the menu's status entry")
     sp.past_tutorial(s, since, "status_tutorial", "the status screen's tutorial")
     pages = [s.keep("status_page1", "the status of the first member")]
     for k in range(3):
@@ -521,7 +520,7 @@ def status_pages(s):
 def order_of_three(s):
     """The party order screen holds the third member in its third place."""
     game = s.game
-    game.tap_for(MENU_PARTY, r"Screen: LEADER_CHANGE shown", "the menu's party entry")
+    d.tap_button(s, d.MENU["party"], r"Screen: LEADER_CHANGE shown", "the menu's party entry")
     game.wait_frames(d.SECOND)
     shot = s.keep("order_three", "the party order with three")
     d.probe_text(shot, ORDER_THIRD, "the third place's name")

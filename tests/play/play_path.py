@@ -44,7 +44,7 @@ def in_game_menu(s):
     game = s.game
     d.open_menu(s)
     shot = s.keep("menu", "the in-game menu")
-    game.tap_for(d.MENU_LOAD, r"Screen: SAVE_LOAD shown", "the menu's load entry")
+    d.tap_button(s, d.MENU["load"], r"Screen: SAVE_LOAD shown", "the menu's load entry")
     game.wait_frames(d.SECOND)
     s.keep("menu_load", "the menu's load page")
     d.tap_button(s, "Back", r"Screen: IN_GAME_MENU shown", "back on the load page")

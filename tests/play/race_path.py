@@ -55,12 +55,9 @@ CALL = "Call the mount?"
 NEW_BEST = "New best time!"
 
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres.
-MENU_ITEMS = (875, 190)
 ITEMS_TAB = 4
 ITEMS_MEMBER0 = (118, 558)
 ITEMS_CLOSE = (920, 558)
-RACE_SPUR = (512, 530)
-RACE_RESULT_OK = (512, 448)
 RACE_RESULT_PANEL = (232, 116, 792, 380)
 # The bird's plumage as drawn (mount_models.py PLUMAGE), and where the rider shows on the screen
 # (the field camera looks over his shoulder: the bird fills the lower middle).
@@ -154,7 +151,7 @@ def buy_whistle(s):
     walking = game.mark()
     sp.open_shop(s)
     s.data["walked"] = usual_move(game, walking)
-    game.tap(sp.VENDER_TABS[ITEMS_TAB])
+    sp.tap_tab(s, ITEMS_TAB, "the potions tab")
     game.wait_frames(d.SECOND)
     row = row_of(game, WHISTLE_NAME, "Tobin's potions")
     shot = sp.buy(s, ITEMS_TAB, row, WHISTLE, WHISTLE_PRICE, "bought_whistle")
@@ -168,15 +165,15 @@ def use_whistle(s, label):
     game = s.game
     d.open_menu(s)
     since = game.mark()
-    game.tap_for(MENU_ITEMS, r"Screen: VENDER shown", "the menu's items entry")
+    d.tap_button(s, d.MENU["items"], r"Screen: VENDER shown", "the menu's items entry")
     sp.past_tutorial(s, since, label + "_tutorial", "the items screen's tutorial")
-    game.tap(sp.VENDER_TABS[ITEMS_TAB])
+    sp.tap_tab(s, ITEMS_TAB, "the potions tab")
     game.wait_frames(d.SECOND)
     game.tap(sp.row_point(row_of(game, WHISTLE_NAME, "the items screen's potions")))
     game.wait_frames(d.SECOND)
     s.keep(label + "_row", "the whistle picked")
     # Use, then the member it is used on.
-    game.tap(sp.VENDER_ACTION)
+    game.tap(d.find_button(game.shot("the whistle's row"), d.USE))
     game.wait_frames(d.SECOND)
     since = game.mark()
     game.tap(ITEMS_MEMBER0)
@@ -294,6 +291,7 @@ def run_race(s):
     game = s.game
     game.wait(lambda: (race_state(game) or (0,))[0] >= 3, 10 * d.SECOND, "the countdown's end")
     racing = s.keep("racing", "the race under way")
+    spur = d.find_button(racing, "Spur!")
     taken_seen = [0]
     spurred = [-100]
 
@@ -313,7 +311,7 @@ def run_race(s):
         heading = math.atan2(float(now.group(6)), float(now.group(5)))
         target = RACE_FLAGS[taken] if taken < len(RACE_FLAGS) else RACE_GOAL
         if abs(steer(game, heading, target, place)) < 0.12 and game.frame - spurred[0] >= 15:
-            game.tap(RACE_SPUR, hold=1)
+            game.tap(spur, hold=1)
             spurred[0] = game.frame
         else:
             game.wait_frames(1)
@@ -363,7 +361,7 @@ def back_on_foot(s):
     """OK on the result ends the race: the field again, Zadozod off the bird beside Pell."""
     game = s.game
     since = game.mark()
-    game.tap_for(RACE_RESULT_OK, r"State: ZAVERA_END ", "the result's OK")
+    d.tap_button(s, "OK", r"State: ZAVERA_END ", "the result's OK")
     game.wait_state("FIELD", since, d.LOAD_FRAMES, "back to the field")
     wait_rider(game, "after the race", ON_FOOT, since)
     game.wait_screen("JOYSTICK", True, since, d.SCREEN_FRAMES, "the stick after the race")

@@ -76,14 +76,6 @@ TEXT_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."
 TEXT_HEART, TEXT_HEART_BODY = 3024, 3025
 TEXT_SATCHEL_LOG, TEXT_BRAM_LOG = 3022, 3027
 TEXT_CHAPTER_LINE = 2182
-# Screen points: the in-game menu's quest log entry, the quest log's first quest and its back
-# button, the chapter result's close button (content/menus/*.txt); the quest buttons stand
-# QUEST_STEP apart.
-MENU_QUESTS = (645, 330)
-QUEST_FIRST = (260, 153)
-QUEST_STEP = 52
-QUEST_BACK = (512, 558)
-CHAPTER_CLOSE = (512, 532)
 # The popup naming the item a chest gave.
 ITEM_POPUP_TEXT = (222, 125, 802, 165)
 
@@ -344,13 +336,14 @@ def quest_log(s):
     text = texts()
     d.open_menu(s)
     since = game.mark()
-    game.tap_for(MENU_QUESTS, r"Screen: SUB_QUEST shown", "the menu's quest log entry")
+    d.tap_button(s, d.MENU["quests"], r"Screen: SUB_QUEST shown", "the menu's quest log entry")
     listed = game.wait(lambda: game.last("quest log", since), 3 * d.SECOND, "the quest log's texts")
     buttons = d.bracketed(listed.group(2))
     if text[TEXT_HEART] not in buttons:
         raise d.StepFailed("the quest log lists %s, not %r" % (buttons, text[TEXT_HEART]))
     game.wait_frames(d.SECOND)
-    game.tap((QUEST_FIRST[0], QUEST_FIRST[1] + QUEST_STEP * buttons.index(text[TEXT_HEART])))
+    # The quest's button, found by its title as the player reads it.
+    game.tap(d.find_button(game.shot("the quest log"), text[TEXT_HEART]))
 
     def picked():
         match = game.last("quest log", since)
@@ -364,7 +357,7 @@ def quest_log(s):
         raise d.StepFailed("the log of done quests reads %r" % log)
     d.probe_text(shot, (522, 138, 972, 332), "the picked quest's text")
     d.probe_text(shot, (522, 396, 972, 504), "the log of done quests")
-    game.tap_for(QUEST_BACK, r"Screen: SUB_QUEST hidden", "back from the quest log")
+    d.tap_button(s, "Back", r"Screen: SUB_QUEST hidden", "back from the quest log")
     game.wait_frames(d.SECOND)
     d.tap_button(s, "Back", r"Screen: IN_GAME_MENU hidden", "back on the in-game menu")
     game.wait_frames(d.SECOND)
@@ -400,7 +393,7 @@ def chapter_end(s):
 def walk_on(s):
     """The chapter result closed, the game goes on: the leader walks again."""
     game = s.game
-    game.tap_for(CHAPTER_CLOSE, r"Screen: CHAPTER_RESULT hidden", "close on the chapter result")
+    d.tap_button(s, "OK", r"Screen: CHAPTER_RESULT hidden", "close on the chapter result")
     game.wait_frames(d.SECOND)
     start = game.leader()[0]
     d.walk_route(s, WALK_ON, "walk on after the chapter")
