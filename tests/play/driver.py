@@ -556,8 +556,8 @@ def probe_field(path, what, leader="zadozod"):
 # ---------------------------------------------------------------- what the frame shows
 
 # The plates the movies draw their buttons on (content/menus/*.txt), as drawn: the blue of most
-# buttons, the red of a "no", the slate of the field HUD's buttons.
-PLATES = [(46, 84, 140), (90, 60, 60), (47, 60, 86)]
+# buttons, the red of a "no", the slate of the field HUD's buttons, the brown of the rider's OFF.
+PLATES = [(46, 84, 140), (90, 60, 60), (47, 60, 86), (120, 84, 40)]
 # The game draws its texts in DejaVu Sans (cmake/modules/fonts.cmake): a label is read by
 # comparing its glyphs with the same text drawn by PIL in the same face.
 LABEL_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -1019,7 +1019,10 @@ def walk_route(s, points, what, reach=110):
 # Where the splash is tapped: a point the title menu leaves empty, so that a tap the game takes
 # as the title comes presses none of its buttons.
 SPLASH_TAP = (820, 300)
-FIELD_TALK = (940, 500)
+# The field's action button, lower right: it shows a plate with the act's label while something
+# is in reach, by the kind of what is in reach; with nothing in reach and the hero riding, OFF.
+FIELD_ACTION_BOX = (820, 400, 1024, 600)
+ACTION = {"talk": "TALK", "save": "USE", "chest": "USE", "lever": "USE", "off": "OFF"}
 FIELD_PAUSE = (976, 48)
 DIALOG_NEXT = (512, 500)
 # The battle HUD is laid out at 480x320 and drawn over the whole 1024x600 screen.
@@ -1191,8 +1194,22 @@ def field_tap_for(s, point, pattern, what, frames=3 * SECOND):
     raise StepFailed("%s: a second battle came before the tap's answer" % what)
 
 
-def act_at(s, at, name, pattern, what, tap=FIELD_TALK):
-    """Walks until name is in focus and taps the action button: a log line of pattern follows.
+def action_button(s, act, what, frames=SECOND):
+    """The field's action button as it reads the act's label (ACTION), once the frame shows it."""
+    game = s.game
+    start = game.frame
+    while True:
+        try:
+            return find_button(game.shot(what), ACTION[act], FIELD_ACTION_BOX)
+        except StepFailed:
+            if game.frame - start > frames:
+                raise
+            game.wait_frames(SECOND // 5)
+
+
+def act_at(s, at, name, pattern, what, act="talk"):
+    """Walks until name is in focus and taps the action button, which reads the act's label: a
+    log line of pattern follows.
     A battle that begins on the walk or before the tap's answer is met once (meet_encounter)
     and the walk and the tap follow it. at is a place or a function that gives one each frame.
     Returns (match, log line number before the tap)."""
@@ -1208,8 +1225,9 @@ def act_at(s, at, name, pattern, what, tap=FIELD_TALK):
             if follows > 3:
                 raise StepFailed("%s: %s keeps walking out of reach" % (what, name))
             continue
+        point = action_button(s, act, "%s: the action button" % what)
         since = game.mark()
-        game.tap(tap)
+        game.tap(point)
         found = game.wait(lambda: game.unmet_battle() is not None or game.last_match(pattern, since),
                           5 * SECOND, "%s (/%s/)" % (what, pattern))
         if found is not True:
@@ -1225,7 +1243,7 @@ def save_at_pad(s, pad_at=SAVE_PAD_AT, pad_name=SAVE_PAD_NAME):
     (place, play time) go to s.data["saved"]."""
     game = s.game
     auto = read_header(slot_path(s.run, 0))
-    _, since = act_at(s, pad_at, pad_name, r"Screen: SAVE_LOAD shown", "the save stone's slots")
+    _, since = act_at(s, pad_at, pad_name, r"Screen: SAVE_LOAD shown", "the save stone's slots", "save")
     place, _ = game.leader()
     game.wait_frames(SECOND)
     page = s.keep("save_page", "the save page")

@@ -278,7 +278,7 @@ def pull_lever(s):
     d.walk(s, LEVER_AT, lambda place, focus: focus == "ridge_lever", "walk to the lever")
     game.wait_frames(d.SECOND // 2)
     before = s.keep("lever", "the lever before the pull")
-    game.tap(d.FIELD_TALK)
+    game.tap(d.action_button(s, "lever", "the lever's action button"))
     game.wait_frames(3 * d.SECOND)
     after = s.keep("gate_open", "the lever pulled and the gate open")
     (count_a, xa, ya), (count_b, xb, yb) = knob(before), knob(after)
@@ -306,7 +306,7 @@ def take_satchel(s):
     game = s.game
     gold = game.holdings()[0]
     d.walk_route(s, [(-250, 1850)], "walk into the hall")
-    d.act_at(s, CHEST_AT, CHEST_NAME, r"Trace: frame \d+ holdings .* %d:" % SATCHEL_ITEM, "the chest")
+    d.act_at(s, CHEST_AT, CHEST_NAME, r"Trace: frame \d+ holdings .* %d:" % SATCHEL_ITEM, "the chest", "chest")
     now, items, active, done = wait_holdings(
         game, "after the chest", lambda gold, items, active, done: SATCHEL_ITEM in items and QUEST_FIND_SATCHEL in done)
     game.wait_frames(d.SECOND)
