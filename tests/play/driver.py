@@ -8,8 +8,19 @@ a budget is counted in the game's frames, with a generous wall-clock guard only 
 that hangs. Each path is a list of named steps run by run_path(); a step fails with StepFailed,
 which stops the path.
 
+What a path taps it finds in the frame as a person does: a button by its plate and the label
+on it (find_button, the label drawn in the game's face and compared with the plate's glyphs),
+the save page's slots by their plates, the guide arrow by its colour (find_arrow). The trace
+checks what happened; where a step still steers by it (the walks, the race, the battle's
+targets), the path says so.
+
+A battle that loads when no step walked or talked into it is an encounter: meet_encounter fights
+it, the same way for every walk and every tap on the field.
+
 The trace lines (--trace, written by app/GameTrace.cpp) and the log lines the paths read are
 listed in TRACE and LOG below, each with the regular expression its parser uses.
+
+KV_PLAY_DISPLAYS (say "67,68") names the X displays the paths may take, one each.
 """
 
 import argparse
@@ -1026,7 +1037,9 @@ ACTION = {"talk": "TALK", "save": "USE", "chest": "USE", "lever": "USE", "off": 
 FIELD_PAUSE = (976, 48)
 DIALOG_NEXT = (512, 500)
 # The battle HUD is laid out at 480x320 and drawn over the whole 1024x600 screen.
-BATTLE_ATTACK = (83, 465)
+# The battle HUD's command buttons by their labels (the party mode button: the others fight by
+# themselves, or wait for the player's commands).
+BATTLE = {"attack": "Attack", "skill": "Skill", "party mode": "Auto"}
 # The label of the items screen's button that uses an item.
 USE = "Use"
 # The in-game menu's entries by their labels.
@@ -1100,10 +1113,19 @@ def enemy_points(game):
             if f.side == "enemy" and 0 <= f.x < WIDTH and 0 <= f.y < HEIGHT and not on_battle_hud(f.x, f.y)]
 
 
+def battle_button(s, command):
+    """Where the battle HUD shows the command's button (BATTLE), found in the frame by its label
+    the first time the battle needs it."""
+    found = s.data.setdefault("battle buttons", {})
+    if command not in found:
+        found[command] = find_button(s.game.shot("the battle's %s button" % command), BATTLE[command], (0, 300, WIDTH, HEIGHT))
+    return found[command]
+
+
 def attack_first_enemy(s):
     """Attack, then a tap on the first standing enemy's body, then a pause."""
     game = s.game
-    game.tap(BATTLE_ATTACK)
+    game.tap(battle_button(s, "attack"))
     game.wait_frames(SECOND // 2)
     points = enemy_points(game)
     if points:
@@ -1121,6 +1143,7 @@ def battle_begins(s, since):
     game.wait_state("BATTLE_PROG", since, LOAD_FRAMES, "the battle")
     game.wait_frames(SECOND)
     s.data["battle since"] = since
+    s.data["battle buttons"] = {}
     return s.keep("battle", "the battle")
 
 

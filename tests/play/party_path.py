@@ -45,9 +45,6 @@ ORIN_AT = (-500, -1000)
 # laid out at 480x320 and drawn over the whole screen.
 ORDER_PLACE = [(190, 202), (525, 162)]
 ORDER_OK = (660, 550)
-BATTLE_SKILL = (237, 465)
-# The party mode button: the others fight by themselves, or wait for the player's commands.
-BATTLE_PARTY_MODE = (237, 570)
 SKILL_LIST = [(474, 311 + 51 * k) for k in range(6)]
 # The target buttons over the enemies; their entries fill them from the right.
 TARGET_BUTTONS = [(512, 210), (704, 210), (896, 210)]
@@ -206,7 +203,7 @@ def use_skill(s, skill, target, what):
     enemies); Lysty queues or starts it."""
     game = s.game
     wait_ready(s, what)
-    game.tap(BATTLE_SKILL)
+    game.tap(d.battle_button(s, "skill"))
     game.wait_frames(d.SECOND)
     game.tap(SKILL_LIST[skill])
     game.wait_frames(d.SECOND)
@@ -296,7 +293,7 @@ def summon(s):
 def party_control(s, full):
     """The party mode button: the others wait for the player's commands (full) or fight by
     themselves again, as the battle's trace says."""
-    s.game.tap_for(BATTLE_PARTY_MODE, r"Trace: frame \d+ battle state \d+ paused \d full party control %d" % int(full),
+    s.game.tap_for(d.battle_button(s, "party mode"), r"Trace: frame \d+ battle state \d+ paused \d full party control %d" % int(full),
                    "the party mode button")
 
 
@@ -327,7 +324,7 @@ def strike_last(s):
     """Attack on the last standing enemy: the first one stays up for the limit break's film,
     whose opening (the sepia, the gust) is a step aimed at the first enemy."""
     game = s.game
-    game.tap(d.BATTLE_ATTACK)
+    game.tap(d.battle_button(s, "attack"))
     game.wait_frames(d.SECOND // 2)
     points = d.enemy_points(game)
     if points:
