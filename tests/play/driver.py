@@ -567,8 +567,9 @@ def probe_field(path, what, leader="zadozod"):
 # ---------------------------------------------------------------- what the frame shows
 
 # The plates the movies draw their buttons on (content/menus/*.txt), as drawn: the blue of most
-# buttons, the red of a "no", the slate of the field HUD's buttons, the brown of the rider's OFF.
-PLATES = [(46, 84, 140), (90, 60, 60), (47, 60, 86), (120, 84, 40)]
+# buttons and its lighter blue under the pointer, the red of a "no", the slate of the field
+# HUD's buttons, the brown of the rider's OFF.
+PLATES = [(46, 84, 140), (86, 124, 180), (90, 60, 60), (47, 60, 86), (120, 84, 40)]
 # The game draws its texts in DejaVu Sans (cmake/modules/fonts.cmake): a label is read by
 # comparing its glyphs with the same text drawn by PIL in the same face.
 LABEL_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
