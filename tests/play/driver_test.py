@@ -48,11 +48,12 @@ def expect_fail(what, body):
 
 
 def buttons(folder):
-    """Yes and No side by side, Sell and Back on the right, a plate without a label: each label
-    finds its own plate, a label no plate reads fails, and so does an empty frame."""
-    blue, red = d.PLATES[0], d.PLATES[1]
+    """Yes and No side by side, Sell and Back (lit under the pointer) on the right, a plate
+    without a label: each label finds its own plate, a label no plate reads fails, and so does an empty frame."""
+    blue, lit, red = (46, 84, 140), (86, 124, 180), (90, 60, 60)
+    # Back is lit: the pointer rests on it.
     frame = draw(folder, "popup", plate((262, 360, 482, 420), blue, "Yes") + plate((542, 360, 762, 420), red, "No") +
-                 plate((830, 350, 1010, 408), blue, "Sell") + plate((830, 530, 1010, 588), blue, "Back") +
+                 plate((830, 350, 1010, 408), blue, "Sell") + plate((830, 530, 1010, 588), lit, "Back") +
                  ["-fill", "rgb%s" % (blue,), "-draw", "rectangle 20,66 176,120"])
     cases = [("Yes", (372, 390)), ("No", (652, 390)), ("Sell", (920, 379)), ("Back", (920, 559))]
     for label, centre in cases:
