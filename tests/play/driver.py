@@ -1219,10 +1219,13 @@ def field_tap_for(s, point, pattern, what, frames=3 * SECOND):
 
 
 def action_button(s, act, what, frames=SECOND):
-    """The field's action button as it reads the act's label (ACTION), once the frame shows it."""
+    """The field's action button as it reads the act's label (ACTION), once the frame shows it;
+    None when a battle loads first."""
     game = s.game
     start = game.frame
     while True:
+        if game.unmet_battle() is not None:
+            return None
         try:
             return find_button(game.shot(what), ACTION[act], FIELD_ACTION_BOX)
         except StepFailed:
@@ -1250,12 +1253,13 @@ def act_at(s, at, name, pattern, what, act="talk"):
                 raise StepFailed("%s: %s keeps walking out of reach" % (what, name))
             continue
         point = action_button(s, act, "%s: the action button" % what)
-        since = game.mark()
-        game.tap(point)
-        found = game.wait(lambda: game.unmet_battle() is not None or game.last_match(pattern, since),
-                          5 * SECOND, "%s (/%s/)" % (what, pattern))
-        if found is not True:
-            return found, since
+        if point:
+            since = game.mark()
+            game.tap(point)
+            found = game.wait(lambda: game.unmet_battle() is not None or game.last_match(pattern, since),
+                              5 * SECOND, "%s (/%s/)" % (what, pattern))
+            if found is not True:
+                return found, since
         if s.data.get("fought", 0) > met:
             raise StepFailed("%s: a second battle began on the way to %s" % (what, name))
         meet_encounter(s, what)

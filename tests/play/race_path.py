@@ -248,7 +248,11 @@ def dismount(s):
     # The hand button shows OFF only while nobody is in focus.
     if game.leader()[1] != "-":
         raise d.StepFailed("%s is in focus: the hand button is not OFF" % game.leader()[1])
-    _, since = d.field_tap_for(s, d.action_button(s, "off", "the OFF button"), r"Trace: frame \d+ rider zadozod riding 0", "the OFF button")
+    point = d.action_button(s, "off", "the OFF button")
+    if point is None:
+        d.meet_encounter(s, "before the OFF button")
+        point = d.action_button(s, "off", "the OFF button")
+    _, since = d.field_tap_for(s, point, r"Trace: frame \d+ rider zadozod riding 0", "the OFF button")
     wait_rider(game, "the OFF button", ON_FOOT, since)
     game.wait_frames(d.SECOND)
     return s.keep("dismounted", "Zadozod on foot")
