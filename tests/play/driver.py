@@ -932,7 +932,8 @@ def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=Fals
     held = False
     cx, cy = STICK_CENTRE
     met = [0]
-    start = game.frame
+    # The walk's frames count from its start, and again from the end of its encounter.
+    start = [game.frame]
     moved = [game.frame, None]
 
     def battle():
@@ -945,11 +946,11 @@ def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=Fals
             raise StepFailed("%s: a second battle began on the way" % what)
         met[0] += 1
         meet_encounter(s, what)
-        moved[0] = game.frame
+        start[0] = moved[0] = game.frame
         return False
     try:
         while True:
-            if game.frame - start > frames:
+            if game.frame - start[0] > frames:
                 raise StepFailed("%s: the leader did not get there within %d frames (last trace %s)" %
                                  (what, frames, game.leader()))
             if game.unmet_battle() is not None:
