@@ -35,6 +35,10 @@ if(KV_TESTS)
   # the ride, the OFF button, the meadow run through its five flags to its result, the best time
   # in a save.
   kv_play_path(Play.RacePath race_path.py play_race)
+  # The driver's frame readers (buttons by their labels, the guide arrow, the field's probe)
+  # against frames drawn by ImageMagick.
+  add_test(NAME Play.DriverFrames COMMAND ${KV_PLAY_PYTHON} "${CMAKE_SOURCE_DIR}/tests/play/driver_test.py")
+  set_tests_properties(Play.DriverFrames PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS play)
 endif()
 # Benchmarks are declared after the modules.
 function(kv_play_for_later_targets)

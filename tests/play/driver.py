@@ -8,8 +8,19 @@ a budget is counted in the game's frames, with a generous wall-clock guard only 
 that hangs. Each path is a list of named steps run by run_path(); a step fails with StepFailed,
 which stops the path.
 
+What a path taps it finds in the frame as a person does: a button by its plate and the label
+on it (find_button, the label drawn in the game's face and compared with the plate's glyphs),
+the save page's slots by their plates, the guide arrow by its colour (find_arrow). The trace
+checks what happened; where a step still steers by it (the walks, the race, the battle's
+targets), the path says so.
+
+A battle that loads when no step walked or talked into it is an encounter: meet_encounter fights
+it, the same way for every walk and every tap on the field.
+
 The trace lines (--trace, written by app/GameTrace.cpp) and the log lines the paths read are
 listed in TRACE and LOG below, each with the regular expression its parser uses.
+
+KV_PLAY_DISPLAYS (say "67,68") names the X displays the paths may take, one each.
 """
 
 import argparse
@@ -161,26 +172,38 @@ class StepFailed(Exception):
 # ---------------------------------------------------------------- the display and the game
 
 class Xvfb:
-    """An Xvfb server on a free display number, at 1024x600, 24 bits."""
+    """An Xvfb server at 1024x600, 24 bits: on the first free display of KV_PLAY_DISPLAYS (a list
+    of numbers, "67,68", for a machine whose displays are shared out), else on any free one."""
 
     def __init__(self):
+        wanted = [n for n in re.split(r"[,\s:]+", os.environ.get("KV_PLAY_DISPLAYS", "")) if n.isdigit()]
+        for number in wanted or [None]:
+            display = self._start(number)
+            if display:
+                self.display = display
+                return
+        raise StepFailed("Xvfb did not start on any of the displays %s" % (wanted or "free"))
+
+    def _start(self, number):
+        """The display's name once an Xvfb server runs there, or None (the display is taken)."""
         read_fd, write_fd = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT),
-             "-nolisten", "tcp", "-noreset"],
+            ["Xvfb"] + ([":" + number] if number else []) +
+            ["-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT), "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
-        number = b""
+        got = b""
         with os.fdopen(read_fd, "rb") as pipe:
-            while not number.endswith(b"\n"):
+            while not got.endswith(b"\n"):
                 chunk = pipe.read(1)
                 if not chunk:
                     break
-                number += chunk
-        if not number.strip():
+                got += chunk
+        if not got.strip():
             self.proc.kill()
-            raise StepFailed("Xvfb did not start")
-        self.display = ":" + number.decode().strip()
+            self.proc.wait()
+            return None
+        return ":" + got.decode().strip()
 
     def close(self):
         self.proc.terminate()
@@ -216,6 +239,10 @@ class Game:
         self.reader.start()
         self.window = None
         self.ended = False
+        # The log lines of each battle's loading, and how many of them a step has taken up (a
+        # battle it walked into, talked into or met on the way): the rest are encounters.
+        self.battle_loads = []
+        self.battles_taken = 0
 
     def _read(self):
         for raw in self.proc.stdout:
@@ -235,6 +262,8 @@ class Game:
             if item is None:
                 self.ended = True
                 return
+            if item.startswith("State: BATTLE_LOADING "):
+                self.battle_loads.append(len(self.lines))
             self.lines.append(item)
             stamp = FRAME_STAMP.search(item)
             if stamp:
@@ -243,6 +272,16 @@ class Game:
                 item = self.pending.get_nowait()
             except queue.Empty:
                 return
+
+    def unmet_battle(self):
+        """The log line of the first battle's loading that no step has taken up yet, or None."""
+        self._take()
+        return self.battle_loads[self.battles_taken] if len(self.battle_loads) > self.battles_taken else None
+
+    def take_battles(self):
+        """Every battle loaded so far is one a step takes up."""
+        self._take()
+        self.battles_taken = len(self.battle_loads)
 
     def mark(self):
         """The number of lines read so far: a place in the log to look from."""
@@ -525,6 +564,168 @@ def probe_field(path, what, leader="zadozod"):
     probe_colour(path, LEADER_BOX, TUNICS[leader], LEADER_PIXELS, "%s: %s drawn in the middle" % (what, leader))
 
 
+# ---------------------------------------------------------------- what the frame shows
+
+# The plates the movies draw their buttons on (content/menus/*.txt), as drawn: the blue of most
+# buttons and its lighter blue under the pointer, the red of a "no", the slate of the field
+# HUD's buttons, the brown of the rider's OFF.
+PLATES = [(46, 84, 140), (86, 124, 180), (90, 60, 60), (47, 60, 86), (120, 84, 40)]
+# The game draws its texts in DejaVu Sans (cmake/modules/fonts.cmake): a label is read by
+# comparing its glyphs with the same text drawn by PIL in the same face.
+LABEL_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+
+
+def plates(image, box=None, step=3, least=(36, 20)):
+    """The rectangles (x0, y0, x1, y1) of button plates in an image (or a box of it): the
+    connected areas of a plate colour, sampled every step pixels, at least least in size."""
+    x0, y0, x1, y1 = box or (0, 0) + image.size
+    px = image.load()
+    on = set()
+    for y in range(y0, y1, step):
+        for x in range(x0, x1, step):
+            p = px[x, y]
+            if any(near_colour(p, c, 6) for c in PLATES):
+                on.add((x, y))
+    found = []
+    while on:
+        start = on.pop()
+        todo, cells = [start], [start]
+        while todo:
+            x, y = todo.pop()
+            for n in ((x + step, y), (x - step, y), (x, y + step), (x, y - step)):
+                if n in on:
+                    on.remove(n)
+                    todo.append(n)
+                    cells.append(n)
+        xs, ys = [c[0] for c in cells], [c[1] for c in cells]
+        rect = (min(xs), min(ys), max(xs) + step, max(ys) + step)
+        area = (rect[2] - rect[0]) * (rect[3] - rect[1]) / (step * step)
+        if rect[2] - rect[0] >= least[0] and rect[3] - rect[1] >= least[1] and len(cells) > 0.6 * area:
+            found.append(rect)
+    return sorted(found, key=lambda r: (r[1], r[0]))
+
+
+def glyph_mask(image, rect, light=170):
+    """The light pixels inside rect, trimmed to their bounding box: (width, height, set of
+    (x, y)), or None when it holds none."""
+    px = image.load()
+    points = [(x, y) for y in range(rect[1], rect[3]) for x in range(rect[0], rect[2]) if min(px[x, y]) >= light]
+    if len(points) < 8:
+        return None
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return (max(xs) - min(xs) + 1, max(ys) - min(ys) + 1, {(x - min(xs), y - min(ys)) for x, y in points})
+
+
+_drawn_labels = {}
+
+
+def drawn_label(text):
+    """text drawn in the game's face, large, trimmed to its glyphs: a greyscale image."""
+    if text not in _drawn_labels:
+        from PIL import Image, ImageDraw, ImageFont
+        font = ImageFont.truetype(LABEL_FONT, 48)
+        image = Image.new("L", (48 * (len(text) + 2), 96), 0)
+        ImageDraw.Draw(image).text((24, 12), text, font=font, fill=255)
+        _drawn_labels[text] = image.crop(image.getbbox()) if image.getbbox() else None
+    return _drawn_labels[text]
+
+
+def grown(points):
+    return {(x + dx, y + dy) for x, y in points for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
+
+
+def label_score(mask, text):
+    """How well a plate's glyphs read as text, drawn at their size: the share of each one's
+    pixels that fall on or beside the other's (1: the same), 0 when their proportions differ."""
+    drawn = drawn_label(text)
+    if not mask or not drawn:
+        return 0.0
+    width, height, points = mask
+    if not 0.75 < (width / height) / (drawn.size[0] / drawn.size[1]) < 1.33:
+        return 0.0
+    from PIL import Image
+    scaled = drawn.resize((width, height), Image.BILINEAR).load()
+    want = {(x, y) for y in range(height) for x in range(width) if scaled[x, y] >= 110}
+    if not want:
+        return 0.0
+    return (len(points & grown(want)) + len(want & grown(points))) / (len(points) + len(want))
+
+
+def find_button(path, label, box=None, least=0.88):
+    """The centre of the button whose plate reads label in a kept frame (the best of them), as a
+    person finds it; a frame where none reads so fails the step with what the plates hold."""
+    image = frame_image(path)
+    scored = sorted(((label_score(glyph_mask(image, rect), label), rect) for rect in plates(image, box)), reverse=True)
+    best = scored[0] if scored else (0.0, None)
+    if best[0] < least:
+        raise StepFailed("no button reads %r in %s (%d plates, best %.2f at %s)" %
+                         (label, os.path.basename(path), len(scored), best[0], best[1]))
+    rect = best[1]
+    return ((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
+
+
+def tap_button(s, label, pattern, what, box=None, frames=3 * SECOND):
+    """Finds the button that reads label in the next frame and taps it: a log line of pattern
+    follows (a tap that shows nothing fails). Returns the match."""
+    game = s.game
+    point = find_button(game.shot(what), label, box)
+    return game.tap_for(point, pattern, "%s (%r at %s)" % (what, label, point), frames)
+
+
+ARROW_COLOUR = (255, 230, 51)
+
+
+def is_arrow(p):
+    """The guide arrow's yellow (content/models/make_models.py), which is drawn unlit; the chests'
+    brass is darker."""
+    return near_colour(p, ARROW_COLOUR, 24)
+
+
+def find_arrow(path, box=(0, 60, WIDTH, HEIGHT)):
+    """The guide arrow in a kept frame, out of the HUD's corners: (pixels, centre, screen
+    direction of its long axis in radians or None), or None when it is not drawn."""
+    image = frame_image(path)
+    px = image.load()
+    points = [(x, y) for y in range(box[1], box[3], 2) for x in range(box[0], box[2], 2) if is_arrow(px[x, y])]
+    if len(points) < 10:
+        return None
+    cx = sum(p[0] for p in points) / len(points)
+    cy = sum(p[1] for p in points) / len(points)
+    sxx = sum((p[0] - cx) ** 2 for p in points)
+    syy = sum((p[1] - cy) ** 2 for p in points)
+    sxy = sum((p[0] - cx) * (p[1] - cy) for p in points)
+    axis = 0.5 * math.atan2(2 * sxy, sxx - syy)
+    # Its head is its widest part, on the tip's side of its middle.
+    along = [(p[0] - cx) * math.cos(axis) + (p[1] - cy) * math.sin(axis) for p in points]
+    across = [-(p[0] - cx) * math.sin(axis) + (p[1] - cy) * math.cos(axis) for p in points]
+    low, high = min(along), max(along)
+    bins = {}
+    for a, c in zip(along, across):
+        k = int((a - low) * 10 / (high - low + 1))
+        bins.setdefault(k, []).append(c)
+    widest = max(bins, key=lambda k: max(bins[k]) - min(bins[k]))
+    if low + (widest + 0.5) * (high - low + 1) / 10 < (low + high) / 2:
+        axis += math.pi
+    axis = math.atan2(math.sin(axis), math.cos(axis))
+    return len(points) * 4, (cx, cy), axis
+
+
+def slot_points(path, what, least=4):
+    """The centres of the save page's slots in a kept frame, top down: its widest plates."""
+    rects = [r for r in plates(frame_image(path)) if r[2] - r[0] >= WIDTH // 2]
+    if len(rects) < least:
+        raise StepFailed("%s: %d slots in %s" % (what, len(rects), os.path.basename(path)))
+    return [((r[0] + r[2]) // 2, (r[1] + r[3]) // 2) for r in rects]
+
+
+def probe_arrow(path, what):
+    """The guide arrow is drawn in the frame: its place and direction."""
+    found = find_arrow(path)
+    if not found:
+        raise StepFailed("%s: no guide arrow in %s" % (what, os.path.basename(path)))
+    return found
+
+
 # ---------------------------------------------------------------- files
 
 # The save slot header: version, level name, place (3 x i32), direction (2 x f32), play time (ms).
@@ -711,26 +912,54 @@ def settle(game, frames=5 * SECOND):
         pass
 
 
-def walk(game, target, done, what, frames=60 * SECOND, encounter=None, stand=True):
+# A walk whose leader, the stick held, moves less than this in STUCK_FRAMES is held by something
+# in its way: it fails there and says where, rather than pushing on to its time limit.
+STUCK_FRAMES = 4 * SECOND
+STUCK_REACH = 30
+
+
+def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=False):
     """Steers the stick towards the world point (or the point target() gives each frame) until
     done(place, focus) holds with the leader standing; the stick is aimed through the camera's
     heading (the stick's up is where the camera looks). Far from the point the stick is held;
     near it, it is pushed a frame or two at a time, so that the leader stops there rather than
-    walking past. A battle that begins on the way is handed to encounter(since) (since: the log
-    line the walk began at) once and the walk goes on; without encounter, or a second time, the
-    walk fails. A walk to what is no place (stand False: a battle, a link) ends as soon as done
-    holds.
+    walking past. A battle that begins on the way, up to the moment the leader stands, is an
+    encounter: meet_encounter fights it, once a walk, and the walk goes on (a second one fails
+    the walk). A walk into a battle (into_battle) ends as soon as one loads, and a walk to what
+    is no place (stand False: a link) as soon as done holds.
     Returns (place, focus) where it ended."""
+    game = s.game
     held = False
     cx, cy = STICK_CENTRE
-    since = game.mark()
-    met = False
-    start = game.frame
+    met = [0]
+    # The walk's frames count from its start, and again from the end of its encounter.
+    start = [game.frame]
+    moved = [game.frame, None]
+
+    def battle():
+        """Whether a battle loaded: the walk's end (into_battle), or its encounter, fought."""
+        if game.unmet_battle() is None:
+            return False
+        if into_battle:
+            return True
+        if met[0]:
+            raise StepFailed("%s: a second battle began on the way" % what)
+        met[0] += 1
+        meet_encounter(s, what)
+        start[0] = moved[0] = game.frame
+        return False
     try:
         while True:
-            if game.frame - start > frames:
+            if game.frame - start[0] > frames:
                 raise StepFailed("%s: the leader did not get there within %d frames (last trace %s)" %
                                  (what, frames, game.leader()))
+            if game.unmet_battle() is not None:
+                if held:
+                    game.release()
+                    held = False
+                if battle():
+                    return game.leader()
+                continue
             now = game.leader()
             if now and done(now[0], now[1]):
                 if held:
@@ -740,23 +969,19 @@ def walk(game, target, done, what, frames=60 * SECOND, encounter=None, stand=Tru
                     return now
                 settle(game)
                 now = game.leader()
-                if done(now[0], now[1]):
+                # A wolf that reaches the leader as he comes to a stand starts its battle then.
+                if game.unmet_battle() is None and done(now[0], now[1]):
                     return now
-                continue
-            if game.seen(r"State: BATTLE_LOADING ", since):
-                if held:
-                    game.release()
-                    held = False
-                if encounter is None or met:
-                    raise StepFailed("%s: a battle began on the way" % what)
-                met = True
-                encounter(since)
-                since, start = game.mark(), game.frame
                 continue
             if not now:
                 game.wait_frames(1)
                 continue
             (x, y, _), _ = now
+            if moved[1] is None or math.hypot(x - moved[1][0], y - moved[1][1]) > STUCK_REACH:
+                moved[:] = [game.frame, (x, y)]
+            elif game.frame - moved[0] > STUCK_FRAMES:
+                raise StepFailed("%s: the leader is held at %s (%s in front of him)" %
+                                 (what, (round(x), round(y)), now[1]))
             # A target that walks (a villager on his way) is aimed at where it stands now.
             goal = target() if callable(target) else target
             wanted = math.atan2(goal[1] - y, goal[0] - x)
@@ -781,6 +1006,8 @@ def walk(game, target, done, what, frames=60 * SECOND, encounter=None, stand=Tru
             for _ in range(8):
                 game.wait_frames(1)
                 now = game.leader()
+                if game.unmet_battle() is not None:
+                    break
                 if now and (done(now[0], now[1]) or math.hypot(goal[0] - now[0][0], goal[1] - now[0][1]) < WALK_NEAR):
                     break
     finally:
@@ -792,40 +1019,40 @@ def near(place, point, reach):
     return math.hypot(place[0] - point[0], place[1] - point[1]) < reach
 
 
-def walk_route(game, points, what, reach=110, encounter=None):
+def walk_route(s, points, what, reach=110):
     """Walks through each point in turn, aiming at every one: a route that keeps clear of walls,
     pillars and the edges of doorways."""
     for point in points:
-        walk(game, point, lambda place, focus, p=point: near(place, p, reach), "%s (towards %s)" % (what, point),
-             encounter=encounter)
+        walk(s, point, lambda place, focus, p=point: near(place, p, reach), "%s (towards %s)" % (what, point))
 
 
 # ---------------------------------------------------------------- steps the paths share
 
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres.
-TITLE_NEW_GAME = (512, 216)
-TITLE_CONTINUE = (512, 278)
 # Where the splash is tapped: a point the title menu leaves empty, so that a tap the game takes
 # as the title comes presses none of its buttons.
 SPLASH_TAP = (820, 300)
-FIELD_TALK = (940, 500)
+# The field's action button, lower right: it shows a plate with the act's label while something
+# is in reach, by the kind of what is in reach; with nothing in reach and the hero riding, OFF.
+FIELD_ACTION_BOX = (820, 400, 1024, 600)
+ACTION = {"talk": "TALK", "save": "USE", "chest": "USE", "lever": "USE", "off": "OFF"}
 FIELD_PAUSE = (976, 48)
 DIALOG_NEXT = (512, 500)
 # The battle HUD is laid out at 480x320 and drawn over the whole 1024x600 screen.
-BATTLE_ATTACK = (83, 465)
-TUTORIAL_OK = (512, 524)
-RESULT_CLOSE = (512, 550)
-MENU_LOAD = (875, 330)
-MENU_BACK = (875, 550)
-SAVE_BACK = (512, 550)
-SAVE_SLOT0 = (512, 162)
+# The battle HUD's command buttons by their labels (the party mode button: the others fight by
+# themselves, or wait for the player's commands).
+BATTLE = {"attack": "Attack", "skill": "Skill", "party mode": "Auto"}
+# The label of the items screen's button that uses an item.
+USE = "Use"
+# The in-game menu's entries by their labels.
+MENU = {"equipment": "Equipment", "status": "Status", "shards": "Shards", "items": "Items", "party": "Party",
+        "map": "Map", "quests": "Quests", "load": "Load", "options": "Options", "help": "Help"}
 SAVE_SLOT = 1
-POPUP_YES = (372, 390)
 SAVE_PAD_AT = (-300, 200)
 SAVE_PAD_NAME = "save1"
-# Text regions of the title (labels of new game, options, help) and of the field HUD's popup
-# (the question above its buttons), x0, y0, x1, y1.
-TITLE_LABELS = {"new game": (402, 200, 622, 232), "options": (402, 324, 622, 356), "help": (402, 448, 622, 480)}
+# The title's buttons that a new game shows, by their labels.
+TITLE_LABELS = ("New Game", "Options", "Help")
+# The text region of the field HUD's popup (the question above its buttons), x0, y0, x1, y1.
 POPUP_TEXT = (262, 180, 762, 225)
 # What a person takes to read a popup before tapping its button.
 READ = 2 * SECOND
@@ -853,15 +1080,15 @@ def to_title(s):
     game.wait_frames(SECOND)
 
     def labels(shot):
-        for label, box in TITLE_LABELS.items():
-            probe_text(shot, box, "the title's %s label" % label)
+        for label in TITLE_LABELS:
+            find_button(shot, label)
     return s.keep_until("title", "the title", labels, 3 * SECOND)
 
 
 def new_game(s):
     game = s.game
     since = game.mark()
-    game.tap_for(TITLE_NEW_GAME, r"State: LEVEL_LOADING ", "the title's new game")
+    tap_button(s, "New Game", r"State: LEVEL_LOADING ", "the title's new game")
     game.wait_state("FIELD", since, LOAD_FRAMES, "the field")
     # The loading screen fades out over the first field frames.
     game.wait_screen("LOADING", False, since, SCREEN_FRAMES, "the loading screen gone")
@@ -878,7 +1105,7 @@ def read_tutorial(s, since):
     if not game.screen_shown("TUTORIAL", since):
         return False
     game.wait_frames(READ)
-    game.tap_for(TUTORIAL_OK, r"Screen: TUTORIAL hidden", "the tutorial's OK")
+    tap_button(s, "OK", r"Screen: TUTORIAL hidden", "the tutorial's OK")
     return True
 
 
@@ -888,10 +1115,19 @@ def enemy_points(game):
             if f.side == "enemy" and 0 <= f.x < WIDTH and 0 <= f.y < HEIGHT and not on_battle_hud(f.x, f.y)]
 
 
+def battle_button(s, command):
+    """Where the battle HUD shows the command's button (BATTLE), found in the frame by its label
+    the first time the battle needs it."""
+    found = s.data.setdefault("battle buttons", {})
+    if command not in found:
+        found[command] = find_button(s.game.shot("the battle's %s button" % command), BATTLE[command], (0, 300, WIDTH, HEIGHT))
+    return found[command]
+
+
 def attack_first_enemy(s):
     """Attack, then a tap on the first standing enemy's body, then a pause."""
     game = s.game
-    game.tap(BATTLE_ATTACK)
+    game.tap(battle_button(s, "attack"))
     game.wait_frames(SECOND // 2)
     points = enemy_points(game)
     if points:
@@ -903,11 +1139,13 @@ def battle_begins(s, since):
     """The battle that began after log line since: its screen and its play."""
     game = s.game
     game.wait_state("BATTLE_LOADING", since, SCREEN_FRAMES, "the battle area")
+    game.take_battles()
     # The battle screen may show in the frame before the battle state begins.
     game.wait_screen("BATTLE", True, since, LOAD_FRAMES, "the battle screen")
     game.wait_state("BATTLE_PROG", since, LOAD_FRAMES, "the battle")
     game.wait_frames(SECOND)
     s.data["battle since"] = since
+    s.data["battle buttons"] = {}
     return s.keep("battle", "the battle")
 
 
@@ -941,7 +1179,7 @@ def close_result(s, label="field_after_battle", leader="zadozod"):
     """The result screen closed: the battle ends and the field comes back with the leader."""
     game = s.game
     since = s.data["battle since"]
-    game.tap_for(RESULT_CLOSE, r"Screen: BATTLE_RESULT hidden", "the result's close")
+    tap_button(s, "OK", r"Screen: BATTLE_RESULT hidden", "the result's close")
     game.wait_state("BATTLE_END", since, SCREEN_FRAMES, "the battle's end")
     game.wait_state("FIELD", since, LOAD_FRAMES, "back to the field")
     game.wait_frames(2 * SECOND)
@@ -950,35 +1188,64 @@ def close_result(s, label="field_after_battle", leader="zadozod"):
     return shot
 
 
-def fight_encounter(s, since):
-    """The one way every path meets a battle that begins on a walk (after log line since): it
-    is fought and won, and the field comes back."""
+def meet_encounter(s, what):
+    """The one way every path meets a battle it did not walk or talk into (a wolf that reached
+    the leader on a walk, or as it ended): it is fought and won, and the field comes back."""
+    game = s.game
+    since = game.unmet_battle()
+    if since is None:
+        raise StepFailed("%s: no battle to meet" % what)
     battle_begins(s, since)
     win_battle(s)
-    close_result(s, "field_after_encounter", (s.game.party() or ([], "zadozod"))[1])
+    close_result(s, "field_after_encounter", (game.party() or ([], "zadozod"))[1])
     s.data["fought"] = s.data.get("fought", 0) + 1
+    print("  (%s: an encounter met and won from log line %d)" % (what, since), flush=True)
 
 
-def encounter_of(s):
-    return lambda since: fight_encounter(s, since)
-
-
-def act_at(s, at, name, pattern, what, tap=FIELD_TALK):
-    """Walks until name is in focus and taps the action button: a log line of pattern follows.
-    The field's wolf may reach the leader there after the walk: the battle is fought by
-    fight_encounter, once in the walk and the act, and the walk and the tap follow it. at is a
-    place or a function that gives one each frame. Returns (match, log line number before the tap)."""
+def field_tap_for(s, point, pattern, what, frames=3 * SECOND):
+    """A tap on the field's HUD and the log line of pattern after it. A battle that loads before
+    the line (a wolf reached the leader first, the tap landed on no field) is met as an
+    encounter, once, and the tap is made again; a tap that shows nothing fails."""
     game = s.game
-    met = []
-    follows = 0
+    for _ in range(2):
+        if game.unmet_battle() is not None:
+            meet_encounter(s, what)
+        since = game.mark()
+        game.tap(point)
+        found = game.wait(lambda: game.unmet_battle() is not None or game.last_match(pattern, since),
+                          frames, "%s (/%s/)" % (what, pattern))
+        if found is not True:
+            return found, since
+    raise StepFailed("%s: a second battle came before the tap's answer" % what)
 
-    def encounter(since):
-        if met:
-            raise StepFailed("%s: a second battle began on the way to %s" % (what, name))
-        met.append(since)
-        fight_encounter(s, since)
+
+def action_button(s, act, what, frames=SECOND):
+    """The field's action button as it reads the act's label (ACTION), once the frame shows it;
+    None when a battle loads first."""
+    game = s.game
+    start = game.frame
     while True:
-        walk(game, at, lambda place, focus: focus == name, "walk to %s" % name, encounter=encounter)
+        if game.unmet_battle() is not None:
+            return None
+        try:
+            return find_button(game.shot(what), ACTION[act], FIELD_ACTION_BOX)
+        except StepFailed:
+            if game.frame - start > frames:
+                raise
+            game.wait_frames(SECOND // 5)
+
+
+def act_at(s, at, name, pattern, what, act="talk"):
+    """Walks until name is in focus and taps the action button, which reads the act's label: a
+    log line of pattern follows.
+    A battle that begins on the walk or before the tap's answer is met once (meet_encounter)
+    and the walk and the tap follow it. at is a place or a function that gives one each frame.
+    Returns (match, log line number before the tap)."""
+    game = s.game
+    follows = 0
+    met = s.data.get("fought", 0)
+    while True:
+        walk(s, at, lambda place, focus: focus == name, "walk to %s" % name)
         if game.leader()[1] != name:
             # A villager who walks on may leave the reach of the action button as the leader
             # comes to a stand: the walk follows him, a few times at most.
@@ -986,12 +1253,17 @@ def act_at(s, at, name, pattern, what, tap=FIELD_TALK):
             if follows > 3:
                 raise StepFailed("%s: %s keeps walking out of reach" % (what, name))
             continue
-        since = game.mark()
-        game.tap(tap)
-        done = game.wait_line(r"%s|State: BATTLE_LOADING " % pattern, since, 5 * SECOND, what)
-        if not done.group(0).startswith("State: BATTLE_LOADING"):
-            return done, since
-        encounter(since)
+        point = action_button(s, act, "%s: the action button" % what)
+        if point:
+            since = game.mark()
+            game.tap(point)
+            found = game.wait(lambda: game.unmet_battle() is not None or game.last_match(pattern, since),
+                              5 * SECOND, "%s (/%s/)" % (what, pattern))
+            if found is not True:
+                return found, since
+        if s.data.get("fought", 0) > met:
+            raise StepFailed("%s: a second battle began on the way to %s" % (what, name))
+        meet_encounter(s, what)
 
 
 def save_at_pad(s, pad_at=SAVE_PAD_AT, pad_name=SAVE_PAD_NAME):
@@ -1000,16 +1272,16 @@ def save_at_pad(s, pad_at=SAVE_PAD_AT, pad_name=SAVE_PAD_NAME):
     (place, play time) go to s.data["saved"]."""
     game = s.game
     auto = read_header(slot_path(s.run, 0))
-    _, since = act_at(s, pad_at, pad_name, r"Screen: SAVE_LOAD shown", "the save stone's slots")
+    _, since = act_at(s, pad_at, pad_name, r"Screen: SAVE_LOAD shown", "the save stone's slots", "save")
     place, _ = game.leader()
     game.wait_frames(SECOND)
-    s.keep("save_page", "the save page")
-    game.tap((SAVE_SLOT0[0], SAVE_SLOT0[1] + 96 * SAVE_SLOT))
+    page = s.keep("save_page", "the save page")
+    game.tap(slot_points(page, "the save page")[SAVE_SLOT])
     game.wait_frames(READ)
     shot = s.keep("save_question", "the save question")
     probe_text(shot, POPUP_TEXT, "the save question")
     target = slot_path(s.run, SAVE_SLOT)
-    game.tap(POPUP_YES)
+    game.tap(find_button(shot, "Yes"))
     game.wait(lambda: os.path.isfile(target), SCREEN_FRAMES, "yes on the save question writes %s" % target)
     game.wait_frames(SECOND)
     version, level, at, played = read_header(target)
@@ -1022,20 +1294,19 @@ def save_at_pad(s, pad_at=SAVE_PAD_AT, pad_name=SAVE_PAD_NAME):
     s.data["saved"] = (at, played)
     shot = s.keep("saved", "saved")
     # Back to the field: the slot page's back restores the field buttons.
-    game.tap_for(SAVE_BACK, r"Screen: SAVE_LOAD hidden", "back from the save page")
+    tap_button(s, "Back", r"Screen: SAVE_LOAD hidden", "back from the save page")
     return shot
 
 
 def open_menu(s):
     """The pause button opens the in-game menu."""
-    game = s.game
-    game.tap_for(FIELD_PAUSE, r"Screen: IN_GAME_MENU shown", "the pause button")
-    game.wait_frames(SECOND)
+    field_tap_for(s, FIELD_PAUSE, r"Screen: IN_GAME_MENU shown", "the pause button")
+    s.game.wait_frames(SECOND)
 
 
 def close_menu(s):
     """The menu's back button brings the field again."""
-    s.game.tap_for(MENU_BACK, r"Screen: JOYSTICK shown", "the menu's back button")
+    tap_button(s, "Back", r"Screen: JOYSTICK shown", "the menu's back button")
     s.game.wait_frames(SECOND)
 
 
@@ -1056,16 +1327,16 @@ def load_game(s, saved=True):
     """Continue on the title, the slot saved (else the auto-save), yes on the load question:
     the field of the save with the leader where the slot says."""
     game = s.game
-    game.tap_for(TITLE_CONTINUE, r"Screen: SAVE_LOAD shown", "the title's continue")
+    tap_button(s, "Continue", r"Screen: SAVE_LOAD shown", "the title's continue")
     game.wait_frames(SECOND)
-    s.keep("load_screen", "the load screen")
+    page = s.keep("load_screen", "the load screen")
     slot = SAVE_SLOT if saved else 0
-    game.tap((SAVE_SLOT0[0], SAVE_SLOT0[1] + 96 * slot))
+    game.tap(slot_points(page, "the load screen")[slot])
     game.wait_frames(READ)
     shot = s.keep("load_question", "the load question")
     probe_text(shot, POPUP_TEXT, "the load question")
     since = game.mark()
-    game.tap_for(POPUP_YES, r"State: LEVEL_LOADING ", "yes on the load question")
+    game.tap_for(find_button(shot, "Yes"), r"State: LEVEL_LOADING ", "yes on the load question")
     return continued(s, since, "loaded", saved)
 
 
@@ -1121,9 +1392,7 @@ def wolves_battle(s):
         if not game.seen(r"Screen: BATTLE_RESULT hidden", since):
             raise StepFailed("the battle on the way showed no result")
         return "won on the way, from log line %d" % since
-    since = game.mark()
-    walk(game, CLEARING_AT, lambda place, focus: game.seen(r"State: BATTLE_LOADING ", since), "walk to the clearing",
-         frames=120 * SECOND, stand=False)
-    battle_begins(s, since)
+    walk(s, CLEARING_AT, lambda place, focus: False, "walk to the clearing", frames=120 * SECOND, into_battle=True)
+    battle_begins(s, game.unmet_battle())
     win_battle(s)
     return close_result(s)

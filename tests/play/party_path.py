@@ -43,12 +43,8 @@ LYSTY_AT = (-170, 1050)
 ORIN_AT = (-500, -1000)
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres. The battle HUD is
 # laid out at 480x320 and drawn over the whole screen.
-MENU_PARTY = (645, 260)
 ORDER_PLACE = [(190, 202), (525, 162)]
 ORDER_OK = (660, 550)
-BATTLE_SKILL = (237, 465)
-# The party mode button: the others fight by themselves, or wait for the player's commands.
-BATTLE_PARTY_MODE = (237, 570)
 SKILL_LIST = [(474, 311 + 51 * k) for k in range(6)]
 # The target buttons over the enemies; their entries fill them from the right.
 TARGET_BUTTONS = [(512, 210), (704, 210), (896, 210)]
@@ -135,7 +131,7 @@ def leader_change(s):
     game = s.game
     d.open_menu(s)
     s.keep("menu_two", "the menu with two members")
-    game.tap_for(MENU_PARTY, r"Screen: LEADER_CHANGE shown", "the menu's party entry")
+    d.tap_button(s, d.MENU["party"], r"Screen: LEADER_CHANGE shown", "the menu's party entry")
     game.wait_frames(d.SECOND)
     s.keep("order", "the party order screen")
     # Lysty's place, then the leader's: the two swap.
@@ -207,7 +203,7 @@ def use_skill(s, skill, target, what):
     enemies); Lysty queues or starts it."""
     game = s.game
     wait_ready(s, what)
-    game.tap(BATTLE_SKILL)
+    game.tap(d.battle_button(s, "skill"))
     game.wait_frames(d.SECOND)
     game.tap(SKILL_LIST[skill])
     game.wait_frames(d.SECOND)
@@ -297,7 +293,7 @@ def summon(s):
 def party_control(s, full):
     """The party mode button: the others wait for the player's commands (full) or fight by
     themselves again, as the battle's trace says."""
-    s.game.tap_for(BATTLE_PARTY_MODE, r"Trace: frame \d+ battle state \d+ paused \d full party control %d" % int(full),
+    s.game.tap_for(d.battle_button(s, "party mode"), r"Trace: frame \d+ battle state \d+ paused \d full party control %d" % int(full),
                    "the party mode button")
 
 
@@ -328,7 +324,7 @@ def strike_last(s):
     """Attack on the last standing enemy: the first one stays up for the limit break's film,
     whose opening (the sepia, the gust) is a step aimed at the first enemy."""
     game = s.game
-    game.tap(d.BATTLE_ATTACK)
+    game.tap(d.battle_button(s, "attack"))
     game.wait_frames(d.SECOND // 2)
     points = d.enemy_points(game)
     if points:
@@ -399,7 +395,7 @@ def camp_fire(s):
     """Walking from south of the fire towards it, the fire's node holds live particles in the
     middle of the screen, and the frame shows flame colours there: the node draws."""
     game = s.game
-    d.walk_route(game, FIRE_VIEW, "walk towards the camp fire", reach=100)
+    d.walk_route(s, FIRE_VIEW, "walk towards the camp fire", reach=100)
     since = game.mark()
 
     def on_screen():
@@ -501,7 +497,7 @@ def status_pages(s):
     game = s.game
     d.open_menu(s)
     since = game.mark()
-    game.tap_for(sp.MENU_STATUS, r"Screen: INVEN shown", "the menu's status entry")
+    d.tap_button(s, d.MENU["status"], r"Screen: INVEN shown", "the menu's status entry")
     sp.past_tutorial(s, since, "status_tutorial", "the status screen's tutorial")
     pages = [s.keep("status_page1", "the status of the first member")]
     for k in range(3):
@@ -521,7 +517,7 @@ def status_pages(s):
 def order_of_three(s):
     """The party order screen holds the third member in its third place."""
     game = s.game
-    game.tap_for(MENU_PARTY, r"Screen: LEADER_CHANGE shown", "the menu's party entry")
+    d.tap_button(s, d.MENU["party"], r"Screen: LEADER_CHANGE shown", "the menu's party entry")
     game.wait_frames(d.SECOND)
     shot = s.keep("order_three", "the party order with three")
     d.probe_text(shot, ORDER_THIRD, "the third place's name")

@@ -44,19 +44,20 @@ def in_game_menu(s):
     game = s.game
     d.open_menu(s)
     shot = s.keep("menu", "the in-game menu")
-    game.tap_for(d.MENU_LOAD, r"Screen: SAVE_LOAD shown", "the menu's load entry")
+    d.tap_button(s, d.MENU["load"], r"Screen: SAVE_LOAD shown", "the menu's load entry")
     game.wait_frames(d.SECOND)
     s.keep("menu_load", "the menu's load page")
-    game.tap_for(d.SAVE_BACK, r"Screen: IN_GAME_MENU shown", "back on the load page")
+    d.tap_button(s, "Back", r"Screen: IN_GAME_MENU shown", "back on the load page")
     return shot
 
 
 def lose_battle(s):
     """A battle where the party does nothing: the game-over popup asks, and yes continues."""
     game = s.game
-    since = game.mark()
-    d.walk(game, d.CLEARING_AT, lambda place, focus: game.seen(r"State: BATTLE_LOADING ", since),
-           "walk to the clearing", frames=120 * d.SECOND, stand=False)
+    d.walk(s, d.CLEARING_AT, lambda place, focus: False, "walk to the clearing", frames=120 * d.SECOND,
+           into_battle=True)
+    since = game.unmet_battle()
+    game.take_battles()
     game.wait_state("BATTLE_PROG", since, d.LOAD_FRAMES, "the battle")
     game.wait_frames(d.SECOND)
     d.read_tutorial(s, since)
@@ -65,7 +66,7 @@ def lose_battle(s):
     shot = s.keep("game_over", "the game-over popup")
     d.probe_text(shot, d.POPUP_TEXT, "the game-over question")
     loading = game.mark()
-    game.tap_for(d.POPUP_YES, r"State: LEVEL_LOADING ", "yes on the game-over question")
+    game.tap_for(d.find_button(shot, "Yes"), r"State: LEVEL_LOADING ", "yes on the game-over question")
     return d.continued(s, loading, "continued")
 
 

@@ -21,7 +21,6 @@ missing from the asset folder (1 under CI=true).
 """
 
 import math
-import re
 import struct
 import sys
 
@@ -56,13 +55,9 @@ CALL = "Call the mount?"
 NEW_BEST = "New best time!"
 
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres.
-MENU_ITEMS = (875, 190)
 ITEMS_TAB = 4
 ITEMS_MEMBER0 = (118, 558)
 ITEMS_CLOSE = (920, 558)
-POPUP_OK = (512, 390)
-RACE_SPUR = (512, 530)
-RACE_RESULT_OK = (512, 448)
 RACE_RESULT_PANEL = (232, 116, 792, 380)
 # The bird's plumage as drawn (mount_models.py PLUMAGE), and where the rider shows on the screen
 # (the field camera looks over his shoulder: the bird fills the lower middle).
@@ -156,7 +151,7 @@ def buy_whistle(s):
     walking = game.mark()
     sp.open_shop(s)
     s.data["walked"] = usual_move(game, walking)
-    game.tap(sp.VENDER_TABS[ITEMS_TAB])
+    sp.tap_tab(s, ITEMS_TAB, "the potions tab")
     game.wait_frames(d.SECOND)
     row = row_of(game, WHISTLE_NAME, "Tobin's potions")
     shot = sp.buy(s, ITEMS_TAB, row, WHISTLE, WHISTLE_PRICE, "bought_whistle")
@@ -170,15 +165,15 @@ def use_whistle(s, label):
     game = s.game
     d.open_menu(s)
     since = game.mark()
-    game.tap_for(MENU_ITEMS, r"Screen: VENDER shown", "the menu's items entry")
+    d.tap_button(s, d.MENU["items"], r"Screen: VENDER shown", "the menu's items entry")
     sp.past_tutorial(s, since, label + "_tutorial", "the items screen's tutorial")
-    game.tap(sp.VENDER_TABS[ITEMS_TAB])
+    sp.tap_tab(s, ITEMS_TAB, "the potions tab")
     game.wait_frames(d.SECOND)
     game.tap(sp.row_point(row_of(game, WHISTLE_NAME, "the items screen's potions")))
     game.wait_frames(d.SECOND)
     s.keep(label + "_row", "the whistle picked")
     # Use, then the member it is used on.
-    game.tap(sp.VENDER_ACTION)
+    game.tap(d.find_button(game.shot("the whistle's row"), d.USE))
     game.wait_frames(d.SECOND)
     since = game.mark()
     game.tap(ITEMS_MEMBER0)
@@ -188,15 +183,15 @@ def use_whistle(s, label):
 def refused_in_yard(s):
     """In Tobin's yard the whistle shows the popup that the bird cannot come here; nothing changes."""
     game = s.game
-    d.walk(game, YARD_SPOT, lambda place, focus: in_yard(place) and d.near(place, YARD_SPOT, 100),
-           "walk into Tobin's yard", encounter=d.encounter_of(s))
+    d.walk(s, YARD_SPOT, lambda place, focus: in_yard(place) and d.near(place, YARD_SPOT, 100),
+           "walk into Tobin's yard")
     wait_rider(game, "before the whistle", ON_FOOT)
     since = use_whistle(s, "yard")
     wait_popup(game, since, NOT_HERE, "the whistle in the yard")
     game.wait_frames(d.SECOND)
     shot = s.keep("yard_refused", "the whistle refused in the yard")
     d.probe_text(shot, d.POPUP_TEXT, "the popup in the yard")
-    game.tap(POPUP_OK)
+    game.tap(d.find_button(shot, "OK"))
     game.wait_frames(d.SECOND)
     if rider(game)[0]:
         raise d.StepFailed("the hero rides in the yard")
@@ -212,16 +207,15 @@ def refused_in_yard(s):
 def mount(s):
     """Out on the grass the whistle asks, OK calls the bird: Zadozod rides, and the whistle stays."""
     game = s.game
-    d.walk(game, OUT_OF_YARD, lambda place, focus: d.near(place, OUT_OF_YARD, 120), "walk out of the yard",
-           encounter=d.encounter_of(s))
+    d.walk(s, OUT_OF_YARD, lambda place, focus: d.near(place, OUT_OF_YARD, 120), "walk out of the yard")
     if in_yard(game.leader()[0]):
         raise d.StepFailed("the leader is still in the yard")
     since = use_whistle(s, "grass")
     wait_popup(game, since, CALL, "the whistle on the grass")
     game.wait_frames(d.SECOND)
-    s.keep("call_question", "the mount's call")
+    question = s.keep("call_question", "the mount's call")
     ridden = game.mark()
-    game.tap_for(POPUP_OK, r"Trace: frame \d+ rider zadozod riding 1", "OK on the call")
+    game.tap_for(d.find_button(question, "OK"), r"Trace: frame \d+ rider zadozod riding 1", "OK on the call")
     wait_rider(game, "the call", MOUNTED, ridden)
     game.wait_screen("JOYSTICK", True, ridden, d.SCREEN_FRAMES, "the field after the call")
     game.wait_frames(2 * d.SECOND)
@@ -239,8 +233,7 @@ def ride_west(s):
     against 3.4; his pushed stick runs him at 4.3)."""
     game = s.game
     start = game.mark()
-    d.walk(game, DISMOUNT_AT, lambda place, focus: d.near(place, DISMOUNT_AT, 400), "ride to the race's start",
-           encounter=d.encounter_of(s))
+    d.walk(s, DISMOUNT_AT, lambda place, focus: d.near(place, DISMOUNT_AT, 400), "ride to the race's start")
     ridden, walked = usual_move(game, start), s.data["walked"]
     if not ridden > 1.5 * walked:
         raise d.StepFailed("the rider's usual speed is %.0f a second, on foot it was %.0f" % (ridden, walked))
@@ -255,8 +248,11 @@ def dismount(s):
     # The hand button shows OFF only while nobody is in focus.
     if game.leader()[1] != "-":
         raise d.StepFailed("%s is in focus: the hand button is not OFF" % game.leader()[1])
-    since = game.mark()
-    game.tap_for(d.FIELD_TALK, r"Trace: frame \d+ rider zadozod riding 0", "the OFF button")
+    point = d.action_button(s, "off", "the OFF button")
+    if point is None:
+        d.meet_encounter(s, "before the OFF button")
+        point = d.action_button(s, "off", "the OFF button")
+    _, since = d.field_tap_for(s, point, r"Trace: frame \d+ rider zadozod riding 0", "the OFF button")
     wait_rider(game, "the OFF button", ON_FOOT, since)
     game.wait_frames(d.SECOND)
     return s.keep("dismounted", "Zadozod on foot")
@@ -299,6 +295,7 @@ def run_race(s):
     game = s.game
     game.wait(lambda: (race_state(game) or (0,))[0] >= 3, 10 * d.SECOND, "the countdown's end")
     racing = s.keep("racing", "the race under way")
+    spur = d.find_button(racing, "Spur!")
     taken_seen = [0]
     spurred = [-100]
 
@@ -318,7 +315,7 @@ def run_race(s):
         heading = math.atan2(float(now.group(6)), float(now.group(5)))
         target = RACE_FLAGS[taken] if taken < len(RACE_FLAGS) else RACE_GOAL
         if abs(steer(game, heading, target, place)) < 0.12 and game.frame - spurred[0] >= 15:
-            game.tap(RACE_SPUR, hold=1)
+            game.tap(spur, hold=1)
             spurred[0] = game.frame
         else:
             game.wait_frames(1)
@@ -368,7 +365,7 @@ def back_on_foot(s):
     """OK on the result ends the race: the field again, Zadozod off the bird beside Pell."""
     game = s.game
     since = game.mark()
-    game.tap_for(RACE_RESULT_OK, r"State: ZAVERA_END ", "the result's OK")
+    d.tap_button(s, "OK", r"State: ZAVERA_END ", "the result's OK")
     game.wait_state("FIELD", since, d.LOAD_FRAMES, "back to the field")
     wait_rider(game, "after the race", ON_FOOT, since)
     game.wait_screen("JOYSTICK", True, since, d.SCREEN_FRAMES, "the stick after the race")

@@ -18,7 +18,6 @@ Exit status: 0 when every step passed, 1 when one failed, 77 (skip) while a leve
 from the asset folder (1 under CI=true).
 """
 
-import os
 import re
 import sys
 
@@ -40,16 +39,11 @@ HI_POTION, HI_POTION_PRICE = 21101, 80
 LEADER = "zadozod"
 
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres.
-VENDER_TABS = [(98 + 164 * i, 92) for i in range(6)]
+# The shop's and the items screen's tabs: the row of plates along the top, with icons.
+TABS_BAND = (0, 60, 1024, 126)
 VENDER_ROW0 = (320, 152)
 VENDER_ROW_STEP = 48
-VENDER_ACTION = (730, 378)
-VENDER_MODE = (920, 378)
-VENDER_CLOSE = (920, 558)
 VENDER_MONEY = (640, 18, 1010, 58)
-MENU_STATUS = (875, 120)
-MENU_SHARD = (645, 190)
-MENU_MAP = (875, 260)
 STATUS_CLOSE = (960, 32)
 STATUS_FIGURES = (24, 170, 330, 290)
 SHARD_TAB0 = (94, 92)
@@ -89,6 +83,21 @@ def attack(game, member):
     return int(match.group(1)) if match else None
 
 
+def tab_point(s, tab, what):
+    """The centre of a tab of the shop or the items screen in the next frame: the tabs are the
+    plates along the top, left to right."""
+    shot = s.game.shot(what)
+    tabs = sorted(d.plates(d.frame_image(shot), TABS_BAND), key=lambda r: r[0])
+    if tab >= len(tabs):
+        raise d.StepFailed("%s: %d tabs in %s" % (what, len(tabs), shot))
+    rect = tabs[tab]
+    return ((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
+
+
+def tap_tab(s, tab, what):
+    s.game.tap(tab_point(s, tab, what))
+
+
 def row_box(index):
     y = VENDER_ROW0[1] + VENDER_ROW_STEP * index
     return (20, y - 20, 620, y + 20)
@@ -111,7 +120,6 @@ def past_tutorial(s, since, label, what):
 
 def open_shop(s):
     """A talk with Tobin opens his shop, past its tutorial the first time."""
-    game = s.game
     _, since = d.act_at(s, TOBIN_AT, TOBIN_NAME, r"Screen: VENDER shown", "talking to Tobin")
     past_tutorial(s, since, "shop_tutorial", "the shop's tutorial")
     return since
@@ -126,7 +134,7 @@ def talk_to_tobin(s):
     d.probe_bright(shot, VENDER_MONEY, "the shop's gold")
     # Each of the six tabs (weapons, armour, helmets, accessories, potions, specials) has wares.
     for tab in range(6):
-        game.tap(VENDER_TABS[tab])
+        tap_tab(s, tab, "shop tab %d" % tab)
         game.wait_frames(d.SECOND)
         d.probe_text(s.keep("shop_tab%d" % tab, "shop tab %d" % tab), row_box(0), "the first row of shop tab %d" % tab)
     return shot
@@ -137,20 +145,20 @@ def answer_yes(s, label, what):
     s.game.wait_frames(d.READ)
     shot = s.keep(label, what)
     d.probe_text(shot, d.POPUP_TEXT, what)
-    s.game.tap(d.POPUP_YES)
+    s.game.tap(d.find_button(shot, "Yes"))
     return shot
 
 
 def buy(s, tab, row, item, price, label):
     game = s.game
     gold, items = holdings(game)
-    game.tap(VENDER_TABS[tab])
+    tap_tab(s, tab, "shop tab %d" % tab)
     game.wait_frames(d.SECOND)
     shot = s.keep("shop_tab%d" % tab, "shop tab %d" % tab)
     d.probe_text(shot, row_box(row), "the row of shop tab %d" % tab)
     game.tap(row_point(row))
     game.wait_frames(d.SECOND)
-    game.tap(VENDER_ACTION)
+    game.tap(d.find_button(game.shot("the row picked"), "Buy"))
     answer_yes(s, label + "_question", "the question to buy")
     wait_holdings(game, "after the purchase", lambda g, i: g == gold - price and i.get(item, 0) == items.get(item, 0) + 1)
     game.wait_frames(d.SECOND)
@@ -164,7 +172,7 @@ def buy_items(s):
 
 def close_shop(s):
     since = s.game.mark()
-    s.game.tap_for(VENDER_CLOSE, r"Screen: VENDER hidden", "the shop's close button")
+    d.tap_button(s, "Back", r"Screen: VENDER hidden", "the shop's close button")
     s.game.wait_screen("JOYSTICK", True, since, d.SCREEN_FRAMES, "the stick back after the shop")
 
 
@@ -173,13 +181,14 @@ def sell_potion(s):
     its price."""
     game = s.game
     gold, items = holdings(game)
-    game.tap(VENDER_MODE)
+    game.tap(d.find_button(game.shot("the shop's switch to selling"), "Sell"))
     game.wait_frames(d.SECOND)
     shot = s.keep("sell_list", "the inventory to sell from")
     d.probe_text(shot, row_box(0), "the inventory's first row")
     game.tap(row_point(0))
     game.wait_frames(d.SECOND)
-    game.tap(VENDER_ACTION)
+    # Selling, the action button reads Sell and the switch names buying.
+    game.tap(d.find_button(game.shot("the row to sell"), "Sell"))
     answer_yes(s, "sell_question", "the question to sell")
     wait_holdings(game, "after the sale", lambda g, i: g == gold + HI_POTION_PRICE // 2 and HI_POTION not in i)
     game.wait_frames(d.SECOND)
@@ -191,7 +200,7 @@ def sell_potion(s):
 def status(s, label):
     game = s.game
     since = game.mark()
-    game.tap_for(MENU_STATUS, r"Screen: INVEN shown", "the menu's status entry")
+    d.tap_button(s, d.MENU["status"], r"Screen: INVEN shown", "the menu's status entry")
     game.wait_frames(d.SECOND)
     if game.screen_shown("TUTORIAL", since):
         d.read_tutorial(s, since)
@@ -213,7 +222,7 @@ def set_shard(s):
     d.open_menu(s)
     first = status(s, "status_before")
     since = game.mark()
-    game.tap_for(MENU_SHARD, r"Screen: SHARD shown", "the menu's shard entry")
+    d.tap_button(s, d.MENU["shards"], r"Screen: SHARD shown", "the menu's shard entry")
     # The first shard screen explains itself in a tutorial popup.
     past_tutorial(s, since, "shard_tutorial", "the shard screen's tutorial")
     for point in (SHARD_TAB0, SHARD_ITEM0, SHARD_SLOT0):
@@ -247,7 +256,7 @@ def world_map(s, label, here):
     """From the in-game menu: the mini map, its world map button, the world map with the two
     regions' names and the airship over the party's region."""
     game = s.game
-    game.tap_for(MENU_MAP, r"Screen: MINI_MAP shown", "the menu's map entry")
+    d.tap_button(s, d.MENU["map"], r"Screen: MINI_MAP shown", "the menu's map entry")
     game.wait_frames(d.SECOND)
     s.keep(label.replace("world_map", "mini_map"), "the mini map")
     # The map's slot stays on after a travel: its opening shows as its region lines.

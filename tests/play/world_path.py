@@ -27,7 +27,6 @@ from the asset folder (1 under CI=true).
 import glob
 import math
 import os
-import re
 import struct
 import sys
 
@@ -77,17 +76,8 @@ TEXT_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."
 TEXT_HEART, TEXT_HEART_BODY = 3024, 3025
 TEXT_SATCHEL_LOG, TEXT_BRAM_LOG = 3022, 3027
 TEXT_CHAPTER_LINE = 2182
-# Screen points: the in-game menu's quest log entry, the quest log's first quest and its back
-# button, the chapter result's close button (content/menus/*.txt); the quest buttons stand
-# QUEST_STEP apart.
-MENU_QUESTS = (645, 330)
-QUEST_FIRST = (260, 153)
-QUEST_STEP = 52
-QUEST_BACK = (512, 558)
-CHAPTER_CLOSE = (512, 532)
-# The popup naming the item a chest gave, and its OK button.
+# The popup naming the item a chest gave.
 ITEM_POPUP_TEXT = (222, 125, 802, 165)
-ITEM_POPUP_OK = (512, 440)
 
 
 def is_knob(p):
@@ -163,6 +153,9 @@ def bram_asks(s):
     wait_holdings(game, "after Bram's lines",
                   lambda gold, items, active, done: QUEST_TALK_TO_BRAM in done and QUEST_FIND_SATCHEL in active)
     wait_arrow(game, "after Bram's lines", "link_ridge")
+    # The trace says it is shown: the frame shows it too.
+    s.keep_until("arrow", "the guide arrow after Bram's lines", lambda shot: d.probe_arrow(shot, "after Bram's lines"),
+                 3 * d.SECOND)
     return shot
 
 
@@ -171,13 +164,11 @@ def to_ridge(s):
     its arrival point with the rooms in view drawn, the guide arrow towards the cave."""
     game = s.game
     # North of the portal at the field's east end (x 1500, y 0), which leads back to the start.
-    d.walk(game, EAST_OF_BRAM, lambda place, focus: d.near(place, EAST_OF_BRAM, 150), "walk east, north of the portal",
-           encounter=d.encounter_of(s))
-    d.walk(game, FIELD_EAST, lambda place, focus: d.near(place, FIELD_EAST, 250), "walk up the field's east side",
-           encounter=d.encounter_of(s))
+    d.walk(s, EAST_OF_BRAM, lambda place, focus: d.near(place, EAST_OF_BRAM, 150), "walk east, north of the portal")
+    d.walk(s, FIELD_EAST, lambda place, focus: d.near(place, FIELD_EAST, 250), "walk up the field's east side")
     since = game.mark()
-    d.walk(game, LINK_RIDGE, lambda place, focus: game.seen(r"State: LEVEL_LEAVING ", since),
-           "walk to the link to the ridge", encounter=d.encounter_of(s), stand=False)
+    d.walk(s, LINK_RIDGE, lambda place, focus: game.seen(r"State: LEVEL_LEAVING ", since),
+           "walk to the link to the ridge", stand=False)
     game.wait_state("FIELD", since, d.LOAD_FRAMES, "the ridge")
     game.wait_screen("LOADING", False, since, d.SCREEN_FRAMES, "the loading screen gone")
     game.wait_frames(2 * d.SECOND)
@@ -240,9 +231,9 @@ def through_the_doorway(s):
     is culled and the chambers ahead are drawn."""
     game = s.game
     since = game.mark()
-    d.walk(game, (0, 300), lambda place, focus: place[1] > 200, "walk to the rock face")
+    d.walk(s, (0, 300), lambda place, focus: place[1] > 200, "walk to the rock face")
     # Past the rock face (y 600) the leader is in the first chamber.
-    d.walk(game, CAVE_MOUTH, lambda place, focus: place[1] > 750, "walk into the cave")
+    d.walk(s, CAVE_MOUTH, lambda place, focus: place[1] > 750, "walk into the cave")
     game.wait_frames(d.SECOND)
     shot = s.keep("portal_view", "the view through the cave's doorways")
     seen = rooms(game, since)
@@ -258,7 +249,7 @@ def closed_gate_holds(s):
     """The closed gate across the hall's doorway: pushing into it for four seconds, the leader
     stops in front of its bars, and walks away again."""
     game = s.game
-    d.walk_route(game, [(150, 1250), GATE_FRONT], "walk to the closed gate")
+    d.walk_route(s, [(150, 1250), GATE_FRONT], "walk to the closed gate")
     since = game.mark()
     game.press(d.STICK_CENTRE)
     # Straight ahead, away from the camera: the stick pushed up.
@@ -274,7 +265,7 @@ def closed_gate_holds(s):
     if place[1] < GATE_FRONT[1] + 40:
         raise d.StepFailed("the push did not walk the leader towards the gate (%s)" % (place,))
     shot = s.keep("gate_closed", "the leader before the closed gate")
-    d.walk_route(game, [GATE_FRONT, (150, 1150)], "walk back from the closed gate")
+    d.walk_route(s, [GATE_FRONT, (150, 1150)], "walk back from the closed gate")
     return shot
 
 
@@ -283,11 +274,11 @@ def pull_lever(s):
     the frame) and the gate's bars sink."""
     game = s.game
     # From the south, so that the camera behind the leader looks at the lever past him.
-    d.walk_route(game, [(120, 900), LEVER_SOUTH], "walk south of the lever")
-    d.walk(game, LEVER_AT, lambda place, focus: focus == "ridge_lever", "walk to the lever")
+    d.walk_route(s, [(120, 900), LEVER_SOUTH], "walk south of the lever")
+    d.walk(s, LEVER_AT, lambda place, focus: focus == "ridge_lever", "walk to the lever")
     game.wait_frames(d.SECOND // 2)
     before = s.keep("lever", "the lever before the pull")
-    game.tap(d.FIELD_TALK)
+    game.tap(d.action_button(s, "lever", "the lever's action button"))
     game.wait_frames(3 * d.SECOND)
     after = s.keep("gate_open", "the lever pulled and the gate open")
     (count_a, xa, ya), (count_b, xb, yb) = knob(before), knob(after)
@@ -301,7 +292,7 @@ def pull_lever(s):
 def through_the_gate(s):
     """The gate open: the leader walks through its doorway into the hall."""
     game = s.game
-    d.walk_route(game, [(150, 1250), GATE_FRONT, HALL_DOOR], "walk through the open gate")
+    d.walk_route(s, [(150, 1250), GATE_FRONT, HALL_DOOR], "walk through the open gate")
     place = game.leader()[0]
     if place[1] < GATE_Y + 100:
         raise d.StepFailed("the leader did not pass the gate: %s" % (place,))
@@ -314,14 +305,14 @@ def take_satchel(s):
     quest is active and the completion log holds both of Bram's quests in order."""
     game = s.game
     gold = game.holdings()[0]
-    d.walk_route(game, [(-250, 1850)], "walk into the hall")
-    d.act_at(s, CHEST_AT, CHEST_NAME, r"Trace: frame \d+ holdings .* %d:" % SATCHEL_ITEM, "the chest")
+    d.walk_route(s, [(-250, 1850)], "walk into the hall")
+    d.act_at(s, CHEST_AT, CHEST_NAME, r"Trace: frame \d+ holdings .* %d:" % SATCHEL_ITEM, "the chest", "chest")
     now, items, active, done = wait_holdings(
         game, "after the chest", lambda gold, items, active, done: SATCHEL_ITEM in items and QUEST_FIND_SATCHEL in done)
     game.wait_frames(d.SECOND)
     shot = s.keep("satchel", "the satchel taken")
     d.probe_text(shot, ITEM_POPUP_TEXT, "the name of the item found")
-    game.tap(ITEM_POPUP_OK)
+    game.tap(d.find_button(shot, "OK"))
     game.wait_frames(d.SECOND)
     if now != gold + SATCHEL_GOLD or CHARM_ITEM not in items:
         raise d.StepFailed("the reward: gold %d (was %d), items %s" % (now, gold, items))
@@ -345,13 +336,14 @@ def quest_log(s):
     text = texts()
     d.open_menu(s)
     since = game.mark()
-    game.tap_for(MENU_QUESTS, r"Screen: SUB_QUEST shown", "the menu's quest log entry")
+    d.tap_button(s, d.MENU["quests"], r"Screen: SUB_QUEST shown", "the menu's quest log entry")
     listed = game.wait(lambda: game.last("quest log", since), 3 * d.SECOND, "the quest log's texts")
     buttons = d.bracketed(listed.group(2))
     if text[TEXT_HEART] not in buttons:
         raise d.StepFailed("the quest log lists %s, not %r" % (buttons, text[TEXT_HEART]))
     game.wait_frames(d.SECOND)
-    game.tap((QUEST_FIRST[0], QUEST_FIRST[1] + QUEST_STEP * buttons.index(text[TEXT_HEART])))
+    # The quest's button, found by its title as the player reads it.
+    game.tap(d.find_button(game.shot("the quest log"), text[TEXT_HEART]))
 
     def picked():
         match = game.last("quest log", since)
@@ -365,9 +357,9 @@ def quest_log(s):
         raise d.StepFailed("the log of done quests reads %r" % log)
     d.probe_text(shot, (522, 138, 972, 332), "the picked quest's text")
     d.probe_text(shot, (522, 396, 972, 504), "the log of done quests")
-    game.tap_for(QUEST_BACK, r"Screen: SUB_QUEST hidden", "back from the quest log")
+    d.tap_button(s, "Back", r"Screen: SUB_QUEST hidden", "back from the quest log")
     game.wait_frames(d.SECOND)
-    game.tap_for(d.MENU_BACK, r"Screen: IN_GAME_MENU hidden", "back on the in-game menu")
+    d.tap_button(s, "Back", r"Screen: IN_GAME_MENU hidden", "back on the in-game menu")
     game.wait_frames(d.SECOND)
     return shot
 
@@ -382,9 +374,9 @@ def chapter_end(s):
     def ended():
         return game.seen(r"Screen: CHAPTER_RESULT shown", since)
     for point in ((250, 1900), END_DOOR):
-        d.walk(game, point, lambda place, focus, p=point: d.near(place, p, 110) or ended(),
+        d.walk(s, point, lambda place, focus, p=point: d.near(place, p, 110) or ended(),
                "walk to the crystal (towards %s)" % (point,))
-    d.walk(game, FINALE_AT, lambda place, focus: ended(), "reach the crystal", stand=False)
+    d.walk(s, FINALE_AT, lambda place, focus: ended(), "reach the crystal", stand=False)
     place = game.leader()[0]
     if place[0] < END[0]:
         raise d.StepFailed("the chapter ended outside the last chamber, at %s" % (place,))
@@ -401,10 +393,10 @@ def chapter_end(s):
 def walk_on(s):
     """The chapter result closed, the game goes on: the leader walks again."""
     game = s.game
-    game.tap_for(CHAPTER_CLOSE, r"Screen: CHAPTER_RESULT hidden", "close on the chapter result")
+    d.tap_button(s, "OK", r"Screen: CHAPTER_RESULT hidden", "close on the chapter result")
     game.wait_frames(d.SECOND)
     start = game.leader()[0]
-    d.walk_route(game, WALK_ON, "walk on after the chapter")
+    d.walk_route(s, WALK_ON, "walk on after the chapter")
     end = game.leader()[0]
     if math.hypot(end[0] - start[0], end[1] - start[1]) < 150:
         raise d.StepFailed("the leader stayed at %s" % (start,))
@@ -414,7 +406,7 @@ def walk_on(s):
 def save_on_ridge(s):
     """The save stone of the last chamber, walked to from the open side: a leader saved against
     a wall is pushed off it by the collision world when the save is loaded."""
-    d.walk_route(s.game, [SAVE_EAST], "walk east of the save stone")
+    d.walk_route(s, [SAVE_EAST], "walk east of the save stone")
     shot = d.save_at_pad(s, SAVE_AT, SAVE_NAME)
     level = d.read_header(d.slot_path(s.run, d.SAVE_SLOT))[1]
     if level != "demo_ridge":
