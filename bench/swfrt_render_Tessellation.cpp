@@ -174,18 +174,18 @@ void runEarClip(benchmark::State& state, const std::vector<float>& xy)
 	swfrt::array<float> path;
 	for (float v : xy)
 		path.push_back(v);
+	swfrt::ear_clip_triangulate::work done = {0, 0, 0};
 	for (auto _ : state)
 	{
 		swfrt::array<float> tris;
-		swfrt::ear_clip_triangulate::compute(&tris, 1, &path);
+		done = swfrt::ear_clip_triangulate::compute(&tris, 1, &path);
 		benchmark::DoNotOptimize(tris.size());
 	}
 	const double n = static_cast<double>(state.range(0));
-	const double steps = static_cast<double>(swfrt::ear_clip_triangulate::get_last_ear_tests()
-		+ swfrt::ear_clip_triangulate::get_last_reflex_visits() + swfrt::ear_clip_triangulate::get_last_sweep_steps());
+	const double steps = static_cast<double>(done.m_ear_tests + done.m_reflex_visits + done.m_sweep_steps);
 	state.counters["steps"] = steps;
 	state.counters["steps_per_nlogn"] = steps / (n * std::log2(n));
-	state.counters["ear_tests"] = static_cast<double>(swfrt::ear_clip_triangulate::get_last_ear_tests());
+	state.counters["ear_tests"] = static_cast<double>(done.m_ear_tests);
 	state.SetComplexityN(state.range(0));
 }
 

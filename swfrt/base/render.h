@@ -29,6 +29,8 @@ namespace render
 
 bitmap_info* create_bitmap_info_native(int width, int height, membuf* data);
 bitmap_info* create_bitmap_info_texture(pelune::video::ITexture* texture);
+//! The handler's bitmap of an image file; null without a handler (no placeholder).
+bitmap_info* create_bitmap_info_file(const char* path);
 bitmap_info* create_bitmap_info_rgba(image_rgba* image);
 bitmap_info* create_bitmap_info_rgb(image_rgb* image);
 bitmap_info* create_bitmap_info_alpha(int width, int height, unsigned char* data);

@@ -41,6 +41,11 @@ bitmap_info* create_bitmap_info_texture(pelune::video::ITexture* texture)
 	return s_render_handler ? s_render_handler->create_bitmap_info_texture(texture) : render_front_placeholder();
 }
 
+bitmap_info* create_bitmap_info_file(const char* path)
+{
+	return s_render_handler ? s_render_handler->create_bitmap_info_file(path) : nullptr;
+}
+
 bitmap_info* create_bitmap_info_rgba(image_rgba* image)
 {
 	return s_render_handler ? s_render_handler->create_bitmap_info_rgba(image) : render_front_placeholder();

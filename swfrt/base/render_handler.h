@@ -101,6 +101,9 @@ public:
 	virtual bitmap_info* create_bitmap_info_rgba(image_rgba* image) = 0;
 	//! Wraps an engine texture, holding a reference to it.
 	virtual bitmap_info* create_bitmap_info_texture(pelune::video::ITexture* texture) = 0;
+	//! The image file at path as the engine's texture manager loads it; null when the renderer
+	//! draws through no engine or the file gives no texture.
+	virtual bitmap_info* create_bitmap_info_file(const char*) { return nullptr; }
 	//! Takes the buffer (an encoded image file) over.
 	virtual bitmap_info* create_bitmap_info_native(int width, int height, membuf* data) = 0;
 	//! A bitmap that can be drawn into (set_target).

@@ -387,16 +387,18 @@ character* as_environment::load_texture(character* clip, const kx_string& full) 
 		log_error("character can't replace _root\n");
 		return nullptr;
 	}
+	// The host's loader first, then the engine's texture manager behind the renderer.
 	const texture_loader_callback loader = get_texture_loader_callback();
 	pelune::video::ITexture* texture = loader ? loader(full.c_str(), 0, 0) : nullptr;
-	bitmap_info* bitmap = texture ? render::create_bitmap_info_texture(texture) : nullptr;
+	const smart_ptr<bitmap_info> bitmap(
+		texture ? render::create_bitmap_info_texture(texture) : render::create_bitmap_info_file(full.c_str()));
 	if (!bitmap)
 	{
-		log_error("can't load '%s': the host has no texture of that name\n", full.c_str());
+		log_error("can't load '%s': neither the host nor the texture manager has that image\n", full.c_str());
 		return nullptr;
 	}
 	const rect bounds(0, bitmap->get_width() * 20.0f, 0, bitmap->get_height() * 20.0f);
-	smart_ptr<bitmap_character> def(new (swf::MEMHINT_DEFAULT) bitmap_character(bitmap, &bounds));
+	smart_ptr<bitmap_character> def(new (swf::MEMHINT_DEFAULT) bitmap_character(bitmap.get_ptr(), &bounds));
 	// The clip's place is taken over: keep what the replacement needs from it.
 	const smart_ptr<character> keep(clip);
 	const kx_string name(clip->get_name());

@@ -50,37 +50,18 @@ struct ear_clip_array_io
 namespace
 {
 
-ear_clip_work s_last_work = ear_clip_work();
-long long s_last_sweep_steps = 0;
-
 //! From this many points on, outlines the sweep takes are triangulated by it: ear clipping
 //! tests grow with the length of the ears it cuts, which for needles is the outline's size.
 const int k_sweep_min_points = 64;
 
 } // namespace
 
-long long get_last_ear_tests()
-{
-	return s_last_work.m_ear_tests;
-}
-
-long long get_last_reflex_visits()
-{
-	return s_last_work.m_reflex_visits;
-}
-
-long long get_last_sweep_steps()
-{
-	return s_last_sweep_steps;
-}
-
-void compute(array<float>* result, int path_count, const array<float> paths[], int debug_halt_step,
+work compute(array<float>* result, int path_count, const array<float> paths[], int debug_halt_step,
 	array<float>* debug_edges)
 {
-	s_last_work = ear_clip_work();
-	s_last_sweep_steps = 0;
+	work done = {0, 0, 0};
 	if (!result || path_count <= 0 || !paths)
-		return;
+		return done;
 	long long points = 0;
 	for (int i = 0; i < path_count; ++i)
 	{
@@ -88,7 +69,7 @@ void compute(array<float>* result, int path_count, const array<float> paths[], i
 			if (!std::isfinite(paths[i][k]))
 			{
 				log_error("error: an outline to triangulate has a coordinate that is not a number; it is not filled\n");
-				return;
+				return done;
 			}
 		points += paths[i].size() / 2;
 	}
@@ -96,19 +77,23 @@ void compute(array<float>* result, int path_count, const array<float> paths[], i
 	{
 		if (points >= k_sweep_min_points)
 		{
-			const bool swept = sweep_triangulate::compute(result, path_count, paths);
-			s_last_sweep_steps = sweep_triangulate::get_last_steps();
-			if (swept)
-				return;
+			const sweep_triangulate::outcome swept = sweep_triangulate::compute(result, path_count, paths);
+			done.m_sweep_steps = swept.m_steps;
+			if (swept.m_done)
+				return done;
 			// Outlines that touch themselves or each other are parted at the points they share.
-			const bool parted = touch_separation::compute(result, path_count, paths);
-			s_last_sweep_steps += touch_separation::get_last_steps();
-			if (parted)
-				return;
+			const sweep_triangulate::outcome parted = touch_separation::compute(result, path_count, paths);
+			done.m_sweep_steps += parted.m_steps;
+			if (parted.m_done)
+				return done;
 		}
 	}
 	ear_clip_array_io::paths_view view = {paths};
-	ear_clip_wrapper<float, ear_clip_array_io>::compute(result, path_count, view, debug_halt_step, debug_edges, &s_last_work);
+	ear_clip_work clipped = ear_clip_work();
+	ear_clip_wrapper<float, ear_clip_array_io>::compute(result, path_count, view, debug_halt_step, debug_edges, &clipped);
+	done.m_ear_tests = clipped.m_ear_tests;
+	done.m_reflex_visits = clipped.m_reflex_visits;
+	return done;
 }
 
 } // namespace ear_clip_triangulate

@@ -13,8 +13,6 @@ namespace sweep_triangulate
 namespace
 {
 
-long long s_monotone_steps = 0;
-
 //! Coordinates beyond this are left to the ear clipper, so every orientation test stays finite.
 const double k_monotone_coord_limit = 1e12;
 
@@ -500,27 +498,18 @@ private:
 
 } // namespace
 
-bool compute(array<float>* result, int path_count, const array<float> paths[])
+outcome compute(array<float>* result, int path_count, const array<float> paths[])
 {
-	s_monotone_steps = 0;
 	if (!result || path_count <= 0 || !paths)
-		return false;
+		return {false, 0};
 	monotone_sweep sweep;
 	std::vector<float> out;
 	const bool ok = sweep.load(path_count, paths) && sweep.sweep() && sweep.triangulate(&out);
-	s_monotone_steps = sweep.m_steps;
-	if (!ok)
-		return false;
-	if (!result->reserve(result->size() + static_cast<int>(out.size())))
-		return false;
+	if (!ok || !result->reserve(result->size() + static_cast<int>(out.size())))
+		return {false, sweep.m_steps};
 	for (float v : out)
 		result->push_back(v);
-	return true;
-}
-
-long long get_last_steps()
-{
-	return s_monotone_steps;
+	return {true, sweep.m_steps};
 }
 
 } // namespace sweep_triangulate

@@ -14,11 +14,14 @@ namespace sweep_triangulate
 //! six values a triangle appended to result, counter-clockwise.
 //! Only plain outlines are taken: no two points alike, no edge touching another but its
 //! neighbours at their shared point, and every region filled at most once (holes run the other
-//! way). Anything else answers false and leaves result as it was, for the ear clipper.
-bool compute(array<float>* result, int path_count, const array<float> paths[]);
-
-//! Steps of the last compute: status comparisons, regions walked and chain steps (main thread only).
-long long get_last_steps();
+//! way). Anything else is not done and leaves result as it was, for the ear clipper.
+struct outcome
+{
+	bool m_done;
+	//! Status comparisons, regions walked and chain steps (also when not done).
+	long long m_steps;
+};
+outcome compute(array<float>* result, int path_count, const array<float> paths[]);
 
 } // namespace sweep_triangulate
 } // namespace swfrt

@@ -17,6 +17,7 @@
 #include "video/driver/IVideoDriver.h"
 #include "video/material/CMaterialRenderer.h"
 #include "video/material/CMaterialRendererManager.h"
+#include "video/texture/CTextureManager.h"
 #include "video/texture/ITexture.h"
 
 namespace swfrt
@@ -186,6 +187,13 @@ bitmap_info* render_handler_pelune::create_bitmap_info_rgba(image_rgba* image)
 bitmap_info* render_handler_pelune::create_bitmap_info_texture(video::ITexture* texture)
 {
 	return bitmap_info_ogl::create_texture(m_driver, texture);
+}
+
+bitmap_info* render_handler_pelune::create_bitmap_info_file(const char* path)
+{
+	video::CTextureManager* textures = m_driver && path ? m_driver->getTextureManager() : nullptr;
+	const boost::intrusive_ptr<video::ITexture> texture(textures ? textures->getTexture(path) : nullptr);
+	return texture ? create_bitmap_info_texture(texture.get()) : nullptr;
 }
 
 bitmap_info* render_handler_pelune::create_bitmap_info_native(int width, int height, membuf* data)

@@ -51,6 +51,8 @@ public:
 	bitmap_info* create_bitmap_info_rgb(image_rgb* image) override;
 	bitmap_info* create_bitmap_info_rgba(image_rgba* image) override;
 	bitmap_info* create_bitmap_info_texture(pelune::video::ITexture* texture) override;
+	//! Through the driver's texture manager.
+	bitmap_info* create_bitmap_info_file(const char* path) override;
 	bitmap_info* create_bitmap_info_native(int width, int height, membuf* data) override;
 	bitmap_info* create_bitmap_info_target(int width, int height) override;
 	video_handler* create_video_handler() override { return nullptr; }

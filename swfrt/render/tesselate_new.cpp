@@ -94,8 +94,6 @@ struct run_start
 	}
 };
 
-long long s_join_steps = 0;
-
 bool is_joinable(const path_part& p)
 {
 	return !p.m_closed && p.m_right_style != -1 && !p.m_points.empty();
@@ -105,9 +103,9 @@ bool is_joinable(const path_part& p)
 //! it stays open, the lowest-numbered open run of its style that starts where it ends (a run
 //! already taken travels with what it took). Runs are found through an index of their starts
 //! and linked, their points copied once at the end, so joining costs O(n log n) in the runs.
-void join_parts()
+long long join_parts()
 {
-	s_join_steps = 0;
+	long long steps = 0;
 	const int count = s_path_parts.size();
 	std::vector<int> follow(count, -1), tail(count, -1);
 	std::vector<char> head(count, 0), absorbed(count, 0);
@@ -133,7 +131,7 @@ void join_parts()
 		const path_part& pn = s_path_parts[n];
 		for (;;)
 		{
-			++s_join_steps;
+			++steps;
 			const point& end = s_path_parts[tail[n]].m_points.back();
 			if (joining_same(end, pn.m_points[0]))
 			{
@@ -165,6 +163,7 @@ void join_parts()
 		if (joining_same(pn.m_points[0], pn.m_points.back()))
 			pn.m_closed = true;
 	}
+	return steps;
 }
 
 //! The run's points without its closing one, as x, y floats.
@@ -270,20 +269,16 @@ void end_path()
 		s_accepter->accept_line_strip(p.m_line_style, p.m_points.begin(), p.m_points.size());
 }
 
-long long get_last_join_steps()
-{
-	return s_join_steps;
-}
-
-void end_shape()
+shape_work end_shape()
 {
 	normalise_sides();
-	join_parts();
+	const shape_work done = {join_parts()};
 	triangulate_parts();
 	if (s_accepter)
 		s_accepter->end_shape();
 	s_accepter = nullptr;
 	s_path_parts.release_buffer();
+	return done;
 }
 
 } // namespace tesselate_new

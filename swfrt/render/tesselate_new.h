@@ -23,10 +23,12 @@ void begin_path(int style_left, int style_right, int line_style, float ax, float
 void add_line_segment(float ax, float ay);
 void add_curve_segment(float cx, float cy, float ax, float ay);
 void end_path();
-void end_shape();
-
-//! Steps the last end_shape took to join its runs (a lookup of a run's end each).
-long long get_last_join_steps();
+//! What end_shape did: the steps it took to join its runs (a lookup of a run's end each).
+struct shape_work
+{
+	long long m_join_steps;
+};
+shape_work end_shape();
 
 } // namespace tesselate_new
 } // namespace swfrt

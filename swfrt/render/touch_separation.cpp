@@ -17,7 +17,6 @@ namespace touch_separation
 namespace
 {
 
-long long s_last_steps = 0;
 
 //! A point's place: its path and its index there.
 struct point_ref
@@ -94,11 +93,10 @@ bool part_group(const array<float> paths[], const point_ref* group, int count, s
 
 } // namespace
 
-bool compute(array<float>* result, int path_count, const array<float> paths[])
+sweep_triangulate::outcome compute(array<float>* result, int path_count, const array<float> paths[])
 {
-	s_last_steps = 0;
 	if (!result || path_count <= 0 || !paths)
-		return false;
+		return {false, 0};
 	std::vector<point_ref> order;
 	for (int p = 0; p < path_count; ++p)
 		for (int k = 0; k < paths[p].size() / 2; ++k)
@@ -116,16 +114,15 @@ bool compute(array<float>* result, int path_count, const array<float> paths[])
 		while (j < order.size() && x_of(order[j]) == x_of(order[i]) && y_of(order[j]) == y_of(order[i]))
 			++j;
 		if (j - i > 1 && !part_group(paths, &order[i], static_cast<int>(j - i), parted, original))
-			return false;
+			return {false, 0};
 		i = j;
 	}
 	if (original.empty())
-		return false;
+		return {false, 0};
 	array<float> swept;
-	const bool ok = sweep_triangulate::compute(&swept, path_count, parted.data());
-	s_last_steps = sweep_triangulate::get_last_steps();
-	if (!ok || !result->reserve(result->size() + swept.size()))
-		return false;
+	const sweep_triangulate::outcome swept_out = sweep_triangulate::compute(&swept, path_count, parted.data());
+	if (!swept_out.m_done || !result->reserve(result->size() + swept.size()))
+		return {false, swept_out.m_steps};
 	for (int i = 0; i + 1 < swept.size(); i += 2)
 	{
 		const auto found = original.find(point_key(swept[i], swept[i + 1]));
@@ -142,12 +139,7 @@ bool compute(array<float>* result, int path_count, const array<float> paths[])
 		result->push_back(x);
 		result->push_back(y);
 	}
-	return true;
-}
-
-long long get_last_steps()
-{
-	return s_last_steps;
+	return {true, swept_out.m_steps};
 }
 
 } // namespace touch_separation

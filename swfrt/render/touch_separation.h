@@ -2,6 +2,7 @@
 #define SWFRT_RENDER_TOUCH_SEPARATION_H
 
 #include "swfrt/base/array.h"
+#include "swfrt/render/sweep_triangulate.h"
 
 namespace swfrt
 {
@@ -13,11 +14,8 @@ namespace touch_separation
 //! into the filled side of its corner, the sweep cuts the outlines so parted, and the triangles
 //! get the shared points back, so that every corner is an input point. False, with result as it
 //! was, when no point is shared, an edge at a shared point has no length, or the sweep refuses
-//! the parted outlines.
-bool compute(array<float>* result, int path_count, const array<float> paths[]);
-
-//! Steps of the sweep in the last compute that got as far as the sweep (main thread only).
-long long get_last_steps();
+//! the parted outlines. The steps are the sweep's, when it got as far as the sweep.
+sweep_triangulate::outcome compute(array<float>* result, int path_count, const array<float> paths[]);
 
 } // namespace touch_separation
 } // namespace swfrt

@@ -1,20 +1,11 @@
 #include "MorphShapeWriter.h"
 
-#include <algorithm>
-
 #include "ShapeWriter.h"
+#include "StyleRecords.h"
 #include "SwfRecords.h"
 
 namespace
 {
-
-unsigned morphNamedValue(const DescriptionLine& line, const std::string& w, const std::vector<const char*>& names)
-{
-	for (std::size_t i = 0; i < names.size(); ++i)
-		if (sameWord(w, names[i]))
-			return static_cast<unsigned>(i);
-	return static_cast<unsigned>(number(line, w));
-}
 
 //! "a>b" as its two halves.
 std::pair<std::string, std::string> morphPair(const DescriptionLine& line, const std::string& text)
@@ -26,16 +17,6 @@ std::pair<std::string, std::string> morphPair(const DescriptionLine& line, const
 }
 
 } // namespace
-
-void MorphShapeWriter::countRecord(SwfBits& b, std::size_t count)
-{
-	if (count > 0xFFFF)
-		fail({0, {}}, "a morph shape holds at most 65535 styles of a kind");
-	if (count >= 0xFF)
-		b.u8(0xFF), b.u16(static_cast<unsigned>(count));
-	else
-		b.u8(static_cast<unsigned>(count));
-}
 
 void MorphShapeWriter::colorPair(SwfBits& b, const DescriptionLine& line, const std::string& pair)
 {
@@ -72,21 +53,14 @@ std::vector<uint8_t> MorphShapeWriter::fillStyle(const DescriptionLine& line, st
 		for (const std::string& s : stops)
 		{
 			const auto ends = morphPair(line, s);
-			for (const std::string& stop : {ends.first, ends.second})
-			{
-				const std::size_t colon = stop.find(':');
-				if (colon == std::string::npos)
-					fail(line, "a stop takes ratio:r,g,b[,a]: " + stop);
-				b.u8(static_cast<unsigned>(number(line, stop.substr(0, colon))));
-				colorRecord(b, line, stop.substr(colon + 1), true);
-			}
+			gradientStopRecord(b, line, ends.first, true);
+			gradientStopRecord(b, line, ends.second, true);
 		}
 	}
 	else if (kind == "bitmap")
 	{
 		auto o = options(line, from + 1, {"clipped", "nosmooth"});
-		b.u8(0x40 | (o.count("clipped") ? 1 : 0) | (o.count("nosmooth") ? 2 : 0));
-		b.u16(static_cast<unsigned>(characterId(line, o["id"])));
+		bitmapFillHead(b, line, o);
 		matrixRecord(b, numberList(o.count("startmatrix") ? o["startmatrix"] : ""));
 		matrixRecord(b, numberList(o.count("endmatrix") ? o["endmatrix"] : ""));
 	}
@@ -101,7 +75,7 @@ std::vector<uint8_t> MorphShapeWriter::lineStyle(const DescriptionLine& line) co
 {
 	const std::size_t fillAt = wordIndex(line, "fill");
 	const DescriptionLine head = wordsBefore(line, fillAt);
-	auto o = options(head, 1, {"nohscale", "novscale", "hinting", "noclose"});
+	auto o = options(head, 1, k_line_style_flags);
 	const auto widths = morphPair(line, o["width"]);
 	SwfBits b;
 	b.u16(static_cast<unsigned>(number(line, widths.first)));
@@ -114,14 +88,7 @@ std::vector<uint8_t> MorphShapeWriter::lineStyle(const DescriptionLine& line) co
 		colorPair(b, line, o["color"]);
 		return b.Bytes;
 	}
-	const std::vector<const char*> caps = {"round", "none", "square"}, joins = {"round", "bevel", "miter"};
-	const unsigned join = morphNamedValue(line, o.count("join") ? o["join"] : "round", joins);
-	b.ub(morphNamedValue(line, o.count("startcap") ? o["startcap"] : "round", caps), 2), b.ub(join, 2);
-	b.ub(hasFill, 1), b.ub(o.count("nohscale"), 1), b.ub(o.count("novscale"), 1), b.ub(o.count("hinting"), 1);
-	b.ub(0, 5), b.ub(o.count("noclose"), 1);
-	b.ub(morphNamedValue(line, o.count("endcap") ? o["endcap"] : "round", caps), 2);
-	if (join == 2)
-		b.u16(static_cast<unsigned>(realNumber(line, o.count("miter") ? o["miter"] : "3") * 256) & 0xFFFF);
+	lineStyle2Flags(b, line, o, hasFill);
 	if (hasFill)
 		b.raw(fillStyle(line, fillAt + 1));
 	else
@@ -158,10 +125,10 @@ void MorphShapeWriter::defineMorphShape(SwfBits& out, const DescriptionLine& hea
 			fail(l, "not a morph shape line before start: " + w);
 	}
 	SwfBits afterOffset;
-	countRecord(afterOffset, fills.size());
+	styleCountRecord(afterOffset, fills.size());
 	for (const auto& f : fills)
 		afterOffset.raw(f);
-	countRecord(afterOffset, lines.size());
+	styleCountRecord(afterOffset, lines.size());
 	for (const auto& l : lines)
 		afterOffset.raw(l);
 	start.writeRecords(afterOffset, fills.size(), lines.size());

@@ -19,7 +19,6 @@ private:
 	explicit MorphShapeWriter(int version) : Version(version) {}
 	std::vector<uint8_t> fillStyle(const DescriptionLine& line, std::size_t from) const;
 	std::vector<uint8_t> lineStyle(const DescriptionLine& line) const;
-	static void countRecord(SwfBits& b, std::size_t count);
 	static void colorPair(SwfBits& b, const DescriptionLine& line, const std::string& pair);
 
 	int Version;

@@ -2,20 +2,8 @@
 
 #include <algorithm>
 
+#include "StyleRecords.h"
 #include "SwfRecords.h"
-
-namespace
-{
-
-unsigned namedValue(const DescriptionLine& line, const std::string& w, const std::vector<const char*>& names)
-{
-	for (std::size_t i = 0; i < names.size(); ++i)
-		if (sameWord(w, names[i]))
-			return static_cast<unsigned>(i);
-	return static_cast<unsigned>(number(line, w));
-}
-
-} // namespace
 
 void ShapeWriter::line(const DescriptionLine& line)
 {
@@ -95,21 +83,14 @@ std::vector<uint8_t> ShapeWriter::fillStyle(const DescriptionLine& line, std::si
 		b.ub(namedValue(line, o.count("interp") ? o["interp"] : "normal", {"normal", "linear"}), 2);
 		b.ub(static_cast<uint32_t>(stops.size()), 4);
 		for (const std::string& s : stops)
-		{
-			const std::size_t colon = s.find(':');
-			if (colon == std::string::npos)
-				fail(line, "a stop takes ratio:r,g,b[,a]: " + s);
-			b.u8(static_cast<unsigned>(number(line, s.substr(0, colon))));
-			colorRecord(b, line, s.substr(colon + 1), hasAlpha());
-		}
+			gradientStopRecord(b, line, s, hasAlpha());
 		if (focal)
 			b.u16(static_cast<unsigned>(static_cast<int>(realNumber(line, o.count("focus") ? o["focus"] : "0") * 256)) & 0xFFFF);
 	}
 	else if (kind == "bitmap")
 	{
 		auto o = options(line, from + 1, {"clipped", "nosmooth"});
-		b.u8(0x40 | (o.count("clipped") ? 1 : 0) | (o.count("nosmooth") ? 2 : 0));
-		b.u16(static_cast<unsigned>(characterId(line, o["id"])));
+		bitmapFillHead(b, line, o);
 		matrixRecord(b, numberList(o.count("matrix") ? o["matrix"] : ""));
 	}
 	else
@@ -123,7 +104,7 @@ std::vector<uint8_t> ShapeWriter::lineStyle(const DescriptionLine& line) const
 {
 	const std::size_t fillAt = wordIndex(line, "fill");
 	const DescriptionLine head = wordsBefore(line, fillAt);
-	auto o = options(head, 1, {"nohscale", "novscale", "hinting", "noclose"});
+	auto o = options(head, 1, k_line_style_flags);
 	SwfBits b;
 	b.u16(static_cast<unsigned>(number(line, o["width"])));
 	if (Version < 4)
@@ -133,15 +114,8 @@ std::vector<uint8_t> ShapeWriter::lineStyle(const DescriptionLine& line) const
 		colorRecord(b, line, o["color"], hasAlpha());
 		return b.Bytes;
 	}
-	const std::vector<const char*> caps = {"round", "none", "square"}, joins = {"round", "bevel", "miter"};
-	const unsigned join = namedValue(line, o.count("join") ? o["join"] : "round", joins);
 	const bool hasFill = fillAt != line.Words.size();
-	b.ub(namedValue(line, o.count("startcap") ? o["startcap"] : "round", caps), 2), b.ub(join, 2);
-	b.ub(hasFill, 1), b.ub(o.count("nohscale"), 1), b.ub(o.count("novscale"), 1), b.ub(o.count("hinting"), 1);
-	b.ub(0, 5), b.ub(o.count("noclose"), 1);
-	b.ub(namedValue(line, o.count("endcap") ? o["endcap"] : "round", caps), 2);
-	if (join == 2)
-		b.u16(static_cast<unsigned>(realNumber(line, o.count("miter") ? o["miter"] : "3") * 256) & 0xFFFF);
+	lineStyle2Flags(b, line, o, hasFill);
 	if (hasFill)
 		b.raw(fillStyle(line, fillAt + 1));
 	else
@@ -154,7 +128,7 @@ void ShapeWriter::styleRecord(const DescriptionLine& line)
 {
 	auto o = options(line, 1, {"newstyles"});
 	Record r;
-		r.Kind = 's';
+	r.Kind = 's';
 	r.LineNumber = line.Number;
 	if (o.count("move"))
 	{
@@ -180,7 +154,7 @@ void ShapeWriter::edge(const DescriptionLine& line, const std::string& csv)
 	if (d.size() != 2)
 		fail(line, "an edge takes dx,dy: " + csv);
 	Record r;
-		r.Kind = 'e';
+	r.Kind = 'e';
 	r.LineNumber = line.Number;
 	r.D[0] = static_cast<int>(d[0]), r.D[1] = static_cast<int>(d[1]);
 	Records.push_back(r);
@@ -192,10 +166,7 @@ void ShapeWriter::styleArrays(SwfBits& b, const Styles& s) const
 	{
 		if (list->size() >= 0xFF && Version < 2)
 			fail({0, {}}, "DefineShape holds at most 254 styles of a kind");
-		if (list->size() >= 0xFF)
-			b.u8(0xFF), b.u16(static_cast<unsigned>(list->size()));
-		else
-			b.u8(static_cast<unsigned>(list->size()));
+		styleCountRecord(b, list->size());
 		for (const std::vector<uint8_t>& style : *list)
 			b.raw(style);
 	}

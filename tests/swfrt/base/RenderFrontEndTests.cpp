@@ -33,6 +33,8 @@ TEST(RenderFrontEnd, WithoutAHandlerEveryFactoryGivesAnEmptyPlaceholder)
 		EXPECT_EQ(1, b->get_ref_count());
 	}
 	EXPECT_EQ(nullptr, render::create_video_handler());
+	// An image file needs an engine behind the handler: no placeholder stands for it.
+	EXPECT_EQ(nullptr, render::create_bitmap_info_file("bg.png"));
 }
 
 TEST(RenderFrontEnd, TheEmptyBitmapIsTwoByTwoAlphaWithOneOpaqueTexel)

@@ -21,10 +21,13 @@ swfrt::array<float> poly(std::initializer_list<float> xy)
 	return a;
 }
 
+//! The work of the last triangulate, whichever way it went.
+swfrt::ear_clip_triangulate::work s_last_work = {0, 0, 0};
+
 swfrt::array<float> triangulate(std::vector<swfrt::array<float>> paths)
 {
 	swfrt::array<float> out;
-	swfrt::ear_clip_triangulate::compute(&out, static_cast<int>(paths.size()), paths.data());
+	s_last_work = swfrt::ear_clip_triangulate::compute(&out, static_cast<int>(paths.size()), paths.data());
 	return out;
 }
 
@@ -111,7 +114,7 @@ TEST(EarClip, TheSweepTakesPlainOutlinesAndCoversWhatEarClippingCovers)
 	for (const Case& c : cases)
 	{
 		swfrt::array<float> swept = poly({1, 2});
-		EXPECT_EQ(c.Taken, swfrt::sweep_triangulate::compute(&swept, static_cast<int>(c.Paths.size()), c.Paths.data()))
+		EXPECT_EQ(c.Taken, swfrt::sweep_triangulate::compute(&swept, static_cast<int>(c.Paths.size()), c.Paths.data()).m_done)
 			<< c.Name;
 		if (!c.Taken)
 		{
@@ -197,8 +200,7 @@ namespace
 //! The work of the last triangulation, whichever way it went.
 double lastWork()
 {
-	return static_cast<double>(swfrt::ear_clip_triangulate::get_last_ear_tests()
-		+ swfrt::ear_clip_triangulate::get_last_reflex_visits() + swfrt::ear_clip_triangulate::get_last_sweep_steps());
+	return static_cast<double>(s_last_work.m_ear_tests + s_last_work.m_reflex_visits + s_last_work.m_sweep_steps);
 }
 
 } // namespace
@@ -259,7 +261,7 @@ TEST(EarClip, LargeOutlinesWithHolesAreCutWithoutBridges)
 			paths.push_back(poly({x, y, x, y + 100, x + 100, y + 100, x + 100, y}));
 		}
 	const swfrt::array<float> tris = triangulate(paths);
-	EXPECT_EQ(0, swfrt::ear_clip_triangulate::get_last_ear_tests());
+	EXPECT_EQ(0, s_last_work.m_ear_tests);
 	EXPECT_EQ(6 * (4000 + 4 * 100 + 2 * 100 - 2), tris.size());
 	EXPECT_NEAR(shoelace - 100 * 100 * 100, area(tris), shoelace * 1e-6);
 	EXPECT_TRUE(onlyInputVertices(tris, paths));
@@ -279,8 +281,8 @@ TEST(EarClip, LargeOutlinesThatTouchAreSweptAtTheirPointsParted)
 	}
 	std::vector<swfrt::array<float>> paths = {left, right};
 	const swfrt::array<float> tris = triangulate(paths);
-	EXPECT_EQ(0, swfrt::ear_clip_triangulate::get_last_ear_tests());
-	EXPECT_GT(swfrt::ear_clip_triangulate::get_last_sweep_steps(), 0);
+	EXPECT_EQ(0, s_last_work.m_ear_tests);
+	EXPECT_GT(s_last_work.m_sweep_steps, 0);
 	const double circle = 0.5 * 2000 * 1e8 * std::sin(2 * M_PI / 2000);
 	EXPECT_NEAR(2 * circle, area(tris), circle * 1e-5);
 	EXPECT_TRUE(onlyInputVertices(tris, paths));

@@ -133,17 +133,17 @@ TEST(PolygonJoining, RunsMeetThroughTheirEndsInStepsThatGrowLinearly)
 		joining::begin_shape(&r, 1.0f);
 		for (int i = n - 1; i >= 0; --i)
 			feed(-1, 0, -1, {xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3]});
-		joining::end_shape();
+		const joining::shape_work ring = joining::end_shape();
 		ASSERT_EQ(1u, r.Lists.size()) << n;
 		EXPECT_EQ(n - 2, r.Lists[0].Count) << n;
 		EXPECT_NEAR(circle, r.area(0), circle * 1e-6) << n;
-		EXPECT_LE(joining::get_last_join_steps(), 2 * n) << n;
+		EXPECT_LE(ring.m_join_steps, 2 * n) << n;
 
 		TriangleRecorder styles;
 		joining::begin_shape(&styles, 1.0f);
 		for (int i = 0; i < n; ++i)
 			feed(-1, i, -1, {0, 0, xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3], 0, 0});
-		joining::end_shape();
+		const joining::shape_work lists = joining::end_shape();
 		ASSERT_EQ(static_cast<std::size_t>(n), styles.Lists.size()) << n;
 		for (int i = 0; i < n; i += n / 4)
 			EXPECT_EQ(i, styles.Lists[i].Style) << n;
@@ -153,6 +153,6 @@ TEST(PolygonJoining, RunsMeetThroughTheirEndsInStepsThatGrowLinearly)
 				a += styles.area(i);
 			return a;
 		}(), circle * 1e-6) << n;
-		EXPECT_LE(joining::get_last_join_steps(), 2 * n) << n;
+		EXPECT_LE(lists.m_join_steps, 2 * n) << n;
 	}
 }

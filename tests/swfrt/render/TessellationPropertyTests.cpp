@@ -219,7 +219,7 @@ TEST(TessellationProperties, TheMonotoneSweepCoversShapelysAreaWhereverItTakesTh
 		++polygonal;
 		std::vector<swfrt::array<float>> rings = ringsOf(s);
 		swfrt::array<float> tris;
-		if (!swfrt::sweep_triangulate::compute(&tris, static_cast<int>(rings.size()), rings.data()))
+		if (!swfrt::sweep_triangulate::compute(&tris, static_cast<int>(rings.size()), rings.data()).m_done)
 		{
 			EXPECT_EQ(0, tris.size()) << e.Id;
 			return e.Area;
