@@ -3,6 +3,7 @@
 // its baked batch file loaded in a fresh process.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "batch/CBatchMesh.h"
 #include "batch/CBatchSceneNode.h"
 #include "batch/CGenericBaker.h"
+#include "batch/CSceneCompiler.h"
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CRootSceneNode.h"
 #include "core/io/CReadFile.h"
@@ -93,6 +95,7 @@ protected:
 			return;
 		io::IFileSystem* files = FileSystem;
 		Manager = new scene::CSceneManager(Driver, files, nullptr, nullptr, nullptr);
+		Compiler.reset(new scene::CSceneCompiler(Manager));
 		Scene = collada::CColladaDatabase::constructScene(Driver, (compileFolder() + "/scene.bdae").c_str(),
 			&collada::CColladaDatabase::DefaultFactory);
 		ASSERT_NE(nullptr, Scene) << Log->text();
@@ -111,6 +114,7 @@ protected:
 			Scene->remove();
 			Scene->drop();
 		}
+		Compiler.reset();
 		if (Manager)
 			Manager->drop();
 	}
@@ -130,7 +134,7 @@ protected:
 	scene::CBatchSceneNode* compileScene()
 	{
 		scene::CBatchSceneNode* batch =
-			Manager->compile(Scene, nullptr, false, nullptr, nullptr, core::vector3d<f32>(10, 10, 10));
+			Compiler->compile(Scene, nullptr, false, nullptr, nullptr, core::vector3d<f32>(10, 10, 10));
 		Scene->remove();
 		Manager->getRootSceneNode()->addChild(batch);
 		batch->drop();
@@ -138,6 +142,7 @@ protected:
 	}
 
 	scene::CSceneManager* Manager = nullptr;
+	std::unique_ptr<scene::CSceneCompiler> Compiler;
 	collada::CRootSceneNode* Scene = nullptr;
 };
 

@@ -1,6 +1,4 @@
-// The scene manager's compile step: a subtree drawn once into the batch driver becomes the
-// batches of a batch scene node.
-#include "scene/CSceneManager.h"
+#include "batch/CSceneCompiler.h"
 
 #include <cstring>
 #include <map>
@@ -10,10 +8,12 @@
 #include "batch/CBatchMesh.h"
 #include "batch/CBatchSceneNode.h"
 #include "core/randomString.h"
+#include "scene/CSceneManager.h"
 #include "scene/IEndOfBatchCallback.h"
 #include "scene/ISegmentCompileCallback.h"
 #include "scene/ISplitSegmentChoiceCallback.h"
 #include "video/driver/CAppendMeshBuffer.h"
+#include "video/driver/DeviceSettings.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/driver/SRenderPass.h"
 #include "video/material/CMaterial.h"
@@ -170,54 +170,71 @@ void compileRegisterWalk(ISceneNode* start)
 
 } // namespace
 
-void CSceneManager::registerSceneNodesCompile(ISceneNode* start)
+CSceneCompiler::CSceneCompiler(CSceneManager* manager) : Manager(manager), BatchDriver(nullptr)
+{
+	video::IVideoDriver* driver = manager->getRealVideoDriver();
+	if (!driver)
+		return;
+	u32 vertexCapacity = 0;
+	u32 indexCapacity = 0;
+	video::getDeviceBatchBufferSizes(driver->getDevice(), vertexCapacity, indexCapacity);
+	BatchDriver = new video::CBatchDriver(vertexCapacity, indexCapacity, driver);
+}
+
+CSceneCompiler::~CSceneCompiler()
+{
+	if (BatchDriver)
+		BatchDriver->drop();
+}
+
+void CSceneCompiler::registerSceneNodes(ISceneNode* start)
 {
 	compileRegisterWalk(start);
 }
 
-void CSceneManager::registerSceneNodesCompile(const NodeArray& starts)
+void CSceneCompiler::registerSceneNodes(const NodeArray& starts)
 {
 	for (ISceneNode* start : starts)
 		compileRegisterWalk(start);
 }
 
-template <class Nodes>
-CBatchSceneNode* CSceneManager::compileNodes(const Nodes& nodes, CBatchSceneNode* batchNode, bool deferPostCompile,
+CBatchSceneNode* CSceneCompiler::compileNodes(const NodeArray& nodes, CBatchSceneNode* batchNode, bool deferPostCompile,
 	ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback)
 {
 	if (!batchNode)
 		batchNode = new CBatchSceneNode(-1);
-	if (!BatchDriver || !RealDriver)
+	video::IVideoDriver* realDriver = Manager->getRealVideoDriver();
+	if (!BatchDriver || !realDriver)
 		return batchNode;
-	SDefaultSegmentCompileCallback segments(batchNode, this, segmentCallback);
-	SDefaultEndOfBatchCallback batches(batchNode, &segments, RealDriver);
+	SDefaultSegmentCompileCallback segments(batchNode, Manager, segmentCallback);
+	SDefaultEndOfBatchCallback batches(batchNode, &segments, realDriver);
 	BatchDriver->setCallbacks(&batches, &segments, splitCallback);
 	if (!BatchDriver->getCurrentBatchBuffer())
 		BatchDriver->setAppendBuffer(boost::intrusive_ptr<video::CAppendMeshBuffer>(
 			new video::CAppendMeshBuffer(BatchDriver->getVertexCapacity(), BatchDriver->getIndexCapacity(), BatchDriver,
 				video::EBU_DYNAMIC, 0xFFFFFFFFu),
 			false));
-	drawInit(BatchDriver);
-	const bool setHere = !Compiling;
-	Compiling = true;
+	Manager->drawInit(BatchDriver);
+	const bool setHere = !Manager->isCompiling();
+	Manager->setCompiling(true);
 	// Whatever the camera sees, the whole subtree is recorded.
-	const bool culling = CullingEnabled;
-	CullingEnabled = false;
-	registerSceneNodesCompile(nodes);
-	CullingEnabled = culling;
+	const bool culling = Manager->isCullingEnabled();
+	Manager->setCullingEnabled(false);
+	registerSceneNodes(nodes);
+	Manager->setCullingEnabled(culling);
 	// Mesh nodes read the flag while they draw into the batch driver too.
-	renderLists(BatchDriver);
+	Manager->renderLists(BatchDriver);
 	BatchDriver->flush();
 	if (setHere)
-		Compiling = false;
+		Manager->setCompiling(false);
 	batches.finalize();
-	batchNode->setup(deferPostCompile, RealDriver);
-	CurrentDriver = RealDriver;
+	batchNode->setup(deferPostCompile, realDriver);
+	Manager->setCurrentDriver(realDriver);
 	BatchDriver->releaseCompileState();
 	return batchNode;
 }
 
-CBatchSceneNode* CSceneManager::compile(const NodeArray& nodes, CBatchSceneNode* batchNode, bool deferPostCompile,
+CBatchSceneNode* CSceneCompiler::compile(const NodeArray& nodes, CBatchSceneNode* batchNode, bool deferPostCompile,
 	ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback, core::vector3d<f32> cellSize)
 {
 	if (BatchDriver)
@@ -225,7 +242,7 @@ CBatchSceneNode* CSceneManager::compile(const NodeArray& nodes, CBatchSceneNode*
 	return compileNodes(nodes, batchNode, deferPostCompile, segmentCallback, splitCallback);
 }
 
-CBatchSceneNode* CSceneManager::compile(const NodeArray& nodes, CBatchSceneNode* batchNode, bool deferPostCompile,
+CBatchSceneNode* CSceneCompiler::compile(const NodeArray& nodes, CBatchSceneNode* batchNode, bool deferPostCompile,
 	ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback, u32 segmentSize)
 {
 	if (BatchDriver)
@@ -233,13 +250,13 @@ CBatchSceneNode* CSceneManager::compile(const NodeArray& nodes, CBatchSceneNode*
 	return compileNodes(nodes, batchNode, deferPostCompile, segmentCallback, splitCallback);
 }
 
-CBatchSceneNode* CSceneManager::compile(ISceneNode* node, CBatchSceneNode* batchNode, bool deferPostCompile,
+CBatchSceneNode* CSceneCompiler::compile(ISceneNode* node, CBatchSceneNode* batchNode, bool deferPostCompile,
 	ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback, core::vector3d<f32> cellSize)
 {
 	return compile(NodeArray(1, node), batchNode, deferPostCompile, segmentCallback, splitCallback, cellSize);
 }
 
-CBatchSceneNode* CSceneManager::compile(ISceneNode* node, CBatchSceneNode* batchNode, bool deferPostCompile,
+CBatchSceneNode* CSceneCompiler::compile(ISceneNode* node, CBatchSceneNode* batchNode, bool deferPostCompile,
 	ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback, u32 segmentSize)
 {
 	return compile(NodeArray(1, node), batchNode, deferPostCompile, segmentCallback, splitCallback, segmentSize);
