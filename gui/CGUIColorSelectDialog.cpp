@@ -256,19 +256,8 @@ bool CGUIColorSelectDialog::onGUI(const SEvent& event)
 
 bool CGUIColorSelectDialog::onMouse(const SEvent& event)
 {
-	switch (Drag.onMouse(this, event))
-	{
-	case SWindowDrag::ESTEP_PRESSED:
-		Environment->setFocus(this);
-		return true;
-	case SWindowDrag::ESTEP_RELEASED:
-		Environment->removeFocus(this);
-		return true;
-	case SWindowDrag::ESTEP_MOVED:
-		return true;
-	default:
-		return passToParent(this, event);
-	}
+	return dragWindow(
+		this, Drag, event, [this] { Environment->setFocus(this); }, [this] { Environment->removeFocus(this); });
 }
 
 bool CGUIColorSelectDialog::onEvent(const SEvent& event)
@@ -279,13 +268,8 @@ bool CGUIColorSelectDialog::onEvent(const SEvent& event)
 
 void CGUIColorSelectDialog::draw()
 {
-	if (!IsVisible)
-		return;
-	IGUISkin* skin = Environment->getSkin();
-	if (!skin)
-		return;
-	drawWindowFrame(this, skin, 2, 0, skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 5);
-	IGUIElement::draw();
+	if (drawDialogFrame(this, Environment->getSkin()))
+		IGUIElement::draw();
 }
 
 } // namespace gui

@@ -202,17 +202,7 @@ bool CGUIFileOpenDialog::onMouse(const SEvent& event)
 {
 	if (event.MouseInput.Event == EMIE_MOUSE_WHEEL)
 		return FileBox->onEvent(event);
-	switch (Drag.onMouse(this, event))
-	{
-	case SWindowDrag::ESTEP_PRESSED:
-		Environment->setFocus(this);
-		return true;
-	case SWindowDrag::ESTEP_RELEASED:
-	case SWindowDrag::ESTEP_MOVED:
-		return true;
-	default:
-		return passToParent(this, event);
-	}
+	return dragWindow(this, Drag, event, [this] { Environment->setFocus(this); }, [] {});
 }
 
 bool CGUIFileOpenDialog::onEvent(const SEvent& event)
@@ -223,13 +213,8 @@ bool CGUIFileOpenDialog::onEvent(const SEvent& event)
 
 void CGUIFileOpenDialog::draw()
 {
-	if (!IsVisible)
-		return;
-	IGUISkin* skin = Environment->getSkin();
-	if (!skin)
-		return;
-	drawWindowFrame(this, skin, 2, 0, skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 5);
-	IGUIElement::draw();
+	if (drawDialogFrame(this, Environment->getSkin()))
+		IGUIElement::draw();
 }
 
 } // namespace gui

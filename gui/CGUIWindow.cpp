@@ -85,18 +85,13 @@ bool CGUIWindow::isAncestorOf(const IGUIElement* element) const
 
 bool CGUIWindow::onMouse(const SEvent& event)
 {
-	switch (Drag.onMouse(this, event))
-	{
-	case SWindowDrag::ESTEP_PRESSED:
-		if (Parent)
-			Parent->bringToFront(this);
-		return true;
-	case SWindowDrag::ESTEP_RELEASED:
-	case SWindowDrag::ESTEP_MOVED:
-		return true;
-	default:
-		return passToParent(this, event);
-	}
+	return dragWindow(
+		this, Drag, event,
+		[this] {
+			if (Parent)
+				Parent->bringToFront(this);
+		},
+		[] {});
 }
 
 bool CGUIWindow::onEvent(const SEvent& event)

@@ -66,6 +66,26 @@ struct SWindowDrag
 	bool Active = false;
 };
 
+//! A window's mouse events: a drag by its body, with onPress and onRelease run at its start
+//! and its end; other events go to the parent.
+template <class OnPress, class OnRelease>
+bool dragWindow(IGUIElement* window, SWindowDrag& drag, const SEvent& event, OnPress onPress, OnRelease onRelease)
+{
+	switch (drag.onMouse(window, event))
+	{
+	case SWindowDrag::ESTEP_PRESSED:
+		onPress();
+		return true;
+	case SWindowDrag::ESTEP_RELEASED:
+		onRelease();
+		return true;
+	case SWindowDrag::ESTEP_MOVED:
+		return true;
+	default:
+		return passToParent(window, event);
+	}
+}
+
 //! A window's background and caption: the caption stands in the title bar, its left and top
 //! edges moved in by left and top, its right edge by right.
 inline void drawWindowFrame(IGUIElement* window, IGUISkin* skin, s32 left, s32 top, s32 right)
@@ -82,6 +102,15 @@ inline void drawWindowFrame(IGUIElement* window, IGUISkin* skin, s32 left, s32 t
 		if (IGUIFont* font = skin->getFont(EGDF_WINDOW))
 			font->draw(text, title, skin->getColor(EGDC_ACTIVE_CAPTION), false, true, &clip);
 	}
+}
+
+//! A visible dialog's background and caption; false when nothing was drawn (hidden, no skin).
+inline bool drawDialogFrame(IGUIElement* dialog, IGUISkin* skin)
+{
+	if (!dialog->isVisible() || !skin)
+		return false;
+	drawWindowFrame(dialog, skin, 2, 0, skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 5);
+	return true;
 }
 
 //! A dialog's events while it is enabled: GUI events to onGUI, mouse events to onMouse;
