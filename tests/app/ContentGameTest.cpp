@@ -152,7 +152,7 @@ TEST_F(ContentGame, TheTablesReachTheDatabasesRowForRow)
 		const char* name;
 		u32 maxHP;
 		s32 basic;
-	} characters[] = {{"zadozod", "Zadozod", 120, 1}, {"lysty", "Lysty", 160, 2}, {"taric", "Taric", 140, 9},
+	} characters[] = {{"zadozod", "Zadozod", 120, 1}, {"lysty", "Lysty", 160, 2}, {"taric", "Taric", 140, 11},
 		{"wolf", "Wolf", 60, 3}};
 	for (const auto& c : characters)
 	{
@@ -167,7 +167,7 @@ TEST_F(ContentGame, TheTablesReachTheDatabasesRowForRow)
 	EXPECT_EQ(0u, db->m_mapCharInfo.count("npt"));
 	EXPECT_FLOAT_EQ(4.5f, db->m_mapCharInfo["wolf"].MoveSpeed);
 	ASSERT_EQ(1u, db->m_mapCharInfo["wolf"].Drops.size());
-	EXPECT_EQ(21001, db->m_mapCharInfo["wolf"].Drops.front().ID);
+	EXPECT_EQ(25101, db->m_mapCharInfo["wolf"].Drops.front().ID) << "the wolves carry the revival potion";
 
 	// The state word travels as a decimal string: a float would lose its low bits.
 	ASSERT_EQ(1u, db->m_mapSkillIndex.count("zadozod_attack"));
