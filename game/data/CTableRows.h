@@ -57,7 +57,7 @@ public:
 	//! off to hold the plain forms against them.
 	static bool VectorForms;
 
-	//! The vector decode's work for four columns of a row.
+	//! The vector decode's work for eight columns of a row.
 	struct SGroup;
 
 private:
