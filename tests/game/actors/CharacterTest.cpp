@@ -560,6 +560,26 @@ TEST_F(CharacterModel, ThePhysicsVelocityDampsCapsTheFallAndDoesNotCreep)
 	EXPECT_EQ(c.m_vMoveVelocity, c.m_vVelocity);
 }
 
+TEST_F(CharacterModel, ARestingBodyCarriesNoFallAndASlowPushWakesIt)
+{
+	// A body resting on the ground for a while (its sweep is skipped), then pushed at a slow
+	// speed: the push gives it a velocity that wakes the sweep.
+	CCharacterProbe c;
+	c.m_vSteadyForce = vector3df(0, 0, -9.8f);
+	c.m_bResting = true;
+	for (int i = 0; i < 60; ++i)
+		c.Update(16);
+	EXPECT_EQ(0.0f, c.m_vMoveVelocity.Z);
+	c.SetSpeed(1.2f, 1.2f);
+	c.SetPosAdd(vector3df(0, 1, 0));
+	c.Update(16);
+	EXPECT_GT(c.m_vVelocity.Y * c.m_vVelocity.Y, 0.5f);
+	// A falling body that is not resting keeps its fall.
+	c.m_bResting = false;
+	c.UpdatePhysics(16);
+	EXPECT_LT(c.m_vMoveVelocity.Z, 0.0f);
+}
+
 TEST_F(CharacterModel, TheModelTurnsToTheFacingAndFollowsThePhysicsBody)
 {
 	CCharacterProbe c;
