@@ -88,6 +88,7 @@ public:
 	void StopBeat() override { Sounds.push_back("stop"); }
 	void PlayBeat(unsigned id, bool, int) override { Sounds.push_back("id " + std::to_string(id)); }
 	void PlayBeatName(const char* name, bool) override { Sounds.push_back(name); }
+	void PlayAnimationSound(const char* alias) override { Sounds.push_back(std::string("alias:") + alias); }
 
 	int State = 8;
 	bool Shadows = true;
