@@ -92,6 +92,12 @@ void CharacterHosts::PlayBeatName(const char* name, bool loop)
 			sound->PlayBeatName(name, loop, false);
 }
 
+void CharacterHosts::PlayAnimationSound(const char* alias)
+{
+	if (AuvraSoundManager* sound = AuvraSoundManager::s_instance)
+		sound->Ani_PlaySoundName(alias ? alias : "");
+}
+
 const IGameBase* CharacterHosts::GetTalkPartner() const
 {
 	const GameState* state = chState();

@@ -28,6 +28,7 @@ public:
 	void StopBeat() override;
 	void PlayBeat(unsigned id, bool loop, int flag) override;
 	void PlayBeatName(const char* name, bool loop) override;
+	void PlayAnimationSound(const char* alias) override;
 
 	// The field characters' host.
 	const IGameBase* GetTalkPartner() const override;

@@ -41,8 +41,6 @@ KV.SetSoundMap("Sound_cloak", "sn_cloak", "data/Sound/effect/Sound_cloak.wav")
 KV.SetSoundMap("Sound_walk", "sn_walk", "data/Sound/step/Sound_walk.wav")
 KV.SetSoundMap("Sound_run_step", "sn_run_step", "data/Sound/step/Sound_run_step.wav")
 KV.SetSoundMap("Sound_zavera_run_step", "sn_zavera_run_step", "data/Sound/step/Sound_zavera_run_step.wav")
--- The rider's footfall event plays its sound by the event's own name.
-KV.SetSoundMap("sn_zavera_run_step", "", "data/Sound/step/Sound_zavera_run_step.wav")
 
 -- The battle: hits by weapon class and the target's hit material ("sn_hit_" class "_" material
 -- digit), and swings by the fighter's swing name ("Sound_" swing "_swoosh" digit).

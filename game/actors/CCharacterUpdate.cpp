@@ -55,6 +55,11 @@ void CCharacter::UpdatePhysics(unsigned dt)
 	m_vVelocity = v;
 	m_vPush = vector3df(0, 0, 0);
 	m_vMoveVelocity = v;
+	// A resting body skips the sweep, which grounds the fall of a moving one: without this its
+	// fall would build up and eat the length cap of the next push, and a slow push could never
+	// wake it.
+	if (m_bResting)
+		m_vMoveVelocity.Z = 0.0f;
 }
 
 void CCharacter::OnCollideUpdateResult(const vector3df& centre, int hit, const vector3df& normal)

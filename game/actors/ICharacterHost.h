@@ -25,6 +25,8 @@ public:
 	virtual void StopBeat() = 0;
 	virtual void PlayBeat(unsigned id, bool loop, int flag) = 0;
 	virtual void PlayBeatName(const char* name, bool loop) = 0;
+	//! An animation event's sound alias ("sn_..."), played through the alias table.
+	virtual void PlayAnimationSound(const char* alias) = 0;
 
 	static void Register(ICharacterHost* host) { s_pHost = host; }
 	static ICharacterHost* Get() { return s_pHost; }

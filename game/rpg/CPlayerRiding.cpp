@@ -10,6 +10,7 @@ extern "C" {
 #include "core/os.h"
 #include "game/data/CResourceDic.h"
 #include "game/data/CScriptManager.h"
+#include "game/actors/ICharacterHost.h"
 #include "game/data/CTextManager.h"
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
@@ -93,7 +94,10 @@ void CPlayer::EventsCallback(const pelune::collada::STriggeredEvent& event)
 	else if (rideStartsWith(name, "sn_run") || rideStartsWith(name, "sn_walk"))
 		CScriptManager::GetInstance()->CallFunction_va("PlayerStepSound", false, "ss>", rideLevelName().c_str(), name);
 	else if (std::strncmp(name, "sn_zavera_run_step", 8) == 0)
-		Ani_PlaySoundName(name);
+	{
+		if (ICharacterHost* host = ICharacterHost::Get())
+			host->PlayAnimationSound(name);
+	}
 	else if (rideStartsWith(name, "weapon_visible_1"))
 		SetVisibleWeapon(true);
 	else if (rideStartsWith(name, "weapon_visible_0"))

@@ -271,9 +271,7 @@ TEST_F(DemoRace, TheBirdStartsFacingTheFirstFlagAndHoldsStillThroughTheCountdown
 	EXPECT_LT(worst, 2.0f) << "the bird turned on the spot before the start";
 }
 
-// The rider does not move yet in the race (the push is set every racing frame, the velocity
-// stays 0): kept off until that is mended.
-TEST_F(DemoRace, DISABLED_TheBirdRunsByItselfAfterTheCountdown)
+TEST_F(DemoRace, TheBirdRunsByItselfAfterTheCountdown)
 {
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	const vector3df first = Course.flagPos.at(1);

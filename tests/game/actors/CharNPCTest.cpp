@@ -77,6 +77,7 @@ public:
 	void StopBeat() override {}
 	void PlayBeat(unsigned, bool, int) override {}
 	void PlayBeatName(const char*, bool) override {}
+	void PlayAnimationSound(const char*) override {}
 
 	int State = 8;
 };

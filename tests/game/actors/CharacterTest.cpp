@@ -88,6 +88,7 @@ public:
 	void StopBeat() override { Sounds.push_back("stop"); }
 	void PlayBeat(unsigned id, bool, int) override { Sounds.push_back("id " + std::to_string(id)); }
 	void PlayBeatName(const char* name, bool) override { Sounds.push_back(name); }
+	void PlayAnimationSound(const char* alias) override { Sounds.push_back(std::string("alias:") + alias); }
 
 	int State = 8;
 	bool Shadows = true;
@@ -558,6 +559,26 @@ TEST_F(CharacterModel, ThePhysicsVelocityDampsCapsTheFallAndDoesNotCreep)
 		c.UpdatePhysics(10);
 	EXPECT_FLOAT_EQ(c.m_vVelocity.Z, -60.0f);
 	EXPECT_EQ(c.m_vMoveVelocity, c.m_vVelocity);
+}
+
+TEST_F(CharacterModel, ARestingBodyCarriesNoFallAndASlowPushWakesIt)
+{
+	// A body resting on the ground for a while (its sweep is skipped), then pushed at a slow
+	// speed: the push gives it a velocity that wakes the sweep.
+	CCharacterProbe c;
+	c.m_vSteadyForce = vector3df(0, 0, -9.8f);
+	c.m_bResting = true;
+	for (int i = 0; i < 60; ++i)
+		c.Update(16);
+	EXPECT_EQ(0.0f, c.m_vMoveVelocity.Z);
+	c.SetSpeed(1.2f, 1.2f);
+	c.SetPosAdd(vector3df(0, 1, 0));
+	c.Update(16);
+	EXPECT_GT(c.m_vVelocity.Y * c.m_vVelocity.Y, 0.5f);
+	// A falling body that is not resting keeps its fall.
+	c.m_bResting = false;
+	c.UpdatePhysics(16);
+	EXPECT_LT(c.m_vMoveVelocity.Z, 0.0f);
 }
 
 TEST_F(CharacterModel, TheModelTurnsToTheFacingAndFollowsThePhysicsBody)

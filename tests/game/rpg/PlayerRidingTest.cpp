@@ -59,7 +59,9 @@ public:
 	bool GetLeftMemberWeapon(const char*, std::string&) const override { return false; }
 	void StopBeat() override {}
 	void PlayBeat(unsigned, bool, int) override {}
-	void PlayBeatName(const char* name, bool) override { Played.push_back(name); }
+	void PlayBeatName(const char* name, bool) override { Played.push_back(std::string("beat:") + name); }
+	//! The animation events' sounds go through the alias table.
+	void PlayAnimationSound(const char* alias) override { Played.push_back(alias); }
 	std::vector<std::string> Played;
 };
 
