@@ -441,7 +441,9 @@ TEST_F(BattleAim, EscapeRunsOffAndEitherGetsAwayOrComesBack)
 	}
 	EXPECT_TRUE(ranOff) << "the hero never ran off";
 	if (!ended)
+	{
 		EXPECT_FALSE(Hero->m_bRunAway) << "a failed run brings the hero back to the fight";
+	}
 }
 
 } // namespace aim
