@@ -32,6 +32,7 @@ SEED = 1
 # Places of content/levels/demo_field.py and demo_field.lua, world x and y.
 YARD = ((200, -950), (540, -570))
 YARD_SPOT = (440, -650)
+YARD_WEST = (250, -640)
 OUT_OF_YARD = (-120, -760)
 PELL_AT = (-1780, -2420)
 PELL_NAME = "pell"
@@ -183,6 +184,8 @@ def use_whistle(s, label):
 def refused_in_yard(s):
     """In Tobin's yard the whistle shows the popup that the bird cannot come here; nothing changes."""
     game = s.game
+    # Tobin keeps his post between his counter and the spot: the walk goes round him, west.
+    d.walk(s, YARD_WEST, lambda place, focus: d.near(place, YARD_WEST, 100), "walk round Tobin")
     d.walk(s, YARD_SPOT, lambda place, focus: in_yard(place) and d.near(place, YARD_SPOT, 100),
            "walk into Tobin's yard")
     wait_rider(game, "before the whistle", ON_FOOT)
@@ -205,7 +208,7 @@ def refused_in_yard(s):
 
 
 def mount(s):
-    """Out on the grass the whistle asks, OK calls the bird: Zadozod rides, and the whistle stays."""
+    """Out on the grass the whistle asks, Yes calls the bird: Zadozod rides, and the whistle stays."""
     game = s.game
     d.walk(s, OUT_OF_YARD, lambda place, focus: d.near(place, OUT_OF_YARD, 120), "walk out of the yard")
     if in_yard(game.leader()[0]):
@@ -215,7 +218,7 @@ def mount(s):
     game.wait_frames(d.SECOND)
     question = s.keep("call_question", "the mount's call")
     ridden = game.mark()
-    game.tap_for(d.find_button(question, "OK"), r"Trace: frame \d+ rider zadozod riding 1", "OK on the call")
+    game.tap_for(d.find_button(question, "Yes"), r"Trace: frame \d+ rider zadozod riding 1", "yes on the call")
     wait_rider(game, "the call", MOUNTED, ridden)
     game.wait_screen("JOYSTICK", True, ridden, d.SCREEN_FRAMES, "the field after the call")
     game.wait_frames(2 * d.SECOND)

@@ -77,7 +77,7 @@ TEXT_HEART, TEXT_HEART_BODY = 3024, 3025
 TEXT_SATCHEL_LOG, TEXT_BRAM_LOG = 3022, 3027
 TEXT_CHAPTER_LINE = 2182
 # The popup naming the item a chest gave.
-ITEM_POPUP_TEXT = (222, 125, 802, 165)
+ITEM_POPUP_TEXT = d.POPUP_TEXT
 
 
 def is_knob(p):
@@ -144,7 +144,7 @@ def herder(game):
 
 def bram_asks(s):
     """Bram's lines: his quest is done and the satchel's follows; the guide arrow points to the
-    link to the ridge, where the satchel lies."""
+    clearing's wolf, the target of the first open quest (his wolves, which come with the satchel)."""
     game = s.game
     _, since = d.act_at(s, BRAM_AT, "bram", r"Screen: DIALOG shown", "the talk with Bram")
     game.wait_frames(d.SECOND)
@@ -152,7 +152,7 @@ def bram_asks(s):
     d.talk_through(s, lambda: game.seen(r"Screen: JOYSTICK shown", since), "Bram's talk", 8)
     wait_holdings(game, "after Bram's lines",
                   lambda gold, items, active, done: QUEST_TALK_TO_BRAM in done and QUEST_FIND_SATCHEL in active)
-    wait_arrow(game, "after Bram's lines", "link_ridge")
+    wait_arrow(game, "after Bram's lines", "wolf1")
     # The trace says it is shown: the frame shows it too.
     s.keep_until("arrow", "the guide arrow after Bram's lines", lambda shot: d.probe_arrow(shot, "after Bram's lines"),
                  3 * d.SECOND)
