@@ -31,8 +31,8 @@ import shop_path as sp  # noqa: E402
 SEED = 1
 # Places of content/levels/demo_field.py and demo_field.lua, world x and y.
 YARD = ((200, -950), (540, -570))
-YARD_SPOT = (440, -650)
-YARD_WEST = (250, -640)
+YARD_SPOT = (300, -880)
+YARD_WEST = (170, -880)
 OUT_OF_YARD = (-120, -760)
 PELL_AT = (-1780, -2420)
 PELL_NAME = "pell"
@@ -184,8 +184,8 @@ def use_whistle(s, label):
 def refused_in_yard(s):
     """In Tobin's yard the whistle shows the popup that the bird cannot come here; nothing changes."""
     game = s.game
-    # Tobin keeps his post between his counter and the spot: the walk goes round him, west.
-    d.walk(s, YARD_WEST, lambda place, focus: d.near(place, YARD_WEST, 100), "walk round Tobin")
+    # Tobin keeps his post at his counter: the walk goes south of him, into the yard's south part.
+    d.walk(s, YARD_WEST, lambda place, focus: d.near(place, YARD_WEST, 60), "walk south of Tobin")
     d.walk(s, YARD_SPOT, lambda place, focus: in_yard(place) and d.near(place, YARD_SPOT, 100),
            "walk into Tobin's yard")
     wait_rider(game, "before the whistle", ON_FOOT)

@@ -187,8 +187,9 @@ def to_ridge(s):
     # From the slope the doorway shows the first chamber; the last one lies out of view.
     if not {"ridge_out", "cave_mouth"} <= shown or "cave_end" not in hidden:
         raise d.StepFailed("from the slope the rooms shown are %s and hidden %s" % (sorted(shown), sorted(hidden)))
-    # The chest lies in the cave's navigation group: the arrow leads to the doorway's linker.
-    wait_arrow(game, "on the ridge", "gl_node_1_2")
+    # The arrow leads to the first open quest with a target, the wolves of the field (which this
+    # path leaves alone): on the ridge it points back at the link to the field.
+    wait_arrow(game, "on the ridge", "link_field")
     return shot
 
 
@@ -365,10 +366,11 @@ def quest_log(s):
 
 
 def chapter_end(s):
-    """The guide arrow leads to the crystal of the last chamber; reaching it ends the chapter
-    with its result screen, which says so."""
+    """The walk to the crystal of the last chamber; reaching it ends the chapter with its result
+    screen, which says so. The walk steers by the trace: with the field's wolves still open the
+    guide arrow points back at the link to the field."""
     game = s.game
-    wait_arrow(game, "after the satchel", "ridge_finale")
+    wait_arrow(game, "after the satchel", "link_field")
     since = game.mark()
 
     def ended():
