@@ -683,13 +683,8 @@ def is_arrow(p):
     return near_colour(p, ARROW_COLOUR, 24)
 
 
-def find_arrow(path, box=(0, 60, WIDTH, HEIGHT)):
-    """The guide arrow in a kept frame, out of the HUD's corners: (pixels, centre, screen
-    direction of its long axis in radians or None), or None when it is not drawn."""
-    image = frame_image(path)
-    px = image.load()
-    points = [(x, y) for y in range(box[1], box[3], 2) for x in range(box[0], box[2], 2) if is_arrow(px[x, y])]
-    # The arrow is the largest yellow patch (a ring of the same yellow marks what is in reach).
+def largest_patch(points):
+    """The largest patch of sampled points (those within ARROW_REACH of each other)."""
     left, patches = set(points), []
     while left:
         todo = [left.pop()]
@@ -702,7 +697,37 @@ def find_arrow(path, box=(0, 60, WIDTH, HEIGHT)):
                     todo.append(n)
                     patch.append(n)
         patches.append(patch)
-    points = max(patches, key=len) if patches else []
+    return max(patches, key=len) if patches else []
+
+
+def arrow_heading(path, leader="zadozod"):
+    """The screen direction (radians, y down) from the leader's feet to the guide arrow that
+    lies flat before them, or None: the arrow seen end on shows mostly its head, so the way it
+    leads is read from where it lies. His feet are below his tunic by about two of its heights."""
+    found = find_arrow(path)
+    if not found:
+        return None
+    image = frame_image(path)
+    px = image.load()
+    x0, y0, x1, y1 = LEADER_BOX
+    tunic = largest_patch([(x, y) for y in range(y0, y1, 2) for x in range(x0, x1, 2)
+                           if near_colour(px[x, y], TUNICS[leader], 40)])
+    if len(tunic) < 10:
+        return None
+    xs, ys = [p[0] for p in tunic], [p[1] for p in tunic]
+    feet = (sum(xs) / len(xs), max(ys) + 1.8 * (max(ys) - min(ys)))
+    (cx, cy) = found[1]
+    return math.atan2(cy - feet[1], cx - feet[0])
+
+
+def find_arrow(path, box=(0, 60, WIDTH, HEIGHT)):
+    """The guide arrow in a kept frame, out of the HUD's corners: (pixels, centre, screen
+    direction of its long axis in radians or None), or None when it is not drawn."""
+    image = frame_image(path)
+    px = image.load()
+    points = [(x, y) for y in range(box[1], box[3], 2) for x in range(box[0], box[2], 2) if is_arrow(px[x, y])]
+    # The arrow is the largest yellow patch (a ring of the same yellow marks what is in reach).
+    points = largest_patch(points)
     if len(points) < 10:
         return None
     cx = sum(p[0] for p in points) / len(points)
@@ -905,8 +930,10 @@ def run_path(label, seed, levels, make_steps, description=""):
 
 STICK_CENTRE = (151, 465)
 STICK_REACH = 70
-# Closer than this to where it goes, the walk steps rather than holds the stick.
+# Closer than this to where it goes, the walk steps rather than holds the stick, a frame of a
+# step for each STEP_REACH of the way left.
 WALK_NEAR = 350
+STEP_REACH = 25
 
 
 def settle(game, frames=5 * SECOND):
@@ -1010,11 +1037,11 @@ def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=Fals
                                  (what, (round(x), round(y)), now[1]))
             if target is ARROW:
                 # The stick pushed the way the arrow at his feet points on the screen.
-                found = find_arrow(game.shot("%s: the guide arrow" % what))
-                if not found or found[2] is None:
-                    raise StepFailed("%s: no guide arrow in the frame at %s" % (what, (round(x), round(y))))
+                way = arrow_heading(game.shot("%s: the guide arrow" % what), (game.party() or ([], "zadozod"))[1])
+                if way is None:
+                    raise StepFailed("%s: no guide arrow before the leader in the frame at %s" % (what, (round(x), round(y))))
                 goal = None
-                point = (int(cx + STICK_REACH * math.cos(found[2])), int(cy + STICK_REACH * math.sin(found[2])))
+                point = (int(cx + STICK_REACH * math.cos(way)), int(cy + STICK_REACH * math.sin(way)))
                 close = False
             else:
                 # A target that walks (a villager on his way) is aimed at where it stands now.
@@ -1030,8 +1057,13 @@ def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=Fals
                 held = True
             game.point_at(point)
             if close:
-                # One short step, then a look at where it ended once the leader stands.
-                game.wait_frames(2)
+                # One short step, its length by the way left (the leader gathers speed over his
+                # first frames), then a look at where it ended once the leader stands.
+                for _ in range(max(3, min(10, int(math.hypot(goal[0] - x, goal[1] - y) / STEP_REACH)))):
+                    game.wait_frames(1)
+                    now = game.leader()
+                    if game.unmet_battle() is not None or (now and done(now[0], now[1])):
+                        break
                 game.release()
                 held = False
                 settle(game)
@@ -1428,7 +1460,11 @@ def wolves_battle(s):
         if not game.seen(r"Screen: BATTLE_RESULT hidden", since):
             raise StepFailed("the battle on the way showed no result")
         return "won on the way, from log line %d" % since
-    walk(s, CLEARING_AT, lambda place, focus: False, "walk to the clearing", frames=120 * SECOND, into_battle=True)
+    # The guide arrow leads to the wolf while his quest is the one it shows; else the walk
+    # steers by the trace.
+    arrow = s.game.last("arrow")
+    towards = ARROW if arrow and arrow.group(2) == "shown" and arrow.group(3) == "wolf1" else CLEARING_AT
+    walk(s, towards, lambda place, focus: False, "walk to the clearing", frames=120 * SECOND, into_battle=True)
     battle_begins(s, game.unmet_battle())
     win_battle(s)
     return close_result(s)

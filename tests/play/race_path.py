@@ -46,8 +46,10 @@ RACE_LIMIT_MS = 60000
 WHISTLE, WHISTLE_PRICE, WHISTLE_NAME = 26001, 150, "Zavera Whistle"
 PLUME = 13150
 # The rider's figures on foot and mounted (speeds and the body's half size: radius, height).
-ON_FOOT = {"model": "walking", "speed": (3.4, 4.3), "body": (80, 160)}
-MOUNTED = {"model": "zavera", "speed": (6.8, 3.0), "body": (200, 400)}
+# The run on foot and its pushed figure; on the bird the run is 2.2 times the one on foot
+# (FieldWalkSpeed in content/scripts/scriptinit.lua), its second figure is not checked.
+ON_FOOT = {"model": "walking", "speed": (1.0, 1.3), "body": (80, 160)}
+MOUNTED = {"model": "zavera", "speed": (2.2,), "body": (200, 400)}
 # In the race the bird goes at the race's speed.
 RACING = {"model": "zavera", "speed": None, "body": (200, 400)}
 # Texts the player reads (content/tables/TEXT_VALUE.d/race.tsv).
@@ -232,8 +234,7 @@ def mount(s):
 
 def ride_west(s):
     """Riding is faster than walking: the ride to the race's start, measured in the game's time
-    from the trace, clearly outruns the walk to Tobin (the bird's walk is twice the hero's, 6.8
-    against 3.4; his pushed stick runs him at 4.3)."""
+    from the trace, clearly outruns the walk to Tobin (the bird's run is 2.2 times the hero's)."""
     game = s.game
     start = game.mark()
     d.walk(s, DISMOUNT_AT, lambda place, focus: d.near(place, DISMOUNT_AT, 400), "ride to the race's start")
