@@ -76,8 +76,8 @@ TEXT_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."
 TEXT_HEART, TEXT_HEART_BODY = 3024, 3025
 TEXT_SATCHEL_LOG, TEXT_BRAM_LOG = 3022, 3027
 TEXT_CHAPTER_LINE = 2182
-# The popup naming the item a chest gave.
-ITEM_POPUP_TEXT = d.POPUP_TEXT
+# The notice naming the item a chest gave: its text stands at the top of the panel.
+ITEM_POPUP_TEXT = (232, 40, 792, 260)
 
 
 def is_knob(p):
