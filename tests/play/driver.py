@@ -609,7 +609,9 @@ def glyph_mask(image, rect, light=170):
     """The light pixels inside rect, trimmed to their bounding box: (width, height, set of
     (x, y)), or None when it holds none."""
     px = image.load()
-    points = [(x, y) for y in range(rect[1], rect[3]) for x in range(rect[0], rect[2]) if min(px[x, y]) >= light]
+    # Inside its edge: what shows beside a plate is not its label.
+    x0, y0, x1, y1 = rect[0] + 4, rect[1] + 4, rect[2] - 4, rect[3] - 4
+    points = [(x, y) for y in range(y0, y1) for x in range(x0, x1) if min(px[x, y]) >= light]
     if len(points) < 8:
         return None
     xs, ys = [p[0] for p in points], [p[1] for p in points]

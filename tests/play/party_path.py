@@ -221,6 +221,8 @@ def use_skill(s, skill, target, what):
         now = game.fighters()
         standing = [slot for slot in sorted(now) if now[slot].side == "enemy"]
         if callable(target):
+            if not standing:
+                raise d.StepFailed("%s: no enemy stands" % what)
             target = target({slot: now[slot] for slot in standing})
         if target not in standing:
             raise d.StepFailed("%s: no enemy stands in slot %s" % (what, target))
