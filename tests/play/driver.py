@@ -968,8 +968,10 @@ STUCK_FRAMES = 4 * SECOND
 STUCK_REACH = 30
 
 
-# The target of a walk that follows the guide arrow in the frame.
+# The target of a walk that follows the guide arrow in the frame, and the looks in a row that
+# may miss it before the walk fails.
 ARROW = "the guide arrow"
+ARROW_LOST = 4
 
 
 def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=False):
@@ -990,6 +992,8 @@ def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=Fals
     # The walk's frames count from its start, and again from the end of its encounter.
     start = [game.frame]
     moved = [game.frame, None]
+    # The looks in a row that found no arrow, and the way it showed last.
+    lost = [0, None]
 
     def battle():
         """Whether a battle loaded: the walk's end (into_battle), or its encounter, fought."""
@@ -1040,8 +1044,15 @@ def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=Fals
             if target is ARROW:
                 # The stick pushed the way the arrow at his feet points on the screen.
                 way = arrow_heading(game.shot("%s: the guide arrow" % what), (game.party() or ([], "zadozod"))[1])
-                if way is None:
+                if way is None and lost[0] < ARROW_LOST and lost[1] is not None:
+                    # Hidden a moment (the stall's awning passes before the camera): the walk
+                    # keeps the way it went.
+                    lost[0] += 1
+                    way = lost[1]
+                elif way is None:
                     raise StepFailed("%s: no guide arrow before the leader in the frame at %s" % (what, (round(x), round(y))))
+                else:
+                    lost[:] = [0, way]
                 goal = None
                 point = (int(cx + STICK_REACH * math.cos(way)), int(cy + STICK_REACH * math.sin(way)))
                 close = False
