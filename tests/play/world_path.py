@@ -146,8 +146,9 @@ def bram_asks(s):
     """Bram's lines: his quest is done and the satchel's follows; the guide arrow points to the
     clearing's wolf, the target of the first open quest (his wolves, which come with the satchel)."""
     game = s.game
-    # The guide arrow of a new game leads to him.
-    _, since = d.act_at(s, d.ARROW, "bram", r"Screen: DIALOG shown", "the talk with Bram")
+    # By the trace: the guide arrow leads to him, but straight at it the walk meets the lever
+    # by the path (play_path.py walks to him by the arrow).
+    _, since = d.act_at(s, BRAM_AT, "bram", r"Screen: DIALOG shown", "the talk with Bram")
     game.wait_frames(d.SECOND)
     shot = s.keep("talk", "talk")
     d.talk_through(s, lambda: game.seen(r"Screen: JOYSTICK shown", since), "Bram's talk", 8)
