@@ -543,9 +543,9 @@ def differs(first, second, box, least=20):
 # The level's clear colour (level loading): a frame of it alone shows no field.
 CLEAR_COLOUR = (150, 90, 50)
 # Each leader's tunic as drawn (content/models/make_models.py), and where the field camera shows
-# the leader: low in the middle of the frame, looking over his head.
+# the leader: whole in the middle of the frame, a little below its centre.
 TUNICS = {"zadozod": (51, 89, 204), "lysty": (204, 51, 89)}
-LEADER_BOX = (362, 300, 662, 600)
+LEADER_BOX = (362, 180, 662, 460)
 LEADER_PIXELS = 200
 
 
@@ -575,7 +575,7 @@ PLATES = [(46, 84, 140), (86, 124, 180), (90, 60, 60), (47, 60, 86), (120, 84, 4
 LABEL_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
-def plates(image, box=None, step=3, least=(36, 20)):
+def plates(image, box=None, step=3, least=(36, 20), colours=PLATES):
     """The rectangles (x0, y0, x1, y1) of button plates in an image (or a box of it): the
     connected areas of a plate colour, sampled every step pixels, at least least in size."""
     x0, y0, x1, y1 = box or (0, 0) + image.size
@@ -584,7 +584,7 @@ def plates(image, box=None, step=3, least=(36, 20)):
     for y in range(y0, y1, step):
         for x in range(x0, x1, step):
             p = px[x, y]
-            if any(near_colour(p, c, 6) for c in PLATES):
+            if any(near_colour(p, c, 6) for c in colours):
                 on.add((x, y))
     found = []
     while on:
@@ -609,7 +609,9 @@ def glyph_mask(image, rect, light=170):
     """The light pixels inside rect, trimmed to their bounding box: (width, height, set of
     (x, y)), or None when it holds none."""
     px = image.load()
-    points = [(x, y) for y in range(rect[1], rect[3]) for x in range(rect[0], rect[2]) if min(px[x, y]) >= light]
+    # Inside its edge: what shows beside a plate is not its label.
+    x0, y0, x1, y1 = rect[0] + 4, rect[1] + 4, rect[2] - 4, rect[3] - 4
+    points = [(x, y) for y in range(y0, y1) for x in range(x0, x1) if min(px[x, y]) >= light]
     if len(points) < 8:
         return None
     xs, ys = [p[0] for p in points], [p[1] for p in points]
@@ -673,6 +675,8 @@ def tap_button(s, label, pattern, what, box=None, frames=3 * SECOND):
 
 
 ARROW_COLOUR = (255, 230, 51)
+# Yellow pixels this close (in the sampled grid) are of one patch: the arrow's head and shaft.
+ARROW_REACH = range(-16, 17, 2)
 
 
 def is_arrow(p):
@@ -681,12 +685,51 @@ def is_arrow(p):
     return near_colour(p, ARROW_COLOUR, 24)
 
 
+def largest_patch(points):
+    """The largest patch of sampled points (those within ARROW_REACH of each other)."""
+    left, patches = set(points), []
+    while left:
+        todo = [left.pop()]
+        patch = list(todo)
+        while todo:
+            x, y = todo.pop()
+            for n in [(x + dx, y + dy) for dx in ARROW_REACH for dy in ARROW_REACH]:
+                if n in left:
+                    left.remove(n)
+                    todo.append(n)
+                    patch.append(n)
+        patches.append(patch)
+    return max(patches, key=len) if patches else []
+
+
+def arrow_heading(path, leader="zadozod"):
+    """The screen direction (radians, y down) from the leader's feet to the guide arrow that
+    lies flat before them, or None: the arrow seen end on shows mostly its head, so the way it
+    leads is read from where it lies. His feet are below his tunic by about two of its heights."""
+    found = find_arrow(path)
+    if not found:
+        return None
+    image = frame_image(path)
+    px = image.load()
+    x0, y0, x1, y1 = LEADER_BOX
+    tunic = largest_patch([(x, y) for y in range(y0, y1, 2) for x in range(x0, x1, 2)
+                           if near_colour(px[x, y], TUNICS[leader], 40)])
+    if len(tunic) < 10:
+        return None
+    xs, ys = [p[0] for p in tunic], [p[1] for p in tunic]
+    feet = (sum(xs) / len(xs), max(ys) + 1.8 * (max(ys) - min(ys)))
+    (cx, cy) = found[1]
+    return math.atan2(cy - feet[1], cx - feet[0])
+
+
 def find_arrow(path, box=(0, 60, WIDTH, HEIGHT)):
     """The guide arrow in a kept frame, out of the HUD's corners: (pixels, centre, screen
     direction of its long axis in radians or None), or None when it is not drawn."""
     image = frame_image(path)
     px = image.load()
     points = [(x, y) for y in range(box[1], box[3], 2) for x in range(box[0], box[2], 2) if is_arrow(px[x, y])]
+    # The arrow is the largest yellow patch (a ring of the same yellow marks what is in reach).
+    points = largest_patch(points)
     if len(points) < 10:
         return None
     cx = sum(p[0] for p in points) / len(points)
@@ -710,9 +753,14 @@ def find_arrow(path, box=(0, 60, WIDTH, HEIGHT)):
     return len(points) * 4, (cx, cy), axis
 
 
+# The save page's auto-save slot, dimmed where it cannot be picked (the save page).
+DIMMED_SLOT = (31, 53, 88)
+
+
 def slot_points(path, what, least=4):
-    """The centres of the save page's slots in a kept frame, top down: its widest plates."""
-    rects = [r for r in plates(frame_image(path)) if r[2] - r[0] >= WIDTH // 2]
+    """The centres of the save page's slots in a kept frame, top down, the auto-save's first
+    (dimmed or not): its widest plates."""
+    rects = [r for r in plates(frame_image(path), colours=PLATES + [DIMMED_SLOT]) if r[2] - r[0] >= WIDTH // 2]
     if len(rects) < least:
         raise StepFailed("%s: %d slots in %s" % (what, len(rects), os.path.basename(path)))
     return [((r[0] + r[2]) // 2, (r[1] + r[3]) // 2) for r in rects]
@@ -884,8 +932,10 @@ def run_path(label, seed, levels, make_steps, description=""):
 
 STICK_CENTRE = (151, 465)
 STICK_REACH = 70
-# Closer than this to where it goes, the walk steps rather than holds the stick.
+# Closer than this to where it goes, the walk steps rather than holds the stick, a frame of a
+# step for each STEP_REACH of the way left.
 WALK_NEAR = 350
+STEP_REACH = 25
 
 
 def settle(game, frames=5 * SECOND):
@@ -918,8 +968,15 @@ STUCK_FRAMES = 4 * SECOND
 STUCK_REACH = 30
 
 
+# The target of a walk that follows the guide arrow in the frame, and the looks in a row that
+# may miss it before the walk fails.
+ARROW = "the guide arrow"
+ARROW_LOST = 4
+
+
 def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=False):
-    """Steers the stick towards the world point (or the point target() gives each frame) until
+    """Steers the stick towards the world point (or the point target() gives each frame, or the
+    way the guide arrow points in the frame, target ARROW) until
     done(place, focus) holds with the leader standing; the stick is aimed through the camera's
     heading (the stick's up is where the camera looks). Far from the point the stick is held;
     near it, it is pushed a frame or two at a time, so that the leader stops there rather than
@@ -935,6 +992,8 @@ def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=Fals
     # The walk's frames count from its start, and again from the end of its encounter.
     start = [game.frame]
     moved = [game.frame, None]
+    # The looks in a row that found no arrow, and the way it showed last.
+    lost = [0, None]
 
     def battle():
         """Whether a battle loaded: the walk's end (into_battle), or its encounter, fought."""
@@ -982,21 +1041,42 @@ def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=Fals
             elif game.frame - moved[0] > STUCK_FRAMES:
                 raise StepFailed("%s: the leader is held at %s (%s in front of him)" %
                                  (what, (round(x), round(y)), now[1]))
-            # A target that walks (a villager on his way) is aimed at where it stands now.
-            goal = target() if callable(target) else target
-            wanted = math.atan2(goal[1] - y, goal[0] - x)
-            camera = game.last("camera")
-            heading = math.atan2(float(camera.group(6)), float(camera.group(5))) if camera else math.pi / 2
-            stick = wanted - heading + math.pi / 2
-            point = (int(cx + STICK_REACH * math.cos(stick)), int(cy - STICK_REACH * math.sin(stick)))
-            close = math.hypot(goal[0] - x, goal[1] - y) < WALK_NEAR
+            if target is ARROW:
+                # The stick pushed the way the arrow at his feet points on the screen.
+                way = arrow_heading(game.shot("%s: the guide arrow" % what), (game.party() or ([], "zadozod"))[1])
+                if way is None and lost[0] < ARROW_LOST and lost[1] is not None:
+                    # Hidden a moment (the stall's awning passes before the camera): the walk
+                    # keeps the way it went.
+                    lost[0] += 1
+                    way = lost[1]
+                elif way is None:
+                    raise StepFailed("%s: no guide arrow before the leader in the frame at %s" % (what, (round(x), round(y))))
+                else:
+                    lost[:] = [0, way]
+                goal = None
+                point = (int(cx + STICK_REACH * math.cos(way)), int(cy + STICK_REACH * math.sin(way)))
+                close = False
+            else:
+                # A target that walks (a villager on his way) is aimed at where it stands now.
+                goal = target() if callable(target) else target
+                wanted = math.atan2(goal[1] - y, goal[0] - x)
+                camera = game.last("camera")
+                heading = math.atan2(float(camera.group(6)), float(camera.group(5))) if camera else math.pi / 2
+                stick = wanted - heading + math.pi / 2
+                point = (int(cx + STICK_REACH * math.cos(stick)), int(cy - STICK_REACH * math.sin(stick)))
+                close = math.hypot(goal[0] - x, goal[1] - y) < WALK_NEAR
             if not held:
                 game.press((cx, cy))
                 held = True
             game.point_at(point)
             if close:
-                # One short step, then a look at where it ended once the leader stands.
-                game.wait_frames(2)
+                # One short step, its length by the way left (the leader gathers speed over his
+                # first frames), then a look at where it ended once the leader stands.
+                for _ in range(max(3, min(10, int(math.hypot(goal[0] - x, goal[1] - y) / STEP_REACH)))):
+                    game.wait_frames(1)
+                    now = game.leader()
+                    if game.unmet_battle() is not None or (now and done(now[0], now[1])):
+                        break
                 game.release()
                 held = False
                 settle(game)
@@ -1008,7 +1088,8 @@ def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=Fals
                 now = game.leader()
                 if game.unmet_battle() is not None:
                     break
-                if now and (done(now[0], now[1]) or math.hypot(goal[0] - now[0][0], goal[1] - now[0][1]) < WALK_NEAR):
+                if now and (done(now[0], now[1]) or
+                            (goal and math.hypot(goal[0] - now[0][0], goal[1] - now[0][1]) < WALK_NEAR)):
                     break
     finally:
         if held:
@@ -1035,7 +1116,7 @@ SPLASH_TAP = (820, 300)
 # The field's action button, lower right: it shows a plate with the act's label while something
 # is in reach, by the kind of what is in reach; with nothing in reach and the hero riding, OFF.
 FIELD_ACTION_BOX = (820, 400, 1024, 600)
-ACTION = {"talk": "TALK", "save": "USE", "chest": "USE", "lever": "USE", "off": "OFF"}
+ACTION = {"talk": "TALK", "save": "SAVE", "chest": "OPEN", "lever": "USE", "off": "OFF"}
 FIELD_PAUSE = (976, 48)
 DIALOG_NEXT = (512, 500)
 # The battle HUD is laid out at 480x320 and drawn over the whole 1024x600 screen.
@@ -1053,7 +1134,7 @@ SAVE_PAD_NAME = "save1"
 # The title's buttons that a new game shows, by their labels.
 TITLE_LABELS = ("New Game", "Options", "Help")
 # The text region of the field HUD's popup (the question above its buttons), x0, y0, x1, y1.
-POPUP_TEXT = (262, 180, 762, 225)
+POPUP_TEXT = (232, 84, 792, 244)
 # What a person takes to read a popup before tapping its button.
 READ = 2 * SECOND
 # The frames a screen may take to come, a level to load, a battle to be fought.
@@ -1392,7 +1473,11 @@ def wolves_battle(s):
         if not game.seen(r"Screen: BATTLE_RESULT hidden", since):
             raise StepFailed("the battle on the way showed no result")
         return "won on the way, from log line %d" % since
-    walk(s, CLEARING_AT, lambda place, focus: False, "walk to the clearing", frames=120 * SECOND, into_battle=True)
+    # The guide arrow leads to the wolf while his quest is the one it shows; else the walk
+    # steers by the trace.
+    arrow = s.game.last("arrow")
+    towards = ARROW if arrow and arrow.group(2) == "shown" and arrow.group(3) == "wolf1" else CLEARING_AT
+    walk(s, towards, lambda place, focus: False, "walk to the clearing", frames=120 * SECOND, into_battle=True)
     battle_begins(s, game.unmet_battle())
     win_battle(s)
     return close_result(s)

@@ -120,6 +120,11 @@ def lysty_joins(s):
         raise d.StepFailed("Lysty's memory was not shown in sepia")
     game.wait_line(r"Trace: frame \d+ post effect -$", since, d.SCREEN_FRAMES, "the sepia's end")
     game.wait_frames(2 * d.SECOND)
+    # The notice that she joined stands over the field until its OK is tapped.
+    notice = s.keep("lysty_joined_notice", "the notice that Lysty joined")
+    game.wait_frames(d.READ)
+    game.tap(d.find_button(notice, "OK"))
+    game.wait_frames(d.SECOND)
     shot = s.keep("lysty_joined", "Lysty joined")
     d.probe_field(shot, "the field after Lysty joined")
     if game.leader()[1] == "lysty_npc":
@@ -216,6 +221,8 @@ def use_skill(s, skill, target, what):
         now = game.fighters()
         standing = [slot for slot in sorted(now) if now[slot].side == "enemy"]
         if callable(target):
+            if not standing:
+                raise d.StepFailed("%s: no enemy stands" % what)
             target = target({slot: now[slot] for slot in standing})
         if target not in standing:
             raise d.StepFailed("%s: no enemy stands in slot %s" % (what, target))

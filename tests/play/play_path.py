@@ -29,9 +29,10 @@ TALK_LINES = 8
 
 
 def talk_to_npc(s):
-    """Bram, the villager with lines (demo_field.lua), stands north of the start: his talk."""
+    """Bram, the villager with lines (demo_field.lua), stands north of the start, where the
+    guide arrow leads: his talk."""
     game = s.game
-    _, since = d.act_at(s, NPC_AT, NPC_NAME, r"Screen: DIALOG shown", "the talk with Bram")
+    _, since = d.act_at(s, d.ARROW, NPC_NAME, r"Screen: DIALOG shown", "the talk with Bram")
     game.wait_frames(d.SECOND)
     shot = s.keep("talk", "talk")
     # The box's slot stays on after a talk; the end shows as the stick coming back.

@@ -31,7 +31,9 @@ import shop_path as sp  # noqa: E402
 SEED = 1
 # Places of content/levels/demo_field.py and demo_field.lua, world x and y.
 YARD = ((200, -950), (540, -570))
-YARD_SPOT = (440, -650)
+YARD_SPOT = (300, -880)
+YARD_WEST = (170, -880)
+YARD_SOUTH = [(170, -880), (80, -1050)]
 OUT_OF_YARD = (-120, -760)
 PELL_AT = (-1780, -2420)
 PELL_NAME = "pell"
@@ -45,8 +47,10 @@ RACE_LIMIT_MS = 60000
 WHISTLE, WHISTLE_PRICE, WHISTLE_NAME = 26001, 150, "Zavera Whistle"
 PLUME = 13150
 # The rider's figures on foot and mounted (speeds and the body's half size: radius, height).
-ON_FOOT = {"model": "walking", "speed": (3.4, 4.3), "body": (80, 160)}
-MOUNTED = {"model": "zavera", "speed": (6.8, 3.0), "body": (200, 400)}
+# The run on foot and its pushed figure; on the bird the run is 2.2 times the one on foot
+# (FieldWalkSpeed in content/scripts/scriptinit.lua), its second figure is not checked.
+ON_FOOT = {"model": "walking", "speed": (1.0, 1.3), "body": (80, 160)}
+MOUNTED = {"model": "zavera", "speed": (2.2,), "body": (200, 400)}
 # In the race the bird goes at the race's speed.
 RACING = {"model": "zavera", "speed": None, "body": (200, 400)}
 # Texts the player reads (content/tables/TEXT_VALUE.d/race.tsv).
@@ -183,6 +187,8 @@ def use_whistle(s, label):
 def refused_in_yard(s):
     """In Tobin's yard the whistle shows the popup that the bird cannot come here; nothing changes."""
     game = s.game
+    # Tobin keeps his post at his counter: the walk goes south of him, into the yard's south part.
+    d.walk(s, YARD_WEST, lambda place, focus: d.near(place, YARD_WEST, 60), "walk south of Tobin")
     d.walk(s, YARD_SPOT, lambda place, focus: in_yard(place) and d.near(place, YARD_SPOT, 100),
            "walk into Tobin's yard")
     wait_rider(game, "before the whistle", ON_FOOT)
@@ -205,9 +211,11 @@ def refused_in_yard(s):
 
 
 def mount(s):
-    """Out on the grass the whistle asks, OK calls the bird: Zadozod rides, and the whistle stays."""
+    """Out on the grass the whistle asks, Yes calls the bird: Zadozod rides, and the whistle stays."""
     game = s.game
-    d.walk(s, OUT_OF_YARD, lambda place, focus: d.near(place, OUT_OF_YARD, 120), "walk out of the yard")
+    # Out the way the walk came in: the yard's paving holds the leader at its edges elsewhere.
+    d.walk_route(s, YARD_SOUTH, "walk out of the yard")
+    d.walk(s, OUT_OF_YARD, lambda place, focus: d.near(place, OUT_OF_YARD, 120), "walk away from the yard")
     if in_yard(game.leader()[0]):
         raise d.StepFailed("the leader is still in the yard")
     since = use_whistle(s, "grass")
@@ -215,7 +223,7 @@ def mount(s):
     game.wait_frames(d.SECOND)
     question = s.keep("call_question", "the mount's call")
     ridden = game.mark()
-    game.tap_for(d.find_button(question, "OK"), r"Trace: frame \d+ rider zadozod riding 1", "OK on the call")
+    game.tap_for(d.find_button(question, "Yes"), r"Trace: frame \d+ rider zadozod riding 1", "yes on the call")
     wait_rider(game, "the call", MOUNTED, ridden)
     game.wait_screen("JOYSTICK", True, ridden, d.SCREEN_FRAMES, "the field after the call")
     game.wait_frames(2 * d.SECOND)
@@ -229,8 +237,7 @@ def mount(s):
 
 def ride_west(s):
     """Riding is faster than walking: the ride to the race's start, measured in the game's time
-    from the trace, clearly outruns the walk to Tobin (the bird's walk is twice the hero's, 6.8
-    against 3.4; his pushed stick runs him at 4.3)."""
+    from the trace, clearly outruns the walk to Tobin (the bird's run is 2.2 times the hero's)."""
     game = s.game
     start = game.mark()
     d.walk(s, DISMOUNT_AT, lambda place, focus: d.near(place, DISMOUNT_AT, 400), "ride to the race's start")

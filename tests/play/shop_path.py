@@ -51,7 +51,6 @@ SHARD_ITEM0 = (244, 152)
 SHARD_SLOT0 = (640, 154)
 SHARD_SHARD0 = (615, 413)
 SHARD_BACK = (930, 570)
-MINIMAP_WORLD = (904, 470)
 # The world map's regions: 4 the plain (the field), 10 the cave (the ridge).
 REGION_FIELD = (664, 135)
 REGION_RIDGE = (520, 265)
@@ -61,7 +60,7 @@ AIRSHIP_OVER = {"field": (636, 76, 692, 98), "ridge": (492, 206, 548, 228)}
 AIRSHIP_COLOUR = (232, 190, 70)
 SHARD_SLOT0_LABEL = (490, 130, 790, 178)
 # The field panel's one-button notice: its OK.
-SHARD_NOTICE_OK = (512, 390)
+SHARD_NOTICE_OK = (512, 290)
 
 
 def holdings(game):
@@ -260,7 +259,7 @@ def world_map(s, label, here):
     game.wait_frames(d.SECOND)
     s.keep(label.replace("world_map", "mini_map"), "the mini map")
     # The map's slot stays on after a travel: its opening shows as its region lines.
-    game.tap_for(MINIMAP_WORLD, r"mapName =moon_final_level mapState", "the mini map's world map button")
+    d.tap_button(s, "World Map", r"mapName =moon_final_level mapState", "the mini map's world map button")
     game.wait_frames(d.SECOND)
     shot = s.keep(label, "the world map")
     for name, box in REGION_LABELS.items():

@@ -76,8 +76,8 @@ TEXT_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."
 TEXT_HEART, TEXT_HEART_BODY = 3024, 3025
 TEXT_SATCHEL_LOG, TEXT_BRAM_LOG = 3022, 3027
 TEXT_CHAPTER_LINE = 2182
-# The popup naming the item a chest gave.
-ITEM_POPUP_TEXT = (222, 125, 802, 165)
+# The notice naming the item a chest gave: its text stands at the top of the panel.
+ITEM_POPUP_TEXT = (232, 40, 792, 260)
 
 
 def is_knob(p):
@@ -144,15 +144,17 @@ def herder(game):
 
 def bram_asks(s):
     """Bram's lines: his quest is done and the satchel's follows; the guide arrow points to the
-    link to the ridge, where the satchel lies."""
+    clearing's wolf, the target of the first open quest (his wolves, which come with the satchel)."""
     game = s.game
+    # By the trace: the guide arrow leads to him, but straight at it the walk meets the lever
+    # by the path (play_path.py walks to him by the arrow).
     _, since = d.act_at(s, BRAM_AT, "bram", r"Screen: DIALOG shown", "the talk with Bram")
     game.wait_frames(d.SECOND)
     shot = s.keep("talk", "talk")
     d.talk_through(s, lambda: game.seen(r"Screen: JOYSTICK shown", since), "Bram's talk", 8)
     wait_holdings(game, "after Bram's lines",
                   lambda gold, items, active, done: QUEST_TALK_TO_BRAM in done and QUEST_FIND_SATCHEL in active)
-    wait_arrow(game, "after Bram's lines", "link_ridge")
+    wait_arrow(game, "after Bram's lines", "wolf1")
     # The trace says it is shown: the frame shows it too.
     s.keep_until("arrow", "the guide arrow after Bram's lines", lambda shot: d.probe_arrow(shot, "after Bram's lines"),
                  3 * d.SECOND)
@@ -187,8 +189,9 @@ def to_ridge(s):
     # From the slope the doorway shows the first chamber; the last one lies out of view.
     if not {"ridge_out", "cave_mouth"} <= shown or "cave_end" not in hidden:
         raise d.StepFailed("from the slope the rooms shown are %s and hidden %s" % (sorted(shown), sorted(hidden)))
-    # The chest lies in the cave's navigation group: the arrow leads to the doorway's linker.
-    wait_arrow(game, "on the ridge", "gl_node_1_2")
+    # The arrow leads to the first open quest with a target, the wolves of the field (which this
+    # path leaves alone): on the ridge it points back at the link to the field.
+    wait_arrow(game, "on the ridge", "link_field")
     return shot
 
 
@@ -365,10 +368,11 @@ def quest_log(s):
 
 
 def chapter_end(s):
-    """The guide arrow leads to the crystal of the last chamber; reaching it ends the chapter
-    with its result screen, which says so."""
+    """The walk to the crystal of the last chamber; reaching it ends the chapter with its result
+    screen, which says so. The walk steers by the trace: with the field's wolves still open the
+    guide arrow points back at the link to the field."""
     game = s.game
-    wait_arrow(game, "after the satchel", "ridge_finale")
+    wait_arrow(game, "after the satchel", "link_field")
     since = game.mark()
 
     def ended():
