@@ -218,7 +218,7 @@ void ScreenLinks::reopenInGameMenu() { menuReopenInGameMenu(); }
 void ScreenLinks::openWorldMap()
 {
 	if (UI_WorldMap* map = menuSlotScreen<UI_WorldMap>(MenuMgr::SlotWorldMap))
-		map->init();
+		map->initFromMiniMap();
 }
 
 void ScreenLinks::setVenderMainWindowVisible(bool visible)

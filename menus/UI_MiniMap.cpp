@@ -76,7 +76,7 @@ void UI_MiniMap::Links::openWorldMap()
 {
 	MenuMgr* manager = MenuMgr::getInstance();
 	if (UI_WorldMap* map = manager ? dynamic_cast<UI_WorldMap*>(manager->getWorldMap()) : nullptr)
-		map->init();
+		map->initFromMiniMap();
 	else
 		std::printf("UI_MiniMap: no world map to open\n");
 }

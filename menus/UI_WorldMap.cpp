@@ -77,8 +77,15 @@ int UI_WorldMap::findRegion(const char* identifier)
 	return -1;
 }
 
+void UI_WorldMap::initFromMiniMap()
+{
+	init();
+	m_bFromMiniMap = true;
+}
+
 void UI_WorldMap::init()
 {
+	m_bFromMiniMap = false;
 	m_bOpen = true;
 	s_pOpened = this;
 	menuSetSlot(MenuMgr::SlotWorldMap, 1);
@@ -201,7 +208,11 @@ void UI_WorldMap::OnFSCommand(const char* command, const char* args)
 	{
 	case WorldMapCommandClose:
 		menuSetSlot(MenuMgr::SlotWorldMap, 0);
-		menuLinksOf<UI_WorldMap>().setVenderMainWindowVisible(true);
+		if (m_bFromMiniMap)
+			menuLinksOf<UI_WorldMap>().reopenInGameMenu();
+		else
+			menuLinksOf<UI_WorldMap>().setVenderMainWindowVisible(true);
+		m_bFromMiniMap = false;
 		m_bOpen = false;
 		break;
 	case WorldMapCommandAsk:

@@ -46,6 +46,8 @@ public:
 		virtual void setVenderMainWindowVisible(bool visible) { static_cast<void>(visible); }
 		//! UI_Vender::swfFree and both of its open flags cleared.
 		virtual void releaseVender() {}
+		//! The in-game menu shown again, as the mini map's Close does.
+		virtual void reopenInGameMenu() {}
 		//! The yes/no question; by default the field HUD's popup.
 		virtual void setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no);
 	};
@@ -57,6 +59,8 @@ public:
 
 	//! Opens the map: texts, region states and the airship.
 	void init();
+	//! Opens the map from the mini map, whose Back then returns to the in-game menu.
+	void initFromMiniMap();
 	//! "setOrgMapName", then "setStr" with the 22 screen texts.
 	void setStr();
 	//! "setOrgMapName" with the first 20 region identifiers.
@@ -93,6 +97,8 @@ private:
 	static UI_WorldMap* answerTarget();
 
 	bool m_bOpen;
+	//! Opened from the mini map: Back goes back to the in-game menu, not to the item screen.
+	bool m_bFromMiniMap = false;
 	std::map<std::string, std::string> m_mapUiName;
 
 	static Links* s_pLinks;

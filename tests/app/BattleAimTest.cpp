@@ -35,7 +35,7 @@
 #include "swfrt/player/as_object.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
-#include "tests/app/DemoContentApp.h"
+#include "tests/app/DemoPlayFixture.h"
 
 using namespace pelune;
 
@@ -57,7 +57,7 @@ const float MovieScale = 1024.0f / 480.0f;
 u32 g_Clock = 1;
 u32 aimClock() { return g_Clock; }
 
-class BattleAim : public apptest::DemoContentApp
+class BattleAim : public apptest::DemoPlayFixture
 {
 protected:
 	void SetUp() override
@@ -78,7 +78,7 @@ protected:
 		os::Timer::setRealTimeSource(nullptr);
 	}
 
-	void frame(int count = 1)
+	void frame(int count = 1) override
 	{
 		for (int i = 0; i < count; ++i)
 		{
@@ -86,37 +86,7 @@ protected:
 			App->Update();
 		}
 	}
-	void touch(bool down, int x, int y)
-	{
-		SEvent event;
-		event.EventType = EET_MOUSE_INPUT_EVENT;
-		event.MouseInput.ID = 0;
-		event.MouseInput.X = x;
-		event.MouseInput.Y = y;
-		event.MouseInput.Wheel = 0.0f;
-		event.MouseInput.Event = down ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_LMOUSE_LEFT_UP;
-		App->getDevice()->postMouseEventFromUser(event, true);
-		App->getDevice()->run();
-	}
-	void tap(int x, int y)
-	{
-		touch(true, x, y);
-		frame(2);
-		touch(false, x, y);
-		frame();
-	}
 
-	void newGame()
-	{
-		State->Set_Child_State(PROC_MAIN_MENU);
-		for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
-			frame();
-		ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
-		State->onFxMenuEvent(_FxMenuEvent{4, 0, 0});
-		for (int f = 0; f < 3000 && State->m_chProcMode != PROC_FIELD; ++f)
-			frame();
-		ASSERT_EQ(PROC_FIELD, State->m_chProcMode);
-	}
 	void enterBattle()
 	{
 		CCharNPC* wolf = nullptr;

@@ -30,7 +30,7 @@
 #include "scene/ICameraSceneNode.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/ISceneNode.h"
-#include "tests/app/DemoContentApp.h"
+#include "tests/app/DemoPlayFixture.h"
 
 using namespace pelune;
 
@@ -64,7 +64,7 @@ struct DemoFighterLook
 	bool operator==(const DemoFighterLook& o) const { return Hp == o.Hp && Gauge == o.Gauge && State == o.State; }
 };
 
-class DemoBattle : public apptest::DemoContentApp
+class DemoBattle : public apptest::DemoPlayFixture
 {
 protected:
 	void SetUp() override
@@ -83,7 +83,7 @@ protected:
 		os::Timer::setRealTimeSource(nullptr);
 	}
 
-	void frame(int count = 1)
+	void frame(int count = 1) override
 	{
 		for (int i = 0; i < count; ++i)
 		{
@@ -91,39 +91,7 @@ protected:
 			App->Update();
 		}
 	}
-	void touch(bool down, int x, int y)
-	{
-		SEvent event;
-		event.EventType = EET_MOUSE_INPUT_EVENT;
-		event.MouseInput.ID = 0;
-		event.MouseInput.X = x;
-		event.MouseInput.Y = y;
-		event.MouseInput.Wheel = 0.0f;
-		event.MouseInput.Event = down ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_LMOUSE_LEFT_UP;
-		App->getDevice()->postMouseEventFromUser(event, true);
-		App->getDevice()->run();
-	}
-	//! A finger's tap: down, two frames, up, a frame.
-	void tap(int x, int y)
-	{
-		touch(true, x, y);
-		frame(2);
-		touch(false, x, y);
-		frame();
-	}
 
-	//! The title, its New Game, and the level's loading up to the field.
-	void newGame()
-	{
-		State->Set_Child_State(PROC_MAIN_MENU);
-		for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
-			frame();
-		ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
-		State->onFxMenuEvent(_FxMenuEvent{4, 0, 0});
-		for (int f = 0; f < 3000 && State->m_chProcMode != PROC_FIELD; ++f)
-			frame();
-		ASSERT_EQ(PROC_FIELD, State->m_chProcMode) << "the new game reaches the field";
-	}
 	//! The leader set beside the roaming wolf, which starts the battle as a touch does.
 	void enterBattle()
 	{

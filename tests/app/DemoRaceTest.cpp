@@ -34,7 +34,7 @@
 #include "swfrt/player/as_object.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
-#include "tests/app/DemoContentApp.h"
+#include "tests/app/DemoPlayFixture.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -62,7 +62,7 @@ vector3df flat(const vector3df& v)
 }
 } // namespace demorace
 
-class DemoRace : public apptest::DemoContentApp
+class DemoRace : public apptest::DemoPlayFixture
 {
 protected:
 	void SetUp() override
@@ -89,7 +89,7 @@ protected:
 		os::Timer::setRealTimeSource(nullptr);
 	}
 
-	void frame(int count = 1)
+	void frame(int count = 1) override
 	{
 		for (int i = 0; i < count; ++i)
 		{
@@ -97,37 +97,7 @@ protected:
 			App->Update();
 		}
 	}
-	void touch(bool down, int x, int y)
-	{
-		SEvent event;
-		event.EventType = EET_MOUSE_INPUT_EVENT;
-		event.MouseInput.ID = 0;
-		event.MouseInput.X = x;
-		event.MouseInput.Y = y;
-		event.MouseInput.Wheel = 0.0f;
-		event.MouseInput.Event = down ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_LMOUSE_LEFT_UP;
-		App->getDevice()->postMouseEventFromUser(event, true);
-		App->getDevice()->run();
-	}
-	void tap(int x, int y)
-	{
-		touch(true, x, y);
-		frame(2);
-		touch(false, x, y);
-		frame();
-	}
 
-	void newGame()
-	{
-		State->Set_Child_State(PROC_MAIN_MENU);
-		for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
-			frame();
-		ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
-		State->onFxMenuEvent(_FxMenuEvent{4, 0, 0});
-		for (int f = 0; f < 3000 && State->m_chProcMode != PROC_FIELD; ++f)
-			frame();
-		ASSERT_EQ(PROC_FIELD, State->m_chProcMode) << "the new game reaches the field";
-	}
 	//! Pell's race, as his talk starts it, up to the race's first frames.
 	void startRace()
 	{

@@ -52,6 +52,7 @@ public:
 		Log += std::string("vender window ") + (visible ? "shown;" : "hidden;");
 	}
 	void releaseVender() override { Log += "vender freed;"; }
+	void reopenInGameMenu() override { Log += "in-game menu;"; }
 	void setPopup(UI_WorldMap::PopupAnswer answer, const char* message, const char* yes, const char* no) override
 	{
 		Answer = answer;
@@ -286,6 +287,23 @@ TEST_F(WorldMapTest, CommandsCloseAndTravelOnlyToKnownRegions)
 	EXPECT_EQ("vender window shown;", Links.Log);
 	EXPECT_FALSE(Screen->isOpen());
 	EXPECT_EQ(0, slot(MenuMgr::SlotWorldMap).hideCounter);
+}
+
+// Opened from the mini map, Back returns to the in-game menu: the item screen's window is not
+// the way back, and showing it left a black screen that took no touch.
+TEST_F(WorldMapTest, BackFromTheMiniMapsWorldMapReturnsToTheInGameMenu)
+{
+	Screen->initFromMiniMap();
+	Links.Log.clear();
+	Screen->OnFSCommand("1", "");
+	EXPECT_EQ("in-game menu;", Links.Log);
+	EXPECT_FALSE(Screen->isOpen());
+
+	// Opened another way, Back goes to the item screen as before.
+	Links.Log.clear();
+	Screen->init();
+	Screen->OnFSCommand("1", "");
+	EXPECT_EQ("vender window shown;", Links.Log);
 }
 
 } // namespace

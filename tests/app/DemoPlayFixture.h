@@ -1,0 +1,59 @@
+#ifndef KV_TESTS_APP_DEMOPLAYFIXTURE_H
+#define KV_TESTS_APP_DEMOPLAYFIXTURE_H
+
+// The demo as a player's fingers reach it: touches through the device's queue, taps over frames
+// and a new game from the title, for fixtures that step their own clock a frame at a time.
+
+#include <gtest/gtest.h>
+
+#include "app/GameState.h"
+#include "core/IDevice.h"
+#include "tests/app/DemoContentApp.h"
+
+namespace apptest
+{
+
+class DemoPlayFixture : public DemoContentApp
+{
+protected:
+	//! One frame of the game a count; each fixture moves its own clock on first.
+	virtual void frame(int count = 1) = 0;
+
+	void touch(bool down, int x, int y)
+	{
+		pelune::SEvent event;
+		event.EventType = pelune::EET_MOUSE_INPUT_EVENT;
+		event.MouseInput.ID = 0;
+		event.MouseInput.X = x;
+		event.MouseInput.Y = y;
+		event.MouseInput.Wheel = 0.0f;
+		event.MouseInput.Event = down ? pelune::EMIE_LMOUSE_PRESSED_DOWN : pelune::EMIE_LMOUSE_LEFT_UP;
+		App->getDevice()->postMouseEventFromUser(event, true);
+		App->getDevice()->run();
+	}
+	//! A finger's tap: down, two frames, up, a frame.
+	void tap(int x, int y)
+	{
+		touch(true, x, y);
+		frame(2);
+		touch(false, x, y);
+		frame();
+	}
+	//! The title, its New Game, and the level's loading up to the field.
+	void newGame()
+	{
+		GameState* state = GameState::GetInstance();
+		state->Set_Child_State(PROC_MAIN_MENU);
+		for (int f = 0; f < 200 && state->m_chProcMode != PROC_MAIN_MENU; ++f)
+			frame();
+		ASSERT_EQ(PROC_MAIN_MENU, state->m_chProcMode);
+		state->onFxMenuEvent(_FxMenuEvent{4, 0, 0});
+		for (int f = 0; f < 3000 && state->m_chProcMode != PROC_FIELD; ++f)
+			frame();
+		ASSERT_EQ(PROC_FIELD, state->m_chProcMode) << "the new game reaches the field";
+	}
+};
+
+} // namespace apptest
+
+#endif
