@@ -270,11 +270,16 @@ def start_race(s):
     game = s.game
     _, talk = d.act_at(s, lambda: game.npc_place(PELL_NAME) or PELL_AT, PELL_NAME, r"Screen: DIALOG shown",
                        "the talk with Pell")
+    # The race gives the leader back where he stood to talk.
+    s.data["race from"] = game.leader()[0]
     game.wait_frames(d.SECOND)
     s.keep("pell", "Pell's rules")
     d.talk_through(s, lambda: game.seen(r"State: ZAVERA_LOADING ", talk), "Pell's talk", 8)
     game.wait_state("ZAVERA_PROG", talk, d.LOAD_FRAMES, "the race")
     game.wait_screen("RACE", True, talk, d.SCREEN_FRAMES, "the race screen")
+    # The first run's popup holds the race until its OK is tapped.
+    game.wait_screen("TUTORIAL", True, talk, d.SCREEN_FRAMES, "the race's first-run popup")
+    d.read_tutorial(s, talk)
     game.wait_line(r"Trace: frame \d+ race %s state 2 " % RACE, talk, d.SCREEN_FRAMES, "the countdown")
     game.wait_frames(d.SECOND // 2)
     shot = s.keep("countdown", "the race's countdown")
@@ -378,10 +383,10 @@ def back_on_foot(s):
     game.wait_screen("JOYSTICK", True, since, d.SCREEN_FRAMES, "the stick after the race")
     game.wait_frames(2 * d.SECOND)
     place = game.leader()
-    # Beside Pell where he stands now: he may have been pushed from his place.
-    pell = game.npc_place(PELL_NAME) or PELL_AT
-    if not place or not d.near(place[0], pell, 400):
-        raise d.StepFailed("after the race the leader stands at %s, not beside Pell at %s" % (place and place[0], pell))
+    # Back by Pell, where he stood to talk to him.
+    start = s.data["race from"]
+    if not place or not d.near(place[0], start, 150):
+        raise d.StepFailed("after the race the leader stands at %s, not where he talked to Pell at %s" % (place and place[0], start))
     # The field camera takes up the race camera's pose at the goal and eases back to him beside
     # Pell: the player waits for it.
     return s.keep_until("after_race", "the field after the race",
