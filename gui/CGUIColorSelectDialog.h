@@ -7,7 +7,6 @@
 
 #include "core/SColor.h"
 #include "core/dimension2d.h"
-#include "gui/GUIDrag.h"
 #include "gui/IGUIColorSelectDialog.h"
 #include "video/texture/ITexture.h"
 
@@ -64,7 +63,8 @@ private:
 	bool onGUI(const SEvent& event);
 	bool onMouse(const SEvent& event);
 
-	SWindowDrag Drag;
+	core::position2d<s32> DragStart;
+	bool Dragging;
 	IGUIButton* CloseButton;
 	IGUIButton* OKButton;
 	IGUIButton* CancelButton;

@@ -2,7 +2,6 @@
 #define PELUNE_GUI_CGUIFILEOPENDIALOG_H
 
 #include "core/String.h"
-#include "gui/GUIDrag.h"
 #include "gui/IGUIFileOpenDialog.h"
 
 namespace pelune
@@ -50,9 +49,10 @@ private:
 	bool onGUI(const SEvent& event);
 	bool onMouse(const SEvent& event);
 
-	SWindowDrag Drag;
+	core::position2d<s32> DragStart;
 	core::stringw FileName;
 	core::stringc Directory;
+	bool Dragging;
 	IGUIButton* CloseButton;
 	IGUIButton* OKButton;
 	IGUIButton* CancelButton;

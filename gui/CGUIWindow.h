@@ -1,7 +1,6 @@
 #ifndef PELUNE_GUI_CGUIWINDOW_H
 #define PELUNE_GUI_CGUIWINDOW_H
 
-#include "gui/GUIDrag.h"
 #include "gui/IGUIWindow.h"
 
 namespace pelune
@@ -29,7 +28,8 @@ protected:
 	bool isAncestorOf(const IGUIElement* element) const;
 	bool onMouse(const SEvent& event);
 
-	SWindowDrag Drag;
+	core::position2d<s32> DragStart;
+	bool Dragging;
 	IGUIButton* CloseButton;
 	IGUIButton* MinButton;
 	IGUIButton* RestoreButton;

@@ -22,8 +22,11 @@ void AuvraSoundManager::PlayMusicName(std::string name, bool loop, bool stopIfEm
 		}
 		return;
 	}
-	if (!findSound(name))
+	if (m_soundMap.find(name) == m_soundMap.end())
+	{
+		std::printf("-----------> Not Find Sound : %s \n", name.c_str());
 		return;
+	}
 	if (m_currentMusicName != name && name != kInGameMenuMusic)
 	{
 		auvra::Trace("   [qdr] call StopMusicName\n");
@@ -102,8 +105,11 @@ void AuvraSoundManager::PlayAmbient(std::string name, bool loop, bool stopIfEmpt
 			StopAmbient();
 		return;
 	}
-	if (!findSound(name))
+	if (m_soundMap.find(name) == m_soundMap.end())
+	{
+		std::printf("-----------> Not Find Sound : %s \n", name.c_str());
 		return;
+	}
 	if (m_currentAmbientName != name)
 		StopAmbient();
 	if (m_currentAmbientName == name)

@@ -23,6 +23,8 @@ namespace io
 namespace
 {
 
+bool HeaderDump = false;
+
 // Deflate cannot expand data by more than this factor.
 const u64 DEFLATE_MAX_RATIO = 1032;
 
@@ -55,23 +57,28 @@ bool SZipFileEntry::operator<(const SZipFileEntry& other) const
 	return archive::lessName(simpleFileName, other.simpleFileName);
 }
 
-CZipReader::CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths, bool headerDump)
+void CZipReader::setHeaderDump(bool on)
+{
+	HeaderDump = on;
+}
+
+CZipReader::CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths)
 	: File(file), IgnoreCase(ignoreCase), IgnorePaths(ignorePaths), Flags(0), FileSize(0),
 	  DumpHeaders(false), CentralState(0), CentralStart(0)
 {
 	if (File)
 	{
 		File->grab();
-		scan(headerDump);
+		scan();
 	}
 }
 
-CZipReader::CZipReader(const char* filename, bool ignoreCase, bool ignorePaths, bool headerDump)
+CZipReader::CZipReader(const char* filename, bool ignoreCase, bool ignorePaths)
 	: File(createReadFile(filename)), IgnoreCase(ignoreCase), IgnorePaths(ignorePaths), Flags(0),
 	  FileSize(0), DumpHeaders(false), CentralState(0), CentralStart(0)
 {
 	if (File)
-		scan(headerDump);
+		scan();
 }
 
 CZipReader::CZipReader(bool ignoreCase, bool ignorePaths)
@@ -86,10 +93,10 @@ CZipReader::~CZipReader()
 		File->drop();
 }
 
-void CZipReader::scan(bool headerDump)
+void CZipReader::scan()
 {
 	FileSize = File->getSize();
-	DumpHeaders = headerDump && strcasecmp(File->getFileName(), "file000aa1.dat") == 0;
+	DumpHeaders = HeaderDump && strcasecmp(File->getFileName(), "file000aa1.dat") == 0;
 	while (scanLocalHeader())
 	{
 	}
