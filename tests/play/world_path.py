@@ -100,9 +100,12 @@ def wait_holdings(game, what, test):
 
 
 def wait_arrow(game, what, stop):
+    """The arrow shown towards stop, or towards one of the stops of a tuple."""
+    stops = stop if isinstance(stop, tuple) else (stop,)
+
     def pointing():
         match = game.last("arrow")
-        return match and match.group(2) == "shown" and match.group(3) == stop
+        return match and match.group(2) == "shown" and match.group(3) in stops
     try:
         game.wait(pointing, 5 * d.SECOND, what)
     except d.StepFailed:
@@ -372,7 +375,8 @@ def chapter_end(s):
     screen, which says so. The walk steers by the trace: with the field's wolves still open the
     guide arrow points back at the link to the field."""
     game = s.game
-    wait_arrow(game, "after the satchel", "link_field")
+    # Inside the cave the way to the field runs through the linker of the cave's floors first.
+    wait_arrow(game, "after the satchel", ("link_field", "gl_node_1_2"))
     since = game.mark()
 
     def ended():
