@@ -7,7 +7,7 @@
 #include "collada/resource/CEffectSource.h"
 #include "collada/resource/CResFileManager.h"
 #include "core/IDevice.h"
-#include "particles/CParticleSceneNodeFactory.h"
+#include "particles/classic/CParticleSceneNodeFactory.h"
 #include "particles/registerParticleFactories.h"
 #include "core/io/CFileSystem.h"
 #include "gui/CGUIEnvironment.h"

@@ -24,7 +24,7 @@
 #include "game/world/CWorldMapManager.h"
 #include "menus/MenuMgr.h"
 #include "menus/RenderFX.h"
-#include "particles/CParticleSystemSceneNode.h"
+#include "particles/classic/CParticleSystemSceneNode.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"

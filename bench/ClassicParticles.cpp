@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/os.h"
-#include "particles/CParticleSystemSceneNode.h"
+#include "particles/classic/CParticleSystemSceneNode.h"
 
 using namespace pelune;
 using namespace pelune::scene;

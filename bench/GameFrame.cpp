@@ -42,7 +42,7 @@
 #include "game/rpg/CCharacterManager.h"
 #include "game/data/CScriptManager.h"
 #include "menus/MenuMgr.h"
-#include "particles/CColladaParticleSystemSceneNode.h"
+#include "particles/ps/CColladaParticleSystemSceneNode.h"
 #include "scene/CSceneManager.h"
 #include "scene/IMeshSceneNode.h"
 

@@ -12,6 +12,7 @@
 
 #include "batch/CBatchSceneNode.h"
 #include "batch/CGenericBaker.h"
+#include "batch/CSceneCompiler.h"
 #include "bench/BenchGLContext.h"
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CResFileManager.h"
@@ -69,6 +70,7 @@ struct SCompileBenchScene
 		Resources = new collada::CResFileManager(FileSystem, Driver);
 		io::IFileSystem* files = FileSystem;
 		Manager = new scene::CSceneManager(Driver, files, nullptr, nullptr, nullptr);
+		Compiler = new scene::CSceneCompiler(Manager);
 		Scene = collada::CColladaDatabase::constructScene(Driver, (SceneFolder + "/scene.bdae").c_str(),
 			&collada::CColladaDatabase::DefaultFactory);
 		if (!Scene)
@@ -89,6 +91,7 @@ struct SCompileBenchScene
 			Scene->remove();
 			Scene->drop();
 		}
+		delete Compiler;
 		if (Manager)
 			Manager->drop();
 		if (Driver)
@@ -108,7 +111,7 @@ struct SCompileBenchScene
 	}
 	scene::CBatchSceneNode* compile()
 	{
-		return Manager->compile(Scene, nullptr, false, nullptr, nullptr, core::vector3d<f32>(10, 10, 10));
+		return Compiler->compile(Scene, nullptr, false, nullptr, nullptr, core::vector3d<f32>(10, 10, 10));
 	}
 	void frame()
 	{
@@ -124,6 +127,7 @@ struct SCompileBenchScene
 	video::COpenGLES2Driver* Driver = nullptr;
 	collada::CResFileManager* Resources = nullptr;
 	scene::CSceneManager* Manager = nullptr;
+	scene::CSceneCompiler* Compiler = nullptr;
 	collada::CRootSceneNode* Scene = nullptr;
 };
 

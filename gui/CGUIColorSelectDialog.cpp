@@ -128,8 +128,7 @@ void CGUIColorSelectDialog::buildColorRing(const core::dimension2d<int>& size, s
 
 CGUIColorSelectDialog::CGUIColorSelectDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent,
 											 s32 id)
-	: IGUIColorSelectDialog(environment, parent, id, core::rect<s32>(0, 0, 350, 300)), DragStart(0, 0),
-	  Dragging(false), CloseButton(nullptr), OKButton(nullptr), CancelButton(nullptr), ColorRing(nullptr)
+	: IGUIColorSelectDialog(environment, parent, id, core::rect<s32>(0, 0, 350, 300)), CloseButton(nullptr), OKButton(nullptr), CancelButton(nullptr), ColorRing(nullptr)
 {
 	const core::rect<s32>& p = parent->getAbsolutePosition();
 	const s32 left = (p.getWidth() - 350) / 2;
@@ -247,7 +246,7 @@ bool CGUIColorSelectDialog::onGUI(const SEvent& event)
 			}
 		return true;
 	case EGEK_FOCUS_LOST:
-		Dragging = false;
+		Drag.Active = false;
 		break;
 	default:
 		break;
@@ -257,55 +256,20 @@ bool CGUIColorSelectDialog::onGUI(const SEvent& event)
 
 bool CGUIColorSelectDialog::onMouse(const SEvent& event)
 {
-	const core::position2d<s32> p(event.MouseInput.X, event.MouseInput.Y);
-	switch (event.MouseInput.Event)
-	{
-	case EMIE_LMOUSE_PRESSED_DOWN:
-		DragStart = p;
-		Dragging = true;
-		Environment->setFocus(this);
-		return true;
-	case EMIE_LMOUSE_LEFT_UP:
-		Dragging = false;
-		Environment->removeFocus(this);
-		return true;
-	case EMIE_MOUSE_MOVED:
-		if (!Dragging)
-			break;
-		dragStep(this, p, DragStart);
-		return true;
-	default:
-		break;
-	}
-	return passToParent(this, event);
+	return dragWindow(
+		this, Drag, event, [this] { Environment->setFocus(this); }, [this] { Environment->removeFocus(this); });
 }
 
 bool CGUIColorSelectDialog::onEvent(const SEvent& event)
 {
-	if (IsEnabled && event.EventType == EET_GUI_EVENT)
-		return onGUI(event);
-	if (IsEnabled && event.EventType == EET_MOUSE_INPUT_EVENT)
-		return onMouse(event);
-	return passToParent(this, event);
+	return dispatchDialogEvent(
+		this, event, [this](const SEvent& e) { return onGUI(e); }, [this](const SEvent& e) { return onMouse(e); });
 }
 
 void CGUIColorSelectDialog::draw()
 {
-	if (!IsVisible)
-		return;
-	IGUISkin* skin = Environment->getSkin();
-	if (!skin)
-		return;
-	core::rect<s32> title = skin->draw3DWindowBackground(this, true, skin->getColor(EGDC_ACTIVE_BORDER), AbsoluteRect,
-														 &AbsoluteClippingRect);
-	if (!Text.empty())
-	{
-		title.UpperLeftCorner.X += 2;
-		title.LowerRightCorner.X -= skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 5;
-		if (IGUIFont* font = skin->getFont(EGDF_WINDOW))
-			font->draw(Text.c_str(), title, skin->getColor(EGDC_ACTIVE_CAPTION), false, true, &AbsoluteClippingRect);
-	}
-	IGUIElement::draw();
+	if (drawDialogFrame(this, Environment->getSkin()))
+		IGUIElement::draw();
 }
 
 } // namespace gui

@@ -7,6 +7,7 @@
 
 #include "core/SColor.h"
 #include "core/dimension2d.h"
+#include "gui/GUIDrag.h"
 #include "gui/IGUIColorSelectDialog.h"
 #include "video/texture/ITexture.h"
 
@@ -63,8 +64,7 @@ private:
 	bool onGUI(const SEvent& event);
 	bool onMouse(const SEvent& event);
 
-	core::position2d<s32> DragStart;
-	bool Dragging;
+	SWindowDrag Drag;
 	IGUIButton* CloseButton;
 	IGUIButton* OKButton;
 	IGUIButton* CancelButton;

@@ -14,6 +14,7 @@
 #include "core/io/IWriteFile.h"
 #include "core/io/IXMLWriter.h"
 #include "core/io/IZarXMLReader.h"
+#include "core/io/XMLFileLoad.h"
 #include "core/os.h"
 #include "video/driver/IRenderTarget.h"
 #include "video/driver/IVideoDriver.h"
@@ -92,37 +93,21 @@ void CGUIEnvironment::writeGUIElement(io::IXMLWriter* writer, IGUIElement* eleme
 	attributes->drop();
 }
 
+namespace guifiles
+{
+const io::SXMLFileMessages Messages = {"Unable to open gui file", "Unable to open GUI file", "GUI is not a valid XML file"};
+} // namespace guifiles
+
 bool CGUIEnvironment::loadGUI(const char* filename, IGUIElement* parent)
 {
-	io::IReadFile* file = FileSystem ? FileSystem->createAndOpenFile(filename) : nullptr;
-	if (!file)
-	{
-		os::Printer::log("Unable to open gui file", filename, ELL_ERROR);
-		return false;
-	}
-	const bool loaded = loadGUI(file, parent);
-	file->drop();
-	return loaded;
+	return io::loadXMLFile(FileSystem, filename, guifiles::Messages,
+		[this, parent](io::IReadFile* file) { return loadGUI(file, parent); });
 }
 
 bool CGUIEnvironment::loadGUI(io::IReadFile* file, IGUIElement* parent)
 {
-	if (!file || !FileSystem)
-	{
-		os::Printer::log("Unable to open GUI file", ELL_ERROR);
-		return false;
-	}
-	io::IXMLReader* reader = FileSystem->createXMLReader(file);
-	if (!reader)
-	{
-		os::Printer::log("GUI is not a valid XML file", file->getFileName(), ELL_ERROR);
-		return false;
-	}
-	bool loaded = true;
-	while (loaded && reader->read())
-		loaded = readGUIElement(reader, parent, 0);
-	reader->drop();
-	return loaded;
+	return io::readXMLFile(FileSystem, file, guifiles::Messages,
+		[this, parent](io::IXMLReader* reader) { return readGUIElement(reader, parent, 0); });
 }
 
 void CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* parent)

@@ -37,7 +37,7 @@ const wchar_t* fileDialogText(IGUISkin* skin, EGUI_DEFAULT_TEXT text, const wcha
 
 CGUIFileOpenDialog::CGUIFileOpenDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent,
 									   s32 id)
-	: IGUIFileOpenDialog(environment, parent, id, fileDialogRect(parent)), DragStart(0, 0), Dragging(false),
+	: IGUIFileOpenDialog(environment, parent, id, fileDialogRect(parent)),
 	  CloseButton(nullptr), OKButton(nullptr), CancelButton(nullptr), FileBox(nullptr), FileNameText(nullptr),
 	  FileSystem(nullptr), FileList(nullptr)
 {
@@ -162,7 +162,7 @@ bool CGUIFileOpenDialog::onGUI(const SEvent& event)
 	switch (event.GUIEvent.EventType)
 	{
 	case EGEK_FOCUS_LOST:
-		Dragging = false;
+		Drag.Active = false;
 		break;
 	case EGEK_BUTTON_CLICKED:
 		if (caller == CloseButton || caller == CancelButton)
@@ -200,56 +200,21 @@ bool CGUIFileOpenDialog::onGUI(const SEvent& event)
 
 bool CGUIFileOpenDialog::onMouse(const SEvent& event)
 {
-	const core::position2d<s32> p(event.MouseInput.X, event.MouseInput.Y);
-	switch (event.MouseInput.Event)
-	{
-	case EMIE_MOUSE_WHEEL:
+	if (event.MouseInput.Event == EMIE_MOUSE_WHEEL)
 		return FileBox->onEvent(event);
-	case EMIE_LMOUSE_PRESSED_DOWN:
-		DragStart = p;
-		Dragging = true;
-		Environment->setFocus(this);
-		return true;
-	case EMIE_LMOUSE_LEFT_UP:
-		Dragging = false;
-		return true;
-	case EMIE_MOUSE_MOVED:
-		if (!Dragging)
-			break;
-		dragStep(this, p, DragStart);
-		return true;
-	default:
-		break;
-	}
-	return passToParent(this, event);
+	return dragWindow(this, Drag, event, [this] { Environment->setFocus(this); }, [] {});
 }
 
 bool CGUIFileOpenDialog::onEvent(const SEvent& event)
 {
-	if (IsEnabled && event.EventType == EET_GUI_EVENT)
-		return onGUI(event);
-	if (IsEnabled && event.EventType == EET_MOUSE_INPUT_EVENT)
-		return onMouse(event);
-	return passToParent(this, event);
+	return dispatchDialogEvent(
+		this, event, [this](const SEvent& e) { return onGUI(e); }, [this](const SEvent& e) { return onMouse(e); });
 }
 
 void CGUIFileOpenDialog::draw()
 {
-	if (!IsVisible)
-		return;
-	IGUISkin* skin = Environment->getSkin();
-	if (!skin)
-		return;
-	core::rect<s32> title = skin->draw3DWindowBackground(this, true, skin->getColor(EGDC_ACTIVE_BORDER), AbsoluteRect,
-														 &AbsoluteClippingRect);
-	if (!Text.empty())
-	{
-		title.UpperLeftCorner.X += 2;
-		title.LowerRightCorner.X -= skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 5;
-		if (IGUIFont* font = skin->getFont(EGDF_WINDOW))
-			font->draw(Text.c_str(), title, skin->getColor(EGDC_ACTIVE_CAPTION), false, true, &AbsoluteClippingRect);
-	}
-	IGUIElement::draw();
+	if (drawDialogFrame(this, Environment->getSkin()))
+		IGUIElement::draw();
 }
 
 } // namespace gui

@@ -2,6 +2,7 @@
 #define PELUNE_GUI_CGUIFILEOPENDIALOG_H
 
 #include "core/String.h"
+#include "gui/GUIDrag.h"
 #include "gui/IGUIFileOpenDialog.h"
 
 namespace pelune
@@ -49,10 +50,9 @@ private:
 	bool onGUI(const SEvent& event);
 	bool onMouse(const SEvent& event);
 
-	core::position2d<s32> DragStart;
+	SWindowDrag Drag;
 	core::stringw FileName;
 	core::stringc Directory;
-	bool Dragging;
 	IGUIButton* CloseButton;
 	IGUIButton* OKButton;
 	IGUIButton* CancelButton;

@@ -31,7 +31,7 @@ const SWindowButtonPart WindowButtonParts[3] = {{EGDT_WINDOW_CLOSE, L"Close", EG
 } // namespace
 
 CGUIWindow::CGUIWindow(IGUIEnvironment* environment, IGUIElement* parent, s32 id, core::rect<s32> rectangle)
-	: IGUIWindow(environment, parent, id, rectangle), DragStart(0, 0), Dragging(false), CloseButton(nullptr),
+	: IGUIWindow(environment, parent, id, rectangle), CloseButton(nullptr),
 	  MinButton(nullptr), RestoreButton(nullptr)
 {
 	IGUISkin* skin = Environment->getSkin();
@@ -85,27 +85,13 @@ bool CGUIWindow::isAncestorOf(const IGUIElement* element) const
 
 bool CGUIWindow::onMouse(const SEvent& event)
 {
-	const core::position2d<s32> p(event.MouseInput.X, event.MouseInput.Y);
-	switch (event.MouseInput.Event)
-	{
-	case EMIE_LMOUSE_PRESSED_DOWN:
-		DragStart = p;
-		Dragging = true;
-		if (Parent)
-			Parent->bringToFront(this);
-		return true;
-	case EMIE_LMOUSE_LEFT_UP:
-		Dragging = false;
-		return true;
-	case EMIE_MOUSE_MOVED:
-		if (!Dragging)
-			break;
-		dragStep(this, p, DragStart);
-		return true;
-	default:
-		break;
-	}
-	return passToParent(this, event);
+	return dragWindow(
+		this, Drag, event,
+		[this] {
+			if (Parent)
+				Parent->bringToFront(this);
+		},
+		[] {});
 }
 
 bool CGUIWindow::onEvent(const SEvent& event)
@@ -119,7 +105,7 @@ bool CGUIWindow::onEvent(const SEvent& event)
 	switch (event.GUIEvent.EventType)
 	{
 	case EGEK_FOCUS_LOST:
-		Dragging = false;
+		Drag.Active = false;
 		break;
 	case EGEK_FOCUSED:
 		if (!Parent)
@@ -146,16 +132,8 @@ void CGUIWindow::draw()
 	IGUISkin* skin = Environment->getSkin();
 	if (!skin)
 		return;
-	core::rect<s32> title = skin->draw3DWindowBackground(this, true, skin->getColor(EGDC_ACTIVE_BORDER), AbsoluteRect,
-														 &AbsoluteClippingRect);
-	if (!Text.empty())
-	{
-		title.UpperLeftCorner.X += skin->getSize(EGDS_TEXT_DISTANCE_X);
-		title.UpperLeftCorner.Y += skin->getSize(EGDS_TEXT_DISTANCE_Y);
-		title.LowerRightCorner.X -= skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) - 5;
-		if (IGUIFont* font = skin->getFont(EGDF_WINDOW))
-			font->draw(Text.c_str(), title, skin->getColor(EGDC_ACTIVE_CAPTION), false, true, &AbsoluteClippingRect);
-	}
+	drawWindowFrame(this, skin, skin->getSize(EGDS_TEXT_DISTANCE_X), skin->getSize(EGDS_TEXT_DISTANCE_Y),
+		skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) - 5);
 	IGUIElement::draw();
 }
 

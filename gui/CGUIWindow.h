@@ -1,6 +1,7 @@
 #ifndef PELUNE_GUI_CGUIWINDOW_H
 #define PELUNE_GUI_CGUIWINDOW_H
 
+#include "gui/GUIDrag.h"
 #include "gui/IGUIWindow.h"
 
 namespace pelune
@@ -28,8 +29,7 @@ protected:
 	bool isAncestorOf(const IGUIElement* element) const;
 	bool onMouse(const SEvent& event);
 
-	core::position2d<s32> DragStart;
-	bool Dragging;
+	SWindowDrag Drag;
 	IGUIButton* CloseButton;
 	IGUIButton* MinButton;
 	IGUIButton* RestoreButton;

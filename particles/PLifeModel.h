@@ -8,7 +8,7 @@ namespace pelune
 namespace ps
 {
 
-//! Life spans of "Life" with an absolute "LifeVariation", and ageing.
+//! Life spans of "Life" with an absolute "LifeVariation", and ageing (both families).
 template <class P>
 class PLifeModel : public virtual IParticleContext<P>
 {

@@ -8,8 +8,8 @@
 #include "core/vector2d.h"
 #include "core/vector3d.h"
 #include "particles/IParticleContext.h"
-#include "particles/PNPSParticle.h"
-#include "particles/PSParticle.h"
+#include "particles/pnps/PNPSParticle.h"
+#include "particles/ps/PSParticle.h"
 #include "particles/PSStreamCursor.h"
 #include "particles/PSVariation.h"
 

@@ -1,24 +1,24 @@
 #ifndef PELUNE_PS_PSFAMILIES_H
 #define PELUNE_PS_PSFAMILIES_H
 
-#include "particles/PColorModel.h"
+#include "particles/ps/PColorModel.h"
 #include "particles/PEmitterModel.h"
 #include "particles/PForcesModel.h"
 #include "particles/PGenerationModel.h"
 #include "particles/PLifeModel.h"
-#include "particles/PMotionModel.h"
-#include "particles/PNPSColorModel.h"
-#include "particles/PNPSGenerationModel.h"
-#include "particles/PNPSLifeModel.h"
-#include "particles/PNPSMotionModel.h"
-#include "particles/PNPSParticle.h"
-#include "particles/PNPSSizeModel.h"
-#include "particles/PNPSSpinModel.h"
+#include "particles/ps/PMotionModel.h"
+#include "particles/pnps/PNPSColorModel.h"
+#include "particles/pnps/PNPSGenerationModel.h"
+#include "particles/pnps/PNPSLifeModel.h"
+#include "particles/pnps/PNPSMotionModel.h"
+#include "particles/pnps/PNPSParticle.h"
+#include "particles/pnps/PNPSSizeModel.h"
+#include "particles/pnps/PNPSSpinModel.h"
 #include "particles/PRenderDataBillboardModel.h"
 #include "particles/PSManager.h"
-#include "particles/PSParticle.h"
-#include "particles/PSizeModel.h"
-#include "particles/PSpinModel.h"
+#include "particles/ps/PSParticle.h"
+#include "particles/ps/PSizeModel.h"
+#include "particles/ps/PSpinModel.h"
 
 namespace pelune
 {

@@ -2,8 +2,8 @@
 #define PELUNE_COLLADA_TFORCESCENENODE_H
 
 #include "core/aabbox3d.h"
-#include "particles/CColladaPNPSSceneNode.h"
-#include "particles/CColladaParticleSystemSceneNode.h"
+#include "particles/pnps/CColladaPNPSSceneNode.h"
+#include "particles/ps/CColladaParticleSystemSceneNode.h"
 #include "particles/CForceSceneNode.h"
 #include "particles/PForceProxy.h"
 #include "particles/SForceParams.h"

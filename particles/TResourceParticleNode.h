@@ -14,8 +14,10 @@
 #include "particles/IForceHost.h"
 #include "particles/IParticleSystem.h"
 #include "particles/PRenderData.h"
+#include "scene/CMeshBuffer.h"
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
+#include "video/driver/IBuffer.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/material/CMaterial.h"
 #include "video/material/CMaterialRenderer.h"
@@ -226,6 +228,29 @@ protected:
 		}
 		ParticleSystem->setParameter("RenderMesh", this->ParticleMesh.get());
 		lookUpFrameParameters();
+	}
+
+	//! The new particle mesh; a mesh drawn in place of billboards gives the system its 16-bit
+	//! indices repeated for maxParticles. True in that case (the family sets its mask then).
+	bool attachParticleMesh(const boost::intrusive_ptr<scene::CMeshBuffer>& mesh, s32 maxParticles)
+	{
+		this->ParticleMesh = mesh;
+		if (!ParticleSystem)
+			return false;
+		const bool meshOutput = !Billboard && mesh && mesh->VertexStreams;
+		if (meshOutput)
+		{
+			const video::CPrimitiveStream& p = mesh->PrimitiveStream;
+			const u16* indices = nullptr;
+			video::SMapBufferRead read(p.IndexBuffer);
+			if (read.Ptr && p.IndexType == video::EIT_16BIT && p.IndexBuffer->getSize() >= (p.Offset + p.IndexCount) * 2)
+				indices = static_cast<const u16*>(read.Ptr) + p.Offset;
+			ParticleSystem->setParameter("OutIndexBuffer",
+				CParticleBillboardTemplate::makeIndices(Driver, indices, indices ? p.IndexCount : 0,
+					mesh->VertexStreams->getVertexCount(), maxParticles));
+		}
+		ParticleSystem->setParameter("RenderMesh", mesh.get());
+		return meshOutput;
 	}
 
 	//! The addresses read every frame.

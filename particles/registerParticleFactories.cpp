@@ -1,8 +1,8 @@
 #include "particles/registerParticleFactories.h"
 
 #include "collada/resource/CColladaFactory.h"
-#include "particles/CColladaPNPSSceneNode.h"
-#include "particles/CColladaParticleSystemSceneNode.h"
+#include "particles/pnps/CColladaPNPSSceneNode.h"
+#include "particles/ps/CColladaParticleSystemSceneNode.h"
 #include "particles/CParticleForceNodes.h"
 
 namespace pelune

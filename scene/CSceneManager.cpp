@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "batch/CBatchDriver.h"
 #include "core/attributes/IAttributes.h"
 #include "core/equalsIgnoreCase.h"
 #include "core/os.h"
@@ -16,7 +15,6 @@
 #include "scene/ISceneNodeAnimatorFactory.h"
 #include "scene/ISceneNodeFactory.h"
 #include "scene/IShadowReceiverTarget.h"
-#include "video/driver/DeviceSettings.h"
 #include "video/driver/IVideoDriver.h"
 
 namespace pelune
@@ -75,7 +73,7 @@ void CSceneManager::removeSceneNodeFactoryMaker(NodeFactoryMaker make)
 
 CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* const& fileSystem,
 	gui::ICursorControl* cursorControl, IMeshCache* meshCache, gui::IGUIEnvironment* guiEnvironment)
-	: RootNode(nullptr), CurrentDriver(driver), RealDriver(driver), BatchDriver(nullptr), FileSystem(fileSystem),
+	: RootNode(nullptr), CurrentDriver(driver), RealDriver(driver), FileSystem(fileSystem),
 	  GUIEnvironment(guiEnvironment), CursorControl(cursorControl), CollisionManager(nullptr),
 	  Current{nullptr, nullptr, 0}, Next{nullptr, nullptr, 0}, ActiveCamera(nullptr),
 	  CameraPosition(0.0f, 0.0f, 0.0f), AmbientLight(0.0f, 0.0f, 0.0f, 0.0f), MeshCache(meshCache),
@@ -84,10 +82,6 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* const
 {
 	if (driver)
 	{
-		u32 vertexCapacity = 0;
-		u32 indexCapacity = 0;
-		video::getDeviceBatchBufferSizes(driver->getDevice(), vertexCapacity, indexCapacity);
-		BatchDriver = new video::CBatchDriver(vertexCapacity, indexCapacity, driver);
 		driver->setClearStencil(127);
 		driver->grab();
 	}
@@ -135,8 +129,6 @@ CSceneManager::~CSceneManager()
 	// Nodes that outlive the manager must not reach back to it.
 	RootNode->setSceneManager(nullptr);
 	RootNode->drop();
-	if (BatchDriver)
-		BatchDriver->drop();
 	if (RealDriver)
 		RealDriver->drop();
 	for (void (*release)() : sharedBufferReleasers())

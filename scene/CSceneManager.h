@@ -44,7 +44,6 @@ class IGUIEnvironment;
 
 namespace video
 {
-class CBatchDriver;
 class CMaterial;
 class ITexture;
 class IVideoDriver;
@@ -53,13 +52,10 @@ class IVideoDriver;
 namespace scene
 {
 
-class CBatchSceneNode;
 class CSceneCollisionManager;
 class CSceneManagerRootNode;
 class IAnimatedMesh;
 class ISceneUserDataSerializer;
-class ISegmentCompileCallback;
-class ISplitSegmentChoiceCallback;
 class ICameraSceneNode;
 class IMeshCache;
 class IMeshLoader;
@@ -113,26 +109,6 @@ public:
 	virtual void setupCamera();
 	virtual void renderLists(video::IVideoDriver* driver);
 	virtual void drawShadowReceivers();
-	//! The registration walk without culling: visible nodes register, children follow when
-	//! onRegisterSceneNode says so.
-	virtual void registerSceneNodesCompile(ISceneNode* start);
-	virtual void registerSceneNodesCompile(const NodeArray& starts);
-
-	//! Draws the subtrees once into the batch driver and turns what it records into the
-	//! batches of batchNode (a new CBatchSceneNode(-1), one reference for the caller, when
-	//! null). These cut large draws by a spatial grid of cellSize.
-	virtual CBatchSceneNode* compile(const NodeArray& nodes, CBatchSceneNode* batchNode, bool deferPostCompile,
-		ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback,
-		core::vector3d<f32> cellSize);
-	//! The same, cutting draws into clusters of about segmentSize vertex bytes.
-	virtual CBatchSceneNode* compile(const NodeArray& nodes, CBatchSceneNode* batchNode, bool deferPostCompile,
-		ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback, u32 segmentSize);
-	virtual CBatchSceneNode* compile(ISceneNode* node, CBatchSceneNode* batchNode, bool deferPostCompile,
-		ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback,
-		core::vector3d<f32> cellSize);
-	virtual CBatchSceneNode* compile(ISceneNode* node, CBatchSceneNode* batchNode, bool deferPostCompile,
-		ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback, u32 segmentSize);
-
 	//! Time in milliseconds added to the scene time (TakeTimerTime: the clock's time), then
 	//! handed to the tree: onUpdateTime when timeOnly, else onAnimate.
 	virtual void update(f32 time, bool timeOnly);
@@ -225,7 +201,8 @@ public:
 	ISceneNode* getRootSceneNode() const;
 	video::IVideoDriver* getVideoDriver() const { return CurrentDriver; }
 	video::IVideoDriver* getRealVideoDriver() const { return RealDriver; }
-	video::CBatchDriver* getBatchDriver() const { return BatchDriver; }
+	//! The driver the lists draw into until the next drawInit (the compile step sets its own).
+	void setCurrentDriver(video::IVideoDriver* driver) { CurrentDriver = driver; }
 	io::IFileSystem* getFileSystem() const { return FileSystem; }
 	gui::IGUIEnvironment* getGUIEnvironment() const { return GUIEnvironment; }
 	gui::ICursorControl* getCursorControl() const { return CursorControl; }
@@ -282,15 +259,11 @@ private:
 	void readAnimators(io::IXMLReader* reader, ISceneNode* node);
 	void readUserData(io::IXMLReader* reader, ISceneNode* node, ISceneUserDataSerializer* serializer);
 	boost::intrusive_ptr<IAnimatedMesh> loadMesh(io::IReadFile* file, const char* name);
-	template <class Nodes>
-	CBatchSceneNode* compileNodes(const Nodes& nodes, CBatchSceneNode* batchNode, bool deferPostCompile,
-		ISegmentCompileCallback* segmentCallback, ISplitSegmentChoiceCallback* splitCallback);
 
 	CSceneManagerRootNode* RootNode;
 	TopLevelList TopLevelNodes;
 	video::IVideoDriver* CurrentDriver;
 	video::IVideoDriver* RealDriver;
-	video::CBatchDriver* BatchDriver;
 	io::IFileSystem* FileSystem;
 	gui::IGUIEnvironment* GUIEnvironment;
 	gui::ICursorControl* CursorControl;

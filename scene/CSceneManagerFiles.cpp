@@ -13,6 +13,7 @@
 #include "core/io/IWriteFile.h"
 #include "core/io/IXMLWriter.h"
 #include "core/io/IZarXMLReader.h"
+#include "core/io/XMLFileLoad.h"
 #include "core/os.h"
 #include "core/toLowerAscii.h"
 #include "scene/CSceneManagerRootNode.h"
@@ -159,38 +160,23 @@ void CSceneManager::writeUserData(io::IXMLWriter* writer, ISceneNode* node, ISce
 
 // Reading
 
+namespace scenefiles
+{
+const io::SXMLFileMessages Messages = {
+	"Unable to open scene file", "Unable to open scene file", "Scene is not a valid XML file"};
+} // namespace scenefiles
+
 bool CSceneManager::loadScene(const char* fileName, ISceneUserDataSerializer* serializer)
 {
-	io::IReadFile* file = FileSystem ? FileSystem->createAndOpenFile(fileName) : nullptr;
-	if (!file)
-	{
-		os::Printer::log("Unable to open scene file", fileName ? fileName : "", ELL_ERROR);
-		return false;
-	}
-	const bool loaded = loadScene(file, serializer);
-	file->drop();
-	return loaded;
+	return io::loadXMLFile(FileSystem, fileName, scenefiles::Messages,
+		[this, serializer](io::IReadFile* file) { return loadScene(file, serializer); });
 }
 
 bool CSceneManager::loadScene(io::IReadFile* file, ISceneUserDataSerializer* serializer)
 {
-	if (!file || !FileSystem)
-	{
-		os::Printer::log("Unable to open scene file", ELL_ERROR);
-		return false;
-	}
-	io::IXMLReader* reader = FileSystem->createXMLReader(file);
-	if (!reader)
-	{
-		os::Printer::log("Scene is not a valid XML file", file->getFileName(), ELL_ERROR);
-		return false;
-	}
-	bool loaded = true;
-	while (loaded && reader->read())
-		if (reader->getNodeType() == io::EXNT_START)
-			loaded = readSceneNode(reader, nullptr, serializer, 0);
-	reader->drop();
-	return loaded;
+	return io::readXMLFile(FileSystem, file, scenefiles::Messages, [this, serializer](io::IXMLReader* reader) {
+		return reader->getNodeType() != io::EXNT_START || readSceneNode(reader, nullptr, serializer, 0);
+	});
 }
 
 ISceneNode* CSceneManager::readSceneNodeInHand(io::IXMLReader* reader, ISceneNode* parent)

@@ -179,11 +179,35 @@ int32_t AuvraSoundManager::GetSoundMapID(const std::string& name) const
 
 std::string AuvraSoundManager::GetSoundMapResource(const std::string& name) const
 {
+	const sSound_Info* sound = findSound(name);
+	return sound ? sound->strFile : kMissingSoundFile;
+}
+
+namespace soundlookup
+{
+void logMissingSound(const std::string& name)
+{
+	std::printf("-----------> Not Find Sound : %s \n", name.c_str());
+}
+} // namespace soundlookup
+using soundlookup::logMissingSound;
+
+const sSound_Info* AuvraSoundManager::findSound(const std::string& name) const
+{
 	const std::map<std::string, sSound_Info>::const_iterator it = m_soundMap.find(name);
 	if (it != m_soundMap.end())
-		return it->second.strFile;
-	std::printf("-----------> Not Find Sound : %s \n", name.c_str());
-	return kMissingSoundFile;
+		return &it->second;
+	logMissingSound(name);
+	return nullptr;
+}
+
+const std::string* AuvraSoundManager::findAlias(const std::string& alias) const
+{
+	const std::map<std::string, std::string>::const_iterator it = m_aliasMap.find(alias);
+	if (it != m_aliasMap.end())
+		return &it->second;
+	logMissingSound(alias);
+	return nullptr;
 }
 
 const char* AuvraSoundManager::getFileName(const char* path)
@@ -225,52 +249,37 @@ int AuvraSoundManager::PlayName(const std::string& name, bool loop, int, int typ
 	return 0;
 }
 
-void AuvraSoundManager::PlayBeatName(const std::string& name, bool loop, bool)
+bool AuvraSoundManager::playBeat(const std::string& name, bool loop)
 {
-	if (name.empty())
-		return;
-	if (m_soundMap.find(name) == m_soundMap.end())
-	{
-		std::printf("-----------> Not Find Sound : %s \n", name.c_str());
-		return;
-	}
+	if (name.empty() || !findSound(name))
+		return false;
 	m_lastBeatName = name;
 	PlayName(name, loop, 0, TYPE_BEAT);
-	auvra::Trace("-----------> PlayBeatName : %s\n", name.c_str());
+	return true;
+}
+
+void AuvraSoundManager::PlayBeatName(const std::string& name, bool loop, bool)
+{
+	if (playBeat(name, loop))
+		auvra::Trace("-----------> PlayBeatName : %s\n", name.c_str());
 }
 
 void AuvraSoundManager::Ani_PlaySoundName(const char* alias)
 {
 	const std::string key = alias ? alias : "";
-	const std::map<std::string, std::string>::const_iterator it = m_aliasMap.find(key);
-	if (it == m_aliasMap.end())
-	{
-		std::printf("-----------> Not Find Sound : %s \n", key.c_str());
+	const std::string* name = findAlias(key);
+	if (!name)
 		return;
-	}
 	auvra::Trace("-----------> Ani_PlaySoundName : %s\n", key.c_str());
-	PlayBeatName(it->second, false);
+	PlayBeatName(*name, false);
 }
 
+// PlayBeatName without its trace line.
 void AuvraSoundManager::Ani_StepSound(const char* alias)
 {
-	const std::string key = alias ? alias : "";
-	const std::map<std::string, std::string>::const_iterator it = m_aliasMap.find(key);
-	if (it == m_aliasMap.end())
-	{
-		std::printf("-----------> Not Find Sound : %s \n", key.c_str());
-		return;
-	}
-	const std::string& name = it->second;
-	if (name.empty())
-		return;
-	if (m_soundMap.find(name) == m_soundMap.end())
-	{
-		std::printf("-----------> Not Find Sound : %s \n", name.c_str());
-		return;
-	}
-	m_lastBeatName = name;
-	PlayName(name, false, 0, TYPE_BEAT);
+	const std::string* name = findAlias(alias ? alias : "");
+	if (name)
+		playBeat(*name, false);
 }
 
 void AuvraSoundManager::PlayBeatByFileName(const char* fileName)

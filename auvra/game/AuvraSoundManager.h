@@ -188,6 +188,12 @@ private:
 	//! Adds the loaded sound to the list with its emitter playing.
 	void playLoaded(uint32_t type, int32_t id, auvra::DataHandle& data, bool loop, float fade);
 	static int luaSetSoundMap(lua_State* L);
+	//! The sound of that name, or null with a log line.
+	const sSound_Info* findSound(const std::string& name) const;
+	//! The sound name an animation alias stands for, or null with a log line.
+	const std::string* findAlias(const std::string& alias) const;
+	//! Plays a known sound as the beat; false (with a log line) for an unknown one.
+	bool playBeat(const std::string& name, bool loop);
 	static bool IsHostResuming();
 
 	static IAuvraSoundHost* s_host;

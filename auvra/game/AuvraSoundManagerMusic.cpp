@@ -22,11 +22,8 @@ void AuvraSoundManager::PlayMusicName(std::string name, bool loop, bool stopIfEm
 		}
 		return;
 	}
-	if (m_soundMap.find(name) == m_soundMap.end())
-	{
-		std::printf("-----------> Not Find Sound : %s \n", name.c_str());
+	if (!findSound(name))
 		return;
-	}
 	if (m_currentMusicName != name && name != kInGameMenuMusic)
 	{
 		auvra::Trace("   [qdr] call StopMusicName\n");
@@ -105,11 +102,8 @@ void AuvraSoundManager::PlayAmbient(std::string name, bool loop, bool stopIfEmpt
 			StopAmbient();
 		return;
 	}
-	if (m_soundMap.find(name) == m_soundMap.end())
-	{
-		std::printf("-----------> Not Find Sound : %s \n", name.c_str());
+	if (!findSound(name))
 		return;
-	}
 	if (m_currentAmbientName != name)
 		StopAmbient();
 	if (m_currentAmbientName == name)

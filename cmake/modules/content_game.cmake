@@ -47,9 +47,12 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory "${kv_game_pack_dir}/data/script"
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${kv_game_src}/scripts" "${kv_game_pack_dir}/data/script"
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/data/soundinfo.lua" "${kv_game_pack_dir}/data/script/soundinfo.lua"
+  COMMAND ${CMAKE_COMMAND} -DSRC=${kv_game_src}/scripts/resourcedic.lua
+    -DOUT=${kv_game_pack_dir}/data/script/resourcedic_low.lua -P "${CMAKE_SOURCE_DIR}/cmake/ResourceDicLow.cmake"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${KV_ASSET_DIR}"
   COMMAND kvprep pack "${kv_game_pack_dir}" "${KV_ASSET_DIR}/script.pack"
   DEPENDS kvprep ${kv_game_scripts} "${CMAKE_SOURCE_DIR}/data/soundinfo.lua"
+    "${CMAKE_SOURCE_DIR}/cmake/ResourceDicLow.cmake"
   COMMENT "Building the script pack")
 list(APPEND kv_game_outputs "${KV_ASSET_DIR}/script.pack")
 

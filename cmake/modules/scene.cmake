@@ -2,8 +2,7 @@
 kv_library(scene DEPS core core_attributes core_io video_driver video_material Boost::headers)
 
 kv_tests(scene)
-# Mesh tests build their fixtures with kvmodel and read them through the model-file cache;
-# the compile test draws a kvmodel scene with the built-in effects of the content.
+# Mesh tests build their fixtures with kvmodel and read them through the model-file cache.
 if(TARGET scene_tests)
   target_link_libraries(scene_tests PRIVATE collada_resource)
   if(TARGET kv_content)

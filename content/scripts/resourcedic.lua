@@ -1,4 +1,6 @@
 -- The resource dictionary: a logical name, its model file and its animation file.
+-- The build writes resourcedic_low.lua, the dictionary of low-capability devices, from this
+-- file: the same rows but those that end "-- not on low devices".
 KV.SetResourcePath("demo_field", "data/3d/map/demo_field.bdae", "")
 KV.SetResourcePath("demo_ridge", "data/3d/map/demo_ridge.bdae", "")
 KV.SetResourcePath("zadozod", "data/3d/char/zadozod.bdae", "data/3d/char/zadozod_ani.bdae")
@@ -6,8 +8,8 @@ KV.SetResourcePath("lysty", "data/3d/char/lysty.bdae", "data/3d/char/lysty_ani.b
 KV.SetResourcePath("taric", "data/3d/char/taric.bdae", "data/3d/char/taric_ani.bdae")
 KV.SetResourcePath("wolf", "data/3d/char/wolf.bdae", "data/3d/char/wolf_ani.bdae")
 KV.SetResourcePath("villager", "data/3d/char/villager.bdae", "data/3d/char/villager_ani.bdae")
-KV.SetResourcePath("short_sword", "data/3d/weapon/short_sword.bdae", "zadozod")
-KV.SetResourcePath("oak_staff", "data/3d/weapon/oak_staff.bdae", "lysty")
+KV.SetResourcePath("short_sword", "data/3d/weapon/short_sword.bdae", "zadozod") -- not on low devices
+KV.SetResourcePath("oak_staff", "data/3d/weapon/oak_staff.bdae", "lysty") -- not on low devices
 KV.SetResourcePath("treasurebox", "data/3d/object/treasurebox.bdae", "data/3d/object/treasurebox_ani.bdae")
 KV.SetResourcePath("ridge_lever", "data/3d/object/ridge_lever.bdae", "data/3d/object/ridge_lever.bdae")
 KV.SetResourcePath("ridge_gate", "data/3d/object/ridge_gate.bdae", "data/3d/object/ridge_gate.bdae")

@@ -253,625 +253,78 @@ bool CAttributes::setGroup(u32 index)
 
 const core::stringc& CAttributes::getGroupName() const { return Current->Name; }
 
-void CAttributes::addInt(const char* attributeName, s32 value, bool readOnly)
-{
-	append(new CIntAttribute(attributeName, value, readOnly));
-}
+// The accessors of each attribute type: name, argument, attribute class, value before a
+// parse, value returned, the attribute's getter and setter, the value without an attribute.
+#define PELUNE_ATTRIBUTE_TYPES(X) \
+	X(Int, (s32), CIntAttribute, (0), (s32), getInt, setInt, (0)) \
+	X(Float, (f32), CFloatAttribute, (0.f), (f32), getFloat, setFloat, (0.f)) \
+	X(Bool, (bool), CBoolAttribute, (false), (bool), getBool, setBool, (false)) \
+	X(Color, (video::SColor), CColorAttribute, (video::SColor(0, 0, 0, 0)), (video::SColor), getColor, setColor, (video::SColor(0, 0, 0, 0))) \
+	X(Colorf, (video::SColorf), CColorfAttribute, (video::SColorf(0.f, 0.f, 0.f, 0.f)), (video::SColorf), getColorf, setColor, (video::SColorf(0.f, 0.f, 0.f, 1.f))) \
+	X(Vector2di, (core::vector2d<s32>), CVector2DIAttribute, (core::vector2d<s32>(0, 0)), (core::vector2d<s32>), getVector2di, setVector2di, (core::vector2d<s32>(0, 0))) \
+	X(Vector3di, (const core::vector3d<s32>&), CVector3DIAttribute, (core::vector3d<s32>(0, 0, 0)), (core::vector3d<s32>), getVector3di, setVector3di, (core::vector3d<s32>(0, 0, 0))) \
+	X(Vector4di, (const core::vector4d<s32>&), CVector4DIAttribute, (core::vector4d<s32>(0, 0, 0, 0)), (core::vector4d<s32>), getVector4di, setVector4di, (core::vector4d<s32>(0, 0, 0, 0))) \
+	X(Vector2d, (core::vector2d<f32>), CVector2DAttribute, (core::vector2d<f32>(0.f, 0.f)), (core::vector2d<f32>), getVector2d, setVector2d, (core::vector2d<f32>(0.f, 0.f))) \
+	X(Vector3d, (const core::vector3d<f32>&), CVector3DAttribute, (core::vector3d<f32>(0.f, 0.f, 0.f)), (core::vector3d<f32>), getVector3d, setVector3d, (core::vector3d<f32>(0.f, 0.f, 0.f))) \
+	X(Vector4d, (const core::vector4d<f32>&), CVector4DAttribute, (core::vector4d<f32>(0.f, 0.f, 0.f, 0.f)), (core::vector4d<f32>), getVector4d, setVector4d, (core::vector4d<f32>(0.f, 0.f, 0.f, 0.f))) \
+	X(Position2d, (core::position2d<s32>), CPosition2DAttribute, (core::position2d<s32>(0, 0)), (core::position2d<s32>), getPosition, setPosition, (core::position2d<s32>(0, 0))) \
+	X(Rect, (const core::rect<s32>&), CRectAttribute, (core::rect<s32>(0, 0, 0, 0)), (core::rect<s32>), getRect, setRect, (core::rect<s32>(0, 0, 0, 0))) \
+	X(Matrix, (const core::CMatrix4<f32>&), CMatrixAttribute, (zeroMatrix()), (core::CMatrix4<f32>), getMatrix, setMatrix, (core::CMatrix4<f32>())) \
+	X(Quaternion, (const core::quaternion&), CQuaternionAttribute, (core::quaternion(0.f, 1.f, 0.f, 0.f)), (core::quaternion), getQuaternion, setQuaternion, (core::quaternion(0.f, 1.f, 0.f, 0.f))) \
+	X(Box3d, (const core::aabbox3d<f32>&), CBBoxAttribute, (core::aabbox3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f)), (core::aabbox3d<f32>), getBBox, setBBox, (core::aabbox3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f))) \
+	X(Plane3d, (const core::plane3d<f32>&), CPlaneAttribute, (core::plane3d<f32>(core::vector3d<f32>(0.f, 0.f, 0.f), 0.f)), (core::plane3d<f32>), getPlane, setPlane, (core::plane3d<f32>(core::vector3d<f32>(0.f, 1.f, 0.f), -0.f))) \
+	X(Triangle3d, (const core::triangle3d<f32>&), CTriangleAttribute, (zeroTriangle()), (core::triangle3d<f32>), getTriangle, setTriangle, (zeroTriangle())) \
+	X(Line2d, (const core::line2d<f32>&), CLine2dAttribute, (core::line2d<f32>(0.f, 0.f, 0.f, 0.f)), (core::line2d<f32>), getLine2d, setLine2d, (core::line2d<f32>(0.f, 0.f, 0.f, 0.f))) \
+	X(Line3d, (const core::line3d<f32>&), CLine3dAttribute, (core::line3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f)), (core::line3d<f32>), getLine3d, setLine3d, (core::line3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f))) \
+	X(UserPointer, (void*), CUserPointerAttribute, (static_cast<void*>(0)), (void*), getUserPointer, setUserPointer, (static_cast<void*>(0)))
 
-void CAttributes::addStringAsInt(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CIntAttribute(attributeName, 0, readOnly), text);
-}
+#define PELUNE_UNWRAP(...) __VA_ARGS__
+#define PELUNE_ATTRIBUTE_ACCESSORS(N, A, C, I, R, G, S, D) \
+	void CAttributes::add##N(const char* attributeName, PELUNE_UNWRAP A value, bool readOnly) \
+	{ \
+		append(new C(attributeName, value, readOnly)); \
+	} \
+	void CAttributes::addStringAs##N(const char* attributeName, const wchar_t* text, bool readOnly) \
+	{ \
+		appendParsed(new C(attributeName, PELUNE_UNWRAP I, readOnly), text); \
+	} \
+	void CAttributes::setAttribute(const char* attributeName, PELUNE_UNWRAP A value) \
+	{ \
+		if (!assign(getAttributeP(attributeName), &IAttribute::S, value)) \
+			add##N(attributeName, value); \
+	} \
+	PELUNE_UNWRAP R CAttributes::get##N(const char* attributeName) \
+	{ \
+		return valueOr(getAttributeP(attributeName), &IAttribute::G, PELUNE_UNWRAP D); \
+	} \
+	PELUNE_UNWRAP R CAttributes::get##N(s32 index) { return valueOr(getAttributeP(index), &IAttribute::G, PELUNE_UNWRAP D); } \
+	void CAttributes::setAttribute(s32 index, PELUNE_UNWRAP A value) { assign(getAttributeP(index), &IAttribute::S, value); }
 
-void CAttributes::setAttribute(const char* attributeName, s32 value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setInt, value))
-		addInt(attributeName, value);
-}
+PELUNE_ATTRIBUTE_TYPES(PELUNE_ATTRIBUTE_ACCESSORS)
 
-s32 CAttributes::getInt(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getInt, 0);
-}
+#undef PELUNE_ATTRIBUTE_ACCESSORS
+#undef PELUNE_UNWRAP
+#undef PELUNE_ATTRIBUTE_TYPES
 
-s32 CAttributes::getInt(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getInt, 0);
-}
 
-void CAttributes::setAttribute(s32 index, s32 value)
-{
-	assign(getAttributeP(index), &IAttribute::setInt, value);
-}
 
-void CAttributes::addFloat(const char* attributeName, f32 value, bool readOnly)
-{
-	append(new CFloatAttribute(attributeName, value, readOnly));
-}
 
-void CAttributes::addStringAsFloat(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CFloatAttribute(attributeName, 0.f, readOnly), text);
-}
 
-void CAttributes::setAttribute(const char* attributeName, f32 value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setFloat, value))
-		addFloat(attributeName, value);
-}
 
-f32 CAttributes::getFloat(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getFloat, 0.f);
-}
 
-f32 CAttributes::getFloat(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getFloat, 0.f);
-}
 
-void CAttributes::setAttribute(s32 index, f32 value)
-{
-	assign(getAttributeP(index), &IAttribute::setFloat, value);
-}
 
-void CAttributes::addBool(const char* attributeName, bool value, bool readOnly)
-{
-	append(new CBoolAttribute(attributeName, value, readOnly));
-}
 
-void CAttributes::addStringAsBool(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CBoolAttribute(attributeName, false, readOnly), text);
-}
 
-void CAttributes::setAttribute(const char* attributeName, bool value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setBool, value))
-		addBool(attributeName, value);
-}
 
-bool CAttributes::getBool(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getBool, false);
-}
 
-bool CAttributes::getBool(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getBool, false);
-}
 
-void CAttributes::setAttribute(s32 index, bool value)
-{
-	assign(getAttributeP(index), &IAttribute::setBool, value);
-}
 
-void CAttributes::addColor(const char* attributeName, video::SColor value, bool readOnly)
-{
-	append(new CColorAttribute(attributeName, value, readOnly));
-}
 
-void CAttributes::addStringAsColor(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CColorAttribute(attributeName, video::SColor(0, 0, 0, 0), readOnly), text);
-}
 
-void CAttributes::setAttribute(const char* attributeName, video::SColor value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setColor, value))
-		addColor(attributeName, value);
-}
 
-video::SColor CAttributes::getColor(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getColor, video::SColor(0, 0, 0, 0));
-}
 
-video::SColor CAttributes::getColor(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getColor, video::SColor(0, 0, 0, 0));
-}
 
-void CAttributes::setAttribute(s32 index, video::SColor value)
-{
-	assign(getAttributeP(index), &IAttribute::setColor, value);
-}
-
-void CAttributes::addColorf(const char* attributeName, video::SColorf value, bool readOnly)
-{
-	append(new CColorfAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsColorf(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CColorfAttribute(attributeName, video::SColorf(0.f, 0.f, 0.f, 0.f), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, video::SColorf value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setColor, value))
-		addColorf(attributeName, value);
-}
-
-video::SColorf CAttributes::getColorf(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getColorf, video::SColorf(0.f, 0.f, 0.f, 1.f));
-}
-
-video::SColorf CAttributes::getColorf(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getColorf, video::SColorf(0.f, 0.f, 0.f, 1.f));
-}
-
-void CAttributes::setAttribute(s32 index, video::SColorf value)
-{
-	assign(getAttributeP(index), &IAttribute::setColor, value);
-}
-
-void CAttributes::addVector2di(const char* attributeName, core::vector2d<s32> value, bool readOnly)
-{
-	append(new CVector2DIAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsVector2di(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CVector2DIAttribute(attributeName, core::vector2d<s32>(0, 0), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, core::vector2d<s32> value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setVector2di, value))
-		addVector2di(attributeName, value);
-}
-
-core::vector2d<s32> CAttributes::getVector2di(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getVector2di, core::vector2d<s32>(0, 0));
-}
-
-core::vector2d<s32> CAttributes::getVector2di(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getVector2di, core::vector2d<s32>(0, 0));
-}
-
-void CAttributes::setAttribute(s32 index, core::vector2d<s32> value)
-{
-	assign(getAttributeP(index), &IAttribute::setVector2di, value);
-}
-
-void CAttributes::addVector3di(const char* attributeName, const core::vector3d<s32>& value, bool readOnly)
-{
-	append(new CVector3DIAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsVector3di(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CVector3DIAttribute(attributeName, core::vector3d<s32>(0, 0, 0), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::vector3d<s32>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setVector3di, value))
-		addVector3di(attributeName, value);
-}
-
-core::vector3d<s32> CAttributes::getVector3di(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getVector3di, core::vector3d<s32>(0, 0, 0));
-}
-
-core::vector3d<s32> CAttributes::getVector3di(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getVector3di, core::vector3d<s32>(0, 0, 0));
-}
-
-void CAttributes::setAttribute(s32 index, const core::vector3d<s32>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setVector3di, value);
-}
-
-void CAttributes::addVector4di(const char* attributeName, const core::vector4d<s32>& value, bool readOnly)
-{
-	append(new CVector4DIAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsVector4di(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CVector4DIAttribute(attributeName, core::vector4d<s32>(0, 0, 0, 0), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::vector4d<s32>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setVector4di, value))
-		addVector4di(attributeName, value);
-}
-
-core::vector4d<s32> CAttributes::getVector4di(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getVector4di, core::vector4d<s32>(0, 0, 0, 0));
-}
-
-core::vector4d<s32> CAttributes::getVector4di(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getVector4di, core::vector4d<s32>(0, 0, 0, 0));
-}
-
-void CAttributes::setAttribute(s32 index, const core::vector4d<s32>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setVector4di, value);
-}
-
-void CAttributes::addVector2d(const char* attributeName, core::vector2d<f32> value, bool readOnly)
-{
-	append(new CVector2DAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsVector2d(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CVector2DAttribute(attributeName, core::vector2d<f32>(0.f, 0.f), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, core::vector2d<f32> value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setVector2d, value))
-		addVector2d(attributeName, value);
-}
-
-core::vector2d<f32> CAttributes::getVector2d(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getVector2d, core::vector2d<f32>(0.f, 0.f));
-}
-
-core::vector2d<f32> CAttributes::getVector2d(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getVector2d, core::vector2d<f32>(0.f, 0.f));
-}
-
-void CAttributes::setAttribute(s32 index, core::vector2d<f32> value)
-{
-	assign(getAttributeP(index), &IAttribute::setVector2d, value);
-}
-
-void CAttributes::addVector3d(const char* attributeName, const core::vector3d<f32>& value, bool readOnly)
-{
-	append(new CVector3DAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsVector3d(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CVector3DAttribute(attributeName, core::vector3d<f32>(0.f, 0.f, 0.f), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::vector3d<f32>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setVector3d, value))
-		addVector3d(attributeName, value);
-}
-
-core::vector3d<f32> CAttributes::getVector3d(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getVector3d, core::vector3d<f32>(0.f, 0.f, 0.f));
-}
-
-core::vector3d<f32> CAttributes::getVector3d(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getVector3d, core::vector3d<f32>(0.f, 0.f, 0.f));
-}
-
-void CAttributes::setAttribute(s32 index, const core::vector3d<f32>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setVector3d, value);
-}
-
-void CAttributes::addVector4d(const char* attributeName, const core::vector4d<f32>& value, bool readOnly)
-{
-	append(new CVector4DAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsVector4d(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CVector4DAttribute(attributeName, core::vector4d<f32>(0.f, 0.f, 0.f, 0.f), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::vector4d<f32>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setVector4d, value))
-		addVector4d(attributeName, value);
-}
-
-core::vector4d<f32> CAttributes::getVector4d(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getVector4d, core::vector4d<f32>(0.f, 0.f, 0.f, 0.f));
-}
-
-core::vector4d<f32> CAttributes::getVector4d(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getVector4d, core::vector4d<f32>(0.f, 0.f, 0.f, 0.f));
-}
-
-void CAttributes::setAttribute(s32 index, const core::vector4d<f32>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setVector4d, value);
-}
-
-void CAttributes::addPosition2d(const char* attributeName, core::position2d<s32> value, bool readOnly)
-{
-	append(new CPosition2DAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsPosition2d(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CPosition2DAttribute(attributeName, core::position2d<s32>(0, 0), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, core::position2d<s32> value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setPosition, value))
-		addPosition2d(attributeName, value);
-}
-
-core::position2d<s32> CAttributes::getPosition2d(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getPosition, core::position2d<s32>(0, 0));
-}
-
-core::position2d<s32> CAttributes::getPosition2d(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getPosition, core::position2d<s32>(0, 0));
-}
-
-void CAttributes::setAttribute(s32 index, core::position2d<s32> value)
-{
-	assign(getAttributeP(index), &IAttribute::setPosition, value);
-}
-
-void CAttributes::addRect(const char* attributeName, const core::rect<s32>& value, bool readOnly)
-{
-	append(new CRectAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsRect(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CRectAttribute(attributeName, core::rect<s32>(0, 0, 0, 0), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::rect<s32>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setRect, value))
-		addRect(attributeName, value);
-}
-
-core::rect<s32> CAttributes::getRect(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getRect, core::rect<s32>(0, 0, 0, 0));
-}
-
-core::rect<s32> CAttributes::getRect(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getRect, core::rect<s32>(0, 0, 0, 0));
-}
-
-void CAttributes::setAttribute(s32 index, const core::rect<s32>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setRect, value);
-}
-
-void CAttributes::addMatrix(const char* attributeName, const core::CMatrix4<f32>& value, bool readOnly)
-{
-	append(new CMatrixAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsMatrix(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CMatrixAttribute(attributeName, zeroMatrix(), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::CMatrix4<f32>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setMatrix, value))
-		addMatrix(attributeName, value);
-}
-
-core::CMatrix4<f32> CAttributes::getMatrix(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getMatrix, core::CMatrix4<f32>());
-}
-
-core::CMatrix4<f32> CAttributes::getMatrix(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getMatrix, core::CMatrix4<f32>());
-}
-
-void CAttributes::setAttribute(s32 index, const core::CMatrix4<f32>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setMatrix, value);
-}
-
-void CAttributes::addQuaternion(const char* attributeName, const core::quaternion& value, bool readOnly)
-{
-	append(new CQuaternionAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsQuaternion(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CQuaternionAttribute(attributeName, core::quaternion(0.f, 1.f, 0.f, 0.f), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::quaternion& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setQuaternion, value))
-		addQuaternion(attributeName, value);
-}
-
-core::quaternion CAttributes::getQuaternion(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getQuaternion, core::quaternion(0.f, 1.f, 0.f, 0.f));
-}
-
-core::quaternion CAttributes::getQuaternion(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getQuaternion, core::quaternion(0.f, 1.f, 0.f, 0.f));
-}
-
-void CAttributes::setAttribute(s32 index, const core::quaternion& value)
-{
-	assign(getAttributeP(index), &IAttribute::setQuaternion, value);
-}
-
-void CAttributes::addBox3d(const char* attributeName, const core::aabbox3d<f32>& value, bool readOnly)
-{
-	append(new CBBoxAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsBox3d(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CBBoxAttribute(attributeName, core::aabbox3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::aabbox3d<f32>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setBBox, value))
-		addBox3d(attributeName, value);
-}
-
-core::aabbox3d<f32> CAttributes::getBox3d(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getBBox, core::aabbox3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f));
-}
-
-core::aabbox3d<f32> CAttributes::getBox3d(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getBBox, core::aabbox3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f));
-}
-
-void CAttributes::setAttribute(s32 index, const core::aabbox3d<f32>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setBBox, value);
-}
-
-void CAttributes::addPlane3d(const char* attributeName, const core::plane3d<f32>& value, bool readOnly)
-{
-	append(new CPlaneAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsPlane3d(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CPlaneAttribute(attributeName, core::plane3d<f32>(core::vector3d<f32>(0.f, 0.f, 0.f), 0.f), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::plane3d<f32>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setPlane, value))
-		addPlane3d(attributeName, value);
-}
-
-core::plane3d<f32> CAttributes::getPlane3d(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getPlane, core::plane3d<f32>(core::vector3d<f32>(0.f, 1.f, 0.f), -0.f));
-}
-
-core::plane3d<f32> CAttributes::getPlane3d(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getPlane, core::plane3d<f32>(core::vector3d<f32>(0.f, 1.f, 0.f), -0.f));
-}
-
-void CAttributes::setAttribute(s32 index, const core::plane3d<f32>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setPlane, value);
-}
-
-void CAttributes::addTriangle3d(const char* attributeName, const core::triangle3d<f32>& value, bool readOnly)
-{
-	append(new CTriangleAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsTriangle3d(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CTriangleAttribute(attributeName, zeroTriangle(), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::triangle3d<f32>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setTriangle, value))
-		addTriangle3d(attributeName, value);
-}
-
-core::triangle3d<f32> CAttributes::getTriangle3d(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getTriangle, zeroTriangle());
-}
-
-core::triangle3d<f32> CAttributes::getTriangle3d(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getTriangle, zeroTriangle());
-}
-
-void CAttributes::setAttribute(s32 index, const core::triangle3d<f32>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setTriangle, value);
-}
-
-void CAttributes::addLine2d(const char* attributeName, const core::line2d<f32>& value, bool readOnly)
-{
-	append(new CLine2dAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsLine2d(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CLine2dAttribute(attributeName, core::line2d<f32>(0.f, 0.f, 0.f, 0.f), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::line2d<f32>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setLine2d, value))
-		addLine2d(attributeName, value);
-}
-
-core::line2d<f32> CAttributes::getLine2d(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getLine2d, core::line2d<f32>(0.f, 0.f, 0.f, 0.f));
-}
-
-core::line2d<f32> CAttributes::getLine2d(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getLine2d, core::line2d<f32>(0.f, 0.f, 0.f, 0.f));
-}
-
-void CAttributes::setAttribute(s32 index, const core::line2d<f32>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setLine2d, value);
-}
-
-void CAttributes::addLine3d(const char* attributeName, const core::line3d<f32>& value, bool readOnly)
-{
-	append(new CLine3dAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsLine3d(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CLine3dAttribute(attributeName, core::line3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::line3d<f32>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setLine3d, value))
-		addLine3d(attributeName, value);
-}
-
-core::line3d<f32> CAttributes::getLine3d(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getLine3d, core::line3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f));
-}
-
-core::line3d<f32> CAttributes::getLine3d(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getLine3d, core::line3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f));
-}
-
-void CAttributes::setAttribute(s32 index, const core::line3d<f32>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setLine3d, value);
-}
 
 void CAttributes::addTexture(const char* attributeName, const boost::intrusive_ptr<video::ITexture>& value, bool readOnly)
 {
@@ -935,36 +388,6 @@ void CAttributes::setAttribute(s32 index, const boost::intrusive_ptr<video::CLig
 	assign(getAttributeP(index), &IAttribute::setLight, value);
 }
 
-void CAttributes::addUserPointer(const char* attributeName, void* value, bool readOnly)
-{
-	append(new CUserPointerAttribute(attributeName, value, readOnly));
-}
-
-void CAttributes::addStringAsUserPointer(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CUserPointerAttribute(attributeName, static_cast<void*>(0), readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, void* value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setUserPointer, value))
-		addUserPointer(attributeName, value);
-}
-
-void* CAttributes::getUserPointer(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getUserPointer, static_cast<void*>(0));
-}
-
-void* CAttributes::getUserPointer(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getUserPointer, static_cast<void*>(0));
-}
-
-void CAttributes::setAttribute(s32 index, void* value)
-{
-	assign(getAttributeP(index), &IAttribute::setUserPointer, value);
-}
 
 void CAttributes::addString(const char* attributeName, const char* value, bool readOnly)
 {

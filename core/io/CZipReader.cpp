@@ -23,8 +23,6 @@ namespace io
 namespace
 {
 
-bool HeaderDump = false;
-
 // Deflate cannot expand data by more than this factor.
 const u64 DEFLATE_MAX_RATIO = 1032;
 
@@ -57,28 +55,23 @@ bool SZipFileEntry::operator<(const SZipFileEntry& other) const
 	return archive::lessName(simpleFileName, other.simpleFileName);
 }
 
-void CZipReader::setHeaderDump(bool on)
-{
-	HeaderDump = on;
-}
-
-CZipReader::CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths)
+CZipReader::CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths, bool headerDump)
 	: File(file), IgnoreCase(ignoreCase), IgnorePaths(ignorePaths), Flags(0), FileSize(0),
 	  DumpHeaders(false), CentralState(0), CentralStart(0)
 {
 	if (File)
 	{
 		File->grab();
-		scan();
+		scan(headerDump);
 	}
 }
 
-CZipReader::CZipReader(const char* filename, bool ignoreCase, bool ignorePaths)
+CZipReader::CZipReader(const char* filename, bool ignoreCase, bool ignorePaths, bool headerDump)
 	: File(createReadFile(filename)), IgnoreCase(ignoreCase), IgnorePaths(ignorePaths), Flags(0),
 	  FileSize(0), DumpHeaders(false), CentralState(0), CentralStart(0)
 {
 	if (File)
-		scan();
+		scan(headerDump);
 }
 
 CZipReader::CZipReader(bool ignoreCase, bool ignorePaths)
@@ -93,10 +86,10 @@ CZipReader::~CZipReader()
 		File->drop();
 }
 
-void CZipReader::scan()
+void CZipReader::scan(bool headerDump)
 {
 	FileSize = File->getSize();
-	DumpHeaders = HeaderDump && strcasecmp(File->getFileName(), "file000aa1.dat") == 0;
+	DumpHeaders = headerDump && strcasecmp(File->getFileName(), "file000aa1.dat") == 0;
 	while (scanLocalHeader())
 	{
 	}

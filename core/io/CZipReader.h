@@ -62,8 +62,9 @@ struct SZipFileEntry
 class CZipReader : public IReferenceCounted
 {
 public:
-	CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths);
-	CZipReader(const char* filename, bool ignoreCase, bool ignorePaths);
+	//! headerDump: prints every header when the archive is named "file000aa1.dat".
+	CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths, bool headerDump = false);
+	CZipReader(const char* filename, bool ignoreCase, bool ignorePaths, bool headerDump = false);
 	~CZipReader() override;
 
 	//! A new reference to the named entry, or null.
@@ -86,9 +87,6 @@ public:
 	//! True when the file starts with a local header; its position is kept.
 	static bool isValid(IReadFile* file);
 	static bool isValid(const char* filename);
-
-	//! Prints every header of archives opened as "file000aa1.dat" (off by default).
-	static void setHeaderDump(bool on);
 
 protected:
 	//! A reader with no archive (folder archives).
@@ -113,7 +111,7 @@ private:
 		bool operator<(const SCentralRecord& o) const { return LocalOffset < o.LocalOffset; }
 	};
 
-	void scan();
+	void scan(bool headerDump);
 	bool loadCentralDirectory();
 	const SCentralRecord* findCentralRecord(u32 localOffset) const;
 	u32 nextLocalHeaderAfter(u32 position) const;

@@ -14,7 +14,7 @@
 #include "core/Initialization.h"
 #include "game/actors/CEffectManager.h"
 #include "game/data/CResourceDic.h"
-#include "particles/CParticleSceneNodeFactory.h"
+#include "particles/classic/CParticleSceneNodeFactory.h"
 #include "tests/app/LevelEngine.h"
 #include "tests/app/LevelObjectFixture.h"
 

@@ -14,6 +14,7 @@
 
 #include "batch/BatchUtilities.h"
 #include "batch/CBatchDriver.h"
+#include "batch/CSceneCompiler.h"
 #include "batch/CBatchMesh.h"
 #include "batch/CBatchSceneNode.h"
 #include "batch/CGenericBaker.h"
@@ -165,9 +166,12 @@ protected:
 		Material = test::makeBatchMaterial(Driver, Shader.get(), 1.0f);
 		io::IFileSystem* noFiles = nullptr;
 		Manager = new CSceneManager(Driver, noFiles, nullptr, nullptr, nullptr);
+		Compiler = new CSceneCompiler(Manager);
 	}
 	void TearDown() override
 	{
+		delete Compiler;
+		Compiler = nullptr;
 		Manager->drop();
 		Material = nullptr;
 		Driver->getMaterialRendererManager()->removeAllBatchBaker();
@@ -178,7 +182,7 @@ protected:
 	//! The batch driver recording into a buffer of this many vertices and indices.
 	video::CBatchDriver* recorder(u32 vertices = 70000, u32 indices = 300000)
 	{
-		video::CBatchDriver* d = Manager->getBatchDriver();
+		video::CBatchDriver* d = Compiler->getBatchDriver();
 		d->setCallbacks(&Batches, &Segments, nullptr);
 		d->setAppendBuffer(boost::intrusive_ptr<video::CAppendMeshBuffer>(
 			new video::CAppendMeshBuffer(vertices * 12, indices * 2, d, video::EBU_DYNAMIC, 0xFFFFFFFFu), false));
@@ -204,6 +208,7 @@ protected:
 	boost::intrusive_ptr<video::IShader> Shader;
 	boost::intrusive_ptr<video::CMaterial> Material;
 	CSceneManager* Manager = nullptr;
+	CSceneCompiler* Compiler = nullptr;
 	CRecordingSegments Segments;
 	CRecordingBatches Batches;
 };
@@ -328,7 +333,7 @@ TEST_F(BatchCompile, TwoNodesOfOneMaterialBecomeOneBatchOfTwoSegments)
 {
 	meshNode(compileTriangles(Driver, 2, 1.0f), Material, core::vector3d<f32>(0, 0, 0));
 	meshNode(compileTriangles(Driver, 3, 1.0f), Material, core::vector3d<f32>(10, 0, 0));
-	CBatchSceneNode* batch = Manager->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
+	CBatchSceneNode* batch = Compiler->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
 	ASSERT_NE(nullptr, batch);
 	EXPECT_EQ(-1, batch->getID());
 	const CBatchMesh& mesh = *batch->getBatchMesh();
@@ -352,7 +357,7 @@ TEST_F(BatchCompile, EachChangeOfMaterialClosesABatch)
 	meshNode(compileTriangles(Driver, 2, 1.0f), Material, core::vector3d<f32>(0, 0, 0));
 	meshNode(compileTriangles(Driver, 2, 1.0f), other, core::vector3d<f32>(5, 0, 0));
 	meshNode(compileTriangles(Driver, 2, 1.0f), Material, core::vector3d<f32>(9, 0, 0));
-	CBatchSceneNode* batch = Manager->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
+	CBatchSceneNode* batch = Compiler->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
 	EXPECT_EQ(3u, batch->getBatchMesh()->getBatchCount()) << "mesh nodes register without a material to sort by";
 	batch->drop();
 }
@@ -361,10 +366,10 @@ TEST_F(BatchCompile, ANestedCompileKeepsTheFlagSet)
 {
 	meshNode(compileTriangles(Driver, 1, 1.0f), Material, core::vector3d<f32>(0, 0, 0));
 	Manager->setCompiling(true);
-	CBatchSceneNode* batch = Manager->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
+	CBatchSceneNode* batch = Compiler->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
 	EXPECT_TRUE(Manager->isCompiling());
 	Manager->setCompiling(false);
-	CBatchSceneNode* again = Manager->compile(Manager->getRootSceneNode(), batch, false, nullptr, nullptr, 0u);
+	CBatchSceneNode* again = Compiler->compile(Manager->getRootSceneNode(), batch, false, nullptr, nullptr, 0u);
 	EXPECT_EQ(batch, again);
 	batch->drop();
 }
@@ -383,7 +388,7 @@ TEST_F(BatchCompile, ABatchHandsTheDriverItsWholeMapTableWhateverTheTechnique)
 		manager->get(manager->addMaterialRenderer("two", list, 0, nullptr, 0, parameterMaps)));
 	for (u32 i = 0; i < 2; ++i)
 		meshNode(compileTriangles(Driver, 2, 1.0f), material, core::vector3d<f32>(i * 3.0f, 0, 0));
-	CBatchSceneNode* batch = Manager->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
+	CBatchSceneNode* batch = Compiler->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
 	ASSERT_NE(nullptr, batch);
 	Manager->getRootSceneNode()->removeAll();
 	Manager->getRootSceneNode()->addChild(batch);
@@ -419,7 +424,7 @@ TEST_F(BatchCompile, CompiledNodesDrawInOneCallPerBatch)
 	Manager->drawAll();
 	const u32 before = Driver->Draws;
 	EXPECT_EQ(20u, before);
-	CBatchSceneNode* batch = Manager->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
+	CBatchSceneNode* batch = Compiler->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
 	Manager->getRootSceneNode()->removeAll();
 	Manager->getRootSceneNode()->addChild(batch);
 	batch->drop();
@@ -448,7 +453,7 @@ TEST_F(BatchCompile, TransparentSegmentsOfOneBatchInARowDrawInOneCall)
 		if (c.MiddleIsOtherBatch)
 			meshNode(compileTriangles(Driver, 1, 1.0f), b, core::vector3d<f32>(20, 0, 0));
 		meshNode(compileTriangles(Driver, 1, 1.0f), a, core::vector3d<f32>(10, 0, 0));
-		CBatchSceneNode* batch = Manager->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
+		CBatchSceneNode* batch = Compiler->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
 		ASSERT_NE(batch, nullptr) << c.What;
 		Manager->getRootSceneNode()->removeAll();
 		Manager->getRootSceneNode()->addChild(batch);
@@ -566,7 +571,7 @@ TEST_F(BatchCompile, SegmentsAreListedOncePerTickAndNeverWhenHidden)
 {
 	for (u32 i = 0; i < 3; ++i)
 		meshNode(compileTriangles(Driver, 1, 1.0f), Material, core::vector3d<f32>(i * 3.0f, 0, 0));
-	CBatchSceneNode* batch = Manager->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
+	CBatchSceneNode* batch = Compiler->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
 	Manager->getRootSceneNode()->removeAll();
 	Manager->getRootSceneNode()->addChild(batch);
 	batch->drop();
@@ -634,7 +639,7 @@ protected:
 		meshNode(compileTriangles(Driver, 3, 1.0f), Material, core::vector3d<f32>(10, 0, 0));
 		boost::intrusive_ptr<video::CMaterial> other = test::makeBatchMaterial(Driver, Shader.get(), 2.0f);
 		meshNode(compileTriangles(Driver, 1, 1.0f), other, core::vector3d<f32>(0, 10, 0));
-		return Manager->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
+		return Compiler->compile(Manager->getRootSceneNode(), nullptr, false, nullptr, nullptr, 0u);
 	}
 };
 

@@ -1,12 +1,12 @@
 #include <cmath>
 
 #include "core/attributes/CAttributes.h"
-#include "particles/CParticleBoxEmitter.h"
-#include "particles/CParticleCylinderEmitter.h"
-#include "particles/CParticlePointEmitter.h"
-#include "particles/CParticleRingEmitter.h"
-#include "particles/CParticleSphereEmitter.h"
-#include "particles/CParticleSystemSceneNode.h"
+#include "particles/classic/CParticleBoxEmitter.h"
+#include "particles/classic/CParticleCylinderEmitter.h"
+#include "particles/classic/CParticlePointEmitter.h"
+#include "particles/classic/CParticleRingEmitter.h"
+#include "particles/classic/CParticleSphereEmitter.h"
+#include "particles/classic/CParticleSystemSceneNode.h"
 #include "tests/particles/ClassicParticleFixture.h"
 
 using namespace kvtest;

@@ -1,8 +1,8 @@
 #include <iterator>
 
-#include "particles/CParticleAnimatedMeshSceneNodeEmitter.h"
-#include "particles/CParticleMeshEmitter.h"
-#include "particles/CParticleSystemSceneNode.h"
+#include "particles/classic/CParticleAnimatedMeshSceneNodeEmitter.h"
+#include "particles/classic/CParticleMeshEmitter.h"
+#include "particles/classic/CParticleSystemSceneNode.h"
 #include "scene/CAnimatedMeshSceneNode.h"
 #include "scene/CEmptySceneNode.h"
 #include "scene/GeometryCreators.h"

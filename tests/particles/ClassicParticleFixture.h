@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/os.h"
-#include "particles/CParticleSystemSceneNode.h"
+#include "particles/classic/CParticleSystemSceneNode.h"
 
 namespace kvtest
 {

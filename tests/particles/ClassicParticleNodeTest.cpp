@@ -2,13 +2,13 @@
 #include <vector>
 
 #include "core/attributes/CAttributes.h"
-#include "particles/CParticleAttractionAffector.h"
-#include "particles/CParticleBoxEmitter.h"
-#include "particles/CParticleCylinderEmitter.h"
-#include "particles/CParticleFadeOutAffector.h"
-#include "particles/CParticleGravityAffector.h"
-#include "particles/CParticleSizeAffector.h"
-#include "particles/CParticleSpinAffector.h"
+#include "particles/classic/CParticleAttractionAffector.h"
+#include "particles/classic/CParticleBoxEmitter.h"
+#include "particles/classic/CParticleCylinderEmitter.h"
+#include "particles/classic/CParticleFadeOutAffector.h"
+#include "particles/classic/CParticleGravityAffector.h"
+#include "particles/classic/CParticleSizeAffector.h"
+#include "particles/classic/CParticleSpinAffector.h"
 #include "tests/particles/ClassicParticleFixture.h"
 
 using namespace kvtest;

@@ -7,8 +7,8 @@
 #include "core/io/CFileSystem.h"
 #include "core/io/CMemoryReadFile.h"
 #include "core/io/CMemoryWriteFile.h"
-#include "particles/CParticleSceneNodeFactory.h"
-#include "particles/CParticleSystemSceneNode.h"
+#include "particles/classic/CParticleSceneNodeFactory.h"
+#include "particles/classic/CParticleSystemSceneNode.h"
 #include "scene/CSceneManager.h"
 #include "tests/support/DriverFixture.h"
 

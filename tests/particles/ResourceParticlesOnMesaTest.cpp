@@ -20,9 +20,9 @@
 #include "core/Initialization.h"
 #include "core/io/IFileSystem.h"
 #include "core/os.h"
-#include "particles/CColladaPNPSSceneNode.h"
-#include "particles/CColladaParticleSystemSceneNode.h"
-#include "particles/CParticleSystemSceneNode.h"
+#include "particles/pnps/CColladaPNPSSceneNode.h"
+#include "particles/ps/CColladaParticleSystemSceneNode.h"
+#include "particles/classic/CParticleSystemSceneNode.h"
 #include "particles/registerParticleFactories.h"
 #include "scene/CCameraSceneNode.h"
 #include "scene/CSceneManager.h"
@@ -30,6 +30,7 @@
 #include "tests/support/GLContext.h"
 #include "tests/support/GLSLValidator.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ModelSceneOnMesa.h"
 #include "tests/support/Requirement.h"
 #include "video/driver/CCommonGLDriver.h"
 #include "video/driver/COpenGLES2Driver.h"
@@ -128,56 +129,16 @@ std::vector<SParticleProbe> simulated(int frames)
 	return out;
 }
 
-class ResourceParticlesOnMesa : public ::testing::Test
+class ResourceParticlesOnMesa : public test::TModelSceneOnMesa<CColourMaterialFactory>
 {
 protected:
-	void SetUp() override
+	void afterInit() override { registerParticleFactories(); }
+	void afterResources() override
 	{
-		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
-		pelune::init();
-		registerParticleFactories();
-		Log.reset(new test::LogCapture());
-		Context.reset(new test::GLContext());
-		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
-		video::CCommonGLDriver::setErrorChecks(true);
-		Driver = video::createOpenGLES2Driver(nullptr);
-		ASSERT_NE(nullptr, Driver);
-		FileSystem = io::createFileSystem();
-		Manager = new CResFileManager(FileSystem, Driver);
-		Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
-		Factory.reset(new CColourMaterialFactory(Driver));
-	}
-	void TearDown() override
-	{
-		if (Scene)
-			Scene->drop();
-		Factory.reset();
-		if (Manager)
-			Manager->drop();
-		CResFileManager::resetStatics();
 		CColladaParticleSystemSceneNode::deleteSharedBuffer();
 		CColladaPNPSSceneNode::deleteSharedBuffer();
-		if (Driver)
-		{
-			Driver->setMaterial(nullptr, 0);
-			Driver->drop();
-		}
-		if (FileSystem)
-			FileSystem->drop();
-		video::CCommonGLDriver::setErrorChecks(false);
-		Context.reset();
-		Log.reset();
-		unregisterParticleFactories();
-		pelune::exit();
 	}
-
-	std::unique_ptr<test::LogCapture> Log;
-	std::unique_ptr<test::GLContext> Context;
-	std::unique_ptr<CColourMaterialFactory> Factory;
-	video::COpenGLES2Driver* Driver = nullptr;
-	io::IFileSystem* FileSystem = nullptr;
-	CResFileManager* Manager = nullptr;
-	scene::CSceneManager* Scene = nullptr;
+	void beforeExit() override { unregisterParticleFactories(); }
 };
 
 } // namespace
@@ -194,11 +155,11 @@ TEST(ResourceParticleShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
 
 TEST_F(ResourceParticlesOnMesa, SixtyFramesDrawBothFamiliesWhereTheSimulationPutsThem)
 {
-	ASSERT_TRUE(Factory->Red && Factory->Green);
+	ASSERT_TRUE(Materials->Red && Materials->Green);
 	const std::string own = test::ownName("mesaparticles");
 	ASSERT_TRUE(particletest::buildParticleModel(own, particletest::particleSceneXml()));
 	CRootSceneNode* root =
-		CColladaDatabase::constructScene(Driver, particletest::particleFileForEngine(own + ".bdae").c_str(), Factory.get());
+		CColladaDatabase::constructScene(Driver, particletest::particleFileForEngine(own + ".bdae").c_str(), Materials.get());
 	ASSERT_NE(nullptr, root);
 	Scene->getRootSceneNode()->addChild(root);
 	root->drop();
@@ -247,13 +208,13 @@ TEST_F(ResourceParticlesOnMesa, SixtyFramesDrawBothFamiliesWhereTheSimulationPut
 
 TEST_F(ResourceParticlesOnMesa, AClassicNodeDrawsItsParticlesAsSquaresFacingTheCamera)
 {
-	ASSERT_TRUE(Factory->RedFront);
+	ASSERT_TRUE(Materials->RedFront);
 	scene::CParticleSystemSceneNode* node = new scene::CParticleSystemSceneNode(false, -1, v3(0, 0, 0), v3(0, 0, 0),
 		v3(1, 1, 1));
 	Scene->getRootSceneNode()->addChild(node);
 	node->drop();
 	node->setParticleSize(core::dimension2d<f32>(2.0f, 1.0f));
-	node->getMaterial(0) = video::CMaterial::allocate(Factory->RedFront);
+	node->getMaterial(0) = video::CMaterial::allocate(Materials->RedFront);
 	scene::IParticleEmitter* emitter = node->createPointEmitter(v3(0, 0, 1e-6f), 1000, 1000,
 		video::SColor(255, 255, 255, 255), video::SColor(255, 255, 255, 255), 100000, 100000, 0);
 	node->setEmitter(emitter);

@@ -23,6 +23,7 @@
 #include "tests/support/GLContext.h"
 #include "tests/support/GLSLValidator.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ModelSceneOnMesa.h"
 #include "tests/support/Requirement.h"
 #include "video/driver/CCommonGLDriver.h"
 #include "video/driver/COpenGLES2Driver.h"
@@ -120,47 +121,12 @@ std::ostream& operator<<(std::ostream& out, const SPixel& p)
 	return out << "(" << p.R << ", " << p.G << ", " << p.B << ")";
 }
 
-class LevelOnMesa : public ::testing::Test
+class LevelOnMesa : public test::TModelSceneOnMesa<CShaderMaterialFactory>
 {
 protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(modeltest::buildModel(scenetest::ownName("mesalevel"), scenetest::levelXml()));
-	}
-	void SetUp() override
-	{
-		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
-		pelune::init();
-		Log.reset(new test::LogCapture());
-		Context.reset(new test::GLContext());
-		KV_REQUIRE(Context->valid()) << "no OpenGL ES context can be made here: " << Context->error();
-		video::CCommonGLDriver::setErrorChecks(true);
-		Driver = video::createOpenGLES2Driver(nullptr);
-		ASSERT_NE(nullptr, Driver);
-		FileSystem = io::createFileSystem();
-		Manager = new CResFileManager(FileSystem, Driver);
-		Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
-		Factory.reset(new CShaderMaterialFactory(Driver));
-	}
-	void TearDown() override
-	{
-		if (Scene)
-			Scene->drop();
-		Factory.reset();
-		if (Manager)
-			Manager->drop();
-		CResFileManager::resetStatics();
-		if (Driver)
-		{
-			Driver->setMaterial(nullptr, 0);
-			Driver->drop();
-		}
-		if (FileSystem)
-			FileSystem->drop();
-		video::CCommonGLDriver::setErrorChecks(false);
-		Context.reset();
-		Log.reset();
-		pelune::exit();
 	}
 
 	//! Where a world point lands on the screen, rows from the top.
@@ -180,13 +146,6 @@ protected:
 		EXPECT_TRUE(test::keepFrame(image, name)) << name;
 	}
 
-	std::unique_ptr<test::LogCapture> Log;
-	std::unique_ptr<test::GLContext> Context;
-	std::unique_ptr<CShaderMaterialFactory> Factory;
-	video::COpenGLES2Driver* Driver = nullptr;
-	io::IFileSystem* FileSystem = nullptr;
-	CResFileManager* Manager = nullptr;
-	scene::CSceneManager* Scene = nullptr;
 	scene::CCameraSceneNode* Camera = nullptr;
 };
 
@@ -204,9 +163,9 @@ TEST(LevelShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
 
 TEST_F(LevelOnMesa, OpaqueAndBlendedBuffersOfTheLevelDrawIntoOneFrame)
 {
-	ASSERT_TRUE(Factory->Opaque && Factory->Blended);
+	ASSERT_TRUE(Materials->Opaque && Materials->Blended);
 	CRootSceneNode* root = CColladaDatabase::constructScene(
-		Driver, modeltest::enginePath(scenetest::ownName("mesalevel") + ".bdae").c_str(), Factory.get());
+		Driver, modeltest::enginePath(scenetest::ownName("mesalevel") + ".bdae").c_str(), Materials.get());
 	ASSERT_NE(root, nullptr);
 	Scene->getRootSceneNode()->addChild(root);
 	root->drop();

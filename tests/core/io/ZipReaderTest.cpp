@@ -268,11 +268,9 @@ TEST_F(ZipReaderTest, HeaderDumpOnlyForFile000aa1UnderTheSwitch)
 		char* copy = new char[bytes.size()];
 		std::copy(bytes.begin(), bytes.end(), copy);
 		IReadFile* m = createMemoryReadFile(copy, static_cast<long>(bytes.size()), name, true);
-		CZipReader::setHeaderDump(dump);
 		pelune::test::LogCapture log;
-		CZipReader* z = new CZipReader(m, true, true);
+		CZipReader* z = new CZipReader(m, true, true, dump);
 		const std::string out = log.text();
-		CZipReader::setHeaderDump(false);
 		EXPECT_EQ(5, z->getFileCount());
 		z->drop();
 		m->drop();

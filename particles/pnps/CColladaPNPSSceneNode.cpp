@@ -1,0 +1,209 @@
+#include "particles/pnps/CColladaPNPSSceneNode.h"
+
+#include <string>
+
+#include "particles/PSFamilies.h"
+
+namespace pelune
+{
+namespace collada
+{
+
+namespace
+{
+
+const u32 PNPSBillboardMask = 0x60003;
+
+core::vector3d<f32> pnpsVector(const f32* v)
+{
+	return core::vector3d<f32>(v[0], v[1], v[2]);
+}
+
+//! A record byte into the lowest byte of an otherwise zero 32-bit parameter.
+s32 pnpsByte(u8 b)
+{
+	return static_cast<s32>(b);
+}
+
+} // namespace
+
+CColladaPNPSSceneNode::CColladaPNPSSceneNode(const CColladaDatabase& database, const SPNPSEmitter& emitter,
+	const res::vector<res::String>* forceNames, CRootSceneNode* root)
+	: TResourceParticleNode(database, forceNames, root), Record(SPNPSEmitterRecord::of(emitter)),
+	  Uid(database.getText(emitter.Id))
+{
+	if (!Uid)
+		Uid = "";
+	OwnCurves[EPOC_SIZE_SCALE] = Record.SizeScaleOverLife != 0;
+	OwnCurves[EPOC_SPEED_SCALE] = Record.SpeedScaleOverLife != 0;
+	OwnCurves[EPOC_SPIN_SCALE] = Record.SpinScaleOverLife != 0;
+	OwnCurves[EPOC_MOTION_RANDOM_SCALE] = Record.MotionRandomScaleOverLife != 0;
+	setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
+}
+
+CParticleBillboardTemplate& CColladaPNPSSceneNode::sharedTemplate()
+{
+	// Never destroyed at exit: its buffers would outlive the driver's bookkeeping; the engine's
+	// teardown releases them through deleteSharedBuffer.
+	static CParticleBillboardTemplate* const shared = new CParticleBillboardTemplate();
+	return *shared;
+}
+
+void CColladaPNPSSceneNode::deleteSharedBuffer()
+{
+	sharedTemplate().release();
+}
+
+bool CColladaPNPSSceneNode::hasOwnCurve(E_PARTICLE_OWN_CURVE curve) const
+{
+	return curve >= 0 && curve < EPOC_COUNT && OwnCurves[curve];
+}
+
+void CColladaPNPSSceneNode::copyRecord()
+{
+	System& s = *ParticleSystem;
+	const SPNPSEmitterRecord& r = Record;
+	copyEmitterShape(r.EmitterType, r.Shape);
+	s.setParameter("BirthRate", r.BirthRate);
+	s.setParameter("BirthRateVariation", r.BirthRateVariation);
+	s.setParameter("MaxParticles", r.MaxParticles);
+	s.setParameter("MaxParticlesVariation", r.MaxParticlesVariation);
+	s.setParameter("Life", r.Life);
+	s.setParameter("LifeVariation", r.LifeVariation);
+	s.setParameter("TargetSize", r.TargetSize);
+	s.setParameter("SizeVariation", r.SizeVariation);
+	s.setParameter("SizeScaleOverLife", pnpsByte(r.SizeScaleOverLife));
+	if (!r.SizeScaleOverLife)
+		s.setParameter("SizeScale", r.SizeScale);
+	s.setParameter("Speed", r.Speed);
+	s.setParameter("SpeedVariation", r.SpeedVariation);
+	s.setParameter("SpeedScaleOverLife", pnpsByte(r.SpeedScaleOverLife));
+	if (!r.SpeedScaleOverLife)
+		s.setParameter("SpeedScale", r.SpeedScale);
+	s.setParameter("Direction", pnpsVector(r.Direction));
+	s.setParameter("DirectionVariation", pnpsVector(r.DirectionVariation));
+	s.setParameter("StartAngleType", pnpsByte(r.StartAngleType));
+	s.setParameter("SpinPhase", r.SpinPhase);
+	s.setParameter("SpinPhaseVariation", r.SpinPhaseVariation);
+	s.setParameter("SpinKeepAlignedToMotion", pnpsByte(r.SpinKeepAlignedToMotion));
+	s.setParameter("SpinTime", r.SpinTime);
+	s.setParameter("SpinVariation", r.SpinVariation);
+	s.setParameter("SpinScaleOverLife", pnpsByte(r.SpinScaleOverLife));
+	if (!r.SpinScaleOverLife)
+		s.setParameter("SpinScale", r.SpinScale);
+	s.setParameter("SpinPivotPoint", pnpsVector(r.SpinPivotPoint));
+	s.setParameter("SpinAxisType", pnpsByte(r.SpinAxisType));
+	s.setParameter("SpinAxis", pnpsVector(r.SpinAxis));
+	s.setParameter("SpinAxisVariation", pnpsVector(r.SpinAxisVariation));
+	s.setParameter("MotionRandom", r.MotionRandom);
+	s.setParameter("MotionRandomVariation", r.MotionRandomVariation);
+	s.setParameter("MotionRandomScaleOverLife", pnpsByte(r.MotionRandomScaleOverLife));
+	if (!r.MotionRandomScaleOverLife)
+		s.setParameter("MotionRandomScale", r.MotionRandomScale);
+	s.setParameter("TextureSubDiviseH", pnpsByte(r.TextureSubDiviseH));
+	s.setParameter("TextureSubDiviseV", pnpsByte(r.TextureSubDiviseV));
+	s.setParameter("TextureSubDiviseRandomPick", pnpsByte(r.TextureSubDiviseRandomPick));
+}
+
+void CColladaPNPSSceneNode::initParticleSystem(video::IVideoDriver* driver, bool billboards)
+{
+	ParticleSystem.reset(ps::PSFamilies::createPNPS(billboards));
+	copyRecord();
+	connectOutput(driver, billboards, sharedTemplate(), Record.MaxParticles, PNPSBillboardMask);
+	ViewRotation = static_cast<core::CMatrix4<f32>*>(ParticleSystem->getParameter("ViewRotMatrix"));
+	ParticleSystem->setWorldMatrixPtr(&getAbsoluteTransformation());
+}
+
+void CColladaPNPSSceneNode::setParticleMesh(const boost::intrusive_ptr<scene::CMeshBuffer>& mesh)
+{
+	if (attachParticleMesh(mesh, Record.MaxParticles))
+		AttributeMask = mesh->VertexStreams->getActiveAttributeMask();
+}
+
+void CColladaPNPSSceneNode::bindScaleTracks()
+{
+	static const char* const Endings[4][2] = {{"_particle_size_scale", "SizeScaleTrack"},
+		{"_particle_speed_scale", "SpeedScaleTrack"}, {"_spin_scale", "SpinScaleTrack"},
+		{"_motion_random_scale", "MotionRandomScaleTrack"}};
+	for (const auto& e : Endings)
+	{
+		const std::string name = std::string(Uid) + e[0];
+		if (const SAnimation* animation = getDatabase().getAnimation(name.c_str()))
+			ParticleSystem->setParameter(e[1], resolved(animation));
+	}
+}
+
+void CColladaPNPSSceneNode::init()
+{
+	if (!ParticleSystem)
+		return;
+	bindMaterialTracks();
+	bindScaleTracks();
+	bindMaterialAndReset();
+	Initialised = true;
+}
+
+void CColladaPNPSSceneNode::onAnimate(u32 timeMs)
+{
+	ISceneNode::onAnimate(timeMs);
+	LastAnimationTime = timeMs;
+	if (!ParticleSystem)
+		return;
+	const scene::ICameraSceneNode* camera = SceneManager ? SceneManager->getActiveCamera() : nullptr;
+	if (ViewRotation)
+		*ViewRotation = camera ? camera->getViewMatrix() : core::CMatrix4<f32>();
+	ParticleSystem->update(static_cast<f32>(timeMs) / 1000.0f);
+}
+
+void CColladaPNPSSceneNode::bindForce(particle_system::CForceSceneNode* force)
+{
+	force->bind(this);
+}
+
+void CColladaPNPSSceneNode::applyOrientation(const SPNPSOrientationRecord& o)
+{
+	if (!ParticleSystem || !o.Enabled)
+		return;
+	System& s = *ParticleSystem;
+	switch (o.Mode)
+	{
+	case 0:
+		s.VelocityAligned = true;
+		s.Locks[0] = false;
+		s.Locks[1] = true;
+		break;
+	case 1:
+		s.lockAxis(1, pnpsVector(o.Axis1));
+		break;
+	case 2:
+		if (o.LockAxis0)
+			s.lockAxis(0, pnpsVector(o.Axis0));
+		if (o.LockAxis1)
+			s.lockAxis(1, pnpsVector(o.Axis1));
+		s.AxesFollowWorld = o.FollowWorld != 0;
+		break;
+	default:
+		break;
+	}
+}
+
+CPeluneNewParticleSystemSceneNode* CColladaPNPSSceneNode::create(const CColladaDatabase& database,
+	video::IVideoDriver* driver, const SPNPSEmitter* emitter, const res::vector<res::String>* forceNames,
+	CRootSceneNode* root)
+{
+	if (!emitter)
+		return nullptr;
+	CColladaPNPSSceneNode* node = new CColladaPNPSSceneNode(database, *emitter, forceNames, root);
+	const SPNPSEmitterRecord& r = node->Record;
+	if (r.RenderMode > 1)
+		return node;
+	node->initParticleSystem(driver, r.RenderMode == 0);
+	const SPNPSOrientationRecord* orientation =
+		r.RenderMode == 0 && r.Orientation ? database.get(core::ROffset<SPNPSOrientationRecord>{r.Orientation}) : nullptr;
+	if (orientation)
+		node->applyOrientation(*orientation);
+	return node;
+}
+
+} // namespace collada
+} // namespace pelune
