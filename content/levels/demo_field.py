@@ -148,11 +148,20 @@ def hedge():
             ((mid, 0, h), (HEDGE_T / 2, half, h), HEDGE), ((-mid, 0, h), (HEDGE_T / 2, half, h), HEDGE)]
 
 
+def yard_floor():
+    """The yard's floor: one quad a hair above the grass, without sides, so that the edges a body
+    steps over are its corners' and edges' only (a box's sides held a body at its corners)."""
+    (yx, yy), (hx, hy) = YARD
+    z = 0.05
+    return ("quad", [(yx - hx, yy - hy, z), (yx + hx, yy - hy, z), (yx + hx, yy + hy, z), (yx - hx, yy + hy, z)],
+            PAVING)
+
+
 def level():
     geometries = (geometry("scenery", scenery()) +
                   geometry("floor", [((0, 0, -5), (FLOOR, FLOOR, 5), GRASS)]) +
                   geometry("edge", hedge(), collision=True) +
-                  geometry("yard", [((YARD[0][0], YARD[0][1], -0.45), (YARD[1][0], YARD[1][1], 0.5), PAVING)]) +
+                  geometry("yard", [yard_floor()]) +
                   geometry("sky", [((0, 0, 0), (1000, 1000, 1000), (0.85, 0.9, 1, 1), True, (0.35, 0.55, 0.95, 1))]) +
                   geometry("switch1_size", [((0, 0, 20), (10, 10, 20), STONE)]) +
                   geometry("save1_size", [((0, 0, 10), (30, 30, 10), STONE)]) +

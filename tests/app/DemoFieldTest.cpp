@@ -5,6 +5,7 @@
 // the field camera frames the hero, and the quests of the field end as they say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -242,6 +243,43 @@ TEST_F(DemoField, TheStickRunsTheLeaderAtAPersonsPaceAndLetsHimStopByAVillager)
 	const vector3df released = Leader->m_vPos;
 	frame(Second);
 	EXPECT_LT(flat(Leader->m_vPos, released), 80.0f);
+}
+
+TEST_F(DemoField, TheLeaderWalksOffTobinsYardOverEveryEdgeAndCorner)
+{
+	// The yard spans x 200..540, y -950..-570; Tobin keeps his counter at its east side.
+	struct Way
+	{
+		const char* name;
+		vector3df from, to;
+	};
+	const Way ways[] = {
+	    {"west", {280, -760, 0}, {0, -760, 0}},         {"south", {300, -880, 0}, {300, -1150, 0}},
+	    {"south-west", {260, -890, 0}, {50, -1100, 0}},  {"north-west", {260, -630, 0}, {50, -420, 0}},
+	    {"north", {300, -640, 0}, {300, -380, 0}},       {"south-east", {480, -890, 0}, {700, -1100, 0}},
+	};
+	Leader->m_bDisregard = true;
+	for (const Way& way : ways)
+	{
+		place(way.from);
+		frame(Second);
+		float nearest = flat(Leader->m_vPos, way.to);
+		for (int f = 0; f < 4 * Second && flat(Leader->m_vPos, way.to) > 60.0f; ++f)
+		{
+			// The stick's up is where the camera looks.
+			const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+			const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
+			const float stickWay = std::atan2(way.to.Y - Leader->m_vPos.Y, way.to.X - Leader->m_vPos.X) -
+			                       std::atan2(front.Y, front.X) + 1.5707963f;
+			ASSERT_NO_FATAL_FAILURE(stick(std::cos(stickWay), -std::sin(stickWay)));
+			frame();
+			nearest = std::min(nearest, flat(Leader->m_vPos, way.to));
+		}
+		ASSERT_NO_FATAL_FAILURE(stick(0.0f, 0.0f));
+		EXPECT_LT(nearest, 80.0f) << "off the yard to the " << way.name << ": held at " << Leader->m_vPos.X << ", "
+		                          << Leader->m_vPos.Y;
+		frame(Second / 2);
+	}
 }
 
 TEST_F(DemoField, TheGuideArrowPointsOnScreenTowardsItsTargetAtEveryCameraHeading)

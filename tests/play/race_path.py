@@ -33,7 +33,6 @@ SEED = 1
 YARD = ((200, -950), (540, -570))
 YARD_SPOT = (300, -880)
 YARD_WEST = (170, -880)
-YARD_SOUTH = [(170, -880), (80, -1050)]
 OUT_OF_YARD = (-120, -760)
 PELL_AT = (-1780, -2420)
 PELL_NAME = "pell"
@@ -213,8 +212,6 @@ def refused_in_yard(s):
 def mount(s):
     """Out on the grass the whistle asks, Yes calls the bird: Zadozod rides, and the whistle stays."""
     game = s.game
-    # Out the way the walk came in: the yard's paving holds the leader at its edges elsewhere.
-    d.walk_route(s, YARD_SOUTH, "walk out of the yard")
     d.walk(s, OUT_OF_YARD, lambda place, focus: d.near(place, OUT_OF_YARD, 120), "walk away from the yard")
     if in_yard(game.leader()[0]):
         raise d.StepFailed("the leader is still in the yard")
