@@ -58,6 +58,8 @@ void EventHandler::handleScreenEvent(const SPlatformEvent& event)
 {
 	m_LastTouchX = event.X;
 	m_LastTouchY = event.Y;
+	if (m_pScreenObserver)
+		m_pScreenObserver(event.Code, event.TouchId, event.X, event.Y);
 	switch (event.Code)
 	{
 	case ESE_TOUCH:

@@ -20,6 +20,9 @@ public:
 	void destroy();
 
 	void setListener(IEventsListener* listener) { m_pListener = listener; }
+	//! Called with each screen event (its code, finger and point) before the listener gets it.
+	using ScreenObserver = void (*)(int code, int touchId, int x, int y);
+	void setScreenObserver(ScreenObserver observer) { m_pScreenObserver = observer; }
 	IEventsListener* getListener() const { return m_pListener; }
 	bool isRunning() const { return m_bRunning; }
 	bool isWindowActive() const { return m_bWindowActive; }
@@ -30,6 +33,7 @@ public:
 
 private:
 	IEventsListener* m_pListener;
+	ScreenObserver m_pScreenObserver = nullptr;
 	bool m_bRunning;
 	bool m_bWindowActive;
 	int m_LastTouchX;

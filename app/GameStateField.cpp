@@ -471,6 +471,7 @@ void GameState::UpdateCamera(unsigned dt)
 		if (leader->m_bRiding)
 			target.Z -= 300.0f;
 		m_FieldCamera.SetTargetPos(target);
+		m_FieldCamera.SetBodyPos(leader->m_vPosition);
 		// On the bird the camera draws back to keep it whole, and comes in again on foot.
 		static bool s_bRidingView = false;
 		if (leader->m_bRiding != s_bRidingView)

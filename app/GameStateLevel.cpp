@@ -541,6 +541,14 @@ void GameState::Update_Level_Loading()
 			m_FieldCamera.SetViewDistance_Immediate(m_fCamDefaultDist);
 			m_FieldCamera.SetFollowTargetOffset(vector3df(m_vCamDefaultOffset[0], 0.0f, m_vCamDefaultOffset[1]));
 			UpdateCamera(1);
+			// A saved place may face a wall with the eye's side behind it: the view turns round
+			// the leader to where the eye sees him best, his facing first on a tie.
+			if (m_SaveHeader.uVersion != 0)
+			{
+				vector3df view = lvlCameraDir(dir);
+				view.normalize();
+				GetOptimalVectorFromOrigin(&m_FieldCamera, view, 360.0f, 15.0f);
+			}
 			m_strNextStartPos.clear();
 		}
 		if (m_pPhysicsWorld)

@@ -21,6 +21,7 @@
 #include "game/rpg/CQuestProc.h"
 #include "game/world/CNaviArrow.h"
 #include "game/world/CPotalRoom.h"
+#include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
 #include "menus/MenuMgr.h"
 #include "menus/RenderFX.h"
@@ -398,6 +399,21 @@ void gtTraceParticles(int frame)
 }
 
 //! The field character's (else the leader's) place and the character in focus, for whoever steers the game from outside.
+//! The switch in focus: its state, the state it is going to, and its clip and time, when they
+//! change (every tenth of the clip's length).
+void gtTraceSwitch(int frame, const IGameBase* target)
+{
+	static std::string last;
+	const CSwitchObject* lever = dynamic_cast<const CSwitchObject*>(target);
+	if (!lever)
+		return;
+	const int length = lever->GetAnimLength();
+	char text[160];
+	std::snprintf(text, sizeof text, " %s state %d pending %d clip %s tenth %d", lever->GetRegistBaseName().c_str(),
+		lever->m_nCurrent, lever->m_nPending, lever->GetPlayAniName(), length > 0 ? lever->GetAnimTime() * 10 / length : 0);
+	gtTraceChange(last, frame, "switch", text);
+}
+
 void gtField(int frame)
 {
 	GameState* state = GameState::GetInstance();
@@ -422,6 +438,7 @@ void gtField(int frame)
 		std::printf("Trace: frame %d camera %.0f %.0f %.0f front %.2f %.2f %.2f\n", frame, eye.X, eye.Y, eye.Z, front.X,
 			front.Y, front.Z);
 	}
+	gtTraceSwitch(frame, state->m_pFocusObject);
 	gtTraceRooms(frame, state->m_pWorldMapMgr);
 	gtTraceHoldings(frame);
 	gtTraceParty(frame, state->m_PartySystem);

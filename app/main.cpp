@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include "app/GameTrace.h"
 #include "app/TWGame.h"
 #include "menus/MenuMgr.h"
+#include "platform/SPlatformEvent.h"
 
 namespace
 {
@@ -37,7 +41,64 @@ struct MainOptions
 	bool Seeded = false;
 	unsigned long Seed = 0;
 	int FixedStepMs = 0;
+	bool Lockstep = false;
 };
+
+//! The frame being played, for the input lines.
+int mainFrameInPlay = 0;
+
+//! Each touch, move and release the game takes, with the frame that takes it (--lockstep): a
+//! driver waits for the line rather than for time.
+void mainLogScreenEvent(int code, int touchId, int x, int y)
+{
+	const char* kind = code == pelune::platform::ESE_TOUCH     ? "touch"
+	                   : code == pelune::platform::ESE_RELEASE ? "release"
+	                   : code == pelune::platform::ESE_MOVE    ? "move"
+	                                                           : nullptr;
+	if (kind)
+		std::printf("Input: %s %d %d finger %d at frame %d\n", kind, x, y, touchId, mainFrameInPlay);
+}
+
+//! Frames the driver has granted and not yet played (--lockstep).
+long mainGranted = 0;
+
+//! Under --lockstep each frame waits for the driver's leave on standard input: a line holding
+//! a count of frames to play. At the end of the input the game runs free again.
+bool mainAwaitLeave(int frames)
+{
+	if (mainGranted > 0)
+	{
+		--mainGranted;
+		return true;
+	}
+	std::printf("Step: waiting at frame %d\n", frames);
+	std::fflush(stdout);
+	char line[32];
+	std::size_t used = 0;
+	for (;;)
+	{
+		char c = 0;
+		const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got <= 0)
+			return false;
+		if (c != '\n')
+		{
+			if (used + 1 < sizeof line)
+				line[used++] = c;
+			continue;
+		}
+		line[used] = '\0';
+		used = 0;
+		const long count = std::strtol(line, nullptr, 10);
+		if (count > 0)
+		{
+			mainGranted = count - 1;
+			return true;
+		}
+	}
+}
 
 bool mainFileExists(const std::string& path)
 {
@@ -73,10 +134,16 @@ int mainRun(TWGame& game, const MainOptions& options)
 	bool shown[MenuMgr::SlotCount] = {};
 	bool stateShot = false;
 	std::string shot;
+	bool lockstep = options.Lockstep;
+	if (lockstep)
+		EventHandler::instance().setScreenObserver(&mainLogScreenEvent);
 	for (;;)
 	{
 		// The frame about to be drawn is frame frames + 1.
 		const int next = frames + 1;
+		if (lockstep && !mainAwaitLeave(frames))
+			lockstep = false;
+		mainFrameInPlay = next;
 		if (options.Frames > 0 && next == options.Frames && !options.LastShot.empty())
 			shot = options.LastShot;
 		else if (!options.ShotDir.empty() && options.ShotFrames.count(next))
@@ -162,7 +229,7 @@ int mainUsage(const char* program)
 {
 	std::fprintf(stderr,
 		"usage: %s [--frames N] [--screenshot FILE] [--tap N] [--shots DIR] [--shot-at N]... [--trace N]\n"
-		"          [--seed N] [--fixed-step MS] [--verbose]\n"
+		"          [--seed N] [--fixed-step MS [--lockstep]] [--verbose]\n"
 		"  --frames N       stop after N frames\n"
 		"  --screenshot F   write frame N of --frames as PNG to F\n"
 		"  --tap N          tap the screen's centre after N turns (past the splash screen)\n"
@@ -174,6 +241,10 @@ int mainUsage(const char* program)
 		"  --seed N         seed every random draw of the game from N (else from the clock)\n"
 		"  --fixed-step MS  each frame moves the game's clocks by MS milliseconds, whatever the\n"
 		"                   wall time (scripted runs)\n"
+		"  --lockstep       with --fixed-step: before each frame the game says \"Step: waiting at frame\n"
+		"                   N\" and plays the frames a line of standard input grants; each touch it\n"
+		"                   takes is logged (\"Input: touch X Y finger F at frame N\"); at the end\n"
+		"                   of the input it runs free\n"
 		"  --verbose        also the engine's information (driver, renderer, extensions, loaded\n"
 		"                   files) and the debug lines of the game, the menus and the sound\n",
 		program);
@@ -212,13 +283,16 @@ int main(int argc, char** argv)
 		}
 		else if (std::strcmp(argv[i], "--fixed-step") == 0 && hasValue)
 			options.FixedStepMs = std::atoi(argv[++i]);
+		else if (std::strcmp(argv[i], "--lockstep") == 0)
+			options.Lockstep = true;
 		else if (std::strcmp(argv[i], "--verbose") == 0)
 			options.Verbose = true;
 		else
 			return mainUsage(argv[0]);
 	}
 	if (options.Frames < 0 || options.TapTurn < 0 || options.TraceEvery < 0 || options.FixedStepMs < 0 ||
-		options.FixedStepMs > 1000 || (!options.ShotFrames.empty() && options.ShotDir.empty()))
+		options.FixedStepMs > 1000 || (!options.ShotFrames.empty() && options.ShotDir.empty()) ||
+		(options.Lockstep && options.FixedStepMs == 0))
 		return mainUsage(argv[0]);
 	if (options.Seeded)
 		GameSeed::apply(static_cast<pelune::u32>(options.Seed));

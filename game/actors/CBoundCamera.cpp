@@ -212,7 +212,30 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 	}
 	else if (!m_bDistEasing && m_bChanged && m_fCurDist < m_fWantedDist)
 		m_bDistEasing = true;
+	if (world && m_bHasBody)
+	{
+		// Worked out from the wanted distance, so that it holds still while the eye eases out.
+		const float body = clearOfBody(*world, m_fWantedDist);
+		if (body < m_fCurDist)
+			m_fCurDist = body;
+	}
 	return normal;
+}
+
+float CBoundCamera::clearOfBody(CPhysicalWorld& world, float wanted) const
+{
+	float distance = wanted;
+	for (int i = 0; i < 6 && distance > BoundCameraClosest; ++i)
+	{
+		const vector3df span = m_vLookPoint + m_vCurDir * distance - m_vBody;
+		const float length = span.getLength();
+		vector3df hit;
+		if (length < 1.0f || !boundCameraRay(world, m_vBody, span / length, length, hit, nullptr))
+			break;
+		// The eye comes in by the share of the line that lies before the hit.
+		distance = std::max(BoundCameraClosest, distance * hit.getDistanceFrom(m_vBody) / length - BoundCameraEyeWallGap);
+	}
+	return distance;
 }
 
 void CBoundCamera::smoothWallNormal(const vector3df& normal)

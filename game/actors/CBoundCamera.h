@@ -31,6 +31,13 @@ public:
 	void SetTargetPos_Immediate(const pelune::core::vector3df& target);
 	void SetViewDirection_Immediate(const pelune::core::vector3df& direction);
 	void SetTargetPos(const pelune::core::vector3df& target) override;
+	//! The middle of the followed body: the eye also keeps a clear line to it, so that a wall
+	//! low enough for the look point to see over does not hide the body below it.
+	void SetBodyPos(const pelune::core::vector3df& body)
+	{
+		m_vBody = body;
+		m_bHasBody = true;
+	}
 	void SetViewDirection(const pelune::core::vector3df& direction);
 	//! Turns the wanted direction by pitch about the camera's right vector, then by yaw about
 	//! z (radians), and normalises it.
@@ -60,6 +67,8 @@ private:
 	pelune::core::vector3df holdBeforeObstacle(CPhysicalWorld* world);
 	void smoothWallNormal(const pelune::core::vector3df& normal);
 	void moveEye();
+	//! The distance within wanted at which the line from the body to the eye is clear.
+	float clearOfBody(CPhysicalWorld& world, float wanted) const;
 	//! The nearest entry into an eye block along the ray, with the face's normal.
 	bool nearestBlock(const pelune::core::vector3df& start, const pelune::core::vector3df& direction, float length,
 	                  float& distance, pelune::core::vector3df& normal) const;
@@ -76,6 +85,8 @@ private:
 	pelune::core::vector3df m_vSmoothedOffset;
 	pelune::core::vector3df m_vWallNormal;
 	std::vector<pelune::core::aabbox3df> m_vecEyeBlocks;
+	pelune::core::vector3df m_vBody;
+	bool m_bHasBody = false;
 };
 
 #endif

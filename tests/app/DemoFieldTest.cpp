@@ -245,7 +245,7 @@ TEST_F(DemoField, TheStickRunsTheLeaderAtAPersonsPaceAndLetsHimStopByAVillager)
 	EXPECT_LT(flat(Leader->m_vPos, released), 80.0f);
 }
 
-TEST_F(DemoField, TheLeaderWalksOffTobinsYardOverEveryEdgeAndCorner)
+TEST_F(DemoField, TheLeaderWalksOnAndOffTobinsYardOverEveryEdgeAndCorner)
 {
 	// The yard spans x 200..540, y -950..-570; Tobin keeps his counter at its east side.
 	struct Way
@@ -257,6 +257,9 @@ TEST_F(DemoField, TheLeaderWalksOffTobinsYardOverEveryEdgeAndCorner)
 	    {"west", {280, -760, 0}, {0, -760, 0}},         {"south", {300, -880, 0}, {300, -1150, 0}},
 	    {"south-west", {260, -890, 0}, {50, -1100, 0}},  {"north-west", {260, -630, 0}, {50, -420, 0}},
 	    {"north", {300, -640, 0}, {300, -380, 0}},       {"south-east", {480, -890, 0}, {700, -1100, 0}},
+	    // And onto it.
+	    {"in from the west", {0, -760, 0}, {280, -760, 0}}, {"in over the south-west corner", {100, -1000, 0}, {280, -850, 0}},
+	    {"in from the south", {300, -1150, 0}, {300, -860, 0}}, {"in over the north-west corner", {100, -500, 0}, {280, -660, 0}},
 	};
 	Leader->m_bDisregard = true;
 	for (const Way& way : ways)
@@ -276,7 +279,7 @@ TEST_F(DemoField, TheLeaderWalksOffTobinsYardOverEveryEdgeAndCorner)
 			nearest = std::min(nearest, flat(Leader->m_vPos, way.to));
 		}
 		ASSERT_NO_FATAL_FAILURE(stick(0.0f, 0.0f));
-		EXPECT_LT(nearest, 80.0f) << "off the yard to the " << way.name << ": held at " << Leader->m_vPos.X << ", "
+		EXPECT_LT(nearest, 80.0f) << "the yard, " << way.name << ": held at " << Leader->m_vPos.X << ", "
 		                          << Leader->m_vPos.Y;
 		frame(Second / 2);
 	}

@@ -1,11 +1,14 @@
 """The play paths' driver: the game process on an Xvfb display, steered with xdotool as a person
 taps, drags and walks, and read through its log.
 
-The game runs with a fixed seed (--seed) and a fixed step a frame (--fixed-step), so that its dice
-and its clock depend on its frames only. Every wait here is a wait on the game's own
-frame-stamped log lines ("State: ... at frame F", "Screen: ... at frame F", "Trace: frame F ..."):
-a budget is counted in the game's frames, with a generous wall-clock guard only against a game
-that hangs. Each path is a list of named steps run by run_path(); a step fails with StepFailed,
+The game runs with a fixed seed (--seed), a fixed step a frame (--fixed-step) and in lockstep
+with the driver (--lockstep): it plays a frame only when the driver grants it one, so its dice,
+its clock and the frame each tap lands in depend on the path's steps only, not on how busy the
+machine is. Every wait here grants frames one at a time and reads the game's own frame-stamped
+log lines ("State: ... at frame F", "Screen: ... at frame F", "Trace: frame F ..."): a budget is
+counted in the game's frames, with a generous wall-clock guard only against a game that hangs.
+Each press, move and release is sent through the X server and waited for in the game's own
+input lines ("Input: touch X Y ... at frame F") before the next frame is granted. Each path is a list of named steps run by run_path(); a step fails with StepFailed,
 which stops the path.
 
 What a path taps it finds in the frame as a person does: a button by its plate and the label
@@ -75,6 +78,8 @@ TRACE = {
     "party": r"Trace: frame (\d+) party (.*) leader (\S+)$",
     # Trace: frame F npcs NAME X Y ...
     "npcs": r"Trace: frame (\d+) npcs(.*)$",
+    # Trace: frame F switch NAME state S pending P clip CLIP tenth T (the switch in focus)
+    "switch": r"Trace: frame (\d+) switch (\S+) state (\d+) pending (\d+) clip (\S+) tenth (\d+)",
     # Trace: frame F rooms shown NAME... hidden NAME...
     "rooms": r"Trace: frame (\d+) rooms shown(.*) hidden(.*)$",
     # Trace: frame F arrow shown|hidden towards NAME
@@ -111,6 +116,10 @@ LOG = {
     "state": r"State: (\S+) \((\d+)\) at frame (\d+)",
     "screen": r"Screen: (\S+) (shown|hidden) at frame (\d+)",
     "shot": r"Screenshot: (\S+shot_\d+\.png)",
+    # Step: waiting at frame F (the game waits for the driver's leave to play frame F + 1)
+    "waiting": r"^Step: waiting at frame (\d+)$",
+    # Input: touch|move|release X Y finger N at frame F
+    "input": r"^Input: (touch|move|release) (-?\d+) (-?\d+) finger \d+ at frame (\d+)$",
 }
 TRACE_RE = {kind: re.compile(pattern) for kind, pattern in TRACE.items()}
 FRAME_STAMP = re.compile(r"(?:^Trace: frame (\d+) )|(?: at frame (\d+)$)")
@@ -233,8 +242,12 @@ class Game:
         self.pending = queue.Queue()
         self.log = open(log_path, "w")
         self.proc = subprocess.Popen([exe, "--shots", shots, "--trace", "1", "--seed", str(seed),
-                                      "--fixed-step", str(step)], cwd=run_dir, env=env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                      "--fixed-step", str(step), "--lockstep"], cwd=run_dir, env=env,
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        # The frame the game last said it waits after, and the pointer's place in the window.
+        self.waiting = None
+        self.pointer = None
+        self.held = False
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
         self.window = None
@@ -264,6 +277,8 @@ class Game:
                 return
             if item.startswith("State: BATTLE_LOADING "):
                 self.battle_loads.append(len(self.lines))
+            elif item.startswith("Step: waiting at frame "):
+                self.waiting = int(item.rsplit(" ", 1)[1])
             self.lines.append(item)
             stamp = FRAME_STAMP.search(item)
             if stamp:
@@ -290,6 +305,28 @@ class Game:
 
     # -------------------------------------------------------- waits
 
+    def step(self):
+        """Grants the game one frame and reads its lines until it waits again."""
+        self._take()
+        if self.ended:
+            return
+        before = self.waiting
+        if before is None:
+            # Not yet at its first wait (starting up): its lines are read as they come.
+            self._take(0.05)
+            return
+        try:
+            self.proc.stdin.write(b"1\n")
+            self.proc.stdin.flush()
+        except (BrokenPipeError, OSError):
+            self._take(0.05)
+            return
+        wall = time.monotonic() + WALL_GUARD
+        while self.waiting == before and not self.ended:
+            if time.monotonic() > wall:
+                raise StepFailed("the game played no frame for the wall-clock guard (frame %d)" % self.frame)
+            self._take(0.05)
+
     def wait(self, test, frames, what):
         """Waits until test() gives something true, for at most frames of the game; its value."""
         self._take()
@@ -305,7 +342,7 @@ class Game:
                 raise StepFailed("%s: not within %d frames (%.0f s of the game)" % (what, frames, frames / SECOND))
             if time.monotonic() > wall:
                 raise StepFailed("%s: the game drew no frame for the wall-clock guard (frame %d)" % (what, self.frame))
-            self._take(0.05)
+            self.step()
 
     def wait_frames(self, count):
         """Lets count frames of the game pass."""
@@ -422,7 +459,10 @@ class Game:
     # -------------------------------------------------------- the window
 
     def xdo(self, *args):
-        subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=30,
+        """One xdotool command, then a question to the X server on the same connection: once its
+        answer is back the server has sent the game what the command made (the round trip), so
+        the frame granted next takes it."""
+        subprocess.run(["xdotool"] + [str(a) for a in args] + ["getmouselocation"], check=True, timeout=30,
                        env=dict(os.environ, DISPLAY=self.display), stdout=subprocess.PIPE)
 
     def find_window(self, frames):
@@ -435,12 +475,34 @@ class Game:
             return bool(ids)
         self.wait(found, frames, "the game's window")
 
-    def press(self, point):
-        self.xdo("mousemove", "--window", self.window, point[0], point[1])
-        self.xdo("mousedown", 1)
+    def _input(self, kind, point, what):
+        """Plays frames until the game has taken the input (its "Input:" line) from now on."""
+        since = self.mark()
+        pattern = r"^Input: %s " % kind + (r"%d %d " % point if point else "")
+        self.wait_line(pattern, since, 2 * SECOND, what)
 
-    def release(self):
+    def _move(self, point):
+        point = (int(point[0]), int(point[1]))
+        if point == self.pointer:
+            return
+        self.xdo("mousemove", "--window", self.window, point[0], point[1])
+        self.pointer = point
+        # A finger that is down moves: the game takes it as a move.
+        if self.held:
+            self._input("move", point, "the move to %s" % (point,))
+
+    def press(self, point):
+        self._move(point)
+        self.xdo("mousedown", 1)
+        self.held = True
+        self._input("touch", self.pointer, "the touch at %s" % (self.pointer,))
+
+    def release(self, wait=True):
+        """Lifts the finger; one that was down is waited for in the game's input lines."""
         self.xdo("mouseup", 1)
+        was, self.held = self.held, False
+        if was and wait:
+            self._input("release", None, "the release")
 
     def tap(self, point, hold=2):
         """A finger down on a point for hold frames of the game, then lifted for a frame."""
@@ -466,15 +528,14 @@ class Game:
         """A finger down at start, moved to end a frame a step, held there for hold frames, lifted."""
         self.press(start)
         for i in range(1, steps + 1):
-            self.xdo("mousemove", "--window", self.window, start[0] + (end[0] - start[0]) * i // steps,
-                     start[1] + (end[1] - start[1]) * i // steps)
+            self._move((start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps))
             self.wait_frames(1)
         self.wait_frames(hold)
         self.release()
 
     def point_at(self, point):
-        """Moves the pointer without a press (the desktop's tilt)."""
-        self.xdo("mousemove", "--window", self.window, point[0], point[1])
+        """Moves the pointer (a finger that is down moves with it)."""
+        self._move(point)
 
     def shot(self, what):
         """The game's screenshot of its next frame (SIGUSR1 with --shots)."""
@@ -483,6 +544,11 @@ class Game:
         return self.wait_line(LOG["shot"], since, 5 * SECOND, what).group(1)
 
     def close(self, timeout):
+        # The end of its input lets the game run free to its way out.
+        try:
+            self.proc.stdin.close()
+        except (BrokenPipeError, OSError):
+            pass
         if self.proc.poll() is None:
             # SDL turns SIGTERM into its quit event: the game's own way out.
             self.proc.send_signal(signal.SIGTERM)
@@ -912,7 +978,7 @@ def run_path(label, seed, levels, make_steps, description=""):
     finally:
         if session.game and session.game.proc.poll() is None:
             try:
-                session.game.release()
+                session.game.release(wait=False)
             except subprocess.SubprocessError:
                 pass
             session.game.close(30)
@@ -944,10 +1010,12 @@ def settle(game, frames=5 * SECOND):
 
     def standing():
         now = game.leader()
-        if now and (not seen or seen[-1] != now[0]):
-            seen.append(now[0])
+        if not now:
             return False
-        return bool(now) and len(seen) >= 2
+        if seen and seen[-1] == now[0]:
+            return True
+        seen.append(now[0])
+        return False
     mark = [game.mark()]
 
     def new_line_standing():

@@ -5,8 +5,8 @@
 title -> new game -> the first battle, against the clearing's wolf -> a talk with Lysty by the
 path, who joins -> the party order screen makes her the leader -> a talk with Orin, who starts
 the battle of two against three (two wolves and a boar) -> in it Lysty binds herself to Zadozod
-with Echo Bond, steals from the boar, steals again and finds nothing, calls the spirit Agir and
-hexes a wolf -> the result -> save at the save stone -> quit; then a second start that
+with Echo Bond, steals from the boar, steals again and finds nothing, hexes a wolf and calls the
+spirit Agir -> the result -> save at the save stone -> quit; then a second start that
 continues the save with the party of two -> the world map to the ridge, where the herder
 Taric's camp fire burns on the slope (a classic particle node of the level) -> a talk with
 Taric, who joins as the third member -> the wolves attack the three (three against three): an
@@ -468,10 +468,14 @@ def bluish(shot):
     return sum(1 for p in d.frame_image(shot).crop(SCENE_BOX).getdata() if p[2] > p[0] + 12)
 
 
+# The last foe's HP below which Lysty stops striking it, so that her blow leaves it standing.
+LAST_FOE_HP = 45
+
+
 def limit_break(s):
     """Lysty fights until her limit gauge is full, with the others waiting for commands: she
-    strikes the last standing wolf while two stand, and with one left she lets the wolves' bites
-    fill the gauge. Then Wolfsbane Rite on every enemy: its film runs, the screen turns sepia
+    strikes the last standing wolf while two stand or the last has HP to spare, and then she
+    lets the wolves' bites fill the gauge. Then Wolfsbane Rite on every enemy: its film runs, the screen turns sepia
     (fewer bluish pixels than the battle's frame before), the foes lose HP, the colours come
     back."""
     game = s.game
@@ -488,7 +492,10 @@ def limit_break(s):
         lead = now.get(0)
         if lead and lead.limit_full:
             return True
-        if lead and lead.ready and sum(1 for f in now.values() if f.side == "enemy") > 1:
+        # Her blows fill her gauge too: she strikes while another foe stands or the last one has
+        # HP enough to take a blow and stand for the rite.
+        foes = [f for f in now.values() if f.side == "enemy" and f.hp > 0]
+        if lead and lead.ready and (len(foes) > 1 or (foes and foes[0].hp > LAST_FOE_HP)):
             strike_last(s)
         return False
     game.wait(full, d.BATTLE_FRAMES, "Lysty's limit gauge fills")
@@ -551,8 +558,10 @@ def steps(s, args):
             ("Echo Bond", bond),
             ("steal from the boar", steal),
             ("a steal that finds nothing", empty_steal),
-            ("call the spirit", summon),
+            # The hex while both wolves still stand: the spirit's gust and the blows after it
+            # may end the battle.
             ("hex a foe", hex_wolf),
+            ("call the spirit", summon),
             ("win the battle of three", lambda s: finish_battle(s, "result_of_three")),
             ("save", d.save_at_pad),
             ("the save holds both", saved_with_both),

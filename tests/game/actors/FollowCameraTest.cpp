@@ -177,6 +177,49 @@ TEST(FollowCamera, AWallBehindTheLookPointHoldsTheEyeTenUnitsOut)
 	EXPECT_NEAR(-10.0f + 10.0f * camera.GetWallNormal().Y, camera.GetPos().Y, 0.01f);
 }
 
+// A wall whose top the look point sees over but which hides the body below it (the eye looks
+// down at the body from behind a cave's wall): the eye comes in until the body's line is clear.
+TEST(FollowCamera, AWallThatHidesTheBodyBelowTheLookPointHoldsTheEyeInFrontOfIt)
+{
+	std::vector<COctree::_Triangle> ts;
+	addFollowQuad(ts, vector3df(-2000, -200, -2000), vector3df(2000, -200, -2000), vector3df(2000, -200, 40),
+	              vector3df(-2000, -200, 40));
+	CPhysicalWorld world;
+	world.CreatePhysicsWorld(0, ts.data(), static_cast<int>(ts.size()));
+	const vector3df body(0, 0, -160);
+	for (const bool withBody : {false, true})
+	{
+		CBoundCamera camera;
+		camera.SetFollowTargetOffset(vector3df(0, 0, 0));
+		camera.SetTargetPos_Immediate(vector3df(0, 0, 0));
+		camera.SetViewDirection_Immediate(vector3df(0, -0.96f, 0.29f).normalize());
+		camera.SetViewDistance_Immediate(600);
+		if (withBody)
+			camera.SetBodyPos(body);
+		for (int i = 0; i < 40; ++i)
+		{
+			camera.OnChanged();
+			camera.Update(&world);
+		}
+		if (!withBody)
+		{
+			EXPECT_NEAR(600.0f, camera.GetCurrentDistance(), 1.0f) << "the look point's line is clear";
+			continue;
+		}
+		EXPECT_LT(camera.GetCurrentDistance(), 239.0f);
+		EXPECT_GT(camera.GetCurrentDistance(), 100.0f) << "no closer than the wall asks";
+		const vector3df span = camera.GetPos() - body;
+		vector3df hit;
+		EXPECT_FALSE(world.GetRayCollisionResult(body, vector3df(span).normalize(), hit, span.getLength(), nullptr,
+		                                         nullptr, nullptr, nullptr))
+		    << "the body is in sight from " << camera.GetPos().Y << ", " << camera.GetPos().Z;
+		// It holds there.
+		const float held = camera.GetCurrentDistance();
+		camera.Update(&world);
+		EXPECT_NEAR(held, camera.GetCurrentDistance(), 0.5f);
+	}
+}
+
 TEST(FollowCamera, AWallBesideTheTargetPullsTheLookPointEightyUnitsShort)
 {
 	std::vector<COctree::_Triangle> ts;
