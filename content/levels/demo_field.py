@@ -23,6 +23,8 @@ z up, the floor's top at z 0, the path running north (+y) from the start to the 
                   where the mount may not be ridden
   camblock_treeN  a hidden box round each tree ("type=camblock"): the field camera's eye keeps
                   out of the crowns and trunks, which the party walks past
+  gl_yard         the navigation linker ("type=glink") across the yard's west side, towards the
+                  path: the guide arrow leads from the field's floor into the yard and back
   meadow_run      the Zavera race along the field's west side: its start gate ("type=starting",
                   the number of flags), five flags ("type=flag", numbered from 1) and the goal
                   ("type=finish"), all named after the race; a trodden track joins them
@@ -57,6 +59,8 @@ STALL = (420, -760, 0)
 ARRIVAL = (150, -950, 0)
 # Tobin's paved yard: centre and half size (the party stands in it to trade).
 YARD = ((370, -760), (170, 190))
+# The linker's half length along the yard's west side.
+YARD_LINK = 150
 PAVING = (0.62, 0.58, 0.52, 1)
 TRACK = (0.62, 0.55, 0.38, 1)
 # The meadow run: the start gate facing north, the flags in the order of their numbers, the goal.
@@ -167,12 +171,16 @@ def level():
                   geometry("save1_size", [((0, 0, 10), (30, 30, 10), STONE)]) +
                   geometry("potal_east_size", [((0, 0, 60), (15, 50, 60), STONE)]) +
                   geometry("link_ridge_size", [((0, 0, 60), (50, 50, 60), STONE)]) +
-                  geometry("camblock_tree", [((0, 0, 145), (80, 80, 145), LEAVES)]))
+                  geometry("camblock_tree", [((0, 0, 145), (80, 80, 145), LEAVES)]) +
+                  geometry("gl_yard_ends", [("quad", [(0, -YARD_LINK, 0), (0, YARD_LINK, 0), (0, YARD_LINK, 50),
+                                                      (0, -YARD_LINK, 50)], PAVING)]))
     # A new game starts at the last position marker made, and the markers are made from the
     # last node up: demo_start comes before the arrival from the ridge.
+    (yx, yy), (hx, _) = YARD
     blocks = "".join(node("camblock_tree%d" % i, (x, y, 0), "camblock_tree", "type=camblock", visible=False)
                      for i, (x, y) in enumerate(TREES))
     objects = (blocks +
+               node("gl_yard", (yx - hx, yy, 0), "gl_yard_ends", "type=glink\ngroup1=1\ngroup2=2") +
                marker("demo_start", START, "type=character\nname=demo_start\ndir=270") +
                marker("field_from_ridge", FROM_RIDGE, "type=character\nname=field_from_ridge\ndir=90") +
                marker("ap", ARRIVAL, "type=character\nname=ap\ndir=270") +

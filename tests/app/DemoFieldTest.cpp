@@ -380,3 +380,16 @@ TEST_F(DemoField, TheBoarsQuestEndsWithItsBattleAndMiraHasSomethingToSay)
 	EXPECT_EQ(0, quests->OnRaiseTrigger(RaiseTrigger(1, "orin"))) << "no script starts at Orin's talk";
 }
 
+TEST_F(DemoField, ThePathFromTheFieldsFloorIntoTobinsYardCrossesTheLink)
+{
+	CNaviGroupManager* navigation = CNaviGroupManager::GetInstance();
+	ASSERT_EQ(2, navigation->FindGroup("tobin")) << "Tobin stands in his yard";
+	std::vector<std::string> path;
+	ASSERT_TRUE(navigation->GetPath(1, "tobin", &path));
+	ASSERT_EQ(2u, path.size());
+	EXPECT_EQ("tobin", path.back());
+	path.clear();
+	ASSERT_TRUE(navigation->GetPath(2, "bram", &path));
+	ASSERT_EQ(2u, path.size());
+	EXPECT_EQ("bram", path.back());
+}
