@@ -43,6 +43,7 @@ void battleResultMember(std::vector<swfrt::as_value>& values, const GameCommon::
 } // namespace
 
 const pelune::u32 UI_BattleResult::kTexts[9] = {1005, 1006, 2214, 1008, 1009, 1010, 1012, 2275, 1013};
+const pelune::u32 UI_BattleResult::kRankTexts[7] = {2360, 2361, 2362, 2363, 2364, 2365, 2366};
 
 UI_BattleResult::Game* UI_BattleResult::s_pGame = nullptr;
 
@@ -70,6 +71,10 @@ void UI_BattleResult::setStr()
 	for (int i = 0; i < 9; ++i)
 		values[i].set_string(texts->GetStr(kTexts[i]));
 	InvokeASCallback("_root", "setStr", values, 9);
+	// The ranks read as words.
+	for (int i = 0; i < 7; ++i)
+		values[i].set_string(texts->GetStr(kRankTexts[i]));
+	InvokeASCallback("_root", "setRankStr", values, 7);
 }
 
 void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_>& results, pelune::u32 gold,

@@ -45,6 +45,9 @@ public:
 
 	//! The screen's texts, in the order "setStr" takes them.
 	static const pelune::u32 kTexts[9];
+	//! The texts of "setRankStr": the damage line's name, then the words of the time ranks
+	//! 0-2 and of the damage ranks 0-2.
+	static const pelune::u32 kRankTexts[7];
 	//! The fixed value the battle passes after the gold.
 	static const pelune::s32 kResultValue = 50000;
 
@@ -56,7 +59,7 @@ public:
 	//! else 2 (0 for a party without HP).
 	static int damageRank(pelune::u32 lostHP, pelune::u32 totalMaxHP);
 
-	//! "setLanguage" and "setStr".
+	//! "setLanguage", "setStr" and "setRankStr".
 	void setStr();
 	//! Fills and shows the result; one to three result lines fill the member panels, any
 	//! other number leaves them out.

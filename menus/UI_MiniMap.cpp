@@ -153,6 +153,10 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY)
 	texts[0].set_string(menuText(MiniMapTitleText));
 	texts[1].set_string(menuText(MiniMapBackText));
 	InvokeASCallback("_root", "setStr", texts, 2);
+	// The title is the place's name; an identifier the world map does not know shows none.
+	const char* name = UI_WorldMap::regionName(current);
+	texts[0].set_string(name ? name : "");
+	InvokeASCallback("_root", "setMapName", texts, 1);
 
 	swfrt::as_value values[8];
 	values[0].set_string(current);

@@ -54,6 +54,7 @@ void optionSetSlot(unsigned char enable)
 
 const pelune::u32 UI_Option::kTextIds[9] = {1041, 1042, 1043, 1044, 2271, 1045, 1046, 1059, 1024};
 const pelune::u32 UI_Option::kLanguageTextIds[9] = {1191, 1192, 1194, 1193, 1195, 1196, 1198, 1197, 1199};
+const pelune::u32 UI_Option::kValueTextIds[6] = {2340, 2341, 2342, 2343, 2344, 2345};
 
 UI_Option::Links* UI_Option::s_pLinks = nullptr;
 
@@ -78,6 +79,10 @@ void UI_Option::init(int mode)
 	for (int i = 0; i < 9; ++i)
 		values[i].set_string(texts->GetStr(kLanguageTextIds[i]));
 	InvokeASCallback("_root.option_all.option.language_select", "setLanguageText", values, 9);
+	// The switches show words, not their 0 and 1.
+	for (int i = 0; i < 6; ++i)
+		values[i].set_string(texts->GetStr(kValueTextIds[i]));
+	InvokeASCallback("_root", "setValueStr", values, 6);
 
 	optionSetSlot(1);
 	const int numbers[7] = {GameOption::getMusicVolume(), GameOption::getFXVolume(), GameOption::getVoiceEnable(),

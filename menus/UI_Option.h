@@ -21,6 +21,8 @@ public:
 	static const pelune::u32 kTextIds[9];
 	//! The language names of "setLanguageText", one per language index 0 to 8.
 	static const pelune::u32 kLanguageTextIds[9];
+	//! The words of "setValueStr": on, off, left, right, whole party, leader only.
+	static const pelune::u32 kValueTextIds[6];
 
 	//! What the screen needs of the in-game menu, which is built elsewhere; the default does
 	//! nothing.

@@ -148,6 +148,16 @@ void UI_WorldMap::initMapUiName()
 	setUiMapName(m_pMapName[kWorldMapCount - 1], menuText(kLastNameText));
 }
 
+const char* UI_WorldMap::regionName(const char* identifier)
+{
+	if (!identifier)
+		return nullptr;
+	for (int i = 0; i < kWorldMapCount; ++i)
+		if (std::strcmp(identifier, m_pMapName[i]) == 0)
+			return menuText(i == kWorldMapCount - 1 ? kLastNameText : kFirstNameText + static_cast<pelune::u32>(i));
+	return nullptr;
+}
+
 void UI_WorldMap::setUiMapName(const char* identifier, const char* name)
 {
 	if (!identifier)

@@ -70,6 +70,8 @@ public:
 
 	//! Refills the display names from the current text table.
 	void initMapUiName();
+	//! The current language's name of a region identifier, null for one not on the map.
+	static const char* regionName(const char* identifier);
 	//! Adds the pair unless the identifier has a name already.
 	void setUiMapName(const char* identifier, const char* name);
 	void clearMap();

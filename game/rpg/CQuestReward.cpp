@@ -1,6 +1,7 @@
 #include "game/rpg/CQuestReward.h"
 
 #include "game/rpg/CInventory.h"
+#include "game/rpg/CItemManager.h"
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
 
@@ -49,7 +50,11 @@ void CQuestReward::OnQuestComplete(pelune::u32 questId)
 			inventory->SetGold(inventory->GetGold() + e.value, false);
 			break;
 		case 2:
-			inventory->AddItem_Load(e.value, 1, 0);
+			// A stacking item joins the stack already held, so the bag lists it once.
+			if (Singleton<CItemManager>::GetInstance()->GetItem(e.value).m_nStackLimit > 1)
+				inventory->AddItemID(e.value, -1, 1);
+			else
+				inventory->AddItem_Load(e.value, 1, 0);
 			break;
 		case 3:
 			if (party)

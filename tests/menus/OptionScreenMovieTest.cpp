@@ -68,10 +68,10 @@ protected:
 TEST_F(OptionScreenMovieTest, InitShowsTheSettingsAndTheButtonsSendThemBack)
 {
 	m_screen.init(UI_Option::ModeInGame);
-	EXPECT_EQ("9", text("_root.music_val_txt"));
-	EXPECT_EQ("1", text("_root.voice_val_txt"));
-	EXPECT_EQ("0", text("_root.side_val_txt"));
 	const CTextManager* texts = CTextManager::GetInstance();
+	EXPECT_EQ("9", text("_root.music_val_txt"));
+	EXPECT_EQ(texts->GetStr(UI_Option::kValueTextIds[0]), text("_root.voice_val_txt")) << "on";
+	EXPECT_EQ(texts->GetStr(UI_Option::kValueTextIds[2]), text("_root.side_val_txt")) << "left";
 	EXPECT_EQ(texts->GetStr(UI_Option::kLanguageTextIds[0]), text("_root.lang_val_txt"));
 	EXPECT_EQ(texts->GetStr(UI_Option::kTextIds[1]), text("_root.music_txt"));
 

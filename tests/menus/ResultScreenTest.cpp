@@ -389,8 +389,10 @@ TEST_F(ResultMovieTest, BattleResultCountsTheExperienceAndLeaves)
 	EXPECT_TRUE(visible(screen, "mem2_bg"));
 	EXPECT_FALSE(visible(screen, "mem3_bg"));
 	EXPECT_EQ("1234", text(screen, "gold_txt"));
-	EXPECT_EQ("B", text(screen, "time_txt"));
-	EXPECT_EQ("A", text(screen, "damage_txt"));
+	EXPECT_EQ("t2362", text(screen, "time_txt")) << "the word of time rank 1";
+	EXPECT_EQ("t2364", text(screen, "damage_txt")) << "the word of damage rank 0";
+	EXPECT_EQ("t2360", text(screen, "str7_txt"));
+	EXPECT_EQ("t1012", text(screen, "lvup1_txt"));
 	EXPECT_EQ("Potion", text(screen, "item1_txt"));
 	EXPECT_TRUE(visible(screen, "item1_txt"));
 	EXPECT_FALSE(visible(screen, "item2_txt"));

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +13,13 @@
 
 #include "app/Application.h"
 #include "game/data/CTextManager.h"
+#include "game/data/KResource.h"
+#include "game/rpg/CInventory.h"
+#include "game/rpg/CItemManager.h"
+#include "game/rpg/CQuestReward.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
+#include "menus/UI_Battle.h"
 #include "menus/UI_BattleResult.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_InGameMenu.h"
@@ -22,6 +29,7 @@
 #include "menus/UI_MiniMap.h"
 #include "menus/UI_Option.h"
 #include "menus/UI_SaveLoad.h"
+#include "menus/UI_Vender.h"
 #include "tests/support/FakeFieldHudGame.h"
 #include "tests/support/FakeMenuHost.h"
 #include "tests/support/MenuTestSupport.h"
@@ -454,4 +462,235 @@ TEST_F(ScreenLabels, TheHintsNameTheButtonsThereAre)
 	EXPECT_NE(std::string::npos, std::string(texts->GetStr(3003)).find("north")) << "the clearing lies north";
 	EXPECT_NE(std::string::npos, std::string(texts->GetStr(2260)).find("OPEN"));
 	EXPECT_NE(std::string::npos, std::string(texts->GetStr(2269)).find("SAVE"));
+}
+
+TEST_F(ScreenLabels, TheOptionSwitchesReadWordsInEachLanguage)
+{
+	struct Row
+	{
+		int language;
+		const char* voice[2];
+		const char* party[2];
+		const char* side[2];
+	};
+	const Row rows[] = {
+		{0, {"Off", "On"}, {"Leader only", "Whole party"}, {"Left", "Right"}},
+		{1, {"Non", "Oui"}, {"Chef seul", "Toute l'equipe"}, {"Gauche", "Droite"}},
+	};
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE(row.language);
+		useLanguage(row.language);
+		UI_Option options;
+		ASSERT_NO_FATAL_FAILURE(open(options, "option_ipad"));
+		GameOption::setVoiceEnable(0);
+		GameOption::setFullPartyControl(0);
+		GameOption::setCustomizeJoystic(0);
+		options.init(UI_Option::ModeTitle);
+		EXPECT_EQ(row.voice[0], menuTestFieldText(options, "_root.voice_val_txt"));
+		EXPECT_EQ(row.party[0], menuTestFieldText(options, "_root.party_val_txt"));
+		EXPECT_EQ(row.side[0], menuTestFieldText(options, "_root.side_val_txt"));
+		for (const char* button : {"voice_btn", "party_btn", "side_btn"})
+			EXPECT_TRUE(menuTestPress(options, button)) << button;
+		EXPECT_EQ(1, GameOption::getVoiceEnable());
+		EXPECT_EQ(row.voice[1], menuTestFieldText(options, "_root.voice_val_txt"));
+		EXPECT_EQ(row.party[1], menuTestFieldText(options, "_root.party_val_txt"));
+		EXPECT_EQ(row.side[1], menuTestFieldText(options, "_root.side_val_txt"));
+		// A setting stored as on shows its word when the screen opens again.
+		options.init(UI_Option::ModeTitle);
+		EXPECT_EQ(row.side[1], menuTestFieldText(options, "_root.side_val_txt"));
+		options.Unload();
+	}
+	GameOption::setVoiceEnable(1);
+	GameOption::setFullPartyControl(0);
+	GameOption::setCustomizeJoystic(0);
+	useLanguage(0);
+}
+
+TEST_F(ScreenLabels, TheStatusScreenShowsABonusLineOnlyWhenThereIsABonus)
+{
+	UI_Inven inven;
+	ASSERT_NO_FATAL_FAILURE(open(inven, "inven_ipad"));
+	inven.setStr();
+	struct Row
+	{
+		double bonus1;
+		double bonus2;
+		const char* line1;
+		const char* line2;
+	};
+	const Row rows[] = {
+		{0, 0, "", ""},
+		{3, 0, "Bonus 1 +3", ""},
+		{0, -2, "", "Bonus 2 -2"},
+	};
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE(row.line1 + std::string("|") + row.line2);
+		swfrt::as_value values[19];
+		for (int i = 0; i < 19; ++i)
+			values[i] = 7.0;
+		values[1] = "Zadozod";
+		values[16] = row.bonus1;
+		values[17] = row.bonus2;
+		inven.InvokeASCallback("_root", "setStatValue", values, 19);
+		EXPECT_EQ(row.line1, menuTestFieldText(inven, "_root.stat_txt8"));
+		EXPECT_EQ(row.line2, menuTestFieldText(inven, "_root.stat_txt9"));
+		EXPECT_EQ("EVA 7", menuTestFieldText(inven, "_root.stat_txt10"));
+	}
+	inven.Unload();
+}
+
+TEST_F(ScreenLabels, TheBattleResultNamesItsRanksAndItsLevelUpLine)
+{
+	UI_BattleResult result;
+	ASSERT_NO_FATAL_FAILURE(open(result, "battleResult_ipad"));
+	GameCommon::ResultChar_ line;
+	line.name = "Zadozod";
+	line.expBefore = 90;
+	line.expNext = 100;
+	line.expAfter = 120;
+	struct Row
+	{
+		int time;
+		int damage;
+		const char* timeWord;
+		const char* damageWord;
+	};
+	const Row rows[] = {{0, 2, "Swift", "Heavy"}, {1, 1, "Steady", "Fair"}, {2, 0, "Long", "Light"}};
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE(row.timeWord);
+		result.ShowResultVector({line}, 300, UI_BattleResult::kResultValue, row.time, row.damage, {}, {});
+		EXPECT_EQ("Time", menuTestFieldText(result, "_root.str6_txt"));
+		EXPECT_EQ(row.timeWord, menuTestFieldText(result, "_root.time_txt"));
+		EXPECT_EQ("Damage taken", menuTestFieldText(result, "_root.str7_txt"));
+		EXPECT_EQ(row.damageWord, menuTestFieldText(result, "_root.damage_txt"));
+	}
+	EXPECT_EQ("Level up", menuTestFieldText(result, "_root.lvup1_txt")) << "the line shown once the count passes 100";
+	result.Unload();
+}
+
+TEST_F(ScreenLabels, TheAllEnemiesTargetButtonIsNamed)
+{
+	UI_Battle battle;
+	ASSERT_NO_FATAL_FAILURE(open(battle, "battle_ipad"));
+	struct Row
+	{
+		int type;
+		const char* label;
+	};
+	// Type 2 aims at every ally, 3 at every enemy, 5 at everyone; one entry takes the third place.
+	for (const Row& row : {Row{3, "All enemies"}, Row{2, "All allies"}, Row{5, "Everyone"}})
+	{
+		SCOPED_TRACE(row.label);
+		battle.getMonsterList(row.type);
+		EXPECT_EQ(row.label, menuTestFieldText(battle, "_root.target3_btn.label_txt"));
+	}
+	battle.Unload();
+}
+
+namespace
+{
+
+class NamedMiniMapLinks : public UI_MiniMap::Links
+{
+public:
+	const char* getCurrentMapName() override { return Current; }
+	const char* Current = "";
+};
+
+} // namespace
+
+TEST_F(ScreenLabels, TheMiniMapIsTitledWithThePlacesName)
+{
+	UI_MiniMap map;
+	ASSERT_NO_FATAL_FAILURE(open(map, "miniMap_ipad"));
+	NamedMiniMapLinks links;
+	UI_MiniMap::setLinks(&links);
+	struct Row
+	{
+		int language;
+		const char* region;
+		const char* title;
+	};
+	const Row rows[] = {
+		{0, "plain", "Bram's Meadow"},
+		{0, "cave", "The Ridge"},
+		{1, "plain", "Le pre de Bram"},
+		{0, "nowhere", ""},
+	};
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE(row.region);
+		useLanguage(row.language);
+		links.Current = row.region;
+		map.init(0, 0, 100, 100);
+		EXPECT_EQ(row.title, menuTestFieldText(map, "_root.map_txt"));
+	}
+	UI_MiniMap::setLinks(nullptr);
+	useLanguage(0);
+	map.Unload();
+}
+
+TEST_F(ScreenLabels, LystysCallOfTheSpiritHasOneNameInEveryText)
+{
+	// Skill 5 is Lysty's call, 36 the strike of the spirit it brings; its popup shows 36's name.
+	for (const char* table : {"data/odsbinary/SKILL_NAME.she", "data/odsbinary/SKILL_NAME_FR.she"})
+	{
+		SCOPED_TRACE(table);
+		XMLData_* names = KResource::getXmlFile(table);
+		ASSERT_NE(nullptr, names);
+		const std::string call = KResource::readStr(names, 5, 0);
+		EXPECT_NE(std::string::npos, call.find("Agir")) << call;
+		EXPECT_EQ(call, KResource::readStr(names, 36, 0));
+		KResource::freeXMLfile(names);
+	}
+	std::ifstream readme(KV_SOURCE_DIR "/README.md");
+	const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+	EXPECT_NE(std::string::npos, text.find("Call of Agir"));
+	EXPECT_EQ(std::string::npos, text.find("Gale of Agir"));
+}
+
+namespace
+{
+
+class BagLinks : public UI_Vender::Links
+{
+public:
+	std::string leaderId() override { return "zadozod"; }
+	UI_Vender::Member partyMember(int) override { return UI_Vender::Member(); }
+};
+
+} // namespace
+
+TEST_F(ScreenLabels, TheBagListsThePotionOnceWithItsCountAfterTheQuestGivesAnother)
+{
+	CItemManager* items = Singleton<CItemManager>::GetInstance();
+	CInventory* inventory = Singleton<CInventory>::GetInstance();
+	items->Clear();
+	items->Set("data/odsbinary/ITEM_VALUE.she");
+	items->SetLanguage(0);
+	inventory->Clear_All();
+	// The chest by the trees, then the wolves' quest, as the demo gives them.
+	ASSERT_EQ(1, inventory->AddTreasureBoxItem("potion", 1));
+	const pelune::u32 quest = 990001;
+	CQuestReward::GetInstance()->SetReward(quest, 2, 21001);
+	CQuestReward::GetInstance()->OnQuestComplete(quest);
+	EXPECT_EQ(1u, inventory->GetItemTypeLIst_Inven(4, "All").size());
+
+	BagLinks links;
+	UI_Vender::setLinks(&links);
+	UI_Vender bag;
+	ASSERT_NO_FATAL_FAILURE(open(bag, "vender_ipad"));
+	bag.InitInven();
+	EXPECT_TRUE(menuTestPress(bag, "tab4_btn"));
+	const std::string row = menuTestFieldText(bag, "_root.item0_btn.label_txt");
+	EXPECT_EQ(0u, row.find("Potion")) << row;
+	EXPECT_NE(std::string::npos, row.find("x2")) << row;
+	EXPECT_FALSE(menuTestClipShown(bag, "_root.item1_btn")) << menuTestFieldText(bag, "_root.item1_btn.label_txt");
+	bag.Unload();
+	UI_Vender::setLinks(nullptr);
+	inventory->Clear_All();
+	items->Clear();
 }

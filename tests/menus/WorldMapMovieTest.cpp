@@ -154,7 +154,7 @@ TEST_F(WorldMapMovieTest, TheMiniMapShowsItsMarkersAndButtons)
 	ASSERT_TRUE(screen.Load(screen.m_swfPath, nullptr));
 	screen.Update(33, true);
 	screen.init(0, 0, 1000, 1000);
-	EXPECT_EQ("city1", text(screen, "_root.map_txt"));
+	EXPECT_EQ("t2278", text(screen, "_root.map_txt")) << "the region's name, not its identifier";
 	EXPECT_EQ("t1020", text(screen, "_root.world_btn.label_txt"));
 	EXPECT_EQ("t1059", text(screen, "_root.back_btn.label_txt"));
 	EXPECT_FALSE(visible(screen, "_root.hero_mc"));
