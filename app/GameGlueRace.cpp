@@ -20,8 +20,6 @@ using pelune::s32;
 namespace
 {
 
-const char* const ggRaceRider = "zadozod";
-
 CZaveraRaceManager* ggRaceManager() { return CZaveraRaceManager::GetInstance(); }
 
 float ggRaceNumber(lua_State* L, int arg) { return static_cast<float>(luaL_checknumber(L, arg)); }
@@ -29,7 +27,7 @@ float ggRaceNumber(lua_State* L, int arg) { return static_cast<float>(luaL_check
 //! The hero himself, on the mount.
 bool ggRaceIsRidingHero(const CPlayer* player)
 {
-	return player && player->m_strResourceName == ggRaceRider && player->m_bRiding;
+	return player && player->m_strResourceName == GameRider && player->m_bRiding;
 }
 
 int ggRaceStartZaveraRace(lua_State* L)

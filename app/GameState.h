@@ -63,6 +63,9 @@ class ITexture;
 } // namespace video
 } // namespace pelune
 
+//! The hero's resource name: he rides the mount, and leads the party while a race lasts.
+const char* const GameRider = "zadozod";
+
 //! A state machine the application runs once per frame.
 class M_State
 {

@@ -38,7 +38,6 @@ using core::vector3df;
 namespace
 {
 
-const char* const GsbRider = "zadozod";
 const char* const GsbMoonLevel = "moon_final_level";
 const float GsbViewDistance = 1000.0f;
 const u32 GsbFadeTime = 500;
@@ -388,10 +387,10 @@ void GameState::Update_ZaveraScene_Loading()
 	const std::string previous = gsbMemberName(m_PartySystem, m_pFieldCharacter);
 	race->SetPrevLeader(previous);
 	m_vRaceReturnPos = m_pFieldCharacter->m_vPos;
-	if (previous != GsbRider && m_PartySystem.GetPartyMember(GsbRider))
+	if (previous != GameRider && m_PartySystem.GetPartyMember(GameRider))
 	{
 		gsbSetVisible(m_pFieldCharacter, false);
-		m_PartySystem.SetLeader(GsbRider, true);
+		m_PartySystem.SetLeader(GameRider, true);
 		if (m_PartySystem.m_pLeader)
 			m_pFieldCharacter = m_PartySystem.m_pLeader;
 		gsbSetVisible(m_pFieldCharacter, true);
@@ -479,7 +478,7 @@ void GameState::Update_ZaveraScene_End()
 	CScriptManager::GetInstance()->CallFunction("ZadozodGetoffZavera", false, 0);
 
 	const std::string previous = race->GetPrevLeader();
-	if (!previous.empty() && previous != GsbRider && m_PartySystem.GetPartyMember(previous.c_str()))
+	if (!previous.empty() && previous != GameRider && m_PartySystem.GetPartyMember(previous.c_str()))
 	{
 		gsbSetVisible(m_pFieldCharacter, false);
 		m_PartySystem.SetLeader(previous.c_str(), true);

@@ -49,6 +49,38 @@ public:
 			f->forget(this);
 	}
 
+	//! Steps the system with the scene time in seconds, once the family has set what its
+	//! system reads of the frame.
+	void onAnimate(u32 timeMs) override
+	{
+		scene::ISceneNode::onAnimate(timeMs);
+		if (!ParticleSystem)
+			return;
+		prepareStep();
+		ParticleSystem->update(static_cast<f32>(timeMs) / 1000.0f);
+	}
+
+	void init() override
+	{
+		if (!ParticleSystem)
+			return;
+		bindMaterialTracks();
+		bindFamilyTracks();
+		bindMaterialAndReset();
+		this->Initialised = true;
+	}
+
+	//! The family's shared quad mesh and index buffer.
+	static CParticleBillboardTemplate& sharedTemplate()
+	{
+		// Never destroyed at exit: its buffers would outlive the driver's bookkeeping; the
+		// engine's teardown releases them through deleteSharedBuffer.
+		static CParticleBillboardTemplate* const shared = new CParticleBillboardTemplate();
+		return *shared;
+	}
+	//! Releases the family's shared quad mesh and index buffer.
+	static void deleteSharedBuffer() { sharedTemplate().release(); }
+
 	System* getParticleSystem() const { return ParticleSystem.get(); }
 	u32 getParticleCount() const override { return ParticleSystem ? ParticleSystem->getParticleCount() : 0; }
 	void* getParticleSystemParameter(const char* name) override
@@ -165,6 +197,10 @@ protected:
 	}
 
 	virtual void bindForce(particle_system::CForceSceneNode* force) = 0;
+	//! Before each step: what the family's system reads of the frame.
+	virtual void prepareStep() = 0;
+	//! At init, between the materials' tracks and the reset: the family's own tracks.
+	virtual void bindFamilyTracks() {}
 
 	//! The colour and texture tracks of every material (the last one's stay) and the data
 	//! block they read, when the resource keeps its animations itself.

@@ -26,6 +26,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory "${kv_models_work}"
   COMMAND ${KV_SYSTEM_PYTHON} "${kv_models_src}/make_models.py" "$<TARGET_FILE:kvmodel>" "${KV_ASSET_DIR}" "${kv_models_work}"
   DEPENDS kvmodel "${kv_models_src}/make_models.py" "${kv_models_src}/kvshapes.py"
+    "${CMAKE_SOURCE_DIR}/content/levels/kit/boxgeometry.py"
   COMMENT "Building the demo's characters, weapons, objects and effects")
 
 # The mount and the race course: Zadozod on the Zavera with its field clips, the start gate, the
@@ -39,6 +40,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory "${kv_models_work}"
   COMMAND ${KV_SYSTEM_PYTHON} "${kv_models_src}/mount_models.py" "$<TARGET_FILE:kvmodel>" "${KV_ASSET_DIR}" "${kv_models_work}"
   DEPENDS kvmodel "${kv_models_src}/mount_models.py" "${kv_models_src}/kvshapes.py"
+    "${CMAKE_SOURCE_DIR}/content/levels/kit/boxgeometry.py"
   COMMENT "Building the mount and the race course")
 list(APPEND kv_models_outputs ${kv_mount_outputs})
 

@@ -13,8 +13,10 @@ import os
 import re
 import struct
 import subprocess
+import sys
 
-BOX_FACES = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "levels", "kit"))
+import boxgeometry  # noqa: E402
 
 
 class Node:
@@ -62,14 +64,8 @@ class Writer:
         return len(self.accessors) - 1
 
 
-def corners(centre, half):
-    cx, cy, cz = centre
-    hx, hy, hz = half
-    return [(cx + x * hx, cy + y * hy, cz + z * hz) for x in (-1, 1) for y in (-1, 1) for z in (-1, 1)]
-
-
 def box_triangles(base):
-    return [(base + i,) for a, b, c, d in BOX_FACES for i in (a, b, c, a, c, d)]
+    return [(base + i,) for triangle in boxgeometry.TRIANGLES for i in triangle]
 
 
 def world_positions(nodes):
@@ -107,7 +103,7 @@ def document(nodes, clips=(), skinned=False, camera=False, plain=()):
         for n in bones:
             for centre, half, colour in n.boxes:
                 base = len(positions)
-                positions += corners(tuple(a + b for a, b in zip(world[n.name], centre)), half)
+                positions += boxgeometry.corners(tuple(a + b for a, b in zip(world[n.name], centre)), half)
                 colours += [colour] * 8
                 joints += [(index[n.name], 0, 0, 0)] * 8
                 weights += [(1.0, 0.0, 0.0, 0.0)] * 8
@@ -132,7 +128,7 @@ def document(nodes, clips=(), skinned=False, camera=False, plain=()):
             positions, colours, triangles = [], [], []
             for centre, half, colour in n.boxes:
                 base = len(positions)
-                positions += corners(centre, half)
+                positions += boxgeometry.corners(centre, half)
                 colours += [colour] * 8
                 triangles += box_triangles(base)
             attributes = {"POSITION": w.add(positions, "3f", "VEC3", 5126, True),

@@ -253,40 +253,43 @@ bool CAttributes::setGroup(u32 index)
 
 const core::stringc& CAttributes::getGroupName() const { return Current->Name; }
 
-// The accessors of each attribute type: name, argument, attribute class, value before a
-// parse, value returned, the attribute's getter and setter, the value without an attribute.
+// The accessors of each attribute type: name, argument, attribute class, the constructor's
+// arguments after the value, value before a parse, value returned, the attribute's getter
+// and setter, the value without an attribute.
 #define PELUNE_ATTRIBUTE_TYPES(X) \
-	X(Int, (s32), CIntAttribute, (0), (s32), getInt, setInt, (0)) \
-	X(Float, (f32), CFloatAttribute, (0.f), (f32), getFloat, setFloat, (0.f)) \
-	X(Bool, (bool), CBoolAttribute, (false), (bool), getBool, setBool, (false)) \
-	X(Color, (video::SColor), CColorAttribute, (video::SColor(0, 0, 0, 0)), (video::SColor), getColor, setColor, (video::SColor(0, 0, 0, 0))) \
-	X(Colorf, (video::SColorf), CColorfAttribute, (video::SColorf(0.f, 0.f, 0.f, 0.f)), (video::SColorf), getColorf, setColor, (video::SColorf(0.f, 0.f, 0.f, 1.f))) \
-	X(Vector2di, (core::vector2d<s32>), CVector2DIAttribute, (core::vector2d<s32>(0, 0)), (core::vector2d<s32>), getVector2di, setVector2di, (core::vector2d<s32>(0, 0))) \
-	X(Vector3di, (const core::vector3d<s32>&), CVector3DIAttribute, (core::vector3d<s32>(0, 0, 0)), (core::vector3d<s32>), getVector3di, setVector3di, (core::vector3d<s32>(0, 0, 0))) \
-	X(Vector4di, (const core::vector4d<s32>&), CVector4DIAttribute, (core::vector4d<s32>(0, 0, 0, 0)), (core::vector4d<s32>), getVector4di, setVector4di, (core::vector4d<s32>(0, 0, 0, 0))) \
-	X(Vector2d, (core::vector2d<f32>), CVector2DAttribute, (core::vector2d<f32>(0.f, 0.f)), (core::vector2d<f32>), getVector2d, setVector2d, (core::vector2d<f32>(0.f, 0.f))) \
-	X(Vector3d, (const core::vector3d<f32>&), CVector3DAttribute, (core::vector3d<f32>(0.f, 0.f, 0.f)), (core::vector3d<f32>), getVector3d, setVector3d, (core::vector3d<f32>(0.f, 0.f, 0.f))) \
-	X(Vector4d, (const core::vector4d<f32>&), CVector4DAttribute, (core::vector4d<f32>(0.f, 0.f, 0.f, 0.f)), (core::vector4d<f32>), getVector4d, setVector4d, (core::vector4d<f32>(0.f, 0.f, 0.f, 0.f))) \
-	X(Position2d, (core::position2d<s32>), CPosition2DAttribute, (core::position2d<s32>(0, 0)), (core::position2d<s32>), getPosition, setPosition, (core::position2d<s32>(0, 0))) \
-	X(Rect, (const core::rect<s32>&), CRectAttribute, (core::rect<s32>(0, 0, 0, 0)), (core::rect<s32>), getRect, setRect, (core::rect<s32>(0, 0, 0, 0))) \
-	X(Matrix, (const core::CMatrix4<f32>&), CMatrixAttribute, (zeroMatrix()), (core::CMatrix4<f32>), getMatrix, setMatrix, (core::CMatrix4<f32>())) \
-	X(Quaternion, (const core::quaternion&), CQuaternionAttribute, (core::quaternion(0.f, 1.f, 0.f, 0.f)), (core::quaternion), getQuaternion, setQuaternion, (core::quaternion(0.f, 1.f, 0.f, 0.f))) \
-	X(Box3d, (const core::aabbox3d<f32>&), CBBoxAttribute, (core::aabbox3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f)), (core::aabbox3d<f32>), getBBox, setBBox, (core::aabbox3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f))) \
-	X(Plane3d, (const core::plane3d<f32>&), CPlaneAttribute, (core::plane3d<f32>(core::vector3d<f32>(0.f, 0.f, 0.f), 0.f)), (core::plane3d<f32>), getPlane, setPlane, (core::plane3d<f32>(core::vector3d<f32>(0.f, 1.f, 0.f), -0.f))) \
-	X(Triangle3d, (const core::triangle3d<f32>&), CTriangleAttribute, (zeroTriangle()), (core::triangle3d<f32>), getTriangle, setTriangle, (zeroTriangle())) \
-	X(Line2d, (const core::line2d<f32>&), CLine2dAttribute, (core::line2d<f32>(0.f, 0.f, 0.f, 0.f)), (core::line2d<f32>), getLine2d, setLine2d, (core::line2d<f32>(0.f, 0.f, 0.f, 0.f))) \
-	X(Line3d, (const core::line3d<f32>&), CLine3dAttribute, (core::line3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f)), (core::line3d<f32>), getLine3d, setLine3d, (core::line3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f))) \
-	X(UserPointer, (void*), CUserPointerAttribute, (static_cast<void*>(0)), (void*), getUserPointer, setUserPointer, (static_cast<void*>(0)))
+	X(Int, (s32), CIntAttribute, (), (0), (s32), getInt, setInt, (0)) \
+	X(Float, (f32), CFloatAttribute, (), (0.f), (f32), getFloat, setFloat, (0.f)) \
+	X(Bool, (bool), CBoolAttribute, (), (false), (bool), getBool, setBool, (false)) \
+	X(Color, (video::SColor), CColorAttribute, (), (video::SColor(0, 0, 0, 0)), (video::SColor), getColor, setColor, (video::SColor(0, 0, 0, 0))) \
+	X(Colorf, (video::SColorf), CColorfAttribute, (), (video::SColorf(0.f, 0.f, 0.f, 0.f)), (video::SColorf), getColorf, setColor, (video::SColorf(0.f, 0.f, 0.f, 1.f))) \
+	X(Vector2di, (core::vector2d<s32>), CVector2DIAttribute, (), (core::vector2d<s32>(0, 0)), (core::vector2d<s32>), getVector2di, setVector2di, (core::vector2d<s32>(0, 0))) \
+	X(Vector3di, (const core::vector3d<s32>&), CVector3DIAttribute, (), (core::vector3d<s32>(0, 0, 0)), (core::vector3d<s32>), getVector3di, setVector3di, (core::vector3d<s32>(0, 0, 0))) \
+	X(Vector4di, (const core::vector4d<s32>&), CVector4DIAttribute, (), (core::vector4d<s32>(0, 0, 0, 0)), (core::vector4d<s32>), getVector4di, setVector4di, (core::vector4d<s32>(0, 0, 0, 0))) \
+	X(Vector2d, (core::vector2d<f32>), CVector2DAttribute, (), (core::vector2d<f32>(0.f, 0.f)), (core::vector2d<f32>), getVector2d, setVector2d, (core::vector2d<f32>(0.f, 0.f))) \
+	X(Vector3d, (const core::vector3d<f32>&), CVector3DAttribute, (), (core::vector3d<f32>(0.f, 0.f, 0.f)), (core::vector3d<f32>), getVector3d, setVector3d, (core::vector3d<f32>(0.f, 0.f, 0.f))) \
+	X(Vector4d, (const core::vector4d<f32>&), CVector4DAttribute, (), (core::vector4d<f32>(0.f, 0.f, 0.f, 0.f)), (core::vector4d<f32>), getVector4d, setVector4d, (core::vector4d<f32>(0.f, 0.f, 0.f, 0.f))) \
+	X(Position2d, (core::position2d<s32>), CPosition2DAttribute, (), (core::position2d<s32>(0, 0)), (core::position2d<s32>), getPosition, setPosition, (core::position2d<s32>(0, 0))) \
+	X(Rect, (const core::rect<s32>&), CRectAttribute, (), (core::rect<s32>(0, 0, 0, 0)), (core::rect<s32>), getRect, setRect, (core::rect<s32>(0, 0, 0, 0))) \
+	X(Matrix, (const core::CMatrix4<f32>&), CMatrixAttribute, (), (zeroMatrix()), (core::CMatrix4<f32>), getMatrix, setMatrix, (core::CMatrix4<f32>())) \
+	X(Quaternion, (const core::quaternion&), CQuaternionAttribute, (), (core::quaternion(0.f, 1.f, 0.f, 0.f)), (core::quaternion), getQuaternion, setQuaternion, (core::quaternion(0.f, 1.f, 0.f, 0.f))) \
+	X(Box3d, (const core::aabbox3d<f32>&), CBBoxAttribute, (), (core::aabbox3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f)), (core::aabbox3d<f32>), getBBox, setBBox, (core::aabbox3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f))) \
+	X(Plane3d, (const core::plane3d<f32>&), CPlaneAttribute, (), (core::plane3d<f32>(core::vector3d<f32>(0.f, 0.f, 0.f), 0.f)), (core::plane3d<f32>), getPlane, setPlane, (core::plane3d<f32>(core::vector3d<f32>(0.f, 1.f, 0.f), -0.f))) \
+	X(Triangle3d, (const core::triangle3d<f32>&), CTriangleAttribute, (), (zeroTriangle()), (core::triangle3d<f32>), getTriangle, setTriangle, (zeroTriangle())) \
+	X(Line2d, (const core::line2d<f32>&), CLine2dAttribute, (), (core::line2d<f32>(0.f, 0.f, 0.f, 0.f)), (core::line2d<f32>), getLine2d, setLine2d, (core::line2d<f32>(0.f, 0.f, 0.f, 0.f))) \
+	X(Line3d, (const core::line3d<f32>&), CLine3dAttribute, (), (core::line3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f)), (core::line3d<f32>), getLine3d, setLine3d, (core::line3d<f32>(0.f, 0.f, 0.f, 0.f, 0.f, 0.f))) \
+	X(Texture, (const boost::intrusive_ptr<video::ITexture>&), CTextureAttribute, (, Driver), (boost::intrusive_ptr<video::ITexture>()), (boost::intrusive_ptr<video::ITexture>), getTexture, setTexture, (boost::intrusive_ptr<video::ITexture>())) \
+	X(Light, (const boost::intrusive_ptr<video::CLight>&), CLightAttribute, (, Driver), (boost::intrusive_ptr<video::CLight>()), (boost::intrusive_ptr<video::CLight>), getLight, setLight, (boost::intrusive_ptr<video::CLight>())) \
+	X(UserPointer, (void*), CUserPointerAttribute, (), (static_cast<void*>(0)), (void*), getUserPointer, setUserPointer, (static_cast<void*>(0)))
 
 #define PELUNE_UNWRAP(...) __VA_ARGS__
-#define PELUNE_ATTRIBUTE_ACCESSORS(N, A, C, I, R, G, S, D) \
+#define PELUNE_ATTRIBUTE_ACCESSORS(N, A, C, E, I, R, G, S, D) \
 	void CAttributes::add##N(const char* attributeName, PELUNE_UNWRAP A value, bool readOnly) \
 	{ \
-		append(new C(attributeName, value, readOnly)); \
+		append(new C(attributeName, value PELUNE_UNWRAP E, readOnly)); \
 	} \
 	void CAttributes::addStringAs##N(const char* attributeName, const wchar_t* text, bool readOnly) \
 	{ \
-		appendParsed(new C(attributeName, PELUNE_UNWRAP I, readOnly), text); \
+		appendParsed(new C(attributeName, PELUNE_UNWRAP I PELUNE_UNWRAP E, readOnly), text); \
 	} \
 	void CAttributes::setAttribute(const char* attributeName, PELUNE_UNWRAP A value) \
 	{ \
@@ -305,89 +308,6 @@ PELUNE_ATTRIBUTE_TYPES(PELUNE_ATTRIBUTE_ACCESSORS)
 #undef PELUNE_ATTRIBUTE_ACCESSORS
 #undef PELUNE_UNWRAP
 #undef PELUNE_ATTRIBUTE_TYPES
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-void CAttributes::addTexture(const char* attributeName, const boost::intrusive_ptr<video::ITexture>& value, bool readOnly)
-{
-	append(new CTextureAttribute(attributeName, value, Driver, readOnly));
-}
-
-void CAttributes::addStringAsTexture(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CTextureAttribute(attributeName, boost::intrusive_ptr<video::ITexture>(), Driver, readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const boost::intrusive_ptr<video::ITexture>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setTexture, value))
-		addTexture(attributeName, value);
-}
-
-boost::intrusive_ptr<video::ITexture> CAttributes::getTexture(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getTexture, boost::intrusive_ptr<video::ITexture>());
-}
-
-boost::intrusive_ptr<video::ITexture> CAttributes::getTexture(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getTexture, boost::intrusive_ptr<video::ITexture>());
-}
-
-void CAttributes::setAttribute(s32 index, const boost::intrusive_ptr<video::ITexture>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setTexture, value);
-}
-
-void CAttributes::addLight(const char* attributeName, const boost::intrusive_ptr<video::CLight>& value, bool readOnly)
-{
-	append(new CLightAttribute(attributeName, value, Driver, readOnly));
-}
-
-void CAttributes::addStringAsLight(const char* attributeName, const wchar_t* text, bool readOnly)
-{
-	appendParsed(new CLightAttribute(attributeName, boost::intrusive_ptr<video::CLight>(), Driver, readOnly), text);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const boost::intrusive_ptr<video::CLight>& value)
-{
-	if (!assign(getAttributeP(attributeName), &IAttribute::setLight, value))
-		addLight(attributeName, value);
-}
-
-boost::intrusive_ptr<video::CLight> CAttributes::getLight(const char* attributeName)
-{
-	return valueOr(getAttributeP(attributeName), &IAttribute::getLight, boost::intrusive_ptr<video::CLight>());
-}
-
-boost::intrusive_ptr<video::CLight> CAttributes::getLight(s32 index)
-{
-	return valueOr(getAttributeP(index), &IAttribute::getLight, boost::intrusive_ptr<video::CLight>());
-}
-
-void CAttributes::setAttribute(s32 index, const boost::intrusive_ptr<video::CLight>& value)
-{
-	assign(getAttributeP(index), &IAttribute::setLight, value);
-}
-
 
 void CAttributes::addString(const char* attributeName, const char* value, bool readOnly)
 {

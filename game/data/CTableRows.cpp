@@ -2,41 +2,20 @@
 
 #include <cstring>
 
+#include "game/data/CTableRowsVector.h"
 #include "game/data/TypedValue.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define KV_TABLE_VECTORS 1
-#endif
 
 using namespace pelune;
+using table_rows::lengthAt;
+using table_rows::lengthAt;
 
-//! The vector decode's work for eight columns: the 16 bytes at Offset[0] of a row and the 16
-//! at Offset[1] are shuffled by Value into eight cells, four from each, then shifted right by
-//! Shift, keeping the sign. A signed value of one or two bytes is shuffled to the top of its
-//! cell and shifted down; the others fill their cell from its bottom and are not shifted.
-struct CTableRows::SGroup
-{
-	u8 Value[32];
-	u32 Shift[8];
-	u32 Offset[2];
-};
 
 namespace
 {
 
 //! A shuffle index that gives a zero byte.
 const u8 Zero = 0x80;
-
-bool vectorsAvailable()
-{
-#ifdef KV_TABLE_VECTORS
-	__builtin_cpu_init();
-	return __builtin_cpu_supports("avx2");
-#else
-	return false;
-#endif
-}
 
 //! Four rows a step: the loop's own counting and branching is most of the work otherwise.
 template <u8 Type>
@@ -106,19 +85,6 @@ void copyDown(u8* to, const u8* from, std::size_t length)
 	}
 }
 
-//! Length i of a string section's lengths of Width bytes each.
-template <std::size_t Width>
-inline std::size_t lengthAt(const u8* lengths, std::size_t i)
-{
-	if (Width == 1)
-		return lengths[i];
-	if (Width == 2)
-		return core::readLE16(lengths + 2 * i);
-	u32 n;
-	std::memcpy(&n, lengths + 4 * i, 4);
-	return n;
-}
-
 //! The loops run on locals: the byte stores could otherwise change anything the caller's
 //! references point at, which would then be read again from memory after each of them.
 template <std::size_t Width>
@@ -144,110 +110,21 @@ void movePlain(const u8* length, std::size_t rows, std::size_t columns, u32* cel
 	toRef = to;
 }
 
-#ifdef KV_TABLE_VECTORS
+} // namespace
 
-__attribute__((target("avx2"))) inline __m256i decodeGroup(const u8* row, const u32* offset, __m256i value,
-	__m256i shift)
+namespace
 {
-	const __m256i bytes = _mm256_inserti128_si256(
-		_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + offset[0]))),
-		_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + offset[1])), 1);
-	return _mm256_srav_epi32(_mm256_shuffle_epi8(bytes, value), shift);
-}
 
-//! Any number of groups, their shuffles read from memory each row.
-__attribute__((target("avx2"))) void decodeGroups(const CTableRows::SGroup* groups, std::size_t count,
-	const u8* src, std::size_t rowBytes, std::size_t rows, u32* cells, std::size_t stride)
+bool useVectors(CTableRows::SForms forms)
 {
-	for (std::size_t r = 0; r < rows; ++r, src += rowBytes, cells += stride)
-		for (std::size_t g = 0; g < count; ++g)
-		{
-			const CTableRows::SGroup& group = groups[g];
-			const __m256i cell = decodeGroup(src, group.Offset,
-				_mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.Value)),
-				_mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.Shift)));
-			_mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + 8 * g), cell);
-		}
+	static const bool available = table_rows::vectorsAvailable();
+	return forms.Vector && available;
 }
-
-//! G groups (up to 8 G columns), their shuffles kept in registers for all the rows.
-template <std::size_t G>
-__attribute__((target("avx2"))) void decodeFew(const CTableRows::SGroup* groups, const u8* src,
-	std::size_t rowBytes, std::size_t rows, u32* cells, std::size_t stride)
-{
-	__m256i value[G], shift[G];
-	for (std::size_t g = 0; g < G; ++g)
-	{
-		value[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups[g].Value));
-		shift[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups[g].Shift));
-	}
-	for (std::size_t r = 0; r < rows; ++r, src += rowBytes, cells += stride)
-		for (std::size_t g = 0; g < G; ++g)
-			_mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + 8 * g),
-				decodeGroup(src, groups[g].Offset, value[g], shift[g]));
-}
-
-void decodeVector(const CTableRows::SGroup* groups, std::size_t count, const u8* src, std::size_t rowBytes,
-	std::size_t rows, u32* cells, std::size_t stride)
-{
-	switch (count)
-	{
-	case 0: break;
-	case 1: decodeFew<1>(groups, src, rowBytes, rows, cells, stride); break;
-	case 2: decodeFew<2>(groups, src, rowBytes, rows, cells, stride); break;
-	default: decodeGroups(groups, count, src, rowBytes, rows, cells, stride); break;
-	}
-}
-
-//! One 32-byte store for a string shorter than 32 bytes: its bytes, then zeros, the first of
-//! them its terminator. Longer strings move 32 bytes at a time before that last store. Each
-//! chunk is read before it is written, and with to at least MoveGap below from the last
-//! store ends before the next string's bytes. The gap shrinks by one a string, so a run of
-//! strings that all keep it needs no check of its own.
-template <std::size_t Width>
-__attribute__((target("avx2"))) void moveVector(const u8* length, std::size_t rows, std::size_t columns,
-	u32* cell, std::size_t stride, const u8*& fromRef, u8*& toRef, u8* base)
-{
-	static const u8 Keep[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-		0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-	const std::size_t count = rows * columns;
-	const std::size_t gap = static_cast<std::size_t>(fromRef - toRef);
-	if (count == 0 || gap < CTableRows::MoveGap + count - 1)
-	{
-		movePlain<Width>(length, rows, columns, cell, stride, fromRef, toRef, base);
-		return;
-	}
-	// Offsets from base: the stores address base + at, and at is the cell's value.
-	const u8* from = fromRef;
-	std::size_t at = static_cast<std::size_t>(toRef - base);
-	const u8* const keepEnd = Keep + 32;
-	for (std::size_t row = 0; row < rows; ++row, cell += stride, length += Width * columns)
-		for (std::size_t c = 0; c < columns; ++c)
-		{
-			const std::size_t n = lengthAt<Width>(length, c);
-			std::size_t i = 0;
-			for (; i + 32 <= n; i += 32)
-				_mm256_storeu_si256(reinterpret_cast<__m256i*>(base + at + i),
-					_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
-			const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
-			const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keepEnd - (n - i)));
-			_mm256_storeu_si256(reinterpret_cast<__m256i*>(base + at + i), _mm256_and_si256(tail, keep));
-			cell[c] = static_cast<u32>(at);
-			from += n;
-			at += n + 1;
-		}
-	fromRef = from;
-	toRef = base + at;
-}
-
-#endif
 
 } // namespace
 
-bool CTableRows::VectorForms = vectorsAvailable();
-
-CTableRows::CTableRows(const u8* types, std::size_t columns) :
-	Types(types), Columns(columns), RowBytes(0), GroupCount((columns + 7) / 8)
+CTableRows::CTableRows(const u8* types, std::size_t columns, SForms forms) :
+	Types(types), Columns(columns), RowBytes(0), GroupCount((columns + 7) / 8), Vector(useVectors(forms))
 {
 	Groups.reset(new SGroup[GroupCount > 0 ? GroupCount : 1]);
 	for (std::size_t g = 0; g < GroupCount; ++g)
@@ -283,13 +160,11 @@ CTableRows::~CTableRows() = default;
 
 void CTableRows::decode(const u8* src, std::size_t rows, u32* cells, std::size_t stride) const
 {
-#ifdef KV_TABLE_VECTORS
-	if (VectorForms)
+	if (Vector)
 	{
-		decodeVector(Groups.get(), GroupCount, src, RowBytes, rows, cells, stride);
+		table_rows::decodeVector(Groups.get(), GroupCount, src, RowBytes, rows, cells, stride);
 		return;
 	}
-#endif
 	decodePlain(src, Types, Columns, RowBytes, rows, cells, stride);
 }
 
@@ -307,15 +182,10 @@ std::size_t sumOf(const u8* lengths, std::size_t count)
 
 template <std::size_t Width>
 void moveWith(const u8* length, std::size_t rows, std::size_t columns, u32* cells, std::size_t stride,
-	const u8*& from, u8*& to, u8* base)
+	const u8*& from, u8*& to, u8* base, bool vector)
 {
-#ifdef KV_TABLE_VECTORS
-	if (CTableRows::VectorForms)
-	{
-		moveVector<Width>(length, rows, columns, cells, stride, from, to, base);
+	if (vector && table_rows::moveVector(Width, length, rows, columns, cells, stride, from, to, base))
 		return;
-	}
-#endif
 	movePlain<Width>(length, rows, columns, cells, stride, from, to, base);
 }
 
@@ -332,13 +202,14 @@ std::size_t CTableRows::sumLengths(const SLengths& lengths, std::size_t count)
 }
 
 void CTableRows::moveStrings(const SLengths& lengths, std::size_t firstRow, std::size_t rows, std::size_t columns,
-	u32* cells, std::size_t stride, const u8*& from, u8*& to, u8* base)
+	u32* cells, std::size_t stride, const u8*& from, u8*& to, u8* base, SForms forms)
 {
+	const bool vector = useVectors(forms);
 	const u8* first = lengths.Bytes + firstRow * columns * lengths.Width;
 	switch (lengths.Width)
 	{
-	case 1: moveWith<1>(first, rows, columns, cells, stride, from, to, base); break;
-	case 2: moveWith<2>(first, rows, columns, cells, stride, from, to, base); break;
-	default: moveWith<4>(first, rows, columns, cells, stride, from, to, base); break;
+	case 1: moveWith<1>(first, rows, columns, cells, stride, from, to, base, vector); break;
+	case 2: moveWith<2>(first, rows, columns, cells, stride, from, to, base, vector); break;
+	default: moveWith<4>(first, rows, columns, cells, stride, from, to, base, vector); break;
 	}
 }

@@ -22,8 +22,16 @@ public:
 	//! place; closer, it moves with memmove.
 	static const std::size_t MoveGap = 32;
 
+	//! Which forms the row work takes: the vector ones where the processor has them, unless
+	//! Vector is off (tests hold the plain forms against them so).
+	struct SForms
+	{
+		explicit SForms(bool vector = true) : Vector(vector) {}
+		bool Vector;
+	};
+
 	//! For rows of these column types, valid codes.
-	CTableRows(const pelune::u8* types, std::size_t columns);
+	CTableRows(const pelune::u8* types, std::size_t columns, SForms forms = SForms());
 	~CTableRows();
 	CTableRows(const CTableRows&) = delete;
 	CTableRows& operator=(const CTableRows&) = delete;
@@ -51,11 +59,8 @@ public:
 	//! cell to its offset from base. Every string lands below its source: to is below from.
 	//! Both advance past what was moved.
 	static void moveStrings(const SLengths& lengths, std::size_t firstRow, std::size_t rows, std::size_t columns,
-		pelune::u32* cells, std::size_t stride, const pelune::u8*& from, pelune::u8*& to, pelune::u8* base);
-
-	//! Whether the vector forms are used; on where the processor has them. Tests turn them
-	//! off to hold the plain forms against them.
-	static bool VectorForms;
+		pelune::u32* cells, std::size_t stride, const pelune::u8*& from, pelune::u8*& to, pelune::u8* base,
+		SForms forms = SForms());
 
 	//! The vector decode's work for eight columns of a row.
 	struct SGroup;
@@ -68,6 +73,7 @@ private:
 	//! Eight columns a group, for the vector decode.
 	std::unique_ptr<SGroup[]> Groups;
 	std::size_t GroupCount;
+	bool Vector;
 };
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "core/Types.h"
 #include "core/io/CFile.h"
+#include "game/data/CTableRows.h"
 #include "game/data/XMLData_.h"
 
 //! Reader of the game's two data formats: the script pack (an index of name hashes and
@@ -36,8 +37,9 @@ public:
 	//! As getResource, with the name as given and the decoded bytes as stored.
 	static char* getODSData(const char* pack, const char* name, pelune::u32& length);
 
-	//! Loads a ".she" table, or null. The name goes through DataFiles::FileName.
-	static XMLData_* getXmlFile(const char* name);
+	//! Loads a ".she" table, or null. The name goes through DataFiles::FileName; forms picks
+	//! the row work's forms.
+	static XMLData_* getXmlFile(const char* name, CTableRows::SForms forms = CTableRows::SForms());
 	static void freeXMLfile(XMLData_* table);
 	//! Cell accessors; out of range (for numbers: past the numeric columns) they answer 0,
 	//! 0.0f and "".

@@ -83,7 +83,10 @@ class CTableParser
 {
 public:
 	//! Takes the malloc block of the file: it becomes the storage of the table's strings.
-	CTableParser(u8* data, std::size_t size, const char* name) : Data(data), R(data, size), Name(name) {}
+	CTableParser(u8* data, std::size_t size, const char* name, CTableRows::SForms forms) :
+		Data(data), R(data, size), Name(name), Forms(forms)
+	{
+	}
 
 	XMLData_* parse()
 	{
@@ -181,7 +184,7 @@ private:
 			os::Printer::log("getXmlFile ERROR !!!!!! ", ELL_ERROR);
 			return true;
 		}
-		const CTableRows rows(types, columns);
+		const CTableRows rows(types, columns, Forms);
 		const std::size_t lengthBytes = rows.rowBytes() * H.StringRows;
 		if (!R.has(lengthBytes))
 			return fail("is truncated in its string lengths");
@@ -222,7 +225,7 @@ private:
 			os::Printer::logf(ELL_WARNING, "Table %s has a bad numeric section marker: its values are not read", Name);
 			return true;
 		}
-		Numeric.reset(new CTableRows(types, columns));
+		Numeric.reset(new CTableRows(types, columns, Forms));
 		const std::size_t bytes = Numeric->rowBytes() * H.NumericRows;
 		if (!R.has(bytes))
 			return fail("is truncated in its numeric values");
@@ -256,7 +259,7 @@ private:
 	{
 		const std::size_t stride = static_cast<std::size_t>(Table->stride);
 		CTableRows::moveStrings(lengths(), first, count, H.StringColumns,
-			Table->cells + first * stride + Table->firstStrColumn, stride, NextString, MovedTo, Data);
+			Table->cells + first * stride + Table->firstStrColumn, stride, NextString, MovedTo, Data, Forms);
 	}
 
 	CTableRows::SLengths lengths() const { return CTableRows::SLengths{LengthWidth, LengthBytes.get()}; }
@@ -264,6 +267,7 @@ private:
 	u8* Data;
 	core::ByteReader R;
 	const char* Name;
+	CTableRows::SForms Forms;
 	SHeader H = {0, 0, 0, 0};
 	XMLData_* Table = nullptr;
 	//! The checked numeric values, decoded by fillRows; null when the section is not read.
@@ -279,7 +283,7 @@ private:
 
 } // namespace
 
-XMLData_* KResource::getXmlFile(const char* name)
+XMLData_* KResource::getXmlFile(const char* name, CTableRows::SForms forms)
 {
 	const char* path = DataFiles::FileName(name);
 	io::CFilePtr file = openDataFile(path);
@@ -296,7 +300,7 @@ XMLData_* KResource::getXmlFile(const char* name)
 		return nullptr;
 	}
 	ReInterpretBuffer(data, 0, size);
-	return CTableParser(data, size, path).parse();
+	return CTableParser(data, size, path, forms).parse();
 }
 
 void KResource::freeXMLfile(XMLData_* table)

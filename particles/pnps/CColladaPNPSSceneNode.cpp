@@ -41,19 +41,6 @@ CColladaPNPSSceneNode::CColladaPNPSSceneNode(const CColladaDatabase& database, c
 	setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
 }
 
-CParticleBillboardTemplate& CColladaPNPSSceneNode::sharedTemplate()
-{
-	// Never destroyed at exit: its buffers would outlive the driver's bookkeeping; the engine's
-	// teardown releases them through deleteSharedBuffer.
-	static CParticleBillboardTemplate* const shared = new CParticleBillboardTemplate();
-	return *shared;
-}
-
-void CColladaPNPSSceneNode::deleteSharedBuffer()
-{
-	sharedTemplate().release();
-}
-
 bool CColladaPNPSSceneNode::hasOwnCurve(E_PARTICLE_OWN_CURVE curve) const
 {
 	return curve >= 0 && curve < EPOC_COUNT && OwnCurves[curve];
@@ -120,7 +107,7 @@ void CColladaPNPSSceneNode::setParticleMesh(const boost::intrusive_ptr<scene::CM
 		AttributeMask = mesh->VertexStreams->getActiveAttributeMask();
 }
 
-void CColladaPNPSSceneNode::bindScaleTracks()
+void CColladaPNPSSceneNode::bindFamilyTracks()
 {
 	static const char* const Endings[4][2] = {{"_particle_size_scale", "SizeScaleTrack"},
 		{"_particle_speed_scale", "SpeedScaleTrack"}, {"_spin_scale", "SpinScaleTrack"},
@@ -133,26 +120,11 @@ void CColladaPNPSSceneNode::bindScaleTracks()
 	}
 }
 
-void CColladaPNPSSceneNode::init()
+void CColladaPNPSSceneNode::prepareStep()
 {
-	if (!ParticleSystem)
-		return;
-	bindMaterialTracks();
-	bindScaleTracks();
-	bindMaterialAndReset();
-	Initialised = true;
-}
-
-void CColladaPNPSSceneNode::onAnimate(u32 timeMs)
-{
-	ISceneNode::onAnimate(timeMs);
-	LastAnimationTime = timeMs;
-	if (!ParticleSystem)
-		return;
 	const scene::ICameraSceneNode* camera = SceneManager ? SceneManager->getActiveCamera() : nullptr;
 	if (ViewRotation)
 		*ViewRotation = camera ? camera->getViewMatrix() : core::CMatrix4<f32>();
-	ParticleSystem->update(static_cast<f32>(timeMs) / 1000.0f);
 }
 
 void CColladaPNPSSceneNode::bindForce(particle_system::CForceSceneNode* force)

@@ -30,34 +30,31 @@ public:
 	static CPeluneNewParticleSystemSceneNode* create(const CColladaDatabase& database, video::IVideoDriver* driver,
 		const SPNPSEmitter* emitter, const res::vector<res::String>* forceNames, CRootSceneNode* root);
 
-	void onAnimate(u32 timeMs) override;
 	const char* getUID() const override { return Uid; }
 	scene::E_SCENE_NODE_TYPE getType() const override { return static_cast<scene::E_SCENE_NODE_TYPE>(Type); }
 
 	void initParticleSystem(video::IVideoDriver* driver, bool billboards) override;
 	void setParticleMesh(const boost::intrusive_ptr<scene::CMeshBuffer>& mesh) override;
-	void init() override;
 
 	//! The record's over-life bytes: while one is set, its scale is a track of the record.
 	bool hasOwnCurve(E_PARTICLE_OWN_CURVE curve) const override;
 
 	const SPNPSEmitterRecord& getRecord() const { return Record; }
-	static void deleteSharedBuffer();
-	static CParticleBillboardTemplate& sharedTemplate();
 
 protected:
 	void bindForce(particle_system::CForceSceneNode* force) override;
+	//! The camera's view rotation.
+	void prepareStep() override;
+	//! The record's scale tracks found by name: id + "_particle_size_scale" and its siblings.
+	void bindFamilyTracks() override;
 
 private:
 	void copyRecord();
 	void applyOrientation(const SPNPSOrientationRecord& orientation);
-	//! The record's scale tracks found by name: id + "_particle_size_scale" and its siblings.
-	void bindScaleTracks();
 
 	SPNPSEmitterRecord Record;
 	const char* Uid;
 	bool OwnCurves[EPOC_COUNT];
-	u32 LastAnimationTime = 0;
 	core::CMatrix4<f32>* ViewRotation = nullptr;
 };
 

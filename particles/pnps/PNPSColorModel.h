@@ -1,13 +1,10 @@
 #ifndef PELUNE_PS_PNPSCOLORMODEL_H
 #define PELUNE_PS_PNPSCOLORMODEL_H
 
-#include <cmath>
 #include <utility>
 
 #include "core/SColor.h"
-#include "particles/IParticleContext.h"
-#include "particles/PSTrack.h"
-#include "particles/PSVariation.h"
+#include "particles/PTrackColorModel.h"
 
 namespace pelune
 {
@@ -17,20 +14,11 @@ namespace ps
 //! PNPS colours and texture rectangles: atlas cells in sequence or at random, flips, random
 //! colours and the colour and texture-transform tracks.
 template <class P>
-class PNPSColorModel : public virtual IParticleContext<P>
+class PNPSColorModel : public PTrackColorModel<P>
 {
 public:
-	PNPSColorModel()
+	PNPSColorModel() : PTrackColorModel<P>(1, 1.0f)
 	{
-		this->registerPParameter(TextureTransformTrack, "TextureTransformTrack");
-		this->registerPParameter(DiffuseColorTrack, "DiffuseColorTrack");
-		this->registerPParameter(AnimKeyMappingType, "AnimKeyMappingType");
-		this->registerPParameter(AnimOffset, "AnimOffset");
-		this->registerPParameter(AnimOffsetVariation, "AnimOffsetVariation");
-		this->registerPParameter(AnimLength, "AnimLength");
-		this->registerPParameter(AnimLengthVariation, "AnimLengthVariation");
-		this->registerPParameter(AnimScaleMultiplier, "AnimScaleMultiplier");
-		this->registerPParameter(AnimScaleMultiplierVariation, "AnimScaleMultiplierVariation");
 		this->registerPParameter(TintStrength, "TintStrength");
 		this->registerPParameter(TintColor, "TintColor");
 		this->registerPParameter(Visibility, "Visibility");
@@ -42,13 +30,10 @@ public:
 		this->registerPParameter(FlipV, "FlipV");
 	}
 
-	bool hasColorAnimationTrack() const override { return DiffuseColorTrack != nullptr; }
-	void initPColorModel() override {}
-
 	void initPColor(P* first, P* end) override
 	{
 		PSRandom& random = *this->getPRand();
-		const bool tracked = TextureTransformTrack || DiffuseColorTrack;
+		const bool tracked = this->tracked();
 		for (P* p = first; p != end; ++p)
 		{
 			pickCell(random, *p);
@@ -57,10 +42,7 @@ public:
 			if (FlipV)
 				std::swap(p->textureRect[1], p->textureRect[3]);
 			if (tracked)
-			{
-				p->animOffset = PSVariation::relative(random, AnimOffset, AnimOffsetVariation);
-				p->animLength = PSVariation::relative(random, AnimLength, AnimLengthVariation);
-			}
+				this->initTrackSpan(random, *p);
 		}
 		if (!RandomColor)
 			return;
@@ -76,45 +58,16 @@ public:
 
 	void applyPColor(P* first, P* end) override
 	{
-		if (!TextureTransformTrack && !DiffuseColorTrack)
-			return;
-		const collada::SAnimationData* data = this->AnimationDatabase;
-		collada::SKeyLookupCache textureCache = PSTrack::freshCache();
-		collada::SKeyLookupCache colourCache = PSTrack::freshCache();
-		const f32 textureLength = PSTrack::length(TextureTransformTrack, data);
-		const f32 colourLength = PSTrack::length(DiffuseColorTrack, data);
-		s32 textureHint = 0;
-		for (P* p = first; p != end; ++p)
-		{
-			const f32 t = AnimKeyMappingType == 1 ? p->age / p->life + p->animOffset : p->animOffset + p->age;
-			if (TextureTransformTrack)
-			{
-				f32 v[5] = {0, 0, 0, 1, 1};
-				PSTrack::evaluate(TextureTransformTrack, data, &textureCache, static_cast<s32>(t * textureLength), v,
-					sizeof(v), textureHint, false);
-				const f32 c = std::cos(v[2]), s = std::sin(v[2]);
-				const f32 m[6] = {v[3] * c, -v[3] * s, v[0], v[4] * s, v[4] * c, v[1]};
-				for (int i = 0; i < 6; ++i)
-					p->textureMatrix[i] = m[i];
-			}
-			if (DiffuseColorTrack)
-			{
-				s32 hint = static_cast<s32>(t * 1000.0 / 33.333332);
-				PSTrack::evaluate(DiffuseColorTrack, data, &colourCache, static_cast<s32>(t * colourLength), &p->color,
-					sizeof(p->color), hint, true);
-			}
-		}
+		typedef typename PTrackColorModel<P>::STrackTimes Times;
+		const f32 textureLength = PSTrack::length(this->TextureTransformTrack, this->AnimationDatabase);
+		const f32 colourLength = PSTrack::length(this->DiffuseColorTrack, this->AnimationDatabase);
+		this->applyTracks(first, end, false, [&](const P& p) {
+			const f32 t = this->AnimKeyMappingType == 1 ? p.age / p.life + p.animOffset : p.animOffset + p.age;
+			return Times{static_cast<s32>(t * textureLength), static_cast<s32>(t * colourLength),
+				static_cast<s32>(t * 1000.0 / 33.333332)};
+		});
 	}
 
-	const collada::SResolvedAnimation* TextureTransformTrack = nullptr;
-	const collada::SResolvedAnimation* DiffuseColorTrack = nullptr;
-	s32 AnimKeyMappingType = 1;
-	f32 AnimOffset = 0;
-	f32 AnimOffsetVariation = 0;
-	f32 AnimLength = 0;
-	f32 AnimLengthVariation = 0;
-	f32 AnimScaleMultiplier = 1.0f;
-	f32 AnimScaleMultiplierVariation = 0;
 	f32 TintStrength = 0;
 	u32 TintColor = 0;
 	u32 Visibility = 0;

@@ -74,19 +74,6 @@ CColladaParticleSystemSceneNode::CColladaParticleSystemSceneNode(const CColladaD
 	setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
 }
 
-CParticleBillboardTemplate& CColladaParticleSystemSceneNode::sharedTemplate()
-{
-	// Never destroyed at exit: its buffers would outlive the driver's bookkeeping; the engine's
-	// teardown releases them through deleteSharedBuffer.
-	static CParticleBillboardTemplate* const shared = new CParticleBillboardTemplate();
-	return *shared;
-}
-
-void CColladaParticleSystemSceneNode::deleteSharedBuffer()
-{
-	sharedTemplate().release();
-}
-
 const SEmitterVector4* CColladaParticleSystemSceneNode::vectorRecord(u32 reference) const
 {
 	return reference ? getDatabase().get(core::ROffset<SEmitterVector4>{reference}) : nullptr;
@@ -147,22 +134,9 @@ void CColladaParticleSystemSceneNode::setParticleMesh(const boost::intrusive_ptr
 		AttributeMask = FirstMeshMask;
 }
 
-void CColladaParticleSystemSceneNode::init()
+void CColladaParticleSystemSceneNode::prepareStep()
 {
-	if (!ParticleSystem)
-		return;
-	bindMaterialTracks();
-	bindMaterialAndReset();
-	Initialised = true;
-}
-
-void CColladaParticleSystemSceneNode::onAnimate(u32 timeMs)
-{
-	ISceneNode::onAnimate(timeMs);
-	if (!ParticleSystem)
-		return;
 	ParticleSystem->setWorldMatrixPtr(Parent ? &Parent->getAbsoluteTransformation() : nullptr);
-	ParticleSystem->update(static_cast<f32>(timeMs) / 1000.0f);
 }
 
 void CColladaParticleSystemSceneNode::bindForce(particle_system::CForceSceneNode* force)

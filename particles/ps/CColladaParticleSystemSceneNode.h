@@ -28,22 +28,19 @@ public:
 	static CParticleSystemSceneNode* create(const CColladaDatabase& database, video::IVideoDriver* driver,
 		const SEmitter* emitter, const res::vector<res::String>* forceNames, CRootSceneNode* root);
 
-	void onAnimate(u32 timeMs) override;
 	const char* getUID() const override { return Uid; }
 	scene::E_SCENE_NODE_TYPE getType() const override { return static_cast<scene::E_SCENE_NODE_TYPE>(Type); }
 
 	void initParticleSystem(video::IVideoDriver* driver, bool billboards) override;
 	//! A mesh node draws copies of mesh, with index data of its own.
 	void setParticleMesh(const boost::intrusive_ptr<scene::CMeshBuffer>& mesh) override;
-	void init() override;
 
 	const SEmitterRecord& getRecord() const { return Record; }
-	//! Releases the family's shared quad and index buffer.
-	static void deleteSharedBuffer();
-	static CParticleBillboardTemplate& sharedTemplate();
 
 protected:
 	void bindForce(particle_system::CForceSceneNode* force) override;
+	//! The parent's absolute transformation, which the system emits under.
+	void prepareStep() override;
 
 private:
 	void copyRecord();

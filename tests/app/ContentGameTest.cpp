@@ -196,15 +196,13 @@ TEST_F(ContentGame, EveryTableLoadsAlikeInBothRowForms)
 		if (entry.path().extension() == ".she")
 			tables.push_back("data/odsbinary/" + entry.path().filename().string());
 	ASSERT_GE(tables.size(), 10u);
-	const bool vector = CTableRows::VectorForms;
+	CTableRows::SForms plain;
+	plain.Vector = false;
 	for (const std::string& name : tables)
 	{
 		SCOPED_TRACE(name);
-		CTableRows::VectorForms = vector;
 		XMLData_* a = KResource::getXmlFile(name.c_str());
-		CTableRows::VectorForms = false;
-		XMLData_* b = KResource::getXmlFile(name.c_str());
-		CTableRows::VectorForms = vector;
+		XMLData_* b = KResource::getXmlFile(name.c_str(), plain);
 		ASSERT_NE(nullptr, a);
 		ASSERT_NE(nullptr, b);
 		ASSERT_EQ(a->rows, b->rows);

@@ -19,6 +19,7 @@
 #include "swfrt/player/character.h"
 #include "swfrt/player/player.h"
 #include "tests/game/data/GameDataFixture.h"
+#include "tests/support/FscommandRecorder.h"
 #include "tests/support/MenuTestSupport.h"
 
 namespace
@@ -32,18 +33,6 @@ std::string fieldHudWriteMovie()
 	actions += menuTestRecorder("setChapterTitle", {"a"}, "this");
 	actions += menuTestRecorder("init", 0, "this");
 	return menuTestCompileMovie("field_hud_recorder", menuTestRecorderMovieText(actions));
-}
-
-//! The fscommands the movies sent, as "command args;".
-std::string* g_FieldHudCommands = nullptr;
-swfrt::fscommand_callback g_FieldHudNextHandler = nullptr;
-
-void fieldHudRecordCommand(swfrt::character* movie, const char* command, const char* args)
-{
-	if (g_FieldHudCommands)
-		*g_FieldHudCommands += std::string(command) + " " + args + ";";
-	if (g_FieldHudNextHandler)
-		g_FieldHudNextHandler(movie, command, args);
 }
 
 class FieldHudTest : public gamedata::GameDataFixture
@@ -69,15 +58,12 @@ protected:
 		texts()->Set(CTextManager::GetLanguageTable(0));
 		Mgr.reset(new MenuMgr());
 		Mgr->init();
-		g_FieldHudNextHandler = swfrt::get_fscommand_callback();
-		swfrt::register_fscommand_callback(fieldHudRecordCommand);
-		g_FieldHudCommands = &Commands;
+		Recorder.reset(new pelune::test::FscommandRecorder());
 	}
 
 	void TearDown() override
 	{
-		g_FieldHudCommands = nullptr;
-		swfrt::register_fscommand_callback(g_FieldHudNextHandler);
+		Recorder.reset();
 		Mgr.reset();
 		texts()->Clear();
 		GameDataFixture::TearDown();
@@ -116,7 +102,8 @@ protected:
 	static std::string s_movie;
 	static bool s_startedFlash;
 	std::unique_ptr<MenuMgr> Mgr;
-	std::string Commands;
+	//! The fscommands the movies sent.
+	std::unique_ptr<pelune::test::FscommandRecorder> Recorder;
 };
 
 std::string FieldHudTest::s_movie;
@@ -175,15 +162,15 @@ TEST_F(FieldHudTest, BannerMovieClosesWhenNothingIsLeftOnShow)
 	swfrt::as_value title;
 	banner.Find("title_txt")->get_member(swfrt::kx_stringi("text"), &title);
 	EXPECT_EQ(std::string("t7"), title.to_string());
-	for (int i = 0; i < 200 && Commands.empty(); ++i)
+	for (int i = 0; i < 200 && Recorder->Sent.empty(); ++i)
 		banner.Update(40, true);
-	EXPECT_EQ("100 ;", Commands);
+	EXPECT_EQ("100 ;", Recorder->text());
 	EXPECT_FALSE(visible(banner, "banner_mc"));
 	EXPECT_FALSE(visible(banner, "chapter_txt"));
 	EXPECT_EQ(0, titleSlot());
 
 	// With the overlay on the banner ends quietly; the overlay going off closes the screen.
-	Commands.clear();
+	Recorder->Sent.clear();
 	banner.setOldEffect(true);
 	banner.showMapTitle(8);
 	for (int i = 0; i < 200 && visible(banner, "banner_mc"); ++i)
@@ -191,12 +178,12 @@ TEST_F(FieldHudTest, BannerMovieClosesWhenNothingIsLeftOnShow)
 	EXPECT_FALSE(visible(banner, "banner_mc"));
 	EXPECT_TRUE(visible(banner, "film_mc"));
 	banner.Update(40, true);
-	EXPECT_EQ("", Commands);
+	EXPECT_EQ("", Recorder->text());
 	banner.setOldEffect(false);
 	EXPECT_FALSE(visible(banner, "film_mc"));
 	banner.Update(40, true);
 	banner.Update(40, true);
-	EXPECT_EQ("100 ;", Commands);
+	EXPECT_EQ("100 ;", Recorder->text());
 }
 
 TEST_F(FieldHudTest, CharacterTabMovieShowsItsTabsOnInit)

@@ -17,6 +17,7 @@
 #include "menus/MenuMgr.h"
 #include "menus/UI_MenuBase.h"
 #include "swfrt/player/player.h"
+#include "tests/support/FscommandRecorder.h"
 #include "video/driver/CNullDriver.h"
 #include "video/texture/CTextureManager.h"
 #include "video/texture/ITexture.h"
@@ -71,18 +72,6 @@ public:
 	int Toggles = 0;
 };
 
-//! The fscommands the movies sent, as "command args" words.
-std::string* g_MenuMgrCommands = nullptr;
-swfrt::fscommand_callback g_MenuMgrNextHandler = nullptr;
-
-void menuMgrRecordCommand(swfrt::character* movie, const char* command, const char* args)
-{
-	if (g_MenuMgrCommands)
-		*g_MenuMgrCommands += std::string(command) + " " + args + ";";
-	if (g_MenuMgrNextHandler)
-		g_MenuMgrNextHandler(movie, command, args);
-}
-
 class MenuMgrTest : public ::testing::Test
 {
 protected:
@@ -90,9 +79,7 @@ protected:
 	{
 		RenderFX::InitializationParameters parameters;
 		RenderFX::Initialize(parameters);
-		g_MenuMgrNextHandler = swfrt::get_fscommand_callback();
-		swfrt::register_fscommand_callback(menuMgrRecordCommand);
-		g_MenuMgrCommands = &Commands;
+		Recorder.reset(new pelune::test::FscommandRecorder());
 		Movie = menuMgrWriteMovie();
 		ASSERT_FALSE(Movie.empty());
 		Mgr.reset(new MenuMgr());
@@ -105,8 +92,7 @@ protected:
 	void TearDown() override
 	{
 		Mgr.reset();
-		g_MenuMgrCommands = nullptr;
-		swfrt::register_fscommand_callback(g_MenuMgrNextHandler);
+		Recorder.reset();
 		RenderFX::Finalize();
 		GameOption::setLanguage(0);
 	}
@@ -139,7 +125,8 @@ protected:
 	MenuMgrTestHost Host;
 	std::unique_ptr<MenuMgr> Mgr;
 	std::string Movie;
-	std::string Commands;
+	//! The fscommands the movies sent.
+	std::unique_ptr<pelune::test::FscommandRecorder> Recorder;
 };
 
 const int kMenuMgrPress = pelune::EMIE_LMOUSE_PRESSED_DOWN;
@@ -272,7 +259,7 @@ TEST_F(MenuMgrTest, TouchesGoFromTheTopSlotDownAndTheFirstScreenThatTakesOneEnds
 	EXPECT_EQ(0.0f, below->GetController(0)->x);
 
 	EXPECT_FALSE(touch(kMenuMgrRelease, 150, 150, 3));
-	EXPECT_EQ("probe released;", Commands);
+	EXPECT_EQ("probe released;", Recorder->text());
 	// The manager's touch events (a screen may send its own besides).
 	std::vector<_FxMenuEvent> touches;
 	for (const _FxMenuEvent& event : Host.Events)

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "swfrt/render/font_loaders.h"
 #include "swfrt/render/shape_loaders.h"
 #include "swfrt/render/text_loaders.h"
+#include "tests/support/FscommandRecorder.h"
 
 namespace
 {
@@ -33,17 +35,6 @@ swfrt::kx_file* menuMovieOpen(const char* path)
 	return new (swf::MEMHINT_DEFAULT) swfrt::kx_file(path, "rb");
 }
 
-std::vector<std::pair<std::string, std::string>>& menuMovieCommands()
-{
-	static std::vector<std::pair<std::string, std::string>> s_commands;
-	return s_commands;
-}
-
-void menuMovieRecordCommand(swfrt::character*, const char* command, const char* args)
-{
-	menuMovieCommands().emplace_back(command, args);
-}
-
 //! One built screen movie, loaded by a player of its own, its first frame run.
 class MenuMovie : public ::testing::Test
 {
@@ -51,16 +42,14 @@ protected:
 	void SetUp() override
 	{
 		SavedOpener = swfrt::get_file_opener_callback();
-		SavedCommands = swfrt::get_fscommand_callback();
 		swfrt::register_file_opener_callback(menuMovieOpen);
-		swfrt::register_fscommand_callback(menuMovieRecordCommand);
+		Recorder.reset(new pelune::test::FscommandRecorder(false));
 		swfrt::ensure_loaders_registered();
 		swfrt::register_shape_loaders();
 		swfrt::register_font_loaders();
 		swfrt::register_text_loaders();
 		swfrt::register_button_loaders();
 		swfrt::standard_method_map_init();
-		menuMovieCommands().clear();
 	}
 
 	void TearDown() override
@@ -68,7 +57,7 @@ protected:
 		Root = nullptr;
 		Player = nullptr;
 		swfrt::register_file_opener_callback(SavedOpener);
-		swfrt::register_fscommand_callback(SavedCommands);
+		Recorder.reset();
 	}
 
 	//! Loads the game's "data/swf/Menus/<file>" from the asset folder and runs its first frame.
@@ -128,7 +117,8 @@ protected:
 	swfrt::smart_ptr<swfrt::player> Player;
 	swfrt::smart_ptr<swfrt::root> Root;
 	swfrt::file_opener_function SavedOpener = nullptr;
-	swfrt::fscommand_callback SavedCommands = nullptr;
+	//! The fscommands the movie sent.
+	std::unique_ptr<pelune::test::FscommandRecorder> Recorder;
 };
 
 struct MenuMovieContract
@@ -179,9 +169,9 @@ TEST_F(MenuMovie, SplashButtonCarriesTheButtonLabelsAndSendsItsClickSound)
 	EXPECT_FALSE(button->goto_labeled_frame(swfrt::kx_stringi("no_such_label")));
 
 	button->call_method("onRelease", static_cast<const swfrt::as_value*>(nullptr), 0);
-	ASSERT_EQ(1u, menuMovieCommands().size());
-	EXPECT_EQ("20000", menuMovieCommands()[0].first);
-	EXPECT_EQ("UI_Confirm.wav", menuMovieCommands()[0].second);
+	ASSERT_EQ(1u, Recorder->Sent.size());
+	EXPECT_EQ("20000", Recorder->Sent[0].first);
+	EXPECT_EQ("UI_Confirm.wav", Recorder->Sent[0].second);
 }
 
 TEST_F(MenuMovie, SplashPromptShowsItsTextOnlyOnceTouchIsEnabled)
@@ -285,10 +275,10 @@ TEST_F(MenuMovie, SharedButtonsSendTheirSoundAndThenTheirCommand)
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(c.button);
-		menuMovieCommands().clear();
+		Recorder->Sent.clear();
 		swfrt::sprite_instance* button = clip(c.button);
 		ASSERT_NE(nullptr, button);
 		button->call_method("onRelease", static_cast<const swfrt::as_value*>(nullptr), 0);
-		EXPECT_EQ(c.sent, menuMovieCommands());
+		EXPECT_EQ(c.sent, Recorder->Sent);
 	}
 }

@@ -29,6 +29,7 @@
 #include "tests/game/data/GameDataFixture.h"
 #include "tests/support/FakeMenuHost.h"
 #include "tests/support/FakeResultScreenGame.h"
+#include "tests/support/FscommandRecorder.h"
 #include "tests/support/MenuTestSupport.h"
 
 namespace
@@ -46,18 +47,6 @@ std::string resultWriteMovie()
 
 typedef FakeMenuHost ResultScreenHost;
 typedef FakeResultScreenGame ResultScreenGame;
-
-//! The fscommands the movies sent, as "command args;".
-std::string* g_ResultCommands = nullptr;
-swfrt::fscommand_callback g_ResultNextHandler = nullptr;
-
-void resultRecordCommand(swfrt::character* movie, const char* command, const char* args)
-{
-	if (g_ResultCommands)
-		*g_ResultCommands += std::string(command) + " " + args + ";";
-	if (g_ResultNextHandler)
-		g_ResultNextHandler(movie, command, args);
-}
 
 class ResultScreenTest : public gamedata::GameDataFixture
 {
@@ -88,15 +77,12 @@ protected:
 		Mgr->init();
 		Mgr->setHost(&Host);
 		UI_BattleResult::setGame(&Game);
-		g_ResultNextHandler = swfrt::get_fscommand_callback();
-		swfrt::register_fscommand_callback(resultRecordCommand);
-		g_ResultCommands = &Commands;
+		Recorder.reset(new pelune::test::FscommandRecorder());
 	}
 
 	void TearDown() override
 	{
-		g_ResultCommands = nullptr;
-		swfrt::register_fscommand_callback(g_ResultNextHandler);
+		Recorder.reset();
 		UI_BattleResult::setGame(nullptr);
 		Mgr.reset();
 		GameState* state = GameState::GetInstance();
@@ -158,7 +144,8 @@ protected:
 	std::unique_ptr<MenuMgr> Mgr;
 	std::vector<std::unique_ptr<CPlayer>> Members;
 	std::vector<std::string> Keys;
-	std::string Commands;
+	//! The fscommands the movies sent.
+	std::unique_ptr<pelune::test::FscommandRecorder> Recorder;
 };
 
 std::string ResultScreenTest::s_movie;
@@ -406,7 +393,7 @@ TEST_F(ResultMovieTest, BattleResultCountsTheExperienceAndLeaves)
 	EXPECT_TRUE(visible(screen, "lvup1_txt"));
 	EXPECT_FALSE(visible(screen, "lvup2_txt"));
 	screen.Update(40, true);
-	EXPECT_EQ("20001 ;20002 ;", Commands) << "the score sound runs while the experience counts";
+	EXPECT_EQ("20001 ;20002 ;", Recorder->text()) << "the score sound runs while the experience counts";
 
 	screen.InvokeASCallback("close_btn", "onRelease", nullptr, 0);
 	EXPECT_EQ("3d off;3d on;command 3 0;", Game.Log);

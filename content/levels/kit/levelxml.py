@@ -11,10 +11,9 @@ a triangle's front from the other winding, so the geometry of collision meshes a
 (geometry(..., collision=True)) has its boxes' triangles turned the other way: their fronts
 face out, and a body stands on a floor's top and stops at a wall's near side.
 """
+import boxgeometry
 
 STREAMS = "0 -1 1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1"
-FACES = [(0, 1, 3), (0, 3, 2), (4, 6, 7), (4, 7, 5), (0, 4, 5), (0, 5, 1), (2, 3, 7), (2, 7, 6), (0, 2, 6),
-         (0, 6, 4), (1, 5, 7), (1, 7, 3)]
 
 MATERIAL = ('<SMaterial id="m0" effectFile="DefaultEffects.bdae" effectUrl="#Unlit Non Textured Blend Material '
             'Color" effect="-1"><parameters><SParam name="DiffuseColor" valueKind="16"><elementCount><blob '
@@ -28,12 +27,10 @@ def floats(values):
 
 def cuboid(centre, half, colour, inward=False, top=None, collision=False):
     """Corners and triangles of a box."""
-    cx, cy, cz = centre
-    hx, hy, hz = half
-    points = [(cx + sx * hx, cy + sy * hy, cz + sz * hz) for sz in (-1, 1) for sy in (-1, 1) for sx in (-1, 1)]
+    points = boxgeometry.corners(centre, half, "zyx")
     colours = [colour] * 4 + [top or colour] * 4
-    turned = [(a, c, b) for a, b, c in FACES]
-    faces = FACES + turned if inward else turned if collision else FACES
+    turned = [(a, c, b) for a, b, c in boxgeometry.TRIANGLES]
+    faces = boxgeometry.TRIANGLES + turned if inward else turned if collision else boxgeometry.TRIANGLES
     return points, colours, faces
 
 

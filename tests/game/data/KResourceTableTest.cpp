@@ -183,23 +183,22 @@ TEST_F(SheTable, MissingAndDamagedTablesAreRefusedWithALogLine)
 template <class Check>
 void withBothRowForms(Check check)
 {
-	const bool vector = CTableRows::VectorForms;
-	for (bool forms : {vector, false})
+	for (bool vector : {true, false})
 	{
-		SCOPED_TRACE(forms ? "vector forms" : "plain forms");
-		CTableRows::VectorForms = forms;
-		check();
+		SCOPED_TRACE(vector ? "vector forms" : "plain forms");
+		CTableRows::SForms forms;
+		forms.Vector = vector;
+		check(forms);
 	}
-	CTableRows::VectorForms = vector;
 }
 
 TEST_F(SheTable, ManyLongStringsKeepEveryByteAsTheyMoveIntoPlace)
 {
 	pythonFixtures();
 	ASSERT_EQ(0, ::chdir("py"));
-	withBothRowForms([] {
+	withBothRowForms([](CTableRows::SForms forms) {
 		// ubyte lengths, strings of 0 to 70 bytes
-		XMLData_* t = KResource::getXmlFile("long_strings.she");
+		XMLData_* t = KResource::getXmlFile("long_strings.she", forms);
 		ASSERT_NE(nullptr, t);
 		ASSERT_EQ(200, t->rows);
 		for (int r = 0; r < 200; ++r)
@@ -213,7 +212,7 @@ TEST_F(SheTable, ManyLongStringsKeepEveryByteAsTheyMoveIntoPlace)
 		KResource::freeXMLfile(t);
 
 		// ushort lengths, strings up to 305 bytes
-		t = KResource::getXmlFile("long_strings16.she");
+		t = KResource::getXmlFile("long_strings16.she", forms);
 		ASSERT_NE(nullptr, t);
 		ASSERT_EQ(200, t->rows);
 		for (int r = 0; r < 200; ++r)
@@ -235,12 +234,12 @@ TEST_F(SheTable, EveryTypeCodeDecodesAtEveryColumnOfAWideRow)
 	table("every.she", EveryType);
 	// The codes of wide_numbers.she's nine columns; a row of 21 bytes.
 	const u8 types[] = {1, 8, 2, 16, 4, 32, 128, 1, 2};
-	withBothRowForms([&] {
-		XMLData_* every = KResource::getXmlFile("every.she");
+	withBothRowForms([&](CTableRows::SForms forms) {
+		XMLData_* every = KResource::getXmlFile("every.she", forms);
 		expectEveryType(every);
 		KResource::freeXMLfile(every);
 
-		XMLData_* t = KResource::getXmlFile("wide_numbers.she");
+		XMLData_* t = KResource::getXmlFile("wide_numbers.she", forms);
 		ASSERT_NE(nullptr, t);
 		ASSERT_EQ(37, t->rows);
 		ASSERT_EQ(9, t->stride);
