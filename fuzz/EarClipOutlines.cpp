@@ -12,8 +12,8 @@
 
 #include "swfrt/base/array.h"
 #include "swfrt/base/log.h"
-#include "swfrt/render/ear_clip_triangulate.h"
-#include "swfrt/render/sweep_triangulate.h"
+#include "swfrt/render/tessellation/ear_clip_triangulate.h"
+#include "swfrt/render/tessellation/sweep_triangulate.h"
 
 namespace
 {
