@@ -6,7 +6,7 @@
 #include "core/io/CReadFile.h"
 #include "game/world/GameCommon.h"
 #include "menus/GameOption.h"
-#include "swfrt/render/fontfile.h"
+#include "swfrt/render/fonts/fontfile.h"
 
 using pelune::io::CReadFile;
 

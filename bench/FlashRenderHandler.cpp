@@ -23,7 +23,7 @@
 #include "swfrt/base/image_rgba.h"
 #include "swfrt/base/rect.h"
 #include "swfrt/base/smart_ptr.h"
-#include "swfrt/render/swfrt_render_handler_pelune.h"
+#include "swfrt/render/handler/swfrt_render_handler_pelune.h"
 #include "video/driver/COpenGLES2Driver.h"
 #include "video/material/CMaterial.h"
 #include "video/material/IEffectSource.h"

@@ -15,11 +15,11 @@
 #include "swfrt/player/edit_text_character.h"
 #include "swfrt/player/generic_character.h"
 #include "swfrt/player/player.h"
-#include "swfrt/render/edit_text_layout_engine.h"
-#include "swfrt/render/fontfile.h"
-#include "swfrt/render/glyph_provider.h"
-#include "swfrt/render/glyph_sources.h"
-#include "swfrt/render/text_loaders.h"
+#include "swfrt/render/fonts/fontfile.h"
+#include "swfrt/render/fonts/glyph_provider.h"
+#include "swfrt/render/fonts/glyph_sources.h"
+#include "swfrt/render/text/edit_text_layout_engine.h"
+#include "swfrt/render/text/text_loaders.h"
 #include "tests/support/RenderHandlerStub.h"
 
 namespace

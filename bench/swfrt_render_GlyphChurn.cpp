@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "swfrt/base/rect.h"
-#include "swfrt/render/face_entity.h"
-#include "swfrt/render/fontfile.h"
-#include "swfrt/render/glyph_provider.h"
-#include "swfrt/render/glyph_texture_cache.h"
+#include "swfrt/render/fonts/face_entity.h"
+#include "swfrt/render/fonts/fontfile.h"
+#include "swfrt/render/fonts/glyph_provider.h"
+#include "swfrt/render/fonts/glyph_texture_cache.h"
 #include "tests/support/RenderHandlerStub.h"
 
 namespace

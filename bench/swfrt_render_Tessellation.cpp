@@ -11,11 +11,11 @@
 #include <random>
 
 #include "swfrt/base/log.h"
-#include "swfrt/render/ear_clip_triangulate.h"
-#include "swfrt/render/mesh_set.h"
-#include "swfrt/render/shape_character_def.h"
-#include "swfrt/render/tesselate.h"
-#include "swfrt/render/tri_stripper.h"
+#include "swfrt/render/shapes/mesh_set.h"
+#include "swfrt/render/shapes/shape_character_def.h"
+#include "swfrt/render/tessellation/ear_clip_triangulate.h"
+#include "swfrt/render/tessellation/tesselate.h"
+#include "swfrt/render/tessellation/tri_stripper.h"
 
 namespace
 {

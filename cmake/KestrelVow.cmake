@@ -19,12 +19,20 @@ function(kv_find_dependencies)
     INTERFACE_LINK_LIBRARIES "m;dl")
 endfunction()
 
-# kv_library(folder DEPS ...): a static library of the folder's .cpp files
-# (not its subfolders), named after the folder with '/' as '_'.
+# kv_library(folder [PARTS subfolder ...] DEPS ...): a static library of the folder's .cpp
+# files (not its subfolders, but for the PARTS named, relative to the folder), named after the
+# folder with '/' as '_'.
 function(kv_library folder)
-  cmake_parse_arguments(KV "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(KV "" "" "PARTS;DEPS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/${folder}/*.c")
+  set(parts "")
+  foreach(part ${KV_PARTS})
+    list(APPEND parts "${folder}/${part}")
+    file(GLOB part_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/${part}/*.cpp"
+      "${CMAKE_SOURCE_DIR}/${folder}/${part}/*.c")
+    list(APPEND srcs ${part_srcs})
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
@@ -35,7 +43,7 @@ function(kv_library folder)
     target_link_libraries(${name} INTERFACE ${KV_DEPS})
   endif()
   set(KV_ALL_LIBS ${KV_ALL_LIBS} ${name} CACHE INTERNAL "")
-  set(KV_ALL_FOLDERS ${KV_ALL_FOLDERS} ${folder} CACHE INTERNAL "")
+  set(KV_ALL_FOLDERS ${KV_ALL_FOLDERS} ${folder} ${parts} CACHE INTERNAL "")
   if(NOT TARGET kv_all)
     add_library(kv_all INTERFACE)
   endif()

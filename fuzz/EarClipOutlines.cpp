@@ -12,8 +12,8 @@
 
 #include "swfrt/base/array.h"
 #include "swfrt/base/log.h"
-#include "swfrt/render/ear_clip_triangulate.h"
-#include "swfrt/render/sweep_triangulate.h"
+#include "swfrt/render/tessellation/ear_clip_triangulate.h"
+#include "swfrt/render/tessellation/sweep_triangulate.h"
 
 namespace
 {
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		return 0;
 	std::vector<swfrt::array<float> > paths = outline_paths(data, size);
 	swfrt::array<float> swept;
-	if (swfrt::sweep_triangulate::compute(&swept, static_cast<int>(paths.size()), paths.data()))
+	if (swfrt::sweep_triangulate::compute(&swept, static_cast<int>(paths.size()), paths.data()).m_done)
 	{
 		const double want = signed_area(paths);
 		const double got = triangle_area(swept);

@@ -10,10 +10,10 @@
 #include "swfrt/base/log.h"
 #include "swfrt/base/movie_def_impl.h"
 #include "swfrt/base/smart_ptr.h"
-#include "swfrt/render/font.h"
-#include "swfrt/render/font_loaders.h"
-#include "swfrt/render/glyph.h"
-#include "swfrt/render/shape_loaders.h"
+#include "swfrt/render/fonts/font.h"
+#include "swfrt/render/fonts/font_loaders.h"
+#include "swfrt/render/fonts/glyph.h"
+#include "swfrt/render/shapes/shape_loaders.h"
 
 namespace
 {

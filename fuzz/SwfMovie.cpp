@@ -9,8 +9,8 @@
 #include "swfrt/base/movie_def_impl.h"
 #include "swfrt/base/smart_ptr.h"
 #include "swfrt/base/tag_loaders.h"
-#include "swfrt/render/font_loaders.h"
-#include "swfrt/render/text_loaders.h"
+#include "swfrt/render/fonts/font_loaders.h"
+#include "swfrt/render/text/text_loaders.h"
 
 namespace
 {

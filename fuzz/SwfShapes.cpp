@@ -11,11 +11,11 @@
 #include "swfrt/base/matrix.h"
 #include "swfrt/base/movie_def_impl.h"
 #include "swfrt/base/smart_ptr.h"
-#include "swfrt/render/execute_tesselate.h"
-#include "swfrt/render/mesh_accepter.h"
-#include "swfrt/render/mesh_set.h"
-#include "swfrt/render/morph2_character_def.h"
-#include "swfrt/render/shape_loaders.h"
+#include "swfrt/render/shapes/mesh_set.h"
+#include "swfrt/render/shapes/morph2_character_def.h"
+#include "swfrt/render/shapes/shape_loaders.h"
+#include "swfrt/render/tessellation/execute_tesselate.h"
+#include "swfrt/render/tessellation/mesh_accepter.h"
 
 namespace
 {

@@ -15,13 +15,13 @@
 #include "swfrt/player/edit_text_character.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/sprite_instance.h"
-#include "swfrt/render/bitmap_glyph_provider.h"
-#include "swfrt/render/bitmap_glyph_texture_cache.h"
-#include "swfrt/render/font.h"
-#include "swfrt/render/glyph_preload.h"
-#include "swfrt/render/glyph_provider.h"
-#include "swfrt/render/glyph_sources.h"
-#include "swfrt/render/glyph_texture_cache.h"
+#include "swfrt/render/fonts/bitmap_glyph_provider.h"
+#include "swfrt/render/fonts/bitmap_glyph_texture_cache.h"
+#include "swfrt/render/fonts/font.h"
+#include "swfrt/render/fonts/glyph_provider.h"
+#include "swfrt/render/fonts/glyph_sources.h"
+#include "swfrt/render/fonts/glyph_texture_cache.h"
+#include "swfrt/render/text/glyph_preload.h"
 
 namespace
 {

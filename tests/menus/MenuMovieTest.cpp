@@ -22,9 +22,9 @@
 #include "swfrt/player/root.h"
 #include "swfrt/player/sprite_instance.h"
 #include "swfrt/player/standard_method_map.h"
-#include "swfrt/render/font_loaders.h"
-#include "swfrt/render/shape_loaders.h"
-#include "swfrt/render/text_loaders.h"
+#include "swfrt/render/fonts/font_loaders.h"
+#include "swfrt/render/shapes/shape_loaders.h"
+#include "swfrt/render/text/text_loaders.h"
 #include "tests/support/FscommandRecorder.h"
 
 namespace

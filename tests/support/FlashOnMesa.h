@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "swfrt/render/swfrt_render_handler_pelune.h"
+#include "swfrt/render/handler/swfrt_render_handler_pelune.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/RunFolderOnMesa.h"
 

@@ -9,14 +9,14 @@
 #include "FontTestSupport.h"
 #include "ShapeTestSupport.h"
 #include "swfrt/base/rect.h"
-#include "swfrt/render/bitmap_glyph_data.h"
-#include "swfrt/render/bitmap_glyph_texture_cache.h"
-#include "swfrt/render/default_bitmap_font_entity.h"
-#include "swfrt/render/default_bitmap_glyph_provider.h"
-#include "swfrt/render/font.h"
-#include "swfrt/render/glyph.h"
-#include "swfrt/render/glyph_provider.h"
-#include "swfrt/render/glyph_sources.h"
+#include "swfrt/render/fonts/bitmap_glyph_data.h"
+#include "swfrt/render/fonts/bitmap_glyph_texture_cache.h"
+#include "swfrt/render/fonts/default_bitmap_font_entity.h"
+#include "swfrt/render/fonts/default_bitmap_glyph_provider.h"
+#include "swfrt/render/fonts/font.h"
+#include "swfrt/render/fonts/glyph.h"
+#include "swfrt/render/fonts/glyph_provider.h"
+#include "swfrt/render/fonts/glyph_sources.h"
 
 using swfrt::bitmap_glyph_data;
 using swfrt::bitmap_glyph_metrics;

@@ -7,14 +7,14 @@
 
 #include "swfrt/base/allocator.h"
 #include "swfrt/base/smart_ptr.h"
-#include "swfrt/render/canvas.h"
+#include "swfrt/render/shapes/canvas.h"
 #include "swfrt/base/cxform.h"
 #include "swfrt/base/matrix.h"
 #include "swfrt/player/as_environment.h"
 #include "swfrt/player/builtin_natives.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/sprite_instance.h"
-#include "swfrt/render/mesh_set.h"
+#include "swfrt/render/shapes/mesh_set.h"
 
 using swfrt::canvas;
 using swfrt::rgba;

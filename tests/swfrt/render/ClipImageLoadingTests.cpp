@@ -16,7 +16,7 @@
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
 #include "swfrt/player/sprite_instance.h"
-#include "swfrt/render/bitmap_info_ogl.h"
+#include "swfrt/render/handler/bitmap_info_ogl.h"
 #include "video/texture/CTextureManager.h"
 #include "video/texture/ITexture.h"
 

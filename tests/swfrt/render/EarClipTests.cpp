@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ShapeTestSupport.h"
-#include "swfrt/render/ear_clip_triangulate.h"
-#include "swfrt/render/sweep_triangulate.h"
+#include "swfrt/render/tessellation/ear_clip_triangulate.h"
+#include "swfrt/render/tessellation/sweep_triangulate.h"
 
 namespace
 {

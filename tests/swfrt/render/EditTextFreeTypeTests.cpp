@@ -9,11 +9,11 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/edit_text_character.h"
 #include "swfrt/player/generic_character.h"
-#include "swfrt/render/edit_text_layout_engine.h"
-#include "swfrt/render/glyph_provider.h"
-#include "swfrt/render/glyph_sources.h"
-#include "swfrt/render/glyph_texture_cache.h"
-#include "swfrt/render/text_loaders.h"
+#include "swfrt/render/fonts/glyph_provider.h"
+#include "swfrt/render/fonts/glyph_sources.h"
+#include "swfrt/render/fonts/glyph_texture_cache.h"
+#include "swfrt/render/text/edit_text_layout_engine.h"
+#include "swfrt/render/text/text_loaders.h"
 
 namespace
 {

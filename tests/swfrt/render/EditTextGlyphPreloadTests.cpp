@@ -11,14 +11,14 @@
 #include "swfrt/player/edit_text_character.h"
 #include "swfrt/player/generic_character.h"
 #include "swfrt/player/root.h"
-#include "swfrt/render/edit_text_layout_engine.h"
-#include "swfrt/render/filter_texture_cache.h"
-#include "swfrt/render/font.h"
-#include "swfrt/render/glyph_preload.h"
-#include "swfrt/render/glyph_provider.h"
-#include "swfrt/render/glyph_sources.h"
-#include "swfrt/render/glyph_texture_cache.h"
-#include "swfrt/render/text_loaders.h"
+#include "swfrt/render/filters/filter_texture_cache.h"
+#include "swfrt/render/fonts/font.h"
+#include "swfrt/render/fonts/glyph_provider.h"
+#include "swfrt/render/fonts/glyph_sources.h"
+#include "swfrt/render/fonts/glyph_texture_cache.h"
+#include "swfrt/render/text/edit_text_layout_engine.h"
+#include "swfrt/render/text/glyph_preload.h"
+#include "swfrt/render/text/text_loaders.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include "swfrt/player/event_id.h"
 #include "swfrt/player/generic_character.h"
 #include "swfrt/player/player.h"
-#include "swfrt/render/edit_text_layout_engine.h"
-#include "swfrt/render/text_loaders.h"
+#include "swfrt/render/text/edit_text_layout_engine.h"
+#include "swfrt/render/text/text_loaders.h"
 
 using swfrt::as_value;
 using swfrt::edit_text_character;

@@ -8,8 +8,8 @@
 #include "swfrt/player/generic_character.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
-#include "swfrt/render/filter_texture_cache.h"
-#include "swfrt/render/sqrt_table.h"
+#include "swfrt/render/filters/filter_texture_cache.h"
+#include "swfrt/render/filters/sqrt_table.h"
 
 using swfrt::filter_texture_cache;
 

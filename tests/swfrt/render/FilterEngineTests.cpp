@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "swfrt/render/filter_engine.h"
+#include "swfrt/render/filters/filter_engine.h"
 
 using swfrt::filter_engine;
 

@@ -11,7 +11,7 @@
 #include "swfrt/base/image_rgba.h"
 #include "swfrt/base/membuf.h"
 #include "swfrt/base/smart_ptr.h"
-#include "swfrt/render/bitmap_info_ogl.h"
+#include "swfrt/render/handler/bitmap_info_ogl.h"
 #include "tests/support/OwnFiles.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/texture/CImage.h"

@@ -8,7 +8,7 @@
 #include "scene/GeometryCreators.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
-#include "swfrt/render/scene_node.h"
+#include "swfrt/render/handler/scene_node.h"
 #include "video/driver/IRenderTarget.h"
 #include "tests/support/DriverFixture.h"
 #include "video/driver/EVertexAttributes.h"

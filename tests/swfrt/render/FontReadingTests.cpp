@@ -9,11 +9,11 @@
 #include "swfrt/base/kx_file.h"
 #include "swfrt/base/movie_def_impl.h"
 #include "swfrt/base/stream.h"
-#include "swfrt/render/font.h"
-#include "swfrt/render/font_loaders.h"
-#include "swfrt/render/glyph.h"
-#include "swfrt/render/shape_character_def.h"
-#include "swfrt/render/shape_loaders.h"
+#include "swfrt/render/fonts/font.h"
+#include "swfrt/render/fonts/font_loaders.h"
+#include "swfrt/render/fonts/glyph.h"
+#include "swfrt/render/shapes/shape_character_def.h"
+#include "swfrt/render/shapes/shape_loaders.h"
 
 using swfrt::font;
 using swfrt::smart_ptr;

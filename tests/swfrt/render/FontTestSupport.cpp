@@ -6,7 +6,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "swfrt/render/fontfile.h"
+#include "swfrt/render/fonts/fontfile.h"
 
 namespace fonttest
 {

@@ -7,9 +7,9 @@
 
 #include "ShapeTestSupport.h"
 #include "tests/support/Requirement.h"
-#include "swfrt/render/execute_tesselate.h"
-#include "swfrt/render/mesh_set.h"
-#include "swfrt/render/shape_character_def.h"
+#include "swfrt/render/tessellation/execute_tesselate.h"
+#include "swfrt/render/shapes/mesh_set.h"
+#include "swfrt/render/shapes/shape_character_def.h"
 
 using namespace shapetest;
 

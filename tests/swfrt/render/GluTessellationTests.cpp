@@ -5,10 +5,10 @@
 
 #include "ShapeBuilders.h"
 #include "ShapeTestSupport.h"
-#include "swfrt/render/execute_tesselate.h"
-#include "swfrt/render/mesh_set.h"
-#include "swfrt/render/tesselator_accepter.h"
-#include "swfrt/render/triangle_intersector.h"
+#include "swfrt/render/shapes/mesh_set.h"
+#include "swfrt/render/tessellation/execute_tesselate.h"
+#include "swfrt/render/tessellation/tesselator_accepter.h"
+#include "swfrt/render/tessellation/triangle_intersector.h"
 
 using namespace shapetest;
 using swfrt::point;

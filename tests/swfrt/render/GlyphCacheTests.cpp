@@ -9,9 +9,9 @@
 
 #include "FontTestSupport.h"
 #include "swfrt/base/rect.h"
-#include "swfrt/render/face_entity.h"
-#include "swfrt/render/glyph_provider.h"
-#include "swfrt/render/glyph_texture_cache.h"
+#include "swfrt/render/fonts/face_entity.h"
+#include "swfrt/render/fonts/glyph_provider.h"
+#include "swfrt/render/fonts/glyph_texture_cache.h"
 
 using swfrt::glyph_provider;
 using swfrt::glyph_texture_cache;

@@ -10,12 +10,12 @@
 #include "ShapeTestSupport.h"
 #include "swfrt/base/image_alpha.h"
 #include "swfrt/base/rect.h"
-#include "swfrt/render/face_entity.h"
-#include "swfrt/render/font.h"
-#include "swfrt/render/glyph.h"
-#include "swfrt/render/glyph_provider.h"
-#include "swfrt/render/glyph_sources.h"
-#include "swfrt/render/glyph_texture_cache.h"
+#include "swfrt/render/fonts/face_entity.h"
+#include "swfrt/render/fonts/font.h"
+#include "swfrt/render/fonts/glyph.h"
+#include "swfrt/render/fonts/glyph_provider.h"
+#include "swfrt/render/fonts/glyph_sources.h"
+#include "swfrt/render/fonts/glyph_texture_cache.h"
 
 using swfrt::glyph_provider;
 

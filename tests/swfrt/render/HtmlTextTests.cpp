@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TextLayoutTestSupport.h"
-#include "swfrt/render/html_reader.h"
+#include "swfrt/render/text/html_reader.h"
 
 using swfrt::html_reader;
 using swfrt::kx_string;

@@ -7,9 +7,9 @@
 #include "ShapeTestSupport.h"
 #include "swfrt/base/cache_options.h"
 #include "swfrt/base/kx_file.h"
-#include "swfrt/render/cache_reader.h"
-#include "swfrt/render/mesh_set.h"
-#include "swfrt/render/tri_stripper.h"
+#include "swfrt/render/shapes/cache_reader.h"
+#include "swfrt/render/shapes/mesh_set.h"
+#include "swfrt/render/tessellation/tri_stripper.h"
 
 using namespace shapetest;
 using swfrt::point;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ShapeTestSupport.h"
-#include "swfrt/render/morph2_character_def.h"
+#include "swfrt/render/shapes/morph2_character_def.h"
 
 using namespace shapetest;
 using swfrt::morph2_character_def;

@@ -14,7 +14,7 @@
 #include "swfrt/base/tag_loaders.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
-#include "swfrt/render/shape_loaders.h"
+#include "swfrt/render/shapes/shape_loaders.h"
 #include "tests/support/FlashOnMesa.h"
 #include "tests/support/FrameImage.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "ShapeBuilders.h"
-#include "swfrt/render/mesh_accepter.h"
-#include "swfrt/render/shape_character_def.h"
-#include "swfrt/render/tesselate_new.h"
+#include "swfrt/render/shapes/shape_character_def.h"
+#include "swfrt/render/tessellation/mesh_accepter.h"
+#include "swfrt/render/tessellation/tesselate_new.h"
 
 using namespace shapetest;
 namespace joining = swfrt::tesselate_new;

@@ -9,7 +9,7 @@
 #include "swfrt/base/image_rgba.h"
 #include "swfrt/base/rect.h"
 #include "swfrt/base/smart_ptr.h"
-#include "swfrt/render/bitmap_info_ogl.h"
+#include "swfrt/render/handler/bitmap_info_ogl.h"
 #include "tests/support/LogCapture.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/material/CMaterial.h"

@@ -4,8 +4,8 @@
 
 #include "swfrt/player/character.h"
 #include "swfrt/player/player.h"
-#include "swfrt/render/render_cache.h"
-#include "swfrt/render/swfrt_texture_cache.h"
+#include "swfrt/render/handler/swfrt_texture_cache.h"
+#include "swfrt/render/text/render_cache.h"
 #include "tests/support/RenderHandlerStub.h"
 
 namespace

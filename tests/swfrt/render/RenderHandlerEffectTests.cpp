@@ -17,7 +17,7 @@
 #include "core/Initialization.h"
 #include "core/io/CFileSystem.h"
 #include "video/material/CMaterial.h"
-#include "swfrt/render/bitmap_info_ogl.h"
+#include "swfrt/render/handler/bitmap_info_ogl.h"
 #include "tests/support/GLSLValidator.h"
 #include "tests/support/OwnFiles.h"
 #include "video/material/IEffectSource.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Types.h"
-#include "swfrt/render/swfrt_render_handler_pelune.h"
+#include "swfrt/render/handler/swfrt_render_handler_pelune.h"
 #include "video/driver/CNullDriver.h"
 #include "video/driver/SRenderState.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "swfrt/render/shape_character_def.h"
+#include "swfrt/render/shapes/shape_character_def.h"
 
 namespace shapetest
 {

@@ -4,7 +4,7 @@
 
 #include "ShapeBuilders.h"
 #include "ShapeTestSupport.h"
-#include "swfrt/render/mesh_set.h"
+#include "swfrt/render/shapes/mesh_set.h"
 
 using namespace shapetest;
 using swfrt::shape_character_def;

@@ -10,9 +10,9 @@
 #include "swfrt/base/bitmap_character.h"
 #include "swfrt/player/generic_character.h"
 #include "swfrt/player/player.h"
-#include "swfrt/render/mesh_set.h"
-#include "swfrt/render/morph2_character_def.h"
-#include "swfrt/render/shape_character_def.h"
+#include "swfrt/render/shapes/mesh_set.h"
+#include "swfrt/render/shapes/morph2_character_def.h"
+#include "swfrt/render/shapes/shape_character_def.h"
 
 using namespace shapetest;
 

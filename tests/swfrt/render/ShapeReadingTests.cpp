@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ShapeTestSupport.h"
-#include "swfrt/render/shape_character_def.h"
+#include "swfrt/render/shapes/shape_character_def.h"
 
 using namespace shapetest;
 using swfrt::shape_character_def;

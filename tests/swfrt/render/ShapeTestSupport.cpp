@@ -8,7 +8,7 @@
 
 #include "swfrt/base/kx_file.h"
 #include "swfrt/base/log.h"
-#include "swfrt/render/shape_loaders.h"
+#include "swfrt/render/shapes/shape_loaders.h"
 
 namespace shapetest
 {

@@ -5,9 +5,9 @@
 #include "ShapeTestSupport.h"
 #include "TextLayoutTestSupport.h"
 #include "swfrt/player/generic_character.h"
-#include "swfrt/render/glyph_record_display.h"
-#include "swfrt/render/text_character_def.h"
-#include "swfrt/render/text_loaders.h"
+#include "swfrt/render/text/glyph_record_display.h"
+#include "swfrt/render/text/text_character_def.h"
+#include "swfrt/render/text/text_loaders.h"
 
 using swfrt::smart_ptr;
 using swfrt::text_character_def;

@@ -6,7 +6,7 @@
 #include "ShapeTestSupport.h"
 #include "swfrt/base/bitmap_info.h"
 #include "tests/support/RenderHandlerStub.h"
-#include "swfrt/render/shape_character_def.h"
+#include "swfrt/render/shapes/shape_character_def.h"
 
 using namespace shapetest;
 using swfrt::fill_style;

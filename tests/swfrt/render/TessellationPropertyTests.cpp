@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "ShapeTestSupport.h"
-#include "swfrt/render/ear_clip_triangulate.h"
-#include "swfrt/render/execute_tesselate.h"
-#include "swfrt/render/mesh_accepter.h"
-#include "swfrt/render/mesh_set.h"
-#include "swfrt/render/shape_character_def.h"
-#include "swfrt/render/sweep_triangulate.h"
+#include "swfrt/render/shapes/mesh_set.h"
+#include "swfrt/render/shapes/shape_character_def.h"
+#include "swfrt/render/tessellation/ear_clip_triangulate.h"
+#include "swfrt/render/tessellation/execute_tesselate.h"
+#include "swfrt/render/tessellation/mesh_accepter.h"
+#include "swfrt/render/tessellation/sweep_triangulate.h"
 
 using namespace shapetest;
 

@@ -2,8 +2,8 @@
 
 #include "ShapeTestSupport.h"
 #include "swfrt/base/kx_file.h"
-#include "swfrt/render/font_loaders.h"
-#include "swfrt/render/shape_loaders.h"
+#include "swfrt/render/fonts/font_loaders.h"
+#include "swfrt/render/shapes/shape_loaders.h"
 
 namespace texttest
 {

@@ -8,7 +8,7 @@
 
 #include "FontTestSupport.h"
 #include "swfrt/base/movie_def_impl.h"
-#include "swfrt/render/font.h"
+#include "swfrt/render/fonts/font.h"
 
 namespace texttest
 {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TextLayoutTestSupport.h"
-#include "swfrt/render/text_layout.h"
+#include "swfrt/render/text/text_layout.h"
 #include "tests/support/RenderHandlerStub.h"
 
 using swfrt::text_layout;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "swfrt/render/swfrt_texture_cache.h"
+#include "swfrt/render/handler/swfrt_texture_cache.h"
 #include "tests/support/RenderHandlerStub.h"
 
 using swfrt::texture_cache;

@@ -6,13 +6,13 @@
 
 #include "ShapeBuilders.h"
 #include "ShapeTestSupport.h"
-#include "swfrt/render/execute_tesselate.h"
-#include "swfrt/render/mesh_set.h"
-#include "swfrt/render/shape_character_def.h"
-#include "swfrt/render/tesselate.h"
-#include "swfrt/render/tesselate_new.h"
-#include "swfrt/render/trapezoid_sweep.h"
-#include "swfrt/render/tri_stripper.h"
+#include "swfrt/render/shapes/mesh_set.h"
+#include "swfrt/render/shapes/shape_character_def.h"
+#include "swfrt/render/tessellation/execute_tesselate.h"
+#include "swfrt/render/tessellation/tesselate.h"
+#include "swfrt/render/tessellation/tesselate_new.h"
+#include "swfrt/render/tessellation/trapezoid_sweep.h"
+#include "swfrt/render/tessellation/tri_stripper.h"
 
 using namespace shapetest;
 namespace tess = swfrt::tesselate;
