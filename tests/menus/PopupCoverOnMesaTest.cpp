@@ -24,6 +24,7 @@
 #include "swfrt/player/as_value.h"
 #include "tests/support/FakeMenuHost.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/MenuSlotsOnMesa.h"
 #include "tests/support/RunFolderOnMesa.h"
 
 namespace popupcover
@@ -104,24 +105,11 @@ protected:
 		App.reset();
 	}
 
-	template <class Screen> Screen* slot(int index, const char* movie)
-	{
-		Mgr->LoadSwf(index);
-		IMenuBase* screen = Mgr->getSlot(index);
-		if (!screen)
-			return nullptr;
-		screen->Create((std::string(KV_ASSET_DIR) + "/data/swf/Menus/" + movie + ".swf").c_str());
-		return dynamic_cast<Screen*>(screen);
-	}
+	template <class Screen> Screen* slot(int index, const char* movie) { return menuTestSlot<Screen>(*Mgr, index, movie); }
 
 	void draw()
 	{
-		Mgr->Update(16);
-		Driver->setClearColor(pelune::video::SColor(255, 255, 0, 255));
-		Driver->clearBuffers(1);
-		Mgr->Render();
-		if (swfrt::s_render_handler)
-			swfrt::s_render_handler->flush();
+		menuTestDrawSlots(*Mgr, *Driver);
 		Frame.assign(std::size_t(Width) * Height * 4, 0);
 		glPixelStorei(GL_PACK_ALIGNMENT, 1);
 		glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, Frame.data());

@@ -21,6 +21,7 @@
 #include "swfrt/player/character.h"
 #include "tests/support/FakeMenuHost.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/MenuSlotsOnMesa.h"
 #include "tests/support/RunFolderOnMesa.h"
 
 namespace screenorder
@@ -58,24 +59,11 @@ protected:
 	}
 
 	//! Builds the slot's screen over the game's movie of that name; null when it cannot load.
-	template <class Screen> Screen* slot(int index, const char* movie)
-	{
-		Mgr->LoadSwf(index);
-		IMenuBase* screen = Mgr->getSlot(index);
-		if (!screen)
-			return nullptr;
-		screen->Create((std::string(KV_ASSET_DIR) + "/data/swf/Menus/" + movie + ".swf").c_str());
-		return dynamic_cast<Screen*>(screen);
-	}
+	template <class Screen> Screen* slot(int index, const char* movie) { return menuTestSlot<Screen>(*Mgr, index, movie); }
 
 	void draw()
 	{
-		Mgr->Update(16);
-		Driver->setClearColor(pelune::video::SColor(255, 255, 0, 255));
-		Driver->clearBuffers(1);
-		Mgr->Render();
-		if (swfrt::s_render_handler)
-			swfrt::s_render_handler->flush();
+		menuTestDrawSlots(*Mgr, *Driver);
 	}
 	static Rgb at(int x, int y)
 	{
