@@ -135,21 +135,7 @@ protected:
 				count += near(at(x, y), colour) ? 0 : 1;
 		return count;
 	}
-	bool tap(int x, int y)
-	{
-		pelune::SEvent event;
-		event.EventType = pelune::EET_MOUSE_INPUT_EVENT;
-		event.MouseInput.ID = 1;
-		event.MouseInput.X = x;
-		event.MouseInput.Y = y;
-		event.MouseInput.Event = pelune::EMIE_LMOUSE_PRESSED_DOWN;
-		bool taken = Mgr->onEvent(event);
-		Mgr->Update(16);
-		event.MouseInput.Event = pelune::EMIE_LMOUSE_LEFT_UP;
-		taken = Mgr->onEvent(event) || taken;
-		Mgr->Update(16);
-		return taken;
-	}
+	bool tap(int x, int y) { return menuTestTap(*Mgr, x, y); }
 	static const int Width = pelune::test::GLContext::Width;
 	static const int Height = pelune::test::GLContext::Height;
 	std::unique_ptr<Application> App;

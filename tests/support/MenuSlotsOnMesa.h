@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/IEventReceiver.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_MenuBase.h"
 #include "swfrt/base/render_handler.h"
@@ -31,6 +32,23 @@ inline void menuTestDrawSlots(MenuMgr& menus, pelune::video::IVideoDriver& drive
 	menus.Render();
 	if (swfrt::s_render_handler)
 		swfrt::s_render_handler->flush();
+}
+
+//! A press and a release at the point, each followed by a step; whether a screen took either.
+inline bool menuTestTap(MenuMgr& menus, int x, int y)
+{
+	pelune::SEvent event;
+	event.EventType = pelune::EET_MOUSE_INPUT_EVENT;
+	event.MouseInput.ID = 1;
+	event.MouseInput.X = x;
+	event.MouseInput.Y = y;
+	event.MouseInput.Event = pelune::EMIE_LMOUSE_PRESSED_DOWN;
+	bool taken = menus.onEvent(event);
+	menus.Update(16);
+	event.MouseInput.Event = pelune::EMIE_LMOUSE_LEFT_UP;
+	taken = menus.onEvent(event) || taken;
+	menus.Update(16);
+	return taken;
 }
 
 #endif
