@@ -244,8 +244,9 @@ class Game:
         self.proc = subprocess.Popen([exe, "--shots", shots, "--trace", "1", "--seed", str(seed),
                                       "--fixed-step", str(step), "--lockstep"], cwd=run_dir, env=env,
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        # The frame the game last said it waits after, and the pointer's place in the window.
-        self.waiting = None
+        # How many times the game has said it waits (a turn that draws nothing waits again at
+        # the same frame), and the pointer's place in the window.
+        self.waits = 0
         self.pointer = None
         self.held = False
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -278,7 +279,7 @@ class Game:
             if item.startswith("State: BATTLE_LOADING "):
                 self.battle_loads.append(len(self.lines))
             elif item.startswith("Step: waiting at frame "):
-                self.waiting = int(item.rsplit(" ", 1)[1])
+                self.waits += 1
             self.lines.append(item)
             stamp = FRAME_STAMP.search(item)
             if stamp:
@@ -310,8 +311,8 @@ class Game:
         self._take()
         if self.ended:
             return
-        before = self.waiting
-        if before is None:
+        before = self.waits
+        if not before:
             # Not yet at its first wait (starting up): its lines are read as they come.
             self._take(0.05)
             return
@@ -322,7 +323,7 @@ class Game:
             self._take(0.05)
             return
         wall = time.monotonic() + WALL_GUARD
-        while self.waiting == before and not self.ended:
+        while self.waits == before and not self.ended:
             if time.monotonic() > wall:
                 raise StepFailed("the game played no frame for the wall-clock guard (frame %d)" % self.frame)
             self._take(0.05)
