@@ -1,8 +1,15 @@
 # The application shell (app): the platform device, the platform layer and main loop, the
 # intro video and the Flash player's hooks. main.cpp is the game's executable, not the library.
+# Its folders: state/ (the game state and its parts), glue/ (the script glue), links/ (what ties
+# the game to the screens and the battle).
 find_package(SDL2 REQUIRED)
 
-file(GLOB kv_app_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/app/*.cpp")
+set(KV_APP_FOLDERS app app/state app/glue app/links)
+set(kv_app_srcs "")
+foreach(folder ${KV_APP_FOLDERS})
+  file(GLOB folder_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+  list(APPEND kv_app_srcs ${folder_srcs})
+endforeach()
 list(REMOVE_ITEM kv_app_srcs "${CMAKE_SOURCE_DIR}/app/main.cpp")
 add_library(app STATIC ${kv_app_srcs})
 target_include_directories(app PUBLIC "${CMAKE_SOURCE_DIR}")
