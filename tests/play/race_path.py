@@ -7,7 +7,7 @@ refused (the bird may not come there) -> out on the grass the whistle calls the 
 rides (the bird on the screen, the mounted model, the larger body, the faster walk) -> ride
 west to the race's start -> the field's OFF button takes him off the bird -> talk to Pell the
 race warden: the meadow run starts -> the countdown, then the race steered by the mouse pointer
-(the desktop's tilt) and spurred with the Spur! button, through the five flags in order to the
+(the desktop's tilt) the way the guide arrow on the screen points, and spurred with the Spur! button, through the five flags in order to the
 goal arch -> the result panel with the time, the prize and the new best time -> back in the
 field on foot -> a save at the save stone: the best time in the slot's bytes -> quit.
 
@@ -40,7 +40,6 @@ DISMOUNT_AT = (-800, -1600)
 RACE = "meadow_run"
 RACE_LEVEL = 1
 RACE_FLAGS = [(-2000, -1200), (-1000, -400), (-2200, 600), (-1200, 1500), (-2200, 2300)]
-RACE_GOAL = (-1500, 2750)
 RACE_LIMIT_MS = 60000
 # Items (content/tables/ITEM_VALUE.d/race.tsv).
 WHISTLE, WHISTLE_PRICE, WHISTLE_NAME = 26001, 150, "Zavera Whistle"
@@ -289,45 +288,61 @@ def race_state(game):
     return (int(match.group(3)), int(match.group(4)), int(match.group(5)), int(match.group(6))) if match else None
 
 
-def steer(game, heading, target, place):
-    """The pointer's x for a turn towards the target: right of the middle turns right."""
-    want = math.atan2(target[1] - place[1], target[0] - place[0])
-    error = math.atan2(math.sin(want - heading), math.cos(want - heading))
-    game.point_at((int(d.WIDTH / 2 - max(-1.0, min(1.0, error / 0.8)) * 500), 300))
-    return error
+# Where the race's guide arrow floats on screen, round the rider and below the course's far end,
+# out of the HUD: it points at the next flag (the goal after the last one).
+RACE_ARROW_BOX = (0, 120, 1024, 520)
+# An arrow pointing further round than this points back: the rider keeps turning the way he
+# turns (seen end on its head and tail can swap from one frame to the next).
+BEHIND = 2.2
+
+
+def arrow_error(shot):
+    """How far the guide arrow turns from straight ahead on screen (radians, right positive), or
+    None when it is not seen."""
+    found = d.find_arrow(shot, RACE_ARROW_BOX)
+    if not found:
+        return None
+    return math.atan2(math.sin(found[2] + math.pi / 2), math.cos(found[2] + math.pi / 2))
+
+
+def steer(game, error, turning):
+    """Leans the pointer towards the arrow: right of the middle turns right; the way it turns."""
+    if abs(error) > BEHIND and turning:
+        error = math.copysign(abs(error), turning)
+    game.point_at((int(d.WIDTH / 2 + max(-1.0, min(1.0, error / 0.8)) * 500), 300))
+    return 1 if error > 0 else -1
 
 
 def run_race(s):
-    """The race at a person's pace: each frame the pointer leans towards the next flag (the
-    lowest number not taken, then the goal) and Spur! is tapped on the straight, at most once
-    in 15 frames; every flag is taken in turn and the race reaches its finish within the limit."""
+    """The race at a person's pace, steered by what the screen shows: each frame the pointer leans
+    the way the guide arrow points and Spur! is tapped when it points ahead, at most once in 15
+    frames; every flag is taken in turn and the race reaches its finish within the limit (the
+    trace only tells what happened)."""
     game = s.game
     game.wait(lambda: (race_state(game) or (0,))[0] >= 3, 10 * d.SECOND, "the countdown's end")
     racing = s.keep("racing", "the race under way")
     spur = d.find_button(racing, "Spur!")
+    if arrow_error(racing) is None:
+        raise d.StepFailed("no guide arrow before the rider in %s" % racing)
     taken_seen = [0]
     spurred = [-100]
+    turning = [0]
 
     def finished():
         state = race_state(game)
         if state and state[0] >= 4:
             return True
-        now = game.last("leader")
-        if not state or not now:
+        if state and state[1] != taken_seen[-1]:
+            if state[1] != taken_seen[-1] + 1:
+                raise d.StepFailed("the flags went from %d to %d taken" % (taken_seen[-1], state[1]))
+            taken_seen.append(state[1])
+        error = arrow_error(game.shot("the race's guide arrow"))
+        if error is None:
             return False
-        taken = state[1]
-        if taken != taken_seen[-1]:
-            if taken != taken_seen[-1] + 1:
-                raise d.StepFailed("the flags went from %d to %d taken" % (taken_seen[-1], taken))
-            taken_seen.append(taken)
-        place = (float(now.group(2)), float(now.group(3)))
-        heading = math.atan2(float(now.group(6)), float(now.group(5)))
-        target = RACE_FLAGS[taken] if taken < len(RACE_FLAGS) else RACE_GOAL
-        if abs(steer(game, heading, target, place)) < 0.12 and game.frame - spurred[0] >= 15:
+        turning[0] = steer(game, error, turning[0])
+        if abs(error) < 0.15 and game.frame - spurred[0] >= 15:
             game.tap(spur, hold=1)
             spurred[0] = game.frame
-        else:
-            game.wait_frames(1)
         return False
     game.wait(finished, RACE_LIMIT_MS // d.FRAME_MS + 10 * d.SECOND, "the race's finish")
     game.point_at((d.WIDTH // 2, 300))
