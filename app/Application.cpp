@@ -31,7 +31,6 @@
 #include "menus/GameOption.h"
 #include "menus/RenderFX.h"
 #include "menus/UI_Battle.h"
-#include "menus/UI_Cheat.h"
 #include "menus/UI_InGameMenu.h"
 #include "menus/UI_Joystick.h"
 #include "menus/UI_LeaderChange.h"
@@ -62,19 +61,6 @@ namespace
 {
 
 const u32 AppMaxFrameMs = 99;
-
-//! The cheat menu's view of the application: the version text global loading read.
-class AppCheatLinks : public UI_Cheat::Links
-{
-public:
-	const char* getVersionText() const override
-	{
-		const Application* app = Application::getApp();
-		return app ? app->m_szVersionText : "";
-	}
-};
-
-AppCheatLinks s_AppCheatLinks;
 
 GameState* appState() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
 
@@ -225,13 +211,10 @@ void Application::startMenus()
 	m_pMenuMgr = new MenuMgr();
 	m_pMenuMgr->init();
 	m_pMenuMgr->setHost(this);
-	UI_Cheat::setLinks(&s_AppCheatLinks);
 }
 
 void Application::stopMenus()
 {
-	if (UI_Cheat::getLinks() == &s_AppCheatLinks)
-		UI_Cheat::setLinks(nullptr);
 	// The screens unload through the Flash layer: they go before it.
 	delete m_pMenuMgr;
 	m_pMenuMgr = nullptr;

@@ -132,7 +132,6 @@ void BattleGameLink::Register()
 	IRaceGame::Register(&link);
 	IBattleEventsSink::Register(&link);
 	UI_Battle::setBattle(&link);
-	UI_Race::setGame(&link);
 }
 
 void BattleGameLink::Unregister()
@@ -148,8 +147,6 @@ void BattleGameLink::Unregister()
 		IBattleEventsSink::Register(nullptr);
 	if (UI_Battle::getBattle() == &link)
 		UI_Battle::setBattle(nullptr);
-	if (UI_Race::getGame() == &link)
-		UI_Race::setGame(nullptr);
 }
 
 CBattleManager* BattleGameLink::battle() { return CBattleManager::GetCurrent(); }

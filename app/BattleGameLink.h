@@ -10,7 +10,6 @@
 #include "game/battle/IBattleSound.h"
 #include "game/battle/IRaceGame.h"
 #include "menus/IBattleHudSink.h"
-#include "menus/UI_Race.h"
 
 class AuvraSoundManager;
 class CBattleManager;
@@ -28,7 +27,6 @@ class GameState;
 class BattleGameLink : public IBattleSound,
                        public IRaceGame,
                        public IBattleHudSink,
-                       public UI_Race::Game,
                        public IBattleEventsSink
 {
 public:
@@ -97,15 +95,15 @@ public:
 	bool getFullPartyControlMode() const override;
 	void requestInGameMenu(int mode) override;
 
-	// UI_Race::Game over the race manager.
-	void setRacePause(bool pause) override;
-	void speedButtonPressed() override;
-	void setRaceState(int state) override;
-	float getMaxSpeed() const override;
-	float getHandlingSense() const override;
-	float getSpeedMultiplier() const override;
-	void setJoystickShown(bool shown) override;
-	void openInGameMenuFromRace() override;
+	// The race HUD's calls (through the screens' host) over the race manager.
+	void setRacePause(bool pause);
+	void speedButtonPressed();
+	void setRaceState(int state);
+	float getMaxSpeed() const;
+	float getHandlingSense() const;
+	float getSpeedMultiplier() const;
+	void setJoystickShown(bool shown);
+	void openInGameMenuFromRace();
 
 	// IBattleEventsSink over the registered battle manager.
 	bool IsInBattle() const override;

@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include "app/Application.h"
+#include "app/BattleGameLink.h"
 #include "app/GameState.h"
 #include "app/SaveSlot.h"
 #include "game/battle/CBattleManager.h"
@@ -16,8 +17,10 @@ extern "C" {
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
-#include "menus/UI_InGameMenu.h"
 #include "menus/UI_Dialog.h"
+#include "menus/UI_InGameMenu.h"
+#include "menus/UI_Vender.h"
+#include "menus/UI_WorldMap.h"
 
 namespace
 {
@@ -59,65 +62,6 @@ std::string slRegionLevel(const std::string& region)
 	return region;
 }
 
-template <class Screen> void slLink(ScreenLinks& links)
-{
-	if (!Screen::getLinks())
-		Screen::setLinks(&links);
-}
-
-template <class Screen> void slUnlink(ScreenLinks& links)
-{
-	if (Screen::getLinks() == &links)
-		Screen::setLinks(nullptr);
-}
-
-//! The field panel's buttons: pause into the in-game menu, and its script calls.
-class slFieldPanelGame : public UI_GetItem::Game
-{
-public:
-	bool isFieldPlay() const override
-	{
-		const GameState* state = slState();
-		return state && state->m_chProcMode == PROC_FIELD && state->m_chNextProcMode == -1;
-	}
-	bool isRiding() const override
-	{
-		const GameState* state = slState();
-		return state && state->m_pFieldCharacter && state->m_pFieldCharacter->m_bRiding;
-	}
-	void setPauseByButton(bool pause, bool allSounds) override
-	{
-		if (GameState* state = slState())
-			state->SetPauseByButton(pause, allSounds);
-	}
-	void openInGameMenuFromField() override
-	{
-		MenuMgr* menus = MenuMgr::getInstance();
-		if (UI_InGameMenu* menu = menus ? dynamic_cast<UI_InGameMenu*>(menus->getSlot(MenuMgr::SlotInGameMenu)) : nullptr)
-			menu->initFromField();
-	}
-	void callScript(const char* name) override
-	{
-		if (name && *name)
-			CScriptManager::GetInstance()->CallFunction_va(name, true, ">");
-	}
-	int facedObjectKind() const override
-	{
-		const GameState* state = slState();
-		const CPhysicsObject* object = state ? state->m_pFocusObject : nullptr;
-		if (!object)
-			return UI_GetItem::ObjectOther;
-		switch (object->GetObjectType())
-		{
-		case GOT_TREASURE_BOX: return UI_GetItem::ObjectChest;
-		case GOT_SAVE_POINT: return UI_GetItem::ObjectSaveStone;
-		default: return UI_GetItem::ObjectOther;
-		}
-	}
-};
-
-slFieldPanelGame g_slFieldPanel;
-
 //! The party members' notices (the mount's call, the places it may not come, a used item, a
 //! learnt skill) on the field panel's one-button popup.
 class slMemberPopup : public IFieldPopup
@@ -135,6 +79,18 @@ slMemberPopup g_slMemberPopup;
 
 } // namespace
 
+namespace screenlinks
+{
+
+//! The race's link while it is registered (the race HUD's calls go nowhere without it).
+BattleGameLink* raceLink()
+{
+	BattleGameLink& link = BattleGameLink::Instance();
+	return IRaceGame::Get() == &link ? &link : nullptr;
+}
+
+} // namespace screenlinks
+
 ScreenLinks& ScreenLinks::Instance()
 {
 	static ScreenLinks s_links;
@@ -144,19 +100,9 @@ ScreenLinks& ScreenLinks::Instance()
 void ScreenLinks::Register()
 {
 	ScreenLinks& links = Instance();
-	UI_WorldMap::setLinks(&links);
-	UI_MiniMap::setLinks(&links);
-	UI_InGameMenu::setLinks(&links);
-	UI_Vender::setLinks(&links);
-	UI_LeaderChange::setLinks(&links);
-	UI_Option::setLinks(&links);
-	UI_Shard::setLinks(&links);
-	UI_SubQuest::setLinks(&links);
-	UI_Tutorial::setLinks(&links);
-	UI_BattleResult::setGame(&links);
-	slLink<UI_SaveLoad>(links);
-	slLink<UI_MainMenu>(links);
-	UI_GetItem::setGame(&g_slFieldPanel);
+	// A host set up before (a test's) stays.
+	if (!MenuMgr::getScreenHost())
+		MenuMgr::setScreenHost(&links);
 	// A notice shower set up before (a test's) stays.
 	if (!IFieldPopup::Get())
 		IFieldPopup::Register(&g_slMemberPopup);
@@ -164,22 +110,8 @@ void ScreenLinks::Register()
 
 void ScreenLinks::Unregister()
 {
-	ScreenLinks& links = Instance();
-	slUnlink<UI_WorldMap>(links);
-	slUnlink<UI_MiniMap>(links);
-	slUnlink<UI_InGameMenu>(links);
-	slUnlink<UI_Vender>(links);
-	slUnlink<UI_LeaderChange>(links);
-	slUnlink<UI_Option>(links);
-	slUnlink<UI_Shard>(links);
-	slUnlink<UI_SubQuest>(links);
-	slUnlink<UI_Tutorial>(links);
-	if (UI_BattleResult::getGame() == &links)
-		UI_BattleResult::setGame(nullptr);
-	slUnlink<UI_SaveLoad>(links);
-	slUnlink<UI_MainMenu>(links);
-	if (UI_GetItem::getGame() == &g_slFieldPanel)
-		UI_GetItem::setGame(nullptr);
+	if (MenuMgr::getScreenHost() == &Instance())
+		MenuMgr::setScreenHost(nullptr);
 	if (IFieldPopup::Get() == &g_slMemberPopup)
 		IFieldPopup::Register(nullptr);
 }
@@ -279,8 +211,6 @@ void ScreenLinks::setPauseByButton(bool pause, bool allSounds)
 {
 	if (GameState* state = slState())
 		state->SetPauseByButton(pause, allSounds);
-	else
-		UI_SaveLoad::Links::setPauseByButton(pause, allSounds);
 }
 
 void ScreenLinks::openLoadPage()
@@ -316,4 +246,96 @@ void ScreenLinks::destroyApplication()
 {
 	if (Application* app = Application::getApp())
 		app->Destroy();
+}
+
+bool ScreenLinks::isFieldPlay() const
+{
+	const GameState* state = slState();
+	return state && state->m_chProcMode == PROC_FIELD && state->m_chNextProcMode == -1;
+}
+
+bool ScreenLinks::isRiding() const
+{
+	const GameState* state = slState();
+	return state && state->m_pFieldCharacter && state->m_pFieldCharacter->m_bRiding;
+}
+
+void ScreenLinks::openInGameMenuFromField()
+{
+	if (UI_InGameMenu* menu = menuSlotScreen<UI_InGameMenu>(MenuMgr::SlotInGameMenu))
+		menu->initFromField();
+}
+
+void ScreenLinks::callScript(const char* name)
+{
+	if (name && *name)
+		CScriptManager::GetInstance()->CallFunction_va(name, true, ">");
+}
+
+int ScreenLinks::facedObjectKind() const
+{
+	const GameState* state = slState();
+	const CPhysicsObject* object = state ? state->m_pFocusObject : nullptr;
+	if (!object)
+		return UI_GetItem::ObjectOther;
+	switch (object->GetObjectType())
+	{
+	case GOT_TREASURE_BOX: return UI_GetItem::ObjectChest;
+	case GOT_SAVE_POINT: return UI_GetItem::ObjectSaveStone;
+	default: return UI_GetItem::ObjectOther;
+	}
+}
+
+void ScreenLinks::setRacePause(bool pause)
+{
+	if (BattleGameLink* race = screenlinks::raceLink())
+		race->setRacePause(pause);
+}
+
+void ScreenLinks::speedButtonPressed()
+{
+	if (BattleGameLink* race = screenlinks::raceLink())
+		race->speedButtonPressed();
+}
+
+void ScreenLinks::setRaceState(int state)
+{
+	if (BattleGameLink* race = screenlinks::raceLink())
+		race->setRaceState(state);
+}
+
+float ScreenLinks::getMaxSpeed() const
+{
+	const BattleGameLink* race = screenlinks::raceLink();
+	return race ? race->getMaxSpeed() : 0.0f;
+}
+
+float ScreenLinks::getHandlingSense() const
+{
+	const BattleGameLink* race = screenlinks::raceLink();
+	return race ? race->getHandlingSense() : 0.0f;
+}
+
+float ScreenLinks::getSpeedMultiplier() const
+{
+	const BattleGameLink* race = screenlinks::raceLink();
+	return race ? race->getSpeedMultiplier() : 0.0f;
+}
+
+void ScreenLinks::setJoystickShown(bool shown)
+{
+	if (BattleGameLink* race = screenlinks::raceLink())
+		race->setJoystickShown(shown);
+}
+
+void ScreenLinks::openInGameMenuFromRace()
+{
+	if (BattleGameLink* race = screenlinks::raceLink())
+		race->openInGameMenuFromRace();
+}
+
+const char* ScreenLinks::getVersionText() const
+{
+	const Application* app = Application::getApp();
+	return app ? app->m_szVersionText : "";
 }

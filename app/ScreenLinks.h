@@ -2,44 +2,22 @@
 #define KV_APP_SCREENLINKS_H
 
 #include <string>
-
 #include <vector>
 
-#include "menus/UI_BattleResult.h"
-#include "menus/UI_InGameMenu.h"
-#include "menus/UI_LeaderChange.h"
-#include "menus/UI_MainMenu.h"
-#include "menus/UI_MiniMap.h"
-#include "menus/UI_Option.h"
+#include "menus/IScreenHost.h"
 #include "menus/UI_SaveLoad.h"
-#include "menus/UI_Shard.h"
-#include "menus/UI_SubQuest.h"
-#include "menus/UI_Tutorial.h"
-#include "menus/UI_Vender.h"
-#include "menus/UI_WorldMap.h"
 
-//! What the world map, the mini-map, the in-game menu and the screens it opens, the
-//! item-use screen, the save/load screen, the title menu and the battle result need of the
-//! game: the running GameState, the slot files and the application (nothing happens while
+//! The game's one host of the screens (IScreenHost): the world map, the mini-map, the in-game
+//! menu and the screens it opens, the item-use screen, the save/load screen, the title menu,
+//! the field HUD, the battle result, the race HUD and the cheat menu reach the running
+//! GameState, the slot files, the race and the application through it (nothing happens while
 //! there is none).
-class ScreenLinks : public UI_WorldMap::Links,
-                    public UI_MiniMap::Links,
-                    public UI_InGameMenu::Links,
-                    public UI_Vender::Links,
-                    public UI_SaveLoad::Links,
-                    public UI_MainMenu::Links,
-                    public UI_LeaderChange::Links,
-                    public UI_Option::Links,
-                    public UI_Shard::Links,
-                    public UI_SubQuest::Links,
-                    public UI_Tutorial::Links,
-                    public UI_BattleResult::Game
+class ScreenLinks : public IScreenHost
 {
 public:
-	//! Registers the one set of links with the map, in-game menu and item-use screens, and
-	//! with the save/load and title screens unless they have links already.
+	//! Hands the host to the menu manager unless another host (a test's) is registered.
 	static void Register();
-	//! Takes them back from the screens that still hold them.
+	//! Takes it back if the menu manager still holds it.
 	static void Unregister();
 	static ScreenLinks& Instance();
 
@@ -80,6 +58,26 @@ public:
 	int loadSaveHeaderVersion(int slot) override;
 	//! Closes the application (at the end of the running frame).
 	void destroyApplication() override;
+
+	// The field HUD: pause into the in-game menu, and its script calls.
+	bool isFieldPlay() const override;
+	bool isRiding() const override;
+	void openInGameMenuFromField() override;
+	void callScript(const char* name) override;
+	int facedObjectKind() const override;
+
+	// The race HUD, over the race's link while it is registered.
+	void setRacePause(bool pause) override;
+	void speedButtonPressed() override;
+	void setRaceState(int state) override;
+	float getMaxSpeed() const override;
+	float getHandlingSense() const override;
+	float getSpeedMultiplier() const override;
+	void setJoystickShown(bool shown) override;
+	void openInGameMenuFromRace() override;
+
+	//! The cheat menu's view of the application: the version text global loading read.
+	const char* getVersionText() const override;
 
 private:
 	ScreenLinks() = default;

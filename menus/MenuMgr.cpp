@@ -54,6 +54,7 @@
 using namespace pelune;
 
 MenuMgr* MenuMgr::m_Instance = nullptr;
+IScreenHost* MenuMgr::s_pScreenHost = nullptr;
 
 namespace
 {

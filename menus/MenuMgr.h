@@ -20,6 +20,7 @@ class FlashFX;
 } // namespace swfrt
 
 class IMenuBase;
+class IScreenHost;
 struct _FxMenuEvent;
 
 //! Owns the game's 26 screens: builds them, loads a screen's movie when it is enabled,
@@ -94,6 +95,10 @@ public:
 
 	void setHost(Host* host) { m_pHost = host; }
 	Host* getHost() const { return m_pHost; }
+	//! The game's side of the screens, which each screen reaches through IMenuBase::host();
+	//! null: the screens use IScreenHost's defaults.
+	static void setScreenHost(IScreenHost* host) { s_pScreenHost = host; }
+	static IScreenHost* getScreenHost() { return s_pScreenHost; }
 	int getWindowWidth() const;
 	int getWindowHeight() const;
 	//! Hands a screen's event record to the game (nothing without a host).
@@ -215,6 +220,7 @@ public:
 	static const int BuildOrder[SlotCount];
 
 	static MenuMgr* m_Instance;
+	static IScreenHost* s_pScreenHost;
 
 	swfrt::FlashFX* m_pOwnMovie;
 	RenderFX::Cursor m_Cursor;

@@ -1,8 +1,7 @@
 #ifndef KV_MENUS_MENUSCREENACCESS_H
 #define KV_MENUS_MENUSCREENACCESS_H
 
-// Small lookups the screens share: the text table, the menu manager's slots and a screen
-// class's links.
+// Small lookups the screens share: the text table and the menu manager's slots.
 
 #include <cstdlib>
 
@@ -19,14 +18,6 @@ inline void menuSetSlot(int slot, unsigned char enable)
 {
 	if (MenuMgr* manager = MenuMgr::getInstance())
 		manager->setUIProcessEnable(slot, enable);
-}
-
-//! The links a screen class was given, or a set that does nothing while it has none.
-template <class Screen> typename Screen::Links& menuLinksOf()
-{
-	static typename Screen::Links s_none;
-	typename Screen::Links* links = Screen::getLinks();
-	return links ? *links : s_none;
 }
 
 //! The whole decimal number a movie command is; false for null, "" or anything else.

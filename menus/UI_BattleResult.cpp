@@ -6,6 +6,7 @@
 #include "auvra/game/AuvraSoundManager.h"
 #include "game/data/CTextManager.h"
 #include "menus/GameOption.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
 #include "swfrt/player/as_value.h"
@@ -45,7 +46,6 @@ void battleResultMember(std::vector<swfrt::as_value>& values, const GameCommon::
 const pelune::u32 UI_BattleResult::kTexts[9] = {1005, 1006, 2214, 1008, 1009, 1010, 1012, 2275, 1013};
 const pelune::u32 UI_BattleResult::kRankTexts[7] = {2360, 2361, 2362, 2363, 2364, 2365, 2366};
 
-UI_BattleResult::Game* UI_BattleResult::s_pGame = nullptr;
 
 UI_BattleResult::UI_BattleResult(const char* path)
 {
@@ -81,8 +81,7 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
 	pelune::s32 value, int timeRank, int damageRank, const std::vector<SDropItem>& drops,
 	const std::vector<CCharacterInfo>& monsters)
 {
-	if (s_pGame)
-		s_pGame->set3DRenderEnable(false);
+	host().set3DRenderEnable(false);
 	MenuMgr* manager = MenuMgr::getInstance();
 	// The slot goes on first: a movie unloaded since the last battle must be there for the texts.
 	if (manager)
@@ -154,11 +153,8 @@ void UI_BattleResult::OnFSCommand(const char* command, const char* args)
 		return;
 	if (std::strcmp(command, kBattleResultLeave) == 0)
 	{
-		if (s_pGame)
-		{
-			s_pGame->set3DRenderEnable(true);
-			s_pGame->onBattleCommand(kBattleResultCommandLeave, std::vector<int>(1, 0));
-		}
+		host().set3DRenderEnable(true);
+		host().onBattleCommand(kBattleResultCommandLeave, std::vector<int>(1, 0));
 		return;
 	}
 	AuvraSoundManager* sound = AuvraSoundManager::s_instance;

@@ -28,21 +28,6 @@ struct ResultChar_
 class UI_BattleResult : public IMenuBase
 {
 public:
-	//! What the screen needs of the game state and the battle; the game registers it with
-	//! setGame. Without one the closing answer does nothing.
-	class Game
-	{
-	public:
-		virtual ~Game() {}
-		//! GameState::Set3DRenderEnable.
-		virtual void set3DRenderEnable(bool enable) = 0;
-		//! CBattleManager::OnBattleCommand.
-		virtual void onBattleCommand(int command, const std::vector<int>& values) = 0;
-	};
-
-	static void setGame(Game* game) { s_pGame = game; }
-	static Game* getGame() { return s_pGame; }
-
 	//! The screen's texts, in the order "setStr" takes them.
 	static const pelune::u32 kTexts[9];
 	//! The texts of "setRankStr": the damage line's name, then the words of the time ranks
@@ -69,9 +54,6 @@ public:
 	//! 20000 sound file, 20001/20002 the score sound on/off, "BATTLE_RESULT" leaves the battle.
 	void OnFSCommand(const char* command, const char* args) override;
 	void OnEvent(RenderFX::Event& event) override;
-
-private:
-	static Game* s_pGame;
 };
 
 #endif

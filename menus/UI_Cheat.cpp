@@ -7,6 +7,7 @@
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CPlayer.h"
 #include "game/rpg/IPartyState.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
 #include "swfrt/player/as_value.h"
@@ -50,24 +51,17 @@ UI_Battle* cheatBattleHud()
 	return manager ? dynamic_cast<UI_Battle*>(manager->Get_UIBattle()) : nullptr;
 }
 
-UI_Cheat::Links& cheatLinks()
-{
-	static UI_Cheat::Links s_default;
-	UI_Cheat::Links* links = UI_Cheat::getLinks();
-	return links ? *links : s_default;
-}
+IScreenHost& cheatLinks() { return IMenuBase::host(); }
 
 } // namespace
 
-UI_Cheat::Links* UI_Cheat::s_pLinks = nullptr;
-
-void UI_Cheat::Links::setWinButton(int on)
+void IScreenHost::setWinButton(int on)
 {
 	if (UI_Battle* hud = cheatBattleHud())
 		hud->setWinButton(on);
 }
 
-void UI_Cheat::Links::setUseAllSkill(int on)
+void IScreenHost::setUseAllSkill(int on)
 {
 	if (UI_Battle* hud = cheatBattleHud())
 		hud->setUseAllSkill(on);

@@ -16,22 +16,6 @@ public:
 	static const int kWarpFirstCommand = 100;
 	static const int kWarpEventOffset = 9900;
 
-	//! What the menu needs of the battle HUD and the application. The defaults reach the
-	//! battle HUD of the menu manager's slot 2 and have no version text.
-	class Links
-	{
-	public:
-		virtual ~Links() {}
-		//! The battle HUD's win button on (1) or off (0).
-		virtual void setWinButton(int on);
-		//! The battle HUD's all-skills aid on (1) or off (0).
-		virtual void setUseAllSkill(int on);
-		//! The application's version text.
-		virtual const char* getVersionText() const { return ""; }
-	};
-	static void setLinks(Links* links) { s_pLinks = links; }
-	static Links* getLinks() { return s_pLinks; }
-
 	//! The warp button's label (display only), null outside 0-41.
 	static const char* getWarpLabel(int index);
 
@@ -54,9 +38,6 @@ public:
 	pelune::u8 m_bOpen;
 	//! 1 once the test items were given.
 	pelune::s32 m_nTestItems;
-
-private:
-	static Links* s_pLinks;
 };
 
 #endif

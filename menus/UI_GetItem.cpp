@@ -7,6 +7,7 @@
 #include "core/io/CFileSystem.h"
 #include "game/data/CTextManager.h"
 #include "menus/GameOption.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Joystick.h"
 #include "swfrt/player/as_value.h"
@@ -48,7 +49,6 @@ void getItemJoystick(bool show)
 
 } // namespace
 
-UI_GetItem::Game* UI_GetItem::s_pGame = nullptr;
 
 UI_GetItem::UI_GetItem(const char* path)
 	: m_pAnswerCallback(nullptr), m_pNoticeCallback(nullptr), m_bPauseButtonShown(false), m_nObjectLabel(-1),
@@ -94,8 +94,7 @@ void UI_GetItem::setFieldUI()
 	getItemJoystick(true);
 	setState(GameCommon::UI_BUTTON_NONE);
 	showPauseButton(true);
-	if (s_pGame)
-		s_pGame->setPauseByButton(false, true);
+	host().setPauseByButton(false, true);
 }
 
 void UI_GetItem::hideAll()
@@ -147,7 +146,7 @@ void UI_GetItem::Update(int milliseconds, bool catchUp)
 	const void* root = GetRoot();
 	if (!root)
 		return;
-	int kind = s_pGame ? s_pGame->facedObjectKind() : ObjectOther;
+	int kind = host().facedObjectKind();
 	if (kind < ObjectOther || kind > ObjectSaveStone)
 		kind = ObjectOther;
 	// A reloaded movie starts with its own word again.
@@ -162,13 +161,13 @@ void UI_GetItem::Update(int milliseconds, bool catchUp)
 void UI_GetItem::onPauseCommand()
 {
 	m_bPauseButtonShown = false;
-	if (!s_pGame || !s_pGame->isFieldPlay())
+	if (!host().isFieldPlay())
 		return;
 	SendMenuEvent(kGetItemEventPause);
 	getItemJoystick(false);
 	setState(GameCommon::UI_BUTTON_HIDDEN);
 	getItemSlot(false);
-	s_pGame->openInGameMenuFromField();
+	host().openInGameMenuFromField();
 }
 
 void UI_GetItem::OnFSCommand(const char* command, const char* args)
@@ -185,8 +184,8 @@ void UI_GetItem::OnFSCommand(const char* command, const char* args)
 		SendMenuEvent(kGetItemEventUse);
 		break;
 	case kGetItemDismount:
-		if (s_pGame && s_pGame->isRiding())
-			s_pGame->callScript("ZadozodGetoffZavera");
+		if (host().isRiding())
+			host().callScript("ZadozodGetoffZavera");
 		break;
 	case kGetItemPause:
 		onPauseCommand();

@@ -33,27 +33,6 @@ public:
 	static const pelune::u32 kTextNo = 378;
 	static const pelune::u32 kTextOk = 1082;
 
-	//! What the HUD needs of the game state and of the screens above this one; the game
-	//! registers it with setGame. Without one the game is never in field play, nobody rides
-	//! and the rest does nothing. The joystick is the menu manager's slot 0.
-	class Game
-	{
-	public:
-		virtual ~Game() {}
-		//! In the field state (8) with no state change pending.
-		virtual bool isFieldPlay() const = 0;
-		//! The field character rides the mount.
-		virtual bool isRiding() const = 0;
-		//! The pause by button (GameState::SetPauseByButton).
-		virtual void setPauseByButton(bool pause, bool allSounds) = 0;
-		//! Opens the in-game menu in field mode.
-		virtual void openInGameMenuFromField() = 0;
-		//! Runs a script function without arguments.
-		virtual void callScript(const char* name) = 0;
-		//! What the object button acts on: one of the ObjectKind values.
-		virtual int facedObjectKind() const { return ObjectOther; }
-	};
-
 	//! The word on the object button: USE for a lever or anything else, OPEN for a chest, SAVE
 	//! for a save stone.
 	enum ObjectKind
@@ -62,9 +41,6 @@ public:
 		ObjectChest = 1,
 		ObjectSaveStone = 2
 	};
-
-	static void setGame(Game* game) { s_pGame = game; }
-	static Game* getGame() { return s_pGame; }
 
 	explicit UI_GetItem(const char* path = nullptr);
 
@@ -114,8 +90,6 @@ private:
 	bool m_bPauseButtonShown;
 	int m_nObjectLabel;
 	const void* m_pLabelledRoot;
-
-	static Game* s_pGame;
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_Battle.h"
@@ -80,79 +81,78 @@ template <class Screen> Screen* inGameScreen(int slot)
 const pelune::u32 UI_InGameMenu::kTextIds[16] = {
 	1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1024, 1026, 1027, 1014, 1059, 2217, 2227, 1071};
 
-UI_InGameMenu::Links* UI_InGameMenu::s_pLinks = nullptr;
 UI_InGameMenu* UI_InGameMenu::s_pAsking = nullptr;
 
-void UI_InGameMenu::Links::setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no)
+void IScreenHost::setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no)
 {
 	if (UI_GetItem* hud = inGameScreen<UI_GetItem>(MenuMgr::SlotGetItem))
 		hud->setPopup(answer, message, yes, no);
 	else
-		std::printf("UI_InGameMenu: no field HUD for the question\n");
+		std::printf("screens: no field HUD for the question \"%s\"\n", message ? message : "");
 }
 
-void UI_InGameMenu::Links::openInven(int mode)
+void IScreenHost::openInven(int mode)
 {
 	if (UI_Inven* inven = inGameScreen<UI_Inven>(MenuMgr::SlotInven))
 		inven->initInven(static_cast<pelune::u32>(mode));
 }
 
-void UI_InGameMenu::Links::openShard()
+void IScreenHost::openShard()
 {
 	if (UI_Shard* shard = inGameScreen<UI_Shard>(MenuMgr::SlotShard))
 		shard->initShard();
 }
 
-void UI_InGameMenu::Links::openItemUse()
+void IScreenHost::openItemUse()
 {
 	if (UI_Vender* items = inGameScreen<UI_Vender>(MenuMgr::SlotVender))
 		items->InitInven();
 }
 
-void UI_InGameMenu::Links::openQuestLog()
+void IScreenHost::openQuestLog()
 {
 	if (UI_SubQuest* quests = inGameScreen<UI_SubQuest>(MenuMgr::SlotSubQuest))
 		quests->init();
 }
 
-void UI_InGameMenu::Links::selectQuestButton()
+void IScreenHost::selectQuestButton()
 {
 	if (UI_SubQuest* quests = inGameScreen<UI_SubQuest>(MenuMgr::SlotSubQuest))
 		quests->setSelectedQuestBtn();
 }
 
-void UI_InGameMenu::Links::openSaveSlots()
+void IScreenHost::openSaveSlots()
 {
 	if (UI_SaveLoad* slots = inGameScreen<UI_SaveLoad>(MenuMgr::SlotSaveLoad))
 		slots->initLoad(1);
 }
 
-void UI_InGameMenu::Links::clearDialogPopup()
+void IScreenHost::clearDialogPopup()
 {
 	MenuMgr* manager = MenuMgr::getInstance();
 	if (UI_Dialog* dialog = manager ? dynamic_cast<UI_Dialog*>(manager->Get_Dialog()) : nullptr)
 		dialog->m_popupShown = false;
 }
 
-void UI_InGameMenu::Links::openPartyOrder()
+void IScreenHost::openPartyOrder()
 {
 	if (UI_LeaderChange* order = inGameScreen<UI_LeaderChange>(MenuMgr::SlotLeaderChange))
 		order->init();
 }
 
-void UI_InGameMenu::Links::openOptions()
+void IScreenHost::openOptions()
 {
 	if (UI_Option* options = inGameScreen<UI_Option>(MenuMgr::SlotOption))
 		options->init(UI_Option::ModeInGame);
 }
 
-void UI_InGameMenu::Links::openHelp()
+void IScreenHost::openHelp()
 {
 	if (UI_MainMenu* title = inGameScreen<UI_MainMenu>(MenuMgr::SlotMainMenu))
 		title->initHelpMode();
 }
 
-void UI_InGameMenu::Links::resumeBattle(bool endScreen)
+void IScreenHost::resumeBattle(bool endScreen)
 {
 	MenuMgr* manager = MenuMgr::getInstance();
 	UI_Battle* battle = manager ? dynamic_cast<UI_Battle*>(manager->Get_UIBattle()) : nullptr;
@@ -163,32 +163,23 @@ void UI_InGameMenu::Links::resumeBattle(bool endScreen)
 		battle->SetEndScreen();
 }
 
-void UI_InGameMenu::Links::resumeRaceHud()
+void IScreenHost::resumeRaceHud()
 {
 	MenuMgr* manager = MenuMgr::getInstance();
 	if (UI_Race* race = manager ? dynamic_cast<UI_Race*>(manager->getRace()) : nullptr)
 		race->setPause(false);
 }
 
-void UI_InGameMenu::Links::setRaceScreenVisible(bool visible)
+void IScreenHost::setRaceScreenVisible(bool visible)
 {
 	if (MenuMgr* manager = MenuMgr::getInstance())
 		manager->setSlotVisible(MenuMgr::SlotRace, visible);
 }
 
-void UI_InGameMenu::Links::endRace()
+void IScreenHost::endRace()
 {
-	if (UI_Race::Game* race = UI_Race::getGame())
-	{
-		race->setRaceState(7);
-		race->setRacePause(false);
-	}
-}
-
-UI_InGameMenu::Links& UI_InGameMenu::links()
-{
-	static Links defaults;
-	return s_pLinks ? *s_pLinks : defaults;
+	setRaceState(7);
+	setRacePause(false);
 }
 
 UI_InGameMenu::UI_InGameMenu(const char* path) : m_menuShown(false), m_menuOpen(false), m_nMenuMode(ModeField)

@@ -27,54 +27,6 @@ public:
 	//! The answer of a yes/no question: true for the first button.
 	typedef void (*PopupAnswer)(bool yes);
 
-	//! What the menu needs of the application, the game state and the screens it opens. The
-	//! screens' defaults reach them through the menu manager's slots (the race through the race
-	//! HUD's game); those of the application and the game state do nothing.
-	class Links
-	{
-	public:
-		virtual ~Links() {}
-		//! GameState::Set3DRenderEnable.
-		virtual void set3DRenderEnable(bool enable) { static_cast<void>(enable); }
-		//! Application::ShowStatusBar.
-		virtual void showStatusBar(bool show) { static_cast<void>(show); }
-		//! The menu manager's visible flag of the battle slot (2), without its hide countdown.
-		virtual void setBattleScreenVisible(bool visible) { static_cast<void>(visible); }
-		//! The field HUD's yes/no popup.
-		virtual void setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no);
-		//! UI_Inven::initInven(mode): 0 equipment, 1 status.
-		virtual void openInven(int mode);
-		//! UI_Shard::initShard (slot 8 is already enabled).
-		virtual void openShard();
-		//! UI_Vender::InitInven (slot 9 is already enabled).
-		virtual void openItemUse();
-		//! UI_SubQuest::init, and UI_SubQuest::setSelectedQuestBtn once the game filled it.
-		virtual void openQuestLog();
-		virtual void selectQuestButton();
-		//! UI_SaveLoad::initLoad(1) (slot 15 is already enabled).
-		virtual void openSaveSlots();
-		//! UI_LeaderChange::init.
-		virtual void openPartyOrder();
-		//! UI_Option::init(1).
-		virtual void openOptions();
-		//! UI_MainMenu::initHelpMode.
-		virtual void openHelp();
-		//! UI_Battle::setPause(false), then UI_Battle::SetEndScreen when endScreen is set.
-		virtual void resumeBattle(bool endScreen);
-		//! UI_Race::setPause(false).
-		virtual void resumeRaceHud();
-		//! The menu manager's visible flag of the race slot (20): the race HUD lies above the
-		//! menu, so it is out of sight while the menu is up.
-		virtual void setRaceScreenVisible(bool visible);
-		//! The race enters its end state (7) and the race manager's pause is lifted.
-		virtual void endRace();
-		//! Clears the conversation box's popup flag.
-		virtual void clearDialogPopup();
-	};
-	//! Registers the links (null: the defaults).
-	static void setLinks(Links* links) { s_pLinks = links; }
-	static Links* getLinks() { return s_pLinks; }
-
 	explicit UI_InGameMenu(const char* path = nullptr);
 	~UI_InGameMenu() override;
 
@@ -119,9 +71,9 @@ private:
 	//! Hides the menu before one of its entries opens.
 	void leave() { desibleInGameMenu(); }
 
-	static Links& links();
+	//! The game's host of the screens (IMenuBase::host).
+	static IScreenHost& links() { return host(); }
 
-	static Links* s_pLinks;
 	//! The menu that raised the open question.
 	static UI_InGameMenu* s_pAsking;
 };

@@ -12,6 +12,7 @@
 #include "game/rpg/CItemManager.h"
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
@@ -89,20 +90,13 @@ CPlayer* invenMember(int roster)
 	return party && roster >= 0 ? party->GetPartyMember(unsigned(roster)) : nullptr;
 }
 
-UI_Inven::Game& invenDefaultGame()
-{
-	static UI_Inven::Game game;
-	return game;
-}
-
 } // namespace
 
-UI_Inven::Game* UI_Inven::s_pGame = nullptr;
 UI_Inven* UI_Inven::s_pAsking = nullptr;
 
-// The default game: the registered party and the game's tables.
+// The host's defaults for the screen: the registered party and the game's tables.
 
-std::vector<std::string> UI_Inven::Game::memberKeys() const
+std::vector<std::string> IScreenHost::memberKeys() const
 {
 	std::vector<std::string> keys;
 	if (const CPartySystem* party = CPartySystem::GetGameParty())
@@ -111,13 +105,13 @@ std::vector<std::string> UI_Inven::Game::memberKeys() const
 	return keys;
 }
 
-int UI_Inven::Game::charIndex(const std::string& key) const
+int IScreenHost::charIndex(const std::string& key) const
 {
 	const CPartySystem* party = CPartySystem::GetGameParty();
 	return party ? party->GetCharIndex(key.c_str()) : CPartySystem().GetCharIndex(key.c_str());
 }
 
-std::string UI_Inven::Game::charKey(int roster) const
+std::string IScreenHost::charKey(int roster) const
 {
 	if (roster < 0)
 		return std::string();
@@ -125,47 +119,47 @@ std::string UI_Inven::Game::charKey(int roster) const
 	return party ? party->GetCharName(unsigned(roster)) : CPartySystem().GetCharName(unsigned(roster));
 }
 
-bool UI_Inven::Game::hasMember(int roster) const { return invenMember(roster) != nullptr; }
+bool IScreenHost::hasMember(int roster) const { return invenMember(roster) != nullptr; }
 
-GameCommon::SCharStat UI_Inven::Game::ability(int roster) const
+GameCommon::SCharStat IScreenHost::ability(int roster) const
 {
 	const CPlayer* member = invenMember(roster);
 	return member ? member->GetAbility() : GameCommon::SCharStat();
 }
 
-unsigned UI_Inven::Game::level(int roster) const
+unsigned IScreenHost::level(int roster) const
 {
 	const CPlayer* member = invenMember(roster);
 	return member ? member->m_Level : 0;
 }
 
-unsigned UI_Inven::Game::gold() const { return Singleton<CInventory>::GetInstance()->GetGold(); }
+unsigned IScreenHost::gold() const { return Singleton<CInventory>::GetInstance()->GetGold(); }
 
-CItem UI_Inven::Game::wornItem(int roster, unsigned tab) const
+CItem IScreenHost::wornItem(int roster, unsigned tab) const
 {
 	const CPlayer* member = invenMember(roster);
 	return member && member->m_pEquipment ? member->GetEquipmentItem_UI(tab) : CItem();
 }
 
-std::vector<CItem> UI_Inven::Game::equipList(int roster, unsigned tab) const
+std::vector<CItem> IScreenHost::equipList(int roster, unsigned tab) const
 {
 	const CPlayer* member = invenMember(roster);
 	return member ? member->GetItemEquipList_Inven(tab) : std::vector<CItem>();
 }
 
-CItem UI_Inven::Game::absoluteItem(int roster, unsigned id, unsigned serial) const
+CItem IScreenHost::absoluteItem(int roster, unsigned id, unsigned serial) const
 {
 	const CPlayer* member = invenMember(roster);
 	return member ? member->SetStatPercentItem(id, serial) : CItem();
 }
 
-bool UI_Inven::Game::changeEquipment(int roster, unsigned id, unsigned tab)
+bool IScreenHost::changeEquipment(int roster, unsigned id, unsigned tab)
 {
 	CPlayer* member = invenMember(roster);
 	return member && member->m_pEquipment && member->ChangeEquipment(id, tab, true);
 }
 
-bool UI_Inven::Game::autoEquip(int roster)
+bool IScreenHost::autoEquip(int roster)
 {
 	CPlayer* member = invenMember(roster);
 	if (!member || !member->m_pEquipment)
@@ -174,13 +168,13 @@ bool UI_Inven::Game::autoEquip(int roster)
 	return true;
 }
 
-std::vector<int> UI_Inven::Game::memberSkills(int roster) const
+std::vector<int> IScreenHost::memberSkills(int roster) const
 {
 	const CPlayer* member = invenMember(roster);
 	return member ? member->m_SkillList : std::vector<int>();
 }
 
-bool UI_Inven::Game::recordSkills(const std::string& key, std::vector<int>& out) const
+bool IScreenHost::recordSkills(const std::string& key, std::vector<int>& out) const
 {
 	const CCharacterManager* characters = CCharacterManager::GetInstance();
 	const auto found = characters->m_mapCharInfo.find(key);
@@ -194,7 +188,7 @@ bool UI_Inven::Game::recordSkills(const std::string& key, std::vector<int>& out)
 	return true;
 }
 
-bool UI_Inven::Game::skillTexts(int id, std::string& name, std::string& description) const
+bool IScreenHost::skillTexts(int id, std::string& name, std::string& description) const
 {
 	const CCharacterManager* characters = CCharacterManager::GetInstance();
 	const auto found = characters->m_mapSkillInfo.find(id);
@@ -205,41 +199,30 @@ bool UI_Inven::Game::skillTexts(int id, std::string& name, std::string& descript
 	return true;
 }
 
-std::string UI_Inven::Game::displayName(const std::string& key) const
+std::string IScreenHost::displayName(const std::string& key) const
 {
 	const CCharacterManager* characters = CCharacterManager::GetInstance();
 	const auto found = characters->m_mapCharInfo.find(key);
 	return found == characters->m_mapCharInfo.end() ? std::string() : found->second.Name;
 }
 
-std::string UI_Inven::Game::itemName(unsigned id) const
+std::string IScreenHost::itemName(unsigned id) const
 {
 	return Singleton<CItemManager>::GetInstance()->GetItemUIName(id);
 }
 
-std::string UI_Inven::Game::itemDescription(unsigned id) const
+std::string IScreenHost::itemDescription(unsigned id) const
 {
 	return Singleton<CItemManager>::GetInstance()->GetItemUIDescription(id);
 }
 
-std::string UI_Inven::Game::text(unsigned id) const
+std::string IScreenHost::text(pelune::u32 id) const
 {
 	const char* value = CTextManager::GetInstance()->GetStr(id);
 	return value ? value : "";
 }
 
-void UI_Inven::Game::setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no)
-{
-	MenuMgr* manager = MenuMgr::getInstance();
-	if (UI_GetItem* hud = manager ? dynamic_cast<UI_GetItem*>(manager->Get_GetItem()) : nullptr)
-		hud->setPopup(answer, message, yes, no);
-}
-
-void UI_Inven::Game::reopenInGameMenu() { menuReopenInGameMenu(); }
-
-void UI_Inven::setGame(Game* game) { s_pGame = game; }
-
-UI_Inven::Game* UI_Inven::getGame() { return s_pGame ? s_pGame : &invenDefaultGame(); }
+void IScreenHost::reopenInGameMenu() { menuReopenInGameMenu(); }
 
 // The screen.
 
@@ -287,7 +270,7 @@ void UI_Inven::initInven(pelune::u32 mode)
 
 void UI_Inven::setStr()
 {
-	const Game& game = *getGame();
+	const IScreenHost& game = host();
 	std::vector<std::string> texts;
 	for (pelune::u32 id : InvenTexts)
 		texts.push_back(game.text(id));
@@ -299,7 +282,7 @@ void UI_Inven::setStr()
 
 void UI_Inven::setPartyInfo()
 {
-	const Game& game = *getGame();
+	const IScreenHost& game = host();
 	for (int& entry : m_nMemberList)
 		entry = -1;
 	const std::vector<std::string> keys = game.memberKeys();
@@ -325,7 +308,7 @@ void UI_Inven::setCharAbilityInfo(int index)
 		return;
 	}
 	m_nCurMember = index;
-	const Game& game = *getGame();
+	const IScreenHost& game = host();
 	const int roster = currentRoster();
 	if (!game.hasMember(roster))
 		return;
@@ -342,7 +325,7 @@ void UI_Inven::setCharAbilityInfo(int index)
 void UI_Inven::setWearItemVal()
 {
 	static const char* const callbacks[kTabCount] = {"setInvenBtn0", "setInvenBtn1", "setInvenBtn2", "setInvenBtn3"};
-	const Game& game = *getGame();
+	const IScreenHost& game = host();
 	const int roster = currentRoster();
 	for (int tab = 0; tab < kTabCount; ++tab)
 	{
@@ -359,7 +342,7 @@ void UI_Inven::GetIncDecItemValue(int tab, const CItem& item, int* out) const
 {
 	if (!out)
 		return;
-	const Game& game = *getGame();
+	const IScreenHost& game = host();
 	const int roster = currentRoster();
 	CItem worn = tab >= 0 && tab < kTabCount ? game.wornItem(roster, unsigned(tab)) : CItem();
 	GameCommon::SCharStat base;
@@ -393,7 +376,7 @@ void UI_Inven::setItemList(int tab)
 {
 	if (tab < 0 || tab >= kTabCount)
 		return;
-	const Game& game = *getGame();
+	const IScreenHost& game = host();
 	const int roster = currentRoster();
 	const std::vector<CItem> list = game.equipList(roster, unsigned(tab));
 	for (std::size_t i = 0; i < list.size(); ++i)
@@ -416,7 +399,7 @@ void UI_Inven::setItemList(int tab)
 
 void UI_Inven::setSkillList(int kind)
 {
-	const Game& game = *getGame();
+	const IScreenHost& game = host();
 	const int roster = currentRoster();
 	// The lines of the member shown before never stay under this member's.
 	InvokeASCallback("_root", "clearSkills", nullptr, 0);
@@ -457,7 +440,7 @@ void UI_Inven::selectAutoEquip(bool yes)
 	if (!yes)
 		return;
 	const int roster = currentRoster();
-	if (!getGame()->autoEquip(roster))
+	if (!host().autoEquip(roster))
 		std::printf("Not Find Player : %d\n", roster);
 	setWearItemVal();
 }
@@ -498,7 +481,7 @@ void UI_Inven::equip(const char* args)
 	}
 	if (tab < 0 || tab >= kTabCount || index < 0)
 		return;
-	Game& game = *getGame();
+	IScreenHost& game = host();
 	const int roster = currentRoster();
 	const std::vector<CItem> list = game.equipList(roster, unsigned(tab));
 	if (std::size_t(index) >= list.size())
@@ -529,12 +512,12 @@ void UI_Inven::OnFSCommand(const char* command, const char* args)
 	case InvenClose:
 		if (MenuMgr* manager = MenuMgr::getInstance())
 			manager->setUIProcessEnable(MenuMgr::SlotInven, 0);
-		getGame()->reopenInGameMenu();
+		host().reopenInGameMenu();
 		m_bOpen = false;
 		break;
 	case InvenAutoEquip:
 	{
-		Game& game = *getGame();
+		IScreenHost& game = host();
 		const std::string message = game.text(InvenTextAutoQuestion);
 		const std::string yes = game.text(InvenTextYes);
 		const std::string no = game.text(InvenTextNo);

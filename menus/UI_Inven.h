@@ -25,52 +25,6 @@ public:
 	//! The answer of a yes/no question: true for the first button.
 	typedef void (*PopupAnswer)(bool yes);
 
-	//! What the screen reads and asks of the game: the party, its members' equipment and
-	//! skills, the tables, and the screens around it. Members are reached by roster index.
-	//! The default reads the registered game party, the inventory and the game tables, asks
-	//! through the field HUD's popup and brings back the in-game menu of slot 10.
-	class Game
-	{
-	public:
-		virtual ~Game() {}
-		//! The character identifiers of the party's member map, in the map's key order.
-		virtual std::vector<std::string> memberKeys() const;
-		//! The roster index of a character identifier, -1 when none.
-		virtual int charIndex(const std::string& key) const;
-		//! The roster's character identifier of an index ("" past the roster).
-		virtual std::string charKey(int roster) const;
-		//! True when the party holds a member of that roster index.
-		virtual bool hasMember(int roster) const;
-		virtual GameCommon::SCharStat ability(int roster) const;
-		virtual unsigned level(int roster) const;
-		virtual unsigned gold() const;
-		virtual CItem wornItem(int roster, unsigned tab) const;
-		virtual std::vector<CItem> equipList(int roster, unsigned tab) const;
-		//! The table item with its percentages turned into values for the member.
-		virtual CItem absoluteItem(int roster, unsigned id, unsigned serial) const;
-		virtual bool changeEquipment(int roster, unsigned id, unsigned tab);
-		//! The member equips its best items; false when there is no such member.
-		virtual bool autoEquip(int roster);
-		//! The member's current skill list (with the granted ones).
-		virtual std::vector<int> memberSkills(int roster) const;
-		//! The character record's skills without its basic attack; false without a record.
-		virtual bool recordSkills(const std::string& key, std::vector<int>& out) const;
-		//! The skill table's name and description; false without a record.
-		virtual bool skillTexts(int id, std::string& name, std::string& description) const;
-		//! The character table's display name, "" when it holds none.
-		virtual std::string displayName(const std::string& key) const;
-		virtual std::string itemName(unsigned id) const;
-		virtual std::string itemDescription(unsigned id) const;
-		virtual std::string text(unsigned id) const;
-		//! Shows the question; the popup calls answer with the choice.
-		virtual void setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no);
-		//! Brings the in-game menu back (UI_InGameMenu::initCreatedMode).
-		virtual void reopenInGameMenu();
-	};
-	//! Null restores the default.
-	static void setGame(Game* game);
-	static Game* getGame();
-
 	explicit UI_Inven(const char* path = nullptr);
 	~UI_Inven() override;
 
@@ -114,7 +68,6 @@ private:
 	//! The skill list on show (0 the record's, 1 the member's own), -1 for none.
 	int m_nSkillKind;
 
-	static Game* s_pGame;
 	//! The screen that asked the automatic-equipment question.
 	static UI_Inven* s_pAsking;
 };

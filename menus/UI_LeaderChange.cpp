@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
@@ -41,10 +42,6 @@ void leaderSetSlot(bool enable)
 } // namespace
 
 const pelune::u32 UI_LeaderChange::kTextIds[7] = {2223, 2224, 2225, 1082, 379, 1059, 1071};
-
-UI_LeaderChange::Links* UI_LeaderChange::s_pLinks = nullptr;
-
-void UI_LeaderChange::Links::reopenInGameMenu() { menuReopenInGameMenu(); }
 
 UI_LeaderChange::UI_LeaderChange(const char* path) : m_bOpen(false)
 {
@@ -178,10 +175,7 @@ bool UI_LeaderChange::isValidOrder(const int order[kPositions]) const
 void UI_LeaderChange::close()
 {
 	leaderSetSlot(false);
-	if (s_pLinks)
-		s_pLinks->reopenInGameMenu();
-	else
-		Links().reopenInGameMenu();
+	host().reopenInGameMenu();
 }
 
 void UI_LeaderChange::OnFSCommand(const char* command, const char* args)

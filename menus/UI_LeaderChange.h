@@ -16,18 +16,6 @@ public:
 	//! The texts of "setStr", in order.
 	static const pelune::u32 kTextIds[7];
 
-	//! What the screen needs of the in-game menu; the default reopens the menu manager's
-	//! in-game menu (UI_InGameMenu::initCreatedMode).
-	class Links
-	{
-	public:
-		virtual ~Links() {}
-		virtual void reopenInGameMenu();
-	};
-	//! Registers the links (null: the default).
-	static void setLinks(Links* links) { s_pLinks = links; }
-	static Links* getLinks() { return s_pLinks; }
-
 	explicit UI_LeaderChange(const char* path = nullptr);
 
 	//! Opens the screen: enables slot 12, sends the texts and "init"; forgets the characters
@@ -64,8 +52,6 @@ private:
 
 	//! The roster index shown at each position since init, -1 for none.
 	pelune::s32 m_shown[kPositions];
-
-	static Links* s_pLinks;
 };
 
 #endif

@@ -10,6 +10,7 @@
 #include "core/os.h"
 #include "game/data/CTextManager.h"
 #include "menus/GameOption.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
@@ -87,25 +88,11 @@ void titleParseFields(const char* text, int* out, int count)
 
 } // namespace
 
-UI_MainMenu::Links* UI_MainMenu::s_pLinks = nullptr;
 std::string UI_MainMenu::s_promotionHost = "https://promo.kestrelvow.example";
 std::string UI_MainMenu::s_portalHost = "https://portal.kestrelvow.example";
 std::string UI_MainMenu::s_lastLink;
 
-void UI_MainMenu::Links::setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no)
-{
-	MenuMgr* manager = MenuMgr::getInstance();
-	if (UI_GetItem* hud = manager ? dynamic_cast<UI_GetItem*>(manager->Get_GetItem()) : nullptr)
-	{
-		hud->setPopup(answer, message, yes, no);
-		return;
-	}
-	std::printf("UI_MainMenu: no popup to ask \"%s\"\n", message ? message : "");
-}
-
-int UI_MainMenu::Links::loadSaveHeaderVersion(int) { return 0; }
-
-void UI_MainMenu::Links::openBrowser(const char* url)
+void IScreenHost::openBrowser(const char* url)
 {
 	if (!url || !*url)
 		return;
@@ -153,7 +140,7 @@ void UI_MainMenu::init()
 	InvokeASCallback("_root", "enableXPO", nullptr, 0);
 	if (XPO_TYPE == 2)
 		InvokeASCallback("_root", "hideMoreGames", nullptr, 0);
-	menuLinksOf<UI_MainMenu>().initMapUiName();
+	host().initMapUiName();
 	InvokeASCallback("_root", "enableXPO", nullptr, 0);
 }
 
@@ -186,7 +173,7 @@ void UI_MainMenu::setAboutStr()
 	for (pelune::u32 id = TitleAboutFirst; id <= TitleAboutLast; ++id)
 	{
 		std::snprintf(line, sizeof(line), "%s\n", menuText(id));
-		const std::string converted = menuLinksOf<UI_MainMenu>().convertHtmlText2(line);
+		const std::string converted = host().convertHtmlText2(line);
 		const std::size_t room = kAboutTextSize - 1 - about.size();
 		if (converted.size() <= room)
 		{
@@ -210,7 +197,7 @@ bool UI_MainMenu::getIsSaved() const
 	bool saved = false;
 	for (int slot = 0; slot < TitleSaveSlots; ++slot)
 	{
-		if (menuLinksOf<UI_MainMenu>().loadSaveHeaderVersion(slot) != 0)
+		if (host().loadSaveHeaderVersion(slot) != 0)
 			saved = true;
 	}
 	return saved;
@@ -247,7 +234,7 @@ void UI_MainMenu::selectPopupExit(bool yes)
 	isMenuExitConfirmYes = 0;
 	if (yes)
 	{
-		menuLinksOf<UI_MainMenu>().destroyApplication();
+		host().destroyApplication();
 		return;
 	}
 	if (UI_MainMenu* title = managed())
@@ -277,7 +264,7 @@ void UI_MainMenu::selectPopupProcess(bool yes)
 void UI_MainMenu::openLink(const std::string& host, const char* path, const std::string& query)
 {
 	s_lastLink = host + path + "?" + query;
-	menuLinksOf<UI_MainMenu>().openBrowser(s_lastLink.c_str());
+	IMenuBase::host().openBrowser(s_lastLink.c_str());
 }
 
 void UI_MainMenu::OnFSCommand(const char* command, const char* args)
@@ -290,20 +277,20 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* args)
 			m_nPageState = PageTitle;
 		break;
 	case TitleCommandExit:
-		menuLinksOf<UI_MainMenu>().setPopup(&UI_MainMenu::selectPopupExit, menuText(TitleTextExitQuestion), menuText(TitleTextYes),
+		host().setPopup(&UI_MainMenu::selectPopupExit, menuText(TitleTextExitQuestion), menuText(TitleTextYes),
 			menuText(TitleTextNo));
 		isMenuExitConfirmYes = 1;
 		break;
 	case TitleCommandNewGame:
 		if (getIsSaved())
-			menuLinksOf<UI_MainMenu>().setPopup(&UI_MainMenu::selectPopupProcess, menuText(TitleTextNewGameQuestion),
+			host().setPopup(&UI_MainMenu::selectPopupProcess, menuText(TitleTextNewGameQuestion),
 				menuText(TitleTextYes), menuText(TitleTextNo));
 		else
 			SendMenuEvent(TitleEventNewGame);
 		break;
 	case TitleCommandContinue:
 		menuSetSlot(MenuMgr::SlotSaveLoad, 1);
-		menuLinksOf<UI_MainMenu>().openLoadPage();
+		host().openLoadPage();
 		break;
 	case TitleCommandOptions:
 	{
@@ -345,7 +332,8 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* args)
 		break;
 	case TitleCommandLeaveHelp:
 		menuSetSlot(MenuMgr::SlotMainMenu, 0);
-		menuLinksOf<UI_MainMenu>().reopenInGameMenu();
+		if (IScreenHost* links = linkedHost())
+			links->reopenInGameMenu();
 		m_nPageState = 10;
 		break;
 	case TitleCommandCursor:

@@ -32,35 +32,6 @@ public:
 	//! The answer of a yes/no question: true for the first button.
 	typedef void (*PopupAnswer)(bool yes);
 
-	//! What the screen needs of the screens and the application built elsewhere: the field
-	//! HUD's yes/no popup, the load page, the in-game menu, the world map names, the dialog's
-	//! html conversion, the save-slot headers, the application's end and the browser. The
-	//! defaults ask through the field HUD of the menu manager's slot 21, open links through the
-	//! platform's navigator and otherwise do nothing (no used save slot, text unchanged).
-	class Links
-	{
-	public:
-		virtual ~Links() {}
-		//! Shows the question with its two button texts; the popup calls answer with the choice.
-		//! By default the field HUD's popup.
-		virtual void setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no);
-		//! Enables the save/load screen and opens its load page.
-		virtual void openLoadPage() {}
-		virtual void reopenInGameMenu() {}
-		//! Refreshes the world map's localised names.
-		virtual void initMapUiName() {}
-		//! The dialog's html conversion of a game text.
-		virtual std::string convertHtmlText2(const char* text) { return text ? text : ""; }
-		//! The first word (the version) of the save slot's header, 0 for an empty or foreign slot.
-		virtual int loadSaveHeaderVersion(int slot);
-		//! Ends the program.
-		virtual void destroyApplication() {}
-		//! Opens the address in the platform browser; by default the platform's link opener.
-		virtual void openBrowser(const char* url);
-	};
-	static void setLinks(Links* links) { s_pLinks = links; }
-	static Links* getLinks() { return s_pLinks; }
-
 	//! The hosts of the web links ("scheme://name", no trailing slash); a setting of the build.
 	static void setLinkHosts(const char* promotionHost, const char* portalHost);
 	//! The last link the screen opened ("" before any).
@@ -108,7 +79,6 @@ private:
 	//! The title menu of the menu manager's slot, or null.
 	static UI_MainMenu* managed();
 
-	static Links* s_pLinks;
 	static std::string s_promotionHost;
 	static std::string s_portalHost;
 	static std::string s_lastLink;

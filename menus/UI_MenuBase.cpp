@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 
 IMenuBase::IMenuBase() : m_menuEvent{0, 0, 0}, m_state(-1)
@@ -12,6 +13,15 @@ IMenuBase::IMenuBase() : m_menuEvent{0, 0, 0}, m_state(-1)
 }
 
 IMenuBase::~IMenuBase() = default;
+
+IScreenHost& IMenuBase::host()
+{
+	static IScreenHost defaults;
+	IScreenHost* host = MenuMgr::getScreenHost();
+	return host ? *host : defaults;
+}
+
+IScreenHost* IMenuBase::linkedHost() { return MenuMgr::getScreenHost(); }
 
 void IMenuBase::Create(const char* path)
 {

@@ -4,6 +4,8 @@
 #include "core/Types.h"
 #include "menus/MenuFX.h"
 
+class IScreenHost;
+
 //! A menu event from a screen to the game: a code and two values (for touches x and y;
 //! some screens put a slot or an index into a). The menu manager hands it to the game.
 struct _FxMenuEvent
@@ -33,6 +35,12 @@ public:
 
 	//! Screens that react to touches override it.
 	void OnEvent(RenderFX::Event& event) override;
+
+	//! The game's host registered with the menu manager, or one with the defaults while there
+	//! is none.
+	static IScreenHost& host();
+	//! The registered host, null while there is none.
+	static IScreenHost* linkedHost();
 
 	const char* GetSwfPath() const { return m_swfPath; }
 	int getState() const { return m_state; }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
@@ -70,9 +71,7 @@ float miniMapScale(float part, float value, float from, float to)
 
 } // namespace
 
-UI_MiniMap::Links* UI_MiniMap::s_pLinks = nullptr;
-
-void UI_MiniMap::Links::openWorldMap()
+void IScreenHost::openWorldMap()
 {
 	MenuMgr* manager = MenuMgr::getInstance();
 	if (UI_WorldMap* map = manager ? dynamic_cast<UI_WorldMap*>(manager->getWorldMap()) : nullptr)
@@ -139,7 +138,7 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY)
 	m_nWidth = miniMapSpan(minX, maxX);
 	m_nHeight = miniMapSpan(minY, maxY);
 
-	const char* current = menuLinksOf<UI_MiniMap>().getCurrentMapName();
+	const char* current = host().getCurrentMapName();
 	if (!current)
 		current = "";
 	const int row = findMiniMap(current);
@@ -210,12 +209,13 @@ void UI_MiniMap::OnFSCommand(const char* command, const char* args)
 	{
 	case MiniMapCommandClose:
 		menuSetSlot(MenuMgr::SlotMiniMap, 0);
-		menuLinksOf<UI_MiniMap>().reopenInGameMenu();
+		if (IScreenHost* links = linkedHost())
+			links->reopenInGameMenu();
 		m_bOpen = false;
 		break;
 	case MiniMapCommandWorldMap:
 		menuSetSlot(MenuMgr::SlotMiniMap, 0);
-		menuLinksOf<UI_MiniMap>().openWorldMap();
+		host().openWorldMap();
 		m_bOpen = false;
 		break;
 	case MiniMapCommandSound:

@@ -28,22 +28,6 @@ public:
 	};
 
 
-	//! What the screen needs of the game state and the screens not built here; the defaults
-	//! have no current map, do nothing for the in-game menu and open slot 17's world map.
-	class Links
-	{
-	public:
-		virtual ~Links() {}
-		//! The game state's current map identifier ("" when none).
-		virtual const char* getCurrentMapName() { return ""; }
-		//! UI_InGameMenu::initCreatedMode.
-		virtual void reopenInGameMenu() {}
-		//! UI_WorldMap::init.
-		virtual void openWorldMap();
-	};
-	static void setLinks(Links* links) { s_pLinks = links; }
-	static Links* getLinks() { return s_pLinks; }
-
 	explicit UI_MiniMap(const char* path = nullptr);
 
 	//! Opens the map over the level rectangle (world units on the ground plane).
@@ -83,8 +67,6 @@ private:
 	pelune::s32 m_nHeight;
 	pelune::s32 m_nImageWidth;
 	pelune::s32 m_nImageHeight;
-
-	static Links* s_pLinks;
 };
 
 #endif

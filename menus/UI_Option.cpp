@@ -9,6 +9,7 @@
 #include "core/os.h"
 #include "game/data/CTextManager.h"
 #include "menus/GameOption.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_MainMenu.h"
 #include "swfrt/player/as_value.h"
@@ -56,8 +57,6 @@ const pelune::u32 UI_Option::kTextIds[9] = {1041, 1042, 1043, 1044, 2271, 1045, 
 const pelune::u32 UI_Option::kLanguageTextIds[9] = {1191, 1192, 1194, 1193, 1195, 1196, 1198, 1197, 1199};
 const pelune::u32 UI_Option::kValueTextIds[6] = {2340, 2341, 2342, 2343, 2344, 2345};
 
-UI_Option::Links* UI_Option::s_pLinks = nullptr;
-
 UI_Option::UI_Option(const char* path) : m_bOpen(0), m_nMode(ModeTitle), m_nPendingLanguage(0)
 {
 	if (path)
@@ -100,8 +99,8 @@ void UI_Option::leave()
 	if (m_nMode == ModeInGame)
 	{
 		optionSetSlot(0);
-		if (s_pLinks)
-			s_pLinks->reopenInGameMenu();
+		if (IScreenHost* links = linkedHost())
+			links->reopenInGameMenu();
 		SendMenuEvent(OptionEventSaved);
 	}
 	else if (m_nMode == ModeTitle)

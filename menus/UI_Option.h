@@ -24,19 +24,6 @@ public:
 	//! The words of "setValueStr": on, off, left, right, whole party, leader only.
 	static const pelune::u32 kValueTextIds[6];
 
-	//! What the screen needs of the in-game menu, which is built elsewhere; the default does
-	//! nothing.
-	class Links
-	{
-	public:
-		virtual ~Links() {}
-		//! Re-opens the in-game menu the screen was opened from.
-		virtual void reopenInGameMenu() {}
-	};
-	//! Registers the links (null: none).
-	static void setLinks(Links* links) { s_pLinks = links; }
-	static Links* getLinks() { return s_pLinks; }
-
 	explicit UI_Option(const char* path = nullptr);
 
 	//! Opens the screen for the caller (ModeTitle or ModeInGame) with the stored options.
@@ -60,8 +47,6 @@ public:
 
 private:
 	void leave();
-
-	static Links* s_pLinks;
 };
 
 #endif

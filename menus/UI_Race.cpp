@@ -6,6 +6,7 @@
 
 #include "game/data/CTextManager.h"
 #include "menus/GameOption.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
@@ -57,7 +58,6 @@ void raceSplitTime(int t, swfrt::as_value* out)
 
 } // namespace
 
-UI_Race::Game* UI_Race::s_pGame = nullptr;
 
 // The last two: a run that ran out of time, as its banner and title and as its note.
 const pelune::u32 UI_Race::kTexts[13] = {1047, 1048, 1049, 1050, 1051, 1052, 1053, 1010, 1013, 2321, 2322, 9105, 9106};
@@ -70,8 +70,7 @@ UI_Race::UI_Race(const char* path)
 
 void UI_Race::init()
 {
-	if (s_pGame)
-		s_pGame->setJoystickShown(false);
+	host().setJoystickShown(false);
 	menuSetSlot(MenuMgr::SlotJoystick, false);
 	if (UI_GetItem* field = raceFieldHud())
 		field->hideAll();
@@ -140,14 +139,14 @@ int UI_Race::speedValue(float speed, float multiplier, float maxSpeed)
 
 void UI_Race::setHandle(float steering)
 {
-	swfrt::as_value value(handleValue(steering, s_pGame ? s_pGame->getHandlingSense() : 0.0f));
+	swfrt::as_value value(handleValue(steering, host().getHandlingSense()));
 	InvokeASCallback("_root", "setHandle", &value, 1);
 }
 
 void UI_Race::setSpeed(float speed)
 {
-	const float multiplier = s_pGame ? s_pGame->getSpeedMultiplier() : 0.0f;
-	const float maxSpeed = s_pGame ? s_pGame->getMaxSpeed() : 0.0f;
+	const float multiplier = host().getSpeedMultiplier();
+	const float maxSpeed = host().getMaxSpeed();
 	swfrt::as_value value(speedValue(speed, multiplier, maxSpeed));
 	InvokeASCallback("_root", "setSpeed", &value, 1);
 }
@@ -176,8 +175,7 @@ void UI_Race::hideAll() { InvokeASCallback("_root", "hideAll", nullptr, 0); }
 void UI_Race::setPause(bool pause)
 {
 	// The race runs on here; a pausing caller pauses the race manager itself afterwards.
-	if (s_pGame)
-		s_pGame->setRacePause(false);
+	host().setRacePause(false);
 	swfrt::as_value flag(pause);
 	InvokeASCallback("_root", "setPause", &flag, 1);
 }
@@ -187,8 +185,7 @@ void UI_Race::setExit()
 	menuSetSlot(MenuMgr::SlotRace, false);
 	InvokeASCallback("_root", "setExit", nullptr, 0);
 	menuSetSlot(MenuMgr::SlotJoystick, true);
-	if (s_pGame)
-		s_pGame->setJoystickShown(true);
+	host().setJoystickShown(true);
 	if (UI_GetItem* field = raceFieldHud())
 	{
 		field->setState(0);
@@ -207,23 +204,17 @@ void UI_Race::OnFSCommand(const char* command, const char* args)
 		menuSetSlot(MenuMgr::SlotRace, false);
 		break;
 	case kRaceCmdSpeed:
-		if (s_pGame)
-			s_pGame->speedButtonPressed();
+		host().speedButtonPressed();
 		break;
 	case kRaceCmdRacing:
-		if (s_pGame)
-			s_pGame->setRaceState(kRaceStateRacing);
+		host().setRaceState(kRaceStateRacing);
 		break;
 	case kRaceCmdEnd:
-		if (s_pGame)
-			s_pGame->setRaceState(kRaceStateEnd);
+		host().setRaceState(kRaceStateEnd);
 		break;
 	case kRaceCmdPause:
-		if (s_pGame)
-		{
-			s_pGame->setRacePause(true);
-			s_pGame->openInGameMenuFromRace();
-		}
+		host().setRacePause(true);
+		host().openInGameMenuFromRace();
 		break;
 	case kRaceCmdSound:
 		UI_GetItem::playMenuSound("UI_Race", args);

@@ -8,32 +8,6 @@
 class UI_Race : public IMenuBase
 {
 public:
-	//! What the HUD needs of the race manager, the race and the screens not built here; the
-	//! race registers it with setGame. Without one the race commands go nowhere.
-	class Game
-	{
-	public:
-		virtual ~Game() {}
-		//! CZaveraRaceManager::SetPause.
-		virtual void setRacePause(bool pause) = 0;
-		//! CZaveraRaceManager::SpeedButtonPressed.
-		virtual void speedButtonPressed() = 0;
-		//! The race enters state 3 (racing) or 7 (the end).
-		virtual void setRaceState(int state) = 0;
-		//! The race's maximum speed.
-		virtual float getMaxSpeed() const = 0;
-		//! The script-set scales of the steering indicator and the speed gauge.
-		virtual float getHandlingSense() const = 0;
-		virtual float getSpeedMultiplier() const = 0;
-		//! UI_Joystick::setShow.
-		virtual void setJoystickShown(bool shown) = 0;
-		//! UI_InGameMenu::initFromRace.
-		virtual void openInGameMenuFromRace() = 0;
-	};
-
-	static void setGame(Game* game) { s_pGame = game; }
-	static Game* getGame() { return s_pGame; }
-
 	//! The texts of "setStr", in order.
 	static const pelune::u32 kTexts[13];
 
@@ -64,9 +38,6 @@ public:
 	//! 20000 sound.
 	void OnFSCommand(const char* command, const char* args) override;
 	void OnEvent(RenderFX::Event& event) override;
-
-private:
-	static Game* s_pGame;
 };
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "game/data/CTextManager.h"
 #include "game/rpg/TextFormat.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
@@ -52,35 +53,30 @@ bool saveLoadWritableSlot(int slot) { return saveLoadValidSlot(slot) && slot != 
 
 const pelune::u32 UI_SaveLoad::kTextIds[6] = {1025, 1210, 1211, 1040, 1039, 1059};
 
-UI_SaveLoad::Links* UI_SaveLoad::s_pLinks = nullptr;
 UI_SaveLoad* UI_SaveLoad::s_pAsking = nullptr;
 
-void UI_SaveLoad::Links::setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no)
+void UI_SaveLoad::ask(PopupAnswer answer, const char* message, const char* yes, const char* no)
 {
+	// Without a host the screen builds the field HUD it asks through.
 	MenuMgr* manager = MenuMgr::getInstance();
-	if (manager && !manager->getSlot(MenuMgr::SlotGetItem))
+	if (!linkedHost() && manager && !manager->getSlot(MenuMgr::SlotGetItem))
 		manager->LoadSwf(MenuMgr::SlotGetItem);
-	if (UI_GetItem* hud = menuSlotScreen<UI_GetItem>(MenuMgr::SlotGetItem))
-		hud->setPopup(answer, message, yes, no);
-	else
-		std::printf("UI_SaveLoad: no field HUD for the question\n");
+	host().setPopup(answer, message, yes, no);
 }
 
-void UI_SaveLoad::Links::reopenInGameMenu() { menuReopenInGameMenu(); }
-
-void UI_SaveLoad::Links::reopenMainMenu()
+void IScreenHost::reopenMainMenu()
 {
 	if (UI_MainMenu* title = menuSlotScreen<UI_MainMenu>(MenuMgr::SlotMainMenu))
 		title->init();
 }
 
-void UI_SaveLoad::Links::freeMainMenuPictures()
+void IScreenHost::freeMainMenuPictures()
 {
 	if (UI_MainMenu* title = menuSlotScreen<UI_MainMenu>(MenuMgr::SlotMainMenu))
 		title->InvokeASCallback("_root", "freeTga", nullptr, 0);
 }
 
-void UI_SaveLoad::Links::clearInGameMenuFlags()
+void IScreenHost::clearInGameMenuFlags()
 {
 	if (UI_InGameMenu* menu = menuSlotScreen<UI_InGameMenu>(MenuMgr::SlotInGameMenu))
 	{
@@ -89,30 +85,19 @@ void UI_SaveLoad::Links::clearInGameMenuFlags()
 	}
 }
 
-void UI_SaveLoad::Links::restoreFieldUI()
+void IScreenHost::restoreFieldUI()
 {
 	if (UI_GetItem* hud = menuSlotScreen<UI_GetItem>(MenuMgr::SlotGetItem))
 		hud->setFieldUI();
 }
 
-void UI_SaveLoad::Links::setPauseByButton(bool pause, bool allSounds)
-{
-	if (UI_GetItem::Game* game = UI_GetItem::getGame())
-		game->setPauseByButton(pause, allSounds);
-}
-
-std::string UI_SaveLoad::Links::mapDisplayName(const char* identifier)
+std::string IScreenHost::mapDisplayName(const char* identifier)
 {
 	const UI_WorldMap* map = menuSlotScreen<UI_WorldMap>(MenuMgr::SlotWorldMap);
 	const char* name = map ? map->getUiMapName(identifier) : nullptr;
 	return name ? name : "";
 }
 
-UI_SaveLoad::Links& UI_SaveLoad::links()
-{
-	static Links defaults;
-	return s_pLinks ? *s_pLinks : defaults;
-}
 
 UI_SaveLoad::UI_SaveLoad(const char* path) : m_bOpen(false), m_nMode(ModeLoadTitle), m_nChosenSlot(0)
 {
@@ -319,7 +304,7 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* args)
 		}
 		m_nChosenSlot = slot;
 		s_pAsking = this;
-		links().setPopup(&UI_SaveLoad::savePopup, menuText(kTextSaveQuestion), menuText(UI_GetItem::kTextYes),
+		ask(&UI_SaveLoad::savePopup, menuText(kTextSaveQuestion), menuText(UI_GetItem::kTextYes),
 			menuText(UI_GetItem::kTextNo));
 		break;
 	case SaveLoadCommandLoadAsk:
@@ -330,7 +315,7 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* args)
 		}
 		m_nChosenSlot = slot;
 		s_pAsking = this;
-		links().setPopup(&UI_SaveLoad::loadPopup, menuText(kTextLoadQuestion), menuText(UI_GetItem::kTextYes),
+		ask(&UI_SaveLoad::loadPopup, menuText(kTextLoadQuestion), menuText(UI_GetItem::kTextYes),
 			menuText(UI_GetItem::kTextNo));
 		break;
 	case SaveLoadCommandSave:

@@ -49,44 +49,6 @@ public:
 		pelune::s32 level = 0;
 	};
 
-	//! What the screen needs of the game and the screens around it. The defaults reach the
-	//! screens of the menu manager's slots (the field HUD's popup and field buttons, the title
-	//! and in-game menus, the world map's names) and the field HUD's game for the pause; the
-	//! save headers and the 3D drawing are the game's and do nothing here (every slot empty).
-	class Links
-	{
-	public:
-		virtual ~Links() {}
-		//! The field HUD's yes/no popup.
-		virtual void setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no);
-		//! UI_InGameMenu::initCreatedMode.
-		virtual void reopenInGameMenu();
-		//! UI_MainMenu::init.
-		virtual void reopenMainMenu();
-		//! "freeTga"() on the title menu's movie.
-		virtual void freeMainMenuPictures();
-		//! Clears both open flags of the in-game menu.
-		virtual void clearInGameMenuFlags();
-		//! UI_GetItem::setFieldUI.
-		virtual void restoreFieldUI();
-		//! GameState::SetPauseByButton.
-		virtual void setPauseByButton(bool pause, bool allSounds);
-		//! GameState::Set3DRenderEnable.
-		virtual void set3DRenderEnable(bool enable) { static_cast<void>(enable); }
-		//! Reads the header of a save slot (0-3); false for an empty or unreadable slot.
-		virtual bool loadSlotHeader(int slot, SlotHeader& header)
-		{
-			static_cast<void>(slot);
-			static_cast<void>(header);
-			return false;
-		}
-		//! The display name of a map identifier (UI_WorldMap::getUiMapName).
-		virtual std::string mapDisplayName(const char* identifier);
-	};
-	//! Registers the links (null: the defaults).
-	static void setLinks(Links* links) { s_pLinks = links; }
-	static Links* getLinks() { return s_pLinks; }
-
 	explicit UI_SaveLoad(const char* path = nullptr);
 	~UI_SaveLoad() override;
 
@@ -139,11 +101,13 @@ private:
 	void back();
 	void onLoadAnswer();
 
-	static Links& links();
+	//! The game's host of the screens (IMenuBase::host).
+	static IScreenHost& links() { return host(); }
+	//! A yes/no question through the host.
+	static void ask(PopupAnswer answer, const char* message, const char* yes, const char* no);
 
 	char m_chapterLabel[kChapterLabelSize];
 
-	static Links* s_pLinks;
 	//! The screen whose question is showing.
 	static UI_SaveLoad* s_pAsking;
 };

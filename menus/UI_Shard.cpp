@@ -12,6 +12,7 @@
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
 #include "game/rpg/IPartyState.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
 #include "swfrt/player/as_value.h"
@@ -82,8 +83,6 @@ int shardRosterIndex(const std::string& key)
 } // namespace
 
 const pelune::u32 UI_Shard::kTextIds[7] = {1075, 1076, 1077, 1078, 1031, 1016, 1059};
-UI_Shard::Links* UI_Shard::s_pLinks = nullptr;
-
 UI_Shard::UI_Shard(const char* path)
 	: m_bShow(false), m_nCurrentPage(0), m_nSelectTab(0), m_nSelectIndex(0), m_nSelectSerial(0)
 {
@@ -394,8 +393,8 @@ void UI_Shard::OnFSCommand(const char* command, const char* args)
 	case kShardClose:
 		if (MenuMgr* manager = MenuMgr::getInstance())
 			manager->setUIProcessEnable(MenuMgr::SlotShard, 0);
-		if (s_pLinks)
-			s_pLinks->reopenInGameMenu();
+		if (IScreenHost* links = linkedHost())
+			links->reopenInGameMenu();
 		m_bShow = false;
 		break;
 	case kShardMount:

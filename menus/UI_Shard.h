@@ -23,18 +23,6 @@ public:
 	//! The first member name text; the roster index is added.
 	static const pelune::u32 kTextMemberName = 1873;
 
-	//! What the screen needs of the in-game menu, which is built elsewhere; the default does
-	//! nothing.
-	class Links
-	{
-	public:
-		virtual ~Links() {}
-		//! Brings the in-game menu back (UI_InGameMenu::initCreatedMode).
-		virtual void reopenInGameMenu() {}
-	};
-	static void setLinks(Links* links) { s_pLinks = links; }
-	static Links* getLinks() { return s_pLinks; }
-
 	explicit UI_Shard(const char* path = nullptr);
 
 	//! Texts, "initShard", the weapon tab, shown; the shard list is not on a page yet.
@@ -99,8 +87,6 @@ private:
 	int m_nSelectIndex;
 	//! The item the mount and remove commands act on; 0 for none.
 	pelune::u32 m_nSelectSerial;
-
-	static Links* s_pLinks;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
@@ -47,16 +48,6 @@ swfrt::as_value subQuestText(const char* text)
 } // namespace
 
 const pelune::u32 UI_SubQuest::kTextIds[4] = {1021, 1036, 1037, 1059};
-
-UI_SubQuest::Links* UI_SubQuest::s_pLinks = nullptr;
-
-void UI_SubQuest::Links::reopenInGameMenu() { menuReopenInGameMenu(); }
-
-UI_SubQuest::Links& UI_SubQuest::links()
-{
-	static Links defaults;
-	return s_pLinks ? *s_pLinks : defaults;
-}
 
 UI_SubQuest::UI_SubQuest(const char* path) : m_bOpen(false), m_nSelectedIndex(-1)
 {

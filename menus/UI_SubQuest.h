@@ -12,19 +12,6 @@ public:
 	//! The texts of "setStr", in order.
 	static const pelune::u32 kTextIds[4];
 
-	//! What the log needs of the in-game menu; the default brings back the menu of the menu
-	//! manager's slot 10.
-	class Links
-	{
-	public:
-		virtual ~Links() {}
-		//! UI_InGameMenu::initCreatedMode.
-		virtual void reopenInGameMenu();
-	};
-	//! Registers the links (null: the defaults).
-	static void setLinks(Links* links) { s_pLinks = links; }
-	static Links* getLinks() { return s_pLinks; }
-
 	explicit UI_SubQuest(const char* path = nullptr);
 
 	//! Opens the log: enables slot 14, sends the texts and "init"().
@@ -49,9 +36,8 @@ public:
 	pelune::s32 m_nSelectedIndex;
 
 private:
-	static Links& links();
-
-	static Links* s_pLinks;
+	//! The game's host of the screens (IMenuBase::host).
+	static IScreenHost& links() { return host(); }
 };
 
 #endif

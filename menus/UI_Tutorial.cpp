@@ -4,11 +4,10 @@
 #include <cstdlib>
 
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
 #include "swfrt/player/as_value.h"
-
-UI_Tutorial::Links* UI_Tutorial::s_pLinks = nullptr;
 
 namespace
 {
@@ -215,8 +214,8 @@ void UI_Tutorial::OnFSCommand(const char* command, const char* args)
 	{
 	case kTutorialCommandClose:
 		tutorialSetSlot(0);
-		if (s_pLinks)
-			s_pLinks->reopenInGameMenu();
+		if (IScreenHost* links = linkedHost())
+			links->reopenInGameMenu();
 		m_bVisibleFlags[FlagActive] = false;
 		break;
 	case kTutorialCommandPopupClosed:

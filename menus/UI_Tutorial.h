@@ -28,19 +28,6 @@ public:
 	static const int kSpaceWidth = 480;
 	static const int kSpaceHeight = 320;
 
-	//! What the overlay needs of the in-game menu, which is built elsewhere; the default does
-	//! nothing.
-	class Links
-	{
-	public:
-		virtual ~Links() {}
-		//! Brings the in-game menu back (UI_InGameMenu::initCreatedMode).
-		virtual void reopenInGameMenu() {}
-	};
-	//! Registers the links (null: none).
-	static void setLinks(Links* links) { s_pLinks = links; }
-	static Links* getLinks() { return s_pLinks; }
-
 	explicit UI_Tutorial(const char* path = nullptr);
 
 	//! Enables slot 18, marks the overlay active and its popup hidden, and calls "init".
@@ -92,8 +79,6 @@ public:
 private:
 	//! A touch at the pointer to every visible slot but the joystick's and the overlay's.
 	void sendPointerTouch(bool pressed);
-
-	static Links* s_pLinks;
 };
 
 #endif

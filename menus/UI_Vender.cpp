@@ -13,6 +13,7 @@
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
 #include "game/rpg/TextFormat.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
@@ -102,44 +103,35 @@ int venderClampInt(unsigned long long value) { return value > INT_MAX ? INT_MAX 
 
 } // namespace
 
-UI_Vender::Links* UI_Vender::s_pLinks = nullptr;
 UI_Vender* UI_Vender::s_pLast = nullptr;
 
-std::string UI_Vender::Links::text(u32 id) { return Singleton<CTextManager>::GetInstance()->GetStr(id); }
-
-void UI_Vender::Links::setPopup(AnswerCallback answer, const char* message, const char* yes, const char* no)
-{
-	if (UI_GetItem* hud = venderHud())
-		hud->setPopup(answer, message, yes, no);
-}
-
-void UI_Vender::Links::setsinglePopup(NoticeCallback answer, const char* message, const char* button)
+void IScreenHost::setsinglePopup(PopupNotice answer, const char* message, const char* button)
 {
 	if (UI_GetItem* hud = venderHud())
 		hud->setsinglePopup(answer, message, button);
 }
 
-std::string UI_Vender::Links::leaderId()
+std::string IScreenHost::leaderId()
 {
 	const CPlayer* leader = venderLeader();
 	return leader ? leader->m_Name : std::string();
 }
 
-bool UI_Vender::Links::checkZaveraUseMap()
+bool IScreenHost::checkZaveraUseMap()
 {
 	CPlayer* leader = venderLeader();
 	return leader && leader->CheckZaveraUseMap(false);
 }
 
-void UI_Vender::Links::requestZavera()
+void IScreenHost::requestZavera()
 {
 	if (CPlayer* leader = venderLeader())
 		leader->m_bZaveraItemPending = true;
 }
 
-UI_Vender::Member UI_Vender::Links::partyMember(int position)
+UI_Vender::Member IScreenHost::partyMember(int position)
 {
-	Member member;
+	UI_Vender::Member member;
 	const CPartySystem* party = CPartySystem::GetGameParty();
 	const CPlayer* player = party && position >= 0 && position < int(CPartySystem::OrderSize) ?
 		party->m_pPartyOrder[position] :
@@ -159,7 +151,7 @@ UI_Vender::Member UI_Vender::Links::partyMember(int position)
 	return member;
 }
 
-bool UI_Vender::Links::useItem(int member, int tab, int index)
+bool IScreenHost::useItem(int member, int tab, int index)
 {
 	const CPartySystem* party = CPartySystem::GetGameParty();
 	CPlayer* player = party && member >= 0 ? party->GetPartyMember(unsigned(member)) : nullptr;
@@ -170,7 +162,7 @@ bool UI_Vender::Links::useItem(int member, int tab, int index)
 	return true;
 }
 
-bool UI_Vender::Links::isMountItem(int tab, int index)
+bool IScreenHost::isMountItem(int tab, int index)
 {
 	if (tab < 0 || index < 0)
 		return false;
@@ -179,12 +171,6 @@ bool UI_Vender::Links::isMountItem(int tab, int index)
 		return false;
 	const pelune::u32 id = list[unsigned(index)].m_nID;
 	return id >= 20000 && id < 30000 && ItemId::SubType(id) == kVenderMountKind;
-}
-
-UI_Vender::Links* UI_Vender::getLinks()
-{
-	static Links defaults;
-	return s_pLinks ? s_pLinks : &defaults;
 }
 
 UI_Vender::UI_Vender(const char* path)
@@ -238,7 +224,7 @@ void UI_Vender::InitInven()
 
 void UI_Vender::setStr()
 {
-	Links* links = getLinks();
+	IScreenHost* links = &host();
 	std::string texts[15];
 	swfrt::as_value values[15];
 	for (int i = 0; i < 15; ++i)
@@ -269,7 +255,7 @@ void UI_Vender::setVisibleMainWindow(bool visible)
 
 void UI_Vender::swfFree() { invoke("swfFree", nullptr, 0); }
 
-int UI_Vender::isLeaderZadozod() { return getLinks()->leaderId() == kVenderLeader ? 1 : 0; }
+int UI_Vender::isLeaderZadozod() { return host().leaderId() == kVenderLeader ? 1 : 0; }
 
 void UI_Vender::getVendorItemCnt()
 {
@@ -347,7 +333,7 @@ void UI_Vender::setUseItemCharButton(bool used, int slot, int charIndex, const c
 
 void UI_Vender::setUseItemCharButtonList()
 {
-	Links* links = getLinks();
+	IScreenHost* links = &host();
 	for (int position = 0; position < 3; ++position)
 	{
 		const Member member = links->partyMember(position);
@@ -371,7 +357,7 @@ void UI_Vender::InitBuyPopUp(int tab, int index)
 {
 	if (!m_pShop)
 		return;
-	Links* links = getLinks();
+	IScreenHost* links = &host();
 	const std::string name = tab >= 0 && index >= 0 ? m_pShop->GetBuyItemName(u32(tab), u32(index)) : std::string();
 	const std::string message = formatPopupText(links->text(kVenderTextBuy), name);
 	links->setPopup(selectItemBuy, message.c_str(), links->text(UI_GetItem::kTextYes).c_str(),
@@ -380,7 +366,7 @@ void UI_Vender::InitBuyPopUp(int tab, int index)
 
 void UI_Vender::InitSellPopUp(int tab, int index)
 {
-	Links* links = getLinks();
+	IScreenHost* links = &host();
 	const std::string name =
 		tab >= 0 && index >= 0 ? venderInventory()->GetSellItemName(u32(tab), u32(index)) : std::string();
 	const std::string message = formatPopupText(links->text(kVenderTextSell), name);
@@ -392,7 +378,7 @@ void UI_Vender::InitNotSellPopUp(int tab, int index)
 {
 	static_cast<void>(tab);
 	static_cast<void>(index);
-	Links* links = getLinks();
+	IScreenHost* links = &host();
 	const std::string message = formatPopupText(links->text(kVenderTextNotSell), std::string());
 	links->setsinglePopup(selectNotSell, message.c_str(), links->text(UI_GetItem::kTextOk).c_str());
 }
@@ -437,12 +423,12 @@ void UI_Vender::setVenderScrollSell(int tab, int index, int count)
 void UI_Vender::setInvenUseItem(int tab, int index, int member)
 {
 	// The mount's item asks first whether to call it, as the screen's own mount button does.
-	if (getLinks()->isMountItem(tab, index))
+	if (host().isMountItem(tab, index))
 	{
 		zaveraCall(tab, index);
 		return;
 	}
-	getLinks()->useItem(member, tab, index);
+	host().useItem(member, tab, index);
 	setInvenScroll(tab);
 }
 
@@ -507,7 +493,7 @@ void UI_Vender::useZaveraPoup(bool yes)
 	UI_Vender* screen = current();
 	if (!yes || !screen)
 		return;
-	Links* links = getLinks();
+	IScreenHost* links = &host();
 	links->requestZavera();
 	screen->swfFree();
 	screen->m_bItemUseOpen = false;
@@ -515,7 +501,8 @@ void UI_Vender::useZaveraPoup(bool yes)
 	screen->m_pShop = nullptr;
 	menuSetSlot(MenuMgr::SlotVender, false);
 	screen->SendMenuEvent(kVenderEventZavera);
-	links->clearInGameMenuFlags();
+	if (IScreenHost* linked = linkedHost())
+		linked->clearInGameMenuFlags();
 	links->set3DRenderEnable(true);
 	menuSetSlot(MenuMgr::SlotInGameMenu, false);
 }
@@ -525,7 +512,8 @@ void UI_Vender::useAirShipPopup(bool yes)
 	UI_Vender* screen = current();
 	if (!yes)
 		return;
-	getLinks()->openWorldMap();
+	if (IScreenHost* linked = linkedHost())
+		linked->openWorldMap();
 	if (screen)
 		screen->setVisibleMainWindow(false);
 }
@@ -534,7 +522,7 @@ void UI_Vender::zaveraCall(int tab, int index)
 {
 	m_nPendingTab = tab;
 	m_nPendingIndex = index;
-	Links* links = getLinks();
+	IScreenHost* links = &host();
 	if (!links->checkZaveraUseMap())
 		return;
 	if (isLeaderZadozod())
@@ -599,7 +587,8 @@ void UI_Vender::OnFSCommand(const char* command, const char* args)
 		break;
 	case kVenderCloseUse:
 		closeSlot();
-		getLinks()->reopenInGameMenu();
+		if (IScreenHost* linked = linkedHost())
+			linked->reopenInGameMenu();
 		m_bItemUseOpen = false;
 		break;
 	case kVenderParty:
@@ -616,7 +605,7 @@ void UI_Vender::OnFSCommand(const char* command, const char* args)
 		break;
 	case kVenderAirShip:
 	{
-		Links* links = getLinks();
+		IScreenHost* links = &host();
 		const std::string message = formatPopupText(links->text(kVenderTextAirShip), std::string());
 		links->setPopup(useAirShipPopup, message.c_str(), links->text(UI_GetItem::kTextYes).c_str(),
 			links->text(UI_GetItem::kTextNo).c_str());

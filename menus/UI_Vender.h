@@ -43,43 +43,6 @@ public:
 	typedef void (*AnswerCallback)(bool yes);
 	typedef void (*NoticeCallback)();
 
-	//! What the screen needs of the party, the popups and the screens built elsewhere. The
-	//! defaults use the game's party (CPartySystem::GetGameParty), the text table and the
-	//! field HUD's popups of slot 21; the world map, the in-game menu and the 3D switch do
-	//! nothing.
-	class Links
-	{
-	public:
-		virtual ~Links() {}
-		virtual std::string text(pelune::u32 id);
-		virtual void setPopup(AnswerCallback answer, const char* message, const char* yes, const char* no);
-		virtual void setsinglePopup(NoticeCallback answer, const char* message, const char* button);
-		//! The leader's character identifier, "" without a leader.
-		virtual std::string leaderId();
-		//! CPlayer::CheckZaveraUseMap(false) of the leader; false without a leader.
-		virtual bool checkZaveraUseMap();
-		//! Sets the leader's Zavera request flag.
-		virtual void requestZavera();
-		//! The member at active party position 0-2.
-		virtual Member partyMember(int position);
-		//! Uses the inventory tab's entry on the member of that roster index; false when the
-		//! index gives no member.
-		virtual bool useItem(int member, int tab, int index);
-		//! Whether the inventory tab's entry is the item that calls the mount.
-		virtual bool isMountItem(int tab, int index);
-		//! UI_WorldMap::init.
-		virtual void openWorldMap() {}
-		//! UI_InGameMenu::initCreatedMode.
-		virtual void reopenInGameMenu() {}
-		//! Clears the in-game menu's two open flags.
-		virtual void clearInGameMenuFlags() {}
-		//! GameState::Set3DRenderEnable.
-		virtual void set3DRenderEnable(bool enable) { static_cast<void>(enable); }
-	};
-	//! Registers the links (null: the defaults).
-	static void setLinks(Links* links) { s_pLinks = links; }
-	static Links* getLinks();
-
 	explicit UI_Vender(const char* path = nullptr);
 	~UI_Vender() override;
 
@@ -151,7 +114,6 @@ private:
 	//! The screen of slot 9, or the one last built when no manager holds one.
 	static UI_Vender* current();
 
-	static Links* s_pLinks;
 	static UI_Vender* s_pLast;
 };
 

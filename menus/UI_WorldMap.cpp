@@ -6,6 +6,7 @@
 
 #include "game/data/CTextManager.h"
 #include "game/rpg/TextFormat.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
@@ -37,23 +38,8 @@ const pelune::u32 WorldMapExtraTexts[2] = {1058, 1059};
 
 } // namespace
 
-UI_WorldMap::Links* UI_WorldMap::s_pLinks = nullptr;
 UI_WorldMap* UI_WorldMap::s_pOpened = nullptr;
 
-int UI_WorldMap::Links::getWorldMapState(const char*) { return 0; }
-
-const char* UI_WorldMap::Links::getCurrentMapName() { return ""; }
-
-void UI_WorldMap::Links::setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no)
-{
-	MenuMgr* manager = MenuMgr::getInstance();
-	if (UI_GetItem* hud = manager ? dynamic_cast<UI_GetItem*>(manager->Get_GetItem()) : nullptr)
-	{
-		hud->setPopup(answer, message, yes, no);
-		return;
-	}
-	std::printf("UI_WorldMap: no popup to ask \"%s\"\n", message ? message : "");
-}
 
 UI_WorldMap::UI_WorldMap(const char* path) : m_bOpen(false)
 {
@@ -92,11 +78,11 @@ void UI_WorldMap::init()
 	setStr();
 	InvokeASCallback("_root", "init", nullptr, 0);
 
-	const char* current = menuLinksOf<UI_WorldMap>().getCurrentMapName();
+	const char* current = host().getCurrentMapName();
 	const int here = findRegion(current);
 	for (int i = 0; i < kWorldMapCount; ++i)
 	{
-		const int state = menuLinksOf<UI_WorldMap>().getWorldMapState(m_pMapName[i]);
+		const int state = host().getWorldMapState(m_pMapName[i]);
 		const int shown = i == here ? WorldMapShownCurrent : state;
 		std::printf(" mapName =%s mapState = %d  mapIdx=%d\n", m_pMapName[i], state, i);
 		swfrt::as_value values[3];
@@ -202,7 +188,7 @@ void UI_WorldMap::selectPopupProcess(bool yes)
 		return;
 	}
 	screen->confirmPopupOK();
-	menuLinksOf<UI_WorldMap>().releaseVender();
+	host().releaseVender();
 	menuSetSlot(MenuMgr::SlotVender, 0);
 	screen->SendMenuEvent(WorldMapEventResume);
 	menuSetSlot(MenuMgr::SlotInGameMenu, 0);
@@ -219,21 +205,24 @@ void UI_WorldMap::OnFSCommand(const char* command, const char* args)
 	case WorldMapCommandClose:
 		menuSetSlot(MenuMgr::SlotWorldMap, 0);
 		if (m_bFromMiniMap)
-			menuLinksOf<UI_WorldMap>().reopenInGameMenu();
+		{
+			if (IScreenHost* links = linkedHost())
+				links->reopenInGameMenu();
+		}
 		else
-			menuLinksOf<UI_WorldMap>().setVenderMainWindowVisible(true);
+			host().setVenderMainWindowVisible(true);
 		m_bFromMiniMap = false;
 		m_bOpen = false;
 		break;
 	case WorldMapCommandAsk:
 	{
 		const std::string question = formatQuestion(menuText(kQuestionText), args);
-		menuLinksOf<UI_WorldMap>().setPopup(
+		host().setPopup(
 			selectPopupProcess, question.c_str(), menuText(WorldMapTextYes), menuText(WorldMapTextNo));
 		break;
 	}
 	case WorldMapCommandTravel:
-		menuLinksOf<UI_WorldMap>().set3DRenderEnable(true);
+		host().set3DRenderEnable(true);
 		m_bOpen = false;
 		// The identifier becomes a level path: only the known regions travel.
 		if (findRegion(args) < 0)
@@ -241,7 +230,7 @@ void UI_WorldMap::OnFSCommand(const char* command, const char* args)
 			std::printf("UI_WorldMap: travel to unknown map \"%s\" refused\n", args ? args : "");
 			break;
 		}
-		menuLinksOf<UI_WorldMap>().onMapMove(args);
+		host().onMapMove(args);
 		break;
 	case WorldMapCommandSound:
 		UI_GetItem::playMenuSound("UI_WorldMap", args);

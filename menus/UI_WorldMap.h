@@ -29,31 +29,6 @@ public:
 	//! The answer of a yes/no question: true for the first button.
 	typedef void (*PopupAnswer)(bool yes);
 
-	//! What the screen needs of the game state and of the screens not built here. The defaults
-	//! ask through the field HUD of slot 21 and otherwise do nothing (no current map, state 0).
-	class Links
-	{
-	public:
-		virtual ~Links() {}
-		//! GameState::GetWorldMapState of a region.
-		virtual int getWorldMapState(const char* identifier);
-		//! The game state's current map identifier ("" when none).
-		virtual const char* getCurrentMapName();
-		virtual void set3DRenderEnable(bool enable) { static_cast<void>(enable); }
-		//! GameState::OnMapMove: travels to the region.
-		virtual void onMapMove(const char* identifier) { static_cast<void>(identifier); }
-		//! UI_Vender::setVisibleMainWindow of the item-use screen.
-		virtual void setVenderMainWindowVisible(bool visible) { static_cast<void>(visible); }
-		//! UI_Vender::swfFree and both of its open flags cleared.
-		virtual void releaseVender() {}
-		//! The in-game menu shown again, as the mini map's Close does.
-		virtual void reopenInGameMenu() {}
-		//! The yes/no question; by default the field HUD's popup.
-		virtual void setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no);
-	};
-	static void setLinks(Links* links) { s_pLinks = links; }
-	static Links* getLinks() { return s_pLinks; }
-
 	explicit UI_WorldMap(const char* path = nullptr);
 	~UI_WorldMap() override;
 
@@ -103,7 +78,6 @@ private:
 	bool m_bFromMiniMap = false;
 	std::map<std::string, std::string> m_mapUiName;
 
-	static Links* s_pLinks;
 	static UI_WorldMap* s_pOpened;
 };
 

@@ -10,6 +10,7 @@
 
 #include "app/BattleGameLink.h"
 #include "app/GameState.h"
+#include "app/ScreenLinks.h"
 #include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"
 #include "game/rpg/CPartySystem.h"
@@ -106,7 +107,8 @@ TEST_F(BattleGameLinkRegistry, RegisterReachesEveryInterfaceAndUnregisterOnlyIts
 	EXPECT_EQ(link, IRaceGame::Get());
 	EXPECT_EQ(link, IBattleEventsSink::Get());
 	EXPECT_EQ(link, UI_Battle::getBattle());
-	EXPECT_EQ(link, UI_Race::getGame());
+	// The race HUD reaches the link through the game's screen host.
+	EXPECT_EQ(link->getHandlingSense(), ScreenLinks::Instance().getHandlingSense());
 
 	class OtherSink : public IBattleEventsSink
 	{
@@ -119,6 +121,7 @@ TEST_F(BattleGameLinkRegistry, RegisterReachesEveryInterfaceAndUnregisterOnlyIts
 	EXPECT_EQ(&other, IBattleEventsSink::Get());
 	EXPECT_EQ(nullptr, IBattleSound::Get());
 	EXPECT_EQ(nullptr, UI_Battle::getBattle());
+	EXPECT_EQ(0.0f, ScreenLinks::Instance().getHandlingSense());
 	IBattleEventsSink::Register(nullptr);
 }
 

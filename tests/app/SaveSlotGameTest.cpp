@@ -21,6 +21,8 @@
 #include "game/rpg/CPlayer.h"
 #include "game/rpg/CQuestDictoinary.h"
 #include "game/rpg/CQuestProc.h"
+#include "menus/IScreenHost.h"
+#include "menus/MenuMgr.h"
 #include "menus/UI_MainMenu.h"
 #include "menus/UI_SaveLoad.h"
 #include "tests/game/rpg/InventoryFixture.h"
@@ -327,25 +329,24 @@ TEST_F(SaveSlotGame, LoadingTakesTheTutorialFlagsOfTheSlotsGame)
 
 TEST_F(SaveSlotGame, TheScreensReadTheSlotHeadersOnceRegistered)
 {
-	UI_SaveLoad::Links* const saveLinks = UI_SaveLoad::getLinks();
-	UI_MainMenu::Links* const mainLinks = UI_MainMenu::getLinks();
-	UI_SaveLoad::setLinks(nullptr);
-	UI_MainMenu::setLinks(nullptr);
+	IScreenHost* const saveLinks = MenuMgr::getScreenHost();
+	IScreenHost* const mainLinks = MenuMgr::getScreenHost();
+	MenuMgr::setScreenHost(nullptr);
 	RegisterSaveSlotServices();
 	fixtureSlot(2);
 	UI_SaveLoad::SlotHeader header;
-	ASSERT_NE(nullptr, UI_SaveLoad::getLinks());
-	EXPECT_FALSE(UI_SaveLoad::getLinks()->loadSlotHeader(1, header));
-	ASSERT_TRUE(UI_SaveLoad::getLinks()->loadSlotHeader(2, header));
+	ASSERT_NE(nullptr, MenuMgr::getScreenHost());
+	EXPECT_FALSE(MenuMgr::getScreenHost()->loadSlotHeader(1, header));
+	ASSERT_TRUE(MenuMgr::getScreenHost()->loadSlotHeader(2, header));
 	EXPECT_EQ("forest", header.map);
 	EXPECT_EQ(2, header.chapter);
 	EXPECT_EQ(3725, header.playSeconds);
 	EXPECT_EQ(7, header.level);
-	EXPECT_EQ(24, UI_MainMenu::getLinks()->loadSaveHeaderVersion(2));
-	EXPECT_EQ(0, UI_MainMenu::getLinks()->loadSaveHeaderVersion(0));
+	EXPECT_EQ(24, MenuMgr::getScreenHost()->loadSaveHeaderVersion(2));
+	EXPECT_EQ(0, MenuMgr::getScreenHost()->loadSaveHeaderVersion(0));
 
-	UI_SaveLoad::setLinks(saveLinks);
-	UI_MainMenu::setLinks(mainLinks);
+	MenuMgr::setScreenHost(saveLinks);
+	MenuMgr::setScreenHost(mainLinks);
 }
 
 } // namespace

@@ -10,6 +10,14 @@
 #include "app/SaveSlot.h"
 #include "app/ScreenLinks.h"
 #include "game/rpg/IFieldPopup.h"
+#include "menus/IScreenHost.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_GetItem.h"
+#include "menus/UI_MainMenu.h"
+#include "menus/UI_Option.h"
+#include "menus/UI_SaveLoad.h"
+#include "menus/UI_Vender.h"
+#include "menus/UI_WorldMap.h"
 #include "tests/app/GameGlueFixture.h"
 
 namespace
@@ -34,33 +42,23 @@ protected:
 	UI_SaveLoad* Slots = nullptr;
 };
 
-TEST_F(ScreenLinksGame, TheGameStateGivesEveryScreenItsLinksAndTheSaveScreensKeepTheirOwn)
+TEST_F(ScreenLinksGame, TheGameStateHandsTheScreensItsHostAndAHostSetBeforeStays)
 {
 	ScreenLinks* links = &ScreenLinks::Instance();
-	EXPECT_EQ(UI_MainMenu::getLinks(), links);
-	EXPECT_EQ(UI_SaveLoad::getLinks(), links);
-	EXPECT_EQ(UI_InGameMenu::getLinks(), links);
-	EXPECT_EQ(UI_WorldMap::getLinks(), links);
-	EXPECT_EQ(UI_MiniMap::getLinks(), links);
-	EXPECT_EQ(UI_Vender::getLinks(), links);
-	// The screens the in-game menu opens bring it back when they close, and the battle
-	// result's answer leaves the battle: without links both would do nothing.
-	EXPECT_EQ(UI_LeaderChange::getLinks(), links);
-	EXPECT_EQ(UI_Option::getLinks(), links);
-	EXPECT_EQ(UI_Shard::getLinks(), links);
-	EXPECT_EQ(UI_SubQuest::getLinks(), links);
-	EXPECT_EQ(UI_Tutorial::getLinks(), links);
-	EXPECT_EQ(UI_BattleResult::getGame(), links);
+	EXPECT_EQ(MenuMgr::getScreenHost(), links);
+	EXPECT_EQ(&IMenuBase::host(), links);
 
-	UI_MainMenu::Links own;
-	UI_MainMenu::setLinks(&own);
+	IScreenHost own;
 	ScreenLinks::Unregister();
+	EXPECT_EQ(nullptr, MenuMgr::getScreenHost());
+	MenuMgr::setScreenHost(&own);
 	ScreenLinks::Register();
-	EXPECT_EQ(UI_MainMenu::getLinks(), &own);
-	EXPECT_EQ(UI_SaveLoad::getLinks(), links);
-	UI_MainMenu::setLinks(nullptr);
+	EXPECT_EQ(MenuMgr::getScreenHost(), &own);
+	ScreenLinks::Unregister();
+	EXPECT_EQ(MenuMgr::getScreenHost(), &own) << "only its own host is taken back";
+	MenuMgr::setScreenHost(nullptr);
 	ScreenLinks::Register();
-	EXPECT_EQ(UI_MainMenu::getLinks(), links);
+	EXPECT_EQ(MenuMgr::getScreenHost(), links);
 }
 
 TEST_F(ScreenLinksGame, TheTitlesContinueOpensTheLoadPage)
@@ -127,7 +125,7 @@ TEST_F(ScreenLinksGame, TheFieldPanelsPauseButtonOpensTheInGameMenuInTheFieldOnl
 	Menus.LoadSwf(MenuMgr::SlotInGameMenu);
 	UI_GetItem* panel = dynamic_cast<UI_GetItem*>(Menus.getSlot(MenuMgr::SlotGetItem));
 	ASSERT_NE(nullptr, panel);
-	ASSERT_NE(nullptr, UI_GetItem::getGame());
+	ASSERT_NE(nullptr, MenuMgr::getScreenHost());
 
 	// Not in the field: the button does nothing.
 	State->m_chProcMode = PROC_BATTLE_PROG;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rpg/CInventory.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Cheat.h"
 #include "swfrt/player/as_value.h"
@@ -20,7 +21,7 @@ namespace
 
 typedef FakeMenuHost CheatMovieHost;
 
-class CheatMovieLinks : public UI_Cheat::Links
+class CheatMovieLinks : public IScreenHost
 {
 public:
 	void setWinButton(int on) override { win.push_back(on); }
@@ -39,7 +40,7 @@ protected:
 		Singleton<CInventory>::GetInstance()->SetGold(250, false);
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		UI_Cheat::setLinks(&m_links);
+		MenuMgr::setScreenHost(&m_links);
 		const std::string path = menuTestGameMovie("cheat");
 		m_screen.Create(path.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
@@ -49,7 +50,7 @@ protected:
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_Cheat::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		Singleton<CInventory>::GetInstance()->SetGold(m_gold, false);
 		menuTestFinishFlash(m_startedFlash);
 	}

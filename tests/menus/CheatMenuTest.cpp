@@ -12,6 +12,7 @@
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CPlayer.h"
 #include "game/rpg/IPartyState.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
 #include "menus/UI_Cheat.h"
@@ -43,7 +44,7 @@ public:
 	CPlayer* player = nullptr;
 };
 
-class CheatMenuLinks : public UI_Cheat::Links
+class CheatMenuLinks : public IScreenHost
 {
 public:
 	void setWinButton(int on) override { winButton.push_back(on); }
@@ -75,7 +76,7 @@ protected:
 		inventory()->SetGold(500, false);
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		UI_Cheat::setLinks(&m_links);
+		MenuMgr::setScreenHost(&m_links);
 		m_screen.Create(s_movie.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
 		m_screen.Update(40, true);
@@ -84,7 +85,7 @@ protected:
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_Cheat::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		inventory()->SetGold(m_savedGold, false);
 		IPartyState::Register(m_savedParty);
 	}
@@ -224,7 +225,7 @@ TEST_F(CheatMenuTest, BattleAidsGoToTheBattleHudAndTestItemsAreRemembered)
 
 TEST_F(CheatMenuTest, WithoutLinksTheBattleAidsReachTheManagersBattleHud)
 {
-	UI_Cheat::setLinks(nullptr);
+	MenuMgr::setScreenHost(nullptr);
 	m_manager.LoadSwf(MenuMgr::SlotBattle);
 	UI_Battle* hud = dynamic_cast<UI_Battle*>(m_manager.Get_UIBattle());
 	ASSERT_NE(nullptr, hud);

@@ -8,6 +8,8 @@
 
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
+#include "menus/IScreenHost.h"
+#include "menus/MenuMgr.h"
 #include "menus/UI_Inven.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
@@ -17,7 +19,7 @@
 namespace
 {
 
-class EquipMovieGame : public UI_Inven::Game
+class EquipMovieGame : public IScreenHost
 {
 public:
 	bool hasMember(int roster) const override { return roster == 0 || roster == 2; }
@@ -69,7 +71,7 @@ protected:
 		m_party.AddPartyMembers("zadozod", new CPlayer());
 		m_party.AddPartyMembers("taric", new CPlayer());
 		CPartySystem::RegisterGameParty(&m_party);
-		UI_Inven::setGame(&m_game);
+		MenuMgr::setScreenHost(&m_game);
 		const std::string path = menuTestGameMovie("inven_ipad");
 		m_screen.Create(path.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
@@ -79,7 +81,7 @@ protected:
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_Inven::setGame(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		CPartySystem::RegisterGameParty(nullptr);
 		m_party.ReleaseAll();
 		menuTestFinishFlash(m_startedFlash);

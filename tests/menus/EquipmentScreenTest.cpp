@@ -18,6 +18,7 @@
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Inven.h"
 #include "swfrt/base/kx_stringi.h"
@@ -55,7 +56,7 @@ CItem equipItem(unsigned id, float hp, float mp, unsigned attack, unsigned defen
 }
 
 //! Members' data by roster index; the party listing is the default's (the registered party).
-class EquipFakeGame : public UI_Inven::Game
+class EquipFakeGame : public IScreenHost
 {
 public:
 	bool hasMember(int roster) const override { return Abilities.count(roster) != 0; }
@@ -137,7 +138,7 @@ protected:
 		ASSERT_FALSE(s_movie.empty());
 		ASSERT_EQ(nullptr, MenuMgr::getInstance());
 		CPartySystem::RegisterGameParty(&Party);
-		UI_Inven::setGame(&Game);
+		MenuMgr::setScreenHost(&Game);
 		Screen.Create(s_movie.c_str());
 		ASSERT_TRUE(Screen.Load(Screen.m_swfPath, nullptr));
 		Screen.Update(40, true);
@@ -145,7 +146,7 @@ protected:
 
 	void TearDown() override
 	{
-		UI_Inven::setGame(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		CPartySystem::RegisterGameParty(nullptr);
 		Party.ReleaseAll();
 	}
@@ -492,7 +493,7 @@ namespace
 
 TEST_F(EquipmentScreenTest, TheGamesOwnPartyFeedsThePanelAndTheWornItems)
 {
-	UI_Inven::setGame(nullptr);
+	MenuMgr::setScreenHost(nullptr);
 	CPlayer* member = new CPlayer();
 	member->m_Name = "lysty";
 	member->m_Level = 9;

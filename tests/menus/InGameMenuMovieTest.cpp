@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_InGameMenu.h"
 #include "swfrt/player/character.h"
@@ -16,7 +17,7 @@
 namespace
 {
 
-class InGameMovieLog : public MenuMgr::Host, public UI_InGameMenu::Links
+class InGameMovieLog : public MenuMgr::Host, public IScreenHost
 {
 public:
 	int getWindowWidth() const override { return 1024; }
@@ -46,7 +47,7 @@ protected:
 		m_startedFlash = menuTestStartFlash();
 		m_manager.setHost(&m_log);
 		m_manager.init();
-		UI_InGameMenu::setLinks(&m_log);
+		MenuMgr::setScreenHost(&m_log);
 		const std::string path = menuTestGameMovie("inGameMenu_ipad");
 		m_screen.Create(path.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
@@ -56,7 +57,7 @@ protected:
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_InGameMenu::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		isMenuExitConfirmYes = 0;
 		menuTestFinishFlash(m_startedFlash);
 	}

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_InGameMenu.h"
 #include "swfrt/base/kx_stringi.h"
@@ -33,7 +34,7 @@ std::string inGameWriteMovie()
 class InGameMenuTest;
 
 //! Logs the game's and the screens' side of the menu.
-class InGameMenuLog : public MenuMgr::Host, public UI_InGameMenu::Links
+class InGameMenuLog : public MenuMgr::Host, public IScreenHost
 {
 public:
 	int getWindowWidth() const override { return 1024; }
@@ -89,7 +90,7 @@ protected:
 		m_log.fixture = this;
 		m_manager.setHost(&m_log);
 		m_manager.init();
-		UI_InGameMenu::setLinks(&m_log);
+		MenuMgr::setScreenHost(&m_log);
 		isMenuExitConfirmYes = 0;
 		m_screen.Create(s_movie.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
@@ -99,7 +100,7 @@ protected:
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_InGameMenu::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		isMenuExitConfirmYes = 0;
 	}
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_MiniMap.h"
 #include "swfrt/base/kx_stringi.h"
@@ -34,7 +35,7 @@ std::string miniMapWriteMovie()
 
 typedef FakeMenuHost MiniMapTestHost;
 
-class MiniMapTestLinks : public UI_MiniMap::Links
+class MiniMapTestLinks : public IScreenHost
 {
 public:
 	const char* getCurrentMapName() override { return Current.c_str(); }
@@ -64,7 +65,7 @@ protected:
 		Mgr.reset(new MenuMgr());
 		Mgr->init();
 		Mgr->setHost(&Host);
-		UI_MiniMap::setLinks(&Links);
+		MenuMgr::setScreenHost(&Links);
 		Screen.reset(new UI_MiniMap(s_movie.c_str()));
 		ASSERT_TRUE(Screen->Load(Screen->m_swfPath, nullptr));
 		Screen->Update(40, true);
@@ -73,7 +74,7 @@ protected:
 	void TearDown() override
 	{
 		Screen.reset();
-		UI_MiniMap::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		Mgr.reset();
 	}
 

@@ -12,6 +12,7 @@
 
 #include "game/data/CTextManager.h"
 #include "menus/GameOption.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_MainMenu.h"
 #include "menus/UI_Option.h"
@@ -63,7 +64,7 @@ public:
 	std::vector<OptionScreenEvent> events;
 };
 
-class OptionScreenLinks : public UI_Option::Links
+class OptionScreenLinks : public IScreenHost
 {
 public:
 	void reopenInGameMenu() override { ++reopened; }
@@ -96,7 +97,7 @@ protected:
 		GameOption::setCustomizeJoystic(1);
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		UI_Option::setLinks(&m_links);
+		MenuMgr::setScreenHost(&m_links);
 		m_screen.Create(s_movie.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
 		m_screen.Update(40, true);
@@ -105,7 +106,7 @@ protected:
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_Option::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		GameOption::setMusicVolume(m_saved[0]);
 		GameOption::setFXVolume(m_saved[1]);
 		GameOption::setVoiceEnable(m_saved[2]);

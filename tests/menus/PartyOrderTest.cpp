@@ -12,6 +12,7 @@
 
 #include "game/data/CTextManager.h"
 #include "game/rpg/CCharacterManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_LeaderChange.h"
 #include "swfrt/base/kx_stringi.h"
@@ -31,7 +32,7 @@ std::string partyOrderWriteMovie()
 	return menuTestCompileMovie("party_order", menuTestRecorderMovieText(actions));
 }
 
-class PartyOrderLog : public MenuMgr::Host, public UI_LeaderChange::Links
+class PartyOrderLog : public MenuMgr::Host, public IScreenHost
 {
 public:
 	int getWindowWidth() const override { return 1024; }
@@ -51,14 +52,14 @@ protected:
 		m_startedFlash = menuTestStartFlash();
 		m_manager.setHost(&m_log);
 		m_manager.init();
-		UI_LeaderChange::setLinks(&m_log);
+		MenuMgr::setScreenHost(&m_log);
 		CCharacterManager::GetInstance()->m_mapCharInfo["partyorder_probe"].Name = "Probe Knight";
 	}
 
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_LeaderChange::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		CCharacterManager::GetInstance()->m_mapCharInfo.erase("partyorder_probe");
 		menuTestFinishFlash(m_startedFlash);
 	}

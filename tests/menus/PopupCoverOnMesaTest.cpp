@@ -15,6 +15,7 @@
 #include "app/Application.h"
 #include "core/IEventReceiver.h"
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/RenderFX.h"
 #include "menus/UI_GetItem.h"
@@ -35,21 +36,16 @@ typedef std::vector<int> Rgb;
 //! The plate of the screens' buttons.
 const Rgb ButtonPlate = {46, 84, 140};
 
-//! A title with a saved game, so that New Game asks first.
-class SavedTitleLinks : public UI_MainMenu::Links
+//! A title with a saved game, so that New Game asks first; the pause menu's entries, counted
+//! instead of opened; the questions go to the field HUD.
+class CountingMenuLinks : public IScreenHost
 {
 public:
 	int loadSaveHeaderVersion(int slot) override { return slot == 0 ? 1 : 0; }
-};
-
-//! The pause menu's entries, counted instead of opened; its questions go to the field HUD.
-class CountingMenuLinks : public UI_InGameMenu::Links
-{
-public:
-	void setPopup(UI_InGameMenu::PopupAnswer answer, const char* message, const char* yes, const char* no) override
+	void setPopup(PopupAnswer answer, const char* message, const char* yes, const char* no) override
 	{
 		++questions;
-		UI_InGameMenu::Links::setPopup(answer, message, yes, no);
+		IScreenHost::setPopup(answer, message, yes, no);
 	}
 	void openInven(int) override { ++opened; }
 	void openShard() override { ++opened; }
@@ -90,13 +86,11 @@ protected:
 		Mgr.reset(new MenuMgr());
 		Mgr->setHost(&Host);
 		Mgr->init();
-		UI_MainMenu::setLinks(&TitleLinks);
-		UI_InGameMenu::setLinks(&MenuLinks);
+		MenuMgr::setScreenHost(&MenuLinks);
 	}
 	void releaseScene() override
 	{
-		UI_MainMenu::setLinks(nullptr);
-		UI_InGameMenu::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		isMenuExitConfirmYes = 0;
 		Mgr.reset();
 		if (swfrt::s_render_handler || RenderFX::s_default_context)
@@ -140,7 +134,6 @@ protected:
 	static const int Height = pelune::test::GLContext::Height;
 	std::unique_ptr<Application> App;
 	FakeMenuHost Host;
-	SavedTitleLinks TitleLinks;
 	CountingMenuLinks MenuLinks;
 	std::unique_ptr<MenuMgr> Mgr;
 	std::vector<pelune::u8> Frame;

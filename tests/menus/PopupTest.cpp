@@ -83,7 +83,7 @@ protected:
 		Mgr->setHost(&Host);
 		Mgr->LoadSwf(MenuMgr::SlotJoystick);
 		GameOption::setCustomizeJoystic(0);
-		UI_GetItem::setGame(&Game);
+		MenuMgr::setScreenHost(&Game);
 		g_PopupAnswers.clear();
 		Screen.reset(new UI_GetItem(s_movie.c_str()));
 		g_PopupScreen = Screen.get();
@@ -95,7 +95,7 @@ protected:
 	{
 		g_PopupScreen = nullptr;
 		Screen.reset();
-		UI_GetItem::setGame(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		Mgr.reset();
 		GameOption::setCustomizeJoystic(0);
 	}
@@ -328,7 +328,7 @@ TEST_F(PopupTest, FieldButtonsSendTheirEventsAndDismountOnlyWhileRiding)
 	EXPECT_EQ("script ZadozodGetoffZavera;", Game.Log);
 
 	// Without a game nothing is asked of it.
-	UI_GetItem::setGame(nullptr);
+	MenuMgr::setScreenHost(nullptr);
 	Screen->OnFSCommand("6", "");
 	Screen->OnFSCommand("7", "");
 	EXPECT_EQ("script ZadozodGetoffZavera;", Game.Log);

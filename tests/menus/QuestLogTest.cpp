@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_SubQuest.h"
 #include "swfrt/base/kx_stringi.h"
@@ -21,7 +22,7 @@ namespace
 
 typedef FakeMenuHost QuestLogHost;
 
-class QuestLogLinks : public UI_SubQuest::Links
+class QuestLogLinks : public IScreenHost
 {
 public:
 	void reopenInGameMenu() override { ++reopened; }
@@ -36,7 +37,7 @@ protected:
 		m_startedFlash = menuTestStartFlash();
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		UI_SubQuest::setLinks(&m_links);
+		MenuMgr::setScreenHost(&m_links);
 		const std::string path = menuTestGameMovie("subQuest_ipad");
 		m_screen.Create(path.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
@@ -46,7 +47,7 @@ protected:
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_SubQuest::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		menuTestFinishFlash(m_startedFlash);
 	}
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Race.h"
 #include "swfrt/base/kx_stringi.h"
@@ -16,7 +17,7 @@
 namespace
 {
 
-class RaceHudMovieGame : public UI_Race::Game
+class RaceHudMovieGame : public IScreenHost
 {
 public:
 	void setRacePause(bool pause) override { log += pause ? "pause;" : "resume;"; }
@@ -38,7 +39,7 @@ protected:
 	{
 		startedFlash = menuTestStartFlash();
 		manager.init();
-		UI_Race::setGame(&game);
+		MenuMgr::setScreenHost(&game);
 		hud.Create((menuTestGameMovie("race_ipad")).c_str());
 		ASSERT_TRUE(hud.Load(hud.m_swfPath, nullptr));
 		hud.Update(33, true);
@@ -46,7 +47,7 @@ protected:
 
 	void TearDown() override
 	{
-		UI_Race::setGame(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		hud.Unload();
 		menuTestFinishFlash(startedFlash);
 	}

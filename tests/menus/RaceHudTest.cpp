@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Race.h"
 #include "swfrt/base/kx_stringi.h"
@@ -32,7 +33,7 @@ std::string raceHudWriteMovie()
 	return menuTestCompileMovie("race_hud", menuTestRecorderMovieText(actions, "0,9600,0,6400"));
 }
 
-class RaceHudFakeGame : public UI_Race::Game
+class RaceHudFakeGame : public IScreenHost
 {
 public:
 	void setRacePause(bool pause) override { log += std::string("pause ") + (pause ? "1" : "0") + ";"; }
@@ -75,7 +76,7 @@ protected:
 	{
 		ASSERT_FALSE(s_movie.empty());
 		manager.init();
-		UI_Race::setGame(&game);
+		MenuMgr::setScreenHost(&game);
 		hud.Create(s_movie.c_str());
 		ASSERT_TRUE(hud.Load(hud.m_swfPath, nullptr));
 		hud.Update(40, true);
@@ -84,7 +85,7 @@ protected:
 
 	void TearDown() override
 	{
-		UI_Race::setGame(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		hud.Unload();
 	}
 
@@ -185,7 +186,7 @@ TEST_F(RaceHudTest, SteeringAndSpeedGauges)
 	hud.setHandle(-1.0f);
 	hud.setSpeed(40.0f);
 	EXPECT_EQ("setHandle(25);setSpeed(60);", takeCalls());
-	UI_Race::setGame(nullptr);
+	MenuMgr::setScreenHost(nullptr);
 	hud.setHandle(0.7f);
 	hud.setSpeed(40.0f);
 	EXPECT_EQ("setHandle(50);setSpeed(0);", takeCalls());

@@ -76,14 +76,14 @@ protected:
 		Mgr.reset(new MenuMgr());
 		Mgr->init();
 		Mgr->setHost(&Host);
-		UI_BattleResult::setGame(&Game);
+		MenuMgr::setScreenHost(&Game);
 		Recorder.reset(new pelune::test::FscommandRecorder());
 	}
 
 	void TearDown() override
 	{
 		Recorder.reset();
-		UI_BattleResult::setGame(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		Mgr.reset();
 		GameState* state = GameState::GetInstance();
 		for (CPlayer*& member : state->m_pPartyMember)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_SaveLoad.h"
@@ -27,7 +28,7 @@ public:
 	std::vector<int> events;
 };
 
-class SaveSlotMovieLinks : public UI_SaveLoad::Links
+class SaveSlotMovieLinks : public IScreenHost
 {
 public:
 	void setPopup(UI_SaveLoad::PopupAnswer a, const char*, const char*, const char*) override
@@ -63,7 +64,7 @@ protected:
 		m_startedFlash = menuTestStartFlash();
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		UI_SaveLoad::setLinks(&m_links);
+		MenuMgr::setScreenHost(&m_links);
 		const std::string path = menuTestGameMovie("saveLoad_ipad");
 		m_screen.Create(path.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
@@ -73,7 +74,7 @@ protected:
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_SaveLoad::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		menuTestFinishFlash(m_startedFlash);
 	}
 

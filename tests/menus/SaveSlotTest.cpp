@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_SaveLoad.h"
 #include "swfrt/base/kx_stringi.h"
@@ -48,7 +49,7 @@ public:
 	std::vector<std::pair<int, int>> events;
 };
 
-class SaveSlotLinks : public UI_SaveLoad::Links
+class SaveSlotLinks : public IScreenHost
 {
 public:
 	void setPopup(UI_SaveLoad::PopupAnswer a, const char* message, const char* yes, const char* no) override
@@ -112,7 +113,7 @@ protected:
 		m_startedFlash = menuTestStartFlash();
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		UI_SaveLoad::setLinks(&m_links);
+		MenuMgr::setScreenHost(&m_links);
 		m_screen.Create((dir + "/save_slot.swf").c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
 		m_screen.Update(40, true);
@@ -121,7 +122,7 @@ protected:
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_SaveLoad::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		menuTestFinishFlash(m_startedFlash);
 		CTextManager::GetInstance()->Clear();
 		ASSERT_EQ(0, ::chdir(m_savedDir.c_str()));

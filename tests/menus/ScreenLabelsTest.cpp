@@ -18,6 +18,7 @@
 #include "game/rpg/CItemManager.h"
 #include "game/rpg/CQuestReward.h"
 #include "menus/GameOption.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
 #include "menus/UI_BattleResult.h"
@@ -31,6 +32,7 @@
 #include "menus/UI_SaveLoad.h"
 #include "menus/UI_Vender.h"
 #include "tests/support/FakeFieldHudGame.h"
+#include "tests/support/ScopedScreenHost.h"
 #include "tests/support/FakeMenuHost.h"
 #include "tests/support/MenuTestSupport.h"
 
@@ -39,10 +41,11 @@ namespace
 
 std::vector<std::string> g_opened;
 
-class MenuLinks : public UI_InGameMenu::Links
+//! The in-game menu's and the title's calls: what they open goes into g_opened.
+class LabelScreenHost : public IScreenHost
 {
 public:
-	void setPopup(UI_InGameMenu::PopupAnswer, const char* message, const char*, const char*) override
+	void setPopup(PopupAnswer, const char* message, const char*, const char*) override
 	{
 		g_opened.push_back(std::string("popup:") + message);
 	}
@@ -55,15 +58,6 @@ public:
 	void openOptions() override { g_opened.push_back("options"); }
 	void openHelp() override { g_opened.push_back("help"); }
 	void resumeRaceHud() override {}
-};
-
-class TitleLinks : public UI_MainMenu::Links
-{
-public:
-	void setPopup(UI_MainMenu::PopupAnswer, const char* message, const char*, const char*) override
-	{
-		g_opened.push_back(std::string("popup:") + message);
-	}
 	std::string convertHtmlText2(const char* text) override { return text; }
 	void openBrowser(const char* url) override { g_opened.push_back(url); }
 	void reopenInGameMenu() override {}
@@ -86,13 +80,11 @@ protected:
 		m_startedFlash = menuTestStartFlash();
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		UI_InGameMenu::setLinks(&m_menuLinks);
-		UI_MainMenu::setLinks(&m_titleLinks);
+		MenuMgr::setScreenHost(&m_screenHost);
 	}
 	void TearDown() override
 	{
-		UI_InGameMenu::setLinks(nullptr);
-		UI_MainMenu::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		isMenuExitConfirmYes = 0;
 		menuTestFinishFlash(m_startedFlash);
 		CTextManager::GetInstance()->Clear();
@@ -115,8 +107,7 @@ protected:
 	std::unique_ptr<Application> m_app;
 	bool m_startedFlash = false;
 	FakeMenuHost m_host;
-	MenuLinks m_menuLinks;
-	TitleLinks m_titleLinks;
+	LabelScreenHost m_screenHost;
 	MenuMgr m_manager;
 };
 
@@ -315,7 +306,7 @@ public:
 	int Kind = UI_GetItem::ObjectOther;
 };
 
-class LabelMiniMapLinks : public UI_MiniMap::Links
+class LabelMiniMapLinks : public IScreenHost
 {
 public:
 	void openWorldMap() override { g_opened.push_back("world map"); }
@@ -330,7 +321,7 @@ TEST_F(ScreenLabels, EachFieldButtonSaysWhatItActsOn)
 	ASSERT_NO_FATAL_FAILURE(open(hud, "getItem_ipad"));
 	LabelHudGame game;
 	game.Riding = true;
-	UI_GetItem::setGame(&game);
+	ScopedScreenHost useHost(&game);
 	struct Row
 	{
 		int state;
@@ -370,7 +361,6 @@ TEST_F(ScreenLabels, EachFieldButtonSaysWhatItActsOn)
 	game.Log.clear();
 	EXPECT_TRUE(menuTestPress(hud, "pause_btn"));
 	EXPECT_EQ("menu;", game.Log);
-	UI_GetItem::setGame(nullptr);
 	hud.Unload();
 }
 
@@ -431,14 +421,13 @@ TEST_F(ScreenLabels, ThePartyScreenCaptionsTheLeaderAndTheMiniMapNamesTheWorldMa
 	UI_MiniMap map;
 	ASSERT_NO_FATAL_FAILURE(open(map, "miniMap_ipad"));
 	LabelMiniMapLinks links;
-	UI_MiniMap::setLinks(&links);
+	ScopedScreenHost useHost(&links);
 	map.init(0, 0, 100, 100);
 	EXPECT_EQ("World Map", menuTestFieldText(map, "_root.world_btn.label_txt"));
 	EXPECT_EQ("Back", menuTestFieldText(map, "_root.back_btn.label_txt"));
 	g_opened.clear();
 	EXPECT_TRUE(menuTestPress(map, "world_btn"));
 	EXPECT_EQ(std::vector<std::string>{"world map"}, g_opened);
-	UI_MiniMap::setLinks(nullptr);
 	map.Unload();
 
 	UI_BattleResult result;
@@ -593,7 +582,7 @@ TEST_F(ScreenLabels, TheAllEnemiesTargetButtonIsNamed)
 namespace
 {
 
-class NamedMiniMapLinks : public UI_MiniMap::Links
+class NamedMiniMapLinks : public IScreenHost
 {
 public:
 	const char* getCurrentMapName() override { return Current; }
@@ -607,7 +596,7 @@ TEST_F(ScreenLabels, TheMiniMapIsTitledWithThePlacesName)
 	UI_MiniMap map;
 	ASSERT_NO_FATAL_FAILURE(open(map, "miniMap_ipad"));
 	NamedMiniMapLinks links;
-	UI_MiniMap::setLinks(&links);
+	ScopedScreenHost useHost(&links);
 	struct Row
 	{
 		int language;
@@ -628,7 +617,6 @@ TEST_F(ScreenLabels, TheMiniMapIsTitledWithThePlacesName)
 		map.init(0, 0, 100, 100);
 		EXPECT_EQ(row.title, menuTestFieldText(map, "_root.map_txt"));
 	}
-	UI_MiniMap::setLinks(nullptr);
 	useLanguage(0);
 	map.Unload();
 }
@@ -655,7 +643,7 @@ TEST_F(ScreenLabels, LystysCallOfTheSpiritHasOneNameInEveryText)
 namespace
 {
 
-class BagLinks : public UI_Vender::Links
+class BagLinks : public IScreenHost
 {
 public:
 	std::string leaderId() override { return "zadozod"; }
@@ -680,7 +668,7 @@ TEST_F(ScreenLabels, TheBagListsThePotionOnceWithItsCountAfterTheQuestGivesAnoth
 	EXPECT_EQ(1u, inventory->GetItemTypeLIst_Inven(4, "All").size());
 
 	BagLinks links;
-	UI_Vender::setLinks(&links);
+	ScopedScreenHost useHost(&links);
 	UI_Vender bag;
 	ASSERT_NO_FATAL_FAILURE(open(bag, "vender_ipad"));
 	bag.InitInven();
@@ -690,7 +678,6 @@ TEST_F(ScreenLabels, TheBagListsThePotionOnceWithItsCountAfterTheQuestGivesAnoth
 	EXPECT_NE(std::string::npos, row.find("x2")) << row;
 	EXPECT_FALSE(menuTestClipShown(bag, "_root.item1_btn")) << menuTestFieldText(bag, "_root.item1_btn.label_txt");
 	bag.Unload();
-	UI_Vender::setLinks(nullptr);
 	inventory->Clear_All();
 	items->Clear();
 }

@@ -11,6 +11,7 @@
 
 #include "game/data/CTextManager.h"
 #include "game/rpg/CPlayer.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Shard.h"
 #include "swfrt/base/kx_stringi.h"
@@ -40,7 +41,7 @@ std::string shardScreenWriteMovie()
 	return menuTestCompileMovie("shard_screen", menuTestRecorderMovieText(actions));
 }
 
-class ShardScreenLinks : public UI_Shard::Links
+class ShardScreenLinks : public IScreenHost
 {
 public:
 	void reopenInGameMenu() override { ++reopened; }
@@ -85,7 +86,7 @@ protected:
 		items()->SetLanguage(0);
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		UI_Shard::setLinks(&m_links);
+		MenuMgr::setScreenHost(&m_links);
 		m_screen.Create(moviePath().c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
 		m_screen.Update(40, true);
@@ -95,7 +96,7 @@ protected:
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_Shard::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		Possessions::TearDown();
 	}
 

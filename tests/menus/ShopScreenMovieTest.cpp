@@ -9,6 +9,7 @@
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CItemManager.h"
 #include "game/rpg/CNpcVendor.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Vender.h"
 #include "swfrt/player/character.h"
@@ -21,10 +22,10 @@ namespace
 
 typedef FakeMenuHost ShopMovieHost;
 
-class ShopMovieLinks : public UI_Vender::Links
+class ShopMovieLinks : public IScreenHost
 {
 public:
-	std::string text(pelune::u32 id) override { return id == 2203 ? "Buy %s?" : "t" + std::to_string(id); }
+	std::string text(pelune::u32 id) const override { return id == 2203 ? "Buy %s?" : "t" + std::to_string(id); }
 	void setPopup(UI_Vender::AnswerCallback answer, const char* message, const char*, const char*) override
 	{
 		Answer = answer;
@@ -69,7 +70,7 @@ protected:
 		Singleton<CItemManager>::GetInstance()->AddItemTable(potion);
 		m_shop.SetStoreSize(4);
 		m_shop.SetStoreItem(0, 21001u);
-		UI_Vender::setLinks(&m_links);
+		MenuMgr::setScreenHost(&m_links);
 		m_manager.setHost(&m_host);
 		m_manager.init();
 		const std::string path = menuTestGameMovie("vender_ipad");
@@ -86,7 +87,7 @@ protected:
 	{
 		if (m_pScreen)
 			m_pScreen->Unload();
-		UI_Vender::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		Singleton<CItemManager>::GetInstance()->Clear();
 		Singleton<CInventory>::GetInstance()->Clear_All();
 		menuTestFinishFlash(m_startedFlash);

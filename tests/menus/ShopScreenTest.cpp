@@ -9,6 +9,8 @@
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CItemManager.h"
 #include "game/rpg/CNpcVendor.h"
+#include "menus/IScreenHost.h"
+#include "menus/MenuMgr.h"
 #include "menus/UI_Vender.h"
 #include "swfrt/player/as_value.h"
 
@@ -47,10 +49,10 @@ protected:
 	}
 };
 
-class ShopScreenLinks : public UI_Vender::Links
+class ShopScreenLinks : public IScreenHost
 {
 public:
-	std::string text(pelune::u32 id) override
+	std::string text(pelune::u32 id) const override
 	{
 		if (id == 2203 && !BuyFormat.empty())
 			return BuyFormat;
@@ -119,7 +121,7 @@ protected:
 		record(12001, 300, 9);  // weapon
 		record(21001, 7, 3);    // consumable
 		record(27001, 0, 8);    // a free consumable
-		UI_Vender::setLinks(&Links);
+		MenuMgr::setScreenHost(&Links);
 		Shop.SetStoreSize(8);
 		Shop.SetStoreItem(0, 12001u);
 		Shop.SetStoreItem(1, 21001u);
@@ -128,7 +130,7 @@ protected:
 
 	void TearDown() override
 	{
-		UI_Vender::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		clearAll();
 	}
 

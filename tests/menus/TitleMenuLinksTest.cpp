@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "menus/GameOption.h"
+#include "menus/IScreenHost.h"
+#include "menus/MenuMgr.h"
 #include "menus/UI_MainMenu.h"
 #include "platform/IPlatform.h"
 
@@ -38,7 +40,7 @@ public:
 };
 
 //! Links that only replace the popup: the browser stays the default one.
-class TitleLinksPopupOnly : public UI_MainMenu::Links
+class TitleLinksPopupOnly : public IScreenHost
 {
 public:
 	void setPopup(UI_MainMenu::PopupAnswer, const char*, const char*, const char*) override { ++popups; }
@@ -59,7 +61,7 @@ protected:
 	void TearDown() override
 	{
 		pelune::platform::setPlatform(m_previous);
-		UI_MainMenu::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		UI_MainMenu::setLinkHosts("https://promo.kestrelvow.example", "https://portal.kestrelvow.example");
 		GameOption::setLanguage(m_language);
 	}
@@ -72,7 +74,7 @@ protected:
 
 TEST_F(TitleMenuLinksTest, LinkCommandsOpenTheirAddressesThroughThePlatform)
 {
-	UI_MainMenu::setLinks(nullptr);
+	MenuMgr::setScreenHost(nullptr);
 	GameOption::setLanguage(4);
 	for (const char* command : {"5", "6", "8", "9"})
 		m_screen.OnFSCommand(command, "");
@@ -95,7 +97,7 @@ TEST_F(TitleMenuLinksTest, LinkCommandsOpenTheirAddressesThroughThePlatform)
 TEST_F(TitleMenuLinksTest, LinksThatKeepTheDefaultBrowserStillReachThePlatform)
 {
 	TitleLinksPopupOnly links;
-	UI_MainMenu::setLinks(&links);
+	MenuMgr::setScreenHost(&links);
 	m_screen.OnFSCommand("9", "");
 	ASSERT_EQ(1u, m_platform.urls.size());
 	EXPECT_EQ("https://promo.test/redir/?from=KVXD&op=BFLL&game=KVXD&t=facebook", m_platform.urls[0]);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_MainMenu.h"
 #include "swfrt/player/as_value.h"
@@ -20,7 +21,7 @@ namespace
 
 typedef FakeMenuHost TitleMovieHost;
 
-class TitleMovieLinks : public UI_MainMenu::Links
+class TitleMovieLinks : public IScreenHost
 {
 public:
 	void setPopup(UI_MainMenu::PopupAnswer, const char*, const char*, const char*) override { ++popups; }
@@ -40,7 +41,7 @@ protected:
 		m_startedFlash = menuTestStartFlash();
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		UI_MainMenu::setLinks(&m_links);
+		MenuMgr::setScreenHost(&m_links);
 		const std::string path = menuTestGameMovie("mainMenu_ipad");
 		m_screen.Create(path.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
@@ -50,7 +51,7 @@ protected:
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_MainMenu::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		isMenuExitConfirmYes = 0;
 		menuTestFinishFlash(m_startedFlash);
 	}

@@ -12,6 +12,7 @@
 
 #include "game/data/CTextManager.h"
 #include "menus/GameOption.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_MainMenu.h"
@@ -38,7 +39,7 @@ std::string titleMenuWriteMovie()
 
 typedef FakeMenuHost TitleMenuHost;
 
-class TitleMenuLinks : public UI_MainMenu::Links
+class TitleMenuLinks : public IScreenHost
 {
 public:
 	void setPopup(UI_MainMenu::PopupAnswer a, const char* m, const char* y, const char* n) override
@@ -51,7 +52,7 @@ public:
 	}
 	std::string convertHtmlText2(const char* text) override
 	{
-		return expansion.empty() ? UI_MainMenu::Links::convertHtmlText2(text) : expansion;
+		return expansion.empty() ? IScreenHost::convertHtmlText2(text) : expansion;
 	}
 	int loadSaveHeaderVersion(int slot) override { return slot == usedSlot ? 24 : 0; }
 	void destroyApplication() override { ++destroyed; }
@@ -90,7 +91,7 @@ protected:
 		m_language = GameOption::getLanguage();
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		UI_MainMenu::setLinks(&m_links);
+		MenuMgr::setScreenHost(&m_links);
 		m_screen.Create(s_movie.c_str());
 		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
 		m_screen.Update(40, true);
@@ -99,7 +100,7 @@ protected:
 	void TearDown() override
 	{
 		m_screen.Unload();
-		UI_MainMenu::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		GameOption::setLanguage(m_language);
 		isMenuExitConfirmYes = 0;
 	}
@@ -207,7 +208,7 @@ TEST_F(TitleMenuTest, ExitQuestionSetsTheFlagAndItsAnswersClearIt)
 
 TEST_F(TitleMenuTest, WithoutLinksTheQuestionsGoToTheManagersFieldHud)
 {
-	UI_MainMenu::setLinks(nullptr);
+	MenuMgr::setScreenHost(nullptr);
 	m_manager.LoadSwf(MenuMgr::SlotGetItem);
 	UI_GetItem* hud = dynamic_cast<UI_GetItem*>(m_manager.Get_GetItem());
 	ASSERT_NE(nullptr, hud);

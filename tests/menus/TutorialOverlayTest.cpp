@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Splash.h"
 #include "menus/UI_Tutorial.h"
@@ -40,7 +41,7 @@ public:
 	std::vector<int> Codes;
 };
 
-class TutorialTestLinks : public UI_Tutorial::Links
+class TutorialTestLinks : public IScreenHost
 {
 public:
 	void reopenInGameMenu() override { ++Reopened; }
@@ -59,7 +60,7 @@ protected:
 		Mgr.reset(new MenuMgr());
 		Mgr->init();
 		Mgr->setHost(&Host);
-		UI_Tutorial::setLinks(&Links);
+		MenuMgr::setScreenHost(&Links);
 		Overlay = dynamic_cast<UI_Tutorial*>(show(MenuMgr::SlotTutorial, "tutorial_ipad.swf"));
 		ASSERT_NE(nullptr, Overlay);
 		ASSERT_NE(nullptr, Overlay->GetRoot());
@@ -67,7 +68,7 @@ protected:
 
 	void TearDown() override
 	{
-		UI_Tutorial::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		Mgr.reset();
 		RenderFX::Finalize();
 	}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_MiniMap.h"
 #include "menus/UI_WorldMap.h"
@@ -28,7 +29,7 @@ public:
 };
 
 //! Region states: 0 locked for the last region, 2 done for skydock, 1 open elsewhere.
-class WorldMapMovieLinks : public UI_WorldMap::Links, public UI_MiniMap::Links
+class WorldMapMovieLinks : public IScreenHost
 {
 public:
 	int getWorldMapState(const char* identifier) override
@@ -69,14 +70,12 @@ protected:
 		CTextManager::GetInstance()->Set(CTextManager::GetLanguageTable(0));
 		m_manager.setHost(&m_host);
 		m_manager.init();
-		UI_WorldMap::setLinks(&m_links);
-		UI_MiniMap::setLinks(&m_links);
+		MenuMgr::setScreenHost(&m_links);
 	}
 
 	void TearDown() override
 	{
-		UI_WorldMap::setLinks(nullptr);
-		UI_MiniMap::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		CTextManager::GetInstance()->Clear();
 		menuTestFinishFlash(m_startedFlash);
 		GameDataFixture::TearDown();

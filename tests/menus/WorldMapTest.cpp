@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/CTextManager.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_WorldMap.h"
 #include "swfrt/base/kx_stringi.h"
@@ -36,7 +37,7 @@ std::string worldMapWriteMovie()
 typedef FakeMenuHost WorldMapTestHost;
 
 //! The game and the item-use screen as the world map sees them, recording what is asked.
-class WorldMapTestLinks : public UI_WorldMap::Links
+class WorldMapTestLinks : public IScreenHost
 {
 public:
 	int getWorldMapState(const char* identifier) override
@@ -88,7 +89,7 @@ protected:
 		Mgr.reset(new MenuMgr());
 		Mgr->init();
 		Mgr->setHost(&Host);
-		UI_WorldMap::setLinks(&Links);
+		MenuMgr::setScreenHost(&Links);
 		Screen.reset(new UI_WorldMap(s_movie.c_str()));
 		ASSERT_TRUE(Screen->Load(Screen->m_swfPath, nullptr));
 		Screen->Update(40, true);
@@ -97,7 +98,7 @@ protected:
 	void TearDown() override
 	{
 		Screen.reset();
-		UI_WorldMap::setLinks(nullptr);
+		MenuMgr::setScreenHost(nullptr);
 		Mgr.reset();
 		texts()->Clear();
 		GameDataFixture::TearDown();

@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "menus/IScreenHost.h"
 #include "menus/UI_GetItem.h"
 
 //! The game as the field HUD sees it: what the HUD asks of it goes into Log, e.g.
 //! "pause on all;menu;script Name;".
-class FakeFieldHudGame : public UI_GetItem::Game
+class FakeFieldHudGame : public IScreenHost
 {
 public:
 	bool isFieldPlay() const override { return FieldPlay; }

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "menus/IScreenHost.h"
 #include "menus/UI_BattleResult.h"
 
 //! The game as the battle result screen sees it: its calls go into Log, e.g.
 //! "3d off;command 5 1 2;".
-class FakeResultScreenGame : public UI_BattleResult::Game
+class FakeResultScreenGame : public IScreenHost
 {
 public:
 	void set3DRenderEnable(bool enable) override { Log += enable ? "3d on;" : "3d off;"; }
