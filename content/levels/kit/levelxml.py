@@ -89,6 +89,15 @@ def document(name, geometries, nodes):
             '</SInstanceEntry></scene>\n</SCollada></bdae>\n' % (MATERIAL, geometries, name, node(name, children=nodes)))
 
 
+def fence(x0, y0, x1, y1, height, colour):
+    """The four upright sides of the rectangle x0..x1, y0..y1 from the floor (z 0) up to height, as
+    quads: a hidden collision fence round a thing on the floor. It has no top to stand on, and a ray
+    from above passes through it to the floor."""
+    corners = [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+    return [("quad", [(ax, ay, 0), (bx, by, 0), (bx, by, height), (ax, ay, height)], colour)
+            for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1])]
+
+
 def tree(x, y, trunk, leaves, height=160):
     return [((x, y, height / 2), (15, 15, height / 2), trunk),
             ((x, y, height + 60), (80, 80, 70), leaves, False, (0.25, 0.6, 0.2, 1))]
