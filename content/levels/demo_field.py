@@ -71,9 +71,11 @@ COUNTER_GAP = 5
 POLES = [(dx, dy) for dx in (-50, 50) for dy in (-120, 120)]
 # The chest's half size on the floor (content/models/make_models.py: its lid overhangs a little).
 CHEST_HALF = (31, 21)
-# The fences stand above the body's middle on foot (160) and mounted (400), so that its rounded
-# foot does not slide over them.
+# The stall's fences stand above the body's middle on foot (160) and mounted (400), so that its
+# rounded foot does not slide over them. The chest's is lower, below the follow camera's look
+# point on foot (320), whose eye would come in close each time the chest passed behind him.
 SOLID_H = 420
+CHEST_SOLID_H = 300
 # The linker's half length along the yard's west side.
 YARD_LINK = 150
 PAVING = (0.62, 0.58, 0.52, 1)
@@ -190,7 +192,7 @@ def solids():
 
 def chest_solid():
     (x, y, _), (hx, hy) = CHEST, CHEST_HALF
-    return fence(x - hx, y - hy, x + hx, y + hy, SOLID_H, STONE)
+    return fence(x - hx, y - hy, x + hx, y + hy, CHEST_SOLID_H, STONE)
 
 
 def level():

@@ -42,8 +42,8 @@ struct Footprint
 const Footprint Stall = {365, -885, 475, -635};
 const Footprint Chest = {489, 679, 551, 721};
 const Footprint Fire = {-472, -112, -368, -8};
-// The body's half width on foot (game/rpg/CPlayerRiding.cpp).
-const float Body = 80.0f;
+// The body's half width on foot and on the bird (game/rpg/CPlayerRiding.cpp).
+const float Body = 80.0f, MountedBody = 200.0f;
 
 class FieldObstacles : public demofield::DemoField
 {
@@ -86,6 +86,7 @@ struct Approach
 {
 	const char* name;
 	bool ridge;
+	bool mounted;
 	const Footprint* thing;
 	// From where, straight at it towards where (beyond it); then round it by way of aside to
 	// beyond.
@@ -94,15 +95,17 @@ struct Approach
 
 // Each way runs through the middle of the thing's side, from a side clear of villagers.
 const Approach Approaches[] = {
-    {"the stall from the east", false, &Stall, {750, -760, 0}, {150, -760, 0}, {650, -1100, 0}},
-    {"the stall from the south", false, &Stall, {420, -1200, 0}, {420, -350, 0}, {700, -1100, 0}},
-    {"the stall from the north", false, &Stall, {420, -350, 0}, {420, -1200, 0}, {700, -450, 0}},
-    {"the chest from the path", false, &Chest, {250, 700, 0}, {800, 700, 0}, {380, 550, 0}},
-    {"the chest from the south", false, &Chest, {520, 420, 0}, {520, 950, 0}, {350, 560, 0}},
-    {"the chest from the east", false, &Chest, {800, 700, 0}, {250, 700, 0}, {680, 850, 0}},
-    {"the fire from the south", true, &Fire, {-420, -450, 0}, {-420, 300, 0}, {-250, -250, 0}},
-    {"the fire from the north", true, &Fire, {-420, 250, 0}, {-420, -450, 0}, {-250, 150, 0}},
-    {"the fire from the west", true, &Fire, {-750, -40, 0}, {-100, -40, 0}, {-650, 150, 0}},
+    {"the stall from the east", false, false, &Stall, {750, -760, 0}, {150, -760, 0}, {650, -1100, 0}},
+    {"the stall from the south", false, false, &Stall, {420, -1200, 0}, {420, -350, 0}, {700, -1100, 0}},
+    {"the stall from the north", false, false, &Stall, {420, -350, 0}, {420, -1200, 0}, {700, -450, 0}},
+    {"the chest from the path", false, false, &Chest, {250, 700, 0}, {800, 700, 0}, {380, 550, 0}},
+    {"the chest from the south", false, false, &Chest, {520, 420, 0}, {520, 950, 0}, {350, 560, 0}},
+    {"the chest from the east", false, false, &Chest, {800, 700, 0}, {250, 700, 0}, {680, 850, 0}},
+    // The bird's body is wider and taller.
+    {"the chest from the south, mounted", false, true, &Chest, {520, 300, 0}, {520, 1100, 0}, {150, 400, 0}},
+    {"the fire from the south", true, false, &Fire, {-420, -450, 0}, {-420, 300, 0}, {-250, -250, 0}},
+    {"the fire from the north", true, false, &Fire, {-420, 250, 0}, {-420, -450, 0}, {-250, 150, 0}},
+    {"the fire from the west", true, false, &Fire, {-750, -40, 0}, {-100, -40, 0}, {-650, 150, 0}},
 };
 
 } // namespace
@@ -118,23 +121,28 @@ TEST_F(FieldObstacles, TheStallTheChestAndTheFireHoldTheLeaderInFrontAndHeWalksR
 			onRidge = true;
 		}
 		Leader->m_bDisregard = true;
+		Leader->SetRideBody(a.mounted);
+		const float body = a.mounted ? MountedBody : Body;
 		place(a.from);
 		frame(Second);
 		// Pushed straight at it for three seconds: he stops against its side, never in it.
 		const float nearest = push(a.towards, 3 * Second, a.thing);
-		EXPECT_GT(nearest, 0.5f * Body) << a.name << ": the leader walked into it, to " << Leader->m_vPos.X << ", "
+		EXPECT_GT(nearest, 0.5f * body) << a.name << ": the leader walked into it, to " << Leader->m_vPos.X << ", "
 		                                << Leader->m_vPos.Y;
 		const float before = flat(a.from, a.towards);
 		EXPECT_GT(flat(Leader->m_vPos, a.towards), 0.5f * before) << a.name << ": he went through it";
-		EXPECT_LT(a.thing->distance(Leader->m_vPos), 2.0f * Body) << a.name << ": he stopped short of it, at "
+		EXPECT_LT(a.thing->distance(Leader->m_vPos), 2.0f * body) << a.name << ": he stopped short of it, at "
 		                                                          << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
 		frame(Second / 2);
 		// Round it: aside, then to the far side.
 		push(a.aside, 4 * Second);
+		const vector3df aside = Leader->m_vPos;
 		const float round = push(a.towards, 5 * Second, a.thing);
 		EXPECT_LT(flat(Leader->m_vPos, a.towards), 60.0f) << a.name << ": round it he is held at " << Leader->m_vPos.X
-		                                                  << ", " << Leader->m_vPos.Y;
-		EXPECT_GT(round, 0.5f * Body) << a.name << ": round it he walked into it";
+		                                                  << ", " << Leader->m_vPos.Y << " (from " << aside.X << ", "
+		                                                  << aside.Y << ")";
+		EXPECT_GT(round, 0.5f * body) << a.name << ": round it he walked into it";
+		Leader->SetRideBody(false);
 		frame(Second / 2);
 	}
 }
