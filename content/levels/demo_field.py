@@ -23,6 +23,10 @@ z up, the floor's top at z 0, the path running north (+y) from the start to the 
                   where the mount may not be ridden
   camblock_treeN  a hidden box round each tree ("type=camblock"): the field camera's eye keeps
                   out of the crowns and trunks, which the party walks past
+  stall_solid     hidden fences round Tobin's counter and its four poles, and chest_solid round
+                  the chest ("type=bmesh" of no navigation group: they have no top to stand on,
+                  and touching them leaves the body's group as it was): the party walks round them
+  camblock_stall  a hidden box round the whole stall, awning and all ("type=camblock")
   gl_yard         the navigation linker ("type=glink") across the yard's west side, towards the
                   path: the guide arrow leads from the field's floor into the yard and back
   meadow_run      the Zavera race along the field's west side: its start gate ("type=starting",
@@ -37,7 +41,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "kit"))
-from levelxml import document, geometry, marker, node, tree, write  # noqa: E402
+from levelxml import document, fence, geometry, marker, node, tree, write  # noqa: E402
 
 GRASS = (0.35, 0.6, 0.25, 1)
 PATH = (0.75, 0.65, 0.45, 1)
@@ -59,6 +63,19 @@ STALL = (420, -760, 0)
 ARRIVAL = (150, -950, 0)
 # Tobin's paved yard: centre and half size (the party stands in it to trade).
 YARD = ((370, -760), (170, 190))
+# Tobin's counter and the awning's poles (scenery()): their half sizes and the poles' offsets.
+COUNTER_HALF = (40, 110)
+POLE_HALF = 5
+# How far the counter's fence keeps inside its west face, where Tobin stands.
+COUNTER_GAP = 5
+POLES = [(dx, dy) for dx in (-50, 50) for dy in (-120, 120)]
+# The chest's half size on the floor (content/models/make_models.py: its lid overhangs a little).
+CHEST_HALF = (31, 21)
+# The stall's fences stand above the body's middle on foot (160) and mounted (400), so that its
+# rounded foot does not slide over them. The chest's is lower, below the follow camera's look
+# point on foot (320), whose eye would come in close each time the chest passed behind him.
+SOLID_H = 420
+CHEST_SOLID_H = 300
 # The linker's half length along the yard's west side.
 YARD_LINK = 150
 PAVING = (0.62, 0.58, 0.52, 1)
@@ -95,10 +112,10 @@ def scenery():
     # Tobin's stall: a counter under a striped awning on four poles.
     tx, ty, _ = STALL
     wood = (0.55, 0.38, 0.2, 1)
-    boxes += [((tx, ty, 45), (40, 110, 45), wood), ((tx, ty, 95), (44, 114, 5), (0.7, 0.5, 0.3, 1))]
-    for dx in (-50, 50):
-        for dy in (-120, 120):
-            boxes.append(((tx + dx, ty + dy, 110), (5, 5, 110), wood))
+    cx, cy = COUNTER_HALF
+    boxes += [((tx, ty, 45), (cx, cy, 45), wood), ((tx, ty, 95), (cx + 4, cy + 4, 5), (0.7, 0.5, 0.3, 1))]
+    for dx, dy in POLES:
+        boxes.append(((tx + dx, ty + dy, 110), (POLE_HALF, POLE_HALF, 110), wood))
     for i, dy in enumerate(range(-120, 120, 40)):
         stripe = (0.85, 0.2, 0.15, 1) if i % 2 == 0 else (0.95, 0.9, 0.8, 1)
         boxes.append(((tx, ty + dy + 20, 222), (60, 20, 4), stripe))
@@ -161,6 +178,23 @@ def yard_floor():
             PAVING)
 
 
+def solids():
+    """The collision fences: the stall's counter, each pole, and the chest. Tobin stands at the
+    counter's west face: the fence keeps a hair inside it, clear of his body."""
+    tx, ty, _ = STALL
+    cx, cy = COUNTER_HALF
+    shapes = fence(tx - cx + COUNTER_GAP, ty - cy, tx + cx, ty + cy, SOLID_H, STONE)
+    for dx, dy in POLES:
+        px, py = tx + dx, ty + dy
+        shapes += fence(px - POLE_HALF, py - POLE_HALF, px + POLE_HALF, py + POLE_HALF, SOLID_H, STONE)
+    return shapes
+
+
+def chest_solid():
+    (x, y, _), (hx, hy) = CHEST, CHEST_HALF
+    return fence(x - hx, y - hy, x + hx, y + hy, CHEST_SOLID_H, STONE)
+
+
 def level():
     geometries = (geometry("scenery", scenery()) +
                   geometry("floor", [((0, 0, -5), (FLOOR, FLOOR, 5), GRASS)]) +
@@ -172,6 +206,9 @@ def level():
                   geometry("potal_east_size", [((0, 0, 60), (15, 50, 60), STONE)]) +
                   geometry("link_ridge_size", [((0, 0, 60), (50, 50, 60), STONE)]) +
                   geometry("camblock_tree", [((0, 0, 145), (80, 80, 145), LEAVES)]) +
+                  geometry("stall_solid", solids()) +
+                  geometry("chest_solid", chest_solid()) +
+                  geometry("camblock_stall", [((0, 0, 113), (60, 120, 113), LEAVES)]) +
                   geometry("gl_yard_ends", [("quad", [(0, -YARD_LINK, 0), (0, YARD_LINK, 0), (0, YARD_LINK, 50),
                                                       (0, -YARD_LINK, 50)], PAVING)]))
     # A new game starts at the last position marker made, and the markers are made from the
@@ -180,6 +217,7 @@ def level():
     blocks = "".join(node("camblock_tree%d" % i, (x, y, 0), "camblock_tree", "type=camblock", visible=False)
                      for i, (x, y) in enumerate(TREES))
     objects = (blocks +
+               node("camblock_stall", STALL, "camblock_stall", "type=camblock", visible=False) +
                node("gl_yard", (yx - hx, yy, 0), "gl_yard_ends", "type=glink\ngroup1=1\ngroup2=2") +
                marker("demo_start", START, "type=character\nname=demo_start\ndir=270") +
                marker("field_from_ridge", FROM_RIDGE, "type=character\nname=field_from_ridge\ndir=90") +
@@ -199,6 +237,8 @@ def level():
              node("ground", geometry_url="floor", props="type=bmesh\ngroup=1") +
              node("field_edge", geometry_url="edge", props="type=bmesh\ngroup=1") +
              node("stall_yard", geometry_url="yard", props="type=bmesh\ngroup=2") +
+             node("stall_solid", geometry_url="stall_solid", props="type=bmesh") +
+             node("chest_solid", geometry_url="chest_solid", props="type=bmesh") +
              node("sky", geometry_url="sky", props="type=skybox") + objects)
     return document("demo_field", geometries, nodes)
 

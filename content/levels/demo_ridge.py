@@ -25,6 +25,9 @@ north into a cave of three chambers, open to the sky, walled by rock:
   ridge_fire    the herder's camp fire on the slope: a ring of stones and logs, and over it the
                 fire's flames, a classic particle node made by its type name from the scene
                 file that ridge_fire.xml writes ("type=scenenode", file data/3d/map/ridge_fire.xml)
+  fire_solid    a hidden fence round the fire's ring ("type=bmesh" of no navigation group: it has
+                no top to stand on, and touching it leaves the body's group as it was): the party
+                walks round the fire, not through it
   ridge_fireside
                 the battle zone round the fire, where the wolves attack once Taric has joined
 
@@ -36,7 +39,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "kit"))
-from levelxml import document, geometry, marker, node, write  # noqa: E402
+from levelxml import document, fence, geometry, marker, node, write  # noqa: E402
 from scenexml import camp_fire, scene  # noqa: E402
 
 SCREE = (0.55, 0.5, 0.42, 1)
@@ -77,6 +80,11 @@ FIRESIDE = (-200, -600, 0)
 STONE = (0.5, 0.48, 0.45, 1)
 LOG = (0.35, 0.2, 0.1, 1)
 EMBER = (0.9, 0.35, 0.1, 1)
+# The ring of stones round the fire: their distance from its middle and their half size.
+RING, RING_STONE = 42, 10
+# The fence round the ring: above the middle of a body on foot (160), whose rounded foot would
+# slide over the low stones.
+FIRE_FENCE_H = 200
 
 
 def wall(x0, y0, x1, y1, colour=ROCK):
@@ -110,7 +118,7 @@ def outside():
     fx, fy, _ = FIRE
     for k in range(8):
         a = k * math.pi / 4
-        boxes.append(((fx + 42 * math.cos(a), fy + 42 * math.sin(a), 8), (10, 10, 8), STONE))
+        boxes.append(((fx + RING * math.cos(a), fy + RING * math.sin(a), 8), (RING_STONE, RING_STONE, 8), STONE))
     boxes += [((fx, fy, 6), (30, 6, 5), LOG), ((fx, fy, 10), (6, 30, 5), LOG), ((fx, fy, 3), (20, 20, 2), EMBER)]
     # The link's cairn.
     lx, ly, _ = LINK_FIELD
@@ -161,6 +169,12 @@ def portal_quad(along_x):
     return ("quad", [(0, -a, -h), (0, a, -h), (0, a, h), (0, -a, h)], CRYSTAL)
 
 
+def fire_fence():
+    fx, fy, _ = FIRE
+    r = RING + RING_STONE
+    return fence(fx - r, fy - r, fx + r, fy + r, FIRE_FENCE_H, STONE)
+
+
 def level():
     out_shapes, mouth_shapes, hall_shapes, end_shapes = outside(), mouth(), hall(), end()
     h = WALL_H / 2
@@ -168,6 +182,7 @@ def level():
                   geometry("end", end_shapes) +
                   geometry("floor_out", out_shapes, collision=True) +
                   geometry("floor_cave", mouth_shapes + hall_shapes + end_shapes, collision=True) +
+                  geometry("fire_solid", fire_fence()) +
                   geometry("sky", [((0, 0, 0), (1000, 1000, 1000), (0.8, 0.85, 0.95, 1), True, (0.3, 0.45, 0.8, 1))]) +
                   geometry("door_face", [portal_quad(True)]) +
                   geometry("door_gate", [portal_quad(True)]) +
@@ -204,6 +219,7 @@ def level():
     nodes = (rooms + portals +
              node("ground_out", geometry_url="floor_out", props="type=bmesh\ngroup=1") +
              node("ground_cave", geometry_url="floor_cave", props="type=bmesh\ngroup=2") +
+             node("fire_solid", geometry_url="fire_solid", props="type=bmesh") +
              node("sky", geometry_url="sky", props="type=skybox") + objects)
     return document("demo_ridge", geometries, nodes)
 

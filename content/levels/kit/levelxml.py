@@ -4,7 +4,8 @@ the game's units, and the scene nodes that carry them and the level's markers.
 A box is (centre, half sizes, colour[, inward[, top colour]]); an inward box (a sky) is seen
 from both sides and a top colour shades its upper corners. A quad is ("quad", four corners,
 colour): its first four vertices are the corners in that order, which is what portals and
-navigation linkers read.
+navigation linkers read. Walls are ("walls", centre, half sizes, colour): a box's upright sides
+only, wound for the collision world (fence()).
 
 The boxes drawn are wound as the renderer shows their outer sides. The collision world takes
 a triangle's front from the other winding, so the geometry of collision meshes and obstacles
@@ -43,7 +44,12 @@ def geometry(gid, shapes, collision=False):
     """The geometry of the shapes; collision turns the boxes for the collision world."""
     points, colours, indices = [], [], []
     for s in shapes:
-        p, c, f = quad(*s[1:]) if s[0] == "quad" else cuboid(*s, collision=collision)
+        if s[0] == "quad":
+            p, c, f = quad(*s[1:])
+        elif s[0] == "walls":
+            p, c, f = walls(*s[1:])
+        else:
+            p, c, f = cuboid(*s, collision=collision)
         base = len(points)
         points += p
         colours += c
@@ -87,6 +93,22 @@ def document(name, geometries, nodes):
             '</geometries>\n<visualScenes><SVisualScene id="vs" name="%s"><nodes>%s</nodes></SVisualScene>'
             '</visualScenes>\n<scene><SInstanceEntry kind="6"><instance><SInstanceUrl url="#vs"/></instance>'
             '</SInstanceEntry></scene>\n</SCollada></bdae>\n' % (MATERIAL, geometries, name, node(name, children=nodes)))
+
+
+def walls(centre, half, colour):
+    """The upright sides of a box (its top and bottom left out), their fronts facing out for
+    the collision world: a body stops at them from outside and one caught inside walks out."""
+    points = boxgeometry.corners(centre, half, "zyx")
+    # The first four triangles are the bottom and the top.
+    faces = [(a, c, b) for a, b, c in boxgeometry.TRIANGLES[4:]]
+    return points, [colour] * 8, faces
+
+
+def fence(x0, y0, x1, y1, height, colour):
+    """A hidden collision fence round the rectangle x0..x1, y0..y1 from the floor (z 0) up to
+    height: it has no top to stand on, and a ray from above passes through it to the floor."""
+    return [("walls", ((x0 + x1) / 2, (y0 + y1) / 2, height / 2), ((x1 - x0) / 2, (y1 - y0) / 2, height / 2),
+             colour)]
 
 
 def tree(x, y, trunk, leaves, height=160):

@@ -1,0 +1,128 @@
+#ifndef KV_TESTS_APP_DEMOFIELDFIXTURE_H
+#define KV_TESTS_APP_DEMOFIELDFIXTURE_H
+// The demo's field as the game runs it (null driver, the build's content): a new game, then
+// frames through the application's own update at a fixed 40 ms step, the leader driven by the
+// stick and placed where a test wants him.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/Application.h"
+#include "app/CBaseObjectIndex.h"
+#include "app/GameSeed.h"
+#include "app/GameState.h"
+#include "core/os.h"
+#include "game/data/CScriptManager.h"
+#include "game/rpg/CPlayer.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Joystick.h"
+#include "scene/CSceneCollisionManager.h"
+#include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
+#include "tests/app/DemoContentApp.h"
+
+namespace demofield
+{
+
+using namespace pelune;
+using pelune::core::vector3df;
+
+inline const unsigned FrameMs = 40;
+inline const int Second = 1000 / FrameMs;
+inline const u32 Clock0 = 1;
+inline u32 g_Clock = Clock0;
+inline u32 clock() { return g_Clock; }
+
+inline const int ScreenW = 1024, ScreenH = 600;
+
+inline float flat(const vector3df& a, const vector3df& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+
+class DemoField : public apptest::DemoContentApp
+{
+protected:
+	void SetUp() override
+	{
+		g_Clock = Clock0;
+		os::Timer::setRealTimeSource(&clock);
+		GameSeed::apply(11);
+		ASSERT_NO_FATAL_FAILURE(startDemo("demo_field_play", "en"));
+		State = GameState::GetInstance();
+		ASSERT_NO_FATAL_FAILURE(newGame());
+	}
+	void TearDown() override
+	{
+		finishDemo();
+		GameSeed::clear();
+		os::Timer::setRealTimeSource(nullptr);
+	}
+	void frame(int count = 1)
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			g_Clock += FrameMs;
+			App->Update();
+		}
+	}
+	void toField()
+	{
+		for (int f = 0; f < 3000 && State->m_chProcMode != PROC_FIELD; ++f)
+			frame();
+		ASSERT_EQ(PROC_FIELD, State->m_chProcMode);
+		frame(Second);
+	}
+	void newGame()
+	{
+		State->Set_Child_State(PROC_MAIN_MENU);
+		for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
+			frame();
+		ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
+		State->onFxMenuEvent(_FxMenuEvent{4, 0, 0});
+		ASSERT_NO_FATAL_FAILURE(toField());
+		Leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, Leader);
+	}
+	template <class T> T* object(const char* name) const
+	{
+		return dynamic_cast<T*>(CBaseObjectIndex::GetInstance()->GetBaseObject(name));
+	}
+	void run(const char* lua) { CScriptManager::GetInstance()->CallString(lua, "demo_field_test", false, nullptr); }
+	void stick(float x, float y)
+	{
+		UI_Joystick* joystick = dynamic_cast<UI_Joystick*>(App->getMenuMgr()->Get_Joystic());
+		ASSERT_NE(nullptr, joystick);
+		char args[64];
+		std::snprintf(args, sizeof args, "%g|%g", static_cast<double>(x), static_cast<double>(y));
+		joystick->OnFSCommand("Joystick", args);
+	}
+	core::position2d<s32> screen(const vector3df& p) const
+	{
+		return App->getSceneMgr()->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(p);
+	}
+	//! The leader stands at p, the camera behind him.
+	void place(const vector3df& p)
+	{
+		Leader->SetPos(State->GetSaftyZPos(p + vector3df(0, 0, 500)));
+		State->m_FieldCamera.SetTargetPos_Immediate(Leader->m_vPos);
+	}
+	//! Whether the hero's feet and the top of his head show inside the screen.
+	::testing::AssertionResult heroWhole() const
+	{
+		const vector3df feet = Leader->m_vPos;
+		for (const vector3df& p : {feet, feet + vector3df(0, 0, 160)})
+		{
+			const core::position2d<s32> at = screen(p);
+			if (at.X < 20 || at.X > ScreenW - 20 || at.Y < 20 || at.Y > ScreenH - 20)
+				return ::testing::AssertionFailure() << "a point " << p.Z - feet.Z << " above his feet shows at " << at.X
+				                                     << ", " << at.Y;
+		}
+		return ::testing::AssertionSuccess();
+	}
+
+	GameState* State = nullptr;
+	CPlayer* Leader = nullptr;
+};
+
+} // namespace demofield
+
+#endif

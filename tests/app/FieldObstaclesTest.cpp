@@ -1,0 +1,226 @@
+// The solid things of the demo's levels as the party meets them (the build's content, a new game,
+// the stick): Tobin's stall and the chest in the field and the camp fire on the ridge hold the
+// leader in front of them and let him walk round them, the chest still opens and Tobin still
+// trades, and the follow camera keeps its eye out of the stall.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/GameState.h"
+#include "core/aabbox3d.h"
+#include "core/line3d.h"
+#include "game/actors/CCharNPC.h"
+#include "game/world/CTreasureBox.h"
+#include "menus/UI_GetItem.h"
+#include "scene/ICameraSceneNode.h"
+#include "tests/app/DemoFieldFixture.h"
+
+using namespace pelune;
+using core::vector3df;
+using demofield::Second;
+using demofield::flat;
+
+namespace
+{
+
+//! A thing's footprint on the floor, x0..x1, y0..y1 (content/levels/demo_field.py, demo_ridge.py).
+struct Footprint
+{
+	float x0, y0, x1, y1;
+	//! The distance of p from the footprint (0 inside it).
+	float distance(const vector3df& p) const
+	{
+		const float dx = std::max({x0 - p.X, 0.0f, p.X - x1});
+		const float dy = std::max({y0 - p.Y, 0.0f, p.Y - y1});
+		return std::hypot(dx, dy);
+	}
+};
+
+// Tobin's counter and the awning's poles; the chest; the ring of stones round the fire.
+const Footprint Stall = {365, -885, 475, -635};
+const Footprint Chest = {489, 679, 551, 721};
+const Footprint Fire = {-472, -112, -368, -8};
+// The body's half width on foot and on the bird (game/rpg/CPlayerRiding.cpp).
+const float Body = 80.0f, MountedBody = 200.0f;
+
+class FieldObstacles : public demofield::DemoField
+{
+protected:
+	//! Each frame the stick pushes the leader straight towards to, for at most frames or until he
+	//! is within reach of it; what the walk came nearest to the footprint.
+	float push(const vector3df& to, int frames, const Footprint* thing = nullptr, float reach = 60.0f)
+	{
+		float nearest = 1e9f;
+		for (int f = 0; f < frames && flat(Leader->m_vPos, to) > reach; ++f)
+		{
+			// The stick's up is where the camera looks.
+			const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+			const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
+			const float way = std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) -
+			                  std::atan2(front.Y, front.X) + 1.5707963f;
+			stick(std::cos(way), -std::sin(way));
+			frame();
+			if (thing)
+				nearest = std::min(nearest, thing->distance(Leader->m_vPos));
+		}
+		stick(0.0f, 0.0f);
+		return nearest;
+	}
+	void toRidge()
+	{
+		State->m_strLevelName = "demo_ridge";
+		State->m_strNextStartPos = "ridge_start";
+		State->Set_Child_State(PROC_LEVEL_LEAVING);
+		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
+			frame();
+		ASSERT_NO_FATAL_FAILURE(toField());
+		ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
+		Leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, Leader);
+	}
+};
+
+struct Approach
+{
+	const char* name;
+	bool ridge;
+	bool mounted;
+	const Footprint* thing;
+	// From where, straight at it towards where (beyond it); then round it by way of aside to
+	// beyond.
+	vector3df from, towards, aside;
+};
+
+// Each way runs through the middle of the thing's side, from a side clear of villagers.
+const Approach Approaches[] = {
+    {"the stall from the east", false, false, &Stall, {750, -760, 0}, {150, -760, 0}, {650, -1100, 0}},
+    {"the stall from the south", false, false, &Stall, {420, -1200, 0}, {420, -350, 0}, {700, -1100, 0}},
+    {"the stall from the north", false, false, &Stall, {420, -350, 0}, {420, -1200, 0}, {700, -450, 0}},
+    {"the chest from the path", false, false, &Chest, {250, 700, 0}, {800, 700, 0}, {380, 550, 0}},
+    {"the chest from the south", false, false, &Chest, {520, 420, 0}, {520, 950, 0}, {350, 560, 0}},
+    {"the chest from the east", false, false, &Chest, {800, 700, 0}, {250, 700, 0}, {680, 850, 0}},
+    // The bird's body is wider and taller.
+    {"the chest from the south, mounted", false, true, &Chest, {520, 300, 0}, {520, 1100, 0}, {150, 400, 0}},
+    {"the fire from the south", true, false, &Fire, {-420, -450, 0}, {-420, 300, 0}, {-250, -250, 0}},
+    {"the fire from the north", true, false, &Fire, {-420, 250, 0}, {-420, -450, 0}, {-250, 150, 0}},
+    {"the fire from the west", true, false, &Fire, {-750, -40, 0}, {-100, -40, 0}, {-650, 150, 0}},
+};
+
+} // namespace
+
+TEST_F(FieldObstacles, TheStallTheChestAndTheFireHoldTheLeaderInFrontAndHeWalksRoundThem)
+{
+	bool onRidge = false;
+	for (const Approach& a : Approaches)
+	{
+		if (a.ridge && !onRidge)
+		{
+			ASSERT_NO_FATAL_FAILURE(toRidge());
+			onRidge = true;
+		}
+		Leader->m_bDisregard = true;
+		Leader->SetRideBody(a.mounted);
+		const float body = a.mounted ? MountedBody : Body;
+		place(a.from);
+		frame(Second);
+		// Pushed straight at it for three seconds: he stops against its side, never in it.
+		const float nearest = push(a.towards, 3 * Second, a.thing);
+		EXPECT_GT(nearest, 0.5f * body) << a.name << ": the leader walked into it, to " << Leader->m_vPos.X << ", "
+		                                << Leader->m_vPos.Y;
+		const float before = flat(a.from, a.towards);
+		EXPECT_GT(flat(Leader->m_vPos, a.towards), 0.5f * before) << a.name << ": he went through it";
+		EXPECT_LT(a.thing->distance(Leader->m_vPos), 2.0f * body) << a.name << ": he stopped short of it, at "
+		                                                          << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+		frame(Second / 2);
+		// Round it: aside, then to the far side.
+		push(a.aside, 4 * Second);
+		const vector3df aside = Leader->m_vPos;
+		const float round = push(a.towards, 5 * Second, a.thing);
+		EXPECT_LT(flat(Leader->m_vPos, a.towards), 60.0f) << a.name << ": round it he is held at " << Leader->m_vPos.X
+		                                                  << ", " << Leader->m_vPos.Y << " (from " << aside.X << ", "
+		                                                  << aside.Y << ")";
+		EXPECT_GT(round, 0.5f * body) << a.name << ": round it he walked into it";
+		Leader->SetRideBody(false);
+		frame(Second / 2);
+	}
+}
+
+TEST_F(FieldObstacles, TheLeaderOpensTheChestFromThePathSideAndTradesWithTobinByHisCounter)
+{
+	Leader->m_bDisregard = true;
+	CTreasureBox* chest = object<CTreasureBox>("chest1");
+	ASSERT_NE(nullptr, chest);
+	// From the path at the chest: he stops before it, facing it, and the action button offers it.
+	place(vector3df(250, 700, 0));
+	frame(Second);
+	const float nearest = push(vector3df(800, 700, 0), 3 * Second, &Chest);
+	EXPECT_GT(nearest, 0.5f * Body) << "he walked into the chest";
+	EXPECT_LT(Leader->m_vPos.X, Chest.x0) << "he stays on the path side";
+	frame(Second / 2);
+	ASSERT_EQ(chest, State->m_pFocusObject) << "the chest in reach, at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+	const UI_GetItem* panel = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem());
+	ASSERT_NE(nullptr, panel);
+	EXPECT_EQ(static_cast<int>(GameCommon::UI_BUTTON_TALK), panel->getState()) << "the action button shows";
+	State->onFxMenuEvent(_FxMenuEvent{0, 0, 0});
+	frame(Second);
+	ASSERT_EQ(1u, State->m_mapOpenedBox.count(chest->m_strLevel));
+	EXPECT_EQ(1u, State->m_mapOpenedBox[chest->m_strLevel].count(static_cast<unsigned>(chest->m_nIndex)))
+	    << "the chest opened";
+
+	// Into the yard from the west and at Tobin, who keeps his place by the counter.
+	CCharNPC* tobin = object<CCharNPC>("tobin");
+	ASSERT_NE(nullptr, tobin);
+	const vector3df post = tobin->m_vPos;
+	EXPECT_LT(flat(post, vector3df(340, -760, 0)), 5.0f) << "Tobin stands at " << post.X << ", " << post.Y;
+	place(vector3df(100, -760, 0));
+	frame(Second);
+	push(vector3df(340, -760, 0), 3 * Second, nullptr, 150.0f);
+	frame(Second / 2);
+	EXPECT_LT(flat(tobin->m_vPos, post), 10.0f) << "Tobin keeps his place";
+	ASSERT_EQ(static_cast<CPhysicsObject*>(tobin), State->m_pFocusObject)
+	    << "Tobin in reach, from " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+	State->onFxMenuEvent(_FxMenuEvent{0, 0, 0});
+	frame(2);
+	EXPECT_EQ(static_cast<CCharacter*>(tobin), State->m_pTalkNpc) << "the talk with Tobin begins";
+	const MenuMgr* menus = App->getMenuMgr();
+	EXPECT_TRUE(State->m_pPendingVendor != nullptr || menus->getSlotState(MenuMgr::SlotVender).visible)
+	    << "his shop opens, or opens after his line";
+}
+
+TEST_F(FieldObstacles, TheFollowCameraKeepsItsEyeOutOfTheStallAndSeesTheLeaderPastIt)
+{
+	// The stall, awning and all.
+	const core::aabbox3df stall(vector3df(360, -880, 0), vector3df(480, -640, 226));
+	Leader->m_bDisregard = true;
+	// Against its east side, each time the view turned to look through it from behind him: the
+	// eye out west beyond it, or in it.
+	struct Stand
+	{
+		const char* name;
+		vector3df at;
+		float yaw;
+	};
+	const Stand stands[] = {{"against its east side", {560, -760, 0}, 0.0f},
+	                        {"against its east side, the view askew", {560, -720, 0}, 0.35f},
+	                        {"against its south-east corner", {530, -930, 0}, -0.785f},
+	                        {"against its north side", {420, -550, 0}, 1.5707963f}};
+	for (const Stand& s : stands)
+	{
+		place(s.at);
+		// The eye behind him towards the west (turned by the yaw): set the view and let it settle.
+		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-std::cos(s.yaw), -std::sin(s.yaw), 0.3f));
+		frame(2 * Second);
+		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+		const vector3df eye = camera->getAbsolutePosition();
+		EXPECT_FALSE(stall.isPointInside(eye)) << s.name << ": the eye stands in the stall at " << eye.X << ", "
+		                                       << eye.Y << ", " << eye.Z;
+		// Nor does the stall stand between the eye and him.
+		const vector3df middle = Leader->m_vPosition;
+		const core::line3df sight(eye, middle);
+		EXPECT_FALSE(stall.intersectsWithLine(sight)) << s.name << ": the stall hides him from the eye at " << eye.X
+		                                              << ", " << eye.Y << ", " << eye.Z << " (he stands at "
+		                                              << middle.X << ", " << middle.Y << ")";
+	}
+}
