@@ -205,7 +205,11 @@ protected:
 	//! A black screen and the display of the movie's 1024x600 stage begun on it.
 	void beginFrame()
 	{
-		beginFrame();
+		Driver->setClearColor(video::SColor(255, 0, 0, 0));
+		Driver->clearBuffers(1);
+		Handler->set_blend_mode(swfrt::blend_mode::NORMAL);
+		Handler->begin_display(swfrt::rgba(0, 0, 0, 255), 0, 0, test::GLContext::Width, test::GLContext::Height, 0,
+			20480, 0, 12000);
 	}
 };
 
@@ -328,11 +332,7 @@ TEST_F(EditTextOnMesa, StaticTextInVerasOutlinesDrawsInkWhereFreeTypeHasIt)
 		m.m_[1][2] = 100 * 20;
 		instance->set_matrix(m);
 
-		Driver->setClearColor(video::SColor(255, 0, 0, 0));
-		Driver->clearBuffers(1);
-		Handler->set_blend_mode(swfrt::blend_mode::NORMAL);
-		Handler->begin_display(swfrt::rgba(0, 0, 0, 255), 0, 0, test::GLContext::Width, test::GLContext::Height, 0,
-			20480, 0, 12000);
+		beginFrame();
 		text->display(instance.get_ptr());
 		Handler->end_display();
 		boost::intrusive_ptr<video::CImage> shot = Driver->createScreenShot();
