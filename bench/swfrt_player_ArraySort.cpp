@@ -2,15 +2,10 @@
 // the menus order their lists.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <new>
-#include <string>
+#include <cstdint>
 
 #include "bench/BenchSwfLog.h"
-#include "swfrt/base/kx_file.h"
+#include "bench/BenchSwfRoot.h"
 #include "swfrt/player/as_array.h"
 #include "swfrt/player/as_environment.h"
 #include "swfrt/player/builtin_natives.h"
@@ -44,20 +39,6 @@ endactions
 show
 end
 )";
-
-swfrt::kx_file* sortBenchOpener(const char* path)
-{
-	return new (swf::MEMHINT_DEFAULT) swfrt::kx_file(path, "rb");
-}
-
-std::string sortBenchMovie()
-{
-	const std::string base = std::string(KV_BINARY_DIR) + "/array_sort_bench_" + std::to_string(::getpid());
-	std::ofstream(base + ".txt") << k_sort_movie;
-	const int rc = std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + base + ".txt " + base + ".swf").c_str());
-	std::remove((base + ".txt").c_str());
-	return rc == 0 ? base + ".swf" : std::string();
-}
 
 //! The same pseudo-random numbers for every run.
 void sortBenchFill(swfrt::as_array* a)
@@ -109,11 +90,8 @@ void ArraySortScriptComparator(benchmark::State& state)
 {
 	benchSwfErrorsOnly();
 	swfrt::standard_method_map_init();
-	const std::string path = sortBenchMovie();
-	swfrt::register_file_opener_callback(sortBenchOpener);
 	swfrt::smart_ptr<swfrt::player> p(new (swf::MEMHINT_DEFAULT) swfrt::player(nullptr));
-	swfrt::smart_ptr<swfrt::root> r = path.empty() ? swfrt::smart_ptr<swfrt::root>() : p->load_file(path.c_str());
-	std::remove(path.c_str());
+	swfrt::smart_ptr<swfrt::root> r = benchSwfRoot(p.get_ptr(), k_sort_movie, "array_sort");
 	if (r)
 		r->advance(0, false);
 	swfrt::as_value cmp;

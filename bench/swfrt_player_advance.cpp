@@ -2,15 +2,10 @@
 // the cost of root::advance over a busy display list.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <new>
 #include <string>
 
 #include "bench/BenchSwfLog.h"
-#include "swfrt/base/kx_file.h"
+#include "bench/BenchSwfRoot.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
 #include "swfrt/player/sprite_instance.h"
@@ -31,29 +26,12 @@ show
 end
 )";
 
-swfrt::kx_file* benchOpener(const char* path)
-{
-	return new (swf::MEMHINT_DEFAULT) swfrt::kx_file(path, "rb");
-}
-
-std::string writeMovie()
-{
-	const std::string base = std::string(KV_BINARY_DIR) + "/advance_bench_" + std::to_string(::getpid());
-	std::ofstream(base + ".txt") << k_movie;
-	const int rc = std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + base + ".txt " + base + ".swf").c_str());
-	std::remove((base + ".txt").c_str());
-	return rc == 0 ? base + ".swf" : std::string();
-}
-
 void RootAdvanceThousandClips(benchmark::State& state)
 {
 	benchSwfErrorsOnly();
 	swfrt::standard_method_map_init();
-	const std::string path = writeMovie();
-	swfrt::register_file_opener_callback(benchOpener);
 	swfrt::smart_ptr<swfrt::player> p(new (swf::MEMHINT_DEFAULT) swfrt::player(nullptr));
-	swfrt::smart_ptr<swfrt::root> r = path.empty() ? swfrt::smart_ptr<swfrt::root>() : p->load_file(path.c_str());
-	std::remove(path.c_str());
+	swfrt::smart_ptr<swfrt::root> r = benchSwfRoot(p.get_ptr(), k_movie, "advance");
 	swfrt::sprite_instance* movie = r ? swfrt::cast_to<swfrt::sprite_instance>(r->get_root_movie()) : nullptr;
 	if (!movie)
 	{

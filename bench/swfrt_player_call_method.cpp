@@ -2,15 +2,10 @@
 // screens: call_method_parsed per call, through a root loaded from a movie written by swfwrite.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <new>
 #include <string>
 
 #include "bench/BenchSwfLog.h"
-#include "swfrt/base/kx_file.h"
+#include "bench/BenchSwfRoot.h"
 #include "swfrt/player/player.h"
 #include "swfrt/player/root.h"
 #include "swfrt/player/standard_method_map.h"
@@ -37,30 +32,12 @@ show
 end
 )";
 
-swfrt::kx_file* benchOpener(const char* path)
-{
-	return new (swf::MEMHINT_DEFAULT) swfrt::kx_file(path, "rb");
-}
-
-//! The movie written by swfwrite from the build tree; its path, empty when that failed.
-std::string writeMovie()
-{
-	const std::string base = std::string(KV_BINARY_DIR) + "/call_method_bench_" + std::to_string(::getpid());
-	std::ofstream(base + ".txt") << k_movie;
-	const int rc = std::system((std::string(KV_BINARY_DIR) + "/swfwrite " + base + ".txt " + base + ".swf").c_str());
-	std::remove((base + ".txt").c_str());
-	return rc == 0 ? base + ".swf" : std::string();
-}
-
 void CallMethodParsed(benchmark::State& state)
 {
 	benchSwfErrorsOnly();
 	swfrt::standard_method_map_init();
-	const std::string path = writeMovie();
-	swfrt::register_file_opener_callback(benchOpener);
 	swfrt::smart_ptr<swfrt::player> p(new (swf::MEMHINT_DEFAULT) swfrt::player(nullptr));
-	swfrt::smart_ptr<swfrt::root> r = path.empty() ? swfrt::smart_ptr<swfrt::root>() : p->load_file(path.c_str());
-	std::remove(path.c_str());
+	swfrt::smart_ptr<swfrt::root> r = benchSwfRoot(p.get_ptr(), k_movie, "call_method");
 	if (!r)
 	{
 		state.SkipWithError("the movie did not load");

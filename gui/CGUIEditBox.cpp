@@ -6,6 +6,7 @@
 #include "core/attributes/IAttributes.h"
 #include "core/os.h"
 #include "gui/GUIEvent.h"
+#include "gui/GUIOverrideFont.h"
 #include "gui/GUIUtf8.h"
 #include "gui/IGUIEnvironment.h"
 #include "gui/IGUIFont.h"
@@ -50,13 +51,7 @@ CGUIEditBox::~CGUIEditBox()
 		Operator->drop();
 }
 
-IGUIFont* CGUIEditBox::currentFont() const
-{
-	if (OverrideFont)
-		return OverrideFont;
-	IGUISkin* skin = Environment ? Environment->getSkin() : nullptr;
-	return skin ? skin->getFont() : nullptr;
-}
+IGUIFont* CGUIEditBox::currentFont() const { return overrideOrSkinFont(OverrideFont, Environment); }
 
 s32 CGUIEditBox::width(const core::stringw& text) const
 {
@@ -66,11 +61,7 @@ s32 CGUIEditBox::width(const core::stringw& text) const
 
 void CGUIEditBox::setOverrideFont(IGUIFont* font)
 {
-	if (OverrideFont)
-		OverrideFont->drop();
-	OverrideFont = font;
-	if (OverrideFont)
-		OverrideFont->grab();
+	replaceOverrideFont(OverrideFont, font);
 	breakText();
 }
 

@@ -35,26 +35,15 @@ const wchar_t* const GUIFileTypeAttribute = L"type";
 
 bool CGUIEnvironment::saveGUI(const char* filename, IGUIElement* start)
 {
-	io::IWriteFile* file = FileSystem ? FileSystem->createAndWriteFile(filename, false) : nullptr;
-	if (!file)
-		return false;
-	const bool saved = saveGUI(file, start);
-	file->drop();
-	return saved;
+	return io::saveXMLFile(FileSystem, filename, [this, start](io::IWriteFile* file) { return saveGUI(file, start); });
 }
 
 bool CGUIEnvironment::saveGUI(io::IWriteFile* file, IGUIElement* start)
 {
-	if (!file || !FileSystem)
-		return false;
-	io::IXMLWriter* writer = FileSystem->createXMLWriter(file);
-	if (!writer)
-		return false;
-	writer->writeXMLHeader();
-	writeGUIElement(writer, start ? start : this);
-	const bool written = !writer->hasWriteError();
-	writer->drop();
-	return written;
+	return io::writeXMLFile(FileSystem, file, [this, start](io::IXMLWriter* writer) {
+		writeGUIElement(writer, start ? start : this);
+		return !writer->hasWriteError();
+	});
 }
 
 void CGUIEnvironment::writeGUIElement(io::IXMLWriter* writer, IGUIElement* element)

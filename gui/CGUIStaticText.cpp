@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/attributes/IAttributes.h"
+#include "gui/GUIOverrideFont.h"
 #include "gui/IGUIEnvironment.h"
 #include "gui/IGUIFont.h"
 #include "gui/IGUISkin.h"
@@ -30,13 +31,7 @@ CGUIStaticText::~CGUIStaticText()
 		OverrideFont->drop();
 }
 
-IGUIFont* CGUIStaticText::currentFont() const
-{
-	if (OverrideFont)
-		return OverrideFont;
-	IGUISkin* skin = Environment ? Environment->getSkin() : nullptr;
-	return skin ? skin->getFont() : nullptr;
-}
+IGUIFont* CGUIStaticText::currentFont() const { return overrideOrSkinFont(OverrideFont, Environment); }
 
 s32 CGUIStaticText::lineHeight(IGUIFont* font) const
 {
@@ -51,14 +46,8 @@ void CGUIStaticText::setText(const wchar_t* text)
 
 void CGUIStaticText::setOverrideFont(IGUIFont* font)
 {
-	if (font == OverrideFont)
-		return;
-	if (OverrideFont)
-		OverrideFont->drop();
-	OverrideFont = font;
-	if (OverrideFont)
-		OverrideFont->grab();
-	breakText();
+	if (replaceOverrideFont(OverrideFont, font))
+		breakText();
 }
 
 void CGUIStaticText::setOverrideColor(video::SColor color)

@@ -63,25 +63,16 @@ void writeSceneFileBlock(io::IXMLWriter* writer, io::IAttributes* attributes)
 
 bool CSceneManager::saveScene(const char* fileName, ISceneUserDataSerializer* serializer)
 {
-	io::IWriteFile* file = FileSystem ? FileSystem->createAndWriteFile(fileName, false) : nullptr;
-	if (!file)
-		return false;
-	const bool saved = saveScene(file, serializer);
-	file->drop();
-	return saved;
+	return io::saveXMLFile(
+		FileSystem, fileName, [this, serializer](io::IWriteFile* file) { return saveScene(file, serializer); });
 }
 
 bool CSceneManager::saveScene(io::IWriteFile* file, ISceneUserDataSerializer* serializer)
 {
-	if (!file || !FileSystem)
-		return false;
-	io::IXMLWriter* writer = FileSystem->createXMLWriter(file);
-	if (!writer)
-		return false;
-	writer->writeXMLHeader();
-	writeSceneNode(writer, RootNode, serializer);
-	writer->drop();
-	return true;
+	return io::writeXMLFile(FileSystem, file, [this, serializer](io::IXMLWriter* writer) {
+		writeSceneNode(writer, RootNode, serializer);
+		return true;
+	});
 }
 
 void CSceneManager::writeSceneNode(io::IXMLWriter* writer, ISceneNode* node, ISceneUserDataSerializer* serializer)

@@ -2,6 +2,8 @@
 
 #include "core/io/IFileSystem.h"
 #include "core/io/IReadFile.h"
+#include "core/io/IWriteFile.h"
+#include "core/io/IXMLWriter.h"
 #include "core/os.h"
 
 namespace pelune
@@ -42,6 +44,29 @@ bool readXMLFile(IFileSystem* fileSystem, IReadFile* file, const SXMLFileMessage
 		loaded = readNode(reader);
 	reader->drop();
 	return loaded;
+}
+
+bool saveXMLFile(IFileSystem* fileSystem, const char* fileName, const std::function<bool(IWriteFile*)>& save)
+{
+	IWriteFile* file = fileSystem ? fileSystem->createAndWriteFile(fileName, false) : nullptr;
+	if (!file)
+		return false;
+	const bool saved = save(file);
+	file->drop();
+	return saved;
+}
+
+bool writeXMLFile(IFileSystem* fileSystem, IWriteFile* file, const std::function<bool(IXMLWriter*)>& write)
+{
+	if (!file || !fileSystem)
+		return false;
+	IXMLWriter* writer = fileSystem->createXMLWriter(file);
+	if (!writer)
+		return false;
+	writer->writeXMLHeader();
+	const bool written = write(writer);
+	writer->drop();
+	return written;
 }
 
 } // namespace io

@@ -158,6 +158,78 @@ bool shardPutInstead(CPlayer& player, u32 serial, u32 shardSlot, const CItem& ol
 }
 } // namespace
 
+namespace shard_effects
+{
+
+//! What a shard of its kind gives (on) or takes back (off).
+void apply(CPlayer& player, unsigned id, bool on)
+{
+	switch (ItemId::SubType(id))
+	{
+	case ShardKindSkill:
+		if (on)
+			player.UpdateSkill(shardTable().GetItemSkill(id));
+		else
+			player.DeleteSkill_Shard(id);
+		break;
+	case ShardKindRecovery: on ? player.UpdateRecoveryHMP(id) : player.DeleteRecoveryHMP(id); break;
+	case ShardKindBuff: on ? player.UpdateShardBuff(id) : player.DeleteShardBuff(id); break;
+	case ShardKindElement: on ? player.UpdateElementShard(id) : player.DeleteElementShard(id); break;
+	case ShardKindNormalSkill: on ? player.UpdateNormalSkillShard(id) : player.DeleteNormalSkillShard(id); break;
+	case ShardKindExpGold: on ? player.UpdatePercentExpGold(id) : player.DeletePercentExpGold(id); break;
+	default: break;
+	}
+}
+
+//! The shard's regeneration, added (sign 1) or taken back (sign -1).
+void addRecovery(GameCommon::SCharStat& stat, unsigned id, float sign)
+{
+	const CItem shard = shardTable().GetItem(u32(id));
+	stat.HPRegen += sign * std::trunc(shard.m_Stat.HP);
+	stat.MPRegen += sign * std::trunc(shard.m_Stat.MP);
+}
+
+//! The shard's element amount in the first column, added (sign 1) or taken back (sign -1).
+void addElement(GameCommon::SCharStat& stat, unsigned id, float sign)
+{
+	u32 type = 0;
+	float amount = 0.0f;
+	shardElementOf(shardTable().GetItemElement(u32(id)), type, amount);
+	stat.Elements.SetElement(CPlayer::ConvertIDToString_Element(type), 0, sign * amount);
+}
+
+} // namespace shard_effects
+
+namespace shard_mounting
+{
+
+//! The item worn in a shard-carrying slot when it has shard slots.
+std::optional<CItem> carrier(const CPlayer& player, const CItemEquipment& worn, unsigned slot)
+{
+	if (slot >= ShardCarryingSlots || !worn.IsEquipmentItem(slot))
+		return std::nullopt;
+	const CItem equipment = player.GetEquipmentItem(slot);
+	if (equipment.m_nShardSlots == 0)
+		return std::nullopt;
+	return equipment;
+}
+
+//! Whether the item has a shard holder, made for it when it had none.
+bool holderReady(const CItem& equipment)
+{
+	return shardHolders().IsFindItem(equipment.m_nSerial) || shardHolders().AddItem(equipment);
+}
+
+//! What the newly mounted shard gives, in the member's ability; true.
+bool mounted(CPlayer& player, u32 id)
+{
+	player.UpdateShardOption_Shard(id);
+	player.UpdateAbility();
+	return true;
+}
+
+} // namespace shard_mounting
+
 // --- effects ---
 
 void CPlayer::UpdateShardOption(unsigned serial)
@@ -207,47 +279,13 @@ void CPlayer::DeleteShardOption(unsigned serial)
 	UpdateAbility();
 }
 
-void CPlayer::UpdateShardOption_Shard(unsigned id)
-{
-	switch (ItemId::SubType(id))
-	{
-	case ShardKindSkill: UpdateSkill(shardTable().GetItemSkill(id)); break;
-	case ShardKindRecovery: UpdateRecoveryHMP(id); break;
-	case ShardKindBuff: UpdateShardBuff(id); break;
-	case ShardKindElement: UpdateElementShard(id); break;
-	case ShardKindNormalSkill: UpdateNormalSkillShard(id); break;
-	case ShardKindExpGold: UpdatePercentExpGold(id); break;
-	default: break;
-	}
-}
+void CPlayer::UpdateShardOption_Shard(unsigned id) { shard_effects::apply(*this, id, true); }
 
-void CPlayer::DeleteShardOption_Shard(unsigned id)
-{
-	switch (ItemId::SubType(id))
-	{
-	case ShardKindSkill: DeleteSkill_Shard(id); break;
-	case ShardKindRecovery: DeleteRecoveryHMP(id); break;
-	case ShardKindBuff: DeleteShardBuff(id); break;
-	case ShardKindElement: DeleteElementShard(id); break;
-	case ShardKindNormalSkill: DeleteNormalSkillShard(id); break;
-	case ShardKindExpGold: DeletePercentExpGold(id); break;
-	default: break;
-	}
-}
+void CPlayer::DeleteShardOption_Shard(unsigned id) { shard_effects::apply(*this, id, false); }
 
-void CPlayer::UpdateRecoveryHMP(unsigned id)
-{
-	const CItem shard = shardTable().GetItem(u32(id));
-	m_Stat.HPRegen += std::trunc(shard.m_Stat.HP);
-	m_Stat.MPRegen += std::trunc(shard.m_Stat.MP);
-}
+void CPlayer::UpdateRecoveryHMP(unsigned id) { shard_effects::addRecovery(m_Stat, id, 1.0f); }
 
-void CPlayer::DeleteRecoveryHMP(unsigned id)
-{
-	const CItem shard = shardTable().GetItem(u32(id));
-	m_Stat.HPRegen -= std::trunc(shard.m_Stat.HP);
-	m_Stat.MPRegen -= std::trunc(shard.m_Stat.MP);
-}
+void CPlayer::DeleteRecoveryHMP(unsigned id) { shard_effects::addRecovery(m_Stat, id, -1.0f); }
 
 void CPlayer::UpdateShardBuff(unsigned id)
 {
@@ -263,21 +301,9 @@ void CPlayer::DeleteShardBuff(unsigned id)
 		SetDeBuff(flag, false);
 }
 
-void CPlayer::UpdateElementShard(unsigned id)
-{
-	u32 type = 0;
-	float amount = 0.0f;
-	shardElementOf(shardTable().GetItemElement(u32(id)), type, amount);
-	m_Stat.Elements.SetElement(ConvertIDToString_Element(type), 0, amount);
-}
+void CPlayer::UpdateElementShard(unsigned id) { shard_effects::addElement(m_Stat, id, 1.0f); }
 
-void CPlayer::DeleteElementShard(unsigned id)
-{
-	u32 type = 0;
-	float amount = 0.0f;
-	shardElementOf(shardTable().GetItemElement(u32(id)), type, amount);
-	m_Stat.Elements.SetElement(ConvertIDToString_Element(type), 0, -amount);
-}
+void CPlayer::DeleteElementShard(unsigned id) { shard_effects::addElement(m_Stat, id, -1.0f); }
 
 void CPlayer::UpdateNormalSkillShard(unsigned id) { UpdateShardBuff(id); }
 
@@ -387,20 +413,17 @@ bool CPlayer::AddMountShardToEquipment_UI(unsigned serial, unsigned shardSlot, u
 			[shardSerial] { shardInventory().RemoveItemSerial(shardSerial, 1); }))
 		return false;
 	shardHolders().UI_AddShardPopup(holder->GetItemID(), shardSlot, shard.m_nID);
-	UpdateShardOption_Shard(shard.m_nID);
-	UpdateAbility();
-	return true;
+	return shard_mounting::mounted(*this, shard.m_nID);
 }
 
 bool CPlayer::AddMountShardToEquipment(unsigned equipmentSlot, unsigned inventorySlot, unsigned shardSlot)
 {
-	if (equipmentSlot >= ShardCarryingSlots || !m_pEquipment->IsEquipmentItem(equipmentSlot))
+	const std::optional<CItem> carrier = shard_mounting::carrier(*this, *m_pEquipment, equipmentSlot);
+	if (!carrier)
 		return false;
-	const CItem equipment = GetEquipmentItem(equipmentSlot);
+	const CItem& equipment = *carrier;
 	const CItem shard = *shardInventory().GetInventoryItem(inventorySlot);
-	if (equipment.m_nShardSlots == 0 || !shardIsShard(shard))
-		return false;
-	if (!shardHolders().IsFindItem(equipment.m_nSerial) && !shardHolders().AddItem(equipment))
+	if (!shardIsShard(shard) || !shard_mounting::holderReady(equipment))
 		return false;
 	// An occupied slot refuses the shard, and then it stays in the inventory.
 	if (!shardSlotFree(equipment.m_nSerial, shardSlot) ||
@@ -408,37 +431,29 @@ bool CPlayer::AddMountShardToEquipment(unsigned equipmentSlot, unsigned inventor
 		return false;
 	shardHolders().UI_AddShardPopup(equipment.m_nID, shardSlot, shard.m_nID);
 	shardInventory().RemoveItem(inventorySlot, 1);
-	UpdateShardOption_Shard(shard.m_nID);
-	UpdateAbility();
-	return true;
+	return shard_mounting::mounted(*this, shard.m_nID);
 }
 
 bool CPlayer::AddShardInEquipment(unsigned equipmentSlot, unsigned shardId, unsigned shardSlot)
 {
-	if (equipmentSlot >= ShardCarryingSlots || !m_pEquipment->IsEquipmentItem(equipmentSlot))
+	const std::optional<CItem> carrier = shard_mounting::carrier(*this, *m_pEquipment, equipmentSlot);
+	if (!carrier || !shard_mounting::holderReady(*carrier))
 		return false;
-	const CItem equipment = GetEquipmentItem(equipmentSlot);
-	if (equipment.m_nShardSlots == 0)
-		return false;
-	if (!shardHolders().IsFindItem(equipment.m_nSerial) && !shardHolders().AddItem(equipment))
-		return false;
+	const CItem& equipment = *carrier;
 	const CItem shard = shardTable().GetItem(u32(shardId));
 	if (!shardIsShard(shard))
 		return false;
 	if (!shardHolders().AddShardToSlot(equipment.m_nSerial, shardSlot, shard))
 		return false;
-	UpdateShardOption_Shard(shard.m_nID);
-	UpdateAbility();
-	return true;
+	return shard_mounting::mounted(*this, shard.m_nID);
 }
 
 bool CPlayer::ChangeShardToEquipment(unsigned equipmentSlot, unsigned shardId, unsigned shardSlot, int returnSlot)
 {
-	if (equipmentSlot >= ShardCarryingSlots || !m_pEquipment->IsEquipmentItem(equipmentSlot))
+	const std::optional<CItem> carrier = shard_mounting::carrier(*this, *m_pEquipment, equipmentSlot);
+	if (!carrier)
 		return false;
-	const CItem equipment = GetEquipmentItem(equipmentSlot);
-	if (equipment.m_nShardSlots == 0)
-		return false;
+	const CItem& equipment = *carrier;
 	const CItem shard = shardTable().GetItem(u32(shardId));
 	if (!shardIsShard(shard))
 		return false;
@@ -458,13 +473,11 @@ bool CPlayer::ChangeShardToEquipment(unsigned equipmentSlot, unsigned shardId, u
 		if (keep)
 			shardToInventory(old);
 	}
-	if (!shardHolders().IsFindItem(equipment.m_nSerial) && !shardHolders().AddItem(equipment))
+	if (!shard_mounting::holderReady(equipment))
 		return false;
 	if (!shardHolders().AddShardToSlot(equipment.m_nSerial, shardSlot, shard))
 		return false;
-	UpdateShardOption_Shard(shard.m_nID);
-	UpdateAbility();
-	return true;
+	return shard_mounting::mounted(*this, shard.m_nID);
 }
 
 bool CPlayer::ChangeShard(unsigned serial, unsigned shardSlot, unsigned inventorySlot)
@@ -483,9 +496,7 @@ bool CPlayer::ChangeShard(unsigned serial, unsigned shardSlot, unsigned inventor
 	if (!shardPutInstead(*this, serial, shardSlot, old, shard,
 			[inventorySlot] { shardInventory().RemoveItem(inventorySlot, 1); }))
 		return false;
-	UpdateShardOption_Shard(shard.m_nID);
-	UpdateAbility();
-	return true;
+	return shard_mounting::mounted(*this, shard.m_nID);
 }
 
 bool CPlayer::RemoveShardToEquipment_UI(unsigned serial, unsigned shardSlot)
@@ -507,11 +518,10 @@ bool CPlayer::RemoveShardToEquipment_UI(unsigned serial, unsigned shardSlot)
 
 bool CPlayer::RemoveShardInEquipment(unsigned equipmentSlot, unsigned shardSlot, int returnSlot)
 {
-	if (equipmentSlot >= ShardCarryingSlots || !m_pEquipment->IsEquipmentItem(equipmentSlot))
+	const std::optional<CItem> carrier = shard_mounting::carrier(*this, *m_pEquipment, equipmentSlot);
+	if (!carrier || !shardHolders().IsFindItem(carrier->m_nSerial))
 		return false;
-	const CItem equipment = GetEquipmentItem(equipmentSlot);
-	if (equipment.m_nShardSlots == 0 || !shardHolders().IsFindItem(equipment.m_nSerial))
-		return false;
+	const CItem& equipment = *carrier;
 	const bool keep = shardReturnSlotValid(returnSlot);
 	if (keep && shardHolders().IsShardSlot(equipment.m_nSerial, shardSlot) && !shardInventoryHasRoom())
 	{
@@ -548,7 +558,7 @@ bool CPlayer::AddMountShardToInven(unsigned equipmentInventorySlot, unsigned sha
 	if (equipment.m_nID == 0 || !ItemId::IsEquipment(equipment.m_nID) || equipment.m_nShardSlots == 0 ||
 		!shardIsShard(shard))
 		return false;
-	if (!shardHolders().IsFindItem(equipment.m_nSerial) && !shardHolders().AddItem(equipment))
+	if (!shard_mounting::holderReady(equipment))
 		return false;
 	if (!shardSlotFree(equipment.m_nSerial, shardSlot) ||
 		!shardHolders().AddShardToSlot(equipment.m_nSerial, shardSlot, shard))

@@ -27,6 +27,24 @@ s32 pnpsByte(u8 b)
 
 } // namespace
 
+namespace pnps_record
+{
+
+//! A value with its variation, its over-life switch and, without the switch, its fixed
+//! scale: the parameters "<family>Variation", "<family>ScaleOverLife" and "<family>Scale".
+template <class S>
+void setScaled(S& s, const char* valueName, const std::string& family, f32 value, f32 variation, u8 overLife,
+	f32 scale)
+{
+	s.setParameter(valueName, value);
+	s.setParameter((family + "Variation").c_str(), variation);
+	s.setParameter((family + "ScaleOverLife").c_str(), pnpsByte(overLife));
+	if (!overLife)
+		s.setParameter((family + "Scale").c_str(), scale);
+}
+
+} // namespace pnps_record
+
 CColladaPNPSSceneNode::CColladaPNPSSceneNode(const CColladaDatabase& database, const SPNPSEmitter& emitter,
 	const res::vector<res::String>* forceNames, CRootSceneNode* root)
 	: TResourceParticleNode(database, forceNames, root), Record(SPNPSEmitterRecord::of(emitter)),
@@ -57,36 +75,21 @@ void CColladaPNPSSceneNode::copyRecord()
 	s.setParameter("MaxParticlesVariation", r.MaxParticlesVariation);
 	s.setParameter("Life", r.Life);
 	s.setParameter("LifeVariation", r.LifeVariation);
-	s.setParameter("TargetSize", r.TargetSize);
-	s.setParameter("SizeVariation", r.SizeVariation);
-	s.setParameter("SizeScaleOverLife", pnpsByte(r.SizeScaleOverLife));
-	if (!r.SizeScaleOverLife)
-		s.setParameter("SizeScale", r.SizeScale);
-	s.setParameter("Speed", r.Speed);
-	s.setParameter("SpeedVariation", r.SpeedVariation);
-	s.setParameter("SpeedScaleOverLife", pnpsByte(r.SpeedScaleOverLife));
-	if (!r.SpeedScaleOverLife)
-		s.setParameter("SpeedScale", r.SpeedScale);
+	pnps_record::setScaled(s, "TargetSize", "Size", r.TargetSize, r.SizeVariation, r.SizeScaleOverLife, r.SizeScale);
+	pnps_record::setScaled(s, "Speed", "Speed", r.Speed, r.SpeedVariation, r.SpeedScaleOverLife, r.SpeedScale);
 	s.setParameter("Direction", pnpsVector(r.Direction));
 	s.setParameter("DirectionVariation", pnpsVector(r.DirectionVariation));
 	s.setParameter("StartAngleType", pnpsByte(r.StartAngleType));
 	s.setParameter("SpinPhase", r.SpinPhase);
 	s.setParameter("SpinPhaseVariation", r.SpinPhaseVariation);
 	s.setParameter("SpinKeepAlignedToMotion", pnpsByte(r.SpinKeepAlignedToMotion));
-	s.setParameter("SpinTime", r.SpinTime);
-	s.setParameter("SpinVariation", r.SpinVariation);
-	s.setParameter("SpinScaleOverLife", pnpsByte(r.SpinScaleOverLife));
-	if (!r.SpinScaleOverLife)
-		s.setParameter("SpinScale", r.SpinScale);
+	pnps_record::setScaled(s, "SpinTime", "Spin", r.SpinTime, r.SpinVariation, r.SpinScaleOverLife, r.SpinScale);
 	s.setParameter("SpinPivotPoint", pnpsVector(r.SpinPivotPoint));
 	s.setParameter("SpinAxisType", pnpsByte(r.SpinAxisType));
 	s.setParameter("SpinAxis", pnpsVector(r.SpinAxis));
 	s.setParameter("SpinAxisVariation", pnpsVector(r.SpinAxisVariation));
-	s.setParameter("MotionRandom", r.MotionRandom);
-	s.setParameter("MotionRandomVariation", r.MotionRandomVariation);
-	s.setParameter("MotionRandomScaleOverLife", pnpsByte(r.MotionRandomScaleOverLife));
-	if (!r.MotionRandomScaleOverLife)
-		s.setParameter("MotionRandomScale", r.MotionRandomScale);
+	pnps_record::setScaled(s, "MotionRandom", "MotionRandom", r.MotionRandom, r.MotionRandomVariation,
+		r.MotionRandomScaleOverLife, r.MotionRandomScale);
 	s.setParameter("TextureSubDiviseH", pnpsByte(r.TextureSubDiviseH));
 	s.setParameter("TextureSubDiviseV", pnpsByte(r.TextureSubDiviseV));
 	s.setParameter("TextureSubDiviseRandomPick", pnpsByte(r.TextureSubDiviseRandomPick));

@@ -35,130 +35,33 @@
 #include "swfrt/player/as_object.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
-#include "tests/app/DemoPlayFixture.h"
+#include "tests/app/DemoBattleFixture.h"
 
 using namespace pelune;
 
 namespace aim
 {
 
-const unsigned FrameMs = 16;
-const int Second = 1000 / FrameMs;
-// Screen points of the 1024x600 screen: Attack, Skill, Escape, the first list entry, OK.
-const int AttackX = 83, AttackY = 465;
-const int SkillTabX = 236, SkillTabY = 465;
-const int EscapeX = 236, EscapeY = 517;
-const int FirstEntryX = 473, FirstEntryY = 311;
-const int OkX = 512, OkY = 524;
-const u32 Seed = 7;
 //! The movie's design space to the screen.
 const float MovieScale = 1024.0f / 480.0f;
 
-u32 g_Clock = 1;
-u32 aimClock() { return g_Clock; }
-
-class BattleAim : public apptest::DemoPlayFixture
+class BattleAim : public apptest::DemoBattleFixture
 {
 protected:
 	void SetUp() override
 	{
-		os::Timer::setRealTimeSource(&aimClock);
-		GameSeed::apply(Seed);
-		ASSERT_NO_FATAL_FAILURE(startDemo("battle_aim", "en"));
-		State = GameState::GetInstance();
-		ASSERT_NO_FATAL_FAILURE(newGame());
-		ASSERT_NO_FATAL_FAILURE(enterBattle());
+		ASSERT_NO_FATAL_FAILURE(startBattle("battle_aim"));
 		ASSERT_NO_FATAL_FAILURE(waitForPopup());
 		ASSERT_NO_FATAL_FAILURE(closePopup());
-	}
-	void TearDown() override
-	{
-		finishDemo();
-		GameSeed::clear();
-		os::Timer::setRealTimeSource(nullptr);
-	}
-
-	void frame(int count = 1) override
-	{
-		for (int i = 0; i < count; ++i)
-		{
-			g_Clock += FrameMs;
-			App->Update();
-		}
-	}
-
-	void enterBattle()
-	{
-		CCharNPC* wolf = nullptr;
-		for (CCharNPC* npc : State->m_setNPC)
-			if (npc->m_pBattleNPCInfo)
-				wolf = npc;
-		ASSERT_NE(nullptr, wolf);
-		CPlayer* leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, leader);
-		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-		{
-			if (State->m_chProcMode == PROC_FIELD)
-				leader->SetPos(wolf->m_vPos + core::vector3df(40.0f, 0.0f, 0.0f));
-			frame();
-		}
-		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
-		Battle = State->m_pBattleMgr;
-		Db = CCharacterManager::GetInstance();
-		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
-		ASSERT_TRUE(Battle && Hero);
-	}
-	bool popupShown() const
-	{
-		const MenuMgr* menus = App->getMenuMgr();
-		const UI_Tutorial* tutorial = menus ? dynamic_cast<const UI_Tutorial*>(menus->getTutorial()) : nullptr;
-		return tutorial && menus->getSlotState(MenuMgr::SlotTutorial).visible &&
-			tutorial->getVisibleFlag(UI_Tutorial::FlagPopup);
-	}
-	void waitForPopup()
-	{
-		for (int f = 0; f < 10 * Second && !popupShown(); ++f)
-			frame();
-		ASSERT_TRUE(popupShown());
-	}
-	void closePopup()
-	{
-		for (int t = 0; t < 5 && popupShown(); ++t)
-		{
-			tap(OkX, OkY);
-			frame(Second / 2);
-		}
-		ASSERT_FALSE(popupShown());
-		for (int f = 0; f < 10 * Second && !inPlay(); ++f)
-			frame();
-		ASSERT_TRUE(inPlay());
 		// The HUD's panels come up with the play.
 		frame(Second);
 	}
-	bool inPlay() const { return Battle->GetGameState() == GAME_STATE_PLAY; }
-	bool gaugeFull() const { return Hero->m_CharInfo.Gauge >= Hero->m_CharInfo.GaugeMax; }
+
 	void waitForGauge()
 	{
 		for (int f = 0; f < 30 * Second && inPlay() && !gaugeFull(); ++f)
 			frame();
 		ASSERT_TRUE(gaugeFull());
-	}
-	CCharacterLogic* standingWolf() const
-	{
-		for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
-			if (CCharacterLogic* wolf = Db->GetCharacterLogic(i, TEAM_ENEMY))
-				if (!wolf->IsFallen())
-					return wolf;
-		return nullptr;
-	}
-	core::position2d<s32> onScreen(const core::vector3df& at) const
-	{
-		return App->getSceneMgr()->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(at);
-	}
-	core::position2d<s32> bodyOnScreen(const CCharacterLogic* f) const
-	{
-		const scene::ISceneNode* mesh = f->GetMeshNode();
-		return onScreen(mesh->getAbsolutePosition() + mesh->getBoundingBox().getCenter());
 	}
 	//! Where the engine's camera stands and looks, as the frame is drawn.
 	std::vector<float> eye() const
@@ -226,10 +129,6 @@ protected:
 		return true;
 	}
 
-	GameState* State = nullptr;
-	CBattleManager* Battle = nullptr;
-	CCharacterManager* Db = nullptr;
-	CCharacterLogic* Hero = nullptr;
 	COctree Solids;
 };
 

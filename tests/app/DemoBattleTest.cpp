@@ -30,30 +30,12 @@
 #include "scene/ICameraSceneNode.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/ISceneNode.h"
-#include "tests/app/DemoPlayFixture.h"
+#include "tests/app/DemoBattleFixture.h"
 
 using namespace pelune;
 
 namespace
 {
-
-const unsigned DemoFrameMs = 16;
-//! Frames of a second at the game's 16 ms.
-const int DemoSecond = 1000 / DemoFrameMs;
-// Screen points of the 1024x600 screen: the HUD's Attack button and the popup's OK.
-const int DemoAttackX = 83, DemoAttackY = 465;
-const int DemoOkX = 512, DemoOkY = 524;
-// The Escape button.
-const int DemoEscapeX = 236, DemoEscapeY = 517;
-// The Skill tab and the first entry of its list.
-const int DemoSkillTabX = 236, DemoSkillTabY = 465;
-const int DemoFirstEntryX = 473, DemoFirstEntryY = 311;
-
-// The run's seed of the fixture: the battle's dodges, criticals and camera follow it.
-const u32 DemoSeed = 7;
-
-u32 g_DemoClock = 1;
-u32 demoClock() { return g_DemoClock; }
 
 //! What a frame of the battle shows of one fighter.
 struct DemoFighterLook
@@ -64,87 +46,14 @@ struct DemoFighterLook
 	bool operator==(const DemoFighterLook& o) const { return Hp == o.Hp && Gauge == o.Gauge && State == o.State; }
 };
 
-class DemoBattle : public apptest::DemoPlayFixture
+class DemoBattle : public apptest::DemoBattleFixture
 {
 protected:
 	void SetUp() override
 	{
-		os::Timer::setRealTimeSource(&demoClock);
-		GameSeed::apply(Seed);
-		ASSERT_NO_FATAL_FAILURE(startDemo("demo_battle", "en"));
-		State = GameState::GetInstance();
-		ASSERT_NO_FATAL_FAILURE(newGame());
-		ASSERT_NO_FATAL_FAILURE(enterBattle());
-	}
-	void TearDown() override
-	{
-		finishDemo();
-		GameSeed::clear();
-		os::Timer::setRealTimeSource(nullptr);
-	}
-
-	void frame(int count = 1) override
-	{
-		for (int i = 0; i < count; ++i)
-		{
-			g_DemoClock += DemoFrameMs;
-			App->Update();
-		}
-	}
-
-	//! The leader set beside the roaming wolf, which starts the battle as a touch does.
-	void enterBattle()
-	{
-		CCharNPC* wolf = nullptr;
-		for (CCharNPC* npc : State->m_setNPC)
-			if (npc->m_pBattleNPCInfo)
-				wolf = npc;
-		ASSERT_NE(nullptr, wolf) << "the demo's field monster";
-		CPlayer* leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, leader);
-		for (int f = 0; f < 20 * DemoSecond && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-		{
-			if (State->m_chProcMode == PROC_FIELD)
-				leader->SetPos(wolf->m_vPos + core::vector3df(40.0f, 0.0f, 0.0f));
-			frame();
-		}
-		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
-		Battle = State->m_pBattleMgr;
-		ASSERT_NE(nullptr, Battle);
-		Db = CCharacterManager::GetInstance();
+		ASSERT_NO_FATAL_FAILURE(startBattle("demo_battle"));
 		ASSERT_EQ(1, Db->m_nPartyNum) << "Zadozod alone";
 		ASSERT_EQ(2, Db->m_nEnemyNum) << "against two wolves";
-		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
-		ASSERT_NE(nullptr, Hero);
-	}
-
-	bool popupShown() const
-	{
-		const MenuMgr* menus = App->getMenuMgr();
-		const UI_Tutorial* tutorial = menus ? dynamic_cast<const UI_Tutorial*>(menus->getTutorial()) : nullptr;
-		return tutorial && menus->getSlotState(MenuMgr::SlotTutorial).visible &&
-			tutorial->getVisibleFlag(UI_Tutorial::FlagPopup);
-	}
-	//! Frames until the first battle's tutorial popup is up.
-	void waitForPopup()
-	{
-		for (int f = 0; f < 10 * DemoSecond && !popupShown(); ++f)
-			frame();
-		ASSERT_TRUE(popupShown()) << "the first battle explains the attack";
-	}
-	//! OK on the popup, then frames until the battle's play begins (the popup comes up while
-	//! the battle prepares).
-	void closePopup()
-	{
-		for (int t = 0; t < 5 && popupShown(); ++t)
-		{
-			tap(DemoOkX, DemoOkY);
-			frame(DemoSecond / 2);
-		}
-		ASSERT_FALSE(popupShown());
-		for (int f = 0; f < 10 * DemoSecond && !inPlay(); ++f)
-			frame();
-		ASSERT_TRUE(inPlay());
 	}
 
 	std::vector<DemoFighterLook> look() const
@@ -155,40 +64,21 @@ protected:
 				all.push_back({f->m_CharInfo.Stat.HP, f->m_CharInfo.Gauge, f->m_CurState});
 		return all;
 	}
-	//! The standing wolf of the lowest slot, or null.
-	CCharacterLogic* standingWolf() const
-	{
-		for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
-			if (CCharacterLogic* wolf = Db->GetCharacterLogic(i, TEAM_ENEMY))
-				if (!wolf->IsFallen())
-					return wolf;
-		return nullptr;
-	}
-	//! Where the body of a fighter shows on the screen.
-	core::position2d<s32> bodyOnScreen(const CCharacterLogic* f) const
-	{
-		const scene::ISceneNode* mesh = f->GetMeshNode();
-		scene::CSceneCollisionManager* collision = App->getSceneMgr()->getSceneCollisionManager();
-		const core::vector3df centre = mesh->getAbsolutePosition() + mesh->getBoundingBox().getCenter();
-		return collision->getScreenCoordinatesFrom3DPosition(centre);
-	}
 	//! Attack, a short pause, then a tap on the wolf's body.
 	void attack(const CCharacterLogic* wolf)
 	{
-		tap(DemoAttackX, DemoAttackY);
-		frame(DemoSecond / 4);
+		tap(AttackX, AttackY);
+		frame(Second / 4);
 		const core::position2d<s32> at = bodyOnScreen(wolf);
 		tap(at.X, at.Y);
 	}
-	bool gaugeFull() const { return Hero->m_CharInfo.Gauge >= Hero->m_CharInfo.GaugeMax; }
-	bool inPlay() const { return Battle->GetGameState() == GAME_STATE_PLAY; }
 
 	//! The person: each time the gauge shows full and nothing is queued, Attack and a wolf,
 	//! then a pause; until the battle leaves play or the time runs out.
 	void playAsAPerson(int seconds)
 	{
 		int pause = 0;
-		for (int f = 0; f < seconds * DemoSecond && inPlay(); ++f)
+		for (int f = 0; f < seconds * Second && inPlay(); ++f)
 		{
 			if (pause > 0)
 				--pause;
@@ -197,7 +87,7 @@ protected:
 				{
 					attack(wolf);
 					++Taps;
-					pause = DemoSecond;
+					pause = Second;
 				}
 			frame();
 		}
@@ -211,7 +101,7 @@ protected:
 		waitForPopup();
 		closePopup();
 		int pause = 0;
-		for (int f = 0; f < seconds * DemoSecond && inPlay(); ++f)
+		for (int f = 0; f < seconds * Second && inPlay(); ++f)
 		{
 			if (pause > 0)
 				--pause;
@@ -219,7 +109,7 @@ protected:
 				if (CCharacterLogic* wolf = standingWolf())
 				{
 					attack(wolf);
-					pause = DemoSecond;
+					pause = Second;
 				}
 			frame();
 			for (const DemoFighterLook& f : look())
@@ -230,11 +120,6 @@ protected:
 		return trace;
 	}
 
-	u32 Seed = DemoSeed;
-	GameState* State = nullptr;
-	CBattleManager* Battle = nullptr;
-	CCharacterManager* Db = nullptr;
-	CCharacterLogic* Hero = nullptr;
 	int Taps = 0;
 };
 
@@ -250,7 +135,7 @@ TEST_F(DemoBattle, OneSeedPlaysTheSameBattleHitForHitAndAnotherSeedAnother)
 	ASSERT_FALSE(HasFatalFailure());
 	TearDown();
 	// Seed 8 dodges and picks the camera's angle otherwise within the fifteen seconds.
-	Seed = DemoSeed + 1;
+	Seed = DefaultSeed + 1;
 	SetUp();
 	const std::vector<float> other = playedTrace(15);
 	ASSERT_FALSE(HasFatalFailure());
@@ -265,7 +150,7 @@ TEST_F(DemoBattle, TheTutorialPopupHoldsTheBattleUntilItIsClosed)
 	const std::vector<DemoFighterLook> before = look();
 	const unsigned stateTime = Battle->m_nStateTime;
 	const GAME_STATE state = Battle->GetGameState();
-	frame(5 * DemoSecond);
+	frame(5 * Second);
 	ASSERT_TRUE(popupShown());
 	EXPECT_TRUE(before == look()) << "HP, gauges and states stand still while the popup is read";
 	EXPECT_EQ(stateTime, Battle->m_nStateTime);
@@ -273,14 +158,14 @@ TEST_F(DemoBattle, TheTutorialPopupHoldsTheBattleUntilItIsClosed)
 	ASSERT_NO_FATAL_FAILURE(closePopup());
 	EXPECT_FALSE(Battle->m_bPaused);
 	const std::vector<DemoFighterLook> playing = look();
-	frame(2 * DemoSecond);
+	frame(2 * Second);
 	EXPECT_FALSE(playing == look()) << "closed, the battle goes on";
 }
 
 TEST_F(DemoBattle, APersonTappingAttackWhenTheGaugeIsFullWinsWithHPToSpare)
 {
 	ASSERT_NO_FATAL_FAILURE(waitForPopup());
-	frame(3 * DemoSecond);
+	frame(3 * Second);
 	ASSERT_NO_FATAL_FAILURE(closePopup());
 	playAsAPerson(180);
 	EXPECT_GT(Taps, 0);
@@ -293,9 +178,9 @@ TEST_F(DemoBattle, APersonTappingAttackWhenTheGaugeIsFullWinsWithHPToSpare)
 TEST_F(DemoBattle, APersonWhoDoesNothingLoses)
 {
 	ASSERT_NO_FATAL_FAILURE(waitForPopup());
-	frame(3 * DemoSecond);
+	frame(3 * Second);
 	ASSERT_NO_FATAL_FAILURE(closePopup());
-	for (int f = 0; f < 180 * DemoSecond && inPlay(); ++f)
+	for (int f = 0; f < 180 * Second && inPlay(); ++f)
 		frame();
 	EXPECT_NE(GAME_STATE_PLAY, Battle->GetGameState());
 	EXPECT_EQ(1, Battle->m_nOutcome) << "lost";
@@ -313,16 +198,16 @@ TEST_F(DemoBattle, QueuedAttacksOnAFallenWolfGoToTheOtherAndTheLeaderKeepsActing
 	for (int i = 0; i < 3; ++i)
 	{
 		attack(first);
-		frame(DemoSecond / 4);
+		frame(Second / 4);
 	}
 	ASSERT_EQ(3u, Hero->GetActionListInUI().size());
 	const float secondHp = second->m_CharInfo.Stat.HP;
-	for (int f = 0; f < 60 * DemoSecond && inPlay() && second->m_CharInfo.Stat.HP == secondHp; ++f)
+	for (int f = 0; f < 60 * Second && inPlay() && second->m_CharInfo.Stat.HP == secondHp; ++f)
 		frame();
 	EXPECT_TRUE(first->IsFallen());
 	EXPECT_LT(second->m_CharInfo.Stat.HP, secondHp) << "a queued attack took the standing wolf";
 	// The queue empties: every full gauge with a command acts.
-	for (int f = 0; f < 60 * DemoSecond && inPlay() && !Hero->IsEmptyActionWaitListInUI(); ++f)
+	for (int f = 0; f < 60 * Second && inPlay() && !Hero->IsEmptyActionWaitListInUI(); ++f)
 		frame();
 	EXPECT_TRUE(Hero->IsEmptyActionWaitListInUI() || !inPlay());
 }
@@ -332,23 +217,23 @@ TEST_F(DemoBattle, ATapOnAUsableSkillEntryChoosesItAndTheLeaderUsesIt)
 	ASSERT_NO_FATAL_FAILURE(waitForPopup());
 	ASSERT_NO_FATAL_FAILURE(closePopup());
 	// The HUD's panels come up with the play; the limit gauge filled as strikes fill it.
-	frame(3 * DemoSecond);
+	frame(3 * Second);
 	Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
-	for (int f = 0; f < 30 * DemoSecond && inPlay() && !gaugeFull(); ++f)
+	for (int f = 0; f < 30 * Second && inPlay() && !gaugeFull(); ++f)
 		frame();
 	ASSERT_TRUE(gaugeFull());
 	CCharacterLogic* wolf = standingWolf();
 	ASSERT_NE(nullptr, wolf);
-	tap(DemoSkillTabX, DemoSkillTabY);
-	frame(DemoSecond / 2);
-	tap(DemoFirstEntryX, DemoFirstEntryY);
-	frame(DemoSecond / 4);
+	tap(SkillTabX, SkillTabY);
+	frame(Second / 2);
+	tap(FirstEntryX, FirstEntryY);
+	frame(Second / 4);
 	const SSkillInfo& chosen = Db->m_mapSkillInfo[Battle->m_nPendingSkill];
 	EXPECT_EQ("Kestrel Dive", chosen.Name) << "the entry's skill is chosen";
 	const core::position2d<s32> at = bodyOnScreen(wolf);
 	tap(at.X, at.Y);
 	bool film = false;
-	for (int f = 0; f < 10 * DemoSecond && inPlay() && !film; ++f)
+	for (int f = 0; f < 10 * Second && inPlay() && !film; ++f)
 	{
 		film = Hero->GetKind() == CCharacterLogic::KIND_LIMITBREAK;
 		frame();
@@ -365,10 +250,10 @@ TEST_F(DemoBattle, AnEscapeThatStartsNobodyRunningIsCalledOffAndTheQueuedAttackI
 	CCharacterLogic* wolf = standingWolf();
 	ASSERT_NE(nullptr, wolf);
 	attack(wolf);
-	tap(DemoEscapeX, DemoEscapeY);
+	tap(EscapeX, EscapeY);
 	ASSERT_TRUE(Hero->m_bRunAway);
 	const float hp = wolf->m_CharInfo.Stat.HP;
-	for (int f = 0; f < 30 * DemoSecond && inPlay() && wolf->m_CharInfo.Stat.HP == hp; ++f)
+	for (int f = 0; f < 30 * Second && inPlay() && wolf->m_CharInfo.Stat.HP == hp; ++f)
 		frame();
 	EXPECT_LT(wolf->m_CharInfo.Stat.HP, hp) << "the full gauge carried out the queued attack";
 	EXPECT_FALSE(Hero->m_bRunAway);
@@ -379,7 +264,7 @@ TEST_F(DemoBattle, EveryFighterStandsOnTheGroundOverItsShadow)
 {
 	ASSERT_NO_FATAL_FAILURE(waitForPopup());
 	ASSERT_NO_FATAL_FAILURE(closePopup());
-	frame(DemoSecond);
+	frame(Second);
 	for (int slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
 	{
 		SCOPED_TRACE(slot);
@@ -398,7 +283,7 @@ TEST_F(DemoBattle, TheLeadersNumbersStandOverHisHeadAlsoWhileAWolfsCloseUpLooksA
 {
 	ASSERT_NO_FATAL_FAILURE(waitForPopup());
 	ASSERT_NO_FATAL_FAILURE(closePopup());
-	frame(DemoSecond);
+	frame(Second);
 	scene::CSceneCollisionManager* collision = App->getSceneMgr()->getSceneCollisionManager();
 	const core::rect<s32> screen(0, 0, 1024, 600);
 	const core::vector3df feet = Hero->m_vPos;
@@ -415,7 +300,7 @@ TEST_F(DemoBattle, TheLeadersNumbersStandOverHisHeadAlsoWhileAWolfsCloseUpLooksA
 	// feet as the same view shows them.
 	float hp = Hero->m_CharInfo.Stat.HP;
 	int hits = 0, unseen = 0;
-	for (int f = 0; f < 90 * DemoSecond && inPlay() && hits < 4; ++f)
+	for (int f = 0; f < 90 * Second && inPlay() && hits < 4; ++f)
 	{
 		frame();
 		if (Hero->m_CharInfo.Stat.HP == hp)

@@ -64,52 +64,25 @@ def main():
         print("swfwrite failed")
         return 1
 
-    xvfb, display = window_test.start_xvfb()
-    log_path = os.path.join(workdir, "game.log")
-    proc = None
-    try:
-        if not display:
-            print("Xvfb did not start")
-            return 1
-        env = dict(os.environ, DISPLAY=display, ASAN_OPTIONS="detect_leaks=0")
-        env.pop("WAYLAND_DISPLAY", None)
-        with open(log_path, "wb") as log:
-            proc = subprocess.Popen([game, "--verbose"], cwd=workdir, env=env, stdout=log, stderr=subprocess.STDOUT)
-        out = subprocess.run(["xdotool", "search", "--sync", "--name", "Kestrel Vow"], env=env,
-                             capture_output=True, text=True, timeout=window_test.PATIENCE)
-        window = out.stdout.split()[0]
-        text = lambda: open(log_path, errors="replace").read()
+    def steps(env, window, text):
         reached = lambda: re.search(r'fscommand "probe" "released"', text())
         end = time.time() + window_test.PATIENCE
         while time.time() < end and not reached():
-            subprocess.run(["xdotool", "mousemove", "--window", window, "200", "200"], env=env)
-            time.sleep(0.3)
-            subprocess.run(["xdotool", "click", "1"], env=env)
+            window_test.click(env, window, 200, 200)
             window_test.wait_for(reached, 2)
         if not reached():
             print(text()[-4000:])
             return 1
         # A click beside the button sends nothing more.
         count = len(re.findall(r'fscommand "probe"', text()))
-        subprocess.run(["xdotool", "mousemove", "--window", window, "700", "450"], env=env)
-        time.sleep(0.3)
-        subprocess.run(["xdotool", "click", "1"], env=env)
+        window_test.click(env, window, 700, 450)
         window_test.wait_for(lambda: re.search(r"kind 0 at 700, 450", text()), window_test.PATIENCE)
         if len(re.findall(r'fscommand "probe"', text())) != count:
             print("a click beside the button sent the command")
             return 1
-        window_test.close_window(display, int(window))
-        status = proc.wait(timeout=window_test.PATIENCE)
-        if status != 0:
-            print(text()[-4000:])
-            print("status", status)
-        return status
-    finally:
-        if proc and proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        xvfb.terminate()
-        xvfb.wait()
+        return 0
+
+    return window_test.run_game(game, workdir, steps, tail=4000)
 
 
 if __name__ == "__main__":

@@ -76,9 +76,18 @@ def start_xvfb():
     return xvfb, (":" + number.decode()) if number.isdigit() else None
 
 
-def main():
-    game, workdir = sys.argv[1], sys.argv[2]
-    os.makedirs(workdir, exist_ok=True)
+def click(env, window, x, y):
+    """Moves the pointer to (x, y) of the window and clicks there."""
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)], env=env)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "click", "1"], env=env)
+
+
+def run_game(game, workdir, steps, tail=None):
+    """Starts Xvfb and the game in workdir, its output in workdir/game.log, and hands steps the
+    environment, the game's window and a reader of the log; a non-zero answer of steps fails the
+    run. Then closes the window as a window manager does and waits for the game to end: its exit
+    status (the log, its last tail characters when given, printed on a failure)."""
     xvfb, display = start_xvfb()
     log_path = os.path.join(workdir, "game.log")
     proc = None
@@ -94,28 +103,14 @@ def main():
         out = subprocess.run(["xdotool", "search", "--sync", "--name", "Kestrel Vow"], env=env,
                              capture_output=True, text=True, timeout=PATIENCE)
         window = out.stdout.split()[0]
-        geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=env,
-                                  capture_output=True, text=True).stdout
-        if "1024x600" not in geometry:
-            print("window geometry:", geometry)
-            return 1
         text = lambda: open(log_path, errors="replace").read()
-        reached = lambda: re.search(r"touch reached the application: kind 0 at 200, 100, id 0", text())
-        # The window may still be on its way to the screen: click again until one lands.
-        end = time.time() + PATIENCE
-        while time.time() < end:
-            subprocess.run(["xdotool", "mousemove", "--window", window, "200", "100"], env=env)
-            time.sleep(0.3)
-            subprocess.run(["xdotool", "click", "1"], env=env)
-            if wait_for(reached, 2):
-                break
-        if not reached():
-            print(text())
-            return 1
+        failed = steps(env, window, text)
+        if failed:
+            return failed
         close_window(display, int(window))
         status = proc.wait(timeout=PATIENCE)
         if status != 0:
-            print(text())
+            print(text() if tail is None else text()[-tail:])
             print("status", status)
         return status
     finally:
@@ -124,6 +119,31 @@ def main():
             proc.wait()
         xvfb.terminate()
         xvfb.wait()
+
+
+def main():
+    game, workdir = sys.argv[1], sys.argv[2]
+    os.makedirs(workdir, exist_ok=True)
+
+    def steps(env, window, text):
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=env,
+                                  capture_output=True, text=True).stdout
+        if "1024x600" not in geometry:
+            print("window geometry:", geometry)
+            return 1
+        reached = lambda: re.search(r"touch reached the application: kind 0 at 200, 100, id 0", text())
+        # The window may still be on its way to the screen: click again until one lands.
+        end = time.time() + PATIENCE
+        while time.time() < end:
+            click(env, window, 200, 100)
+            if wait_for(reached, 2):
+                break
+        if not reached():
+            print(text())
+            return 1
+        return 0
+
+    return run_game(game, workdir, steps)
 
 
 if __name__ == "__main__":

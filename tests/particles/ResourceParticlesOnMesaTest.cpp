@@ -26,6 +26,7 @@
 #include "particles/registerParticleFactories.h"
 #include "scene/CCameraSceneNode.h"
 #include "scene/CSceneManager.h"
+#include "tests/support/FlatShaderOnMesa.h"
 #include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/GLSLValidator.h"
@@ -47,12 +48,6 @@ namespace
 
 typedef core::vector3d<f32> v3;
 
-const char* const ParticleVertex = "attribute highp vec4 Vertex;\n"
-								   "uniform highp mat4 WorldViewProjectionMatrix;\n"
-								   "void main()\n"
-								   "{\n"
-								   "    gl_Position = WorldViewProjectionMatrix * Vertex;\n"
-								   "}\n";
 const char* const RedFragment = "precision mediump float;\n"
 								"void main()\n"
 								"{\n"
@@ -91,19 +86,9 @@ private:
 	static boost::intrusive_ptr<video::CMaterialRenderer> build(video::IVideoDriver* driver, const char* name,
 		const char* fragment, bool cullBack = false)
 	{
-		auto* shaders = static_cast<video::CGLSLShaderManager*>(driver->getShaderManager());
-		boost::intrusive_ptr<video::IShader> shader = shaders->createShader(name, ParticleVertex, "", fragment, "");
-		if (!shader || !shader->isValid())
-			return nullptr;
 		video::detail::renderpass::SRenderState state;
 		state.CullFaceEnable = cullBack ? 1 : 0;
-		video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
-		if (!renderers->beginMaterialRenderer(name, false) || !renderers->beginTechnique("Main", false) ||
-			!renderers->addRenderPass(shader, state))
-			return nullptr;
-		renderers->endTechnique(true, 0);
-		const u16 id = renderers->endMaterialRenderer();
-		return id == 0xFFFF ? nullptr : renderers->get(id);
+		return test::buildFlatRenderer(driver, name, fragment, state);
 	}
 };
 
@@ -145,12 +130,8 @@ protected:
 
 TEST(ResourceParticleShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
 {
-	for (const auto& s : {std::make_pair("vert", ParticleVertex), std::make_pair("frag", RedFragment),
-			 std::make_pair("frag", GreenFragment)})
-	{
-		std::string log;
-		EXPECT_TRUE(test::isValidGLSLES100(s.first, s.second, log)) << s.second << log;
-	}
+	test::expectValidShaders(
+		{{"vert", test::FlatVertexShader}, {"frag", RedFragment}, {"frag", GreenFragment}});
 }
 
 TEST_F(ResourceParticlesOnMesa, SixtyFramesDrawBothFamiliesWhereTheSimulationPutsThem)
@@ -173,13 +154,7 @@ TEST_F(ResourceParticlesOnMesa, SixtyFramesDrawBothFamiliesWhereTheSimulationPut
 	for (int i = 1; i <= 60; ++i)
 	{
 		const u32 now = static_cast<u32>(i * 1000 / 60);
-		Driver->beginScene();
-		Driver->setClearColor(MesaBackground);
-		Driver->setDepthMask(true);
-		Driver->clearBuffers(3);
-		Scene->update(static_cast<f32>(now - last), false);
-		Scene->drawAll();
-		Driver->endScene();
+		test::drawSceneFrame(Driver, Scene, MesaBackground, static_cast<f32>(now - last));
 		last = now;
 		if (i == 60)
 			frame = Driver->createScreenShot();
@@ -225,12 +200,7 @@ TEST_F(ResourceParticlesOnMesa, AClassicNodeDrawsItsParticlesAsSquaresFacingTheC
 	Scene->setActiveCamera(camera);
 	camera->drop();
 	const auto draw = [&] {
-		Driver->beginScene();
-		Driver->setClearColor(MesaBackground);
-		Driver->setDepthMask(true);
-		Driver->clearBuffers(3);
-		Scene->drawAll();
-		Driver->endScene();
+		test::drawSceneFrame(Driver, Scene, MesaBackground, std::nullopt);
 		return Driver->createScreenShot();
 	};
 	boost::intrusive_ptr<video::CImage> empty = draw();

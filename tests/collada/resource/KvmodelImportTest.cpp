@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixtures.h"
+#include "ModelSceneFixture.h"
 #include "collada/resource/CCameraSceneNode.h"
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CLightSceneNode.h"
@@ -80,18 +81,13 @@ std::string readText(const std::string& path)
 	return s.str();
 }
 
-int kvmodel(const std::string& arguments)
-{
-	return modeltest::run("ASAN_OPTIONS=detect_leaks=0 " + modeltest::kvmodel() + " " + arguments);
-}
-
 //! Imports and builds a source of the script's folder; its name as the engine names it.
 std::string imported(const std::string& source)
 {
 	const std::string xml = folder() + "/" + source + ".xml";
 	const std::string bdae = folder() + "/" + source + ".bdae";
-	if (kvmodel("import '" + folder() + "/" + source + "' '" + xml + "'") != 0 ||
-		kvmodel("build '" + xml + "' '" + bdae + "'") != 0)
+	if (modeltest::runKvmodel("import '" + folder() + "/" + source + "' '" + xml + "'") != 0 ||
+		modeltest::runKvmodel("build '" + xml + "' '" + bdae + "'") != 0)
 		return "";
 	return modeltest::enginePath(ownName("import") + "/" + source + ".bdae");
 }
@@ -106,7 +102,7 @@ CCameraSceneNode* findCamera(scene::ISceneNode* node)
 	return nullptr;
 }
 
-class KvmodelImport : public ::testing::Test
+class KvmodelImport : public modeltest::ModelSceneFixture
 {
 protected:
 	static void SetUpTestSuite()
@@ -115,24 +111,6 @@ protected:
 									folder() + "'"));
 	}
 	static void TearDownTestSuite() { modeltest::run("rm -rf '" + folder() + "'"); }
-	void SetUp() override
-	{
-		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
-		pelune::init();
-		FileSystem = io::createFileSystem();
-		Driver = video::createNullDriver(nullptr);
-		Manager = new CResFileManager(FileSystem, Driver);
-	}
-	void TearDown() override
-	{
-		if (Root)
-			Root->drop();
-		Manager->drop();
-		CResFileManager::resetStatics();
-		Driver->drop();
-		FileSystem->drop();
-		pelune::exit();
-	}
 	CRootSceneNode* construct(const std::string& source)
 	{
 		Path = imported(source);
@@ -144,10 +122,6 @@ protected:
 		return Root;
 	}
 
-	io::IFileSystem* FileSystem = nullptr;
-	video::IVideoDriver* Driver = nullptr;
-	CResFileManager* Manager = nullptr;
-	CRootSceneNode* Root = nullptr;
 	std::string Path;
 };
 
@@ -318,7 +292,7 @@ TEST_F(KvmodelImport, DeepChainsReachTheEnginesDepthAndDeeperOnesAreReported)
 	EXPECT_NE(Root->getSceneNodeFromUID(deepest.c_str()), nullptr) << deepest << " is kept";
 
 	const std::string log = folder() + "/chain.log";
-	ASSERT_EQ(0, kvmodel("import '" + folder() + "/chain.gltf' '" + folder() + "/chain.xml' 2> '" + log + "'"));
+	ASSERT_EQ(0, modeltest::runKvmodel("import '" + folder() + "/chain.gltf' '" + folder() + "/chain.xml' 2> '" + log + "'"));
 	const std::string said = readText(log);
 	EXPECT_NE(said.find("\"link255\" is 256 levels deep: its 44 descendants are left out"), std::string::npos) << said;
 	const std::string xml = readText(folder() + "/chain.xml");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixtures.h"
+#include "ModelSceneFixture.h"
 #include "collada/resource/CColladaDatabase.h"
 #include "collada/resource/CResFileManager.h"
 #include "collada/resource/CRootSceneNode.h"
@@ -26,11 +27,6 @@ namespace
 {
 
 std::string skinImportFolder() { return modeltest::onDisk(modeltest::ownName("skinimport")); }
-
-int skinImportKvmodel(const std::string& arguments)
-{
-	return modeltest::run("ASAN_OPTIONS=detect_leaks=0 " + modeltest::kvmodel() + " " + arguments);
-}
 
 //! The numbers of the script's line of that kind.
 std::vector<f32> skinImportExpected(const std::string& path, const std::string& wanted)
@@ -84,39 +80,17 @@ CSkinnedMesh* skinImportFind(scene::ISceneNode* node)
 	return nullptr;
 }
 
-class KvmodelSkinImport : public ::testing::Test
+class KvmodelSkinImport : public modeltest::ModelSceneFixture
 {
 protected:
 	static void SetUpTestSuite()
 	{
 		const std::string dir = skinImportFolder();
 		ASSERT_EQ(0, modeltest::run("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/gltf_skinned_arm.py '" + dir + "'"));
-		ASSERT_EQ(0, skinImportKvmodel("import '" + dir + "/arm.gltf' '" + dir + "/arm.xml'"));
-		ASSERT_EQ(0, skinImportKvmodel("build '" + dir + "/arm.xml' '" + dir + "/arm.bdae'"));
+		ASSERT_EQ(0, modeltest::runKvmodel("import '" + dir + "/arm.gltf' '" + dir + "/arm.xml'"));
+		ASSERT_EQ(0, modeltest::runKvmodel("build '" + dir + "/arm.xml' '" + dir + "/arm.bdae'"));
 	}
 	static void TearDownTestSuite() { modeltest::run("rm -rf '" + skinImportFolder() + "'"); }
-	void SetUp() override
-	{
-		ASSERT_EQ(0, chdir(KV_BINARY_DIR));
-		pelune::init();
-		FileSystem = io::createFileSystem();
-		Driver = video::createNullDriver(nullptr);
-		Manager = new CResFileManager(FileSystem, Driver);
-	}
-	void TearDown() override
-	{
-		if (Root)
-			Root->drop();
-		Manager->drop();
-		CResFileManager::resetStatics();
-		Driver->drop();
-		FileSystem->drop();
-		pelune::exit();
-	}
-	io::IFileSystem* FileSystem = nullptr;
-	video::IVideoDriver* Driver = nullptr;
-	CResFileManager* Manager = nullptr;
-	CRootSceneNode* Root = nullptr;
 };
 
 } // namespace

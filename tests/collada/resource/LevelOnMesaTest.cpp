@@ -19,6 +19,7 @@
 #include "core/io/IFileSystem.h"
 #include "scene/CCameraSceneNode.h"
 #include "scene/CSceneManager.h"
+#include "tests/support/FlatShaderOnMesa.h"
 #include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/GLSLValidator.h"
@@ -42,12 +43,6 @@ namespace
 
 typedef core::vector3d<f32> v3;
 
-const char* const FlatVertex = "attribute highp vec4 Vertex;\n"
-							   "uniform highp mat4 WorldViewProjectionMatrix;\n"
-							   "void main()\n"
-							   "{\n"
-							   "    gl_Position = WorldViewProjectionMatrix * Vertex;\n"
-							   "}\n";
 const char* const OpaqueFragment = "precision mediump float;\n"
 								   "void main()\n"
 								   "{\n"
@@ -88,10 +83,6 @@ private:
 	static boost::intrusive_ptr<video::CMaterialRenderer> build(video::IVideoDriver* driver, const char* name,
 																const char* fragment, bool blend)
 	{
-		auto* shaders = static_cast<video::CGLSLShaderManager*>(driver->getShaderManager());
-		boost::intrusive_ptr<video::IShader> shader = shaders->createShader(name, FlatVertex, "", fragment, "");
-		if (!shader || !shader->isValid())
-			return nullptr;
 		video::detail::renderpass::SRenderState state;
 		state.CullFaceEnable = 0;
 		if (blend)
@@ -101,13 +92,7 @@ private:
 			state.BlendFactorDest = video::EBF_ONE_MINUS_SRC_ALPHA;
 			state.DepthMask = 0;
 		}
-		video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
-		if (!renderers->beginMaterialRenderer(name, false) || !renderers->beginTechnique("Main", false) ||
-			!renderers->addRenderPass(shader, state))
-			return nullptr;
-		renderers->endTechnique(true, 0);
-		const u16 id = renderers->endMaterialRenderer();
-		return id == 0xFFFF ? nullptr : renderers->get(id);
+		return test::buildFlatRenderer(driver, name, fragment, state);
 	}
 };
 
@@ -153,12 +138,8 @@ protected:
 
 TEST(LevelShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
 {
-	for (const auto& s : {std::make_pair("vert", FlatVertex), std::make_pair("frag", OpaqueFragment),
-						  std::make_pair("frag", BlendedFragment)})
-	{
-		std::string log;
-		EXPECT_TRUE(test::isValidGLSLES100(s.first, s.second, log)) << s.second << log;
-	}
+	test::expectValidShaders(
+		{{"vert", test::FlatVertexShader}, {"frag", OpaqueFragment}, {"frag", BlendedFragment}});
 }
 
 TEST_F(LevelOnMesa, OpaqueAndBlendedBuffersOfTheLevelDrawIntoOneFrame)
@@ -175,13 +156,7 @@ TEST_F(LevelOnMesa, OpaqueAndBlendedBuffersOfTheLevelDrawIntoOneFrame)
 	Scene->setActiveCamera(Camera);
 	Camera->drop();
 
-	Driver->beginScene();
-	Driver->setClearColor(Background);
-	Driver->setDepthMask(true);
-	Driver->clearBuffers(3);
-	Scene->update(16.0f, false);
-	Scene->drawAll();
-	Driver->endScene();
+	test::drawSceneFrame(Driver, Scene, Background, 16.0f);
 	boost::intrusive_ptr<video::CImage> frame = Driver->createScreenShot();
 	ASSERT_TRUE(frame);
 	keep(frame, "level_frame.png");

@@ -16,6 +16,8 @@ std::string enginePath(const std::string& name) { return "modeltest/" + name; }
 
 std::string kvmodel() { return std::string(KV_BINARY_DIR) + "/kvmodel"; }
 
+int runKvmodel(const std::string& arguments) { return run("ASAN_OPTIONS=detect_leaks=0 " + kvmodel() + " " + arguments); }
+
 int run(const std::string& command) { return std::system(command.c_str()); }
 
 std::vector<unsigned char> readBytes(const std::string& path)

@@ -22,6 +22,8 @@ int run(const std::string& command);
 std::vector<unsigned char> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 std::string kvmodel();
+//! kvmodel with these arguments (leaks unchecked: the tool is built with the sanitizers); its status.
+int runKvmodel(const std::string& arguments);
 
 //! A model naming one record of most kinds; ids as the tests below expect.
 std::string sampleModel(const std::string& rootAttributes = "", const std::string& extraRecords = "");

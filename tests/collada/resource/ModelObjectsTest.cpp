@@ -14,6 +14,7 @@
 #include "scene/CCameraSceneNode.h"
 #include "scene/CEmptySceneNode.h"
 #include "scene/CSceneManager.h"
+#include "tests/support/StubParticleNode.h"
 #include "video/driver/CNullDriver.h"
 #include "video/driver/CPrimitiveStream.h"
 
@@ -384,31 +385,10 @@ TEST_F(ModelObjects, CoronaAttributesAreWidthHeightAndTheFirstColour)
 	spin->drop();
 }
 
-namespace
-{
-
-class CStubParticles : public IParticleSystemSceneNode
-{
-public:
-	using IParticleSystemSceneNode::IParticleSystemSceneNode;
-	void render(void*) override {}
-	const core::aabbox3d<f32>& getBoundingBox() const override { return Box; }
-	const char* getUID() const override { return "Fire"; }
-	void initParticleSystem(video::IVideoDriver*, bool) override {}
-	u32 getParticleCount() const override { return 0; }
-	void* getParticleSystemParameter(const char*) override { return nullptr; }
-	void setParticleMesh(const boost::intrusive_ptr<scene::CMeshBuffer>&) override {}
-	void init() override {}
-	void attach(scene::ISceneNode*) override {}
-	core::aabbox3d<f32> Box;
-};
-
-} // namespace
-
 TEST_F(ModelObjects, ParticleNodeRegistersWithItsRootAndLeavesItWhenItGoes)
 {
 	CRootSceneNode* root = new CRootSceneNode(Db);
-	CStubParticles* particles = new CStubParticles(Db, nullptr, root);
+	test::CStubParticleNode* particles = new test::CStubParticleNode(Db, nullptr, root);
 	EXPECT_EQ(root->getParticleSystem("fire"), particles);
 	EXPECT_EQ(particles->getMaterialCount(), 0u);
 	EXPECT_EQ(particles->getMaterial(0), nullptr);
@@ -422,7 +402,7 @@ TEST_F(ModelObjects, ParticleNodeRegistersWithItsRootAndLeavesItWhenItGoes)
 TEST_F(ModelObjects, ParticleNodeOutlivingItsRootNoLongerReachesIt)
 {
 	CRootSceneNode* root = new CRootSceneNode(Db);
-	CStubParticles* particles = new CStubParticles(Db, nullptr, root);
+	test::CStubParticleNode* particles = new test::CStubParticleNode(Db, nullptr, root);
 	root->addChild(particles);
 	// The root goes first; the particle node's own release must not touch it (ASan).
 	root->drop();

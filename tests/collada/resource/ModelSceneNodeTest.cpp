@@ -17,6 +17,7 @@
 #include "core/Initialization.h"
 #include "core/io/IFileSystem.h"
 #include "scene/CMeshBuffer.h"
+#include "tests/support/StubParticleNode.h"
 #include "video/driver/CNullDriver.h"
 #include "video/material/CMaterial.h"
 
@@ -185,20 +186,11 @@ namespace
 {
 
 //! A particle node with a lower-case id and nothing to simulate.
-class CLowerCaseParticles : public IParticleSystemSceneNode
+class CLowerCaseParticles : public test::CStubParticleNode
 {
 public:
-	using IParticleSystemSceneNode::IParticleSystemSceneNode;
-	void render(void*) override {}
-	const core::aabbox3d<f32>& getBoundingBox() const override { return Box; }
+	using test::CStubParticleNode::CStubParticleNode;
 	const char* getUID() const override { return "fire"; }
-	void initParticleSystem(video::IVideoDriver*, bool) override {}
-	u32 getParticleCount() const override { return 0; }
-	void* getParticleSystemParameter(const char*) override { return nullptr; }
-	void setParticleMesh(const boost::intrusive_ptr<scene::CMeshBuffer>&) override {}
-	void init() override {}
-	void attach(scene::ISceneNode*) override {}
-	core::aabbox3d<f32> Box;
 };
 
 } // namespace

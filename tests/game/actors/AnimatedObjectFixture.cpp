@@ -11,6 +11,7 @@
 #include "core/Initialization.h"
 #include "core/io/CFileSystem.h"
 #include "scene/CSceneManager.h"
+#include "tests/support/NullSceneStack.h"
 #include "tests/support/OwnFiles.h"
 #include "video/driver/CNullDriver.h"
 
@@ -59,14 +60,7 @@ void ActorScene::TearDownTestSuite() { actorRun("rm -rf '" + actorOnDisk("") + "
 
 void ActorScene::SetUp()
 {
-	pelune::init();
-	collada::CAnimationServices::registerAsAnimationServices();
-	collada::CAnimationStreamingManager::Instance = &Streaming;
-	FileSystem = new io::CFileSystem();
-	ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(actorRunFolder().c_str()));
-	Driver = video::createNullDriver(nullptr);
-	Resources = new collada::CResFileManager(FileSystem, Driver);
-	Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
+	ASSERT_NO_FATAL_FAILURE(test::openNullScene(actorRunFolder(), &Streaming, FileSystem, Driver, Resources, Scene));
 	CBaseObjectIndex::GetInstance();
 	App.reset(new CActorTestApp());
 	App->Driver = Driver;
@@ -78,18 +72,7 @@ void ActorScene::TearDown()
 {
 	IAppBase::Set(nullptr);
 	App.reset();
-	if (Scene)
-		Scene->drop();
-	if (Resources)
-		Resources->drop();
-	collada::CResFileManager::resetStatics();
-	collada::CAnimationStreamingManager::Instance = nullptr;
-	if (Driver)
-		Driver->drop();
-	if (FileSystem)
-		FileSystem->drop();
-	pelune::exit();
-	EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
+	test::closeNullScene(FileSystem, Driver, Resources, Scene);
 }
 
 } // namespace actortest

@@ -12,26 +12,7 @@
 #include "game/actors/IActorAppBase.h"
 #include "game/world/IAnimatedObject.h"
 #include "game/world/IAppBase.h"
-
-namespace pelune
-{
-namespace io
-{
-class CFileSystem;
-}
-namespace collada
-{
-class CResFileManager;
-}
-namespace scene
-{
-class CSceneManager;
-}
-namespace video
-{
-class IVideoDriver;
-}
-} // namespace pelune
+#include "tests/support/NullSceneStack.h"
 
 namespace actortest
 {

@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "game/actors/CMovement.h"
+#include "game/battle/IBattleGame.h"
 #include "game/battle/IBattleSound.h"
+#include "game/battle/IBattleUI.h"
+#include "game/data/CScriptManager.h"
+#include "game/rpg/CCharacterInfo.h"
 #include "game/world/IAppBase.h"
 
 namespace battlefakes
@@ -54,6 +61,46 @@ public:
 
 	std::vector<std::string> Beats;
 };
+
+//! The collision world moving the fighters and the game, UI and sound stand-ins, registered
+//! for a battle.
+template <class Game>
+void registerBattleFakes(CPhysicalWorld* physics, Game& game, IBattleUI& ui, IBattleSound& sound)
+{
+	CMovement::SetPhysicalWorld(physics);
+	game.Physics = physics;
+	IBattleGame::Register(&game);
+	IBattleUI::Register(&ui);
+	IBattleSound::Register(&sound);
+}
+
+inline void unregisterBattleFakes(IBattleUI& ui)
+{
+	IBattleSound::Register(nullptr);
+	IBattleUI::Unregister(&ui);
+	IBattleGame::Register(nullptr);
+	CMovement::SetPhysicalWorld(nullptr);
+}
+
+//! The body and gauge the fixtures' fighters share: their pace, reach and size, a gauge of 100.
+inline void setFixtureFighterBody(CCharacterInfo& info)
+{
+	info.MoveSpeed = 5.0f;
+	info.RunAnimBase = 5.0f;
+	info.ReturnAnimBase = 3.0f;
+	info.AttackReach = 20;
+	info.Radius = 40.0f;
+	info.GaugeMax = 100.0f;
+}
+
+//! The scripts of ./data/script, their start-up chatter kept off the output.
+inline bool loadBattleScripts()
+{
+	testing::internal::CaptureStdout();
+	const bool scripts = CScriptManager::GetInstance()->Create("./data/script");
+	testing::internal::GetCapturedStdout();
+	return scripts;
+}
 
 } // namespace battlefakes
 

@@ -26,6 +26,7 @@
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
 #include "tests/game/battle/BattleManagerFixture.h"
+#include "tests/support/NullSceneStack.h"
 #include "tests/support/OwnFiles.h"
 #include "video/driver/CNullDriver.h"
 
@@ -79,14 +80,8 @@ protected:
 
 	void SetUp() override
 	{
-		pelune::init();
-		collada::CAnimationServices::registerAsAnimationServices();
-		collada::CAnimationStreamingManager::Instance = &Streaming;
-		FileSystem = new io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(brFolder().c_str()));
-		App.Driver = video::createNullDriver(nullptr);
-		Resources = new collada::CResFileManager(FileSystem, App.Driver);
-		App.Scene = new scene::CSceneManager(App.Driver, FileSystem, nullptr, nullptr, nullptr);
+		ASSERT_NO_FATAL_FAILURE(
+			test::openNullScene(brFolder(), &Streaming, FileSystem, App.Driver, Resources, App.Scene));
 		App.Factory = new collada::CColladaFactory();
 		CBaseObjectIndex::GetInstance();
 		IAppBase::Set(&App);
@@ -96,15 +91,8 @@ protected:
 		const float h = 10000.0f;
 		const COctree::_Triangle floor[2] = {{{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, 0}, {{-h, -h, 0}, {h, h, 0}, {-h, h, 0}, 0}};
 		Physics->CreatePhysicsWorld(0, floor, 2);
-		CMovement::SetPhysicalWorld(Physics);
-		Game.Physics = Physics;
-		IBattleGame::Register(&Game);
-		IBattleUI::Register(&UI);
-		IBattleSound::Register(&Sound);
-		testing::internal::CaptureStdout();
-		const bool scripts = CScriptManager::GetInstance()->Create("./data/script");
-		testing::internal::GetCapturedStdout();
-		ASSERT_TRUE(scripts);
+		battlefakes::registerBattleFakes(Physics, Game, UI, Sound);
+		ASSERT_TRUE(battlefakes::loadBattleScripts());
 		CCharacterLogicSlots::RegisterWithCharacterDatabase();
 		fillDatabase();
 	}
@@ -122,10 +110,7 @@ protected:
 		db->m_mapSkillInfo.erase(2);
 		db->m_mapSkillIndex.erase("attack");
 		CScriptManager::GetInstance()->CleanUp();
-		IBattleSound::Register(nullptr);
-		IBattleUI::Unregister(&UI);
-		IBattleGame::Register(nullptr);
-		CMovement::SetPhysicalWorld(nullptr);
+		battlefakes::unregisterBattleFakes(UI);
 		Game.Physics = nullptr;
 		delete Physics;
 		CResourceDic::GetInstance()->Reset();
@@ -133,14 +118,7 @@ protected:
 		CEffectManager::GetInstance()->Init(nullptr);
 		IAppBase::Set(nullptr);
 		delete App.Factory;
-		App.Scene->drop();
-		Resources->drop();
-		collada::CResFileManager::resetStatics();
-		collada::CAnimationStreamingManager::Instance = nullptr;
-		App.Driver->drop();
-		FileSystem->drop();
-		pelune::exit();
-		EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
+		test::closeNullScene(FileSystem, App.Driver, Resources, App.Scene);
 	}
 
 	void fillDatabase()
@@ -169,12 +147,7 @@ protected:
 			info.Stat.MP = 50.0f;
 			info.Stat.EXP = 40;
 			info.BaseStat = info.Stat;
-			info.MoveSpeed = 5.0f;
-			info.RunAnimBase = 5.0f;
-			info.ReturnAnimBase = 3.0f;
-			info.AttackReach = 20;
-			info.Radius = 40.0f;
-			info.GaugeMax = 100.0f;
+			battlefakes::setFixtureFighterBody(info);
 			info.GaugeSpeed = r.Speed;
 			info.BasicAttack = 2;
 			info.Skills = {2};

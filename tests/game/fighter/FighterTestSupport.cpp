@@ -26,6 +26,7 @@
 #include "game/rpg/CCharacterManager.h"
 #include "game/world/CPhysicalWorld.h"
 #include "scene/CSceneManager.h"
+#include "tests/support/NullSceneStack.h"
 #include "tests/support/OwnFiles.h"
 #include "video/driver/CNullDriver.h"
 #include "tests/support/LogCapture.h"
@@ -132,14 +133,8 @@ void FighterBattle::SetUpTestSuite()
 
 void FighterBattle::SetUp()
 {
-	pelune::init();
-	collada::CAnimationServices::registerAsAnimationServices();
-	collada::CAnimationStreamingManager::Instance = &Streaming;
-	FileSystem = new io::CFileSystem();
-	ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(faSupportRunFolder().c_str()));
-	Driver = video::createNullDriver(nullptr);
-	Resources = new collada::CResFileManager(FileSystem, Driver);
-	Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
+	ASSERT_NO_FATAL_FAILURE(
+		test::openNullScene(faSupportRunFolder(), &Streaming, FileSystem, Driver, Resources, Scene));
 	Factory = new collada::CColladaFactory();
 	CBaseObjectIndex::GetInstance();
 	App.reset(new FighterTestApp());
@@ -151,16 +146,9 @@ void FighterBattle::SetUp()
 
 	Physics = new CPhysicalWorld();
 	AddGround();
-	CMovement::SetPhysicalWorld(Physics);
-	Game.Physics = Physics;
-	IBattleGame::Register(&Game);
-	IBattleUI::Register(&UI);
-	IBattleSound::Register(&Sound);
+	battlefakes::registerBattleFakes(Physics, Game, UI, Sound);
 
-	testing::internal::CaptureStdout();
-	const bool scripts = CScriptManager::GetInstance()->Create("./data/script");
-	testing::internal::GetCapturedStdout();
-	ASSERT_TRUE(scripts);
+	ASSERT_TRUE(battlefakes::loadBattleScripts());
 
 	CCharacterLogicSlots::RegisterWithCharacterDatabase();
 	fillDatabase();
@@ -194,10 +182,7 @@ void FighterBattle::TearDown()
 	CBattleManager::SetCurrent(nullptr);
 	CScriptManager::GetInstance()->CleanUp();
 	Singleton<CTextManager>::GetInstance()->Clear();
-	IBattleSound::Register(nullptr);
-	IBattleUI::Unregister(&UI);
-	IBattleGame::Register(nullptr);
-	CMovement::SetPhysicalWorld(nullptr);
+	battlefakes::unregisterBattleFakes(UI);
 	delete Physics;
 	Physics = nullptr;
 	CResourceDic::GetInstance()->Reset();
@@ -207,18 +192,7 @@ void FighterBattle::TearDown()
 	App.reset();
 	delete Factory;
 	Factory = nullptr;
-	if (Scene)
-		Scene->drop();
-	if (Resources)
-		Resources->drop();
-	collada::CResFileManager::resetStatics();
-	collada::CAnimationStreamingManager::Instance = nullptr;
-	if (Driver)
-		Driver->drop();
-	if (FileSystem)
-		FileSystem->drop();
-	pelune::exit();
-	EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
+	test::closeNullScene(FileSystem, Driver, Resources, Scene);
 }
 
 void FighterBattle::fillDatabase()
@@ -254,12 +228,7 @@ void FighterBattle::fillDatabase()
 		info.Stat.Attack = 20;
 		info.Stat.Defence = 10;
 		info.BaseStat = info.Stat;
-		info.MoveSpeed = 5.0f;
-		info.RunAnimBase = 5.0f;
-		info.ReturnAnimBase = 3.0f;
-		info.AttackReach = 20;
-		info.Radius = 40.0f;
-		info.GaugeMax = 100.0f;
+		battlefakes::setFixtureFighterBody(info);
 		info.Gauge = 0.0f;
 		info.GaugeSpeed = 10.0f;
 		info.BasicAttack = 2;

@@ -11,6 +11,7 @@
 #include "core/io/CFileSystem.h"
 #include "game/data/CScriptManager.h"
 #include "scene/CSceneManager.h"
+#include "tests/support/NullSceneStack.h"
 #include "tests/support/OwnFiles.h"
 #include "video/driver/CNullDriver.h"
 
@@ -86,13 +87,7 @@ void LevelScene::TearDownTestSuite() { removeFixtures(); }
 
 void LevelScene::SetUp()
 {
-	pelune::init();
-	collada::CAnimationServices::registerAsAnimationServices();
-	FileSystem = new io::CFileSystem();
-	ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(runFolder().c_str()));
-	Driver = video::createNullDriver(nullptr);
-	Resources = new collada::CResFileManager(FileSystem, Driver);
-	Scene = new scene::CSceneManager(Driver, FileSystem, nullptr, nullptr, nullptr);
+	ASSERT_NO_FATAL_FAILURE(test::openNullScene(runFolder(), nullptr, FileSystem, Driver, Resources, Scene));
 	CBaseObjectIndex::GetInstance();
 	App.reset(new CTestApp());
 	App->Driver = Driver;
@@ -104,17 +99,7 @@ void LevelScene::TearDown()
 {
 	IAppBase::Set(nullptr);
 	App.reset();
-	if (Scene)
-		Scene->drop();
-	if (Resources)
-		Resources->drop();
-	collada::CResFileManager::resetStatics();
-	if (Driver)
-		Driver->drop();
-	if (FileSystem)
-		FileSystem->drop();
-	pelune::exit();
-	EXPECT_EQ(0, ::chdir(KV_BINARY_DIR));
+	test::closeNullScene(FileSystem, Driver, Resources, Scene);
 }
 
 } // namespace leveltest

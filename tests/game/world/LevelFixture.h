@@ -13,26 +13,7 @@
 #include "game/world/CPhysicsObject.h"
 #include "game/world/IAppBase.h"
 #include "game/world/IGameCamera.h"
-
-namespace pelune
-{
-namespace io
-{
-class CFileSystem;
-}
-namespace collada
-{
-class CResFileManager;
-}
-namespace scene
-{
-class CSceneManager;
-}
-namespace video
-{
-class IVideoDriver;
-}
-} // namespace pelune
+#include "tests/support/NullSceneStack.h"
 
 namespace leveltest
 {

@@ -8,6 +8,7 @@
 #include FT_OUTLINE_H
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -38,6 +39,41 @@
 
 using namespace pelune;
 
+namespace edittext_ink
+{
+
+//! The box of the ink pixels added to it.
+struct SInkBox
+{
+	int X0 = 1 << 20, X1 = -1, Y0 = 1 << 20, Y1 = -1;
+	void add(int x, int y)
+	{
+		X0 = std::min(X0, x), X1 = std::max(X1, x);
+		Y0 = std::min(Y0, y), Y1 = std::max(Y1, y);
+	}
+	bool found() const { return X1 >= 0; }
+	int width() const { return X1 - X0 + 1; }
+	int height() const { return Y1 - Y0 + 1; }
+};
+
+//! A strong green glow of 4 pixels' blur.
+swfrt::effect greenGlow()
+{
+	swfrt::effect fx;
+	swfrt::filter glow;
+	glow.m_type = swfrt::filter::GLOW;
+	glow.m_blur_x = glow.m_blur_y = 4;
+	glow.m_strength = 10;
+	glow.m_color[1] = 255; // green
+	glow.m_color[3] = 255;
+	fx.m_filters.push_back(glow);
+	return fx;
+}
+
+} // namespace edittext_ink
+
+using edittext_ink::SInkBox;
+
 namespace
 {
 
@@ -54,17 +90,14 @@ bool textMesaFreeTypeInk(int size, int& width, int& height)
 		if (!FT_Set_Pixel_Sizes(face, 0, size) && !FT_Load_Char(face, 'H', FT_LOAD_RENDER))
 		{
 			const FT_Bitmap& b = face->glyph->bitmap;
-			int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
+			SInkBox ink;
 			for (unsigned y = 0; y < b.rows; ++y)
 				for (unsigned x = 0; x < b.width; ++x)
 					if (b.buffer[y * b.pitch + x] > 128)
-					{
-						x0 = std::min<int>(x0, x), x1 = std::max<int>(x1, x);
-						y0 = std::min<int>(y0, y), y1 = std::max<int>(y1, y);
-					}
-			width = x1 - x0 + 1;
-			height = y1 - y0 + 1;
-			ok = x1 >= 0;
+						ink.add(static_cast<int>(x), static_cast<int>(y));
+			width = ink.width();
+			height = ink.height();
+			ok = ink.found();
 		}
 		FT_Done_Face(face);
 	}
@@ -159,6 +192,25 @@ protected:
 		glReadPixels(x, test::GLContext::Height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
 		return {px[0], px[1], px[2]};
 	}
+	//! The screen's pixels of red above 128 within the columns and rows [from, to).
+	static SInkBox redInk(int xFrom, int xTo, int yFrom, int yTo)
+	{
+		SInkBox ink;
+		for (int y = yFrom; y < yTo; ++y)
+			for (int x = xFrom; x < xTo; ++x)
+				if (at(x, y)[0] > 128)
+					ink.add(x, y);
+		return ink;
+	}
+	//! A black screen and the display of the movie's 1024x600 stage begun on it.
+	void beginFrame()
+	{
+		Driver->setClearColor(video::SColor(255, 0, 0, 0));
+		Driver->clearBuffers(1);
+		Handler->set_blend_mode(swfrt::blend_mode::NORMAL);
+		Handler->begin_display(swfrt::rgba(0, 0, 0, 255), 0, 0, test::GLContext::Width, test::GLContext::Height, 0,
+			20480, 0, 12000);
+	}
 };
 
 swfrt::edit_text_character* textMesaField(swfrt::player* p, swfrt::character* parent, float x, float y, const char* html)
@@ -193,21 +245,9 @@ TEST_F(EditTextOnMesa, HtmlTextAndAGlowDrawTheInkOfFreeTypesGlyphs)
 	swfrt::smart_ptr<swfrt::character> styled(textMesaField(fp.player.get_ptr(), parent.get_ptr(), 100, 300,
 		"<b>B</b><font color=\"#FF0000\" size=\"+20\">R</font>"));
 	swfrt::smart_ptr<swfrt::character> glowing(textMesaField(fp.player.get_ptr(), parent.get_ptr(), 600, 100, "H"));
-	swfrt::effect fx;
-	swfrt::filter glow;
-	glow.m_type = swfrt::filter::GLOW;
-	glow.m_blur_x = glow.m_blur_y = 4;
-	glow.m_strength = 10;
-	glow.m_color[1] = 255; // green
-	glow.m_color[3] = 255;
-	fx.m_filters.push_back(glow);
-	glowing->set_effect(fx);
+	glowing->set_effect(edittext_ink::greenGlow());
 
-	Driver->setClearColor(video::SColor(255, 0, 0, 0));
-	Driver->clearBuffers(1);
-	Handler->set_blend_mode(swfrt::blend_mode::NORMAL);
-	Handler->begin_display(swfrt::rgba(0, 0, 0, 255), 0, 0, test::GLContext::Width, test::GLContext::Height, 0, 20480,
-		0, 12000);
+	beginFrame();
 	for (swfrt::character* c : {plain.get_ptr(), styled.get_ptr(), glowing.get_ptr()})
 		c->display();
 	Handler->end_display();
@@ -217,14 +257,8 @@ TEST_F(EditTextOnMesa, HtmlTextAndAGlowDrawTheInkOfFreeTypesGlyphs)
 	EXPECT_TRUE(test::keepFrame(shot, name.c_str()));
 
 	// The plain H: its ink box matches FreeType's within a pixel or two.
-	int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
-	for (int y = 100; y < 300; ++y)
-		for (int x = 100; x < 400; ++x)
-			if (at(x, y)[0] > 128)
-			{
-				x0 = std::min(x0, x), x1 = std::max(x1, x);
-				y0 = std::min(y0, y), y1 = std::max(y1, y);
-			}
+	const SInkBox ink = redInk(100, 400, 100, 300);
+	const int x0 = ink.X0, x1 = ink.X1, y0 = ink.Y0, y1 = ink.Y1;
 	ASSERT_GE(x1, 0) << "the H drew no ink";
 	EXPECT_NEAR(x1 - x0 + 1, ft_width, 2);
 	EXPECT_NEAR(y1 - y0 + 1, ft_height, 2);
@@ -298,11 +332,7 @@ TEST_F(EditTextOnMesa, StaticTextInVerasOutlinesDrawsInkWhereFreeTypeHasIt)
 		m.m_[1][2] = 100 * 20;
 		instance->set_matrix(m);
 
-		Driver->setClearColor(video::SColor(255, 0, 0, 0));
-		Driver->clearBuffers(1);
-		Handler->set_blend_mode(swfrt::blend_mode::NORMAL);
-		Handler->begin_display(swfrt::rgba(0, 0, 0, 255), 0, 0, test::GLContext::Width, test::GLContext::Height, 0,
-			20480, 0, 12000);
+		beginFrame();
 		text->display(instance.get_ptr());
 		Handler->end_display();
 		boost::intrusive_ptr<video::CImage> shot = Driver->createScreenShot();
@@ -311,14 +341,8 @@ TEST_F(EditTextOnMesa, StaticTextInVerasOutlinesDrawsInkWhereFreeTypeHasIt)
 			+ std::to_string(::getpid()) + ".png";
 		EXPECT_TRUE(test::keepFrame(shot, name.c_str()));
 
-		int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
-		for (int y = 90; y < 260; ++y)
-			for (int x = 90; x < 300; ++x)
-				if (at(x, y)[0] > 128)
-				{
-					x0 = std::min(x0, x), x1 = std::max(x1, x);
-					y0 = std::min(y0, y), y1 = std::max(y1, y);
-				}
+		const SInkBox ink = redInk(90, 300, 90, 260);
+		const int x0 = ink.X0, x1 = ink.X1, y0 = ink.Y0, y1 = ink.Y1;
 		ASSERT_GE(x1, 0) << "the outline H drew no ink";
 		EXPECT_NEAR(x1 - x0 + 1, ft_width, 2);
 		EXPECT_NEAR(y1 - y0 + 1, ft_height, 2);
@@ -348,15 +372,7 @@ TEST_F(EditTextOnMesa, TheOffscreenFilterEngineRendersAFilteredFieldIntoItsTextu
 	swfrt::smart_ptr<swfrt::edit_text_character> field(fp.player->create_edit_text_character(def.get_ptr(), nullptr, 0));
 	field->set_member("textColor", swfrt::as_value(0x0000FF));
 	field->set_member("text", swfrt::as_value("H"));
-	swfrt::effect fx;
-	swfrt::filter glow;
-	glow.m_type = swfrt::filter::GLOW;
-	glow.m_blur_x = glow.m_blur_y = 4;
-	glow.m_strength = 10;
-	glow.m_color[1] = 255; // green
-	glow.m_color[3] = 255;
-	fx.m_filters.push_back(glow);
-	field->set_effect(fx);
+	field->set_effect(edittext_ink::greenGlow());
 	root->set_root_movie(field.get_ptr());
 
 	swfrt::filter_texture_cache::create();
@@ -377,7 +393,8 @@ TEST_F(EditTextOnMesa, TheOffscreenFilterEngineRendersAFilteredFieldIntoItsTextu
 
 	// The field was drawn by itself into a viewport of its box's size at its region: the blue
 	// H, and no glow (the engine draws the field, not its filters).
-	int blue = 0, green = 0, x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
+	int blue = 0, green = 0;
+	SInkBox ink;
 	for (int y = 0; y < test::GLContext::Height; ++y)
 		for (int x = 0; x < 400; ++x)
 		{
@@ -385,16 +402,15 @@ TEST_F(EditTextOnMesa, TheOffscreenFilterEngineRendersAFilteredFieldIntoItsTextu
 			if (c[2] > 160 && c[0] < 80 && c[1] < 80)
 			{
 				++blue;
-				x0 = std::min(x0, x), x1 = std::max(x1, x);
-				y0 = std::min(y0, y), y1 = std::max(y1, y);
+				ink.add(x, y);
 			}
 			green += c[1] > c[0] + 40 && c[1] > c[2] + 40;
 		}
 	int ft_width = 0, ft_height = 0;
 	ASSERT_TRUE(textMesaFreeTypeInk(60, ft_width, ft_height));
 	EXPECT_GT(blue, 200) << "the letter's ink";
-	EXPECT_NEAR(x1 - x0 + 1, ft_width, 3);
-	EXPECT_NEAR(y1 - y0 + 1, ft_height, 3);
+	EXPECT_NEAR(ink.width(), ft_width, 3);
+	EXPECT_NEAR(ink.height(), ft_height, 3);
 	EXPECT_EQ(green, 0);
 	EXPECT_TRUE(engine->display_cached(field.get_ptr()));
 

@@ -1,0 +1,158 @@
+#ifndef KV_TESTS_APP_DEMOBATTLEFIXTURE_H
+#define KV_TESTS_APP_DEMOBATTLEFIXTURE_H
+
+// The demo's first battle reached as a player reaches it: a new game, the leader set beside the
+// roaming wolf, then frames at 16 ms on the fixture's own clock, with the HUD's screen points and
+// the tutorial popup that opens the battle.
+
+#include <gtest/gtest.h>
+
+#include "app/GameSeed.h"
+#include "app/GameState.h"
+#include "core/os.h"
+#include "game/actors/CCharNPC.h"
+#include "game/battle/CBattleManager.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CPlayer.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Tutorial.h"
+#include "scene/CSceneCollisionManager.h"
+#include "scene/CSceneManager.h"
+#include "scene/ISceneNode.h"
+#include "tests/app/DemoPlayFixture.h"
+
+namespace apptest
+{
+
+class DemoBattleFixture : public DemoPlayFixture
+{
+protected:
+	static constexpr unsigned FrameMs = 16;
+	//! Frames of a second at the game's 16 ms.
+	static constexpr int Second = 1000 / FrameMs;
+	// Screen points of the 1024x600 screen: the HUD's Attack, Skill tab and Escape, the first
+	// entry of the skill list, the popup's OK.
+	static constexpr int AttackX = 83, AttackY = 465;
+	static constexpr int SkillTabX = 236, SkillTabY = 465;
+	static constexpr int EscapeX = 236, EscapeY = 517;
+	static constexpr int FirstEntryX = 473, FirstEntryY = 311;
+	static constexpr int OkX = 512, OkY = 524;
+	//! The run's seed: the battle's dodges, criticals and camera follow it.
+	static constexpr pelune::u32 DefaultSeed = 7;
+
+	//! The demo of that name started on the fixture's clock and seed, a new game, the battle.
+	void startBattle(const char* name)
+	{
+		pelune::os::Timer::setRealTimeSource(&clock);
+		GameSeed::apply(Seed);
+		ASSERT_NO_FATAL_FAILURE(startDemo(name, "en"));
+		State = GameState::GetInstance();
+		ASSERT_NO_FATAL_FAILURE(newGame());
+		ASSERT_NO_FATAL_FAILURE(enterBattle());
+	}
+	void TearDown() override
+	{
+		finishDemo();
+		GameSeed::clear();
+		pelune::os::Timer::setRealTimeSource(nullptr);
+	}
+
+	void frame(int count = 1) override
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			Clock += FrameMs;
+			App->Update();
+		}
+	}
+
+	//! The leader set beside the roaming wolf, which starts the battle as a touch does.
+	void enterBattle()
+	{
+		CCharNPC* wolf = nullptr;
+		for (CCharNPC* npc : State->m_setNPC)
+			if (npc->m_pBattleNPCInfo)
+				wolf = npc;
+		ASSERT_NE(nullptr, wolf) << "the demo's field monster";
+		CPlayer* leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, leader);
+		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+		{
+			if (State->m_chProcMode == PROC_FIELD)
+				leader->SetPos(wolf->m_vPos + pelune::core::vector3df(40.0f, 0.0f, 0.0f));
+			frame();
+		}
+		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
+		Battle = State->m_pBattleMgr;
+		ASSERT_NE(nullptr, Battle);
+		Db = CCharacterManager::GetInstance();
+		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
+		ASSERT_NE(nullptr, Hero);
+	}
+
+	bool popupShown() const
+	{
+		const MenuMgr* menus = App->getMenuMgr();
+		const UI_Tutorial* tutorial = menus ? dynamic_cast<const UI_Tutorial*>(menus->getTutorial()) : nullptr;
+		return tutorial && menus->getSlotState(MenuMgr::SlotTutorial).visible &&
+			tutorial->getVisibleFlag(UI_Tutorial::FlagPopup);
+	}
+	//! Frames until the first battle's tutorial popup is up.
+	void waitForPopup()
+	{
+		for (int f = 0; f < 10 * Second && !popupShown(); ++f)
+			frame();
+		ASSERT_TRUE(popupShown()) << "the first battle explains the attack";
+	}
+	//! OK on the popup, then frames until the battle's play begins (the popup comes up while
+	//! the battle prepares).
+	void closePopup()
+	{
+		for (int t = 0; t < 5 && popupShown(); ++t)
+		{
+			tap(OkX, OkY);
+			frame(Second / 2);
+		}
+		ASSERT_FALSE(popupShown());
+		for (int f = 0; f < 10 * Second && !inPlay(); ++f)
+			frame();
+		ASSERT_TRUE(inPlay());
+	}
+
+	bool inPlay() const { return Battle->GetGameState() == GAME_STATE_PLAY; }
+	bool gaugeFull() const { return Hero->m_CharInfo.Gauge >= Hero->m_CharInfo.GaugeMax; }
+	//! The standing wolf of the lowest slot, or null.
+	CCharacterLogic* standingWolf() const
+	{
+		for (pelune::u16 i = 0; i < Db->m_nEnemyNum; ++i)
+			if (CCharacterLogic* wolf = Db->GetCharacterLogic(i, TEAM_ENEMY))
+				if (!wolf->IsFallen())
+					return wolf;
+		return nullptr;
+	}
+	pelune::core::position2d<pelune::s32> onScreen(const pelune::core::vector3df& at) const
+	{
+		return App->getSceneMgr()->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(at);
+	}
+	//! Where the body of a fighter shows on the screen.
+	pelune::core::position2d<pelune::s32> bodyOnScreen(const CCharacterLogic* f) const
+	{
+		const pelune::scene::ISceneNode* mesh = f->GetMeshNode();
+		return onScreen(mesh->getAbsolutePosition() + mesh->getBoundingBox().getCenter());
+	}
+
+	pelune::u32 Seed = DefaultSeed;
+	GameState* State = nullptr;
+	CBattleManager* Battle = nullptr;
+	CCharacterManager* Db = nullptr;
+	CCharacterLogic* Hero = nullptr;
+
+private:
+	static pelune::u32 clock() { return Clock; }
+	static inline pelune::u32 Clock = 1;
+};
+
+} // namespace apptest
+
+#endif
