@@ -150,6 +150,10 @@ struct SGameOptionMemory
 //! - GameStateLevel.cpp: OnSelectLevel, Update_Level_Leaving, Update_Level_Loading,
 //!   ClearLevel, ReleaseBMeshNodes;
 //! - GameStateLevelObjects.cpp: the three AddLevelProperty forms.
+//! Parts it inherits, each the only writer of its fields (app/state/): FieldInputPart (the
+//! camera drag, zoom, direction flags, touched objects, joystick sensitivity, race steering),
+//! ScreenLookPart (fog, clear and ambient colour, camera far plane and defaults),
+//! FrameSwitchesPart (pauses, 3D and menu render, the open popup), SplashTexturesPart.
 class GameState : public M_State, public IPartyState, public CPlayer::IGameHooks, public IScriptGame,
                   public FieldInputPart, public ScreenLookPart, public FrameSwitchesPart, public SplashTexturesPart
 {

@@ -177,7 +177,7 @@ void GameState::OnSelectLevel(unsigned code)
 	Singleton<CItemShardManager>::GetInstance()->Clear();
 	CQuestProc::GetInstance()->ClearAll();
 	CTutorialManager* tutorials = CTutorialManager::GetInstance();
-	tutorials->m_bOff = true;
+	tutorials->SetOff(true);
 	for (unsigned i = 0; i < CTutorialManager::TutorialCount; ++i)
 		tutorials->StopTutorials(i, true);
 	ClearLevel(false);
