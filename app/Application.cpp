@@ -93,7 +93,7 @@ Application::~Application()
 		Destroy();
 	stopMenus();
 	if (GameState::HasInstance() && GameState::GetInstance()->m_pApp == this)
-		GameState::GetInstance()->m_pApp = nullptr;
+		GameState::GetInstance()->SetApp(nullptr);
 	// The effects were made with this application's driver and factory.
 	if (CEffectManager::GetInstance()->GetApp() == this)
 	{
@@ -150,7 +150,7 @@ bool Application::Init(IDevice* device)
 		files->addZipFileArchive("shaders.pak", true, true);
 	}
 	GameState* state = GameState::GetInstance();
-	state->m_pApp = this;
+	state->SetApp(this);
 	m_pState = state;
 	m_pState->Set_Child_State(0);
 	return true;
@@ -431,7 +431,7 @@ void Application::UpdateInput()
 			return;
 		const float speed = state->m_fRaceSpeed;
 		core::vector3df step = appFlat(camera->GetFrontVec()) * (static_cast<float>(m_uDt) / 1000.0f * speed);
-		state->m_fRaceHandle = mAccelerometerY;
+		state->setRaceHandle(mAccelerometerY);
 		step += appFlat(camera->GetRightVec()) * (0.1f * state->m_fRaceHandle);
 		step = appUnit(step);
 		// Off the course the bird turns back towards it, up to four radians a second.
@@ -556,7 +556,7 @@ void Application::ResumeGame()
 				sound->ResumeAllSounds();
 		}
 		g_from_resume = false;
-		state->m_bPauseBySystem = false;
+		state->setPauseBySystemFlag(false);
 	}
 	else
 	{
@@ -566,7 +566,7 @@ void Application::ResumeGame()
 			if (sound->m_engine)
 				sound->m_engine->ResumeEngine();
 		}
-		state->m_bPauseBySystem = false;
+		state->setPauseBySystemFlag(false);
 	}
 }
 

@@ -308,7 +308,7 @@ float BattleGameLink::GetRaceSpeed() const
 void BattleGameLink::SetRaceSpeed(float speed)
 {
 	if (GameState* g = game())
-		g->m_fRaceSpeed = speed;
+		g->setRaceSpeed(speed);
 }
 
 void BattleGameLink::OnGuideTargetChanged()

@@ -76,6 +76,8 @@ public:
 	const bool* GetCompletedFlags() const { return m_bCompleted; }
 	int GetCompleteCount(int id) const { return id >= 0 && id < TutorialCount ? m_nCount[id] : 0; }
 	//! Set by the chapter select: Update does nothing while it is set.
+	void SetOff(bool off) { m_bOff = off; }
+	bool IsOff() const { return m_bOff; }
 	bool m_bOff = false;
 
 private:

@@ -214,7 +214,7 @@ int ggCamSetCamDefaultDist(lua_State* L)
 {
 	const float distance = ggCamNumber(L, 1);
 	if (GameState* game = Game())
-		game->m_fCamDefaultDist = distance;
+		game->setCamDefaultDist(distance);
 	return 0;
 }
 
@@ -223,10 +223,7 @@ int ggCamSetCamDefaultOffset(lua_State* L)
 	const float a = ggCamNumber(L, 1);
 	const float b = ggCamNumber(L, 2);
 	if (GameState* game = Game())
-	{
-		game->m_vCamDefaultOffset[0] = a;
-		game->m_vCamDefaultOffset[1] = b;
-	}
+		game->setCamDefaultOffset(a, b);
 	return 0;
 }
 
@@ -236,7 +233,7 @@ int ggCamSetCameraFarClip(lua_State* L)
 	GameState* game = Game();
 	if (!game)
 		return 0;
-	game->m_fCameraFar = distance;
+	game->setCameraFar(distance);
 	if (game->m_pWorldMapMgr)
 		game->m_pWorldMapMgr->UpdateCameraClip(distance);
 	return 0;
@@ -250,7 +247,7 @@ int ggCamSetFogColor(lua_State* L)
 	GameState* game = Game();
 	if (!game)
 		return 0;
-	game->m_LevelClearColor = pelune::video::SColor(255, red, green, blue);
+	game->setLevelClearColor(red, green, blue);
 	if (pelune::video::IVideoDriver* driver = game->m_pApp ? game->m_pApp->getDriver() : nullptr)
 		driver->setClearColor(game->m_LevelClearColor);
 	return 0;
@@ -261,10 +258,7 @@ int ggCamSetFogDistance(lua_State* L)
 	const float start = ggCamNumber(L, 1);
 	const float end = ggCamNumber(L, 2);
 	if (GameState* game = Game())
-	{
-		game->m_fFogStart = start;
-		game->m_fFogEnd = end;
-	}
+		game->setFogRange(start, end);
 	return 0;
 }
 
@@ -282,12 +276,7 @@ int ggCamSetBGAmbientColor(lua_State* L)
 	const pelune::u8 green = ggCamByte(L, 2);
 	const pelune::u8 blue = ggCamByte(L, 3);
 	if (GameState* game = Game())
-	{
-		game->m_BGAmbientColor[0] = red;
-		game->m_BGAmbientColor[1] = green;
-		game->m_BGAmbientColor[2] = blue;
-		game->m_BGAmbientColor[3] = 255;
-	}
+		game->setAmbientColor(red, green, blue);
 	return 0;
 }
 

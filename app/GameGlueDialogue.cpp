@@ -262,8 +262,7 @@ int ggDlgSetCallBackPopup(lua_State* L)
 	GameState* game = GameGlue::Game();
 	if (!game)
 		return 0;
-	game->m_nPopupType = answer;
-	game->m_bPopupShown = true;
+	game->openPopup(answer);
 	if (UI_GetItem* panel = ggDlgSlot<UI_GetItem>(MenuMgr::SlotGetItem))
 	{
 		const char* text = ggDlgText(question);

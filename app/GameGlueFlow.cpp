@@ -45,7 +45,7 @@ int ggFlowSetStartMap(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	if (GameState* game = Game())
-		game->m_strStartMap = name;
+		game->SetStartMap(name);
 	return 0;
 }
 
@@ -53,7 +53,7 @@ int ggFlowAddStartQuest(lua_State* L)
 {
 	const pelune::u32 quest = LuaGlue::CheckUInt(L, 1);
 	if (GameState* game = Game())
-		game->m_vecStartQuest.push_back(quest);
+		game->AddStartQuest(quest);
 	return 0;
 }
 
@@ -92,21 +92,14 @@ int ggFlowSetNextMap(lua_State* L)
 	const char* map = luaL_checkstring(L, 1);
 	const char* arrival = luaL_checkstring(L, 2);
 	if (GameState* game = Game())
-	{
-		game->m_strLevelName = map;
-		game->m_strNextStartPos = arrival;
-	}
+		game->SetNextMap(map, arrival);
 	return 0;
 }
 
 int ggFlowJumpNextMap(lua_State* L)
 {
 	if (GameState* game = Game())
-	{
-		game->Set_Child_State(static_cast<signed char>(PROC_LEVEL_LEAVING));
-		game->m_bScriptJump = true;
-		game->m_bLevelJump = false;
-	}
+		game->RequestScriptJump();
 	// No wait is set: the record stays running and is never resumed; the level change drops it.
 	return lua_yield(L, 0);
 }

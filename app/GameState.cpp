@@ -272,7 +272,7 @@ void GameState::Update()
 		setProcMode(next);
 		enterStateMenus(next);
 	}
-	const bool paused = m_bPauseByButton || m_bPauseBySystem;
+	const bool paused = isPaused();
 	if (!paused)
 		runHandler();
 	if (m_chProcMode == PROC_LOGO)
@@ -299,13 +299,7 @@ void GameState::Update()
 			joystick->m_fMovedX = 0.0f;
 			joystick->m_fMovedY = 0.0f;
 		}
-		m_nTouchDeltaX = m_nTouchDeltaY = 0;
-		m_bTouchDown = false;
-		m_nTouchSpare = 0;
-		m_nZoomDelta = 0;
-		m_nTouchId = -1;
-		for (s32& flag : m_nDirFlags)
-			flag = 0;
+		clearFieldInput();
 	}
 	else
 	{
@@ -551,7 +545,7 @@ void GameState::PopupCallback(bool yes)
 		m_strRaceMap = "plain1";
 		Set_Child_State(PROC_ZAVERA_LOADING);
 	}
-	m_bPopupShown = false;
+	setPopupShown(false);
 }
 
 void GameState::PopupCallback_GameContinue(bool yes)
@@ -560,12 +554,35 @@ void GameState::PopupCallback_GameContinue(bool yes)
 	m_bContinueYes = yes;
 }
 
+void GameState::SetStartMap(const char* name)
+{
+	m_strStartMap = name;
+}
+
+void GameState::AddStartQuest(u32 quest)
+{
+	m_vecStartQuest.push_back(quest);
+}
+
+void GameState::SetNextMap(const char* level, const char* arrival)
+{
+	m_strLevelName = level;
+	m_strNextStartPos = arrival;
+}
+
+void GameState::RequestScriptJump()
+{
+	Set_Child_State(static_cast<signed char>(PROC_LEVEL_LEAVING));
+	m_bScriptJump = true;
+	m_bLevelJump = false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pause, fade and render switches
 
 void GameState::SetPauseBySystem(bool on)
 {
-	m_bPauseBySystem = on;
+	setPauseBySystemFlag(on);
 	if (AuvraSoundManager* sound = gsSound())
 	{
 		if (on)
@@ -577,7 +594,7 @@ void GameState::SetPauseBySystem(bool on)
 
 void GameState::SetPauseByButton(bool on, bool all)
 {
-	m_bPauseByButton = on;
+	setPauseByButtonFlag(on);
 	AuvraSoundManager* sound = gsSound();
 	if (!sound)
 		return;
@@ -615,7 +632,7 @@ void GameState::StopCutSceneSkip()
 
 void GameState::Set3DRenderEnable(bool on)
 {
-	m_b3DRenderEnable = on;
+	set3DRenderFlag(on);
 	video::IVideoDriver* driver = m_pApp ? m_pApp->getDriver() : nullptr;
 	if (!driver)
 		return;
@@ -653,7 +670,7 @@ void GameState::SetFogEnable(bool on)
 {
 	if (!g_FOG_USE_ENABLE)
 		return;
-	m_bFogEnable = on;
+	setFogFlag(on);
 	if (!on)
 	{
 		if (m_pWorldMapMgr)
@@ -741,7 +758,7 @@ void GameState::AdjustOption(bool force)
 	m_bFullPartyControl = partyControl;
 	m_bVoiceEnable = voice;
 	m_fBattleSpeed = battleSpeed;
-	m_fJoystickSens = joystickSens;
+	setJoystickSens(joystickSens);
 
 	const bool changed = music != last.fMusicVolume || effects != last.fFXVolume || voice != last.bVoiceEnable ||
 	                     partyControl != last.bFullPartyControl || battleSpeed != last.fBattleSpeed ||
@@ -792,18 +809,10 @@ void GameState::DrawSplash(bool interrupt)
 	if (!m_pSplashTex)
 	{
 		if (interrupt)
-		{
-			if (!m_pInterruptTex)
-				m_pInterruptTex = textures->getTexture("data/2d/sp_interrupt.tga").get();
-		}
+			loadInterruptTexture(*textures);
 		else
 		{
-			char path[64];
-			for (int i = 0; i < 8; ++i)
-			{
-				std::snprintf(path, sizeof(path), "data/2d/loading%d.tga", i + 1);
-				m_pLoadingTex[i] = textures->getTexture(path).get();
-			}
+			loadLoadingIcons(*textures);
 			os::Printer::log("   [qdr] language pending2...", ELL_INFORMATION);
 			int language = 0;
 			if (gsFileExists("data/KV_Option.sav"))
@@ -817,7 +826,7 @@ void GameState::DrawSplash(bool interrupt)
 			else
 				language = getTabletLanguage();
 			const std::string name = std::string("data/2d/") + SplashName(language, Application::isingleWidthApk) + ".tga";
-			m_pSplashTex = textures->getTexture(name.c_str()).get();
+			loadSplash(*textures, name.c_str());
 		}
 	}
 	video::C2DDriver* draw2D = m_pApp->getDevice() ? m_pApp->getDevice()->get2DDriver() : nullptr;
@@ -855,17 +864,7 @@ void GameState::ReleaseSplashTextures()
 {
 	video::IVideoDriver* driver = m_pApp ? m_pApp->getDriver() : nullptr;
 	video::CTextureManager* textures = driver ? driver->getTextureManager() : nullptr;
-	video::ITexture* held[10] = {m_pSplashTex, m_pInterruptTex};
-	for (int i = 0; i < 8; ++i)
-		held[2 + i] = m_pLoadingTex[i];
-	if (textures)
-		for (video::ITexture* texture : held)
-			if (texture)
-				textures->removeTexture(texture);
-	m_pSplashTex = nullptr;
-	m_pInterruptTex = nullptr;
-	for (video::ITexture*& texture : m_pLoadingTex)
-		texture = nullptr;
+	dropSplashTextures(textures);
 	if (driver)
 		video::C2DDriver::freeTextures(driver);
 }

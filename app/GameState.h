@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "app/SaveSlotRecords.h"
+#include "app/state/FieldInputPart.h"
+#include "app/state/FrameSwitchesPart.h"
+#include "app/state/ScreenLookPart.h"
+#include "app/state/SplashTexturesPart.h"
 #include "core/SColor.h"
 #include "core/SEvent.h"
 #include "core/Types.h"
@@ -146,7 +150,12 @@ struct SGameOptionMemory
 //! - GameStateLevel.cpp: OnSelectLevel, Update_Level_Leaving, Update_Level_Loading,
 //!   ClearLevel, ReleaseBMeshNodes;
 //! - GameStateLevelObjects.cpp: the three AddLevelProperty forms.
-class GameState : public M_State, public IPartyState, public CPlayer::IGameHooks, public IScriptGame
+//! Parts it inherits, each the only writer of its fields (app/state/): FieldInputPart (the
+//! camera drag, zoom, direction flags, touched objects, joystick sensitivity, race steering),
+//! ScreenLookPart (fog, clear and ambient colour, camera far plane and defaults),
+//! FrameSwitchesPart (pauses, 3D and menu render, the open popup), SplashTexturesPart.
+class GameState : public M_State, public IPartyState, public CPlayer::IGameHooks, public IScriptGame,
+                  public FieldInputPart, public ScreenLookPart, public FrameSwitchesPart, public SplashTexturesPart
 {
 public:
 	static const int PartySlots = IPartyState::PartySlots;
@@ -240,6 +249,17 @@ public:
 	static bool ReadVersionText(const char* path, char* text, std::size_t size);
 	//! Detail distance and fog permission of a device capability level.
 	static void ApplyDeviceCapability(int capability);
+
+	// What the application and the scripts hand the state (GameState.cpp).
+	void SetApp(Application* app) { m_pApp = app; }
+	//! The first level of a new game.
+	void SetStartMap(const char* name);
+	//! A quest a new game starts with.
+	void AddStartQuest(pelune::u32 quest);
+	//! The level to go to next and where to arrive in it.
+	void SetNextMap(const char* level, const char* arrival);
+	//! A script's level change: leaves the level for the next map.
+	void RequestScriptJump();
 
 	// Level loading and leaving (GameStateLevel.cpp).
 	void OnSelectLevel(unsigned code);
@@ -380,12 +400,8 @@ public:
 	bool m_bCutSceneSkip = false;
 	//! Countdown to the start of a cut-scene skip; -1 none.
 	pelune::s32 m_nCutSceneSkipDelay = -1;
-	bool m_bPauseByButton = false;
-	bool m_b3DRenderEnable = true;
-	bool m_bPauseBySystem = false;
 	std::map<std::string, MrtManager*> m_mapPostEffect;
 	MrtManager* m_pPostEffect = nullptr;
-	float m_fJoystickSens = 1.0f;
 	bool m_bVoiceEnable = true;
 	float m_fBattleSpeed = 1.0f;
 	pelune::s32 m_nProcStep = 0;
@@ -403,14 +419,6 @@ public:
 	CPhysicalWorld* m_pPhysicsWorld = nullptr;
 	//! The party roster, its members, their order and the leader, for the whole run.
 	CPartySystem m_PartySystem;
-	//! A dialogue box or a popup is open.
-	bool m_bPopupShown = false;
-	pelune::video::SColor m_LevelClearColor = pelune::video::SColor(255, 0, 0, 0);
-	float m_fFogStart = 0.0f;
-	float m_fFogEnd = 0.0f;
-	bool m_bFogEnable = false;
-	//! The characters' ambient colour: red, green, blue and a spare byte.
-	pelune::u8 m_BGAmbientColor[4] = {255, 255, 255, 255};
 	pelune::s32 m_nLoadSlot = -1;
 	bool m_bLevelJump = false;
 	//! A script asked for the level change (JumpNextMap); cleared by OnMapMove.
@@ -420,30 +428,12 @@ public:
 	bool m_bContinueYes = false;
 	pelune::s32 m_nRaceType = 0;
 	std::string m_strRaceMap;
-	//! The menus are drawn (set by global loading).
-	bool m_bMenuRender = false;
-	pelune::s32 m_nPopupType = 0;
-	pelune::video::ITexture* m_pSplashTex = nullptr;
-	pelune::video::ITexture* m_pInterruptTex = nullptr;
-	pelune::video::ITexture* m_pLoadingTex[8] = {};
 
 	// Global loading.
 	//! Text index to voice sound name.
 	std::map<pelune::u32, std::string> m_mapVoiceFile;
 	//! The level to load next, and the current level.
 	std::string m_strLevelName;
-
-	// Field input (camera touch) and the direction flags.
-	pelune::s32 m_nTouchDeltaX = 0;
-	pelune::s32 m_nTouchDeltaY = 0;
-	bool m_bTouchDown = false;
-	pelune::s32 m_nTouchSpare = 0;
-	pelune::s32 m_nZoomDelta = 0;
-	pelune::s32 m_nTouchId = -1;
-	//! Free-camera and direction flags: forward, back, left, right and six more.
-	pelune::s32 m_nDirFlags[10] = {};
-	float m_fRaceHandle = 0.0f;
-	float m_fRaceSpeed = 0.0f;
 
 	// Level loading and leaving.
 	std::string m_strNextStartPos;
@@ -460,9 +450,6 @@ public:
 	pelune::u32 m_nDefeatedEnemyCount = 0;
 	pelune::u32 m_nRaceWinCount = 0;
 	pelune::scene::CLightSceneNode* m_pLevelLight = nullptr;
-	float m_fCameraFar = 50000.0f;
-	float m_fCamDefaultDist = 0.0f;
-	float m_vCamDefaultOffset[2] = {};
 	CNaviArrow* m_pNaviArrow = nullptr;
 	bool m_bNaviRefresh = false;
 
@@ -491,8 +478,6 @@ public:
 	CCharacter* m_pFocusNpc = nullptr;
 	//! The floor selection marker under the target, or null.
 	CEffect* m_pFocusMark = nullptr;
-	std::set<pelune::u32> m_setTouchNow;
-	std::set<pelune::u32> m_setTouchPrev;
 	CNpcVendor* m_pPendingVendor = nullptr;
 	std::vector<std::string> m_vecNaviRoute;
 	std::map<pelune::u32, CEffect*> m_mapQuestMark;
@@ -561,8 +546,6 @@ public:
 	int m_nLastMenuEvent = 0;
 	//! The character blob-shadow switch.
 	bool m_bBlobShadow = true;
-	//! Touch events that reached onEvent.
-	pelune::u32 m_uInputEvents = 0;
 	//! The older name of m_chProcMode, kept for its callers.
 	signed char& m_nCurrentState = m_chProcMode;
 

@@ -59,71 +59,71 @@
 
 using namespace pelune;
 
-namespace
+namespace fieldstep
 {
 
 //! Collision flags of an enabled character.
-const s32 GSF_CHAR_ENABLED_FLAGS = 0x1D;
+const s32 CharEnabledFlags = 0x1D;
 //! Squared distance beyond which field characters are hidden.
-const float GSF_HIDE_DISTANCE_SQ = 7000.0f * 7000.0f;
+const float HideDistanceSq = 7000.0f * 7000.0f;
 //! The view distance that keeps the ridden bird (some 800 tall) whole on screen.
-const float GSF_RIDE_VIEW_DISTANCE = 1800.0f;
+const float RideViewDistance = 1800.0f;
 
-UI_Joystick* gsfJoystick()
+UI_Joystick* joystickScreen()
 {
 	MenuMgr* menus = MenuMgr::getInstance();
 	return menus ? dynamic_cast<UI_Joystick*>(menus->Get_Joystic()) : nullptr;
 }
 
-bool gsfJoystickShown()
+bool joystickShown()
 {
-	const UI_Joystick* joystick = gsfJoystick();
+	const UI_Joystick* joystick = joystickScreen();
 	return joystick && joystick->isShown();
 }
 
-bool gsfSlotVisible(int slot)
+bool slotVisible(int slot)
 {
 	const MenuMgr* menus = MenuMgr::getInstance();
 	return menus && menus->getSlot(slot) && menus->getSlotState(slot).visible;
 }
 
 //! The world map is up: after a travel its slot stays on, but its open flag is cleared.
-bool gsfWorldMapOpen()
+bool worldMapOpen()
 {
 	const MenuMgr* menus = MenuMgr::getInstance();
 	const UI_WorldMap* map = menus ? dynamic_cast<const UI_WorldMap*>(menus->getSlot(MenuMgr::SlotWorldMap)) : nullptr;
-	return map && map->isOpen() && gsfSlotVisible(MenuMgr::SlotWorldMap);
+	return map && map->isOpen() && slotVisible(MenuMgr::SlotWorldMap);
 }
 
 //! The conversation box or its popup is up. Its slot stays enabled after a talk ends (the
 //! movie only hides its box), so the slot alone does not tell.
-bool gsfDialogShowing()
+bool dialogShowing()
 {
-	if (!gsfSlotVisible(MenuMgr::SlotDialog))
+	if (!slotVisible(MenuMgr::SlotDialog))
 		return false;
 	const MenuMgr* menus = MenuMgr::getInstance();
 	const UI_Dialog* dialog = dynamic_cast<const UI_Dialog*>(menus->getSlot(MenuMgr::SlotDialog));
 	return !dialog || dialog->m_showFlag[0] || dialog->m_showFlag[1] || dialog->m_popupShown;
 }
 
-bool gsfIsMonster(const CPhysicsObject* object)
+bool isMonster(const CPhysicsObject* object)
 {
 	return object && object->m_pBattleNPCInfo && !object->m_pBattleNPCInfo->strMonsterType.empty();
 }
 
-core::vector3df gsfFlat(core::vector3df v)
+core::vector3df flat(core::vector3df v)
 {
 	v.Z = 0.0f;
 	return v;
 }
 
-core::vector3df gsfUnit(core::vector3df v)
+core::vector3df unit(core::vector3df v)
 {
 	const float length = v.getLength();
 	return length > 0.0f ? v / length : v;
 }
 
-void gsfShowShadow(CCharacter* character, bool visible)
+void showShadow(CCharacter* character, bool visible)
 {
 	if (!character->m_Shadow)
 		return;
@@ -131,32 +131,32 @@ void gsfShowShadow(CCharacter* character, bool visible)
 		shadow->setVisible(visible);
 }
 
-bool gsfShadowsOn()
+bool shadowsOn()
 {
 	return GameState::HasInstance() && GameState::GetInstance()->m_bBlobShadow;
 }
 
-bool gsfArrowShown(const CNaviArrow* arrow)
+bool arrowShown(const CNaviArrow* arrow)
 {
 	const scene::ISceneNode* node = arrow ? arrow->GetMeshNode() : nullptr;
 	return node && node->isVisible();
 }
 
-UI_GetItem* gsfButtonPanel()
+UI_GetItem* buttonPanel()
 {
 	MenuMgr* menus = MenuMgr::getInstance();
 	return menus ? dynamic_cast<UI_GetItem*>(menus->Get_GetItem()) : nullptr;
 }
 
-void gsfRaise(u8 type, const char* name)
+void raiseEvent(u8 type, const char* name)
 {
 	CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger(type, name));
 }
 
 //! The hand button and the interaction target from the best candidate of the contact scan.
-void gsfApplyFocus(GameState& game, CPhysicsObject* best)
+void applyFocus(GameState& game, CPhysicsObject* best)
 {
-	const bool joystick = gsfJoystickShown();
+	const bool joystick = joystickShown();
 	auto button = [&](GameCommon::UI_BUTTON_STATE state) {
 		if (joystick)
 			game.SetFocusUI(state);
@@ -217,8 +217,8 @@ void gsfApplyFocus(GameState& game, CPhysicsObject* best)
 	const CPlayer* leader = game.m_pFieldCharacter;
 	const GameCommon::UI_BUTTON_STATE idle =
 		leader && leader->m_bRiding ? GameCommon::UI_BUTTON_RIDING : GameCommon::UI_BUTTON_NONE;
-	const UI_GetItem* panel = gsfButtonPanel();
-	if (!game.m_bPopupShown && !gsfDialogShowing() && game.m_chNextProcMode == -1 && panel &&
+	const UI_GetItem* panel = buttonPanel();
+	if (!game.m_bPopupShown && !dialogShowing() && game.m_chNextProcMode == -1 && panel &&
 		panel->getState() != idle)
 		game.SetFocusUI(idle);
 	game.SetFocusEffect(false, core::vector3df(), 0.0f);
@@ -226,7 +226,7 @@ void gsfApplyFocus(GameState& game, CPhysicsObject* best)
 
 //! The boxes of the level's "camblock" nodes (trees, rocks): the field camera's eye keeps out
 //! of them.
-std::vector<core::aabbox3df> gsfEyeBlocks(CWorldMapManager* maps)
+std::vector<core::aabbox3df> eyeBlocks(CWorldMapManager* maps)
 {
 	std::vector<core::aabbox3df> blocks;
 	if (!maps)
@@ -265,7 +265,7 @@ std::vector<core::aabbox3df> gsfEyeBlocks(CWorldMapManager* maps)
 	return blocks;
 }
 
-} // namespace
+} // namespace fieldstep
 
 // ---------------------------------------------------------------------------------------------
 // Characters and the camera's best view
@@ -274,11 +274,11 @@ void GameState::SetCharEnable(CCharacter* character, bool enable)
 {
 	if (!character)
 		return;
-	character->m_nFlags = enable ? GSF_CHAR_ENABLED_FLAGS : 0;
+	character->m_nFlags = enable ? fieldstep::CharEnabledFlags : 0;
 	if (scene::ISceneNode* mesh = character->GetMeshNode())
 		mesh->setVisible(enable);
-	if (gsfShadowsOn())
-		gsfShowShadow(character, enable);
+	if (fieldstep::shadowsOn())
+		fieldstep::showShadow(character, enable);
 }
 
 void GetOptimalVectorFromOrigin(CBoundCamera* camera, const core::vector3df& dir, float range, float step)
@@ -290,7 +290,7 @@ void GetOptimalVectorFromOrigin(CBoundCamera* camera, const core::vector3df& dir
 	auto turned = [&](float degrees) {
 		const float a = degrees * degToRad;
 		const float c = std::cos(a), s = std::sin(a);
-		return gsfUnit(core::vector3df(dir.X * c - dir.Y * s, dir.X * s + dir.Y * c, dir.Z));
+		return fieldstep::unit(core::vector3df(dir.X * c - dir.Y * s, dir.X * s + dir.Y * c, dir.Z));
 	};
 	auto apply = [&](const core::vector3df& candidate) {
 		camera->SetViewDirection_Immediate(candidate);
@@ -363,7 +363,7 @@ void GameState::Update_Field()
 					core::quaternion turn;
 					if (normal.Z < 0.99999f)
 					{
-						const core::vector3df axis = gsfUnit(core::vector3df(0.0f, 0.0f, 1.0f).crossProduct(normal));
+						const core::vector3df axis = fieldstep::unit(core::vector3df(0.0f, 0.0f, 1.0f).crossProduct(normal));
 						turn.fromAngleAxis(std::acos(normal.Z), axis);
 					}
 					marker->setRotation(turn);
@@ -377,7 +377,7 @@ void GameState::Update_Field()
 	{
 		if (leader)
 			leader->StopMove();
-		m_FieldCamera.SetEyeBlocks(gsfEyeBlocks(m_pWorldMapMgr));
+		m_FieldCamera.SetEyeBlocks(fieldstep::eyeBlocks(m_pWorldMapMgr));
 		ReadFieldWalkSpeeds();
 		UpdateNaviArrow(1);
 		if (m_pPendingVendor)
@@ -386,14 +386,14 @@ void GameState::Update_Field()
 			if (UI_Vender* shop = menus ? dynamic_cast<UI_Vender*>(menus->Get_Vender()) : nullptr)
 				shop->initVender(m_pPendingVendor);
 			SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
-			if (UI_Joystick* joystick = gsfJoystick())
+			if (UI_Joystick* joystick = fieldstep::joystickScreen())
 				joystick->setShow(false);
 			SetPauseByButton(true, false);
 			m_pPendingVendor = nullptr;
 		}
 		else if (m_chPrevProcMode == PROC_CINEMATIC)
 		{
-			const bool arrowShown = gsfArrowShown(m_pNaviArrow);
+			const bool arrowShown = fieldstep::arrowShown(m_pNaviArrow);
 			if (m_bIsNpcTalk)
 			{
 				if (arrowShown)
@@ -409,13 +409,13 @@ void GameState::Update_Field()
 			{
 				m_bNaviRefresh = true;
 				UpdateNaviArrow(50);
-				const core::vector3df d = gsfUnit(gsfFlat(m_pNaviArrow->m_vTargetPos - leader->m_vPos));
+				const core::vector3df d = fieldstep::unit(fieldstep::flat(m_pNaviArrow->m_vTargetPos - leader->m_vPos));
 				if (d.getLengthSQ() > 0.0f)
 					leader->SetDir(d);
 				UpdateCamera(30);
 				m_FieldCamera.OnChanged();
 				m_FieldCamera.Update(m_pPhysicsWorld);
-				const core::vector3df view = gsfUnit(core::vector3df(d.X, d.Y, d.Z - 0.3f));
+				const core::vector3df view = fieldstep::unit(core::vector3df(d.X, d.Y, d.Z - 0.3f));
 				GetOptimalVectorFromOrigin(&m_FieldCamera, -view, 120.0f, 5.0f);
 			}
 		}
@@ -423,11 +423,7 @@ void GameState::Update_Field()
 			if (CPlayer* member = m_PartySystem.m_pPartyOrder[slot])
 				SetCharEnable(member, false);
 		SetCharEnable(leader, true);
-		m_bTouchDown = false;
-		m_nTouchId = -1;
-		m_nTouchDeltaX = 0;
-		m_nTouchDeltaY = 0;
-		m_nZoomDelta = 0;
+		releaseCameraTouch();
 		if (leader)
 			leader->m_bResting = false;
 	}
@@ -437,11 +433,11 @@ void GameState::Update_Field()
 			if (IsFadeVisible(layer))
 				SetFade(false, layer);
 
-	if (UI_Joystick* joystick = gsfJoystick())
+	if (UI_Joystick* joystick = fieldstep::joystickScreen())
 	{
-		const bool blocked = gsfDialogShowing() || gsfSlotVisible(MenuMgr::SlotVender) ||
+		const bool blocked = fieldstep::dialogShowing() || fieldstep::slotVisible(MenuMgr::SlotVender) ||
 		                     m_bPopupShown || IsFadeVisible(0) || IsFadeVisible(1) ||
-		                     gsfWorldMapOpen() || m_chNextProcMode != -1;
+		                     fieldstep::worldMapOpen() || m_chNextProcMode != -1;
 		if (!joystick->isShown() && stateTime > 300 && !blocked)
 			joystick->setShow(true);
 	}
@@ -477,7 +473,7 @@ void GameState::UpdateCamera(unsigned dt)
 		if (leader->m_bRiding != s_bRidingView)
 		{
 			s_bRidingView = leader->m_bRiding;
-			const float wanted = s_bRidingView ? GSF_RIDE_VIEW_DISTANCE : m_fCamDefaultDist;
+			const float wanted = s_bRidingView ? fieldstep::RideViewDistance : m_fCamDefaultDist;
 			if (wanted > 0.0f)
 				m_FieldCamera.AddViewDistance(wanted - m_FieldCamera.GetWantedDistance());
 		}
@@ -486,7 +482,7 @@ void GameState::UpdateCamera(unsigned dt)
 		if (state == PROC_FIELD)
 			if (scene::ISceneNode* mesh = leader->GetMeshNode())
 			{
-				const core::vector3df apart = gsfFlat(m_FieldCamera.GetPos() - leader->m_vPos);
+				const core::vector3df apart = fieldstep::flat(m_FieldCamera.GetPos() - leader->m_vPos);
 				mesh->setVisible(apart.getLengthSQ() >= 50.0f * 50.0f);
 			}
 	}
@@ -504,9 +500,9 @@ void GameState::UpdateCamera(unsigned dt)
 			if (!node)
 				continue;
 			const core::CMatrix4<f32>& m = node->getAbsoluteTransformation();
-			const core::vector3df right = gsfUnit(core::vector3df(m[0], m[1], m[2]));
-			const core::vector3df up = gsfUnit(core::vector3df(m[4], m[5], m[6]));
-			const core::vector3df front = gsfUnit(core::vector3df(-m[8], -m[9], -m[10]));
+			const core::vector3df right = fieldstep::unit(core::vector3df(m[0], m[1], m[2]));
+			const core::vector3df up = fieldstep::unit(core::vector3df(m[4], m[5], m[6]));
+			const core::vector3df front = fieldstep::unit(core::vector3df(-m[8], -m[9], -m[10]));
 			const core::vector3df pos = m.getTranslation();
 			m_CinematicCamera.SetDir(front);
 			m_CinematicCamera.SetRight(right);
@@ -557,12 +553,12 @@ void GameState::UpdateCamera(unsigned dt)
 		if (!mesh || acting.count(npc->GetObjectIndex()))
 			continue;
 		const float dSq = (npc->m_vPos - eye).getLengthSQ();
-		const bool shown = dSq < GSF_HIDE_DISTANCE_SQ;
+		const bool shown = dSq < fieldstep::HideDistanceSq;
 		if (shown)
 			npc->SetDetails(dSq < clipSq ? 0 : 1);
 		mesh->setVisible(shown);
 		if (shadows)
-			gsfShowShadow(npc, shown);
+			fieldstep::showShadow(npc, shown);
 	}
 	if (state == PROC_FIELD)
 	{
@@ -572,12 +568,12 @@ void GameState::UpdateCamera(unsigned dt)
 	else
 	{
 		for (CCharNPC* npc : m_setNPC)
-			if (npc && npc->GetObjectType() == GOT_CHAR_NPC && gsfIsMonster(npc))
+			if (npc && npc->GetObjectType() == GOT_CHAR_NPC && fieldstep::isMonster(npc))
 			{
 				if (scene::ISceneNode* mesh = npc->GetMeshNode())
 					mesh->setVisible(false);
 				if (shadows)
-					gsfShowShadow(npc, false);
+					fieldstep::showShadow(npc, false);
 			}
 	}
 }
@@ -608,11 +604,11 @@ void GameState::UpdateObject(unsigned dt)
 				continue;
 			npc->Update(dt);
 			scene::ISceneNode* mesh = npc->GetMeshNode();
-			if (gsfIsMonster(npc) && mesh && !mesh->isVisible())
+			if (fieldstep::isMonster(npc) && mesh && !mesh->isVisible())
 			{
 				npc->m_vVelocity = sink;
 				if (shadows)
-					gsfShowShadow(npc, false);
+					fieldstep::showShadow(npc, false);
 			}
 		}
 		return;
@@ -621,7 +617,7 @@ void GameState::UpdateObject(unsigned dt)
 		return;
 
 	m_pFocusNpc = nullptr;
-	m_setTouchNow.clear();
+	beginTouchFrame();
 	for (CCharNPC* npc : m_setNPC)
 		if (npc)
 			npc->Update(dt);
@@ -636,10 +632,10 @@ void GameState::UpdateObject(unsigned dt)
 			npc->m_vVelocity = sink;
 	}
 
-	if (!leader || m_bCombinationCamera || gsfSlotVisible(MenuMgr::SlotVender) || m_chNextProcMode != -1)
+	if (!leader || m_bCombinationCamera || fieldstep::slotVisible(MenuMgr::SlotVender) || m_chNextProcMode != -1)
 		return;
 
-	const core::vector3df facing = gsfUnit(gsfFlat(leader->m_vDir));
+	const core::vector3df facing = fieldstep::unit(fieldstep::flat(leader->m_vDir));
 	CPhysicsObject* best = nullptr;
 	float bestScore = -100.0f;
 	// A copy: raised triggers and scripts may change the leader's list.
@@ -652,7 +648,7 @@ void GameState::UpdateObject(unsigned dt)
 		const u32 type = object->GetObjectType();
 		if (IGameBase::IsCharacterType(type) && object->m_nFlags == 0)
 			continue;
-		const core::vector3df offset = gsfFlat(object->m_vPosition - leader->m_vPosition);
+		const core::vector3df offset = fieldstep::flat(object->m_vPosition - leader->m_vPosition);
 		const float d = offset.getLength();
 
 		if (type == GOT_POTAL)
@@ -672,7 +668,7 @@ void GameState::UpdateObject(unsigned dt)
 						sound->StopAmbient();
 					Set_Child_State(PROC_LEVEL_LEAVING);
 					m_bLevelJump = false;
-					if (UI_Joystick* joystick = gsfJoystick())
+					if (UI_Joystick* joystick = fieldstep::joystickScreen())
 						joystick->setShow(false);
 					SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 					return;
@@ -681,7 +677,7 @@ void GameState::UpdateObject(unsigned dt)
 				if (exit && exit->GetObjectType() == GOT_GEN_POSITION)
 				{
 					CGenPosition* start = static_cast<CGenPosition*>(exit);
-					const core::vector3df toPortal = gsfUnit(offset);
+					const core::vector3df toPortal = fieldstep::unit(offset);
 					const core::vector3df ground =
 						GetSaftyZPos(start->m_vPosition + core::vector3df(0.0f, 0.0f, 1000.0f));
 					CScriptManager::GetInstance()->CallFunction_va("PlayPotalPass", true, "dddddddddd>",
@@ -694,7 +690,7 @@ void GameState::UpdateObject(unsigned dt)
 			}
 		}
 
-		if (type == GOT_CHAR_NPC && gsfIsMonster(object) && m_chNextProcMode == -1)
+		if (type == GOT_CHAR_NPC && fieldstep::isMonster(object) && m_chNextProcMode == -1)
 		{
 			if (leader->m_bDisregard)
 				continue;
@@ -703,18 +699,17 @@ void GameState::UpdateObject(unsigned dt)
 			m_vEncounterNpcPos = monster->m_vPos;
 			m_vEncounterNpcDir = monster->m_vDir;
 			Set_Child_State(PROC_BATTLE_LOADING);
-			gsfRaise(3, monster->GetRegistBaseName().c_str());
+			fieldstep::raiseEvent(3, monster->GetRegistBaseName().c_str());
 			return;
 		}
 
 		if (d > 0.0f && (object->GetRadius() + leader->GetRadius() > d || type == GOT_TRIGGER))
 		{
 			const u32 index = object->GetObjectIndex();
-			m_setTouchNow.insert(index);
-			if (!m_setTouchPrev.count(index))
+			if (noteTouched(index))
 			{
 				const bool pendingBefore = m_chNextProcMode != -1;
-				gsfRaise(8, object->GetRegistBaseName().c_str());
+				fieldstep::raiseEvent(8, object->GetRegistBaseName().c_str());
 				os::Printer::logf(ELL_INFORMATION, "ON_QUEST_TOUCH_TRIGGER = %s ", object->GetRegistBaseName().c_str());
 				if (!pendingBefore && m_chNextProcMode != -1)
 					return;
@@ -734,25 +729,25 @@ void GameState::UpdateObject(unsigned dt)
 		}
 	}
 
-	gsfApplyFocus(*this, best);
-	m_setTouchPrev = m_setTouchNow;
+	fieldstep::applyFocus(*this, best);
+	endTouchFrame();
 }
 
 // ---------------------------------------------------------------------------------------------
 // The guide arrow
 
-namespace
+namespace fieldstep
 {
 
 //! The navigation target of a quest, or null.
-const CQuestDictoinary::_QuestNaviTarget* gsfNaviTarget(u32 id)
+const CQuestDictoinary::_QuestNaviTarget* naviTarget(u32 id)
 {
 	return CQuestDictoinary::GetInstance()->GetNaviTarget(id);
 }
 
 //! The target the arrow should lead to: the picked quest, a quest linked from the latest
 //! held ones, or the first held quest with a target.
-const CQuestDictoinary::_QuestNaviTarget* gsfChooseNaviTarget()
+const CQuestDictoinary::_QuestNaviTarget* chooseNaviTarget()
 {
 	const CQuestProc* quests = CQuestProc::GetInstance();
 	const CQuestDictoinary* dictionary = CQuestDictoinary::GetInstance();
@@ -760,7 +755,7 @@ const CQuestDictoinary::_QuestNaviTarget* gsfChooseNaviTarget()
 	const UI_SubQuest* log = menus ? dynamic_cast<const UI_SubQuest*>(menus->getSubQuest()) : nullptr;
 	const int picked = log ? log->getSelectedIndex() : -1;
 	if (picked >= 2 && quests->IsQuestHave(static_cast<u32>(picked)))
-		return gsfNaviTarget(static_cast<u32>(picked));
+		return naviTarget(static_cast<u32>(picked));
 	const std::map<u32, CQuest>& held = quests->GetActive();
 	for (auto it = held.rbegin(); it != held.rend(); ++it)
 	{
@@ -771,18 +766,18 @@ const CQuestDictoinary::_QuestNaviTarget* gsfChooseNaviTarget()
 			continue;
 		for (u32 next : link->successors)
 			if (quests->IsQuestHave(next) && dictionary->GetQuest(next))
-				if (const CQuestDictoinary::_QuestNaviTarget* target = gsfNaviTarget(next))
+				if (const CQuestDictoinary::_QuestNaviTarget* target = naviTarget(next))
 					return target;
 	}
 	for (const auto& entry : held)
 		if (entry.first > 1)
-			if (const CQuestDictoinary::_QuestNaviTarget* target = gsfNaviTarget(entry.first))
+			if (const CQuestDictoinary::_QuestNaviTarget* target = naviTarget(entry.first))
 				return target;
 	return nullptr;
 }
 
 //! The nearest point of the segment a-b (in the ground plane) to p.
-core::vector3df gsfNearestOnSegment(const core::vector3df& a, const core::vector3df& b, const core::vector3df& p)
+core::vector3df nearestOnSegment(const core::vector3df& a, const core::vector3df& b, const core::vector3df& p)
 {
 	const core::vector3df ab = b - a;
 	const float lengthSq = ab.getLengthSQ();
@@ -791,7 +786,7 @@ core::vector3df gsfNearestOnSegment(const core::vector3df& a, const core::vector
 	return a + ab * t;
 }
 
-} // namespace
+} // namespace fieldstep
 
 void GameState::UpdateNaviArrow(unsigned dt)
 {
@@ -819,7 +814,7 @@ void GameState::UpdateNaviArrow(unsigned dt)
 		{
 			m_bNaviRefresh = false;
 			m_vecNaviRoute.clear();
-			const CQuestDictoinary::_QuestNaviTarget* target = gsfChooseNaviTarget();
+			const CQuestDictoinary::_QuestNaviTarget* target = fieldstep::chooseNaviTarget();
 			std::string goal;
 			if (target)
 			{
@@ -848,7 +843,7 @@ void GameState::UpdateNaviArrow(unsigned dt)
 					const CNaviGroupLinker* linker = static_cast<CNaviGroupLinker*>(next);
 					const core::vector3df feet = leader->m_vPos;
 					const core::vector3df flatFeet(feet.X, feet.Y, 0.0f);
-					core::vector3df nearest = gsfNearestOnSegment(linker->m_vPointA, linker->m_vPointB, flatFeet);
+					core::vector3df nearest = fieldstep::nearestOnSegment(linker->m_vPointA, linker->m_vPointB, flatFeet);
 					nearest.Z = feet.Z;
 					m_pNaviArrow->SetTargetPos(feet + (nearest - feet) * 10.0f);
 				}
@@ -881,11 +876,11 @@ void GameState::UpdateNaviArrow(unsigned dt)
 // ---------------------------------------------------------------------------------------------
 // Quest marks
 
-namespace
+namespace fieldstep
 {
 
 //! Plays the mark above the character and keeps it in marks; a character keeps its first mark.
-void gsfPlaceMark(std::map<u32, CEffect*>& marks, CCharacter* character, const char* resource)
+void placeMark(std::map<u32, CEffect*>& marks, CCharacter* character, const char* resource)
 {
 	if (!character || marks.count(character->GetObjectIndex()))
 		return;
@@ -909,7 +904,7 @@ void gsfPlaceMark(std::map<u32, CEffect*>& marks, CCharacter* character, const c
 	marks[character->GetObjectIndex()] = mark;
 }
 
-} // namespace
+} // namespace fieldstep
 
 void GameState::UpdateQuest(unsigned)
 {
@@ -952,10 +947,10 @@ void GameState::UpdateQuest(unsigned)
 				continue;
 			IGameBase* object = CBaseObjectIndex::GetInstance()->GetBaseObject(target.targetName.c_str());
 			if (object && IGameBase::IsCharacterType(object->GetObjectType()))
-				gsfPlaceMark(m_mapQuestMark, dynamic_cast<CCharacter*>(object), resource);
+				fieldstep::placeMark(m_mapQuestMark, dynamic_cast<CCharacter*>(object), resource);
 		}
 	}
 	for (CCharNPC* npc : m_setNPC)
 		if (npc && npc->GetObjectType() == GOT_CHAR_NPC && npc->m_pVendor)
-			gsfPlaceMark(m_mapQuestMark, npc, "quest_mark_vendor");
+			fieldstep::placeMark(m_mapQuestMark, npc, "quest_mark_vendor");
 }

@@ -198,16 +198,11 @@ void GameState::Update_Global_Loading()
 			sound->Update(0);
 			sound->PlayMusicName("Bgm_Main", true, false);
 		}
-		m_nTouchDeltaX = 0;
-		m_nTouchDeltaY = 0;
-		m_bTouchDown = false;
-		m_nZoomDelta = 0;
-		m_BGAmbientColor[0] = m_BGAmbientColor[1] = m_BGAmbientColor[2] = m_BGAmbientColor[3] = 255;
-		m_fRaceHandle = 0.0f;
-		m_fRaceSpeed = 5.0f;
+		resetForWorld();
+		setAmbientColor(255, 255, 255);
 		break;
 	case 14:
-		m_bMenuRender = true;
+		enableMenuRender();
 		BuildVoiceTable(m_pApp->getDevice() ? m_pApp->getDevice()->getFileSystem() : nullptr, GlobalLoadingVoiceTable,
 			m_mapVoiceFile);
 		break;

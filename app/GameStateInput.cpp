@@ -172,9 +172,6 @@ bool GameState::IsInHandButtonArea(int x, int y) const
 
 bool GameState::onEvent(const SEvent& event)
 {
-	static s32 nCursorX = 0;
-	static s32 nCursorY = 0;
-
 	if (event.EventType == EET_KEY_INPUT_EVENT)
 	{
 		if (!event.KeyInput.PressedDown)
@@ -199,12 +196,12 @@ bool GameState::onEvent(const SEvent& event)
 	}
 	if (event.EventType != EET_MOUSE_INPUT_EVENT)
 		return false;
-	++m_uInputEvents;
+	countInputEvent();
 
 	const SEvent::SMouseInput& touch = event.MouseInput;
 	if (touch.Event == EMIE_MOUSE_WHEEL)
 	{
-		m_nZoomDelta = static_cast<s32>(touch.Wheel * 100.0f);
+		setZoomDelta(static_cast<s32>(touch.Wheel * 100.0f));
 		return false;
 	}
 	MenuMgr* menus = MenuMgr::getInstance();
@@ -216,48 +213,15 @@ bool GameState::onEvent(const SEvent& event)
 	const bool outside = !IsInJoystickArea(touch.X, touch.Y) && !IsInHandButtonArea(touch.X, touch.Y);
 	const bool tutorial = (menus && menus->m_bTutorialOnly) || CTutorialManager::GetInstance()->GetActiveTutorial() != 0;
 
-	if (!m_bTouchDown)
+	const TouchStep step = feedCameraTouch(touch.ID, touch.X, touch.Y, press, release, outside,
+		m_bPauseByButton || tutorial);
+	// A new drag that starts on the character in focus is a tap on it.
+	if (step == TouchStep::Started && m_pFocusNpc && !m_bPopupShown && gsiJoystickShown(menus) &&
+		gsiTapOnFocusNpc(*this, touch.X, touch.Y))
 	{
-		if (!press || m_bPauseByButton || tutorial || !outside)
-			return false;
-		m_bTouchDown = true;
-		m_nTouchId = touch.ID;
-		nCursorX = touch.X;
-		nCursorY = touch.Y;
-		if (m_pFocusNpc && !m_bPopupShown && gsiJoystickShown(menus) && gsiTapOnFocusNpc(*this, touch.X, touch.Y))
-		{
-			const _FxMenuEvent hand = {1, 0, 0};
-			onFxMenuEvent(hand);
-		}
-		return false;
+		const _FxMenuEvent hand = {1, 0, 0};
+		onFxMenuEvent(hand);
 	}
-
-	if (touch.ID == m_nTouchId)
-	{
-		if (release)
-		{
-			m_bTouchDown = false;
-			m_nTouchId = -1;
-		}
-	}
-	else
-	{
-		if (!outside)
-			return false;
-		if (release)
-		{
-			m_bTouchDown = false;
-			m_nTouchId = -1;
-			return false;
-		}
-		if (!press)
-			return false;
-		m_nTouchId = touch.ID;
-	}
-	m_nTouchDeltaX = touch.X - nCursorX;
-	m_nTouchDeltaY = touch.Y - nCursorY;
-	nCursorX = touch.X;
-	nCursorY = touch.Y;
 	return false;
 }
 
@@ -268,11 +232,7 @@ void GameState::Update_CameraControl()
 		return;
 	if (!gsiJoystickShown(MenuMgr::getInstance()))
 	{
-		m_bTouchDown = false;
-		m_nTouchId = -1;
-		m_nTouchDeltaX = 0;
-		m_nTouchDeltaY = 0;
-		m_nZoomDelta = 0;
+		releaseCameraTouch();
 		return;
 	}
 	if (m_chProcMode == PROC_FIELD)
@@ -321,11 +281,10 @@ void GameState::Update_CameraControl()
 				bound->AddViewDistance(static_cast<float>(-m_nZoomDelta));
 			else
 				camera->MoveFrontBack(static_cast<float>(m_nZoomDelta) * 50.0f);
-			m_nZoomDelta = 0;
+			consumeZoom();
 		}
 	}
-	m_nTouchDeltaX = 0;
-	m_nTouchDeltaY = 0;
+	consumeDrag();
 }
 
 void GameState::Update_CharControl()

@@ -177,7 +177,7 @@ void GameState::OnSelectLevel(unsigned code)
 	Singleton<CItemShardManager>::GetInstance()->Clear();
 	CQuestProc::GetInstance()->ClearAll();
 	CTutorialManager* tutorials = CTutorialManager::GetInstance();
-	tutorials->m_bOff = true;
+	tutorials->SetOff(true);
 	for (unsigned i = 0; i < CTutorialManager::TutorialCount; ++i)
 		tutorials->StopTutorials(i, true);
 	ClearLevel(false);
@@ -302,18 +302,12 @@ void GameState::Update_Level_Loading()
 		}
 		quests->AddQuest(1u);
 		quests->AddQuest(2u);
-		m_bFogEnable = false;
-		m_LevelClearColor = video::SColor(255, 150, 90, 50);
-		m_fCameraFar = VariableRes::s_DeviceCapability == 0 ? 30000.0f : 50000.0f;
-		m_fFogStart = 2000.0f;
-		m_fFogEnd = 15000.0f;
+		setLevelStartLook(VariableRes::s_DeviceCapability);
 		lvlFogParameter(driver, 0, m_LevelClearColor);
 		lvlFogParameter(driver, 1, 1.0f);
 		lvlFogParameter(driver, 2, core::vector2df(m_fFogStart, m_fFogEnd));
 		if (driver)
 			driver->setClearColor(m_LevelClearColor);
-		for (u8& channel : m_BGAmbientColor)
-			channel = 255;
 		++m_nProcStep;
 		break;
 	}

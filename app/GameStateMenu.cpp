@@ -461,7 +461,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 	case 2:
 		if (sound)
 			sound->StopVoice();
-		m_bPopupShown = false;
+		setPopupShown(false);
 		CObjectEventListener::GetInstance()->OnTalkEnd();
 		if (m_pTalkNpc && m_pTalkNpc->GetRegistBaseName().size() > 1)
 		{
@@ -471,7 +471,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		ShowDialogUI(false, -1, nullptr, nullptr);
 		break;
 	case 3:
-		m_bTouchDown = false;
+		stopDrag();
 		break;
 	case 4:
 		if (m_chProcMode != PROC_MAIN_MENU || !idle)

@@ -180,7 +180,7 @@ void GameState::ResetPartySystem()
 
 void GameState::ShowDialogUI(bool show, int mode, const char* text, const char* name)
 {
-	m_bPopupShown = show;
+	setPopupShown(show);
 	UI_Dialog* dialog = gspDialog();
 	if (mode >= 0 && dialog)
 		dialog->setDialogMode(mode);

@@ -261,7 +261,7 @@ bool GameState::KV_DoLoad(unsigned slot)
 	if (progress.uSerial == 0)
 		tutorials->SetAllDone(true);
 	// A level select turned the tutorials off; the loaded game's own flags decide again.
-	tutorials->m_bOff = false;
+	tutorials->SetOff(false);
 	tutorials->ReFreshTutorialState();
 
 	CQuestProc* quests = CQuestProc::GetInstance();

@@ -189,7 +189,7 @@ void ScreenLinks::onBattleCommand(int command, const std::vector<int>& values)
 void ScreenLinks::clearDialogPopup()
 {
 	if (GameState* state = slState())
-		state->m_bPopupShown = false;
+		state->setPopupShown(false);
 }
 
 bool ScreenLinks::loadSlotHeader(int slot, UI_SaveLoad::SlotHeader& out)

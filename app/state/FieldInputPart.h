@@ -1,0 +1,75 @@
+#ifndef KV_APP_STATE_FIELDINPUTPART_H
+#define KV_APP_STATE_FIELDINPUTPART_H
+
+#include <set>
+
+#include "core/Types.h"
+
+//! The player's input as the field and the race read it: the camera drag of one touch, the
+//! zoom, the direction flags, the objects the leader touches this frame and the last, the
+//! joystick's sensitivity and the race's steering and speed.
+class FieldInputPart
+{
+public:
+	//! What one touch did to the camera drag.
+	enum class TouchStep
+	{
+		Ignored,
+		//! A new drag began at the touch.
+		Started,
+		//! The drag moved, or its touch ended.
+		Moved
+	};
+
+	//! Feeds one touch to the camera drag. A drag starts only on a press outside the joystick
+	//! and hand-button areas while nothing blocks it; another finger outside those areas takes
+	//! the drag over on its press and ends it on its release.
+	TouchStep feedCameraTouch(pelune::s32 id, pelune::s32 x, pelune::s32 y, bool press, bool release,
+	                          bool outside, bool blocked);
+	void setZoomDelta(pelune::s32 delta) { m_nZoomDelta = delta; }
+	void countInputEvent() { ++m_uInputEvents; }
+	//! The camera used this frame's drag and zoom.
+	void consumeDrag() { m_nTouchDeltaX = m_nTouchDeltaY = 0; }
+	void consumeZoom() { m_nZoomDelta = 0; }
+	//! The drag stops; the next press starts a new one.
+	void stopDrag() { m_bTouchDown = false; }
+	//! Ends the drag and drops its delta and the zoom.
+	void releaseCameraTouch();
+	//! Everything the pause drops: the drag, the zoom and the direction flags.
+	void clearFieldInput();
+	//! The state a new world starts with: no drag, no zoom, no steering, the race's base speed.
+	void resetForWorld();
+	void setJoystickSens(float sens) { m_fJoystickSens = sens; }
+	void setRaceHandle(float handle) { m_fRaceHandle = handle; }
+	void setRaceSpeed(float speed) { m_fRaceSpeed = speed; }
+
+	//! This frame's touched objects: begin, note each, end. noteTouched is true for an object
+	//! that was not touched in the frame before.
+	void beginTouchFrame() { m_setTouchNow.clear(); }
+	bool noteTouched(pelune::u32 index);
+	void endTouchFrame() { m_setTouchPrev = m_setTouchNow; }
+
+	float m_fJoystickSens = 1.0f;
+	pelune::s32 m_nTouchDeltaX = 0;
+	pelune::s32 m_nTouchDeltaY = 0;
+	bool m_bTouchDown = false;
+	pelune::s32 m_nTouchSpare = 0;
+	pelune::s32 m_nZoomDelta = 0;
+	pelune::s32 m_nTouchId = -1;
+	//! Free-camera and direction flags: forward, back, left, right and six more.
+	pelune::s32 m_nDirFlags[10] = {};
+	float m_fRaceHandle = 0.0f;
+	float m_fRaceSpeed = 0.0f;
+	std::set<pelune::u32> m_setTouchNow;
+	std::set<pelune::u32> m_setTouchPrev;
+	//! Touch events that reached onEvent.
+	pelune::u32 m_uInputEvents = 0;
+
+private:
+	//! Where the drag's touch was last; shared by every game state, as the drag's origin
+	//! outlives a state that is made again.
+	static inline pelune::s32 s_nCursorX = 0;
+	static inline pelune::s32 s_nCursorY = 0;
+};
+
+#endif
