@@ -20,6 +20,7 @@
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/TEAM_TYPE.h"
 #include "menus/GameOption.h"
+#include "menus/MenuEvent.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Joystick.h"
 #include "scene/CSceneCollisionManager.h"
@@ -226,7 +227,7 @@ bool GameState::onEvent(const SEvent& event)
 		nCursorY = touch.Y;
 		if (m_pFocusNpc && !m_bPopupShown && gsiJoystickShown(menus) && gsiTapOnFocusNpc(*this, touch.X, touch.Y))
 		{
-			const _FxMenuEvent hand = {1, 0, 0};
+			const _FxMenuEvent hand = {menuEventCode(MenuEvent::Talk), 0, 0};
 			onFxMenuEvent(hand);
 		}
 		return false;

@@ -44,7 +44,6 @@ enum
 	TitleCommandSound = 20000
 };
 
-const int TitleEventNewGame = 4;
 const int TitleSaveSlots = 4;
 const pelune::u32 TitleTextYes = 377;
 const pelune::u32 TitleTextNo = 378;
@@ -270,7 +269,7 @@ void UI_MainMenu::selectPopupProcess(bool yes)
 	if (title)
 	{
 		title->InvokeASCallback("_root", "freeTga", nullptr, 0);
-		title->SendMenuEvent(TitleEventNewGame);
+		title->SendMenuEvent(MenuEvent::NewGame);
 	}
 }
 
@@ -299,7 +298,7 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* args)
 			menuLinksOf<UI_MainMenu>().setPopup(&UI_MainMenu::selectPopupProcess, menuText(TitleTextNewGameQuestion),
 				menuText(TitleTextYes), menuText(TitleTextNo));
 		else
-			SendMenuEvent(TitleEventNewGame);
+			SendMenuEvent(MenuEvent::NewGame);
 		break;
 	case TitleCommandContinue:
 		menuSetSlot(MenuMgr::SlotSaveLoad, 1);

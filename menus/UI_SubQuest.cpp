@@ -21,7 +21,6 @@ enum
 	SubQuestCommandSound = 20000
 };
 
-const pelune::s32 kSubQuestEventPicked = 15;
 
 int subQuestParseNumber(const char* text)
 {
@@ -119,7 +118,7 @@ void UI_SubQuest::OnFSCommand(const char* command, const char* args)
 		break;
 	case SubQuestCommandPick:
 		m_nSelectedIndex = subQuestParseNumber(args);
-		SendMenuEvent(kSubQuestEventPicked);
+		SendMenuEvent(MenuEvent::SubQuestPicked);
 		break;
 	case SubQuestCommandSound:
 		UI_GetItem::playMenuSound("UI_SubQuest", args);
