@@ -472,7 +472,7 @@ void Application::PauseGame()
 			               m_pMenuMgr->getSlotState(MenuMgr::SlotWorldMap).visible ||
 			               m_pMenuMgr->getSlotState(MenuMgr::SlotVender).visible);
 		if (!menuShown && !screenShown)
-			onFxMenuEvent(_FxMenuEvent{27, 0, 0});
+			onFxMenuEvent(_FxMenuEvent{menuEventCode(MenuEvent::Pause), 0, 0});
 		if (m_pMenuMgr)
 		{
 			if (m_pMenuMgr->isSlotRunning(MenuMgr::SlotJoystick))

@@ -410,7 +410,7 @@ void BattleGameLink::SelectedTarget(const std::vector<int>& slots)
 		return;
 	std::list<short> targets;
 	for (int slot : slots)
-		if (slot >= 0 && slot < 6)
+		if (slot >= 0 && slot < CCharacterManager::BattleSlots)
 			targets.push_back(static_cast<short>(slot));
 	if (!targets.empty())
 		b->SelectedTarget(targets);
@@ -464,7 +464,7 @@ std::vector<BattleHudFighter> BattleGameLink::GetFighters(bool party) const
 	const CCharacterManager* db = CCharacterManager::GetInstance();
 	const TEAM_TYPE team = party ? TEAM_PLAYER : TEAM_ENEMY;
 	const unsigned count = party ? db->m_nPartyNum : db->m_nEnemyNum;
-	for (unsigned i = 0; i < count && i < 6; ++i)
+	for (unsigned i = 0; i < count && i < static_cast<unsigned>(CCharacterManager::BattleSlots); ++i)
 	{
 		const CCharacterLogic* fighter = db->GetCharacterLogic(static_cast<pelune::u16>(i), team);
 		if (!fighter)

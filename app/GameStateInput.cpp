@@ -20,6 +20,7 @@
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/TEAM_TYPE.h"
 #include "menus/GameOption.h"
+#include "menus/MenuEvent.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Joystick.h"
 #include "scene/CSceneCollisionManager.h"
@@ -219,7 +220,7 @@ bool GameState::onEvent(const SEvent& event)
 	if (step == TouchStep::Started && m_pFocusNpc && !m_bPopupShown && gsiJoystickShown(menus) &&
 		gsiTapOnFocusNpc(*this, touch.X, touch.Y))
 	{
-		const _FxMenuEvent hand = {1, 0, 0};
+		const _FxMenuEvent hand = {menuEventCode(MenuEvent::Talk), 0, 0};
 		onFxMenuEvent(hand);
 	}
 	return false;

@@ -34,6 +34,7 @@
 #include "game/world/CWorldMapManager.h"
 #include "game/world/CNaviGroupManager.h"
 #include "menus/GameOption.h"
+#include "menus/MenuEvent.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Dialog.h"
 #include "menus/UI_GetItem.h"
@@ -420,12 +421,12 @@ void gsmFillInGameMenuParty(GameState& game)
 
 void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 {
-	const s32 code = event.code;
+	const MenuEvent code = menuEventOf(event.code);
 	const bool idle = m_chNextProcMode == -1;
 	AuvraSoundManager* sound = gsmSound();
 	switch (code)
 	{
-	case 0:
+	case MenuEvent::Action:
 		if (!m_pFocusObject || m_bPauseByButton)
 			break;
 		switch (m_pFocusObject->GetObjectType())
@@ -455,10 +456,10 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 			break;
 		}
 		break;
-	case 1:
+	case MenuEvent::Talk:
 		gsmTalk(*this);
 		break;
-	case 2:
+	case MenuEvent::DialogEnd:
 		if (sound)
 			sound->StopVoice();
 		setPopupShown(false);
@@ -470,10 +471,10 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		}
 		ShowDialogUI(false, -1, nullptr, nullptr);
 		break;
-	case 3:
+	case MenuEvent::DialogPage:
 		stopDrag();
 		break;
-	case 4:
+	case MenuEvent::NewGame:
 		if (m_chProcMode != PROC_MAIN_MENU || !idle)
 			break;
 		m_SaveHeader = _KVSaveHeader();
@@ -502,7 +503,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		// Nothing of this game is saved yet: a game over before the first save goes to the title.
 		m_nContinueSlot = -1;
 		break;
-	case 5:
+	case MenuEvent::Continue:
 		if (m_chProcMode != PROC_MAIN_MENU || !idle)
 			break;
 		if (sound)
@@ -514,7 +515,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		gsmShowJoystick(true);
 		SetPauseByButton(false, true);
 		break;
-	case 8:
+	case MenuEvent::LeaveGame:
 		SetPauseByButton(false, true);
 		if (m_pBattleMgr && m_pBattleMgr->m_bInBattle)
 			m_pBattleMgr->UnInit();
@@ -524,19 +525,19 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		gsmShowJoystick(false);
 		SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 		break;
-	case 9:
+	case MenuEvent::DialogSkip:
 		if (m_chProcMode == PROC_CINEMATIC)
 			StartCutSceneSkip();
 		break;
-	case 10:
+	case MenuEvent::FillPartyOrder:
 		gsmFillLeaderChange(*this);
 		break;
-	case 11:
+	case MenuEvent::ApplyPartyOrder:
 		gsmApplyLeaderChange(*this);
 		// The refreshed list reaches the scripts before this event does.
-		onFxMenuEvent(_FxMenuEvent{16, 0, 0});
+		onFxMenuEvent(_FxMenuEvent{menuEventCode(MenuEvent::FillPartyList), 0, 0});
 		break;
-	case 12:
+	case MenuEvent::ShopClosed:
 		if (m_chProcMode == PROC_FIELD)
 			gsmShowJoystick(true);
 		m_pFocusObject = nullptr;
@@ -544,23 +545,23 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		m_pTalkNpc = nullptr;
 		SetPauseByButton(false, true);
 		break;
-	case 13:
+	case MenuEvent::FillMiniMap:
 		gsmFillMiniMap(*this);
 		break;
-	case 14:
+	case MenuEvent::FillQuestLog:
 		gsmFillQuestLog();
 		break;
-	case 15:
+	case MenuEvent::SubQuestPicked:
 		m_bNaviRefresh = true;
 		break;
-	case 16:
+	case MenuEvent::FillPartyList:
 		gsmFillInGameMenuParty(*this);
 		break;
-	case 17:
-	case 18:
+	case MenuEvent::FillSaveSlots:
+	case MenuEvent::FillLoadSlots:
 		SetSaveUISetting();
 		break;
-	case 19:
+	case MenuEvent::Save:
 		// Slot 0 is the auto-save, which only level loading writes.
 		if (event.a < 1 || event.a > 3)
 		{
@@ -577,7 +578,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 				sound->PlayBeatName("UI_Confirm", false, false);
 		}
 		break;
-	case 20:
+	case MenuEvent::Load:
 		SetPauseByButton(false, true);
 		if (sound)
 		{
@@ -592,11 +593,11 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		Set_Child_State(PROC_LEVEL_LEAVING);
 		m_nContinueSlot = event.a;
 		break;
-	case 22:
+	case MenuEvent::OptionsSaved:
 		if (GameOption* options = m_pApp ? m_pApp->m_pOptions : nullptr)
 			options->DoSaveOption();
 		break;
-	case 25:
+	case MenuEvent::LoadingStep:
 		// The loading screen asks for a step once it is up and again each time its progress
 		// moves: only the first one, that step 0 waits for, starts the load; the rest would
 		// skip its steps.
@@ -606,7 +607,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 			++m_nProcStep;
 		}
 		break;
-	case 26:
+	case MenuEvent::LoadingClosed:
 		m_nProcSubStep = 0;
 		m_bInGame = true;
 		++m_nProcStep;
@@ -619,7 +620,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		}
 		CNaviGroupManager::GetInstance()->ReProcessingNave();
 		break;
-	case 27:
+	case MenuEvent::Pause:
 		SetPauseByButton(true, false);
 		if (sound)
 		{
@@ -629,7 +630,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 			sound->PlayMusicName("bgm_ingame_menu", true, false);
 		}
 		break;
-	case 28:
+	case MenuEvent::Resume:
 		SetPauseByButton(false, true);
 		if (CPlayer* leader = m_PartySystem.m_pLeader)
 			if (leader->m_bZaveraItemPending)
@@ -645,14 +646,14 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 			sound->PlayMusicName(m_strMenuPrevMusic, true, false);
 		}
 		break;
-	case 29:
+	case MenuEvent::Skip:
 		if (m_chProcMode == PROC_CINEMATIC)
 			StartCutSceneSkip();
 		else if (CTutorialManager* tutorials = CTutorialManager::GetInstance())
 			if (tutorials->GetActiveTutorial() != 0)
 				tutorials->StopTutorials(static_cast<unsigned>(tutorials->GetActiveTutorial()), true);
 		break;
-	case 30:
+	case MenuEvent::ChapterResultClosed:
 		SetPauseByButton(false, true);
 		if (sound)
 		{
@@ -660,15 +661,15 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 			sound->PlayMusicName("Bgm_Main", true, false);
 		}
 		break;
-	case 10043:
+	case MenuEvent::EffectsVolume:
 		if (sound)
 		{
 			sound->SetSoundVolume(5, static_cast<float>(GameOption::getFXVolume()) / 10.0f * 100.0f);
 			sound->PlayName("UI_Slide", false, 0, 5);
 		}
 		break;
-	case 20000:
-	case 20001:
+	case MenuEvent::TouchDown:
+	case MenuEvent::TouchUp:
 	{
 		CObjectEventListener* listener = CObjectEventListener::GetInstance();
 		listener->m_nLastEventX = event.a;
@@ -679,7 +680,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		break;
 	}
 
-	if (code >= 10000 && code <= 10041)
+	if (code >= MenuEvent::WarpFirst && code <= MenuEvent::WarpLast)
 	{
 		OnSelectLevel(static_cast<unsigned>(code));
 		SetFade(true, 0);

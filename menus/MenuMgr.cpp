@@ -422,7 +422,7 @@ bool MenuMgr::routeTouch(const SEvent& event)
 	if (press || release)
 	{
 		_FxMenuEvent menuEvent;
-		menuEvent.code = press ? 20000 : 20001;
+		menuEvent.code = menuEventCode(press ? MenuEvent::TouchDown : MenuEvent::TouchUp);
 		menuEvent.a = touch.X;
 		menuEvent.b = touch.Y;
 		sendMenuEvent(menuEvent);

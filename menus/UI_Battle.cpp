@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/battle/GAME_STATE.h"
 #include "game/data/CTextManager.h"
 #include "game/data/Singleton.h"
 #include "game/rpg/CCharacterManager.h"
@@ -156,7 +157,12 @@ void UI_Battle::setStr()
 	InvokeASCallback("_root", "setStr", values, 13);
 }
 
-int UI_Battle::getTabIndex(int targetType) { return targetType == 0 || targetType == 2 || targetType == 6 ? 2 : 1; }
+int UI_Battle::getTabIndex(int targetType)
+{
+	// Skills aimed at the own side sit on the second tab.
+	const SkillTarget target = skillTargetOf(targetType);
+	return target == SkillTarget::Ally || target == SkillTarget::AllAllies || target == SkillTarget::FallenAlly ? 2 : 1;
+}
 
 void UI_Battle::setSkillButton(const char* name, int id, int mpCost, int targetType, bool limitBreak, bool flag)
 {
@@ -195,33 +201,34 @@ std::vector<UI_Battle::TargetEntry> UI_Battle::buildTargetList(int type) const
 {
 	std::vector<TargetEntry> entries;
 	const int kMaxEntries = 10;
-	switch (type)
+	const SkillTarget target = skillTargetOf(type);
+	switch (target)
 	{
-	case 0:
-	case 1:
-	case 6:
-	case 7:
+	case SkillTarget::Ally:
+	case SkillTarget::Opponent:
+	case SkillTarget::FallenAlly:
+	case SkillTarget::FallenOpponent:
 	{
 		if (!s_pBattle)
 			break;
-		const bool party = type == 0 || type == 6;
-		const bool down = type == 6 || type == 7;
+		const bool party = target == SkillTarget::Ally || target == SkillTarget::FallenAlly;
+		const bool down = target == SkillTarget::FallenAlly || target == SkillTarget::FallenOpponent;
 		for (const BattleHudFighter& fighter : s_pBattle->GetFighters(party))
 			if (fighter.isDown() == down && int(entries.size()) < kMaxEntries)
 				entries.push_back(TargetEntry{fighter.slot, fighter.charId});
 		break;
 	}
-	case 2:
+	case SkillTarget::AllAllies:
 		entries.push_back(TargetEntry{kBattleGroupAllies, kBattleGroupAllies});
 		break;
-	case 3:
+	case SkillTarget::AllOpponents:
 		entries.push_back(TargetEntry{kBattleGroupEnemies, kBattleGroupEnemies});
 		break;
-	case 4:
+	case SkillTarget::EitherSide:
 		entries.push_back(TargetEntry{kBattleGroupAllies, kBattleGroupAllies});
 		entries.push_back(TargetEntry{kBattleGroupEnemies, kBattleGroupEnemies});
 		break;
-	case 5:
+	case SkillTarget::Everyone:
 		entries.push_back(TargetEntry{kBattleGroupEveryone, kBattleGroupEveryone});
 		break;
 	default:

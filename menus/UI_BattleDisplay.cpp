@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "game/rpg/CCharacterManager.h"
 #include "menus/MenuMgr.h"
 #include "swfrt/player/as_value.h"
 
@@ -167,7 +168,7 @@ void UI_Battle::setTotalDamage(int total)
 void UI_Battle::SetDamage(int slot, int amount, int x, int y)
 {
 	placePopup(x, y, 0, kBattleNumberWidth, 0, kBattleNumberHeight, kBattleNumberHeight);
-	y = setDamageDispPos(slot >= 0 && slot < 6 ? slot : -1, x, y);
+	y = setDamageDispPos(slot >= 0 && slot < CCharacterManager::BattleSlots ? slot : -1, x, y);
 	swfrt::as_value values[4] = {swfrt::as_value(amount), swfrt::as_value(x), swfrt::as_value(y), swfrt::as_value(slot)};
 	InvokeASCallback("_root", "SetDamage", values, 4);
 }
@@ -175,7 +176,7 @@ void UI_Battle::SetDamage(int slot, int amount, int x, int y)
 void UI_Battle::SetHeal(int slot, int amount, int x, int y)
 {
 	placePopup(x, y, 0, kBattleNumberWidth, 0, kBattleNumberHeight, kBattleNumberHeight);
-	y = setDamageDispPos(slot >= 0 && slot < 6 ? slot + 6 : -1, x, y);
+	y = setDamageDispPos(slot >= 0 && slot < CCharacterManager::BattleSlots ? slot + CCharacterManager::BattleSlots : -1, x, y);
 	swfrt::as_value values[4] = {swfrt::as_value(amount), swfrt::as_value(x), swfrt::as_value(y), swfrt::as_value(slot)};
 	InvokeASCallback("_root", "setHeal", values, 4);
 }

@@ -15,8 +15,6 @@ namespace
 
 const int kChapterResultSound = 20000;
 const int kChapterResultClose = 0;
-//! The game's menu event that ends the pause and starts the field music again.
-const pelune::s32 kChapterResultEventClosed = 30;
 
 const pelune::u32 kChapterResultTitle = 2374;
 const pelune::u32 kChapterResultButton = 1013;
@@ -99,7 +97,7 @@ void UI_ChapterResult::OnFSCommand(const char* command, const char* args)
 	case kChapterResultClose:
 		if (MenuMgr* manager = MenuMgr::getInstance())
 			manager->setUIProcessEnable(MenuMgr::SlotChapterResult, 0);
-		SendMenuEvent(kChapterResultEventClosed);
+		SendMenuEvent(MenuEvent::ChapterResultClosed);
 		m_bShown = false;
 		break;
 	default:

@@ -25,6 +25,9 @@ enum
 	CheatCommandClose = 5
 };
 
+static_assert(menuEventCode(MenuEvent::WarpFirst) + UI_Cheat::kWarpCount - 1 == menuEventCode(MenuEvent::WarpLast),
+	"every warp has its menu event");
+
 const char* const CheatWarpLabels[UI_Cheat::kWarpCount] = {"(ch0)arena_out", "arena_in", "city1", "city2",
 	"skydock", "(ch1)seekers_room", "plain", "dry_area", "volcano_enter", "volcano_in", "(ch2)desert",
 	"desert_temple", "(ch3)desert", "dry_area", "plain", "cave", "skydock", "prison", "skydock",
@@ -154,7 +157,7 @@ void UI_Cheat::OnFSCommand(const char* command, const char* args)
 	// Only the warp buttons' values map onto the level table; anything past them would reach
 	// other game events (10042 and up, 20000 a touch).
 	if (code >= kWarpFirstCommand && code < kWarpFirstCommand + kWarpCount)
-		SendMenuEvent(static_cast<pelune::s32>(code + kWarpEventOffset));
+		SendMenuEvent(menuEventOf(menuEventCode(MenuEvent::WarpFirst) + static_cast<pelune::s32>(code - kWarpFirstCommand)));
 }
 
 void UI_Cheat::OnEvent(RenderFX::Event& event)

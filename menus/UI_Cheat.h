@@ -12,9 +12,8 @@ class UI_Cheat : public IMenuBase
 {
 public:
 	static const int kWarpCount = 42;
-	//! The button value of warp i is kWarpFirstCommand + i; it is sent as menu event 10000 + i.
+	//! The button value of warp i is kWarpFirstCommand + i; it is sent as MenuEvent::WarpFirst + i.
 	static const int kWarpFirstCommand = 100;
-	static const int kWarpEventOffset = 9900;
 
 	//! The warp button's label (display only), null outside 0-41.
 	static const char* getWarpLabel(int index);

@@ -42,10 +42,6 @@ enum
 	kDialogSound = 20000
 };
 
-const pelune::s32 kDialogEventEnd = 2;
-const pelune::s32 kDialogEventPageTurned = 3;
-const pelune::s32 kDialogEventPopupClosed = 7;
-const pelune::s32 kDialogEventSkip = 9;
 
 const int kDialogJapanese = 5;
 
@@ -449,11 +445,11 @@ void UI_Dialog::OnFSCommand(const char* command, const char* args)
 		break;
 	case kDialogPopupClosed:
 		m_popupShown = false;
-		SendMenuEvent(kDialogEventPopupClosed);
+		SendMenuEvent(MenuEvent::DialogPopupClosed);
 		break;
 	case kDialogSkip:
 		if (m_dialogMode == 0 || m_dialogMode == 1)
-			SendMenuEvent(kDialogEventSkip);
+			SendMenuEvent(MenuEvent::DialogSkip);
 		break;
 	case kDialogSound:
 		UI_GetItem::playMenuSound("UI_Dialog", args);
@@ -497,12 +493,12 @@ void UI_Dialog::gotoNextPage()
 		initTypingEffect();
 }
 
-void UI_Dialog::NextButtonReleased() { SendMenuEvent(kDialogEventPageTurned); }
+void UI_Dialog::NextButtonReleased() { SendMenuEvent(MenuEvent::DialogPage); }
 
 void UI_Dialog::EndDialog()
 {
 	freePageData();
-	SendMenuEvent(kDialogEventEnd);
+	SendMenuEvent(MenuEvent::DialogEnd);
 	swfrt::as_value flag(false);
 	InvokeASCallback("_root", "setShowSkip", &flag, 1);
 }

@@ -27,11 +27,6 @@ enum
 	kGetItemSound = 20000
 };
 
-//! The game's menu events the field buttons send.
-const pelune::s32 kGetItemEventUse = 0;
-const pelune::s32 kGetItemEventTalk = 1;
-const pelune::s32 kGetItemEventPause = 27;
-
 const char* getItemText(const char* text) { return text ? text : ""; }
 
 void getItemSlot(bool enable)
@@ -163,7 +158,7 @@ void UI_GetItem::onPauseCommand()
 	m_bPauseButtonShown = false;
 	if (!host().isFieldPlay())
 		return;
-	SendMenuEvent(kGetItemEventPause);
+	SendMenuEvent(MenuEvent::Pause);
 	getItemJoystick(false);
 	setState(GameCommon::UI_BUTTON_HIDDEN);
 	getItemSlot(false);
@@ -178,10 +173,10 @@ void UI_GetItem::OnFSCommand(const char* command, const char* args)
 	switch (std::strtol(command, nullptr, 10))
 	{
 	case kGetItemTalk:
-		SendMenuEvent(kGetItemEventTalk);
+		SendMenuEvent(MenuEvent::Talk);
 		break;
 	case kGetItemUse:
-		SendMenuEvent(kGetItemEventUse);
+		SendMenuEvent(MenuEvent::Action);
 		break;
 	case kGetItemDismount:
 		if (host().isRiding())

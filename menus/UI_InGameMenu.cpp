@@ -47,12 +47,6 @@ enum
 	InGameCommandSound = 20000
 };
 
-const pelune::s32 kInGameEventLeaveGame = 8;
-const pelune::s32 kInGameEventPartyOrder = 10;
-const pelune::s32 kInGameEventMiniMap = 13;
-const pelune::s32 kInGameEventQuestLog = 14;
-const pelune::s32 kInGameEventPartyList = 16;
-const pelune::s32 kInGameEventResume = 28;
 
 const pelune::u32 kInGameTextLeaveGame = 2204;
 const pelune::u32 kInGameTextQuitRace = 2205;
@@ -241,7 +235,7 @@ void UI_InGameMenu::init(int mode)
 	setStr();
 	swfrt::as_value value(static_cast<double>(mode));
 	InvokeASCallback("_root", "init", &value, 1);
-	SendMenuEvent(kInGameEventPartyList);
+	SendMenuEvent(MenuEvent::FillPartyList);
 	links().showStatusBar(true);
 }
 
@@ -289,7 +283,7 @@ void UI_InGameMenu::backToGame()
 		links().resumeRaceHud();
 		break;
 	case ModeField:
-		SendMenuEvent(kInGameEventResume);
+		SendMenuEvent(MenuEvent::Resume);
 		break;
 	default:
 		break;
@@ -302,7 +296,7 @@ void UI_InGameMenu::backToGame()
 void UI_InGameMenu::leaveGame()
 {
 	desibleInGameMenu();
-	SendMenuEvent(kInGameEventLeaveGame);
+	SendMenuEvent(MenuEvent::LeaveGame);
 	m_menuShown = false;
 	m_menuOpen = false;
 	links().set3DRenderEnable(true);
@@ -366,7 +360,7 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* args)
 	case InGameCommandPartyOrder:
 		leave();
 		links().openPartyOrder();
-		SendMenuEvent(kInGameEventPartyOrder);
+		SendMenuEvent(MenuEvent::FillPartyOrder);
 		break;
 	case InGameCommandStatus:
 		leave();
@@ -375,12 +369,12 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* args)
 	case InGameCommandMiniMap:
 		leave();
 		menuSetSlot(MenuMgr::SlotMiniMap, true);
-		SendMenuEvent(kInGameEventMiniMap);
+		SendMenuEvent(MenuEvent::FillMiniMap);
 		break;
 	case InGameCommandQuestLog:
 		leave();
 		links().openQuestLog();
-		SendMenuEvent(kInGameEventQuestLog);
+		SendMenuEvent(MenuEvent::FillQuestLog);
 		links().selectQuestButton();
 		break;
 	case InGameCommandStatusBarOff:

@@ -23,7 +23,6 @@ enum
 	LeaderCommandSound = 20000
 };
 
-const pelune::s32 kLeaderEventOrder = 11;
 
 int leaderParseNumber(const char* text)
 {
@@ -200,7 +199,7 @@ void UI_LeaderChange::OnFSCommand(const char* command, const char* args)
 		for (int i = 0; i < kPositions; ++i)
 			m_partyOrder[i] = order[i];
 		close();
-		SendMenuEvent(kLeaderEventOrder);
+		SendMenuEvent(MenuEvent::ApplyPartyOrder);
 		break;
 	}
 	case LeaderCommandSound:

@@ -13,8 +13,6 @@ namespace
 const int kLoadingCommandDone = 1;
 const int kLoadingCommandStep = 3;
 const int kLoadingCommandSound = 20000;
-const int kLoadingEventStep = 25;
-const int kLoadingEventClosed = 26;
 
 } // namespace
 
@@ -61,10 +59,10 @@ void UI_Loading::OnFSCommand(const char* command, const char* args)
 	{
 		if (MenuMgr* manager = MenuMgr::getInstance())
 			manager->setUIProcessEnable(MenuMgr::SlotLoading, 0);
-		SendMenuEvent(kLoadingEventClosed);
+		SendMenuEvent(MenuEvent::LoadingClosed);
 	}
 	else if (code == kLoadingCommandStep)
-		SendMenuEvent(kLoadingEventStep);
+		SendMenuEvent(MenuEvent::LoadingStep);
 	else if (code == kLoadingCommandSound)
 		UI_GetItem::playMenuSound("UI_Loading", args);
 }

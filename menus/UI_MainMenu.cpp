@@ -45,7 +45,6 @@ enum
 	TitleCommandSound = 20000
 };
 
-const int TitleEventNewGame = 4;
 const int TitleSaveSlots = 4;
 const pelune::u32 TitleTextYes = 377;
 const pelune::u32 TitleTextNo = 378;
@@ -257,7 +256,7 @@ void UI_MainMenu::selectPopupProcess(bool yes)
 	if (title)
 	{
 		title->InvokeASCallback("_root", "freeTga", nullptr, 0);
-		title->SendMenuEvent(TitleEventNewGame);
+		title->SendMenuEvent(MenuEvent::NewGame);
 	}
 }
 
@@ -286,7 +285,7 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* args)
 			host().setPopup(&UI_MainMenu::selectPopupProcess, menuText(TitleTextNewGameQuestion),
 				menuText(TitleTextYes), menuText(TitleTextNo));
 		else
-			SendMenuEvent(TitleEventNewGame);
+			SendMenuEvent(MenuEvent::NewGame);
 		break;
 	case TitleCommandContinue:
 		menuSetSlot(MenuMgr::SlotSaveLoad, 1);

@@ -59,9 +59,9 @@ void IMenuBase::SendMenuEvent()
 		manager->sendMenuEvent(m_menuEvent);
 }
 
-void IMenuBase::SendMenuEvent(pelune::s32 code, pelune::s32 a, pelune::s32 b)
+void IMenuBase::SendMenuEvent(MenuEvent event, pelune::s32 a, pelune::s32 b)
 {
-	m_menuEvent.code = code;
+	m_menuEvent.code = menuEventCode(event);
 	m_menuEvent.a = a;
 	m_menuEvent.b = b;
 	SendMenuEvent();

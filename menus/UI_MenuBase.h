@@ -2,12 +2,14 @@
 #define KV_MENUS_UI_MENUBASE_H
 
 #include "core/Types.h"
+#include "menus/MenuEvent.h"
 #include "menus/MenuFX.h"
 
 class IScreenHost;
 
-//! A menu event from a screen to the game: a code and two values (for touches x and y;
-//! some screens put a slot or an index into a). The menu manager hands it to the game.
+//! A menu event from a screen to the game: a code (a MenuEvent's number) and two values (for
+//! touches x and y; some screens put a slot or an index into a). The menu manager hands it to
+//! the game.
 struct _FxMenuEvent
 {
 	pelune::s32 code;
@@ -48,7 +50,7 @@ public:
 	//! Hands m_menuEvent to the game through the menu manager (nothing without one).
 	void SendMenuEvent();
 	//! Sets the code and the values, then sends the event.
-	void SendMenuEvent(pelune::s32 code, pelune::s32 a = 0, pelune::s32 b = 0);
+	void SendMenuEvent(MenuEvent event, pelune::s32 a = 0, pelune::s32 b = 0);
 
 	//! Empty after construction.
 	char m_swfPath[kPathSize];

@@ -31,9 +31,6 @@ enum
 	OptionCommandSound = 20000
 };
 
-const int OptionEventSaved = 22;
-const int OptionEventMusic = 10042;
-const int OptionEventEffects = 10043;
 
 //! A decimal number from the movie; a missing or non-numeric text is 0, a long digit run
 //! saturates.
@@ -101,7 +98,7 @@ void UI_Option::leave()
 		optionSetSlot(0);
 		if (IScreenHost* links = linkedHost())
 			links->reopenInGameMenu();
-		SendMenuEvent(OptionEventSaved);
+		SendMenuEvent(MenuEvent::OptionsSaved);
 	}
 	else if (m_nMode == ModeTitle)
 	{
@@ -109,7 +106,7 @@ void UI_Option::leave()
 		MenuMgr* manager = MenuMgr::getInstance();
 		if (UI_MainMenu* title = manager ? dynamic_cast<UI_MainMenu*>(manager->Get_MainMenu()) : nullptr)
 			title->init();
-		SendMenuEvent(OptionEventSaved);
+		SendMenuEvent(MenuEvent::OptionsSaved);
 	}
 	m_bOpen = 0;
 }
@@ -139,13 +136,13 @@ void UI_Option::OnFSCommand(const char* command, const char* args)
 		break;
 	case OptionCommandMusic:
 		// The game sees the previous level with the event; the new one applies next frame.
-		SendMenuEvent(OptionEventMusic);
+		SendMenuEvent(MenuEvent::MusicVolume);
 		pelune::os::Printer::logf(pelune::ELL_INFORMATION,
 			"-----------> SOUND VOLUME-----------------11111111111111---------------------> : %d", value);
 		GameOption::setMusicVolume(value);
 		break;
 	case OptionCommandEffects:
-		SendMenuEvent(OptionEventEffects);
+		SendMenuEvent(MenuEvent::EffectsVolume);
 		pelune::os::Printer::logf(pelune::ELL_INFORMATION,
 			"-----------> SOUND VOLUME------------------22222222222222222---------------------> : %d", value);
 		GameOption::setFXVolume(value);

@@ -28,10 +28,6 @@ enum
 	SaveLoadCommandSound = 20000
 };
 
-const pelune::s32 kSaveLoadEventFillSave = 17;
-const pelune::s32 kSaveLoadEventFillLoad = 18;
-const pelune::s32 kSaveLoadEventSave = 19;
-const pelune::s32 kSaveLoadEventLoad = 20;
 
 const int kSaveLoadLayoutSave = 2;
 const int kSaveLoadLayoutLoad = 3;
@@ -112,7 +108,7 @@ UI_SaveLoad::~UI_SaveLoad()
 		s_pAsking = nullptr;
 }
 
-void UI_SaveLoad::open(int mode, int layout, int event)
+void UI_SaveLoad::open(int mode, int layout, MenuEvent event)
 {
 	m_nMode = mode;
 	m_bOpen = true;
@@ -123,9 +119,9 @@ void UI_SaveLoad::open(int mode, int layout, int event)
 	SendMenuEvent(event);
 }
 
-void UI_SaveLoad::initLoad(int mode) { open(mode, kSaveLoadLayoutLoad, kSaveLoadEventFillLoad); }
+void UI_SaveLoad::initLoad(int mode) { open(mode, kSaveLoadLayoutLoad, MenuEvent::FillLoadSlots); }
 
-void UI_SaveLoad::initSave(int mode) { open(mode, kSaveLoadLayoutSave, kSaveLoadEventFillSave); }
+void UI_SaveLoad::initSave(int mode) { open(mode, kSaveLoadLayoutSave, MenuEvent::FillSaveSlots); }
 
 void UI_SaveLoad::setStr()
 {
@@ -202,7 +198,7 @@ bool UI_SaveLoad::saveData(int slot)
 		std::printf("UI_SaveLoad: save slot %d refused (slot %d is the auto-save)\n", slot, kAutoSaveSlot);
 		return false;
 	}
-	SendMenuEvent(kSaveLoadEventSave, slot);
+	SendMenuEvent(MenuEvent::Save, slot);
 	return true;
 }
 
@@ -211,7 +207,7 @@ void UI_SaveLoad::loadData(int slot)
 	menuSetSlot(MenuMgr::SlotInGameMenu, false);
 	hideSaveLoad();
 	menuSetSlot(MenuMgr::SlotSaveLoad, false);
-	SendMenuEvent(kSaveLoadEventLoad, slot);
+	SendMenuEvent(MenuEvent::Load, slot);
 	m_bOpen = false;
 	links().clearInGameMenuFlags();
 	links().set3DRenderEnable(true);

@@ -97,7 +97,7 @@ public:
 	pelune::s32 m_nChosenSlot;
 
 private:
-	void open(int mode, int layout, int event);
+	void open(int mode, int layout, MenuEvent event);
 	void back();
 	void onLoadAnswer();
 

@@ -22,7 +22,6 @@ enum
 	SubQuestCommandSound = 20000
 };
 
-const pelune::s32 kSubQuestEventPicked = 15;
 
 int subQuestParseNumber(const char* text)
 {
@@ -110,7 +109,7 @@ void UI_SubQuest::OnFSCommand(const char* command, const char* args)
 		break;
 	case SubQuestCommandPick:
 		m_nSelectedIndex = subQuestParseNumber(args);
-		SendMenuEvent(kSubQuestEventPicked);
+		SendMenuEvent(MenuEvent::SubQuestPicked);
 		break;
 	case SubQuestCommandSound:
 		UI_GetItem::playMenuSound("UI_SubQuest", args);

@@ -18,9 +18,6 @@ const long kTutorialCommandEvent = 5;
 const long kTutorialCommandCursorAt = 6;
 const long kTutorialCommandSkip = 7;
 const long kTutorialCommandSound = 20000;
-const int kTutorialEventPopupClosed = 23;
-const int kTutorialEventStep = 24;
-const int kTutorialEventSkip = 29;
 
 //! The next "|"-separated decimal integer of text, 0 when missing or not a number; the value
 //! saturates at the int range.
@@ -220,10 +217,10 @@ void UI_Tutorial::OnFSCommand(const char* command, const char* args)
 		break;
 	case kTutorialCommandPopupClosed:
 		m_bVisibleFlags[FlagPopup] = false;
-		SendMenuEvent(kTutorialEventPopupClosed);
+		SendMenuEvent(MenuEvent::TutorialPopupClosed);
 		break;
 	case kTutorialCommandEvent:
-		SendMenuEvent(kTutorialEventStep);
+		SendMenuEvent(MenuEvent::TutorialStep);
 		break;
 	case kTutorialCommandCursorAt:
 	{
@@ -234,7 +231,7 @@ void UI_Tutorial::OnFSCommand(const char* command, const char* args)
 		break;
 	}
 	case kTutorialCommandSkip:
-		SendMenuEvent(kTutorialEventSkip);
+		SendMenuEvent(MenuEvent::Skip);
 		break;
 	case kTutorialCommandSound:
 		UI_GetItem::playMenuSound("UI_Tutorial", args);

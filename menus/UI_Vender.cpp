@@ -41,8 +41,6 @@ enum
 	kVenderSound = 20000
 };
 
-const pelune::s32 kVenderEventClose = 12;
-const pelune::s32 kVenderEventZavera = 28;
 const u32 kVenderTextBuy = 2203;
 const u32 kVenderTextSell = 2206;
 const u32 kVenderTextNotSell = 2399;
@@ -500,7 +498,7 @@ void UI_Vender::useZaveraPoup(bool yes)
 	screen->m_bShopOpen = false;
 	screen->m_pShop = nullptr;
 	menuSetSlot(MenuMgr::SlotVender, false);
-	screen->SendMenuEvent(kVenderEventZavera);
+	screen->SendMenuEvent(MenuEvent::Resume);
 	if (IScreenHost* linked = linkedHost())
 		linked->clearInGameMenuFlags();
 	links->set3DRenderEnable(true);
@@ -562,7 +560,7 @@ void UI_Vender::OnFSCommand(const char* command, const char* args)
 		break;
 	case kVenderCloseShop:
 		closeSlot();
-		SendMenuEvent(kVenderEventClose);
+		SendMenuEvent(MenuEvent::ShopClosed);
 		m_bShopOpen = false;
 		// The shop belongs to its character, which may go away while the screen waits.
 		m_pShop = nullptr;

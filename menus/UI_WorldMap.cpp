@@ -31,7 +31,6 @@ enum
 //! The state the movie shows on the party's region.
 const int WorldMapShownCurrent = 3;
 //! The menu event that closes the menus and resumes the game.
-const int WorldMapEventResume = 28;
 const pelune::u32 WorldMapTextYes = 377;
 const pelune::u32 WorldMapTextNo = 378;
 const pelune::u32 WorldMapExtraTexts[2] = {1058, 1059};
@@ -190,7 +189,7 @@ void UI_WorldMap::selectPopupProcess(bool yes)
 	screen->confirmPopupOK();
 	host().releaseVender();
 	menuSetSlot(MenuMgr::SlotVender, 0);
-	screen->SendMenuEvent(WorldMapEventResume);
+	screen->SendMenuEvent(MenuEvent::Resume);
 	menuSetSlot(MenuMgr::SlotInGameMenu, 0);
 	screen->InvokeASCallback("_root", "hideBack", nullptr, 0);
 }

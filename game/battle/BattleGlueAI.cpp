@@ -22,7 +22,7 @@ namespace
 CFighterRandom g_BlaiRandom;
 
 //! The target type GetInBuffCandidate asks the caster's buff skills for.
-const int kBlaiCandidateTarget = 6;
+const TARGET_TYPE kBlaiCandidateTarget = static_cast<TARGET_TYPE>(TargetPick::BySkill);
 
 CCharacterManager* blaiDb() { return CCharacterManager::GetInstance(); }
 

@@ -123,7 +123,7 @@ CBattleManager::CBattleManager(IAppBase* app)
 	  m_nFogDistance(0), m_bCameraAngleReady(false), m_bUIActive(false), m_pApp(app),
 	  m_eGameState(GAME_STATE_PREPARATION), m_nStateTime(0), m_nPlayTime(0), m_nMarkerTime{}, m_bPaused(false),
 	  m_bEndScreen(false), m_bMarkerBob{}, m_fMarkerHeight{}, m_vStagePos(0.0f, 0.0f, 0.0f),
-	  m_vStageDir(0.0f, 0.0f, 0.0f), m_fStageDepth(0.0f), m_nSelectMode(0), m_nPendingCommand(0),
+	  m_vStageDir(0.0f, 0.0f, 0.0f), m_fStageDepth(0.0f), m_nSelectMode(TargetMode::None), m_nPendingCommand(0),
 	  m_nPendingSkill(0), m_nPendingItem(-1), m_eEncountType(GameCommon::ENCOUNT_NORMAL), m_nOutcome(0),
 	  m_pOriginalCamera(nullptr), m_vSavedCameraPos(0.0f, 0.0f, 0.0f), m_vSavedCameraFront(0.0f, 0.0f, 0.0f),
 	  m_fTimeScale(1.0f), m_fTimeCarry(0.0f), m_nRotateDir(1), m_nCameraElevation(0), m_nCameraAzimuth(0), m_fAttackCamBack(500.0f),
@@ -177,13 +177,13 @@ void CBattleManager::Release()
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	const u16 partyNum = db->m_nPartyNum;
 	const u16 enemyNum = db->m_nEnemyNum;
-	for (u16 i = 0; i < partyNum && i < 6; ++i)
+	for (u16 i = 0; i < partyNum && i < CCharacterManager::BattleSlots; ++i)
 	{
 		if (CCharacterLogic* fighter = db->GetCharacterLogic(i, TEAM_PLAYER))
 			fighter->UnInit();
 		db->ReleaseCharacterLogic(i, TEAM_PLAYER);
 	}
-	for (u16 i = 0; i < enemyNum && i < 6; ++i)
+	for (u16 i = 0; i < enemyNum && i < CCharacterManager::BattleSlots; ++i)
 	{
 		if (CCharacterLogic* fighter = db->GetCharacterLogic(i, TEAM_ENEMY))
 			fighter->UnInit();
@@ -264,7 +264,7 @@ void CBattleManager::UpdateCharacterStat()
 	IAppBase* app = m_pApp ? m_pApp : IAppBase::Get();
 	if (!app)
 		return;
-	for (u16 i = 0; i < db->m_nPartyNum && i < 6; ++i)
+	for (u16 i = 0; i < db->m_nPartyNum && i < CCharacterManager::BattleSlots; ++i)
 	{
 		CCharacterLogic* fighter = db->GetCharacterLogic(i, TEAM_PLAYER);
 		if (!fighter)

@@ -18,6 +18,7 @@
 #include "game/actors/CEffectRef.h"
 #include "game/battle/GAME_STATE.h"
 #include "game/rpg/CCharacterInfo.h"
+#include "game/rpg/CCharacterManager.h"
 #include "game/rpg/SDropItem.h"
 #include "game/rpg/SSKILL_USE.h"
 #include "game/rpg/TEAM_TYPE.h"
@@ -38,12 +39,6 @@ class CAnimationHelper;
 class CCharacterLogic;
 class CCustomCamera;
 class IAppBase;
-
-namespace GameCommon
-{
-//! A skill's target column (as the fighter declares it).
-typedef int SKILL_TARGET_TYPE;
-} // namespace GameCommon
 
 //! One line of the battle screen's action line.
 struct SMessage
@@ -296,19 +291,19 @@ public:
 	GAME_STATE m_eGameState;
 	unsigned m_nStateTime;
 	unsigned m_nPlayTime;
-	unsigned m_nMarkerTime[6];
+	unsigned m_nMarkerTime[CCharacterManager::BattleSlots];
 	bool m_bPaused;
 	bool m_bEndScreen;
-	bool m_bMarkerBob[6];
-	float m_fMarkerHeight[6];
+	bool m_bMarkerBob[CCharacterManager::BattleSlots];
+	float m_fMarkerHeight[CCharacterManager::BattleSlots];
 	pelune::core::vector3df m_vStagePos;
 	pelune::core::vector3df m_vStageDir;
 	float m_fStageDepth;
 	std::list<short> m_listTarget;
-	CEffectRef m_pMarkUpper[6];
-	CEffectRef m_pMarkFloor[6];
-	CEffectRef m_pMarkExtra[6];
-	int m_nSelectMode;
+	CEffectRef m_pMarkUpper[CCharacterManager::BattleSlots];
+	CEffectRef m_pMarkFloor[CCharacterManager::BattleSlots];
+	CEffectRef m_pMarkExtra[CCharacterManager::BattleSlots];
+	TargetMode m_nSelectMode;
 	int m_nPendingCommand;
 	int m_nPendingSkill;
 	int m_nPendingItem;

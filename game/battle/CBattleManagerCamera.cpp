@@ -220,8 +220,8 @@ void CBattleManager::SetCameraLocation()
 	const vector3df base(m_vStagePos.X - r * d.X, m_vStagePos.Y - r * d.Y, m_vStagePos.Z);
 
 	float tallest = 0.0f;
-	const int partyNum = std::min<int>(database->m_nPartyNum, 6);
-	const int all = std::min<int>(partyNum + database->m_nEnemyNum, 6);
+	const int partyNum = std::min<int>(database->m_nPartyNum, CCharacterManager::BattleSlots);
+	const int all = std::min<int>(partyNum + database->m_nEnemyNum, CCharacterManager::BattleSlots);
 	for (int slot = partyNum; slot < all; ++slot)
 		if (CCharacterLogic* enemy = database->GetCharacterLogic(pelune::s16(slot)))
 			tallest = std::max(tallest, enemy->GetHeight());
@@ -278,7 +278,7 @@ void CBattleManager::HoldCameraWhileChoosing()
 	if (!camera)
 		return;
 	const bool playing = m_eGameState == GAME_STATE_READY || m_eGameState == GAME_STATE_PLAY;
-	if (playing && m_nSelectMode >= 2 && m_nSelectMode <= 9)
+	if (playing && isChoosing(m_nSelectMode))
 	{
 		// A close-up running at the command tap gives way to the battle view, which then holds.
 		if (game->GetCurrentCamera() == &m_CinematicCamera)
@@ -491,7 +491,7 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 	if (bbcamCurrentBattleCamera())
 	{
 		CCharacterManager* database = CCharacterManager::GetInstance();
-		for (int slot = 0; slot < 6; ++slot)
+		for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 		{
 			CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
 			if (!fighter || (frame && fighter->IsFallen()))

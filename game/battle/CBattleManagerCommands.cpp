@@ -43,9 +43,9 @@ void bbcmdLeaveQueue(std::list<CCharacterLogic*>& queue, CCharacterLogic* fighte
 //! A single-target use on an enemy that fell since it was queued takes the next standing
 //! enemy (after it in slot order, then from the first); false when none stands. A use aimed
 //! at the caster's own side keeps its target.
-bool bbcmdRetarget(GameCommon::SSKILL_USE& use, int targetType)
+bool bbcmdRetarget(GameCommon::SSKILL_USE& use, SkillTarget column)
 {
-	if ((targetType != 0 && targetType != 1) || use.Targets.empty())
+	if ((column != SkillTarget::Ally && column != SkillTarget::Opponent) || use.Targets.empty())
 		return true;
 	const CCharacterManager* database = CCharacterManager::GetInstance();
 	const short fallen = use.Targets.front();
@@ -81,9 +81,9 @@ CCharacterLogic* bbcmdControlled()
 void bbcmdTeamRange(bool party, int& first, int& end)
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
-	const int partyNum = std::min<int>(database->m_nPartyNum, 6);
+	const int partyNum = std::min<int>(database->m_nPartyNum, CCharacterManager::BattleSlots);
 	first = party ? 0 : partyNum;
-	end = party ? partyNum : std::min<int>(partyNum + database->m_nEnemyNum, 6);
+	end = party ? partyNum : std::min<int>(partyNum + database->m_nEnemyNum, CCharacterManager::BattleSlots);
 }
 
 //! Appends the team's slots holding a fighter whose fallen state equals fallen (or any,
@@ -206,7 +206,7 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 			return;
 		const SSkillInfo& info = database->m_mapSkillInfo[use.SkillID];
 		std::list<CCharacterLogic*>& queue = database->m_listWaitQueue;
-		if (!bbcmdRetarget(use, info.TargetType))
+		if (!bbcmdRetarget(use, skillTargetOf(info.TargetType)))
 		{
 			// Nobody left to take it: the use is dropped and the queue shows what remains.
 			bbcmdLeaveQueue(queue, fighter);
@@ -309,7 +309,7 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 		break;
 	}
 	case 13:
-		m_nSelectMode = 1;
+		m_nSelectMode = TargetMode::Idle;
 		return;
 	default:
 		return;
@@ -319,40 +319,40 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 	m_listTarget.clear();
 	const SSkillInfo& info = database->m_mapSkillInfo[skill];
 	std::list<short> targets;
-	switch (info.TargetType)
+	switch (skillTargetOf(info.TargetType))
 	{
-	case 0:
+	case SkillTarget::Ally:
 		bbcmdCollect(targets, true, false, false, true);
-		m_nSelectMode = 4;
+		m_nSelectMode = TargetMode::Ally;
 		break;
-	case 1:
+	case SkillTarget::Opponent:
 		bbcmdCollect(targets, false, false, false, true);
-		m_nSelectMode = 2;
+		m_nSelectMode = TargetMode::Opponent;
 		break;
-	case 2:
+	case SkillTarget::AllAllies:
 		bbcmdCollect(targets, true, false, false, false);
-		m_nSelectMode = 5;
+		m_nSelectMode = TargetMode::AllAllies;
 		break;
-	case 3:
+	case SkillTarget::AllOpponents:
 		bbcmdCollect(targets, false, false, false, false);
-		m_nSelectMode = 3;
+		m_nSelectMode = TargetMode::AllOpponents;
 		break;
-	case 4:
+	case SkillTarget::EitherSide:
 		bbcmdCollect(targets, false, false, false, false);
-		m_nSelectMode = 6;
+		m_nSelectMode = TargetMode::Side;
 		break;
-	case 5:
+	case SkillTarget::Everyone:
 		bbcmdCollect(targets, true, false, true, false);
 		bbcmdCollect(targets, false, false, true, false);
-		m_nSelectMode = 7;
+		m_nSelectMode = TargetMode::Everyone;
 		break;
-	case 6:
+	case SkillTarget::FallenAlly:
 		bbcmdCollect(targets, true, true, false, true);
-		m_nSelectMode = 9;
+		m_nSelectMode = TargetMode::FallenAlly;
 		break;
-	case 7:
+	case SkillTarget::FallenOpponent:
 		bbcmdCollect(targets, false, true, false, true);
-		m_nSelectMode = 8;
+		m_nSelectMode = TargetMode::FallenOpponent;
 		break;
 	default:
 		break;
@@ -361,7 +361,7 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 	for (short slot : m_listTarget)
 	{
 		CCharacterLogic* fighter = database->GetCharacterLogic(slot);
-		if (!fighter || slot < 0 || slot >= 6)
+		if (!fighter || slot < 0 || slot >= CCharacterManager::BattleSlots)
 			continue;
 		pelune::core::vector3df top = fighter->GetTop(false);
 		top.Z += 100.0f;

@@ -200,7 +200,7 @@ void CBattleManager::SetEndScreen()
 void CBattleManager::ReleaseBattleUI()
 {
 	IBattleUI* ui = IBattleUI::Get();
-	for (int slot = 0; slot < 6; ++slot)
+	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 		if (m_bUIActive && ui)
 			ui->removeSenseUI(slot);
 	SetEndScreen();
@@ -255,7 +255,7 @@ void CBattleManager::GamePlayInit()
 			}
 		}
 	}
-	m_nSelectMode = 1;
+	m_nSelectMode = TargetMode::Idle;
 
 	bfForEachFighter([db](CCharacterLogic* fighter) {
 		GameCommon::DeBuff& conditions = fighter->m_CharInfo.Stat.Conditions;
@@ -265,8 +265,8 @@ void CBattleManager::GamePlayInit()
 		{
 			std::list<short> targets;
 			const auto skill = db->m_mapSkillInfo.find(87);
-			const int targetType = skill != db->m_mapSkillInfo.end() ? skill->second.TargetType : 0;
-			fighter->GetTargetID(87, targets, fighter->m_Team, targetType == 0 ? 1 : 5);
+			const SkillTarget target = skill != db->m_mapSkillInfo.end() ? skillTargetOf(skill->second.TargetType) : SkillTarget::Ally;
+			fighter->GetTargetID(87, targets, fighter->m_Team, target == SkillTarget::Ally ? TargetPick::Caster : TargetPick::WholeSide);
 			fighter->ExcuteSkillRightNow(targets, 87);
 		}
 	});

@@ -102,7 +102,7 @@ void CBattleManager::WaitQueueCheck()
 		return;
 
 	bool quiet = true;
-	for (s16 slot = 0; slot < 6; ++slot)
+	for (s16 slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 		if (IsBusy(db->GetCharacterLogic(slot)))
 			quiet = false;
 	if (!quiet)
@@ -112,7 +112,7 @@ void CBattleManager::WaitQueueCheck()
 	CCharacterLogic* candidate = nullptr;
 	for (CCharacterLogic* queued : db->m_listWaitQueue)
 	{
-		for (s16 slot = 0; slot < 6 && !candidate; ++slot)
+		for (s16 slot = 0; slot < CCharacterManager::BattleSlots && !candidate; ++slot)
 			if (queued && db->GetCharacterLogic(slot) == queued && !bgParalysed(queued))
 				candidate = queued;
 		if (candidate)
@@ -238,7 +238,7 @@ void CBattleManager::RunAwayCancel()
 {
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	bool cancelled = false;
-	for (s16 slot = 0; slot < 6; ++slot)
+	for (s16 slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 	{
 		CCharacterLogic* fighter = db->GetCharacterLogic(slot);
 		if (fighter && fighter->m_bRunAway && fighter->GetKind() != CCharacterLogic::KIND_RUNAWAY)

@@ -145,7 +145,7 @@ void CBattleManager::ShowTotalDamage(int slot)
 void CBattleManager::ClearTotalDamage(int slot)
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
-	for (int s = 0; s < 6; ++s)
+	for (int s = 0; s < CCharacterManager::BattleSlots; ++s)
 		if (slot == -1 || slot == s)
 			if (CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(s)))
 				fighter->m_TotalDamage = 0;
@@ -169,8 +169,8 @@ void CBattleManager::ResultInit()
 
 	const int timeRank = bbresTimeRank(m_nPlayTime);
 	CCharacterManager* database = CCharacterManager::GetInstance();
-	const int partyNum = std::min<int>(database->m_nPartyNum, 6);
-	const int all = std::min<int>(partyNum + database->m_nEnemyNum, 6);
+	const int partyNum = std::min<int>(database->m_nPartyNum, CCharacterManager::BattleSlots);
+	const int all = std::min<int>(partyNum + database->m_nEnemyNum, CCharacterManager::BattleSlots);
 
 	pelune::u32 maxHpSum = 0;
 	pelune::u32 hpSum = 0;

@@ -25,8 +25,6 @@ using namespace pelune;
 namespace
 {
 
-const u16 bsSlotCount = 6;
-
 //! The party member registered under a name, or null.
 CPlayer* bsFindMember(IAppBase* app, const std::string& name, bool& anyObject)
 {
@@ -87,11 +85,11 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
                           std::vector<std::string>& enemyNames, core::vector3df stagePos, core::vector3df stageDir,
                           float stageDepth, bool canEscape, GameCommon::ENCOUNT_TYPE encount)
 {
-	// Six slots at most, and never more fighters than names.
+	// The battle's slots at most, and never more fighters than names.
 	const u16 wantParty = partyCount, wantEnemy = enemyCount;
-	partyCount = static_cast<u16>(std::min<std::size_t>({partyCount, partyNames.size(), bsSlotCount}));
+	partyCount = static_cast<u16>(std::min<std::size_t>({partyCount, partyNames.size(), static_cast<std::size_t>(CCharacterManager::BattleSlots)}));
 	enemyCount = static_cast<u16>(
-		std::min<std::size_t>({enemyCount, enemyNames.size(), static_cast<std::size_t>(bsSlotCount - partyCount)}));
+		std::min<std::size_t>({enemyCount, enemyNames.size(), static_cast<std::size_t>(CCharacterManager::BattleSlots - partyCount)}));
 	if (partyCount != wantParty || enemyCount != wantEnemy)
 		os::Printer::logf(ELL_WARNING, "Battle : %u party and %u enemies do not fit, using %u and %u", wantParty, wantEnemy,
 		            partyCount, enemyCount);
@@ -244,7 +242,7 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 	SetGameState(GAME_STATE_PREPARATION);
 
 	m_bPaused = false;
-	for (int slot = 0; slot < 6; ++slot)
+	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 	{
 		m_pMarkUpper[slot].reset();
 		m_pMarkFloor[slot].reset();
@@ -302,7 +300,7 @@ void CBattleManager::CreatePlayer(TEAM_TYPE team, int index, const char* name)
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	const int next = team == TEAM_ENEMY ? db->m_nEnemyNum : db->m_nPartyNum;
 	// Only the team's next index, a free slot, and for the party no enemy in that slot.
-	const bool fits = index == next && db->m_nPartyNum + db->m_nEnemyNum < bsSlotCount &&
+	const bool fits = index == next && db->m_nPartyNum + db->m_nEnemyNum < CCharacterManager::BattleSlots &&
 	                  (team == TEAM_ENEMY || db->m_nEnemyNum == 0);
 	if (!fits || !name || (team != TEAM_PLAYER && team != TEAM_ENEMY))
 	{

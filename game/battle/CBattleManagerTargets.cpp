@@ -1,6 +1,7 @@
 // Target selection: committing target lists, touch picking and the selection markers.
 #include "game/battle/CBattleManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/aabbox3d.h"
@@ -19,41 +20,41 @@
 
 namespace
 {
+namespace selection
+{
 
 //! Farther picks never count.
-const float kBbtgtPickLimit = 100000.0f;
+const float kPickLimit = 100000.0f;
 //! The floor marker's bob: its timer runs 5 times the frame time and restarts above 3140.
-const unsigned kBbtgtBobSpeed = 5;
-const unsigned kBbtgtBobRestart = 3140;
-const float kBbtgtMarkerAbove = 100.0f;
+const unsigned kBobSpeed = 5;
+const unsigned kBobRestart = 3140;
+const float kMarkerAbove = 100.0f;
 
-bool bbtgtSelecting(int mode) { return mode >= 2 && mode <= 9; }
+bool isParty(int slot) { return slot < CCharacterManager::GetInstance()->m_nPartyNum; }
 
-bool bbtgtIsParty(int slot) { return slot < CCharacterManager::GetInstance()->m_nPartyNum; }
-
-void bbtgtSetVisible(const CEffectRef& marker, bool visible)
+void setVisible(const CEffectRef& marker, bool visible)
 {
 	if (marker)
 		if (pelune::scene::ISceneNode* mesh = marker->GetMeshNode())
 			mesh->setVisible(visible);
 }
 
-//! Slots [first, end) of a team, within the six slots.
-void bbtgtTeam(bool party, int& first, int& end)
+//! Slots [first, end) of a team, within the battle's slots.
+void teamSlots(bool party, int& first, int& end)
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
-	const int partyNum = database->m_nPartyNum < 6 ? database->m_nPartyNum : 6;
-	const int all = partyNum + database->m_nEnemyNum < 6 ? partyNum + database->m_nEnemyNum : 6;
+	const int partyNum = std::min<int>(database->m_nPartyNum, CCharacterManager::BattleSlots);
+	const int all = std::min<int>(partyNum + database->m_nEnemyNum, CCharacterManager::BattleSlots);
 	first = party ? 0 : partyNum;
 	end = party ? partyNum : all;
 }
 
-void bbtgtLiving(std::list<short>& out, bool party, bool firstOnly)
+void living(std::list<short>& out, bool party, bool firstOnly)
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
 	int first = 0;
 	int end = 0;
-	bbtgtTeam(party, first, end);
+	teamSlots(party, first, end);
 	for (int slot = first; slot < end; ++slot)
 	{
 		const CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
@@ -67,7 +68,7 @@ void bbtgtLiving(std::list<short>& out, bool party, bool firstOnly)
 }
 
 //! The touch box of a fighter: its mesh box at the node's place, standing on its position.
-bool bbtgtFighterBox(CCharacterLogic* fighter, pelune::core::aabbox3df& box)
+bool fighterBox(CCharacterLogic* fighter, pelune::core::aabbox3df& box)
 {
 	pelune::scene::ISceneNode* mesh = fighter->GetMeshNode();
 	if (!mesh)
@@ -80,20 +81,20 @@ bool bbtgtFighterBox(CCharacterLogic* fighter, pelune::core::aabbox3df& box)
 	return true;
 }
 
-bool bbtgtModeTakes(int mode, bool party)
+bool modeTakes(TargetMode mode, bool party)
 {
 	switch (mode)
 	{
-	case 2:
-	case 3:
-	case 8:
+	case TargetMode::Opponent:
+	case TargetMode::AllOpponents:
+	case TargetMode::FallenOpponent:
 		return !party;
-	case 4:
-	case 5:
-	case 9:
+	case TargetMode::Ally:
+	case TargetMode::AllAllies:
+	case TargetMode::FallenAlly:
 		return party;
-	case 6:
-	case 7:
+	case TargetMode::Side:
+	case TargetMode::Everyone:
 		return true;
 	default:
 		return false;
@@ -101,25 +102,28 @@ bool bbtgtModeTakes(int mode, bool party)
 }
 
 //! Whether a touch in the mode may choose a fighter that has fallen or one that stands: the
-//! single-target modes choose the standing (2, 4) or the fallen (8, 9); the group modes take
-//! the group of either.
-bool bbtgtPickable(int mode, bool fallen)
+//! single-target modes choose the standing or the fallen; the group modes take the group of
+//! either.
+bool pickable(TargetMode mode, bool fallen)
 {
 	switch (mode)
 	{
-	case 2:
-	case 4:
+	case TargetMode::Opponent:
+	case TargetMode::Ally:
 		return !fallen;
-	case 8:
-	case 9:
+	case TargetMode::FallenOpponent:
+	case TargetMode::FallenAlly:
 		return fallen;
 	default:
 		return true;
 	}
 }
 
+//! Whether the mode chooses among the fallen.
+bool choosesFallen(TargetMode mode) { return mode == TargetMode::FallenOpponent || mode == TargetMode::FallenAlly; }
+
 //! A fresh hidden looping marker effect of the resource name, or none.
-CEffectRef bbtgtNewMarker(IAppBase* app, const char* name)
+CEffectRef newMarker(IAppBase* app, const char* name)
 {
 	const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(name);
 	if (!resource)
@@ -135,7 +139,7 @@ CEffectRef bbtgtNewMarker(IAppBase* app, const char* name)
 }
 
 //! Finishes the effect and lets go of it.
-void bbtgtStop(CEffectRef& marker)
+void stop(CEffectRef& marker)
 {
 	if (!marker)
 		return;
@@ -144,29 +148,30 @@ void bbtgtStop(CEffectRef& marker)
 	marker.reset();
 }
 
+} // namespace selection
 } // namespace
 
 void CBattleManager::StopSelectMarkers()
 {
-	for (int slot = 0; slot < 6; ++slot)
+	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 	{
-		bbtgtStop(m_pMarkExtra[slot]);
-		bbtgtStop(m_pMarkUpper[slot]);
+		selection::stop(m_pMarkExtra[slot]);
+		selection::stop(m_pMarkUpper[slot]);
 		if (m_pMarkFloor[slot])
 		{
 			m_bMarkerBob[slot] = false;
 			m_nMarkerTime[slot] = 0;
-			bbtgtStop(m_pMarkFloor[slot]);
+			selection::stop(m_pMarkFloor[slot]);
 		}
 	}
 }
 
 void CBattleManager::CreateSelectMarkers()
 {
-	for (int slot = 0; slot < 6; ++slot)
+	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 	{
-		m_pMarkUpper[slot] = bbtgtNewMarker(m_pApp, "select_mark_upper");
-		m_pMarkFloor[slot] = bbtgtNewMarker(m_pApp, "select_mark_floor");
+		m_pMarkUpper[slot] = selection::newMarker(m_pApp, "select_mark_upper");
+		m_pMarkFloor[slot] = selection::newMarker(m_pApp, "select_mark_floor");
 		m_bMarkerBob[slot] = false;
 		m_nMarkerTime[slot] = 0;
 	}
@@ -175,20 +180,20 @@ void CBattleManager::CreateSelectMarkers()
 void CBattleManager::SelectTargetList(GameCommon::SKILL_TARGET_TYPE type, TEAM_TYPE team)
 {
 	std::list<short> targets;
-	switch (type)
+	switch (skillTargetOf(type))
 	{
-	case 2:
-	case 4:
-		bbtgtLiving(targets, team == TEAM_PLAYER, false);
+	case SkillTarget::AllAllies:
+	case SkillTarget::EitherSide:
+		selection::living(targets, team == TEAM_PLAYER, false);
 		break;
-	case 3:
-		bbtgtLiving(targets, team != TEAM_PLAYER, false);
+	case SkillTarget::AllOpponents:
+		selection::living(targets, team != TEAM_PLAYER, false);
 		break;
-	case 5:
+	case SkillTarget::Everyone:
 		if (team == TEAM_PLAYER)
 		{
-			bbtgtLiving(targets, true, false);
-			bbtgtLiving(targets, false, false);
+			selection::living(targets, true, false);
+			selection::living(targets, false, false);
 		}
 		break;
 	default:
@@ -200,12 +205,12 @@ void CBattleManager::SelectTargetList(GameCommon::SKILL_TARGET_TYPE type, TEAM_T
 void CBattleManager::SelectedTarget(std::list<short> targets)
 {
 	CCharacterManager* database = CCharacterManager::GetInstance();
-	for (int slot = 0; slot < 6; ++slot)
+	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 	{
-		bbtgtSetVisible(m_pMarkUpper[slot], false);
-		bbtgtSetVisible(m_pMarkFloor[slot], false);
+		selection::setVisible(m_pMarkUpper[slot], false);
+		selection::setVisible(m_pMarkFloor[slot], false);
 	}
-	if (m_nSelectMode != 8 && m_nSelectMode != 9)
+	if (!selection::choosesFallen(m_nSelectMode))
 	{
 		targets.remove_if([database](short slot) {
 			const CCharacterLogic* fighter = database->GetCharacterLogic(slot);
@@ -213,10 +218,10 @@ void CBattleManager::SelectedTarget(std::list<short> targets)
 		});
 		if (targets.empty())
 		{
-			if (m_nSelectMode == 2)
-				bbtgtLiving(targets, false, true);
-			else if (m_nSelectMode == 4)
-				bbtgtLiving(targets, true, true);
+			if (m_nSelectMode == TargetMode::Opponent)
+				selection::living(targets, false, true);
+			else if (m_nSelectMode == TargetMode::Ally)
+				selection::living(targets, true, true);
 			else
 				return;
 		}
@@ -224,9 +229,9 @@ void CBattleManager::SelectedTarget(std::list<short> targets)
 	if (targets.empty())
 		return;
 	m_listTarget = targets;
-	if (!bbtgtSelecting(m_nSelectMode))
+	if (!isChoosing(m_nSelectMode))
 	{
-		m_nSelectMode = 1;
+		m_nSelectMode = TargetMode::Idle;
 		return;
 	}
 
@@ -234,7 +239,7 @@ void CBattleManager::SelectedTarget(std::list<short> targets)
 	const bool canQueue = controlled && controlled->CanReserveActionWaitListInUI();
 	for (short slot : m_listTarget)
 	{
-		if (slot < 0 || slot >= 6)
+		if (slot < 0 || slot >= CCharacterManager::BattleSlots)
 			continue;
 		if (canQueue && m_pMarkFloor[slot])
 		{
@@ -248,7 +253,7 @@ void CBattleManager::SelectedTarget(std::list<short> targets)
 			if (!*marker)
 				continue;
 			(*marker)->m_nLoopCount = 4;
-			bbtgtSetVisible(*marker, true);
+			selection::setVisible(*marker, true);
 		}
 	}
 
@@ -274,10 +279,10 @@ void CBattleManager::SelectedTarget(std::list<short> targets)
 				return;
 		}
 	}
-	m_nSelectMode = 0;
+	m_nSelectMode = TargetMode::None;
 	if (canQueue)
 		controlled->PushActionWaitListInUI(m_nPendingSkill, m_nPendingItem, m_listTarget);
-	m_nSelectMode = 1;
+	m_nSelectMode = TargetMode::Idle;
 	HoldCameraWhileChoosing();
 }
 
@@ -295,18 +300,18 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y)
 	CCharacterManager* database = CCharacterManager::GetInstance();
 	CCharacterLogic* picked = nullptr;
 	int pickedSlot = -1;
-	float nearest = kBbtgtPickLimit;
-	for (int slot = 0; slot < 6; ++slot)
+	float nearest = selection::kPickLimit;
+	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 	{
 		CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
 		pelune::core::aabbox3df box;
-		if (!fighter || !bbtgtFighterBox(fighter, box) || !box.intersectsWithLine(ray))
+		if (!fighter || !selection::fighterBox(fighter, box) || !box.intersectsWithLine(ray))
 			continue;
-		if (!bbtgtModeTakes(m_nSelectMode, bbtgtIsParty(slot)))
+		if (!selection::modeTakes(m_nSelectMode, selection::isParty(slot)))
 			continue;
 		// A body the touch cannot choose (a fallen one for an attack, a standing one for a
 		// revival) does not hide the fighter behind it.
-		if (!bbtgtPickable(m_nSelectMode, fighter->IsFallen()))
+		if (!selection::pickable(m_nSelectMode, fighter->IsFallen()))
 			continue;
 		const float distance = fighter->m_vPos.getDistanceFrom(m_vCameraPos);
 		if (distance < nearest)
@@ -326,24 +331,24 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y)
 	const std::list<short> one(1, short(pickedSlot));
 	switch (m_nSelectMode)
 	{
-	case 3:
-		SelectTargetList(3, TEAM_PLAYER);
+	case TargetMode::AllOpponents:
+		SelectTargetList(skillColumn(SkillTarget::AllOpponents), TEAM_PLAYER);
 		break;
-	case 5:
-		SelectTargetList(2, TEAM_PLAYER);
+	case TargetMode::AllAllies:
+		SelectTargetList(skillColumn(SkillTarget::AllAllies), TEAM_PLAYER);
 		break;
-	case 2:
-	case 4:
-	case 8:
-	case 9:
+	case TargetMode::Opponent:
+	case TargetMode::Ally:
+	case TargetMode::FallenOpponent:
+	case TargetMode::FallenAlly:
 		// The pick passed over the bodies these modes cannot choose.
 		SelectedTarget(one);
 		break;
-	case 6:
-		SelectTargetList(4, bbtgtIsParty(pickedSlot) ? TEAM_PLAYER : TEAM_ENEMY);
+	case TargetMode::Side:
+		SelectTargetList(skillColumn(SkillTarget::EitherSide), selection::isParty(pickedSlot) ? TEAM_PLAYER : TEAM_ENEMY);
 		break;
-	case 7:
-		SelectTargetList(5, TEAM_PLAYER);
+	case TargetMode::Everyone:
+		SelectTargetList(skillColumn(SkillTarget::Everyone), TEAM_PLAYER);
 		break;
 	default:
 		break;
@@ -359,7 +364,7 @@ void CBattleManager::UpdateMarkers(unsigned dt)
 	for (short slot : m_listTarget)
 	{
 		CCharacterLogic* fighter = database->GetCharacterLogic(slot);
-		if (!fighter || slot < 0 || slot >= 6)
+		if (!fighter || slot < 0 || slot >= CCharacterManager::BattleSlots)
 			continue;
 		if (m_pMarkExtra[slot])
 		{
@@ -370,7 +375,7 @@ void CBattleManager::UpdateMarkers(unsigned dt)
 		if (m_pMarkUpper[slot])
 		{
 			pelune::core::vector3df head = fighter->GetHeadPos();
-			head.Z += kBbtgtMarkerAbove;
+			head.Z += selection::kMarkerAbove;
 			m_pMarkUpper[slot]->SetPosition(head);
 			if (m_pMarkUpper[slot]->m_bFinished)
 				m_pMarkUpper[slot].reset();
@@ -380,10 +385,10 @@ void CBattleManager::UpdateMarkers(unsigned dt)
 			pelune::core::vector3df floor = fighter->m_vPos;
 			if (m_bMarkerBob[slot] && !m_pMarkFloor[slot]->m_bFinished)
 			{
-				m_nMarkerTime[slot] += kBbtgtBobSpeed * dt;
-				if (m_nMarkerTime[slot] > kBbtgtBobRestart)
+				m_nMarkerTime[slot] += selection::kBobSpeed * dt;
+				if (m_nMarkerTime[slot] > selection::kBobRestart)
 					m_nMarkerTime[slot] = 0;
-				m_fMarkerHeight[slot] = std::fabs(std::sin(float(m_nMarkerTime[slot]) / 1000.0f)) * kBbtgtMarkerAbove;
+				m_fMarkerHeight[slot] = std::fabs(std::sin(float(m_nMarkerTime[slot]) / 1000.0f)) * selection::kMarkerAbove;
 				floor.Z += m_fMarkerHeight[slot];
 			}
 			m_pMarkFloor[slot]->SetPosition(floor);

@@ -12,6 +12,7 @@
 #include "core/vector3d.h"
 #include "game/actors/CCharacter.h"
 #include "game/battle/CLogicRefTable.h"
+#include "game/battle/GAME_STATE.h"
 #include "game/fighter/CBuffManager.h"
 #include "game/fighter/FighterRandom.h"
 #include "game/rpg/CCharacterInfo.h"
@@ -36,16 +37,8 @@ enum CHARACTER_AI_TYPE
 	AI_TYPE_AUTO = 1
 };
 
-//! How GetTargetID picks on a side: 1 the caster, 3 the side's focus slot, 4 the living member
-//! with the lowest HP, 5 the whole side, 6 one at random; other values pick nothing.
+//! A TargetPick as a number, as the scripts pass it.
 typedef int TARGET_TYPE;
-
-namespace GameCommon
-{
-//! A skill's target column: 0 one ally, 1 one opponent, 2 all allies, 3 all opponents, 4 the
-//! party, 5 everyone, 6 and 7 a fallen fighter, 8 any (pickers' filters).
-typedef int SKILL_TARGET_TYPE;
-} // namespace GameCommon
 
 //! One fighter of a battle: a party member, an enemy or a summoned creature. The battle
 //! manager builds one per occupied slot, hands it its record, initialises it and steps it
@@ -339,7 +332,7 @@ public:
 	// --- targets and AI choice ---
 
 	//! Fills list for a skill and a target type on team's side; copied into m_TargetList.
-	void GetTargetID(int skill, std::list<short>& list, TEAM_TYPE team, TARGET_TYPE target);
+	void GetTargetID(int skill, std::list<short>& list, TEAM_TYPE team, TargetPick target);
 	//! The targets a skill takes by itself; copied into m_TargetList.
 	void GetAutoTargetID(std::list<short>& list, int skill);
 	//! Targets under Confusion and Berserk.

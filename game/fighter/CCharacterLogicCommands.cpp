@@ -300,10 +300,10 @@ void CCharacterLogic::OnExecuteCommand()
 		const auto own = fbcmdOwnCommand(m_WaitSkillUseList, m_Index);
 		if (own != m_WaitSkillUseList.end())
 		{
-			const int type = fbcmdSkill(own->SkillID).TargetType;
-			if (type == 2)
+			const SkillTarget type = skillTargetOf(fbcmdSkill(own->SkillID).TargetType);
+			if (type == SkillTarget::AllAllies)
 				own->Targets = fbcmdLivingSide(m_Team);
-			else if (type == 3)
+			else if (type == SkillTarget::AllOpponents)
 				own->Targets = fbcmdLivingSide(fbcmdOther(m_Team));
 		}
 	}
@@ -449,7 +449,9 @@ void CCharacterLogic::OnSkillEnd()
 	{
 		m_bCoverAllUsed = true;
 		std::list<short> targets;
-		GetTargetID(FbcmdCoverAllSkill, targets, m_Team, fbcmdSkill(FbcmdCoverAllSkill).TargetType != 0 ? 5 : 1);
+		GetTargetID(FbcmdCoverAllSkill, targets, m_Team,
+		            skillTargetOf(fbcmdSkill(FbcmdCoverAllSkill).TargetType) != SkillTarget::Ally ? TargetPick::WholeSide
+		                                                                                    : TargetPick::Caster);
 		ExcuteSkillRightNow(targets, FbcmdCoverAllSkill);
 	}
 

@@ -111,7 +111,7 @@ void CCharacterLogic::ModifyHP(float delta, bool show)
 			{
 				m_FinalAttack = 1;
 				std::list<short> targets;
-				GetTargetID(GetBasicAttack(), targets, m_Team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER, 6);
+				GetTargetID(GetBasicAttack(), targets, m_Team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER, TargetPick::BySkill);
 				ExcuteSkillRightNow(targets, GetBasicAttack());
 			}
 			else

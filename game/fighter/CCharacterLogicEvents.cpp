@@ -42,79 +42,81 @@ using core::vector3df;
 
 namespace
 {
+namespace events
+{
 
 //! Text ids of the battle messages.
-const u32 FCEVT_TEXT_STEAL_FAILED = 1845;
-const u32 FCEVT_TEXT_MORPH_FAILED = 1848;
-const u32 FCEVT_TEXT_MORPH_REFUSED = 1849;
-const int FCEVT_MESSAGE_MS = 3000;
+const u32 kTextStealFailed = 1845;
+const u32 kTextMorphFailed = 1848;
+const u32 kTextMorphRefused = 1849;
+const int kMessageMs = 3000;
 //! Character type numbers above this are bosses that cannot be morphed.
-const s32 FCEVT_LAST_MORPHABLE_TYPE = 79;
-const int FCEVT_PARALYZE_BUFF = 46;
-const int FCEVT_SKILL_DOUBLE_SLASH = 149;
+const s32 kLastMorphableType = 79;
+const int kParalyzeBuff = 46;
+const int kSkillDoubleSlash = 149;
 //! Hits of this skill show no number and do not count toward the damage total.
-const int FCEVT_SKILL_SILENT = 11;
-const CHARACTER_STATE FCEVT_STATE_DOUBLE_SLASH = 0x04040001;
-const s32 FCEVT_SENSE_MS = 10000;
+const int kSkillSilent = 11;
+const CHARACTER_STATE kStateDoubleSlash = 0x04040001;
+const s32 kSenseMs = 10000;
 //! Renamed events may rename again; beyond this depth a loop in the script tables is assumed.
-const int FCEVT_MAX_RENAME_DEPTH = 8;
+const int kMaxRenameDepth = 8;
 
-int s_fcevtRenameDepth = 0;
+int s_renameDepth = 0;
 
-bool fcevtStartsWith(const std::string& text, const char* prefix)
+bool startsWith(const std::string& text, const char* prefix)
 {
 	return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
 //! "1", "2" or "3" from the fighter's generator.
-std::string fcevtDigit() { return std::to_string(CCharacterLogic::getRand() % 3 + 1); }
+std::string digit() { return std::to_string(CCharacterLogic::getRand() % 3 + 1); }
 
-scene::ISceneNode* fcevtSceneRoot(const CCharacterLogic& fighter)
+scene::ISceneNode* sceneRoot(const CCharacterLogic& fighter)
 {
 	scene::CSceneManager* scene = fighter.m_pApp ? fighter.m_pApp->GetSceneManager() : nullptr;
 	return scene ? scene->getRootSceneNode() : nullptr;
 }
 
 //! The first file of a resource entry, "" when there is none.
-std::string fcevtModelFile(const std::string& resource)
+std::string modelFile(const std::string& resource)
 {
 	const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(resource.c_str());
 	return entry ? entry->firstFile : std::string();
 }
 
-CEffect* fcevtPlayEffect(const CCharacterLogic& fighter, const std::string& resource, IGameBase* bound, int loops,
-                         bool start)
+CEffect* playEffect(const CCharacterLogic& fighter, const std::string& resource, IGameBase* bound, int loops,
+                    bool start)
 {
-	const std::string file = fcevtModelFile(resource);
+	const std::string file = modelFile(resource);
 	if (file.empty())
 		return nullptr;
-	return CEffectManager::GetInstance()->PlayEffect(file.c_str(), fcevtSceneRoot(fighter), bound, loops, start,
+	return CEffectManager::GetInstance()->PlayEffect(file.c_str(), sceneRoot(fighter), bound, loops, start,
 	                                                 nullptr);
 }
 
 //! A bone of the fighter's mesh, or null.
-scene::ISceneNode* fcevtBone(const CCharacterLogic& fighter, const char* bone)
+scene::ISceneNode* boneNode(const CCharacterLogic& fighter, const char* name)
 {
 	scene::ISceneNode* mesh = fighter.GetMeshNode();
-	return mesh ? mesh->getSceneNodeFromName(bone) : nullptr;
+	return mesh ? mesh->getSceneNodeFromName(name) : nullptr;
 }
 
 //! The unit XY direction from one fighter to another (zero when they coincide).
-vector3df fcevtFlatDirection(const CCharacterLogic& from, const CCharacterLogic& to)
+vector3df flatDirection(const CCharacterLogic& from, const CCharacterLogic& to)
 {
 	vector3df d(to.m_vPos.X - from.m_vPos.X, to.m_vPos.Y - from.m_vPos.Y, 0.0f);
 	d.normalize();
 	return d;
 }
 
-void fcevtMessage(const CCharacterLogic& fighter, u32 text)
+void message(const CCharacterLogic& fighter, u32 text)
 {
 	if (fighter.m_pBattleManager)
 		fighter.m_pBattleManager->AddActionMessage(Singleton<CTextManager>::GetInstance()->GetStr(text),
-		                                           FCEVT_MESSAGE_MS);
+		                                           kMessageMs);
 }
 
-void fcevtShakeCamera()
+void shakeCamera()
 {
 	CCustomCamera* camera = IBattleGame::CurrentCamera();
 	if (camera && camera->GetKind() == CCustomCamera::ECK_BATTLE)
@@ -122,7 +124,7 @@ void fcevtShakeCamera()
 }
 
 //! The fighters of a team in team order.
-std::list<CCharacterLogic*> fcevtTeam(TEAM_TYPE team)
+std::list<CCharacterLogic*> team(TEAM_TYPE team)
 {
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	const u16 count = team == TEAM_PLAYER ? db->m_nPartyNum : db->m_nEnemyNum;
@@ -134,7 +136,7 @@ std::list<CCharacterLogic*> fcevtTeam(TEAM_TYPE team)
 }
 
 //! The fighters in the target slots of use, in list order.
-std::list<CCharacterLogic*> fcevtTargets(const GameCommon::SSKILL_USE& use)
+std::list<CCharacterLogic*> targets(const GameCommon::SSKILL_USE& use)
 {
 	std::list<CCharacterLogic*> fighters;
 	for (short slot : use.Targets)
@@ -146,7 +148,7 @@ std::list<CCharacterLogic*> fcevtTargets(const GameCommon::SSKILL_USE& use)
 //! The gauge gain of a strike, or -1 for none (a negative or undefined share). The amount
 //! is truncated and held to what fills the gauge, so that the infinite share of a target
 //! left at 0 HP fills it.
-int fcevtLimitGain(float share, const CCharacterLogic& receiver)
+int limitGain(float share, const CCharacterLogic& receiver)
 {
 	if (std::isnan(share) || share < 0.0f)
 		return -1;
@@ -157,7 +159,7 @@ int fcevtLimitGain(float share, const CCharacterLogic& receiver)
 
 //! Projectile columns of the skill: per-target flag, flight distance, height (-1 on the ground)
 //! and speed.
-struct SFcevtProjectileColumns
+struct ProjectileColumns
 {
 	bool PerTarget = false;
 	s32 Distance = 0;
@@ -165,9 +167,9 @@ struct SFcevtProjectileColumns
 	float Speed = 0.0f;
 };
 
-SFcevtProjectileColumns fcevtProjectileColumns(const SSkillInfo& skill)
+ProjectileColumns projectileColumns(const SSkillInfo& skill)
 {
-	SFcevtProjectileColumns columns;
+	ProjectileColumns columns;
 	columns.PerTarget = skill.PerTarget;
 	columns.Distance = skill.ProjectileDistance;
 	columns.Height = skill.ProjectileHeight;
@@ -176,7 +178,7 @@ SFcevtProjectileColumns fcevtProjectileColumns(const SSkillInfo& skill)
 }
 
 //! The command the fighter is executing: its first one cast by itself, or null.
-GameCommon::SSKILL_USE* fcevtCurrentAction(CCharacterLogic& fighter)
+GameCommon::SSKILL_USE* currentAction(CCharacterLogic& fighter)
 {
 	for (GameCommon::SSKILL_USE& use : fighter.m_CurrentSkillUseList)
 		if (use.Caster == fighter.m_Index)
@@ -185,16 +187,16 @@ GameCommon::SSKILL_USE* fcevtCurrentAction(CCharacterLogic& fighter)
 }
 
 //! Hit spark on target: the size follows size, it sits on the spine or in front of the body.
-void fcevtHitSpark(CCharacterLogic& attacker, CCharacterLogic& target, bool critical, float size,
-                   const vector3df& towardAttacker)
+void hitSpark(CCharacterLogic& attacker, CCharacterLogic& target, bool critical, float size,
+              const vector3df& towardAttacker)
 {
-	CEffect* spark = fcevtPlayEffect(attacker, critical ? "critical_hit_crash01" : "hit_crash", nullptr, 1, false);
+	CEffect* spark = playEffect(attacker, critical ? "critical_hit_crash01" : "hit_crash", nullptr, 1, false);
 	if (!spark)
 		return;
 	scene::ISceneNode* node = spark->GetMeshNode();
 	if (node)
 		node->setScale(vector3df(size, size, size));
-	scene::ISceneNode* spine = fcevtBone(target, "Bip01_Spine1");
+	scene::ISceneNode* spine = boneNode(target, "Bip01_Spine1");
 	if (spine && node)
 		node->setAbsoluteTransformation(spine->getAbsoluteTransformation());
 	else
@@ -208,7 +210,7 @@ void fcevtHitSpark(CCharacterLogic& attacker, CCharacterLogic& target, bool crit
 }
 
 //! Height of a fighter's mesh box, 0 without a mesh.
-float fcevtBoxHeight(const CCharacterLogic& fighter)
+float boxHeight(const CCharacterLogic& fighter)
 {
 	scene::ISceneNode* mesh = fighter.GetMeshNode();
 	if (!mesh)
@@ -217,21 +219,22 @@ float fcevtBoxHeight(const CCharacterLogic& fighter)
 	return box.MaxEdge.Z - box.MinEdge.Z;
 }
 
-float fcevtBoxBottom(const CCharacterLogic& fighter)
+float boxBottom(const CCharacterLogic& fighter)
 {
 	scene::ISceneNode* mesh = fighter.GetMeshNode();
 	return mesh ? mesh->getBoundingBox().MinEdge.Z : 0.0f;
 }
 
 //! The projectile of a skill: one per target, or one at a stage point for side-wide skills.
-void fcevtLaunch(CCharacterLogic& fighter, const GameCommon::SSKILL_USE& use, const SSkillInfo& skill,
-                 OBJ_STATE kind, int hitCount, int loops, const std::string& file, const std::string& bone)
+void launch(CCharacterLogic& fighter, const GameCommon::SSKILL_USE& use, const SSkillInfo& skill,
+            OBJ_STATE kind, int hitCount, int loops, const std::string& file, const std::string& bone)
 {
 	if (!fighter.m_pFlyingObjectManager)
 		return;
-	const SFcevtProjectileColumns columns = fcevtProjectileColumns(skill);
+	const ProjectileColumns columns = projectileColumns(skill);
 	const u16 hits = static_cast<u16>(hitCount < 0 ? 0 : hitCount);
-	if (columns.PerTarget || (skill.TargetType != 2 && skill.TargetType != 3))
+	const SkillTarget target = skillTargetOf(skill.TargetType);
+	if (columns.PerTarget || (target != SkillTarget::AllAllies && target != SkillTarget::AllOpponents))
 	{
 		fighter.m_pFlyingObjectManager->AddFlyingObject(use, kind, hits, columns.Speed, 0, static_cast<short>(loops),
 		                                                file.c_str(), bone.c_str());
@@ -241,8 +244,8 @@ void fcevtLaunch(CCharacterLogic& fighter, const GameCommon::SSKILL_USE& use, co
 		return;
 	const vector3df& stage = fighter.m_pBattleManager->m_vStagePos;
 	vector3df facing = fighter.m_pBattleManager->m_vStageDir;
-	if ((fighter.m_Team == TEAM_ENEMY && skill.TargetType == 3) ||
-	    (fighter.m_Team == TEAM_PLAYER && skill.TargetType == 2))
+	if ((fighter.m_Team == TEAM_ENEMY && target == SkillTarget::AllOpponents) ||
+	    (fighter.m_Team == TEAM_PLAYER && target == SkillTarget::AllAllies))
 		facing = -facing;
 	const float d = static_cast<float>(columns.Distance);
 	const float z = columns.Height == -1 ? -1.0f : stage.Z + d * facing.Z + static_cast<float>(columns.Height);
@@ -252,8 +255,8 @@ void fcevtLaunch(CCharacterLogic& fighter, const GameCommon::SSKILL_USE& use, co
 }
 
 //! The projectile events: kind and loops by the event's prefix.
-void fcevtProjectileEvent(CCharacterLogic& fighter, const std::string& name, const GameCommon::SSKILL_USE& action,
-                          bool hasAction, OBJ_STATE kind, int loops)
+void projectileEvent(CCharacterLogic& fighter, const std::string& name, const GameCommon::SSKILL_USE& action,
+                     bool hasAction, OBJ_STATE kind, int loops)
 {
 	if (!hasAction || action.SkillID == 0)
 		return;
@@ -263,35 +266,35 @@ void fcevtProjectileEvent(CCharacterLogic& fighter, const std::string& name, con
 	if (bone.empty())
 		bone = "cast_point01";
 	const SSkillInfo& skill = CCharacterManager::GetInstance()->m_mapSkillInfo[action.SkillID];
-	fcevtLaunch(fighter, action, skill, kind, fighter.GetEventCountFromEventName(name.c_str()), loops,
-	            fcevtModelFile(name), bone);
+	launch(fighter, action, skill, kind, fighter.GetEventCountFromEventName(name.c_str()), loops,
+	            modelFile(name), bone);
 }
 
 //! The two bolts of the double slash, one per target of the fighter's target list.
-void fcevtDoubleSlash(CCharacterLogic& fighter, const std::string& name)
+void doubleSlash(CCharacterLogic& fighter, const std::string& name)
 {
-	if (fighter.m_CurState != FCEVT_STATE_DOUBLE_SLASH)
+	if (fighter.m_CurState != kStateDoubleSlash)
 		return;
-	const SSkillInfo& skill = CCharacterManager::GetInstance()->m_mapSkillInfo[FCEVT_SKILL_DOUBLE_SLASH];
+	const SSkillInfo& skill = CCharacterManager::GetInstance()->m_mapSkillInfo[kSkillDoubleSlash];
 	GameCommon::SSKILL_USE use;
-	use.SkillID = FCEVT_SKILL_DOUBLE_SLASH;
+	use.SkillID = kSkillDoubleSlash;
 	use.Caster = fighter.m_Index;
 	use.Targets = fighter.m_TargetList;
 	use.BonusPercent = 0;
 	// The per-target form already sends one bolt to each target of the command.
-	fcevtLaunch(fighter, use, skill, OBJ_FLY, fighter.GetEventCountFromEventName(name.c_str()), -1,
-	            fcevtModelFile("double_slash"), name == "double_slash1" ? "cast_point01" : "cast_point02");
+	launch(fighter, use, skill, OBJ_FLY, fighter.GetEventCountFromEventName(name.c_str()), -1,
+	            modelFile("double_slash"), name == "double_slash1" ? "cast_point01" : "cast_point02");
 }
 
 //! The buffs of the current command's skill, on their bearers by target mode.
-void fcevtBuffEvent(CCharacterLogic& fighter, const std::string& name, const GameCommon::SSKILL_USE& action)
+void buffEvent(CCharacterLogic& fighter, const std::string& name, const GameCommon::SSKILL_USE& action)
 {
 	const SSkillInfo& skill = CCharacterManager::GetInstance()->m_mapSkillInfo[action.SkillID];
 	for (const SBuffInfo& buff : skill.Buffs)
 	{
 		auto give = [&](CCharacterLogic& bearer, bool chance) {
 			// Paralysis takes its value as the chance of landing on each bearer.
-			if (chance && buff.Kind == FCEVT_PARALYZE_BUFF &&
+			if (chance && buff.Kind == kParalyzeBuff &&
 			    static_cast<int>(CCharacterLogic::getRand() % 100) > buff.Value)
 				return;
 			bearer.m_BuffManager.AddBuff(fighter.m_pApp, action.SkillID, action.Caster, bearer.m_Index, buff,
@@ -304,17 +307,17 @@ void fcevtBuffEvent(CCharacterLogic& fighter, const std::string& name, const Gam
 		{
 			const TEAM_TYPE own = fighter.m_Team;
 			const TEAM_TYPE other = own == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER;
-			for (CCharacterLogic* f : fcevtTeam(mode == 2 ? own : other))
+			for (CCharacterLogic* f : team(mode == 2 ? own : other))
 				give(*f, true);
 		}
 		else
-			for (CCharacterLogic* f : fcevtTargets(action))
+			for (CCharacterLogic* f : targets(action))
 				give(*f, true);
 	}
 }
 
 //! The sense scan of one target: its panel and its element marks.
-void fcevtSenseScan(CCharacterLogic& fighter, CCharacterLogic& target)
+void senseScan(CCharacterLogic& fighter, CCharacterLogic& target)
 {
 	const core::position2d<s32> at = CBuff::ToScreen(fighter.m_pApp, target.GetTop(false));
 	int marks[GameCommon::Element::Count];
@@ -332,11 +335,11 @@ void fcevtSenseScan(CCharacterLogic& fighter, CCharacterLogic& target)
 		                      static_cast<int>(stat.MaxMP), marks);
 	}
 	target.m_bSensed = true;
-	target.m_SenseTime = FCEVT_SENSE_MS;
+	target.m_SenseTime = kSenseMs;
 }
 
 //! A hit event of a limit-break film: its effects, then one strike on each of its targets.
-void fcevtFilmEvent(CCharacterLogic& fighter, const std::string& name, const GameCommon::SSKILL_USE& action)
+void filmEvent(CCharacterLogic& fighter, const std::string& name, const GameCommon::SSKILL_USE& action)
 {
 	SANIMEVENT_DATA& record = fighter.m_AnimEventData;
 	std::string bone = CLogicRefTable::GetPosNameFromEffectName(name);
@@ -345,8 +348,8 @@ void fcevtFilmEvent(CCharacterLogic& fighter, const std::string& name, const Gam
 	for (const SEFFECT_DATA& e : record.Effects)
 	{
 		CCharacterLogic* bound = fighter.GetCharacterLogicFromCharType(e.Team, e.Index);
-		CEffect* effect = fcevtPlayEffect(fighter, e.Effect, bound, e.Loop, true);
-		scene::ISceneNode* at = fcevtBone(fighter, bone.c_str());
+		CEffect* effect = playEffect(fighter, e.Effect, bound, e.Loop, true);
+		scene::ISceneNode* at = boneNode(fighter, bone.c_str());
 		if (effect && at && effect->GetMeshNode())
 			effect->GetMeshNode()->setAbsoluteTransformation(at->getAbsoluteTransformation());
 	}
@@ -361,21 +364,22 @@ void fcevtFilmEvent(CCharacterLogic& fighter, const std::string& name, const Gam
 		CCharacterLogic* t = fighter.GetCharacterLogicFromCharType(ref.Team, ref.Index);
 		if (!t)
 			continue;
-		const vector3df toward = fcevtFlatDirection(*t, fighter);
+		const vector3df toward = flatDirection(*t, fighter);
 		const int d = fighter.CalculateDamage(fighter.m_Index, skill, t->m_Index, 1.0f, strikes, false);
 		t->m_AnimEventData = fighter.m_AnimEventData;
 		t->ModifyHP(-static_cast<float>(d), true);
-		IBattleSound::PlaySoundAlias("sn_hit_" + weapon + "_" + t->m_CharInfo.HitSoundType + fcevtDigit());
+		IBattleSound::PlaySoundAlias("sn_hit_" + weapon + "_" + t->m_CharInfo.HitSoundType + digit());
 		fighter.m_TotalDamage = fighterAddSaturated(fighter.m_TotalDamage, d);
 		if (fighter.m_pBattleManager)
 			fighter.m_pBattleManager->ShowTotalDamage(fighter.m_Index);
-		fcevtHitSpark(fighter, *t, false, (t->GetHeight() - fcevtBoxBottom(*t)) / 500.0f, toward);
+		hitSpark(fighter, *t, false, (t->GetHeight() - boxBottom(*t)) / 500.0f, toward);
 		fighter.SendRecognizeToEnemy();
 	}
 	if (name == "final_attack")
 		fighter.InspectDiedChar();
 }
 
+} // namespace events
 } // namespace
 
 std::string CCharacterLogic::WeaponClass(const std::string& swing)
@@ -419,7 +423,7 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 	} dispatching(m_nEventDepth);
 	const std::string name = event.Name ? event.Name : "";
 	CCharacterManager* db = CCharacterManager::GetInstance();
-	GameCommon::SSKILL_USE* current = fcevtCurrentAction(*this);
+	GameCommon::SSKILL_USE* current = events::currentAction(*this);
 	// A copy: the steps below may change the command list.
 	GameCommon::SSKILL_USE action = current ? *current : GameCommon::SSKILL_USE();
 	const bool hasAction = current != nullptr;
@@ -427,21 +431,21 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 
 	// Sounds.
 	if (name == "swoosh")
-		IBattleSound::PlaySoundAlias("Sound_" + m_CharInfo.SwooshSound + "_swoosh" + fcevtDigit());
-	else if (fcevtStartsWith(name, "sn_") || fcevtStartsWith(name, "Sound_"))
+		IBattleSound::PlaySoundAlias("Sound_" + m_CharInfo.SwooshSound + "_swoosh" + events::digit());
+	else if (events::startsWith(name, "sn_") || events::startsWith(name, "Sound_"))
 	{
 		if (name == "sn_hit_sword" || name == "sn_hit_mace" || name == "Sound_Parry")
 		{
 			if (hasAction)
-				for (CCharacterLogic* t : fcevtTargets(action))
+				for (CCharacterLogic* t : events::targets(action))
 				{
 					std::string s = name + "_" + t->m_CharInfo.HitSoundType;
-					if (fcevtStartsWith(s, "Sound_"))
-						s += fcevtDigit();
+					if (events::startsWith(s, "Sound_"))
+						s += events::digit();
 					IBattleSound::PlaySoundAlias(s);
 				}
 		}
-		else if (fcevtStartsWith(name, "sn_run_step"))
+		else if (events::startsWith(name, "sn_run_step"))
 		{
 			const std::string level = IBattleGame::Get() ? IBattleGame::Get()->GetCurrentLevelName() : std::string();
 			CScriptManager::GetInstance()->CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(),
@@ -468,7 +472,7 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 			renames.push_back(trans.TransName);
 	for (const std::string& rename : renames)
 	{
-		if (s_fcevtRenameDepth >= FCEVT_MAX_RENAME_DEPTH)
+		if (events::s_renameDepth >= events::kMaxRenameDepth)
 		{
 			os::Printer::logf(ELL_WARNING, "Animation event \"%s\" renames itself in a loop; \"%s\" is dropped",
 			                  name.c_str(), rename.c_str());
@@ -476,13 +480,13 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 		}
 		collada::STriggeredEvent renamed = event;
 		renamed.Name = rename.c_str();
-		++s_fcevtRenameDepth;
+		++events::s_renameDepth;
 		EventsCallback(renamed);
-		--s_fcevtRenameDepth;
+		--events::s_renameDepth;
 	}
 
 	if (name == "cam_shake")
-		fcevtShakeCamera();
+		events::shakeCamera();
 
 	// Summons and specials.
 	if (name == "x_summon")
@@ -498,7 +502,7 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 		SummonMonster("erda", 50);
 	else if (name == "summon_wendas")
 		SummonMonster("wendas", 49);
-	else if (fcevtStartsWith(name, "slow_motion_"))
+	else if (events::startsWith(name, "slow_motion_"))
 	{
 		const char* digits = name.c_str() + 12;
 		char* end = nullptr;
@@ -541,13 +545,13 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 		{
 			if (!hasAction)
 				return;
-			for (CCharacterLogic* t : fcevtTargets(action))
-				if (CEffect* effect = fcevtPlayEffect(*this, info.EffectName, t, info.Loop, true))
+			for (CCharacterLogic* t : events::targets(action))
+				if (CEffect* effect = events::playEffect(*this, info.EffectName, t, info.Loop, true))
 					SetEffectPos(effect, info.EffectName.c_str());
 		}
 		else if (info.Kind == 1)
 		{
-			if (CEffect* effect = fcevtPlayEffect(*this, info.EffectName, this, info.Loop, true))
+			if (CEffect* effect = events::playEffect(*this, info.EffectName, this, info.Loop, true))
 				SetEffectPos(effect, info.EffectName.c_str());
 		}
 	}
@@ -557,17 +561,17 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 		if (!hasAction)
 			return;
 		const float chance = m_pBattleManager ? static_cast<float>(m_pBattleManager->m_nMorphChance) : 0.0f;
-		for (CCharacterLogic* t : fcevtTargets(action))
+		for (CCharacterLogic* t : events::targets(action))
 		{
-			if (!t->IsFallen() && t->m_CharInfo.Index <= FCEVT_LAST_MORPHABLE_TYPE)
+			if (!t->IsFallen() && t->m_CharInfo.Index <= events::kLastMorphableType)
 			{
 				if (RandDecision(chance))
 					t->SetMorph();
 				else
-					fcevtMessage(*this, FCEVT_TEXT_MORPH_FAILED);
+					events::message(*this, events::kTextMorphFailed);
 			}
 			else
-				fcevtMessage(*this, FCEVT_TEXT_MORPH_REFUSED);
+				events::message(*this, events::kTextMorphRefused);
 		}
 	}
 	else if (name == "weapon_visible_0")
@@ -585,10 +589,10 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 				SetGameSpeedFromContent(m_AnimEventData.GameRatio, name.c_str());
 			m_Anim.m_fSpeed = std::fabs(m_AnimEventData.AnimRatio);
 			m_Anim.m_bReverse = m_AnimEventData.AnimRatio < 0.0f;
-			fcevtFilmEvent(*this, name, action);
+			events::filmEvent(*this, name, action);
 		}
-		else if (fcevtStartsWith(name, "cast_"))
-			fcevtProjectileEvent(*this, name, action, hasAction, OBJ_CAST, 1);
+		else if (events::startsWith(name, "cast_"))
+			events::projectileEvent(*this, name, action, hasAction, OBJ_CAST, 1);
 		return;
 	}
 
@@ -605,34 +609,34 @@ void CCharacterLogic::EventsCallback(const collada::STriggeredEvent& event)
 			if (RandDecision(static_cast<float>(db->m_mapSkillInfo[action.SkillID].Attack)))
 				EventSteal(action);
 			else
-				fcevtMessage(*this, FCEVT_TEXT_STEAL_FAILED);
+				events::message(*this, events::kTextStealFailed);
 		}
 		else
-			for (CCharacterLogic* t : fcevtTargets(action))
-				fcevtSenseScan(*this, *t);
+			for (CCharacterLogic* t : events::targets(action))
+				events::senseScan(*this, *t);
 	}
-	else if (fcevtStartsWith(name, "buff_"))
+	else if (events::startsWith(name, "buff_"))
 	{
 		if (hasAction && skillId != 0)
-			fcevtBuffEvent(*this, name, action);
+			events::buffEvent(*this, name, action);
 	}
-	else if (fcevtStartsWith(name, "cast_"))
-		fcevtProjectileEvent(*this, name, action, hasAction, OBJ_CAST, 1);
-	else if (fcevtStartsWith(name, "beam_"))
-		fcevtProjectileEvent(*this, name, action, hasAction, OBJ_BEAM, 1);
-	else if (fcevtStartsWith(name, "fly_"))
-		fcevtProjectileEvent(*this, name, action, hasAction, OBJ_FLY, -1);
-	else if (fcevtStartsWith(name, "throw_"))
-		fcevtProjectileEvent(*this, name, action, hasAction, OBJ_THROW, 1);
-	else if (fcevtStartsWith(name, "boomerang_"))
+	else if (events::startsWith(name, "cast_"))
+		events::projectileEvent(*this, name, action, hasAction, OBJ_CAST, 1);
+	else if (events::startsWith(name, "beam_"))
+		events::projectileEvent(*this, name, action, hasAction, OBJ_BEAM, 1);
+	else if (events::startsWith(name, "fly_"))
+		events::projectileEvent(*this, name, action, hasAction, OBJ_FLY, -1);
+	else if (events::startsWith(name, "throw_"))
+		events::projectileEvent(*this, name, action, hasAction, OBJ_THROW, 1);
+	else if (events::startsWith(name, "boomerang_"))
 	{
-		IBattleSound::PlaySoundAlias("Sound_" + m_CharInfo.SwooshSound + "_swoosh" + fcevtDigit());
-		fcevtProjectileEvent(*this, name, action, hasAction, OBJ_BOOMERANG, -1);
+		IBattleSound::PlaySoundAlias("Sound_" + m_CharInfo.SwooshSound + "_swoosh" + events::digit());
+		events::projectileEvent(*this, name, action, hasAction, OBJ_BOOMERANG, -1);
 	}
-	else if (fcevtStartsWith(name, "explode_"))
-		fcevtProjectileEvent(*this, name, action, hasAction, OBJ_EXPLODE, 1);
+	else if (events::startsWith(name, "explode_"))
+		events::projectileEvent(*this, name, action, hasAction, OBJ_EXPLODE, 1);
 	else if (name == "double_slash1" || name == "double_slash2")
-		fcevtDoubleSlash(*this, name);
+		events::doubleSlash(*this, name);
 }
 
 int CCharacterLogic::EventHit(GameCommon::SSKILL_USE& use, bool strike, int hitCount)
@@ -651,7 +655,7 @@ int CCharacterLogic::EventHit(GameCommon::SSKILL_USE& use, bool strike, int hitC
 		CCharacterLogic* t = db->GetCharacterLogic(slot);
 		if (!t)
 			continue;
-		const vector3df toward = fcevtFlatDirection(*t, *this);
+		const vector3df toward = events::flatDirection(*t, *this);
 		const float critical = basic ? CalculateCritical() : 1.0f;
 		const bool certainMiss = conditions.IsDeBuffEnable("DeathBlow") && critical == 1.0f;
 		const bool evaded = CalculateEvade(use.SkillID, t->m_Index);
@@ -672,37 +676,37 @@ int CCharacterLogic::EventHit(GameCommon::SSKILL_USE& use, bool strike, int hitC
 				if (RandDecision(50.0f))
 					EventSteal(use);
 				else
-					fcevtMessage(*this, FCEVT_TEXT_STEAL_FAILED);
+					events::message(*this, events::kTextStealFailed);
 			}
 			int d = CalculateDamage(use.Caster, skill, t->m_Index, critical, hitCount, true);
 			if (strike)
-				IBattleSound::PlaySoundAlias("sn_hit_" + weapon + "_" + t->m_CharInfo.HitSoundType + fcevtDigit());
+				IBattleSound::PlaySoundAlias("sn_hit_" + weapon + "_" + t->m_CharInfo.HitSoundType + events::digit());
 			else if (skill.HitSound != "npt")
 				IBattleSound::PlaySoundAlias("sn_hit_" + skill.HitSound + "_" + t->m_CharInfo.HitSoundType +
-				                             fcevtDigit());
+				                             events::digit());
 			if (use.BonusPercent != 0)
 				d = LuaGlue::ToInt(static_cast<float>(d) +
 				                  static_cast<float>(d) * (static_cast<float>(use.BonusPercent) / 100.0f));
 			// A confused or berserk fighter striking an ally.
 			if (t->m_Team == m_Team)
 				d = LuaGlue::ToInt(static_cast<float>(d) * (1.0f / 10.0f));
-			t->ModifyHP(-static_cast<float>(d), use.SkillID != FCEVT_SKILL_SILENT);
+			t->ModifyHP(-static_cast<float>(d), use.SkillID != events::kSkillSilent);
 			if (basic && conditions.IsDeBuffEnable("HPAbsorb"))
 				ModifyHP(static_cast<float>(d) * 5.0f / 100.0f, true);
 			if (basic && conditions.IsDeBuffEnable("MPAbsorb"))
 				ModifyMP(static_cast<float>(d) * 5.0f / 1000.0f);
 			const float fd = static_cast<float>(d);
-			const int targetGain = fcevtLimitGain(fd / t->m_CharInfo.Stat.HP * 50.0f, *t);
+			const int targetGain = events::limitGain(fd / t->m_CharInfo.Stat.HP * 50.0f, *t);
 			if (targetGain >= 0)
 				t->ModifyLimitBreakGage(targetGain);
 			if (GetSkillType(use.SkillID) != 11)
 			{
-				const int ownGain = fcevtLimitGain(fd / static_cast<float>(t->m_CharInfo.Stat.MaxHP) * 25.0f, *this);
+				const int ownGain = events::limitGain(fd / static_cast<float>(t->m_CharInfo.Stat.MaxHP) * 25.0f, *this);
 				if (ownGain >= 0)
 					ModifyLimitBreakGage(ownGain);
 			}
-			fcevtHitSpark(*this, *t, critical > 1.0f, fcevtBoxHeight(*t) / 350.0f, toward);
-			if (use.SkillID != FCEVT_SKILL_SILENT)
+			events::hitSpark(*this, *t, critical > 1.0f, events::boxHeight(*t) / 350.0f, toward);
+			if (use.SkillID != events::kSkillSilent)
 			{
 				m_TotalDamage = fighterAddSaturated(m_TotalDamage, d);
 				if (m_pBattleManager)
@@ -712,9 +716,9 @@ int CCharacterLogic::EventHit(GameCommon::SSKILL_USE& use, bool strike, int hitC
 		if (use.SkillID == 2 && m_Team == TEAM_PLAYER)
 		{
 			if (result == 1)
-				fcevtShakeCamera();
-			CEffect* slash = fcevtPlayEffect(*this, "slash", nullptr, 1, true);
-			scene::ISceneNode* cast = fcevtBone(*this, "cast_point01");
+				events::shakeCamera();
+			CEffect* slash = events::playEffect(*this, "slash", nullptr, 1, true);
+			scene::ISceneNode* cast = events::boneNode(*this, "cast_point01");
 			if (slash && cast && slash->GetMeshNode())
 				slash->GetMeshNode()->setAbsoluteTransformation(cast->getAbsoluteTransformation());
 		}

@@ -133,7 +133,7 @@ void CCharacterLogic::StateIdleStart()
 			m_pBattleManager->m_pSynergyAnim->EndAnimation();
 			m_pBattleManager->m_pSynergyAnim = nullptr;
 		}
-		for (int slot = 0; slot < 6; ++slot)
+		for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 			if (CCharacterLogic* f = db->GetCharacterLogic(static_cast<pelune::s16>(slot)))
 				f->UnBindSynergyCharacter();
 		m_pBattleManager->SetToOriginalCamera();

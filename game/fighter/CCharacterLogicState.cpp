@@ -352,7 +352,7 @@ int CCharacterLogic::MoveStatesFromWaitQueueToCurrentQueue(GameCommon::SSKILL_US
 	};
 	const bool actsOnFallen = own->SkillID == 80 || own->SkillID == 112;
 	if (own->Targets.size() == 1 && !actsOnFallen && fallen(own->Targets.front()) &&
-	    db->m_mapSkillInfo[own->SkillID].TargetType == 1)
+	    skillTargetOf(db->m_mapSkillInfo[own->SkillID].TargetType) == SkillTarget::Opponent)
 	{
 		const short t = own->Targets.front();
 		const TEAM_TYPE team = t < db->m_nPartyNum ? TEAM_PLAYER : TEAM_ENEMY;
@@ -389,7 +389,7 @@ void CCharacterLogic::Update(unsigned int ms)
 		swapModel(m_strPendingMesh, m_strPendingAnim);
 	}
 	IBattleUI* ui = battleUI();
-	if (ui && m_Index >= 0 && m_Index < 6 && ui->isPopupTimerOn(m_Index))
+	if (ui && m_Index >= 0 && m_Index < CCharacterManager::BattleSlots && ui->isPopupTimerOn(m_Index))
 		ui->setPopupTimer(m_Index, true, ui->getPopupTimer(m_Index) + static_cast<int>(ms));
 
 	pelune::scene::ISceneNode* mesh = GetMeshNode();

@@ -245,13 +245,13 @@ void CCharacterLogic::OnFullSynergyStart()
 		return;
 	const TEAM_TYPE other = m_Team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER;
 	std::list<short> targets;
-	switch (info->second.TargetType)
+	switch (skillTargetOf(info->second.TargetType))
 	{
-	case 0: GetTargetID(use.SkillID, targets, m_Team, 6); break;
-	case 1: GetTargetID(use.SkillID, targets, other, 6); break;
-	case 2: GetTargetID(use.SkillID, targets, m_Team, 5); break;
-	case 3: GetTargetID(use.SkillID, targets, other, 5); break;
-	case 5:
+	case SkillTarget::Ally: GetTargetID(use.SkillID, targets, m_Team, TargetPick::BySkill); break;
+	case SkillTarget::Opponent: GetTargetID(use.SkillID, targets, other, TargetPick::BySkill); break;
+	case SkillTarget::AllAllies: GetTargetID(use.SkillID, targets, m_Team, TargetPick::WholeSide); break;
+	case SkillTarget::AllOpponents: GetTargetID(use.SkillID, targets, other, TargetPick::WholeSide); break;
+	case SkillTarget::Everyone:
 		for (int slot = 0; slot < int(db->m_nPartyNum) + int(db->m_nEnemyNum); ++slot)
 			targets.push_back(short(slot));
 		break;

@@ -170,27 +170,27 @@ struct SFbtgtKillChoice
 
 } // namespace
 
-void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE team, TARGET_TYPE target)
+void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE team, TargetPick target)
 {
 	list.clear();
 	const SSkillInfo& r = fbtgtSkill(skill);
-	if (target == 6)
+	if (target == TargetPick::BySkill)
 	{
-		switch (r.TargetType)
+		switch (skillTargetOf(r.TargetType))
 		{
-		case 0:
+		case SkillTarget::Ally:
 			team = m_Team;
 			break;
-		case 1:
+		case SkillTarget::Opponent:
 			team = fbtgtOther(m_Team);
 			break;
-		case 2:
+		case SkillTarget::AllAllies:
 			team = m_Team;
-			target = 5;
+			target = TargetPick::WholeSide;
 			break;
-		case 3:
+		case SkillTarget::AllOpponents:
 			team = fbtgtOther(m_Team);
-			target = 5;
+			target = TargetPick::WholeSide;
 			break;
 		default:
 			break;
@@ -200,15 +200,15 @@ void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE t
 	const int n = fbtgtTeamSize(team);
 	switch (target)
 	{
-	case 1:
+	case TargetPick::Caster:
 		list.push_back(m_Index);
 		break;
-	case 3:
+	case TargetPick::Focus:
 		// the enemy focus is an index within the enemy side
 		list.push_back(team == TEAM_PLAYER ? static_cast<short>(m->m_nPartyFocus)
 		                                   : fbtgtSlotOf(TEAM_ENEMY, m->m_nEnemyFocus));
 		break;
-	case 4:
+	case TargetPick::Weakest:
 	{
 		short choice = -1;
 		u32 minimum = 0;
@@ -228,11 +228,11 @@ void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE t
 			list.push_back(choice);
 		break;
 	}
-	case 5:
+	case TargetPick::WholeSide:
 		for (int i = 0; i < n; ++i)
 			list.push_back(fbtgtSlotOf(team, i));
 		break;
-	case 6:
+	case TargetPick::BySkill:
 		if (m_CharInfo.Tendency == 2 && team == fbtgtOther(m_Team))
 		{
 			const CCharacterLogic* leader = m->GetCharacterLogic(static_cast<s16>(m->m_nPartyFocus));
@@ -271,19 +271,19 @@ void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE t
 void CCharacterLogic::GetAutoTargetID(std::list<short>& list, int skill)
 {
 	const CCharacterManager* m = fbtgtManager();
-	switch (fbtgtSkill(skill).TargetType)
+	switch (skillTargetOf(fbtgtSkill(skill).TargetType))
 	{
-	case 4:
+	case SkillTarget::EitherSide:
 		fbtgtRand();
 		for (int i = 0; i < m->m_nPartyNum; ++i)
 			list.push_back(static_cast<short>(i));
 		break;
-	case 5:
+	case SkillTarget::Everyone:
 		for (int slot = 0; slot < fbtgtSlotCount(); ++slot)
 			list.push_back(static_cast<short>(slot));
 		break;
 	default:
-		GetTargetID(skill, list, m_Team, 6);
+		GetTargetID(skill, list, m_Team, TargetPick::BySkill);
 		break;
 	}
 	if (&list != &m_TargetList)
@@ -297,28 +297,28 @@ void CCharacterLogic::GetChaosTargetID(int skill, std::list<short>& list)
 	if (count <= 0)
 		return;
 	int h = static_cast<int>(fbtgtRand() % static_cast<u32>(count));
-	const int t = fbtgtSkill(skill).TargetType;
-	if (t <= 1)
+	const SkillTarget t = skillTargetOf(fbtgtSkill(skill).TargetType);
+	if (t <= SkillTarget::Opponent)
 	{
-		if (t == 1 && h == m_Index)
+		if (t == SkillTarget::Opponent && h == m_Index)
 			h = (h + 1) % count;
 		const CCharacterLogic* c = fbtgtAt(h);
 		if (c && c->IsFallen())
 			for (int s = 0; s < count; ++s)
-				if (fbtgtLiving(fbtgtAt(s)) && (t != 1 || s != m_Index))
+				if (fbtgtLiving(fbtgtAt(s)) && (t != SkillTarget::Opponent || s != m_Index))
 				{
 					h = s;
 					break;
 				}
 		list.push_back(static_cast<short>(h));
 	}
-	else if (t == 2 || t == 3)
+	else if (t == SkillTarget::AllAllies || t == SkillTarget::AllOpponents)
 	{
 		const TEAM_TYPE side = fbtgtRand() % 100 >= 50 ? TEAM_ENEMY : TEAM_PLAYER;
 		if (fbtgtAppendLiving(side, list) == 0)
 			fbtgtAppendLiving(fbtgtOther(side), list);
 	}
-	else if (t == 6 || t == 7)
+	else if (t == SkillTarget::FallenAlly || t == SkillTarget::FallenOpponent)
 	{
 		if (fbtgtLiving(fbtgtAt(h)))
 			for (int s = 0; s < count; ++s)
@@ -332,7 +332,7 @@ void CCharacterLogic::GetChaosTargetID(int skill, std::list<short>& list)
 			}
 		list.push_back(static_cast<short>(h));
 	}
-	else if (t == 5)
+	else if (t == SkillTarget::Everyone)
 	{
 		for (int s = 0; s < count; ++s)
 			if (fbtgtLiving(fbtgtAt(s)))
@@ -447,14 +447,14 @@ GameCommon::SSKILL_USE CCharacterLogic::GetAIAction()
 		if (static_cast<s64>(fbtgtTruncUnsigned(m_CharInfo.Stat.MP)) < fbtgtSkill(result.SkillID).MPCost)
 		{
 			result.SkillID = GetBasicAttack();
-			GetTargetID(result.SkillID, result.Targets, other, 6);
+			GetTargetID(result.SkillID, result.Targets, other, TargetPick::BySkill);
 		}
 	}
 	else
 	{
 		result.SkillID = GetBasicAttack();
 		result.Caster = m_Index;
-		GetTargetID(result.SkillID, result.Targets, other, 6);
+		GetTargetID(result.SkillID, result.Targets, other, TargetPick::BySkill);
 	}
 	return result;
 }
@@ -546,8 +546,9 @@ int CCharacterLogic::GetBuffSkillForScript(int buff, TARGET_TYPE)
 				if (fbtgtLiving(c) && c->m_CharInfo.Stat.HP < 0.7f * static_cast<float>(c->m_CharInfo.Stat.MaxHP))
 					++wounded;
 			}
-			if ((wounded >= 2 && (result == 0 || s.TargetType == 2)) ||
-			    (wounded == 1 && (result == 0 || s.TargetType == 0)))
+			const SkillTarget target = skillTargetOf(s.TargetType);
+			if ((wounded >= 2 && (result == 0 || target == SkillTarget::AllAllies)) ||
+			    (wounded == 1 && (result == 0 || target == SkillTarget::Ally)))
 				result = skill;
 		}
 	}
@@ -567,7 +568,7 @@ int CCharacterLogic::GetGreatestDamageSkillForScript(GameCommon::SKILL_TARGET_TY
 		if (!limitBreaks.empty())
 			return fbtgtDraw(limitBreaks);
 	}
-	const auto fits = [type](const SSkillInfo& s) { return type == 8 || s.TargetType == type; };
+	const auto fits = [type](const SSkillInfo& s) { return skillTargetOf(type) == SkillTarget::Any || s.TargetType == type; };
 	if (r < 60)
 	{
 		const float g = fbtgtTargetValue(*this);
@@ -669,7 +670,7 @@ GameCommon::SSKILL_USE CCharacterLogic::GetBuffSkill(TARGET_TYPE target, TEAM_TY
 			continue;
 		result.SkillID = skill;
 		result.Caster = m_Index;
-		GetTargetID(skill, result.Targets, team, target);
+		GetTargetID(skill, result.Targets, team, targetPickOf(target));
 		break;
 	}
 	return result;
@@ -691,10 +692,10 @@ GameCommon::SSKILL_USE CCharacterLogic::GetGreatestDamageSkill(GameCommon::SKILL
 	}
 	if (result.SkillID != 0)
 	{
-		if (type == 1)
-			GetTargetID(result.SkillID, result.Targets, fbtgtOther(m_Team), 6);
-		else if (type == 3)
-			GetTargetID(result.SkillID, result.Targets, fbtgtOther(m_Team), 5);
+		if (skillTargetOf(type) == SkillTarget::Opponent)
+			GetTargetID(result.SkillID, result.Targets, fbtgtOther(m_Team), TargetPick::BySkill);
+		else if (skillTargetOf(type) == SkillTarget::AllOpponents)
+			GetTargetID(result.SkillID, result.Targets, fbtgtOther(m_Team), TargetPick::WholeSide);
 	}
 	return result;
 }

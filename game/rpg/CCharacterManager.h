@@ -62,7 +62,10 @@ public:
 	std::map<std::string, int> m_mapSkillIndex;
 	std::map<int, std::vector<SQuestItem>> m_mapQuestItem;
 
-	CCharacterLogic* m_pCharacterLogic[6] = {};
+	//! The fighter slots of a battle: the party's first, then the enemies'.
+	static constexpr int BattleSlots = 6;
+
+	CCharacterLogic* m_pCharacterLogic[BattleSlots] = {};
 	pelune::u16 m_nControlIndex = 0;
 	pelune::u16 m_nPartyFocus = 0;
 	pelune::u16 m_nEnemyFocus = 0;

@@ -4,8 +4,6 @@
 
 namespace
 {
-const int SlotCount = 6;
-
 void releaseFighter(CCharacterLogic*& slot)
 {
 	if (slot && IFighterSlots::Get())
@@ -17,7 +15,7 @@ void releaseFighter(CCharacterLogic*& slot)
 CCharacterLogic* CCharacterManager::GetCharacterLogic(pelune::s16 slot) const
 {
 	const pelune::u16 s = pelune::u16(slot);
-	return s < SlotCount ? m_pCharacterLogic[s] : nullptr;
+	return s < BattleSlots ? m_pCharacterLogic[s] : nullptr;
 }
 
 CCharacterLogic* CCharacterManager::GetCharacterLogic(pelune::u16 index, TEAM_TYPE team) const
@@ -25,20 +23,20 @@ CCharacterLogic* CCharacterManager::GetCharacterLogic(pelune::u16 index, TEAM_TY
 	if (index >= m_nPartyNum + m_nEnemyNum || (team != TEAM_PLAYER && team != TEAM_ENEMY))
 		return nullptr;
 	const int slot = team == TEAM_PLAYER ? index : index + m_nPartyNum;
-	return slot < SlotCount ? m_pCharacterLogic[slot] : nullptr;
+	return slot < BattleSlots ? m_pCharacterLogic[slot] : nullptr;
 }
 
 int CCharacterManager::teamSlot(pelune::u16 index, TEAM_TYPE team) const
 {
-	if (index >= SlotCount || (team != TEAM_PLAYER && team != TEAM_ENEMY))
+	if (index >= BattleSlots || (team != TEAM_PLAYER && team != TEAM_ENEMY))
 		return -1;
 	const int slot = team == TEAM_PLAYER ? index : index + m_nPartyNum;
-	return slot < SlotCount ? slot : -1;
+	return slot < BattleSlots ? slot : -1;
 }
 
 void CCharacterManager::SetCharacterLogic(pelune::u16 slot, CCharacterLogic* fighter)
 {
-	if (slot >= SlotCount || m_pCharacterLogic[slot] == fighter)
+	if (slot >= BattleSlots || m_pCharacterLogic[slot] == fighter)
 		return;
 	releaseFighter(m_pCharacterLogic[slot]);
 	m_pCharacterLogic[slot] = fighter;

@@ -99,13 +99,13 @@ TEST(MenuBase, EventsReachTheGameThroughTheMenuManager)
 {
 	IMenuBase screen;
 	// No manager: nowhere to go, and nothing breaks.
-	screen.SendMenuEvent(22);
+	screen.SendMenuEvent(MenuEvent::OptionsSaved);
 
 	MenuBaseRecordingHost host;
 	MenuMgr manager;
 	manager.init();
 	manager.setHost(&host);
-	screen.SendMenuEvent(19, 2, 7);
+	screen.SendMenuEvent(MenuEvent::Save, 2, 7);
 	screen.m_menuEvent.code = 28;
 	screen.m_menuEvent.a = 0;
 	screen.m_menuEvent.b = 0;

@@ -36,9 +36,9 @@ TEST_F(BattleCommand, OnlyTheReadyPlayAndResultStatesTakeCommands)
 	for (const auto& row : rows)
 	{
 		Manager->m_eGameState = row.state;
-		Manager->m_nSelectMode = 1;
+		Manager->m_nSelectMode = static_cast<TargetMode>(1);
 		command(0, 500);
-		EXPECT_EQ(row.taken ? 2 : 1, Manager->m_nSelectMode) << row.state;
+		EXPECT_EQ(row.taken ? 2 : 1, static_cast<int>(Manager->m_nSelectMode)) << row.state;
 		EXPECT_EQ(row.taken ? 1u : 0u, Manager->m_listTarget.size()) << row.state;
 		Manager->m_listTarget.clear();
 	}
@@ -77,9 +77,9 @@ TEST_F(BattleCommand, TargetTypeChoosesTheModeAndTheFirstTargets)
 	for (const auto& row : rows)
 	{
 		skill(600 + row.targetType, row.targetType);
-		Manager->m_nSelectMode = 1;
+		Manager->m_nSelectMode = static_cast<TargetMode>(1);
 		command(0, 600 + row.targetType);
-		EXPECT_EQ(row.mode, Manager->m_nSelectMode) << row.targetType;
+		EXPECT_EQ(row.mode, static_cast<int>(Manager->m_nSelectMode)) << row.targetType;
 		EXPECT_EQ(row.targets, Manager->m_listTarget) << row.targetType;
 		EXPECT_EQ(0, Manager->m_nPendingCommand);
 		EXPECT_EQ(600 + row.targetType, Manager->m_nPendingSkill);
@@ -87,9 +87,9 @@ TEST_F(BattleCommand, TargetTypeChoosesTheModeAndTheFirstTargets)
 	}
 	// An unknown target type selects nobody and leaves the mode.
 	skill(699, 12);
-	Manager->m_nSelectMode = 1;
+	Manager->m_nSelectMode = static_cast<TargetMode>(1);
 	command(0, 699);
-	EXPECT_EQ(1, Manager->m_nSelectMode);
+	EXPECT_EQ(1, static_cast<int>(Manager->m_nSelectMode));
 	EXPECT_TRUE(Manager->m_listTarget.empty());
 }
 
@@ -97,7 +97,7 @@ TEST_F(BattleCommand, AFallenAllySkillWithNobodyDownSelectsNothingButOpensMode9)
 {
 	skill(606, 6);
 	command(0, 606);
-	EXPECT_EQ(9, Manager->m_nSelectMode);
+	EXPECT_EQ(9, static_cast<int>(Manager->m_nSelectMode));
 	EXPECT_TRUE(Manager->m_listTarget.empty());
 }
 
@@ -346,20 +346,20 @@ TEST_F(BattleCommand, ControlModeFlipsAndNextMemberUnlocksTheButtons)
 	command(10, 0);
 	EXPECT_EQ("setLeftButtonDisable(0);", UI.take());
 	command(13, 0);
-	EXPECT_EQ(1, Manager->m_nSelectMode);
+	EXPECT_EQ(1, static_cast<int>(Manager->m_nSelectMode));
 }
 
 TEST_F(BattleCommand, ALimitBreakIsChosenOnlyWithAFullLimitGauge)
 {
 	skill(146, 3, 0, 100.0f);
 	Member->m_LimitBreakState = 1;
-	Manager->m_nSelectMode = 1;
+	Manager->m_nSelectMode = static_cast<TargetMode>(1);
 	command(0, 146);
-	EXPECT_EQ(1, Manager->m_nSelectMode);
+	EXPECT_EQ(1, static_cast<int>(Manager->m_nSelectMode));
 	EXPECT_TRUE(Manager->m_listTarget.empty());
 	Member->m_LimitBreakState = 2;
 	command(0, 146);
-	EXPECT_EQ(3, Manager->m_nSelectMode);
+	EXPECT_EQ(3, static_cast<int>(Manager->m_nSelectMode));
 	EXPECT_EQ(146, Manager->m_nPendingSkill);
 }
 

@@ -57,7 +57,7 @@ TEST_F(BattleFlow, PreparationLastsUntilTheTimerPasses3000)
 	EXPECT_EQ(GAME_STATE_READY, Battle->m_eGameState);
 	EXPECT_EQ(3, FramesUntilLeaving(GAME_STATE_READY, 5));
 	EXPECT_EQ(GAME_STATE_PLAY, Battle->m_eGameState);
-	EXPECT_EQ(1, Battle->m_nSelectMode);
+	EXPECT_EQ(1, static_cast<int>(Battle->m_nSelectMode));
 }
 
 TEST_F(BattleFlow, TheTimeScaleStretchesThePreparation)

@@ -28,7 +28,7 @@ protected:
 	//! Opens a selection as the battle screen's skill command does.
 	void open(int mode, int pendingCommand = 0, int skillId = 700)
 	{
-		Manager->m_nSelectMode = mode;
+		Manager->m_nSelectMode = static_cast<TargetMode>(mode);
 		Manager->m_nPendingCommand = pendingCommand;
 		Manager->m_nPendingSkill = skillId;
 		Manager->m_nPendingItem = -1;
@@ -93,7 +93,7 @@ TEST_F(BattleTarget, GroupListsHoldTheLivingFightersOfTheAskedSide)
 		open(6, 4);
 		Manager->SelectTargetList(type, TEAM_PLAYER);
 		EXPECT_TRUE(Manager->m_listTarget.empty()) << type;
-		EXPECT_EQ(6, Manager->m_nSelectMode) << type;
+		EXPECT_EQ(6, static_cast<int>(Manager->m_nSelectMode)) << type;
 	}
 }
 
@@ -102,7 +102,7 @@ TEST_F(BattleTarget, CommittingQueuesTheUseOnTheControlledMemberAndClosesTheSele
 	skill(700, 1, 10);
 	open(2);
 	Manager->SelectedTarget(slots({3}));
-	EXPECT_EQ(1, Manager->m_nSelectMode);
+	EXPECT_EQ(1, static_cast<int>(Manager->m_nSelectMode));
 	ASSERT_EQ(1u, Member->m_ActionWaitListInUI.size());
 	const GameCommon::SSKILL_USE& use = Member->m_ActionWaitListInUI.front();
 	EXPECT_EQ(700, use.SkillID);
@@ -116,14 +116,14 @@ TEST_F(BattleTarget, AFallenChoiceIsReplacedOnlyInTheSingleTargetModes)
 	open(2, 4);
 	Manager->SelectedTarget(slots({2}));
 	EXPECT_EQ(slots({3}), Manager->m_listTarget);
-	EXPECT_EQ(1, Manager->m_nSelectMode);
+	EXPECT_EQ(1, static_cast<int>(Manager->m_nSelectMode));
 
 	// Mode 3 stays open when everyone chosen has fallen.
 	Manager->m_listTarget.clear();
 	open(3, 4);
 	Manager->SelectedTarget(slots({2}));
 	EXPECT_TRUE(Manager->m_listTarget.empty());
-	EXPECT_EQ(3, Manager->m_nSelectMode);
+	EXPECT_EQ(3, static_cast<int>(Manager->m_nSelectMode));
 
 	// Mode 8 is for the fallen.
 	open(8, 4);
@@ -141,7 +141,7 @@ TEST_F(BattleTarget, AFullQueueShowsTheQueueAndTheMessageAndQueuesNothing)
 	UI.Calls.clear();
 	Manager->SelectedTarget(slots({3}));
 	EXPECT_EQ(3u, Member->m_ActionWaitListInUI.size());
-	EXPECT_EQ(1, Manager->m_nSelectMode);
+	EXPECT_EQ(1, static_cast<int>(Manager->m_nSelectMode));
 	EXPECT_EQ(1, UI.count("setQueue(4,3,-1)"));
 	EXPECT_EQ(1, UI.count("Battle_DisplayAction(1,"));
 	ASSERT_EQ(1u, Manager->m_dequeMessage.size());
@@ -157,14 +157,14 @@ TEST_F(BattleTarget, ASkillRefusedForItsMPCostsNoLimitGaugeAndStaysOpen)
 	Manager->SelectedTarget(slots({3}));
 	EXPECT_EQ(100, Member->m_CharInfo.LimitGauge);
 	EXPECT_TRUE(Member->m_ActionWaitListInUI.empty());
-	EXPECT_EQ(2, Manager->m_nSelectMode);
+	EXPECT_EQ(2, static_cast<int>(Manager->m_nSelectMode));
 
 	// Affordable: queued, and the gauge is left for the fighter to charge when it acts.
 	Member->m_CharInfo.Stat.MP = 80.0f;
 	Manager->SelectedTarget(slots({3}));
 	EXPECT_EQ(100, Member->m_CharInfo.LimitGauge);
 	EXPECT_EQ(1u, Member->m_ActionWaitListInUI.size());
-	EXPECT_EQ(1, Manager->m_nSelectMode);
+	EXPECT_EQ(1, static_cast<int>(Manager->m_nSelectMode));
 }
 
 TEST_F(BattleTarget, ATouchPicksTheNearerOfTwoOverlappingEnemies)
@@ -205,7 +205,7 @@ TEST_F(BattleTarget, ATouchPicksTheNearerOfTwoOverlappingEnemies)
 	open(2, 4);
 	Manager->OnMouseLeftBtnUp(0, 0);
 	EXPECT_TRUE(Manager->m_listTarget.empty());
-	EXPECT_EQ(2, Manager->m_nSelectMode);
+	EXPECT_EQ(2, static_cast<int>(Manager->m_nSelectMode));
 }
 
 TEST_F(BattleTarget, AFallenBodyInFrontDoesNotTakeATouchMeantForTheFighterBehind)
@@ -224,7 +224,7 @@ TEST_F(BattleTarget, AFallenBodyInFrontDoesNotTakeATouchMeantForTheFighterBehind
 	Manager->OnMouseLeftBtnUp(512, 300);
 	EXPECT_EQ(slots({enemyC->m_Index}), Manager->m_listTarget);
 	EXPECT_EQ(4, enemyC->m_Index);
-	EXPECT_EQ(1, Manager->m_nSelectMode);
+	EXPECT_EQ(1, static_cast<int>(Manager->m_nSelectMode));
 
 	// A revival's touch goes through the standing member in front to the fallen one.
 	kill(Ally);

@@ -130,7 +130,7 @@ protected:
 	FbtSlots targets(int caster, int skillId, TEAM_TYPE team, TARGET_TYPE type)
 	{
 		FbtSlots list{99};
-		at(caster)->GetTargetID(skillId, list, team, type);
+		at(caster)->GetTargetID(skillId, list, team, targetPickOf(type));
 		return list;
 	}
 
@@ -219,10 +219,10 @@ TEST_F(FbTargetBattle, RandomTargetOnAnEmptySideGivesNothing)
 {
 	battle({80, 80}, {});
 	FbtSlots list;
-	ASSERT_NO_FATAL_FAILURE(at(0)->GetTargetID(FbtSkillOther, list, TEAM_ENEMY, 6));
+	ASSERT_NO_FATAL_FAILURE(at(0)->GetTargetID(FbtSkillOther, list, TEAM_ENEMY, targetPickOf(6)));
 	EXPECT_TRUE(list.empty());
 	at(0)->m_CharInfo.Tendency = 2;
-	at(0)->GetTargetID(FbtSkillOther, list, TEAM_ENEMY, 6);
+	at(0)->GetTargetID(FbtSkillOther, list, TEAM_ENEMY, targetPickOf(6));
 	EXPECT_TRUE(list.empty());
 }
 
