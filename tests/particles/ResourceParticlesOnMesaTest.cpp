@@ -39,11 +39,12 @@
 #include "video/material/CMaterialRendererManager.h"
 #include "video/texture/CImage.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace resourceparticlesonmesa {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
@@ -140,8 +141,6 @@ protected:
 	}
 	void beforeExit() override { unregisterParticleFactories(); }
 };
-
-} // namespace
 
 TEST(ResourceParticleShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
 {
@@ -264,3 +263,6 @@ TEST_F(ResourceParticlesOnMesa, AClassicNodeDrawsItsParticlesAsSquaresFacingTheC
 	EXPECT_EQ(20, test::framePixel(*frame, above.X, above.Y)[0]) << "above the square";
 	EXPECT_FALSE(Log->contains("OpenGL Error"));
 }
+
+} // namespace resourceparticlesonmesa
+} // namespace

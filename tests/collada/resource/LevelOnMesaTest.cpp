@@ -34,11 +34,12 @@
 #include "video/texture/CImage.h"
 #include "video/texture/CImageWriterPNG.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace levelonmesa {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
@@ -149,8 +150,6 @@ protected:
 	scene::CCameraSceneNode* Camera = nullptr;
 };
 
-} // namespace
-
 TEST(LevelShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
 {
 	for (const auto& s : {std::make_pair("vert", FlatVertex), std::make_pair("frag", OpaqueFragment),
@@ -202,3 +201,6 @@ TEST_F(LevelOnMesa, OpaqueAndBlendedBuffersOfTheLevelDrawIntoOneFrame)
 	EXPECT_EQ(60, empty.B) << empty;
 	EXPECT_FALSE(Log->contains("OpenGL Error"));
 }
+
+} // namespace levelonmesa
+} // namespace

@@ -20,11 +20,12 @@
 #include "video/driver/CNullDriver.h"
 #include "video/material/CMaterial.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace modelscenenode {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
@@ -143,8 +144,6 @@ protected:
 	CColladaDatabase Db;
 };
 
-} // namespace
-
 TEST_F(ModelSceneNodes, RootSharesOneMaterialPerIdThroughGetButAddAlwaysAppends)
 {
 	CRootSceneNode* root = new CRootSceneNode(Db);
@@ -181,9 +180,6 @@ TEST_F(ModelSceneNodes, LightsLeaveTheRootWhenTheyGoAndLookupsKeepTheirCase)
 	root->drop();
 }
 
-namespace
-{
-
 //! A particle node with a lower-case id and nothing to simulate.
 class CLowerCaseParticles : public IParticleSystemSceneNode
 {
@@ -200,8 +196,6 @@ public:
 	void attach(scene::ISceneNode*) override {}
 	core::aabbox3d<f32> Box;
 };
-
-} // namespace
 
 TEST_F(ModelSceneNodes, ParticleLookupIgnoresCase)
 {
@@ -375,3 +369,6 @@ TEST_F(ModelSceneNodes, RenderSetsTheWorldAndDrawsOnlyTheBufferOfItsData)
 	node->render(reinterpret_cast<void*>(9));
 	EXPECT_EQ(1u, Driver->IndexCounts.size());
 }
+
+} // namespace modelscenenode
+} // namespace
