@@ -13,6 +13,7 @@ namespace auvra
 
 namespace
 {
+namespace callback {
 
 const int32_t kOne = 16384;
 const int32_t kLouder = 32767;
@@ -38,6 +39,8 @@ inline int32_t clampGain(int64_t gain)
 {
 	return int32_t(gain < 0 ? 0 : (gain > kLouder ? kLouder : gain));
 }
+
+} // namespace callback
 
 } // namespace
 
@@ -77,14 +80,14 @@ struct DriverCallbackSourceInterface::GainSchedule
 
 DriverCallbackSourceInterface::DriverCallbackSourceInterface(const TrackParams* format, const void* driverData,
 	uint32_t id)
-	: m_updatePeriod(163), m_baseRatio(kOne), m_format(format ? *format : TrackParams{0, 0, 0, 0}),
-	  m_rampLength(int32_t(float(m_format.samplingRate) * 0.003f)), m_mixedBefore(false), m_gain(kOne),
-	  m_currentLeftGain(0), m_currentRightGain(0), m_targetPitch(kOne), m_currentPitch(kOne), m_pitchStep(0),
-	  m_step(kOne), m_bufferCount(3), m_writeIndex(0), m_readIndex(0), m_state(STATE_INITIAL), m_sourceId(id),
+	: m_updatePeriod(163), m_baseRatio(callback::kOne), m_format(format ? *format : TrackParams{0, 0, 0, 0}),
+	  m_rampLength(int32_t(float(m_format.samplingRate) * 0.003f)), m_mixedBefore(false), m_gain(callback::kOne),
+	  m_currentLeftGain(0), m_currentRightGain(0), m_targetPitch(callback::kOne), m_currentPitch(callback::kOne), m_pitchStep(0),
+	  m_step(callback::kOne), m_bufferCount(3), m_writeIndex(0), m_readIndex(0), m_state(callback::STATE_INITIAL), m_sourceId(id),
 	  m_byteOffset(0), m_bytesPerFrame(m_format.numChannels * (m_format.bitsPerSample / 8)), m_position(),
 	  m_velocity(), m_direction(), m_relative(0), m_maxDistance(3.4028235e38f), m_referenceDistance(1.0f),
 	  m_rolloffFactor(1.0f), m_innerConeAngle(360.0f), m_outerConeAngle(360.0f), m_outerConeGain(0.0f),
-	  m_dopplerPitch(kOne)
+	  m_dopplerPitch(callback::kOne)
 {
 	if (driverData)
 		std::memcpy(&m_bufferCount, driverData, sizeof(int32_t));
@@ -98,8 +101,8 @@ DriverCallbackSourceInterface::~DriverCallbackSourceInterface()
 void DriverCallbackSourceInterface::Init()
 {
 	Mutex::Scoped lock(m_sourceMutex);
-	m_gain = kOne;
-	m_targetPitch = kOne;
+	m_gain = callback::kOne;
+	m_targetPitch = callback::kOne;
 	m_relative = 0;
 	m_maxDistance = 3.4028235e38f;
 	m_referenceDistance = 1.0f;
@@ -109,16 +112,16 @@ void DriverCallbackSourceInterface::Init()
 	m_outerConeGain = 0.0f;
 	for (int i = 0; i < 3; ++i)
 		m_position[i] = m_velocity[i] = m_direction[i] = 0.0f;
-	m_dopplerPitch = kOne;
+	m_dopplerPitch = callback::kOne;
 	m_writeIndex = 0;
 	m_readIndex = 0;
 	const int32_t rate = s_driverSampleRate.load(std::memory_order_relaxed);
-	m_baseRatio = rate > 0 ? int32_t(int64_t(m_format.samplingRate) * kOne / rate) : kOne;
+	m_baseRatio = rate > 0 ? int32_t(int64_t(m_format.samplingRate) * callback::kOne / rate) : callback::kOne;
 	if (m_sourceId != 0 && m_bufferCount > 0)
 		m_buffers.assign(std::size_t(m_bufferCount), DriverBuffer{nullptr, 0, 0, 0, true});
 	m_bufferCount = int32_t(m_buffers.size());
 	if (m_bufferCount < 1)
-		m_state = STATE_INVALID;
+		m_state = callback::STATE_INVALID;
 	m_byteOffset = 0;
 }
 
@@ -139,16 +142,16 @@ void DriverCallbackSourceInterface::FreeAllBuffer()
 void DriverCallbackSourceInterface::Play()
 {
 	Mutex::Scoped lock(m_sourceMutex);
-	if (m_state != STATE_INVALID)
-		m_state = STATE_PLAYING;
+	if (m_state != callback::STATE_INVALID)
+		m_state = callback::STATE_PLAYING;
 }
 
 void DriverCallbackSourceInterface::Stop()
 {
 	Mutex::Scoped lock(m_sourceMutex);
-	if (m_state == STATE_INVALID)
+	if (m_state == callback::STATE_INVALID)
 		return;
-	m_state = STATE_STOPPED;
+	m_state = callback::STATE_STOPPED;
 	FreeAllBuffer();
 	m_currentLeftGain = 0;
 	m_currentRightGain = 0;
@@ -158,11 +161,11 @@ void DriverCallbackSourceInterface::Stop()
 void DriverCallbackSourceInterface::Pause()
 {
 	Mutex::Scoped lock(m_sourceMutex);
-	if (m_state != STATE_PLAYING)
+	if (m_state != callback::STATE_PLAYING)
 		return;
 	m_currentLeftGain = 0;
 	m_currentRightGain = 0;
-	m_state = STATE_PAUSED;
+	m_state = callback::STATE_PAUSED;
 }
 
 void DriverCallbackSourceInterface::Reset()
@@ -170,7 +173,7 @@ void DriverCallbackSourceInterface::Reset()
 	Mutex::Scoped lock(m_sourceMutex);
 	if (m_buffers.empty())
 		return;
-	m_state = STATE_INITIAL;
+	m_state = callback::STATE_INITIAL;
 	FreeAllBuffer();
 	m_byteOffset = 0;
 }
@@ -178,8 +181,8 @@ void DriverCallbackSourceInterface::Reset()
 int DriverCallbackSourceInterface::GetState()
 {
 	Mutex::Scoped lock(m_sourceMutex);
-	if (m_state == STATE_PLAYING && !m_buffers.empty() && m_buffers[std::size_t(m_readIndex)].free)
-		return STATE_STOPPED;
+	if (m_state == callback::STATE_PLAYING && !m_buffers.empty() && m_buffers[std::size_t(m_readIndex)].free)
+		return callback::STATE_STOPPED;
 	return m_state;
 }
 
@@ -198,7 +201,7 @@ void DriverCallbackSourceInterface::SetByteOffset(int bytes)
 bool DriverCallbackSourceInterface::NeedData()
 {
 	Mutex::Scoped lock(m_sourceMutex);
-	if (m_state == STATE_INVALID || m_buffers.empty())
+	if (m_state == callback::STATE_INVALID || m_buffers.empty())
 		return false;
 	return m_buffers[std::size_t(m_writeIndex)].free;
 }
@@ -206,7 +209,7 @@ bool DriverCallbackSourceInterface::NeedData()
 void DriverCallbackSourceInterface::UploadData(void* data, int bytes)
 {
 	Mutex::Scoped lock(m_sourceMutex);
-	if (m_state == STATE_INVALID || bytes <= 0 || !data || m_buffers.empty())
+	if (m_state == callback::STATE_INVALID || bytes <= 0 || !data || m_buffers.empty())
 		return;
 	DriverBuffer& slot = m_buffers[std::size_t(m_writeIndex)];
 	if (!slot.free)
@@ -219,29 +222,29 @@ void DriverCallbackSourceInterface::SetGain(float gain)
 {
 	Mutex::Scoped lock(m_sourceMutex);
 	if (gain > 1.0f)
-		m_gain = kOne;
+		m_gain = callback::kOne;
 	else if (gain < 0.0f)
 		m_gain = 0;
 	else
-		m_gain = int32_t(gain * float(kOne));
+		m_gain = int32_t(gain * float(callback::kOne));
 }
 
 float DriverCallbackSourceInterface::GetGain()
 {
 	Mutex::Scoped lock(m_sourceMutex);
-	return float(m_gain) / float(kOne);
+	return float(m_gain) / float(callback::kOne);
 }
 
 void DriverCallbackSourceInterface::SetPitch(float pitch)
 {
 	Mutex::Scoped lock(m_sourceMutex);
 	if (pitch > 2.0f)
-		m_targetPitch = 2 * kOne;
+		m_targetPitch = 2 * callback::kOne;
 	else if (pitch <= 0.0f)
 		m_targetPitch = 1;
 	else
-		m_targetPitch = int32_t(pitch * float(kOne));
-	if (m_state != STATE_PLAYING)
+		m_targetPitch = int32_t(pitch * float(callback::kOne));
+	if (m_state != callback::STATE_PLAYING)
 	{
 		m_currentPitch = m_targetPitch;
 		return;
@@ -249,20 +252,20 @@ void DriverCallbackSourceInterface::SetPitch(float pitch)
 	// Spread the change over one engine update: that many mixes run between two updates.
 	const int32_t period = s_driverCallbackPeriod.load(std::memory_order_relaxed);
 	const int32_t update = m_updatePeriod.load(std::memory_order_relaxed);
-	const int64_t ratio = period < update && update > 0 ? int64_t(period) * kOne / update : kOne;
+	const int64_t ratio = period < update && update > 0 ? int64_t(period) * callback::kOne / update : callback::kOne;
 	m_pitchStep = int32_t((int64_t(m_targetPitch - m_currentPitch) * ratio) >> 14);
 }
 
 float DriverCallbackSourceInterface::GetPitch()
 {
 	Mutex::Scoped lock(m_sourceMutex);
-	return float(m_targetPitch) / float(kOne);
+	return float(m_targetPitch) / float(callback::kOne);
 }
 
 void DriverCallbackSourceInterface::Update(float dt)
 {
 	const int32_t period = m_updatePeriod.load(std::memory_order_relaxed);
-	m_updatePeriod.store(period + ((int32_t(dt * float(kOne)) - period) >> 3), std::memory_order_relaxed);
+	m_updatePeriod.store(period + ((int32_t(dt * float(callback::kOne)) - period) >> 3), std::memory_order_relaxed);
 }
 
 void DriverCallbackSourceInterface::SetDriverSampleRate(int rate)
@@ -272,7 +275,7 @@ void DriverCallbackSourceInterface::SetDriverSampleRate(int rate)
 
 void DriverCallbackSourceInterface::SetDriverCallbackPeriod(float seconds)
 {
-	s_driverCallbackPeriod.store(int32_t(seconds * float(kOne)), std::memory_order_relaxed);
+	s_driverCallbackPeriod.store(int32_t(seconds * float(callback::kOne)), std::memory_order_relaxed);
 }
 
 void DriverCallbackSourceInterface::Set3DParameters(const ListenerParameters& listener,
@@ -298,7 +301,7 @@ int DriverCallbackSourceInterface::UnplayedBytes(const DriverBuffer& buffer) con
 void DriverCallbackSourceInterface::FillBuffer(int32_t* mix, int frames)
 {
 	Mutex::Scoped lock(m_sourceMutex);
-	if (m_state != STATE_PLAYING || m_buffers.empty() || m_buffers[std::size_t(m_readIndex)].free)
+	if (m_state != callback::STATE_PLAYING || m_buffers.empty() || m_buffers[std::size_t(m_readIndex)].free)
 		return;
 	if (m_currentPitch != m_targetPitch)
 	{
@@ -307,12 +310,12 @@ void DriverCallbackSourceInterface::FillBuffer(int32_t* mix, int frames)
 		else
 			m_currentPitch += m_pitchStep;
 	}
-	m_dopplerPitch = m_format.numChannels == 1 ? GetDopplerPitch() : kOne;
+	m_dopplerPitch = m_format.numChannels == 1 ? GetDopplerPitch() : callback::kOne;
 	const int64_t step = (((int64_t(m_baseRatio) * m_currentPitch) >> 14) * m_dopplerPitch) >> 14;
 	m_step = step < 1 ? 1 : int32_t(step > 0x7FFFFFFF ? 0x7FFFFFFF : step);
 	if (m_format.bitsPerSample != 16 || frames < 1)
 		return;
-	const bool direct = m_step == kOne;
+	const bool direct = m_step == callback::kOne;
 	if (m_format.numChannels == 1)
 		direct ? FillBufferMono16NoInter(mix, frames) : FillBufferMono16(mix, frames);
 	else if (m_format.numChannels == 2)
@@ -326,9 +329,9 @@ void DriverCallbackSourceInterface::MonoTargets(int32_t& left, int32_t& right)
 	int panLeft;
 	int panRight;
 	GetStereoPanning(&panLeft, &panRight);
-	const int64_t total = clampGain((directional * ((m_gain * distance) >> 14)) >> 14);
-	left = clampGain((panLeft * total) >> 14);
-	right = clampGain((panRight * total) >> 14);
+	const int64_t total = callback::clampGain((directional * ((m_gain * distance) >> 14)) >> 14);
+	left = callback::clampGain((panLeft * total) >> 14);
+	right = callback::clampGain((panRight * total) >> 14);
 }
 
 void DriverCallbackSourceInterface::BeginSchedule(GainSchedule& s, int available, int frames, bool interpolating,
@@ -427,7 +430,7 @@ void DriverCallbackSourceInterface::FillBufferMono16NoInter(int32_t* mix, int fr
 		for (int i = 0; i < chunk; ++i, ++k)
 		{
 			s.Advance(k);
-			const int32_t v = sampleAt(data, i);
+			const int32_t v = callback::sampleAt(data, i);
 			mix[2 * k] += (v * s.current[0]) >> 14;
 			mix[2 * k + 1] += (v * s.current[1]) >> 14;
 		}
@@ -468,8 +471,8 @@ void DriverCallbackSourceInterface::FillBufferStereo16NoInter(int32_t* mix, int 
 		for (int i = 0; i < chunk; ++i, ++k)
 		{
 			s.Advance(k);
-			mix[2 * k] += (sampleAt(data, 2 * i) * s.current[0]) >> 14;
-			mix[2 * k + 1] += (sampleAt(data, 2 * i + 1) * s.current[0]) >> 14;
+			mix[2 * k] += (callback::sampleAt(data, 2 * i) * s.current[0]) >> 14;
+			mix[2 * k + 1] += (callback::sampleAt(data, 2 * i + 1) * s.current[0]) >> 14;
 		}
 		m_byteOffset += chunk * m_bytesPerFrame;
 		if (chunk < left)
@@ -495,7 +498,7 @@ void DriverCallbackSourceInterface::FillBufferMono16(int32_t* mix, int frames)
 	DriverCallbackInterface::WorkBuffer& work = DriverCallbackInterface::GetWorkBuffer((window + 2) * 4);
 	if (window == 0 || work.capacity == 0)
 	{
-		m_state = STATE_INVALID;
+		m_state = callback::STATE_INVALID;
 		return;
 	}
 	const int copied = GetWorkData(work.bytes, window * 2, int64_t(frames) * m_step) / 2;
@@ -505,14 +508,14 @@ void DriverCallbackSourceInterface::FillBufferMono16(int32_t* mix, int frames)
 	std::memcpy(work.bytes + (copied + 1) * 2, work.bytes + (copied - 1) * 2, 2);
 	GainSchedule s;
 	MonoTargets(s.target[0], s.target[1]);
-	BeginSchedule(s, int(int64_t(copied) * kOne / m_step), frames, true, 2);
+	BeginSchedule(s, int(int64_t(copied) * callback::kOne / m_step), frames, true, 2);
 	const unsigned char* data = work.bytes;
 	for (int k = 0; k < s.mixed; ++k, p += m_step)
 	{
 		const int j = int(p >> 14);
-		const int32_t f = int32_t(p & (kOne - 1));
-		const int32_t a = sampleAt(data, j);
-		const int32_t v = a + ((f * (sampleAt(data, j + 1) - a)) >> 14);
+		const int32_t f = int32_t(p & (callback::kOne - 1));
+		const int32_t a = callback::sampleAt(data, j);
+		const int32_t v = a + ((f * (callback::sampleAt(data, j + 1) - a)) >> 14);
 		s.Advance(k);
 		mix[2 * k] += (v * s.current[0]) >> 14;
 		mix[2 * k + 1] += (v * s.current[1]) >> 14;
@@ -527,7 +530,7 @@ void DriverCallbackSourceInterface::FillBufferStereo16(int32_t* mix, int frames)
 	DriverCallbackInterface::WorkBuffer& work = DriverCallbackInterface::GetWorkBuffer((window + 2) * 4);
 	if (window == 0 || work.capacity == 0)
 	{
-		m_state = STATE_INVALID;
+		m_state = callback::STATE_INVALID;
 		return;
 	}
 	const int copied = GetWorkData(work.bytes, window * 4, int64_t(frames) * m_step) / 4;
@@ -538,16 +541,16 @@ void DriverCallbackSourceInterface::FillBufferStereo16(int32_t* mix, int frames)
 	GainSchedule s;
 	s.target[0] = m_gain;
 	s.target[1] = 0;
-	BeginSchedule(s, int(int64_t(copied) * kOne / m_step), frames, true, 1);
+	BeginSchedule(s, int(int64_t(copied) * callback::kOne / m_step), frames, true, 1);
 	const unsigned char* data = work.bytes;
 	for (int k = 0; k < s.mixed; ++k, p += m_step)
 	{
 		const int j = int(p >> 14);
-		const int32_t f = int32_t(p & (kOne - 1));
-		const int32_t l0 = sampleAt(data, 2 * j);
-		const int32_t r0 = sampleAt(data, 2 * j + 1);
-		const int32_t l = l0 + ((f * (sampleAt(data, 2 * j + 2) - l0)) >> 14);
-		const int32_t r = r0 + ((f * (sampleAt(data, 2 * j + 3) - r0)) >> 14);
+		const int32_t f = int32_t(p & (callback::kOne - 1));
+		const int32_t l0 = callback::sampleAt(data, 2 * j);
+		const int32_t r0 = callback::sampleAt(data, 2 * j + 1);
+		const int32_t l = l0 + ((f * (callback::sampleAt(data, 2 * j + 2) - l0)) >> 14);
+		const int32_t r = r0 + ((f * (callback::sampleAt(data, 2 * j + 3) - r0)) >> 14);
 		s.Advance(k);
 		mix[2 * k] += (l * s.current[0]) >> 14;
 		mix[2 * k + 1] += (r * s.current[0]) >> 14;
@@ -566,7 +569,7 @@ void DriverCallbackSourceInterface::Advance(DriverBuffer& buffer, int64_t advanc
 {
 	const int64_t moved = buffer.fraction + advance;
 	buffer.position = int32_t(buffer.position + (moved >> 14));
-	buffer.fraction = int32_t(moved & (kOne - 1));
+	buffer.fraction = int32_t(moved & (callback::kOne - 1));
 }
 
 int DriverCallbackSourceInterface::GetWorkData(unsigned char* destination, int bytes, int64_t advance)
@@ -615,7 +618,7 @@ int DriverCallbackSourceInterface::GetWorkData(unsigned char* destination, int b
 		}
 		FreeSlot(m_readIndex);
 		m_readIndex = next;
-		advance = buffer.fraction + int64_t(buffer.position - frames) * kOne;
+		advance = buffer.fraction + int64_t(buffer.position - frames) * callback::kOne;
 		if (m_buffers[std::size_t(m_readIndex)].free)
 		{
 			result = bytes - remaining;

@@ -12,6 +12,7 @@ namespace auvra
 
 namespace
 {
+namespace spatial {
 
 const float kOne = 16384.0f;
 const double kPi = 3.14159265358979323846;
@@ -39,6 +40,8 @@ inline float atMostOne(float g)
 {
 	return g > 1.0f ? 1.0f : g;
 }
+
+} // namespace spatial
 
 } // namespace
 
@@ -98,7 +101,7 @@ int DriverCallbackSourceInterface::GetDistanceGain()
 {
 	float v[3];
 	ListenerVector(v);
-	const float d = length(v);
+	const float d = spatial::length(v);
 	const float ref = m_referenceDistance;
 	const float max = m_maxDistance;
 	const float r = m_rolloffFactor;
@@ -113,14 +116,14 @@ int DriverCallbackSourceInterface::GetDistanceGain()
 	{
 		const float denominator = ref + r * (x - ref);
 		if (!(denominator > 0.0f))
-			return int(kOne);
+			return int(spatial::kOne);
 		g = ref / denominator;
 		break;
 	}
 	case 3:
 	case 4:
 		if (!(max - ref > 0.0f))
-			return int(kOne);
+			return int(spatial::kOne);
 		g = 1.0f - (x - ref) * r / (max - ref);
 		if (g < 0.0f)
 			g = 0.0f;
@@ -128,37 +131,37 @@ int DriverCallbackSourceInterface::GetDistanceGain()
 	case 5:
 	case 6:
 		if (r <= 0.0f || ref <= 0.0f)
-			return int(kOne);
+			return int(spatial::kOne);
 		g = std::pow(x / ref, -r);
 		break;
 	default:
-		return int(kOne);
+		return int(spatial::kOne);
 	}
 	// The unclamped models would grow without bound near the source.
 	if (model == 1 || model == 3 || model == 5)
-		g = atMostOne(g);
-	return toQ14(g);
+		g = spatial::atMostOne(g);
+	return spatial::toQ14(g);
 }
 
 int DriverCallbackSourceInterface::GetDirectionalGain()
 {
 	if (m_innerConeAngle >= 360.0f || (m_direction[0] == 0.0f && m_direction[1] == 0.0f && m_direction[2] == 0.0f))
-		return int(kOne);
+		return int(spatial::kOne);
 	float v[3];
 	ListenerVector(v);
-	const float d = dot(v, m_direction);
-	float angle = float(std::acos(std::sqrt(d * d / (dot(v, v) * dot(m_direction, m_direction)))) * 180.0 / kPi);
+	const float d = spatial::dot(v, m_direction);
+	float angle = float(std::acos(std::sqrt(d * d / (spatial::dot(v, v) * spatial::dot(m_direction, m_direction)))) * 180.0 / spatial::kPi);
 	if (d < 0.0f)
 		angle = 180.0f - angle;
 	const float inner = m_innerConeAngle / 2.0f;
 	const float outer = m_outerConeAngle / 2.0f;
 	if (std::isnan(angle) || angle <= inner)
-		return int(kOne);
+		return int(spatial::kOne);
 	if (angle >= outer)
-		return toQ14(m_outerConeGain);
+		return spatial::toQ14(m_outerConeGain);
 	if (!(outer - inner > 0.0f))
-		return int(kOne);
-	return toQ14(((outer - angle) + m_outerConeGain * (angle - inner)) / (outer - inner));
+		return int(spatial::kOne);
+	return spatial::toQ14(((outer - angle) + m_outerConeGain * (angle - inner)) / (outer - inner));
 }
 
 void DriverCallbackSourceInterface::GetStereoPanning(int* left, int* right)
@@ -166,7 +169,7 @@ void DriverCallbackSourceInterface::GetStereoPanning(int* left, int* right)
 	float p = 0.0f;
 	if (m_relative)
 	{
-		const float distance = length(m_position);
+		const float distance = spatial::length(m_position);
 		if (distance > 0.0f)
 			p = m_position[0] / distance;
 	}
@@ -178,10 +181,10 @@ void DriverCallbackSourceInterface::GetStereoPanning(int* left, int* right)
 			w[i] = m_position[i] - l.position[i];
 		const float side[3] = {l.forward[1] * l.up[2] - l.forward[2] * l.up[1],
 			l.forward[2] * l.up[0] - l.forward[0] * l.up[2], l.forward[0] * l.up[1] - l.forward[1] * l.up[0]};
-		const float wl = length(w);
-		const float sl = length(side);
+		const float wl = spatial::length(w);
+		const float sl = spatial::length(side);
 		if (wl > 0.0f && sl > 0.0f)
-			p = dot(w, side) / (wl * sl);
+			p = spatial::dot(w, side) / (wl * sl);
 	}
 	if (p > 1.0f)
 		p = 1.0f;
@@ -190,21 +193,21 @@ void DriverCallbackSourceInterface::GetStereoPanning(int* left, int* right)
 	const float r = std::sqrt((p + 1.0f) * 0.5f);
 	const float rest = 1.0f - r * r;
 	const float l = std::sqrt(rest > 0.0f ? rest : 0.0f);
-	*left = int(l * kOne);
-	*right = int(r * kOne);
+	*left = int(l * spatial::kOne);
+	*right = int(r * spatial::kOne);
 }
 
 int DriverCallbackSourceInterface::GetDopplerPitch()
 {
 	if (!(s_dopplerFactor > 0.0f))
-		return int(kOne);
+		return int(spatial::kOne);
 	float v[3];
 	ListenerVector(v);
-	const float c = length(v) * s_alteredSpeedOfSound;
-	const float vs = dot(v, m_velocity);
-	float vl = m_relative ? 0.0f : dot(v, s_listenerParameters.velocity);
+	const float c = spatial::length(v) * s_alteredSpeedOfSound;
+	const float vs = spatial::dot(v, m_velocity);
+	float vl = m_relative ? 0.0f : spatial::dot(v, s_listenerParameters.velocity);
 	if (!(c - vs > 0.0f))
-		return int(kOne);
+		return int(spatial::kOne);
 	if (vl > c)
 		vl = c;
 	const float factor = (vs - vl) / (c - vs) + 1.0f;
@@ -212,7 +215,7 @@ int DriverCallbackSourceInterface::GetDopplerPitch()
 		return 47513;
 	if (!(factor >= 0.001f))
 		return 16;
-	return int(factor * kOne);
+	return int(factor * spatial::kOne);
 }
 
 } // namespace auvra

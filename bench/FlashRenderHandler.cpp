@@ -37,12 +37,12 @@ const int Shapes = 1000;
 const int Bitmaps = 200;
 const int Textures = 4;
 
-double frSeconds(std::chrono::steady_clock::time_point from)
+double secondsSince(std::chrono::steady_clock::time_point from)
 {
 	return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-void frShapeCorners(int i, float* c)
+void shapeCorners(int i, float* c)
 {
 	const float x = static_cast<float>((i * 37) % 1000) * 20.0f, y = static_cast<float>((i * 17) % 580) * 20.0f;
 	const float q[] = {x, y, x + 300, y, x, y + 300, x + 300, y + 300};
@@ -51,7 +51,7 @@ void frShapeCorners(int i, float* c)
 }
 
 //! The frame through the handler; its driver draws.
-int frHandlerFrame(swfrt::render_handler_pelune& handler, std::vector<swfrt::smart_ptr<swfrt::bitmap_info> >& bitmaps)
+int drawHandlerFrame(swfrt::render_handler_pelune& handler, std::vector<swfrt::smart_ptr<swfrt::bitmap_info> >& bitmaps)
 {
 	const int before = handler.get_batcher().getDrawCount();
 	handler.set_blend_mode(swfrt::blend_mode::NORMAL);
@@ -59,14 +59,14 @@ int frHandlerFrame(swfrt::render_handler_pelune& handler, std::vector<swfrt::sma
 	for (int i = 0; i < Shapes; ++i)
 	{
 		float c[8];
-		frShapeCorners(i, c);
+		shapeCorners(i, c);
 		handler.fill_style_color(0, swfrt::rgba(255, static_cast<uint8_t>(i), 0, 255));
 		handler.draw_mesh_strip(c, 4);
 	}
 	for (int i = 0; i < Bitmaps; ++i)
 	{
 		float c[8];
-		frShapeCorners(i + Shapes, c);
+		shapeCorners(i + Shapes, c);
 		handler.draw_bitmap(swfrt::matrix::identity, bitmaps[i * Textures / Bitmaps].get_ptr(),
 			swfrt::rect(c[0], c[2], c[1], c[5]), swfrt::rect(0, 1, 0, 1), swfrt::rgba(255, 255, 255, 255));
 	}
@@ -75,7 +75,7 @@ int frHandlerFrame(swfrt::render_handler_pelune& handler, std::vector<swfrt::sma
 	return handler.get_batcher().getDrawCount() - before;
 }
 
-GLuint frCompile(GLenum type, const char* source)
+GLuint compileShader(GLenum type, const char* source)
 {
 	GLuint s = glCreateShader(type);
 	glShaderSource(s, 1, &source, nullptr);
@@ -93,8 +93,8 @@ struct RawGL
 		const char* fs = "precision mediump float; varying vec2 v; uniform sampler2D s; uniform vec4 c;\n"
 						 "void main() { gl_FragColor = texture2D(s, v) * c; }\n";
 		Program = glCreateProgram();
-		glAttachShader(Program, frCompile(GL_VERTEX_SHADER, vs));
-		glAttachShader(Program, frCompile(GL_FRAGMENT_SHADER, fs));
+		glAttachShader(Program, compileShader(GL_VERTEX_SHADER, vs));
+		glAttachShader(Program, compileShader(GL_FRAGMENT_SHADER, fs));
 		glLinkProgram(Program);
 		Colour = glGetUniformLocation(Program, "c");
 		glGenTextures(Textures + 1, Texture);
@@ -124,7 +124,7 @@ struct RawGL
 		for (int i = 0; i < Shapes + Bitmaps; ++i)
 		{
 			float c[8];
-			frShapeCorners(i, c);
+			shapeCorners(i, c);
 			glBindTexture(GL_TEXTURE_2D, Texture[i < Shapes ? 0 : 1 + (i - Shapes) * Textures / Bitmaps]);
 			glUniform4f(Colour, 1.0f, (i & 255) / 255.0f, 0.0f, 1.0f);
 			glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, c);
@@ -168,16 +168,16 @@ void BM_FlashFrameThroughTheHandlerAgainstRawGL(benchmark::State& state)
 			bitmaps.push_back(handler->create_bitmap_info_rgba(&image));
 		}
 		RawGL raw;
-		frHandlerFrame(*handler, bitmaps);
+		drawHandlerFrame(*handler, bitmaps);
 		int frames = 0;
 		for (auto _ : state)
 		{
 			auto start = std::chrono::steady_clock::now();
-			draws = frHandlerFrame(*handler, bitmaps);
-			handlerTime += frSeconds(start);
+			draws = drawHandlerFrame(*handler, bitmaps);
+			handlerTime += secondsSince(start);
 			start = std::chrono::steady_clock::now();
 			raw.frame();
-			rawTime += frSeconds(start);
+			rawTime += secondsSince(start);
 			++frames;
 		}
 		state.counters["handler_draws_per_frame"] = draws;

@@ -49,16 +49,16 @@
 namespace
 {
 
-using gfClock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
 
-const char* const gfLevelFile = "/data/3d/map/demo_field.bdae";
+const char* const LevelFile = "/data/3d/map/demo_field.bdae";
 // Turns a step of the start may take before the bench gives up (the debug build is slow).
-const int gfStepTurns = 4000;
+const int StepTurns = 4000;
 
-double gfSeconds(gfClock::time_point since) { return std::chrono::duration<double>(gfClock::now() - since).count(); }
+double secondsSince(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 //! The skinned meshes and particle systems of the tree under node.
-void gfCollect(pelune::scene::ISceneNode* node, std::vector<pelune::collada::ISkinnedMesh*>& skins,
+void collectSkinsAndParticles(pelune::scene::ISceneNode* node, std::vector<pelune::collada::ISkinnedMesh*>& skins,
 	std::vector<pelune::scene::ISceneNode*>& particles)
 {
 	if (auto* mesh = dynamic_cast<pelune::scene::IMeshSceneNode*>(node))
@@ -67,7 +67,7 @@ void gfCollect(pelune::scene::ISceneNode* node, std::vector<pelune::collada::ISk
 	if (dynamic_cast<pelune::collada::CColladaParticleSystemSceneNode*>(node))
 		particles.push_back(node);
 	for (pelune::scene::ISceneNode* child : node->getChildren())
-		gfCollect(child, skins, particles);
+		collectSkinsAndParticles(child, skins, particles);
 }
 
 //! The game, started once for every benchmark of the program.
@@ -89,7 +89,7 @@ public:
 	bool turn() { return TWGame::instance().turn(); }
 
 	//! Turns until the state is reached; false when the loop ends or the turns run out.
-	bool turnUntil(int proc, int turns = gfStepTurns)
+	bool turnUntil(int proc, int turns = StepTurns)
 	{
 		for (int i = 0; i < turns; ++i)
 		{
@@ -146,9 +146,9 @@ private:
 	{
 		const std::string assets = KV_ASSET_DIR;
 		struct stat info;
-		if (::stat((assets + gfLevelFile).c_str(), &info) != 0)
+		if (::stat((assets + LevelFile).c_str(), &info) != 0)
 		{
-			m_Error = std::string("the demo content is missing: no ") + assets + gfLevelFile;
+			m_Error = std::string("the demo content is missing: no ") + assets + LevelFile;
 			return;
 		}
 		// A run folder of its own, with the asset folder linked in and nothing saved: the title
@@ -204,7 +204,7 @@ private:
 				turn();
 			tap(512, 216);
 		}
-		if (m_Error.empty() && !turnUntil(PROC_FIELD, gfStepTurns * 4))
+		if (m_Error.empty() && !turnUntil(PROC_FIELD, StepTurns * 4))
 			m_Error = "the start map did not load";
 		// Past the loading screen's fade.
 		for (int i = 0; m_Error.empty() && i < 60; ++i)
@@ -217,7 +217,7 @@ private:
 
 //! Thread CPU seconds of one call.
 template <typename F>
-double gfCpu(F call)
+double cpuSeconds(F call)
 {
 	const double start = threadCpuSeconds();
 	call();
@@ -225,7 +225,7 @@ double gfCpu(F call)
 }
 
 //! Frames in the current state with each subsystem's share beside them.
-void gfMeasure(benchmark::State& bench, GameFrameRun& run, int proc)
+void measureFrames(benchmark::State& bench, GameFrameRun& run, int proc)
 {
 	Application* app = AppTablet::instance().getApplication();
 	enum
@@ -248,7 +248,7 @@ void gfMeasure(benchmark::State& bench, GameFrameRun& run, int proc)
 	std::vector<pelune::scene::ISceneNode*> particles;
 	for (auto _ : bench)
 	{
-		const gfClock::time_point start = gfClock::now();
+		const Clock::time_point start = Clock::now();
 		const double cpu = threadCpuSeconds();
 		if (!run.turn())
 		{
@@ -256,34 +256,34 @@ void gfMeasure(benchmark::State& bench, GameFrameRun& run, int proc)
 			break;
 		}
 		frameCpu += threadCpuSeconds() - cpu;
-		frameWall += gfSeconds(start);
+		frameWall += secondsSince(start);
 		bench.PauseTiming();
 		if (pelune::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr)
 		{
 			skins.clear();
 			particles.clear();
-			gfCollect(scene->getRootSceneNode(), skins, particles);
-			share[SceneUpdate] += gfCpu([&] { scene->update(0.0f, false); });
-			share[SceneDraw] += gfCpu([&] { scene->drawAll(); });
-			share[Skinning] += gfCpu([&] {
+			collectSkinsAndParticles(scene->getRootSceneNode(), skins, particles);
+			share[SceneUpdate] += cpuSeconds([&] { scene->update(0.0f, false); });
+			share[SceneDraw] += cpuSeconds([&] { scene->drawAll(); });
+			share[Skinning] += cpuSeconds([&] {
 				for (pelune::collada::ISkinnedMesh* skin : skins)
 					for (pelune::u32 i = 0; i < skin->getMeshBufferCount(); ++i)
 						skin->skin(i);
 			});
 			const pelune::u32 now = pelune::os::Timer::getTime();
-			share[Particles] += gfCpu([&] {
+			share[Particles] += cpuSeconds([&] {
 				for (pelune::scene::ISceneNode* node : particles)
 					node->onAnimate(now);
 			});
 		}
 		if (MenuMgr* menus = MenuMgr::getInstance())
 		{
-			share[FlashAdvance] += gfCpu([&] { menus->Update(0); });
-			share[FlashDisplay] += gfCpu([&] { menus->Render(); });
+			share[FlashAdvance] += cpuSeconds([&] { menus->Update(0); });
+			share[FlashDisplay] += cpuSeconds([&] { menus->Render(); });
 		}
-		share[Scripts] += gfCpu([] { CScriptManager::GetInstance()->Update(0); });
+		share[Scripts] += cpuSeconds([] { CScriptManager::GetInstance()->Update(0); });
 		if (AuvraSoundManager* sound = AuvraSoundManager::s_instance)
-			share[Audio] += gfCpu([&] { sound->Update(0); });
+			share[Audio] += cpuSeconds([&] { sound->Update(0); });
 		bench.ResumeTiming();
 		if (run.proc() != proc)
 		{
@@ -320,7 +320,7 @@ void BM_GameFrameLevel(benchmark::State& bench)
 		bench.SkipWithError("the game is not in the field");
 		return;
 	}
-	gfMeasure(bench, run, PROC_FIELD);
+	measureFrames(bench, run, PROC_FIELD);
 }
 BENCHMARK(BM_GameFrameLevel)->Unit(benchmark::kMillisecond)->Iterations(300);
 
@@ -341,7 +341,7 @@ void BM_GameFrameBattle(benchmark::State& bench)
 			return;
 		}
 	}
-	gfMeasure(bench, run, PROC_BATTLE_PROG);
+	measureFrames(bench, run, PROC_BATTLE_PROG);
 }
 BENCHMARK(BM_GameFrameBattle)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -23,7 +23,7 @@ namespace
 {
 
 //! The compiled movie of the slot, or the splash movie for a slot whose movie is not written yet.
-std::string mfMovie(int slot)
+std::string movieOfSlot(int slot)
 {
 	const std::string folder = std::string(KV_ASSET_DIR) + "/data/swf/Menus/";
 	char path[128];
@@ -59,7 +59,7 @@ void BM_MenuFrame(benchmark::State& state)
 			IMenuBase* screen = menus.getSlot(slot);
 			if (!screen)
 				continue;
-			const std::string movie = mfMovie(slot);
+			const std::string movie = movieOfSlot(slot);
 			screen->Create(movie.c_str());
 			if (slot == MenuMgr::SlotSplash || slot == MenuMgr::SlotTransition)
 				menus.setUIProcessEnable(slot, 1);

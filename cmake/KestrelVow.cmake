@@ -301,74 +301,11 @@ function(kv_fuzzers)
   endforeach()
 endfunction()
 
-# Sources that define a file-local name another source of their target defines too; they
-# are compiled on their own, outside the unity batches.
-set(KV_UNITY_SKIP
-  auvra/DriverCallbackSourceInterface.cpp
-  auvra/DriverCallbackSourceSpatial.cpp
-  batch/StreamSerialization.cpp
-  collada/animation/CVector3dEx.cpp
-  collada/animation/CVisibilityEx.cpp
-  collada/resource/CCoronasSceneNode.cpp
-  collada/resource/CRootSceneNode.cpp
-  core/Matrix4Pool.cpp
-  core/SSharedString.cpp
-  core/StringConversions.cpp
-  game/data/TiXmlDocumentLoad.cpp
-  game/rpg/CInventoryLists.cpp
-  game/rpg/CNpcVendor.cpp
-  game/rpg/DeBuff.cpp
-  scene/ISceneNode.cpp
-  swfrt/base/sound_loaders.cpp
-  swfrt/base/zlib_adapter.cpp
-  tests/auvra/DataSourceTest.cpp
-  tests/auvra/ZipReaderTest.cpp
-  tests/collada/resource/ModelSceneNodeTest.cpp
-  tests/core/InitStepsTest.cpp
-  tests/core/PoolsTest.cpp
-  tests/core/ReferenceCountedTest.cpp
-  tests/core/io/ZipWriterTest.cpp
-  tests/game/world/CPhysicalWorldTest.cpp
-  tests/game/world/CollisionTest.cpp
-  tests/gui/EnvironmentTest.cpp
-  tests/gui/SkinTest.cpp
-  tests/particles/ClassicAffectorTest.cpp
-  tests/particles/ClassicEmitterTest.cpp
-  tests/particles/ClassicMeshEmitterTest.cpp
-  tests/particles/ClassicParticleFileTest.cpp
-  tests/particles/ClassicParticleNodeTest.cpp
-  tests/scene/GeometryTest.cpp
-  tests/scene/SceneManagerTest.cpp
-  tests/scene/SceneNodeTest.cpp
-  tests/scene/SceneOnMesaTest.cpp
-  tests/swfrt/base/ByteSources.cpp
-  tests/swfrt/base/Containers.cpp
-  tests/swfrt/base/ReferenceCounting.cpp
-  tests/swfrt/player/ActionMachineTests.cpp
-  tests/tools/swfwrite/SwfWriterDefinitions.cpp
-  tests/video/driver/GLRenderTargetTest.cpp
-  tests/video/driver/GLSLProgramTest.cpp
-  tests/video/driver/GLTextureTest.cpp
-  tests/video/driver/VertexStreamTest.cpp
-  tests/video/material/BuiltInTypesTest.cpp
-  tests/video/material/Draw2DTest.cpp
-  tests/video/material/TechniqueMapTest.cpp
-  tests/video/texture/PixelConversionTest.cpp
-  tests/video/texture/PixelFormatTest.cpp
-  tests/video/texture/TextureTest.cpp
-  tools/kvmodel/Dumper.cpp
-  tools/kvprep/SheTable.cpp
-  tools/kvprep/main.cpp
-  tools/swfwrite/ClipActionWriter.cpp
-  video/driver/CProgrammableGLDriverDraw.cpp
-  video/driver/CProgrammableGLDriverTransforms.cpp
-  video/driver/IVideoDriver.cpp
-  video/material/CGLSLShaderCode.cpp
-  video/material/MaterialParameterStorage.cpp
-  video/texture/CImageLoaderDDS.cpp
-  video/texture/CImageWriterJPG.cpp
-  video/texture/FastPixelConversion.cpp
-  video/texture/PixelFormatConversion.cpp)
+# Sources that cannot share a unity batch, compiled on their own; none today. A source whose
+# file-local helpers would clash with another's keeps them in a namespace named after it,
+# inside its anonymous one. Sources with options of their own (the pixel loops'
+# -ffp-contract=off) stay out of the batches without being listed.
+set(KV_UNITY_SKIP)
 
 # kv_build_settings(): called once every target is declared. With KV_UNITY the libraries and
 # tools compile their sources in batches of KV_UNITY_BATCH_SIZE, the test programs in batches

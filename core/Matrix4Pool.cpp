@@ -13,6 +13,7 @@ namespace memory
 {
 namespace
 {
+namespace matrixpool {
 
 static_assert(sizeof(core::CMatrix4<float>) == Matrix4Pool::BlockSize, "a block holds one matrix and its identity flag");
 static_assert(alignof(core::CMatrix4<float>) <= alignof(void*), "blocks are pointer aligned");
@@ -28,14 +29,16 @@ Pool& pool()
 	return *p;
 }
 
+} // namespace matrixpool
+
 } // namespace
 
-void* Matrix4Pool::malloc() { return pool().malloc(); }
+void* Matrix4Pool::malloc() { return matrixpool::pool().malloc(); }
 
 void Matrix4Pool::free(void* block)
 {
 	if (block)
-		pool().free(block);
+		matrixpool::pool().free(block);
 }
 
 } // namespace memory

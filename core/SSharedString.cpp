@@ -14,6 +14,7 @@ namespace detail
 {
 namespace
 {
+namespace sharedstring {
 
 typedef SSharedStringHeapEntry::SData SData;
 
@@ -193,6 +194,8 @@ void sharedStringHeapStep(bool setUp)
 	Heap = nullptr;
 }
 
+} // namespace sharedstring
+
 } // namespace
 
 void registerSharedStringHeapInit()
@@ -201,47 +204,51 @@ void registerSharedStringHeapInit()
 	if (!registered)
 	{
 		registered = true;
-		registerInitStep(sharedStringHeapStep, "shared-string heap");
+		registerInitStep(sharedstring::sharedStringHeapStep, "shared-string heap");
 	}
 }
 
-bool isSharedStringHeapActive() { return Heap != nullptr; }
-std::size_t getSharedStringCount() { return Heap ? Heap->getCount() : 0; }
-std::size_t getSharedStringBucketCount() { return Heap ? Heap->getBucketCount() : 0; }
+bool isSharedStringHeapActive() { return sharedstring::Heap != nullptr; }
+std::size_t getSharedStringCount() { return sharedstring::Heap ? sharedstring::Heap->getCount() : 0; }
+std::size_t getSharedStringBucketCount() { return sharedstring::Heap ? sharedstring::Heap->getBucketCount() : 0; }
 
-SData* SSharedStringHeapEntry::SData::get(const char* text, bool create)
+sharedstring::SData* SSharedStringHeapEntry::SData::get(const char* text, bool create)
 {
 	if (!text || !*text)
 		return nullptr;
-	if (!Heap)
+	if (!sharedstring::Heap)
 	{
 		if (create)
 			os::Printer::logf(ELL_ERROR, "Shared string \"%s\" used before the engine was initialised", text);
 		return nullptr;
 	}
-	const u32 hash = hashText(text);
-	SData* data = Heap->find(text, hash);
+	const u32 hash = sharedstring::hashText(text);
+	sharedstring::SData* data = sharedstring::Heap->find(text, hash);
 	if (data || !create)
 		return data;
-	data = Heap->insert(text, hash);
+	data = sharedstring::Heap->insert(text, hash);
 	if (!data)
 		os::Printer::log("Out of memory for a shared string", ELL_ERROR);
 	return data;
 }
 
-void SSharedStringHeapEntry::SData::release(SData* block)
+void SSharedStringHeapEntry::SData::release(sharedstring::SData* block)
 {
 	if (!block)
 		return;
 	// A string that outlived the heap's tear-down is only freed.
-	if (Heap)
-		Heap->remove(block);
+	if (sharedstring::Heap)
+		sharedstring::Heap->remove(block);
 	::operator delete[](block, memory::EMH_DEFAULT);
 }
 
 namespace
 {
+namespace sharedstring {
+
 const bool Registered = (registerSharedStringHeapInit(), true);
+
+} // namespace sharedstring
 }
 
 } // namespace detail

@@ -9,6 +9,7 @@ namespace core
 
 namespace
 {
+namespace conversions {
 
 stringc narrow(const wchar_t* s, std::size_t n)
 {
@@ -26,15 +27,17 @@ stringw widen(const char* s, std::size_t n)
 	return out;
 }
 
+} // namespace conversions
+
 } // namespace
 
-stringc stringw2stringc(const stringw& s) { return narrow(s.data(), s.size()); }
+stringc stringw2stringc(const stringw& s) { return conversions::narrow(s.data(), s.size()); }
 
-stringc stringw2stringc(const wchar_t* s) { return s ? narrow(s, std::wcslen(s)) : stringc(); }
+stringc stringw2stringc(const wchar_t* s) { return s ? conversions::narrow(s, std::wcslen(s)) : stringc(); }
 
-stringw stringc2stringw(const stringc& s) { return widen(s.data(), s.size()); }
+stringw stringc2stringw(const stringc& s) { return conversions::widen(s.data(), s.size()); }
 
-stringw stringc2stringw(const char* s) { return s ? widen(s, std::char_traits<char>::length(s)) : stringw(); }
+stringw stringc2stringw(const char* s) { return s ? conversions::widen(s, std::char_traits<char>::length(s)) : stringw(); }
 
 } // namespace core
 } // namespace pelune

@@ -26,6 +26,7 @@ namespace scene
 
 namespace
 {
+namespace scenenode {
 
 const u32 AbsoluteDirtyBits = ESNF_TRANSFORM_CHANGED | ESNF_RELATIVE_CHANGED | ESNF_PARENT_CHANGED;
 
@@ -120,6 +121,8 @@ public:
 	SCloneInProgressScope& operator=(const SCloneInProgressScope&) = delete;
 };
 
+} // namespace scenenode
+
 } // namespace
 
 ISceneNode::ISceneNode(s32 id, const core::vector3d<f32>& position, const core::quaternion& rotation,
@@ -190,7 +193,7 @@ void ISceneNode::setRelativeTransformation(const core::CMatrix4<f32>& m)
 	const f32* p = m.pointer();
 	setPosition(core::vector3d<f32>(p[12], p[13], p[14]));
 	setRotation(core::quaternion(m));
-	setScale(scaleOf(m));
+	setScale(scenenode::scaleOf(m));
 	RelativeTransformation = m;
 	Flags = (Flags & ~ESNF_TRANSFORM_CHANGED) | ESNF_RELATIVE_CHANGED;
 }
@@ -228,7 +231,7 @@ void ISceneNode::computeAbsolute(const ISceneNode* parent)
 
 void ISceneNode::updateAbsolutePosition(bool recursive)
 {
-	const bool recompute = (Flags & AbsoluteDirtyBits) || (Parent && (Parent->Flags & ESNF_ABSOLUTE_CHANGED));
+	const bool recompute = (Flags & scenenode::AbsoluteDirtyBits) || (Parent && (Parent->Flags & ESNF_ABSOLUTE_CHANGED));
 	if (recompute)
 	{
 		computeAbsolute(Parent);
@@ -260,8 +263,8 @@ void ISceneNode::setAbsoluteTransformation(const core::CMatrix4<f32>& m)
 	}
 	const f32* r = RelativeTransformation.pointer();
 	Position.set(r[12], r[13], r[14]);
-	Scale = scaleOf(RelativeTransformation);
-	Rotation = rotationWithoutScale(RelativeTransformation, Scale);
+	Scale = scenenode::scaleOf(RelativeTransformation);
+	Rotation = scenenode::rotationWithoutScale(RelativeTransformation, Scale);
 	// The world box follows the new matrix as after any other change of it.
 	Flags |= ESNF_ABSOLUTE_CHANGED | ESNF_TRANSFORMED_BOX_STALE;
 }
@@ -342,15 +345,15 @@ void ISceneNode::onAnimate(u32 timeMs)
 		return;
 	if (!Animators.empty())
 	{
-		const TGrabbedSnapshot<ISceneNodeAnimator> animators(Animators);
+		const scenenode::TGrabbedSnapshot<ISceneNodeAnimator> animators(Animators);
 		for (ISceneNodeAnimator* a : animators)
-			if (contains(Animators, a))
+			if (scenenode::contains(Animators, a))
 				a->animateNode(this, timeMs);
 	}
 	updateAbsolutePosition(false);
 	if (!ChildNodes.empty())
 	{
-		const TGrabbedSnapshot<ISceneNode> children(getChildren());
+		const scenenode::TGrabbedSnapshot<ISceneNode> children(getChildren());
 		for (ISceneNode* child : children)
 			if (child->Parent == this)
 				child->onAnimate(timeMs);
@@ -364,14 +367,14 @@ void ISceneNode::onUpdateTime(u32 timeMs)
 		return;
 	if (!Animators.empty())
 	{
-		const TGrabbedSnapshot<ISceneNodeAnimator> animators(Animators);
+		const scenenode::TGrabbedSnapshot<ISceneNodeAnimator> animators(Animators);
 		for (ISceneNodeAnimator* a : animators)
-			if (contains(Animators, a))
+			if (scenenode::contains(Animators, a))
 				a->updateTime(timeMs);
 	}
 	if (!ChildNodes.empty())
 	{
-		const TGrabbedSnapshot<ISceneNode> children(getChildren());
+		const scenenode::TGrabbedSnapshot<ISceneNode> children(getChildren());
 		for (ISceneNode* child : children)
 			if (child->Parent == this)
 				child->onUpdateTime(timeMs);
@@ -498,7 +501,7 @@ void ISceneNode::removeAnimators()
 
 void ISceneNode::addBindedAnimator(ISceneNodeAnimator* animator)
 {
-	if (!animator || contains(BindedAnimators, animator))
+	if (!animator || scenenode::contains(BindedAnimators, animator))
 		return;
 	animator->grab();
 	BindedAnimators.push_back(animator);
@@ -544,6 +547,7 @@ void ISceneNode::setTriangleSelector(ITriangleSelector* selector)
 
 namespace
 {
+namespace scenenode {
 
 template <class Node, class Match>
 Node* findPreOrder(Node* node, const Match& match)
@@ -556,11 +560,13 @@ Node* findPreOrder(Node* node, const Match& match)
 	return nullptr;
 }
 
+} // namespace scenenode
+
 } // namespace
 
 ISceneNode* ISceneNode::getSceneNodeFromName(const char* name)
 {
-	return findPreOrder<ISceneNode>(this, [name](const ISceneNode* n) { return core::equalsIgnoreCase(n->getName(), name); });
+	return scenenode::findPreOrder<ISceneNode>(this, [name](const ISceneNode* n) { return core::equalsIgnoreCase(n->getName(), name); });
 }
 
 const ISceneNode* ISceneNode::getSceneNodeFromName(const char* name) const
@@ -570,7 +576,7 @@ const ISceneNode* ISceneNode::getSceneNodeFromName(const char* name) const
 
 ISceneNode* ISceneNode::getSceneNodeFromUID(const char* uid)
 {
-	return findPreOrder<ISceneNode>(this, [uid](const ISceneNode* n) { return core::equalsIgnoreCase(n->getUID(), uid); });
+	return scenenode::findPreOrder<ISceneNode>(this, [uid](const ISceneNode* n) { return core::equalsIgnoreCase(n->getUID(), uid); });
 }
 
 const ISceneNode* ISceneNode::getSceneNodeFromUID(const char* uid) const
@@ -580,7 +586,7 @@ const ISceneNode* ISceneNode::getSceneNodeFromUID(const char* uid) const
 
 ISceneNode* ISceneNode::getSceneNodeFromScopeID(const char* scopeId)
 {
-	return findPreOrder<ISceneNode>(
+	return scenenode::findPreOrder<ISceneNode>(
 		this, [scopeId](const ISceneNode* n) { return core::equalsIgnoreCase(n->getScopeID(), scopeId); });
 }
 
@@ -591,7 +597,7 @@ const ISceneNode* ISceneNode::getSceneNodeFromScopeID(const char* scopeId) const
 
 ISceneNode* ISceneNode::getSceneNodeFromType(E_SCENE_NODE_TYPE type)
 {
-	return findPreOrder<ISceneNode>(
+	return scenenode::findPreOrder<ISceneNode>(
 		this, [type](const ISceneNode* n) { return type == ESNT_ANY || n->getType() == type; });
 }
 
@@ -620,7 +626,7 @@ void ISceneNode::cloneMembers(ISceneNode* from)
 	Flags = from->Flags | ESNF_TRANSFORMED_BOX_STALE;
 	SceneManager = nullptr;
 	{
-		const SCloneInProgressScope running(from, this);
+		const scenenode::SCloneInProgressScope running(from, this);
 		for (ISceneNode* child : from->getChildren())
 			if (ISceneNode* copy = child->clone())
 			{
@@ -638,7 +644,7 @@ void ISceneNode::cloneMembers(ISceneNode* from)
 
 ISceneNode* ISceneNode::getCloneInProgress(const ISceneNode* source)
 {
-	for (const SCloneInProgress& c : clonesInProgress())
+	for (const scenenode::SCloneInProgress& c : scenenode::clonesInProgress())
 		if (c.first == source)
 			return c.second;
 	return nullptr;
@@ -684,8 +690,8 @@ void ISceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWr
 	if (rotationType && std::wcscmp(rotationType, L"vector3d") == 0)
 	{
 		const core::vector3d<f32> degrees = in->getVector3d("Rotation");
-		setRotation(core::quaternion(degrees.X * StoredDegreeToRadian, degrees.Y * StoredDegreeToRadian,
-			degrees.Z * StoredDegreeToRadian));
+		setRotation(core::quaternion(degrees.X * scenenode::StoredDegreeToRadian, degrees.Y * scenenode::StoredDegreeToRadian,
+			degrees.Z * scenenode::StoredDegreeToRadian));
 	}
 	else
 		setRotation(in->getQuaternion("Rotation"));
@@ -709,7 +715,7 @@ void ISceneNode::logTree(s32 depth, s32 maxDepth) const
 	if (maxDepth != 0 && depth >= maxDepth)
 		return;
 	char line[256];
-	const s32 indent = std::min(std::max(depth, 0), MaxLogIndent);
+	const s32 indent = std::min(std::max(depth, 0), scenenode::MaxLogIndent);
 	std::memset(line, ' ', static_cast<size_t>(indent));
 	const u32 type = getType();
 	std::snprintf(line + indent, sizeof(line) - static_cast<size_t>(indent), "uid=%s name=%s scope=%s type=%c%c%c%c",

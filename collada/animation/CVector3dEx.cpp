@@ -14,6 +14,7 @@ namespace animation_track
 
 namespace
 {
+namespace vector3d {
 
 typedef SValue<f32, 3> V3;
 
@@ -75,65 +76,67 @@ bool blend(const void* values, const f32* weights, int count, V3& out)
 	return true;
 }
 
+} // namespace vector3d
+
 } // namespace
 
 const CVector3dEx CVector3dEx::s_Instance;
 
-void CVector3dEx::getIdentityValue(void* out) const { store(out, V3{{0.0f, 0.0f, 0.0f}}); }
+void CVector3dEx::getIdentityValue(void* out) const { vector3d::store(out, vector3d::V3{{0.0f, 0.0f, 0.0f}}); }
 
 void CVector3dEx::getBlendedValue(const void* values, const f32* weights, int count, void* out) const
 {
-	V3 v;
-	if (blend(values, weights, count, v))
-		store(out, v);
+	vector3d::V3 v;
+	if (vector3d::blend(values, weights, count, v))
+		vector3d::store(out, v);
 }
 
 void CVector3dEx::getAddedValue(const void* values, const f32* weights, int count, void* out) const
 {
-	V3 sum = {{0.0f, 0.0f, 0.0f}};
+	vector3d::V3 sum = {{0.0f, 0.0f, 0.0f}};
 	for (int i = 0; i < count; ++i)
 	{
-		const V3 v = load(static_cast<const u8*>(values) + sizeof(V3) * static_cast<u32>(i));
+		const vector3d::V3 v = vector3d::load(static_cast<const u8*>(values) + sizeof(vector3d::V3) * static_cast<u32>(i));
 		for (int c = 0; c < 3; ++c)
 			sum.V[c] += weights[i] * v.V[c];
 	}
-	store(out, sum);
+	vector3d::store(out, sum);
 }
 
 void CVector3dEx::getKeyBasedValue(const SAnimationAccessor& acc, int key0, int key1, f32 fraction, void* out) const
 {
-	store(out, lerp(key(acc, key0), key(acc, key1), fraction));
+	vector3d::store(out, vector3d::lerp(vector3d::key(acc, key0), vector3d::key(acc, key1), fraction));
 }
 
 void CVector3dEx::getKeyBasedValue(const SAnimationAccessor& acc, int refKey, int key0, int key1, f32 fraction,
 								   void* out) const
 {
-	store(out, minus(lerp(key(acc, key0), key(acc, key1), fraction), key(acc, refKey)));
+	vector3d::store(out, vector3d::minus(vector3d::lerp(vector3d::key(acc, key0), vector3d::key(acc, key1), fraction), vector3d::key(acc, refKey)));
 }
 
-void CVector3dEx::getKeyBasedValue(const SAnimationAccessor& acc, int k, void* out) const { store(out, key(acc, k)); }
+void CVector3dEx::getKeyBasedValue(const SAnimationAccessor& acc, int k, void* out) const { vector3d::store(out, vector3d::key(acc, k)); }
 
 void CVector3dEx::getKeyBasedValue(const SAnimationAccessor& acc, int refKey, int k, void* out) const
 {
-	store(out, minus(key(acc, k), key(acc, refKey)));
+	vector3d::store(out, vector3d::minus(vector3d::key(acc, k), vector3d::key(acc, refKey)));
 }
 
 void CVector3dEx::getBlendedValue(const void* values, const f32* weights, int count, void* out, f32 weight) const
 {
-	V3 v = {{0.0f, 0.0f, 0.0f}};
-	blend(values, weights, count, v);
-	mix(out, v, weight);
+	vector3d::V3 v = {{0.0f, 0.0f, 0.0f}};
+	vector3d::blend(values, weights, count, v);
+	vector3d::mix(out, v, weight);
 }
 
 void CVector3dEx::getKeyBasedValue(const SAnimationAccessor& acc, int key0, int key1, f32 fraction, void* out,
 								   f32 weight) const
 {
-	mix(out, lerp(key(acc, key0), key(acc, key1), fraction), weight);
+	vector3d::mix(out, vector3d::lerp(vector3d::key(acc, key0), vector3d::key(acc, key1), fraction), weight);
 }
 
 void CVector3dEx::getKeyBasedValue(const SAnimationAccessor& acc, int k, void* out, f32 weight) const
 {
-	mix(out, key(acc, k), weight);
+	vector3d::mix(out, vector3d::key(acc, k), weight);
 }
 
 void CVector3dEx::applyValue(const void* value, void* target, const CApplicatorInfo*) const

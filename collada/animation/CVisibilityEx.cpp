@@ -14,6 +14,7 @@ namespace animation_track
 
 namespace
 {
+namespace visibility {
 
 s32 visibleAt(const SAnimationAccessor& acc, int key) { return floatKey(acc, key) >= 1.0f ? 1 : 0; }
 
@@ -37,79 +38,81 @@ int firstWeighted(const void* values, const f32* weights, int count, s32 v)
 	return -1;
 }
 
+} // namespace visibility
+
 } // namespace
 
 const CVisibilityEx CVisibilityEx::s_Instance;
 
-void CVisibilityEx::getIdentityValue(void* out) const { store(out, 1); }
+void CVisibilityEx::getIdentityValue(void* out) const { visibility::store(out, 1); }
 
 void CVisibilityEx::getBlendedValue(const void* values, const f32* weights, int count, void* out) const
 {
-	store(out, firstWeighted(values, weights, count, 0) >= 0 ? 0 : 1);
+	visibility::store(out, visibility::firstWeighted(values, weights, count, 0) >= 0 ? 0 : 1);
 }
 
 void CVisibilityEx::getAddedValue(const void* values, const f32* weights, int count, void* out) const
 {
-	store(out, firstWeighted(values, weights, count, 1) >= 0 ? 1 : 0);
+	visibility::store(out, visibility::firstWeighted(values, weights, count, 1) >= 0 ? 1 : 0);
 }
 
 void CVisibilityEx::applyBlendedValue(const void* values, const f32* weights, int count, void* target,
 									  const CApplicatorInfo*) const
 {
-	node(target)->setVisible(true);
-	if (firstWeighted(values, weights, count, 0) >= 0)
-		node(target)->setVisible(false);
+	visibility::node(target)->setVisible(true);
+	if (visibility::firstWeighted(values, weights, count, 0) >= 0)
+		visibility::node(target)->setVisible(false);
 }
 
 void CVisibilityEx::applyAddedValue(const void* values, const f32* weights, int count, void* target,
 									const CApplicatorInfo*) const
 {
-	node(target)->setVisible(false);
-	if (firstWeighted(values, weights, count, 1) >= 0)
-		node(target)->setVisible(true);
+	visibility::node(target)->setVisible(false);
+	if (visibility::firstWeighted(values, weights, count, 1) >= 0)
+		visibility::node(target)->setVisible(true);
 }
 
 void CVisibilityEx::getKeyBasedValue(const SAnimationAccessor& acc, int key0, int, f32, void* out) const
 {
-	store(out, visibleAt(acc, key0));
+	visibility::store(out, visibility::visibleAt(acc, key0));
 }
 
 void CVisibilityEx::getKeyBasedValue(const SAnimationAccessor& acc, int, int key0, int, f32, void* out) const
 {
-	store(out, visibleAt(acc, key0));
+	visibility::store(out, visibility::visibleAt(acc, key0));
 }
 
-void CVisibilityEx::getKeyBasedValue(const SAnimationAccessor& acc, int key, void* out) const { store(out, visibleAt(acc, key)); }
+void CVisibilityEx::getKeyBasedValue(const SAnimationAccessor& acc, int key, void* out) const { visibility::store(out, visibility::visibleAt(acc, key)); }
 
 void CVisibilityEx::getKeyBasedValue(const SAnimationAccessor& acc, int, int key, void* out) const
 {
-	store(out, visibleAt(acc, key));
+	visibility::store(out, visibility::visibleAt(acc, key));
 }
 
 void CVisibilityEx::applyKeyBasedValue(const SAnimationAccessor& acc, int key0, int, f32, void* target,
 									   const CApplicatorInfo*) const
 {
-	node(target)->setVisible(visibleAt(acc, key0) != 0);
+	visibility::node(target)->setVisible(visibility::visibleAt(acc, key0) != 0);
 }
 
 void CVisibilityEx::applyKeyBasedValue(const SAnimationAccessor& acc, int, int key0, int, f32, void* target) const
 {
-	node(target)->setVisible(visibleAt(acc, key0) != 0);
+	visibility::node(target)->setVisible(visibility::visibleAt(acc, key0) != 0);
 }
 
 void CVisibilityEx::applyKeyBasedValue(const SAnimationAccessor& acc, int key, void* target, const CApplicatorInfo*) const
 {
-	node(target)->setVisible(visibleAt(acc, key) != 0);
+	visibility::node(target)->setVisible(visibility::visibleAt(acc, key) != 0);
 }
 
 void CVisibilityEx::applyKeyBasedValue(const SAnimationAccessor& acc, int, int key, void* target) const
 {
-	node(target)->setVisible(visibleAt(acc, key) != 0);
+	visibility::node(target)->setVisible(visibility::visibleAt(acc, key) != 0);
 }
 
 void CVisibilityEx::applyValue(const void* value, void* target, const CApplicatorInfo*) const
 {
-	node(target)->setVisible(*static_cast<const u8*>(value) != 0);
+	visibility::node(target)->setVisible(*static_cast<const u8*>(value) != 0);
 }
 
 void CVisibilityEx::retrieveValue(const void* target, void* out) const

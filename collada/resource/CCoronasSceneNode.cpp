@@ -19,6 +19,7 @@ namespace collada
 
 namespace
 {
+namespace coronas {
 
 typedef core::vector3d<f32> v3;
 
@@ -95,6 +96,8 @@ private:
 	f32 R[11];
 };
 
+} // namespace coronas
+
 } // namespace
 
 CCoronasSceneNode::CCoronasSceneNode(const CColladaDatabase& database, video::IVideoDriver* driver,
@@ -109,7 +112,7 @@ CCoronasSceneNode::CCoronasSceneNode(const CColladaDatabase& database, video::IV
 	createStreams(driver);
 	for (SVertex& v : Vertices)
 		v.Colour = video::SColor(255, 255, 255, 255);
-	setTexCoords(RecordTexCoords);
+	setTexCoords(coronas::RecordTexCoords);
 }
 
 CCoronasSceneNode::CCoronasSceneNode(video::IVideoDriver* driver,
@@ -121,7 +124,7 @@ CCoronasSceneNode::CCoronasSceneNode(video::IVideoDriver* driver,
 	createStreams(driver);
 	for (SVertex& v : Vertices)
 		v.Colour = colour;
-	setTexCoords(FreeTexCoords);
+	setTexCoords(coronas::FreeTexCoords);
 }
 
 CCoronasSceneNode::~CCoronasSceneNode()
@@ -140,12 +143,12 @@ void CCoronasSceneNode::createStreams(video::IVideoDriver* driver)
 	if (buffer)
 		Streams->setupStreams(buffer, video::EVAM_POSITION | video::EVAM_TEXCOORD0 | video::EVAM_NORMAL |
 			video::EVAM_COLOR0);
-	Streams->setVertexCount(VertexCount);
+	Streams->setVertexCount(coronas::VertexCount);
 }
 
 void CCoronasSceneNode::setTexCoords(const f32 (&uv)[4][2])
 {
-	for (u32 i = 0; i < VertexCount; ++i)
+	for (u32 i = 0; i < coronas::VertexCount; ++i)
 	{
 		Vertices[i].TexCoord[0] = uv[i][0];
 		Vertices[i].TexCoord[1] = uv[i][1];
@@ -168,8 +171,8 @@ bool CCoronasSceneNode::isBlocked() const
 	const scene::ICameraSceneNode* camera = SceneManager ? SceneManager->getActiveCamera() : nullptr;
 	if (!Occlusion || !camera)
 		return false;
-	const v3 from = getAbsolutePosition();
-	const v3 to = camera->getAbsolutePosition();
+	const coronas::v3 from = getAbsolutePosition();
+	const coronas::v3 to = camera->getAbsolutePosition();
 	const f32 segment[6] = {from.X, from.Y, from.Z, to.X, to.Y, to.Z};
 	return Occlusion(segment);
 }
@@ -184,36 +187,36 @@ bool CCoronasSceneNode::onRegisterSceneNode()
 
 f32 CCoronasSceneNode::getAngle(f64 distance) const
 {
-	return RotationBase + static_cast<f32>(distance / SpinDistance) * Pi * RotationRate;
+	return RotationBase + static_cast<f32>(distance / coronas::SpinDistance) * coronas::Pi * RotationRate;
 }
 
 bool CCoronasSceneNode::updateQuad(video::IVideoDriver* driver, const scene::ICameraSceneNode* camera)
 {
 	const core::CMatrix4<f32>& view = driver->getTransform(video::ETS_VIEW);
 	const core::CMatrix4<f32>& projection = driver->getTransform(video::ETS_PROJECTION);
-	const SUnprojection unproject{inverseOrIdentity(view), inverseOrIdentity(projection)};
+	const coronas::SUnprojection unproject{coronas::inverseOrIdentity(view), coronas::inverseOrIdentity(projection)};
 
-	const v3 position = getAbsolutePosition();
-	v3 screen;
+	const coronas::v3 position = getAbsolutePosition();
+	coronas::v3 screen;
 	(projection * view).transformVect(screen, position);
-	if (std::fabs(screen.Z) <= SmallestDepth || !std::isfinite(screen.Z))
+	if (std::fabs(screen.Z) <= coronas::SmallestDepth || !std::isfinite(screen.Z))
 		return false;
 
-	const v3 eye = camera->getAbsolutePosition();
-	const v3 n = normalised(eye - camera->getTarget());
-	const v3 origin = unproject(v3(0.0f, 0.0f, 0.0f));
-	const v3 right = normalised(unproject(v3(1.0f, 0.0f, 0.0f)) - origin);
-	const v3 up = normalised(unproject(v3(0.0f, 1.0f, 0.0f)) - origin);
-	const v3 centre = unproject(v3(2.0f * screen.X / screen.Z, 2.0f * screen.Y / screen.Z, 0.0f)) - n;
+	const coronas::v3 eye = camera->getAbsolutePosition();
+	const coronas::v3 n = coronas::normalised(eye - camera->getTarget());
+	const coronas::v3 origin = unproject(coronas::v3(0.0f, 0.0f, 0.0f));
+	const coronas::v3 right = coronas::normalised(unproject(coronas::v3(1.0f, 0.0f, 0.0f)) - origin);
+	const coronas::v3 up = coronas::normalised(unproject(coronas::v3(0.0f, 1.0f, 0.0f)) - origin);
+	const coronas::v3 centre = unproject(coronas::v3(2.0f * screen.X / screen.Z, 2.0f * screen.Y / screen.Z, 0.0f)) - n;
 
-	const v3 d = eye - position;
+	const coronas::v3 d = eye - position;
 	const f64 distance = std::sqrt(static_cast<f64>(d.X) * d.X + static_cast<f64>(d.Y) * d.Y +
 		static_cast<f64>(d.Z) * d.Z);
-	const CAxisRotation rotation(n, getAngle(distance));
-	const v3 e = rotation.apply(right * (2.0f * Size.Width));
-	const v3 f = rotation.apply(up * (2.0f * Size.Height));
-	const v3 corners[4] = {centre + e - f, centre + e + f, centre - e - f, centre - e + f};
-	for (u32 i = 0; i < VertexCount; ++i)
+	const coronas::CAxisRotation rotation(n, getAngle(distance));
+	const coronas::v3 e = rotation.apply(right * (2.0f * Size.Width));
+	const coronas::v3 f = rotation.apply(up * (2.0f * Size.Height));
+	const coronas::v3 corners[4] = {centre + e - f, centre + e + f, centre - e - f, centre - e + f};
+	for (u32 i = 0; i < coronas::VertexCount; ++i)
 	{
 		std::memcpy(Vertices[i].Position, &corners[i].X, sizeof(Vertices[i].Position));
 		std::memcpy(Vertices[i].Normal, &n.X, sizeof(Vertices[i].Normal));
@@ -225,9 +228,9 @@ void CCoronasSceneNode::draw(video::IVideoDriver* driver)
 {
 	const video::E_COMPARE_FUNC depth = driver->getDepthFunc();
 	driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-	driver->setMaterial(Material, Material ? Material->getTechnique() : NoTechnique);
+	driver->setMaterial(Material, Material ? Material->getTechnique() : coronas::NoTechnique);
 	driver->setDepthFunc(video::ECF_ALWAYS);
-	const video::CPrimitiveStream strip(boost::intrusive_ptr<video::IBuffer>(), 0, VertexCount, 0, VertexCount,
+	const video::CPrimitiveStream strip(boost::intrusive_ptr<video::IBuffer>(), 0, coronas::VertexCount, 0, coronas::VertexCount,
 		static_cast<video::E_INDEX_TYPE>(0xFF), video::EPT_TRIANGLE_STRIP);
 	driver->draw(Streams, strip, nullptr, nullptr);
 	driver->setDepthFunc(depth);

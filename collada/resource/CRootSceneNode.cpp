@@ -24,6 +24,7 @@ namespace collada
 
 namespace
 {
+namespace rootnode {
 
 bool sameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
@@ -34,6 +35,8 @@ void eraseFirst(L& list, T* item)
 	if (it != list.end())
 		list.erase(it);
 }
+
+} // namespace rootnode
 
 } // namespace
 
@@ -93,7 +96,7 @@ const char* CRootSceneNode::getUID() const
 boost::intrusive_ptr<video::CMaterial> CRootSceneNode::hasMaterial(const char* id) const
 {
 	for (const SMaterialInfo& info : Materials)
-		if (sameText(Database.getText(info.Record->Id), id))
+		if (rootnode::sameText(Database.getText(info.Record->Id), id))
 			return info.Material;
 	return nullptr;
 }
@@ -144,7 +147,7 @@ boost::intrusive_ptr<video::CMaterial> CRootSceneNode::getMaterial(u32 index) co
 CImage* CRootSceneNode::getImage(const char* id)
 {
 	for (const boost::intrusive_ptr<CImage>& image : Images)
-		if (sameText(image->getId(), id))
+		if (rootnode::sameText(image->getId(), id))
 			return image.get();
 	CImage* image = Database.constructImage(id, this);
 	if (!image)
@@ -161,12 +164,12 @@ void CRootSceneNode::addLight(CLightSceneNode* light)
 	light->setRoot(this);
 }
 
-void CRootSceneNode::removeLight(CLightSceneNode* light) { eraseFirst(Lights, light); }
+void CRootSceneNode::removeLight(CLightSceneNode* light) { rootnode::eraseFirst(Lights, light); }
 
 CLightSceneNode* CRootSceneNode::getLight(const char* uid) const
 {
 	for (CLightSceneNode* light : Lights)
-		if (sameText(light->getUID(), uid))
+		if (rootnode::sameText(light->getUID(), uid))
 			return light;
 	return nullptr;
 }
@@ -179,7 +182,7 @@ void CRootSceneNode::addCamera(CCameraSceneNode* camera)
 	camera->setRoot(this);
 }
 
-void CRootSceneNode::removeCamera(CCameraSceneNode* camera) { eraseFirst(Cameras, camera); }
+void CRootSceneNode::removeCamera(CCameraSceneNode* camera) { rootnode::eraseFirst(Cameras, camera); }
 
 void CRootSceneNode::addMorphingMesh(IMesh* mesh)
 {
@@ -187,12 +190,12 @@ void CRootSceneNode::addMorphingMesh(IMesh* mesh)
 		MorphingMeshes.push_back(mesh);
 }
 
-void CRootSceneNode::removeMorphingMesh(IMesh* mesh) { eraseFirst(MorphingMeshes, mesh); }
+void CRootSceneNode::removeMorphingMesh(IMesh* mesh) { rootnode::eraseFirst(MorphingMeshes, mesh); }
 
 IMesh* CRootSceneNode::getMorphingMesh(const char* name) const
 {
 	for (IMesh* mesh : MorphingMeshes)
-		if (sameText(mesh->getId(), name))
+		if (rootnode::sameText(mesh->getId(), name))
 			return mesh;
 	return nullptr;
 }
@@ -203,7 +206,7 @@ void CRootSceneNode::addParticleSystem(IParticleSystemSceneNode* system)
 		ParticleSystems.push_back(system);
 }
 
-void CRootSceneNode::removeParticleSystem(IParticleSystemSceneNode* system) { eraseFirst(ParticleSystems, system); }
+void CRootSceneNode::removeParticleSystem(IParticleSystemSceneNode* system) { rootnode::eraseFirst(ParticleSystems, system); }
 
 IParticleSystemSceneNode* CRootSceneNode::getParticleSystem(const char* uid) const
 {

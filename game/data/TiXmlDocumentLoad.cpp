@@ -14,6 +14,7 @@ using namespace pelune;
 
 namespace
 {
+namespace xmlload {
 
 const char* const ScriptPack = "script.pack";
 
@@ -46,6 +47,8 @@ bool readFile(const char* name, std::vector<char>& data)
 	return true;
 }
 
+} // namespace xmlload
+
 } // namespace
 
 bool LoadFromBuffer(TiXmlDocument& document, const char* bytes, long length, TiXmlEncoding encoding)
@@ -77,9 +80,9 @@ bool LoadFromBuffer(TiXmlDocument& document, const char* bytes, long length, TiX
 bool LoadFromFile(TiXmlDocument& document, const char* name, TiXmlEncoding)
 {
 	std::vector<char> data;
-	if (name && readFile(name, data))
+	if (name && xmlload::readFile(name, data))
 		return LoadFromBuffer(document, data.data(), static_cast<long>(data.size()), TIXML_ENCODING_UNKNOWN);
 	u32 length = 0;
-	const std::unique_ptr<char[]> packed(name ? KResource::getResource(ScriptPack, name, length) : nullptr);
+	const std::unique_ptr<char[]> packed(name ? KResource::getResource(xmlload::ScriptPack, name, length) : nullptr);
 	return LoadFromBuffer(document, packed.get(), static_cast<long>(length), TIXML_ENCODING_UNKNOWN);
 }

@@ -15,6 +15,8 @@ using pelune::u32;
 
 namespace
 {
+namespace lists {
+
 const CItemManager& table() { return *Singleton<CItemManager>::GetInstance(); }
 
 using ItemId::IsEquipment;
@@ -31,6 +33,8 @@ std::string replaced(const char* name, char from, char to)
 	std::replace(out.begin(), out.end(), from, to);
 	return out;
 }
+
+} // namespace lists
 } // namespace
 
 template <class Keep>
@@ -66,14 +70,14 @@ std::vector<CItem> CInventory::GetItemEquipList(u32 type, std::string who) const
 {
 	const bool everyone = who == "All";
 	return sortedList(MaxSlots, [&](const CItem& item) {
-		return IsEquipment(item.m_nID) && ItemId::SubType(item.m_nID) == type &&
+		return lists::IsEquipment(item.m_nID) && ItemId::SubType(item.m_nID) == type &&
 			(everyone || item.m_strOwner == who || item.m_strOwner == "All");
 	});
 }
 
 std::vector<CItem> CInventory::GetItemClassList(u32 cls) const
 {
-	const bool riding = fieldCharacterRides();
+	const bool riding = lists::fieldCharacterRides();
 	return sortedList(MaxSlots, [&](const CItem& item) {
 		const u32 sub = ItemId::SubType(item.m_nID);
 		return ItemId::Class(item.m_nID) == cls && sub != 0 && sub != 9 && (sub != 6 || !riding);
@@ -92,10 +96,14 @@ std::vector<CItem> CInventory::GetShardItemList() const
 
 namespace
 {
+namespace lists {
+
 bool hasShardSlots(const CItem& item, u32 type)
 {
 	return IsEquipment(item.m_nID) && ItemId::SubType(item.m_nID) == type && item.m_nShardSlots > 0;
 }
+
+} // namespace lists
 } // namespace
 
 std::vector<CItem> CInventory::GetItemShardSlotList_UI(u32 tab) const
@@ -103,7 +111,7 @@ std::vector<CItem> CInventory::GetItemShardSlotList_UI(u32 tab) const
 	const u32 type = GetItemType_UI(tab);
 	std::vector<CItem> list;
 	for (const CItem& slot : m_Slots)
-		if (hasShardSlots(slot, type))
+		if (lists::hasShardSlots(slot, type))
 			list.push_back(slot);
 	return list;
 }
@@ -111,12 +119,12 @@ std::vector<CItem> CInventory::GetItemShardSlotList_UI(u32 tab) const
 u32 CInventory::IsItemShardSlot_UI(u32 tab) const
 {
 	const u32 type = GetItemType_UI(tab);
-	return u32(std::count_if(m_Slots, m_Slots + MaxSlots, [&](const CItem& item) { return hasShardSlots(item, type); }));
+	return u32(std::count_if(m_Slots, m_Slots + MaxSlots, [&](const CItem& item) { return lists::hasShardSlots(item, type); }));
 }
 
 u32 CInventory::GetItemShardSlotList_Serial_UI(u32 tab, u32 index) const
 {
-	return index < MaxSlots && hasShardSlots(m_Slots[index], GetItemType_UI(tab)) ? m_Slots[index].m_nSerial : 0;
+	return index < MaxSlots && lists::hasShardSlots(m_Slots[index], GetItemType_UI(tab)) ? m_Slots[index].m_nSerial : 0;
 }
 
 u32 CInventory::GetItemType_UI(u32 tab)
@@ -127,7 +135,7 @@ u32 CInventory::GetItemType_UI(u32 tab)
 std::string CInventory::GetSellItemName(u32 tab, u32 index) const
 {
 	const std::vector<CItem> list = GetItemTypeLIst_Inven(tab, "All");
-	return index < list.size() ? table().GetItemUIName(list[index].m_nID) : std::string();
+	return index < list.size() ? lists::table().GetItemUIName(list[index].m_nID) : std::string();
 }
 
 int CInventory::SellItem(u32 tab, u32 index, u32 count)
@@ -168,7 +176,7 @@ void CInventory::removeShardHolders(u32 serial) const
 
 int CInventory::AddTreasureBoxItem(std::string name, u32 count)
 {
-	const CItem item = table().GetItem(ConvertItemName_UnderbarToBlank(name.c_str()));
+	const CItem item = lists::table().GetItem(ConvertItemName_UnderbarToBlank(name.c_str()));
 	if (item.m_nID == 0)
 		return 0;
 	// A box that fails stays closed and can be opened again, so it hands out no part.
@@ -181,13 +189,13 @@ int CInventory::AddTreasureBoxItem(std::string name, u32 count)
 
 std::string CInventory::AddTreasureBoxItemName(std::string name) const
 {
-	const CItem item = table().GetItem(ConvertItemName_UnderbarToBlank(name.c_str()));
-	return item.m_nID != 0 ? table().GetItemUIName(item.m_nID) : std::string("Not Find Item");
+	const CItem item = lists::table().GetItem(ConvertItemName_UnderbarToBlank(name.c_str()));
+	return item.m_nID != 0 ? lists::table().GetItemUIName(item.m_nID) : std::string("Not Find Item");
 }
 
-std::string CInventory::ConvertItemName_UnderbarToBlank(const char* name) { return replaced(name, '_', ' '); }
+std::string CInventory::ConvertItemName_UnderbarToBlank(const char* name) { return lists::replaced(name, '_', ' '); }
 
-std::string CInventory::ConvertItemName_BlankToUnderbar(const char* name) { return replaced(name, ' ', '_'); }
+std::string CInventory::ConvertItemName_BlankToUnderbar(const char* name) { return lists::replaced(name, ' ', '_'); }
 
 std::string CInventory::ConvertItemTypeToName(u32 tab)
 {
@@ -205,7 +213,7 @@ void CInventory::AddSkillConsumeItem(u32 id)
 {
 	if (ItemId::Class(id) != 2)
 		return;
-	const std::string skill = table().GetItemSkill(id);
+	const std::string skill = lists::table().GetItemSkill(id);
 	if (skill.empty() || skill == "npt")
 		return;
 	for (int slot = 0; slot < IPartyState::PartySlots; ++slot)
@@ -215,7 +223,7 @@ void CInventory::AddSkillConsumeItem(u32 id)
 
 void CInventory::RemoveSkillConsumeItem(u32 id)
 {
-	const std::string skill = table().GetItemSkill(id);
+	const std::string skill = lists::table().GetItemSkill(id);
 	for (int slot = 0; slot < IPartyState::PartySlots; ++slot)
 		if (CPlayer* member = IPartyState::PartyMember(slot))
 			member->RemoveSkill(skill);
@@ -223,12 +231,16 @@ void CInventory::RemoveSkillConsumeItem(u32 id)
 
 namespace
 {
+namespace lists {
+
 // The cheat screen's goods, as ranges of ids from first to last.
 const u32 CheatGoods[][2] = {{36005, 36005}, {35001, 35004}, {32605, 32613}, {33014, 33015}, {34001, 34002},
 	{31001, 31001}, {31009, 31038}, {37108, 37108}, {37209, 37209}, {13001, 13009}, {13110, 13111}, {13113, 13113},
 	{13216, 13219}, {13426, 13426}, {13120, 13120}, {21001, 21001}, {21004, 21004}, {25009, 25009}, {24010, 24015},
 	{26001, 26001}, {27001, 27001}, {36001, 36004}, {12001, 12004}, {12101, 12104}, {12201, 12204}, {12301, 12303},
 	{12401, 12402}, {12501, 12503}, {12601, 12603}, {12701, 12702}, {11001, 11001}};
+
+} // namespace lists
 } // namespace
 
 void CInventory::Test_Code()
@@ -237,11 +249,11 @@ void CInventory::Test_Code()
 	for (u32 i = 0; i < cleared; ++i)
 		if (!(m_Slots[i].m_nID >= 28000 && m_Slots[i].m_nID <= 28999))
 			m_Slots[i].Clear();
-	for (const auto& range : CheatGoods)
+	for (const auto& range : lists::CheatGoods)
 		for (u32 id = range[0]; id <= range[1]; ++id)
 		{
 			const u32 sub = ItemId::SubType(id);
 			const bool stacked = ItemId::Class(id) == 2 && sub != 6 && sub != 7;
-			AddItemID(id, -1, stacked ? std::min(table().GetItem(id).m_nStackLimit, 10u) : 1);
+			AddItemID(id, -1, stacked ? std::min(lists::table().GetItem(id).m_nStackLimit, 10u) : 1);
 		}
 }

@@ -14,6 +14,8 @@ using pelune::u32;
 
 namespace
 {
+namespace vendor {
+
 const CItemManager& table() { return *Singleton<CItemManager>::GetInstance(); }
 
 bool ofClass(u32 id, u32 cls) { return ItemId::Class(id) == cls; }
@@ -22,6 +24,8 @@ bool any(u32, u32) { return true; }
 
 //! The first entries that the append form of SetStoreItem looks at and grows the store to.
 const u32 AppendRange = 200;
+
+} // namespace vendor
 } // namespace
 
 bool CNpcVendor::resize(std::vector<u32>& entries, u32 size)
@@ -57,7 +61,7 @@ void CNpcVendor::SetStoreItem(u32 index, u32 id) { set(m_vecStore, index, id); }
 
 void CNpcVendor::SetStoreItem(u32 index, std::string name)
 {
-	const u32 id = table().GetItem(name).m_nID;
+	const u32 id = vendor::table().GetItem(name).m_nID;
 	if (id == 0)
 		return;
 	if (index != AppendIndex)
@@ -66,14 +70,14 @@ void CNpcVendor::SetStoreItem(u32 index, std::string name)
 		return;
 	}
 	// The first empty entry takes it; a full store shorter than the range grows by one.
-	const u32 end = std::min<u32>(AppendRange, GetStoreSize());
+	const u32 end = std::min<u32>(vendor::AppendRange, GetStoreSize());
 	for (u32 i = 0; i < end; ++i)
 		if (m_vecStore[i] == 0)
 		{
 			m_vecStore[i] = id;
 			return;
 		}
-	if (end == GetStoreSize() && end < AppendRange)
+	if (end == GetStoreSize() && end < vendor::AppendRange)
 		m_vecStore.push_back(id);
 }
 
@@ -81,7 +85,7 @@ void CNpcVendor::SetSPItem(u32 index, u32 id) { set(m_vecSpecials, index, id); }
 
 void CNpcVendor::SetSPItem(u32 index, std::string name)
 {
-	const u32 id = table().GetItem(name).m_nID;
+	const u32 id = vendor::table().GetItem(name).m_nID;
 	if (id != 0)
 		set(m_vecSpecials, index, id);
 }
@@ -103,12 +107,12 @@ u32 CNpcVendor::GetSlotNum(u32 id) const
 
 u32 CNpcVendor::IsItemClass(u32 cls) const
 {
-	return u32(std::count_if(m_vecStore.begin(), m_vecStore.end(), [cls](u32 id) { return id != 0 && ofClass(id, cls); }));
+	return u32(std::count_if(m_vecStore.begin(), m_vecStore.end(), [cls](u32 id) { return id != 0 && vendor::ofClass(id, cls); }));
 }
 
 u32 CNpcVendor::IsItemEquip(u32 type) const
 {
-	return u32(std::count_if(m_vecStore.begin(), m_vecStore.end(), [type](u32 id) { return id != 0 && ofSubType(id, type); }));
+	return u32(std::count_if(m_vecStore.begin(), m_vecStore.end(), [type](u32 id) { return id != 0 && vendor::ofSubType(id, type); }));
 }
 
 u32 CNpcVendor::IsItemType_Vendor(u32 tab) const
@@ -123,7 +127,7 @@ u32 CNpcVendor::IsItemType_Vendor(u32 tab) const
 CItem CNpcVendor::GetItemInfo(u32 index) const
 {
 	const u32 id = GetStoreItem(index);
-	return id != 0 ? table().GetItem(id) : CItem();
+	return id != 0 ? vendor::table().GetItem(id) : CItem();
 }
 
 std::vector<CItem> CNpcVendor::records(const std::vector<u32>& entries, bool (*keep)(u32, u32), u32 arg)
@@ -133,7 +137,7 @@ std::vector<CItem> CNpcVendor::records(const std::vector<u32>& entries, bool (*k
 	{
 		if (id == 0 || !keep(id, arg))
 			continue;
-		CItem item = table().GetItem(id);
+		CItem item = vendor::table().GetItem(id);
 		if (item.m_nID != 0)
 			list.push_back(std::move(item));
 	}
@@ -141,11 +145,11 @@ std::vector<CItem> CNpcVendor::records(const std::vector<u32>& entries, bool (*k
 	return list;
 }
 
-std::vector<CItem> CNpcVendor::GetItemClassList(u32 cls) const { return records(m_vecStore, ofClass, cls); }
+std::vector<CItem> CNpcVendor::GetItemClassList(u32 cls) const { return records(m_vecStore, vendor::ofClass, cls); }
 
-std::vector<CItem> CNpcVendor::GetItemEquipList(u32 type) const { return records(m_vecStore, ofSubType, type); }
+std::vector<CItem> CNpcVendor::GetItemEquipList(u32 type) const { return records(m_vecStore, vendor::ofSubType, type); }
 
-std::vector<CItem> CNpcVendor::GetSpecialItemList() const { return records(m_vecSpecials, any, 0); }
+std::vector<CItem> CNpcVendor::GetSpecialItemList() const { return records(m_vecSpecials, vendor::any, 0); }
 
 std::vector<CItem> CNpcVendor::GetItemTypeLIst_Vendor(u32 tab) const
 {
@@ -165,7 +169,7 @@ std::vector<CItem> CNpcVendor::buyList(u32 tab) const
 std::string CNpcVendor::GetBuyItemName(u32 tab, u32 index) const
 {
 	const std::vector<CItem> list = buyList(tab);
-	return index < list.size() ? table().GetItemUIName(list[index].m_nID) : std::string();
+	return index < list.size() ? vendor::table().GetItemUIName(list[index].m_nID) : std::string();
 }
 
 void CNpcVendor::BuyItem(u32 tab, u32 index, u32 count)

@@ -13,6 +13,7 @@ namespace zlib_adapter
 
 namespace
 {
+namespace zlibstream {
 
 const int k_window = 4096;
 
@@ -148,16 +149,18 @@ int inflater::close(void* data)
 	return result;
 }
 
+} // namespace zlibstream
+
 } // namespace
 
 int get_restart_count()
 {
-	return s_restart_count;
+	return zlibstream::s_restart_count;
 }
 
 kx_file* make_inflater(kx_file* source)
 {
-	inflater* record = new (swf::MEMHINT_DEFAULT) inflater(source);
+	zlibstream::inflater* record = new (swf::MEMHINT_DEFAULT) zlibstream::inflater(source);
 	if (!record)
 		return nullptr;
 	if (inflateInit(&record->zstream) != Z_OK)
@@ -165,10 +168,10 @@ kx_file* make_inflater(kx_file* source)
 		log_error("error: inflateInit failed\n");
 		record->error = 1;
 	}
-	kx_file* file = new (swf::MEMHINT_DEFAULT) kx_file(record, inflater::read, inflater::write, inflater::seek,
-		inflater::seek_to_end, inflater::tell, inflater::get_eof, inflater::close);
+	kx_file* file = new (swf::MEMHINT_DEFAULT) kx_file(record, zlibstream::inflater::read, zlibstream::inflater::write, zlibstream::inflater::seek,
+		zlibstream::inflater::seek_to_end, zlibstream::inflater::tell, zlibstream::inflater::get_eof, zlibstream::inflater::close);
 	if (!file)
-		inflater::close(record);
+		zlibstream::inflater::close(record);
 	return file;
 }
 

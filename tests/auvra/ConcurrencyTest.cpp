@@ -8,11 +8,13 @@
 #include "auvra/AuvraThread.h"
 #include "tests/support/Patience.h"
 
-using namespace auvra;
 using auvratest::PlayTest;
 
 namespace
 {
+namespace concurrency {
+
+using namespace auvra;
 
 void emitterPass(void* engine, void*)
 {
@@ -69,4 +71,5 @@ TEST_F(AuvraConcurrency, CallersAndEveryPassShareEmittersBanksAndGains)
 	EXPECT_EQ(0u, driver->SourceCount());
 }
 
+} // namespace concurrency
 } // namespace

@@ -8,11 +8,13 @@
 #include "auvra/AuvraThread.h"
 #include "tests/support/Patience.h"
 
-using namespace auvra;
 using auvratest::EngineTest;
 
 namespace
 {
+namespace datasource {
+
+using namespace auvra;
 
 void sourcePass(void* engine, void*)
 {
@@ -325,11 +327,6 @@ TEST_F(AuvraDataSources, ConversionsOfMissingOrPendingSourcesFail)
 	EXPECT_EQ(1, sourceCount());
 }
 
-} // namespace
-
-namespace
-{
-
 // Callers load, copy, query, convert and release while the source thread merges and
 // reclaims: every source ends reclaimed and no lookup trusts a dead pointer.
 TEST_F(AuvraDataSources, CallersAndTheSourceThreadWorkTogether)
@@ -367,4 +364,5 @@ TEST_F(AuvraDataSources, CallersAndTheSourceThreadWorkTogether)
 	EXPECT_EQ(0, sourceCount());
 }
 
+} // namespace datasource
 } // namespace

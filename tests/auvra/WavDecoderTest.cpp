@@ -7,11 +7,13 @@
 #include "auvra/DecoderMSWav.h"
 #include "auvra/DecoderMSWavCursor.h"
 
-using namespace auvra;
 using auvratest::DecoderOverBytes;
 
 namespace
 {
+namespace wavdecoder {
+
+using namespace auvra;
 
 std::string pcmWav(const char* name)
 {
@@ -208,11 +210,6 @@ TEST(AuvraWavRefused, ADataSizeBeyondTheFileDecodesWhatIsThere)
 	expectPattern(DecoderOverBytes::decodeAll(wav.cursor), 0, 3000, 1);
 }
 
-} // namespace
-
-namespace
-{
-
 TEST(AuvraWavImaAdpcmBlocks, LargeBlocksHold2041FramesAndASeekLandsInsideItsBlock)
 {
 	for (const char* name : {"ima_1024.wav", "ima_2048.wav"})
@@ -233,4 +230,5 @@ TEST(AuvraWavImaAdpcmBlocks, LargeBlocksHold2041FramesAndASeekLandsInsideItsBloc
 	}
 }
 
+} // namespace wavdecoder
 } // namespace

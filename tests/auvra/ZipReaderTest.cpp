@@ -12,10 +12,11 @@
 #include "auvra/StreamCFile.h"
 #include "auvra/StreamCursorInterface.h"
 
-using namespace auvra;
-
 namespace
 {
+namespace zipreader {
+
+using namespace auvra;
 
 std::vector<unsigned char> pattern(int count, int mul, int add)
 {
@@ -188,4 +189,5 @@ TEST_F(AuvraZipReader, TheFileLayerServesArchivedFilesToAFileStream)
 	EXPECT_EQ(nullptr, fs->OpenFile("nowhere/missing.wav", AUVRA_FILE_READ_BINARY));
 }
 
+} // namespace zipreader
 } // namespace

@@ -7,6 +7,8 @@
 // The application's hooks replace the engine's defaults; these are the test binary's.
 namespace
 {
+namespace allochooks {
+
 bool Failing = false;
 std::size_t FailFrom = 0;
 std::size_t Calls = 0;
@@ -21,16 +23,18 @@ void* allocate(std::size_t size)
 		return nullptr;
 	return std::malloc(size);
 }
+
+} // namespace allochooks
 } // namespace
 
-void* PeluneAlloc(std::size_t size, pelune::memory::E_MEMORY_HINT) { return allocate(size); }
+void* PeluneAlloc(std::size_t size, pelune::memory::E_MEMORY_HINT) { return allochooks::allocate(size); }
 
 void* PeluneAlloc(std::size_t size, pelune::memory::E_MEMORY_HINT, int, const char* file, int line)
 {
-	++DebugCalls;
-	DebugFile = file;
-	DebugLine = line;
-	return allocate(size);
+	++allochooks::DebugCalls;
+	allochooks::DebugFile = file;
+	allochooks::DebugLine = line;
+	return allochooks::allocate(size);
 }
 
 void PeluneFree(void* p) { std::free(p); }
@@ -42,16 +46,16 @@ namespace test
 
 ScopedAllocFailure::ScopedAllocFailure(std::size_t minSize)
 {
-	FailFrom = minSize;
-	Failing = true;
+	allochooks::FailFrom = minSize;
+	allochooks::Failing = true;
 }
 
-ScopedAllocFailure::~ScopedAllocFailure() { Failing = false; }
+ScopedAllocFailure::~ScopedAllocFailure() { allochooks::Failing = false; }
 
-std::size_t allocCalls() { return Calls; }
-std::size_t debugAllocCalls() { return DebugCalls; }
-const char* lastDebugFile() { return DebugFile; }
-int lastDebugLine() { return DebugLine; }
+std::size_t allocCalls() { return allochooks::Calls; }
+std::size_t debugAllocCalls() { return allochooks::DebugCalls; }
+const char* lastDebugFile() { return allochooks::DebugFile; }
+int lastDebugLine() { return allochooks::DebugLine; }
 
 } // namespace test
 } // namespace pelune

@@ -9,10 +9,11 @@
 #include "core/SSharedString.h"
 #include "tests/support/LogCapture.h"
 
-using namespace pelune;
-
 namespace
 {
+namespace initsteps {
+
+using namespace pelune;
 
 std::vector<std::string> Calls;
 
@@ -118,4 +119,5 @@ TEST(InitSteps, EngineInitBringsUpTheCoreServices)
 	EXPECT_EQ(getInitializationCount(), 0);
 }
 
+} // namespace initsteps
 } // namespace

@@ -23,11 +23,12 @@
 #include "core/vector3d.h"
 #include "core/vector4d.h"
 
-using namespace pelune;
-using namespace pelune::core;
-
 namespace
 {
+namespace mathtypes {
+
+using namespace pelune;
+using namespace pelune::core;
 
 typedef std::map<std::string, std::vector<double> > Table;
 
@@ -107,8 +108,6 @@ matrix4 matrixOf(const std::string& name)
 }
 
 const vector3df Probe(0.3f, -1.2f, 2.5f);
-
-} // namespace
 
 TEST(MathTypes, ExpectedValuesScriptRuns)
 {
@@ -450,3 +449,6 @@ TEST(MathTypes, SaturatingFloatConversions)
 		EXPECT_EQ(c.channel, toColorChannel(c.in)) << c.in;
 	}
 }
+
+} // namespace mathtypes
+} // namespace

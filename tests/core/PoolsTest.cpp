@@ -47,7 +47,7 @@ TEST(Pools, BoxBlocksComeBackInAddressOrder)
 	{
 		boxes.push_back(memory::Aabbox3dfPool::malloc());
 		ASSERT_NE(boxes.back(), nullptr);
-		std::memset(boxes.back(), 0, 24);
+		std::memset(static_cast<void*>(boxes.back()), 0, 24);
 	}
 	std::vector<core::aabbox3d<float>*> sorted = boxes;
 	std::sort(sorted.begin(), sorted.end());

@@ -4,10 +4,11 @@
 
 #include "core/IReferenceCounted.h"
 
-using namespace pelune;
-
 namespace
 {
+namespace referencecounted {
+
+using namespace pelune;
 
 struct Probe : public IReferenceCounted
 {
@@ -68,4 +69,5 @@ TEST(ReferenceCounted, IntrusivePtrUsesTheSameCount)
 	EXPECT_EQ(bothDeletes, 1);
 }
 
+} // namespace referencecounted
 } // namespace

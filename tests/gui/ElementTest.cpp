@@ -6,11 +6,12 @@
 #include "core/attributes/CAttributes.h"
 #include "gui/IGUIElement.h"
 
-using namespace pelune;
-using namespace pelune::gui;
-
 namespace
 {
+namespace element {
+
+using namespace pelune;
+using namespace pelune::gui;
 
 typedef core::rect<s32> Rect;
 
@@ -42,8 +43,6 @@ public:
 	std::vector<std::string>& Log;
 	IGUIElement* Victim = nullptr;
 };
-
-} // namespace
 
 struct SAlignmentCase
 {
@@ -259,3 +258,6 @@ TEST(GuiElement, AddAndRemoveIgnoreWhatIsNotThere)
 	EXPECT_FALSE(root->bringToFront(&other));
 	root->drop();
 }
+
+} // namespace element
+} // namespace

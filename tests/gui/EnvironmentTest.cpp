@@ -14,11 +14,12 @@
 #include "tests/gui/GuiFixture.h"
 #include "tests/support/LogCapture.h"
 
-using namespace pelune;
-using namespace pelune::gui;
-
 namespace
 {
+namespace environment {
+
+using namespace pelune;
+using namespace pelune::gui;
 
 typedef core::rect<s32> Rect;
 
@@ -153,8 +154,6 @@ protected:
 	}
 	CRecordingEnvironment* Environment = nullptr;
 };
-
-} // namespace
 
 TEST_F(GuiEnvironment, BuiltAsTheDeviceBuildsIt)
 {
@@ -397,3 +396,6 @@ TEST_F(GuiEnvironmentRecording, TooltipsStayInsideTheScreen)
 	// 48 x 8 plus 7: moved left by its overhang on the right and down by the one on top; one line.
 	EXPECT_EQ(Rect(969, 0, 1024, 8), Environment->getChildren().back()->getRelativePosition());
 }
+
+} // namespace environment
+} // namespace

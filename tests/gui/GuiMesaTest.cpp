@@ -37,10 +37,11 @@
 #define KV_GUI_MESA_EFFECT_SOURCE 1
 #endif
 
-using namespace pelune;
-
 namespace
 {
+namespace guimesa {
+
+using namespace pelune;
 
 const video::SColor Background(255, 0, 0, 0);
 const video::SColor TextColor(255, 255, 255, 255);
@@ -183,8 +184,6 @@ protected:
 #endif
 };
 
-} // namespace
-
 TEST_F(GuiOnMesa, SkinnedWindowFrameWithBuiltInFontText)
 {
 	gui::IGUISkin* skin = Environment->getSkin();
@@ -236,9 +235,6 @@ TEST_F(GuiOnMesa, SkinnedWindowFrameWithBuiltInFontText)
 	EXPECT_FALSE(Log->contains("OpenGL Error"));
 }
 
-namespace
-{
-
 //! Pixels of the rectangle within the tolerance of a colour.
 int guiMesaCount(const video::CImage& image, const core::rect<s32>& r, const SRgb& colour, int tolerance)
 {
@@ -251,8 +247,6 @@ int guiMesaCount(const video::CImage& image, const core::rect<s32>& r, const SRg
 		}
 	return n;
 }
-
-} // namespace
 
 TEST_F(GuiOnMesa, OneOfEachWidgetWithTrueTypeCaptions)
 {
@@ -392,3 +386,6 @@ TEST_F(GuiOnMesa, WindowMenuWithAnOpenSubMenuLongTableAndColourDialog)
 	EXPECT_TRUE(pixelAt(*shot, ring.X, ring.Y).near(SRgb{255, 0, 0}, 4)) << pixelAt(*shot, ring.X, ring.Y);
 	EXPECT_FALSE(Log->contains("OpenGL Error"));
 }
+
+} // namespace guimesa
+} // namespace

@@ -8,11 +8,12 @@
 #include "gui/CGUISkin.h"
 #include "tests/gui/GuiFixture.h"
 
-using namespace pelune;
-using namespace pelune::gui;
-
 namespace
 {
+namespace skin {
+
+using namespace pelune;
+using namespace pelune::gui;
 
 typedef core::rect<s32> Rect;
 using video::SColor;
@@ -227,8 +228,6 @@ class Skin : public test::GuiDriverFixture
 {
 };
 
-} // namespace
-
 TEST_F(Skin, EveryDrawOperationOfEveryTypeMakesItsListOfFills)
 {
 	KV_REQUIRE_2D_DRIVER();
@@ -338,3 +337,6 @@ TEST_F(Skin, WithoutADriverNothingIsDrawn)
 	EXPECT_TRUE(Driver->Rectangles.empty());
 	skin.drawIcon(nullptr, EGDI_FILE, core::position2d<s32>(5, 5));
 }
+
+} // namespace skin
+} // namespace

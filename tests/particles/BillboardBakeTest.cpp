@@ -10,11 +10,12 @@
 #include "ResourceParticleFixture.h"
 #include "tests/support/DriverFixture.h"
 
-using namespace pelune;
-using namespace pelune::ps;
-
 namespace
 {
+namespace billboardbake {
+
+using namespace pelune;
+using namespace pelune::ps;
 
 typedef core::vector3d<f32> v3;
 typedef PSManager::Mixin<SParticle, PGenerationModel, PSizeModel, PColorModel, PEmitterModel, PMotionModel,
@@ -78,8 +79,6 @@ protected:
 	std::unique_ptr<BakedSystem> S;
 	std::vector<u8> Memory;
 };
-
-} // namespace
 
 TEST_F(BillboardBake, TheIdentityViewGivesTheCornerTable)
 {
@@ -186,3 +185,6 @@ TEST(GenericBake, AMeshParticleTurnsItsZAxisTowardsItsVelocity)
 	EXPECT_NEAR(1.0f, z.X, 1e-6f);
 	EXPECT_NEAR(0.0f, z.Z, 1e-6f);
 }
+
+} // namespace billboardbake
+} // namespace

@@ -9,6 +9,10 @@
 #include "particles/classic/CParticleSpinAffector.h"
 #include "tests/particles/ClassicParticleFixture.h"
 
+namespace
+{
+namespace classicaffector {
+
 using namespace kvtest;
 
 TEST(ClassicAffectors, AttractionPrimesThenMovesSpeedUnitsASecondOnItsAxes)
@@ -192,3 +196,6 @@ TEST(ClassicAffectors, DisabledAffectorsLeaveParticlesAlone)
 	g->drop();
 	a->drop();
 }
+
+} // namespace classicaffector
+} // namespace

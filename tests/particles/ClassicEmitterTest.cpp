@@ -9,10 +9,11 @@
 #include "particles/classic/CParticleSystemSceneNode.h"
 #include "tests/particles/ClassicParticleFixture.h"
 
-using namespace kvtest;
-
 namespace
 {
+namespace classicemitter {
+
+using namespace kvtest;
 
 const video::SColor kWhite(255, 255, 255, 255);
 //! What an empty node can take.
@@ -22,8 +23,6 @@ CParticleBoxEmitter* box10(const core::aabbox3d<f32>& box = core::aabbox3d<f32>(
 {
 	return new CParticleBoxEmitter(box, core::vector3d<f32>(0, 1, 0), 10, 10, kWhite, kWhite, 500, 500, angle);
 }
-
-} // namespace
 
 TEST(ClassicEmitters, TenPerSecondCalledEvery40MsEmitsOneAt120AndStartsAgain)
 {
@@ -228,3 +227,6 @@ TEST(ClassicEmitters, AttributesReadBackWithinTheirLimits)
 	EXPECT_EQ(b->getBox(), core::aabbox3d<f32>(-1, -1, -5, 1, 1, 5));
 	b->drop();
 }
+
+} // namespace classicemitter
+} // namespace

@@ -9,11 +9,12 @@
 #include "scene/SAnimatedMesh.h"
 #include "tests/support/DriverFixture.h"
 
-using namespace pelune;
-using namespace pelune::scene;
-
 namespace
 {
+namespace classicmeshemitter {
+
+using namespace pelune;
+using namespace pelune::scene;
 
 const u32 PositionsOnly = video::EVAM_POSITION;
 
@@ -78,8 +79,6 @@ u32 verticesOf(const IMesh& mesh)
 		n += mesh.getMeshBuffer(i)->VertexStreams->getVertexCount();
 	return n;
 }
-
-} // namespace
 
 TEST_F(ClassicMeshEmitters, MeshEmittersCountTheirMeshAndNeverEmit)
 {
@@ -184,3 +183,6 @@ TEST_F(ClassicMeshEmitters, CloningAMeshNodeWithItsOwnParticleNodeCopiesEachOnce
 	Particles = nullptr;
 	EXPECT_EQ(Animated->getReferenceCount(), 1) << "every copy went with its owner";
 }
+
+} // namespace classicmeshemitter
+} // namespace

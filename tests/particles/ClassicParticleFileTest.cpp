@@ -14,13 +14,14 @@
 #include "tests/particles/ClassicParticleFixture.h"
 #include "tests/support/OwnFiles.h"
 
-using namespace kvtest;
-
 // A node of each emitter kind is saved as attribute XML; a fresh process loads each file,
 // runs the same updates from the same seed, and must make the same particles.
 
 namespace
 {
+namespace classicparticlefile {
+
+using namespace kvtest;
 
 const char* const kFileVariable = "KV_CLASSIC_PARTICLE_FILE";
 const char* const kOutVariable = "KV_CLASSIC_PARTICLE_OUT";
@@ -111,8 +112,6 @@ std::string slurp(const std::string& path)
 	return all.str();
 }
 
-} // namespace
-
 // Runs only as the child of SavedNodesEmitTheSameInAFreshProcess.
 TEST(ClassicParticleFiles, ChildLoadsAndEmits)
 {
@@ -156,3 +155,6 @@ TEST(ClassicParticleFiles, SavedNodesEmitTheSameInAFreshProcess)
 		EXPECT_EQ(slurp(out), expected) << name;
 	}
 }
+
+} // namespace classicparticlefile
+} // namespace

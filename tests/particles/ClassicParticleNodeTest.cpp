@@ -11,10 +11,11 @@
 #include "particles/classic/CParticleSpinAffector.h"
 #include "tests/particles/ClassicParticleFixture.h"
 
-using namespace kvtest;
-
 namespace
 {
+namespace classicparticlenode {
+
+using namespace kvtest;
 
 //! Hands out a fixed batch of particles on every call.
 class BatchEmitter : public CParticleBoxEmitter
@@ -68,8 +69,6 @@ public:
 	int Calls = 0;
 	u32 Seen = 0;
 };
-
-} // namespace
 
 TEST_F(ClassicParticles, TheFirstUpdateOnlyRecordsTheTime)
 {
@@ -347,3 +346,6 @@ TEST_F(ClassicParticles, CloneStartsEmptyWithItsOwnEmitterAndAffectors)
 	EXPECT_EQ(static_cast<IParticleAttractionAffector*>(copy->getAffectors()[0])->getSpeed(), 1.0f);
 	copy->drop();
 }
+
+} // namespace classicparticlenode
+} // namespace

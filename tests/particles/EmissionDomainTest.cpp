@@ -6,17 +6,16 @@
 
 #include "particles/PDomain.h"
 
-using namespace pelune;
-using namespace pelune::ps;
-
 namespace
 {
+namespace emissiondomain {
+
+using namespace pelune;
+using namespace pelune::ps;
 
 typedef core::vector3d<f32> v3;
 
 const f64 DomainPi = 3.141592653589793;
-
-} // namespace
 
 TEST(ParticleRandom, AStateOfOneDraws48271AndTheSequenceIsTheMinimalStandard)
 {
@@ -124,3 +123,6 @@ TEST(EmissionDomains, TwoGeneratorsSeededAlikeGiveTheSamePositions)
 	for (int i = 0; i < 20; ++i)
 		EXPECT_EQ(box.generate(a), box.generate(b));
 }
+
+} // namespace emissiondomain
+} // namespace

@@ -7,11 +7,12 @@
 
 #include "particles/PSFamilies.h"
 
-using namespace pelune;
-using namespace pelune::ps;
-
 namespace
 {
+namespace firstfamilymodel {
+
+using namespace pelune;
+using namespace pelune::ps;
 
 typedef core::vector3d<f32> v3;
 typedef PSManager::Mixin<SParticle, PGenerationModel, PSizeModel, PColorModel, PEmitterModel, PMotionModel,
@@ -29,8 +30,6 @@ protected:
 	}
 	FirstSystem S;
 };
-
-} // namespace
 
 TEST_F(FirstModels, SizesGrowInAndFadeOut)
 {
@@ -134,3 +133,6 @@ TEST_F(FirstModels, EmitterTypesBuildTheirDomainsAndAnUnknownTypeKeepsTheBox)
 	for (const SParticle& p : S.Particles)
 		EXPECT_TRUE(box.within(p.position));
 }
+
+} // namespace firstfamilymodel
+} // namespace

@@ -7,11 +7,12 @@
 
 #include "particles/PSFamilies.h"
 
-using namespace pelune;
-using namespace pelune::ps;
-
 namespace
 {
+namespace pnpsmodel {
+
+using namespace pelune;
+using namespace pelune::ps;
 
 typedef core::vector3d<f32> v3;
 typedef PSManager::Mixin<PNPSParticle, PNPSGenerationModel, PNPSSizeModel, PNPSColorModel, PEmitterModel,
@@ -42,8 +43,6 @@ protected:
 	}
 	PNPSSystem S;
 };
-
-} // namespace
 
 TEST_F(PNPSModels, ARateOfTenAtAFiftiethOfASecondBirthsEveryOtherFrame)
 {
@@ -243,3 +242,6 @@ TEST_F(PNPSModels, ScaleTracksLiveBesideTheirFloats)
 	for (const PNPSParticle& p : S.Particles)
 		EXPECT_FLOAT_EQ(2.5f * p.baseSize, p.size);
 }
+
+} // namespace pnpsmodel
+} // namespace

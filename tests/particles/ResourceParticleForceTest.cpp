@@ -10,11 +10,12 @@
 #include "particles/PSFamilies.h"
 #include "particles/PWind.h"
 
-using namespace pelune;
-using namespace pelune::ps;
-
 namespace
 {
+namespace resourceparticleforce {
+
+using namespace pelune;
+using namespace pelune::ps;
 
 typedef core::vector3d<f32> v3;
 
@@ -33,8 +34,6 @@ protected:
 	std::unique_ptr<IParticleSystem<SParticle> > S;
 	core::CMatrix4<f32> Node;
 };
-
-} // namespace
 
 TEST_F(ForceFixture, GravityAddsAThousandTimesDtAlongTheNodesZ)
 {
@@ -181,3 +180,6 @@ TEST(ForceList, RemovingByAnIndexOutsideTheListChangesNothing)
 	s->removePForce(static_cast<const void*>(&b));
 	EXPECT_TRUE(forces.empty());
 }
+
+} // namespace resourceparticleforce
+} // namespace

@@ -7,11 +7,12 @@
 #include "particles/PSFamilies.h"
 #include "particles/hashString.h"
 
-using namespace pelune;
-using namespace pelune::ps;
-
 namespace
 {
+namespace resourceparticleframework {
+
+using namespace pelune;
+using namespace pelune::ps;
 
 typedef core::vector3d<f32> v3;
 
@@ -20,8 +21,6 @@ std::unique_ptr<IParticleSystem<SParticle> > firstSystem()
 	std::unique_ptr<IParticleSystem<SParticle> > s(PSFamilies::createFirst(true));
 	return s;
 }
-
-} // namespace
 
 TEST(ParticleParameters, NamesHashLikeTheStringHashCombination)
 {
@@ -170,3 +169,6 @@ TEST(FirstFamilyGeneration, ALoweredMaximumCutsTheCountAtTheNextBirth)
 	s->update(1.5f);
 	EXPECT_EQ(4u, s->getParticleCount());
 }
+
+} // namespace resourceparticleframework
+} // namespace

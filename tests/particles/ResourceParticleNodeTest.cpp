@@ -31,11 +31,12 @@
 #include "scene/CSceneManager.h"
 #include "video/driver/CNullDriver.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace resourceparticlenode {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
@@ -149,8 +150,6 @@ std::string twoOfEachXml(int first, int second, const std::string& pnpsExtra = "
 		 "<SInstanceUrl url=\"#vs\"/></instance></SInstanceEntry></scene></SCollada></bdae>";
 	return x.str();
 }
-
-} // namespace
 
 TEST_F(ResourceParticleNodes, TheFactoryBuildsBothFamiliesAndTheGravityNodeTheyBind)
 {
@@ -396,3 +395,6 @@ TEST(ForceNodes, ExchangeTheirParametersAsAttributesAndReadMissingOnesAsZero)
 	}
 	pelune::exit();
 }
+
+} // namespace resourceparticlenode
+} // namespace

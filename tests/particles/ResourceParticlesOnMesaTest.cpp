@@ -40,11 +40,12 @@
 #include "video/material/CMaterialRendererManager.h"
 #include "video/texture/CImage.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace resourceparticlesonmesa {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
@@ -125,8 +126,6 @@ protected:
 	}
 	void beforeExit() override { unregisterParticleFactories(); }
 };
-
-} // namespace
 
 TEST(ResourceParticleShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
 {
@@ -234,3 +233,6 @@ TEST_F(ResourceParticlesOnMesa, AClassicNodeDrawsItsParticlesAsSquaresFacingTheC
 	EXPECT_EQ(20, test::framePixel(*frame, above.X, above.Y)[0]) << "above the square";
 	EXPECT_FALSE(Log->contains("OpenGL Error"));
 }
+
+} // namespace resourceparticlesonmesa
+} // namespace

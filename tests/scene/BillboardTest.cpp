@@ -7,11 +7,12 @@
 #include "tests/scene/ClassicNodesTestDriver.h"
 #include "tests/support/DriverFixture.h"
 
-using namespace pelune;
-using namespace pelune::scene;
-
 namespace
 {
+namespace billboard {
+
+using namespace pelune;
+using namespace pelune::scene;
 
 typedef core::vector3d<f32> v3;
 
@@ -56,8 +57,6 @@ void expectNear(const v3& expected, const v3& actual, const char* what)
 	EXPECT_NEAR(expected.Y, actual.Y, 1e-5f) << what;
 	EXPECT_NEAR(expected.Z, actual.Z, 1e-5f) << what;
 }
-
-} // namespace
 
 TEST_F(Billboard, CornersFaceTheCameraWithTheTopColourOnTheUpperEdge)
 {
@@ -152,3 +151,6 @@ TEST_F(Billboard, RegistersForTheAutomaticPassWithDataOne)
 	EXPECT_EQ(ESNRP_AUTOMATIC, Manager->Registrations[0].Pass);
 	EXPECT_EQ(1u, Manager->Registrations[0].Data);
 }
+
+} // namespace billboard
+} // namespace

@@ -15,10 +15,11 @@
 #include "scene/CSceneManager.h"
 #include "tests/support/DriverFixture.h"
 
-using namespace scenetest;
-
 namespace
 {
+namespace camera {
+
+using namespace scenetest;
 
 typedef core::vector3d<f32> v3;
 
@@ -90,8 +91,6 @@ protected:
 	CSceneManager* Manager = nullptr;
 	CEmptySceneNode* Root = nullptr;
 };
-
-} // namespace
 
 TEST(CameraDefaults, NewCameraReportsItsDefaultsAndProjection)
 {
@@ -323,3 +322,6 @@ TEST(CameraDefaults, TargetAtThePositionGivesFiniteDefinedResults)
 	EXPECT_TRUE(f->Matrices[SViewFrustum::EM_VIEW_INVERSE] == f->Matrices[SViewFrustum::EM_VIEW]);
 	cam->drop();
 }
+
+} // namespace camera
+} // namespace

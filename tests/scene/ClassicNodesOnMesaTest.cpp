@@ -38,11 +38,12 @@
 #include "video/texture/CImage.h"
 #include "video/texture/ITexture.h"
 
-using namespace pelune;
-using namespace pelune::scene;
-
 namespace
 {
+namespace classicnodesonmesa {
+
+using namespace pelune;
+using namespace pelune::scene;
 
 typedef core::vector3d<f32> v3;
 typedef video::detail::renderpass::SRenderState PassState;
@@ -445,8 +446,6 @@ protected:
 	f32 Ground = 0.0f;
 };
 
-} // namespace
-
 TEST(ClassicNodeShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
 {
 	for (const SShaderSource* s : {&ClassicSky, &ClassicGround, &ClassicColoured, &ClassicFlat, &ClassicShadowZone})
@@ -538,3 +537,6 @@ TEST_F(ClassicNodesOnMesa, TwoLightsAndThreeBuffersFillSixVolumesLightByLight)
 	EXPECT_GT(shadow->getVolume(3).Vertices[2 * 0 + 1].X, 0.0f);
 	Driver->deleteAllDynamicLights();
 }
+
+} // namespace classicnodesonmesa
+} // namespace

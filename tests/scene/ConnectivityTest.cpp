@@ -14,11 +14,12 @@
 #include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
 
-using namespace pelune;
-using namespace pelune::scene;
-
 namespace
 {
+namespace connectivity {
+
+using namespace pelune;
+using namespace pelune::scene;
 
 typedef core::vector3d<f32> v3;
 
@@ -62,8 +63,6 @@ protected:
 	}
 	std::unique_ptr<test::LogCapture> Log;
 };
-
-} // namespace
 
 TEST_F(Connectivity, OneTriangleHasThreeEdgesOfOneFace)
 {
@@ -218,3 +217,6 @@ TEST_F(Connectivity, LoadRefusesFilesThatDoNotFitTheFileOrTheMesh)
 	EXPECT_EQ(-1, load(back, shortFile));
 	EXPECT_TRUE(back.getEdges().empty());
 }
+
+} // namespace connectivity
+} // namespace

@@ -11,11 +11,13 @@
 #include "scene/GeometryCreators.h"
 #include "tests/support/DriverFixture.h"
 
+namespace
+{
+namespace geometry {
+
 using namespace pelune;
 using namespace pelune::scene;
 
-namespace
-{
 typedef core::vector3d<f32> v3;
 typedef core::triangle3d<f32> tri;
 
@@ -123,8 +125,6 @@ void expectOutward(const CMesh& m, const char* what)
 		EXPECT_EQ(0, bad) << what << " buffer " << b;
 	}
 }
-
-} // namespace
 
 TEST_F(Geometry, SphereCountsFollowTheClamps)
 {
@@ -299,3 +299,6 @@ TEST_F(Geometry, RotatedSelectorFindsWhatLiesInAWorldBox)
 	EXPECT_EQ(0, n);
 	node->drop();
 }
+
+} // namespace geometry
+} // namespace

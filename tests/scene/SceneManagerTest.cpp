@@ -17,11 +17,12 @@
 #include "tests/support/DriverFixture.h"
 #include "video/material/CMaterialRenderer.h"
 
-using namespace pelune;
-using namespace pelune::scene;
-
 namespace
 {
+namespace scenemanager {
+
+using namespace pelune;
+using namespace pelune::scene;
 
 typedef core::vector3d<f32> v3;
 namespace mrm = video::detail::material_renderer_manager;
@@ -94,8 +95,6 @@ protected:
 	CSceneManager* Manager = nullptr;
 	std::vector<std::string> Log;
 };
-
-} // namespace
 
 TEST_F(SceneFrame, ActiveCameraReachedByTheWalkCountsTwoCallsAndOneCulled)
 {
@@ -211,8 +210,6 @@ TEST_F(SceneFrame, QueuedNodesLeaveAfterTheFrame)
 	EXPECT_EQ(nullptr, Manager->getSceneNodeFromName("gone"));
 }
 
-namespace
-{
 //! Registers in the shadow receiver pass each frame and counts its draws.
 class CReceiverTarget : public IShadowReceiverTarget
 {
@@ -223,7 +220,6 @@ public:
 	void beginStep(video::IVideoDriver*) override {}
 	void endStep(video::IVideoDriver*) override {}
 };
-} // namespace
 
 TEST_F(SceneFrame, ShadowReceiversWithoutATargetDoNotPileUpAcrossFrames)
 {
@@ -289,8 +285,6 @@ TEST(ShadowVolumeMaterial, MissingEffectLeavesItEmptyAndTheCountCannotUnderflow)
 	EXPECT_EQ(0u, IShadowVolumeSceneNode::MaterialCount);
 }
 
-namespace
-{
 int EffectBuilds = 0;
 boost::intrusive_ptr<video::CMaterialRenderer> shadowEffect(video::IVideoDriver* driver, const char* file,
 	const char* effect)
@@ -304,7 +298,6 @@ boost::intrusive_ptr<video::CMaterialRenderer> shadowEffect(video::IVideoDriver*
 	const mrm::STechniqueList list = {4, techniques};
 	return video::CMaterialRenderer::allocate(driver, 0, "ShadowVolume", list, 0, nullptr, 0, nullptr);
 }
-} // namespace
 
 //! A null driver whose frame buffer has 4 stencil bits.
 class CStencil4Driver : public video::CNullDriver
@@ -343,8 +336,6 @@ TEST_F(ShadowVolume, MaterialIsBuiltOnceSharedAndRebuiltAfterTheLast)
 	IShadowVolumeSceneNode::setEffectConstructor(nullptr);
 }
 
-namespace
-{
 //! What the scene manager's shadow quad handed to the driver.
 struct SQuadDraw
 {
@@ -403,7 +394,6 @@ protected:
 	CSceneManager* Manager = nullptr;
 	std::vector<std::string> Log;
 };
-} // namespace
 
 TEST_F(ShadowQuad, DrawnOverTheWholeTargetInTheShadowColourWithTheDrawTechnique)
 {
@@ -439,3 +429,6 @@ TEST_F(ShadowQuad, SkippedWithoutItsMaterial)
 	EXPECT_TRUE(red && green && blue && alpha);
 	IShadowVolumeSceneNode::unSetupMaterials();
 }
+
+} // namespace scenemanager
+} // namespace

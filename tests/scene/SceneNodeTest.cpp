@@ -9,10 +9,11 @@
 #include "core/attributes/SAttributeReadWriteOptions.h"
 #include "tests/support/LogCapture.h"
 
-using namespace scenetest;
-
 namespace
 {
+namespace scenenode {
+
+using namespace scenetest;
 
 core::vector3d<f32> v3(f32 x, f32 y, f32 z) { return core::vector3d<f32>(x, y, z); }
 
@@ -22,8 +23,6 @@ void expectTranslation(const core::CMatrix4<f32>& m, f32 x, f32 y, f32 z)
 	EXPECT_FLOAT_EQ(y, m[13]);
 	EXPECT_FLOAT_EQ(z, m[14]);
 }
-
-} // namespace
 
 TEST(SceneNode, NewNodeHoldsFlags0x721AndItsComposedMatrices)
 {
@@ -321,3 +320,6 @@ TEST(SceneNode, NullAttributeListsAreIgnored)
 	EXPECT_EQ(3, node->getID());
 	node->drop();
 }
+
+} // namespace scenenode
+} // namespace

@@ -26,11 +26,12 @@
 #include "video/texture/CImage.h"
 #include "video/texture/CImageWriterPNG.h"
 
-using namespace pelune;
-using namespace pelune::scene;
-
 namespace
 {
+namespace sceneonmesa {
+
+using namespace pelune;
+using namespace pelune::scene;
 
 typedef core::vector3d<f32> v3;
 
@@ -257,8 +258,6 @@ protected:
 	CShapeNode* Hidden = nullptr;
 };
 
-} // namespace
-
 TEST(SceneShaders, LitSourcesAreValidGLSLES100ForAnIndependentCompiler)
 {
 	for (const auto& s : {std::make_pair("vert", LitVertex), std::make_pair("frag", LitFragment)})
@@ -312,3 +311,6 @@ TEST_F(SceneOnMesa, ShapesCameraAndTwoLightsInOneFrame)
 	EXPECT_GT(shown.R, shown.G + 40) << shown;
 	EXPECT_GT(shown.B, shown.G + 40) << shown;
 }
+
+} // namespace sceneonmesa
+} // namespace

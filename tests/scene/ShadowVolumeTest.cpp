@@ -13,11 +13,12 @@
 #include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
 
-using namespace pelune;
-using namespace pelune::scene;
-
 namespace
 {
+namespace shadowvolume {
+
+using namespace pelune;
+using namespace pelune::scene;
 
 typedef core::vector3d<f32> v3;
 
@@ -53,8 +54,6 @@ protected:
 	std::unique_ptr<test::LogCapture> Log;
 	ISceneNode* Parent = nullptr;
 };
-
-} // namespace
 
 TEST_F(ShadowVolumeNode, DepthPassCubeExtrudesEveryEdgeOfItsSixLitTriangles)
 {
@@ -239,3 +238,6 @@ TEST_F(ShadowVolumeNode, StaticCapsAreBiasedOnceWhateverTheNumberOfUpdates)
 	// Corner 3 (+x, +y, -z) is lit and moved by the bias, away from the light.
 	EXPECT_GT(first[6].getDistanceFromSQ(v3(10, 10, -10)), v3(1, 1, -1).getDistanceFromSQ(v3(10, 10, -10)));
 }
+
+} // namespace shadowvolume
+} // namespace

@@ -7,11 +7,12 @@
 #include "tests/support/DriverFixture.h"
 #include "video/texture/ITexture.h"
 
-using namespace pelune;
-using namespace pelune::scene;
-
 namespace
 {
+namespace skybox {
+
+using namespace pelune;
+using namespace pelune::scene;
 
 typedef core::vector3d<f32> v3;
 
@@ -50,8 +51,6 @@ protected:
 	}
 	test::RecordingSceneManager* Manager = nullptr;
 };
-
-} // namespace
 
 TEST_F(SkyBox, TexturesGoToTheirFacesAndFacesWithoutOneAreSkipped)
 {
@@ -113,3 +112,6 @@ TEST_F(SkyBox, ACloneSharesTheMaterialsOfItsSource)
 	EXPECT_EQ(3, copy->getID());
 	copy->drop();
 }
+
+} // namespace skybox
+} // namespace

@@ -20,11 +20,12 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/OwnFiles.h"
 
-using namespace pelune;
-using namespace pelune::scene;
-
 namespace
 {
+namespace terrain {
+
+using namespace pelune;
+using namespace pelune::scene;
 
 typedef core::vector3d<f32> v3;
 
@@ -110,8 +111,6 @@ protected:
 	std::unique_ptr<test::LogCapture> Log;
 	test::RecordingSceneManager* Manager = nullptr;
 };
-
-} // namespace
 
 TEST_F(Terrain, A257GradientHasSixteenPatchesWideIndicesAndNumpysHeights)
 {
@@ -402,3 +401,6 @@ TEST_F(Terrain, AttributesNameTheMapAndTheSameNameDoesNotReload)
 	EXPECT_FALSE(Log->contains("Generated terrain data"));
 	EXPECT_FALSE(Log->contains("could not open heightmap"));
 }
+
+} // namespace terrain
+} // namespace

@@ -14,11 +14,12 @@
 #include "tests/support/LogCapture.h"
 #include "video/texture/ITexture.h"
 
-using namespace pelune;
-using namespace pelune::scene;
-
 namespace
 {
+namespace textnode {
+
+using namespace pelune;
+using namespace pelune::scene;
 
 typedef core::vector3d<f32> v3;
 
@@ -84,8 +85,6 @@ protected:
 	CCameraSceneNode* Camera = nullptr;
 	CRecordingFont* Font = nullptr;
 };
-
-} // namespace
 
 TEST_F(TextNode, TextIsCentredOnTheProjectedPoint)
 {
@@ -167,3 +166,6 @@ TEST_F(TextNode, BillboardTextRefusesFontsThatAreNotBitmaps)
 	EXPECT_TRUE(Driver->Draws.empty());
 	node->drop();
 }
+
+} // namespace textnode
+} // namespace

@@ -14,6 +14,7 @@ namespace kvmodel
 
 namespace
 {
+namespace dumper {
 
 const uint32_t HeaderSize = 60;
 const unsigned MaxDepth = 200;
@@ -103,6 +104,8 @@ uint32_t fieldWidth(const SField& f)
 	}
 }
 
+} // namespace dumper
+
 } // namespace
 
 bool CDumper::fail(const std::string& message)
@@ -159,14 +162,14 @@ bool CDumper::blob(const std::string& type, uint32_t offset, TiXmlElement* holde
 		return fail("a blob leaves the file");
 	uint32_t n = size / element;
 	// Trailing zeros that only pad to a whole word are left to the builder.
-	while (n > 0 && round4((n - 1) * element) == size && valueText(t, &(*File)[offset + (n - 1) * element]) ==
-															valueText(t, reinterpret_cast<const uint8_t*>("\0\0\0\0")))
+	while (n > 0 && round4((n - 1) * element) == size && dumper::valueText(t, &(*File)[offset + (n - 1) * element]) ==
+															dumper::valueText(t, reinterpret_cast<const uint8_t*>("\0\0\0\0")))
 		--n;
 	std::string values;
 	for (uint32_t i = 0; i < n; ++i)
 	{
 		values += i == 0 ? "" : " ";
-		values += valueText(t, &(*File)[offset + i * element]);
+		values += dumper::valueText(t, &(*File)[offset + i * element]);
 	}
 	TiXmlElement b("blob");
 	b.SetAttribute("type", t.c_str());
@@ -188,7 +191,7 @@ bool CDumper::reference(const char* spec, uint32_t recordAt, uint32_t location, 
 		if (!Collecting)
 		{
 			TiXmlElement e("extern");
-			e.SetAttribute("value", hex(value, 8).c_str());
+			e.SetAttribute("value", dumper::hex(value, 8).c_str());
 			holder->InsertEndChild(e);
 		}
 		return true;
@@ -218,7 +221,7 @@ bool CDumper::reference(const char* spec, uint32_t recordAt, uint32_t location, 
 
 bool CDumper::record(const SRecord& r, uint32_t offset, TiXmlElement* out, unsigned depth)
 {
-	if (depth > MaxDepth)
+	if (depth > dumper::MaxDepth)
 		return fail("records nest too deeply (a cycle?)");
 	if (!inFile(offset, r.Size))
 		return fail(std::string(r.Name) + " leaves the file");
@@ -226,7 +229,7 @@ bool CDumper::record(const SRecord& r, uint32_t offset, TiXmlElement* out, unsig
 	const uint8_t* p = &(*File)[offset];
 	for (const SField& f : r.Fields)
 	{
-		for (uint32_t i = 0; i < fieldWidth(f); ++i)
+		for (uint32_t i = 0; i < dumper::fieldWidth(f); ++i)
 			covered[f.Offset + i] = true;
 		if (f.Kind == FK_REF)
 		{
@@ -304,7 +307,7 @@ bool CDumper::record(const SRecord& r, uint32_t offset, TiXmlElement* out, unsig
 			{
 				TiXmlElement at("at");
 				at.SetAttribute("offset", t.CountOffset);
-				at.SetAttribute("x32", hex(rd32(p + t.CountOffset), 8).c_str());
+				at.SetAttribute("x32", dumper::hex(rd32(p + t.CountOffset), 8).c_str());
 				out->InsertEndChild(at);
 			}
 			continue;
@@ -327,7 +330,7 @@ bool CDumper::record(const SRecord& r, uint32_t offset, TiXmlElement* out, unsig
 			break;
 		case FK_F32:
 			if (w)
-				out->SetAttribute(f.Name, floatText(w).c_str());
+				out->SetAttribute(f.Name, dumper::floatText(w).c_str());
 			break;
 		case FK_U16:
 			if (v[0] | v[1])
@@ -346,7 +349,7 @@ bool CDumper::record(const SRecord& r, uint32_t offset, TiXmlElement* out, unsig
 				const uint32_t e = f.Kind == FK_F32N ? rd32(v + 4 * i) : v[i];
 				any = any || e != 0;
 				list += i ? " " : "";
-				list += f.Kind == FK_F32N ? floatText(e) : f.Kind == FK_S8N ? std::to_string(static_cast<int8_t>(e)) : std::to_string(e);
+				list += f.Kind == FK_F32N ? dumper::floatText(e) : f.Kind == FK_S8N ? std::to_string(static_cast<int8_t>(e)) : std::to_string(e);
 			}
 			if (any)
 				out->SetAttribute(f.Name, list.c_str());
@@ -378,7 +381,7 @@ bool CDumper::record(const SRecord& r, uint32_t offset, TiXmlElement* out, unsig
 			{
 				TiXmlElement at("at");
 				at.SetAttribute("offset", o);
-				at.SetAttribute("x32", hex(w, 8).c_str());
+				at.SetAttribute("x32", dumper::hex(w, 8).c_str());
 				out->InsertEndChild(at);
 			}
 			o += 3;
@@ -387,7 +390,7 @@ bool CDumper::record(const SRecord& r, uint32_t offset, TiXmlElement* out, unsig
 		{
 			TiXmlElement at("at");
 			at.SetAttribute("offset", o);
-			at.SetAttribute("x8", hex(p[o], 2).c_str());
+			at.SetAttribute("x8", dumper::hex(p[o], 2).c_str());
 			out->InsertEndChild(at);
 		}
 	}
@@ -405,7 +408,7 @@ bool CDumper::dump(const std::vector<uint8_t>& input, std::string& text, std::st
 	}
 	File = zipped ? &unwrapped : &input;
 	const std::vector<uint8_t>& f = *File;
-	if (f.size() < HeaderSize || std::memcmp(f.data(), "BRES", 4) != 0)
+	if (f.size() < dumper::HeaderSize || std::memcmp(f.data(), "BRES", 4) != 0)
 	{
 		error = "not a BRES image";
 		return false;
@@ -416,7 +419,7 @@ bool CDumper::dump(const std::vector<uint8_t>& input, std::string& text, std::st
 	const uint32_t removable = word(44);
 	const uint32_t chunks = word(48);
 	const uint32_t trailing = word(56);
-	if (Total != f.size() || static_cast<uint64_t>(HeaderSize) + 4ull * count + removable + trailing > Total)
+	if (Total != f.size() || static_cast<uint64_t>(dumper::HeaderSize) + 4ull * count + removable + trailing > Total)
 	{
 		error = "the header's sizes do not match the file";
 		return false;
@@ -429,7 +432,7 @@ bool CDumper::dump(const std::vector<uint8_t>& input, std::string& text, std::st
 	}
 	for (uint32_t i = 1; i < count; ++i)
 	{
-		const uint32_t location = word(HeaderSize + 4 * i) - Base;
+		const uint32_t location = word(dumper::HeaderSize + 4 * i) - Base;
 		Listed.insert(location);
 		const uint32_t target = word(location);
 		if (target && isLocal(target))
@@ -459,7 +462,7 @@ bool CDumper::dump(const std::vector<uint8_t>& input, std::string& text, std::st
 	doc.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
 	TiXmlElement top("bdae");
 	if (Base)
-		top.SetAttribute("base", hex(Base, 8).c_str());
+		top.SetAttribute("base", dumper::hex(Base, 8).c_str());
 	const uint32_t parentLength = Base == 0 ? word(parentAt) : 0;
 	if (parentLength > 1 && inFile(parentAt + 4, parentLength))
 		top.SetAttribute("parent", std::string(reinterpret_cast<const char*>(&f[parentAt + 4]), parentLength - 1).c_str());
@@ -473,7 +476,7 @@ bool CDumper::dump(const std::vector<uint8_t>& input, std::string& text, std::st
 		error = Error;
 		return false;
 	}
-	for (const std::string& line : animationSummary(rootElement))
+	for (const std::string& line : dumper::animationSummary(rootElement))
 		top.InsertEndChild(TiXmlComment(line.c_str()));
 	top.InsertEndChild(rootElement);
 	if (trailing)
@@ -482,7 +485,7 @@ bool CDumper::dump(const std::vector<uint8_t>& input, std::string& text, std::st
 		t.SetAttribute("type", "x8");
 		std::string bytes;
 		for (uint32_t i = 0; i < trailing; ++i)
-			bytes += (i ? " " : "") + hex(f[Total - trailing + i], 2);
+			bytes += (i ? " " : "") + dumper::hex(f[Total - trailing + i], 2);
 		t.InsertEndChild(TiXmlText(bytes.c_str()));
 		top.InsertEndChild(t);
 	}

@@ -26,6 +26,7 @@ namespace kvprep
 
 namespace
 {
+namespace shetable {
 
 const u8 Marker = 0x48;
 
@@ -254,6 +255,8 @@ int usage()
 	return 2;
 }
 
+} // namespace shetable
+
 } // namespace
 
 int tableCommand(int argc, char** argv)
@@ -267,12 +270,12 @@ int tableCommand(int argc, char** argv)
 		else if (std::strcmp(argv[i], "--no-string-section") == 0)
 			stringSection = false;
 		else
-			return usage();
+			return shetable::usage();
 	if (argc - i != 2)
-		return usage();
+		return shetable::usage();
 	std::vector<u8> source;
-	STable t;
-	if (!readAll(argv[i], source) || !readTable(source, t))
+	shetable::STable t;
+	if (!readAll(argv[i], source) || !shetable::readTable(source, t))
 		return 1;
 	if (!stringSection && t.StringColumns > 0)
 	{
@@ -287,14 +290,14 @@ int tableCommand(int argc, char** argv)
 	core::writeLE16(&out[6], rows);
 	if (stringSection && rows > 0)
 	{
-		putTypes(out, t, true);
-		if (!encodeStrings(out, t))
+		shetable::putTypes(out, t, true);
+		if (!shetable::encodeStrings(out, t))
 			return 1;
 	}
 	if (rows > 0)
 	{
-		putTypes(out, t, false);
-		if (!encodeNumbers(out, t))
+		shetable::putTypes(out, t, false);
+		if (!shetable::encodeNumbers(out, t))
 			return 1;
 	}
 	if (!plain)

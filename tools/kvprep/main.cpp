@@ -22,6 +22,7 @@ using kvprep::writeAll;
 
 namespace
 {
+namespace commands {
 
 int usage()
 {
@@ -74,19 +75,21 @@ int header(int argc, char** argv)
 	return writeAll(argv[1], data) ? 0 : 1;
 }
 
+} // namespace commands
+
 } // namespace
 
 int main(int argc, char** argv)
 {
 	if (argc < 2)
-		return usage();
+		return commands::usage();
 	if (std::strcmp(argv[1], "namemap") == 0)
-		return nameMap(argc - 2, argv + 2);
+		return commands::nameMap(argc - 2, argv + 2);
 	if (std::strcmp(argv[1], "header") == 0)
-		return header(argc - 2, argv + 2);
+		return commands::header(argc - 2, argv + 2);
 	if (std::strcmp(argv[1], "table") == 0)
 		return kvprep::tableCommand(argc - 2, argv + 2);
 	if (std::strcmp(argv[1], "pack") == 0)
 		return kvprep::packCommand(argc - 2, argv + 2);
-	return usage();
+	return commands::usage();
 }

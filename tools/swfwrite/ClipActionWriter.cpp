@@ -4,6 +4,7 @@
 
 namespace
 {
+namespace clipactions {
 
 struct Flag
 {
@@ -24,6 +25,8 @@ void eventFlags(SwfBits& b, uint32_t flags, int version)
 	version > 5 ? b.u32(flags) : b.u16(flags & 0xFFFF);
 }
 
+} // namespace clipactions
+
 } // namespace
 
 uint32_t ClipActionWriter::flags(const DescriptionLine& line, const std::string& list)
@@ -32,7 +35,7 @@ uint32_t ClipActionWriter::flags(const DescriptionLine& line, const std::string&
 	for (const std::string& f : splitList(list, ','))
 	{
 		bool known = false;
-		for (const Flag& e : s_events)
+		for (const clipactions::Flag& e : clipactions::s_events)
 			if (sameWord(f, e.Name))
 				out |= e.Bit, known = true;
 		if (!known)
@@ -54,7 +57,7 @@ std::vector<ClipActionWriter::Event> ClipActionWriter::parse(const std::vector<D
 		e.Flags = flags(head, head.Words[1]);
 		e.Key = o.count("key") ? static_cast<int>(number(head, o["key"])) : -1;
 		e.LengthDelta = o.count("lengthdelta") ? number(head, o["lengthdelta"]) : 0;
-		if ((e.Key >= 0) != ((e.Flags & s_keyPress) != 0))
+		if ((e.Key >= 0) != ((e.Flags & clipactions::s_keyPress) != 0))
 			fail(head, "a key code goes with the KeyPress event, and only with it");
 		std::vector<DescriptionLine> actions;
 		for (++i; i < body.size() && body[i].Words[0] != "endactions"; ++i)
@@ -73,15 +76,15 @@ void ClipActionWriter::write(SwfBits& b, const std::vector<Event>& events, int v
 	for (const Event& e : events)
 		all |= e.Flags;
 	b.u16(0);
-	eventFlags(b, all, version);
+	clipactions::eventFlags(b, all, version);
 	for (const Event& e : events)
 	{
-		eventFlags(b, e.Flags, version);
+		clipactions::eventFlags(b, e.Flags, version);
 		// The record size counts the key code byte.
 		b.u32(static_cast<uint32_t>(static_cast<long>(e.Code.size()) + (e.Key >= 0 ? 1 : 0) + e.LengthDelta));
 		if (e.Key >= 0)
 			b.u8(static_cast<unsigned>(e.Key));
 		b.raw(e.Code);
 	}
-	eventFlags(b, 0, version);
+	clipactions::eventFlags(b, 0, version);
 }

@@ -21,6 +21,7 @@ namespace video
 
 namespace
 {
+namespace drawcalls {
 
 const GLenum PrimitiveTypeMap[EPT_COUNT] = {GL_POINTS,		   GL_LINE_STRIP,	 GL_LINE_LOOP,
 											GL_LINES,		   GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN,
@@ -59,6 +60,8 @@ const void* offsetPointer(const u8* base, std::uintptr_t offset)
 	return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(base) + offset);
 }
 
+} // namespace drawcalls
+
 } // namespace
 
 namespace detail
@@ -69,20 +72,20 @@ bool drawIndexedSoftPolygonMode(const CPrimitiveStream& primitives, E_POLYGON_MO
 {
 	const u32 type = primitives.PrimitiveType;
 	const GLsizei count = static_cast<GLsizei>(primitives.IndexCount);
-	const void* pointer = offsetPointer(indexBase, primitives.Offset);
+	const void* pointer = drawcalls::offsetPointer(indexBase, primitives.Offset);
 	if (mode == EPM_POINT || type == EPT_POINTS)
 		GL.DrawElements(GL_POINTS, count, indexType, pointer);
-	else if (isLineType(type))
-		GL.DrawElements(PrimitiveTypeMap[type], count, indexType, pointer);
+	else if (drawcalls::isLineType(type))
+		GL.DrawElements(drawcalls::PrimitiveTypeMap[type], count, indexType, pointer);
 	else
 	{
 		u32 stride, corners;
-		outlineShape(type, stride, corners);
+		drawcalls::outlineShape(type, stride, corners);
 		const u32 step = stride * getIndexTypeSize(primitives.IndexType);
 		const u32 outlines = primitives.getPrimitiveCount();
 		for (u32 i = 0; i < outlines; ++i)
 			GL.DrawElements(GL_LINE_LOOP, static_cast<GLsizei>(corners), indexType,
-							offsetPointer(indexBase, primitives.Offset + std::uintptr_t(i) * step));
+							drawcalls::offsetPointer(indexBase, primitives.Offset + std::uintptr_t(i) * step));
 	}
 	return true;
 }
@@ -94,12 +97,12 @@ bool drawUnindexedSoftPolygonMode(const CPrimitiveStream& primitives, E_POLYGON_
 	const GLsizei count = static_cast<GLsizei>(primitives.IndexCount);
 	if (mode == EPM_POINT || type == EPT_POINTS)
 		GL.DrawArrays(GL_POINTS, first, count);
-	else if (isLineType(type))
-		GL.DrawArrays(PrimitiveTypeMap[type], first, count);
+	else if (drawcalls::isLineType(type))
+		GL.DrawArrays(drawcalls::PrimitiveTypeMap[type], first, count);
 	else
 	{
 		u32 stride, corners;
-		outlineShape(type, stride, corners);
+		drawcalls::outlineShape(type, stride, corners);
 		const u32 outlines = primitives.getPrimitiveCount();
 		for (u32 i = 0; i < outlines; ++i)
 			GL.DrawArrays(GL_LINE_LOOP, first + static_cast<GLint>(i * stride), static_cast<GLsizei>(corners));
@@ -114,7 +117,7 @@ bool drawIndexedSoftQuads(const CPrimitiveStream& primitives, const u8* indexBas
 	const u32 quads = primitives.getPrimitiveCount();
 	for (u32 q = 0; q < quads; ++q)
 		GL.DrawElements(GL_TRIANGLE_FAN, 4, indexType,
-						offsetPointer(indexBase, primitives.Offset + std::uintptr_t(q) * step));
+						drawcalls::offsetPointer(indexBase, primitives.Offset + std::uintptr_t(q) * step));
 	return true;
 }
 
@@ -197,7 +200,7 @@ void CProgrammableGLDriver::bindBufferForDraw(IBuffer* buffer, const u8*& base)
 
 void CProgrammableGLDriver::setMissingAttribute(u16 glIndex, E_VERTEX_ATTRIBUTE attribute)
 {
-	const f32* v = DefaultAttributeValue[attribute < EVA_COUNT ? attribute : EVA_POSITION].V;
+	const f32* v = drawcalls::DefaultAttributeValue[attribute < EVA_COUNT ? attribute : EVA_POSITION].V;
 	GL.VertexAttrib4f(glIndex, v[0], v[1], v[2], v[3]);
 	testGlErrorParanoid();
 }
@@ -217,7 +220,7 @@ void CProgrammableGLDriver::setupArrays(const IShader* shader, const CVertexStre
 		const u8 s = attribute < EVA_COUNT ? attributeMap[attribute] : 0xFF;
 		const SVertexStream* record = s < recordCount ? records + s : nullptr;
 		IBuffer* buffer = record ? record->Buffer.get() : nullptr;
-		const GLenum type = record && record->ValueType < EVAVT_COUNT ? VertexAttributeTypeMap[record->ValueType] : 0;
+		const GLenum type = record && record->ValueType < EVAVT_COUNT ? drawcalls::VertexAttributeTypeMap[record->ValueType] : 0;
 		if (!buffer || !type || record->ValueCount < 1 || record->ValueCount > 4 ||
 			(buffer->getUsage() == EBU_CLIENT && !buffer->getData()))
 		{
@@ -237,7 +240,7 @@ void CProgrammableGLDriver::setupArrays(const IShader* shader, const CVertexStre
 		const bool normalized = record->ValueType != EVAVT_FLOAT && attribute != EVA_POSITION &&
 								attribute != EVA_SKIN_INDICES;
 		GL.VertexAttribPointer(glIndex, record->ValueCount, type, normalized ? GL_TRUE : GL_FALSE, record->Stride,
-							   offsetPointer(base, record->Offset));
+							   drawcalls::offsetPointer(base, record->Offset));
 		testGlErrorParanoid();
 		if (glIndex < 32)
 			enabled |= 1u << glIndex;
@@ -285,7 +288,7 @@ bool CProgrammableGLDriver::drawPrimitives(const CPrimitiveStream& primitives, c
 			return detail::drawUnindexedSoftQuads(primitives, Extensions.has(EGLE_OES_element_index_uint));
 		}
 		// A quad strip's vertices come in pairs, as a triangle strip's do.
-		GL.DrawArrays(PrimitiveTypeMap[type], static_cast<GLint>(primitives.VertexStart),
+		GL.DrawArrays(drawcalls::PrimitiveTypeMap[type], static_cast<GLint>(primitives.VertexStart),
 					  static_cast<GLsizei>(primitives.IndexCount));
 		return true;
 	}
@@ -299,8 +302,8 @@ bool CProgrammableGLDriver::drawPrimitives(const CPrimitiveStream& primitives, c
 		return detail::drawIndexedSoftPolygonMode(primitives, mode, indexBase, indexType);
 	if (type == EPT_QUADS)
 		return detail::drawIndexedSoftQuads(primitives, indexBase, indexType);
-	GL.DrawElements(PrimitiveTypeMap[type], static_cast<GLsizei>(primitives.IndexCount), indexType,
-					offsetPointer(indexBase, primitives.Offset));
+	GL.DrawElements(drawcalls::PrimitiveTypeMap[type], static_cast<GLsizei>(primitives.IndexCount), indexType,
+					drawcalls::offsetPointer(indexBase, primitives.Offset));
 	return true;
 }
 
@@ -338,7 +341,7 @@ u32 CProgrammableGLDriver::drawImpl(const boost::intrusive_ptr<CVertexStreams>& 
 		setupArrays(CurrentShader, *streams, attributeMap);
 		result = drawPrimitives(primitives, indexBase) && result;
 		if (testGLError())
-			os::Printer::log(DebugErrorMessage, ELL_ERROR);
+			os::Printer::log(drawcalls::DebugErrorMessage, ELL_ERROR);
 	}
 	testGlErrorParanoid();
 	setInternalFlags(EIF_SUBMITTING_DRAW, false);

@@ -13,6 +13,7 @@ namespace video
 
 namespace
 {
+namespace transforms {
 
 typedef core::CMatrix4<f32> Matrix;
 
@@ -48,85 +49,87 @@ const u32 WorldDirtyMask = 0xDCE7u;
 
 Matrix inverse(const Matrix& m) { return Matrix(m, core::EM4CONST_INVERSE); }
 
+} // namespace transforms
+
 } // namespace
 
 const core::CMatrix4<f32>& CProgrammableGLDriver::getShaderMatrix(u32 slot)
 {
-	if (slot >= ESMS_COUNT)
-		return ShaderTransforms[ESMS_WORLD];
-	if (slot >= FirstDerivedSlot && (ShaderTransformDirty & (1u << (slot - FirstDerivedSlot))))
+	if (slot >= transforms::ESMS_COUNT)
+		return ShaderTransforms[transforms::ESMS_WORLD];
+	if (slot >= transforms::FirstDerivedSlot && (ShaderTransformDirty & (1u << (slot - transforms::FirstDerivedSlot))))
 	{
 		updateShaderMatrix(slot);
-		ShaderTransformDirty &= ~(1u << (slot - FirstDerivedSlot));
+		ShaderTransformDirty &= ~(1u << (slot - transforms::FirstDerivedSlot));
 	}
 	return ShaderTransforms[slot];
 }
 
 void CProgrammableGLDriver::updateShaderMatrix(u32 slot)
 {
-	const Matrix& V = ShaderTransforms[ESMS_VIEW];
-	const Matrix& W = ShaderTransforms[ESMS_WORLD];
-	const Matrix& P = ShaderTransforms[ESMS_PROJECTION];
-	Matrix& out = ShaderTransforms[slot];
+	const transforms::Matrix& V = ShaderTransforms[transforms::ESMS_VIEW];
+	const transforms::Matrix& W = ShaderTransforms[transforms::ESMS_WORLD];
+	const transforms::Matrix& P = ShaderTransforms[transforms::ESMS_PROJECTION];
+	transforms::Matrix& out = ShaderTransforms[slot];
 	// Column vectors: the matrix on the right acts first, so the view-projection in use is P x V.
 	switch (slot)
 	{
-	case ESMS_MODEL_VIEW:
+	case transforms::ESMS_MODEL_VIEW:
 		out = V * W;
 		break;
-	case ESMS_MODEL_VIEW_PROJECTION:
+	case transforms::ESMS_MODEL_VIEW_PROJECTION:
 		out = (P * V) * W;
 		break;
-	case ESMS_MODEL_INVERSE:
-		out = inverse(W);
+	case transforms::ESMS_MODEL_INVERSE:
+		out = transforms::inverse(W);
 		break;
-	case ESMS_VIEW_INVERSE:
-		out = inverse(V);
+	case transforms::ESMS_VIEW_INVERSE:
+		out = transforms::inverse(V);
 		break;
-	case ESMS_VIEW_PROJECTION_INVERSE:
-		out = inverse(P * V);
+	case transforms::ESMS_VIEW_PROJECTION_INVERSE:
+		out = transforms::inverse(P * V);
 		break;
-	case ESMS_MODEL_VIEW_INVERSE:
-		out = inverse(getShaderMatrix(ESMS_MODEL_VIEW));
+	case transforms::ESMS_MODEL_VIEW_INVERSE:
+		out = transforms::inverse(getShaderMatrix(transforms::ESMS_MODEL_VIEW));
 		break;
-	case ESMS_MODEL_VIEW_PROJECTION_INVERSE:
-		out = inverse(getShaderMatrix(ESMS_MODEL_VIEW_PROJECTION));
+	case transforms::ESMS_MODEL_VIEW_PROJECTION_INVERSE:
+		out = transforms::inverse(getShaderMatrix(transforms::ESMS_MODEL_VIEW_PROJECTION));
 		break;
-	case ESMS_MODEL_INVERSE_TRANSPOSE:
-		out = getShaderMatrix(ESMS_MODEL_INVERSE).getTransposed();
+	case transforms::ESMS_MODEL_INVERSE_TRANSPOSE:
+		out = getShaderMatrix(transforms::ESMS_MODEL_INVERSE).getTransposed();
 		break;
-	case ESMS_VIEW_INVERSE_TRANSPOSE:
-		out = getShaderMatrix(ESMS_VIEW_INVERSE).getTransposed();
+	case transforms::ESMS_VIEW_INVERSE_TRANSPOSE:
+		out = getShaderMatrix(transforms::ESMS_VIEW_INVERSE).getTransposed();
 		break;
-	case ESMS_VIEW_PROJECTION_INVERSE_TRANSPOSE:
-		out = getShaderMatrix(ESMS_VIEW_PROJECTION_INVERSE).getTransposed();
+	case transforms::ESMS_VIEW_PROJECTION_INVERSE_TRANSPOSE:
+		out = getShaderMatrix(transforms::ESMS_VIEW_PROJECTION_INVERSE).getTransposed();
 		break;
-	case ESMS_MODEL_VIEW_INVERSE_TRANSPOSE:
-		out = getShaderMatrix(ESMS_MODEL_VIEW_INVERSE).getTransposed();
+	case transforms::ESMS_MODEL_VIEW_INVERSE_TRANSPOSE:
+		out = getShaderMatrix(transforms::ESMS_MODEL_VIEW_INVERSE).getTransposed();
 		break;
-	case ESMS_MODEL_VIEW_PROJECTION_INVERSE_TRANSPOSE:
-		out = getShaderMatrix(ESMS_MODEL_VIEW_PROJECTION_INVERSE).getTransposed();
+	case transforms::ESMS_MODEL_VIEW_PROJECTION_INVERSE_TRANSPOSE:
+		out = getShaderMatrix(transforms::ESMS_MODEL_VIEW_PROJECTION_INVERSE).getTransposed();
 		break;
-	case ESMS_MODEL_TRANSPOSE:
+	case transforms::ESMS_MODEL_TRANSPOSE:
 		out = W.getTransposed();
 		break;
-	case ESMS_VIEW_TRANSPOSE:
+	case transforms::ESMS_VIEW_TRANSPOSE:
 		out = V.getTransposed();
 		break;
-	case ESMS_MODEL_VIEW_TRANSPOSE:
-		out = getShaderMatrix(ESMS_MODEL_VIEW).getTransposed();
+	case transforms::ESMS_MODEL_VIEW_TRANSPOSE:
+		out = getShaderMatrix(transforms::ESMS_MODEL_VIEW).getTransposed();
 		break;
-	case ESMS_MODEL_VIEW_PROJECTION_TRANSPOSE:
-		out = getShaderMatrix(ESMS_MODEL_VIEW_PROJECTION).getTransposed();
+	case transforms::ESMS_MODEL_VIEW_PROJECTION_TRANSPOSE:
+		out = getShaderMatrix(transforms::ESMS_MODEL_VIEW_PROJECTION).getTransposed();
 		break;
-	case ESMS_PROJECTION_INVERSE:
-		out = inverse(P);
+	case transforms::ESMS_PROJECTION_INVERSE:
+		out = transforms::inverse(P);
 		break;
-	case ESMS_PROJECTION_TRANSPOSE:
+	case transforms::ESMS_PROJECTION_TRANSPOSE:
 		out = P.getTransposed();
 		break;
-	case ESMS_PROJECTION_INVERSE_TRANSPOSE:
-		out = getShaderMatrix(ESMS_PROJECTION_INVERSE).getTransposed();
+	case transforms::ESMS_PROJECTION_INVERSE_TRANSPOSE:
+		out = getShaderMatrix(transforms::ESMS_PROJECTION_INVERSE).getTransposed();
 		break;
 	default:
 		break;
@@ -135,6 +138,7 @@ void CProgrammableGLDriver::updateShaderMatrix(u32 slot)
 
 namespace
 {
+namespace transforms {
 
 //! The viewport of a target as (x, y, width, height).
 void viewportOf(const IRenderTarget* target, s32 out[4])
@@ -145,6 +149,8 @@ void viewportOf(const IRenderTarget* target, s32 out[4])
 	out[2] = r.LowerRightCorner.X - r.UpperLeftCorner.X;
 	out[3] = r.LowerRightCorner.Y - r.UpperLeftCorner.Y;
 }
+
+} // namespace transforms
 
 } // namespace
 
@@ -162,7 +168,7 @@ void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(const IShad
 		{
 			const core::vector3d<f32>& s = streams.getScaleOffsets()[2 * a];
 			const core::vector3d<f32>& o = streams.getScaleOffsets()[2 * a + 1];
-			Matrix& w = ShaderTransforms[ESMS_WORLD];
+			transforms::Matrix& w = ShaderTransforms[transforms::ESMS_WORLD];
 			for (u32 row = 0; row < 3; ++row)
 			{
 				w[12 + row] = w[row] * o.X + w[4 + row] * o.Y + w[8 + row] * o.Z + w[12 + row];
@@ -170,7 +176,7 @@ void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(const IShad
 				w[4 + row] *= s.Y;
 				w[8 + row] *= s.Z;
 			}
-			ShaderTransformDirty |= WorldDirtyMask;
+			ShaderTransformDirty |= transforms::WorldDirtyMask;
 			decoding = true;
 		}
 	}
@@ -192,7 +198,7 @@ void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(const IShad
 				break;
 			case ESPT_CAMERA_NEAR_FAR:
 			{
-				const Matrix& q = Matrices[ETS_PROJECTION];
+				const transforms::Matrix& q = Matrices[ETS_PROJECTION];
 				const f32 nearFar[2] = {-q[14] / q[10], -q[14] / (q[10] - 1.0f)};
 				if (valueType == ESPVT_FLOAT2)
 					GL.Uniform2fv(location, 1, nearFar);
@@ -205,7 +211,7 @@ void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(const IShad
 			}
 			case ESPT_EYE_POSITION:
 			{
-				const f32* m = getShaderMatrix(ESMS_VIEW_INVERSE).pointer();
+				const f32* m = getShaderMatrix(transforms::ESMS_VIEW_INVERSE).pointer();
 				if (valueType == ESPVT_FLOAT4)
 					GL.Uniform4fv(location, 1, m + 12);
 				else
@@ -217,7 +223,7 @@ void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(const IShad
 			case ESPT_VIEWPORT_DIMENSIONS_INVERSE:
 			{
 				s32 v[4];
-				viewportOf(getCurrentRenderTarget(), v);
+				transforms::viewportOf(getCurrentRenderTarget(), v);
 				const bool whole = def.Type == ESPT_VIEWPORT;
 				const s32* values = whole ? v : v + 2;
 				f32 floats[4];
@@ -258,7 +264,7 @@ void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(const IShad
 				if (def.Type >= ESPT_MODEL_MATRIX && def.Type <= ESPT_PROJECTION_MATRIX_INVERSE_TRANSPOSE)
 				{
 					// Model, View and Projection lead the types; the slots begin with View.
-					static const u8 LeadingSlots[3] = {ESMS_WORLD, ESMS_VIEW, ESMS_PROJECTION};
+					static const u8 LeadingSlots[3] = {transforms::ESMS_WORLD, transforms::ESMS_VIEW, transforms::ESMS_PROJECTION};
 					const u32 t = def.Type - ESPT_MODEL_MATRIX;
 					const u32 slot = t < 3 ? LeadingSlots[t] : t;
 					GL.UniformMatrix4fv(location, 1, GL_FALSE, getShaderMatrix(slot).pointer());
@@ -271,8 +277,8 @@ void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(const IShad
 
 	if (decoding)
 	{
-		ShaderTransforms[ESMS_WORLD] = Matrices[ETS_WORLD];
-		ShaderTransformDirty |= WorldDirtyMask;
+		ShaderTransforms[transforms::ESMS_WORLD] = Matrices[ETS_WORLD];
+		ShaderTransformDirty |= transforms::WorldDirtyMask;
 	}
 }
 

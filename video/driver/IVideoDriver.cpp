@@ -32,10 +32,13 @@ namespace video
 
 namespace
 {
+namespace videodriver {
 
 const u8 NoTechnique = 0xFF;
 
 bool isPowerOfTwo(u32 v) { return v != 0 && (v & (v - 1)) == 0; }
+
+} // namespace videodriver
 
 } // namespace
 
@@ -63,8 +66,8 @@ IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
 	  ShaderManager(shaderManager), MaterialRendererManager(materialRendererManager),
 	  TextureManager(textureManager), GlobalMaterialParameterManager(globalParameterManager),
 	  CurrentAttributeMap(0), CurrentAttributeMapOwner(0), CurrentMaterial(0), CommittedMaterial(0), CurrentShader(0),
-	  CurrentTechnique(NoTechnique), CommittedTechnique(NoTechnique), CurrentBatchBuffer(0),
-	  CurrentBatchBufferIndex(0), BatchedMaterialCopy(0), BatchedMaterial(0), BatchedTechnique(NoTechnique), MaxBatchableVertices(16), StencilBits(0),
+	  CurrentTechnique(videodriver::NoTechnique), CommittedTechnique(videodriver::NoTechnique), CurrentBatchBuffer(0),
+	  CurrentBatchBufferIndex(0), BatchedMaterialCopy(0), BatchedMaterial(0), BatchedTechnique(videodriver::NoTechnique), MaxBatchableVertices(16), StencilBits(0),
 	  SceneAmbientLightParameter(core::InvalidId16), InternalFlags(0), Orientation(EOO_0)
 {
 	for (u32 i = 0; i < 4; ++i)
@@ -269,7 +272,7 @@ void IVideoDriver::setMaterial(const boost::intrusive_ptr<CMaterial>& material, 
 	if (!material)
 	{
 		CurrentMaterial = 0;
-		CurrentTechnique = NoTechnique;
+		CurrentTechnique = videodriver::NoTechnique;
 		setCurrentAttributeMap(attributeMap, 0);
 		return;
 	}
@@ -285,13 +288,13 @@ void IVideoDriver::onMaterialDestroyed(CMaterial* material)
 	if (material == CurrentMaterial)
 	{
 		CurrentMaterial = 0;
-		CurrentTechnique = NoTechnique;
+		CurrentTechnique = videodriver::NoTechnique;
 		setCurrentAttributeMap(0, 0);
 	}
 	if (material == CommittedMaterial)
 	{
 		CommittedMaterial = 0;
-		CommittedTechnique = NoTechnique;
+		CommittedTechnique = videodriver::NoTechnique;
 	}
 }
 
@@ -327,7 +330,7 @@ boost::intrusive_ptr<ITexture> IVideoDriver::createTexture(const char* name, con
 		return 0;
 	}
 	if (type != ETT_RECTANGLE && !queryFeature(EVDF_TEXTURE_NPOT) &&
-		(!isPowerOfTwo(w) || !isPowerOfTwo(h) || (type == ETT_3D && !isPowerOfTwo(d))))
+		(!videodriver::isPowerOfTwo(w) || !videodriver::isPowerOfTwo(h) || (type == ETT_3D && !videodriver::isPowerOfTwo(d))))
 	{
 		os::Printer::logf(
 			ELL_ERROR,

@@ -30,6 +30,8 @@ static_assert(sizeof(core::CMatrix4<f32>) <= memory::Matrix4Pool::BlockSize, "a 
 
 namespace
 {
+namespace storage {
+
 typedef core::CMatrix4<f32> Matrix;
 
 const Matrix& identity()
@@ -51,6 +53,8 @@ void deleteMatrix(Matrix* m)
 	m->~Matrix();
 	memory::Matrix4Pool::free(m);
 }
+
+} // namespace storage
 } // namespace
 
 void grabTexture(ITexture* texture)
@@ -108,13 +112,13 @@ void storeLightSlot(void* slot, CLight* light)
 	dropLight(old);
 }
 
-bool storeMatrixSlot(void* slot, const Matrix& m)
+bool storeMatrixSlot(void* slot, const storage::Matrix& m)
 {
-	Matrix* stored = loadSlot<Matrix*>(slot);
+	storage::Matrix* stored = loadSlot<storage::Matrix*>(slot);
 	if (m.getDefinitelyIdentityMatrix())
 	{
-		deleteMatrix(stored);
-		storeSlot<Matrix*>(slot, nullptr);
+		storage::deleteMatrix(stored);
+		storeSlot<storage::Matrix*>(slot, nullptr);
 		return true;
 	}
 	if (stored)
@@ -122,25 +126,25 @@ bool storeMatrixSlot(void* slot, const Matrix& m)
 		*stored = m;
 		return true;
 	}
-	stored = newMatrix(m);
+	stored = storage::newMatrix(m);
 	if (!stored)
 		return false;
 	storeSlot(slot, stored);
 	return true;
 }
 
-void readMatrixSlot(const void* slot, Matrix& out)
+void readMatrixSlot(const void* slot, storage::Matrix& out)
 {
-	const Matrix* stored = loadSlot<Matrix*>(slot);
-	out = stored ? *stored : identity();
+	const storage::Matrix* stored = loadSlot<storage::Matrix*>(slot);
+	out = stored ? *stored : storage::identity();
 }
 
-Matrix* touchMatrixSlot(void* slot)
+storage::Matrix* touchMatrixSlot(void* slot)
 {
-	Matrix* stored = loadSlot<Matrix*>(slot);
+	storage::Matrix* stored = loadSlot<storage::Matrix*>(slot);
 	if (!stored)
 	{
-		stored = newMatrix(identity());
+		stored = storage::newMatrix(storage::identity());
 		if (stored)
 			storeSlot(slot, stored);
 	}
@@ -149,16 +153,16 @@ Matrix* touchMatrixSlot(void* slot)
 
 void clearMatrixSlot(void* slot)
 {
-	deleteMatrix(loadSlot<Matrix*>(slot));
-	storeSlot<Matrix*>(slot, nullptr);
+	storage::deleteMatrix(loadSlot<storage::Matrix*>(slot));
+	storeSlot<storage::Matrix*>(slot, nullptr);
 }
 
 bool setMatrixSlotComponent(void* slot, u32 component, f32 value, bool& changed)
 {
-	Matrix* m = touchMatrixSlot(slot);
+	storage::Matrix* m = touchMatrixSlot(slot);
 	if (!m)
 		return false;
-	const f32 old = static_cast<const Matrix*>(m)->pointer()[component];
+	const f32 old = static_cast<const storage::Matrix*>(m)->pointer()[component];
 	changed = old != value;
 	m->pointer()[component] = value;
 	m->setDefinitelyIdentityMatrix(false);
@@ -167,7 +171,7 @@ bool setMatrixSlotComponent(void* slot, u32 component, f32 value, bool& changed)
 
 std::size_t getMatrixSize()
 {
-	return sizeof(Matrix);
+	return sizeof(storage::Matrix);
 }
 
 void logTextureMismatch(const SShaderParameterDef& def, const ITexture* texture)
@@ -197,6 +201,7 @@ void setArrayParameter(const SShaderParameterDef& def, u8* firstSlot, const boos
 
 namespace
 {
+namespace storage {
 
 // Calls the handler for the value type on every element slot of a matrix, light or sampler parameter.
 template <class OnMatrix, class OnLight, class OnTexture>
@@ -218,16 +223,18 @@ void forEachReferenceSlot(const SShaderParameterDef& def, u8* block, OnMatrix on
 	}
 }
 
+} // namespace storage
+
 } // namespace
 
 void grabParameterValues(const SShaderParameterDef& def, u8* block)
 {
-	forEachReferenceSlot(
+	storage::forEachReferenceSlot(
 		def, block,
 		[](u8* slot) {
 			// The copied slot still points to the source's matrix: give it its own.
-			const Matrix* shared = loadSlot<Matrix*>(slot);
-			storeSlot<Matrix*>(slot, shared ? newMatrix(*shared) : nullptr);
+			const storage::Matrix* shared = loadSlot<storage::Matrix*>(slot);
+			storeSlot<storage::Matrix*>(slot, shared ? storage::newMatrix(*shared) : nullptr);
 		},
 		[](u8* slot) { grabLight(loadSlot<CLight*>(slot)); },
 		[](u8* slot) { grabTexture(loadSlot<ITexture*>(slot)); });
@@ -235,7 +242,7 @@ void grabParameterValues(const SShaderParameterDef& def, u8* block)
 
 void dropParameterValues(const SShaderParameterDef& def, u8* block)
 {
-	forEachReferenceSlot(
+	storage::forEachReferenceSlot(
 		def, block, [](u8* slot) { clearMatrixSlot(slot); }, [](u8* slot) { storeLightSlot(slot, nullptr); },
 		[](u8* slot) { storeTextureSlot(slot, nullptr); });
 }

@@ -19,6 +19,7 @@ static_assert(sizeof(CImageLoaderDDS::SDDSSurfaceFormatHeader) == 124, "DDS head
 
 namespace
 {
+namespace ddsfile {
 
 const u32 DDSD_CAPS = 0x1, DDSD_PITCH = 0x8, DDSD_PIXELFORMAT = 0x1000, DDSD_LINEARSIZE = 0x80000,
 		  DDSD_DEPTH = 0x800000;
@@ -29,6 +30,8 @@ const u32 HeaderBytes = 128;
 
 u32 fourCC(const char* s) { return core::readLE32(s); }
 
+} // namespace ddsfile
+
 } // namespace
 
 class CImageLoaderDDS::CDataInfo : public CContainerDataInfo<SDDSSurfaceFormatHeader>
@@ -37,7 +40,7 @@ public:
 	using CContainerDataInfo::CContainerDataInfo;
 	u32 getFilePitch(u8 level) const override
 	{
-		return level == 0 && (Header.Flags & DDSD_PITCH) ? Header.PitchOrLinearSize : 0;
+		return level == 0 && (Header.Flags & ddsfile::DDSD_PITCH) ? Header.PitchOrLinearSize : 0;
 	}
 };
 
@@ -73,24 +76,24 @@ bool CImageLoaderDDS::loadTextureHeader(io::IReadFile* file, STextureDesc& desc)
 		return false;
 	const char* name = file->getFileName();
 	E_TEXTURE_TYPE type = ETT_2D;
-	if (h.Caps2 & DDSCAPS2_CUBEMAP)
+	if (h.Caps2 & ddsfile::DDSCAPS2_CUBEMAP)
 	{
-		if ((h.Caps2 & DDSCAPS2_CUBEMAP_ALLFACES) != DDSCAPS2_CUBEMAP_ALLFACES)
+		if ((h.Caps2 & ddsfile::DDSCAPS2_CUBEMAP_ALLFACES) != ddsfile::DDSCAPS2_CUBEMAP_ALLFACES)
 		{
 			os::Printer::logf(ELL_ERROR, "loading %s: partial cube map not supported", name);
 			return false;
 		}
 		type = ETT_CUBE_MAP;
 	}
-	else if (h.Caps2 & DDSCAPS2_VOLUME)
+	else if (h.Caps2 & ddsfile::DDSCAPS2_VOLUME)
 		type = ETT_3D;
-	const u32 depth = (h.Flags & DDSD_DEPTH) ? h.Depth : 1;
+	const u32 depth = (h.Flags & ddsfile::DDSD_DEPTH) ? h.Depth : 1;
 	if (!h.Width || !h.Height || !depth)
 	{
 		os::Printer::logf(ELL_ERROR, "loading %s: empty texture", name);
 		return false;
 	}
-	const bool mipmaps = (h.Caps & DDSCAPS_MIPMAP) != 0;
+	const bool mipmaps = (h.Caps & ddsfile::DDSCAPS_MIPMAP) != 0;
 	if (mipmaps)
 	{
 		const u32 expected = 1 + image_codec::maxLog2(h.Width, h.Height, depth);
@@ -103,17 +106,17 @@ bool CImageLoaderDDS::loadTextureHeader(io::IReadFile* file, STextureDesc& desc)
 	}
 
 	E_PIXEL_FORMAT format = EPF_UNKNOWN;
-	if (h.PixelFormatFlags & DDPF_FOURCC)
+	if (h.PixelFormatFlags & ddsfile::DDPF_FOURCC)
 	{
-		if (h.FourCC == fourCC("DXT1"))
+		if (h.FourCC == ddsfile::fourCC("DXT1"))
 			format = EPF_COMPRESSED_RGBA_S3TC_DXT1;
-		else if (h.FourCC == fourCC("DXT2") || h.FourCC == fourCC("DXT3"))
+		else if (h.FourCC == ddsfile::fourCC("DXT2") || h.FourCC == ddsfile::fourCC("DXT3"))
 			format = EPF_COMPRESSED_RGBA_S3TC_DXT3;
-		else if (h.FourCC == fourCC("DXT4") || h.FourCC == fourCC("DXT5"))
+		else if (h.FourCC == ddsfile::fourCC("DXT4") || h.FourCC == ddsfile::fourCC("DXT5"))
 			format = EPF_COMPRESSED_RGBA_S3TC_DXT5;
-		else if (h.FourCC == fourCC("PTC2"))
+		else if (h.FourCC == ddsfile::fourCC("PTC2"))
 			format = EPF_COMPRESSED_RGBA_PVRTC_2BPP;
-		else if (h.FourCC == fourCC("PTC4"))
+		else if (h.FourCC == ddsfile::fourCC("PTC4"))
 			format = EPF_COMPRESSED_RGBA_PVRTC_4BPP;
 		else
 		{
@@ -126,15 +129,15 @@ bool CImageLoaderDDS::loadTextureHeader(io::IReadFile* file, STextureDesc& desc)
 	else
 	{
 		u32 r = 0, g = 0, b = 0;
-		if (h.PixelFormatFlags & DDPF_LUMINANCE)
+		if (h.PixelFormatFlags & ddsfile::DDPF_LUMINANCE)
 			r = g = b = h.RBitMask;
-		else if (h.PixelFormatFlags & DDPF_RGB)
+		else if (h.PixelFormatFlags & ddsfile::DDPF_RGB)
 		{
 			r = h.RBitMask;
 			g = h.GBitMask;
 			b = h.BBitMask;
 		}
-		const u32 a = (h.PixelFormatFlags & (DDPF_ALPHAPIXELS | DDPF_ALPHA)) ? h.ABitMask : 0;
+		const u32 a = (h.PixelFormatFlags & (ddsfile::DDPF_ALPHAPIXELS | ddsfile::DDPF_ALPHA)) ? h.ABitMask : 0;
 		format = pixel_format::getFormat(r, g, b, a);
 		if (format == EPF_UNKNOWN)
 		{
@@ -146,7 +149,7 @@ bool CImageLoaderDDS::loadTextureHeader(io::IReadFile* file, STextureDesc& desc)
 
 	// A header must not make us create a texture its file cannot fill.
 	const u64 faces = type == ETT_CUBE_MAP ? 6 : 1;
-	const u64 available = file->getSize() > long(HeaderBytes) ? u64(file->getSize() - HeaderBytes) : 0;
+	const u64 available = file->getSize() > long(ddsfile::HeaderBytes) ? u64(file->getSize() - ddsfile::HeaderBytes) : 0;
 	if (image_codec::levelZeroSize(format, h.Width, h.Height, depth) * faces > available)
 	{
 		os::Printer::logf(ELL_ERROR, "loading %s: pixel data shorter than its header says", name);
@@ -163,46 +166,46 @@ bool CImageLoaderDDS::loadTextureData(io::IReadFile* file, const boost::intrusiv
 	SDDSSurfaceFormatHeader h;
 	if (!texture || !readDDSHeader(file, h))
 		return false;
-	if ((h.Flags & DDSD_LINEARSIZE) && texture->getPixelFormat() == desc.PixelFormat &&
+	if ((h.Flags & ddsfile::DDSD_LINEARSIZE) && texture->getPixelFormat() == desc.PixelFormat &&
 		h.PitchOrLinearSize != texture->getLevelOffset(1) - texture->getLevelOffset(0))
 	{
 		os::Printer::logf(ELL_ERROR, "loading %s: level 0 size mismatch", file->getFileName());
 		return false;
 	}
 	const long size = file->getSize();
-	CDataInfo info(h, desc, size > long(HeaderBytes) ? u32(size - HeaderBytes) : 0);
+	CDataInfo info(h, desc, size > long(ddsfile::HeaderBytes) ? u32(size - ddsfile::HeaderBytes) : 0);
 	return loadData(file, info, desc, texture);
 }
 
 boost::intrusive_ptr<CImage> CImageLoaderDDS::loadImage(io::IReadFile* file) const
 {
 	SDDSSurfaceFormatHeader h;
-	if (!readDDSHeader(file, h) || h.Size != 124 || (h.Flags & (DDSD_CAPS | DDSD_PIXELFORMAT)) !=
-															 (DDSD_CAPS | DDSD_PIXELFORMAT))
+	if (!readDDSHeader(file, h) || h.Size != 124 || (h.Flags & (ddsfile::DDSD_CAPS | ddsfile::DDSD_PIXELFORMAT)) !=
+															 (ddsfile::DDSD_CAPS | ddsfile::DDSD_PIXELFORMAT))
 		return nullptr;
 	const char* name = file->getFileName();
-	if ((h.Flags & DDSD_DEPTH) && h.Depth)
+	if ((h.Flags & ddsfile::DDSD_DEPTH) && h.Depth)
 	{
 		os::Printer::log("UNSUPORTED DDS FORMAT TEXTURE", ELL_ERROR);
 		return nullptr;
 	}
-	if (!(h.PixelFormatFlags & DDPF_FOURCC))
+	if (!(h.PixelFormatFlags & ddsfile::DDPF_FOURCC))
 	{
 		os::Printer::log("UNKNOWN DDS FORMAT TEXTURE", ELL_ERROR);
 		return nullptr;
 	}
 	E_PIXEL_FORMAT format;
-	if (h.FourCC == fourCC("DXT1"))
+	if (h.FourCC == ddsfile::fourCC("DXT1"))
 	{
 		os::Printer::log("DDS : EPF_DXT1 format", ELL_INFORMATION);
 		format = EPF_COMPRESSED_RGBA_S3TC_DXT1;
 	}
-	else if (h.FourCC == fourCC("DXT2") || h.FourCC == fourCC("DXT3"))
+	else if (h.FourCC == ddsfile::fourCC("DXT2") || h.FourCC == ddsfile::fourCC("DXT3"))
 	{
 		os::Printer::log("DDS : EPF_DXT3 format", ELL_INFORMATION);
 		format = EPF_COMPRESSED_RGBA_S3TC_DXT3;
 	}
-	else if (h.FourCC == fourCC("DXT4") || h.FourCC == fourCC("DXT5"))
+	else if (h.FourCC == ddsfile::fourCC("DXT4") || h.FourCC == ddsfile::fourCC("DXT5"))
 	{
 		os::Printer::log("DDS : EPF_DXT5 format", ELL_INFORMATION);
 		format = EPF_COMPRESSED_RGBA_S3TC_DXT5;
@@ -211,7 +214,7 @@ boost::intrusive_ptr<CImage> CImageLoaderDDS::loadImage(io::IReadFile* file) con
 		return nullptr;
 
 	const u32 levels = h.MipMapCount ? h.MipMapCount : 1;
-	const u64 available = file->getSize() > long(HeaderBytes) ? u64(file->getSize() - HeaderBytes) : 0;
+	const u64 available = file->getSize() > long(ddsfile::HeaderBytes) ? u64(file->getSize() - ddsfile::HeaderBytes) : 0;
 	if (!h.Width || !h.Height || h.Width > 0x8000 || h.Height > 0x8000 ||
 		levels > 1 + image_codec::maxLog2(h.Width, h.Height) ||
 		image_codec::levelZeroSize(format, h.Width, h.Height, 1) > available)
@@ -221,7 +224,7 @@ boost::intrusive_ptr<CImage> CImageLoaderDDS::loadImage(io::IReadFile* file) con
 	}
 	const u32 dataSize = pixel_format::computeSizeInBytes(format, h.Width, h.Height, u8(levels), false);
 	u8* data = dataSize <= available ? new (std::nothrow) u8[dataSize] : nullptr;
-	if (!data || !file->seek(HeaderBytes) || file->read(data, dataSize) != s32(dataSize))
+	if (!data || !file->seek(ddsfile::HeaderBytes) || file->read(data, dataSize) != s32(dataSize))
 	{
 		delete[] data;
 		os::Printer::log("corrupt DDS file", name, ELL_ERROR);

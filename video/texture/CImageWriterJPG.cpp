@@ -21,6 +21,7 @@ namespace video
 
 namespace
 {
+namespace jpegwriter {
 
 const u32 OutputBufferSize = 4096;
 
@@ -76,6 +77,8 @@ void error_exit(j_common_ptr cinfo)
 	longjmp(reinterpret_cast<SErrorManager*>(cinfo->err)->SetjmpBuffer, 1);
 }
 
+} // namespace jpegwriter
+
 } // namespace
 
 bool CImageWriterJPG::isAWriteableFileExtension(const char* fileName) const
@@ -102,10 +105,10 @@ bool CImageWriterJPG::writeJPEGFile(io::IWriteFile* file, const boost::intrusive
 
 	core::SScopedEnableProcessBufferHeapExcess excess(true);
 	jpeg_compress_struct cinfo;
-	SErrorManager jerr;
+	jpegwriter::SErrorManager jerr;
 	cinfo.err = jpeg_std_error(&jerr.Pub);
-	jerr.Pub.error_exit = error_exit;
-	jerr.Pub.output_message = output_message;
+	jerr.Pub.error_exit = jpegwriter::error_exit;
+	jerr.Pub.output_message = jpegwriter::output_message;
 
 	// Changed after setjmp: volatile so the failure path sees its current value.
 	u8* volatile row = nullptr;
@@ -119,11 +122,11 @@ bool CImageWriterJPG::writeJPEGFile(io::IWriteFile* file, const boost::intrusive
 	jpeg_CreateCompress(&cinfo, JPEG_LIB_VERSION, sizeof(jpeg_compress_struct));
 	if (!cinfo.dest)
 		cinfo.dest = static_cast<jpeg_destination_mgr*>(
-			(*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, sizeof(SDestination)));
-	SDestination* dest = reinterpret_cast<SDestination*>(cinfo.dest);
-	dest->Pub.init_destination = jpeg_init_destination;
-	dest->Pub.empty_output_buffer = jpeg_empty_output_buffer;
-	dest->Pub.term_destination = jpeg_term_destination;
+			(*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, sizeof(jpegwriter::SDestination)));
+	jpegwriter::SDestination* dest = reinterpret_cast<jpegwriter::SDestination*>(cinfo.dest);
+	dest->Pub.init_destination = jpegwriter::jpeg_init_destination;
+	dest->Pub.empty_output_buffer = jpegwriter::jpeg_empty_output_buffer;
+	dest->Pub.term_destination = jpegwriter::jpeg_term_destination;
 	dest->File = file;
 
 	cinfo.image_width = width;

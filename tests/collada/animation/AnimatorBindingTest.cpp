@@ -13,11 +13,12 @@
 #include "video/material/CMaterialRenderer.h"
 #include "video/driver/CNullDriver.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace animatorbinding {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 class AnimatorBinding : public animtest::AnimatorFixture
 {
@@ -70,8 +71,6 @@ std::string floatAnimation(const char* id, const char* target, unsigned kind)
 {
 	return animtest::animation(id, animtest::sampler(4, 0, 1, 1, 6, 1), animtest::channel(target, kind));
 }
-
-} // namespace
 
 TEST(ChannelCompatibility, GroupsShareTargetsAndOtherTypesOnlyThemselves)
 {
@@ -211,9 +210,6 @@ TEST_F(AnimatorBinding, AParameterItsEmitterDrivesItselfLosesItsTargetOnRebind)
 	EXPECT_EQ(animator->getTarget(1), nullptr) << "no system of that name any more";
 }
 
-namespace
-{
-
 //! A triangle geometry at height z.
 std::string morphTriangle(const char* id, int z)
 {
@@ -225,8 +221,6 @@ std::string morphTriangle(const char* id, int z)
 		   "indexCount=\"3\"><indices><blob type=\"u16\">0 1 2</blob></indices></SMeshBuffer></buffers></SMesh></mesh>"
 		   "</SGeometry>";
 }
-
-} // namespace
 
 TEST_F(AnimatorBinding, AMorphWeightChannelBindsTheWeightOfItsTarget)
 {
@@ -291,3 +285,6 @@ TEST_F(AnimatorBinding, TheTimeUpdateAdvancesOnlyWithATimelineAndReportsEventsWi
 	EXPECT_EQ(reported, 1);
 	timeline->drop();
 }
+
+} // namespace animatorbinding
+} // namespace

@@ -5,13 +5,15 @@
 #include "AnimationFixture.h"
 #include "collada/animation/CAnimationTrackEx.h"
 
-using namespace pelune;
-using namespace pelune::collada;
 using animtest::keys;
 using animtest::sampler;
 
 namespace
 {
+namespace keyaccessor {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 //! Float parameter animations (kind 28) of the given key times; values are 2 x key index.
 std::string floatAnimation(const char* id, int encoding, int timeVector, int valueVector, int interpolation = 1)
@@ -30,8 +32,6 @@ std::string values(int n)
 class KeyAccessor : public animtest::AnimationFixture
 {
 };
-
-} // namespace
 
 TEST_F(KeyAccessor, FrameThreeIs99MillisecondsAsATimeBut100InTheSearch)
 {
@@ -282,3 +282,6 @@ TEST_F(KeyAccessor, HintedPositionValuesComeFromTheKeyTheHintedSearchFinds)
 				}
 	}
 }
+
+} // namespace keyaccessor
+} // namespace

@@ -19,11 +19,12 @@
 #include "scene/CMeshBuffer.h"
 #include "scene/ITimelineController.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace kvmodelmorphimport {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
@@ -111,8 +112,6 @@ protected:
 	std::vector<std::vector<std::string> > Facts;
 };
 
-} // namespace
-
 TEST_F(KvmodelMorphImport, TheAnimatorPlaysEachClipsWeightsAndTheMeshBlendsWithThem)
 {
 	CSceneNodeAnimator* a = animator();
@@ -193,3 +192,6 @@ TEST_F(KvmodelMorphImport, DumpListsTheMorphWeightTracks)
 			 "<!-- track \"morph0-weight1\": morph-target 1 weight of \"morph0\", linear -->"})
 		EXPECT_NE(std::string::npos, text.str().find(line)) << line;
 }
+
+} // namespace kvmodelmorphimport
+} // namespace

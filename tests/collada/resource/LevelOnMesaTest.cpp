@@ -35,11 +35,12 @@
 #include "video/texture/CImage.h"
 #include "video/texture/CImageWriterPNG.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace levelonmesa {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
@@ -134,8 +135,6 @@ protected:
 	scene::CCameraSceneNode* Camera = nullptr;
 };
 
-} // namespace
-
 TEST(LevelShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
 {
 	test::expectValidShaders(
@@ -177,3 +176,6 @@ TEST_F(LevelOnMesa, OpaqueAndBlendedBuffersOfTheLevelDrawIntoOneFrame)
 	EXPECT_EQ(60, empty.B) << empty;
 	EXPECT_FALSE(Log->contains("OpenGL Error"));
 }
+
+} // namespace levelonmesa
+} // namespace

@@ -23,11 +23,12 @@
 #include "tests/support/LogCapture.h"
 #include "video/driver/CNullDriver.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace modelrecordlimits {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
@@ -177,8 +178,6 @@ protected:
 	scenetest::CRecordingSceneManager* Scene = nullptr;
 };
 
-} // namespace
-
 TEST_F(ModelRecordLimits, NodeArraysThatShareTheirRecordsRefuseTheFile)
 {
 	test::LogCapture log;
@@ -270,3 +269,6 @@ TEST_F(ModelRecordLimits, RootAttributesWithoutAListAreIgnored)
 	root->deserializeAttributes(nullptr);
 	root->drop();
 }
+
+} // namespace modelrecordlimits
+} // namespace

@@ -21,11 +21,12 @@
 #include "video/driver/CNullDriver.h"
 #include "video/material/CMaterial.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace modelscenenode {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
@@ -144,8 +145,6 @@ protected:
 	CColladaDatabase Db;
 };
 
-} // namespace
-
 TEST_F(ModelSceneNodes, RootSharesOneMaterialPerIdThroughGetButAddAlwaysAppends)
 {
 	CRootSceneNode* root = new CRootSceneNode(Db);
@@ -182,9 +181,6 @@ TEST_F(ModelSceneNodes, LightsLeaveTheRootWhenTheyGoAndLookupsKeepTheirCase)
 	root->drop();
 }
 
-namespace
-{
-
 //! A particle node with a lower-case id and nothing to simulate.
 class CLowerCaseParticles : public test::CStubParticleNode
 {
@@ -192,8 +188,6 @@ public:
 	using test::CStubParticleNode::CStubParticleNode;
 	const char* getUID() const override { return "fire"; }
 };
-
-} // namespace
 
 TEST_F(ModelSceneNodes, ParticleLookupIgnoresCase)
 {
@@ -367,3 +361,6 @@ TEST_F(ModelSceneNodes, RenderSetsTheWorldAndDrawsOnlyTheBufferOfItsData)
 	node->render(reinterpret_cast<void*>(9));
 	EXPECT_EQ(1u, Driver->IndexCounts.size());
 }
+
+} // namespace modelscenenode
+} // namespace

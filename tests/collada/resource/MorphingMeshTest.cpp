@@ -18,11 +18,12 @@
 #include "scene/CMeshBuffer.h"
 #include "video/driver/CNullDriver.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace morphingmesh {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
@@ -90,8 +91,6 @@ protected:
 	}
 
 };
-
-} // namespace
 
 TEST_F(MorphingMeshes, WeightsBlendTheSourceAndTheTargets)
 {
@@ -167,3 +166,6 @@ TEST_F(MorphingMeshes, ANormalizedBlendGivesTheWeightsOfLeftOutTargetsToTheSourc
 		Root = nullptr;
 	}
 }
+
+} // namespace morphingmesh
+} // namespace

@@ -20,11 +20,12 @@
 #include "video/material/CMaterial.h"
 #include "video/texture/CImage.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace skinnedcharactersonmesa {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
@@ -151,8 +152,6 @@ protected:
 	std::vector<CSkinnedMesh*> Skins;
 };
 
-} // namespace
-
 TEST_F(SkinnedCharactersOnMesa, AFieldFrameIsTheSameSkinnedOnTheGpuAndOnTheCpu)
 {
 	// The party walking behind the villager, who turns to talk.
@@ -180,3 +179,6 @@ TEST_F(SkinnedCharactersOnMesa, ABattleFrameIsTheSameSkinnedOnTheGpuAndOnTheCpu)
 	useTechnique("skin_matrix_fogged");
 	compareBothWays("skinned_battle");
 }
+
+} // namespace skinnedcharactersonmesa
+} // namespace

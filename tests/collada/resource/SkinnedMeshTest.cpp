@@ -25,11 +25,12 @@
 #include "video/driver/CNullDriver.h"
 #include "video/material/CMaterialRenderer.h"
 
-using namespace pelune;
-using namespace pelune::collada;
-
 namespace
 {
+namespace skinnedmesh {
+
+using namespace pelune;
+using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
@@ -195,8 +196,6 @@ void expectNearPoint(const v3& expected, const v3& actual, const char* what)
 	EXPECT_NEAR(expected.Y, actual.Y, 1e-5f) << what;
 	EXPECT_NEAR(expected.Z, actual.Z, 1e-5f) << what;
 }
-
-} // namespace
 
 TEST_F(SkinnedMeshes, SoftwareSkinningBlendsTheJointsAndKeepsUnweightedVerticesAtTheirBindPosition)
 {
@@ -469,3 +468,6 @@ TEST(DualQuaternions, TranslationGivesTheIdentityRotationAndHalfTheOffset)
 	EXPECT_FLOAT_EQ(3.0f, q.Dual[2]);
 	EXPECT_FLOAT_EQ(0.0f, q.Dual[3]);
 }
+
+} // namespace skinnedmesh
+} // namespace

@@ -14,11 +14,12 @@
 #include "tests/core/io/XmlTestUtil.h"
 #include "tests/support/LogCapture.h"
 
-using namespace pelune;
-using namespace pelune::io;
-
 namespace
 {
+namespace attributexml {
+
+using namespace pelune;
+using namespace pelune::io;
 
 std::string bytesOf(const CMemoryWriteFile& f)
 {
@@ -360,4 +361,5 @@ TEST_F(AttributeXml, DeepNestingIsRefused)
 	EXPECT_TRUE(log.contains("nest too deep"));
 }
 
+} // namespace attributexml
 } // namespace

@@ -11,11 +11,12 @@
 #include "core/io/CZipWriter.h"
 #include "core/io/IWriteFile.h"
 
-using namespace pelune;
-using namespace pelune::io;
-
 namespace
 {
+namespace zipwriter {
+
+using namespace pelune;
+using namespace pelune::io;
 
 //! Takes the first Limit bytes, then refuses.
 class CShortWriteFile : public IWriteFile
@@ -43,8 +44,6 @@ std::string bytesOf(const CMemoryWriteFile& w)
 {
 	return std::string(reinterpret_cast<const char*>(w.getBuffer()), w.getBufferSize());
 }
-
-} // namespace
 
 TEST(ZipWriterTest, EmptyArchiveIsTheEndRecordAlone)
 {
@@ -157,3 +156,6 @@ TEST(ZipWriterTest, WriteErrorsAreReported)
 	EXPECT_EQ(22u, mem.getBufferSize());
 	src->drop();
 }
+
+} // namespace zipwriter
+} // namespace

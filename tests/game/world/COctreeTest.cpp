@@ -8,11 +8,13 @@
 #include "game/world/COctree.h"
 #include "tests/support/LogCapture.h"
 
-using namespace pelune;
 using core::vector3df;
 
 namespace
 {
+namespace coctree {
+
+using namespace pelune;
 
 COctree::_Triangle tri(const vector3df& a, const vector3df& b, const vector3df& c, u8 tag = 0)
 {
@@ -220,11 +222,6 @@ TEST(Octree, RayQueriesFillFromZeroAndStopAtTheCapacity)
 	EXPECT_EQ(count, 0);
 }
 
-} // namespace
-
-namespace
-{
-
 // When a leaf holds more triangles than the query may return, the ones that reach the
 // query box come first whatever their place in memory.
 TEST(Octree, AFullBoxQueryKeepsTheTrianglesThatReachTheBox)
@@ -264,11 +261,6 @@ TEST(Octree, AbsurdlyLargeTrianglesStopSplittingAtANodeBudget)
 	EXPECT_FLOAT_EQ(octree.getCollisionPoint(down, point, hit, 200), 100.0f);
 }
 
-} // namespace
-
-namespace
-{
-
 // A ray along a leaf crowded with more than 100 triangles still finds the one in its way.
 TEST(Octree, ARayThroughACrowdedLeafFindsTheTriangleInItsWay)
 {
@@ -287,11 +279,6 @@ TEST(Octree, ARayThroughACrowdedLeafFindsTheTriangleInItsWay)
 	EXPECT_FLOAT_EQ(octree.getCollisionPoint(down, point, hit, 20), 10.0f);
 	EXPECT_EQ(hit.tag, 149);
 }
-
-} // namespace
-
-namespace
-{
 
 // Pushing a subtree after a build grows the triangle array the tree points into: the next
 // query must answer from the new array.
@@ -334,4 +321,5 @@ TEST(Octree, TrianglesPushedAfterABuildAreFoundAndTheOldOnesStillAnswer)
 	EXPECT_EQ(std::find(last.begin(), last.end(), 0), last.end());
 }
 
+} // namespace coctree
 } // namespace

@@ -8,11 +8,13 @@
 #include "game/world/CPhysicsObject.h"
 #include "game/world/Collision.h"
 
-using namespace pelune;
 using core::vector3df;
 
 namespace
 {
+namespace cphysicalworld {
+
+using namespace pelune;
 
 COctree::_Triangle tri(const vector3df& a, const vector3df& b, const vector3df& c, u8 tag = 0)
 {
@@ -323,4 +325,5 @@ TEST_F(World, ASweepWithoutTrianglesNearbyTakesTheWholeMotion)
 	EXPECT_EQ(tag, 9);
 }
 
+} // namespace cphysicalworld
 } // namespace

@@ -5,10 +5,11 @@
 
 #include "game/world/Collision.h"
 
-using namespace collision;
-
 namespace
 {
+namespace collisioncases {
+
+using namespace collision;
 
 _COLLIDE_FACE face(const vector3df& a, const vector3df& b, const vector3df& c)
 {
@@ -281,4 +282,5 @@ TEST(CollisionGeometry, TriangleAgainstBoxAndTexcoords)
 	EXPECT_FALSE(LineIntersectsAABB_2d(vector2df(-5, 15), vector2df(-1, 20), G, H));
 }
 
+} // namespace collisioncases
 } // namespace

@@ -15,11 +15,13 @@
 #include "swfrt/base/membuf.h"
 #include "tests/swfrt/base/TestHeap.h"
 
-using namespace swfrt;
 using swfrt::test::TestHeap;
 
 namespace
 {
+namespace buffersandimages {
+
+using namespace swfrt;
 
 std::string readWhole(const std::string& path)
 {
@@ -48,8 +50,6 @@ public:
 		++row;
 	}
 };
-
-} // namespace
 
 TEST(SwfMembuf, CapacityStepsOf256Bytes)
 {
@@ -264,3 +264,6 @@ TEST(SwfJpeg, DecoderRowsFillAnRgbImageBetweenStartAndFinish)
 	EXPECT_EQ(104, scanline(image, 1)[4]);
 	delete image;
 }
+
+} // namespace buffersandimages
+} // namespace

@@ -16,10 +16,11 @@
 #include "swfrt/base/membuf.h"
 #include "swfrt/base/zlib_adapter.h"
 
-using namespace swfrt;
-
 namespace
 {
+namespace bytesources {
+
+using namespace swfrt;
 
 std::string readWhole(const std::string& path)
 {
@@ -74,8 +75,6 @@ std::string readAll(kx_file* file, int chunk)
 	}
 	return out;
 }
-
-} // namespace
 
 TEST_F(SwfZlibStream, InflaterReadsSeeksBackAndLeavesTheSourceAfterTheStream)
 {
@@ -326,3 +325,6 @@ TEST(SwfByteSources, BufferedReadsAcrossManyWindows)
 	EXPECT_EQ(0, std::memcmp(chunk, &data[9000], 2));
 	delete buffered;
 }
+
+} // namespace bytesources
+} // namespace

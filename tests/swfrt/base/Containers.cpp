@@ -12,12 +12,14 @@
 #include "swfrt/base/log.h"
 #include "tests/swfrt/base/TestHeap.h"
 
-using namespace swfrt;
 using swfrt::test::AllocationFailure;
 using swfrt::test::TestHeap;
 
 namespace
 {
+namespace containers {
+
+using namespace swfrt;
 
 // Keys of an int hash whose natural slot in a table of slot_count slots is slot.
 std::vector<int> keysWithNaturalSlot(int slot, int slot_count, int count)
@@ -43,8 +45,6 @@ struct IdentityHash
 };
 
 void quiet(bool, const char*) {}
-
-} // namespace
 
 TEST(SwfArray, GrowsByHalfAgainOfTheRequestedSize)
 {
@@ -335,3 +335,6 @@ TEST(SwfHash, FailedFirstTableDropsTheEntry)
 	EXPECT_EQ(0, h.size());
 	EXPECT_TRUE(h.add(1, 1));
 }
+
+} // namespace containers
+} // namespace

@@ -6,12 +6,14 @@
 #include "swfrt/base/weak_ptr.h"
 #include "tests/swfrt/base/TestHeap.h"
 
-using namespace swfrt;
 using swfrt::test::AllocationFailure;
 using swfrt::test::TestHeap;
 
 namespace
 {
+namespace referencecounting {
+
+using namespace swfrt;
 
 int s_destroyed = 0;
 
@@ -40,8 +42,6 @@ struct movie_def_impl : public character_def
 	static const int class_id = AS_MOVIE_DEF_IMPL;
 	bool is(int type_id) const override { return type_id == AS_MOVIE_DEF_IMPL || character_def::is(type_id); }
 };
-
-} // namespace
 
 TEST(SwfReferenceCounting, SmartPointersKeepTheCountAndTheLastOneDestroys)
 {
@@ -115,3 +115,6 @@ TEST(SwfReferenceCounting, CastToAnswersByTypeId)
 	EXPECT_EQ(nullptr, cast_to<bitmap_character>(as_sprite));
 	EXPECT_EQ(nullptr, cast_to<character_def>(static_cast<as_object_interface*>(nullptr)));
 }
+
+} // namespace referencecounting
+} // namespace

@@ -14,6 +14,8 @@ namespace swfrt
 {
 namespace
 {
+namespace actionbuffer {
+
 
 using test::assemble;
 using test::describe;
@@ -217,6 +219,8 @@ TEST(ActionBuffers, AFrameQueuesItsActionsOnTheClipThatPlaysIt)
 	ASSERT_EQ(1u, clip->queued.size());
 	EXPECT_EQ(&tag.m_buf, clip->queued[0]);
 }
+
+} // namespace actionbuffer
 
 } // namespace
 } // namespace swfrt

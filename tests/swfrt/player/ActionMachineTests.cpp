@@ -11,6 +11,8 @@ namespace swfrt
 {
 namespace
 {
+namespace actionmachine {
+
 
 using test::describe;
 using test::LogLines;
@@ -195,6 +197,8 @@ TEST(ActionMachine, GetTimeCountsFromThePlayersStart)
 	EXPECT_GE(stage.env->top(0).to_number(), 0);
 	EXPECT_LT(stage.env->top(0).to_number(), 60000);
 }
+
+} // namespace actionmachine
 
 } // namespace
 } // namespace swfrt

@@ -17,6 +17,8 @@ namespace swfrt
 
 namespace
 {
+namespace hostcall {
+
 
 // SetDamage(n, s) answers its arguments joined; Five answers the number 5, FiveText "5".
 const char* const k_functions_movie = R"(movie fws size 0,9600,0,6400 rate 30 frames 6
@@ -58,7 +60,7 @@ struct FsCommand
 	character* movie;
 };
 
-std::vector<FsCommand>& fsCommands()
+std::vector<FsCommand>& commands()
 {
 	static std::vector<FsCommand> s_commands;
 	return s_commands;
@@ -66,7 +68,7 @@ std::vector<FsCommand>& fsCommands()
 
 void recordFsCommand(character* movie, const char* command, const char* arguments)
 {
-	fsCommands().push_back(FsCommand{command, arguments, movie});
+	commands().push_back(FsCommand{command, arguments, movie});
 }
 
 const char* parsedCall(sprite_instance* clip, const char* name, const char* format, ...)
@@ -78,43 +80,45 @@ const char* parsedCall(sprite_instance* clip, const char* name, const char* form
 	return result;
 }
 
+} // namespace hostcall
+
 } // namespace
 
 TEST(HostCalls, FormattedArgumentsArriveInOrderAndTheTextIsTheResults)
 {
-	test::LoadedMovie m("host_parsed", k_functions_movie);
+	test::LoadedMovie m("host_parsed", hostcall::k_functions_movie);
 	m.frame();
 	sprite_instance* movie = m.clip();
 	const int depth = movie->get_environment()->stack_size();
-	EXPECT_STREQ("5:x", parsedCall(movie, "SetDamage", "%d, %s", 5, "x"));
+	EXPECT_STREQ("5:x", hostcall::parsedCall(movie, "SetDamage", "%d, %s", 5, "x"));
 	EXPECT_STREQ("2.5:w\xc3\xa9", m.r->call_method("SetDamage", "%f %ls", 2.5, L"w\u00e9"));
-	const char* first = parsedCall(movie, "FiveText", "");
+	const char* first = hostcall::parsedCall(movie, "FiveText", "");
 	EXPECT_STREQ("5", first);
-	parsedCall(movie, "SetDamage", "%d,%d", 1, 2);
+	hostcall::parsedCall(movie, "SetDamage", "%d,%d", 1, 2);
 	EXPECT_STREQ("1:2", first) << "the text is overwritten by the next call";
-	EXPECT_STREQ("", parsedCall(movie, "Five", ""));
-	EXPECT_STREQ("", parsedCall(movie, "NotAFunction", "%d", 3));
+	EXPECT_STREQ("", hostcall::parsedCall(movie, "Five", ""));
+	EXPECT_STREQ("", hostcall::parsedCall(movie, "NotAFunction", "%d", 3));
 	EXPECT_EQ(depth, movie->get_environment()->stack_size());
 }
 
 TEST(HostCalls, AnUnknownFormatLetterRejectsTheCall)
 {
-	test::LoadedMovie m("host_bad_format", k_functions_movie);
+	test::LoadedMovie m("host_bad_format", hostcall::k_functions_movie);
 	m.frame();
 	test::LogLines log;
 	// %x would leave the 5 for %s to read as text: the call is not made at all.
-	EXPECT_STREQ("", parsedCall(m.clip(), "SetDamage", "%x %s", 5, "y"));
+	EXPECT_STREQ("", hostcall::parsedCall(m.clip(), "SetDamage", "%x %s", 5, "y"));
 	ASSERT_FALSE(log.lines().empty());
 	EXPECT_EQ("call_method_parsed('SetDamage','%x %s') -- invalid fmt '%x'\n", log.lines().back());
-	EXPECT_STREQ("", parsedCall(m.clip(), "SetDamage", "%lx", 5));
+	EXPECT_STREQ("", hostcall::parsedCall(m.clip(), "SetDamage", "%lx", 5));
 	EXPECT_EQ("call_method_parsed('SetDamage','%lx') -- invalid fmt '%lx'\n", log.lines().back());
-	EXPECT_STREQ("", parsedCall(m.clip(), "SetDamage", "%d %", 5));
+	EXPECT_STREQ("", hostcall::parsedCall(m.clip(), "SetDamage", "%d %", 5));
 	EXPECT_EQ(0, m.clip()->get_environment()->stack_size());
 }
 
 TEST(HostCalls, ArgumentArraysAndTheirResultTexts)
 {
-	test::LoadedMovie m("host_array", k_functions_movie);
+	test::LoadedMovie m("host_array", hostcall::k_functions_movie);
 	m.frame();
 	const as_value args[] = {as_value(7), as_value("seven")};
 	EXPECT_STREQ("7:seven", m.r->call_method("SetDamage", args, 2).c_str());
@@ -136,7 +140,7 @@ TEST(HostCalls, EventNamesComeFromOneTableAndUnknownCodesAreInvalid)
 
 TEST(TimelineActions, GotoFrame2TakesALabelFirstThenANumber)
 {
-	test::LoadedMovie m("goto_frame2", k_functions_movie);
+	test::LoadedMovie m("goto_frame2", hostcall::k_functions_movie);
 	m.frame();
 	sprite_instance* movie = m.clip();
 	action_buffer by_label = test::assemble("goto2_label", "Push \"5\"\nGotoFrame2");
@@ -158,27 +162,27 @@ TEST(TimelineActions, GotoFrame2TakesALabelFirstThenANumber)
 
 TEST(UrlActions, FsCommandsReachTheHostWithoutThePrefix)
 {
-	test::LoadedMovie m("fscommand", k_functions_movie);
+	test::LoadedMovie m("fscommand", hostcall::k_functions_movie);
 	m.frame();
-	register_fscommand_callback(recordFsCommand);
-	fsCommands().clear();
+	register_fscommand_callback(hostcall::recordFsCommand);
+	hostcall::commands().clear();
 	sprite_instance* child = m.clip()->add_empty_movieclip("child", 16384);
 	action_buffer ab = test::assemble("fscommand_actions",
 		"GetURL \"FSCommand:quit\" \"now\"\nPush \"FSCommand:open\" \"menu 3\"\nGetURL2\n"
 		"Push \"fscommand:lower\" \"\"\nGetURL2");
 	ab.execute(child->get_environment());
 	register_fscommand_callback(nullptr);
-	ASSERT_EQ(2u, fsCommands().size());
-	EXPECT_EQ("quit", fsCommands()[0].command);
-	EXPECT_EQ("now", fsCommands()[0].arguments);
-	EXPECT_EQ(m.clip(), fsCommands()[0].movie);
-	EXPECT_EQ("open", fsCommands()[1].command);
-	EXPECT_EQ("menu 3", fsCommands()[1].arguments);
+	ASSERT_EQ(2u, hostcall::commands().size());
+	EXPECT_EQ("quit", hostcall::commands()[0].command);
+	EXPECT_EQ("now", hostcall::commands()[0].arguments);
+	EXPECT_EQ(m.clip(), hostcall::commands()[0].movie);
+	EXPECT_EQ("open", hostcall::commands()[1].command);
+	EXPECT_EQ("menu 3", hostcall::commands()[1].arguments);
 }
 
 TEST(ClipActions, CloneAndRemoveSpritesByPath)
 {
-	test::LoadedMovie m("clone_remove", k_functions_movie);
+	test::LoadedMovie m("clone_remove", hostcall::k_functions_movie);
 	m.frame();
 	sprite_instance* movie = m.clip();
 	sprite_instance* original = movie->add_empty_movieclip("original", 16384);
@@ -194,7 +198,7 @@ TEST(ClipActions, CloneAndRemoveSpritesByPath)
 
 TEST(ClipActions, CountsBeyondTheStackTakeOnlyWhatIsThere)
 {
-	test::LoadedMovie m("counts_clamped", k_functions_movie);
+	test::LoadedMovie m("counts_clamped", hostcall::k_functions_movie);
 	m.frame();
 	sprite_instance* movie = m.clip();
 	const struct

@@ -18,27 +18,29 @@
 #include "video/texture/CTextureManager.h"
 #include "video/texture/ITexture.h"
 
-using namespace pelune;
 using swfrt::bitmap_info_ogl;
 
 namespace
 {
+namespace flashbitmap {
+
+using namespace pelune;
 
 using FlashBitmaps = rhtest::RenderHandlerFixture;
 
-std::vector<u8> fbImageBytes(const bitmap_info_ogl* b, int count)
+std::vector<u8> imageBytes(const bitmap_info_ogl* b, int count)
 {
 	const u8* p = static_cast<const u8*>(b->get_image()->getData());
 	return std::vector<u8>(p, p + count);
 }
 
-bool fbManagerHas(video::IVideoDriver* driver, const video::ITexture* texture)
+bool managerHas(video::IVideoDriver* driver, const video::ITexture* texture)
 {
 	video::CTextureManager* m = driver->getTextureManager();
 	return texture && m->getId(texture->getName()) != 0xFFFF;
 }
 
-std::string fbReadFile(const std::string& path)
+std::string readFile(const std::string& path)
 {
 	std::string out;
 	if (FILE* f = std::fopen(path.c_str(), "rb"))
@@ -52,22 +54,20 @@ std::string fbReadFile(const std::string& path)
 	return out;
 }
 
-} // namespace
-
 TEST_F(FlashBitmaps, ImagesHoldTheirTexelsAlphaFirst)
 {
 	swfrt::image_rgba rgba(2, 1);
 	const u8 texels[] = {10, 20, 30, 40, 50, 60, 70, 80};
 	std::memcpy(swfrt::scanline(&rgba, 0), texels, 8);
 	swfrt::smart_ptr<swfrt::bitmap_info> a = Handler->create_bitmap_info_rgba(&rgba);
-	EXPECT_EQ((std::vector<u8>{40, 10, 20, 30, 80, 50, 60, 70}), fbImageBytes(static_cast<bitmap_info_ogl*>(a.get_ptr()), 8));
+	EXPECT_EQ((std::vector<u8>{40, 10, 20, 30, 80, 50, 60, 70}), imageBytes(static_cast<bitmap_info_ogl*>(a.get_ptr()), 8));
 	EXPECT_EQ(video::EPF_A8R8G8B8, static_cast<bitmap_info_ogl*>(a.get_ptr())->get_image()->getPixelFormat());
 
 	swfrt::image_rgb rgb(1, 1);
 	const u8 one[] = {1, 2, 3};
 	std::memcpy(swfrt::scanline(&rgb, 0), one, 3);
 	swfrt::smart_ptr<swfrt::bitmap_info> b = Handler->create_bitmap_info_rgb(&rgb);
-	EXPECT_EQ((std::vector<u8>{255, 1, 2, 3}), fbImageBytes(static_cast<bitmap_info_ogl*>(b.get_ptr()), 4));
+	EXPECT_EQ((std::vector<u8>{255, 1, 2, 3}), imageBytes(static_cast<bitmap_info_ogl*>(b.get_ptr()), 4));
 
 	const u8 alpha[] = {9, 8, 7, 6, 5, 4};
 	swfrt::smart_ptr<swfrt::bitmap_info> c = Handler->create_bitmap_info_alpha(3, 2, const_cast<u8*>(alpha));
@@ -117,7 +117,7 @@ TEST_F(FlashBitmaps, AGameTextureGivenLaterStaysInTheManager)
 		swfrt::smart_ptr<swfrt::bitmap_info> b = Handler->create_bitmap_info_alpha(2, 2, texels);
 		b->layout();
 		video::ITexture* own = static_cast<bitmap_info_ogl*>(b.get_ptr())->get_texture();
-		ASSERT_TRUE(fbManagerHas(Driver, own));
+		ASSERT_TRUE(managerHas(Driver, own));
 		const std::string own_name = own->getName();
 		b->set_texture(game);
 		EXPECT_EQ(0xFFFF, textures->getId(own_name.c_str()));
@@ -144,12 +144,12 @@ TEST_F(FlashBitmaps, EveryRenderTargetIsATextureOfItsOwn)
 	EXPECT_STRNE(ta->getName(), tb->getName());
 	EXPECT_EQ(32u, tb->getWidth());
 	EXPECT_EQ(video::EPF_R8G8B8A8, tb->getPixelFormat());
-	EXPECT_TRUE(fbManagerHas(Driver, ta));
-	EXPECT_TRUE(fbManagerHas(Driver, tb));
+	EXPECT_TRUE(managerHas(Driver, ta));
+	EXPECT_TRUE(managerHas(Driver, tb));
 	const std::string name = tb->getName();
 	b = nullptr;
 	EXPECT_EQ(0xFFFF, Driver->getTextureManager()->getId(name.c_str()));
-	EXPECT_TRUE(fbManagerHas(Driver, ta));
+	EXPECT_TRUE(managerHas(Driver, ta));
 }
 
 TEST_F(FlashBitmaps, MipmapFiltersNeedMipLevels)
@@ -173,7 +173,7 @@ TEST_F(FlashBitmaps, ANativeImageKeepsThePlayersSizeAndLaysOutTheFilesSize)
 {
 	const std::string png = std::string(KV_BINARY_DIR) + "/" + test::ownName("native_512") + ".png";
 	ASSERT_EQ(0, std::system(("convert -size 512x512 xc:red " + png).c_str()));
-	const std::string bytes = fbReadFile(png);
+	const std::string bytes = readFile(png);
 	ASSERT_FALSE(bytes.empty());
 	swfrt::membuf* data = new (swf::MEMHINT_DEFAULT) swfrt::membuf(bytes.data(), static_cast<int>(bytes.size()));
 	swfrt::smart_ptr<swfrt::bitmap_info> b = Handler->create_bitmap_info_native(300, 40, data);
@@ -196,3 +196,6 @@ TEST_F(FlashBitmaps, ACorruptNativeImageLeavesTheBitmapWithoutTexture)
 	EXPECT_EQ(nullptr, b->lock());
 	b->unlock();
 }
+
+} // namespace flashbitmap
+} // namespace

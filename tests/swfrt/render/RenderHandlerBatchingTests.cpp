@@ -15,17 +15,19 @@
 #include "video/material/CMaterial.h"
 #include "video/texture/ITexture.h"
 
-using namespace pelune;
 using swfrt::rgba;
 
 namespace
 {
+namespace renderhandlerbatching {
+
+using namespace pelune;
 
 using RenderHandlerBatching = rhtest::RenderHandlerFixture;
 
 const float rh_strip3[] = {0, 0, 100, 0, 0, 100};
 
-swfrt::smart_ptr<swfrt::bitmap_info> rhRgbaBitmap(swfrt::render_handler& handler, int w, int h)
+swfrt::smart_ptr<swfrt::bitmap_info> rgbaBitmap(swfrt::render_handler& handler, int w, int h)
 {
 	swfrt::image_rgba image(w, h);
 	for (int y = 0; y < h; ++y)
@@ -33,8 +35,6 @@ swfrt::smart_ptr<swfrt::bitmap_info> rhRgbaBitmap(swfrt::render_handler& handler
 			swfrt::scanline(&image, y)[i] = 200;
 	return handler.create_bitmap_info_rgba(&image);
 }
-
-} // namespace
 
 TEST_F(RenderHandlerBatching, BlendsWithoutATechniqueDrawWithBlendZerosMaterial)
 {
@@ -59,7 +59,7 @@ TEST_F(RenderHandlerBatching, BlendsWithoutATechniqueDrawWithBlendZerosMaterial)
 
 TEST_F(RenderHandlerBatching, DrawsBreakOnlyWhereTextureBlendOrPrimitiveChange)
 {
-	swfrt::smart_ptr<swfrt::bitmap_info> bitmap = rhRgbaBitmap(*Handler, 4, 4);
+	swfrt::smart_ptr<swfrt::bitmap_info> bitmap = rgbaBitmap(*Handler, 4, 4);
 	const unsigned short tri[] = {0, 1, 2};
 	struct Step
 	{
@@ -177,7 +177,7 @@ TEST_F(RenderHandlerBatching, NoBatchAddressesMoreVerticesThanItsIndicesCan)
 
 TEST_F(RenderHandlerBatching, BitmapCornersSnapToWholePixels)
 {
-	swfrt::smart_ptr<swfrt::bitmap_info> bitmap = rhRgbaBitmap(*Handler, 2, 2);
+	swfrt::smart_ptr<swfrt::bitmap_info> bitmap = rgbaBitmap(*Handler, 2, 2);
 	const struct
 	{
 		float X;
@@ -269,7 +269,7 @@ TEST_F(RenderHandlerBatching, TheFrameMapsTwipsOntoTheViewport)
 
 TEST_F(RenderHandlerBatching, TransparentInputDrawsNothing)
 {
-	swfrt::smart_ptr<swfrt::bitmap_info> colour = rhRgbaBitmap(*Handler, 2, 2);
+	swfrt::smart_ptr<swfrt::bitmap_info> colour = rgbaBitmap(*Handler, 2, 2);
 	beginFrame();
 	drawRect(0, 0, 100, 100, rgba(255, 0, 0, 0));
 	Handler->draw_bitmap(swfrt::matrix::identity, colour.get_ptr(), swfrt::rect(0, 100, 0, 100), swfrt::rect(0, 1, 0, 1),
@@ -295,7 +295,7 @@ TEST_F(RenderHandlerBatching, WireFrameDrawsEveryBatchAsLinesWithItsOwnMaterial)
 
 TEST_F(RenderHandlerBatching, BitmapFillTexelsComeFromTheUntransformedPoint)
 {
-	swfrt::smart_ptr<swfrt::bitmap_info> bitmap = rhRgbaBitmap(*Handler, 4, 4);
+	swfrt::smart_ptr<swfrt::bitmap_info> bitmap = rgbaBitmap(*Handler, 4, 4);
 	beginFrame();
 	swfrt::matrix shift;
 	shift.m_[0][2] = 1000;
@@ -313,3 +313,6 @@ TEST_F(RenderHandlerBatching, BitmapFillTexelsComeFromTheUntransformedPoint)
 	EXPECT_FLOAT_EQ(1008.0f, v.m_x);
 	EXPECT_EQ(video::ETC_REPEAT, static_cast<swfrt::bitmap_info_ogl*>(bitmap.get_ptr())->get_texture()->getWrapS());
 }
+
+} // namespace renderhandlerbatching
+} // namespace

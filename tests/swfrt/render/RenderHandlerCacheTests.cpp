@@ -10,17 +10,19 @@
 
 namespace
 {
+namespace renderhandlercache {
+
 
 swfrt::texture_cache* s_rc_glyphs = nullptr;
 swfrt::texture_cache* s_rc_bitmap_glyphs = nullptr;
 
-void rcContextCaches(swfrt::player_context*, swfrt::texture_cache** glyphs, swfrt::texture_cache** bitmap_glyphs)
+void contextCaches(swfrt::player_context*, swfrt::texture_cache** glyphs, swfrt::texture_cache** bitmap_glyphs)
 {
 	*glyphs = s_rc_glyphs;
 	*bitmap_glyphs = s_rc_bitmap_glyphs;
 }
 
-} // namespace
+
 
 TEST(RenderHandlerCache, ValidUntilEitherGlyphCacheIsReset)
 {
@@ -28,7 +30,7 @@ TEST(RenderHandlerCache, ValidUntilEitherGlyphCacheIsReset)
 	swfrt::texture_cache glyphs(64, 64, 1, false), bitmap_glyphs(64, 64, 1, false);
 	s_rc_glyphs = &glyphs;
 	s_rc_bitmap_glyphs = &bitmap_glyphs;
-	swfrt::texture_cache::register_context_caches(rcContextCaches);
+	swfrt::texture_cache::register_context_caches(contextCaches);
 	swfrt::smart_ptr<swfrt::player_context> context = new (swf::MEMHINT_DEFAULT) swfrt::player_context();
 	swfrt::smart_ptr<swfrt::player> p = new (swf::MEMHINT_DEFAULT) swfrt::player(context.get_ptr());
 	swfrt::smart_ptr<swfrt::character> ch = new (swf::MEMHINT_DEFAULT) swfrt::character(p.get_ptr());
@@ -52,3 +54,6 @@ TEST(RenderHandlerCache, ValidUntilEitherGlyphCacheIsReset)
 	swfrt::texture_cache::register_context_caches(nullptr);
 	EXPECT_FALSE(cache.is_valid(nullptr));
 }
+
+} // namespace renderhandlercache
+} // namespace

@@ -11,6 +11,8 @@
 
 namespace
 {
+namespace swfwriteractions {
+
 
 std::string movieWithActions(const std::string& actions)
 {
@@ -43,7 +45,7 @@ bool sameName(std::string a, std::string b)
 	return a == b || (a == "actiontogglequality" && b == "actiontogglequalty");
 }
 
-} // namespace
+
 
 TEST(SwfWriterActions, EveryOneByteActionReadsBackUnderItsNameInYaswfp)
 {
@@ -199,3 +201,6 @@ TEST(SwfWriterActions, UnknownActionsAndBadOperandsStopTheWriter)
 		{movieWithActions("Frobnicate"), movieWithActions("Stop 1"), movieWithActions("Push"), movieWithActions("Push r:x"),
 			movieWithActions("Bytes 0G")});
 }
+
+} // namespace swfwriteractions
+} // namespace

@@ -9,6 +9,8 @@
 
 namespace
 {
+namespace swfwriterdefinitions {
+
 
 //! yaswfp's reading of one fixture movie under tests/fixtures/swfwrite, one line a tag.
 std::string yaswfpDump(const std::string& fixture)
@@ -60,7 +62,7 @@ void expectLayouts(const std::string& name, const std::vector<LayoutCase>& cases
 	}
 }
 
-} // namespace
+
 
 TEST(SwfWriterDefinitions, ShapesOfEveryVersionReadBackInYaswfp)
 {
@@ -242,3 +244,6 @@ TEST(SwfWriterDefinitions, ShortFrameSizesAndIdsBeyondSixteenBitsAreRefusedWithA
 	for (const auto& c : cases)
 		EXPECT_EQ(c.message, swfwritetest::writerMessage("refused" + std::to_string(i++), c.movie)) << c.movie;
 }
+
+} // namespace swfwriterdefinitions
+} // namespace

@@ -6,11 +6,12 @@
 #include "video/driver/IBuffer.h"
 #include "video/driver/InterruptHandler.h"
 
-using namespace pelune;
-using namespace pelune::video;
-
 namespace
 {
+namespace buffer {
+
+using namespace pelune;
+using namespace pelune::video;
 
 // A buffer over a pretend GPU that follows the GL driver's contract: types without a
 // target get no object, a zero GL usage is refused, mappings hand out the client copy.
@@ -78,8 +79,6 @@ void prepareForDraw(IBuffer& b)
 	if (b.isDirty() && !b.hasGLObject() && b.getUsage() != EBU_CLIENT)
 		b.bindImpl(false);
 }
-
-} // namespace
 
 struct SFirstBindCase
 {
@@ -358,3 +357,6 @@ TEST(Buffer, NameTables)
 	EXPECT_STREQ("System", usages[EBU_SYSTEM]);
 	EXPECT_EQ(nullptr, usages[EBU_CLIENT]);
 }
+
+} // namespace buffer
+} // namespace

@@ -15,6 +15,8 @@ namespace test
 
 namespace
 {
+namespace gldriverfixture {
+
 
 const char* const VertexSource = "attribute vec2 position;\n"
 								 "varying vec2 uv;\n"
@@ -39,11 +41,13 @@ GLuint compile(GLenum type, const char* source)
 	return shader;
 }
 
+} // namespace gldriverfixture
+
 } // namespace
 
 std::vector<std::pair<const char*, const char*> > GLDriverTest::shaderSources()
 {
-	return {{"vert", VertexSource}, {"frag", TexturedSource}, {"frag", ColorSource}};
+	return {{"vert", gldriverfixture::VertexSource}, {"frag", gldriverfixture::TexturedSource}, {"frag", gldriverfixture::ColorSource}};
 }
 
 void GLDriverTest::SetUp()
@@ -127,8 +131,8 @@ u32 GLDriverTest::program(bool textured)
 	if (slot)
 		return slot;
 	GLuint p = glCreateProgram();
-	glAttachShader(p, compile(GL_VERTEX_SHADER, VertexSource));
-	glAttachShader(p, compile(GL_FRAGMENT_SHADER, textured ? TexturedSource : ColorSource));
+	glAttachShader(p, gldriverfixture::compile(GL_VERTEX_SHADER, gldriverfixture::VertexSource));
+	glAttachShader(p, gldriverfixture::compile(GL_FRAGMENT_SHADER, textured ? gldriverfixture::TexturedSource : gldriverfixture::ColorSource));
 	glBindAttribLocation(p, 0, "position");
 	glLinkProgram(p);
 	GLint ok = 0;

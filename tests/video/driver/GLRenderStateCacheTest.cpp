@@ -8,13 +8,14 @@
 #include "video/driver/IRenderTarget.h"
 #include "video/driver/SRenderState.h"
 
-using namespace pelune;
-using namespace pelune::video;
-
 using GLRenderStateCache = test::GLDriverTest;
 
 namespace
 {
+namespace glrenderstatecache {
+
+using namespace pelune;
+using namespace pelune::video;
 
 struct SSetterCase
 {
@@ -29,8 +30,6 @@ GLint glInteger(GLenum name)
 	glGetIntegerv(name, &v);
 	return v;
 }
-
-} // namespace
 
 TEST_F(GLRenderStateCache, OneGLCallPerRealChangeAndNoneForARepeat)
 {
@@ -192,3 +191,6 @@ TEST_F(GLRenderStateCache, PassStatesApplyOnlyWhatDiffers)
 	EXPECT_EQ(ECF_NOTEQUAL, Driver->getStencilFunc());
 	EXPECT_EQ(ESO_REPLACE, Driver->getStencilOpZPass());
 }
+
+} // namespace glrenderstatecache
+} // namespace

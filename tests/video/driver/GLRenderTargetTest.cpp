@@ -6,11 +6,12 @@
 #include "video/driver/CCommonGLDriverRenderTarget.h"
 #include "video/driver/GLEntryPoints.h"
 
-using namespace pelune;
-using namespace pelune::video;
-
 namespace
 {
+namespace glrendertarget {
+
+using namespace pelune;
+using namespace pelune::video;
 
 typedef IMultipleRenderTarget MRT;
 
@@ -45,8 +46,6 @@ GLint glInteger(GLenum name)
 	glGetIntegerv(name, &v);
 	return v;
 }
-
-} // namespace
 
 TEST_F(GLRenderTarget, SlotMessagesOfTheAttachmentRules)
 {
@@ -198,3 +197,6 @@ TEST_F(GLRenderTarget, TheFirstBindCreatesTheTexturesGLObjectOnTheUploadUnit)
 	glGetIntegerv(GL_VIEWPORT, viewport);
 	EXPECT_EQ(1024, viewport[2]);
 }
+
+} // namespace glrendertarget
+} // namespace

@@ -17,6 +17,8 @@ namespace test
 {
 namespace
 {
+namespace glslprogram {
+
 // "glsl.config": the prologue in front of every stage; '^' stands for a line break.
 // The engine file system reads from the asset folder under the working directory.
 const char* const ConfigPath = "app/native/data/glsl.config";
@@ -101,39 +103,43 @@ const video::SShaderParameterDef* findParameter(const video::IShader& shader, co
 			return &shader.getParameters(video::ESS_VERTEX)[i];
 	return nullptr;
 }
+
+} // namespace glslprogram
+
+using glslprogram::GLSLProgram;
 } // namespace
 
 TEST_F(GLSLProgram, LinksBehindThePrologueWithTypedSortedUniformsAndKnownAttributesOnly)
 {
 	boost::intrusive_ptr<video::IShader> shader =
-		Manager->createShader("tinted", VertexSource, "", FragmentSource, "#define KV_FRAGMENT 1");
+		Manager->createShader("tinted", glslprogram::VertexSource, "", glslprogram::FragmentSource, "#define KV_FRAGMENT 1");
 	ASSERT_TRUE(shader) << logText();
 	ASSERT_TRUE(shader->isValid());
-	EXPECT_EQ(expandedPrologue(), Manager->getPrologue());
+	EXPECT_EQ(glslprogram::expandedPrologue(), Manager->getPrologue());
 	ASSERT_EQ(3, shader->getParameterCount(video::ESS_VERTEX));
 	EXPECT_EQ(1, shader->getAutomaticParameterCount(video::ESS_VERTEX));
 	const video::SShaderParameterDef& first = shader->getParameters(video::ESS_VERTEX)[0];
 	EXPECT_EQ("WorldViewProjection", std::string(first.Name.c_str()));
 	EXPECT_EQ(video::ESPVT_FLOAT4X4, first.ValueType);
-	const video::SShaderParameterDef* tints = findParameter(*shader, "kvTints[0]");
+	const video::SShaderParameterDef* tints = glslprogram::findParameter(*shader, "kvTints[0]");
 	ASSERT_TRUE(tints);
 	EXPECT_EQ(3u, tints->ArraySize);
 	EXPECT_EQ(video::ESPT_CONSTANT, tints->Type);
 	EXPECT_EQ(video::ESPVT_FLOAT4, tints->ValueType);
-	const video::SShaderParameterDef* surface = findParameter(*shader, "kvSurface");
+	const video::SShaderParameterDef* surface = glslprogram::findParameter(*shader, "kvSurface");
 	ASSERT_TRUE(surface);
 	EXPECT_EQ(video::ESPT_TEXTURE, surface->Type);
 	EXPECT_EQ(video::ESPVT_SAMPLER2D, surface->ValueType);
 	// The unknown input is active yet has no record: no reader meets an undefined attribute.
 	ASSERT_EQ(2, shader->getVertexAttributeCount());
 	EXPECT_EQ((1u << video::EVA_POSITION) | (1u << video::EVA_COLOR0), shader->getVertexAttributeMask());
-	EXPECT_EQ(shader, Manager->createShader("tinted", PlainVertexSource, "", PlainFragmentSource, ""));
+	EXPECT_EQ(shader, Manager->createShader("tinted", glslprogram::PlainVertexSource, "", glslprogram::PlainFragmentSource, ""));
 }
 
 TEST_F(GLSLProgram, ProgramWithoutUniformsLinksAndEqualStagesShareOneCode)
 {
-	boost::intrusive_ptr<video::IShader> a = Manager->createShader("a", PlainVertexSource, "", PlainFragmentSource, "");
-	boost::intrusive_ptr<video::IShader> b = Manager->createShader("b", PlainVertexSource, "", GreenFragmentSource, "");
+	boost::intrusive_ptr<video::IShader> a = Manager->createShader("a", glslprogram::PlainVertexSource, "", glslprogram::PlainFragmentSource, "");
+	boost::intrusive_ptr<video::IShader> b = Manager->createShader("b", glslprogram::PlainVertexSource, "", glslprogram::GreenFragmentSource, "");
 	ASSERT_TRUE(a);
 	ASSERT_TRUE(b);
 	EXPECT_EQ(0, a->getParameterCount(video::ESS_VERTEX));
@@ -146,11 +152,11 @@ TEST_F(GLSLProgram, ProgramWithoutUniformsLinksAndEqualStagesShareOneCode)
 
 TEST_F(GLSLProgram, CodeHashCoversKindHeaderAndTheOpenGLES2Define)
 {
-	video::CGLSLShaderCode code(PlainVertexSource, video::EST_VERTEX_SHADER, "// h\n", nullptr, false);
-	video::CGLSLShaderCode other(PlainVertexSource, video::EST_FRAGMENT_SHADER, "// h\n", nullptr, false);
+	video::CGLSLShaderCode code(glslprogram::PlainVertexSource, video::EST_VERTEX_SHADER, "// h\n", nullptr, false);
+	video::CGLSLShaderCode other(glslprogram::PlainVertexSource, video::EST_FRAGMENT_SHADER, "// h\n", nullptr, false);
 	EXPECT_NE(code.getHash(), other.getHash());
 	const u32 expected =
-		video::foldShaderHash(video::foldShaderHash(4u, "// h\n#define PELUNE_OPENGLES_2\n"), PlainVertexSource);
+		video::foldShaderHash(video::foldShaderHash(4u, "// h\n#define PELUNE_OPENGLES_2\n"), glslprogram::PlainVertexSource);
 	EXPECT_EQ(expected, code.getHash());
 	EXPECT_TRUE(code.compileShader());
 	EXPECT_FALSE(code.compileShader());
@@ -159,7 +165,7 @@ TEST_F(GLSLProgram, CodeHashCoversKindHeaderAndTheOpenGLES2Define)
 
 TEST_F(GLSLProgram, FailedFragmentStageLogsAndKeepsTheVertexCode)
 {
-	EXPECT_FALSE(Manager->createShader("broken", PlainVertexSource, "", "void main() { nonsense; }\n", ""));
+	EXPECT_FALSE(Manager->createShader("broken", glslprogram::PlainVertexSource, "", "void main() { nonsense; }\n", ""));
 	EXPECT_TRUE(Log->contains("GLSL fargment shader failed to compile"));
 	EXPECT_EQ(1u, Manager->getCachedCodeCount());
 	EXPECT_EQ(core::InvalidId16, Manager->getId("broken"));
@@ -168,7 +174,7 @@ TEST_F(GLSLProgram, FailedFragmentStageLogsAndKeepsTheVertexCode)
 TEST_F(GLSLProgram, RegeneratesAfterContextLossAndNotAfterRelease)
 {
 	boost::intrusive_ptr<video::IShader> shader =
-		Manager->createShader("tinted", VertexSource, "", FragmentSource, "");
+		Manager->createShader("tinted", glslprogram::VertexSource, "", glslprogram::FragmentSource, "");
 	ASSERT_TRUE(shader);
 	auto* program = static_cast<video::CGLSLShader*>(shader.get());
 	const u32 mask = program->getVertexAttributeMask();
@@ -186,19 +192,19 @@ TEST_F(GLSLProgram, RegeneratesAfterContextLossAndNotAfterRelease)
 
 TEST(GLSLSources, EveryTestSourceIsValidGLSLES100ForAnIndependentCompiler)
 {
-	const std::string header = "#version 100\n" + expandedPrologue() + "\n#define PELUNE_OPENGLES_2\n";
+	const std::string header = "#version 100\n" + glslprogram::expandedPrologue() + "\n#define PELUNE_OPENGLES_2\n";
 	const struct
 	{
 		const char* file;
 		const char* source;
-	} sources[] = {{"kv_glsl_tinted.vert", VertexSource},
-				   {"kv_glsl_tinted.frag", FragmentSource},
-				   {"kv_glsl_plain.vert", PlainVertexSource},
-				   {"kv_glsl_plain.frag", PlainFragmentSource},
-				   {"kv_glsl_green.frag", GreenFragmentSource}};
+	} sources[] = {{"kv_glsl_tinted.vert", glslprogram::VertexSource},
+				   {"kv_glsl_tinted.frag", glslprogram::FragmentSource},
+				   {"kv_glsl_plain.vert", glslprogram::PlainVertexSource},
+				   {"kv_glsl_plain.frag", glslprogram::PlainFragmentSource},
+				   {"kv_glsl_green.frag", glslprogram::GreenFragmentSource}};
 	for (const auto& s : sources)
 	{
-		writeFile(s.file, header + s.source);
+		glslprogram::writeFile(s.file, header + s.source);
 		const std::string command = std::string("glslangValidator ") + s.file + " > /dev/null 2>&1";
 		EXPECT_EQ(0, std::system(command.c_str())) << s.file;
 		std::remove(s.file);
@@ -207,6 +213,8 @@ TEST(GLSLSources, EveryTestSourceIsValidGLSLES100ForAnIndependentCompiler)
 
 namespace
 {
+namespace glslprogram {
+
 const char* FakeLanguageVersion = "";
 
 const GLubyte* GL_APIENTRY fakeGetString(GLenum name)
@@ -214,6 +222,8 @@ const GLubyte* GL_APIENTRY fakeGetString(GLenum name)
 	return name == GL_SHADING_LANGUAGE_VERSION ? reinterpret_cast<const GLubyte*>(FakeLanguageVersion)
 											   : video::getDefaultGLEntryPoints().GetString(name);
 }
+
+} // namespace glslprogram
 } // namespace
 
 TEST(GLSLVersionCheck, VersionTextsThroughTheGLString)
@@ -229,8 +239,8 @@ TEST(GLSLVersionCheck, VersionTextsThroughTheGLString)
 				 {"none", 0, false}};
 	for (const auto& c : cases)
 	{
-		FakeLanguageVersion = c.text;
-		video::GL.GetString = &fakeGetString;
+		glslprogram::FakeLanguageVersion = c.text;
+		video::GL.GetString = &glslprogram::fakeGetString;
 		video::CGLSLShaderHandler handler;
 		EXPECT_EQ(c.passes, handler.doVersionCheck(200)) << c.text;
 		EXPECT_EQ(c.version, handler.getShadingLanguageVersion()) << c.text;

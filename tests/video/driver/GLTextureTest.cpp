@@ -10,11 +10,12 @@
 #include "video/driver/GLEntryPoints.h"
 #include "video/texture/PixelFormat.h"
 
-using namespace pelune;
-using namespace pelune::video;
-
 namespace
 {
+namespace gltexture {
+
+using namespace pelune;
+using namespace pelune::video;
 
 class GLTexture : public test::GLDriverTest
 {
@@ -42,8 +43,6 @@ GLint glInteger(GLenum name)
 	glGetIntegerv(name, &v);
 	return v;
 }
-
-} // namespace
 
 TEST_F(GLTexture, AFullMipChainUploadsEveryLevelUnderAMipmapFilter)
 {
@@ -316,3 +315,6 @@ TEST_F(GLTexture, BindingTableSparesGLCalls)
 	EXPECT_FALSE(texture->isBound());
 	EXPECT_TRUE(texture->getDirtyFlags() & ITexture::EDF_DATA);
 }
+
+} // namespace gltexture
+} // namespace

@@ -11,12 +11,14 @@
 #include "video/driver/CVertexAttributeMap.h"
 #include "video/driver/CVertexStreams.h"
 
-using namespace pelune;
-using namespace pelune::video;
 typedef core::vector3d<float> vector3df;
 
 namespace
 {
+namespace vertexstream {
+
+using namespace pelune;
+using namespace pelune::video;
 
 boost::intrusive_ptr<IBuffer> makeBuffer(u32 size)
 {
@@ -27,8 +29,6 @@ u32 bit(E_VERTEX_ATTRIBUTE a)
 {
 	return 1u << a;
 }
-
-} // namespace
 
 TEST(VertexStreams, AllocateShapes)
 {
@@ -317,3 +317,6 @@ TEST(VertexAttributes, NameAndTypeTables)
 	EXPECT_EQ(4u, detail::getValueTypeSize(EVAVT_FLOAT));
 	EXPECT_EQ(0u, detail::getValueTypeSize(EVAVT_NONE));
 }
+
+} // namespace vertexstream
+} // namespace

@@ -27,11 +27,12 @@
 #include "video/material/IEffectSource.h"
 #include "video/texture/ITexture.h"
 
-using namespace pelune;
-using namespace pelune::video;
-
 namespace
 {
+namespace builtintypesonmesa {
+
+using namespace pelune;
+using namespace pelune::video;
 
 //! The engine file system, counting the files it opens by name.
 class CCountingFileSystem : public io::CFileSystem
@@ -103,8 +104,6 @@ const char* typeName(u32 type)
 {
 	return getStringsInternal(static_cast<E_MATERIAL_TYPE*>(nullptr))[type];
 }
-
-} // namespace
 
 TEST_F(BuiltInTypesOnMesa, FirstRequestBuildsSixteenRenderersFromTheFileAndTheNextOpensNothing)
 {
@@ -231,9 +230,6 @@ TEST_F(BuiltInTypesOnMesa, RemovingTypeSevenRebuildsItUnderANewId)
 	EXPECT_EQ(17u, Manager->size());
 }
 
-namespace
-{
-
 enum class EBlend
 {
 	None,
@@ -332,8 +328,6 @@ std::string show(const std::vector<int>& p)
 {
 	return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
 }
-
-} // namespace
 
 class BuiltInTypesDrawOnMesa : public BuiltInTypesOnMesa
 {
@@ -444,3 +438,6 @@ TEST_F(BuiltInTypesDrawOnMesa, EveryTypeDrawsAQuadAsItsNameSays)
 	}
 	EXPECT_FALSE(Log->contains("OpenGL Error")) << Log->text();
 }
+
+} // namespace builtintypesonmesa
+} // namespace

@@ -11,11 +11,12 @@
 #include "video/material/CMaterialRendererManager.h"
 #include "video/material/IEffectSource.h"
 
-using namespace pelune;
-using namespace pelune::video;
-
 namespace
 {
+namespace builtintypes {
+
+using namespace pelune;
+using namespace pelune::video;
 
 //! Builds any effect as one technique of one test-shader pass, except the names it is told
 //! to lack; counts how often it is opened.
@@ -79,8 +80,6 @@ const char* typeName(u32 type)
 {
 	return getStringsInternal(static_cast<E_MATERIAL_TYPE*>(nullptr))[type];
 }
-
-} // namespace
 
 TEST_F(BuiltInTypes, FirstRequestBuildsTheSixteenRealTypesFromOneOpenAndTheNextOpensNothing)
 {
@@ -164,3 +163,6 @@ TEST_F(BuiltInTypes, NoOpenerOrAnUnopenableFileLogsAndBuildsNothing)
 	}
 	EXPECT_EQ(0u, Manager->size());
 }
+
+} // namespace builtintypes
+} // namespace

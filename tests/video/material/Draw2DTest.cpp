@@ -11,11 +11,12 @@
 #include "video/material/CMaterialRendererManager.h"
 #include "video/texture/ITexture.h"
 
-using namespace pelune;
-using namespace pelune::video;
-
 namespace
 {
+namespace draw2d {
+
+using namespace pelune;
+using namespace pelune::video;
 
 struct SRectangleCall
 {
@@ -128,8 +129,6 @@ protected:
 
 const SColor White(255, 255, 255, 255);
 
-} // namespace
-
 TEST_F(Draw2D, WholeImageAtAPositionCoversItsSizeExactlyInWhite)
 {
 	TwoD->draw2DImage(Texture, core::position2d<s32>(10, 20));
@@ -237,3 +236,6 @@ TEST_F(Draw2D, FreeTexturesFlushesFirstThenLetsTheTexturesGo)
 	TwoD->draw2DImage(Texture, core::position2d<s32>(0, 0));
 	EXPECT_EQ(Texture.get(), Driver->Rectangles.back().Texture);
 }
+
+} // namespace draw2d
+} // namespace

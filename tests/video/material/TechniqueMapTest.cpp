@@ -12,11 +12,12 @@
 #include "video/material/CMaterialRendererManager.h"
 #include "video/material/IEffectSource.h"
 
-using namespace pelune;
-using namespace pelune::video;
-
 namespace
 {
+namespace techniquemap {
+
+using namespace pelune;
+using namespace pelune::video;
 
 typedef IMaterialTechniqueMapsReader Reader;
 
@@ -113,8 +114,6 @@ std::vector<std::string> errorLines(const test::LogCapture& log)
 			lines.push_back(line.Text);
 	return lines;
 }
-
-} // namespace
 
 TEST_F(TechniqueMaps, EveryMessageIsExactAndOnlyAMissingRootOrEmptyDocumentFails)
 {
@@ -260,3 +259,6 @@ TEST_F(TechniqueMaps, MaterialsDrawTheTechniqueOfTheActiveMapRowOfTheirGroup)
 	Manager->deactivateTechniqueMaps();
 	EXPECT_EQ(0, b->getTechnique());
 }
+
+} // namespace techniquemap
+} // namespace

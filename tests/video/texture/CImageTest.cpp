@@ -6,14 +6,15 @@
 #include "video/texture/CImage.h"
 #include "video/texture/PixelFormat.h"
 
+namespace
+{
+namespace cimage {
+
 using namespace pelune;
 using namespace pelune::video;
 using core::dimension2d;
 using core::position2d;
 using core::rect;
-
-namespace
-{
 
 typedef boost::intrusive_ptr<CImage> ImagePtr;
 
@@ -266,4 +267,5 @@ TEST(CImage, BoxFilterScaling)
 	EXPECT_EQ(big->getPixel(3, 5), SColor(255, 9, 9, 9));
 }
 
+} // namespace cimage
 } // namespace

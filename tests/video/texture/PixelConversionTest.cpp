@@ -14,12 +14,15 @@
 #include "video/texture/FastPixelConversion.h"
 #include "video/texture/PixelFormat.h"
 
+namespace
+{
+namespace pixelconversion {
+
 using namespace pelune;
 using namespace pelune::video;
 using namespace pelune::video::pixel_format;
-
-namespace
-{
+// The pixel loops' internals (the vertex attributes have a detail namespace too).
+namespace detail = pixel_format::detail;
 
 typedef std::vector<u8> Bytes;
 
@@ -264,11 +267,6 @@ TEST(PixelConversion, Palettes)
 	EXPECT_TRUE(log.contains("in-place unpacking of palettized image not supported"));
 }
 
-} // namespace
-
-namespace
-{
-
 TEST(PixelConversion, PVRTCDecodesDirectOrThroughTheSlowPath)
 {
 	// 8 x 8 pixels of 4 bpp: four blocks of one opaque colour, modulation 0 (colour A).
@@ -290,11 +288,6 @@ TEST(PixelConversion, PVRTCDecodesDirectOrThroughTheSlowPath)
 	EXPECT_TRUE(log.contains("slow path decompression", ELL_WARNING));
 }
 
-} // namespace
-
-namespace
-{
-
 TEST(PixelConversion, EveryFormatPairStaysInsideItsBuffers)
 {
 	// Run under the sanitizers: no pair may shift by 32 or more or touch bytes outside the images.
@@ -311,11 +304,6 @@ TEST(PixelConversion, EveryFormatPairStaysInsideItsBuffers)
 			EXPECT_EQ(dst.back(), 0) << getPixelFormatName(from) << " -> " << getPixelFormatName(to);
 		}
 }
-
-} // namespace
-
-namespace
-{
 
 //! Every source pixel through each loop the processor runs and through the channel tables
 //! alone; then through convert, whole, row by row with padded pitches and a flip, and in
@@ -379,8 +367,6 @@ Bytes randomWords32(size_t count)
 	}
 	return v;
 }
-
-} // namespace
 
 TEST(PixelConversion, FastPathsFromSixteenBitsMatchTheTablesForEveryValue)
 {
@@ -539,3 +525,6 @@ TEST(PixelConversion, FastPathsHoldFromEveryByteOfACacheLine)
 		}
 	}
 }
+
+} // namespace pixelconversion
+} // namespace

@@ -6,12 +6,15 @@
 #include "core/getStrings.h"
 #include "video/texture/PixelFormat.h"
 
+namespace
+{
+namespace pixelformat {
+
 using namespace pelune;
 using namespace pelune::video;
 using namespace pelune::video::pixel_format;
-
-namespace
-{
+// The pixel loops' internals (the vertex attributes have a detail namespace too).
+namespace detail = pixel_format::detail;
 
 TEST(PixelFormatTable, RowsAreConsistent)
 {
@@ -136,4 +139,5 @@ TEST(PixelFormatTable, SwapBytes)
 	EXPECT_EQ(std::vector<u8>(inPlace, inPlace + 5), (std::vector<u8>{2, 1, 4, 3, 5}));
 }
 
+} // namespace pixelformat
 } // namespace

@@ -5,11 +5,12 @@
 #include "core/attributes/CAttributes.h"
 #include "video/texture/ITexture.h"
 
-using namespace pelune;
-using namespace pelune::video;
-
 namespace
 {
+namespace texture {
+
+using namespace pelune;
+using namespace pelune::video;
 
 //! Texture without a GPU side; records the hooks it receives.
 class CTestTexture : public ITexture
@@ -247,4 +248,5 @@ TEST(Texture, SamplingStateRoundTripsThroughAttributes)
 	EXPECT_EQ(one->getMinFilter(), ETFT_LINEAR);
 }
 
+} // namespace texture
 } // namespace
