@@ -448,7 +448,7 @@ void Application::UpdateInput()
 			return;
 		const float speed = state->m_fRaceSpeed;
 		core::vector3df step = appFlat(camera->GetFrontVec()) * (static_cast<float>(m_uDt) / 1000.0f * speed);
-		state->m_fRaceHandle = mAccelerometerY;
+		state->setRaceHandle(mAccelerometerY);
 		step += appFlat(camera->GetRightVec()) * (0.1f * state->m_fRaceHandle);
 		step = appUnit(step);
 		// Off the course the bird turns back towards it, up to four radians a second.

@@ -171,7 +171,7 @@ int ggDlgSetNormalTalk(lua_State* L)
 	const u32 npc = LuaGlue::CheckUInt(L, 1);
 	const char* text = luaL_checkstring(L, 2);
 	if (GameState* game = GameGlue::Game())
-		game->m_mapNormalTalk[npc] = text;
+		game->setNormalTalk(npc, text);
 	return 0;
 }
 
@@ -262,8 +262,7 @@ int ggDlgSetCallBackPopup(lua_State* L)
 	GameState* game = GameGlue::Game();
 	if (!game)
 		return 0;
-	game->m_nPopupType = answer;
-	game->m_bPopupShown = true;
+	game->AskPopup(answer);
 	if (UI_GetItem* panel = ggDlgSlot<UI_GetItem>(MenuMgr::SlotGetItem))
 	{
 		const char* text = ggDlgText(question);

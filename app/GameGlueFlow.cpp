@@ -94,7 +94,7 @@ int ggFlowSetNextMap(lua_State* L)
 	if (GameState* game = Game())
 	{
 		game->m_strLevelName = map;
-		game->m_strNextStartPos = arrival;
+		game->setNextStartPos(arrival);
 	}
 	return 0;
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -197,7 +198,7 @@ void gsfApplyFocus(GameState& game, CPhysicsObject* best)
 			if (CCharacter* character = dynamic_cast<CCharacter*>(best))
 			{
 				target = best;
-				game.m_pFocusNpc = character;
+				game.setFocusNpc(character);
 				scale = 1.0f;
 				button(GameCommon::UI_BUTTON_USE);
 			}
@@ -211,7 +212,7 @@ void gsfApplyFocus(GameState& game, CPhysicsObject* best)
 	}
 	else if (target || game.m_pFocusObject)
 		game.SetFocusEffect(false, core::vector3df(), 0.0f);
-	game.m_pFocusObject = target;
+	game.setFocusObject(target);
 	if (target || !joystick)
 		return;
 	const CPlayer* leader = game.m_pFieldCharacter;
@@ -389,7 +390,7 @@ void GameState::Update_Field()
 			if (UI_Joystick* joystick = gsfJoystick())
 				joystick->setShow(false);
 			SetPauseByButton(true, false);
-			m_pPendingVendor = nullptr;
+			setPendingVendor(nullptr);
 		}
 		else if (m_chPrevProcMode == PROC_CINEMATIC)
 		{
@@ -398,7 +399,7 @@ void GameState::Update_Field()
 			{
 				if (arrowShown)
 				{
-					m_bNaviRefresh = true;
+					refreshNavi();
 					UpdateNaviArrow(50);
 				}
 				UpdateCamera(30);
@@ -407,7 +408,7 @@ void GameState::Update_Field()
 			}
 			else if (arrowShown && leader)
 			{
-				m_bNaviRefresh = true;
+				refreshNavi();
 				UpdateNaviArrow(50);
 				const core::vector3df d = gsfUnit(gsfFlat(m_pNaviArrow->m_vTargetPos - leader->m_vPos));
 				if (d.getLengthSQ() > 0.0f)
@@ -620,7 +621,7 @@ void GameState::UpdateObject(unsigned dt)
 	if (state != PROC_FIELD)
 		return;
 
-	m_pFocusNpc = nullptr;
+	setFocusNpc(nullptr);
 	m_setTouchNow.clear();
 	for (CCharNPC* npc : m_setNPC)
 		if (npc)
@@ -667,7 +668,7 @@ void GameState::UpdateObject(unsigned dt)
 				if (portal->m_strTarget.size() > 1)
 				{
 					m_strLevelName = portal->m_strTarget;
-					m_strNextStartPos = portal->m_strExit;
+					setNextStartPos(portal->m_strExit);
 					if (AuvraSoundManager* sound = AuvraSoundManager::s_instance)
 						sound->StopAmbient();
 					Set_Child_State(PROC_LEVEL_LEAVING);
@@ -699,9 +700,7 @@ void GameState::UpdateObject(unsigned dt)
 			if (leader->m_bDisregard)
 				continue;
 			CCharNPC* monster = static_cast<CCharNPC*>(object);
-			m_pEncounterNpc = monster;
-			m_vEncounterNpcPos = monster->m_vPos;
-			m_vEncounterNpcDir = monster->m_vDir;
+			setEncounter(monster, monster->m_vPos, monster->m_vDir);
 			Set_Child_State(PROC_BATTLE_LOADING);
 			gsfRaise(3, monster->GetRegistBaseName().c_str());
 			return;
@@ -803,7 +802,7 @@ void GameState::UpdateNaviArrow(unsigned dt)
 	if (group != s_nLastNaviGroup)
 	{
 		s_nLastNaviGroup = group;
-		m_bNaviRefresh = true;
+		refreshNavi();
 	}
 	const signed char state = m_chProcMode;
 	const bool racing = state == PROC_ZAVERA_LOADING || state == PROC_ZAVERA_PROG;
@@ -815,10 +814,8 @@ void GameState::UpdateNaviArrow(unsigned dt)
 	}
 	else
 	{
-		if (m_bNaviRefresh)
+		if (beginNaviRefresh())
 		{
-			m_bNaviRefresh = false;
-			m_vecNaviRoute.clear();
 			const CQuestDictoinary::_QuestNaviTarget* target = gsfChooseNaviTarget();
 			std::string goal;
 			if (target)
@@ -832,7 +829,11 @@ void GameState::UpdateNaviArrow(unsigned dt)
 				else if (target->targetName.size() >= 2)
 					goal = target->targetName;
 				if (!goal.empty())
-					CNaviGroupManager::GetInstance()->GetPath(group, goal.c_str(), &m_vecNaviRoute);
+				{
+					std::vector<std::string> route;
+					CNaviGroupManager::GetInstance()->GetPath(group, goal.c_str(), &route);
+					setNaviRoute(std::move(route));
+				}
 			}
 		}
 		if (m_vecNaviRoute.empty())
@@ -925,7 +926,7 @@ void GameState::UpdateQuest(unsigned)
 			tutorials->SetCompleted(id, true);
 	if (chapter >= 3)
 		tutorials->SetCompleted(5, true);
-	m_bNaviRefresh = true;
+	refreshNavi();
 
 	CEffectManager* effects = CEffectManager::GetInstance();
 	for (auto& entry : m_mapQuestMark)
@@ -935,7 +936,7 @@ void GameState::UpdateQuest(unsigned)
 			mark->m_nLoopCount = 0;
 			mark->m_bFinished = true;
 		}
-	m_mapQuestMark.clear();
+	clearQuestMarks();
 
 	for (const auto& entry : quests->GetActive())
 	{

@@ -203,8 +203,8 @@ void GameState::Update_Global_Loading()
 		m_bTouchDown = false;
 		m_nZoomDelta = 0;
 		m_BGAmbientColor[0] = m_BGAmbientColor[1] = m_BGAmbientColor[2] = m_BGAmbientColor[3] = 255;
-		m_fRaceHandle = 0.0f;
-		m_fRaceSpeed = 5.0f;
+		setRaceHandle(0.0f);
+		setRaceSpeed(5.0f);
 		break;
 	case 14:
 		m_bMenuRender = true;

@@ -257,7 +257,7 @@ void ScreenLinks::onBattleCommand(int command, const std::vector<int>& values)
 void ScreenLinks::clearDialogPopup()
 {
 	if (GameState* state = slState())
-		state->m_bPopupShown = false;
+		state->SetPopupShown(false);
 }
 
 bool ScreenLinks::loadSlotHeader(int slot, UI_SaveLoad::SlotHeader& out)
