@@ -267,8 +267,9 @@ public:
 	bool KV_DoLoad(unsigned slot);
 	//! Fills the four slot buttons of the save/load screen.
 	void SetSaveUISetting();
-	//! Forgets what the last game kept outside the slot's header: race best times, departed
-	//! members' equipment and the battle tendencies (a new game, a slot load).
+	//! Forgets what the last game kept outside the slot's header: race best times and wins,
+	//! departed members' equipment, the battle counts and the battle tendencies (a new game, a
+	//! slot load). Every part's reset is called here.
 	void ResetGameProgress();
 
 	// Level objects (GameStateLevelObjects.cpp).

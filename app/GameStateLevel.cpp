@@ -554,6 +554,7 @@ void GameState::Update_Level_Loading()
 				if (member)
 					m_pPhysicsWorld->AddPhysicsObj(member);
 
+		setNaviArrow(nullptr);
 		setNaviArrow(new CNaviArrow());
 		if (!m_pNaviArrow->LoadMeshAndAnimator(driver, factory, "data/3d/effect/waypoint.bdae", nullptr))
 			os::Printer::logf(ELL_ERROR, "level loading: guide arrow model not loaded");
