@@ -885,10 +885,11 @@ void GameState::UpdateNaviArrow(unsigned dt)
 namespace
 {
 
-//! Plays the mark above the character and keeps it in marks; a character keeps its first mark.
-void gsfPlaceMark(std::map<u32, CEffect*>& marks, CCharacter* character, const char* resource)
+//! Plays the mark above the character and keeps it in the level's quest marks; a character keeps its
+//! first mark.
+void gsfPlaceMark(LevelObjectsPart& level, CCharacter* character, const char* resource)
 {
-	if (!character || marks.count(character->GetObjectIndex()))
+	if (!character || level.m_mapQuestMark.count(character->GetObjectIndex()))
 		return;
 	const _CResourceElement* element = CResourceDic::GetInstance()->GetResource(resource);
 	if (!element || element->firstFile.empty())
@@ -907,7 +908,7 @@ void gsfPlaceMark(std::map<u32, CEffect*>& marks, CCharacter* character, const c
 	else if (scene::ISceneNode* mesh = character->GetMeshNode())
 		height = mesh->getBoundingBox().getExtent().Z;
 	effects->AdjustEffectBind(mark, character->GetObjectIndex(), core::vector3df(0.0f, 0.0f, height));
-	marks[character->GetObjectIndex()] = mark;
+	level.setQuestMark(character->GetObjectIndex(), mark);
 }
 
 } // namespace
@@ -953,10 +954,10 @@ void GameState::UpdateQuest(unsigned)
 				continue;
 			IGameBase* object = CBaseObjectIndex::GetInstance()->GetBaseObject(target.targetName.c_str());
 			if (object && IGameBase::IsCharacterType(object->GetObjectType()))
-				gsfPlaceMark(m_mapQuestMark, dynamic_cast<CCharacter*>(object), resource);
+				gsfPlaceMark(*this, dynamic_cast<CCharacter*>(object), resource);
 		}
 	}
 	for (CCharNPC* npc : m_setNPC)
 		if (npc && npc->GetObjectType() == GOT_CHAR_NPC && npc->m_pVendor)
-			gsfPlaceMark(m_mapQuestMark, npc, "quest_mark_vendor");
+			gsfPlaceMark(*this, npc, "quest_mark_vendor");
 }
