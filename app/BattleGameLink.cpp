@@ -59,7 +59,7 @@ public:
 	void OnFxMenuEvent(int code) override { State().onFxMenuEvent(_FxMenuEvent{code, 0, 0}); }
 	std::string GetCurrentLevelName() const override { return State().m_strLevelName; }
 	bool GetFullPartyControl() const override { return State().m_bFullPartyControl; }
-	void SetFullPartyControl(bool on) override { State().m_bFullPartyControl = on; }
+	void SetFullPartyControl(bool on) override { State().SetFullPartyControl(on); }
 	float GetBattleSpeed() const override { return State().m_fBattleSpeed; }
 	bool IsPausedByButton() const override { return State().m_bPauseByButton; }
 	bool IsBattleIdle() const override { return App() && App()->m_bBattleIdle; }
@@ -314,7 +314,7 @@ void BattleGameLink::SetRaceSpeed(float speed)
 void BattleGameLink::OnGuideTargetChanged()
 {
 	if (GameState* g = game())
-		g->m_bNaviRefresh = true;
+		g->refreshNavi();
 }
 
 bool BattleGameLink::GetFieldCharacterPosition(vector3df& out) const
@@ -342,7 +342,7 @@ int BattleGameLink::GetRaceWinCount() const
 void BattleGameLink::SetRaceWinCount(int count)
 {
 	if (GameState* g = game())
-		g->m_nRaceWinCount = count > 0 ? static_cast<pelune::u32>(count) : 0u;
+		g->setRaceWinCount(count > 0 ? static_cast<pelune::u32>(count) : 0u);
 }
 
 RaceBestTimes& BattleGameLink::GetRaceBestTimes()

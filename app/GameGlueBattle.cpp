@@ -23,10 +23,17 @@ bool ggBattleNameCounts(const char* name)
 	return name && std::strlen(name) >= 2;
 }
 
-void ggBattleAppend(std::vector<std::string>& list, const char* name)
+//! Adds the fighter unless the position is empty.
+void ggBattleAddParty(GameState* game, const char* name)
 {
 	if (ggBattleNameCounts(name))
-		list.emplace_back(name);
+		game->addScriptParty(name);
+}
+
+void ggBattleAddEnemy(GameState* game, const char* name)
+{
+	if (ggBattleNameCounts(name))
+		game->addScriptEnemy(name);
 }
 
 //! The three enemy names from arg on, read before anything is changed.
@@ -39,9 +46,8 @@ void ggBattleEnemies(lua_State* L, int arg, const char* enemies[3])
 //! Stage, the request for battle loading, then the script-battle flag.
 void ggBattleStart(GameState* game, const char* stage)
 {
-	game->m_strScriptBattleName = stage;
+	game->setScriptBattle(stage);
 	game->Set_Child_State(PROC_BATTLE_LOADING);
-	game->m_bScriptBattle = true;
 }
 
 int ggBattleDoBattle(lua_State* L)
@@ -57,8 +63,8 @@ int ggBattleDoBattle(lua_State* L)
 		return 0;
 	for (int i = 0; i < 3; ++i)
 	{
-		ggBattleAppend(game->m_vecScriptParty, party[i]);
-		ggBattleAppend(game->m_vecScriptEnemy, enemies[i]);
+		ggBattleAddParty(game, party[i]);
+		ggBattleAddEnemy(game, enemies[i]);
 	}
 	ggBattleStart(game, stage);
 	return 0;
@@ -77,8 +83,8 @@ int ggBattleOfParty(lua_State* L, bool remembered)
 	for (int i = 0; i < 3; ++i)
 	{
 		if (const CPlayer* member = game->m_PartySystem.m_pPartyOrder[i])
-			game->m_vecScriptParty.push_back(remembered ? GameGlue::MemorizedName(i) : member->m_strResourceName);
-		ggBattleAppend(game->m_vecScriptEnemy, enemies[i]);
+			game->addScriptParty(remembered ? GameGlue::MemorizedName(i) : member->m_strResourceName);
+		ggBattleAddEnemy(game, enemies[i]);
 	}
 	ggBattleStart(game, stage);
 	return 0;
@@ -101,7 +107,7 @@ int ggBattleSetCurBattleDir(lua_State* L)
 		dir = pelune::core::vector3df(x / length, y / length, 0.0f);
 	else
 		dir = pelune::core::vector3df(0.0f, 0.0f, 0.0f);
-	game->m_vBattleDir = dir;
+	game->setBattleDir(dir);
 	return 0;
 }
 

@@ -171,7 +171,7 @@ int ggDlgSetNormalTalk(lua_State* L)
 	const u32 npc = LuaGlue::CheckUInt(L, 1);
 	const char* text = luaL_checkstring(L, 2);
 	if (GameState* game = GameGlue::Game())
-		game->m_mapNormalTalk[npc] = text;
+		game->setNormalTalk(npc, text);
 	return 0;
 }
 

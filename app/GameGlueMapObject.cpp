@@ -169,12 +169,12 @@ int ggMapDeleteObject(lua_State* L)
 		if (CAnimationHelper* combination = dynamic_cast<CAnimationHelper*>(object))
 		{
 			combination->EndAnimation();
-			game->m_setCombination.erase(combination);
+			game->ForgetCombination(combination);
 		}
 	CAxisCollideObject* leader = dynamic_cast<CAxisCollideObject*>(game->GetLeader());
 	if (game->m_pFocusObject == object)
 	{
-		game->m_pFocusObject = nullptr;
+		game->setFocusObject(nullptr);
 		if (leader)
 			leader->ClearCollisionList();
 		game->SetFocusEffect(false, pelune::core::vector3df(0, 0, 0), 1.0f);

@@ -116,7 +116,7 @@ int ggNpcAddNPC(lua_State* L)
 	{
 		index = member->GetObjectIndex();
 		GameState::SetCharEnable(member, true);
-		if (game->m_setFieldMember.insert(member).second)
+		if (game->AddFieldMember(member))
 			++member->m_nReferenceCount;
 		placed = member;
 	}
@@ -160,7 +160,7 @@ int ggNpcDeleteNPC(lua_State* L)
 
 	ggNpcUnlistEverywhere(*game, character);
 	if (game->m_pTalkNpc == character)
-		game->m_pTalkNpc = nullptr;
+		game->setTalkNpc(nullptr);
 	CCinematicCameraObject& camera = game->m_CinematicCamera.GetCameraObject();
 	if (camera.m_pRefNode && camera.m_pRefNode == character->GetMeshNode())
 		camera.m_pRefNode = nullptr;
@@ -169,20 +169,20 @@ int ggNpcDeleteNPC(lua_State* L)
 	if (isMember)
 	{
 		GameState::SetCharEnable(member, false);
-		held = game->m_setFieldMember.erase(member) != 0;
+		held = game->RemoveFieldMember(member);
 	}
 	else
 	{
 		if (CCharNPC* npc = dynamic_cast<CCharNPC*>(character))
 		{
-			held = game->m_setNPC.erase(npc) != 0;
+			held = game->RemoveNPC(npc);
 			if (game->m_pEncounterNpc == npc)
-				game->m_pEncounterNpc = nullptr;
+				game->forgetEncounter();
 		}
 		if (game->m_pFocusNpc == character)
-			game->m_pFocusNpc = nullptr;
+			game->setFocusNpc(nullptr);
 		if (game->m_pFocusObject == static_cast<CPhysicsObject*>(character))
-			game->m_pFocusObject = nullptr;
+			game->setFocusObject(nullptr);
 		if (game->m_pPhysicsWorld)
 			game->m_pPhysicsWorld->RemovePhysicsObj(character);
 	}

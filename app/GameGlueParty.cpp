@@ -28,44 +28,47 @@ using pelune::u32;
 
 namespace
 {
+//! The party's script functions and their helpers.
+namespace partyglue
+{
 
 //! The party slots MemorizeEntry remembers for a later battle with that party.
-const int ggpMemorizedCount = 3;
+const int MemorizedCount = 3;
 
 //! The text of a learned skill's notice: the member's display name and the skill's name.
-const u32 ggpLearnedSkillText = 2199;
+const u32 LearnedSkillText = 2199;
 //! The first display name of the roster (plus the roster index).
-const u32 ggpDisplayNameText = 1873;
+const u32 DisplayNameText = 1873;
 //! The notice's button.
-const u32 ggpOkText = 1082;
+const u32 OkText = 1082;
 //! The notice text is cut to this many bytes (a text buffer of 512 characters).
-const std::size_t ggpNoticeBytes = 511;
+const std::size_t NoticeBytes = 511;
 
-CPartySystem* ggpParty()
+CPartySystem* Party()
 {
 	GameState* game = GameGlue::Game();
 	return game ? &game->m_PartySystem : nullptr;
 }
 
-CPlayer* ggpLeader()
+CPlayer* Leader()
 {
-	CPartySystem* party = ggpParty();
+	CPartySystem* party = Party();
 	return party ? party->m_pLeader : nullptr;
 }
 
 //! The member's object name; a member never registered goes by its character name.
-const std::string& ggpObjectName(const CPlayer& member)
+const std::string& ObjectName(const CPlayer& member)
 {
 	return member.GetRegistBaseName().empty() ? member.m_Name : member.GetRegistBaseName();
 }
 
-const char* ggpText(u32 id)
+const char* Text(u32 id)
 {
 	const char* text = Singleton<CTextManager>::GetInstance()->GetStr(id);
 	return text ? text : "";
 }
 
-int ggpAddPartyMember(lua_State* L)
+int AddPartyMember(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	const char* resource = luaL_checkstring(L, 2);
@@ -91,7 +94,7 @@ int ggpAddPartyMember(lua_State* L)
 	return 0;
 }
 
-int ggpRemovePartyMember(lua_State* L)
+int RemovePartyMember(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	if (GameState* game = GameGlue::Game())
@@ -99,34 +102,34 @@ int ggpRemovePartyMember(lua_State* L)
 	return 0;
 }
 
-int ggpGetLeaderName(lua_State* L)
+int GetLeaderName(lua_State* L)
 {
-	const CPlayer* leader = ggpLeader();
-	lua_pushstring(L, leader ? ggpObjectName(*leader).c_str() : "");
+	const CPlayer* leader = Leader();
+	lua_pushstring(L, leader ? ObjectName(*leader).c_str() : "");
 	return 1;
 }
 
-int ggpIsExistParty(lua_State* L)
+int IsExistParty(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
-	const CPartySystem* party = ggpParty();
+	const CPartySystem* party = Party();
 	lua_pushnumber(L, party && party->GetPartyMember(name) ? 1 : 0);
 	return 1;
 }
 
-int ggpGetCharIndex(lua_State* L)
+int GetCharIndex(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
-	const CPartySystem* party = ggpParty();
+	const CPartySystem* party = Party();
 	lua_pushnumber(L, party ? party->GetCharIndex(name) : -1);
 	return 1;
 }
 
-int ggpChangeLeader(lua_State* L)
+int ChangeLeader(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	GameState* game = GameGlue::Game();
-	CPartySystem* party = ggpParty();
+	CPartySystem* party = Party();
 	if (!game || !party->GetPartyMember(name))
 		return 0;
 	CPlayer* old = party->m_pLeader;
@@ -149,9 +152,7 @@ int ggpChangeLeader(lua_State* L)
 	}
 	party->SetLeader(name, true);
 	CPlayer* leader = party->m_pLeader;
-	game->m_pFieldCharacter = leader;
-	for (int i = 0; i < GameState::PartySlots; ++i)
-		game->m_pPartyMember[i] = party->m_pPartyOrder[i];
+	game->FollowPartyLeader();
 	if (!leader)
 		return 0;
 	GameState::SetCharEnable(leader, true);
@@ -165,33 +166,33 @@ int ggpChangeLeader(lua_State* L)
 	return 0;
 }
 
-int ggpMemorizeEntry(lua_State*)
+int MemorizeEntry(lua_State*)
 {
-	const CPartySystem* party = ggpParty();
-	for (int i = 0; i < ggpMemorizedCount; ++i)
+	const CPartySystem* party = Party();
+	for (int i = 0; i < MemorizedCount; ++i)
 	{
 		const CPlayer* member = party ? party->m_pPartyOrder[i] : nullptr;
-		GameGlue::SetMemorizedName(i, member ? ggpObjectName(*member) : "");
+		GameGlue::SetMemorizedName(i, member ? ObjectName(*member) : "");
 	}
 	return 0;
 }
 
-int ggpGetMemorizedMember(lua_State* L)
+int GetMemorizedMember(lua_State* L)
 {
-	for (int i = 0; i < ggpMemorizedCount; ++i)
+	for (int i = 0; i < MemorizedCount; ++i)
 		lua_pushstring(L, GameGlue::MemorizedName(i).c_str());
-	return ggpMemorizedCount;
+	return MemorizedCount;
 }
 
-int ggpGetCharacterLevel(lua_State* L)
+int GetCharacterLevel(lua_State* L)
 {
 	luaL_checknumber(L, 1);
-	const CPlayer* leader = ggpLeader();
+	const CPlayer* leader = Leader();
 	lua_pushnumber(L, leader ? leader->m_Level : 0);
 	return 1;
 }
 
-int ggpGetHP(lua_State* L)
+int GetHP(lua_State* L)
 {
 	const CPlayer* player = GameGlue::PlayerArg(L, 1);
 	if (!player)
@@ -200,7 +201,7 @@ int ggpGetHP(lua_State* L)
 	return 1;
 }
 
-int ggpGetMP(lua_State* L)
+int GetMP(lua_State* L)
 {
 	const CPlayer* player = GameGlue::PlayerArg(L, 1);
 	if (!player)
@@ -209,7 +210,7 @@ int ggpGetMP(lua_State* L)
 	return 1;
 }
 
-int ggpGetEventCheck(lua_State* L)
+int GetEventCheck(lua_State* L)
 {
 	const CPlayer* player = GameGlue::PlayerArg(L, 1);
 	if (!player)
@@ -218,7 +219,7 @@ int ggpGetEventCheck(lua_State* L)
 	return 1;
 }
 
-int ggpSetEventCheck(lua_State* L)
+int SetEventCheck(lua_State* L)
 {
 	CPlayer* player = GameGlue::PlayerArg(L, 1);
 	const bool on = LuaGlue::CheckUInt(L, 2) != 0;
@@ -229,19 +230,19 @@ int ggpSetEventCheck(lua_State* L)
 	return 0;
 }
 
-int ggpGetPlayerCondition(lua_State* L)
+int GetPlayerCondition(lua_State* L)
 {
 	luaL_checkstring(L, 2);
 	luaL_checknumber(L, 3);
 	return 0;
 }
 
-int ggpSetPlayerCondition(lua_State* L)
+int SetPlayerCondition(lua_State* L)
 {
 	const std::string name = luaL_checkstring(L, 1);
 	const std::string ailment = luaL_checkstring(L, 2);
 	const bool on = LuaGlue::CheckInt(L, 3) != 0;
-	const CPartySystem* party = ggpParty();
+	const CPartySystem* party = Party();
 	if (name == "all")
 	{
 		if (party)
@@ -260,7 +261,7 @@ int ggpSetPlayerCondition(lua_State* L)
 	return 0;
 }
 
-int ggpIsDeBuffEnable(lua_State* L)
+int IsDeBuffEnable(lua_State* L)
 {
 	const CPlayer* player = GameGlue::PlayerArg(L, 1);
 	const char* ailment = luaL_checkstring(L, 2);
@@ -270,7 +271,7 @@ int ggpIsDeBuffEnable(lua_State* L)
 	return 1;
 }
 
-int ggpIsSkillCheck(lua_State* L)
+int IsSkillCheck(lua_State* L)
 {
 	const CPlayer* player = GameGlue::PlayerArg(L, 1);
 	const char* skill = luaL_checkstring(L, 2);
@@ -282,29 +283,29 @@ int ggpIsSkillCheck(lua_State* L)
 
 //! Adds the id to the character's list once; false when it was there. A party member of that
 //! name takes the new skill at once.
-bool ggpGrantSkill(CCharacterInfo& info, const std::string& character, int id)
+bool GrantSkill(CCharacterInfo& info, const std::string& character, int id)
 {
 	if (std::find(info.Skills.begin(), info.Skills.end(), id) != info.Skills.end())
 		return false;
 	info.Skills.push_back(id);
-	if (const CPartySystem* party = ggpParty())
+	if (const CPartySystem* party = Party())
 		if (CPlayer* member = party->GetPartyMember(character.c_str()))
 			member->RefreshSkill();
 	return true;
 }
 
-int ggpAddSkill(lua_State* L)
+int AddSkill(lua_State* L)
 {
 	const std::string character = luaL_checkstring(L, 1);
 	const int id = LuaGlue::CheckInt(L, 2);
 	std::map<std::string, CCharacterInfo>& characters = CCharacterManager::GetInstance()->m_mapCharInfo;
 	const auto it = characters.find(character);
 	if (it != characters.end())
-		ggpGrantSkill(it->second, character, id);
+		GrantSkill(it->second, character, id);
 	return 0;
 }
 
-int ggpLearnSkill(lua_State* L)
+int LearnSkill(lua_State* L)
 {
 	const std::string character = luaL_checkstring(L, 1);
 	const std::string skill = luaL_checkstring(L, 2);
@@ -313,7 +314,7 @@ int ggpLearnSkill(lua_State* L)
 	const auto info = records->m_mapCharInfo.find(character);
 	const auto id = records->m_mapSkillIndex.find(skill);
 	if (info == records->m_mapCharInfo.end() || id == records->m_mapSkillIndex.end() ||
-		!ggpGrantSkill(info->second, character, id->second))
+		!GrantSkill(info->second, character, id->second))
 	{
 		lua_pushnumber(L, 0);
 		return 1;
@@ -326,59 +327,60 @@ int ggpLearnSkill(lua_State* L)
 		lua_pushnumber(L, 0);
 		return 1;
 	}
-	const CPartySystem* party = ggpParty();
+	const CPartySystem* party = Party();
 	const int index = party ? party->GetCharIndex(character.c_str()) : -1;
-	const std::string who = index >= 0 ? ggpText(ggpDisplayNameText + u32(index)) : character;
+	const std::string who = index >= 0 ? Text(DisplayNameText + u32(index)) : character;
 	const auto record = records->m_mapSkillInfo.find(id->second);
 	const std::string what = record != records->m_mapSkillInfo.end() ? record->second.Name : skill;
 	// The table text is data: it is filled, never handed to printf as a format.
-	std::string text = FormatText(ggpText(ggpLearnedSkillText), {who, what});
-	text.resize(Utf8CutSize(text, ggpNoticeBytes));
+	std::string text = FormatText(Text(LearnedSkillText), {who, what});
+	text.resize(Utf8CutSize(text, NoticeBytes));
 	MenuMgr* menus = MenuMgr::getInstance();
 	if (UI_GetItem* panel = menus ? dynamic_cast<UI_GetItem*>(menus->Get_GetItem()) : nullptr)
-		panel->setsinglePopup(CPlayer::PopupSkillProcess, text.c_str(), ggpText(ggpOkText));
+		panel->setsinglePopup(CPlayer::PopupSkillProcess, text.c_str(), Text(OkText));
 	else
-		IFieldPopup::Show(CPlayer::PopupSkillProcess, text, ggpText(ggpOkText));
+		IFieldPopup::Show(CPlayer::PopupSkillProcess, text, Text(OkText));
 	lua_pushnumber(L, 1);
 	return 1;
 }
 
-int ggpSetPlayerDisregard(lua_State* L)
+int SetPlayerDisregard(lua_State* L)
 {
 	const bool on = luaL_checknumber(L, 1) != 0;
-	if (const CPartySystem* party = ggpParty())
+	if (const CPartySystem* party = Party())
 		for (CPlayer* member : party->m_pPartyOrder)
 			if (member)
 				member->m_bDisregard = on;
 	return 0;
 }
 
+} // namespace partyglue
 } // namespace
 
 namespace GameGlue
 {
 
 const LuaGlue::Body PartyBodies[] = {
-	{"AddPartyMember", ggpAddPartyMember},
-	{"RemovePartyMember", ggpRemovePartyMember},
-	{"GetLeaderName", ggpGetLeaderName},
-	{"IsExistParty", ggpIsExistParty},
-	{"GetCharIndex", ggpGetCharIndex},
-	{"ChangeLeader", ggpChangeLeader},
-	{"MemorizeEntry", ggpMemorizeEntry},
-	{"GetMemorizedMember", ggpGetMemorizedMember},
-	{"GetCharacterLevel", ggpGetCharacterLevel},
-	{"GetHP", ggpGetHP},
-	{"GetMP", ggpGetMP},
-	{"GetEventCheck", ggpGetEventCheck},
-	{"SetEventCheck", ggpSetEventCheck},
-	{"GetPlayerCondition", ggpGetPlayerCondition},
-	{"SetPlayerCondition", ggpSetPlayerCondition},
-	{"IsDeBuffEnable", ggpIsDeBuffEnable},
-	{"IsSkillCheck", ggpIsSkillCheck},
-	{"AddSkill", ggpAddSkill},
-	{"LearnSkill", ggpLearnSkill},
-	{"SetPlayerDisregard", ggpSetPlayerDisregard},
+	{"AddPartyMember", partyglue::AddPartyMember},
+	{"RemovePartyMember", partyglue::RemovePartyMember},
+	{"GetLeaderName", partyglue::GetLeaderName},
+	{"IsExistParty", partyglue::IsExistParty},
+	{"GetCharIndex", partyglue::GetCharIndex},
+	{"ChangeLeader", partyglue::ChangeLeader},
+	{"MemorizeEntry", partyglue::MemorizeEntry},
+	{"GetMemorizedMember", partyglue::GetMemorizedMember},
+	{"GetCharacterLevel", partyglue::GetCharacterLevel},
+	{"GetHP", partyglue::GetHP},
+	{"GetMP", partyglue::GetMP},
+	{"GetEventCheck", partyglue::GetEventCheck},
+	{"SetEventCheck", partyglue::SetEventCheck},
+	{"GetPlayerCondition", partyglue::GetPlayerCondition},
+	{"SetPlayerCondition", partyglue::SetPlayerCondition},
+	{"IsDeBuffEnable", partyglue::IsDeBuffEnable},
+	{"IsSkillCheck", partyglue::IsSkillCheck},
+	{"AddSkill", partyglue::AddSkill},
+	{"LearnSkill", partyglue::LearnSkill},
+	{"SetPlayerDisregard", partyglue::SetPlayerDisregard},
 	{nullptr, nullptr},
 };
 

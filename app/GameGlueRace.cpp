@@ -37,8 +37,7 @@ int ggRaceStartZaveraRace(lua_State* L)
 	GameState* game = GameGlue::Game();
 	if (!game)
 		return 0;
-	game->m_nRaceType = race;
-	game->m_strRaceMap = course;
+	game->setRace(race, course);
 	game->Set_Child_State(PROC_ZAVERA_LOADING);
 	return 0;
 }
@@ -128,8 +127,7 @@ int ggRaceSetZaveraCamera(lua_State* L)
 	GameState* game = GameGlue::Game();
 	if (!game)
 		return 0;
-	for (int i = 0; i < 6; ++i)
-		game->m_fZaveraCam[i] = values[i];
+	game->setRaceCamera(values);
 	return 0;
 }
 

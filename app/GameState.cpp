@@ -327,7 +327,7 @@ void GameState::Update()
 				Update_EnvEffect(objectTime);
 		}
 		if (state >= PROC_FIELD && m_bInGame)
-			m_uPlayTime += dt;
+			addPlayTime(dt);
 
 		if (m_bCutSceneSkip && m_chProcMode != PROC_CINEMATIC)
 			StopCutSceneSkip();
@@ -442,7 +442,7 @@ void GameState::Update_Main_Menu()
 	{
 		if (UI_MainMenu* menu = gsMenus() ? dynamic_cast<UI_MainMenu*>(gsMenus()->Get_MainMenu()) : nullptr)
 			menu->init();
-		m_uPlayTime = 0;
+		setPlayTime(0);
 	}
 	if (stateTime > 1000)
 	{
@@ -467,7 +467,7 @@ void GameState::Update_GameOver()
 {
 	const u32 stateTime = m_pApp ? m_pApp->m_uStateTime : 0;
 	if (stateTime == 0)
-		m_nGameOverStep = 0;
+		setGameOverStep(0);
 	const u32 dt = m_pApp ? m_pApp->m_uDt : 0;
 	if (m_pBattleMgr)
 		m_pBattleMgr->Update(dt);
@@ -475,12 +475,12 @@ void GameState::Update_GameOver()
 	{
 	case 0:
 		if (stateTime > 1000)
-			m_nGameOverStep = 1;
+			setGameOverStep(1);
 		break;
 	case 1:
 		if (stateTime > 2000)
 		{
-			m_nGameOverStep = 2;
+			setGameOverStep(2);
 			if (UI_GetItem* panel = gsItemPanel())
 			{
 				CTextManager* texts = Singleton<CTextManager>::GetInstance();
@@ -489,7 +489,7 @@ void GameState::Update_GameOver()
 		}
 		break;
 	case 3:
-		m_nGameOverStep = 4;
+		setGameOverStep(4);
 		if (m_pApp)
 			m_pApp->m_uStateTime = 1;
 		SetFade(true, 0);
@@ -497,7 +497,7 @@ void GameState::Update_GameOver()
 	case 4:
 		if (stateTime > 1000)
 		{
-			m_nGameOverStep = 5;
+			setGameOverStep(5);
 			if (m_pBattleMgr)
 				m_pBattleMgr->UnInit();
 			if (m_bContinueYes && m_nContinueSlot >= 0)
@@ -505,7 +505,7 @@ void GameState::Update_GameOver()
 				Singleton<CInventory>::GetInstance()->Clear_All();
 				Singleton<CItemShardManager>::GetInstance()->Clear();
 				m_bLevelJump = true;
-				m_nLoadSlot = m_nContinueSlot;
+				setLoadSlot(m_nContinueSlot);
 				Set_Child_State(PROC_LEVEL_LOADING);
 			}
 			else
@@ -541,8 +541,7 @@ void GameState::PopupCallback(bool yes)
 {
 	if (yes && m_nPopupType >= 1 && m_nPopupType <= 3)
 	{
-		m_nRaceType = m_nPopupType;
-		m_strRaceMap = "plain1";
+		setRace(m_nPopupType, "plain1");
 		Set_Child_State(PROC_ZAVERA_LOADING);
 	}
 	setPopupShown(false);
@@ -550,8 +549,7 @@ void GameState::PopupCallback(bool yes)
 
 void GameState::PopupCallback_GameContinue(bool yes)
 {
-	m_nGameOverStep += 1;
-	m_bContinueYes = yes;
+	answerContinue(yes);
 }
 
 void GameState::SetStartMap(const char* name)
@@ -567,7 +565,7 @@ void GameState::AddStartQuest(u32 quest)
 void GameState::SetNextMap(const char* level, const char* arrival)
 {
 	m_strLevelName = level;
-	m_strNextStartPos = arrival;
+	setNextStartPos(arrival);
 }
 
 void GameState::RequestScriptJump()

@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "app/SaveSlotRecords.h"
+#include "app/state/BattleStartPart.h"
 #include "app/state/FieldInputPart.h"
 #include "app/state/FrameSwitchesPart.h"
+#include "app/state/GameRecordsPart.h"
+#include "app/state/LevelObjectsPart.h"
+#include "app/state/RacePart.h"
+#include "app/state/SaveSlotsPart.h"
 #include "app/state/ScreenLookPart.h"
 #include "app/state/SplashTexturesPart.h"
 #include "core/SColor.h"
@@ -153,9 +158,14 @@ struct SGameOptionMemory
 //! Parts it inherits, each the only writer of its fields (app/state/): FieldInputPart (the
 //! camera drag, zoom, direction flags, touched objects, joystick sensitivity, race steering),
 //! ScreenLookPart (fog, clear and ambient colour, camera far plane and defaults),
-//! FrameSwitchesPart (pauses, 3D and menu render, the open popup), SplashTexturesPart.
+//! FrameSwitchesPart (pauses, 3D and menu render, the open popup), SplashTexturesPart, SaveSlotsPart
+//! (load, continue and game-over slots, the auto-save's bookkeeping, kept equipment), RacePart
+//! (the race in play, its camera and records), LevelObjectsPart (start position, guide arrow,
+//! focus, quest marks, talk lists), BattleStartPart, GameRecordsPart (counts and play time).
 class GameState : public M_State, public IPartyState, public CPlayer::IGameHooks, public IScriptGame,
-                  public FieldInputPart, public ScreenLookPart, public FrameSwitchesPart, public SplashTexturesPart
+                  public FieldInputPart, public ScreenLookPart, public FrameSwitchesPart, public SplashTexturesPart,
+                  public SaveSlotsPart, public RacePart, public LevelObjectsPart, public BattleStartPart,
+                  public GameRecordsPart
 {
 public:
 	static const int PartySlots = IPartyState::PartySlots;
@@ -280,8 +290,9 @@ public:
 	bool KV_DoLoad(unsigned slot);
 	//! Fills the four slot buttons of the save/load screen.
 	void SetSaveUISetting();
-	//! Forgets what the last game kept outside the slot's header: race best times, departed
-	//! members' equipment and the battle tendencies (a new game, a slot load).
+	//! Forgets what the last game kept outside the slot's header: race best times and wins,
+	//! departed members' equipment, the battle counts and the battle tendencies (a new game, a
+	//! slot load). Every part's reset is called here.
 	void ResetGameProgress();
 
 	// Level objects (GameStateLevelObjects.cpp).
@@ -326,6 +337,8 @@ public:
 	void Update_CombinationAnimation();
 	//! Makes the world create full combination objects (on) or its stand-in (off).
 	static void RegisterCombinationCreator(bool on);
+	//! The combination's animation ended: it is no longer updated.
+	void ForgetCombination(CAnimationHelper* combination) { m_setCombination.erase(combination); }
 
 	// Riding (GameStateRiding.cpp).
 	void SetRideImpossibleArea(const char* level, int group);
@@ -359,6 +372,15 @@ public:
 	unsigned Get_TalkList_Name(unsigned index) const;
 	unsigned Get_TalkList_Text(unsigned index) const;
 	void SetIsNpcTalk(bool on) { m_bIsNpcTalk = on; }
+	//! The field character becomes the party's leader, the member table the party's order.
+	void FollowPartyLeader();
+	void SetFullPartyControl(bool on) { m_bFullPartyControl = on; }
+	//! A script put the member in the field; false when it stood there already.
+	bool AddFieldMember(CPlayer* member) { return m_setFieldMember.insert(member).second; }
+	//! False when the member was not in the field.
+	bool RemoveFieldMember(CPlayer* member) { return m_setFieldMember.erase(member) != 0; }
+	//! False when the character was not the level's.
+	bool RemoveNPC(CCharNPC* npc) { return m_setNPC.erase(npc) != 0; }
 
 	// The party state (IPartyState) and the members' hooks (CPlayer::IGameHooks).
 	int GetCurrentState() const override { return m_chProcMode; }
@@ -408,7 +430,6 @@ public:
 	pelune::s32 m_nProcSubStep = 0;
 	//! The game world is live.
 	bool m_bInGame = false;
-	pelune::u32 m_uPlayTime = 0;
 	CCustomCamera* m_pCurCamera = nullptr;
 	CCustomCamera m_CustomCamera;
 	CBoundCamera m_FieldCamera;
@@ -419,15 +440,9 @@ public:
 	CPhysicalWorld* m_pPhysicsWorld = nullptr;
 	//! The party roster, its members, their order and the leader, for the whole run.
 	CPartySystem m_PartySystem;
-	pelune::s32 m_nLoadSlot = -1;
 	bool m_bLevelJump = false;
 	//! A script asked for the level change (JumpNextMap); cleared by OnMapMove.
 	bool m_bScriptJump = false;
-	pelune::s32 m_nContinueSlot = -1;
-	pelune::s32 m_nGameOverStep = 0;
-	bool m_bContinueYes = false;
-	pelune::s32 m_nRaceType = 0;
-	std::string m_strRaceMap;
 
 	// Global loading.
 	//! Text index to voice sound name.
@@ -436,51 +451,11 @@ public:
 	std::string m_strLevelName;
 
 	// Level loading and leaving.
-	std::string m_strNextStartPos;
-	CGenPosition* m_pStartPosition = nullptr;
 	bool m_bNewGame = false;
 	std::vector<pelune::u32> m_vecStartQuest;
-	bool m_bLevelSelected = false;
-	bool m_bLoadedFromSave = false;
-	_KVSaveHeader m_SaveHeader;
-	pelune::u32 m_uGameSerial = 0;
-	pelune::u32 m_nBattleCount = 0;
-	pelune::u32 m_nSpareCount = 0;
-	pelune::u32 m_nBattleWinCount = 0;
-	pelune::u32 m_nDefeatedEnemyCount = 0;
-	pelune::u32 m_nRaceWinCount = 0;
 	pelune::scene::CLightSceneNode* m_pLevelLight = nullptr;
-	CNaviArrow* m_pNaviArrow = nullptr;
-	bool m_bNaviRefresh = false;
-
-	// Battle and race transitions.
-	//! The leader's position when the battle began.
-	pelune::core::vector3df m_vBattleStartPos;
-	//! The battle's facing set by a script; zero: the leader's facing.
-	pelune::core::vector3df m_vBattleDir;
-	bool m_bScriptBattle = false;
-	std::vector<std::string> m_vecScriptParty;
-	std::vector<std::string> m_vecScriptEnemy;
-	std::string m_strScriptBattleName;
-	//! The field monster whose touch started the battle, and its position and facing then.
-	CCharNPC* m_pEncounterNpc = nullptr;
-	pelune::core::vector3df m_vEncounterNpcPos;
-	pelune::core::vector3df m_vEncounterNpcDir;
-	//! Race camera: distance, side, height, target offset x, y, z.
-	float m_fZaveraCam[6] = {};
-	//! Where the leader is put back after a race.
-	pelune::core::vector3df m_vRaceReturnPos;
 
 	// Field update.
-	//! The interaction target of this frame, or null.
-	CPhysicsObject* m_pFocusObject = nullptr;
-	//! The character chosen as talk target this frame, or null.
-	CCharacter* m_pFocusNpc = nullptr;
-	//! The floor selection marker under the target, or null.
-	CEffect* m_pFocusMark = nullptr;
-	CNpcVendor* m_pPendingVendor = nullptr;
-	std::vector<std::string> m_vecNaviRoute;
-	std::map<pelune::u32, CEffect*> m_mapQuestMark;
 	//! The last cut scene was a talk with a character (set by the talk code).
 	bool m_bIsNpcTalk = false;
 
@@ -492,23 +467,8 @@ public:
 	std::set<CAnimationHelper*> m_setCombination;
 	//! A running combination animation has a camera node.
 	bool m_bCombinationCamera = false;
-	//! Level name to the navigation groups where riding is not allowed.
-	std::map<std::string, std::set<int>> m_mapRideImpossible;
 
 	// Party, dialogue and talk lists.
-	//! One talk line: speaker-name text id and text id.
-	struct STalkEntry
-	{
-		pelune::u32 uNameText = 0;
-		pelune::u32 uText = 0;
-	};
-	std::vector<STalkEntry> m_pTalkList;
-	//! NPC id to the first and last index of its entries in m_pTalkList.
-	std::map<pelune::u32, std::pair<pelune::u32, pelune::u32>> m_mapNpcTalk;
-	//! NPC id to the line it says outside any quest ("SetNormalTalk"); emptied when a level is left.
-	std::map<pelune::u32, std::string> m_mapNormalTalk;
-	//! The character of the running talk.
-	CCharacter* m_pTalkNpc = nullptr;
 	std::string m_strDialogName;
 	std::string m_strDialogText;
 	//! The last running script's handle left by the cut-scene skip.
@@ -519,10 +479,6 @@ public:
 	std::string m_strStartMap;
 
 	// Save slots.
-	//! The equipment of roster characters outside the party, by roster index.
-	std::vector<_SaveItem> m_vecSavedEquip[PartySlots];
-	//! Best race times by race name and level.
-	RaceBestTimes m_mapRaceBestTime;
 	std::map<std::string, pelune::s32> m_mapWorldMapState;
 
 	// Level objects.

@@ -94,7 +94,7 @@ void gsbRemoveFloorMarker(GameState& state)
 		marker->m_nLoopCount = 0;
 		marker->m_bFinished = true;
 	}
-	state.m_pFocusMark = nullptr;
+	state.setFocusMark(nullptr);
 }
 
 void gsbRaiseQuestTrigger(u8 type, const std::string& name)
@@ -179,7 +179,7 @@ void GameState::Update_BattleScene_Loading()
 			sound->PlayBeatName("Sound_into_battle", false, false);
 		SetFade(true, 0);
 		if (leader)
-			m_vBattleStartPos = leader->m_vPos;
+			setBattleStartPos(leader->m_vPos);
 		gsbShowJoystick(false);
 		SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 		SetPauseByButton(false, true);
@@ -204,7 +204,7 @@ void GameState::Update_BattleScene_Loading()
 		return;
 	}
 
-	++m_nBattleCount;
+	countBattle();
 	std::vector<std::string> party;
 	std::vector<std::string> enemies;
 	bool listsValid = true;
@@ -243,12 +243,10 @@ void GameState::Update_BattleScene_Loading()
 	}
 	gsbShowMoonGates(*this, false);
 
-	if (m_vBattleDir.X == 0.0f && m_vBattleDir.Y == 0.0f)
-		m_vBattleDir = leader->m_vDir;
+	const vector3df battleDir = takeBattleDir(leader->m_vDir);
 	const vector3df areaPos(area->vPos[0], area->vPos[1], area->vPos[2]);
 	m_pBattleMgr->Init(static_cast<unsigned short>(party.size()), party, static_cast<unsigned short>(enemies.size()),
-		enemies, areaPos, m_vBattleDir, area->fRadius, !m_bScriptBattle, encounter);
-	m_vBattleDir = vector3df(0.0f, 0.0f, 0.0f);
+		enemies, areaPos, battleDir, area->fRadius, !m_bScriptBattle, encounter);
 	Set_Child_State(PROC_BATTLE_PROG);
 	gsbSetVisible(leader, false);
 	if (m_pWorldMapMgr)
@@ -288,10 +286,7 @@ void GameState::Update_BattleScene_End()
 		CTutorialManager* tutorials = CTutorialManager::GetInstance();
 		tutorials->StopTutorials(static_cast<unsigned>(tutorials->GetActiveTutorial()), true);
 		// The level goes with the game over: nothing of this battle may reach the next one.
-		m_pEncounterNpc = nullptr;
-		m_bScriptBattle = false;
-		m_vecScriptParty.clear();
-		m_vecScriptEnemy.clear();
+		BattleStartPart::leaveLevel();
 		return;
 	}
 
@@ -304,9 +299,8 @@ void GameState::Update_BattleScene_End()
 	const bool won = result == 0;
 	if (won)
 	{
-		++m_nBattleWinCount;
+		countBattleWon(CCharacterManager::GetInstance()->m_nEnemyNum);
 		CTrophyProc::GetInstance()->OnTrigger(1, m_nBattleWinCount, true);
-		m_nDefeatedEnemyCount += CCharacterManager::GetInstance()->m_nEnemyNum;
 		CTrophyProc::GetInstance()->OnTrigger(5, m_nDefeatedEnemyCount, true);
 	}
 
@@ -322,7 +316,7 @@ void GameState::Update_BattleScene_End()
 		Set_Child_State(PROC_CINEMATIC);
 		CObjectEventListener::GetInstance()->OnBattleEnd();
 		m_pCurCamera = &m_CinematicCamera;
-		m_bScriptBattle = false;
+		endScriptBattle();
 	}
 	else
 	{
@@ -337,7 +331,7 @@ void GameState::Update_BattleScene_End()
 			if (m_pPhysicsWorld)
 				m_pPhysicsWorld->RemovePhysicsObj(monster);
 			m_setNPC.erase(monster);
-			m_pEncounterNpc = nullptr;
+			forgetEncounter();
 			monster->Release();
 		}
 		m_FieldCamera.SetViewDistance_Immediate(GsbViewDistance);
@@ -360,8 +354,7 @@ void GameState::Update_BattleScene_End()
 	if (m_pWorldMapMgr)
 		m_pWorldMapMgr->SetVisible_AllMapObj(true, GOT_TREASURE_BOX);
 	CEffectManager::GetInstance()->SetVisible_AllBind(true);
-	m_vecScriptParty.clear();
-	m_vecScriptEnemy.clear();
+	clearScriptFighters();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -386,7 +379,7 @@ void GameState::Update_ZaveraScene_Loading()
 
 	const std::string previous = gsbMemberName(m_PartySystem, m_pFieldCharacter);
 	race->SetPrevLeader(previous);
-	m_vRaceReturnPos = m_pFieldCharacter->m_vPos;
+	setRaceReturnPos(m_pFieldCharacter->m_vPos);
 	if (previous != GameRider && m_PartySystem.GetPartyMember(GameRider))
 	{
 		gsbSetVisible(m_pFieldCharacter, false);
@@ -471,7 +464,7 @@ void GameState::Update_ZaveraScene_End()
 	for (CCharNPC* npc : m_setNPC)
 		gsbSetVisible(npc, true);
 	SetFade(false, 0);
-	m_bNaviRefresh = true;
+	refreshNavi();
 	if (m_pWorldMapMgr)
 		m_pWorldMapMgr->SetVisible_AllMapObj(true, GOT_TREASURE_BOX);
 	Set_Child_State(PROC_FIELD);

@@ -122,7 +122,7 @@ void GameState::SetFocusEffect(bool show, const vector3df& position, float scale
 		{
 			m_pFocusMark->m_nLoopCount = 0;
 			m_pFocusMark->m_bFinished = true;
-			m_pFocusMark = nullptr;
+			setFocusMark(nullptr);
 		}
 		return;
 	}
@@ -132,9 +132,9 @@ void GameState::SetFocusEffect(bool show, const vector3df& position, float scale
 		if (!resource)
 			return;
 		scene::CSceneManager* sceneManager = envSceneManager(m_pApp);
-		m_pFocusMark = CEffectManager::GetInstance()->PlayEffect(
+		setFocusMark(CEffectManager::GetInstance()->PlayEffect(
 			resource->firstFile.c_str(), sceneManager ? sceneManager->getRootSceneNode() : nullptr, nullptr, -1, false,
-			nullptr);
+			nullptr));
 		if (!m_pFocusMark)
 			return;
 		m_pFocusMark->SetAnim("idle", true);

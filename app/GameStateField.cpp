@@ -7,6 +7,7 @@
 #include <set>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -197,7 +198,7 @@ void applyFocus(GameState& game, CPhysicsObject* best)
 			if (CCharacter* character = dynamic_cast<CCharacter*>(best))
 			{
 				target = best;
-				game.m_pFocusNpc = character;
+				game.setFocusNpc(character);
 				scale = 1.0f;
 				button(GameCommon::UI_BUTTON_USE);
 			}
@@ -211,7 +212,7 @@ void applyFocus(GameState& game, CPhysicsObject* best)
 	}
 	else if (target || game.m_pFocusObject)
 		game.SetFocusEffect(false, core::vector3df(), 0.0f);
-	game.m_pFocusObject = target;
+	game.setFocusObject(target);
 	if (target || !joystick)
 		return;
 	const CPlayer* leader = game.m_pFieldCharacter;
@@ -389,7 +390,7 @@ void GameState::Update_Field()
 			if (UI_Joystick* joystick = fieldstep::joystickScreen())
 				joystick->setShow(false);
 			SetPauseByButton(true, false);
-			m_pPendingVendor = nullptr;
+			setPendingVendor(nullptr);
 		}
 		else if (m_chPrevProcMode == PROC_CINEMATIC)
 		{
@@ -398,7 +399,7 @@ void GameState::Update_Field()
 			{
 				if (arrowShown)
 				{
-					m_bNaviRefresh = true;
+					refreshNavi();
 					UpdateNaviArrow(50);
 				}
 				UpdateCamera(30);
@@ -407,7 +408,7 @@ void GameState::Update_Field()
 			}
 			else if (arrowShown && leader)
 			{
-				m_bNaviRefresh = true;
+				refreshNavi();
 				UpdateNaviArrow(50);
 				const core::vector3df d = fieldstep::unit(fieldstep::flat(m_pNaviArrow->m_vTargetPos - leader->m_vPos));
 				if (d.getLengthSQ() > 0.0f)
@@ -616,7 +617,7 @@ void GameState::UpdateObject(unsigned dt)
 	if (state != PROC_FIELD)
 		return;
 
-	m_pFocusNpc = nullptr;
+	setFocusNpc(nullptr);
 	beginTouchFrame();
 	for (CCharNPC* npc : m_setNPC)
 		if (npc)
@@ -663,7 +664,7 @@ void GameState::UpdateObject(unsigned dt)
 				if (portal->m_strTarget.size() > 1)
 				{
 					m_strLevelName = portal->m_strTarget;
-					m_strNextStartPos = portal->m_strExit;
+					setNextStartPos(portal->m_strExit);
 					if (AuvraSoundManager* sound = AuvraSoundManager::s_instance)
 						sound->StopAmbient();
 					Set_Child_State(PROC_LEVEL_LEAVING);
@@ -695,9 +696,7 @@ void GameState::UpdateObject(unsigned dt)
 			if (leader->m_bDisregard)
 				continue;
 			CCharNPC* monster = static_cast<CCharNPC*>(object);
-			m_pEncounterNpc = monster;
-			m_vEncounterNpcPos = monster->m_vPos;
-			m_vEncounterNpcDir = monster->m_vDir;
+			setEncounter(monster, monster->m_vPos, monster->m_vDir);
 			Set_Child_State(PROC_BATTLE_LOADING);
 			fieldstep::raiseEvent(3, monster->GetRegistBaseName().c_str());
 			return;
@@ -798,7 +797,7 @@ void GameState::UpdateNaviArrow(unsigned dt)
 	if (group != s_nLastNaviGroup)
 	{
 		s_nLastNaviGroup = group;
-		m_bNaviRefresh = true;
+		refreshNavi();
 	}
 	const signed char state = m_chProcMode;
 	const bool racing = state == PROC_ZAVERA_LOADING || state == PROC_ZAVERA_PROG;
@@ -810,10 +809,8 @@ void GameState::UpdateNaviArrow(unsigned dt)
 	}
 	else
 	{
-		if (m_bNaviRefresh)
+		if (beginNaviRefresh())
 		{
-			m_bNaviRefresh = false;
-			m_vecNaviRoute.clear();
 			const CQuestDictoinary::_QuestNaviTarget* target = fieldstep::chooseNaviTarget();
 			std::string goal;
 			if (target)
@@ -827,7 +824,11 @@ void GameState::UpdateNaviArrow(unsigned dt)
 				else if (target->targetName.size() >= 2)
 					goal = target->targetName;
 				if (!goal.empty())
-					CNaviGroupManager::GetInstance()->GetPath(group, goal.c_str(), &m_vecNaviRoute);
+				{
+					std::vector<std::string> route;
+					CNaviGroupManager::GetInstance()->GetPath(group, goal.c_str(), &route);
+					setNaviRoute(std::move(route));
+				}
 			}
 		}
 		if (m_vecNaviRoute.empty())
@@ -879,10 +880,11 @@ void GameState::UpdateNaviArrow(unsigned dt)
 namespace fieldstep
 {
 
-//! Plays the mark above the character and keeps it in marks; a character keeps its first mark.
-void placeMark(std::map<u32, CEffect*>& marks, CCharacter* character, const char* resource)
+//! Plays the mark above the character and keeps it in the level's quest marks; a character keeps its
+//! first mark.
+void placeMark(LevelObjectsPart& level, CCharacter* character, const char* resource)
 {
-	if (!character || marks.count(character->GetObjectIndex()))
+	if (!character || level.m_mapQuestMark.count(character->GetObjectIndex()))
 		return;
 	const _CResourceElement* element = CResourceDic::GetInstance()->GetResource(resource);
 	if (!element || element->firstFile.empty())
@@ -901,7 +903,7 @@ void placeMark(std::map<u32, CEffect*>& marks, CCharacter* character, const char
 	else if (scene::ISceneNode* mesh = character->GetMeshNode())
 		height = mesh->getBoundingBox().getExtent().Z;
 	effects->AdjustEffectBind(mark, character->GetObjectIndex(), core::vector3df(0.0f, 0.0f, height));
-	marks[character->GetObjectIndex()] = mark;
+	level.setQuestMark(character->GetObjectIndex(), mark);
 }
 
 } // namespace fieldstep
@@ -920,7 +922,7 @@ void GameState::UpdateQuest(unsigned)
 			tutorials->SetCompleted(id, true);
 	if (chapter >= 3)
 		tutorials->SetCompleted(5, true);
-	m_bNaviRefresh = true;
+	refreshNavi();
 
 	CEffectManager* effects = CEffectManager::GetInstance();
 	for (auto& entry : m_mapQuestMark)
@@ -930,7 +932,7 @@ void GameState::UpdateQuest(unsigned)
 			mark->m_nLoopCount = 0;
 			mark->m_bFinished = true;
 		}
-	m_mapQuestMark.clear();
+	clearQuestMarks();
 
 	for (const auto& entry : quests->GetActive())
 	{
@@ -947,10 +949,10 @@ void GameState::UpdateQuest(unsigned)
 				continue;
 			IGameBase* object = CBaseObjectIndex::GetInstance()->GetBaseObject(target.targetName.c_str());
 			if (object && IGameBase::IsCharacterType(object->GetObjectType()))
-				fieldstep::placeMark(m_mapQuestMark, dynamic_cast<CCharacter*>(object), resource);
+				fieldstep::placeMark(*this, dynamic_cast<CCharacter*>(object), resource);
 		}
 	}
 	for (CCharNPC* npc : m_setNPC)
 		if (npc && npc->GetObjectType() == GOT_CHAR_NPC && npc->m_pVendor)
-			fieldstep::placeMark(m_mapQuestMark, npc, "quest_mark_vendor");
+			fieldstep::placeMark(*this, npc, "quest_mark_vendor");
 }

@@ -200,6 +200,8 @@ void GameState::Update_Global_Loading()
 		}
 		resetForWorld();
 		setAmbientColor(255, 255, 255);
+		setRaceHandle(0.0f);
+		setRaceSpeed(5.0f);
 		break;
 	case 14:
 		enableMenuRender();

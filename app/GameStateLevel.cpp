@@ -186,7 +186,6 @@ void GameState::OnSelectLevel(unsigned code)
 	CCharacterManager::GetInstance()->ClearSkillLists();
 	lvlRunFile(lvlSetCharInfo);
 	ResetGameProgress();
-	m_nBattleCount = m_nSpareCount = m_nBattleWinCount = m_nDefeatedEnemyCount = m_nRaceWinCount = 0;
 
 	const unsigned row = code - LevelSelectCodeBase;
 	if (row >= LevelSettingCount)
@@ -215,9 +214,9 @@ void GameState::OnSelectLevel(unsigned code)
 	Set_Child_State(PROC_LEVEL_LOADING);
 	lvlHideJoystick();
 	SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
-	m_bLevelSelected = true;
-	m_uGameSerial = KV_GetNewGameSerialNumber();
-	m_nContinueSlot = -1;
+	noteLevelSelected();
+	setGameSerial(KV_GetNewGameSerialNumber());
+	setContinueSlot(-1);
 	CQuestProc::GetInstance()->UpdateCurrentChapter(level.Chapter);
 }
 
@@ -247,8 +246,8 @@ void GameState::Update_Level_Loading()
 	// Broken data ends the load: the player is told on screen and taken back to the title.
 	auto abortLoad = [&](const char* what, const std::string& name) {
 		os::Printer::logf(ELL_ERROR, "level loading: %s \"%s\": load aborted, back to the title", what, name.c_str());
-		m_nLoadSlot = -1;
-		m_SaveHeader.uVersion = 0;
+		setLoadSlot(-1);
+		slotHeaderTaken();
 		if (MenuMgr* menus = lvlMenus())
 			menus->setUIProcessEnable(MenuMgr::SlotLoading, 0);
 		const CTextManager* texts = Singleton<CTextManager>::GetInstance();
@@ -291,8 +290,7 @@ void GameState::Update_Level_Loading()
 		ClearLevel(false);
 		if (m_nLoadSlot >= 0)
 		{
-			for (std::vector<_SaveItem>& kept : m_vecSavedEquip)
-				kept.clear();
+			forgetSavedEquip();
 			// A refused slot restores nothing: no game of it is entered.
 			if (!KV_DoLoad(static_cast<unsigned>(m_nLoadSlot)))
 			{
@@ -470,7 +468,7 @@ void GameState::Update_Level_Loading()
 			else if (reinterpret_cast<const u8*>(&m_SaveHeader)[SaveHeaderField::Riding] != 0)
 				scripts->CallFunction_va("ZadozodRideZavera", false, "");
 		}
-		m_nLoadSlot = -1;
+		setLoadSlot(-1);
 		++m_nProcStep;
 		break;
 	}
@@ -511,7 +509,7 @@ void GameState::Update_Level_Loading()
 					pos = m_pStartPosition ? m_pStartPosition->m_vPosition : vector3df(0.0f, 0.0f, 0.0f);
 					dir = m_pStartPosition ? m_pStartPosition->m_vFacing : vector3df(0.0f, 1.0f, 0.0f);
 				}
-				m_pStartPosition = nullptr;
+				setStartPosition(nullptr);
 			}
 			else
 			{
@@ -519,13 +517,13 @@ void GameState::Update_Level_Loading()
 				{
 					IGameBase* named = CBaseObjectIndex::GetInstance()->GetBaseObject(m_strNextStartPos.c_str());
 					if (named && named->GetObjectType() == GOT_GEN_POSITION)
-						m_pStartPosition = static_cast<CGenPosition*>(named);
+						setStartPosition(static_cast<CGenPosition*>(named));
 				}
 				if (m_pStartPosition)
 				{
 					pos = m_pStartPosition->m_vPosition;
 					dir = m_pStartPosition->m_vFacing;
-					m_pStartPosition = nullptr;
+					setStartPosition(nullptr);
 				}
 			}
 			leader->SetPos(pos);
@@ -543,15 +541,15 @@ void GameState::Update_Level_Loading()
 				view.normalize();
 				GetOptimalVectorFromOrigin(&m_FieldCamera, view, 360.0f, 15.0f);
 			}
-			m_strNextStartPos.clear();
+			setNextStartPos(std::string());
 		}
 		if (m_pPhysicsWorld)
 			for (CPlayer* member : m_PartySystem.m_pPartyOrder)
 				if (member)
 					m_pPhysicsWorld->AddPhysicsObj(member);
 
-		delete m_pNaviArrow;
-		m_pNaviArrow = new CNaviArrow();
+		setNaviArrow(nullptr);
+		setNaviArrow(new CNaviArrow());
 		if (!m_pNaviArrow->LoadMeshAndAnimator(driver, factory, "data/3d/effect/waypoint.bdae", nullptr))
 			os::Printer::logf(ELL_ERROR, "level loading: guide arrow model not loaded");
 		m_pNaviArrow->SetVisible(false);
@@ -572,10 +570,9 @@ void GameState::Update_Level_Loading()
 			if (!excluded && !(m_strLevelName == "forest" && quests->IsQuestDone(60130)))
 			{
 				KV_DoSave(0, &m_SaveHeader);
-				m_nContinueSlot = 0;
+				setContinueSlot(0);
 			}
-			m_bLevelSelected = false;
-			m_bLoadedFromSave = false;
+			autoSaveDecided();
 		}
 		if (m_bNewGame)
 		{
@@ -590,9 +587,9 @@ void GameState::Update_Level_Loading()
 				m_pNaviArrow->SetVisible(true);
 				m_pNaviArrow->SetTargetPos(lvlHeaderIntVector(m_SaveHeader, SaveHeaderField::ArrowTarget));
 			}
-			m_SaveHeader.uVersion = 0;
+			slotHeaderTaken();
 		}
-		m_bNaviRefresh = true;
+		refreshNavi();
 		UpdateModulateDiffuseColor(true);
 		m_nProcStep = 10;
 		break;
@@ -622,7 +619,6 @@ void GameState::ClearLevel(bool keepStatic)
 	}
 	if (m_pPhysicsWorld)
 		m_pPhysicsWorld->DestoryWorld(keepStatic ? 1 : -1);
-	m_mapQuestMark.clear();
 	for (CPlayer* member : m_PartySystem.m_pPartyOrder)
 	{
 		if (!member)
@@ -636,7 +632,6 @@ void GameState::ClearLevel(bool keepStatic)
 	m_vecRandomEnvEffect.clear();
 	m_vecRandomEnvEffectState.clear();
 	m_CinematicCamera.GetCameraObject().ClearAll();
-	m_pTalkList.clear();
 	if (m_pBattleMgr)
 	{
 		m_pBattleMgr->UnInit();
@@ -647,8 +642,7 @@ void GameState::ClearLevel(bool keepStatic)
 		npc->m_Shadow.reset();
 		npc->Release();
 	}
-	delete m_pNaviArrow;
-	m_pNaviArrow = nullptr;
+	setNaviArrow(nullptr);
 	m_setNPC.clear();
 	// The members are still held by the party: this never destroys one.
 	for (CPlayer* member : m_setFieldMember)
@@ -656,8 +650,6 @@ void GameState::ClearLevel(bool keepStatic)
 	m_setFieldMember.clear();
 	if (m_pWorldMapMgr)
 		m_pWorldMapMgr->ClearWorld(false);
-	m_mapNpcTalk.clear();
-	m_mapNormalTalk.clear();
 	m_setCombination.clear();
 	CBaseObjectIndex* index = CBaseObjectIndex::GetInstance();
 	index->m_vecObjects.clear();
@@ -676,16 +668,9 @@ void GameState::ClearLevel(bool keepStatic)
 	m_pLevelLight = nullptr;
 	m_nCutSceneSkipDelay = -1;
 	m_bInGame = false;
-	m_pEncounterNpc = nullptr;
-	m_pFocusNpc = nullptr;
-	m_pTalkNpc = nullptr;
-	m_pFocusMark = nullptr;
-	m_pFocusObject = nullptr;
-	m_pStartPosition = nullptr;
+	LevelObjectsPart::leaveLevel();
 	SetPauseByButton(false, true);
-	m_bScriptBattle = false;
-	m_vecScriptParty.clear();
-	m_vecScriptEnemy.clear();
+	BattleStartPart::leaveLevel();
 	CNaviGroupManager::GetInstance()->ClearAll();
 	m_pPostEffect = nullptr;
 	if (MenuMgr* menus = lvlMenus())

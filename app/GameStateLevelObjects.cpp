@@ -398,7 +398,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				if (*props.GetProperty("dir"))
 					start->m_vFacing = lvoFacing(static_cast<float>(lvoInt(props.GetProperty("dir"))));
 				node->setVisible(false);
-				m_pStartPosition = start;
+				setStartPosition(start);
 				last = start;
 			}
 			else if (lvoHas(type, "npc"))

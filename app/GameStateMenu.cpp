@@ -105,7 +105,7 @@ void GameState::PopupCallback_Save(bool) {}
 void GameState::OnMapMove(const char* levelName)
 {
 	m_strLevelName = levelName ? levelName : "";
-	m_strNextStartPos = "ap";
+	setNextStartPos("ap");
 	m_bLevelJump = false;
 	m_bScriptJump = false;
 	if (AuvraSoundManager* sound = gsmSound())
@@ -144,7 +144,7 @@ void gsmUseTreasureBox(GameState& game, CTreasureBox* box)
 			sound->PlayBeatName("Sound_Box_Item", false, false);
 	}
 	box->m_bOpened = true;
-	game.m_pFocusObject = nullptr;
+	game.setFocusObject(nullptr);
 	game.SetFocusEffect(false, core::vector3df(0.0f, 0.0f, 0.0f), 1.0f);
 }
 
@@ -165,7 +165,7 @@ void gsmTalk(GameState& game)
 	if (game.m_chProcMode != PROC_FIELD || game.m_bPopupShown || game.m_chNextProcMode != -1 ||
 	    game.m_bPauseByButton)
 		return;
-	game.m_pTalkNpc = game.m_pFocusNpc;
+	game.setTalkNpc(game.m_pFocusNpc);
 	CCharNPC* npc = dynamic_cast<CCharNPC*>(game.m_pTalkNpc);
 	if (!npc || npc->GetObjectType() != GOT_CHAR_NPC)
 		return;
@@ -180,7 +180,7 @@ void gsmTalk(GameState& game)
 		                                               static_cast<int>(id));
 		game.SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 		gsmShowJoystick(false);
-		game.m_pPendingVendor = npc->m_pVendor;
+		game.setPendingVendor(npc->m_pVendor);
 	}
 	else if (npc->m_pVendor)
 	{
@@ -467,7 +467,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		if (m_pTalkNpc && m_pTalkNpc->GetRegistBaseName().size() > 1)
 		{
 			gsmRaiseTrigger(2, m_pTalkNpc->GetRegistBaseName());
-			m_pTalkNpc = nullptr;
+			setTalkNpc(nullptr);
 		}
 		ShowDialogUI(false, -1, nullptr, nullptr);
 		break;
@@ -477,7 +477,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 	case MenuEvent::NewGame:
 		if (m_chProcMode != PROC_MAIN_MENU || !idle)
 			break;
-		m_SaveHeader = _KVSaveHeader();
+		forgetSlotHeader();
 		Set_Child_State(PROC_LEVEL_LOADING);
 		gsmShowJoystick(false);
 		SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
@@ -490,18 +490,13 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		Singleton<CInventory>::GetInstance()->Clear_All();
 		m_strLevelName = m_strStartMap;
 		m_bNewGame = true;
-		m_uGameSerial = KV_GetNewGameSerialNumber();
-		m_nBattleCount = 0;
-		m_nSpareCount = 0;
-		m_nBattleWinCount = 0;
-		m_nDefeatedEnemyCount = 0;
-		m_nRaceWinCount = 0;
+		setGameSerial(KV_GetNewGameSerialNumber());
 		m_mapOpenedBox.clear();
 		m_mapWorldMapState.clear();
 		Singleton<CItemShardManager>::GetInstance()->Clear();
 		ResetGameProgress();
 		// Nothing of this game is saved yet: a game over before the first save goes to the title.
-		m_nContinueSlot = -1;
+		setContinueSlot(-1);
 		break;
 	case MenuEvent::Continue:
 		if (m_chProcMode != PROC_MAIN_MENU || !idle)
@@ -509,7 +504,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		if (sound)
 			sound->StopAmbient();
 		gsmClearItems();
-		m_nLoadSlot = 0;
+		setLoadSlot(0);
 		m_bLevelJump = true;
 		Set_Child_State(PROC_LEVEL_LOADING);
 		gsmShowJoystick(true);
@@ -540,9 +535,9 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 	case MenuEvent::ShopClosed:
 		if (m_chProcMode == PROC_FIELD)
 			gsmShowJoystick(true);
-		m_pFocusObject = nullptr;
-		m_pFocusNpc = nullptr;
-		m_pTalkNpc = nullptr;
+		setFocusObject(nullptr);
+		setFocusNpc(nullptr);
+		setTalkNpc(nullptr);
 		SetPauseByButton(false, true);
 		break;
 	case MenuEvent::FillMiniMap:
@@ -552,7 +547,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		gsmFillQuestLog();
 		break;
 	case MenuEvent::SubQuestPicked:
-		m_bNaviRefresh = true;
+		refreshNavi();
 		break;
 	case MenuEvent::FillPartyList:
 		gsmFillInGameMenuParty(*this);
@@ -571,7 +566,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		}
 		{
 			const bool saved = KV_DoSave(static_cast<unsigned>(event.a), &m_SaveHeader);
-			m_nContinueSlot = event.a;
+			setContinueSlot(event.a);
 			SetSaveUISetting();
 			// A failed save is logged by the writer and gets no confirmation.
 			if (saved && sound)
@@ -589,9 +584,9 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 			m_pBattleMgr->m_strFieldMusic.clear();
 		m_bLevelJump = true;
 		gsmClearItems();
-		m_nLoadSlot = event.a;
+		setLoadSlot(event.a);
 		Set_Child_State(PROC_LEVEL_LEAVING);
-		m_nContinueSlot = event.a;
+		setContinueSlot(event.a);
 		break;
 	case MenuEvent::OptionsSaved:
 		if (GameOption* options = m_pApp ? m_pApp->m_pOptions : nullptr)

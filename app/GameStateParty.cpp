@@ -4,6 +4,7 @@
 #include <cstring>
 #include <list>
 #include <string>
+#include <utility>
 
 #include "app/Application.h"
 #include "auvra/game/AuvraSoundManager.h"
@@ -115,7 +116,7 @@ void GameState::DeletePartyMember(const char* name)
 	const int index = m_PartySystem.GetCharIndex(name);
 	if (index >= 0 && index < PartySlots)
 	{
-		_SaveMemberSummary& stored = m_SaveHeader.Summary[index];
+		_SaveMemberSummary stored = m_SaveHeader.Summary[index];
 		const GameCommon::SCharStat stat = member->GetAbility();
 		stored.uIndex = static_cast<u32>(index);
 		stored.uLevel = static_cast<u8>(member->m_Level);
@@ -123,8 +124,7 @@ void GameState::DeletePartyMember(const char* name)
 		stored.uHP = static_cast<u32>(stat.HP);
 		stored.uMP = static_cast<u32>(stat.MP);
 
-		std::vector<_SaveItem>& kept = m_vecSavedEquip[index];
-		kept.clear();
+		std::vector<_SaveItem> kept;
 		const CItemShardManager* shards = Singleton<CItemShardManager>::GetInstance();
 		for (u32 slot = 0; slot < 4; ++slot)
 		{
@@ -149,12 +149,19 @@ void GameState::DeletePartyMember(const char* name)
 			for (auto skill = info->second.Skills.begin(); skill != info->second.Skills.end() && k < 10; ++skill, ++k)
 				stored.uSkills[k] = static_cast<u32>(*skill);
 		}
+		keepDeparted(index, stored, std::move(kept));
 	}
 	const bool wasField = m_pFieldCharacter == member;
 	m_PartySystem.DeletePartyMembers(name);
 	gspSyncMembers(*this);
 	if (wasField)
 		m_pFieldCharacter = m_PartySystem.m_pLeader;
+}
+
+void GameState::FollowPartyLeader()
+{
+	m_pFieldCharacter = m_PartySystem.m_pLeader;
+	gspSyncMembers(*this);
 }
 
 void GameState::ResetPartySystem()
@@ -279,10 +286,7 @@ CCharNPC* GameState::AddNPC(const char* registryName, const char* resourceName, 
 
 void GameState::Set_TalkList(unsigned nameTextId, unsigned textId)
 {
-	STalkEntry entry;
-	entry.uNameText = nameTextId;
-	entry.uText = textId;
-	m_pTalkList.push_back(entry);
+	addTalkEntry(nameTextId, textId);
 }
 
 void GameState::Set_NpcTalkList(unsigned npcId, unsigned packedRange)
@@ -292,7 +296,7 @@ void GameState::Set_NpcTalkList(unsigned npcId, unsigned packedRange)
 
 void GameState::Set_NpcTalkList(unsigned npcId, unsigned first, unsigned last)
 {
-	m_mapNpcTalk[npcId] = std::make_pair(first, last);
+	setNpcTalk(npcId, first, last);
 }
 
 unsigned GameState::GetNpcTalkStart(unsigned npcId) const

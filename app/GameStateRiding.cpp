@@ -7,7 +7,7 @@ void GameState::SetRideImpossibleArea(const char* level, int group)
 {
 	if (!level)
 		return;
-	m_mapRideImpossible[level].insert(group);
+	addRideImpossible(level, group);
 }
 
 bool GameState::CheckRideEnable(CCharacter* character) const

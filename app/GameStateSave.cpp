@@ -237,20 +237,15 @@ bool GameState::KV_DoLoad(unsigned slot)
 	const _KVSaveHeader& h = data.Header;
 	// The slot's game replaces the live one's: nothing of the last game is added to it.
 	ResetGameProgress();
-	m_SaveHeader = h;
-	m_uPlayTime = h.uPlayTime;
+	takeSlotHeader(h);
 	CInventory* inventory = Singleton<CInventory>::GetInstance();
 	CItemShardManager* shards = Singleton<CItemShardManager>::GetInstance();
 	// The slot replaces the live game's possessions rather than joining them.
 	inventory->Clear_All();
 	shards->Clear();
 	inventory->SetGold(h.uGold, false);
-	m_uGameSerial = h.uGameSerial;
-	m_nBattleCount = h.uBattleCount;
-	m_nSpareCount = h.uSpareCount;
-	m_nBattleWinCount = h.uBattleWinCount;
-	m_nRaceWinCount = h.uRaceWinCount;
-	m_nDefeatedEnemyCount = h.uDefeatedEnemyCount;
+	takeRecords(h);
+	setRaceWinCount(h.uRaceWinCount);
 
 	_TutorialInfo progress;
 	std::memset(&progress, 0, sizeof(progress));
@@ -333,7 +328,7 @@ bool GameState::KV_DoLoad(unsigned slot)
 			if (CPlayer* wearer = m_PartySystem.GetPartyMember(static_cast<unsigned>(item.nOwner)))
 				wearer->AddItemToEquipment_Load(item.uID, item.uSerial);
 			else
-				m_vecSavedEquip[item.nOwner].push_back(item);
+				keepEquip(item);
 			CTrophyProc::GetInstance()->OnTrigger(2, item.uID, false);
 		}
 		CItem definition = itemTable->GetItem(item.uID);
@@ -359,7 +354,7 @@ bool GameState::KV_DoLoad(unsigned slot)
 	for (const _SaveNameValue& record : data.RaceTimes)
 	{
 		const int level = static_cast<u8>(record.szName[_SaveNameValue::NameSize - 1]);
-		m_mapRaceBestTime[std::make_pair(SaveFieldText(record.szName, SaveStateListedName), level)] = record.nValue;
+		setRaceBestTime(SaveFieldText(record.szName, SaveStateListedName), level, record.nValue);
 	}
 	// The slot holds every tendency the game had: it replaces the table's.
 	characters->m_mapTendency.clear();
@@ -378,15 +373,15 @@ bool GameState::KV_DoLoad(unsigned slot)
 	for (const _WorldMapInfo& record : data.WorldMaps)
 		m_mapWorldMapState[SaveFieldText(record.szName, _SaveNameValue::NameSize)] = record.nValue;
 
-	m_bLoadedFromSave = true;
+	noteLoadedFromSave();
 	return true;
 }
 
 void GameState::ResetGameProgress()
 {
-	m_mapRaceBestTime.clear();
-	for (std::vector<_SaveItem>& kept : m_vecSavedEquip)
-		kept.clear();
+	SaveSlotsPart::reset();
+	RacePart::reset();
+	GameRecordsPart::reset();
 	CCharacterManager::GetInstance()->ResetTendencies();
 }
 

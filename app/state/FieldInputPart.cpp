@@ -68,8 +68,6 @@ void FieldInputPart::resetForWorld()
 	m_nTouchDeltaY = 0;
 	m_bTouchDown = false;
 	m_nZoomDelta = 0;
-	m_fRaceHandle = 0.0f;
-	m_fRaceSpeed = 5.0f;
 }
 
 bool FieldInputPart::noteTouched(pelune::u32 index)

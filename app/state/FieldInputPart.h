@@ -6,8 +6,8 @@
 #include "core/Types.h"
 
 //! The player's input as the field and the race read it: the camera drag of one touch, the
-//! zoom, the direction flags, the objects the leader touches this frame and the last, the
-//! joystick's sensitivity and the race's steering and speed.
+//! zoom, the direction flags, the objects the leader touches this frame and the last and the
+//! joystick's sensitivity.
 class FieldInputPart
 {
 public:
@@ -37,11 +37,9 @@ public:
 	void releaseCameraTouch();
 	//! Everything the pause drops: the drag, the zoom and the direction flags.
 	void clearFieldInput();
-	//! The state a new world starts with: no drag, no zoom, no steering, the race's base speed.
+	//! The state a new world starts with: no drag, no zoom.
 	void resetForWorld();
 	void setJoystickSens(float sens) { m_fJoystickSens = sens; }
-	void setRaceHandle(float handle) { m_fRaceHandle = handle; }
-	void setRaceSpeed(float speed) { m_fRaceSpeed = speed; }
 
 	//! This frame's touched objects: begin, note each, end. noteTouched is true for an object
 	//! that was not touched in the frame before.
@@ -58,8 +56,6 @@ public:
 	pelune::s32 m_nTouchId = -1;
 	//! Free-camera and direction flags: forward, back, left, right and six more.
 	pelune::s32 m_nDirFlags[10] = {};
-	float m_fRaceHandle = 0.0f;
-	float m_fRaceSpeed = 0.0f;
 	std::set<pelune::u32> m_setTouchNow;
 	std::set<pelune::u32> m_setTouchPrev;
 	//! Touch events that reached onEvent.

@@ -1,7 +1,7 @@
 // What a new game and a loaded slot start from, through the whole level load of the walk level
 // (tests/fixtures/app_level_walk.py, compiled by kvmodel): nothing of the last game's race times,
-// tendencies, kept equipment or skills; and a slot whose place the level does not hold puts the
-// leader at the level's start.
+// tendencies, kept equipment, skills or battle and race counts; and a slot whose place the level
+// does not hold puts the leader at the level's start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +86,18 @@ protected:
 		State->m_vecSavedEquip[2].push_back(kept);
 		db->m_mapCharInfo["zadozod"].Skills.push_back(146);
 		State->m_nContinueSlot = 2;
+		State->m_nRaceWinCount = 2;
+		State->m_nBattleCount = 5;
+		State->m_nBattleWinCount = 4;
+		State->m_nDefeatedEnemyCount = 9;
+	}
+	//! The game's counts are those of a game with no battle and no race.
+	void expectNoCounts() const
+	{
+		EXPECT_EQ(0u, State->m_nRaceWinCount);
+		EXPECT_EQ(0u, State->m_nBattleCount);
+		EXPECT_EQ(0u, State->m_nBattleWinCount);
+		EXPECT_EQ(0u, State->m_nDefeatedEnemyCount);
 	}
 	static const std::list<s32>& heroSkills() { return CCharacterManager::GetInstance()->m_mapCharInfo["zadozod"].Skills; }
 };
@@ -99,6 +111,7 @@ TEST_F(GameProgress, ANewGameKeepsNothingOfTheLastGame)
 	EXPECT_EQ(1, CCharacterManager::GetInstance()->m_mapTendency["zadozod"]) << "the table's own tendency";
 	EXPECT_TRUE(State->m_vecSavedEquip[2].empty());
 	EXPECT_EQ(heroSkills().end(), std::find(heroSkills().begin(), heroSkills().end(), 146));
+	expectNoCounts();
 	// The auto-save of the new level is the game's only save.
 	EXPECT_EQ(0, State->m_nContinueSlot);
 }
@@ -116,6 +129,7 @@ TEST_F(GameProgress, ALoadedSlotReplacesTheLastGamesTimesTendenciesAndSkills)
 	EXPECT_EQ(1, CCharacterManager::GetInstance()->m_mapTendency["zadozod"]);
 	EXPECT_TRUE(State->m_vecSavedEquip[2].empty());
 	EXPECT_EQ(heroSkills().end(), std::find(heroSkills().begin(), heroSkills().end(), 146));
+	expectNoCounts();
 }
 
 TEST_F(GameProgress, ASlotWhosePlaceTheLevelDoesNotHoldStartsTheLeaderAtTheLevelsStart)
