@@ -7,10 +7,10 @@
 
 #include "app/AppTablet.h"
 #include "app/ApplicationGlobals.h"
-#include "app/CBaseObjectIndex.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "app/CIPhoneOSDevice.h"
-#include "app/GameGlue.h"
-#include "app/GameState.h"
+#include "app/glue/GameGlue.h"
+#include "app/state/GameState.h"
 #include "auvra/AuvraAlloc.h"
 #include "auvra/AuvraEngine.h"
 #include "auvra/game/AuvraSoundManager.h"

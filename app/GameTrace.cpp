@@ -7,7 +7,7 @@
 
 #include "app/Application.h"
 #include "app/GameLog.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "app/MrtManager.h"
 #include "collada/resource/IParticleSystemSceneNode.h"
 #include "game/actors/CCharNPC.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/Application.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "collada/resource/CColladaDatabase.h"
 #include "game/data/VariableRes.h"
 #include "menus/MenuMgr.h"

@@ -1,9 +1,9 @@
 #include "app/StartupHooks.h"
 
-#include "app/CBaseObjectIndex.h"
-#include "app/FlashHooks.h"
-#include "app/GameState.h"
-#include "app/SoundHost.h"
+#include "app/state/CBaseObjectIndex.h"
+#include "app/links/FlashHooks.h"
+#include "app/state/GameState.h"
+#include "app/links/SoundHost.h"
 #include "game/battle/CLogicRefTableBuffs.h"
 #include "game/fighter/CCharacterLogicSlots.h"
 

@@ -16,7 +16,7 @@
 #include "app/FixedStepClock.h"
 #include "app/GameLog.h"
 #include "app/GameSeed.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "app/GameTrace.h"
 #include "app/TWGame.h"
 #include "menus/MenuMgr.h"

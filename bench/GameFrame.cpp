@@ -32,7 +32,7 @@
 #include "app/AppTablet.h"
 #include "app/Application.h"
 #include "app/EventHandler.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "app/TWGame.h"
 #include "auvra/game/AuvraSoundManager.h"
 #include "bench/ThreadClock.h"

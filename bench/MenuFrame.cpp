@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "app/FlashHooks.h"
+#include "app/links/FlashHooks.h"
 #include "core/Initialization.h"
 #include "menus/MenuMgr.h"
 #include "menus/RenderFX.h"

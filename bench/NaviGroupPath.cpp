@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CBaseObjectIndex.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupLinker.h"
 #include "game/world/CNaviGroupManager.h"

@@ -1,7 +1,7 @@
 #ifndef KV_APP_STATE_GAMERECORDSPART_H
 #define KV_APP_STATE_GAMERECORDSPART_H
 
-#include "app/SaveSlotRecords.h"
+#include "app/state/SaveSlotRecords.h"
 #include "core/Types.h"
 
 //! What a save's header counts of one game: its serial number, its battles and its play time.

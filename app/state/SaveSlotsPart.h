@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/SaveSlotRecords.h"
+#include "app/state/SaveSlotRecords.h"
 #include "core/Types.h"
 #include "game/rpg/IPartyState.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "core/IDevice.h"
 #include "core/os.h"
 #include "game/actors/CEffectManager.h"

@@ -12,7 +12,7 @@
 
 #include "app/Application.h"
 #include "app/GameSeed.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "core/IDevice.h"
 #include "core/os.h"
 #include "game/actors/CCharNPC.h"

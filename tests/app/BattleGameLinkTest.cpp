@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/BattleGameLink.h"
-#include "app/GameState.h"
-#include "app/ScreenLinks.h"
+#include "app/links/BattleGameLink.h"
+#include "app/state/GameState.h"
+#include "app/links/ScreenLinks.h"
 #include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"
 #include "game/rpg/CPartySystem.h"

@@ -15,8 +15,8 @@ extern "C" {
 
 #include "app/AppTablet.h"
 #include "app/Application.h"
-#include "app/BattleGameLink.h"
-#include "app/GameState.h"
+#include "app/links/BattleGameLink.h"
+#include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CZaveraRaceManager.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 
 namespace apptest
 {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/CharacterHosts.h"
+#include "app/links/CharacterHosts.h"
 #include "game/actors/CCharNPC.h"
 #include "game/actors/ICharacterHost.h"
 #include "collada/animation/STriggeredEvent.h"

@@ -17,8 +17,8 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "app/Application.h"
-#include "app/FlashHooks.h"
-#include "app/GameState.h"
+#include "app/links/FlashHooks.h"
+#include "app/state/GameState.h"
 #include "core/io/IReadFile.h"
 #include "platform/IPlatform.h"
 #include "tests/app/BuiltAssetsApp.h"

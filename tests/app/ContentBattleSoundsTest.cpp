@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/FlashHooks.h"
-#include "app/GameState.h"
-#include "app/SoundHost.h"
+#include "app/links/FlashHooks.h"
+#include "app/state/GameState.h"
+#include "app/links/SoundHost.h"
 #include "auvra/AuvraEngine.h"
 #include "auvra/game/AuvraFileHooks.h"
 #include "auvra/game/AuvraSoundManager.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/GameSeed.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "game/battle/CBattleManager.h"
 #include "game/data/CScriptManager.h"
 #include "game/fighter/CCharacterLogic.h"

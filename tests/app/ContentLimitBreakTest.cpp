@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/FlashHooks.h"
-#include "app/GameState.h"
+#include "app/links/FlashHooks.h"
+#include "app/state/GameState.h"
 #include "app/MrtManager.h"
-#include "app/SoundHost.h"
+#include "app/links/SoundHost.h"
 #include "platform/IPlatform.h"
 #include "tests/app/DemoContentApp.h"
 #include "tests/app/ScriptedPlatform.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/GameSeed.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "tests/app/DemoContentApp.h"
 #include "game/actors/CEffectManager.h"
 #include "game/battle/CBattleManager.h"

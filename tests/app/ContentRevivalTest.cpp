@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/GameSeed.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CLogicRefTable.h"
 #include "game/fighter/CCharacterLogic.h"

@@ -6,7 +6,7 @@
 #include <list>
 #include <string>
 
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "game/battle/CBattleManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSeed.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"

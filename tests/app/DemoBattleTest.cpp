@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/CTutorialManager.h"
+#include "app/state/CTutorialManager.h"
 #include "app/GameSeed.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "core/IDevice.h"
 #include "core/os.h"
 #include "core/rect.h"

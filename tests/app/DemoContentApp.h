@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/FlashHooks.h"
-#include "app/GameState.h"
-#include "app/SoundHost.h"
+#include "app/links/FlashHooks.h"
+#include "app/state/GameState.h"
+#include "app/links/SoundHost.h"
 #include "auvra/game/AuvraFileHooks.h"
 #include "game/data/CScriptManager.h"
 #include "game/data/VariableRes.h"

@@ -9,9 +9,9 @@
 #include <cstdio>
 
 #include "app/Application.h"
-#include "app/CBaseObjectIndex.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "app/GameSeed.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "core/os.h"
 #include "game/data/CScriptManager.h"
 #include "game/rpg/CPlayer.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/CBaseObjectIndex.h"
-#include "app/FieldWalk.h"
+#include "app/state/CBaseObjectIndex.h"
+#include "app/glue/FieldWalk.h"
 #include "app/GameSeed.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"

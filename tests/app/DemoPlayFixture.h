@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "core/IDevice.h"
 #include "tests/app/DemoContentApp.h"
 

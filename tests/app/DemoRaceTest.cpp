@@ -15,7 +15,7 @@
 #include "app/AppTablet.h"
 #include "app/Application.h"
 #include "app/GameSeed.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "core/IDevice.h"
 #include "core/os.h"
 #include "game/battle/CZaveraRaceManager.h"

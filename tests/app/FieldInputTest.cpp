@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/Application.h"
-#include "app/CBaseObjectIndex.h"
-#include "app/GameState.h"
+#include "app/state/CBaseObjectIndex.h"
+#include "app/state/GameState.h"
 #include "core/SEvent.h"
 #include "game/actors/CCharNPC.h"
 #include "game/fighter/CCharacterLogic.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "core/aabbox3d.h"
 #include "core/line3d.h"
 #include "game/actors/CCharNPC.h"

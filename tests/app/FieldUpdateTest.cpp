@@ -8,8 +8,8 @@
 
 #include "tests/support/LogCapture.h"
 #include "app/Application.h"
-#include "app/CBaseObjectIndex.h"
-#include "app/GameState.h"
+#include "app/state/CBaseObjectIndex.h"
+#include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
 #include "game/rpg/CPlayer.h"
 #include "game/rpg/CQuestDictoinary.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/FlashHooks.h"
+#include "app/links/FlashHooks.h"
 #include "menus/GameOption.h"
 #include "swfrt/base/host_hooks.h"
 

@@ -18,10 +18,10 @@ extern "C" {
 #include <lua.h>
 }
 
-#include "app/CBaseObjectIndex.h"
-#include "app/GameGlue.h"
-#include "app/GameState.h"
-#include "app/LevelObjects.h"
+#include "app/state/CBaseObjectIndex.h"
+#include "app/glue/GameGlue.h"
+#include "app/state/GameState.h"
+#include "app/state/LevelObjects.h"
 #include "core/Initialization.h"
 #include "game/data/CObjectEventListener.h"
 #include "game/data/CResourceDic.h"

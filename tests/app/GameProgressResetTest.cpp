@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/SaveSlot.h"
+#include "app/state/SaveSlot.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/world/CGenPosition.h"
 #include "tests/app/LevelModelFixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "auvra/AuvraEngineInternal.h"
 #include "auvra/DriverQSA.h"
 #include "auvra/game/AuvraSoundManager.h"

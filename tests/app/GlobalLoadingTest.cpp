@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/FlashHooks.h"
-#include "app/GameState.h"
+#include "app/links/FlashHooks.h"
+#include "app/state/GameState.h"
 #include "core/IDevice.h"
 #include "menus/MenuMgr.h"
 #include "scene/CSceneManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "auvra/AuvraEngineInternal.h"
 #include "auvra/DriverQSA.h"
 #include "auvra/game/AuvraSoundManager.h"

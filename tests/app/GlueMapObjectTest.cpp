@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/GameGlue.h"
+#include "app/glue/GameGlue.h"
 #include "game/actors/CAnimationHelper.h"
 #include "game/actors/CEffect.h"
 #include "game/actors/CEffectManager.h"

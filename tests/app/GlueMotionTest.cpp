@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/GameGlue.h"
+#include "app/glue/GameGlue.h"
 #include "game/actors/CEffect.h"
 #include "game/actors/CEffectManager.h"
 #include "game/data/VariableRes.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
 #include "game/rpg/CQuestProc.h"
 #include "game/world/CPhysicalWorld.h"

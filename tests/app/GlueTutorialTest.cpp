@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/CTutorialManager.h"
+#include "app/state/CTutorialManager.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CZaveraRaceManager.h"
 #include "game/fighter/CCharacterLogic.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/CBaseObjectIndex.h"
-#include "app/GameState.h"
+#include "app/state/CBaseObjectIndex.h"
+#include "app/state/GameState.h"
 #include "collada/animation/CAnimationServices.h"
 #include "collada/resource/CResFileManager.h"
 #include "core/Initialization.h"

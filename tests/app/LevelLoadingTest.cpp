@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "app/Application.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "game/data/CScriptManager.h"
 #include "game/rpg/CQuestDictoinary.h"
 #include "game/world/CGenPosition.h"

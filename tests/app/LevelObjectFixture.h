@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CBaseObjectIndex.h"
-#include "app/GameState.h"
-#include "app/LevelObjects.h"
+#include "app/state/CBaseObjectIndex.h"
+#include "app/state/GameState.h"
+#include "app/state/LevelObjects.h"
 #include "game/data/CResourceDic.h"
 #include "game/rpg/CQuestProc.h"
 #include "game/world/CNaviGroupManager.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
 #include "game/battle/CZaveraRaceManager.h"
 #include "game/world/CGenPosition.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "app/LevelTable.h"
+#include "app/state/LevelTable.h"
 #include "game/rpg/CPartySystem.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "app/AppTablet.h"
 #include "app/Application.h"
 #include "app/EventHandler.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "app/TWGame.h"
 #include "core/IDevice.h"
 #include "menus/MenuMgr.h"

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "app/GameState.h"
-#include "app/ScreenLinks.h"
+#include "app/state/GameState.h"
+#include "app/links/ScreenLinks.h"
 #include "auvra/AuvraEngineInternal.h"
 #include "auvra/DriverQSA.h"
 #include "auvra/game/AuvraSoundManager.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
 #include "game/data/CResourceDic.h"
 #include "game/data/CScriptManager.h"

@@ -10,7 +10,7 @@
 
 #include "app/Application.h"
 #include "app/CIPhoneOSDevice.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "app/MrtManager.h"
 #include "core/io/CFileSystem.h"
 #include "game/data/VariableRes.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "game/rpg/CPlayer.h"
 
 namespace

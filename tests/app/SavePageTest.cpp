@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/SaveSlot.h"
+#include "app/state/SaveSlot.h"
 #include "game/data/CTextManager.h"
 #include "menus/UI_WorldMap.h"
 #include "tests/app/GameGlueFixture.h"

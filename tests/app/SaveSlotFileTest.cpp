@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SaveSlot.h"
+#include "app/state/SaveSlot.h"
 #include "tests/support/LogCapture.h"
 
 namespace

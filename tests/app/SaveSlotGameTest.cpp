@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CTutorialManager.h"
-#include "app/GameState.h"
-#include "app/SaveSlot.h"
+#include "app/state/CTutorialManager.h"
+#include "app/state/GameState.h"
+#include "app/state/SaveSlot.h"
 #include "game/rpg/CAbilityLevelManager.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CPlayer.h"

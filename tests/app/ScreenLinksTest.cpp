@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/SaveSlot.h"
-#include "app/ScreenLinks.h"
+#include "app/state/SaveSlot.h"
+#include "app/links/ScreenLinks.h"
 #include "game/rpg/IFieldPopup.h"
 #include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/Application.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 
 namespace
 {

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CTutorialManager.h"
-#include "app/SaveSlot.h"
-#include "app/TutorialFile.h"
+#include "app/state/CTutorialManager.h"
+#include "app/state/SaveSlot.h"
+#include "app/state/TutorialFile.h"
 
 namespace
 {

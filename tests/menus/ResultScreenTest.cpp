@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "game/data/CTextManager.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CItemManager.h"

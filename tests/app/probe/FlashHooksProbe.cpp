@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/FlashHooks.h"
+#include "app/links/FlashHooks.h"
 #include "swfrt/base/kx_file.h"
 
 int main()

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/CBaseObjectIndex.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "collada/animation/CAnimationServices.h"
 #include "collada/animation/STriggeredEvent.h"
 #include "collada/resource/CResFileManager.h"

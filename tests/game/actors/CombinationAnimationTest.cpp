@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "AnimatedObjectFixture.h"
-#include "app/CBaseObjectIndex.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "collada/animation/STriggeredEvent.h"
 #include "game/actors/CAnimationHelper.h"
 #include "game/actors/CCharacter.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "BattleFakes.h"
-#include "app/CBaseObjectIndex.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "collada/animation/CAnimationServices.h"
 #include "collada/animation/CAnimationStreamingManager.h"
 #include "collada/resource/CColladaFactory.h"

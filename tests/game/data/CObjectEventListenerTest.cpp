@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/CBaseObjectIndex.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "game/data/CLuaObj.h"
 #include "game/data/CObjectEventListener.h"
 #include "game/world/IGameBase.h"

@@ -9,7 +9,7 @@ extern "C" {
 #include <lua.h>
 }
 
-#include "app/CBaseObjectIndex.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "game/data/CObjectEventListener.h"
 #include "game/data/CScriptManager.h"
 #include "game/data/LuaGlue.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/CBaseObjectIndex.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "collada/animation/CAnimationServices.h"
 #include "collada/resource/CColladaFactory.h"
 #include "collada/resource/CResFileManager.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "game/data/CTextManager.h"
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CItemManager.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/CBaseObjectIndex.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "game/world/CAxisCollideObject.h"
 #include "game/world/IGameBase.h"
 #include "tests/support/LogCapture.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CBaseObjectIndex.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "collada/animation/STriggeredEvent.h"
 #include "game/world/CPhysicsObject.h"
 #include "game/world/IAppBase.h"

@@ -13,7 +13,7 @@
 #include "app/AppTablet.h"
 #include "app/Application.h"
 #include "app/EventHandler.h"
-#include "app/GameState.h"
+#include "app/state/GameState.h"
 #include "app/Screen.h"
 #include "app/TWGame.h"
 #include "menus/GameOption.h"

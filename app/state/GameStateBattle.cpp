@@ -1,0 +1,507 @@
+// The game state's battle and race states, the mount-call cut scene and the camera switch.
+#include "app/state/GameState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/Application.h"
+#include "app/links/BattleGameLink.h"
+#include "app/state/CTutorialManager.h"
+#include "auvra/game/AuvraSoundManager.h"
+#include "core/os.h"
+#include "game/actors/CCharNPC.h"
+#include "game/actors/CEffect.h"
+#include "game/actors/CEffectManager.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CZaveraRaceManager.h"
+#include "game/data/CObjectEventListener.h"
+#include "game/data/CResourceDic.h"
+#include "game/data/CScriptManager.h"
+#include "game/data/VariableRes.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CQuestProc.h"
+#include "game/rpg/CTrophyProc.h"
+#include "game/rpg/RaiseTrigger.h"
+#include "game/world/CMapObject.h"
+#include "game/world/CPhysicalWorld.h"
+#include "game/world/CWorldMapManager.h"
+#include "game/world/IGameBase.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Joystick.h"
+#include "menus/UI_Race.h"
+#include "scene/ISceneNode.h"
+
+using namespace pelune;
+using core::vector3df;
+
+namespace
+{
+
+const char* const GsbMoonLevel = "moon_final_level";
+const float GsbViewDistance = 1000.0f;
+const u32 GsbFadeTime = 500;
+
+MenuMgr* gsbMenus() { return MenuMgr::getInstance(); }
+
+void gsbShowJoystick(bool show)
+{
+	MenuMgr* menus = gsbMenus();
+	if (UI_Joystick* joystick = menus ? dynamic_cast<UI_Joystick*>(menus->Get_Joystic()) : nullptr)
+		joystick->setShow(show);
+}
+
+UI_Race* gsbRaceScreen()
+{
+	MenuMgr* menus = gsbMenus();
+	return menus ? dynamic_cast<UI_Race*>(menus->getRace()) : nullptr;
+}
+
+void gsbSetVisible(CCharacter* character, bool visible)
+{
+	if (!character)
+		return;
+	if (scene::ISceneNode* node = character->GetMeshNode())
+		node->setVisible(visible);
+}
+
+//! Characters with their own animation file keep it through a battle.
+bool gsbPlaysFieldAnimation(const CCharacter* character)
+{
+	return character && !(character->m_uCharFlags & CCharacter::CF_CUSTOM_ANI);
+}
+
+vector3df gsbFlat(const vector3df& v)
+{
+	const float length = std::sqrt(v.X * v.X + v.Y * v.Y);
+	return length > 0.0f ? vector3df(v.X / length, v.Y / length, 0.0f) : vector3df(0.0f, 0.0f, 0.0f);
+}
+
+//! The party key of a member, empty when it is none of the party's.
+std::string gsbMemberName(const CPartySystem& party, const CPlayer* member)
+{
+	for (const auto& entry : party.m_mapMember)
+		if (entry.second == member)
+			return entry.first;
+	return std::string();
+}
+
+//! Lets the effect pool take the floor marker back.
+void gsbRemoveFloorMarker(GameState& state)
+{
+	if (CEffect* marker = state.m_pFocusMark)
+	{
+		marker->m_nLoopCount = 0;
+		marker->m_bFinished = true;
+	}
+	state.setFocusMark(nullptr);
+}
+
+void gsbRaiseQuestTrigger(u8 type, const std::string& name)
+{
+	CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger(type, name.c_str()));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Camera switch
+
+void GameState::SwitchCamera(CCustomCamera* camera)
+{
+	if (!camera || camera == m_pCurCamera)
+		return;
+	CCustomCamera* current = m_pCurCamera;
+	if (current == &m_CinematicCamera)
+	{
+		m_CinematicCamera.StopAnimation();
+		m_CinematicCamera.GetCameraObject().m_pRefNode = nullptr;
+		m_CinematicCamera.m_uFollowObject = 0;
+		m_CinematicCamera.DoRotation(0.0f, 0);
+	}
+	if (current)
+	{
+		const vector3df pos = current->GetPos();
+		const vector3df front = current->GetFrontVec();
+		if (camera == &m_CustomCamera)
+		{
+			m_CustomCamera.CCustomCamera::SetPos(pos);
+			m_CustomCamera.CCustomCamera::SetDir(front);
+		}
+		else if (camera == &m_BattleCamera)
+		{
+			m_BattleCamera.CCustomCamera::SetPos(pos);
+			m_BattleCamera.CCustomCamera::SetDir(front);
+			m_BattleCamera.ResetRot();
+		}
+		else if (camera == &m_CinematicCamera && m_pFieldCharacter)
+		{
+			m_CinematicCamera.CCustomCamera::SetPos(pos);
+			m_CinematicCamera.CCustomCamera::SetDir(front);
+			// Wanted position = position, both targets 1000 ahead.
+			m_CinematicCamera.StopAnimation();
+		}
+	}
+	m_pCurCamera = camera;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Battle
+
+namespace
+{
+
+//! The level objects of the last level that low devices hide during a battle.
+void gsbShowMoonGates(GameState& state, bool show)
+{
+	if (VariableRes::s_DeviceCapability != 0 || state.m_strLevelName != GsbMoonLevel || !state.m_pWorldMapMgr)
+		return;
+	for (CMapObject* object : state.m_pWorldMapMgr->GetMapObjects())
+	{
+		if (!object)
+			continue;
+		const std::string& name = object->GetRegistBaseName();
+		if (name == "dal" || name == "rdal" || name == "ldal")
+			if (scene::ISceneNode* node = object->GetMeshNode())
+				node->setVisible(show);
+	}
+}
+
+} // namespace
+
+void GameState::Update_BattleScene_Loading()
+{
+	const u32 t = m_pApp ? m_pApp->m_uStateTime : 0;
+	CPlayer* leader = m_pFieldCharacter;
+	if (t == 0)
+	{
+		if (AuvraSoundManager* sound = AuvraSoundManager::s_instance)
+			sound->PlayBeatName("Sound_into_battle", false, false);
+		SetFade(true, 0);
+		if (leader)
+			setBattleStartPos(leader->m_vPos);
+		gsbShowJoystick(false);
+		SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
+		SetPauseByButton(false, true);
+	}
+	if (t <= GsbFadeTime)
+		return;
+
+	if (MenuMgr* menus = gsbMenus())
+	{
+		menus->setUIProcessEnable(MenuMgr::SlotBattle, 1);
+		menus->setUIProcessEnable(MenuMgr::SlotBattleResult, 0);
+		menus->setUIProcessEnable(MenuMgr::SlotJoystick, 0);
+		menus->setUIProcessEnable(MenuMgr::SlotGetItem, 0);
+		menus->setUIProcessEnable(MenuMgr::SlotDialog, 0);
+	}
+	CWorldMapManager::_BattleArea* area =
+		m_pWorldMapMgr && leader ? m_pWorldMapMgr->GetNearBattleArea(leader->m_vPos, false) : nullptr;
+	if (!area)
+	{
+		os::Printer::log("   [qdr] no battle can take place here", ELL_WARNING);
+		Set_Child_State(PROC_FIELD);
+		return;
+	}
+
+	countBattle();
+	std::vector<std::string> party;
+	std::vector<std::string> enemies;
+	bool listsValid = true;
+	if (m_pEncounterNpc)
+	{
+		party = BattleGameLink::BattlePartyNames(m_PartySystem);
+		listsValid = BattleGameLink::EncounterEnemyNames(*m_pEncounterNpc, enemies);
+	}
+	else
+	{
+		party = m_vecScriptParty;
+		enemies = m_vecScriptEnemy;
+		if (party.size() > 3)
+			party.resize(3);
+		if (enemies.size() > 3)
+			enemies.resize(3);
+	}
+	if (!listsValid || party.empty() || enemies.empty() || !m_pBattleMgr)
+	{
+		os::Printer::log("   [qdr] the character or NPC list is wrong: the battle cannot go on", ELL_WARNING);
+		Set_Child_State(PROC_FIELD);
+		leader->StopMove();
+		return;
+	}
+
+	GameCommon::ENCOUNT_TYPE encounter = GameCommon::ENCOUNT_NORMAL;
+	if (m_pEncounterNpc)
+		encounter = BattleGameLink::EncounterType(leader->m_vPos, leader->m_vDir, m_vEncounterNpcPos,
+		                                          m_vEncounterNpcDir);
+
+	for (CCharNPC* npc : m_setNPC)
+	{
+		gsbSetVisible(npc, false);
+		if (gsbPlaysFieldAnimation(npc))
+			npc->ClearAnimation();
+	}
+	gsbShowMoonGates(*this, false);
+
+	const vector3df battleDir = takeBattleDir(leader->m_vDir);
+	const vector3df areaPos(area->vPos[0], area->vPos[1], area->vPos[2]);
+	m_pBattleMgr->Init(static_cast<unsigned short>(party.size()), party, static_cast<unsigned short>(enemies.size()),
+		enemies, areaPos, battleDir, area->fRadius, !m_bScriptBattle, encounter);
+	Set_Child_State(PROC_BATTLE_PROG);
+	gsbSetVisible(leader, false);
+	if (m_pWorldMapMgr)
+		m_pWorldMapMgr->SetVisible_AllMapObj(false, GOT_TREASURE_BOX);
+	m_FieldCamera.SetViewDistance_Immediate(GsbViewDistance);
+	CEffectManager::GetInstance()->SetVisible_AllBind(false);
+	gsbRemoveFloorMarker(*this);
+	gsbShowJoystick(false);
+	SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
+	leader->StopMove();
+}
+
+void GameState::Update_BattleScene_Prog()
+{
+	const u32 t = m_pApp ? m_pApp->m_uStateTime : 0;
+	if (t > GsbFadeTime && IsFadeVisible(0))
+		SetFade(false, 0);
+	if (!m_pBattleMgr)
+	{
+		Set_Child_State(PROC_BATTLE_END);
+		return;
+	}
+	m_pBattleMgr->Update(m_pApp ? m_pApp->m_uDt : 0);
+	if (m_pBattleMgr->GetGameState() == GAME_STATE_LEAVE)
+		Set_Child_State(PROC_BATTLE_END);
+}
+
+void GameState::Update_BattleScene_End()
+{
+	gsbShowMoonGates(*this, true);
+	const int result = m_pBattleMgr ? m_pBattleMgr->m_nOutcome : 0;
+	if (result == 1)
+	{
+		if (m_pBattleMgr)
+			m_pBattleMgr->m_dequeMessage.clear();
+		Set_Child_State(PROC_GAME_OVER);
+		CTutorialManager* tutorials = CTutorialManager::GetInstance();
+		tutorials->StopTutorials(static_cast<unsigned>(tutorials->GetActiveTutorial()), true);
+		// The level goes with the game over: nothing of this battle may reach the next one.
+		BattleStartPart::leaveLevel();
+		return;
+	}
+
+	const u32 t = m_pApp ? m_pApp->m_uStateTime : 0;
+	if (t == 0)
+		SetFade(true, 0);
+	if (t <= GsbFadeTime)
+		return;
+
+	const bool won = result == 0;
+	if (won)
+	{
+		countBattleWon(CCharacterManager::GetInstance()->m_nEnemyNum);
+		CTrophyProc::GetInstance()->OnTrigger(1, m_nBattleWinCount, true);
+		CTrophyProc::GetInstance()->OnTrigger(5, m_nDefeatedEnemyCount, true);
+	}
+
+	SwitchCamera(&m_FieldCamera);
+	if (m_pBattleMgr && m_pBattleMgr->m_bInBattle)
+		m_pBattleMgr->UnInit();
+
+	CPlayer* leader = m_pFieldCharacter;
+	if (m_bScriptBattle)
+	{
+		if (won)
+			gsbRaiseQuestTrigger(4, m_strScriptBattleName);
+		Set_Child_State(PROC_CINEMATIC);
+		CObjectEventListener::GetInstance()->OnBattleEnd();
+		m_pCurCamera = &m_CinematicCamera;
+		endScriptBattle();
+	}
+	else
+	{
+		Set_Child_State(PROC_FIELD);
+		m_pCurCamera = &m_FieldCamera;
+		if (leader)
+			m_FieldCamera.SetTargetPos_Immediate(leader->m_vPos);
+		if (CCharNPC* monster = m_pEncounterNpc)
+		{
+			if (won)
+				gsbRaiseQuestTrigger(4, monster->GetRegistBaseName());
+			if (m_pPhysicsWorld)
+				m_pPhysicsWorld->RemovePhysicsObj(monster);
+			m_setNPC.erase(monster);
+			forgetEncounter();
+			monster->Release();
+		}
+		m_FieldCamera.SetViewDistance_Immediate(GsbViewDistance);
+		if (leader)
+			leader->SetPos(GetSaftyZPos(m_vBattleStartPos));
+		gsbShowJoystick(true);
+	}
+
+	CResourceDic* resources = CResourceDic::GetInstance();
+	for (CCharNPC* npc : m_setNPC)
+	{
+		gsbSetVisible(npc, true);
+		if (!gsbPlaysFieldAnimation(npc))
+			continue;
+		const _CResourceElement* resource = resources->GetResource(npc->m_strResourceName.c_str());
+		if (resource && !resource->secondFile.empty())
+			npc->LoadFieldAnimation(resource->secondFile.c_str());
+	}
+	gsbSetVisible(leader, true);
+	if (m_pWorldMapMgr)
+		m_pWorldMapMgr->SetVisible_AllMapObj(true, GOT_TREASURE_BOX);
+	CEffectManager::GetInstance()->SetVisible_AllBind(true);
+	clearScriptFighters();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Race
+
+void GameState::Update_ZaveraScene_Loading()
+{
+	CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
+	const SZaveraRaceInfo* found = race->FindRunnableRaceInfo(m_strRaceMap);
+	if (!found || !m_pFieldCharacter)
+	{
+		os::Printer::logf(ELL_WARNING, "   [qdr] no race \"%s\" here: back to the field\n", m_strRaceMap.c_str());
+		Set_Child_State(PROC_FIELD);
+		return;
+	}
+	const SZaveraRaceInfo info = *found;
+	const vector3df start = GetSaftyZPos(info.startPos);
+	const auto firstFlag = info.flagPos.find(1);
+	vector3df dir = firstFlag != info.flagPos.end() ? gsbFlat(firstFlag->second - start) : vector3df(0, 0, 0);
+	if (dir.X == 0.0f && dir.Y == 0.0f)
+		dir = gsbFlat(m_pFieldCharacter->m_vDir);
+
+	const std::string previous = gsbMemberName(m_PartySystem, m_pFieldCharacter);
+	race->SetPrevLeader(previous);
+	setRaceReturnPos(m_pFieldCharacter->m_vPos);
+	if (previous != GameRider && m_PartySystem.GetPartyMember(GameRider))
+	{
+		gsbSetVisible(m_pFieldCharacter, false);
+		m_PartySystem.SetLeader(GameRider, true);
+		if (m_PartySystem.m_pLeader)
+			m_pFieldCharacter = m_PartySystem.m_pLeader;
+		gsbSetVisible(m_pFieldCharacter, true);
+	}
+	CScriptManager::GetInstance()->CallFunction("ZadozodRideZavera", false, 0);
+	CPlayer* leader = m_pFieldCharacter;
+	leader->SetPos(start);
+	leader->SetDir(dir);
+
+	const float* cam = m_fZaveraCam;
+	const vector3df right = m_CinematicCamera.GetRightVec();
+	const vector3df eye = leader->m_vPos + dir * cam[0] + right * cam[1] + vector3df(0.0f, 0.0f, cam[2]);
+	const vector3df target = leader->m_vPos + vector3df(cam[3], cam[4], cam[5]);
+	m_CinematicCamera.CCustomCamera::SetPos(eye);
+	m_CinematicCamera.CCustomCamera::SetTargetPos(target);
+	m_CinematicCamera.StopAnimation();
+	m_CinematicCamera.SetTargetPos(target);
+	// The last film left its own up vector: the race's camera stands upright.
+	m_CinematicCamera.ResetRot();
+
+	for (CCharNPC* npc : m_setNPC)
+		gsbSetVisible(npc, false);
+	if (m_pWorldMapMgr)
+		m_pWorldMapMgr->SetVisible_AllMapObj(false, GOT_TREASURE_BOX);
+	gsbRemoveFloorMarker(*this);
+	if (UI_Race* screen = gsbRaceScreen())
+		screen->init();
+	race->Init(m_pApp, m_nRaceType, m_strRaceMap);
+	Set_Child_State(PROC_ZAVERA_PROG);
+	CEffectManager::GetInstance()->SetVisible_AllBind(false);
+}
+
+void GameState::Update_ZaveraScene_Prog()
+{
+	CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
+	if (race->IsPaused())
+		return;
+	const u32 dt = m_pApp ? m_pApp->m_uDt : 0;
+	const u32 t = m_pApp ? m_pApp->m_uStateTime : 0;
+	race->Update(static_cast<int>(dt));
+
+	if (CPlayer* leader = m_pFieldCharacter)
+	{
+		const float* cam = m_fZaveraCam;
+		const vector3df facing = gsbFlat(leader->m_vDir);
+		vector3df eye = leader->m_vPos + facing * cam[0] + vector3df(0.0f, 0.0f, cam[2]);
+		vector3df target = leader->m_vPos + vector3df(cam[3], cam[4], cam[5]);
+		if (t != 0)
+		{
+			const float s = std::max(0.0f, std::min(1.0f, (m_fRaceSpeed / 10.0f) * (static_cast<float>(dt) / 40.0f)));
+			eye = eye * s + m_CinematicCamera.GetPos() * (1.0f - s);
+			target = target * s + m_CinematicCamera.GetTarget() * (1.0f - s);
+		}
+		m_CinematicCamera.CCustomCamera::SetPos(eye);
+		m_CinematicCamera.CCustomCamera::SetTargetPos(target);
+		m_CinematicCamera.SetPos(eye);
+		m_CinematicCamera.SetTargetPos(target);
+		m_CinematicCamera.ResetRot();
+	}
+
+	const ERaceState state = race->GetRace().GetState();
+	if (state == RACE_END)
+		Set_Child_State(PROC_ZAVERA_END);
+	else if (state == RACE_RACING)
+	{
+		if (UI_Race* screen = gsbRaceScreen())
+		{
+			screen->setHandle(m_fRaceHandle);
+			screen->setSpeed(m_fRaceSpeed);
+		}
+	}
+}
+
+void GameState::Update_ZaveraScene_End()
+{
+	CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
+	race->UnInit();
+	for (CCharNPC* npc : m_setNPC)
+		gsbSetVisible(npc, true);
+	SetFade(false, 0);
+	refreshNavi();
+	if (m_pWorldMapMgr)
+		m_pWorldMapMgr->SetVisible_AllMapObj(true, GOT_TREASURE_BOX);
+	Set_Child_State(PROC_FIELD);
+	CScriptManager::GetInstance()->CallFunction("ZadozodGetoffZavera", false, 0);
+
+	const std::string previous = race->GetPrevLeader();
+	if (!previous.empty() && previous != GameRider && m_PartySystem.GetPartyMember(previous.c_str()))
+	{
+		gsbSetVisible(m_pFieldCharacter, false);
+		m_PartySystem.SetLeader(previous.c_str(), true);
+		if (m_PartySystem.m_pLeader)
+			m_pFieldCharacter = m_PartySystem.m_pLeader;
+		gsbSetVisible(m_pFieldCharacter, true);
+	}
+	if (CPlayer* leader = m_pFieldCharacter)
+	{
+		leader->SetPos(m_vRaceReturnPos);
+		if (scene::ISceneNode* node = leader->GetMeshNode())
+			node->setPosition(m_vRaceReturnPos);
+		leader->SetSpeed(3.4f, 4.3f);
+	}
+	if (UI_Race* screen = gsbRaceScreen())
+		screen->setExit();
+	CEffectManager::GetInstance()->SetVisible_AllBind(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mount-call cut scene
+
+int GameState::Update_UseZaveraItemScene()
+{
+	const vector3df p = m_pWorldMapMgr ? m_pWorldMapMgr->m_vSpecialZonePos : vector3df(0.0f, 0.0f, 0.0f);
+	const double k = 1.0 / std::sqrt(2.0);
+	const float off = static_cast<float>(600.0 * k);
+	const vector3df g = GetSaftyZPos(vector3df(p.X, p.Y + off, p.Z + off));
+	CScriptManager::GetInstance()->CallFunction_va("ZaveraCutScene", true, "ddddddddddddddd>", double(p.X),
+		double(p.Y), double(g.Z), 0.0, k, k, double(p.X), double(p.Y + off), double(g.Z), 0.0, -1.0, 0.0,
+		double(p.X), double(p.Y - 1000.0f), double(g.Z));
+	return 1;
+}

@@ -1,0 +1,958 @@
+// The field frame: cameras, the field characters, the leader's contacts (portals, monster
+// encounters, touch triggers, the interaction target), the guide arrow, quest marks and the
+// world-map states.
+#include "app/state/GameState.h"
+
+#include <cmath>
+#include <set>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/state/CBaseObjectIndex.h"
+#include "app/state/CTutorialManager.h"
+#include "app/glue/FieldWalk.h"
+#include "auvra/game/AuvraSoundManager.h"
+#include "core/os.h"
+#include "core/quaternion.h"
+#include "core/CMatrix4.h"
+#include "core/aabbox3d.h"
+#include "game/actors/CAnimationHelper.h"
+#include "game/actors/CCharNPC.h"
+#include "game/actors/CCharacter.h"
+#include "game/actors/CEffect.h"
+#include "game/actors/CEffectManager.h"
+#include "game/battle/CZaveraRaceManager.h"
+#include "game/data/CResourceDic.h"
+#include "game/data/_CResourceElement.h"
+#include "game/data/CScriptManager.h"
+#include "game/data/Singleton.h"
+#include "game/rpg/CNpcVendor.h"
+#include "game/rpg/CQuestDictoinary.h"
+#include "game/rpg/CQuestProc.h"
+#include "game/rpg/RaiseTrigger.h"
+#include "game/world/CGenPosition.h"
+#include "game/world/CLevelLinkStruct.h"
+#include "game/world/CMapObject.h"
+#include "game/world/CNaviArrow.h"
+#include "game/world/CNaviGroupLinker.h"
+#include "game/world/CNaviGroupManager.h"
+#include "game/world/CPhysicalWorld.h"
+#include "game/world/CPotal.h"
+#include "game/world/CSavePoint.h"
+#include "game/world/CSwitchObject.h"
+#include "game/world/CTreasureBox.h"
+#include "game/world/CWorldMapManager.h"
+#include "game/world/GameCommon.h"
+#include "game/world/UserProperties.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Dialog.h"
+#include "menus/UI_GetItem.h"
+#include "menus/UI_Joystick.h"
+#include "menus/UI_SubQuest.h"
+#include "menus/UI_Vender.h"
+#include "menus/UI_WorldMap.h"
+#include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
+#include "scene/ISceneNode.h"
+
+using namespace pelune;
+
+namespace fieldstep
+{
+
+//! Collision flags of an enabled character.
+const s32 CharEnabledFlags = 0x1D;
+//! Squared distance beyond which field characters are hidden.
+const float HideDistanceSq = 7000.0f * 7000.0f;
+//! The view distance that keeps the ridden bird (some 800 tall) whole on screen.
+const float RideViewDistance = 1800.0f;
+
+UI_Joystick* joystickScreen()
+{
+	MenuMgr* menus = MenuMgr::getInstance();
+	return menus ? dynamic_cast<UI_Joystick*>(menus->Get_Joystic()) : nullptr;
+}
+
+bool joystickShown()
+{
+	const UI_Joystick* joystick = joystickScreen();
+	return joystick && joystick->isShown();
+}
+
+bool slotVisible(int slot)
+{
+	const MenuMgr* menus = MenuMgr::getInstance();
+	return menus && menus->getSlot(slot) && menus->getSlotState(slot).visible;
+}
+
+//! The world map is up: after a travel its slot stays on, but its open flag is cleared.
+bool worldMapOpen()
+{
+	const MenuMgr* menus = MenuMgr::getInstance();
+	const UI_WorldMap* map = menus ? dynamic_cast<const UI_WorldMap*>(menus->getSlot(MenuMgr::SlotWorldMap)) : nullptr;
+	return map && map->isOpen() && slotVisible(MenuMgr::SlotWorldMap);
+}
+
+//! The conversation box or its popup is up. Its slot stays enabled after a talk ends (the
+//! movie only hides its box), so the slot alone does not tell.
+bool dialogShowing()
+{
+	if (!slotVisible(MenuMgr::SlotDialog))
+		return false;
+	const MenuMgr* menus = MenuMgr::getInstance();
+	const UI_Dialog* dialog = dynamic_cast<const UI_Dialog*>(menus->getSlot(MenuMgr::SlotDialog));
+	return !dialog || dialog->m_showFlag[0] || dialog->m_showFlag[1] || dialog->m_popupShown;
+}
+
+bool isMonster(const CPhysicsObject* object)
+{
+	return object && object->m_pBattleNPCInfo && !object->m_pBattleNPCInfo->strMonsterType.empty();
+}
+
+core::vector3df flat(core::vector3df v)
+{
+	v.Z = 0.0f;
+	return v;
+}
+
+core::vector3df unit(core::vector3df v)
+{
+	const float length = v.getLength();
+	return length > 0.0f ? v / length : v;
+}
+
+void showShadow(CCharacter* character, bool visible)
+{
+	if (!character->m_Shadow)
+		return;
+	if (scene::ISceneNode* shadow = character->m_Shadow->GetMeshNode())
+		shadow->setVisible(visible);
+}
+
+bool shadowsOn()
+{
+	return GameState::HasInstance() && GameState::GetInstance()->m_bBlobShadow;
+}
+
+bool arrowShown(const CNaviArrow* arrow)
+{
+	const scene::ISceneNode* node = arrow ? arrow->GetMeshNode() : nullptr;
+	return node && node->isVisible();
+}
+
+UI_GetItem* buttonPanel()
+{
+	MenuMgr* menus = MenuMgr::getInstance();
+	return menus ? dynamic_cast<UI_GetItem*>(menus->Get_GetItem()) : nullptr;
+}
+
+void raiseEvent(u8 type, const char* name)
+{
+	CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger(type, name));
+}
+
+//! The hand button and the interaction target from the best candidate of the contact scan.
+void applyFocus(GameState& game, CPhysicsObject* best)
+{
+	const bool joystick = joystickShown();
+	auto button = [&](GameCommon::UI_BUTTON_STATE state) {
+		if (joystick)
+			game.SetFocusUI(state);
+	};
+	CPhysicsObject* target = nullptr;
+	float scale = 0.0f;
+	if (best)
+	{
+		switch (best->GetObjectType())
+		{
+		case GOT_TREASURE_BOX:
+			if (!static_cast<CTreasureBox*>(best)->m_bOpened && game.m_chProcMode == PROC_FIELD)
+			{
+				target = best;
+				scale = 1.0f;
+				button(GameCommon::UI_BUTTON_TALK);
+			}
+			break;
+		case GOT_SWITCH:
+		{
+			const CSwitchObject* lever = static_cast<CSwitchObject*>(best);
+			target = best;
+			if (lever->m_nQuest != 0 && !CQuestProc::GetInstance()->IsQuestHave(static_cast<u32>(lever->m_nQuest)))
+				button(GameCommon::UI_BUTTON_NONE);
+			else
+			{
+				scale = lever->m_fGlowScale;
+				button(GameCommon::UI_BUTTON_TALK);
+			}
+			break;
+		}
+		case GOT_SAVE_POINT:
+			target = best;
+			scale = static_cast<CSavePoint*>(best)->m_fGlowScale;
+			button(GameCommon::UI_BUTTON_TALK);
+			break;
+		default:
+			if (CCharacter* character = dynamic_cast<CCharacter*>(best))
+			{
+				target = best;
+				game.setFocusNpc(character);
+				scale = 1.0f;
+				button(GameCommon::UI_BUTTON_USE);
+			}
+			break;
+		}
+	}
+	if (target && scale > 0.0f)
+	{
+		const core::vector3df centre = target->m_vPosition;
+		game.SetFocusEffect(true, core::vector3df(centre.X, centre.Y, centre.Z - target->m_vHalfSize.Z + 0.1f), scale);
+	}
+	else if (target || game.m_pFocusObject)
+		game.SetFocusEffect(false, core::vector3df(), 0.0f);
+	game.setFocusObject(target);
+	if (target || !joystick)
+		return;
+	const CPlayer* leader = game.m_pFieldCharacter;
+	const GameCommon::UI_BUTTON_STATE idle =
+		leader && leader->m_bRiding ? GameCommon::UI_BUTTON_RIDING : GameCommon::UI_BUTTON_NONE;
+	const UI_GetItem* panel = buttonPanel();
+	if (!game.m_bPopupShown && !dialogShowing() && game.m_chNextProcMode == -1 && panel &&
+		panel->getState() != idle)
+		game.SetFocusUI(idle);
+	game.SetFocusEffect(false, core::vector3df(), 0.0f);
+}
+
+//! The boxes of the level's "camblock" nodes (trees, rocks): the field camera's eye keeps out
+//! of them.
+std::vector<core::aabbox3df> eyeBlocks(CWorldMapManager* maps)
+{
+	std::vector<core::aabbox3df> blocks;
+	if (!maps)
+		return blocks;
+	for (scene::ISceneNode* node : maps->GetLevelObjectNodes())
+	{
+		if (!node || !node->getUserPropertyStr())
+			continue;
+		const UserProperties props(node->getUserPropertyStr());
+		if (std::strcmp(props.GetProperty("type"), "camblock") != 0)
+			continue;
+		bool any = false;
+		core::aabbox3df box;
+		std::vector<scene::ISceneNode*> open{node};
+		while (!open.empty())
+		{
+			scene::ISceneNode* at = open.back();
+			open.pop_back();
+			const core::aabbox3df& part = at->getTransformedBoundingBox();
+			// A node of no geometry keeps the default box of 2 units.
+			const core::vector3df extent = part.getExtent();
+			if (extent.X > 4.0f || extent.Y > 4.0f || extent.Z > 4.0f)
+			{
+				if (any)
+					box.addInternalBox(part);
+				else
+					box = part;
+				any = true;
+			}
+			for (scene::ISceneNode* child : at->getChildren())
+				open.push_back(child);
+		}
+		if (any)
+			blocks.push_back(box);
+	}
+	return blocks;
+}
+
+} // namespace fieldstep
+
+// ---------------------------------------------------------------------------------------------
+// Characters and the camera's best view
+
+void GameState::SetCharEnable(CCharacter* character, bool enable)
+{
+	if (!character)
+		return;
+	character->m_nFlags = enable ? fieldstep::CharEnabledFlags : 0;
+	if (scene::ISceneNode* mesh = character->GetMeshNode())
+		mesh->setVisible(enable);
+	if (fieldstep::shadowsOn())
+		fieldstep::showShadow(character, enable);
+}
+
+void GetOptimalVectorFromOrigin(CBoundCamera* camera, const core::vector3df& dir, float range, float step)
+{
+	if (!camera || step <= 0.0f)
+		return;
+	CPhysicalWorld* world = GameState::HasInstance() ? GameState::GetInstance()->m_pPhysicsWorld : nullptr;
+	const float degToRad = 3.14159265358979f / 180.0f;
+	auto turned = [&](float degrees) {
+		const float a = degrees * degToRad;
+		const float c = std::cos(a), s = std::sin(a);
+		return fieldstep::unit(core::vector3df(dir.X * c - dir.Y * s, dir.X * s + dir.Y * c, dir.Z));
+	};
+	auto apply = [&](const core::vector3df& candidate) {
+		camera->SetViewDirection_Immediate(candidate);
+		camera->OnChanged();
+		camera->Update(world);
+	};
+	const int count = static_cast<int>(range / step);
+	float bestScore = 0.0f;
+	bool found = false;
+	core::vector3df best;
+	for (int i = 0; i <= count; ++i)
+	{
+		const core::vector3df candidate = turned(-range / 2.0f + step * static_cast<float>(i));
+		apply(candidate);
+		const float score = camera->GetCurrentDistance() + 100.0f * candidate.dotProduct(dir);
+		if (score > 0.0f && score > bestScore)
+		{
+			bestScore = score;
+			best = candidate;
+			found = true;
+		}
+	}
+	if (found)
+		apply(best);
+}
+
+// ---------------------------------------------------------------------------------------------
+// World-map states
+
+void GameState::SetWorldMapState(const char* name, int value)
+{
+	if (name)
+		m_mapWorldMapState[name] = value;
+}
+
+int GameState::GetWorldMapState(const char* name) const
+{
+	if (!name)
+		return 0;
+	const u32 opening = CQuestDictoinary::GetInstance()->GetMapOpenQuest(name);
+	if (opening != 0 && CQuestProc::GetInstance()->IsQuestDone(opening))
+		return 2;
+	const auto it = m_mapWorldMapState.find(name);
+	return it == m_mapWorldMapState.end() ? 0 : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The field state
+
+void GameState::Update_Field()
+{
+	CPlayer* leader = m_pFieldCharacter;
+	const u32 stateTime = m_pApp ? m_pApp->m_uStateTime : 0;
+
+	// Floor marker under the focus object.
+	if (m_pFocusMark && m_pFocusObject)
+	{
+		scene::ISceneNode* marker = m_pFocusMark->GetMeshNode();
+		if (marker && marker->isVisible())
+		{
+			if (IGameBase::IsMapObjectType(m_pFocusObject->GetObjectType()))
+				marker->setRotation(core::quaternion());
+			else if (IGameBase::IsCharacterType(m_pFocusObject->GetObjectType()) && m_pPhysicsWorld)
+			{
+				const core::vector3df start = m_pFocusObject->m_vPosition + core::vector3df(0.0f, 0.0f, 200.0f);
+				core::vector3df hit, normal;
+				if (m_pPhysicsWorld->GetRayCollisionResult(start, core::vector3df(0.0f, 0.0f, -1.0f), hit, 10000.0f,
+						&normal, nullptr, nullptr, nullptr))
+				{
+					core::quaternion turn;
+					if (normal.Z < 0.99999f)
+					{
+						const core::vector3df axis = fieldstep::unit(core::vector3df(0.0f, 0.0f, 1.0f).crossProduct(normal));
+						turn.fromAngleAxis(std::acos(normal.Z), axis);
+					}
+					marker->setRotation(turn);
+					marker->setPosition(hit + core::vector3df(0.0f, 0.0f, 5.0f));
+				}
+			}
+		}
+	}
+
+	if (stateTime == 0)
+	{
+		if (leader)
+			leader->StopMove();
+		m_FieldCamera.SetEyeBlocks(fieldstep::eyeBlocks(m_pWorldMapMgr));
+		ReadFieldWalkSpeeds();
+		UpdateNaviArrow(1);
+		if (m_pPendingVendor)
+		{
+			MenuMgr* menus = MenuMgr::getInstance();
+			if (UI_Vender* shop = menus ? dynamic_cast<UI_Vender*>(menus->Get_Vender()) : nullptr)
+				shop->initVender(m_pPendingVendor);
+			SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
+			if (UI_Joystick* joystick = fieldstep::joystickScreen())
+				joystick->setShow(false);
+			SetPauseByButton(true, false);
+			setPendingVendor(nullptr);
+		}
+		else if (m_chPrevProcMode == PROC_CINEMATIC)
+		{
+			const bool arrowShown = fieldstep::arrowShown(m_pNaviArrow);
+			if (m_bIsNpcTalk)
+			{
+				if (arrowShown)
+				{
+					refreshNavi();
+					UpdateNaviArrow(50);
+				}
+				UpdateCamera(30);
+				m_FieldCamera.OnChanged();
+				m_FieldCamera.Update(m_pPhysicsWorld);
+			}
+			else if (arrowShown && leader)
+			{
+				refreshNavi();
+				UpdateNaviArrow(50);
+				const core::vector3df d = fieldstep::unit(fieldstep::flat(m_pNaviArrow->m_vTargetPos - leader->m_vPos));
+				if (d.getLengthSQ() > 0.0f)
+					leader->SetDir(d);
+				UpdateCamera(30);
+				m_FieldCamera.OnChanged();
+				m_FieldCamera.Update(m_pPhysicsWorld);
+				const core::vector3df view = fieldstep::unit(core::vector3df(d.X, d.Y, d.Z - 0.3f));
+				GetOptimalVectorFromOrigin(&m_FieldCamera, -view, 120.0f, 5.0f);
+			}
+		}
+		for (unsigned slot = 0; slot < CPartySystem::OrderSize; ++slot)
+			if (CPlayer* member = m_PartySystem.m_pPartyOrder[slot])
+				SetCharEnable(member, false);
+		SetCharEnable(leader, true);
+		releaseCameraTouch();
+		if (leader)
+			leader->m_bResting = false;
+	}
+
+	if (stateTime > 300)
+		for (int layer = 0; layer < 2; ++layer)
+			if (IsFadeVisible(layer))
+				SetFade(false, layer);
+
+	if (UI_Joystick* joystick = fieldstep::joystickScreen())
+	{
+		const bool blocked = fieldstep::dialogShowing() || fieldstep::slotVisible(MenuMgr::SlotVender) ||
+		                     m_bPopupShown || IsFadeVisible(0) || IsFadeVisible(1) ||
+		                     fieldstep::worldMapOpen() || m_chNextProcMode != -1;
+		if (!joystick->isShown() && stateTime > 300 && !blocked)
+			joystick->setShow(true);
+	}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cameras
+
+void GameState::UpdateCamera(unsigned dt)
+{
+	m_CustomCamera.ResetRot();
+	CPlayer* leader = m_pFieldCharacter;
+	const signed char state = m_chProcMode;
+	if (state == PROC_CINEMATIC || state == PROC_ZAVERA_PROG)
+	{
+		m_CinematicCamera.Update(static_cast<int>(dt));
+		m_CinematicCamera.ResetRot();
+	}
+	else if (state == PROC_BATTLE_PROG)
+	{
+		m_BattleCamera.Update(static_cast<float>(dt));
+		m_BattleCamera.ResetRot();
+	}
+	else if (leader)
+	{
+		core::vector3df target = leader->m_vPosition + core::vector3df(0.0f, 0.0f, leader->m_fHeightOffset);
+		if (leader->m_bRiding)
+			target.Z -= 300.0f;
+		m_FieldCamera.SetTargetPos(target);
+		m_FieldCamera.SetBodyPos(leader->m_vPosition);
+		// On the bird the camera draws back to keep it whole, and comes in again on foot.
+		static bool s_bRidingView = false;
+		if (leader->m_bRiding != s_bRidingView)
+		{
+			s_bRidingView = leader->m_bRiding;
+			const float wanted = s_bRidingView ? fieldstep::RideViewDistance : m_fCamDefaultDist;
+			if (wanted > 0.0f)
+				m_FieldCamera.AddViewDistance(wanted - m_FieldCamera.GetWantedDistance());
+		}
+		if (!leader->m_bResting)
+			m_FieldCamera.OnChanged();
+		if (state == PROC_FIELD)
+			if (scene::ISceneNode* mesh = leader->GetMeshNode())
+			{
+				const core::vector3df apart = fieldstep::flat(m_FieldCamera.GetPos() - leader->m_vPos);
+				mesh->setVisible(apart.getLengthSQ() >= 50.0f * 50.0f);
+			}
+	}
+
+	if (m_pPhysicsWorld && m_pPhysicsWorld->GetGroup0Octree() && state != PROC_BATTLE_PROG)
+		m_FieldCamera.Update(m_pPhysicsWorld);
+
+	scene::CSceneManager* scenes = m_pApp ? m_pApp->getSceneMgr() : nullptr;
+	scene::ICameraSceneNode* view = scenes ? scenes->getActiveCamera() : nullptr;
+	bool combinationView = false;
+	if (m_bCombinationCamera && state == PROC_CINEMATIC)
+		for (CAnimationHelper* combination : m_setCombination)
+		{
+			scene::ISceneNode* node = combination && !combination->IsFinished() ? combination->GetCameraNode() : nullptr;
+			if (!node)
+				continue;
+			const core::CMatrix4<f32>& m = node->getAbsoluteTransformation();
+			const core::vector3df right = fieldstep::unit(core::vector3df(m[0], m[1], m[2]));
+			const core::vector3df up = fieldstep::unit(core::vector3df(m[4], m[5], m[6]));
+			const core::vector3df front = fieldstep::unit(core::vector3df(-m[8], -m[9], -m[10]));
+			const core::vector3df pos = m.getTranslation();
+			m_CinematicCamera.SetDir(front);
+			m_CinematicCamera.SetRight(right);
+			m_CinematicCamera.SetUp(up);
+			m_CinematicCamera.CCustomCamera::SetPos(pos);
+			m_CinematicCamera.SetPos(pos);
+			m_CinematicCamera.SetTargetPos(pos + front * 1000.0f);
+			if (view)
+			{
+				view->setTarget(pos + m_CinematicCamera.GetFrontVec() * 1000.0f);
+				view->setPosition(pos);
+				view->updateAbsolutePosition(false);
+				view->setUpVector(m_CinematicCamera.GetUpVec());
+			}
+			if (m_pCurCamera && m_pCurCamera != &m_CinematicCamera)
+			{
+				m_pCurCamera->SetDir(front);
+				m_pCurCamera->SetRight(right);
+				m_pCurCamera->SetUp(up);
+				m_pCurCamera->SetPos(pos);
+				m_pCurCamera->SetTargetPos(pos + front * 1000.0f);
+			}
+			combinationView = true;
+			break;
+		}
+	if (!combinationView && view && m_pCurCamera)
+	{
+		const core::vector3df pos = m_pCurCamera->GetPos();
+		view->setTarget(pos + m_pCurCamera->GetFrontVec() * 1000.0f);
+		view->setPosition(pos);
+		view->setUpVector(m_pCurCamera->GetUpVec());
+		view->updateAbsolutePosition(false);
+	}
+
+	if (state != PROC_FIELD && state != PROC_CINEMATIC)
+		return;
+	const core::vector3df eye = view ? view->getAbsolutePosition() : (m_pCurCamera ? m_pCurCamera->GetPos() : core::vector3df());
+	const float clipSq = g_CLIP_DISTANCE * g_CLIP_DISTANCE;
+	const bool shadows = m_bBlobShadow;
+	std::set<u32> acting;
+	for (const CAnimationHelper* combination : m_setCombination)
+		if (combination)
+			for (const auto& actor : combination->GetBoundActors())
+				acting.insert(actor.second);
+	for (CCharNPC* npc : m_setNPC)
+	{
+		scene::ISceneNode* mesh = npc ? npc->GetMeshNode() : nullptr;
+		if (!mesh || acting.count(npc->GetObjectIndex()))
+			continue;
+		const float dSq = (npc->m_vPos - eye).getLengthSQ();
+		const bool shown = dSq < fieldstep::HideDistanceSq;
+		if (shown)
+			npc->SetDetails(dSq < clipSq ? 0 : 1);
+		mesh->setVisible(shown);
+		if (shadows)
+			fieldstep::showShadow(npc, shown);
+	}
+	if (state == PROC_FIELD)
+	{
+		if (m_pWorldMapMgr)
+			m_pWorldMapMgr->UpdateCameraClipping(eye);
+	}
+	else
+	{
+		for (CCharNPC* npc : m_setNPC)
+			if (npc && npc->GetObjectType() == GOT_CHAR_NPC && fieldstep::isMonster(npc))
+			{
+				if (scene::ISceneNode* mesh = npc->GetMeshNode())
+					mesh->setVisible(false);
+				if (shadows)
+					fieldstep::showShadow(npc, false);
+			}
+	}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and the leader's contacts
+
+void GameState::UpdateObject(unsigned dt)
+{
+	if (m_chNextProcMode != -1)
+		return;
+	const signed char state = m_chProcMode;
+	if (state == PROC_ZAVERA_PROG && CZaveraRaceManager::GetInstance()->IsPaused())
+		return;
+	if (state == PROC_BATTLE_PROG)
+		return;
+	CPlayer* leader = m_pFieldCharacter;
+	if (leader)
+		leader->Update(dt);
+	const bool shadows = m_bBlobShadow;
+	const core::vector3df sink(0.0f, 0.0f, -30.0f);
+
+	if (state == PROC_CINEMATIC)
+	{
+		for (CCharNPC* npc : m_setNPC)
+		{
+			if (!npc)
+				continue;
+			npc->Update(dt);
+			scene::ISceneNode* mesh = npc->GetMeshNode();
+			if (fieldstep::isMonster(npc) && mesh && !mesh->isVisible())
+			{
+				npc->m_vVelocity = sink;
+				if (shadows)
+					fieldstep::showShadow(npc, false);
+			}
+		}
+		return;
+	}
+	if (state != PROC_FIELD)
+		return;
+
+	setFocusNpc(nullptr);
+	beginTouchFrame();
+	for (CCharNPC* npc : m_setNPC)
+		if (npc)
+			npc->Update(dt);
+	for (CCharNPC* npc : m_setNPC)
+	{
+		if (!npc || npc->GetObjectType() != GOT_CHAR_NPC)
+			continue;
+		scene::ISceneNode* mesh = npc->GetMeshNode();
+		if (mesh && mesh->isVisible())
+			npc->UpdateAI(dt);
+		else
+			npc->m_vVelocity = sink;
+	}
+
+	if (!leader || m_bCombinationCamera || fieldstep::slotVisible(MenuMgr::SlotVender) || m_chNextProcMode != -1)
+		return;
+
+	const core::vector3df facing = fieldstep::unit(fieldstep::flat(leader->m_vDir));
+	CPhysicsObject* best = nullptr;
+	float bestScore = -100.0f;
+	// A copy: raised triggers and scripts may change the leader's list.
+	const std::vector<CAxisCollideObject*> contacts = leader->GetCollisionList();
+	for (CAxisCollideObject* entry : contacts)
+	{
+		CPhysicsObject* object = dynamic_cast<CPhysicsObject*>(entry);
+		if (!object || object == leader)
+			continue;
+		const u32 type = object->GetObjectType();
+		if (IGameBase::IsCharacterType(type) && object->m_nFlags == 0)
+			continue;
+		const core::vector3df offset = fieldstep::flat(object->m_vPosition - leader->m_vPosition);
+		const float d = offset.getLength();
+
+		if (type == GOT_POTAL)
+		{
+			CPotal* portal = static_cast<CPotal*>(object);
+			CQuestProc* quests = CQuestProc::GetInstance();
+			const bool passable = portal->m_nQuest == 0 ||
+			                      quests->IsQuestDone(static_cast<u32>(portal->m_nQuest)) ||
+			                      quests->GetActive().empty();
+			if (passable && portal->GetRadius() + leader->GetRadius() >= d)
+			{
+				if (portal->m_strTarget.size() > 1)
+				{
+					m_strLevelName = portal->m_strTarget;
+					setNextStartPos(portal->m_strExit);
+					if (AuvraSoundManager* sound = AuvraSoundManager::s_instance)
+						sound->StopAmbient();
+					Set_Child_State(PROC_LEVEL_LEAVING);
+					m_bLevelJump = false;
+					if (UI_Joystick* joystick = fieldstep::joystickScreen())
+						joystick->setShow(false);
+					SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
+					return;
+				}
+				IGameBase* exit = CBaseObjectIndex::GetInstance()->GetBaseObject(portal->m_strExit.c_str());
+				if (exit && exit->GetObjectType() == GOT_GEN_POSITION)
+				{
+					CGenPosition* start = static_cast<CGenPosition*>(exit);
+					const core::vector3df toPortal = fieldstep::unit(offset);
+					const core::vector3df ground =
+						GetSaftyZPos(start->m_vPosition + core::vector3df(0.0f, 0.0f, 1000.0f));
+					CScriptManager::GetInstance()->CallFunction_va("PlayPotalPass", true, "dddddddddd>",
+						static_cast<double>(portal->m_vPosition.X), static_cast<double>(portal->m_vPosition.Y),
+						static_cast<double>(leader->m_vPos.Z), static_cast<double>(toPortal.X),
+						static_cast<double>(toPortal.Y), static_cast<double>(ground.X), static_cast<double>(ground.Y),
+						static_cast<double>(ground.Z + leader->m_fHeightOffset), static_cast<double>(start->m_vFacing.X),
+						static_cast<double>(start->m_vFacing.Y));
+				}
+			}
+		}
+
+		if (type == GOT_CHAR_NPC && fieldstep::isMonster(object) && m_chNextProcMode == -1)
+		{
+			if (leader->m_bDisregard)
+				continue;
+			CCharNPC* monster = static_cast<CCharNPC*>(object);
+			setEncounter(monster, monster->m_vPos, monster->m_vDir);
+			Set_Child_State(PROC_BATTLE_LOADING);
+			fieldstep::raiseEvent(3, monster->GetRegistBaseName().c_str());
+			return;
+		}
+
+		if (d > 0.0f && (object->GetRadius() + leader->GetRadius() > d || type == GOT_TRIGGER))
+		{
+			const u32 index = object->GetObjectIndex();
+			if (noteTouched(index))
+			{
+				const bool pendingBefore = m_chNextProcMode != -1;
+				fieldstep::raiseEvent(8, object->GetRegistBaseName().c_str());
+				os::Printer::logf(ELL_INFORMATION, "ON_QUEST_TOUCH_TRIGGER = %s ", object->GetRegistBaseName().c_str());
+				if (!pendingBefore && m_chNextProcMode != -1)
+					return;
+			}
+		}
+
+		const bool candidate = type == GOT_TREASURE_BOX || type == GOT_SWITCH || type == GOT_SAVE_POINT ||
+		                       IGameBase::IsCharacterType(type);
+		if (candidate && d > 0.0f)
+		{
+			const float score = facing.dotProduct(offset / d);
+			if (score > 0.1f && score > bestScore)
+			{
+				bestScore = score;
+				best = object;
+			}
+		}
+	}
+
+	fieldstep::applyFocus(*this, best);
+	endTouchFrame();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The guide arrow
+
+namespace fieldstep
+{
+
+//! The navigation target of a quest, or null.
+const CQuestDictoinary::_QuestNaviTarget* naviTarget(u32 id)
+{
+	return CQuestDictoinary::GetInstance()->GetNaviTarget(id);
+}
+
+//! The target the arrow should lead to: the picked quest, a quest linked from the latest
+//! held ones, or the first held quest with a target.
+const CQuestDictoinary::_QuestNaviTarget* chooseNaviTarget()
+{
+	const CQuestProc* quests = CQuestProc::GetInstance();
+	const CQuestDictoinary* dictionary = CQuestDictoinary::GetInstance();
+	const MenuMgr* menus = MenuMgr::getInstance();
+	const UI_SubQuest* log = menus ? dynamic_cast<const UI_SubQuest*>(menus->getSubQuest()) : nullptr;
+	const int picked = log ? log->getSelectedIndex() : -1;
+	if (picked >= 2 && quests->IsQuestHave(static_cast<u32>(picked)))
+		return naviTarget(static_cast<u32>(picked));
+	const std::map<u32, CQuest>& held = quests->GetActive();
+	for (auto it = held.rbegin(); it != held.rend(); ++it)
+	{
+		if (it->first <= 1 || !dictionary->GetQuest(it->first))
+			continue;
+		const CQuestLink* link = dictionary->GetLink(it->first);
+		if (!link)
+			continue;
+		for (u32 next : link->successors)
+			if (quests->IsQuestHave(next) && dictionary->GetQuest(next))
+				if (const CQuestDictoinary::_QuestNaviTarget* target = naviTarget(next))
+					return target;
+	}
+	for (const auto& entry : held)
+		if (entry.first > 1)
+			if (const CQuestDictoinary::_QuestNaviTarget* target = naviTarget(entry.first))
+				return target;
+	return nullptr;
+}
+
+//! The nearest point of the segment a-b (in the ground plane) to p.
+core::vector3df nearestOnSegment(const core::vector3df& a, const core::vector3df& b, const core::vector3df& p)
+{
+	const core::vector3df ab = b - a;
+	const float lengthSq = ab.getLengthSQ();
+	float t = lengthSq > 0.0f ? (p - a).dotProduct(ab) / lengthSq : 0.0f;
+	t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+	return a + ab * t;
+}
+
+} // namespace fieldstep
+
+void GameState::UpdateNaviArrow(unsigned dt)
+{
+	static s32 s_nLastNaviGroup = 0;
+	CPlayer* leader = m_pFieldCharacter;
+	if (!leader || !m_pNaviArrow)
+		return;
+	const s32 group = static_cast<u8>(leader->m_nNaviGroup);
+	if (group != s_nLastNaviGroup)
+	{
+		s_nLastNaviGroup = group;
+		refreshNavi();
+	}
+	const signed char state = m_chProcMode;
+	const bool racing = state == PROC_ZAVERA_LOADING || state == PROC_ZAVERA_PROG;
+	if (racing)
+	{
+		m_pNaviArrow->SetTargetPos(CZaveraRaceManager::GetInstance()->GetGuideTarget());
+		m_pNaviArrow->SetTargetName("");
+		m_pNaviArrow->SetVisible(true);
+	}
+	else
+	{
+		if (beginNaviRefresh())
+		{
+			const CQuestDictoinary::_QuestNaviTarget* target = fieldstep::chooseNaviTarget();
+			std::string goal;
+			if (target)
+			{
+				if (target->mapName != m_strLevelName)
+				{
+					const char* portal =
+						CLevelLinkStruct::GetInstance()->FindNextPotal(m_strLevelName.c_str(), target->mapName.c_str());
+					goal = portal ? portal : "";
+				}
+				else if (target->targetName.size() >= 2)
+					goal = target->targetName;
+				if (!goal.empty())
+				{
+					std::vector<std::string> route;
+					CNaviGroupManager::GetInstance()->GetPath(group, goal.c_str(), &route);
+					setNaviRoute(std::move(route));
+				}
+			}
+		}
+		if (m_vecNaviRoute.empty())
+			m_pNaviArrow->SetVisible(false);
+		else
+		{
+			IGameBase* next = CBaseObjectIndex::GetInstance()->GetBaseObject(m_vecNaviRoute.front().c_str());
+			if (next)
+			{
+				const u32 type = next->GetObjectType();
+				if (type == GOT_NAVI_GROUP_LINKER)
+				{
+					const CNaviGroupLinker* linker = static_cast<CNaviGroupLinker*>(next);
+					const core::vector3df feet = leader->m_vPos;
+					const core::vector3df flatFeet(feet.X, feet.Y, 0.0f);
+					core::vector3df nearest = fieldstep::nearestOnSegment(linker->m_vPointA, linker->m_vPointB, flatFeet);
+					nearest.Z = feet.Z;
+					m_pNaviArrow->SetTargetPos(feet + (nearest - feet) * 10.0f);
+				}
+				else if (IGameBase::IsMapObjectType(type))
+				{
+					m_pNaviArrow->SetTargetPos(static_cast<CMapObject*>(next)->m_vPosition);
+					m_pNaviArrow->SetTargetName("");
+				}
+				else if (IGameBase::IsCharacterType(type))
+					m_pNaviArrow->SetTargetName(next->GetRegistBaseName().c_str());
+			}
+			m_pNaviArrow->SetVisible(true);
+		}
+	}
+
+	core::vector3df origin = leader->m_vPos + core::vector3df(0.0f, 0.0f, 100.0f);
+	if (racing)
+	{
+		const core::vector3df pos = m_CinematicCamera.GetPos();
+		const core::vector3df front = m_CinematicCamera.GetFrontVec();
+		origin = core::vector3df(pos.X + 800.0f * front.X, pos.Y + 800.0f * front.Y, pos.Z - 350.0f);
+	}
+	if ((state != PROC_FIELD && state != PROC_ZAVERA_PROG) || m_bPopupShown || m_pPostEffect)
+		origin.Z -= 900000.0f;
+	if (!m_bMenuRender)
+		origin.Z -= 900000.0f;
+	m_pNaviArrow->Update(static_cast<int>(dt), origin, leader->m_vPos, m_FieldCamera.GetFrontVec());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quest marks
+
+namespace fieldstep
+{
+
+//! Plays the mark above the character and keeps it in the level's quest marks; a character keeps its
+//! first mark.
+void placeMark(LevelObjectsPart& level, CCharacter* character, const char* resource)
+{
+	if (!character || level.m_mapQuestMark.count(character->GetObjectIndex()))
+		return;
+	const _CResourceElement* element = CResourceDic::GetInstance()->GetResource(resource);
+	if (!element || element->firstFile.empty())
+		return;
+	Application* app = Application::getApp();
+	scene::CSceneManager* scenes = app ? app->getSceneMgr() : nullptr;
+	CEffectManager* effects = CEffectManager::GetInstance();
+	CEffect* mark = effects->PlayEffect(element->firstFile.c_str(), scenes ? scenes->getRootSceneNode() : nullptr,
+		nullptr, -1, true, nullptr);
+	if (!mark)
+		return;
+	float height = 0.0f;
+	const _CResourceElement* body = CResourceDic::GetInstance()->GetResource(character->m_strResourceName.c_str());
+	if (body && body->secondSetting > 0)
+		height = static_cast<float>(body->secondSetting) + 50.0f;
+	else if (scene::ISceneNode* mesh = character->GetMeshNode())
+		height = mesh->getBoundingBox().getExtent().Z;
+	effects->AdjustEffectBind(mark, character->GetObjectIndex(), core::vector3df(0.0f, 0.0f, height));
+	level.setQuestMark(character->GetObjectIndex(), mark);
+}
+
+} // namespace fieldstep
+
+void GameState::UpdateQuest(unsigned)
+{
+	CQuestProc* quests = CQuestProc::GetInstance();
+	if (!quests->IsChanged())
+		return;
+	quests->ClearChanged();
+	quests->UpdateCurrentChapter(-1);
+	const u32 chapter = quests->GetCurrentChapter();
+	CTutorialManager* tutorials = CTutorialManager::GetInstance();
+	if (chapter >= 2)
+		for (int id = 6; id <= 8; ++id)
+			tutorials->SetCompleted(id, true);
+	if (chapter >= 3)
+		tutorials->SetCompleted(5, true);
+	refreshNavi();
+
+	CEffectManager* effects = CEffectManager::GetInstance();
+	for (auto& entry : m_mapQuestMark)
+		if (CEffect* mark = entry.second)
+		{
+			effects->UnBindEffect(mark);
+			mark->m_nLoopCount = 0;
+			mark->m_bFinished = true;
+		}
+	clearQuestMarks();
+
+	for (const auto& entry : quests->GetActive())
+	{
+		const CQuest& quest = entry.second;
+		const char* resource = quest.type == 1 ? "quest_mark_npc_main"
+		                       : quest.type == 2 ? "quest_mark_npc"
+		                       : quest.type == 100 ? "quest_mark_race"
+		                                          : nullptr;
+		if (!resource)
+			continue;
+		for (const TargetCondition& target : quest.targets)
+		{
+			if ((target.kind != 1 && target.kind != 2) || target.targetName.empty())
+				continue;
+			IGameBase* object = CBaseObjectIndex::GetInstance()->GetBaseObject(target.targetName.c_str());
+			if (object && IGameBase::IsCharacterType(object->GetObjectType()))
+				fieldstep::placeMark(*this, dynamic_cast<CCharacter*>(object), resource);
+		}
+	}
+	for (CCharNPC* npc : m_setNPC)
+		if (npc && npc->GetObjectType() == GOT_CHAR_NPC && npc->m_pVendor)
+			fieldstep::placeMark(*this, npc, "quest_mark_vendor");
+}
