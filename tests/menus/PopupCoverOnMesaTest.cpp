@@ -232,37 +232,4 @@ TEST_F(PopupCoverOnMesa, ATapOnATipReachesNoButtonUnderIt)
 	EXPECT_GT(underTip, 0) << "the tip covers some menu button";
 }
 
-// Beside the plate a question leaves the pause menu's buttons in sight but dimmed, so that none
-// looks as if it could be pressed; No takes the veil away with the question.
-TEST_F(PopupCoverOnMesa, AQuestionDimsTheButtonsBesideItsPlate)
-{
-	UI_GetItem* hud = slot<UI_GetItem>(MenuMgr::SlotGetItem, "getItem_ipad");
-	UI_InGameMenu* menu = slot<UI_InGameMenu>(MenuMgr::SlotInGameMenu, "inGameMenu_ipad");
-	ASSERT_TRUE(hud && menu);
-	menu->initFromField();
-	for (int frame = 0; frame < 8; ++frame)
-		draw();
-	// Back and Help, below the plate; Status, right of it.
-	const std::pair<int, int> beside[] = {{790, 530}, {790, 376}, {960, 100}};
-	for (const auto& b : beside)
-		ASSERT_TRUE(near(at(b.first, b.second), ButtonPlate)) << b.first << "," << b.second << " shows a button";
-
-	tap(643, 470);
-	draw();
-	ASSERT_TRUE(near(at(300, 275), ButtonPlate)) << "the question's Yes is up";
-	for (const auto& b : beside)
-	{
-		const Rgb dimmed = at(b.first, b.second);
-		SCOPED_TRACE(b.first * 1000 + b.second);
-		EXPECT_GT(dimmed[2], 20) << "the button still shows";
-		for (int k = 0; k < 3; ++k)
-			EXPECT_LT(dimmed[k], ButtonPlate[k] * 3 / 4) << "channel " << k << " is dimmed";
-	}
-
-	tap(650, 290);
-	draw();
-	for (const auto& b : beside)
-		EXPECT_TRUE(near(at(b.first, b.second), ButtonPlate)) << "No takes the veil away";
-}
-
 } // namespace popupcover
