@@ -15,23 +15,27 @@ namespace GameGlue
 
 namespace
 {
+//! The script function tables, in the order they are registered.
+namespace glueregistry
+{
 
-const LuaGlue::Body* const ggFamilies[] = {FlowBodies, CameraBodies, QuestBodies, PartyBodies,
+const LuaGlue::Body* const Families[] = {FlowBodies, CameraBodies, QuestBodies, PartyBodies,
 	ItemBodies, DialogueBodies, MotionBodies, NpcBodies, MapObjectBodies, BattleBodies, RaceBodies,
 	SoundBodies};
 
+} // namespace glueregistry
 } // namespace
 
 void Register()
 {
-	for (const LuaGlue::Body* family : ggFamilies)
+	for (const LuaGlue::Body* family : glueregistry::Families)
 		LuaGlue::SetBodies(family);
 	CScriptManager::SetTutorialLibrary(OpenTutorialLibrary);
 }
 
 void Unregister()
 {
-	for (const LuaGlue::Body* family : ggFamilies)
+	for (const LuaGlue::Body* family : glueregistry::Families)
 		for (const LuaGlue::Body* entry = family; entry->name; ++entry)
 		{
 			const LuaGlue::Body none[] = {{entry->name, nullptr}, {nullptr, nullptr}};

@@ -16,67 +16,70 @@ extern "C" {
 
 namespace
 {
+//! The battle's script functions and their helpers.
+namespace battleglue
+{
 
 //! Scripts pass "" or a one-character placeholder for an empty position.
-bool ggBattleNameCounts(const char* name)
+bool NameCounts(const char* name)
 {
 	return name && std::strlen(name) >= 2;
 }
 
 //! Adds the fighter unless the position is empty.
-void ggBattleAddParty(GameState* game, const char* name)
+void AddParty(GameState* game, const char* name)
 {
-	if (ggBattleNameCounts(name))
+	if (NameCounts(name))
 		game->addScriptParty(name);
 }
 
-void ggBattleAddEnemy(GameState* game, const char* name)
+void AddEnemy(GameState* game, const char* name)
 {
-	if (ggBattleNameCounts(name))
+	if (NameCounts(name))
 		game->addScriptEnemy(name);
 }
 
 //! The three enemy names from arg on, read before anything is changed.
-void ggBattleEnemies(lua_State* L, int arg, const char* enemies[3])
+void Enemies(lua_State* L, int arg, const char* enemies[3])
 {
 	for (int i = 0; i < 3; ++i)
 		enemies[i] = luaL_checkstring(L, arg + i);
 }
 
 //! Stage, the request for battle loading, then the script-battle flag.
-void ggBattleStart(GameState* game, const char* stage)
+void Start(GameState* game, const char* stage)
 {
 	game->setScriptBattle(stage);
 	game->Set_Child_State(PROC_BATTLE_LOADING);
 }
 
-int ggBattleDoBattle(lua_State* L)
+int DoBattle(lua_State* L)
 {
 	const char* stage = luaL_checkstring(L, 1);
 	const char* party[3];
 	const char* enemies[3];
 	for (int i = 0; i < 3; ++i)
 		party[i] = luaL_checkstring(L, 2 + i);
-	ggBattleEnemies(L, 5, enemies);
+	Enemies(L, 5, enemies);
 	GameState* game = GameGlue::Game();
 	if (!game)
 		return 0;
 	for (int i = 0; i < 3; ++i)
 	{
-		ggBattleAddParty(game, party[i]);
-		ggBattleAddEnemy(game, enemies[i]);
+		AddParty(game, party[i]);
+		AddEnemy(game, enemies[i]);
 	}
-	ggBattleStart(game, stage);
+	Start(game, stage);
 	return 0;
 }
 
 //! A battle of the party in its order against the enemies from argument 2: each occupied slot
 //! sends its member's model, or (remembered) the name kept for that slot, even an empty one.
-int ggBattleOfParty(lua_State* L, bool remembered)
+int OfParty(lua_State* L, bool remembered)
 {
 	const char* stage = luaL_checkstring(L, 1);
 	const char* enemies[3];
-	ggBattleEnemies(L, 2, enemies);
+	Enemies(L, 2, enemies);
 	GameState* game = GameGlue::Game();
 	if (!game)
 		return 0;
@@ -84,17 +87,17 @@ int ggBattleOfParty(lua_State* L, bool remembered)
 	{
 		if (const CPlayer* member = game->m_PartySystem.m_pPartyOrder[i])
 			game->addScriptParty(remembered ? GameGlue::MemorizedName(i) : member->m_strResourceName);
-		ggBattleAddEnemy(game, enemies[i]);
+		AddEnemy(game, enemies[i]);
 	}
-	ggBattleStart(game, stage);
+	Start(game, stage);
 	return 0;
 }
 
-int ggBattleDoBattleBase(lua_State* L) { return ggBattleOfParty(L, false); }
+int DoBattleBase(lua_State* L) { return OfParty(L, false); }
 
-int ggBattleDoBattleMemorize(lua_State* L) { return ggBattleOfParty(L, true); }
+int DoBattleMemorize(lua_State* L) { return OfParty(L, true); }
 
-int ggBattleSetCurBattleDir(lua_State* L)
+int SetCurBattleDir(lua_State* L)
 {
 	const float x = static_cast<float>(luaL_checknumber(L, 1));
 	const float y = static_cast<float>(luaL_checknumber(L, 2));
@@ -111,7 +114,7 @@ int ggBattleSetCurBattleDir(lua_State* L)
 	return 0;
 }
 
-int ggBattleSetBattleCanEvade(lua_State* L)
+int SetBattleCanEvade(lua_State* L)
 {
 	const bool allowed = LuaGlue::CheckInt(L, 1) != 0;
 	CBattleManager* battle = CBattleManager::GetCurrent();
@@ -123,17 +126,18 @@ int ggBattleSetBattleCanEvade(lua_State* L)
 	return 0;
 }
 
+} // namespace battleglue
 } // namespace
 
 namespace GameGlue
 {
 
 const LuaGlue::Body BattleBodies[] = {
-	{"DoBattle", ggBattleDoBattle},
-	{"DoBattle_Base", ggBattleDoBattleBase},
-	{"DoBattle_Memorize", ggBattleDoBattleMemorize},
-	{"SetCurBattleDir", ggBattleSetCurBattleDir},
-	{"SetBattleCanEvade", ggBattleSetBattleCanEvade},
+	{"DoBattle", battleglue::DoBattle},
+	{"DoBattle_Base", battleglue::DoBattleBase},
+	{"DoBattle_Memorize", battleglue::DoBattleMemorize},
+	{"SetCurBattleDir", battleglue::SetCurBattleDir},
+	{"SetBattleCanEvade", battleglue::SetBattleCanEvade},
 	{nullptr, nullptr},
 };
 

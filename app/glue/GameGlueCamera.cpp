@@ -24,38 +24,41 @@ namespace GameGlue
 
 namespace
 {
+//! The camera's and the fog's script functions and their helpers.
+namespace cameraglue
+{
 
-const float ggCamDegToRad = 3.14159265f / 180.0f;
+const float DegToRad = 3.14159265f / 180.0f;
 //! How far ahead SetCameraDir puts the target.
-const float ggCamDirReach = 100000.0f;
+const float DirReach = 100000.0f;
 
-float ggCamNumber(lua_State* L, int arg)
+float Number(lua_State* L, int arg)
 {
 	return static_cast<float>(luaL_checknumber(L, arg));
 }
 
-vector3df ggCamVector(lua_State* L, int first)
+vector3df Vector(lua_State* L, int first)
 {
-	return vector3df(ggCamNumber(L, first), ggCamNumber(L, first + 1), ggCamNumber(L, first + 2));
+	return vector3df(Number(L, first), Number(L, first + 1), Number(L, first + 2));
 }
 
-bool ggCamFlag(lua_State* L, int arg)
+bool Flag(lua_State* L, int arg)
 {
-	return ggCamNumber(L, arg) != 0.0f;
+	return Number(L, arg) != 0.0f;
 }
 
-pelune::u8 ggCamByte(lua_State* L, int arg)
+pelune::u8 Byte(lua_State* L, int arg)
 {
 	return static_cast<pelune::u8>(LuaGlue::CheckInt(L, arg));
 }
 
-CCinematicCamera* ggCamCinematic()
+CCinematicCamera* Cinematic()
 {
 	GameState* game = Game();
 	return game ? &game->m_CinematicCamera : nullptr;
 }
 
-int ggCamPushVector(lua_State* L, const vector3df& v)
+int PushVector(lua_State* L, const vector3df& v)
 {
 	lua_pushnumber(L, static_cast<lua_Number>(v.X));
 	lua_pushnumber(L, static_cast<lua_Number>(v.Y));
@@ -63,59 +66,59 @@ int ggCamPushVector(lua_State* L, const vector3df& v)
 	return 3;
 }
 
-int ggCamSetCameraPos(lua_State* L)
+int SetCameraPos(lua_State* L)
 {
-	const vector3df goal = ggCamVector(L, 1);
-	if (CCinematicCamera* camera = ggCamCinematic())
+	const vector3df goal = Vector(L, 1);
+	if (CCinematicCamera* camera = Cinematic())
 		camera->SetPos(goal);
 	return 0;
 }
 
-int ggCamSetCameraTarget(lua_State* L)
+int SetCameraTarget(lua_State* L)
 {
-	const vector3df target = ggCamVector(L, 1);
-	if (CCinematicCamera* camera = ggCamCinematic())
+	const vector3df target = Vector(L, 1);
+	if (CCinematicCamera* camera = Cinematic())
 		camera->SetTargetPos(target);
 	return 0;
 }
 
-int ggCamSetCameraDir(lua_State* L)
+int SetCameraDir(lua_State* L)
 {
-	const vector3df dir = ggCamVector(L, 1);
-	if (CCinematicCamera* camera = ggCamCinematic())
-		camera->SetTargetPos(camera->GetPos() + dir * ggCamDirReach);
+	const vector3df dir = Vector(L, 1);
+	if (CCinematicCamera* camera = Cinematic())
+		camera->SetTargetPos(camera->GetPos() + dir * DirReach);
 	return 0;
 }
 
-int ggCamSetCameraFollow(lua_State* L)
+int SetCameraFollow(lua_State* L)
 {
 	const pelune::u32 index = LuaGlue::CheckUInt(L, 1);
-	if (CCinematicCamera* camera = ggCamCinematic())
+	if (CCinematicCamera* camera = Cinematic())
 		camera->m_uFollowObject = index;
 	return 0;
 }
 
-int ggCamSetCameraFollowOffset(lua_State* L)
+int SetCameraFollowOffset(lua_State* L)
 {
-	const vector3df offset = ggCamVector(L, 1);
-	if (CCinematicCamera* camera = ggCamCinematic())
+	const vector3df offset = Vector(L, 1);
+	if (CCinematicCamera* camera = Cinematic())
 		camera->m_vFollowOffset = offset;
 	return 0;
 }
 
-int ggCamSetCameraFollowTargetOffset(lua_State* L)
+int SetCameraFollowTargetOffset(lua_State* L)
 {
-	const vector3df offset = ggCamVector(L, 1);
-	if (CCinematicCamera* camera = ggCamCinematic())
+	const vector3df offset = Vector(L, 1);
+	if (CCinematicCamera* camera = Cinematic())
 		camera->m_vFollowTargetOffset = offset;
 	return 0;
 }
 
-int ggCamSetCameraSpeed(lua_State* L)
+int SetCameraSpeed(lua_State* L)
 {
-	const float speed = ggCamNumber(L, 1);
-	const float blend = ggCamNumber(L, 2);
-	if (CCinematicCamera* camera = ggCamCinematic())
+	const float speed = Number(L, 1);
+	const float blend = Number(L, 2);
+	if (CCinematicCamera* camera = Cinematic())
 	{
 		camera->m_fPosSpeed = speed;
 		camera->m_fLookEasing = blend;
@@ -123,17 +126,17 @@ int ggCamSetCameraSpeed(lua_State* L)
 	return 0;
 }
 
-int ggCamDoCameraRotate(lua_State* L)
+int DoCameraRotate(lua_State* L)
 {
 	const pelune::s32 degrees = LuaGlue::CheckInt(L, 1);
 	// A negative duration is no turn, not one of fifty days.
 	const pelune::s32 duration = std::max<pelune::s32>(LuaGlue::CheckInt(L, 2), 0);
-	if (CCinematicCamera* camera = ggCamCinematic())
-		camera->DoRotation(static_cast<float>(degrees) * ggCamDegToRad, static_cast<pelune::u32>(duration));
+	if (CCinematicCamera* camera = Cinematic())
+		camera->DoRotation(static_cast<float>(degrees) * DegToRad, static_cast<pelune::u32>(duration));
 	return 0;
 }
 
-int ggCamLoadCameraAni(lua_State* L)
+int LoadCameraAni(lua_State* L)
 {
 	const char* file = luaL_checkstring(L, 1);
 	GameState* game = Game();
@@ -145,12 +148,12 @@ int ggCamLoadCameraAni(lua_State* L)
 	return 0;
 }
 
-int ggCamDoCameraAni(lua_State* L)
+int DoCameraAni(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	const pelune::u32 index = LuaGlue::CheckUInt(L, 2);
-	const float height = ggCamNumber(L, 3);
-	CCinematicCamera* camera = ggCamCinematic();
+	const float height = Number(L, 3);
+	CCinematicCamera* camera = Cinematic();
 	if (!camera)
 		return 0;
 	camera->m_vClipOffset.Z = height;
@@ -163,12 +166,12 @@ int ggCamDoCameraAni(lua_State* L)
 	return 0;
 }
 
-int ggCamDoCameraAniWorld(lua_State* L)
+int DoCameraAniWorld(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
-	const vector3df at = ggCamVector(L, 2);
-	const float half = ggCamNumber(L, 5) * ggCamDegToRad * 0.5f;
-	CCinematicCamera* camera = ggCamCinematic();
+	const vector3df at = Vector(L, 2);
+	const float half = Number(L, 5) * DegToRad * 0.5f;
+	CCinematicCamera* camera = Cinematic();
 	if (!camera)
 		return 0;
 	camera->m_vClipOffset = vector3df(0, 0, 0);
@@ -179,17 +182,17 @@ int ggCamDoCameraAniWorld(lua_State* L)
 	return 0;
 }
 
-int ggCamStopCameraAni(lua_State*)
+int StopCameraAni(lua_State*)
 {
-	if (CCinematicCamera* camera = ggCamCinematic())
+	if (CCinematicCamera* camera = Cinematic())
 		camera->StopAnimation();
 	return 0;
 }
 
-int ggCamSetCurrentCamera(lua_State* L)
+int SetCurrentCamera(lua_State* L)
 {
-	const vector3df position = ggCamVector(L, 1);
-	const vector3df dir = ggCamVector(L, 4);
+	const vector3df position = Vector(L, 1);
+	const vector3df dir = Vector(L, 4);
 	GameState* game = Game();
 	if (!game || !game->m_pCurCamera)
 		return 0;
@@ -198,38 +201,38 @@ int ggCamSetCurrentCamera(lua_State* L)
 	return 0;
 }
 
-int ggCamGetCameraPos(lua_State* L)
+int GetCameraPos(lua_State* L)
 {
 	GameState* game = Game();
-	return ggCamPushVector(L, game && game->m_pCurCamera ? game->m_pCurCamera->GetPos() : vector3df(0, 0, 0));
+	return PushVector(L, game && game->m_pCurCamera ? game->m_pCurCamera->GetPos() : vector3df(0, 0, 0));
 }
 
-int ggCamGetCameraDir(lua_State* L)
+int GetCameraDir(lua_State* L)
 {
 	GameState* game = Game();
-	return ggCamPushVector(L, game && game->m_pCurCamera ? game->m_pCurCamera->GetFrontVec() : vector3df(0, 0, 0));
+	return PushVector(L, game && game->m_pCurCamera ? game->m_pCurCamera->GetFrontVec() : vector3df(0, 0, 0));
 }
 
-int ggCamSetCamDefaultDist(lua_State* L)
+int SetCamDefaultDist(lua_State* L)
 {
-	const float distance = ggCamNumber(L, 1);
+	const float distance = Number(L, 1);
 	if (GameState* game = Game())
 		game->setCamDefaultDist(distance);
 	return 0;
 }
 
-int ggCamSetCamDefaultOffset(lua_State* L)
+int SetCamDefaultOffset(lua_State* L)
 {
-	const float a = ggCamNumber(L, 1);
-	const float b = ggCamNumber(L, 2);
+	const float a = Number(L, 1);
+	const float b = Number(L, 2);
 	if (GameState* game = Game())
 		game->setCamDefaultOffset(a, b);
 	return 0;
 }
 
-int ggCamSetCameraFarClip(lua_State* L)
+int SetCameraFarClip(lua_State* L)
 {
-	const float distance = ggCamNumber(L, 1);
+	const float distance = Number(L, 1);
 	GameState* game = Game();
 	if (!game)
 		return 0;
@@ -239,11 +242,11 @@ int ggCamSetCameraFarClip(lua_State* L)
 	return 0;
 }
 
-int ggCamSetFogColor(lua_State* L)
+int SetFogColor(lua_State* L)
 {
-	const pelune::u8 red = ggCamByte(L, 1);
-	const pelune::u8 green = ggCamByte(L, 2);
-	const pelune::u8 blue = ggCamByte(L, 3);
+	const pelune::u8 red = Byte(L, 1);
+	const pelune::u8 green = Byte(L, 2);
+	const pelune::u8 blue = Byte(L, 3);
 	GameState* game = Game();
 	if (!game)
 		return 0;
@@ -253,70 +256,71 @@ int ggCamSetFogColor(lua_State* L)
 	return 0;
 }
 
-int ggCamSetFogDistance(lua_State* L)
+int SetFogDistance(lua_State* L)
 {
-	const float start = ggCamNumber(L, 1);
-	const float end = ggCamNumber(L, 2);
+	const float start = Number(L, 1);
+	const float end = Number(L, 2);
 	if (GameState* game = Game())
 		game->setFogRange(start, end);
 	return 0;
 }
 
-int ggCamSetFogEnable(lua_State* L)
+int SetFogEnable(lua_State* L)
 {
-	const bool on = ggCamFlag(L, 1);
+	const bool on = Flag(L, 1);
 	if (GameState* game = Game())
 		game->SetFogEnable(on);
 	return 0;
 }
 
-int ggCamSetBGAmbientColor(lua_State* L)
+int SetBGAmbientColor(lua_State* L)
 {
-	const pelune::u8 red = ggCamByte(L, 1);
-	const pelune::u8 green = ggCamByte(L, 2);
-	const pelune::u8 blue = ggCamByte(L, 3);
+	const pelune::u8 red = Byte(L, 1);
+	const pelune::u8 green = Byte(L, 2);
+	const pelune::u8 blue = Byte(L, 3);
 	if (GameState* game = Game())
 		game->setAmbientColor(red, green, blue);
 	return 0;
 }
 
-int ggCamSetFade(lua_State* L)
+int SetFade(lua_State* L)
 {
-	const bool visible = ggCamFlag(L, 1);
+	const bool visible = Flag(L, 1);
 	const pelune::s32 layer = LuaGlue::CheckInt(L, 2);
-	const bool forced = ggCamFlag(L, 3);
+	const bool forced = Flag(L, 3);
 	MenuMgr* menus = MenuMgr::getInstance();
 	if (UI_Transition* fade = menus ? dynamic_cast<UI_Transition*>(menus->GetTransition()) : nullptr)
 		fade->SetShow(visible, layer, forced);
 	return 0;
 }
 
+} // namespace cameraglue
 } // namespace
 
 const LuaGlue::Body CameraBodies[] = {
-	{"SetCameraPos", ggCamSetCameraPos},
-	{"SetCameraTarget", ggCamSetCameraTarget},
-	{"SetCameraDir", ggCamSetCameraDir},
-	{"SetCameraFollow", ggCamSetCameraFollow},
-	{"SetCameraFollowOffset", ggCamSetCameraFollowOffset},
-	{"SetCameraFollowTargetOffset", ggCamSetCameraFollowTargetOffset},
-	{"SetCameraSpeed", ggCamSetCameraSpeed},
-	{"DoCameraRotate", ggCamDoCameraRotate},
-	{"LoadCameraAni", ggCamLoadCameraAni},
-	{"DoCameraAni", ggCamDoCameraAni},
-	{"DoCameraAniWorld", ggCamDoCameraAniWorld},
-	{"StopCameraAni", ggCamStopCameraAni},
-	{"SetCurrentCamera", ggCamSetCurrentCamera},
-	{"GetCameraPos", ggCamGetCameraPos},
-	{"GetCameraDir", ggCamGetCameraDir},
-	{"SetCamDefaultDist", ggCamSetCamDefaultDist},
-	{"SetCamDefaultOffset", ggCamSetCamDefaultOffset},
-	{"SetCameraFarClip", ggCamSetCameraFarClip},
-	{"SetFogColor", ggCamSetFogColor},
-	{"SetFogDistance", ggCamSetFogDistance},
-	{"SetFogEnable", ggCamSetFogEnable},
-	{"SetBGAmbientColor", ggCamSetBGAmbientColor},
-	{"SetFade", ggCamSetFade},
+	{"SetCameraPos", cameraglue::SetCameraPos},
+	{"SetCameraTarget", cameraglue::SetCameraTarget},
+	{"SetCameraDir", cameraglue::SetCameraDir},
+	{"SetCameraFollow", cameraglue::SetCameraFollow},
+	{"SetCameraFollowOffset", cameraglue::SetCameraFollowOffset},
+	{"SetCameraFollowTargetOffset", cameraglue::SetCameraFollowTargetOffset},
+	{"SetCameraSpeed", cameraglue::SetCameraSpeed},
+	{"DoCameraRotate", cameraglue::DoCameraRotate},
+	{"LoadCameraAni", cameraglue::LoadCameraAni},
+	{"DoCameraAni", cameraglue::DoCameraAni},
+	{"DoCameraAniWorld", cameraglue::DoCameraAniWorld},
+	{"StopCameraAni", cameraglue::StopCameraAni},
+	{"SetCurrentCamera", cameraglue::SetCurrentCamera},
+	{"GetCameraPos", cameraglue::GetCameraPos},
+	{"GetCameraDir", cameraglue::GetCameraDir},
+	{"SetCamDefaultDist", cameraglue::SetCamDefaultDist},
+	{"SetCamDefaultOffset", cameraglue::SetCamDefaultOffset},
+	{"SetCameraFarClip", cameraglue::SetCameraFarClip},
+	{"SetFogColor", cameraglue::SetFogColor},
+	{"SetFogDistance", cameraglue::SetFogDistance},
+	{"SetFogEnable", cameraglue::SetFogEnable},
+	{"SetBGAmbientColor", cameraglue::SetBGAmbientColor},
+	{"SetFade", cameraglue::SetFade},
 	{nullptr, nullptr},
 };
 

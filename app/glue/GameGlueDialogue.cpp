@@ -27,60 +27,63 @@ using pelune::u32;
 
 namespace
 {
+//! The dialogue's and the popups' script functions and their helpers.
+namespace dialogueglue
+{
 
 //! The element numbers of SetUIVisible.
-const u32 ggDlgElementFade = 4;
-const u32 ggDlgElementDialog = 5;
+const u32 ElementFade = 4;
+const u32 ElementDialog = 5;
 //! The dialogue box modes: the plain box and the NPC talk box.
-const int ggDlgModePlain = 0;
-const int ggDlgModeNpcTalk = 1;
+const int ModePlain = 0;
+const int ModeNpcTalk = 1;
 //! Shown where a text id has no text.
-const char* const ggDlgNull = "Null";
+const char* const Null = "Null";
 
 //! The text of the id, or null when the table has none.
-const char* ggDlgText(u32 id)
+const char* Text(u32 id)
 {
 	const char* text = CTextManager::GetInstance()->GetStr(id);
 	return text && *text ? text : nullptr;
 }
 
-MenuMgr* ggDlgMenus() { return MenuMgr::getInstance(); }
+MenuMgr* Menus() { return MenuMgr::getInstance(); }
 
 template <class T>
-T* ggDlgSlot(int slot)
+T* Slot(int slot)
 {
-	MenuMgr* menus = ggDlgMenus();
+	MenuMgr* menus = Menus();
 	return menus ? dynamic_cast<T*>(menus->getSlot(slot)) : nullptr;
 }
 
-void ggDlgHideJoystick()
+void HideJoystick()
 {
-	MenuMgr* menus = ggDlgMenus();
+	MenuMgr* menus = Menus();
 	if (UI_Joystick* joystick = menus ? dynamic_cast<UI_Joystick*>(menus->Get_Joystic()) : nullptr)
 		if (joystick->isShown())
 			joystick->setShow(false);
 }
 
 //! The joystick away and the buttons hidden, then the script's pop-up box.
-void ggDlgShowPopupBox(const char* title, const char* text)
+void ShowPopupBox(const char* title, const char* text)
 {
-	ggDlgHideJoystick();
+	HideJoystick();
 	if (GameState* game = GameGlue::Game())
 		game->SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
-	if (UI_Dialog* dialog = ggDlgSlot<UI_Dialog>(MenuMgr::SlotDialog))
+	if (UI_Dialog* dialog = Slot<UI_Dialog>(MenuMgr::SlotDialog))
 		dialog->setPopupBox(title, text);
 }
 
 //! The yes/no pop-up's answer: the pop-up closes, then the game reads the stored value.
-void ggDlgPopupAnswered(bool yes)
+void PopupAnswered(bool yes)
 {
-	if (UI_GetItem* panel = ggDlgSlot<UI_GetItem>(MenuMgr::SlotGetItem))
+	if (UI_GetItem* panel = Slot<UI_GetItem>(MenuMgr::SlotGetItem))
 		panel->hideMultiPopup();
 	if (GameState* game = GameGlue::Game())
 		game->PopupCallback(yes);
 }
 
-int ggDlgSetDialogNameText(lua_State* L)
+int SetDialogNameText(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	if (GameState* game = GameGlue::Game())
@@ -88,7 +91,7 @@ int ggDlgSetDialogNameText(lua_State* L)
 	return 0;
 }
 
-int ggDlgSetDialogText(lua_State* L)
+int SetDialogText(lua_State* L)
 {
 	const char* text = luaL_checkstring(L, 1);
 	if (GameState* game = GameGlue::Game())
@@ -96,7 +99,7 @@ int ggDlgSetDialogText(lua_State* L)
 	return 0;
 }
 
-int ggDlgSetDialog(lua_State* L)
+int SetDialog(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	const char* text = luaL_checkstring(L, 2);
@@ -108,23 +111,23 @@ int ggDlgSetDialog(lua_State* L)
 	return 0;
 }
 
-int ggDlgSetDialogVoice(lua_State* L)
+int SetDialogVoice(lua_State* L)
 {
 	const u32 nameId = LuaGlue::CheckUInt(L, 1);
 	const u32 textId = LuaGlue::CheckUInt(L, 2);
-	const char* name = ggDlgText(nameId);
-	const char* text = ggDlgText(textId);
+	const char* name = Text(nameId);
+	const char* text = Text(textId);
 	pelune::os::Printer::logf(pelune::ELL_INFORMATION, "uTextId************************************************************************* : %d",
 		static_cast<int>(textId));
 	GameState* game = GameGlue::Game();
 	if (!game)
 		return 0;
-	game->SetDialogNameText(name ? name : ggDlgNull);
+	game->SetDialogNameText(name ? name : Null);
 	if (LuaGlue::IsCutSceneSkip())
 		return 0;
 	if (!text)
 	{
-		game->SetDialogText(ggDlgNull);
+		game->SetDialogText(Null);
 		return 0;
 	}
 	game->SetDialogText(text);
@@ -137,28 +140,28 @@ int ggDlgSetDialogVoice(lua_State* L)
 	return 0;
 }
 
-int ggDlgSetUIVisible(lua_State* L)
+int SetUIVisible(lua_State* L)
 {
 	const u32 element = LuaGlue::CheckUInt(L, 1);
 	const bool visible = LuaGlue::CheckInt(L, 2) != 0;
 	GameState* game = GameGlue::Game();
 	if (!game)
 		return 0;
-	if (element == ggDlgElementFade)
+	if (element == ElementFade)
 		game->SetFade(visible, 1);
-	else if (element == ggDlgElementDialog)
-		game->ShowDialogUI(visible, ggDlgModePlain, nullptr, nullptr);
+	else if (element == ElementDialog)
+		game->ShowDialogUI(visible, ModePlain, nullptr, nullptr);
 	return 0;
 }
 
-int ggDlgSetNpcTalkUIVisible(lua_State*)
+int SetNpcTalkUIVisible(lua_State*)
 {
 	if (GameState* game = GameGlue::Game())
-		game->ShowDialogUI(true, ggDlgModeNpcTalk, nullptr, nullptr);
+		game->ShowDialogUI(true, ModeNpcTalk, nullptr, nullptr);
 	return 0;
 }
 
-int ggDlgSetIsNpcTalk(lua_State* L)
+int SetIsNpcTalk(lua_State* L)
 {
 	const bool talking = LuaGlue::CheckInt(L, 1) != 0;
 	if (GameState* game = GameGlue::Game())
@@ -166,7 +169,7 @@ int ggDlgSetIsNpcTalk(lua_State* L)
 	return 0;
 }
 
-int ggDlgSetNormalTalk(lua_State* L)
+int SetNormalTalk(lua_State* L)
 {
 	const u32 npc = LuaGlue::CheckUInt(L, 1);
 	const char* text = luaL_checkstring(L, 2);
@@ -175,7 +178,7 @@ int ggDlgSetNormalTalk(lua_State* L)
 	return 0;
 }
 
-int ggDlgSetNormalTalkList(lua_State* L)
+int SetNormalTalkList(lua_State* L)
 {
 	const u32 npc = LuaGlue::CheckUInt(L, 1);
 	// The pairs up to the closing 0, 0, read as the argument check read them.
@@ -203,7 +206,7 @@ int ggDlgSetNormalTalkList(lua_State* L)
 //! The body that pushes the game's talk-list value for argument 1 (0 without a game). A signed
 //! value is read as s32: the end of an empty range at index 0 is -1.
 template <unsigned (GameState::*Get)(unsigned) const, bool Signed = false>
-int ggDlgTalkValue(lua_State* L)
+int TalkValue(lua_State* L)
 {
 	const u32 key = LuaGlue::CheckUInt(L, 1);
 	GameState* game = GameGlue::Game();
@@ -212,7 +215,7 @@ int ggDlgTalkValue(lua_State* L)
 	return 1;
 }
 
-int ggDlgSetNpcTalkPos(lua_State* L)
+int SetNpcTalkPos(lua_State* L)
 {
 	CCharacter* character = GameGlue::CharacterArg(L, 1);
 	const float x = static_cast<float>(luaL_checknumber(L, 2));
@@ -224,38 +227,38 @@ int ggDlgSetNpcTalkPos(lua_State* L)
 	return 0;
 }
 
-int ggDlgGetStr(lua_State* L)
+int GetStr(lua_State* L)
 {
-	GameGlue::PushTextOrNull(L, ggDlgText(LuaGlue::CheckUInt(L, 1)));
+	GameGlue::PushTextOrNull(L, Text(LuaGlue::CheckUInt(L, 1)));
 	return 1;
 }
 
-int ggDlgGetText(lua_State* L)
+int GetText(lua_State* L)
 {
 	const char* text = CTextManager::GetInstance()->GetText(LuaGlue::CheckUInt(L, 1));
 	lua_pushstring(L, text ? text : "");
 	return 1;
 }
 
-int ggDlgShowPopUpDialog(lua_State* L)
+int ShowPopUpDialog(lua_State* L)
 {
 	const char* title = luaL_checkstring(L, 1);
 	const char* text = luaL_checkstring(L, 2);
-	ggDlgShowPopupBox(title, text);
+	ShowPopupBox(title, text);
 	return 0;
 }
 
-int ggDlgShowPopUpDialogVoice(lua_State* L)
+int ShowPopUpDialogVoice(lua_State* L)
 {
-	const char* title = ggDlgText(LuaGlue::CheckUInt(L, 1));
-	const char* text = ggDlgText(LuaGlue::CheckUInt(L, 2));
+	const char* title = Text(LuaGlue::CheckUInt(L, 1));
+	const char* text = Text(LuaGlue::CheckUInt(L, 2));
 	if (!title || !text)
-		title = text = ggDlgNull;
-	ggDlgShowPopupBox(title, text);
+		title = text = Null;
+	ShowPopupBox(title, text);
 	return 0;
 }
 
-int ggDlgSetCallBackPopup(lua_State* L)
+int SetCallBackPopup(lua_State* L)
 {
 	const u32 question = LuaGlue::CheckUInt(L, 1);
 	const s32 answer = LuaGlue::CheckInt(L, 2);
@@ -263,39 +266,39 @@ int ggDlgSetCallBackPopup(lua_State* L)
 	if (!game)
 		return 0;
 	game->openPopup(answer);
-	if (UI_GetItem* panel = ggDlgSlot<UI_GetItem>(MenuMgr::SlotGetItem))
+	if (UI_GetItem* panel = Slot<UI_GetItem>(MenuMgr::SlotGetItem))
 	{
-		const char* text = ggDlgText(question);
-		const char* yes = ggDlgText(UI_GetItem::kTextYes);
-		const char* no = ggDlgText(UI_GetItem::kTextNo);
-		panel->setPopup(ggDlgPopupAnswered, text ? text : ggDlgNull, yes ? yes : ggDlgNull, no ? no : ggDlgNull);
+		const char* text = Text(question);
+		const char* yes = Text(UI_GetItem::kTextYes);
+		const char* no = Text(UI_GetItem::kTextNo);
+		panel->setPopup(PopupAnswered, text ? text : Null, yes ? yes : Null, no ? no : Null);
 	}
-	ggDlgHideJoystick();
+	HideJoystick();
 	game->SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 	return 0;
 }
 
-int ggDlgShowGetItemText(lua_State* L)
+int ShowGetItemText(lua_State* L)
 {
 	const char* text = luaL_checkstring(L, 1);
-	if (UI_GetItem* panel = ggDlgSlot<UI_GetItem>(MenuMgr::SlotGetItem))
+	if (UI_GetItem* panel = Slot<UI_GetItem>(MenuMgr::SlotGetItem))
 		panel->setItemInfoPopup(true, text);
 	return 0;
 }
 
-int ggDlgShowMapTitle(lua_State* L)
+int ShowMapTitle(lua_State* L)
 {
 	const s32 title = LuaGlue::CheckInt(L, 1);
 	// A negative index names no text.
-	if (UI_MapTitle* banner = ggDlgSlot<UI_MapTitle>(MenuMgr::SlotMapTitle))
+	if (UI_MapTitle* banner = Slot<UI_MapTitle>(MenuMgr::SlotMapTitle))
 		banner->showMapTitle(title < 0 ? ~0u : static_cast<u32>(title));
 	return 0;
 }
 
-int ggDlgShowChapterMove(lua_State* L)
+int ShowChapterMove(lua_State* L)
 {
 	const u32 chapter = LuaGlue::CheckUInt(L, 1);
-	if (UI_ChapterResult* screen = ggDlgSlot<UI_ChapterResult>(MenuMgr::SlotChapterResult))
+	if (UI_ChapterResult* screen = Slot<UI_ChapterResult>(MenuMgr::SlotChapterResult))
 		screen->init(chapter > 0x7FFFFFFFu ? -1 : static_cast<int>(chapter));
 	if (GameState* game = GameGlue::Game())
 		game->SetPauseByButton(true, true);
@@ -304,34 +307,35 @@ int ggDlgShowChapterMove(lua_State* L)
 	return 0;
 }
 
+} // namespace dialogueglue
 } // namespace
 
 namespace GameGlue
 {
 
 const LuaGlue::Body DialogueBodies[] = {
-	{"SetUIVisible", ggDlgSetUIVisible},
-	{"SetDialogText", ggDlgSetDialogText},
-	{"SetDialogNameText", ggDlgSetDialogNameText},
-	{"SetDialog", ggDlgSetDialog},
-	{"GetText", ggDlgGetText},
-	{"GetStr", ggDlgGetStr},
-	{"ShowPopUpDialog", ggDlgShowPopUpDialog},
-	{"ShowGetItemText", ggDlgShowGetItemText},
-	{"ShowPopUpDialog_voice", ggDlgShowPopUpDialogVoice},
-	{"SetDialog_voice", ggDlgSetDialogVoice},
-	{"ShowChapterMove", ggDlgShowChapterMove},
-	{"ShowMapTitle", ggDlgShowMapTitle},
-	{"SetNormalTalk", ggDlgSetNormalTalk},
-	{"SetNormalTalkList", ggDlgSetNormalTalkList},
-	{"GetNpcTalkListStart", ggDlgTalkValue<&GameState::GetNpcTalkStart>},
-	{"GetNpcTalkListEnd", ggDlgTalkValue<&GameState::GetNpcTalkEnd, true>},
-	{"Get_TalkList_Name", ggDlgTalkValue<&GameState::Get_TalkList_Name>},
-	{"Get_TalkList_Text", ggDlgTalkValue<&GameState::Get_TalkList_Text>},
-	{"SetNpcTalkUIVisible", ggDlgSetNpcTalkUIVisible},
-	{"SetNpcTalkPos", ggDlgSetNpcTalkPos},
-	{"SetCallBackPopup", ggDlgSetCallBackPopup},
-	{"SetIsNpcTalk", ggDlgSetIsNpcTalk},
+	{"SetUIVisible", dialogueglue::SetUIVisible},
+	{"SetDialogText", dialogueglue::SetDialogText},
+	{"SetDialogNameText", dialogueglue::SetDialogNameText},
+	{"SetDialog", dialogueglue::SetDialog},
+	{"GetText", dialogueglue::GetText},
+	{"GetStr", dialogueglue::GetStr},
+	{"ShowPopUpDialog", dialogueglue::ShowPopUpDialog},
+	{"ShowGetItemText", dialogueglue::ShowGetItemText},
+	{"ShowPopUpDialog_voice", dialogueglue::ShowPopUpDialogVoice},
+	{"SetDialog_voice", dialogueglue::SetDialogVoice},
+	{"ShowChapterMove", dialogueglue::ShowChapterMove},
+	{"ShowMapTitle", dialogueglue::ShowMapTitle},
+	{"SetNormalTalk", dialogueglue::SetNormalTalk},
+	{"SetNormalTalkList", dialogueglue::SetNormalTalkList},
+	{"GetNpcTalkListStart", dialogueglue::TalkValue<&GameState::GetNpcTalkStart>},
+	{"GetNpcTalkListEnd", dialogueglue::TalkValue<&GameState::GetNpcTalkEnd, true>},
+	{"Get_TalkList_Name", dialogueglue::TalkValue<&GameState::Get_TalkList_Name>},
+	{"Get_TalkList_Text", dialogueglue::TalkValue<&GameState::Get_TalkList_Text>},
+	{"SetNpcTalkUIVisible", dialogueglue::SetNpcTalkUIVisible},
+	{"SetNpcTalkPos", dialogueglue::SetNpcTalkPos},
+	{"SetCallBackPopup", dialogueglue::SetCallBackPopup},
+	{"SetIsNpcTalk", dialogueglue::SetIsNpcTalk},
 	{nullptr, nullptr},
 };
 

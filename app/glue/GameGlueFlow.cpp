@@ -20,19 +20,22 @@ namespace GameGlue
 
 namespace
 {
+//! The game flow's and the maps' script functions and their helpers.
+namespace flowglue
+{
 
 //! The map objects SetVisibleMapObject shows or hides, in this order.
-const unsigned ggFlowVisibleTypes[] = {GOT_TREASURE_BOX, GOT_POTAL, GOT_SWITCH, GOT_SAVE_POINT};
+const unsigned VisibleTypes[] = {GOT_TREASURE_BOX, GOT_POTAL, GOT_SWITCH, GOT_SAVE_POINT};
 //! The highest level-of-detail index a script may set: the list is padded up to the index, so
 //! a wild number would ask for gigabytes.
-const pelune::u32 ggFlowMaxLodIndex = 255;
+const pelune::u32 MaxLodIndex = 255;
 
-bool ggFlowFlag(lua_State* L, int arg)
+bool Flag(lua_State* L, int arg)
 {
 	return static_cast<float>(luaL_checknumber(L, arg)) != 0.0f;
 }
 
-_CResourceElement ggFlowElement(const char* name, const char* first, const char* second)
+_CResourceElement Element(const char* name, const char* first, const char* second)
 {
 	_CResourceElement element;
 	element.name = name;
@@ -41,7 +44,7 @@ _CResourceElement ggFlowElement(const char* name, const char* first, const char*
 	return element;
 }
 
-int ggFlowSetStartMap(lua_State* L)
+int SetStartMap(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	if (GameState* game = Game())
@@ -49,7 +52,7 @@ int ggFlowSetStartMap(lua_State* L)
 	return 0;
 }
 
-int ggFlowAddStartQuest(lua_State* L)
+int AddStartQuest(lua_State* L)
 {
 	const pelune::u32 quest = LuaGlue::CheckUInt(L, 1);
 	if (GameState* game = Game())
@@ -59,7 +62,7 @@ int ggFlowAddStartQuest(lua_State* L)
 
 //! Why a script may not enter the state from where the game is, or null when it may: the
 //! start-up states run once before any script, and the world's states need a live game.
-const char* ggFlowStateRefusal(const GameState& game, pelune::s32 state)
+const char* StateRefusal(const GameState& game, pelune::s32 state)
 {
 	if (state < 0 || state >= PROC_COUNT)
 		return "no such state";
@@ -71,13 +74,13 @@ const char* ggFlowStateRefusal(const GameState& game, pelune::s32 state)
 	return nullptr;
 }
 
-int ggFlowSetGameState(lua_State* L)
+int SetGameState(lua_State* L)
 {
 	const pelune::s32 state = LuaGlue::CheckInt(L, 1);
 	GameState* game = Game();
 	if (!game)
 		return 0;
-	if (const char* refusal = ggFlowStateRefusal(*game, state))
+	if (const char* refusal = StateRefusal(*game, state))
 	{
 		pelune::os::Printer::logf(pelune::ELL_WARNING, "KV.SetGameState(%d) refused in state %d: %s", state,
 			game->m_chProcMode, refusal);
@@ -87,7 +90,7 @@ int ggFlowSetGameState(lua_State* L)
 	return 0;
 }
 
-int ggFlowSetNextMap(lua_State* L)
+int SetNextMap(lua_State* L)
 {
 	const char* map = luaL_checkstring(L, 1);
 	const char* arrival = luaL_checkstring(L, 2);
@@ -96,7 +99,7 @@ int ggFlowSetNextMap(lua_State* L)
 	return 0;
 }
 
-int ggFlowJumpNextMap(lua_State* L)
+int JumpNextMap(lua_State* L)
 {
 	if (GameState* game = Game())
 		game->RequestScriptJump();
@@ -104,7 +107,7 @@ int ggFlowJumpNextMap(lua_State* L)
 	return lua_yield(L, 0);
 }
 
-int ggFlowAddLevelProperty(lua_State* L)
+int AddLevelProperty(lua_State* L)
 {
 	const char* file = luaL_checkstring(L, 1);
 	if (GameState* game = Game())
@@ -112,14 +115,14 @@ int ggFlowAddLevelProperty(lua_State* L)
 	return 0;
 }
 
-int ggFlowGetLevelName(lua_State* L)
+int GetLevelName(lua_State* L)
 {
 	GameState* game = Game();
 	lua_pushstring(L, game ? game->m_strLevelName.c_str() : "");
 	return 1;
 }
 
-int ggFlowSetMapState(lua_State* L)
+int SetMapState(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	const pelune::s32 state = LuaGlue::CheckInt(L, 2);
@@ -128,7 +131,7 @@ int ggFlowSetMapState(lua_State* L)
 	return 0;
 }
 
-int ggFlowGetMapState(lua_State* L)
+int GetMapState(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	GameState* game = Game();
@@ -136,7 +139,7 @@ int ggFlowGetMapState(lua_State* L)
 	return 1;
 }
 
-int ggFlowRegLevelLink(lua_State* L)
+int RegLevelLink(lua_State* L)
 {
 	const char* level = luaL_checkstring(L, 1);
 	const char* portal = luaL_checkstring(L, 2);
@@ -146,7 +149,7 @@ int ggFlowRegLevelLink(lua_State* L)
 	return 0;
 }
 
-int ggFlowSetRideImpossibleMap(lua_State* L)
+int SetRideImpossibleMap(lua_State* L)
 {
 	const char* area = luaL_checkstring(L, 1);
 	std::vector<pelune::s32> values;
@@ -159,26 +162,26 @@ int ggFlowSetRideImpossibleMap(lua_State* L)
 	return 0;
 }
 
-int ggFlowSetVisibleMapObject(lua_State* L)
+int SetVisibleMapObject(lua_State* L)
 {
-	const bool visible = ggFlowFlag(L, 1);
+	const bool visible = Flag(L, 1);
 	GameState* game = Game();
 	if (game && game->m_pWorldMapMgr)
-		for (unsigned type : ggFlowVisibleTypes)
+		for (unsigned type : VisibleTypes)
 			game->m_pWorldMapMgr->SetVisible_AllMapObj(visible, type);
 	return 0;
 }
 
-int ggFlowSetNaviVisible(lua_State* L)
+int SetNaviVisible(lua_State* L)
 {
-	const bool visible = ggFlowFlag(L, 1);
+	const bool visible = Flag(L, 1);
 	GameState* game = Game();
 	if (game && game->m_pNaviArrow)
 		game->m_pNaviArrow->SetVisible(visible);
 	return 0;
 }
 
-int ggFlowSetNaviTarget(lua_State* L)
+int SetNaviTarget(lua_State* L)
 {
 	const pelune::core::vector3df target(static_cast<float>(luaL_checknumber(L, 1)),
 		static_cast<float>(luaL_checknumber(L, 2)), static_cast<float>(luaL_checknumber(L, 3)));
@@ -188,7 +191,7 @@ int ggFlowSetNaviTarget(lua_State* L)
 	return 0;
 }
 
-int ggFlowSetNaviTargetName(lua_State* L)
+int SetNaviTargetName(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	GameState* game = Game();
@@ -197,31 +200,31 @@ int ggFlowSetNaviTargetName(lua_State* L)
 	return 0;
 }
 
-int ggFlowSetResourcePath(lua_State* L)
+int SetResourcePath(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	const char* first = luaL_checkstring(L, 2);
 	const char* second = luaL_checkstring(L, 3);
-	CResourceDic::GetInstance()->AddResource(ggFlowElement(name, first, second));
+	CResourceDic::GetInstance()->AddResource(Element(name, first, second));
 	return 0;
 }
 
-int ggFlowSetCharLOD(lua_State* L)
+int SetCharLOD(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	const pelune::u32 index = LuaGlue::CheckUInt(L, 2);
 	const char* first = luaL_checkstring(L, 3);
 	const char* second = luaL_checkstring(L, 4);
-	if (index > ggFlowMaxLodIndex)
+	if (index > MaxLodIndex)
 	{
 		pelune::os::Printer::logf(pelune::ELL_WARNING, "SetCharLOD: detail level %u of %s refused", index, name);
 		return 0;
 	}
-	CResourceDic::GetInstance()->SetResourceLOD(name, index, ggFlowElement(name, first, second));
+	CResourceDic::GetInstance()->SetResourceLOD(name, index, Element(name, first, second));
 	return 0;
 }
 
-int ggFlowSetResourceBound(lua_State* L)
+int SetResourceBound(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	const pelune::s32 first = LuaGlue::CheckInt(L, 2);
@@ -230,7 +233,7 @@ int ggFlowSetResourceBound(lua_State* L)
 	return 0;
 }
 
-int ggFlowAddEnvEffect(lua_State* L)
+int AddEnvEffect(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	const pelune::u32 shortest = LuaGlue::CheckUInt(L, 2);
@@ -240,7 +243,7 @@ int ggFlowAddEnvEffect(lua_State* L)
 	return 0;
 }
 
-int ggFlowSetPostEffect(lua_State* L)
+int SetPostEffect(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	if (GameState* game = Game())
@@ -248,29 +251,30 @@ int ggFlowSetPostEffect(lua_State* L)
 	return 0;
 }
 
+} // namespace flowglue
 } // namespace
 
 const LuaGlue::Body FlowBodies[] = {
-	{"SetStartMap", ggFlowSetStartMap},
-	{"AddStartQuest", ggFlowAddStartQuest},
-	{"SetGameState", ggFlowSetGameState},
-	{"SetNextMap", ggFlowSetNextMap},
-	{"JumpNextMap", ggFlowJumpNextMap},
-	{"AddLevelProperty", ggFlowAddLevelProperty},
-	{"GetLevelName", ggFlowGetLevelName},
-	{"SetMapState", ggFlowSetMapState},
-	{"GetMapState", ggFlowGetMapState},
-	{"RegLevelLink", ggFlowRegLevelLink},
-	{"SetRideImpossibleMap", ggFlowSetRideImpossibleMap},
-	{"SetVisibleMapObject", ggFlowSetVisibleMapObject},
-	{"SetNaviVisible", ggFlowSetNaviVisible},
-	{"SetNaviTarget", ggFlowSetNaviTarget},
-	{"SetNaviTargetName", ggFlowSetNaviTargetName},
-	{"SetResourcePath", ggFlowSetResourcePath},
-	{"SetCharLOD", ggFlowSetCharLOD},
-	{"SetResourceBound", ggFlowSetResourceBound},
-	{"AddEnvEffect", ggFlowAddEnvEffect},
-	{"SetPostEffect", ggFlowSetPostEffect},
+	{"SetStartMap", flowglue::SetStartMap},
+	{"AddStartQuest", flowglue::AddStartQuest},
+	{"SetGameState", flowglue::SetGameState},
+	{"SetNextMap", flowglue::SetNextMap},
+	{"JumpNextMap", flowglue::JumpNextMap},
+	{"AddLevelProperty", flowglue::AddLevelProperty},
+	{"GetLevelName", flowglue::GetLevelName},
+	{"SetMapState", flowglue::SetMapState},
+	{"GetMapState", flowglue::GetMapState},
+	{"RegLevelLink", flowglue::RegLevelLink},
+	{"SetRideImpossibleMap", flowglue::SetRideImpossibleMap},
+	{"SetVisibleMapObject", flowglue::SetVisibleMapObject},
+	{"SetNaviVisible", flowglue::SetNaviVisible},
+	{"SetNaviTarget", flowglue::SetNaviTarget},
+	{"SetNaviTargetName", flowglue::SetNaviTargetName},
+	{"SetResourcePath", flowglue::SetResourcePath},
+	{"SetCharLOD", flowglue::SetCharLOD},
+	{"SetResourceBound", flowglue::SetResourceBound},
+	{"AddEnvEffect", flowglue::AddEnvEffect},
+	{"SetPostEffect", flowglue::SetPostEffect},
 	{nullptr, nullptr},
 };
 

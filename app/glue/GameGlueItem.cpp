@@ -20,14 +20,17 @@ using pelune::u32;
 
 namespace
 {
+//! The items', equipment's and vendors' script functions and their helpers.
+namespace itemglue
+{
 
 //! The stock a shop gets when a single item is added to an NPC without one.
-const int ggiDefaultStock = 200;
+const int DefaultStock = 200;
 
-CInventory* ggiInventory() { return Singleton<CInventory>::GetInstance(); }
+CInventory* Inventory() { return Singleton<CInventory>::GetInstance(); }
 
 //! The NPC an argument names (tag 0x80000002), or null.
-CCharNPC* ggiNpcArg(lua_State* L, int arg)
+CCharNPC* NpcArg(lua_State* L, int arg)
 {
 	IGameBase* object = LuaGlue::GetObjectArg(L, arg);
 	if (!object || object->GetObjectType() != GOT_CHAR_NPC)
@@ -36,7 +39,7 @@ CCharNPC* ggiNpcArg(lua_State* L, int arg)
 }
 
 //! The string arguments from arg on, up to the first that is not a string.
-std::vector<std::string> ggiNames(lua_State* L, int arg)
+std::vector<std::string> Names(lua_State* L, int arg)
 {
 	std::vector<std::string> names;
 	for (int i = arg; lua_type(L, i) == LUA_TSTRING; ++i)
@@ -44,42 +47,42 @@ std::vector<std::string> ggiNames(lua_State* L, int arg)
 	return names;
 }
 
-int ggiAddItem(lua_State* L)
+int AddItem(lua_State* L)
 {
 	const u32 code = LuaGlue::CheckUInt(L, 1);
 	const u32 count = LuaGlue::CheckUInt(L, 2);
-	ggiInventory()->AddItemID(code, -1, count);
+	Inventory()->AddItemID(code, -1, count);
 	return 0;
 }
 
-int ggiAddItemName(lua_State* L)
+int AddItemName(lua_State* L)
 {
 	const std::string name = luaL_checkstring(L, 1);
 	const u32 count = LuaGlue::CheckUInt(L, 2);
-	ggiInventory()->AddItemName(name, -1, count);
+	Inventory()->AddItemName(name, -1, count);
 	return 0;
 }
 
-int ggiRemoveItem(lua_State* L)
+int RemoveItem(lua_State* L)
 {
 	const u32 code = LuaGlue::CheckUInt(L, 1);
 	const u32 count = LuaGlue::CheckUInt(L, 2);
-	ggiInventory()->RemoveItemID(code, count);
+	Inventory()->RemoveItemID(code, count);
 	return 0;
 }
 
-int ggiExistItem(lua_State* L)
+int ExistItem(lua_State* L)
 {
 	const u32 code = LuaGlue::CheckUInt(L, 1);
 	// Code 0 is the empty slot's, which no one owns.
-	lua_pushnumber(L, code != 0 && ggiInventory()->IsFindItem(code) ? 1 : 0);
+	lua_pushnumber(L, code != 0 && Inventory()->IsFindItem(code) ? 1 : 0);
 	return 1;
 }
 
-int ggiAddGold(lua_State* L)
+int AddGold(lua_State* L)
 {
 	const long long amount = LuaGlue::CheckInt(L, 1);
-	CInventory* inventory = ggiInventory();
+	CInventory* inventory = Inventory();
 	long long gold = static_cast<long long>(inventory->GetGold()) + amount;
 	if (gold < 0)
 		gold = 0;
@@ -89,7 +92,7 @@ int ggiAddGold(lua_State* L)
 	return 0;
 }
 
-int ggiInitEquipment(lua_State* L)
+int InitEquipment(lua_State* L)
 {
 	CPlayer* player = GameGlue::PlayerArg(L, 1);
 	const std::string item = luaL_checkstring(L, 2);
@@ -98,7 +101,7 @@ int ggiInitEquipment(lua_State* L)
 	return 0;
 }
 
-int ggiAddEquipment(lua_State* L)
+int AddEquipment(lua_State* L)
 {
 	CPlayer* player = GameGlue::PlayerArg(L, 1);
 	const std::string item = luaL_checkstring(L, 2);
@@ -107,7 +110,7 @@ int ggiAddEquipment(lua_State* L)
 	return 0;
 }
 
-int ggiAddWeapon(lua_State* L)
+int AddWeapon(lua_State* L)
 {
 	CCharacter* character = GameGlue::CharacterArg(L, 1);
 	const std::string kind = luaL_checkstring(L, 2);
@@ -120,7 +123,7 @@ int ggiAddWeapon(lua_State* L)
 	return 0;
 }
 
-int ggiAddWeaponPlayerType(lua_State* L)
+int AddWeaponPlayerType(lua_State* L)
 {
 	CCharacter* character = GameGlue::CharacterArg(L, 1);
 	const char* member = luaL_checkstring(L, 2);
@@ -129,7 +132,7 @@ int ggiAddWeaponPlayerType(lua_State* L)
 	return 0;
 }
 
-int ggiSetVisibleWeapon(lua_State* L)
+int SetVisibleWeapon(lua_State* L)
 {
 	IGameBase* object = LuaGlue::GetObjectArg(L, 1);
 	const bool visible = LuaGlue::CheckInt(L, 2) != 0;
@@ -142,20 +145,20 @@ int ggiSetVisibleWeapon(lua_State* L)
 
 //! The shop of the NPC in argument 1 (made for the names when it has none) and the item names
 //! from argument 3 on; null without an NPC.
-CNpcVendor* ggiVendorArgs(lua_State* L, std::vector<std::string>& names)
+CNpcVendor* VendorArgs(lua_State* L, std::vector<std::string>& names)
 {
-	CCharNPC* npc = ggiNpcArg(L, 1);
+	CCharNPC* npc = NpcArg(L, 1);
 	luaL_checknumber(L, 2);
-	names = ggiNames(L, 3);
+	names = Names(L, 3);
 	if (!npc)
 		return nullptr;
 	return npc->m_pVendor ? npc->m_pVendor : npc->InitVendor(int(names.size()));
 }
 
-int ggiSetVendorItemTable(lua_State* L)
+int SetVendorItemTable(lua_State* L)
 {
 	std::vector<std::string> names;
-	CNpcVendor* shop = ggiVendorArgs(L, names);
+	CNpcVendor* shop = VendorArgs(L, names);
 	if (!shop)
 		return 0;
 	for (std::size_t i = 0; i < names.size(); ++i)
@@ -163,10 +166,10 @@ int ggiSetVendorItemTable(lua_State* L)
 	return 0;
 }
 
-int ggiSetVendorSPItem(lua_State* L)
+int SetVendorSPItem(lua_State* L)
 {
 	std::vector<std::string> names;
-	CNpcVendor* shop = ggiVendorArgs(L, names);
+	CNpcVendor* shop = VendorArgs(L, names);
 	if (!shop)
 		return 0;
 	shop->SetSPItemSize(u32(names.size()));
@@ -175,37 +178,38 @@ int ggiSetVendorSPItem(lua_State* L)
 	return 0;
 }
 
-int ggiAddVendorItemTable(lua_State* L)
+int AddVendorItemTable(lua_State* L)
 {
-	CCharNPC* npc = ggiNpcArg(L, 1);
+	CCharNPC* npc = NpcArg(L, 1);
 	const std::string name = luaL_checkstring(L, 2);
 	if (!npc)
 		return 0;
-	CNpcVendor* shop = npc->m_pVendor ? npc->m_pVendor : npc->InitVendor(ggiDefaultStock);
+	CNpcVendor* shop = npc->m_pVendor ? npc->m_pVendor : npc->InitVendor(DefaultStock);
 	if (shop)
 		shop->SetStoreItem(CNpcVendor::AppendIndex, name);
 	return 0;
 }
 
+} // namespace itemglue
 } // namespace
 
 namespace GameGlue
 {
 
 const LuaGlue::Body ItemBodies[] = {
-	{"AddItem", ggiAddItem},
-	{"AddItemName", ggiAddItemName},
-	{"RemoveItem", ggiRemoveItem},
-	{"ExistItem", ggiExistItem},
-	{"AddGold", ggiAddGold},
-	{"InitEquipment", ggiInitEquipment},
-	{"AddEquipment", ggiAddEquipment},
-	{"AddWeapon", ggiAddWeapon},
-	{"AddWeapon_PlayerType", ggiAddWeaponPlayerType},
-	{"SetVisibleWeapon", ggiSetVisibleWeapon},
-	{"SetVendorItemTable", ggiSetVendorItemTable},
-	{"SetVendorSPItem", ggiSetVendorSPItem},
-	{"AddVendorItemTable", ggiAddVendorItemTable},
+	{"AddItem", itemglue::AddItem},
+	{"AddItemName", itemglue::AddItemName},
+	{"RemoveItem", itemglue::RemoveItem},
+	{"ExistItem", itemglue::ExistItem},
+	{"AddGold", itemglue::AddGold},
+	{"InitEquipment", itemglue::InitEquipment},
+	{"AddEquipment", itemglue::AddEquipment},
+	{"AddWeapon", itemglue::AddWeapon},
+	{"AddWeapon_PlayerType", itemglue::AddWeaponPlayerType},
+	{"SetVisibleWeapon", itemglue::SetVisibleWeapon},
+	{"SetVendorItemTable", itemglue::SetVendorItemTable},
+	{"SetVendorSPItem", itemglue::SetVendorSPItem},
+	{"AddVendorItemTable", itemglue::AddVendorItemTable},
 	{nullptr, nullptr},
 };
 

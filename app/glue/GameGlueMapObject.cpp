@@ -25,15 +25,18 @@ namespace GameGlue
 
 namespace
 {
+//! The map objects' and switches' script functions and their helpers.
+namespace mapobjectglue
+{
 
 //! A flag argument: any non-zero number is true, fractions included.
-bool ggMapFlag(lua_State* L, int arg)
+bool Flag(lua_State* L, int arg)
 {
 	return luaL_checknumber(L, arg) != 0;
 }
 
 template <class T>
-T* ggMapTyped(lua_State* L, int arg, pelune::u32 type)
+T* Typed(lua_State* L, int arg, pelune::u32 type)
 {
 	IGameBase* object = LuaGlue::GetObjectArg(L, arg);
 	if (!object || object->GetObjectType() != type)
@@ -41,14 +44,14 @@ T* ggMapTyped(lua_State* L, int arg, pelune::u32 type)
 	return dynamic_cast<T*>(object);
 }
 
-CAnimationHelper* ggMapCombination(lua_State* L, int arg)
+CAnimationHelper* Combination(lua_State* L, int arg)
 {
-	return ggMapTyped<CAnimationHelper>(L, arg, GOT_ANIMATION_HELPER);
+	return Typed<CAnimationHelper>(L, arg, GOT_ANIMATION_HELPER);
 }
 
-CSwitchObject* ggMapSwitch(lua_State* L, int arg) { return ggMapTyped<CSwitchObject>(L, arg, GOT_SWITCH); }
+CSwitchObject* Switch(lua_State* L, int arg) { return Typed<CSwitchObject>(L, arg, GOT_SWITCH); }
 
-int ggMapAddAniObject(lua_State* L)
+int AddAniObject(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	const char* file = luaL_checkstring(L, 2);
@@ -60,89 +63,89 @@ int ggMapAddAniObject(lua_State* L)
 	return 1;
 }
 
-int ggMapSetActor(lua_State* L)
+int SetActor(lua_State* L)
 {
 	const char* actor = luaL_checkstring(L, 2);
 	const char* objectName = luaL_checkstring(L, 3);
-	if (CAnimationHelper* combination = ggMapCombination(L, 1))
+	if (CAnimationHelper* combination = Combination(L, 1))
 		combination->BindActor(actor, objectName);
 	return 0;
 }
 
-int ggMapDoCombinationAnimation(lua_State* L)
+int DoCombinationAnimation(lua_State* L)
 {
 	const char* animation = luaL_checkstring(L, 2);
-	CAnimationHelper* combination = ggMapCombination(L, 1);
+	CAnimationHelper* combination = Combination(L, 1);
 	GameState* game = Game();
 	if (combination && game)
 		game->DoCombinationAnimation(combination, animation);
 	return 0;
 }
 
-int ggMapEndCombinationAnimation(lua_State* L)
+int EndCombinationAnimation(lua_State* L)
 {
-	if (CAnimationHelper* combination = ggMapCombination(L, 1))
+	if (CAnimationHelper* combination = Combination(L, 1))
 		combination->EndAnimation();
 	return 0;
 }
 
-int ggMapStopCombinationAnimation(lua_State* L)
+int StopCombinationAnimation(lua_State* L)
 {
-	if (CAnimationHelper* combination = ggMapCombination(L, 1))
+	if (CAnimationHelper* combination = Combination(L, 1))
 		combination->StopAnimation();
 	return 0;
 }
 
-int ggMapAddSwitchAction(lua_State* L)
+int AddSwitchAction(lua_State* L)
 {
 	const pelune::s32 state = LuaGlue::CheckInt(L, 2);
 	const char* animation = luaL_checkstring(L, 3);
-	if (CSwitchObject* sw = ggMapSwitch(L, 1))
+	if (CSwitchObject* sw = Switch(L, 1))
 		sw->AddAction(state, animation);
 	return 0;
 }
 
-int ggMapGetSwitchState(lua_State* L)
+int GetSwitchState(lua_State* L)
 {
-	CSwitchObject* sw = ggMapSwitch(L, 1);
+	CSwitchObject* sw = Switch(L, 1);
 	lua_pushnumber(L, sw ? static_cast<lua_Number>(sw->m_nCurrent) : 0);
 	return 1;
 }
 
-int ggMapDoSwitchAction(lua_State* L)
+int DoSwitchAction(lua_State* L)
 {
 	const pelune::s32 state = LuaGlue::CheckInt(L, 2);
-	if (CSwitchObject* sw = ggMapSwitch(L, 1))
+	if (CSwitchObject* sw = Switch(L, 1))
 		sw->DoSwitch(state);
 	return 0;
 }
 
-int ggMapSetSwitchEnable(lua_State* L)
+int SetSwitchEnable(lua_State* L)
 {
-	const bool enable = ggMapFlag(L, 2);
-	if (CSwitchObject* sw = ggMapSwitch(L, 1))
+	const bool enable = Flag(L, 2);
+	if (CSwitchObject* sw = Switch(L, 1))
 		sw->m_bEnable = enable;
 	return 0;
 }
 
-int ggMapSetSwitchQuest(lua_State* L)
+int SetSwitchQuest(lua_State* L)
 {
 	const pelune::u32 quest = LuaGlue::CheckUInt(L, 2);
-	if (CSwitchObject* sw = ggMapSwitch(L, 1))
+	if (CSwitchObject* sw = Switch(L, 1))
 		sw->m_nQuest = static_cast<int>(quest);
 	return 0;
 }
 
-int ggMapSetObstacleActive(lua_State* L)
+int SetObstacleActive(lua_State* L)
 {
-	const bool active = ggMapFlag(L, 2);
-	if (CDynamicObstacle* obstacle = ggMapTyped<CDynamicObstacle>(L, 1, GOT_DYNAMIC_OBSTACLE))
+	const bool active = Flag(L, 2);
+	if (CDynamicObstacle* obstacle = Typed<CDynamicObstacle>(L, 1, GOT_DYNAMIC_OBSTACLE))
 		obstacle->SetActive(active);
 	return 0;
 }
 
 //! Takes one object out of a collision list, keeping the others in their order.
-void ggMapForget(CAxisCollideObject* holder, const CAxisCollideObject* gone)
+void Forget(CAxisCollideObject* holder, const CAxisCollideObject* gone)
 {
 	const std::vector<CAxisCollideObject*> kept = holder->GetCollisionList();
 	bool listed = false;
@@ -156,7 +159,7 @@ void ggMapForget(CAxisCollideObject* holder, const CAxisCollideObject* gone)
 			holder->AddAABBCollideObj(other);
 }
 
-int ggMapDeleteObject(lua_State* L)
+int DeleteObject(lua_State* L)
 {
 	IGameBase* found = LuaGlue::GetObjectArg(L, 1);
 	if (!found || !IGameBase::IsMapObjectType(found->GetObjectType()))
@@ -180,13 +183,13 @@ int ggMapDeleteObject(lua_State* L)
 		game->SetFocusEffect(false, pelune::core::vector3df(0, 0, 0), 1.0f);
 	}
 	else if (leader)
-		ggMapForget(leader, object);
+		Forget(leader, object);
 	// The objects it overlapped list it too (the pairs are mutual): none may keep a pointer
 	// to it until the next broad-phase pass.
 	const std::vector<CAxisCollideObject*> overlapped = object->GetCollisionList();
 	for (CAxisCollideObject* other : overlapped)
 		if (other != object)
-			ggMapForget(other, object);
+			Forget(other, object);
 	if (game->m_pPhysicsWorld)
 		game->m_pPhysicsWorld->RemovePhysicsObj(object);
 	if (game->m_pWorldMapMgr)
@@ -194,21 +197,22 @@ int ggMapDeleteObject(lua_State* L)
 	return 0;
 }
 
+} // namespace mapobjectglue
 } // namespace
 
 const LuaGlue::Body MapObjectBodies[] = {
-	{"AddAniObject", ggMapAddAniObject},
-	{"SetActor", ggMapSetActor},
-	{"DoCombinationAnimation", ggMapDoCombinationAnimation},
-	{"EndCombinationAnimation", ggMapEndCombinationAnimation},
-	{"StopCombinationAnimation", ggMapStopCombinationAnimation},
-	{"AddSwitchAction", ggMapAddSwitchAction},
-	{"GetSwitchState", ggMapGetSwitchState},
-	{"DoSwitchAction", ggMapDoSwitchAction},
-	{"SetSwitchEnable", ggMapSetSwitchEnable},
-	{"SetSwitchQuest", ggMapSetSwitchQuest},
-	{"SetObstacleActive", ggMapSetObstacleActive},
-	{"DeleteObject", ggMapDeleteObject},
+	{"AddAniObject", mapobjectglue::AddAniObject},
+	{"SetActor", mapobjectglue::SetActor},
+	{"DoCombinationAnimation", mapobjectglue::DoCombinationAnimation},
+	{"EndCombinationAnimation", mapobjectglue::EndCombinationAnimation},
+	{"StopCombinationAnimation", mapobjectglue::StopCombinationAnimation},
+	{"AddSwitchAction", mapobjectglue::AddSwitchAction},
+	{"GetSwitchState", mapobjectglue::GetSwitchState},
+	{"DoSwitchAction", mapobjectglue::DoSwitchAction},
+	{"SetSwitchEnable", mapobjectglue::SetSwitchEnable},
+	{"SetSwitchQuest", mapobjectglue::SetSwitchQuest},
+	{"SetObstacleActive", mapobjectglue::SetObstacleActive},
+	{"DeleteObject", mapobjectglue::DeleteObject},
 	{nullptr, nullptr},
 };
 

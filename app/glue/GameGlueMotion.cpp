@@ -33,15 +33,18 @@ namespace GameGlue
 
 namespace
 {
+//! The characters' movement, animation and effect script functions and their helpers.
+namespace motionglue
+{
 
 //! A flag argument: any non-zero number is true, fractions included.
-bool ggMotionFlag(lua_State* L, int arg)
+bool Flag(lua_State* L, int arg)
 {
 	return luaL_checknumber(L, arg) != 0;
 }
 
 //! A character in the narrow sense: tags 0x80000000 to 0x80000004.
-CCharacter* ggMotionCharacter(lua_State* L, int arg)
+CCharacter* Character(lua_State* L, int arg)
 {
 	IGameBase* object = LuaGlue::GetObjectArg(L, arg);
 	if (!object)
@@ -53,26 +56,26 @@ CCharacter* ggMotionCharacter(lua_State* L, int arg)
 }
 
 //! The map object an argument names, or null.
-CMapObject* ggMotionMapObject(IGameBase* object)
+CMapObject* MapObject(IGameBase* object)
 {
 	if (!object || !IGameBase::IsMapObjectType(object->GetObjectType()))
 		return nullptr;
 	return dynamic_cast<CMapObject*>(object);
 }
 
-vector3df ggMotionPoint(lua_State* L, int first)
+vector3df Point(lua_State* L, int first)
 {
 	return vector3df(static_cast<float>(luaL_checknumber(L, first)), static_cast<float>(luaL_checknumber(L, first + 1)),
 		static_cast<float>(luaL_checknumber(L, first + 2)));
 }
 
-vector3df ggMotionGround(const vector3df& p)
+vector3df Ground(const vector3df& p)
 {
 	GameState* game = Game();
 	return game ? game->GetSaftyZPos(p) : p;
 }
 
-void ggMotionPush(lua_State* L, const vector3df& v)
+void Push(lua_State* L, const vector3df& v)
 {
 	lua_pushnumber(L, v.X);
 	lua_pushnumber(L, v.Y);
@@ -80,9 +83,9 @@ void ggMotionPush(lua_State* L, const vector3df& v)
 }
 
 //! The position of any object: a map object's own, a character's feet.
-bool ggMotionPosition(IGameBase* object, vector3df& out)
+bool Position(IGameBase* object, vector3df& out)
 {
-	if (CMapObject* map = ggMotionMapObject(object))
+	if (CMapObject* map = MapObject(object))
 	{
 		out = map->m_vPosition;
 		return true;
@@ -96,7 +99,7 @@ bool ggMotionPosition(IGameBase* object, vector3df& out)
 }
 
 //! The flat direction from the character to the point; zero stays zero.
-vector3df ggMotionFlatDir(const CCharacter* character, float x, float y)
+vector3df FlatDir(const CCharacter* character, float x, float y)
 {
 	vector3df d(x - character->m_vPos.X, y - character->m_vPos.Y, 0.0f);
 	if (d.X != 0.0f || d.Y != 0.0f)
@@ -106,7 +109,7 @@ vector3df ggMotionFlatDir(const CCharacter* character, float x, float y)
 
 //! Replaces the first `from` by `to` (dropping what follows when `cut`) unless the name
 //! already has `keep`.
-std::string ggMotionLowName(const char* name, const char* keep, const char* from, const char* to, bool cut)
+std::string LowName(const char* name, const char* keep, const char* from, const char* to, bool cut)
 {
 	std::string text = name ? name : "";
 	if (text.find(keep) != std::string::npos)
@@ -117,20 +120,20 @@ std::string ggMotionLowName(const char* name, const char* keep, const char* from
 	return text;
 }
 
-int ggMotionGetPosition(lua_State* L)
+int GetPosition(lua_State* L)
 {
 	vector3df p;
-	if (!ggMotionPosition(LuaGlue::GetObjectArg(L, 1), p))
+	if (!Position(LuaGlue::GetObjectArg(L, 1), p))
 		p = vector3df(0, 0, 0);
-	ggMotionPush(L, p);
+	Push(L, p);
 	return 3;
 }
 
-int ggMotionSetPosition(lua_State* L)
+int SetPosition(lua_State* L)
 {
-	const vector3df p = ggMotionPoint(L, 2);
+	const vector3df p = Point(L, 2);
 	IGameBase* object = LuaGlue::GetObjectArg(L, 1);
-	if (CMapObject* map = ggMotionMapObject(object))
+	if (CMapObject* map = MapObject(object))
 	{
 		map->m_vPosition = p;
 		return 0;
@@ -138,67 +141,67 @@ int ggMotionSetPosition(lua_State* L)
 	CCharacter* character = ToCharacter(object);
 	if (!character)
 		return 0;
-	const vector3df ground = ggMotionGround(p);
+	const vector3df ground = Ground(p);
 	character->SetPos(std::fabs(ground.Z - p.Z) < 1000.0f ? ground : p);
 	character->UpdateShadow();
 	return 0;
 }
 
-int ggMotionGetDir(lua_State* L)
+int GetDir(lua_State* L)
 {
-	CCharacter* character = ggMotionCharacter(L, 1);
-	ggMotionPush(L, character ? character->m_vDir : vector3df(0, 0, 0));
+	CCharacter* character = Character(L, 1);
+	Push(L, character ? character->m_vDir : vector3df(0, 0, 0));
 	return 3;
 }
 
 //! Walks there, or under the cut-scene skip places the character on the ground at once.
-void ggMotionWalk(CCharacter* character, const vector3df& p)
+void Walk(CCharacter* character, const vector3df& p)
 {
 	if (LuaGlue::IsCutSceneSkip())
-		character->SetPos(ggMotionGround(p));
+		character->SetPos(Ground(p));
 	else
 		character->MoveTo(p, false);
 }
 
-int ggMotionMoveTo(lua_State* L)
+int MoveTo(lua_State* L)
 {
-	const vector3df p = ggMotionPoint(L, 2);
-	if (CCharacter* character = ggMotionCharacter(L, 1))
-		ggMotionWalk(character, p);
+	const vector3df p = Point(L, 2);
+	if (CCharacter* character = Character(L, 1))
+		Walk(character, p);
 	return 0;
 }
 
-int ggMotionMoveToEx(lua_State* L)
+int MoveToEx(lua_State* L)
 {
-	const vector3df p = ggMotionPoint(L, 2);
+	const vector3df p = Point(L, 2);
 	const char* animation = luaL_checkstring(L, 5);
 	const float speed = static_cast<float>(luaL_checknumber(L, 6));
-	const bool keep = ggMotionFlag(L, 7);
-	CCharacter* character = ggMotionCharacter(L, 1);
+	const bool keep = Flag(L, 7);
+	CCharacter* character = Character(L, 1);
 	if (!character)
 		return 0;
-	ggMotionWalk(character, p);
+	Walk(character, p);
 	character->PlayAnimation_PosDirSpeed(p, animation, speed * 1.5f, keep, true);
 	return 0;
 }
 
-int ggMotionDirTo(lua_State* L)
+int DirTo(lua_State* L)
 {
 	const float x = static_cast<float>(luaL_checknumber(L, 2));
 	const float y = static_cast<float>(luaL_checknumber(L, 3));
-	if (CCharacter* character = ggMotionCharacter(L, 1))
-		character->DirTo(ggMotionFlatDir(character, x, y));
+	if (CCharacter* character = Character(L, 1))
+		character->DirTo(FlatDir(character, x, y));
 	return 0;
 }
 
 //! The turn toward another object: gradual or at once.
-int ggMotionFaceTarget(lua_State* L, bool atOnce)
+int FaceTarget(lua_State* L, bool atOnce)
 {
-	CCharacter* character = ggMotionCharacter(L, 1);
+	CCharacter* character = Character(L, 1);
 	vector3df target;
-	if (!character || !ggMotionPosition(LuaGlue::GetObjectArg(L, 2), target))
+	if (!character || !Position(LuaGlue::GetObjectArg(L, 2), target))
 		return 0;
-	const vector3df d = ggMotionFlatDir(character, target.X, target.Y);
+	const vector3df d = FlatDir(character, target.X, target.Y);
 	if (atOnce)
 		character->SetDir(d);
 	else
@@ -206,11 +209,11 @@ int ggMotionFaceTarget(lua_State* L, bool atOnce)
 	return 0;
 }
 
-int ggMotionDirToTarget(lua_State* L) { return ggMotionFaceTarget(L, false); }
+int DirToTarget(lua_State* L) { return FaceTarget(L, false); }
 
-int ggMotionSetDirTarget(lua_State* L) { return ggMotionFaceTarget(L, true); }
+int SetDirTarget(lua_State* L) { return FaceTarget(L, true); }
 
-int ggMotionStopMove(lua_State* L)
+int StopMove(lua_State* L)
 {
 	if (CCharacter* character = CharacterArg(L, 1))
 	{
@@ -220,21 +223,21 @@ int ggMotionStopMove(lua_State* L)
 	return 0;
 }
 
-int ggMotionPlayAni(lua_State* L)
+int PlayAni(lua_State* L)
 {
 	const char* animation = luaL_checkstring(L, 2);
-	const bool loop = ggMotionFlag(L, 3);
+	const bool loop = Flag(L, 3);
 	IGameBase* object = LuaGlue::GetObjectArg(L, 1);
-	if (CMapObject* map = ggMotionMapObject(object))
+	if (CMapObject* map = MapObject(object))
 		map->SetAnim(animation, loop);
 	else if (CCharacter* character = ToCharacter(object))
 		character->PlayAnimation_Script(animation, loop);
 	return 0;
 }
 
-int ggMotionGetPlayAnimationName(lua_State* L)
+int GetPlayAnimationName(lua_State* L)
 {
-	CCharacter* character = ggMotionCharacter(L, 1);
+	CCharacter* character = Character(L, 1);
 	const char* name = character ? character->GetPlayAniName() : nullptr;
 	if (name && (!*name || std::string(name) == "null"))
 		name = nullptr;
@@ -242,7 +245,7 @@ int ggMotionGetPlayAnimationName(lua_State* L)
 	return 1;
 }
 
-int ggMotionLoadAnimation(lua_State* L)
+int LoadAnimation(lua_State* L)
 {
 	const char* file = luaL_checkstring(L, 2);
 	if (CCharacter* character = CharacterArg(L, 1))
@@ -254,7 +257,7 @@ int ggMotionLoadAnimation(lua_State* L)
 	return 0;
 }
 
-int ggMotionLoadDefaultAnimation(lua_State* L)
+int LoadDefaultAnimation(lua_State* L)
 {
 	CPlayer* player = PlayerArg(L, 1);
 	if (!player)
@@ -271,7 +274,7 @@ int ggMotionLoadDefaultAnimation(lua_State* L)
 	return 0;
 }
 
-int ggMotionChangeCharacterMesh(lua_State* L)
+int ChangeCharacterMesh(lua_State* L)
 {
 	const char* meshFile = luaL_checkstring(L, 2);
 	const char* animFile = luaL_checkstring(L, 3);
@@ -283,8 +286,8 @@ int ggMotionChangeCharacterMesh(lua_State* L)
 	std::string anim = animFile;
 	if (VariableRes::s_DeviceCapability == 0 && mesh.find("pc_zadozod_cloak.bdae") == std::string::npos)
 	{
-		mesh = ggMotionLowName(meshFile, "_low.bdae", ".bdae", "_low.bdae", true);
-		anim = ggMotionLowName(animFile, "_field_ani.bdae", "_ani.bdae", "_field_ani.bdae", false);
+		mesh = LowName(meshFile, "_low.bdae", ".bdae", "_low.bdae", true);
+		anim = LowName(animFile, "_field_ani.bdae", "_ani.bdae", "_field_ani.bdae", false);
 	}
 	const vector3df dir = player->m_vDir;
 	const vector3df pos = player->m_vPos;
@@ -305,18 +308,18 @@ int ggMotionChangeCharacterMesh(lua_State* L)
 	return 0;
 }
 
-int ggMotionSetHoldAir(lua_State* L)
+int SetHoldAir(lua_State* L)
 {
-	const bool hold = ggMotionFlag(L, 2);
+	const bool hold = Flag(L, 2);
 	if (CCharacter* character = CharacterArg(L, 1))
 		character->m_vSteadyForce = hold ? vector3df(0, 0, 0) : vector3df(0, 0, -9.8f);
 	return 0;
 }
 
-int ggMotionPlayEffect(lua_State* L)
+int PlayEffect(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
-	const vector3df p = ggMotionPoint(L, 2);
+	const vector3df p = Point(L, 2);
 	const pelune::s32 loops = LuaGlue::CheckInt(L, 5);
 	const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(name);
 	if (!entry)
@@ -341,7 +344,7 @@ int ggMotionPlayEffect(lua_State* L)
 	return 1;
 }
 
-int ggMotionStopEffect(lua_State* L)
+int StopEffect(lua_State* L)
 {
 	if (CEffect* effect = CEffectManager::GetInstance()->GetExistEffect(LuaGlue::CheckUInt(L, 1)))
 	{
@@ -351,26 +354,27 @@ int ggMotionStopEffect(lua_State* L)
 	return 0;
 }
 
+} // namespace motionglue
 } // namespace
 
 const LuaGlue::Body MotionBodies[] = {
-	{"GetPosition", ggMotionGetPosition},
-	{"SetPosition", ggMotionSetPosition},
-	{"GetDir", ggMotionGetDir},
-	{"MoveTo", ggMotionMoveTo},
-	{"MoveToEx", ggMotionMoveToEx},
-	{"DirTo", ggMotionDirTo},
-	{"DirToTarget", ggMotionDirToTarget},
-	{"SetDirTarget", ggMotionSetDirTarget},
-	{"StopMove", ggMotionStopMove},
-	{"PlayAni", ggMotionPlayAni},
-	{"GetPlayAnimationName", ggMotionGetPlayAnimationName},
-	{"LoadAnimation", ggMotionLoadAnimation},
-	{"LoadDefaultAnimation", ggMotionLoadDefaultAnimation},
-	{"ChangeCharacterMesh", ggMotionChangeCharacterMesh},
-	{"SetHoldAir", ggMotionSetHoldAir},
-	{"PlayEffect", ggMotionPlayEffect},
-	{"StopEffect", ggMotionStopEffect},
+	{"GetPosition", motionglue::GetPosition},
+	{"SetPosition", motionglue::SetPosition},
+	{"GetDir", motionglue::GetDir},
+	{"MoveTo", motionglue::MoveTo},
+	{"MoveToEx", motionglue::MoveToEx},
+	{"DirTo", motionglue::DirTo},
+	{"DirToTarget", motionglue::DirToTarget},
+	{"SetDirTarget", motionglue::SetDirTarget},
+	{"StopMove", motionglue::StopMove},
+	{"PlayAni", motionglue::PlayAni},
+	{"GetPlayAnimationName", motionglue::GetPlayAnimationName},
+	{"LoadAnimation", motionglue::LoadAnimation},
+	{"LoadDefaultAnimation", motionglue::LoadDefaultAnimation},
+	{"ChangeCharacterMesh", motionglue::ChangeCharacterMesh},
+	{"SetHoldAir", motionglue::SetHoldAir},
+	{"PlayEffect", motionglue::PlayEffect},
+	{"StopEffect", motionglue::StopEffect},
 	{nullptr, nullptr},
 };
 

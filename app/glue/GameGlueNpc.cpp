@@ -28,17 +28,20 @@ using pelune::core::vector3df;
 
 namespace
 {
+//! The NPCs' script functions and their helpers.
+namespace npcglue
+{
 
 //! A grounded point this much or more away from the asked height is not taken.
-const float ggNpcGroundReach = 1000.0f;
+const float GroundReach = 1000.0f;
 //! Item codes of weapons, modulo 10000.
-const u32 ggNpcWeaponFirst = 2000;
-const u32 ggNpcWeaponLast = 2999;
+const u32 WeaponFirst = 2000;
+const u32 WeaponLast = 2999;
 //! The highest tag of a character.
-const u32 ggNpcLastCharacterTag = 0x80000004u;
+const u32 LastCharacterTag = 0x80000004u;
 
 //! The field NPC an argument names, or null.
-CCharNPC* ggNpcArg(lua_State* L, int arg)
+CCharNPC* Arg(lua_State* L, int arg)
 {
 	IGameBase* object = LuaGlue::GetObjectArg(L, arg);
 	if (!object || object->GetObjectType() != GOT_CHAR_NPC)
@@ -47,7 +50,7 @@ CCharNPC* ggNpcArg(lua_State* L, int arg)
 }
 
 //! Takes the object out of a collision list, keeping the others in their order.
-void ggNpcUnlist(CAxisCollideObject* holder, const CAxisCollideObject* gone)
+void Unlist(CAxisCollideObject* holder, const CAxisCollideObject* gone)
 {
 	if (!holder || holder == gone)
 		return;
@@ -63,25 +66,25 @@ void ggNpcUnlist(CAxisCollideObject* holder, const CAxisCollideObject* gone)
 
 //! No collision list keeps the character once it leaves: the leader's, the party's, the
 //! other field characters' and those of every object it was touching.
-void ggNpcUnlistEverywhere(GameState& game, CCharacter* character)
+void UnlistEverywhere(GameState& game, CCharacter* character)
 {
 	const std::vector<CAxisCollideObject*> contacts = character->GetCollisionList();
 	for (CAxisCollideObject* other : contacts)
-		ggNpcUnlist(other, character);
+		Unlist(other, character);
 	if (CPlayer* leader = game.m_PartySystem.m_pLeader)
-		ggNpcUnlist(leader, character);
-	ggNpcUnlist(game.m_pFieldCharacter, character);
+		Unlist(leader, character);
+	Unlist(game.m_pFieldCharacter, character);
 	for (CPlayer* member : game.m_PartySystem.m_pPartyOrder)
-		ggNpcUnlist(member, character);
+		Unlist(member, character);
 	for (CPlayer* member : game.m_setFieldMember)
-		ggNpcUnlist(member, character);
+		Unlist(member, character);
 	for (CCharNPC* npc : game.m_setNPC)
-		ggNpcUnlist(npc, character);
+		Unlist(npc, character);
 	character->ClearCollisionList();
 }
 
 //! The weapon a character who left the party put away: the first stored weapon item.
-void ggNpcArmLikeFormerMember(GameState& game, CCharNPC* npc, const char* resource)
+void ArmLikeFormerMember(GameState& game, CCharNPC* npc, const char* resource)
 {
 	const int index = game.m_PartySystem.GetCharIndex(resource);
 	if (index < 0 || index >= GameState::PartySlots || game.m_SaveHeader.Summary[index].uLevel == 0)
@@ -89,7 +92,7 @@ void ggNpcArmLikeFormerMember(GameState& game, CCharNPC* npc, const char* resour
 	for (const _SaveItem& kept : game.m_vecSavedEquip[index])
 	{
 		const u32 code = kept.uID % 10000;
-		if (code < ggNpcWeaponFirst || code > ggNpcWeaponLast)
+		if (code < WeaponFirst || code > WeaponLast)
 			continue;
 		npc->m_strWeaponName = Singleton<CItemManager>::GetInstance()->GetItemName(kept.uID);
 		npc->SetWeapon(resource, false, "");
@@ -97,7 +100,7 @@ void ggNpcArmLikeFormerMember(GameState& game, CCharNPC* npc, const char* resour
 	}
 }
 
-int ggNpcAddNPC(lua_State* L)
+int AddNPC(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	const char* resource = luaL_checkstring(L, 2);
@@ -128,21 +131,21 @@ int ggNpcAddNPC(lua_State* L)
 	else if (CCharNPC* npc = game->AddNPC(name, resource, at))
 	{
 		index = npc->GetObjectIndex();
-		ggNpcArmLikeFormerMember(*game, npc, resource);
+		ArmLikeFormerMember(*game, npc, resource);
 		placed = npc;
 	}
 
 	if (placed)
 	{
 		const vector3df grounded = game->GetSaftyZPos(at);
-		placed->SetPos(std::fabs(grounded.Z - at.Z) < ggNpcGroundReach ? grounded : at);
+		placed->SetPos(std::fabs(grounded.Z - at.Z) < GroundReach ? grounded : at);
 	}
 	CQuestProc::GetInstance()->Init();
 	lua_pushnumber(L, static_cast<lua_Number>(index));
 	return 1;
 }
 
-int ggNpcDeleteNPC(lua_State* L)
+int DeleteNPC(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	GameState* game = GameGlue::Game();
@@ -151,14 +154,14 @@ int ggNpcDeleteNPC(lua_State* L)
 	CPlayer* member = game->m_PartySystem.GetPartyMember(name);
 	// The index finds the character; the party only tells whether it is a member.
 	IGameBase* object = LuaGlue::GetBaseObject(name);
-	if (!object || object->GetObjectType() < GOT_CHARACTER || object->GetObjectType() > ggNpcLastCharacterTag)
+	if (!object || object->GetObjectType() < GOT_CHARACTER || object->GetObjectType() > LastCharacterTag)
 		return 0;
 	CCharacter* character = dynamic_cast<CCharacter*>(object);
 	if (!character)
 		return 0;
 	const bool isMember = member && static_cast<CCharacter*>(member) == character;
 
-	ggNpcUnlistEverywhere(*game, character);
+	UnlistEverywhere(*game, character);
 	if (game->m_pTalkNpc == character)
 		game->setTalkNpc(nullptr);
 	CCinematicCameraObject& camera = game->m_CinematicCamera.GetCameraObject();
@@ -192,24 +195,24 @@ int ggNpcDeleteNPC(lua_State* L)
 }
 
 //! Reads argument arg as the type of the field it sets.
-void ggNpcRead(lua_State* L, int arg, float& out) { out = static_cast<float>(luaL_checknumber(L, arg)); }
-void ggNpcRead(lua_State* L, int arg, pelune::s32& out) { out = LuaGlue::CheckInt(L, arg); }
-void ggNpcRead(lua_State* L, int arg, pelune::u32& out) { out = LuaGlue::CheckUInt(L, arg); }
+void Read(lua_State* L, int arg, float& out) { out = static_cast<float>(luaL_checknumber(L, arg)); }
+void Read(lua_State* L, int arg, pelune::s32& out) { out = LuaGlue::CheckInt(L, arg); }
+void Read(lua_State* L, int arg, pelune::u32& out) { out = LuaGlue::CheckUInt(L, arg); }
 
 //! The body that sets one field of the NPC in argument 1 from argument 2 (nothing for another
 //! object).
 template <class T, T CCharNPC::*Field>
-int ggNpcSetField(lua_State* L)
+int SetField(lua_State* L)
 {
-	CCharNPC* npc = ggNpcArg(L, 1);
+	CCharNPC* npc = Arg(L, 1);
 	T value{};
-	ggNpcRead(L, 2, value);
+	Read(L, 2, value);
 	if (npc)
 		npc->*Field = value;
 	return 0;
 }
 
-int ggNpcSetNPCTendency(lua_State* L)
+int SetNPCTendency(lua_State* L)
 {
 	IGameBase* object = LuaGlue::GetBaseObject(static_cast<unsigned>(LuaGlue::CheckUInt(L, 1)));
 	const s32 tendency = LuaGlue::CheckInt(L, 2);
@@ -219,9 +222,9 @@ int ggNpcSetNPCTendency(lua_State* L)
 	return 0;
 }
 
-int ggNpcSetNPCRoutes(lua_State* L)
+int SetNPCRoutes(lua_State* L)
 {
-	CCharNPC* npc = ggNpcArg(L, 1);
+	CCharNPC* npc = Arg(L, 1);
 	std::vector<vector3df> points;
 	for (int arg = 2;; arg += 3)
 	{
@@ -239,21 +242,22 @@ int ggNpcSetNPCRoutes(lua_State* L)
 	return 0;
 }
 
+} // namespace npcglue
 } // namespace
 
 namespace GameGlue
 {
 
 const LuaGlue::Body NpcBodies[] = {
-	{"AddNPC", ggNpcAddNPC},
-	{"DeleteNPC", ggNpcDeleteNPC},
-	{"SetNPCTendency", ggNpcSetNPCTendency},
-	{"SetNpcActivityType", ggNpcSetField<pelune::s32, &CCharNPC::m_nActivity>},
-	{"SetNPCRoutes", ggNpcSetNPCRoutes},
-	{"SetNPCActRange", ggNpcSetField<float, &CCharNPC::m_fPerimeter>},
-	{"SetNPCActMaxTime", ggNpcSetField<pelune::u32, &CCharNPC::m_uInterval>},
-	{"SetNPCSightRange", ggNpcSetField<float, &CCharNPC::m_fSightRange>},
-	{"SetNPCTalkRange", ggNpcSetField<float, &CCharNPC::m_fTalkRange>},
+	{"AddNPC", npcglue::AddNPC},
+	{"DeleteNPC", npcglue::DeleteNPC},
+	{"SetNPCTendency", npcglue::SetNPCTendency},
+	{"SetNpcActivityType", npcglue::SetField<pelune::s32, &CCharNPC::m_nActivity>},
+	{"SetNPCRoutes", npcglue::SetNPCRoutes},
+	{"SetNPCActRange", npcglue::SetField<float, &CCharNPC::m_fPerimeter>},
+	{"SetNPCActMaxTime", npcglue::SetField<pelune::u32, &CCharNPC::m_uInterval>},
+	{"SetNPCSightRange", npcglue::SetField<float, &CCharNPC::m_fSightRange>},
+	{"SetNPCTalkRange", npcglue::SetField<float, &CCharNPC::m_fTalkRange>},
 	{nullptr, nullptr},
 };
 

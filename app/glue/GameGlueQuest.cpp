@@ -18,12 +18,15 @@ using pelune::u32;
 
 namespace
 {
+//! The quests' and trophies' script functions and their helpers.
+namespace questglue
+{
 
-CQuestDictoinary* ggQuestDic() { return CQuestDictoinary::GetInstance(); }
-CQuestProc* ggQuestProc() { return CQuestProc::GetInstance(); }
+CQuestDictoinary* Dic() { return CQuestDictoinary::GetInstance(); }
+CQuestProc* Proc() { return CQuestProc::GetInstance(); }
 
 //! A quest target argument: a string names it, a number is its id, anything else is neither.
-CQuestDictoinary::Target ggQuestTarget(lua_State* L, int arg)
+CQuestDictoinary::Target Target(lua_State* L, int arg)
 {
 	CQuestDictoinary::Target target;
 	switch (lua_type(L, arg))
@@ -42,59 +45,59 @@ CQuestDictoinary::Target ggQuestTarget(lua_State* L, int arg)
 	return target;
 }
 
-int ggQuestDicAdd(lua_State* L)
+int DicAdd(lua_State* L)
 {
-	ggQuestDic()->Add(LuaGlue::CheckUInt(L, 1));
+	Dic()->Add(LuaGlue::CheckUInt(L, 1));
 	return 0;
 }
 
-int ggQuestDicAddTarget(lua_State* L)
+int DicAddTarget(lua_State* L)
 {
 	const u32 id = LuaGlue::CheckUInt(L, 1);
 	const u32 kind = LuaGlue::CheckUInt(L, 2);
-	const CQuestDictoinary::Target target = ggQuestTarget(L, 3);
+	const CQuestDictoinary::Target target = Target(L, 3);
 	const u32 count = LuaGlue::CheckUInt(L, 4);
-	ggQuestDic()->AddTarget(id, kind, target, count);
+	Dic()->AddTarget(id, kind, target, count);
 	return 0;
 }
 
-int ggQuestDicLink(lua_State* L)
+int DicLink(lua_State* L)
 {
 	const u32 first = LuaGlue::CheckUInt(L, 1);
 	const u32 next = LuaGlue::CheckUInt(L, 2);
-	ggQuestDic()->SetLink(first, next);
+	Dic()->SetLink(first, next);
 	return 0;
 }
 
-int ggQuestDicRegEvent(lua_State* L)
+int DicRegEvent(lua_State* L)
 {
 	const u32 id = LuaGlue::CheckUInt(L, 1);
 	const u32 trigger = LuaGlue::CheckUInt(L, 2);
-	const CQuestDictoinary::Target target = ggQuestTarget(L, 3);
+	const CQuestDictoinary::Target target = Target(L, 3);
 	const char* script = luaL_checkstring(L, 4);
 	// The dictionary refuses trigger kinds past its tables.
-	ggQuestDic()->RegEvent(id, trigger, target, script);
+	Dic()->RegEvent(id, trigger, target, script);
 	return 0;
 }
 
-int ggQuestDicSetString(lua_State* L)
+int DicSetString(lua_State* L)
 {
 	const u32 id = LuaGlue::CheckUInt(L, 1);
 	const s32 text = LuaGlue::CheckInt(L, 2);
 	const s32 second = LuaGlue::CheckInt(L, 3);
 	const s32 third = LuaGlue::CheckInt(L, 4);
-	ggQuestDic()->SetString(id, text, second, third);
+	Dic()->SetString(id, text, second, third);
 	return 0;
 }
 
-int ggQuestDicSetLog(lua_State* L)
+int DicSetLog(lua_State* L)
 {
 	const u32 id = LuaGlue::CheckUInt(L, 1);
-	ggQuestDic()->SetLog(id, LuaGlue::CheckInt(L, 2));
+	Dic()->SetLog(id, LuaGlue::CheckInt(L, 2));
 	return 0;
 }
 
-int ggQuestDicSetNaviTarget(lua_State* L)
+int DicSetNaviTarget(lua_State* L)
 {
 	const u32 id = LuaGlue::CheckUInt(L, 1);
 	const std::string map = luaL_checkstring(L, 2);
@@ -102,26 +105,26 @@ int ggQuestDicSetNaviTarget(lua_State* L)
 	const float x = static_cast<float>(luaL_checknumber(L, 4));
 	const float y = static_cast<float>(luaL_checknumber(L, 5));
 	const float z = static_cast<float>(luaL_checknumber(L, 6));
-	ggQuestDic()->SetNaviTarget(id, map, target, x, y, z);
+	Dic()->SetNaviTarget(id, map, target, x, y, z);
 	return 0;
 }
 
-int ggQuestDicMapOpen(lua_State* L)
+int DicMapOpen(lua_State* L)
 {
 	const std::string map = luaL_checkstring(L, 1);
-	ggQuestDic()->MapOpen(map, LuaGlue::CheckUInt(L, 2));
+	Dic()->MapOpen(map, LuaGlue::CheckUInt(L, 2));
 	return 0;
 }
 
-int ggQuestDicChapterMove(lua_State* L)
+int DicChapterMove(lua_State* L)
 {
 	const u32 id = LuaGlue::CheckUInt(L, 1);
 	const u32 chapter = LuaGlue::CheckUInt(L, 2);
-	ggQuestDic()->ChapterMove(chapter, id);
+	Dic()->ChapterMove(chapter, id);
 	return 0;
 }
 
-int ggQuestRegTrophy(lua_State* L)
+int RegTrophy(lua_State* L)
 {
 	const u32 trophy = LuaGlue::CheckUInt(L, 1);
 	const u32 points = LuaGlue::CheckUInt(L, 2);
@@ -138,43 +141,43 @@ int ggQuestRegTrophy(lua_State* L)
 	return 0;
 }
 
-int ggQuestDoTrophyComplete(lua_State* L)
+int DoTrophyComplete(lua_State* L)
 {
 	CTrophyProc::GetInstance()->DoTrophyComplete(LuaGlue::CheckUInt(L, 1));
 	return 0;
 }
 
-int ggQuestAddQuest(lua_State* L)
+int AddQuest(lua_State* L)
 {
-	ggQuestProc()->AddQuestUnlessDone(LuaGlue::CheckUInt(L, 1));
+	Proc()->AddQuestUnlessDone(LuaGlue::CheckUInt(L, 1));
 	return 0;
 }
 
-int ggQuestIsQuestHave(lua_State* L)
+int IsQuestHave(lua_State* L)
 {
-	lua_pushnumber(L, ggQuestProc()->IsQuestHave(LuaGlue::CheckUInt(L, 1)) ? 1 : 0);
+	lua_pushnumber(L, Proc()->IsQuestHave(LuaGlue::CheckUInt(L, 1)) ? 1 : 0);
 	return 1;
 }
 
-int ggQuestIsQuestDone(lua_State* L)
+int IsQuestDone(lua_State* L)
 {
-	lua_pushnumber(L, ggQuestProc()->IsQuestDone(LuaGlue::CheckUInt(L, 1)) ? 1 : 0);
+	lua_pushnumber(L, Proc()->IsQuestDone(LuaGlue::CheckUInt(L, 1)) ? 1 : 0);
 	return 1;
 }
 
-int ggQuestDoQuestComplete(lua_State* L)
+int DoQuestComplete(lua_State* L)
 {
-	ggQuestProc()->DoQuestComplete(LuaGlue::CheckUInt(L, 1));
+	Proc()->DoQuestComplete(LuaGlue::CheckUInt(L, 1));
 	return 0;
 }
 
-int ggQuestDoQuestCompleteForce(lua_State* L)
+int DoQuestCompleteForce(lua_State* L)
 {
-	ggQuestProc()->DoQuestCompleteForce(LuaGlue::CheckUInt(L, 1));
+	Proc()->DoQuestCompleteForce(LuaGlue::CheckUInt(L, 1));
 	return 0;
 }
 
-int ggQuestSetQuestReward(lua_State* L)
+int SetQuestReward(lua_State* L)
 {
 	const u32 quest = LuaGlue::CheckUInt(L, 1);
 	const u32 kind = LuaGlue::CheckUInt(L, 2);
@@ -183,29 +186,30 @@ int ggQuestSetQuestReward(lua_State* L)
 	return 0;
 }
 
+} // namespace questglue
 } // namespace
 
 namespace GameGlue
 {
 
 const LuaGlue::Body QuestBodies[] = {
-	{"QuestDic_Add", ggQuestDicAdd},
-	{"QuestDic_AddTarget", ggQuestDicAddTarget},
-	{"QuestDic_Link", ggQuestDicLink},
-	{"QuestDic_RegEvent", ggQuestDicRegEvent},
-	{"QuestDic_SetString", ggQuestDicSetString},
-	{"QuestDic_SetLog", ggQuestDicSetLog},
-	{"QuestDic_SetNaviTarget", ggQuestDicSetNaviTarget},
-	{"QuestDic_MapOpen", ggQuestDicMapOpen},
-	{"QuestDic_ChapterMove", ggQuestDicChapterMove},
-	{"RegTrophy", ggQuestRegTrophy},
-	{"DoTrophyComplete", ggQuestDoTrophyComplete},
-	{"AddQuest", ggQuestAddQuest},
-	{"IsQuestHave", ggQuestIsQuestHave},
-	{"IsQuestDone", ggQuestIsQuestDone},
-	{"DoQuestComplete", ggQuestDoQuestComplete},
-	{"DoQuestCompleteForce", ggQuestDoQuestCompleteForce},
-	{"SetQuestReward", ggQuestSetQuestReward},
+	{"QuestDic_Add", questglue::DicAdd},
+	{"QuestDic_AddTarget", questglue::DicAddTarget},
+	{"QuestDic_Link", questglue::DicLink},
+	{"QuestDic_RegEvent", questglue::DicRegEvent},
+	{"QuestDic_SetString", questglue::DicSetString},
+	{"QuestDic_SetLog", questglue::DicSetLog},
+	{"QuestDic_SetNaviTarget", questglue::DicSetNaviTarget},
+	{"QuestDic_MapOpen", questglue::DicMapOpen},
+	{"QuestDic_ChapterMove", questglue::DicChapterMove},
+	{"RegTrophy", questglue::RegTrophy},
+	{"DoTrophyComplete", questglue::DoTrophyComplete},
+	{"AddQuest", questglue::AddQuest},
+	{"IsQuestHave", questglue::IsQuestHave},
+	{"IsQuestDone", questglue::IsQuestDone},
+	{"DoQuestComplete", questglue::DoQuestComplete},
+	{"DoQuestCompleteForce", questglue::DoQuestCompleteForce},
+	{"SetQuestReward", questglue::SetQuestReward},
 	{nullptr, nullptr},
 };
 

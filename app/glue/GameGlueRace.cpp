@@ -19,18 +19,21 @@ using pelune::s32;
 
 namespace
 {
+//! The race's and the mount's script functions and their helpers.
+namespace raceglue
+{
 
-CZaveraRaceManager* ggRaceManager() { return CZaveraRaceManager::GetInstance(); }
+CZaveraRaceManager* Manager() { return CZaveraRaceManager::GetInstance(); }
 
-float ggRaceNumber(lua_State* L, int arg) { return static_cast<float>(luaL_checknumber(L, arg)); }
+float Number(lua_State* L, int arg) { return static_cast<float>(luaL_checknumber(L, arg)); }
 
 //! The hero himself, on the mount.
-bool ggRaceIsRidingHero(const CPlayer* player)
+bool IsRidingHero(const CPlayer* player)
 {
 	return player && player->m_strResourceName == GameRider && player->m_bRiding;
 }
 
-int ggRaceStartZaveraRace(lua_State* L)
+int StartZaveraRace(lua_State* L)
 {
 	const s32 race = LuaGlue::CheckInt(L, 1);
 	const char* course = luaL_checkstring(L, 2);
@@ -42,61 +45,61 @@ int ggRaceStartZaveraRace(lua_State* L)
 	return 0;
 }
 
-int ggRaceSetLootRadius(lua_State* L)
+int SetLootRadius(lua_State* L)
 {
-	ggRaceManager()->SetLootRadius(ggRaceNumber(L, 1));
+	Manager()->SetLootRadius(Number(L, 1));
 	return 0;
 }
 
-int ggRaceSetSpeedUpRate(lua_State* L)
+int SetSpeedUpRate(lua_State* L)
 {
-	ggRaceManager()->SetSpeedUpRate(ggRaceNumber(L, 1));
+	Manager()->SetSpeedUpRate(Number(L, 1));
 	return 0;
 }
 
-int ggRaceSetSpeedDownRate(lua_State* L)
+int SetSpeedDownRate(lua_State* L)
 {
-	ggRaceManager()->SetSpeedDownRate(ggRaceNumber(L, 1));
+	Manager()->SetSpeedDownRate(Number(L, 1));
 	return 0;
 }
 
-int ggRaceSetInitialSpeed(lua_State* L)
+int SetInitialSpeed(lua_State* L)
 {
-	ggRaceManager()->SetInitialSpeed(ggRaceNumber(L, 1));
+	Manager()->SetInitialSpeed(Number(L, 1));
 	return 0;
 }
 
-int ggRaceSetLimitSpeed(lua_State* L)
+int SetLimitSpeed(lua_State* L)
 {
-	ggRaceManager()->SetLimitSpeed(ggRaceNumber(L, 1));
+	Manager()->SetLimitSpeed(Number(L, 1));
 	return 0;
 }
 
-int ggRaceSetRaceTimes(lua_State* L)
+int SetRaceTimes(lua_State* L)
 {
 	s32 times[5];
 	for (int i = 0; i < 5; ++i)
 		times[i] = LuaGlue::CheckInt(L, i + 1);
-	ggRaceManager()->SetRaceTimes(times[0], times[1], times[2], times[3], times[4]);
+	Manager()->SetRaceTimes(times[0], times[1], times[2], times[3], times[4]);
 	return 0;
 }
 
-int ggRaceSetFlagEffectName(lua_State* L)
+int SetFlagEffectName(lua_State* L)
 {
-	ggRaceManager()->SetFlagEffectName(luaL_checkstring(L, 1));
+	Manager()->SetFlagEffectName(luaL_checkstring(L, 1));
 	return 0;
 }
 
-int ggRaceSetMeshName(lua_State* L)
+int SetMeshName(lua_State* L)
 {
 	const std::string start = luaL_checkstring(L, 1);
 	const std::string goal = luaL_checkstring(L, 2);
 	const std::string flag = luaL_checkstring(L, 3);
-	ggRaceManager()->SetMeshName(start, goal, flag);
+	Manager()->SetMeshName(start, goal, flag);
 	return 0;
 }
 
-int ggRaceAddLimitTime(lua_State* L)
+int AddLimitTime(lua_State* L)
 {
 	const std::string race = luaL_checkstring(L, 1);
 	const s32 key = LuaGlue::CheckInt(L, 2);
@@ -106,24 +109,24 @@ int ggRaceAddLimitTime(lua_State* L)
 	for (s32 i = 0; i < count; ++i)
 		values.push_back(LuaGlue::CheckInt(L, 5 + i));
 	// A known race keeps its earlier values for the key: these are appended.
-	ggRaceManager()->AddLimitTime(race, key, limit, values);
+	Manager()->AddLimitTime(race, key, limit, values);
 	return 0;
 }
 
-int ggRaceSetNextState(lua_State*)
+int SetNextState(lua_State*)
 {
-	CZaveraRace& race = ggRaceManager()->GetRace();
+	CZaveraRace& race = Manager()->GetRace();
 	const int state = race.GetState();
 	if (state < RACE_END)
 		race.StateStart(state);
 	return 0;
 }
 
-int ggRaceSetZaveraCamera(lua_State* L)
+int SetZaveraCamera(lua_State* L)
 {
 	float values[6];
 	for (int i = 0; i < 6; ++i)
-		values[i] = ggRaceNumber(L, i + 1);
+		values[i] = Number(L, i + 1);
 	GameState* game = GameGlue::Game();
 	if (!game)
 		return 0;
@@ -131,10 +134,10 @@ int ggRaceSetZaveraCamera(lua_State* L)
 	return 0;
 }
 
-int ggRaceZaveraPlayAnimation(lua_State* L)
+int ZaveraPlayAnimation(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
-	const float speed = ggRaceNumber(L, 2);
+	const float speed = Number(L, 2);
 	GameState* game = GameGlue::Game();
 	CPlayer* leader = game ? game->m_PartySystem.m_pLeader : nullptr;
 	if (leader)
@@ -142,51 +145,51 @@ int ggRaceZaveraPlayAnimation(lua_State* L)
 	return 0;
 }
 
-int ggRaceHandlingSense(lua_State* L)
+int HandlingSense(lua_State* L)
 {
-	const float value = ggRaceNumber(L, 1);
+	const float value = Number(L, 1);
 	if (MenuMgr* menus = MenuMgr::getInstance())
 		menus->m_fRaceHandlingSense = value;
 	return 0;
 }
 
-int ggRaceSpeedMultiply(lua_State* L)
+int SpeedMultiply(lua_State* L)
 {
-	const float value = ggRaceNumber(L, 1);
+	const float value = Number(L, 1);
 	if (MenuMgr* menus = MenuMgr::getInstance())
 		menus->m_fRaceSpeedMultiply = value;
 	return 0;
 }
 
-int ggRaceIsZavera(lua_State* L)
+int IsZavera(lua_State* L)
 {
-	lua_pushnumber(L, ggRaceIsRidingHero(GameGlue::PlayerArg(L, 1)) ? 1 : 0);
+	lua_pushnumber(L, IsRidingHero(GameGlue::PlayerArg(L, 1)) ? 1 : 0);
 	return 1;
 }
 
-int ggRaceGetOffZavera(lua_State* L)
+int GetOffZavera(lua_State* L)
 {
 	CPlayer* player = GameGlue::PlayerArg(L, 1);
-	if (ggRaceIsRidingHero(player))
+	if (IsRidingHero(player))
 		player->Zavera_Ride(false);
 	return 0;
 }
 
-int ggRaceZadozodRide(lua_State* L)
+int ZadozodRide(lua_State* L)
 {
 	if (CPlayer* player = GameGlue::PlayerArg(L, 1))
 		player->Zavera_Ride(true);
 	return 0;
 }
 
-int ggRaceZadozodWalk(lua_State* L)
+int ZadozodWalk(lua_State* L)
 {
 	if (CPlayer* player = GameGlue::PlayerArg(L, 1))
 		player->Zavera_Ride(false);
 	return 0;
 }
 
-int ggRaceSetZaveraDisregard(lua_State* L)
+int SetZaveraDisregard(lua_State* L)
 {
 	IGameBase* object = LuaGlue::GetObjectArg(L, 1);
 	const bool on = LuaGlue::CheckInt(L, 2) != 0;
@@ -197,32 +200,33 @@ int ggRaceSetZaveraDisregard(lua_State* L)
 	return 0;
 }
 
+} // namespace raceglue
 } // namespace
 
 namespace GameGlue
 {
 
 const LuaGlue::Body RaceBodies[] = {
-	{"StartZaveraRace", ggRaceStartZaveraRace},
-	{"SetZaveraLootRadius", ggRaceSetLootRadius},
-	{"SetZaveraRaceSpeedUpRate", ggRaceSetSpeedUpRate},
-	{"SetZaveraRaceSpeedDownRate", ggRaceSetSpeedDownRate},
-	{"SetZaveraRaceInitialSpeed", ggRaceSetInitialSpeed},
-	{"SetZaveraRaceLimitSpeed", ggRaceSetLimitSpeed},
-	{"SetZaveraRaceTimes", ggRaceSetRaceTimes},
-	{"SetZaveraFlagEffectName", ggRaceSetFlagEffectName},
-	{"SetZaveraMeshName", ggRaceSetMeshName},
-	{"AddLimitTime", ggRaceAddLimitTime},
-	{"SetZaveraNextState", ggRaceSetNextState},
-	{"SetZaveraCamera", ggRaceSetZaveraCamera},
-	{"ZaveraPlayAnimation", ggRaceZaveraPlayAnimation},
-	{"UI_Race_HandlingSense", ggRaceHandlingSense},
-	{"UI_Race_SpeedMultiply", ggRaceSpeedMultiply},
-	{"IsZavera", ggRaceIsZavera},
-	{"GetOffZavera", ggRaceGetOffZavera},
-	{"ZadozodRide", ggRaceZadozodRide},
-	{"ZadozodWalk", ggRaceZadozodWalk},
-	{"SetZaveraDisregard", ggRaceSetZaveraDisregard},
+	{"StartZaveraRace", raceglue::StartZaveraRace},
+	{"SetZaveraLootRadius", raceglue::SetLootRadius},
+	{"SetZaveraRaceSpeedUpRate", raceglue::SetSpeedUpRate},
+	{"SetZaveraRaceSpeedDownRate", raceglue::SetSpeedDownRate},
+	{"SetZaveraRaceInitialSpeed", raceglue::SetInitialSpeed},
+	{"SetZaveraRaceLimitSpeed", raceglue::SetLimitSpeed},
+	{"SetZaveraRaceTimes", raceglue::SetRaceTimes},
+	{"SetZaveraFlagEffectName", raceglue::SetFlagEffectName},
+	{"SetZaveraMeshName", raceglue::SetMeshName},
+	{"AddLimitTime", raceglue::AddLimitTime},
+	{"SetZaveraNextState", raceglue::SetNextState},
+	{"SetZaveraCamera", raceglue::SetZaveraCamera},
+	{"ZaveraPlayAnimation", raceglue::ZaveraPlayAnimation},
+	{"UI_Race_HandlingSense", raceglue::HandlingSense},
+	{"UI_Race_SpeedMultiply", raceglue::SpeedMultiply},
+	{"IsZavera", raceglue::IsZavera},
+	{"GetOffZavera", raceglue::GetOffZavera},
+	{"ZadozodRide", raceglue::ZadozodRide},
+	{"ZadozodWalk", raceglue::ZadozodWalk},
+	{"SetZaveraDisregard", raceglue::SetZaveraDisregard},
 	{nullptr, nullptr},
 };
 

@@ -12,23 +12,26 @@ namespace GameGlue
 
 namespace
 {
+//! The sound's script functions and their helpers.
+namespace soundglue
+{
 
-AuvraSoundManager* ggSoundManager() { return AuvraSoundManager::s_instance; }
+AuvraSoundManager* Manager() { return AuvraSoundManager::s_instance; }
 
-int ggSoundSetSoundMap(lua_State* L)
+int SetSoundMap(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
 	const char* alias = luaL_checkstring(L, 2);
 	const char* file = luaL_checkstring(L, 3);
-	if (AuvraSoundManager* sound = ggSoundManager())
+	if (AuvraSoundManager* sound = Manager())
 		sound->SetSoundMap(name, alias, file);
 	return 0;
 }
 
-int ggSoundPlayBGM(lua_State* L)
+int PlayBGM(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
-	if (AuvraSoundManager* sound = ggSoundManager())
+	if (AuvraSoundManager* sound = Manager())
 	{
 		sound->StopMusicName();
 		sound->PlayMusicName(name, true, false);
@@ -36,82 +39,83 @@ int ggSoundPlayBGM(lua_State* L)
 	return 0;
 }
 
-int ggSoundPlayStartBGM(lua_State* L)
+int PlayStartBGM(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
-	if (AuvraSoundManager* sound = ggSoundManager())
+	if (AuvraSoundManager* sound = Manager())
 		sound->m_startMusicName = name;
 	return 0;
 }
 
-int ggSoundPlaySound(lua_State* L)
+int PlaySound(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
-	if (AuvraSoundManager* sound = ggSoundManager())
+	if (AuvraSoundManager* sound = Manager())
 		sound->PlayBeatName(name, false, false);
 	return 0;
 }
 
-int ggSoundPlayEventSound(lua_State* L)
+int PlayEventSound(lua_State* L)
 {
 	const char* alias = luaL_checkstring(L, 1);
-	if (AuvraSoundManager* sound = ggSoundManager())
+	if (AuvraSoundManager* sound = Manager())
 		sound->Ani_PlaySoundName(alias);
 	return 0;
 }
 
-int ggSoundPlayStepSound(lua_State* L)
+int PlayStepSound(lua_State* L)
 {
 	const char* alias = luaL_checkstring(L, 1);
-	if (AuvraSoundManager* sound = ggSoundManager())
+	if (AuvraSoundManager* sound = Manager())
 		sound->Ani_StepSound(alias);
 	return 0;
 }
 
-int ggSoundPlayAmbientSound(lua_State* L)
+int PlayAmbientSound(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
-	if (AuvraSoundManager* sound = ggSoundManager())
+	if (AuvraSoundManager* sound = Manager())
 		sound->m_startAmbientName = name;
 	return 0;
 }
 
-int ggSoundPlayAmbient(lua_State* L)
+int PlayAmbient(lua_State* L)
 {
 	const char* name = luaL_checkstring(L, 1);
-	if (AuvraSoundManager* sound = ggSoundManager())
+	if (AuvraSoundManager* sound = Manager())
 		sound->PlayAmbient(name, true, false);
 	return 0;
 }
 
-int ggSoundPlayLevelAmbient(lua_State* L)
+int PlayLevelAmbient(lua_State* L)
 {
 	luaL_checkstring(L, 1);
-	if (AuvraSoundManager* sound = ggSoundManager())
+	if (AuvraSoundManager* sound = Manager())
 		sound->StartAmbient();
 	return 0;
 }
 
-int ggSoundStopAmbient(lua_State*)
+int StopAmbient(lua_State*)
 {
-	if (AuvraSoundManager* sound = ggSoundManager())
+	if (AuvraSoundManager* sound = Manager())
 		sound->StopAmbient();
 	return 0;
 }
 
+} // namespace soundglue
 } // namespace
 
 const LuaGlue::Body SoundBodies[] = {
-	{"SetSoundMap", ggSoundSetSoundMap},
-	{"PlayBGM_Script", ggSoundPlayBGM},
-	{"PlayStartBGM", ggSoundPlayStartBGM},
-	{"PlaySound_Script", ggSoundPlaySound},
-	{"PlayEventSound_Script", ggSoundPlayEventSound},
-	{"PlayStepSound_Script", ggSoundPlayStepSound},
-	{"PlayAmbientSound", ggSoundPlayAmbientSound},
-	{"PlayAmbient_Script", ggSoundPlayAmbient},
-	{"PlayLevelAmbient_Script", ggSoundPlayLevelAmbient},
-	{"StopAmbientSound", ggSoundStopAmbient},
+	{"SetSoundMap", soundglue::SetSoundMap},
+	{"PlayBGM_Script", soundglue::PlayBGM},
+	{"PlayStartBGM", soundglue::PlayStartBGM},
+	{"PlaySound_Script", soundglue::PlaySound},
+	{"PlayEventSound_Script", soundglue::PlayEventSound},
+	{"PlayStepSound_Script", soundglue::PlayStepSound},
+	{"PlayAmbientSound", soundglue::PlayAmbientSound},
+	{"PlayAmbient_Script", soundglue::PlayAmbient},
+	{"PlayLevelAmbient_Script", soundglue::PlayLevelAmbient},
+	{"StopAmbientSound", soundglue::StopAmbient},
 	{nullptr, nullptr},
 };
 

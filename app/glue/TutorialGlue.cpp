@@ -32,6 +32,9 @@ namespace GameGlue
 
 namespace
 {
+//! The tutorial's script functions and their helpers.
+namespace tutorialglue
+{
 
 //! The script pointer space.
 const pelune::u32 kTtSpaceWidth = 480;
@@ -50,16 +53,16 @@ const pelune::s32 kTtGaugeFull = 2;
 //! Owner names are compared over this many characters.
 const std::size_t kTtOwnerLength = 32;
 
-bool ttFlag(lua_State* L, int arg) { return luaL_checknumber(L, arg) != 0; }
+bool Flag(lua_State* L, int arg) { return luaL_checknumber(L, arg) != 0; }
 
-UI_Tutorial* ttOverlay()
+UI_Tutorial* Overlay()
 {
 	MenuMgr* menus = MenuMgr::getInstance();
 	return menus ? dynamic_cast<UI_Tutorial*>(menus->getTutorial()) : nullptr;
 }
 
 //! The application's screen size (the menus' window without an application).
-void ttScreenSize(pelune::u32& width, pelune::u32& height)
+void ScreenSize(pelune::u32& width, pelune::u32& height)
 {
 	if (Application* app = Application::getApp())
 	{
@@ -76,14 +79,14 @@ void ttScreenSize(pelune::u32& width, pelune::u32& height)
 }
 
 //! A pointer event at the script point to every enabled screen but the joystick and the overlay.
-void ttPointerEvent(pelune::s32 x, pelune::s32 y, bool pressed)
+void PointerEvent(pelune::s32 x, pelune::s32 y, bool pressed)
 {
 	MenuMgr* menus = MenuMgr::getInstance();
 	if (!menus)
 		return;
 	pelune::u32 width = 0;
 	pelune::u32 height = 0;
-	ttScreenSize(width, height);
+	ScreenSize(width, height);
 	RenderFX::Cursor cursor;
 	cursor.x = static_cast<pelune::f32>(width * static_cast<pelune::u32>(x) / kTtSpaceWidth);
 	cursor.y = static_cast<pelune::f32>(height * static_cast<pelune::u32>(y) / kTtSpaceHeight);
@@ -102,79 +105,79 @@ void ttPointerEvent(pelune::s32 x, pelune::s32 y, bool pressed)
 }
 
 //! The fighter the character manager holds as the current one.
-CCharacterLogic* ttActiveFighter()
+CCharacterLogic* ActiveFighter()
 {
 	CCharacterManager* characters = CCharacterManager::GetInstance();
 	return characters->GetCharacterLogic(static_cast<pelune::s16>(characters->m_nControlIndex));
 }
 
-int ttTutorialUIInit(lua_State*)
+int TutorialUIInit(lua_State*)
 {
-	UI_Tutorial* overlay = ttOverlay();
+	UI_Tutorial* overlay = Overlay();
 	MenuMgr* menus = MenuMgr::getInstance();
 	if (!overlay && menus)
 	{
 		menus->LoadSwf(MenuMgr::SlotTutorial);
-		overlay = ttOverlay();
+		overlay = Overlay();
 	}
 	if (overlay)
 		overlay->init();
 	return 0;
 }
 
-int ttCursorClick(lua_State* L)
+int CursorClick(lua_State* L)
 {
 	const pelune::s32 x = LuaGlue::CheckInt(L, 1);
 	const pelune::s32 y = LuaGlue::CheckInt(L, 2);
-	ttPointerEvent(x, y, true);
-	ttPointerEvent(x, y, false);
+	PointerEvent(x, y, true);
+	PointerEvent(x, y, false);
 	return 0;
 }
 
-int ttCursorDown(lua_State* L)
+int CursorDown(lua_State* L)
 {
 	const pelune::s32 x = LuaGlue::CheckInt(L, 1);
 	const pelune::s32 y = LuaGlue::CheckInt(L, 2);
-	ttPointerEvent(x, y, true);
+	PointerEvent(x, y, true);
 	return 0;
 }
 
-int ttCursorUp(lua_State* L)
+int CursorUp(lua_State* L)
 {
 	const pelune::s32 x = LuaGlue::CheckInt(L, 1);
 	const pelune::s32 y = LuaGlue::CheckInt(L, 2);
-	ttPointerEvent(x, y, false);
+	PointerEvent(x, y, false);
 	return 0;
 }
 
-int ttCursorDragStart(lua_State*)
+int CursorDragStart(lua_State*)
 {
-	if (UI_Tutorial* overlay = ttOverlay())
+	if (UI_Tutorial* overlay = Overlay())
 		overlay->CursorDragStart();
 	return 0;
 }
 
-int ttCursorDrop(lua_State*)
+int CursorDrop(lua_State*)
 {
-	if (UI_Tutorial* overlay = ttOverlay())
+	if (UI_Tutorial* overlay = Overlay())
 		overlay->CursorDrop();
 	return 0;
 }
 
-int ttCursorSet(lua_State* L)
+int CursorSet(lua_State* L)
 {
 	const pelune::s32 x = LuaGlue::CheckInt(L, 1);
 	const pelune::s32 y = LuaGlue::CheckInt(L, 2);
-	if (UI_Tutorial* overlay = ttOverlay())
+	if (UI_Tutorial* overlay = Overlay())
 		overlay->setCursor(true, x, y);
 	return 0;
 }
 
-int ttCursorMove(lua_State* L)
+int CursorMove(lua_State* L)
 {
 	const pelune::s32 x = LuaGlue::CheckInt(L, 1);
 	const pelune::s32 y = LuaGlue::CheckInt(L, 2);
-	if (UI_Tutorial* overlay = ttOverlay())
+	if (UI_Tutorial* overlay = Overlay())
 	{
 		overlay->setCursor(true, overlay->getCursorX(), overlay->getCursorY());
 		overlay->setCurosrTarget(x, y, kTtCursorSpeed);
@@ -182,75 +185,75 @@ int ttCursorMove(lua_State* L)
 	return 0;
 }
 
-int ttCursorHide(lua_State*)
+int CursorHide(lua_State*)
 {
-	if (UI_Tutorial* overlay = ttOverlay())
+	if (UI_Tutorial* overlay = Overlay())
 		overlay->setCursor(false, kTtHiddenCursor, kTtHiddenCursor);
 	return 0;
 }
 
-int ttFlashPointSet(lua_State* L)
+int FlashPointSet(lua_State* L)
 {
 	const pelune::s32 x = LuaGlue::CheckInt(L, 1);
 	const pelune::s32 y = LuaGlue::CheckInt(L, 2);
-	if (UI_Tutorial* overlay = ttOverlay())
+	if (UI_Tutorial* overlay = Overlay())
 		overlay->setFlashPoint(true, kTtFlashKind, x, y);
 	return 0;
 }
 
-int ttFlashPointHide(lua_State*)
+int FlashPointHide(lua_State*)
 {
-	if (UI_Tutorial* overlay = ttOverlay())
+	if (UI_Tutorial* overlay = Overlay())
 		overlay->setFlashPoint(false, 0, 0, 0);
 	return 0;
 }
 
-int ttPopupShow(lua_State* L)
+int PopupShow(lua_State* L)
 {
 	const char* text = luaL_checkstring(L, 1);
-	if (UI_Tutorial* overlay = ttOverlay())
+	if (UI_Tutorial* overlay = Overlay())
 		overlay->setPopup(true, text);
 	return 0;
 }
 
-int ttPopupHide(lua_State*)
+int PopupHide(lua_State*)
 {
-	if (UI_Tutorial* overlay = ttOverlay())
+	if (UI_Tutorial* overlay = Overlay())
 		overlay->setPopup(false, nullptr);
 	return 0;
 }
 
-int ttIsVisiblePopup(lua_State* L)
+int IsVisiblePopup(lua_State* L)
 {
-	const UI_Tutorial* overlay = ttOverlay();
+	const UI_Tutorial* overlay = Overlay();
 	lua_pushnumber(L, overlay && overlay->getVisibleFlag(UI_Tutorial::FlagPopup) ? 1 : 0);
 	return 1;
 }
 
-int ttSetBattleIdle(lua_State* L)
+int SetBattleIdle(lua_State* L)
 {
-	const bool idle = ttFlag(L, 1);
+	const bool idle = Flag(L, 1);
 	if (Application* app = Application::getApp())
 		app->m_bBattleIdle = idle;
 	return 0;
 }
 
-int ttSetBattleFreeze(lua_State* L)
+int SetBattleFreeze(lua_State* L)
 {
-	const bool freeze = ttFlag(L, 1);
+	const bool freeze = Flag(L, 1);
 	GameState* game = Game();
 	if (game && game->m_pBattleMgr)
 		game->m_pBattleMgr->SetPause(freeze, true);
 	return 0;
 }
 
-int ttCompleteTutorial(lua_State*)
+int CompleteTutorial(lua_State*)
 {
 	CTutorialManager::GetInstance()->CompleteTutorial();
 	return 0;
 }
 
-int ttGetBattleState(lua_State* L)
+int GetBattleState(lua_State* L)
 {
 	GameState* game = Game();
 	// No battle: a state no battle has.
@@ -259,19 +262,19 @@ int ttGetBattleState(lua_State* L)
 	return 1;
 }
 
-int ttIsActionEnd(lua_State* L)
+int IsActionEnd(lua_State* L)
 {
-	const CCharacterLogic* fighter = ttActiveFighter();
+	const CCharacterLogic* fighter = ActiveFighter();
 	const bool ended = fighter && CCharacterLogic::StateKind(fighter->m_CurState) == CCharacterLogic::KIND_IDLE &&
 		CCharacterLogic::StateKind(fighter->m_PrevState) != CCharacterLogic::KIND_IDLE;
 	lua_pushnumber(L, ended ? 1 : 0);
 	return 1;
 }
 
-int ttSetLimitBreakForce(lua_State* L)
+int SetLimitBreakForce(lua_State* L)
 {
 	const pelune::s32 value = LuaGlue::ToInt(static_cast<float>(luaL_checknumber(L, 1)));
-	CCharacterLogic* fighter = ttActiveFighter();
+	CCharacterLogic* fighter = ActiveFighter();
 	if (!fighter)
 		return 0;
 	fighter->m_CharInfo.LimitGauge = kTtFullGauge;
@@ -282,12 +285,12 @@ int ttSetLimitBreakForce(lua_State* L)
 	return 0;
 }
 
-int ttGetEventMousePos(lua_State* L)
+int GetEventMousePos(lua_State* L)
 {
 	const CObjectEventListener* listener = CObjectEventListener::GetInstance();
 	pelune::u32 width = 0;
 	pelune::u32 height = 0;
-	ttScreenSize(width, height);
+	ScreenSize(width, height);
 	const long long x = width ? static_cast<long long>(listener->m_nLastEventX) * kTtSpaceWidth / width : 0;
 	const long long y = height ? static_cast<long long>(listener->m_nLastEventY) * kTtSpaceHeight / height : 0;
 	lua_pushnumber(L, static_cast<lua_Number>(x));
@@ -295,15 +298,15 @@ int ttGetEventMousePos(lua_State* L)
 	return 2;
 }
 
-int ttSkipButtonVisible(lua_State* L)
+int SkipButtonVisible(lua_State* L)
 {
-	const bool show = ttFlag(L, 1);
-	if (UI_Tutorial* overlay = ttOverlay())
+	const bool show = Flag(L, 1);
+	if (UI_Tutorial* overlay = Overlay())
 		overlay->setVisibleSkip(show, 0);
 	return 0;
 }
 
-int ttSkipTutorial(lua_State* L)
+int SkipTutorial(lua_State* L)
 {
 	CTutorialManager::GetInstance()->SkipTutorial();
 	if (CLuaObj* obj = CScriptManager::GetInstance()->getChild(L))
@@ -316,7 +319,7 @@ int ttSkipTutorial(lua_State* L)
 	return lua_yield(L, 0);
 }
 
-int ttGetItemCount_Type(lua_State* L)
+int GetItemCount_Type(lua_State* L)
 {
 	const pelune::s32 type = LuaGlue::CheckInt(L, 1);
 	const pelune::s32 subtype = LuaGlue::CheckInt(L, 2);
@@ -345,10 +348,10 @@ int ttGetItemCount_Type(lua_State* L)
 	return 1;
 }
 
-int ttGetLimitBreakIndex(lua_State* L)
+int GetLimitBreakIndex(lua_State* L)
 {
 	int index = -1;
-	if (CCharacterLogic* fighter = ttActiveFighter())
+	if (CCharacterLogic* fighter = ActiveFighter())
 	{
 		CCharacterManager* characters = CCharacterManager::GetInstance();
 		const int basic = fighter->GetBasicAttack();
@@ -369,24 +372,24 @@ int ttGetLimitBreakIndex(lua_State* L)
 	return 1;
 }
 
-int ttSetPauseRace(lua_State* L)
+int SetPauseRace(lua_State* L)
 {
-	const bool pause = ttFlag(L, 1);
+	const bool pause = Flag(L, 1);
 	CZaveraRaceManager::GetInstance()->SetPause(pause);
 	return 0;
 }
 
-int ttSetSkipButtonMode(lua_State* L)
+int SetSkipButtonMode(lua_State* L)
 {
 	const pelune::s32 mode = LuaGlue::CheckInt(L, 1);
 	if (mode != 0 && mode != 1)
 		return 0;
-	if (UI_Tutorial* overlay = ttOverlay())
+	if (UI_Tutorial* overlay = Overlay())
 		overlay->setVisibleSkip(true, mode);
 	return 0;
 }
 
-int ttGetInvenTabID(lua_State* L)
+int GetInvenTabID(lua_State* L)
 {
 	const pelune::s32 number = LuaGlue::CheckInt(L, 1);
 	MenuMgr* menus = MenuMgr::getInstance();
@@ -396,7 +399,7 @@ int ttGetInvenTabID(lua_State* L)
 	return 1;
 }
 
-int ttGetShardTabID(lua_State* L)
+int GetShardTabID(lua_State* L)
 {
 	const pelune::s32 number = LuaGlue::CheckInt(L, 1);
 	MenuMgr* menus = MenuMgr::getInstance();
@@ -405,39 +408,40 @@ int ttGetShardTabID(lua_State* L)
 	return 1;
 }
 
+} // namespace tutorialglue
 } // namespace
 
 extern const luaL_Reg regTutorialLuaGlue[];
 const luaL_Reg regTutorialLuaGlue[] = {
-	{"TutorialUIInit", ttTutorialUIInit},
-	{"CursorClick", ttCursorClick},
-	{"CursorDown", ttCursorDown},
-	{"CursorUp", ttCursorUp},
-	{"CursorDragStart", ttCursorDragStart},
-	{"CursorDrop", ttCursorDrop},
-	{"CursorSet", ttCursorSet},
-	{"CursorMove", ttCursorMove},
-	{"CursorHide", ttCursorHide},
-	{"FlashPointSet", ttFlashPointSet},
-	{"FlashPointHide", ttFlashPointHide},
-	{"PopupShow", ttPopupShow},
-	{"PopupHide", ttPopupHide},
-	{"IsVisiblePopup", ttIsVisiblePopup},
-	{"SetBattleIdle", ttSetBattleIdle},
-	{"SetBattleFreeze", ttSetBattleFreeze},
-	{"CompleteTutorial", ttCompleteTutorial},
-	{"GetBattleState", ttGetBattleState},
-	{"IsActionEnd", ttIsActionEnd},
-	{"SetLimitBreakForce", ttSetLimitBreakForce},
-	{"GetEventMousePos", ttGetEventMousePos},
-	{"SkipButtonVisible", ttSkipButtonVisible},
-	{"SkipTutorial", ttSkipTutorial},
-	{"GetItemCount_Type", ttGetItemCount_Type},
-	{"GetLimitBreakIndex", ttGetLimitBreakIndex},
-	{"SetPauseRace", ttSetPauseRace},
-	{"SetSkipButtonMode", ttSetSkipButtonMode},
-	{"GetInvenTabID", ttGetInvenTabID},
-	{"GetShardTabID", ttGetShardTabID},
+	{"TutorialUIInit", tutorialglue::TutorialUIInit},
+	{"CursorClick", tutorialglue::CursorClick},
+	{"CursorDown", tutorialglue::CursorDown},
+	{"CursorUp", tutorialglue::CursorUp},
+	{"CursorDragStart", tutorialglue::CursorDragStart},
+	{"CursorDrop", tutorialglue::CursorDrop},
+	{"CursorSet", tutorialglue::CursorSet},
+	{"CursorMove", tutorialglue::CursorMove},
+	{"CursorHide", tutorialglue::CursorHide},
+	{"FlashPointSet", tutorialglue::FlashPointSet},
+	{"FlashPointHide", tutorialglue::FlashPointHide},
+	{"PopupShow", tutorialglue::PopupShow},
+	{"PopupHide", tutorialglue::PopupHide},
+	{"IsVisiblePopup", tutorialglue::IsVisiblePopup},
+	{"SetBattleIdle", tutorialglue::SetBattleIdle},
+	{"SetBattleFreeze", tutorialglue::SetBattleFreeze},
+	{"CompleteTutorial", tutorialglue::CompleteTutorial},
+	{"GetBattleState", tutorialglue::GetBattleState},
+	{"IsActionEnd", tutorialglue::IsActionEnd},
+	{"SetLimitBreakForce", tutorialglue::SetLimitBreakForce},
+	{"GetEventMousePos", tutorialglue::GetEventMousePos},
+	{"SkipButtonVisible", tutorialglue::SkipButtonVisible},
+	{"SkipTutorial", tutorialglue::SkipTutorial},
+	{"GetItemCount_Type", tutorialglue::GetItemCount_Type},
+	{"GetLimitBreakIndex", tutorialglue::GetLimitBreakIndex},
+	{"SetPauseRace", tutorialglue::SetPauseRace},
+	{"SetSkipButtonMode", tutorialglue::SetSkipButtonMode},
+	{"GetInvenTabID", tutorialglue::GetInvenTabID},
+	{"GetShardTabID", tutorialglue::GetShardTabID},
 	{nullptr, nullptr},
 };
 
