@@ -17,13 +17,18 @@ const u32 FscFirstReading = 1000;
 std::atomic<u32> s_Now{FscFirstReading};
 u32 s_Step = 0;
 
-swfrt::kx_timer::clock_reading fscFlashReading()
+namespace fixedclock
+{
+
+swfrt::kx_timer::clock_reading flashReading()
 {
 	const u32 ms = s_Now.load();
 	return swfrt::kx_timer::clock_reading{ms / 1000u, (ms % 1000u) * 1000u};
 }
 
-double fscSoundSeconds() { return static_cast<double>(s_Now.load()) / 1000.0; }
+double soundSeconds() { return static_cast<double>(s_Now.load()) / 1000.0; }
+
+} // namespace fixedclock
 
 } // namespace
 
@@ -32,8 +37,8 @@ void FixedStepClock::start(u32 stepMs)
 	s_Step = stepMs;
 	s_Now.store(FscFirstReading);
 	os::Timer::setRealTimeSource(&FixedStepClock::now);
-	swfrt::kx_timer::set_clock_source(&fscFlashReading);
-	auvra::AuvraThread::SetTimeSource(&fscSoundSeconds);
+	swfrt::kx_timer::set_clock_source(&fixedclock::flashReading);
+	auvra::AuvraThread::SetTimeSource(&fixedclock::soundSeconds);
 }
 
 void FixedStepClock::stop()

@@ -34,8 +34,11 @@
 namespace
 {
 
+namespace tracelines
+{
+
 //! A trace line of what, written only when its text differs from the last one written.
-void gtTraceChange(std::string& last, int frame, const char* what, const std::string& now)
+void traceChange(std::string& last, int frame, const char* what, const std::string& now)
 {
 	if (now == last)
 		return;
@@ -44,7 +47,7 @@ void gtTraceChange(std::string& last, int frame, const char* what, const std::st
 }
 
 //! The level's rooms drawn and culled by the portal pass, when that set changes.
-void gtTraceRooms(int frame, const CWorldMapManager* world)
+void traceRooms(int frame, const CWorldMapManager* world)
 {
 	static std::string last;
 	std::string shown, hidden;
@@ -52,11 +55,11 @@ void gtTraceRooms(int frame, const CWorldMapManager* world)
 		for (const auto& room : world->GetRooms())
 			(room.second->m_pNode && room.second->m_pNode->isVisible() ? shown : hidden) += " " + room.first;
 	if (!shown.empty() || !hidden.empty())
-		gtTraceChange(last, frame, "rooms", " shown" + shown + " hidden" + hidden);
+		traceChange(last, frame, "rooms", " shown" + shown + " hidden" + hidden);
 }
 
 //! The party's gold, the items held (id:count) and the quests active and done, when they change.
-void gtTraceHoldings(int frame)
+void traceHoldings(int frame)
 {
 	static std::string last;
 	const CInventory* inventory = Singleton<CInventory>::GetInstance();
@@ -74,11 +77,11 @@ void gtTraceHoldings(int frame)
 	now += " done";
 	for (pelune::u32 id : quests->GetCompletionLog())
 		now += " " + std::to_string(id);
-	gtTraceChange(last, frame, "holdings", now);
+	traceChange(last, frame, "holdings", now);
 }
 
 //! The party's members in their order and the leader, when that changes.
-void gtTraceParty(int frame, const CPartySystem& party)
+void traceParty(int frame, const CPartySystem& party)
 {
 	static std::string last;
 	std::string now;
@@ -86,12 +89,12 @@ void gtTraceParty(int frame, const CPartySystem& party)
 		if (member)
 			now += " " + member->GetRegistBaseName();
 	now += " leader " + (party.m_pLeader ? party.m_pLeader->GetRegistBaseName() : std::string("-"));
-	gtTraceChange(last, frame, "party", now);
+	traceChange(last, frame, "party", now);
 }
 
 //! Where the field's characters other than the party stand, by name, for walks to them
 //! (a villager may be pushed from its place).
-void gtTraceNpcs(int frame, const GameState& state)
+void traceNpcs(int frame, const GameState& state)
 {
 	std::map<std::string, pelune::core::vector3df> places;
 	for (const CCharNPC* npc : state.m_setNPC)
@@ -109,16 +112,16 @@ void gtTraceNpcs(int frame, const GameState& state)
 }
 
 //! Whether the guide arrow shows and the first name on its route, when that changes.
-void gtTraceArrow(int frame, const GameState& state)
+void traceArrow(int frame, const GameState& state)
 {
 	static std::string last;
 	const pelune::scene::ISceneNode* mesh = state.m_pNaviArrow ? state.m_pNaviArrow->GetMeshNode() : nullptr;
-	gtTraceChange(last, frame, "arrow", std::string(mesh && mesh->isVisible() ? " shown" : " hidden") + " towards " +
+	traceChange(last, frame, "arrow", std::string(mesh && mesh->isVisible() ? " shown" : " hidden") + " towards " +
 		(state.m_vecNaviRoute.empty() ? std::string("-") : state.m_vecNaviRoute.front()));
 }
 
 //! Where a scene node's bounding box centre shows on the screen.
-bool gtScreenPoint(const pelune::scene::ISceneNode* mesh, pelune::core::position2d<pelune::s32>& at)
+bool screenPoint(const pelune::scene::ISceneNode* mesh, pelune::core::position2d<pelune::s32>& at)
 {
 	const Application* app = Application::getApp();
 	pelune::scene::CSceneManager* scene = app ? app->GetSceneManager() : nullptr;
@@ -131,7 +134,7 @@ bool gtScreenPoint(const pelune::scene::ISceneNode* mesh, pelune::core::position
 
 //! The villagers who walk a route: their place (to ten units) and where they show on the
 //! screen, when that changes.
-void gtTraceWalkers(int frame, const GameState& state)
+void traceWalkers(int frame, const GameState& state)
 {
 	static std::string last;
 	std::string now;
@@ -141,7 +144,7 @@ void gtTraceWalkers(int frame, const GameState& state)
 			npc->GetActivityPointCount() < 2)
 			continue;
 		pelune::core::position2d<pelune::s32> at(-1, -1);
-		gtScreenPoint(npc->GetMeshNode(), at);
+		screenPoint(npc->GetMeshNode(), at);
 		char text[160];
 		std::snprintf(text, sizeof(text), " %s %d %d screen %d %d", npc->GetRegistBaseName().c_str(),
 			static_cast<int>(npc->m_vPosition.X / 10.0f) * 10, static_cast<int>(npc->m_vPosition.Y / 10.0f) * 10, at.X,
@@ -149,11 +152,11 @@ void gtTraceWalkers(int frame, const GameState& state)
 		now += text;
 	}
 	if (!now.empty())
-		gtTraceChange(last, frame, "walkers", now);
+		traceChange(last, frame, "walkers", now);
 }
 
 //! The movie of a menu slot while the slot shows, else null.
-RenderFX* gtShownScreen(int slot)
+RenderFX* shownScreen(int slot)
 {
 	const MenuMgr* menus = MenuMgr::getInstance();
 	RenderFX* screen = menus ? dynamic_cast<RenderFX*>(menus->getSlot(slot)) : nullptr;
@@ -161,7 +164,7 @@ RenderFX* gtShownScreen(int slot)
 }
 
 //! A text field of a movie, "" when it has none.
-std::string gtText(RenderFX* screen, const std::string& path)
+std::string textOf(RenderFX* screen, const std::string& path)
 {
 	const char* value = screen->GetText(path.c_str());
 	return value ? value : "";
@@ -169,16 +172,16 @@ std::string gtText(RenderFX* screen, const std::string& path)
 
 //! The quest log's texts while it shows: each quest button shown, the picked quest's text and
 //! the log of finished quests, when they change.
-void gtTraceQuestLog(int frame)
+void traceQuestLog(int frame)
 {
 	static std::string last;
-	RenderFX* screen = gtShownScreen(MenuMgr::SlotSubQuest);
+	RenderFX* screen = shownScreen(MenuMgr::SlotSubQuest);
 	if (!screen)
 	{
 		last.clear();
 		return;
 	}
-	auto text = [screen](const std::string& path) { return gtText(screen, path); };
+	auto text = [screen](const std::string& path) { return textOf(screen, path); };
 	std::string now;
 	for (int k = 0; k < 8; ++k)
 	{
@@ -191,14 +194,14 @@ void gtTraceQuestLog(int frame)
 	for (char& c : now)
 		if (c == '\n' || c == '\r')
 			c = ' ';
-	gtTraceChange(last, frame, "quest log", now);
+	traceChange(last, frame, "quest log", now);
 }
 
 //! The text fields of a menu slot's movie while it shows, each in brackets on one line, when
 //! they change.
-void gtTraceFields(int frame, int slot, const char* what, std::initializer_list<const char*> fields, std::string& last)
+void traceFields(int frame, int slot, const char* what, std::initializer_list<const char*> fields, std::string& last)
 {
-	RenderFX* screen = gtShownScreen(slot);
+	RenderFX* screen = shownScreen(slot);
 	if (!screen)
 	{
 		last.clear();
@@ -206,31 +209,31 @@ void gtTraceFields(int frame, int slot, const char* what, std::initializer_list<
 	}
 	std::string now;
 	for (const char* field : fields)
-		now += " [" + gtText(screen, field) + "]";
+		now += " [" + textOf(screen, field) + "]";
 	for (char& c : now)
 		if (c == '\n' || c == '\r')
 			c = ' ';
-	gtTraceChange(last, frame, what, now);
+	traceChange(last, frame, what, now);
 }
 
 //! The conversation box's speaker and lines while it shows, when they change.
-void gtTraceDialog(int frame)
+void traceDialog(int frame)
 {
 	static std::string last;
-	gtTraceFields(frame, MenuMgr::SlotDialog, "dialog", {"name_txt", "line0_txt", "line1_txt"}, last);
+	traceFields(frame, MenuMgr::SlotDialog, "dialog", {"name_txt", "line0_txt", "line1_txt"}, last);
 }
 
 //! The chapter result's texts while it shows, when they change.
-void gtTraceChapterResult(int frame)
+void traceChapterResult(int frame)
 {
 	static std::string last;
-	gtTraceFields(frame, MenuMgr::SlotChapterResult, "chapter result", {"chapter_txt", "title_txt", "line1_txt", "line2_txt"},
+	traceFields(frame, MenuMgr::SlotChapterResult, "chapter result", {"chapter_txt", "title_txt", "line1_txt", "line2_txt"},
 		last);
 }
 
 //! Each party member's figures as the status screen shows them (attack, defence, magic attack,
 //! magic defence), when they change.
-void gtTraceStats(int frame, const GameState& state)
+void traceStats(int frame, const GameState& state)
 {
 	static std::string last;
 	std::string now;
@@ -242,12 +245,12 @@ void gtTraceStats(int frame, const GameState& state)
 				" matk " + std::to_string(stat.MagicAttack) + " mdef " + std::to_string(stat.MagicDefence);
 		}
 	if (!now.empty())
-		gtTraceChange(last, frame, "stats", now);
+		traceChange(last, frame, "stats", now);
 }
 
 //! The hero's riding: whether he rides, whether the mount's model is his (its bird's neck),
 //! his walking speeds and his body's half size, when they change.
-void gtTraceRider(int frame, const GameState& state)
+void traceRider(int frame, const GameState& state)
 {
 	static std::string last;
 	const CPlayer* hero = state.m_PartySystem.GetPartyMember("zadozod");
@@ -258,12 +261,12 @@ void gtTraceRider(int frame, const GameState& state)
 	char text[160];
 	std::snprintf(text, sizeof(text), " zadozod riding %d model %s speed %.1f %.1f body %.0f %.0f", hero->m_bRiding ? 1 : 0,
 		bird ? "zavera" : "walking", hero->m_fSpeed, hero->m_fBaseSpeed, hero->m_vHalfSize.X, hero->m_vHalfSize.Z);
-	gtTraceChange(last, frame, "rider", text);
+	traceChange(last, frame, "rider", text);
 }
 
 //! The race: its state, the flags taken of the course's, the time left, the race speed and the
 //! steering.
-void gtTraceRace(int frame, const GameState& state)
+void traceRace(int frame, const GameState& state)
 {
 	const CZaveraRaceManager* races = CZaveraRaceManager::GetInstance();
 	const CZaveraRace& race = races->GetRace();
@@ -275,31 +278,31 @@ void gtTraceRace(int frame, const GameState& state)
 
 //! What the race screen shows while it is up: the flags, the time left, the speed, and the
 //! result panel's lines once it shows, when they change.
-void gtTraceRaceScreen(int frame)
+void traceRaceScreen(int frame)
 {
 	static std::string last;
-	RenderFX* screen = gtShownScreen(MenuMgr::SlotRace);
+	RenderFX* screen = shownScreen(MenuMgr::SlotRace);
 	if (!screen)
 	{
 		last.clear();
 		return;
 	}
-	auto text = [screen](const char* path) { return gtText(screen, path); };
+	auto text = [screen](const char* path) { return textOf(screen, path); };
 	std::string now = " flags [" + text("flag_txt") + "] time [" + text("time_txt") + "] speed [" + text("speed_txt") + "]";
 	const swfrt::character* result = screen->Find("result_bg");
 	if (result && result->get_visible())
 		for (const char* field : {"result_title_txt", "result_time_txt", "result_record_txt", "result_limit_txt",
 			     "result_reward_txt", "result_note_txt"})
 			now += std::string(" [") + text(field) + "]";
-	gtTraceChange(last, frame, "race screen", now);
+	traceChange(last, frame, "race screen", now);
 }
 
 //! The rows of the shop and item screen while it shows: each row shown, in order, when they
 //! change.
-void gtTraceItemRows(int frame)
+void traceItemRows(int frame)
 {
 	static std::string last;
-	RenderFX* screen = gtShownScreen(MenuMgr::SlotVender);
+	RenderFX* screen = shownScreen(MenuMgr::SlotVender);
 	if (!screen)
 	{
 		last.clear();
@@ -311,22 +314,22 @@ void gtTraceItemRows(int frame)
 		const std::string button = "item" + std::to_string(k) + "_btn";
 		const swfrt::character* clip = screen->Find(button.c_str());
 		if (clip && clip->get_visible())
-			now += " [" + gtText(screen, button + ".label_txt") + "]";
+			now += " [" + textOf(screen, button + ".label_txt") + "]";
 	}
-	gtTraceChange(last, frame, "item rows", now);
+	traceChange(last, frame, "item rows", now);
 }
 
 //! The field's popups while one shows: its question or notice, when it changes.
-void gtTracePopup(int frame)
+void tracePopup(int frame)
 {
 	static std::string last;
-	RenderFX* screen = gtShownScreen(MenuMgr::SlotGetItem);
+	RenderFX* screen = shownScreen(MenuMgr::SlotGetItem);
 	std::string now;
 	if (screen)
 		for (const char* field : {"popup_txt", "single_txt"})
 		{
 			const swfrt::character* clip = screen->Find(field);
-			const std::string value = gtText(screen, field);
+			const std::string value = textOf(screen, field);
 			if (clip && clip->get_visible() && !value.empty())
 				now += " [" + value + "]";
 		}
@@ -335,23 +338,23 @@ void gtTracePopup(int frame)
 		last.clear();
 		return;
 	}
-	gtTraceChange(last, frame, "popup", now);
+	traceChange(last, frame, "popup", now);
 }
 
 //! The race's best times, when they change.
-void gtTraceRaceRecords(int frame, const GameState& state)
+void traceRaceRecords(int frame, const GameState& state)
 {
 	static std::string last;
 	std::string now;
 	for (const auto& entry : state.m_mapRaceBestTime)
 		now += " " + entry.first.first + ":" + std::to_string(entry.first.second) + "=" + std::to_string(entry.second);
-	gtTraceChange(last, frame, "race records", now.empty() ? std::string(" none") : now);
+	traceChange(last, frame, "race records", now.empty() ? std::string(" none") : now);
 }
 
 //! The live particles of the scene's shown nodes: the sum of the model files' particle systems
 //! (the effects), then each classic particle node by name with its count and the screen point
 //! of its particles' middle.
-void gtTraceParticlesOf(const pelune::scene::ISceneNode* node, pelune::scene::ISceneCollisionManager& collision,
+void traceParticlesOf(const pelune::scene::ISceneNode* node, pelune::scene::ISceneCollisionManager& collision,
 	unsigned& resource, std::string& classic)
 {
 	if (!node || !node->isVisible())
@@ -374,11 +377,11 @@ void gtTraceParticlesOf(const pelune::scene::ISceneNode* node, pelune::scene::IS
 		classic += text;
 	}
 	for (const pelune::scene::ISceneNode* child : node->getChildren())
-		gtTraceParticlesOf(child, collision, resource, classic);
+		traceParticlesOf(child, collision, resource, classic);
 }
 
 //! The game's scene and its collision manager (which gives screen points), or null.
-pelune::scene::CSceneManager* gtScene(pelune::scene::ISceneCollisionManager*& collision)
+pelune::scene::CSceneManager* sceneOf(pelune::scene::ISceneCollisionManager*& collision)
 {
 	const Application* app = Application::getApp();
 	pelune::scene::CSceneManager* scene = app ? app->GetSceneManager() : nullptr;
@@ -386,22 +389,22 @@ pelune::scene::CSceneManager* gtScene(pelune::scene::ISceneCollisionManager*& co
 	return collision ? scene : nullptr;
 }
 
-void gtTraceParticles(int frame)
+void traceParticles(int frame)
 {
 	pelune::scene::ISceneCollisionManager* collision = nullptr;
-	pelune::scene::CSceneManager* scene = gtScene(collision);
+	pelune::scene::CSceneManager* scene = sceneOf(collision);
 	if (!scene)
 		return;
 	unsigned resource = 0;
 	std::string classic;
-	gtTraceParticlesOf(scene->getRootSceneNode(), *collision, resource, classic);
+	traceParticlesOf(scene->getRootSceneNode(), *collision, resource, classic);
 	std::printf("Trace: frame %d particles resource %u classic%s\n", frame, resource, classic.c_str());
 }
 
 //! The field character's (else the leader's) place and the character in focus, for whoever steers the game from outside.
 //! The switch in focus: its state, the state it is going to, and its clip and time, when they
 //! change (every tenth of the clip's length).
-void gtTraceSwitch(int frame, const IGameBase* target)
+void traceSwitch(int frame, const IGameBase* target)
 {
 	static std::string last;
 	const CSwitchObject* lever = dynamic_cast<const CSwitchObject*>(target);
@@ -411,10 +414,10 @@ void gtTraceSwitch(int frame, const IGameBase* target)
 	char text[160];
 	std::snprintf(text, sizeof text, " %s state %d pending %d clip %s tenth %d", lever->GetRegistBaseName().c_str(),
 		lever->m_nCurrent, lever->m_nPending, lever->GetPlayAniName(), length > 0 ? lever->GetAnimTime() * 10 / length : 0);
-	gtTraceChange(last, frame, "switch", text);
+	traceChange(last, frame, "switch", text);
 }
 
-void gtField(int frame)
+void traceField(int frame)
 {
 	GameState* state = GameState::GetInstance();
 	const CPlayer* leader = state->m_pFieldCharacter ? state->m_pFieldCharacter : state->m_PartySystem.m_pLeader;
@@ -438,30 +441,30 @@ void gtField(int frame)
 		std::printf("Trace: frame %d camera %.0f %.0f %.0f front %.2f %.2f %.2f\n", frame, eye.X, eye.Y, eye.Z, front.X,
 			front.Y, front.Z);
 	}
-	gtTraceSwitch(frame, state->m_pFocusObject);
-	gtTraceRooms(frame, state->m_pWorldMapMgr);
-	gtTraceHoldings(frame);
-	gtTraceParty(frame, state->m_PartySystem);
-	gtTraceNpcs(frame, *state);
+	traceSwitch(frame, state->m_pFocusObject);
+	traceRooms(frame, state->m_pWorldMapMgr);
+	traceHoldings(frame);
+	traceParty(frame, state->m_PartySystem);
+	traceNpcs(frame, *state);
 	static std::string postEffect;
-	gtTraceChange(postEffect, frame, "post effect ", state->m_pPostEffect ? state->m_pPostEffect->m_strName : "-");
-	gtTraceParticles(frame);
-	gtTraceArrow(frame, *state);
-	gtTraceWalkers(frame, *state);
-	gtTraceQuestLog(frame);
-	gtTraceDialog(frame);
-	gtTraceChapterResult(frame);
-	gtTraceStats(frame, *state);
-	gtTraceRider(frame, *state);
-	gtTraceRaceRecords(frame, *state);
-	gtTraceItemRows(frame);
-	gtTracePopup(frame);
+	traceChange(postEffect, frame, "post effect ", state->m_pPostEffect ? state->m_pPostEffect->m_strName : "-");
+	traceParticles(frame);
+	traceArrow(frame, *state);
+	traceWalkers(frame, *state);
+	traceQuestLog(frame);
+	traceDialog(frame);
+	traceChapterResult(frame);
+	traceStats(frame, *state);
+	traceRider(frame, *state);
+	traceRaceRecords(frame, *state);
+	traceItemRows(frame);
+	tracePopup(frame);
 }
 
 //! What the special skills left on a fighter: a morph, a bond of synergy (and its repeat, which
 //! clears the bond while its time still runs) and the creatures it has called, with the screen
 //! point of each creature's body.
-void gtTraceSkillEffects(int frame, int slot, const CCharacterLogic& fighter,
+void traceSkillEffects(int frame, int slot, const CCharacterLogic& fighter,
 	pelune::scene::ISceneCollisionManager& collision)
 {
 	if (fighter.m_bMorph)
@@ -483,10 +486,10 @@ void gtTraceSkillEffects(int frame, int slot, const CCharacterLogic& fighter,
 }
 
 //! In a battle, where each standing fighter's body shows on the screen, for taps on it.
-void gtBattle(int frame)
+void traceBattle(int frame)
 {
 	pelune::scene::ISceneCollisionManager* collision = nullptr;
-	if (!gtScene(collision))
+	if (!sceneOf(collision))
 		return;
 	if (const CBattleManager* battle = GameState::GetInstance()->m_pBattleMgr)
 	{
@@ -497,7 +500,7 @@ void gtBattle(int frame)
 		std::string now;
 		for (const SMessage& message : battle->m_dequeMessage)
 			now += " [" + message.strText + "]";
-		gtTraceChange(messages, frame, "battle messages", now.empty() ? std::string(" none") : now);
+		traceChange(messages, frame, "battle messages", now.empty() ? std::string(" none") : now);
 	}
 	CCharacterManager* fighters = CCharacterManager::GetInstance();
 	for (int slot = 0; slot < 6; ++slot)
@@ -514,9 +517,11 @@ void gtBattle(int frame)
 			static_cast<double>(fighter->m_CharInfo.Gauge), static_cast<double>(fighter->m_CharInfo.GaugeMax),
 			fighter->m_CharInfo.InWaitQueue ? 1 : 0, static_cast<int>(fighter->m_CharInfo.LimitGauge),
 			static_cast<int>(fighter->m_CharInfo.LimitGaugeMax), fighter->m_CharInfo.Key.c_str());
-		gtTraceSkillEffects(frame, slot, *fighter, *collision);
+		traceSkillEffects(frame, slot, *fighter, *collision);
 	}
 }
+
+} // namespace tracelines
 
 } // namespace
 
@@ -524,13 +529,13 @@ void GameTrace::write(int frame, int state)
 {
 	std::printf("Trace: frame %d in %s\n", frame, GameLog::stateName(state));
 	if (state == PROC_FIELD || state == PROC_BATTLE_PROG || state == PROC_ZAVERA_PROG)
-		gtField(frame);
+		tracelines::traceField(frame);
 	if (state == PROC_BATTLE_PROG)
-		gtBattle(frame);
+		tracelines::traceBattle(frame);
 	if (state == PROC_ZAVERA_PROG)
 	{
-		gtTraceRace(frame, *GameState::GetInstance());
-		gtTraceRaceScreen(frame);
+		tracelines::traceRace(frame, *GameState::GetInstance());
+		tracelines::traceRaceScreen(frame);
 	}
 	std::fflush(stdout);
 }

@@ -29,14 +29,17 @@ namespace
 //! 0.05 s, the sound manager's usual fade.
 const int BglFadeMs = 50;
 
-UI_Race* bglRaceScreen()
+namespace battlelink
+{
+
+UI_Race* raceScreen()
 {
 	MenuMgr* menus = MenuMgr::getInstance();
 	return menus ? dynamic_cast<UI_Race*>(menus->getRace()) : nullptr;
 }
 
 //! The horizontal part of v, normalised; zero stays zero.
-vector3df bglFlat(const vector3df& v)
+vector3df flatten(const vector3df& v)
 {
 	vector3df flat(v.X, v.Y, 0.0f);
 	const float length = std::sqrt(flat.X * flat.X + flat.Y * flat.Y);
@@ -45,7 +48,7 @@ vector3df bglFlat(const vector3df& v)
 	return flat;
 }
 
-float bglDot(const vector3df& a, const vector3df& b) { return a.X * b.X + a.Y * b.Y; }
+float dot(const vector3df& a, const vector3df& b) { return a.X * b.X + a.Y * b.Y; }
 
 //! The game state and the application as the battle and the fighters see them.
 class BglGameState : public IBattleGame
@@ -107,11 +110,13 @@ public:
 	void SetPostEffect(const char* name) override { State().SetPostEffect(name); }
 };
 
-BglGameState& bglGameState()
+BglGameState& gameState()
 {
 	static BglGameState state;
 	return state;
 }
+
+} // namespace battlelink
 
 } // namespace
 
@@ -127,7 +132,7 @@ BattleGameLink& BattleGameLink::Instance()
 void BattleGameLink::Register()
 {
 	BattleGameLink& link = Instance();
-	IBattleGame::Register(&bglGameState());
+	IBattleGame::Register(&battlelink::gameState());
 	IBattleSound::Register(&link);
 	IRaceGame::Register(&link);
 	IBattleEventsSink::Register(&link);
@@ -137,7 +142,7 @@ void BattleGameLink::Register()
 void BattleGameLink::Unregister()
 {
 	BattleGameLink& link = Instance();
-	if (IBattleGame::Get() == &bglGameState())
+	if (IBattleGame::Get() == &battlelink::gameState())
 		IBattleGame::Register(nullptr);
 	if (IBattleSound::Get() == &link)
 		IBattleSound::Register(nullptr);
@@ -161,13 +166,13 @@ AuvraSoundManager* BattleGameLink::sound() { return AuvraSoundManager::s_instanc
 GameCommon::ENCOUNT_TYPE BattleGameLink::EncounterType(const vector3df& leaderPos, const vector3df& leaderDir,
                                                        const vector3df& monsterPos, const vector3df& monsterDir)
 {
-	const vector3df fl = bglFlat(leaderDir);
-	const vector3df fn = bglFlat(monsterDir);
-	if (bglDot(fl, fn) <= 0.0f)
+	const vector3df fl = battlelink::flatten(leaderDir);
+	const vector3df fn = battlelink::flatten(monsterDir);
+	if (battlelink::dot(fl, fn) <= 0.0f)
 		return GameCommon::ENCOUNT_NORMAL;
-	if (bglDot(fn, bglFlat(leaderPos - monsterPos)) >= 0.0f)
+	if (battlelink::dot(fn, battlelink::flatten(leaderPos - monsterPos)) >= 0.0f)
 		return GameCommon::ENCOUNT_ENEMY_FIRST;
-	if (bglDot(fl, bglFlat(monsterPos - leaderPos)) >= 0.0f)
+	if (battlelink::dot(fl, battlelink::flatten(monsterPos - leaderPos)) >= 0.0f)
 		return GameCommon::ENCOUNT_PARTY_FIRST;
 	return GameCommon::ENCOUNT_NORMAL;
 }
@@ -354,31 +359,31 @@ RaceBestTimes& BattleGameLink::GetRaceBestTimes()
 
 void BattleGameLink::DisplayTime(int minutes, int seconds, int hundredths)
 {
-	if (UI_Race* race = bglRaceScreen())
+	if (UI_Race* race = battlelink::raceScreen())
 		race->displayTime(minutes, seconds, hundredths);
 }
 
 void BattleGameLink::DisplayFlag(int taken, int total)
 {
-	if (UI_Race* race = bglRaceScreen())
+	if (UI_Race* race = battlelink::raceScreen())
 		race->displayFlag(taken, total);
 }
 
 void BattleGameLink::SetStart()
 {
-	if (UI_Race* race = bglRaceScreen())
+	if (UI_Race* race = battlelink::raceScreen())
 		race->setStart();
 }
 
 void BattleGameLink::DisplayFinish()
 {
-	if (UI_Race* race = bglRaceScreen())
+	if (UI_Race* race = battlelink::raceScreen())
 		race->displayFinish();
 }
 
 void BattleGameLink::DisplayResult(int time, int record, int limit, int reward)
 {
-	if (UI_Race* race = bglRaceScreen())
+	if (UI_Race* race = battlelink::raceScreen())
 		race->displayResult(time, record, limit, reward);
 }
 

@@ -25,12 +25,15 @@ extern "C" {
 namespace
 {
 
-GameState* slState() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
+namespace screenhost
+{
+
+GameState* stateOf() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
 
 //! The world-map region each level lies in, from the scripts' table "WorldMapRegions" (level
 //! name = region identifier); levels it leaves out are regions of their own name. Entries that
 //! are not two texts are skipped.
-std::map<std::string, std::string> slRegions()
+std::map<std::string, std::string> regionList()
 {
 	std::map<std::string, std::string> regions;
 	lua_State* L = CScriptManager::GetInstance()->GetState();
@@ -54,9 +57,9 @@ std::map<std::string, std::string> slRegions()
 
 //! The level a region stands for: the first level (by name) the table puts there, else the
 //! region's own name.
-std::string slRegionLevel(const std::string& region)
+std::string regionLevel(const std::string& region)
 {
-	for (const auto& entry : slRegions())
+	for (const auto& entry : regionList())
 		if (entry.second == region)
 			return entry.first;
 	return region;
@@ -64,7 +67,7 @@ std::string slRegionLevel(const std::string& region)
 
 //! The party members' notices (the mount's call, the places it may not come, a used item, a
 //! learnt skill) on the field panel's one-button popup.
-class slMemberPopup : public IFieldPopup
+class MemberPopup : public IFieldPopup
 {
 public:
 	void setsinglePopup(Callback callback, const std::string& text, const std::string& secondText) override
@@ -75,7 +78,9 @@ public:
 	}
 };
 
-slMemberPopup g_slMemberPopup;
+} // namespace screenhost
+
+screenhost::MemberPopup g_slMemberPopup;
 
 } // namespace
 
@@ -118,16 +123,16 @@ void ScreenLinks::Unregister()
 
 int ScreenLinks::getWorldMapState(const char* identifier)
 {
-	GameState* state = slState();
-	return state && identifier ? state->GetWorldMapState(slRegionLevel(identifier).c_str()) : 0;
+	GameState* state = screenhost::stateOf();
+	return state && identifier ? state->GetWorldMapState(screenhost::regionLevel(identifier).c_str()) : 0;
 }
 
 const char* ScreenLinks::getCurrentMapName()
 {
-	GameState* state = slState();
+	GameState* state = screenhost::stateOf();
 	if (!state)
 		return "";
-	const std::map<std::string, std::string> regions = slRegions();
+	const std::map<std::string, std::string> regions = screenhost::regionList();
 	const auto found = regions.find(state->m_strLevelName);
 	m_strCurrentRegion = found != regions.end() ? found->second : state->m_strLevelName;
 	return m_strCurrentRegion.c_str();
@@ -135,14 +140,14 @@ const char* ScreenLinks::getCurrentMapName()
 
 void ScreenLinks::set3DRenderEnable(bool enable)
 {
-	if (GameState* state = slState())
+	if (GameState* state = screenhost::stateOf())
 		state->Set3DRenderEnable(enable);
 }
 
 void ScreenLinks::onMapMove(const char* identifier)
 {
-	if (GameState* state = slState())
-		state->OnMapMove(slRegionLevel(identifier ? identifier : "").c_str());
+	if (GameState* state = screenhost::stateOf())
+		state->OnMapMove(screenhost::regionLevel(identifier ? identifier : "").c_str());
 }
 
 void ScreenLinks::reopenInGameMenu() { menuReopenInGameMenu(); }
@@ -180,7 +185,7 @@ void ScreenLinks::clearInGameMenuFlags()
 
 void ScreenLinks::onBattleCommand(int command, const std::vector<int>& values)
 {
-	GameState* state = slState();
+	GameState* state = screenhost::stateOf();
 	std::vector<int> arguments(values);
 	if (state && state->m_pBattleMgr)
 		state->m_pBattleMgr->OnBattleCommand(command, arguments);
@@ -188,7 +193,7 @@ void ScreenLinks::onBattleCommand(int command, const std::vector<int>& values)
 
 void ScreenLinks::clearDialogPopup()
 {
-	if (GameState* state = slState())
+	if (GameState* state = screenhost::stateOf())
 		state->setPopupShown(false);
 }
 
@@ -209,7 +214,7 @@ bool ScreenLinks::loadSlotHeader(int slot, UI_SaveLoad::SlotHeader& out)
 
 void ScreenLinks::setPauseByButton(bool pause, bool allSounds)
 {
-	if (GameState* state = slState())
+	if (GameState* state = screenhost::stateOf())
 		state->SetPauseByButton(pause, allSounds);
 }
 
@@ -250,13 +255,13 @@ void ScreenLinks::destroyApplication()
 
 bool ScreenLinks::isFieldPlay() const
 {
-	const GameState* state = slState();
+	const GameState* state = screenhost::stateOf();
 	return state && state->m_chProcMode == PROC_FIELD && state->m_chNextProcMode == -1;
 }
 
 bool ScreenLinks::isRiding() const
 {
-	const GameState* state = slState();
+	const GameState* state = screenhost::stateOf();
 	return state && state->m_pFieldCharacter && state->m_pFieldCharacter->m_bRiding;
 }
 
@@ -274,7 +279,7 @@ void ScreenLinks::callScript(const char* name)
 
 int ScreenLinks::facedObjectKind() const
 {
-	const GameState* state = slState();
+	const GameState* state = screenhost::stateOf();
 	const CPhysicsObject* object = state ? state->m_pFocusObject : nullptr;
 	if (!object)
 		return UI_GetItem::ObjectOther;

@@ -52,21 +52,26 @@ using namespace pelune;
 namespace
 {
 
-MenuMgr* gsMenus() { return MenuMgr::getInstance(); }
+namespace gamestate
+{
 
-AuvraSoundManager* gsSound() { return AuvraSoundManager::s_instance; }
+MenuMgr* menusOf() { return MenuMgr::getInstance(); }
+
+AuvraSoundManager* soundOf() { return AuvraSoundManager::s_instance; }
 
 //! The index of the interruption spinner's frame, advanced at every draw.
 int g_interrupt_index = 0;
 
 //! Percent of a 0..10 option level.
-float gsPercent(int level) { return static_cast<float>(level) / 10.0f * 100.0f; }
+float percent(int level) { return static_cast<float>(level) / 10.0f * 100.0f; }
 
-bool gsFileExists(const char* path)
+bool fileExists(const char* path)
 {
 	struct stat info;
 	return ::stat(path, &info) == 0;
 }
+
+} // namespace gamestate
 
 } // namespace
 
@@ -179,7 +184,7 @@ void GameState::setProcMode(signed char state)
 	switch (state)
 	{
 	case PROC_MAIN_MENU:
-		if (AuvraSoundManager* sound = gsSound())
+		if (AuvraSoundManager* sound = gamestate::soundOf())
 		{
 			sound->Update(0);
 			sound->PlayMusicName("Bgm_Main", true, false);
@@ -208,7 +213,7 @@ void GameState::setProcMode(signed char state)
 
 void GameState::enterStateMenus(signed char state)
 {
-	MenuMgr* menus = gsMenus();
+	MenuMgr* menus = gamestate::menusOf();
 	if (!menus)
 		return;
 	switch (state)
@@ -264,7 +269,7 @@ void GameState::runHandler()
 
 void GameState::Update()
 {
-	if (AuvraSoundManager* sound = gsSound())
+	if (AuvraSoundManager* sound = gamestate::soundOf())
 		sound->Update(0);
 	if (m_chNextProcMode != -1)
 	{
@@ -278,7 +283,7 @@ void GameState::Update()
 	if (m_chProcMode == PROC_LOGO)
 		return;
 	const u32 dt = m_pApp ? m_pApp->m_uDt : 0;
-	MenuMgr* menus = gsMenus();
+	MenuMgr* menus = gamestate::menusOf();
 	if (menus)
 		menus->Update(static_cast<int>(dt));
 	if (m_chProcMode < PROC_MAIN_MENU)
@@ -405,7 +410,7 @@ void GameState::Update_Splash()
 {
 	if (m_nProcStep != 0)
 		return;
-	if (UI_Splash* splash = gsMenus() ? dynamic_cast<UI_Splash*>(gsMenus()->getSplash()) : nullptr)
+	if (UI_Splash* splash = gamestate::menusOf() ? dynamic_cast<UI_Splash*>(gamestate::menusOf()->getSplash()) : nullptr)
 		splash->setEnableTouch();
 	m_nProcStep = 1;
 }
@@ -413,25 +418,30 @@ void GameState::Update_Splash()
 namespace
 {
 
-void gsHideJoystick()
+namespace gamestate
 {
-	MenuMgr* menus = gsMenus();
+
+void hideJoystick()
+{
+	MenuMgr* menus = menusOf();
 	if (UI_Joystick* joystick = menus ? dynamic_cast<UI_Joystick*>(menus->Get_Joystic()) : nullptr)
 		if (joystick->isShown())
 			joystick->setShow(false);
 }
 
-UI_GetItem* gsItemPanel()
+UI_GetItem* itemPanel()
 {
-	MenuMgr* menus = gsMenus();
+	MenuMgr* menus = menusOf();
 	return menus ? dynamic_cast<UI_GetItem*>(menus->Get_GetItem()) : nullptr;
 }
 
-void gsContinueAnswer(bool yes)
+void continueAnswer(bool yes)
 {
 	if (GameState::HasInstance())
 		GameState::GetInstance()->PopupCallback_GameContinue(yes);
 }
+
+} // namespace gamestate
 
 } // namespace
 
@@ -440,7 +450,7 @@ void GameState::Update_Main_Menu()
 	const u32 stateTime = m_pApp ? m_pApp->m_uStateTime : 0;
 	if (stateTime == 0)
 	{
-		if (UI_MainMenu* menu = gsMenus() ? dynamic_cast<UI_MainMenu*>(gsMenus()->Get_MainMenu()) : nullptr)
+		if (UI_MainMenu* menu = gamestate::menusOf() ? dynamic_cast<UI_MainMenu*>(gamestate::menusOf()->Get_MainMenu()) : nullptr)
 			menu->init();
 		setPlayTime(0);
 	}
@@ -450,8 +460,8 @@ void GameState::Update_Main_Menu()
 			if (IsFadeVisible(layer))
 				SetFade(false, layer);
 	}
-	gsHideJoystick();
-	if (UI_GetItem* panel = gsItemPanel())
+	gamestate::hideJoystick();
+	if (UI_GetItem* panel = gamestate::itemPanel())
 		if (panel->isPauseButtonShown())
 			panel->showPauseButton(false);
 	SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
@@ -459,7 +469,7 @@ void GameState::Update_Main_Menu()
 
 void GameState::Update_Cinematic()
 {
-	gsHideJoystick();
+	gamestate::hideJoystick();
 	SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 }
 
@@ -481,10 +491,10 @@ void GameState::Update_GameOver()
 		if (stateTime > 2000)
 		{
 			setGameOverStep(2);
-			if (UI_GetItem* panel = gsItemPanel())
+			if (UI_GetItem* panel = gamestate::itemPanel())
 			{
 				CTextManager* texts = Singleton<CTextManager>::GetInstance();
-				panel->setPopup(gsContinueAnswer, texts->GetStr(2329), texts->GetStr(377), texts->GetStr(378));
+				panel->setPopup(gamestate::continueAnswer, texts->GetStr(2329), texts->GetStr(377), texts->GetStr(378));
 			}
 		}
 		break;
@@ -513,7 +523,7 @@ void GameState::Update_GameOver()
 				SetFade(false, 1);
 				Set_Child_State(PROC_MAIN_MENU);
 			}
-			gsHideJoystick();
+			gamestate::hideJoystick();
 			SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 			SetPauseByButton(false, true);
 		}
@@ -581,7 +591,7 @@ void GameState::RequestScriptJump()
 void GameState::SetPauseBySystem(bool on)
 {
 	setPauseBySystemFlag(on);
-	if (AuvraSoundManager* sound = gsSound())
+	if (AuvraSoundManager* sound = gamestate::soundOf())
 	{
 		if (on)
 			sound->PauseAllSounds();
@@ -593,7 +603,7 @@ void GameState::SetPauseBySystem(bool on)
 void GameState::SetPauseByButton(bool on, bool all)
 {
 	setPauseByButtonFlag(on);
-	AuvraSoundManager* sound = gsSound();
+	AuvraSoundManager* sound = gamestate::soundOf();
 	if (!sound)
 		return;
 	if (on)
@@ -611,13 +621,13 @@ void GameState::SetPauseByButton(bool on, bool all)
 
 void GameState::SetFade(bool show, int layer)
 {
-	if (UI_Transition* fade = gsMenus() ? dynamic_cast<UI_Transition*>(gsMenus()->GetTransition()) : nullptr)
+	if (UI_Transition* fade = gamestate::menusOf() ? dynamic_cast<UI_Transition*>(gamestate::menusOf()->GetTransition()) : nullptr)
 		fade->SetShow(show, layer, false);
 }
 
 bool GameState::IsFadeVisible(int layer) const
 {
-	const UI_Transition* fade = gsMenus() ? dynamic_cast<UI_Transition*>(gsMenus()->GetTransition()) : nullptr;
+	const UI_Transition* fade = gamestate::menusOf() ? dynamic_cast<UI_Transition*>(gamestate::menusOf()->GetTransition()) : nullptr;
 	return fade && fade->IsShow(layer);
 }
 
@@ -643,7 +653,10 @@ void GameState::Set3DRenderEnable(bool on)
 namespace
 {
 
-void gsTreeFog(scene::ISceneNode* root, bool on)
+namespace gamestate
+{
+
+void treeFog(scene::ISceneNode* root, bool on)
 {
 	if (!root)
 		return;
@@ -653,7 +666,7 @@ void gsTreeFog(scene::ISceneNode* root, bool on)
 }
 
 template <class T>
-void gsFogParameter(video::IVideoDriver* driver, u16 offset, const T& value)
+void fogParameter(video::IVideoDriver* driver, u16 offset, const T& value)
 {
 	video::CGlobalMaterialParameterManager* globals = driver ? driver->getGlobalMaterialParameterManager() : nullptr;
 	const u16 first = driver ? driver->getFogColorParameter(0) : core::InvalidId16;
@@ -661,6 +674,8 @@ void gsFogParameter(video::IVideoDriver* driver, u16 offset, const T& value)
 		return;
 	globals->setParameter(u16(first + offset), 0, value);
 }
+
+} // namespace gamestate
 
 } // namespace
 
@@ -673,21 +688,21 @@ void GameState::SetFogEnable(bool on)
 	{
 		if (m_pWorldMapMgr)
 		{
-			gsTreeFog(m_pWorldMapMgr->GetLevelRoot(), false);
+			gamestate::treeFog(m_pWorldMapMgr->GetLevelRoot(), false);
 			m_pWorldMapMgr->SetFogEnable_AllMapObj(false, 0);
 		}
 		return;
 	}
 	if (m_pWorldMapMgr)
 	{
-		gsTreeFog(m_pWorldMapMgr->GetLevelRoot(), true);
-		gsTreeFog(m_pWorldMapMgr->GetSkyBox(), false);
+		gamestate::treeFog(m_pWorldMapMgr->GetLevelRoot(), true);
+		gamestate::treeFog(m_pWorldMapMgr->GetSkyBox(), false);
 		m_pWorldMapMgr->SetFogEnable_AllMapObj(true, 0);
 	}
 	video::IVideoDriver* driver = m_pApp ? m_pApp->getDriver() : nullptr;
-	gsFogParameter(driver, 0, m_LevelClearColor);
-	gsFogParameter(driver, 2, core::vector2df(m_fFogStart, m_fFogEnd));
-	gsFogParameter(driver, 1, 1.0f);
+	gamestate::fogParameter(driver, 0, m_LevelClearColor);
+	gamestate::fogParameter(driver, 2, core::vector2df(m_fFogStart, m_fFogEnd));
+	gamestate::fogParameter(driver, 1, 1.0f);
 	if (driver)
 		driver->setClearColor(m_LevelClearColor);
 }
@@ -719,8 +734,8 @@ void GameState::UpdateModulateDiffuseColor(bool all)
 
 void GameState::AdjustOption(bool force)
 {
-	const float music = gsPercent(GameOption::getMusicVolume());
-	const float effects = gsPercent(GameOption::getFXVolume());
+	const float music = gamestate::percent(GameOption::getMusicVolume());
+	const float effects = gamestate::percent(GameOption::getFXVolume());
 	const bool voice = GameOption::getVoiceEnable() != 0;
 	const bool partyControl = GameOption::getFullPartyControl() != 0;
 	const float battleSpeed = (static_cast<float>(GameOption::getBattleSpeed()) + 5.0f) / 13.0f;
@@ -729,7 +744,7 @@ void GameState::AdjustOption(bool force)
 	const float voiceVolume = voice ? 90.0f : 0.0f;
 	SGameOptionMemory& last = s_OptionMemory;
 
-	if (AuvraSoundManager* sound = gsSound())
+	if (AuvraSoundManager* sound = gamestate::soundOf())
 	{
 		if (effects != last.fFXVolume)
 		{
@@ -774,7 +789,7 @@ void GameState::AdjustOption(bool force)
 
 void GameState::SetFocusUI(GameCommon::UI_BUTTON_STATE state)
 {
-	if (UI_GetItem* panel = gsItemPanel())
+	if (UI_GetItem* panel = gamestate::itemPanel())
 		if (panel->getState() != state)
 			panel->setState(state);
 }
@@ -813,7 +828,7 @@ void GameState::DrawSplash(bool interrupt)
 			loadLoadingIcons(*textures);
 			os::Printer::log("   [qdr] language pending2...", ELL_INFORMATION);
 			int language = 0;
-			if (gsFileExists("data/KV_Option.sav"))
+			if (gamestate::fileExists("data/KV_Option.sav"))
 			{
 				if (!m_pApp->m_pOptions)
 					m_pApp->m_pOptions = new GameOption();
@@ -837,8 +852,8 @@ void GameState::DrawSplash(bool interrupt)
 			core::rect<s32>(0, 0, Application::isingleWidthApk, Application::isingleHeightApk));
 	else if (m_pInterruptTex)
 	{
-		const int i = g_interrupt_index;
-		g_interrupt_index = (g_interrupt_index + 1) % 8;
+		const int i = gamestate::g_interrupt_index;
+		gamestate::g_interrupt_index = (gamestate::g_interrupt_index + 1) % 8;
 		const s32 sx = (i % 3) * 32, sy = (i / 3) * 32;
 		draw2D->draw2DImage(video::C2DDriver::TexturePtr(m_pInterruptTex),
 			core::rect<s32>(width / 2, height / 2, width / 2 + 64, height / 2 + 64),

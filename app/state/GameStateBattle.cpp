@@ -42,22 +42,25 @@ const char* const GsbMoonLevel = "moon_final_level";
 const float GsbViewDistance = 1000.0f;
 const u32 GsbFadeTime = 500;
 
-MenuMgr* gsbMenus() { return MenuMgr::getInstance(); }
-
-void gsbShowJoystick(bool show)
+namespace battlestate
 {
-	MenuMgr* menus = gsbMenus();
+
+MenuMgr* menusOf() { return MenuMgr::getInstance(); }
+
+void showJoystick(bool show)
+{
+	MenuMgr* menus = menusOf();
 	if (UI_Joystick* joystick = menus ? dynamic_cast<UI_Joystick*>(menus->Get_Joystic()) : nullptr)
 		joystick->setShow(show);
 }
 
-UI_Race* gsbRaceScreen()
+UI_Race* raceScreen()
 {
-	MenuMgr* menus = gsbMenus();
+	MenuMgr* menus = menusOf();
 	return menus ? dynamic_cast<UI_Race*>(menus->getRace()) : nullptr;
 }
 
-void gsbSetVisible(CCharacter* character, bool visible)
+void setShown(CCharacter* character, bool visible)
 {
 	if (!character)
 		return;
@@ -66,19 +69,19 @@ void gsbSetVisible(CCharacter* character, bool visible)
 }
 
 //! Characters with their own animation file keep it through a battle.
-bool gsbPlaysFieldAnimation(const CCharacter* character)
+bool playsFieldAnimation(const CCharacter* character)
 {
 	return character && !(character->m_uCharFlags & CCharacter::CF_CUSTOM_ANI);
 }
 
-vector3df gsbFlat(const vector3df& v)
+vector3df flat(const vector3df& v)
 {
 	const float length = std::sqrt(v.X * v.X + v.Y * v.Y);
 	return length > 0.0f ? vector3df(v.X / length, v.Y / length, 0.0f) : vector3df(0.0f, 0.0f, 0.0f);
 }
 
 //! The party key of a member, empty when it is none of the party's.
-std::string gsbMemberName(const CPartySystem& party, const CPlayer* member)
+std::string memberName(const CPartySystem& party, const CPlayer* member)
 {
 	for (const auto& entry : party.m_mapMember)
 		if (entry.second == member)
@@ -87,7 +90,7 @@ std::string gsbMemberName(const CPartySystem& party, const CPlayer* member)
 }
 
 //! Lets the effect pool take the floor marker back.
-void gsbRemoveFloorMarker(GameState& state)
+void removeFloorMarker(GameState& state)
 {
 	if (CEffect* marker = state.m_pFocusMark)
 	{
@@ -97,10 +100,12 @@ void gsbRemoveFloorMarker(GameState& state)
 	state.setFocusMark(nullptr);
 }
 
-void gsbRaiseQuestTrigger(u8 type, const std::string& name)
+void raiseQuestTrigger(u8 type, const std::string& name)
 {
 	CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger(type, name.c_str()));
 }
+
+} // namespace battlestate
 
 } // namespace
 
@@ -151,8 +156,11 @@ void GameState::SwitchCamera(CCustomCamera* camera)
 namespace
 {
 
+namespace battlestate
+{
+
 //! The level objects of the last level that low devices hide during a battle.
-void gsbShowMoonGates(GameState& state, bool show)
+void showMoonGates(GameState& state, bool show)
 {
 	if (VariableRes::s_DeviceCapability != 0 || state.m_strLevelName != GsbMoonLevel || !state.m_pWorldMapMgr)
 		return;
@@ -167,6 +175,8 @@ void gsbShowMoonGates(GameState& state, bool show)
 	}
 }
 
+} // namespace battlestate
+
 } // namespace
 
 void GameState::Update_BattleScene_Loading()
@@ -180,14 +190,14 @@ void GameState::Update_BattleScene_Loading()
 		SetFade(true, 0);
 		if (leader)
 			setBattleStartPos(leader->m_vPos);
-		gsbShowJoystick(false);
+		battlestate::showJoystick(false);
 		SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 		SetPauseByButton(false, true);
 	}
 	if (t <= GsbFadeTime)
 		return;
 
-	if (MenuMgr* menus = gsbMenus())
+	if (MenuMgr* menus = battlestate::menusOf())
 	{
 		menus->setUIProcessEnable(MenuMgr::SlotBattle, 1);
 		menus->setUIProcessEnable(MenuMgr::SlotBattleResult, 0);
@@ -237,24 +247,24 @@ void GameState::Update_BattleScene_Loading()
 
 	for (CCharNPC* npc : m_setNPC)
 	{
-		gsbSetVisible(npc, false);
-		if (gsbPlaysFieldAnimation(npc))
+		battlestate::setShown(npc, false);
+		if (battlestate::playsFieldAnimation(npc))
 			npc->ClearAnimation();
 	}
-	gsbShowMoonGates(*this, false);
+	battlestate::showMoonGates(*this, false);
 
 	const vector3df battleDir = takeBattleDir(leader->m_vDir);
 	const vector3df areaPos(area->vPos[0], area->vPos[1], area->vPos[2]);
 	m_pBattleMgr->Init(static_cast<unsigned short>(party.size()), party, static_cast<unsigned short>(enemies.size()),
 		enemies, areaPos, battleDir, area->fRadius, !m_bScriptBattle, encounter);
 	Set_Child_State(PROC_BATTLE_PROG);
-	gsbSetVisible(leader, false);
+	battlestate::setShown(leader, false);
 	if (m_pWorldMapMgr)
 		m_pWorldMapMgr->SetVisible_AllMapObj(false, GOT_TREASURE_BOX);
 	m_FieldCamera.SetViewDistance_Immediate(GsbViewDistance);
 	CEffectManager::GetInstance()->SetVisible_AllBind(false);
-	gsbRemoveFloorMarker(*this);
-	gsbShowJoystick(false);
+	battlestate::removeFloorMarker(*this);
+	battlestate::showJoystick(false);
 	SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 	leader->StopMove();
 }
@@ -276,7 +286,7 @@ void GameState::Update_BattleScene_Prog()
 
 void GameState::Update_BattleScene_End()
 {
-	gsbShowMoonGates(*this, true);
+	battlestate::showMoonGates(*this, true);
 	const int result = m_pBattleMgr ? m_pBattleMgr->m_nOutcome : 0;
 	if (result == 1)
 	{
@@ -312,7 +322,7 @@ void GameState::Update_BattleScene_End()
 	if (m_bScriptBattle)
 	{
 		if (won)
-			gsbRaiseQuestTrigger(4, m_strScriptBattleName);
+			battlestate::raiseQuestTrigger(4, m_strScriptBattleName);
 		Set_Child_State(PROC_CINEMATIC);
 		CObjectEventListener::GetInstance()->OnBattleEnd();
 		m_pCurCamera = &m_CinematicCamera;
@@ -327,7 +337,7 @@ void GameState::Update_BattleScene_End()
 		if (CCharNPC* monster = m_pEncounterNpc)
 		{
 			if (won)
-				gsbRaiseQuestTrigger(4, monster->GetRegistBaseName());
+				battlestate::raiseQuestTrigger(4, monster->GetRegistBaseName());
 			if (m_pPhysicsWorld)
 				m_pPhysicsWorld->RemovePhysicsObj(monster);
 			m_setNPC.erase(monster);
@@ -337,20 +347,20 @@ void GameState::Update_BattleScene_End()
 		m_FieldCamera.SetViewDistance_Immediate(GsbViewDistance);
 		if (leader)
 			leader->SetPos(GetSaftyZPos(m_vBattleStartPos));
-		gsbShowJoystick(true);
+		battlestate::showJoystick(true);
 	}
 
 	CResourceDic* resources = CResourceDic::GetInstance();
 	for (CCharNPC* npc : m_setNPC)
 	{
-		gsbSetVisible(npc, true);
-		if (!gsbPlaysFieldAnimation(npc))
+		battlestate::setShown(npc, true);
+		if (!battlestate::playsFieldAnimation(npc))
 			continue;
 		const _CResourceElement* resource = resources->GetResource(npc->m_strResourceName.c_str());
 		if (resource && !resource->secondFile.empty())
 			npc->LoadFieldAnimation(resource->secondFile.c_str());
 	}
-	gsbSetVisible(leader, true);
+	battlestate::setShown(leader, true);
 	if (m_pWorldMapMgr)
 		m_pWorldMapMgr->SetVisible_AllMapObj(true, GOT_TREASURE_BOX);
 	CEffectManager::GetInstance()->SetVisible_AllBind(true);
@@ -373,20 +383,20 @@ void GameState::Update_ZaveraScene_Loading()
 	const SZaveraRaceInfo info = *found;
 	const vector3df start = GetSaftyZPos(info.startPos);
 	const auto firstFlag = info.flagPos.find(1);
-	vector3df dir = firstFlag != info.flagPos.end() ? gsbFlat(firstFlag->second - start) : vector3df(0, 0, 0);
+	vector3df dir = firstFlag != info.flagPos.end() ? battlestate::flat(firstFlag->second - start) : vector3df(0, 0, 0);
 	if (dir.X == 0.0f && dir.Y == 0.0f)
-		dir = gsbFlat(m_pFieldCharacter->m_vDir);
+		dir = battlestate::flat(m_pFieldCharacter->m_vDir);
 
-	const std::string previous = gsbMemberName(m_PartySystem, m_pFieldCharacter);
+	const std::string previous = battlestate::memberName(m_PartySystem, m_pFieldCharacter);
 	race->SetPrevLeader(previous);
 	setRaceReturnPos(m_pFieldCharacter->m_vPos);
 	if (previous != GameRider && m_PartySystem.GetPartyMember(GameRider))
 	{
-		gsbSetVisible(m_pFieldCharacter, false);
+		battlestate::setShown(m_pFieldCharacter, false);
 		m_PartySystem.SetLeader(GameRider, true);
 		if (m_PartySystem.m_pLeader)
 			m_pFieldCharacter = m_PartySystem.m_pLeader;
-		gsbSetVisible(m_pFieldCharacter, true);
+		battlestate::setShown(m_pFieldCharacter, true);
 	}
 	CScriptManager::GetInstance()->CallFunction("ZadozodRideZavera", false, 0);
 	CPlayer* leader = m_pFieldCharacter;
@@ -405,11 +415,11 @@ void GameState::Update_ZaveraScene_Loading()
 	m_CinematicCamera.ResetRot();
 
 	for (CCharNPC* npc : m_setNPC)
-		gsbSetVisible(npc, false);
+		battlestate::setShown(npc, false);
 	if (m_pWorldMapMgr)
 		m_pWorldMapMgr->SetVisible_AllMapObj(false, GOT_TREASURE_BOX);
-	gsbRemoveFloorMarker(*this);
-	if (UI_Race* screen = gsbRaceScreen())
+	battlestate::removeFloorMarker(*this);
+	if (UI_Race* screen = battlestate::raceScreen())
 		screen->init();
 	race->Init(m_pApp, m_nRaceType, m_strRaceMap);
 	Set_Child_State(PROC_ZAVERA_PROG);
@@ -428,7 +438,7 @@ void GameState::Update_ZaveraScene_Prog()
 	if (CPlayer* leader = m_pFieldCharacter)
 	{
 		const float* cam = m_fZaveraCam;
-		const vector3df facing = gsbFlat(leader->m_vDir);
+		const vector3df facing = battlestate::flat(leader->m_vDir);
 		vector3df eye = leader->m_vPos + facing * cam[0] + vector3df(0.0f, 0.0f, cam[2]);
 		vector3df target = leader->m_vPos + vector3df(cam[3], cam[4], cam[5]);
 		if (t != 0)
@@ -449,7 +459,7 @@ void GameState::Update_ZaveraScene_Prog()
 		Set_Child_State(PROC_ZAVERA_END);
 	else if (state == RACE_RACING)
 	{
-		if (UI_Race* screen = gsbRaceScreen())
+		if (UI_Race* screen = battlestate::raceScreen())
 		{
 			screen->setHandle(m_fRaceHandle);
 			screen->setSpeed(m_fRaceSpeed);
@@ -462,7 +472,7 @@ void GameState::Update_ZaveraScene_End()
 	CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
 	race->UnInit();
 	for (CCharNPC* npc : m_setNPC)
-		gsbSetVisible(npc, true);
+		battlestate::setShown(npc, true);
 	SetFade(false, 0);
 	refreshNavi();
 	if (m_pWorldMapMgr)
@@ -473,11 +483,11 @@ void GameState::Update_ZaveraScene_End()
 	const std::string previous = race->GetPrevLeader();
 	if (!previous.empty() && previous != GameRider && m_PartySystem.GetPartyMember(previous.c_str()))
 	{
-		gsbSetVisible(m_pFieldCharacter, false);
+		battlestate::setShown(m_pFieldCharacter, false);
 		m_PartySystem.SetLeader(previous.c_str(), true);
 		if (m_PartySystem.m_pLeader)
 			m_pFieldCharacter = m_PartySystem.m_pLeader;
-		gsbSetVisible(m_pFieldCharacter, true);
+		battlestate::setShown(m_pFieldCharacter, true);
 	}
 	if (CPlayer* leader = m_pFieldCharacter)
 	{
@@ -486,7 +496,7 @@ void GameState::Update_ZaveraScene_End()
 			node->setPosition(m_vRaceReturnPos);
 		leader->SetSpeed(3.4f, 4.3f);
 	}
-	if (UI_Race* screen = gsbRaceScreen())
+	if (UI_Race* screen = battlestate::raceScreen())
 		screen->setExit();
 	CEffectManager::GetInstance()->SetVisible_AllBind(true);
 }

@@ -37,19 +37,22 @@ const int GSI_KEY_H = 0x48;
 const int GSI_KEY_PERIOD = 0xBE;
 const int GSI_KEY_COMMA = 0xBC;
 
-const UI_Joystick* gsiJoystick(const MenuMgr* menus)
+namespace stateinput
+{
+
+const UI_Joystick* joystickOf(const MenuMgr* menus)
 {
 	return menus ? dynamic_cast<const UI_Joystick*>(menus->Get_Joystic()) : nullptr;
 }
 
-bool gsiJoystickShown(const MenuMgr* menus)
+bool joystickShown(const MenuMgr* menus)
 {
-	const UI_Joystick* joystick = gsiJoystick(menus);
+	const UI_Joystick* joystick = joystickOf(menus);
 	return joystick && joystick->isShown();
 }
 
 //! The point normalised by the longer and the shorter screen side.
-void gsiNormalise(const Application* app, int x, int y, float& nx, float& ny)
+void normalise(const Application* app, int x, int y, float& nx, float& ny)
 {
 	const float width = app ? static_cast<float>(app->m_nWidth) : static_cast<float>(Application::isingleWidthApk);
 	const float height = app ? static_cast<float>(app->m_nHeight) : static_cast<float>(Application::isingleHeightApk);
@@ -60,14 +63,14 @@ void gsiNormalise(const Application* app, int x, int y, float& nx, float& ny)
 }
 
 //! Lower half, and the left quarter or the right one.
-bool gsiInQuarter(float nx, float ny, bool right)
+bool inQuarter(float nx, float ny, bool right)
 {
 	if (!(ny > 0.5f && ny < 1.0f))
 		return false;
 	return right ? (nx > 0.75f && nx < 1.0f) : (nx > 0.0f && nx < 0.25f);
 }
 
-core::vector3df gsiFlatUnit(core::vector3df v)
+core::vector3df flatUnit(core::vector3df v)
 {
 	v.Z = 0.0f;
 	const float length = v.getLength();
@@ -75,7 +78,7 @@ core::vector3df gsiFlatUnit(core::vector3df v)
 }
 
 //! Whether the screen point's ray crosses the focus character's box, bottom at its feet.
-bool gsiTapOnFocusNpc(const GameState& state, int x, int y)
+bool tapOnFocusNpc(const GameState& state, int x, int y)
 {
 	if (!state.m_pFocusNpc || !state.m_pApp)
 		return false;
@@ -97,7 +100,7 @@ bool gsiTapOnFocusNpc(const GameState& state, int x, int y)
 
 //! Every player fighter gains (delta 1, below 50) or loses (delta -1, above 1) a level, with
 //! the statistics of the new level and full HP and MP.
-void gsiChangeBattleLevels(int delta)
+void changeBattleLevels(int delta)
 {
 	CCharacterManager* characters = CCharacterManager::GetInstance();
 	if (!characters)
@@ -124,6 +127,8 @@ void gsiChangeBattleLevels(int delta)
 		}
 	}
 }
+
+} // namespace stateinput
 
 } // namespace
 
@@ -158,8 +163,8 @@ void ApplyFieldWalkSpeed(CPlayer& leader)
 bool GameState::IsInJoystickArea(int x, int y) const
 {
 	float nx = 0.0f, ny = 0.0f;
-	gsiNormalise(m_pApp, x, y, nx, ny);
-	return gsiInQuarter(nx, ny, GameOption::getCustomizeJoystic() == 1);
+	stateinput::normalise(m_pApp, x, y, nx, ny);
+	return stateinput::inQuarter(nx, ny, GameOption::getCustomizeJoystic() == 1);
 }
 
 bool GameState::IsInHandButtonArea(int x, int y) const
@@ -167,8 +172,8 @@ bool GameState::IsInHandButtonArea(int x, int y) const
 	if (!m_pFocusObject)
 		return false;
 	float nx = 0.0f, ny = 0.0f;
-	gsiNormalise(m_pApp, x, y, nx, ny);
-	return gsiInQuarter(nx, ny, GameOption::getCustomizeJoystic() != 1);
+	stateinput::normalise(m_pApp, x, y, nx, ny);
+	return stateinput::inQuarter(nx, ny, GameOption::getCustomizeJoystic() != 1);
 }
 
 bool GameState::onEvent(const SEvent& event)
@@ -189,7 +194,7 @@ bool GameState::onEvent(const SEvent& event)
 		if (key == GSI_KEY_PERIOD || key == GSI_KEY_COMMA)
 		{
 			if (m_chProcMode == PROC_BATTLE_PROG)
-				gsiChangeBattleLevels(key == GSI_KEY_PERIOD ? 1 : -1);
+				stateinput::changeBattleLevels(key == GSI_KEY_PERIOD ? 1 : -1);
 			else if (CZaveraRaceManager* race = CZaveraRaceManager::GetInstance())
 				race->SpeedButtonPressed();
 		}
@@ -217,8 +222,8 @@ bool GameState::onEvent(const SEvent& event)
 	const TouchStep step = feedCameraTouch(touch.ID, touch.X, touch.Y, press, release, outside,
 		m_bPauseByButton || tutorial);
 	// A new drag that starts on the character in focus is a tap on it.
-	if (step == TouchStep::Started && m_pFocusNpc && !m_bPopupShown && gsiJoystickShown(menus) &&
-		gsiTapOnFocusNpc(*this, touch.X, touch.Y))
+	if (step == TouchStep::Started && m_pFocusNpc && !m_bPopupShown && stateinput::joystickShown(menus) &&
+		stateinput::tapOnFocusNpc(*this, touch.X, touch.Y))
 	{
 		const _FxMenuEvent hand = {menuEventCode(MenuEvent::Talk), 0, 0};
 		onFxMenuEvent(hand);
@@ -231,7 +236,7 @@ void GameState::Update_CameraControl()
 	CCustomCamera* camera = m_pCurCamera;
 	if (!camera)
 		return;
-	if (!gsiJoystickShown(MenuMgr::getInstance()))
+	if (!stateinput::joystickShown(MenuMgr::getInstance()))
 	{
 		releaseCameraTouch();
 		return;
@@ -302,8 +307,8 @@ void GameState::Update_CharControl()
 		return;
 	if (!leader || !m_pCurCamera)
 		return;
-	const core::vector3df front = gsiFlatUnit(m_pCurCamera->GetFrontVec());
-	const core::vector3df right = gsiFlatUnit(m_pCurCamera->GetRightVec());
+	const core::vector3df front = stateinput::flatUnit(m_pCurCamera->GetFrontVec());
+	const core::vector3df right = stateinput::flatUnit(m_pCurCamera->GetRightVec());
 	core::vector3df move = front * -jy + right * jx;
 	const float length = move.getLength();
 	if (length > 0.0f)

@@ -57,28 +57,31 @@ using core::vector3df;
 namespace
 {
 
-const char* const lvlSetCharInfo = "data/script/battlescript/setcharinfo.lua";
+namespace levelload
+{
+
+const char* const setCharInfo = "data/script/battlescript/setcharinfo.lua";
 //! The notice that the game's data is broken.
 const u32 BrokenDataText = 2330;
 
-MenuMgr* lvlMenus() { return MenuMgr::getInstance(); }
+MenuMgr* menusOf() { return MenuMgr::getInstance(); }
 
-void lvlHideJoystick()
+void hideJoystick()
 {
-	MenuMgr* menus = lvlMenus();
+	MenuMgr* menus = menusOf();
 	if (UI_Joystick* joystick = menus ? dynamic_cast<UI_Joystick*>(menus->Get_Joystic()) : nullptr)
 		if (joystick->isShown())
 			joystick->setShow(false);
 }
 
-UI_Loading* lvlLoading()
+UI_Loading* loadingScreen()
 {
-	MenuMgr* menus = lvlMenus();
+	MenuMgr* menus = menusOf();
 	return menus ? dynamic_cast<UI_Loading*>(menus->getLoading()) : nullptr;
 }
 
 //! Runs a script file to its end with the hold flag cleared, then holds again.
-void lvlRunFile(const char* path)
+void runFile(const char* path)
 {
 	CScriptManager* scripts = CScriptManager::GetInstance();
 	scripts->m_bHoldNew = false;
@@ -86,35 +89,35 @@ void lvlRunFile(const char* path)
 	scripts->m_bHoldNew = true;
 }
 
-u32 lvlHeaderU32(const _KVSaveHeader& header, unsigned offset)
+u32 headerU32(const _KVSaveHeader& header, unsigned offset)
 {
 	u32 value = 0;
 	std::memcpy(&value, reinterpret_cast<const u8*>(&header) + offset, sizeof(value));
 	return value;
 }
 
-float lvlHeaderF32(const _KVSaveHeader& header, unsigned offset)
+float headerF32(const _KVSaveHeader& header, unsigned offset)
 {
 	float value = 0.0f;
 	std::memcpy(&value, reinterpret_cast<const u8*>(&header) + offset, sizeof(value));
 	return value;
 }
 
-vector3df lvlHeaderIntVector(const _KVSaveHeader& header, unsigned offset)
+vector3df headerIntVector(const _KVSaveHeader& header, unsigned offset)
 {
-	return vector3df(static_cast<float>(static_cast<s32>(lvlHeaderU32(header, offset))),
-		static_cast<float>(static_cast<s32>(lvlHeaderU32(header, offset + 4))),
-		static_cast<float>(static_cast<s32>(lvlHeaderU32(header, offset + 8))));
+	return vector3df(static_cast<float>(static_cast<s32>(headerU32(header, offset))),
+		static_cast<float>(static_cast<s32>(headerU32(header, offset + 4))),
+		static_cast<float>(static_cast<s32>(headerU32(header, offset + 8))));
 }
 
-std::string lvlHeaderText(const _KVSaveHeader& header, unsigned offset, unsigned size)
+std::string headerText(const _KVSaveHeader& header, unsigned offset, unsigned size)
 {
 	const char* text = reinterpret_cast<const char*>(&header) + offset;
 	return std::string(text, strnlen(text, size));
 }
 
 //! The slot's header; false when the file is missing, short or of another version.
-bool lvlReadSlotHeader(int slot, _KVSaveHeader& header)
+bool readSlotHeader(int slot, _KVSaveHeader& header)
 {
 	char name[32];
 	std::snprintf(name, sizeof(name), "KVSave_%u.sav", static_cast<unsigned>(slot));
@@ -130,7 +133,7 @@ bool lvlReadSlotHeader(int slot, _KVSaveHeader& header)
 }
 
 template <class T>
-void lvlFogParameter(video::IVideoDriver* driver, u16 offset, const T& value)
+void fogParameter(video::IVideoDriver* driver, u16 offset, const T& value)
 {
 	video::CGlobalMaterialParameterManager* globals = driver ? driver->getGlobalMaterialParameterManager() : nullptr;
 	const u16 first = driver ? driver->getFogColorParameter(0) : core::InvalidId16;
@@ -140,13 +143,13 @@ void lvlFogParameter(video::IVideoDriver* driver, u16 offset, const T& value)
 }
 
 //! The view direction a camera takes from a facing.
-vector3df lvlCameraDir(const vector3df& facing) { return vector3df(-facing.X, -facing.Y, 0.3f - facing.Z); }
+vector3df cameraDir(const vector3df& facing) { return vector3df(-facing.X, -facing.Y, 0.3f - facing.Z); }
 
 //! How far a saved place may lie beyond the level's collision box (the place is kept in whole units).
-const float lvlPlaceMargin = 200.0f;
+const float placeMargin = 200.0f;
 
 //! Whether the place lies within the level's collision box; true when the level has none.
-bool lvlInsideLevel(const CPhysicalWorld* world, const vector3df& pos)
+bool insideLevel(const CPhysicalWorld* world, const vector3df& pos)
 {
 	if (!std::isfinite(pos.X) || !std::isfinite(pos.Y) || !std::isfinite(pos.Z))
 		return false;
@@ -155,16 +158,18 @@ bool lvlInsideLevel(const CPhysicalWorld* world, const vector3df& pos)
 	if (!root)
 		return true;
 	const auto& box = root->box;
-	return pos.X >= box.Min.X - lvlPlaceMargin && pos.X <= box.Max.X + lvlPlaceMargin &&
-		pos.Y >= box.Min.Y - lvlPlaceMargin && pos.Y <= box.Max.Y + lvlPlaceMargin &&
-		pos.Z >= box.Min.Z - lvlPlaceMargin && pos.Z <= box.Max.Z + lvlPlaceMargin;
+	return pos.X >= box.Min.X - placeMargin && pos.X <= box.Max.X + placeMargin &&
+		pos.Y >= box.Min.Y - placeMargin && pos.Y <= box.Max.Y + placeMargin &&
+		pos.Z >= box.Min.Z - placeMargin && pos.Z <= box.Max.Z + placeMargin;
 }
 
 //! A facing the leader can be turned to: finite and not straight up or down.
-bool lvlIsFacing(const vector3df& dir)
+bool isFacing(const vector3df& dir)
 {
 	return std::isfinite(dir.X) && std::isfinite(dir.Y) && (dir.X != 0.0f || dir.Y != 0.0f);
 }
+
+} // namespace levelload
 
 } // namespace
 
@@ -184,7 +189,7 @@ void GameState::OnSelectLevel(unsigned code)
 	m_PartySystem.ReleaseAll();
 	m_pFieldCharacter = nullptr;
 	CCharacterManager::GetInstance()->ClearSkillLists();
-	lvlRunFile(lvlSetCharInfo);
+	levelload::runFile(levelload::setCharInfo);
 	ResetGameProgress();
 
 	const unsigned row = code - LevelSelectCodeBase;
@@ -205,14 +210,14 @@ void GameState::OnSelectLevel(unsigned code)
 		CScriptManager::GetInstance()->CallFunction_va("PlayerInitEquipment", true, "s>", name.c_str());
 	}
 	m_pFieldCharacter = m_PartySystem.m_pLeader;
-	lvlRunFile(("data/script/levelscript/" + level.ScriptName + ".lua").c_str());
-	if (MenuMgr* menus = lvlMenus())
+	levelload::runFile(("data/script/levelscript/" + level.ScriptName + ".lua").c_str());
+	if (MenuMgr* menus = levelload::menusOf())
 		if (UI_MainMenu* menu = dynamic_cast<UI_MainMenu*>(menus->Get_MainMenu()))
 			if (menus->getSlotState(MenuMgr::SlotMainMenu).visible)
 				menu->setExit();
 	m_bLevelJump = false;
 	Set_Child_State(PROC_LEVEL_LOADING);
-	lvlHideJoystick();
+	levelload::hideJoystick();
 	SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 	noteLevelSelected();
 	setGameSerial(KV_GetNewGameSerialNumber());
@@ -248,10 +253,10 @@ void GameState::Update_Level_Loading()
 		os::Printer::logf(ELL_ERROR, "level loading: %s \"%s\": load aborted, back to the title", what, name.c_str());
 		setLoadSlot(-1);
 		slotHeaderTaken();
-		if (MenuMgr* menus = lvlMenus())
+		if (MenuMgr* menus = levelload::menusOf())
 			menus->setUIProcessEnable(MenuMgr::SlotLoading, 0);
 		const CTextManager* texts = Singleton<CTextManager>::GetInstance();
-		IFieldPopup::Show(&GameState::PopupCallback_normal, texts->GetStr(BrokenDataText), texts->GetStr(1082));
+		IFieldPopup::Show(&GameState::PopupCallback_normal, texts->GetStr(levelload::BrokenDataText), texts->GetStr(1082));
 		Set_Child_State(PROC_MAIN_MENU);
 	};
 
@@ -264,15 +269,15 @@ void GameState::Update_Level_Loading()
 			break;
 		int chapter = static_cast<int>(quests->GetCurrentChapter());
 		_KVSaveHeader slot;
-		if (m_nLoadSlot >= 0 && lvlReadSlotHeader(m_nLoadSlot, slot))
-			chapter = static_cast<int>(lvlHeaderU32(slot, SaveHeaderField::Chapter));
-		if (MenuMgr* menus = lvlMenus())
+		if (m_nLoadSlot >= 0 && levelload::readSlotHeader(m_nLoadSlot, slot))
+			chapter = static_cast<int>(levelload::headerU32(slot, SaveHeaderField::Chapter));
+		if (MenuMgr* menus = levelload::menusOf())
 			if (UI_GetItem* panel = dynamic_cast<UI_GetItem*>(menus->Get_GetItem()))
 				panel->hideSinglePopup();
-		if (UI_Loading* loading = lvlLoading())
+		if (UI_Loading* loading = levelload::loadingScreen())
 			loading->init(chapter);
 		m_nProcSubStep = 1;
-		lvlHideJoystick();
+		levelload::hideJoystick();
 		SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 		break;
 	}
@@ -285,7 +290,7 @@ void GameState::Update_Level_Loading()
 			m_bLevelJump = false;
 			// The scripts give every record its skills again: none is kept twice or from the last game.
 			CCharacterManager::GetInstance()->ClearSkillLists();
-			lvlRunFile(lvlSetCharInfo);
+			levelload::runFile(levelload::setCharInfo);
 		}
 		ClearLevel(false);
 		if (m_nLoadSlot >= 0)
@@ -301,9 +306,9 @@ void GameState::Update_Level_Loading()
 		quests->AddQuest(1u);
 		quests->AddQuest(2u);
 		setLevelStartLook(VariableRes::s_DeviceCapability);
-		lvlFogParameter(driver, 0, m_LevelClearColor);
-		lvlFogParameter(driver, 1, 1.0f);
-		lvlFogParameter(driver, 2, core::vector2df(m_fFogStart, m_fFogEnd));
+		levelload::fogParameter(driver, 0, m_LevelClearColor);
+		levelload::fogParameter(driver, 1, 1.0f);
+		levelload::fogParameter(driver, 2, core::vector2df(m_fFogStart, m_fFogEnd));
 		if (driver)
 			driver->setClearColor(m_LevelClearColor);
 		++m_nProcStep;
@@ -355,7 +360,7 @@ void GameState::Update_Level_Loading()
 	{
 		if (m_SaveHeader.uVersion != 0)
 			m_strLevelName =
-				lvlHeaderText(m_SaveHeader, SaveHeaderField::LevelName, SaveHeaderField::LevelNameSize);
+				levelload::headerText(m_SaveHeader, SaveHeaderField::LevelName, SaveHeaderField::LevelNameSize);
 		const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(m_strLevelName.c_str());
 		if (!entry)
 		{
@@ -399,7 +404,7 @@ void GameState::Update_Level_Loading()
 		m_pCurCamera = &m_FieldCamera;
 		if (CPlayer* leader = m_pFieldCharacter)
 		{
-			m_FieldCamera.SetViewDirection_Immediate(lvlCameraDir(leader->m_vDir));
+			m_FieldCamera.SetViewDirection_Immediate(levelload::cameraDir(leader->m_vDir));
 			m_FieldCamera.SetTargetPos_Immediate(leader->m_vPos);
 		}
 		++m_nProcStep;
@@ -496,11 +501,11 @@ void GameState::Update_Level_Loading()
 			vector3df dir(0.0f, 1.0f, 0.0f);
 			if (m_SaveHeader.uVersion != 0)
 			{
-				pos = lvlHeaderIntVector(m_SaveHeader, SaveHeaderField::Position);
-				dir = vector3df(lvlHeaderF32(m_SaveHeader, SaveHeaderField::Direction),
-					lvlHeaderF32(m_SaveHeader, SaveHeaderField::Direction + 4), 0.0f);
+				pos = levelload::headerIntVector(m_SaveHeader, SaveHeaderField::Position);
+				dir = vector3df(levelload::headerF32(m_SaveHeader, SaveHeaderField::Direction),
+					levelload::headerF32(m_SaveHeader, SaveHeaderField::Direction + 4), 0.0f);
 				// A place the level does not hold (or no facing) is replaced by the level's start.
-				if (!lvlInsideLevel(m_pPhysicsWorld, pos) || !lvlIsFacing(dir))
+				if (!levelload::insideLevel(m_pPhysicsWorld, pos) || !levelload::isFacing(dir))
 				{
 					os::Printer::logf(ELL_WARNING,
 						"level loading: the saved place (%.0f, %.0f, %.0f) facing (%g, %g) is not in \"%s\"; "
@@ -528,7 +533,7 @@ void GameState::Update_Level_Loading()
 			}
 			leader->SetPos(pos);
 			leader->SetDir(dir);
-			m_FieldCamera.SetViewDirection_Immediate(lvlCameraDir(dir));
+			m_FieldCamera.SetViewDirection_Immediate(levelload::cameraDir(dir));
 			m_FieldCamera.SetTargetPos_Immediate(pos);
 			m_FieldCamera.SetViewDistance_Immediate(m_fCamDefaultDist);
 			m_FieldCamera.SetFollowTargetOffset(vector3df(m_vCamDefaultOffset[0], 0.0f, m_vCamDefaultOffset[1]));
@@ -537,7 +542,7 @@ void GameState::Update_Level_Loading()
 			// the leader to where the eye sees him best, his facing first on a tie.
 			if (m_SaveHeader.uVersion != 0)
 			{
-				vector3df view = lvlCameraDir(dir);
+				vector3df view = levelload::cameraDir(dir);
 				view.normalize();
 				GetOptimalVectorFromOrigin(&m_FieldCamera, view, 360.0f, 15.0f);
 			}
@@ -585,7 +590,7 @@ void GameState::Update_Level_Loading()
 			if (reinterpret_cast<const u8*>(&m_SaveHeader)[SaveHeaderField::ArrowShown] != 0)
 			{
 				m_pNaviArrow->SetVisible(true);
-				m_pNaviArrow->SetTargetPos(lvlHeaderIntVector(m_SaveHeader, SaveHeaderField::ArrowTarget));
+				m_pNaviArrow->SetTargetPos(levelload::headerIntVector(m_SaveHeader, SaveHeaderField::ArrowTarget));
 			}
 			slotHeaderTaken();
 		}
@@ -598,7 +603,7 @@ void GameState::Update_Level_Loading()
 		break;
 	}
 	if (m_nProcStep <= 10)
-		if (UI_Loading* loading = lvlLoading())
+		if (UI_Loading* loading = levelload::loadingScreen())
 			loading->setProgress(m_nProcStep * 10);
 }
 
@@ -673,7 +678,7 @@ void GameState::ClearLevel(bool keepStatic)
 	BattleStartPart::leaveLevel();
 	CNaviGroupManager::GetInstance()->ClearAll();
 	m_pPostEffect = nullptr;
-	if (MenuMgr* menus = lvlMenus())
+	if (MenuMgr* menus = levelload::menusOf())
 		if (UI_MapTitle* title = dynamic_cast<UI_MapTitle*>(menus->Get_MapTitle()))
 			if (title->isOldEffectOn())
 				title->setOldEffect(false);

@@ -44,17 +44,20 @@ using core::vector3df;
 namespace
 {
 
+namespace levelobjects
+{
+
 //! Collision flag of objects that push others out of their box.
-const s32 lvoPushFlag = CPhysicsObject::PHYSICS_PUSHES_OTHERS;
+const s32 pushFlag = CPhysicsObject::PHYSICS_PUSHES_OTHERS;
 
 //! Leading decimal digits (with sign); none gives 0.
-int lvoInt(const char* text) { return std::atoi(text ? text : ""); }
+int intValue(const char* text) { return std::atoi(text ? text : ""); }
 
-bool lvoHas(const std::string& type, const char* word) { return type.find(word) != std::string::npos; }
+bool has(const std::string& type, const char* word) { return type.find(word) != std::string::npos; }
 
 //! The nodes of a scene file (a camp fire's particles, say), each made by its type's name
 //! through the scene manager's factories under the scene's root, moved by the marker's place.
-void lvoAddSceneNodes(scene::CSceneManager* sceneMgr, const char* file, const vector3df& at)
+void addSceneNodes(scene::CSceneManager* sceneMgr, const char* file, const vector3df& at)
 {
 	scene::ISceneNode* root = sceneMgr ? sceneMgr->getRootSceneNode() : nullptr;
 	if (!file || !*file)
@@ -74,7 +77,7 @@ void lvoAddSceneNodes(scene::CSceneManager* sceneMgr, const char* file, const ve
 			child->setPosition(child->getPosition() + at);
 }
 
-const _CResourceElement* lvoResource(const char* name)
+const _CResourceElement* resourceOf(const char* name)
 {
 	if (!name || !*name)
 		return nullptr;
@@ -83,7 +86,7 @@ const _CResourceElement* lvoResource(const char* name)
 
 //! Half-size of a marker's box and its children's extents; wide widens by half and takes half
 //! the children's extents (touch triggers).
-vector3df lvoHalfSize(scene::ISceneNode* node, bool trigger)
+vector3df halfSize(scene::ISceneNode* node, bool trigger)
 {
 	core::aabbox3df box = node->getBoundingBox();
 	if (trigger)
@@ -103,35 +106,35 @@ vector3df lvoHalfSize(scene::ISceneNode* node, bool trigger)
 	return (box.MaxEdge - box.MinEdge) * 0.5f;
 }
 
-void lvoSetExtents(CMapObject* object, const vector3df& half)
+void setExtents(CMapObject* object, const vector3df& half)
 {
 	object->m_vHalfExtent = half;
 	object->m_vHalfSize = half;
 }
 
 //! (1, 0, 0) turned about z by -degrees.
-vector3df lvoFacing(float degrees)
+vector3df facingOf(float degrees)
 {
 	const float angle = -(degrees / 180.0f * 3.141592f);
 	return vector3df(std::cos(angle), std::sin(angle), 0.0f);
 }
 
 //! The first model mesh node of the subtree, depth first.
-scene::ISceneNode* lvoFindMeshNode(scene::ISceneNode* node)
+scene::ISceneNode* findMeshNode(scene::ISceneNode* node)
 {
 	if (CLevelMeshTree::IsModelMesh(node))
 		return node;
 	for (scene::ISceneNode* child : node->getChildren())
-		if (scene::ISceneNode* found = lvoFindMeshNode(child))
+		if (scene::ISceneNode* found = findMeshNode(child))
 			return found;
 	return nullptr;
 }
 
 //! The gate's two ends in the mesh's own space, from the first buffer with three-float
 //! positions; false without one.
-bool lvoGateEnds(scene::ISceneNode* node, vector3df& a, vector3df& b)
+bool gateEnds(scene::ISceneNode* node, vector3df& a, vector3df& b)
 {
-	scene::ISceneNode* meshNode = lvoFindMeshNode(node);
+	scene::ISceneNode* meshNode = findMeshNode(node);
 	boost::intrusive_ptr<scene::IMesh> mesh =
 		meshNode ? static_cast<scene::IMeshSceneNode*>(meshNode)->getMesh() : nullptr;
 	for (u32 i = 0, count = mesh ? mesh->getMeshBufferCount() : 0; i < count; ++i)
@@ -155,6 +158,8 @@ bool lvoGateEnds(scene::ISceneNode* node, vector3df& a, vector3df& b)
 	}
 	return false;
 }
+
+} // namespace levelobjects
 
 } // namespace
 
@@ -189,7 +194,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 	auto addMapObject = [&](CMapObject* object, scene::ISceneNode* node, bool trigger) {
 		m_pWorldMapMgr->AddMapObject(object);
 		object->m_vPosition = node->getAbsolutePosition();
-		lvoSetExtents(object, lvoHalfSize(node, trigger));
+		levelobjects::setExtents(object, levelobjects::halfSize(node, trigger));
 		placeModel(object, node);
 	};
 	auto addPhysics = [&](CPhysicsObject* object) {
@@ -199,7 +204,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 	auto model = [&](CMapObject* object, const char* resource, int minLength) {
 		if (std::strlen(resource) <= static_cast<std::size_t>(minLength))
 			return;
-		if (const _CResourceElement* entry = lvoResource(resource))
+		if (const _CResourceElement* entry = levelobjects::resourceOf(resource))
 			object->Create(entry->firstFile.c_str(), driver, factory);
 		else
 			os::Printer::logf(ELL_ERROR, "level object: no resource \"%s\"", resource);
@@ -241,7 +246,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 		CPhysicsObject* last = nullptr;
 		const vector3df pos = node->getAbsolutePosition();
 
-		if (hasType && lvoHas(type, "treasurebox"))
+		if (hasType && levelobjects::has(type, "treasurebox"))
 		{
 			const s32 number = ownScene ? ++ownBoxNo : ++m_nPropertyBoxNo;
 			auto opened = m_mapOpenedBox.find(boxScene);
@@ -253,23 +258,23 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 					box->SetRegistBaseName(name.c_str());
 				box->m_strLevel = boxScene;
 				box->m_nIndex = number;
-				const _CResourceElement* entry = lvoResource(resource);
+				const _CResourceElement* entry = levelobjects::resourceOf(resource);
 				if (!entry)
-					entry = lvoResource("treasurebox");
+					entry = levelobjects::resourceOf("treasurebox");
 				if (entry)
 					box->Create(entry->firstFile.c_str(), driver, factory);
 				else
 					os::Printer::logf(ELL_ERROR, "level object: no resource \"%s\"", resource);
 				box->m_strItem = props.GetProperty("item");
 				if (*props.GetProperty("count"))
-					box->m_nCount = lvoInt(props.GetProperty("count"));
+					box->m_nCount = levelobjects::intValue(props.GetProperty("count"));
 				m_pWorldMapMgr->AddMapObject(box);
 				if (sceneRoot && box->GetMeshNode())
 					sceneRoot->addChild(box->GetMeshNode());
-				box->m_nFlags = lvoPushFlag;
+				box->m_nFlags = levelobjects::pushFlag;
 				const vector3df ground = GetSaftyZPos(pos);
 				box->m_vPosition = ground;
-				lvoSetExtents(box, lvoHalfSize(node, false));
+				levelobjects::setExtents(box, levelobjects::halfSize(node, false));
 				box->m_vHalfExtent = box->m_vHalfSize;
 				if (scene::ISceneNode* mesh = box->GetMeshNode())
 				{
@@ -288,18 +293,18 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 			}
 			node->setVisible(false);
 		}
-		if (hasType && lvoHas(type, "switch"))
+		if (hasType && levelobjects::has(type, "switch"))
 		{
 			CSwitchObject* sw = new CSwitchObject();
 			if (!name.empty())
 				sw->SetRegistBaseName(name.c_str());
 			model(sw, resource, 2);
 			addMapObject(sw, node, false);
-			sw->m_nFlags |= lvoPushFlag;
+			sw->m_nFlags |= levelobjects::pushFlag;
 			node->setVisible(false);
 			if (*props.GetProperty("efsize"))
-				sw->m_fGlowScale = lvoInt(props.GetProperty("efsize")) / 100.0f;
-			if (const _CResourceElement* glow = lvoResource("button_glow"))
+				sw->m_fGlowScale = levelobjects::intValue(props.GetProperty("efsize")) / 100.0f;
+			if (const _CResourceElement* glow = levelobjects::resourceOf("button_glow"))
 			{
 				CEffect* effect = CEffectManager::GetInstance()->PlayEffect(glow->firstFile.c_str(), sceneRoot,
 					nullptr, -1, true, nullptr);
@@ -312,27 +317,27 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 			addPhysics(sw);
 			last = sw;
 		}
-		if (hasType && lvoHas(type, "scenenode"))
+		if (hasType && levelobjects::has(type, "scenenode"))
 		{
-			lvoAddSceneNodes(sceneMgr, props.GetProperty("file"), pos);
+			levelobjects::addSceneNodes(sceneMgr, props.GetProperty("file"), pos);
 			node->setVisible(false);
 		}
 		if (hasType)
 		{
-			if (lvoHas(type, "savepoint"))
+			if (levelobjects::has(type, "savepoint"))
 			{
 				CSavePoint* save = new CSavePoint();
 				if (!name.empty())
 					save->SetRegistBaseName(name.c_str());
 				model(save, resource, 2);
 				addMapObject(save, node, false);
-				save->m_nFlags |= lvoPushFlag;
+				save->m_nFlags |= levelobjects::pushFlag;
 				node->setVisible(false);
 				if (*props.GetProperty("efsize"))
-					save->m_fGlowScale = lvoInt(props.GetProperty("efsize")) / 100.0f;
+					save->m_fGlowScale = levelobjects::intValue(props.GetProperty("efsize")) / 100.0f;
 				addPhysics(save);
 			}
-			else if (lvoHas(type, "trigger"))
+			else if (levelobjects::has(type, "trigger"))
 			{
 				CTrigger* trigger = new CTrigger();
 				if (!name.empty())
@@ -342,16 +347,16 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				addPhysics(trigger);
 				last = trigger;
 			}
-			else if (lvoHas(type, "glink"))
+			else if (levelobjects::has(type, "glink"))
 			{
 				CNaviGroupLinker* linker = new CNaviGroupLinker();
-				linker->m_nGroup1 = lvoInt(props.GetProperty("group1"));
-				linker->m_nGroup2 = lvoInt(props.GetProperty("group2"));
+				linker->m_nGroup1 = levelobjects::intValue(props.GetProperty("group1"));
+				linker->m_nGroup2 = levelobjects::intValue(props.GetProperty("group2"));
 				linker->m_vPosition = pos;
 				if (!linker->GetLinkName().empty())
 					linker->SetRegistBaseName(linker->GetLinkName().c_str());
 				vector3df a, b;
-				if (lvoGateEnds(node, a, b))
+				if (levelobjects::gateEnds(node, a, b))
 				{
 					linker->m_vPointA = vector3df(a.X + pos.X, a.Y + pos.Y, 0.0f);
 					linker->m_vPointB = vector3df(b.X + pos.X, b.Y + pos.Y, 0.0f);
@@ -360,14 +365,14 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				m_pWorldMapMgr->AddMapObject(linker);
 				node->setVisible(false);
 			}
-			else if (lvoHas(type, "potal"))
+			else if (levelobjects::has(type, "potal"))
 			{
 				CPotal* potal = new CPotal();
 				if (!name.empty())
 					potal->SetRegistBaseName(name.c_str());
 				potal->m_strTarget = props.GetProperty("target");
 				potal->m_strExit = props.GetProperty("exit");
-				potal->m_nQuest = lvoInt(props.GetProperty("quest"));
+				potal->m_nQuest = levelobjects::intValue(props.GetProperty("quest"));
 				if (std::strlen(resource) > 1)
 				{
 					model(potal, resource, 2);
@@ -383,7 +388,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				addPhysics(potal);
 				last = potal;
 			}
-			else if (lvoHas(type, "character"))
+			else if (levelobjects::has(type, "character"))
 			{
 				CGenPosition* start = new CGenPosition();
 				if (!name.empty())
@@ -396,14 +401,14 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				at.Z += 10.0f;
 				start->m_vPosition = at;
 				if (*props.GetProperty("dir"))
-					start->m_vFacing = lvoFacing(static_cast<float>(lvoInt(props.GetProperty("dir"))));
+					start->m_vFacing = levelobjects::facingOf(static_cast<float>(levelobjects::intValue(props.GetProperty("dir"))));
 				node->setVisible(false);
 				setStartPosition(start);
 				last = start;
 			}
-			else if (lvoHas(type, "npc"))
+			else if (levelobjects::has(type, "npc"))
 			{
-				if (const _CResourceElement* entry = lvoResource(props.GetProperty("npctype")))
+				if (const _CResourceElement* entry = levelobjects::resourceOf(props.GetProperty("npctype")))
 				{
 					CCharNPC* npc = makeNpc(props, entry, CCharacter::KIND_NPC);
 					npc->m_nActivity = CCharNPC::ACTIVITY_STAY;
@@ -427,10 +432,10 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 						facing.normalize();
 					}
 					else
-						facing = lvoFacing(static_cast<float>(lvoInt(props.GetProperty("dir"))));
+						facing = levelobjects::facingOf(static_cast<float>(levelobjects::intValue(props.GetProperty("dir"))));
 					npc->SetDir(facing);
 					npc->m_vDefaultDir = facing;
-					npc->m_nFlags |= lvoPushFlag;
+					npc->m_nFlags |= levelobjects::pushFlag;
 					addPhysics(npc);
 					ambient(npc);
 					npc->UpdateShadow();
@@ -439,11 +444,11 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				else
 					os::Printer::logf(ELL_ERROR, "level object: no character \"%s\"", props.GetProperty("npctype"));
 			}
-			else if (lvoHas(type, "mon"))
+			else if (levelobjects::has(type, "mon"))
 			{
 				const char* area = props.GetProperty("area");
-				const float radius = std::strlen(area) >= 2 ? static_cast<float>(lvoInt(area)) : 0.0f;
-				if (const _CResourceElement* entry = lvoResource(props.GetProperty("npctype")))
+				const float radius = std::strlen(area) >= 2 ? static_cast<float>(levelobjects::intValue(area)) : 0.0f;
+				if (const _CResourceElement* entry = levelobjects::resourceOf(props.GetProperty("npctype")))
 				{
 					CCharNPC* npc = makeNpc(props, entry, CCharacter::KIND_FIGHTER);
 					const vector3df at(pos.X, pos.Y, pos.Z + 60.0f);
@@ -486,7 +491,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 					for (const char* key : {"npc_1", "npc_2", "npc_3"})
 						if (std::strlen(props.GetProperty(key)) > 1)
 							npc->m_pBattleNPCInfo->vecMonsterNames.push_back(props.GetProperty(key));
-					npc->m_nFlags &= ~lvoPushFlag;
+					npc->m_nFlags &= ~levelobjects::pushFlag;
 					addPhysics(npc);
 					ambient(npc);
 					last = npc;
@@ -494,20 +499,20 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				else
 					os::Printer::logf(ELL_ERROR, "level object: no character \"%s\"", props.GetProperty("npctype"));
 			}
-			else if (lvoHas(type, "battlezone"))
+			else if (levelobjects::has(type, "battlezone"))
 			{
 				const char* area = props.GetProperty("area");
 				CWorldMapManager::_BattleArea battle = {{pos.X, pos.Y, pos.Z},
-					std::strlen(area) >= 2 ? static_cast<float>(lvoInt(area)) : 700.0f,
+					std::strlen(area) >= 2 ? static_cast<float>(levelobjects::intValue(area)) : 700.0f,
 					static_cast<u8>(std::strcmp(props.GetProperty("device"), "2g") == 0)};
 				m_pWorldMapMgr->AddBattleArea(battle);
 			}
-			else if (lvoHas(type, "zaverazone"))
+			else if (levelobjects::has(type, "zaverazone"))
 			{
 				m_pWorldMapMgr->m_vSpecialZonePos = pos;
 			}
 
-			if (lvoHas(type, "aniobject"))
+			if (levelobjects::has(type, "aniobject"))
 			{
 				if (std::strlen(resource) > 2)
 				{
@@ -517,13 +522,13 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 					model(helper, resource, 2);
 					m_pWorldMapMgr->AddMapObject(helper);
 					helper->m_vPosition = pos;
-					helper->m_vHalfSize = lvoHalfSize(node, false);
+					helper->m_vHalfSize = levelobjects::halfSize(node, false);
 					placeModel(helper, node);
-					helper->m_nFlags |= lvoPushFlag;
+					helper->m_nFlags |= levelobjects::pushFlag;
 					addPhysics(helper);
 				}
 			}
-			else if (lvoHas(type, "obstacle"))
+			else if (levelobjects::has(type, "obstacle"))
 			{
 				CDynamicObstacle* obstacle = new CDynamicObstacle();
 				if (!name.empty())
@@ -535,9 +540,9 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				m_pWorldMapMgr->AddDynamicObstacle(obstacle);
 			}
 
-			const bool start = lvoHas(type, "starting");
-			const bool finish = !start && lvoHas(type, "finish");
-			const bool flag = !start && !finish && lvoHas(type, "flag");
+			const bool start = levelobjects::has(type, "starting");
+			const bool finish = !start && levelobjects::has(type, "finish");
+			const bool flag = !start && !finish && levelobjects::has(type, "flag");
 			if (start || finish || flag)
 			{
 				CZaveraRaceManager* races = CZaveraRaceManager::GetInstance();
@@ -545,7 +550,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				SZaveraRaceInfo& race = races->GetRaceInfo(name);
 				if (start)
 				{
-					race.flagCount = lvoInt(props.GetProperty("flags"));
+					race.flagCount = levelobjects::intValue(props.GetProperty("flags"));
 					race.startPos = pos;
 					if (isNew)
 						race.startRot = core::quaternion(node->getAbsoluteTransformation());
@@ -553,7 +558,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				else if (finish)
 					race.goalPos = pos;
 				else
-					race.flagPos[lvoInt(props.GetProperty("num"))] = pos;
+					race.flagPos[levelobjects::intValue(props.GetProperty("num"))] = pos;
 			}
 		}
 
@@ -571,7 +576,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 		}
 		else
 		{
-			group = lvoInt(groupText);
+			group = levelobjects::intValue(groupText);
 			CNaviGroupManager::GetInstance()->RegisterGroup(group, name.c_str());
 		}
 		if (!name.empty() && group != 0)

@@ -53,27 +53,30 @@ using namespace pelune;
 namespace
 {
 
-MenuMgr* gsmMenus() { return MenuMgr::getInstance(); }
-
-AuvraSoundManager* gsmSound() { return AuvraSoundManager::s_instance; }
-
-template <class Screen> Screen* gsmScreen(int slot)
+namespace menuevents
 {
-	MenuMgr* menus = gsmMenus();
+
+MenuMgr* menusOf() { return MenuMgr::getInstance(); }
+
+AuvraSoundManager* soundOf() { return AuvraSoundManager::s_instance; }
+
+template <class Screen> Screen* screenOf(int slot)
+{
+	MenuMgr* menus = menusOf();
 	return menus ? dynamic_cast<Screen*>(menus->getSlot(slot)) : nullptr;
 }
 
-void gsmShowJoystick(bool show)
+void showJoystick(bool show)
 {
-	if (UI_Joystick* joystick = gsmScreen<UI_Joystick>(MenuMgr::SlotJoystick))
+	if (UI_Joystick* joystick = screenOf<UI_Joystick>(MenuMgr::SlotJoystick))
 		if (joystick->isShown() != show)
 			joystick->setShow(show);
 }
 
-const char* gsmText(u32 id) { return CTextManager::GetInstance()->GetStr(id); }
+const char* menuText(u32 id) { return CTextManager::GetInstance()->GetStr(id); }
 
 //! Offers a trigger with the name (at most 32 characters) to the active quests.
-int gsmRaiseTrigger(u8 type, const std::string& name)
+int raiseTrigger(u8 type, const std::string& name)
 {
 	RaiseTrigger trigger;
 	trigger.type = type;
@@ -82,11 +85,13 @@ int gsmRaiseTrigger(u8 type, const std::string& name)
 	return CQuestProc::GetInstance()->OnRaiseTrigger(trigger);
 }
 
-void gsmClearItems()
+void clearItems()
 {
 	Singleton<CInventory>::GetInstance()->Clear_All();
 	Singleton<CItemShardManager>::GetInstance()->Clear();
 }
+
+} // namespace menuevents
 
 } // namespace
 
@@ -108,7 +113,7 @@ void GameState::OnMapMove(const char* levelName)
 	setNextStartPos("ap");
 	m_bLevelJump = false;
 	m_bScriptJump = false;
-	if (AuvraSoundManager* sound = gsmSound())
+	if (AuvraSoundManager* sound = menuevents::soundOf())
 		sound->StopAmbient();
 	Set_Child_State(PROC_LEVEL_LEAVING);
 }
@@ -119,13 +124,16 @@ void GameState::OnMapMove(const char* levelName)
 namespace
 {
 
-void gsmUseTreasureBox(GameState& game, CTreasureBox* box)
+namespace menuevents
+{
+
+void useTreasureBox(GameState& game, CTreasureBox* box)
 {
 	CInventory* inventory = Singleton<CInventory>::GetInstance();
-	UI_GetItem* panel = gsmScreen<UI_GetItem>(MenuMgr::SlotGetItem);
+	UI_GetItem* panel = screenOf<UI_GetItem>(MenuMgr::SlotGetItem);
 	if (!inventory->AddTreasureBoxItem(box->m_strItem, static_cast<u32>(box->m_nCount)))
 	{
-		IFieldPopup::Show(&GameState::PopupCallback_normal, gsmText(2207), gsmText(1082));
+		IFieldPopup::Show(&GameState::PopupCallback_normal, menuText(2207), menuText(1082));
 		return;
 	}
 	const char* playing = box->GetPlayAniName();
@@ -135,12 +143,12 @@ void gsmUseTreasureBox(GameState& game, CTreasureBox* box)
 		game.NoticeBoxOpened(box->m_strLevel.c_str(), static_cast<unsigned>(box->m_nIndex));
 	}
 	if (box->GetRegistBaseName().size() > 1)
-		gsmRaiseTrigger(7, box->GetRegistBaseName());
+		raiseTrigger(7, box->GetRegistBaseName());
 	if (!box->m_strItem.empty())
 	{
 		if (panel)
 			panel->setItemInfoPopup(true, inventory->AddTreasureBoxItemName(box->m_strItem).c_str());
-		if (AuvraSoundManager* sound = gsmSound())
+		if (AuvraSoundManager* sound = soundOf())
 			sound->PlayBeatName("Sound_Box_Item", false, false);
 	}
 	box->m_bOpened = true;
@@ -148,7 +156,7 @@ void gsmUseTreasureBox(GameState& game, CTreasureBox* box)
 	game.SetFocusEffect(false, core::vector3df(0.0f, 0.0f, 0.0f), 1.0f);
 }
 
-void gsmUseSwitch(CSwitchObject* object)
+void useSwitch(CSwitchObject* object)
 {
 	if (object->m_mapActions.empty() || !object->m_bEnable || object->m_nPending != 0)
 		return;
@@ -156,11 +164,11 @@ void gsmUseSwitch(CSwitchObject* object)
 	if (next == object->m_mapActions.end())
 		next = object->m_mapActions.begin();
 	if (object->DoSwitch(next->first) == 0)
-		if (UI_Dialog* dialog = gsmScreen<UI_Dialog>(MenuMgr::SlotDialog))
-			dialog->setPopupBox(gsmText(2508), "");
+		if (UI_Dialog* dialog = screenOf<UI_Dialog>(MenuMgr::SlotDialog))
+			dialog->setPopupBox(menuText(2508), "");
 }
 
-void gsmTalk(GameState& game)
+void talk(GameState& game)
 {
 	if (game.m_chProcMode != PROC_FIELD || game.m_bPopupShown || game.m_chNextProcMode != -1 ||
 	    game.m_bPauseByButton)
@@ -169,7 +177,7 @@ void gsmTalk(GameState& game)
 	CCharNPC* npc = dynamic_cast<CCharNPC*>(game.m_pTalkNpc);
 	if (!npc || npc->GetObjectType() != GOT_CHAR_NPC)
 		return;
-	if (gsmRaiseTrigger(1, npc->GetRegistBaseName()) != 0)
+	if (raiseTrigger(1, npc->GetRegistBaseName()) != 0)
 		return;
 	const u32 id = npc->GetObjectIndex();
 	if (game.m_mapNpcTalk.count(id))
@@ -179,22 +187,22 @@ void gsmTalk(GameState& game)
 		CScriptManager::GetInstance()->CallFunction_va("FieldNpcTalkScene", true, "si>", leaderName.c_str(),
 		                                               static_cast<int>(id));
 		game.SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
-		gsmShowJoystick(false);
+		showJoystick(false);
 		game.setPendingVendor(npc->m_pVendor);
 	}
 	else if (npc->m_pVendor)
 	{
-		if (UI_Vender* shop = gsmScreen<UI_Vender>(MenuMgr::SlotVender))
+		if (UI_Vender* shop = screenOf<UI_Vender>(MenuMgr::SlotVender))
 			shop->initVender(npc->m_pVendor);
 		game.SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
-		gsmShowJoystick(false);
+		showJoystick(false);
 		game.SetPauseByButton(true, false);
 	}
 }
 
-void gsmFillLeaderChange(GameState& game)
+void fillLeaderChange(GameState& game)
 {
-	UI_LeaderChange* screen = gsmScreen<UI_LeaderChange>(MenuMgr::SlotLeaderChange);
+	UI_LeaderChange* screen = screenOf<UI_LeaderChange>(MenuMgr::SlotLeaderChange);
 	if (!screen)
 		return;
 	const CPartySystem& party = game.m_PartySystem;
@@ -214,9 +222,9 @@ void gsmFillLeaderChange(GameState& game)
 		screen->setChar(false, slot, -1, nullptr, 0, 0, 0, 0, 0);
 }
 
-void gsmApplyLeaderChange(GameState& game)
+void applyLeaderChange(GameState& game)
 {
-	UI_LeaderChange* screen = gsmScreen<UI_LeaderChange>(MenuMgr::SlotLeaderChange);
+	UI_LeaderChange* screen = screenOf<UI_LeaderChange>(MenuMgr::SlotLeaderChange);
 	if (!screen)
 		return;
 	CPartySystem& party = game.m_PartySystem;
@@ -256,7 +264,7 @@ void gsmApplyLeaderChange(GameState& game)
 }
 
 //! Whole degrees of a facing: 0 for +y, 90 for +x, counted clockwise to 359.
-int gsmFacingDegrees(const core::vector3df& facing)
+int facingDegrees(const core::vector3df& facing)
 {
 	core::vector3df flat(facing.X, facing.Y, 0.0f);
 	const float length = std::sqrt(flat.X * flat.X + flat.Y * flat.Y);
@@ -272,9 +280,9 @@ int gsmFacingDegrees(const core::vector3df& facing)
 	return angle;
 }
 
-void gsmFillMiniMap(GameState& game)
+void fillMiniMap(GameState& game)
 {
-	UI_MiniMap* map = gsmScreen<UI_MiniMap>(MenuMgr::SlotMiniMap);
+	UI_MiniMap* map = screenOf<UI_MiniMap>(MenuMgr::SlotMiniMap);
 	if (!map)
 		return;
 	int box[4] = {0, 0, 0, 0};
@@ -289,7 +297,7 @@ void gsmFillMiniMap(GameState& game)
 			}
 	map->init(box[0], box[1], box[2], box[3]);
 	if (const CPlayer* leader = game.m_PartySystem.m_pLeader)
-		map->setIcon(UI_MiniMap::IconHero, leader->m_vPos.X, leader->m_vPos.Y, "", 0, gsmFacingDegrees(leader->m_vDir));
+		map->setIcon(UI_MiniMap::IconHero, leader->m_vPos.X, leader->m_vPos.Y, "", 0, facingDegrees(leader->m_vDir));
 
 	const CBaseObjectIndex* objects = CBaseObjectIndex::GetInstance();
 	const CQuestDictoinary* quests = CQuestDictoinary::GetInstance();
@@ -311,32 +319,32 @@ void gsmFillMiniMap(GameState& game)
 			if (character && IGameBase::IsCharacterType(type))
 			{
 				if (const CCharacter* who = dynamic_cast<const CCharacter*>(object))
-					map->setIcon(UI_MiniMap::IconMainQuest, who->m_vPos.X, who->m_vPos.Y, gsmText(1021), 0, 0);
+					map->setIcon(UI_MiniMap::IconMainQuest, who->m_vPos.X, who->m_vPos.Y, menuText(1021), 0, 0);
 			}
 			else if (mapObject && IGameBase::IsMapObjectType(type))
 			{
 				if (const CPhysicsObject* thing = dynamic_cast<const CPhysicsObject*>(object))
 					map->setIcon(UI_MiniMap::IconMainQuest, thing->m_vPosition.X, thing->m_vPosition.Y,
-					             gsmText(1021), 0, 0);
+					             menuText(1021), 0, 0);
 			}
 		}
 	}
 	if (game.m_pWorldMapMgr)
 		for (const CMapObject* object : game.m_pWorldMapMgr->GetMapObjects())
 			if (object && object->GetObjectType() == GOT_SAVE_POINT)
-				map->setIcon(UI_MiniMap::IconSavePoint, object->m_vPosition.X, object->m_vPosition.Y, gsmText(1025), 0,
+				map->setIcon(UI_MiniMap::IconSavePoint, object->m_vPosition.X, object->m_vPosition.Y, menuText(1025), 0,
 				             0);
 }
 
-void gsmFillQuestLog()
+void fillQuestLog()
 {
-	UI_SubQuest* screen = gsmScreen<UI_SubQuest>(MenuMgr::SlotSubQuest);
+	UI_SubQuest* screen = screenOf<UI_SubQuest>(MenuMgr::SlotSubQuest);
 	if (!screen)
 		return;
 	const CQuestProc* proc = CQuestProc::GetInstance();
 	const CQuestDictoinary* quests = CQuestDictoinary::GetInstance();
 	// Text id 0 means the dictionary stores no text.
-	auto textOf = [](s32 id) { return id > 0 ? gsmText(static_cast<u32>(id)) : ""; };
+	auto textOf = [](s32 id) { return id > 0 ? menuText(static_cast<u32>(id)) : ""; };
 	auto shown = [&](u32 id) { return id > 1 && std::strlen(textOf(quests->GetTitle(id))) > 1; };
 	int count = 0;
 	for (const auto& active : proc->GetActive())
@@ -371,12 +379,12 @@ void gsmFillQuestLog()
 	screen->setLog(log.c_str());
 }
 
-void gsmFillInGameMenuParty(GameState& game)
+void fillInGameMenuParty(GameState& game)
 {
-	UI_InGameMenu* menu = gsmScreen<UI_InGameMenu>(MenuMgr::SlotInGameMenu);
+	UI_InGameMenu* menu = screenOf<UI_InGameMenu>(MenuMgr::SlotInGameMenu);
 	if (!menu)
 		return;
-	const MenuMgr* menus = gsmMenus();
+	const MenuMgr* menus = menusOf();
 	auto display = [&](const std::string& name) -> const char* {
 		const char* text = menus ? menus->getCharUIName(name.c_str()) : nullptr;
 		return text ? text : "";
@@ -417,13 +425,15 @@ void gsmFillInGameMenuParty(GameState& game)
 	}
 }
 
+} // namespace menuevents
+
 } // namespace
 
 void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 {
 	const MenuEvent code = menuEventOf(event.code);
 	const bool idle = m_chNextProcMode == -1;
-	AuvraSoundManager* sound = gsmSound();
+	AuvraSoundManager* sound = menuevents::soundOf();
 	switch (code)
 	{
 	case MenuEvent::Action:
@@ -433,31 +443,31 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		{
 		case GOT_TREASURE_BOX:
 			if (CTreasureBox* box = dynamic_cast<CTreasureBox*>(m_pFocusObject))
-				gsmUseTreasureBox(*this, box);
+				menuevents::useTreasureBox(*this, box);
 			break;
 		case GOT_SWITCH:
 			if (CSwitchObject* object = dynamic_cast<CSwitchObject*>(m_pFocusObject))
-				gsmUseSwitch(object);
+				menuevents::useSwitch(object);
 			break;
 		case GOT_SAVE_POINT:
-			if (MenuMgr* menus = gsmMenus())
+			if (MenuMgr* menus = menuevents::menusOf())
 				menus->setUIProcessEnable(MenuMgr::SlotSaveLoad, 1);
-			if (UI_SaveLoad* slots = gsmScreen<UI_SaveLoad>(MenuMgr::SlotSaveLoad))
+			if (UI_SaveLoad* slots = menuevents::screenOf<UI_SaveLoad>(MenuMgr::SlotSaveLoad))
 				slots->initSave(2);
-			gsmShowJoystick(false);
+			menuevents::showJoystick(false);
 			SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 			SetPauseByButton(true, true);
 			break;
 		case GOT_CHAR_NPC:
 			// The action button pressed on a character in focus talks to it.
-			gsmTalk(*this);
+			menuevents::talk(*this);
 			break;
 		default:
 			break;
 		}
 		break;
 	case MenuEvent::Talk:
-		gsmTalk(*this);
+		menuevents::talk(*this);
 		break;
 	case MenuEvent::DialogEnd:
 		if (sound)
@@ -466,7 +476,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		CObjectEventListener::GetInstance()->OnTalkEnd();
 		if (m_pTalkNpc && m_pTalkNpc->GetRegistBaseName().size() > 1)
 		{
-			gsmRaiseTrigger(2, m_pTalkNpc->GetRegistBaseName());
+			menuevents::raiseTrigger(2, m_pTalkNpc->GetRegistBaseName());
 			setTalkNpc(nullptr);
 		}
 		ShowDialogUI(false, -1, nullptr, nullptr);
@@ -479,7 +489,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 			break;
 		forgetSlotHeader();
 		Set_Child_State(PROC_LEVEL_LOADING);
-		gsmShowJoystick(false);
+		menuevents::showJoystick(false);
 		SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 		SetPauseByButton(false, true);
 		CQuestProc::GetInstance()->ClearAll();
@@ -503,11 +513,11 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 			break;
 		if (sound)
 			sound->StopAmbient();
-		gsmClearItems();
+		menuevents::clearItems();
 		setLoadSlot(0);
 		m_bLevelJump = true;
 		Set_Child_State(PROC_LEVEL_LOADING);
-		gsmShowJoystick(true);
+		menuevents::showJoystick(true);
 		SetPauseByButton(false, true);
 		break;
 	case MenuEvent::LeaveGame:
@@ -517,7 +527,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		if (sound)
 			sound->StopAllSounds();
 		Set_Child_State(PROC_MAIN_MENU);
-		gsmShowJoystick(false);
+		menuevents::showJoystick(false);
 		SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 		break;
 	case MenuEvent::DialogSkip:
@@ -525,32 +535,32 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 			StartCutSceneSkip();
 		break;
 	case MenuEvent::FillPartyOrder:
-		gsmFillLeaderChange(*this);
+		menuevents::fillLeaderChange(*this);
 		break;
 	case MenuEvent::ApplyPartyOrder:
-		gsmApplyLeaderChange(*this);
+		menuevents::applyLeaderChange(*this);
 		// The refreshed list reaches the scripts before this event does.
 		onFxMenuEvent(_FxMenuEvent{menuEventCode(MenuEvent::FillPartyList), 0, 0});
 		break;
 	case MenuEvent::ShopClosed:
 		if (m_chProcMode == PROC_FIELD)
-			gsmShowJoystick(true);
+			menuevents::showJoystick(true);
 		setFocusObject(nullptr);
 		setFocusNpc(nullptr);
 		setTalkNpc(nullptr);
 		SetPauseByButton(false, true);
 		break;
 	case MenuEvent::FillMiniMap:
-		gsmFillMiniMap(*this);
+		menuevents::fillMiniMap(*this);
 		break;
 	case MenuEvent::FillQuestLog:
-		gsmFillQuestLog();
+		menuevents::fillQuestLog();
 		break;
 	case MenuEvent::SubQuestPicked:
 		refreshNavi();
 		break;
 	case MenuEvent::FillPartyList:
-		gsmFillInGameMenuParty(*this);
+		menuevents::fillInGameMenuParty(*this);
 		break;
 	case MenuEvent::FillSaveSlots:
 	case MenuEvent::FillLoadSlots:
@@ -583,7 +593,7 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		if (m_pBattleMgr)
 			m_pBattleMgr->m_strFieldMusic.clear();
 		m_bLevelJump = true;
-		gsmClearItems();
+		menuevents::clearItems();
 		setLoadSlot(event.a);
 		Set_Child_State(PROC_LEVEL_LEAVING);
 		setContinueSlot(event.a);

@@ -24,18 +24,23 @@ using namespace pelune;
 namespace
 {
 
-UI_Dialog* gspDialog()
+namespace partystate
+{
+
+UI_Dialog* dialogOf()
 {
 	MenuMgr* menus = MenuMgr::getInstance();
 	return menus ? dynamic_cast<UI_Dialog*>(menus->getSlot(MenuMgr::SlotDialog)) : nullptr;
 }
 
 //! The party table the role-playing code reads follows the party order.
-void gspSyncMembers(GameState& game)
+void syncMembers(GameState& game)
 {
 	for (int i = 0; i < GameState::PartySlots; ++i)
 		game.m_pPartyMember[i] = game.m_PartySystem.m_pPartyOrder[i];
 }
+
+} // namespace partystate
 
 } // namespace
 
@@ -105,7 +110,7 @@ void GameState::AddPartyMember(const char* name, const char* resourceName, int l
 	}
 
 	m_PartySystem.AddPartyMembers(name, player);
-	gspSyncMembers(*this);
+	partystate::syncMembers(*this);
 }
 
 void GameState::DeletePartyMember(const char* name)
@@ -153,7 +158,7 @@ void GameState::DeletePartyMember(const char* name)
 	}
 	const bool wasField = m_pFieldCharacter == member;
 	m_PartySystem.DeletePartyMembers(name);
-	gspSyncMembers(*this);
+	partystate::syncMembers(*this);
 	if (wasField)
 		m_pFieldCharacter = m_PartySystem.m_pLeader;
 }
@@ -161,7 +166,7 @@ void GameState::DeletePartyMember(const char* name)
 void GameState::FollowPartyLeader()
 {
 	m_pFieldCharacter = m_PartySystem.m_pLeader;
-	gspSyncMembers(*this);
+	partystate::syncMembers(*this);
 }
 
 void GameState::ResetPartySystem()
@@ -179,7 +184,7 @@ void GameState::ResetPartySystem()
 	}
 	AddPartyMember("zadozod", "zadozod", 1);
 	m_PartySystem.SetLeader("zadozod", true);
-	gspSyncMembers(*this);
+	partystate::syncMembers(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -188,7 +193,7 @@ void GameState::ResetPartySystem()
 void GameState::ShowDialogUI(bool show, int mode, const char* text, const char* name)
 {
 	setPopupShown(show);
-	UI_Dialog* dialog = gspDialog();
+	UI_Dialog* dialog = partystate::dialogOf();
 	if (mode >= 0 && dialog)
 		dialog->setDialogMode(mode);
 	if (show)
@@ -217,7 +222,7 @@ void GameState::StartCutSceneSkip()
 		sound->StopVoice();
 	m_nCutSceneSkipDelay = 1000;
 	SetFade(true, 1);
-	if (const UI_Dialog* dialog = gspDialog())
+	if (const UI_Dialog* dialog = partystate::dialogOf())
 	{
 		if (dialog->m_dialogMode == 0 && dialog->m_showFlag[0])
 			ShowDialogUI(false, 0, nullptr, nullptr);

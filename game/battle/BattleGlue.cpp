@@ -27,8 +27,11 @@ using pelune::u32;
 namespace
 {
 
+namespace battleglue
+{
+
 //! Every "BL" function: the arguments first, then the body.
-int blglueDispatch(lua_State* L)
+int dispatch(lua_State* L)
 {
 	const BattleGlue::Function* function =
 		static_cast<const BattleGlue::Function*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -36,26 +39,28 @@ int blglueDispatch(lua_State* L)
 	return function->body ? function->body(L) : 0;
 }
 
-CCharacterManager* blglueDb() { return CCharacterManager::GetInstance(); }
+CCharacterManager* db() { return CCharacterManager::GetInstance(); }
 
 //! The count of a team as the counting functions read it: the party for 0, else the enemies.
-u16 blglueTeamCount(s32 team) { return team == 0 ? blglueDb()->m_nPartyNum : blglueDb()->m_nEnemyNum; }
+u16 teamCount(s32 team) { return team == 0 ? db()->m_nPartyNum : db()->m_nEnemyNum; }
 
-void blglueSetVisible(CCharacterLogic* fighter, bool visible)
+void setShown(CCharacterLogic* fighter, bool visible)
 {
 	if (fighter)
 		if (pelune::scene::ISceneNode* mesh = fighter->GetMeshNode())
 			mesh->setVisible(visible);
 }
 
-void blglueSetAllVisible(bool visible)
+void setAllVisible(bool visible)
 {
-	const int count = blglueDb()->m_nPartyNum + blglueDb()->m_nEnemyNum;
+	const int count = db()->m_nPartyNum + db()->m_nEnemyNum;
 	for (int slot = 0; slot < count; ++slot)
-		blglueSetVisible(BattleGlue::FighterInSlot(slot), visible);
+		setShown(BattleGlue::FighterInSlot(slot), visible);
 }
 
-void blglueOpenThroughHost() { CScriptManager::GetInstance()->BattleInit(); }
+void openThroughHost() { CScriptManager::GetInstance()->BattleInit(); }
+
+} // namespace battleglue
 
 } // namespace
 
@@ -78,7 +83,7 @@ CCharacterLogic* FighterAt(s32 team, s32 index)
 {
 	if (team != TEAM_PLAYER && team != TEAM_ENEMY)
 		return nullptr;
-	return blglueDb()->GetCharacterLogic(static_cast<u16>(index), static_cast<TEAM_TYPE>(team));
+	return battleglue::db()->GetCharacterLogic(static_cast<u16>(index), static_cast<TEAM_TYPE>(team));
 }
 
 CCharacterLogic* FighterArg(lua_State* L, int arg) { return FighterAt(Int(L, arg), Int(L, arg + 1)); }
@@ -87,7 +92,7 @@ CCharacterLogic* FighterInSlot(s32 slot)
 {
 	if (slot < 0 || slot > 5)
 		return nullptr;
-	return blglueDb()->GetCharacterLogic(static_cast<pelune::s16>(slot));
+	return battleglue::db()->GetCharacterLogic(static_cast<pelune::s16>(slot));
 }
 
 CBattleManager* Battle() { return CBattleManager::GetCurrent(); }
@@ -111,16 +116,16 @@ int PushNumber(lua_State* L, float value)
 
 // --- counts and queries ---
 
-int GetTeamNum(lua_State* L) { return PushNumber(L, blglueTeamCount(Int(L, 1))); }
+int GetTeamNum(lua_State* L) { return PushNumber(L, battleglue::teamCount(Int(L, 1))); }
 
-int GetTotalNum(lua_State* L) { return PushNumber(L, blglueDb()->m_nPartyNum + blglueDb()->m_nEnemyNum); }
+int GetTotalNum(lua_State* L) { return PushNumber(L, battleglue::db()->m_nPartyNum + battleglue::db()->m_nEnemyNum); }
 
 int GetAliveTeamNum(lua_State* L)
 {
 	const s32 team = Int(L, 1);
 	int alive = 0;
 	if (team == TEAM_PLAYER || team == TEAM_ENEMY)
-		for (int i = 0; i < blglueTeamCount(team); ++i)
+		for (int i = 0; i < battleglue::teamCount(team); ++i)
 			if (const CCharacterLogic* fighter = FighterAt(team, i))
 				if (!fighter->IsFallen())
 					++alive;
@@ -131,7 +136,7 @@ int GetHighestHeight(lua_State* L)
 {
 	const s32 team = Int(L, 1);
 	s32 highest = 0;
-	for (int i = 0; i < blglueTeamCount(team); ++i)
+	for (int i = 0; i < battleglue::teamCount(team); ++i)
 	{
 		const CCharacterLogic* fighter = FighterAt(team, i);
 		const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
@@ -144,7 +149,7 @@ int GetHighestHeight(lua_State* L)
 	return PushNumber(L, static_cast<float>(highest));
 }
 
-int GetPlayerID(lua_State* L) { return PushNumber(L, blglueDb()->m_nControlIndex); }
+int GetPlayerID(lua_State* L) { return PushNumber(L, battleglue::db()->m_nControlIndex); }
 
 int IsBossMonster(lua_State* L)
 {
@@ -199,25 +204,25 @@ int ReviveCharacter(lua_State* L)
 
 int ShowCharacter(lua_State* L)
 {
-	blglueSetVisible(FighterArg(L, 1), true);
+	battleglue::setShown(FighterArg(L, 1), true);
 	return 0;
 }
 
 int HideCharacter(lua_State* L)
 {
-	blglueSetVisible(FighterArg(L, 1), false);
+	battleglue::setShown(FighterArg(L, 1), false);
 	return 0;
 }
 
 int ShowAllCharacter(lua_State*)
 {
-	blglueSetAllVisible(true);
+	battleglue::setAllVisible(true);
 	return 0;
 }
 
 int HideAllCharacter(lua_State*)
 {
-	blglueSetAllVisible(false);
+	battleglue::setAllVisible(false);
 	return 0;
 }
 
@@ -251,7 +256,7 @@ int SummonCharacter(lua_State* L)
 		return 0;
 	if (index == -1)
 	{
-		const u16 count = team == TEAM_PLAYER ? blglueDb()->m_nPartyNum : blglueDb()->m_nEnemyNum;
+		const u16 count = team == TEAM_PLAYER ? battleglue::db()->m_nPartyNum : battleglue::db()->m_nEnemyNum;
 		if ((team == TEAM_PLAYER || team == TEAM_ENEMY) && count >= 3)
 			return 0;
 		index = count;
@@ -460,7 +465,7 @@ void Open(lua_State* L)
 	for (const Function* function = regBattleGlue; function->name; ++function)
 	{
 		lua_pushlightuserdata(L, const_cast<Function*>(function));
-		lua_pushcclosure(L, blglueDispatch, 1);
+		lua_pushcclosure(L, battleglue::dispatch, 1);
 		lua_setfield(L, -2, function->name);
 	}
 	lua_pop(L, 1);
@@ -469,7 +474,7 @@ void Open(lua_State* L)
 void Register()
 {
 	CScriptManager::SetBattleLibrary(Open);
-	CBattleManager::SetBattleLibraryOpener(blglueOpenThroughHost);
+	CBattleManager::SetBattleLibraryOpener(battleglue::openThroughHost);
 }
 
 } // namespace BattleGlue

@@ -24,7 +24,12 @@ CFighterRandom g_BlaiRandom;
 //! The target type GetInBuffCandidate asks the caster's buff skills for.
 const TARGET_TYPE kBlaiCandidateTarget = static_cast<TARGET_TYPE>(TargetPick::BySkill);
 
-CCharacterManager* blaiDb() { return CCharacterManager::GetInstance(); }
+namespace battleai
+{
+
+CCharacterManager* db() { return CCharacterManager::GetInstance(); }
+
+} // namespace battleai
 
 } // namespace
 
@@ -128,13 +133,13 @@ int GetGreatestDamageSkill(lua_State* L)
 
 int PushBuffCandidate(lua_State* L)
 {
-	blaiDb()->m_vecBuffCandidate.push_back(Int(L, 1));
+	battleai::db()->m_vecBuffCandidate.push_back(Int(L, 1));
 	return 0;
 }
 
 int ClearBuffCandidate(lua_State*)
 {
-	std::vector<int>().swap(blaiDb()->m_vecBuffCandidate);
+	std::vector<int>().swap(battleai::db()->m_vecBuffCandidate);
 	return 0;
 }
 
@@ -144,7 +149,7 @@ int GetInBuffCandidate(lua_State* L)
 	const CCharacterLogic* target = FighterArg(L, 3);
 	if (!caster || !target)
 		return PushNumber(L, 0.0f);
-	std::vector<int>& candidates = blaiDb()->m_vecBuffCandidate;
+	std::vector<int>& candidates = battleai::db()->m_vecBuffCandidate;
 	std::vector<int> kept;
 	for (int buff : candidates)
 		if (caster->GetBuffSkillForScript(buff, kBlaiCandidateTarget) != 0 && !target->m_BuffManager.IsBuffExist(buff))

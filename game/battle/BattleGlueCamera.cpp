@@ -28,22 +28,27 @@ namespace
 //! The camera kind of the battle camera.
 const s32 kBlcamBattleCameraKind = 3;
 
+namespace cameraglue
+{
+
 //! The game state's current camera when it is the battle camera, else null.
-CBattleCamera* blcamBattleCamera()
+CBattleCamera* battleCamera()
 {
 	CCustomCamera* camera = IBattleGame::CurrentCamera();
 	return camera && camera->GetKind() == kBlcamBattleCameraKind ? static_cast<CBattleCamera*>(camera) : nullptr;
 }
 
 //! Writes the first argument into a float member of the battle manager.
-int blcamSetFloat(lua_State* L, float CBattleManager::*member)
+int setFloat(lua_State* L, float CBattleManager::*member)
 {
 	if (CBattleManager* battle = BattleGlue::Battle())
 		battle->*member = BattleGlue::Num(L, 1);
 	return 0;
 }
 
-float blcamTruncated(lua_State* L, int arg) { return static_cast<float>(BattleGlue::Int(L, arg)); }
+float truncated(lua_State* L, int arg) { return static_cast<float>(BattleGlue::Int(L, arg)); }
+
+} // namespace cameraglue
 
 } // namespace
 
@@ -104,30 +109,30 @@ int SetCameraTargetOffset(lua_State* L)
 	return 0;
 }
 
-int SetPlayerAttackCameraPosBack(lua_State* L) { return blcamSetFloat(L, &CBattleManager::m_fAttackCamBack); }
+int SetPlayerAttackCameraPosBack(lua_State* L) { return cameraglue::setFloat(L, &CBattleManager::m_fAttackCamBack); }
 
-int SetPlayerHittedCameraPosBack(lua_State* L) { return blcamSetFloat(L, &CBattleManager::m_fHitCamBack); }
+int SetPlayerHittedCameraPosBack(lua_State* L) { return cameraglue::setFloat(L, &CBattleManager::m_fHitCamBack); }
 
-int SetCommonAttackCameraPosSide(lua_State* L) { return blcamSetFloat(L, &CBattleManager::m_fAttackCamSide); }
+int SetCommonAttackCameraPosSide(lua_State* L) { return cameraglue::setFloat(L, &CBattleManager::m_fAttackCamSide); }
 
-int SetCommonAttackCameraPosHeight(lua_State* L) { return blcamSetFloat(L, &CBattleManager::m_fAttackCamHeight); }
+int SetCommonAttackCameraPosHeight(lua_State* L) { return cameraglue::setFloat(L, &CBattleManager::m_fAttackCamHeight); }
 
-int SetAttackCameraRotateSpeed(lua_State* L) { return blcamSetFloat(L, &CBattleManager::m_fAttackCamRotSpeed); }
+int SetAttackCameraRotateSpeed(lua_State* L) { return cameraglue::setFloat(L, &CBattleManager::m_fAttackCamRotSpeed); }
 
-int SetIdleCameraLRRotateSpeed(lua_State* L) { return blcamSetFloat(L, &CBattleManager::m_fIdleRotSpeedLR); }
+int SetIdleCameraLRRotateSpeed(lua_State* L) { return cameraglue::setFloat(L, &CBattleManager::m_fIdleRotSpeedLR); }
 
-int SetIdleCameraUDRotateSpeed(lua_State* L) { return blcamSetFloat(L, &CBattleManager::m_fIdleRotSpeedUD); }
+int SetIdleCameraUDRotateSpeed(lua_State* L) { return cameraglue::setFloat(L, &CBattleManager::m_fIdleRotSpeedUD); }
 
 int SetCameraInterPolatePosSpeed(lua_State* L)
 {
-	if (CBattleCamera* camera = blcamBattleCamera())
+	if (CBattleCamera* camera = cameraglue::battleCamera())
 		camera->m_fPosEasing = Num(L, 1);
 	return 0;
 }
 
 int SetCameraInterPolateTargetPosSpeed(lua_State* L)
 {
-	if (CBattleCamera* camera = blcamBattleCamera())
+	if (CBattleCamera* camera = cameraglue::battleCamera())
 		camera->m_fTargetEasing = Num(L, 1);
 	return 0;
 }
@@ -136,10 +141,10 @@ int SetCameraMargin(lua_State* L)
 {
 	if (CBattleManager* battle = Battle())
 	{
-		battle->m_fMarginLeft = blcamTruncated(L, 1);
-		battle->m_fMarginRight = blcamTruncated(L, 2);
-		battle->m_fMarginTop = blcamTruncated(L, 3);
-		battle->m_fMarginBottom = blcamTruncated(L, 4);
+		battle->m_fMarginLeft = cameraglue::truncated(L, 1);
+		battle->m_fMarginRight = cameraglue::truncated(L, 2);
+		battle->m_fMarginTop = cameraglue::truncated(L, 3);
+		battle->m_fMarginBottom = cameraglue::truncated(L, 4);
 	}
 	return 0;
 }
@@ -147,7 +152,7 @@ int SetCameraMargin(lua_State* L)
 int SetCameraInitialPos(lua_State* L)
 {
 	if (CBattleManager* battle = Battle())
-		battle->m_vCameraPlacement = vector3df(blcamTruncated(L, 1), blcamTruncated(L, 2), blcamTruncated(L, 3));
+		battle->m_vCameraPlacement = vector3df(cameraglue::truncated(L, 1), cameraglue::truncated(L, 2), cameraglue::truncated(L, 3));
 	return 0;
 }
 

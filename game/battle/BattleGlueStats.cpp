@@ -14,14 +14,17 @@ using pelune::u32;
 namespace
 {
 
-CCharacterManager* blstatDb() { return CCharacterManager::GetInstance(); }
+namespace battlestats
+{
+
+CCharacterManager* db() { return CCharacterManager::GetInstance(); }
 
 //! Element entries of the stat indices 11 to 16 (and 17 to 22, 23 to 28): Fire, Water, Wind,
 //! Earth, Void, Life.
 const int kBlstatElementEntry[6] = {1, 2, 3, 4, 6, 5};
 
 //! The read form of a stat index; false for an index outside the table.
-bool blstatRead(const CCharacterLogic& fighter, s32 index, float& out)
+bool read(const CCharacterLogic& fighter, s32 index, float& out)
 {
 	const CCharacterInfo& info = fighter.m_CharInfo;
 	const GameCommon::SCharStat& stat = info.Stat;
@@ -76,7 +79,7 @@ bool blstatRead(const CCharacterLogic& fighter, s32 index, float& out)
 }
 
 //! The write form of a stat index; read-only and unknown indices change nothing.
-void blstatWrite(CCharacterLogic& fighter, s32 index, float value, s32 truncated)
+void write(CCharacterLogic& fighter, s32 index, float value, s32 truncated)
 {
 	CCharacterInfo& info = fighter.m_CharInfo;
 	GameCommon::SCharStat& stat = info.Stat;
@@ -114,7 +117,9 @@ void blstatWrite(CCharacterLogic& fighter, s32 index, float value, s32 truncated
 }
 
 //! The skill record of the first argument (the table's lookup adds a missing one).
-SSkillInfo& blstatSkill(lua_State* L) { return blstatDb()->m_mapSkillInfo[BattleGlue::Int(L, 1)]; }
+SSkillInfo& skillOf(lua_State* L) { return db()->m_mapSkillInfo[BattleGlue::Int(L, 1)]; }
+
+} // namespace battlestats
 
 } // namespace
 
@@ -127,7 +132,7 @@ int GetStat(lua_State* L)
 {
 	const CCharacterLogic* fighter = FighterArg(L, 1);
 	float value = -1.0f;
-	if (!fighter || !blstatRead(*fighter, Int(L, 3), value))
+	if (!fighter || !battlestats::read(*fighter, Int(L, 3), value))
 		value = -1.0f;
 	return PushNumber(L, value);
 }
@@ -135,7 +140,7 @@ int GetStat(lua_State* L)
 int SetStat(lua_State* L)
 {
 	if (CCharacterLogic* fighter = FighterArg(L, 1))
-		blstatWrite(*fighter, Int(L, 3), Num(L, 4), Int(L, 4));
+		battlestats::write(*fighter, Int(L, 3), Num(L, 4), Int(L, 4));
 	return 0;
 }
 
@@ -157,25 +162,25 @@ int GetIsBuffExist(lua_State* L)
 
 // --- skill readers ---
 
-int GetSkillAttack(lua_State* L) { return PushNumber(L, blstatSkill(L).Attack); }
+int GetSkillAttack(lua_State* L) { return PushNumber(L, battlestats::skillOf(L).Attack); }
 
-int GetSkillDamage(lua_State* L) { return PushNumber(L, static_cast<float>(blstatSkill(L).Damage)); }
+int GetSkillDamage(lua_State* L) { return PushNumber(L, static_cast<float>(battlestats::skillOf(L).Damage)); }
 
-int GetSkillMagicAttack(lua_State* L) { return PushNumber(L, blstatSkill(L).MagicAttack); }
+int GetSkillMagicAttack(lua_State* L) { return PushNumber(L, battlestats::skillOf(L).MagicAttack); }
 
-int GetSkillMagicDamage(lua_State* L) { return PushNumber(L, static_cast<float>(blstatSkill(L).MagicDamage)); }
+int GetSkillMagicDamage(lua_State* L) { return PushNumber(L, static_cast<float>(battlestats::skillOf(L).MagicDamage)); }
 
-int GetSkillElementType(lua_State* L) { return PushNumber(L, static_cast<float>(blstatSkill(L).ElementType)); }
+int GetSkillElementType(lua_State* L) { return PushNumber(L, static_cast<float>(battlestats::skillOf(L).ElementType)); }
 
-int GetSkillElementValue(lua_State* L) { return PushNumber(L, static_cast<float>(blstatSkill(L).ElementValue)); }
+int GetSkillElementValue(lua_State* L) { return PushNumber(L, static_cast<float>(battlestats::skillOf(L).ElementValue)); }
 
-int GetSkillTargetType(lua_State* L) { return PushNumber(L, static_cast<float>(blstatSkill(L).TargetType)); }
+int GetSkillTargetType(lua_State* L) { return PushNumber(L, static_cast<float>(battlestats::skillOf(L).TargetType)); }
 
 int GetSkillMPConsume(lua_State* L)
 {
 	if (Int(L, 1) == 0)
 		return PushNumber(L, 0.0f);
-	return PushNumber(L, static_cast<float>(blstatSkill(L).MPCost));
+	return PushNumber(L, static_cast<float>(battlestats::skillOf(L).MPCost));
 }
 
 int SkillCategory(s32 skill)
@@ -198,7 +203,7 @@ int GetCharSkillType(lua_State* L) { return PushNumber(L, static_cast<float>(Ski
 
 int AddCharSkill(lua_State* L)
 {
-	auto& records = blstatDb()->m_mapCharInfo;
+	auto& records = battlestats::db()->m_mapCharInfo;
 	const auto found = records.find(Str(L, 1));
 	if (found != records.end())
 		found->second.Skills.push_back(Int(L, 2));
@@ -208,13 +213,13 @@ int AddCharSkill(lua_State* L)
 int AddLimitBreakSkill(lua_State* L)
 {
 	AddCharSkill(L);
-	blstatDb()->m_mapLimitBreakName[Int(L, 2)] = Str(L, 3);
+	battlestats::db()->m_mapLimitBreakName[Int(L, 2)] = Str(L, 3);
 	return 0;
 }
 
 int SetBasicAttack(lua_State* L)
 {
-	auto& records = blstatDb()->m_mapCharInfo;
+	auto& records = battlestats::db()->m_mapCharInfo;
 	const auto found = records.find(Str(L, 1));
 	if (found != records.end())
 		found->second.BasicAttack = Int(L, 2);
@@ -230,19 +235,19 @@ int SetBasicAttackByCharacterID(lua_State* L)
 
 int AddCharStateToSkillInfo(lua_State* L)
 {
-	blstatSkill(L).States.push_back(StateFromText(Str(L, 2)));
+	battlestats::skillOf(L).States.push_back(StateFromText(Str(L, 2)));
 	return 0;
 }
 
 int AddXMLLimitBreakName(lua_State* L)
 {
-	blstatDb()->m_mapLimitBreakName[Int(L, 1)] = Str(L, 2);
+	battlestats::db()->m_mapLimitBreakName[Int(L, 1)] = Str(L, 2);
 	return 0;
 }
 
 int SetTotalDamageShowSkill(lua_State* L)
 {
-	blstatDb()->m_mapShowTotalDamage[Int(L, 1)] = Int(L, 2) != 0;
+	battlestats::db()->m_mapShowTotalDamage[Int(L, 1)] = Int(L, 2) != 0;
 	return 0;
 }
 

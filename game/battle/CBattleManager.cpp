@@ -34,21 +34,24 @@ using namespace pelune;
 namespace
 {
 
+namespace battlemanager
+{
+
 //! The millisecond part of the time of day.
-u32 bmInitialSeed()
+u32 initialSeed()
 {
 	const auto now = std::chrono::system_clock::now().time_since_epoch();
 	return static_cast<u32>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000);
 }
 
-u32 g_nRandomSeed = bmInitialSeed();
+u32 g_nRandomSeed = initialSeed();
 // Salts of the run's seed for the battle manager's own draws.
-const u32 bmConstructionSalt = 0xB0;
-const u32 bmBattleSalt = 0xB1;
+const u32 constructionSalt = 0xB0;
+const u32 battleSalt = 0xB1;
 // The seed SeedBattle gave the battle begun last.
 u32 g_nBattleSeed = 0;
 
-const char* const bmStartupScripts[] = {
+const char* const startupScripts[] = {
 	"data/script/battlescript/element_info.lua",
 	"data/script/battlescript/char_info.lua",
 	"data/script/battlescript/skill_info.lua",
@@ -66,7 +69,7 @@ const char* const bmStartupScripts[] = {
 };
 
 //! Ends an effect: finished, no loops left; the hold is dropped.
-void bmStopEffect(CEffectRef& effect)
+void stopEffect(CEffectRef& effect)
 {
 	if (effect)
 	{
@@ -76,42 +79,44 @@ void bmStopEffect(CEffectRef& effect)
 	effect.reset();
 }
 
+} // namespace battlemanager
+
 } // namespace
 
 u32 CBattleManager::getRand()
 {
-	g_nRandomSeed = g_nRandomSeed * 1664525u + 1013904223u;
-	return g_nRandomSeed >> 16;
+	battlemanager::g_nRandomSeed = battlemanager::g_nRandomSeed * 1664525u + 1013904223u;
+	return battlemanager::g_nRandomSeed >> 16;
 }
 
 void CBattleManager::SeedRand(u32 seed)
 {
-	g_nRandomSeed = seed;
+	battlemanager::g_nRandomSeed = seed;
 }
 
 u32 CBattleManager::GetRandSeed()
 {
-	return g_nRandomSeed;
+	return battlemanager::g_nRandomSeed;
 }
 
 void CBattleManager::SeedBattle()
 {
 	if (!RandomSeed::isSet())
 		return;
-	const u32 seed = RandomSeed::pickNext(bmBattleSalt);
+	const u32 seed = RandomSeed::pickNext(battlemanager::battleSalt);
 	std::srand(seed);
 	os::Randomizer::setSeed(static_cast<s32>(seed % 2147483398u) + 1);
 	CFighterRandom::SeedAll(seed);
-	g_nRandomSeed = seed;
-	g_nBattleSeed = seed;
+	battlemanager::g_nRandomSeed = seed;
+	battlemanager::g_nBattleSeed = seed;
 }
 
 u32 CBattleManager::FighterSeed(u32 place)
 {
 	const u32 mixed = (place + 1u) * 2246822519u;
 	if (!RandomSeed::isSet())
-		return bmInitialSeed() ^ mixed;
-	return g_nBattleSeed ^ mixed;
+		return battlemanager::initialSeed() ^ mixed;
+	return battlemanager::g_nBattleSeed ^ mixed;
 }
 
 CBattleManager::CBattleManager(IAppBase* app)
@@ -137,7 +142,7 @@ CBattleManager::CBattleManager(IAppBase* app)
 		db->ClearCharacterLogic(i, TEAM_PLAYER);
 	for (u16 i = 0; i < 3; ++i)
 		db->ClearCharacterLogic(i, TEAM_ENEMY);
-	std::srand(RandomSeed::pick(static_cast<u32>(std::time(nullptr)), bmConstructionSalt));
+	std::srand(RandomSeed::pick(static_cast<u32>(std::time(nullptr)), battlemanager::constructionSalt));
 
 	s_pCurrent = this;
 	// "BL" unless an owner (a test) set its own opener.
@@ -168,7 +173,7 @@ void CBattleManager::ScriptInit()
 	if (s_pfnOpenLibrary)
 		s_pfnOpenLibrary();
 	CScriptManager* scripts = CScriptManager::GetInstance();
-	for (const char* file : bmStartupScripts)
+	for (const char* file : battlemanager::startupScripts)
 		scripts->CallFile(file, false);
 }
 
@@ -206,7 +211,7 @@ void CBattleManager::UnInit()
 	m_CinematicCamera.GetCameraObject().ClearAll();
 
 	for (auto& entry : m_mapEffect)
-		bmStopEffect(entry.second);
+		battlemanager::stopEffect(entry.second);
 	m_mapEffect.clear();
 
 	if (!m_strFieldMusic.empty())

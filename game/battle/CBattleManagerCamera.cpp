@@ -44,9 +44,12 @@ const float kBbcamHoldMs = 250.0f;
 //! ground, or the struck fighter's feet).
 const float kBbcamSightLift = 100.0f;
 
+namespace battlecamera
+{
+
 //! The drawn scenery of the level (its plain and "visual" nodes; not the collision meshes,
 //! the sky or the objects) as one octree, or null without a level.
-std::shared_ptr<COctree> bbcamScenery()
+std::shared_ptr<COctree> sceneryOf()
 {
 	IBattleGame* game = IBattleGame::Get();
 	CWorldMapManager* maps = game ? game->GetWorldMapManager() : nullptr;
@@ -70,7 +73,7 @@ std::shared_ptr<COctree> bbcamScenery()
 }
 
 //! The first thing solid on the segment: the level's collision world, then the scenery.
-bool bbcamObstacle(const std::shared_ptr<COctree>& scenery, const vector3df& from, const vector3df& to,
+bool obstacle(const std::shared_ptr<COctree>& scenery, const vector3df& from, const vector3df& to,
 	vector3df& hit)
 {
 	vector3df direction = to - from;
@@ -105,7 +108,7 @@ bool bbcamObstacle(const std::shared_ptr<COctree>& scenery, const vector3df& fro
 
 //! Screen pixels of position through view and projection: (-1000, -1000) without a scene
 //! manager or render target, (-10000, -10000) behind the eye.
-pelune::core::position2d<pelune::s32> bbcamProject(IAppBase* app, const vector3df& position,
+pelune::core::position2d<pelune::s32> project(IAppBase* app, const vector3df& position,
 	const pelune::core::CMatrix4<float>& view, const pelune::core::CMatrix4<float>& projection)
 {
 	pelune::video::IVideoDriver* driver = app ? app->GetVideoDriver() : nullptr;
@@ -126,7 +129,7 @@ pelune::core::position2d<pelune::s32> bbcamProject(IAppBase* app, const vector3d
 }
 
 //! The viewport's size in pixels; false without a render target.
-bool bbcamViewportSize(IAppBase* app, float& width, float& height)
+bool viewportSize(IAppBase* app, float& width, float& height)
 {
 	pelune::video::IVideoDriver* driver = app ? app->GetVideoDriver() : nullptr;
 	const pelune::video::IRenderTarget* target = driver ? driver->getCurrentRenderTarget() : nullptr;
@@ -140,13 +143,13 @@ bool bbcamViewportSize(IAppBase* app, float& width, float& height)
 
 //! The battle camera's view (a look-at from its position to its target, z up) and a projection
 //! with the active scene camera's lens over the viewport; false without either.
-bool bbcamMatrices(IAppBase* app, const CBattleCamera& camera, pelune::core::CMatrix4<float>& view,
+bool matrices(IAppBase* app, const CBattleCamera& camera, pelune::core::CMatrix4<float>& view,
 	pelune::core::CMatrix4<float>& projection)
 {
 	pelune::scene::CSceneManager* scene = app ? app->GetSceneManager() : nullptr;
 	const pelune::scene::ICameraSceneNode* active = scene ? scene->getActiveCamera() : nullptr;
 	float width = 0.0f, height = 0.0f;
-	if (!active || !bbcamViewportSize(app, width, height))
+	if (!active || !viewportSize(app, width, height))
 		return false;
 	view = pelune::core::buildCameraLookAtMatrix(camera.GetPos(), camera.GetTarget(), vector3df(0.0f, 0.0f, 1.0f));
 	projection = pelune::core::buildProjectionMatrixPerspectiveFov(
@@ -155,7 +158,7 @@ bool bbcamMatrices(IAppBase* app, const CBattleCamera& camera, pelune::core::CMa
 }
 
 //! The game state's battle camera while it is the current camera, else null.
-CBattleCamera* bbcamCurrentBattleCamera()
+CBattleCamera* currentBattleCamera()
 {
 	IBattleGame* game = IBattleGame::Get();
 	if (!game)
@@ -166,7 +169,7 @@ CBattleCamera* bbcamCurrentBattleCamera()
 }
 
 //! A turn about the vertical axis by degrees.
-vector3df bbcamTurnZ(const vector3df& v, float degrees)
+vector3df turnZ(const vector3df& v, float degrees)
 {
 	const float a = degrees * pelune::core::DEGTORAD;
 	const float c = std::cos(a);
@@ -175,7 +178,7 @@ vector3df bbcamTurnZ(const vector3df& v, float degrees)
 }
 
 //! acos of a ratio kept within [-1, 1]; 0 for a zero denominator.
-float bbcamAcosRatio(float numerator, float denominator)
+float acosRatio(float numerator, float denominator)
 {
 	if (!(denominator > 0.0f))
 		return 0.0f;
@@ -184,7 +187,7 @@ float bbcamAcosRatio(float numerator, float denominator)
 }
 
 //! The z Euler angle, in degrees, of the shortest rotation from a to b.
-float bbcamYaw(const vector3df& a, const vector3df& b)
+float yawOf(const vector3df& a, const vector3df& b)
 {
 	pelune::core::quaternion q;
 	q.rotationFromTo(a, b);
@@ -193,11 +196,13 @@ float bbcamYaw(const vector3df& a, const vector3df& b)
 	return euler.Z;
 }
 
-CCharacterLogic* bbcamControlled()
+CCharacterLogic* controlled()
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
 	return database->GetCharacterLogic(pelune::s16(database->m_nControlIndex));
 }
+
+} // namespace battlecamera
 
 struct SBbcamPoints
 {
@@ -210,7 +215,7 @@ struct SBbcamPoints
 void CBattleManager::SetCameraLocation()
 {
 	CCharacterManager* database = CCharacterManager::GetInstance();
-	CCharacterLogic* member = bbcamControlled();
+	CCharacterLogic* member = battlecamera::controlled();
 	if (member)
 		m_vStagePos.Z = member->m_vPos.Z;
 
@@ -258,7 +263,7 @@ void CBattleManager::SetCameraLocation()
 	ahead.normalize();
 	m_vCameraTarget = c + ahead * 1000.0f;
 
-	if (CBattleCamera* camera = bbcamCurrentBattleCamera())
+	if (CBattleCamera* camera = battlecamera::currentBattleCamera())
 	{
 		camera->SetPos(c);
 		camera->SetDir(m_vCameraLook);
@@ -301,9 +306,9 @@ void CBattleManager::KeepCameraOutOfLevel(bool on)
 		camera->SetObstacleTest(CBattleCamera::ObstacleTest(), 0.0f);
 		return;
 	}
-	const std::shared_ptr<COctree> scenery = bbcamScenery();
+	const std::shared_ptr<COctree> scenery = battlecamera::sceneryOf();
 	camera->SetObstacleTest([scenery](const vector3df& from, const vector3df& to, vector3df& hit) {
-		return bbcamObstacle(scenery, from, to, hit);
+		return battlecamera::obstacle(scenery, from, to, hit);
 	}, kBbcamSightLift);
 }
 
@@ -317,7 +322,7 @@ void CBattleManager::SelectNearestCameraAngle()
 	if (m_vecCameraAngle.empty())
 		return;
 	const vector3df cameraPos = current ? current->GetPos() : m_vCameraPos;
-	const float yaw = bbcamYaw(m_vStagePos - m_vCameraPos, m_vStagePos - cameraPos);
+	const float yaw = battlecamera::yawOf(m_vStagePos - m_vCameraPos, m_vStagePos - cameraPos);
 	int best = -1;
 	int bestGap = 0;
 	for (std::size_t i = 0; i < m_vecCameraAngle.size(); ++i)
@@ -356,7 +361,7 @@ void CBattleManager::ClearCameraAngleRange()
 
 void CBattleManager::CameraAngleUpdated()
 {
-	CBattleCamera* camera = bbcamCurrentBattleCamera();
+	CBattleCamera* camera = battlecamera::currentBattleCamera();
 	if (!camera)
 		return;
 	if (VariableRes::s_DeviceCapability == 0 && m_bCameraAngleReady)
@@ -368,7 +373,7 @@ void CBattleManager::CameraAngleUpdated()
 
 	const vector3df offset = m_vCameraPos - m_vStagePos;
 	const float horizontal = std::sqrt(offset.X * offset.X + offset.Y * offset.Y);
-	const float elevation = bbcamAcosRatio(horizontal, offset.getLength()) * pelune::core::RADTODEG;
+	const float elevation = battlecamera::acosRatio(horizontal, offset.getLength()) * pelune::core::RADTODEG;
 	const float theta = (float(m_nCameraElevation) - elevation) * pelune::core::DEGTORAD;
 
 	vector3df n = m_vCameraLook;
@@ -378,11 +383,11 @@ void CBattleManager::CameraAngleUpdated()
 	const vector3df qo = q.crossProduct(offset);
 	vector3df turned = offset - qo * (2.0f * c) + q.crossProduct(qo) * 2.0f;
 	turned.normalize();
-	turned = bbcamTurnZ(turned, -float(m_nCameraAzimuth));
+	turned = battlecamera::turnZ(turned, -float(m_nCameraAzimuth));
 	turned.normalize();
 	const vector3df position = m_vStagePos + turned * offset.getLength();
 
-	vector3df look = bbcamTurnZ(n, -float(m_nCameraAzimuth));
+	vector3df look = battlecamera::turnZ(n, -float(m_nCameraAzimuth));
 	look.normalize();
 	vector3df target = m_vStagePos + look * m_vCameraLook.getLength();
 	target.Z = camera->GetDestTarget().Z;
@@ -410,13 +415,13 @@ void CBattleManager::CameraAngleUpdated()
 void CBattleManager::GamePreparationUpdate(unsigned dt)
 {
 	static_cast<void>(dt);
-	CBattleCamera* camera = bbcamCurrentBattleCamera();
+	CBattleCamera* camera = battlecamera::currentBattleCamera();
 	if (!camera)
 		return;
 	const vector3df front = camera->GetFrontVec();
-	const float yaw = bbcamYaw(front, m_vCameraLook);
+	const float yaw = battlecamera::yawOf(front, m_vCameraLook);
 	const float pitch =
-		bbcamAcosRatio(std::sqrt(front.X * front.X + front.Y * front.Y), front.getLength()) * pelune::core::RADTODEG;
+		battlecamera::acosRatio(std::sqrt(front.X * front.X + front.Y * front.Y), front.getLength()) * pelune::core::RADTODEG;
 
 	while (m_nCameraAzimuth < 0)
 		m_nCameraAzimuth = pelune::s16(m_nCameraAzimuth + 360);
@@ -447,21 +452,21 @@ void CBattleManager::CeremonyUpdate(unsigned dt)
 {
 	static_cast<void>(dt);
 	HoldCameraWhileChoosing();
-	if (CBattleCamera* camera = bbcamCurrentBattleCamera())
+	if (CBattleCamera* camera = battlecamera::currentBattleCamera())
 		UpdateBattleCameraDestination(camera, true);
 }
 
 void CBattleManager::ResultUpdate(unsigned dt)
 {
 	static_cast<void>(dt);
-	if (CBattleCamera* camera = bbcamCurrentBattleCamera())
+	if (CBattleCamera* camera = battlecamera::currentBattleCamera())
 		UpdateBattleCameraDestination(camera, true);
 }
 
 pelune::core::position2d<pelune::s32> CBattleManager::getScreenCoordinatesFrom3DPositionByProjection(
 	vector3df position, const pelune::core::CMatrix4<float>& view, const pelune::core::CMatrix4<float>& projection)
 {
-	return bbcamProject(m_pApp, position, view, projection);
+	return battlecamera::project(m_pApp, position, view, projection);
 }
 
 pelune::core::position2d<pelune::s32> CBattleManager::ProjectThroughBattleCamera(IAppBase* app,
@@ -470,9 +475,9 @@ pelune::core::position2d<pelune::s32> CBattleManager::ProjectThroughBattleCamera
 	IBattleGame* game = IBattleGame::Get();
 	const CBattleCamera* camera = game ? game->GetBattleCamera() : nullptr;
 	pelune::core::CMatrix4<float> view, projection;
-	if (!camera || !bbcamMatrices(app, *camera, view, projection))
+	if (!camera || !battlecamera::matrices(app, *camera, view, projection))
 		return pelune::core::position2d<pelune::s32>(-1000, -1000);
-	return bbcamProject(app, position, view, projection);
+	return battlecamera::project(app, position, view, projection);
 }
 
 bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool frame)
@@ -481,14 +486,14 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 		return true;
 	pelune::core::CMatrix4<float> view, projection;
 	float width = 0.0f, height = 0.0f;
-	if (!bbcamMatrices(m_pApp, *camera, view, projection) || !bbcamViewportSize(m_pApp, width, height))
+	if (!battlecamera::matrices(m_pApp, *camera, view, projection) || !battlecamera::viewportSize(m_pApp, width, height))
 	{
 		camera->ResetRot();
 		return true;
 	}
 
 	std::vector<SBbcamPoints> points;
-	if (bbcamCurrentBattleCamera())
+	if (battlecamera::currentBattleCamera())
 	{
 		CCharacterManager* database = CCharacterManager::GetInstance();
 		for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)

@@ -14,12 +14,17 @@ namespace
 {
 const char* const kBbcinClipFile = "data/3d/etc/pc_zadozod_cam.bdae";
 
+namespace cinematic
+{
+
 //! The screen fade replays the hide animation of its second layer.
-void bbcinReplayFade()
+void replayFade()
 {
 	if (IBattleUI* ui = IBattleUI::Get())
 		ui->ReplayCameraFade();
 }
+
+} // namespace cinematic
 } // namespace
 
 void CBattleManager::PlayCinematicCamera(TEAM_TYPE team, int index, const char* clip, bool byState)
@@ -45,7 +50,7 @@ void CBattleManager::SetToCinematicCamera(bool byState)
 	IBattleGame* game = IBattleGame::Get();
 	if (!game || game->GetCurrentCamera() == &m_CinematicCamera || !m_CinematicCamera.GetCameraObject().IsLoaded())
 		return;
-	bbcinReplayFade();
+	cinematic::replayFade();
 	SetOriginalCamera(game->GetCurrentCamera());
 	m_CinematicCamera.GetCameraObject().m_bBattleEvents = true;
 	game->SwitchCamera(&m_CinematicCamera);
@@ -61,7 +66,7 @@ void CBattleManager::SetToOriginalCamera()
 	IBattleGame* game = IBattleGame::Get();
 	if (!game || game->GetCurrentCamera() != &m_CinematicCamera)
 		return;
-	bbcinReplayFade();
+	cinematic::replayFade();
 	m_CinematicCamera.GetCameraObject().m_pRefNode = nullptr;
 	game->SwitchCamera(m_pOriginalCamera);
 	if (CCustomCamera* current = game->GetCurrentCamera())

@@ -29,11 +29,14 @@ struct SSkillSort
 
 bool compare_skills(const SSkillSort& a, const SSkillSort& b) { return a.nOrder < b.nOrder; }
 
+namespace battlecommands
+{
+
 //! Item skills take ids 104 to 142.
-bool bbcmdIsItemSkill(int skill) { return skill >= 104 && skill <= 142; }
+bool isItemSkill(int skill) { return skill >= 104 && skill <= 142; }
 
 //! Removes the fighter's first entry of the wait queue.
-void bbcmdLeaveQueue(std::list<CCharacterLogic*>& queue, CCharacterLogic* fighter)
+void leaveQueue(std::list<CCharacterLogic*>& queue, CCharacterLogic* fighter)
 {
 	const auto entry = std::find(queue.begin(), queue.end(), fighter);
 	if (entry != queue.end())
@@ -43,7 +46,7 @@ void bbcmdLeaveQueue(std::list<CCharacterLogic*>& queue, CCharacterLogic* fighte
 //! A single-target use on an enemy that fell since it was queued takes the next standing
 //! enemy (after it in slot order, then from the first); false when none stands. A use aimed
 //! at the caster's own side keeps its target.
-bool bbcmdRetarget(GameCommon::SSKILL_USE& use, SkillTarget column)
+bool retarget(GameCommon::SSKILL_USE& use, SkillTarget column)
 {
 	if ((column != SkillTarget::Ally && column != SkillTarget::Opponent) || use.Targets.empty())
 		return true;
@@ -71,14 +74,14 @@ bool bbcmdRetarget(GameCommon::SSKILL_USE& use, SkillTarget column)
 	return false;
 }
 
-CCharacterLogic* bbcmdControlled()
+CCharacterLogic* isControlled()
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
 	return database->GetCharacterLogic(pelune::s16(database->m_nControlIndex));
 }
 
 //! Slots [first, end) of a team.
-void bbcmdTeamRange(bool party, int& first, int& end)
+void teamRange(bool party, int& first, int& end)
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
 	const int partyNum = std::min<int>(database->m_nPartyNum, CCharacterManager::BattleSlots);
@@ -88,12 +91,12 @@ void bbcmdTeamRange(bool party, int& first, int& end)
 
 //! Appends the team's slots holding a fighter whose fallen state equals fallen (or any,
 //! with anyState); with firstOnly just the first.
-void bbcmdCollect(std::list<short>& out, bool party, bool fallen, bool anyState, bool firstOnly)
+void collect(std::list<short>& out, bool party, bool fallen, bool anyState, bool firstOnly)
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
 	int first = 0;
 	int end = 0;
-	bbcmdTeamRange(party, first, end);
+	teamRange(party, first, end);
 	for (int slot = first; slot < end; ++slot)
 	{
 		const CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
@@ -105,7 +108,7 @@ void bbcmdCollect(std::list<short>& out, bool party, bool fallen, bool anyState,
 	}
 }
 
-void bbcmdShowMarker(const CEffectRef& marker, const pelune::core::vector3df& position)
+void showMarker(const CEffectRef& marker, const pelune::core::vector3df& position)
 {
 	if (!marker)
 		return;
@@ -116,7 +119,7 @@ void bbcmdShowMarker(const CEffectRef& marker, const pelune::core::vector3df& po
 
 //! Appends the sorted buttons of a group of skills; the last flag marks a skill the member
 //! cannot use now (its MP or its limit gauge falls short).
-void bbcmdSkillButtons(const std::list<SSkillSort>& group, const CCharacterLogic& member)
+void skillButtons(const std::list<SSkillSort>& group, const CCharacterLogic& member)
 {
 	IBattleUI* ui = IBattleUI::Get();
 	CCharacterManager* database = CCharacterManager::GetInstance();
@@ -132,7 +135,7 @@ void bbcmdSkillButtons(const std::list<SSkillSort>& group, const CCharacterLogic
 }
 
 //! The skills of ids not listed yet and not the basic attack, sorted; the ids become listed.
-std::list<SSkillSort> bbcmdSkillGroup(const std::vector<int>& ids, int basicAttack, std::set<int>& listed)
+std::list<SSkillSort> skillGroup(const std::vector<int>& ids, int basicAttack, std::set<int>& listed)
 {
 	CCharacterManager* database = CCharacterManager::GetInstance();
 	std::list<SSkillSort> group;
@@ -142,6 +145,8 @@ std::list<SSkillSort> bbcmdSkillGroup(const std::vector<int>& ids, int basicAtta
 	group.sort(compare_skills);
 	return group;
 }
+
+} // namespace battlecommands
 
 } // namespace
 
@@ -159,7 +164,7 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 	if (!keepsMarkers)
 		CreateSelectMarkers();
 
-	CCharacterLogic* controlled = bbcmdControlled();
+	CCharacterLogic* controlled = battlecommands::isControlled();
 	const bool uiOn = m_bUIActive && IBattleUI::Get();
 	int skill = 0;
 	switch (command)
@@ -206,10 +211,10 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 			return;
 		const SSkillInfo& info = database->m_mapSkillInfo[use.SkillID];
 		std::list<CCharacterLogic*>& queue = database->m_listWaitQueue;
-		if (!bbcmdRetarget(use, skillTargetOf(info.TargetType)))
+		if (!battlecommands::retarget(use, skillTargetOf(info.TargetType)))
 		{
 			// Nobody left to take it: the use is dropped and the queue shows what remains.
-			bbcmdLeaveQueue(queue, fighter);
+			battlecommands::leaveQueue(queue, fighter);
 			fighter->PopActionWaitListInUI();
 			fighter->m_CharInfo.InWaitQueue = false;
 			if (uiOn)
@@ -228,16 +233,16 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 			if (fighter == controlled)
 				fighter->ActionListInUIPopEvent();
 			if (!fighter->PopActionWaitListInUI())
-				bbcmdLeaveQueue(queue, fighter);
+				battlecommands::leaveQueue(queue, fighter);
 			if (fighter->IsEmptyActionWaitListInUI())
 				fighter->m_CharInfo.InWaitQueue = false;
 			return;
 		}
-		if (bbcmdIsItemSkill(use.SkillID) && inStock)
+		if (battlecommands::isItemSkill(use.SkillID) && inStock)
 			OnButtonAttackORSkillCommand(use);
 		else if (mpCovers)
 			OnButtonAttackORSkillCommand(use);
-		bbcmdLeaveQueue(queue, fighter);
+		battlecommands::leaveQueue(queue, fighter);
 		fighter->PopActionWaitListInUI();
 		if (!fighter->IsFallen() && (mpCovers || inStock))
 			fighter->OnExecuteCommand();
@@ -272,17 +277,17 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 		// Each skill once: one the items grant as well shows in the first group.
 		std::set<int> listed;
 		const std::list<SSkillSort> own =
-			bbcmdSkillGroup(std::vector<int>(record.Skills.begin(), record.Skills.end()), record.BasicAttack, listed);
+			battlecommands::skillGroup(std::vector<int>(record.Skills.begin(), record.Skills.end()), record.BasicAttack, listed);
 		if (m_bUIActive)
-			bbcmdSkillButtons(own, *controlled);
+			battlecommands::skillButtons(own, *controlled);
 		CPartySystem* party = IBattleGame::Get() ? IBattleGame::Get()->GetParty() : nullptr;
 		const CPlayer* member = party ? party->GetPartyMember(controlled->m_CharInfo.Key.c_str()) : nullptr;
 		if (!member)
 			return;
-		const std::list<SSkillSort> added = bbcmdSkillGroup(
+		const std::list<SSkillSort> added = battlecommands::skillGroup(
 			std::vector<int>(member->m_AddedSkills.begin(), member->m_AddedSkills.end()), record.BasicAttack, listed);
 		if (m_bUIActive)
-			bbcmdSkillButtons(added, *controlled);
+			battlecommands::skillButtons(added, *controlled);
 		return;
 	}
 	case 9:
@@ -322,36 +327,36 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 	switch (skillTargetOf(info.TargetType))
 	{
 	case SkillTarget::Ally:
-		bbcmdCollect(targets, true, false, false, true);
+		battlecommands::collect(targets, true, false, false, true);
 		m_nSelectMode = TargetMode::Ally;
 		break;
 	case SkillTarget::Opponent:
-		bbcmdCollect(targets, false, false, false, true);
+		battlecommands::collect(targets, false, false, false, true);
 		m_nSelectMode = TargetMode::Opponent;
 		break;
 	case SkillTarget::AllAllies:
-		bbcmdCollect(targets, true, false, false, false);
+		battlecommands::collect(targets, true, false, false, false);
 		m_nSelectMode = TargetMode::AllAllies;
 		break;
 	case SkillTarget::AllOpponents:
-		bbcmdCollect(targets, false, false, false, false);
+		battlecommands::collect(targets, false, false, false, false);
 		m_nSelectMode = TargetMode::AllOpponents;
 		break;
 	case SkillTarget::EitherSide:
-		bbcmdCollect(targets, false, false, false, false);
+		battlecommands::collect(targets, false, false, false, false);
 		m_nSelectMode = TargetMode::Side;
 		break;
 	case SkillTarget::Everyone:
-		bbcmdCollect(targets, true, false, true, false);
-		bbcmdCollect(targets, false, false, true, false);
+		battlecommands::collect(targets, true, false, true, false);
+		battlecommands::collect(targets, false, false, true, false);
 		m_nSelectMode = TargetMode::Everyone;
 		break;
 	case SkillTarget::FallenAlly:
-		bbcmdCollect(targets, true, true, false, true);
+		battlecommands::collect(targets, true, true, false, true);
 		m_nSelectMode = TargetMode::FallenAlly;
 		break;
 	case SkillTarget::FallenOpponent:
-		bbcmdCollect(targets, false, true, false, true);
+		battlecommands::collect(targets, false, true, false, true);
 		m_nSelectMode = TargetMode::FallenOpponent;
 		break;
 	default:
@@ -365,8 +370,8 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 			continue;
 		pelune::core::vector3df top = fighter->GetTop(false);
 		top.Z += 100.0f;
-		bbcmdShowMarker(m_pMarkUpper[slot], top);
-		bbcmdShowMarker(m_pMarkFloor[slot], fighter->m_vPos);
+		battlecommands::showMarker(m_pMarkUpper[slot], top);
+		battlecommands::showMarker(m_pMarkFloor[slot], fighter->m_vPos);
 	}
 	m_nPendingCommand = command;
 	m_nPendingSkill = skill;
@@ -389,7 +394,7 @@ void CBattleManager::OnButtonUseItemCommand(short target, unsigned value, int ca
 
 bool CBattleManager::IsExistLimitBreakSkill()
 {
-	CCharacterLogic* controlled = bbcmdControlled();
+	CCharacterLogic* controlled = battlecommands::isControlled();
 	if (!controlled)
 		return false;
 	CCharacterManager* database = CCharacterManager::GetInstance();

@@ -18,9 +18,12 @@ using namespace pelune;
 namespace
 {
 
+namespace battleflow
+{
+
 //! Every fighter of the slots below the team counts, party first.
 template <class Fn>
-void bfForEachFighter(Fn fn)
+void forEachFighter(Fn fn)
 {
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	for (u16 i = 0; i < db->m_nPartyNum; ++i)
@@ -30,6 +33,8 @@ void bfForEachFighter(Fn fn)
 		if (CCharacterLogic* fighter = db->GetCharacterLogic(i, TEAM_ENEMY))
 			fn(fighter);
 }
+
+} // namespace battleflow
 
 } // namespace
 
@@ -175,7 +180,7 @@ void CBattleManager::Update(unsigned dt)
 		break;
 	}
 
-	bfForEachFighter([e](CCharacterLogic* fighter) { fighter->Update(e); });
+	battleflow::forEachFighter([e](CCharacterLogic* fighter) { fighter->Update(e); });
 }
 
 void CBattleManager::SetBattleWin()
@@ -257,7 +262,7 @@ void CBattleManager::GamePlayInit()
 	}
 	m_nSelectMode = TargetMode::Idle;
 
-	bfForEachFighter([db](CCharacterLogic* fighter) {
+	battleflow::forEachFighter([db](CCharacterLogic* fighter) {
 		GameCommon::DeBuff& conditions = fighter->m_CharInfo.Stat.Conditions;
 		if (conditions.IsDeBuffEnable("sneak attack"))
 			fighter->m_CharInfo.Gauge = fighter->m_CharInfo.GaugeMax;
@@ -331,7 +336,7 @@ void CBattleManager::CeremonyInit()
 		if (CCharacterLogic* fighter = db->GetCharacterLogic(i, TEAM_ENEMY))
 			if (scene::ISceneNode* node = fighter->GetMeshNode())
 				node->setVisible(false);
-	bfForEachFighter([](CCharacterLogic* fighter) { fighter->m_BuffManager.RemoveAllBuff(); });
+	battleflow::forEachFighter([](CCharacterLogic* fighter) { fighter->m_BuffManager.RemoveAllBuff(); });
 	if (IBattleSound* sound = IBattleSound::Get())
 	{
 		sound->StopMusicName();
@@ -347,7 +352,7 @@ void CBattleManager::GameOverInit()
 		if (m_pSynergyAnim)
 			m_pSynergyAnim->EndAnimation();
 		m_pSynergyAnim = nullptr;
-		bfForEachFighter([](CCharacterLogic* fighter) { fighter->UnBindSynergyCharacter(); });
+		battleflow::forEachFighter([](CCharacterLogic* fighter) { fighter->UnBindSynergyCharacter(); });
 	}
 	SetToOriginalCamera();
 	m_bSynergyActive = false;

@@ -22,21 +22,24 @@ const int kBbfogSpeed = 10;
 //! The map objects of combination animations.
 const unsigned kBbfogCombinationObjects = 0x4000000Cu;
 
-CWorldMapManager* bbfogWorld()
+namespace battlefog
+{
+
+CWorldMapManager* worldOf()
 {
 	IBattleGame* game = IBattleGame::Get();
 	return game ? game->GetWorldMapManager() : nullptr;
 }
 
-bool bbfogLevelOwnFog()
+bool levelOwnFog()
 {
 	IBattleGame* game = IBattleGame::Get();
 	return game && game->GetLevelFog().bOwnFog;
 }
 
-void bbfogMaterialFog(bool on)
+void materialFog(bool on)
 {
-	CWorldMapManager* world = bbfogWorld();
+	CWorldMapManager* world = worldOf();
 	pelune::scene::ISceneNode* level = world ? world->GetLevelRoot() : nullptr;
 	if (!level)
 		return;
@@ -47,9 +50,9 @@ void bbfogMaterialFog(bool on)
 }
 
 //! Shows or hides the level, its sky and the combination animations' objects.
-void bbfogShowLevel(bool visible)
+void showLevel(bool visible)
 {
-	CWorldMapManager* world = bbfogWorld();
+	CWorldMapManager* world = worldOf();
 	if (!world)
 		return;
 	if (pelune::scene::ISceneNode* level = world->GetLevelRoot())
@@ -61,7 +64,7 @@ void bbfogShowLevel(bool visible)
 
 //! Sets one of the driver's fog parameters: 0 colour, 1 density, 2 start and end.
 template <class T>
-void bbfogParameter(IAppBase* app, pelune::u16 offset, const T& value)
+void parameter(IAppBase* app, pelune::u16 offset, const T& value)
 {
 	pelune::video::IVideoDriver* driver = app ? app->GetVideoDriver() : nullptr;
 	pelune::video::CGlobalMaterialParameterManager* globals = driver ? driver->getGlobalMaterialParameterManager() : nullptr;
@@ -71,16 +74,18 @@ void bbfogParameter(IAppBase* app, pelune::u16 offset, const T& value)
 	globals->setParameter(pelune::u16(first + offset), 0, value);
 }
 
+} // namespace battlefog
+
 } // namespace
 
 void CBattleManager::EnableFog(pelune::video::SColor colour, pelune::core::vector2df startEnd, float density,
                                pelune::video::SColor clearColour)
 {
-	if (!bbfogLevelOwnFog() && bbfogWorld())
+	if (!battlefog::levelOwnFog() && battlefog::worldOf())
 	{
-		bbfogMaterialFog(true);
+		battlefog::materialFog(true);
 		// The second sky is brought inside the far plane, beyond the fogged distance.
-		CWorldMapManager* world = bbfogWorld();
+		CWorldMapManager* world = battlefog::worldOf();
 		pelune::scene::ISceneNode* backdrop = world->GetBackdrop();
 		const float size = world->GetBackdropRadius();
 		if (backdrop && size > 0.0f)
@@ -102,7 +107,7 @@ void CBattleManager::DisableFog()
 	m_bFogClosing = false;
 	m_bFogOpening = true;
 	m_bFogActive = false;
-	bbfogShowLevel(true);
+	battlefog::showLevel(true);
 }
 
 void CBattleManager::SetFog(pelune::video::SColor colour, pelune::core::vector2df startEnd, float density,
@@ -116,11 +121,11 @@ void CBattleManager::SetFog(pelune::video::SColor colour, pelune::core::vector2d
 	m_bFogOpening = false;
 }
 
-void CBattleManager::SetFogColor(pelune::video::SColor colour) { bbfogParameter(m_pApp, 0, colour); }
+void CBattleManager::SetFogColor(pelune::video::SColor colour) { battlefog::parameter(m_pApp, 0, colour); }
 
-void CBattleManager::SetFogStartEnd(pelune::core::vector2df startEnd) { bbfogParameter(m_pApp, 2, startEnd); }
+void CBattleManager::SetFogStartEnd(pelune::core::vector2df startEnd) { battlefog::parameter(m_pApp, 2, startEnd); }
 
-void CBattleManager::SetFogDensity(float density) { bbfogParameter(m_pApp, 1, density); }
+void CBattleManager::SetFogDensity(float density) { battlefog::parameter(m_pApp, 1, density); }
 
 void CBattleManager::SetFogClearColor(pelune::video::SColor colour)
 {
@@ -150,7 +155,7 @@ void CBattleManager::UpdateFog(unsigned dt)
 		if (f <= kBbfogNear)
 		{
 			m_bFogClosing = false;
-			bbfogShowLevel(false);
+			battlefog::showLevel(false);
 			return;
 		}
 		m_nFogDistance = f;
@@ -162,10 +167,10 @@ void CBattleManager::UpdateFog(unsigned dt)
 		if (f > kBbfogFar - 1)
 		{
 			m_bFogOpening = false;
-			if (bbfogLevelOwnFog())
+			if (battlefog::levelOwnFog())
 				SetToOriginalFog();
 			else
-				bbfogMaterialFog(false);
+				battlefog::materialFog(false);
 			return;
 		}
 		m_nFogDistance = f;

@@ -15,13 +15,16 @@ namespace
 //! The skill every standing member of a fleeing team runs.
 const int kBgEscapeSkill = 169;
 
-bool bgParalysed(const CCharacterLogic* fighter)
+namespace battlegauge
+{
+
+bool paralysed(const CCharacterLogic* fighter)
 {
 	return fighter->m_CharInfo.Stat.Conditions.IsDeBuffEnable("Paralyze");
 }
 
 //! Removes the first queue entry of the fighter's slot.
-void bgRemoveFromQueue(CCharacterManager* db, const CCharacterLogic* fighter)
+void removeFromQueue(CCharacterManager* db, const CCharacterLogic* fighter)
 {
 	for (auto it = db->m_listWaitQueue.begin(); it != db->m_listWaitQueue.end(); ++it)
 		if (*it && (*it)->m_Index == fighter->m_Index)
@@ -32,7 +35,7 @@ void bgRemoveFromQueue(CCharacterManager* db, const CCharacterLogic* fighter)
 }
 
 //! Whether a fighter of the team has started running off.
-bool bgAnyoneRunning(CCharacterManager* db, TEAM_TYPE team, u16 count)
+bool anyoneRunning(CCharacterManager* db, TEAM_TYPE team, u16 count)
 {
 	for (u16 i = 0; i < count; ++i)
 	{
@@ -42,6 +45,8 @@ bool bgAnyoneRunning(CCharacterManager* db, TEAM_TYPE team, u16 count)
 	}
 	return false;
 }
+
+} // namespace battlegauge
 
 } // namespace
 
@@ -81,7 +86,7 @@ void CBattleManager::GaugeUpdate(CCharacterLogic* fighter, unsigned dt)
 	    kind == CCharacterLogic::KIND_MOVEBEFOREATTACK || kind == CCharacterLogic::KIND_MOVEAFTERATTACK)
 		return;
 	CCharacterInfo& info = fighter->m_CharInfo;
-	if (info.Gauge == info.GaugeMax || bgParalysed(fighter))
+	if (info.Gauge == info.GaugeMax || battlegauge::paralysed(fighter))
 		return;
 
 	float gauge = info.Gauge + info.GaugeSpeed * IBattleGame::BattleSpeed() * static_cast<float>(dt) / 1000.0f;
@@ -113,7 +118,7 @@ void CBattleManager::WaitQueueCheck()
 	for (CCharacterLogic* queued : db->m_listWaitQueue)
 	{
 		for (s16 slot = 0; slot < CCharacterManager::BattleSlots && !candidate; ++slot)
-			if (queued && db->GetCharacterLogic(slot) == queued && !bgParalysed(queued))
+			if (queued && db->GetCharacterLogic(slot) == queued && !battlegauge::paralysed(queued))
 				candidate = queued;
 		if (candidate)
 			break;
@@ -133,7 +138,7 @@ void CBattleManager::WaitQueueCheck()
 
 	if (candidate->m_bRunAway && !candidate->IsFallen())
 	{
-		bgRemoveFromQueue(db, candidate);
+		battlegauge::removeFromQueue(db, candidate);
 		const TEAM_TYPE own = candidate->m_Team;
 		const TEAM_TYPE other = own == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER;
 		const u16 ownNum = own == TEAM_PLAYER ? db->m_nPartyNum : db->m_nEnemyNum;
@@ -166,7 +171,7 @@ void CBattleManager::WaitQueueCheck()
 			else
 				member->ExecuteSkill(kBgEscapeSkill);
 		}
-		if (opponentsAlive && !bgAnyoneRunning(db, own, ownNum))
+		if (opponentsAlive && !battlegauge::anyoneRunning(db, own, ownNum))
 			CallOffEscape(own, ownNum);
 		return;
 	}
@@ -184,7 +189,7 @@ void CBattleManager::WaitQueueCheck()
 		}
 		return;
 	}
-	bgRemoveFromQueue(db, candidate);
+	battlegauge::removeFromQueue(db, candidate);
 	if (!candidate->IsFallen())
 		candidate->OnExecuteCommand();
 }

@@ -30,19 +30,22 @@ const pelune::s32 kBbresScreenValue = 50000;
 const double kBbresBonus = 1.1;
 const double kBbresMaxUnsigned = 4294967295.0;
 
-pelune::u32 bbresSaturate(double value)
+namespace battleresult
+{
+
+pelune::u32 saturate(double value)
 {
 	if (!(value > 0.0))
 		return 0;
 	return value >= kBbresMaxUnsigned ? 0xFFFFFFFFu : pelune::u32(value);
 }
 
-int bbresTimeRank(unsigned playTime) { return playTime <= 60000 ? 0 : (playTime <= 120000 ? 1 : 2); }
+int rankForTime(unsigned playTime) { return playTime <= 60000 ? 0 : (playTime <= 120000 ? 1 : 2); }
 
-int bbresDamageRank(unsigned percent) { return percent <= 20 ? 0 : (percent <= 50 ? 1 : 2); }
+int rankForDamage(unsigned percent) { return percent <= 20 ? 0 : (percent <= 50 ? 1 : 2); }
 
 //! The party member registered under the key, or null.
-CPlayer* bbresPartyMember(IAppBase* app, const std::string& key)
+CPlayer* partyMember(IAppBase* app, const std::string& key)
 {
 	IGameBase* object = app && !key.empty() ? app->FindObject(key.c_str()) : nullptr;
 	if (!object || object->GetObjectType() != GOT_PLAYER)
@@ -50,7 +53,7 @@ CPlayer* bbresPartyMember(IAppBase* app, const std::string& key)
 	return dynamic_cast<CPlayer*>(object);
 }
 
-void bbresLevelFogBack()
+void levelFogBack()
 {
 	IBattleGame* game = IBattleGame::Get();
 	if (!game)
@@ -60,6 +63,8 @@ void bbresLevelFogBack()
 		GameCommon::CallRecursively<pelune::scene::ISceneNode>(
 			&GameCommon::_CallDisableMaterialFog<pelune::scene::ISceneNode>, nullptr, level);
 }
+
+} // namespace battleresult
 
 } // namespace
 
@@ -165,9 +170,9 @@ void CBattleManager::ResultInit()
 	if (game && game->GetLevelFog().bOwnFog)
 		SetToOriginalFog();
 	else
-		bbresLevelFogBack();
+		battleresult::levelFogBack();
 
-	const int timeRank = bbresTimeRank(m_nPlayTime);
+	const int timeRank = battleresult::rankForTime(m_nPlayTime);
 	CCharacterManager* database = CCharacterManager::GetInstance();
 	const int partyNum = std::min<int>(database->m_nPartyNum, CCharacterManager::BattleSlots);
 	const int all = std::min<int>(partyNum + database->m_nEnemyNum, CCharacterManager::BattleSlots);
@@ -181,13 +186,13 @@ void CBattleManager::ResultInit()
 		if (!fighter)
 			continue;
 		maxHpSum += fighter->m_CharInfo.Stat.MaxHP;
-		hpSum = bbresSaturate(double(hpSum) + double(fighter->m_CharInfo.Stat.HP));
+		hpSum = battleresult::saturate(double(hpSum) + double(fighter->m_CharInfo.Stat.HP));
 		highest = std::max(highest, fighter->m_CharInfo.Level);
 	}
 	// A party without maximum HP lost nothing; HP above the maximum counts as none lost.
 	const pelune::u32 lost = maxHpSum > hpSum ? maxHpSum - hpSum : 0;
 	const unsigned damagePercent = maxHpSum == 0 ? 0 : unsigned(std::uint64_t(lost) * 100 / maxHpSum);
-	const int damageRank = bbresDamageRank(damagePercent);
+	const int damageRank = battleresult::rankForDamage(damagePercent);
 
 	std::vector<CCharacterInfo> monsters;
 	std::list<SDropItem> drops;
@@ -236,7 +241,7 @@ void CBattleManager::ResultInit()
 		const double gain = double(std::int64_t(b + b * (0.2 - 0.1 * timeRank) + b * (0.2 - 0.1 * damageRank)));
 		const double g = gain * expFactor;
 		const pelune::u32 before = record.Stat.EXP;
-		const pelune::u32 after = bbresSaturate(double(before) + g);
+		const pelune::u32 after = battleresult::saturate(double(before) + g);
 		SBattleResultLine line;
 		line.Name = record.Name;
 		line.ExpBefore = before;
@@ -253,11 +258,11 @@ void CBattleManager::ResultInit()
 		if (!fighter)
 			continue;
 		// A fighter without a party member of its key gives its values to nobody.
-		CPlayer* member = bbresPartyMember(m_pApp, fighter->m_CharInfo.Key);
+		CPlayer* member = battleresult::partyMember(m_pApp, fighter->m_CharInfo.Key);
 		if (!member)
 			continue;
-		member->SetHP(bbresSaturate(fighter->m_CharInfo.Stat.HP));
-		member->SetMP(bbresSaturate(fighter->m_CharInfo.Stat.MP));
+		member->SetHP(battleresult::saturate(fighter->m_CharInfo.Stat.HP));
+		member->SetMP(battleresult::saturate(fighter->m_CharInfo.Stat.MP));
 		member->SetEXP(fighter->m_CharInfo.Stat.EXP, false);
 	}
 
@@ -265,7 +270,7 @@ void CBattleManager::ResultInit()
 		return;
 	// The bonus raises the dropped gold only, so a fat purse cannot grow by a tenth each battle.
 	CInventory* inventory = Singleton<CInventory>::GetInstance();
-	const pelune::u32 gold = bbresSaturate(double(inventory->GetGold()) + double(droppedGold) * goldFactor);
+	const pelune::u32 gold = battleresult::saturate(double(inventory->GetGold()) + double(droppedGold) * goldFactor);
 	inventory->SetGold(gold, false);
 	if (ui)
 		ui->ShowResultVector(lines, gold, kBbresScreenValue, timeRank, damageRank,

@@ -25,8 +25,11 @@ using namespace pelune;
 namespace
 {
 
+namespace battlestart
+{
+
 //! The party member registered under a name, or null.
-CPlayer* bsFindMember(IAppBase* app, const std::string& name, bool& anyObject)
+CPlayer* findMember(IAppBase* app, const std::string& name, bool& anyObject)
 {
 	anyObject = false;
 	if (!app)
@@ -41,7 +44,7 @@ CPlayer* bsFindMember(IAppBase* app, const std::string& name, bool& anyObject)
 }
 
 //! The ground height under p: the first of up to 999 rays down that hits, each 3000 higher.
-core::vector3df bsFindGround(core::vector3df p, core::vector3df& normal)
+core::vector3df findGround(core::vector3df p, core::vector3df& normal)
 {
 	normal = core::vector3df(0.0f, 0.0f, 1.0f);
 	CPhysicalWorld* world = IBattleGame::PhysicsWorld();
@@ -64,6 +67,8 @@ core::vector3df bsFindGround(core::vector3df p, core::vector3df& normal)
 	p.Z = 0.0f;
 	return p;
 }
+
+} // namespace battlestart
 
 } // namespace
 
@@ -141,7 +146,7 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 		CCharacterLogic* fighter = createFighter(TEAM_PLAYER, i, name);
 		CCharacterInfo& info = fighter->m_CharInfo;
 		bool anyObject = false;
-		CPlayer* member = bsFindMember(m_pApp ? m_pApp : IAppBase::Get(), name, anyObject);
+		CPlayer* member = battlestart::findMember(m_pApp ? m_pApp : IAppBase::Get(), name, anyObject);
 		if (!anyObject)
 		{
 			info.Level = 1;
@@ -317,7 +322,7 @@ void CBattleManager::CreatePlayer(TEAM_TYPE team, int index, const char* name)
 	CCharacterLogic* fighter = createFighter(team, static_cast<u16>(index), name);
 	CCharacterInfo& info = fighter->m_CharInfo;
 	bool anyObject = false;
-	CPlayer* member = bsFindMember(m_pApp ? m_pApp : IAppBase::Get(), name, anyObject);
+	CPlayer* member = battlestart::findMember(m_pApp ? m_pApp : IAppBase::Get(), name, anyObject);
 	if (!anyObject)
 		info.BaseStat = info.Stat;
 	else if (member)
@@ -364,7 +369,7 @@ void CBattleManager::SetCharacterLocation(unsigned short slot, float distance, u
 	const float offset = teamIndex * spacing - 250.0f;
 
 	core::vector3df normal;
-	const core::vector3df p = bsFindGround(m_vStagePos + axis * distance + lateral * offset, normal);
+	const core::vector3df p = battlestart::findGround(m_vStagePos + axis * distance + lateral * offset, normal);
 	if (placeNow)
 	{
 		fighter->SetLocation(p, normal);

@@ -25,8 +25,11 @@ namespace
 //! This file's copy of the battle generator.
 CFighterRandom s_FaLogicRandom;
 
+namespace fighterlogic
+{
+
 //! The party character registered in the game-object index under name, or null.
-CPlayer* faRecordPartyCharacter(IAppBase* app, const std::string& name)
+CPlayer* recordPartyCharacter(IAppBase* app, const std::string& name)
 {
 	if (!app || name.empty())
 		return nullptr;
@@ -35,6 +38,8 @@ CPlayer* faRecordPartyCharacter(IAppBase* app, const std::string& name)
 		return nullptr;
 	return dynamic_cast<CPlayer*>(object);
 }
+
+} // namespace fighterlogic
 
 } // namespace
 
@@ -154,7 +159,7 @@ void CCharacterLogic::Init(CHARACTER_AI_TYPE aiType, TEAM_TYPE team, vector3df p
 	m_bFogOn = false;
 	m_bCast = false;
 
-	if (CPlayer* party = faRecordPartyCharacter(m_pApp ? m_pApp : IAppBase::Get(), m_CharInfo.Key))
+	if (CPlayer* party = fighterlogic::recordPartyCharacter(m_pApp ? m_pApp : IAppBase::Get(), m_CharInfo.Key))
 		party->RefreshSkill();
 
 	m_bMorph = false;
@@ -287,7 +292,7 @@ pelune::s16 CCharacterLogic::GetTeamIndex() const
 
 std::list<pelune::s32> CCharacterLogic::GetTotalSkillList()
 {
-	if (CPlayer* party = faRecordPartyCharacter(m_pApp ? m_pApp : IAppBase::Get(), m_CharInfo.Key))
+	if (CPlayer* party = fighterlogic::recordPartyCharacter(m_pApp ? m_pApp : IAppBase::Get(), m_CharInfo.Key))
 		return std::list<pelune::s32>(party->m_SkillList.begin(), party->m_SkillList.end());
 	return m_CharInfo.Skills;
 }

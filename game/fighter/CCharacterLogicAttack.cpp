@@ -16,8 +16,11 @@ using pelune::core::vector3df;
 namespace
 {
 
+namespace fighterattack
+{
+
 //! The battle camera when it is the current camera, else null.
-CBattleCamera* fdAttackBattleCamera()
+CBattleCamera* battleCamera()
 {
 	CCustomCamera* camera = IBattleGame::CurrentCamera();
 	if (!camera || camera->GetKind() != CCustomCamera::ECK_BATTLE)
@@ -26,23 +29,23 @@ CBattleCamera* fdAttackBattleCamera()
 }
 
 //! Calls a camera hook of the battle scripts; failures are only logged by the host.
-void fdAttackHook(const char* name) { CScriptManager::GetInstance()->CallFunction(name, false, 0); }
+void hook(const char* name) { CScriptManager::GetInstance()->CallFunction(name, false, 0); }
 
 //! The fighter in a battle slot, or null.
-CCharacterLogic* fdAttackFighter(short slot)
+CCharacterLogic* fighter(short slot)
 {
 	return CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<pelune::s16>(slot));
 }
 
 //! Horizontal unit vector from one point toward another; zero when they coincide.
-vector3df fdAttackFlatDir(const vector3df& from, const vector3df& to)
+vector3df flatDir(const vector3df& from, const vector3df& to)
 {
 	vector3df d(to.X - from.X, to.Y - from.Y, 0.0f);
 	return d.normalize();
 }
 
 //! The first command of the list cast by slot, or the list's end.
-std::list<GameCommon::SSKILL_USE>::iterator fdAttackOwnCommand(std::list<GameCommon::SSKILL_USE>& list, short slot)
+std::list<GameCommon::SSKILL_USE>::iterator ownCommand(std::list<GameCommon::SSKILL_USE>& list, short slot)
 {
 	for (auto it = list.begin(); it != list.end(); ++it)
 		if (it->Caster == slot)
@@ -51,7 +54,7 @@ std::list<GameCommon::SSKILL_USE>::iterator fdAttackOwnCommand(std::list<GameCom
 }
 
 //! The camera follows the controlled member, and an enemy whose main target is that member.
-bool fdAttackIsCameraSubject(const CCharacterLogic& self)
+bool isCameraSubject(const CCharacterLogic& self)
 {
 	if (self.m_AIType == AI_TYPE_PLAYER)
 		return true;
@@ -60,12 +63,12 @@ bool fdAttackIsCameraSubject(const CCharacterLogic& self)
 }
 
 //! Steers the battle camera beside the fighter; cast = the look point halfway to the target.
-void fdAttackFollowCamera(CCharacterLogic& self, bool cast)
+void followCamera(CCharacterLogic& self, bool cast)
 {
-	CBattleCamera* camera = fdAttackBattleCamera();
+	CBattleCamera* camera = battleCamera();
 	if (!camera || self.m_TargetList.empty())
 		return;
-	CCharacterLogic* target = fdAttackFighter(self.m_TargetList.front());
+	CCharacterLogic* target = fighter(self.m_TargetList.front());
 	if (!target)
 		return;
 	CBattleManager* battle = self.m_pBattleManager;
@@ -96,10 +99,12 @@ void fdAttackFollowCamera(CCharacterLogic& self, bool cast)
 }
 
 //! Turns the fighter at once toward another, horizontally.
-void fdAttackFace(CCharacterLogic& self, const CCharacterLogic& other)
+void face(CCharacterLogic& self, const CCharacterLogic& other)
 {
-	self.SetDir(fdAttackFlatDir(self.m_vPos, other.m_vPos));
+	self.SetDir(flatDir(self.m_vPos, other.m_vPos));
 }
+
+} // namespace fighterattack
 
 } // namespace
 
@@ -107,15 +112,15 @@ void CCharacterLogic::StateMoveBeforeAttackStart()
 {
 	IBattleSound::PlayFile("sfx_" + m_CharInfo.AttackSound + "_dash.wav");
 	if (m_AIType == AI_TYPE_PLAYER)
-		fdAttackHook("BeforeAttackCameraSettingPlayer");
+		fighterattack::hook("BeforeAttackCameraSettingPlayer");
 	else if (m_Team == TEAM_ENEMY)
-		fdAttackHook("BeforeAttackCameraSettingEnemy");
+		fighterattack::hook("BeforeAttackCameraSettingEnemy");
 
 	// A sole target that has fallen gives way to the first standing member of its side.
-	auto own = fdAttackOwnCommand(m_CurrentSkillUseList, m_Index);
+	auto own = fighterattack::ownCommand(m_CurrentSkillUseList, m_Index);
 	if (own == m_CurrentSkillUseList.end() || own->Targets.size() != 1)
 		return;
-	const CCharacterLogic* sole = fdAttackFighter(own->Targets.front());
+	const CCharacterLogic* sole = fighterattack::fighter(own->Targets.front());
 	if (!sole || !sole->IsFallen())
 		return;
 	CCharacterManager* db = CCharacterManager::GetInstance();
@@ -136,22 +141,22 @@ void CCharacterLogic::StateMoveBeforeAttackStart()
 void CCharacterLogic::StateMoveBeforeAttackLoop(unsigned int ms)
 {
 	(void)ms;
-	if (fdAttackIsCameraSubject(*this))
-		fdAttackFollowCamera(*this, false);
+	if (fighterattack::isCameraSubject(*this))
+		fighterattack::followCamera(*this, false);
 }
 
 void CCharacterLogic::StateMoveBeforeAttackEnd()
 {
 	if (m_TargetList.empty())
 		return;
-	if (const CCharacterLogic* target = fdAttackFighter(m_TargetList.front()))
-		fdAttackFace(*this, *target);
+	if (const CCharacterLogic* target = fighterattack::fighter(m_TargetList.front()))
+		fighterattack::face(*this, *target);
 }
 
 void CCharacterLogic::StateAttackStart()
 {
 	CCharacterManager* db = CCharacterManager::GetInstance();
-	auto own = fdAttackOwnCommand(m_CurrentSkillUseList, m_Index);
+	auto own = fighterattack::ownCommand(m_CurrentSkillUseList, m_Index);
 	const bool hasCommand = own != m_CurrentSkillUseList.end();
 	const int skill = hasCommand ? own->SkillID : 0;
 	const int item = hasCommand ? own->ItemID : 0;
@@ -173,19 +178,19 @@ void CCharacterLogic::StateAttackStart()
 	if (m_bCast)
 	{
 		if (m_AIType == AI_TYPE_PLAYER)
-			fdAttackHook("CastAttackCameraSettingPlayer");
+			fighterattack::hook("CastAttackCameraSettingPlayer");
 		else if (m_Team == TEAM_ENEMY)
-			fdAttackHook("CastAttackCameraSettingEnemy");
+			fighterattack::hook("CastAttackCameraSettingEnemy");
 	}
 
 	if (m_TargetList.empty())
 		return;
-	CCharacterLogic* target = fdAttackFighter(m_TargetList.front());
+	CCharacterLogic* target = fighterattack::fighter(m_TargetList.front());
 	bool selfTargeted = false;
 	for (short t : m_TargetList)
 		selfTargeted = selfTargeted || t == m_Index;
 	if (!selfTargeted && target)
-		fdAttackFace(*this, *target);
+		fighterattack::face(*this, *target);
 
 	// A consumable lands here: its stat block is added to the fighter's live stats.
 	if (GetSkillType(skill) == 12)
@@ -195,15 +200,15 @@ void CCharacterLogic::StateAttackStart()
 		m_pBattleManager->m_nRotateDir = (std::rand() % 2) != 0 ? 1 : -1;
 
 	if (m_AIType == AI_TYPE_PLAYER && target)
-		if (CBattleCamera* camera = fdAttackBattleCamera())
+		if (CBattleCamera* camera = fighterattack::battleCamera())
 			camera->m_vRotCenter = target->m_vPos;
 }
 
 void CCharacterLogic::StateAttackLoop(unsigned int ms)
 {
 	(void)ms;
-	if (m_bCast && !m_TargetList.empty() && fdAttackIsCameraSubject(*this))
-		fdAttackFollowCamera(*this, true);
+	if (m_bCast && !m_TargetList.empty() && fighterattack::isCameraSubject(*this))
+		fighterattack::followCamera(*this, true);
 }
 
 void CCharacterLogic::StateAttackEnd()
@@ -220,13 +225,13 @@ void CCharacterLogic::StateAttackEnd()
 	const bool party = m_Team == TEAM_PLAYER;
 	if (!party && (m_TargetList.empty() || m_TargetList.front() != controlled))
 		return;
-	fdAttackHook("CameraAngleUpdate");
+	fighterattack::hook("CameraAngleUpdate");
 	if (m_pBattleManager)
 		m_pBattleManager->CameraAngleUpdated();
 	if (m_bCast)
-		fdAttackHook(party ? "CastEndAttackCameraSettingPlayer" : "CastEndAttackCameraSettingEnemy");
+		fighterattack::hook(party ? "CastEndAttackCameraSettingPlayer" : "CastEndAttackCameraSettingEnemy");
 	else
-		fdAttackHook(party ? "AfterAttackCameraSettingPlayer" : "AfterAttackCameraSettingEnemy");
+		fighterattack::hook(party ? "AfterAttackCameraSettingPlayer" : "AfterAttackCameraSettingEnemy");
 }
 
 void CCharacterLogic::StateMoveAfterAttackStart() {}
@@ -237,5 +242,5 @@ void CCharacterLogic::StateMoveAfterAttackEnd()
 {
 	if (m_bCast)
 		return;
-	fdAttackHook(m_Team == TEAM_PLAYER ? "MoveAfterAttackCameraSettingPlayer" : "MoveAfterAttackCameraSettingEnemy");
+	fighterattack::hook(m_Team == TEAM_PLAYER ? "MoveAfterAttackCameraSettingPlayer" : "MoveAfterAttackCameraSettingEnemy");
 }

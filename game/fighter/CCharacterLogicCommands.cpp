@@ -32,20 +32,23 @@ const int FbcmdRunAwaySkill = 169;
 const int FbcmdCoverAllSkill = 86;
 const int FbcmdSkillEndMenuEvent = 20002;
 
-CCharacterManager* fbcmdManager() { return CCharacterManager::GetInstance(); }
+namespace fightercommands
+{
+
+CCharacterManager* manager() { return CCharacterManager::GetInstance(); }
 
 //! The skill's record; an id without one reads as an empty record.
-SSkillInfo& fbcmdSkill(int skill) { return fbcmdManager()->m_mapSkillInfo[skill]; }
+SSkillInfo& skillOf(int skill) { return manager()->m_mapSkillInfo[skill]; }
 
-TEAM_TYPE fbcmdOther(TEAM_TYPE team) { return team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER; }
+TEAM_TYPE other(TEAM_TYPE team) { return team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER; }
 
-bool fbcmdCondition(const CCharacterLogic& f, const char* name)
+bool condition(const CCharacterLogic& f, const char* name)
 {
 	return f.m_CharInfo.Stat.Conditions.IsDeBuffEnable(name);
 }
 
 //! The first command of a list cast by slot, or end.
-std::list<GameCommon::SSKILL_USE>::iterator fbcmdOwnCommand(std::list<GameCommon::SSKILL_USE>& list, short slot)
+std::list<GameCommon::SSKILL_USE>::iterator ownCommand(std::list<GameCommon::SSKILL_USE>& list, short slot)
 {
 	for (auto it = list.begin(); it != list.end(); ++it)
 		if (it->Caster == slot)
@@ -54,10 +57,10 @@ std::list<GameCommon::SSKILL_USE>::iterator fbcmdOwnCommand(std::list<GameCommon
 }
 
 //! The living members of a side, in team order.
-std::list<short> fbcmdLivingSide(TEAM_TYPE team)
+std::list<short> livingSide(TEAM_TYPE team)
 {
 	std::list<short> slots;
-	CCharacterManager* m = fbcmdManager();
+	CCharacterManager* m = manager();
 	const int n = team == TEAM_PLAYER ? m->m_nPartyNum : m->m_nEnemyNum;
 	for (int i = 0; i < n; ++i)
 	{
@@ -69,9 +72,9 @@ std::list<short> fbcmdLivingSide(TEAM_TYPE team)
 }
 
 //! The limit break's steps and events, registered for the skill, into the fighter.
-void fbcmdLoadLimitBreakScript(CCharacterLogic& f, int skill)
+void loadLimitBreakScript(CCharacterLogic& f, int skill)
 {
-	CCharacterManager* m = fbcmdManager();
+	CCharacterManager* m = manager();
 	f.m_LimitBreakScript.clear();
 	f.m_LimitBreakEvent.clear();
 	f.m_ScriptData = SSCRIPT_DATA();
@@ -89,14 +92,14 @@ void fbcmdLoadLimitBreakScript(CCharacterLogic& f, int skill)
 		f.m_ScriptData = start->second;
 }
 
-bool fbcmdFrontIsLimitBreak(const CCharacterLogic& f)
+bool frontIsLimitBreak(const CCharacterLogic& f)
 {
 	return !f.m_CharacterStateQueue.empty() &&
 	       CCharacterLogic::StateKind(f.m_CharacterStateQueue.front()) == CCharacterLogic::KIND_LIMITBREAK;
 }
 
 //! The negated limit-gauge cost, truncated; costs outside the int range are held at its ends.
-int fbcmdLimitCharge(float cost)
+int limitCharge(float cost)
 {
 	const float charge = -cost;
 	if (!(charge > -2147483520.0f))
@@ -106,10 +109,12 @@ int fbcmdLimitCharge(float cost)
 	return static_cast<int>(charge);
 }
 
-bool fbcmdUnderPlayerHand(const CCharacterLogic& f)
+bool underPlayerHand(const CCharacterLogic& f)
 {
-	return f.m_Team == TEAM_PLAYER && f.m_Index == static_cast<short>(fbcmdManager()->m_nControlIndex);
+	return f.m_Team == TEAM_PLAYER && f.m_Index == static_cast<short>(manager()->m_nControlIndex);
 }
+
+} // namespace fightercommands
 
 } // namespace
 
@@ -131,8 +136,8 @@ void CCharacterLogic::PushActionWaitListInUI(int skill, int item, std::list<shor
 	use.Targets.assign(targets.begin(), targets.end());
 	if (!m_ActionWaitListInUI.empty())
 	{
-		const int last = fbcmdSkill(m_ActionWaitListInUI.back().SkillID).ElementType;
-		const int next = fbcmdSkill(skill).ElementType;
+		const int last = fightercommands::skillOf(m_ActionWaitListInUI.back().SkillID).ElementType;
+		const int next = fightercommands::skillOf(skill).ElementType;
 		SElementEffect effect;
 		if (Singleton<CQueueChain>::GetInstance()->GetElementEffect(last, next, effect))
 			use.BonusPercent = effect.Value;
@@ -185,7 +190,7 @@ void CCharacterLogic::ActionListInUIPopEvent()
 	std::list<GameCommon::SSKILL_USE> rest = m_ActionWaitListInUI;
 	if (!rest.empty())
 		rest.pop_front();
-	if (m_Index != static_cast<short>(fbcmdManager()->m_nControlIndex))
+	if (m_Index != static_cast<short>(fightercommands::manager()->m_nControlIndex))
 	{
 		if (m_pBattleManager)
 		{
@@ -201,7 +206,7 @@ void CCharacterLogic::OnAttackORSkillCommand(GameCommon::SSKILL_USE use)
 {
 	m_WaitCharacterStateQueue.clear();
 	m_WaitSkillUseList.clear();
-	const short partySize = static_cast<short>(fbcmdManager()->m_nPartyNum);
+	const short partySize = static_cast<short>(fightercommands::manager()->m_nPartyNum);
 	for (short target : use.Targets)
 		if (m_Team == TEAM_PLAYER ? target >= partySize : target < partySize)
 		{
@@ -248,14 +253,14 @@ void CCharacterLogic::OnExecuteCommand()
 		OnAttackORSkillCommand(choice);
 	}
 
-	const bool confusion = fbcmdCondition(*this, "Confusion");
-	const bool berserk = fbcmdCondition(*this, "Berserk");
-	const bool silence = fbcmdCondition(*this, "Silence");
+	const bool confusion = fightercommands::condition(*this, "Confusion");
+	const bool berserk = fightercommands::condition(*this, "Berserk");
+	const bool silence = fightercommands::condition(*this, "Silence");
 	if (confusion || berserk || silence)
 	{
 		m_CharacterStateQueue.clear();
 		m_WaitCharacterStateQueue.clear();
-		const auto own = fbcmdOwnCommand(m_WaitSkillUseList, m_Index);
+		const auto own = fightercommands::ownCommand(m_WaitSkillUseList, m_Index);
 		if (own != m_WaitSkillUseList.end())
 		{
 			GameCommon::SSKILL_USE use = *own;
@@ -266,7 +271,7 @@ void CCharacterLogic::OnExecuteCommand()
 				std::vector<int> candidates;
 				for (s32 skill : GetTotalSkillList())
 				{
-					const SSkillInfo& s = fbcmdSkill(skill);
+					const SSkillInfo& s = fightercommands::skillOf(skill);
 					if (static_cast<float>(s.MPCost) <= m_CharInfo.Stat.MP && s.LimitCost == 0.0f)
 						candidates.push_back(skill);
 				}
@@ -297,14 +302,14 @@ void CCharacterLogic::OnExecuteCommand()
 	}
 	else
 	{
-		const auto own = fbcmdOwnCommand(m_WaitSkillUseList, m_Index);
+		const auto own = fightercommands::ownCommand(m_WaitSkillUseList, m_Index);
 		if (own != m_WaitSkillUseList.end())
 		{
-			const SkillTarget type = skillTargetOf(fbcmdSkill(own->SkillID).TargetType);
+			const SkillTarget type = skillTargetOf(fightercommands::skillOf(own->SkillID).TargetType);
 			if (type == SkillTarget::AllAllies)
-				own->Targets = fbcmdLivingSide(m_Team);
+				own->Targets = fightercommands::livingSide(m_Team);
 			else if (type == SkillTarget::AllOpponents)
-				own->Targets = fbcmdLivingSide(fbcmdOther(m_Team));
+				own->Targets = fightercommands::livingSide(fightercommands::other(m_Team));
 		}
 	}
 
@@ -314,21 +319,21 @@ void CCharacterLogic::OnExecuteCommand()
 	if (MoveStatesFromWaitQueueToCurrentQueue(use) == 0)
 		return;
 
-	const SSkillInfo& skill = fbcmdSkill(use.SkillID);
+	const SSkillInfo& skill = fightercommands::skillOf(use.SkillID);
 	const int type = GetSkillType(use.SkillID);
 	if (type == 12 && use.ItemID >= 0)
 		CInventory::GetInstance()->UseItemID(static_cast<u32>(use.ItemID));
 	m_CharInfo.Gauge = 0.0f;
 	m_CharInfo.InWaitQueue = false;
 	IBattleUI* ui = battleUI();
-	if (ui && fbcmdUnderPlayerHand(*this))
+	if (ui && fightercommands::underPlayerHand(*this))
 		ui->SetAction(0);
 	ModifyMP(-static_cast<float>(skill.MPCost));
 	if (m_CharInfo.LimitGauge == m_CharInfo.LimitGaugeMax)
-		ModifyLimitBreakGage(fbcmdLimitCharge(skill.LimitCost));
-	if (fbcmdFrontIsLimitBreak(*this))
+		ModifyLimitBreakGage(fightercommands::limitCharge(skill.LimitCost));
+	if (fightercommands::frontIsLimitBreak(*this))
 	{
-		fbcmdLoadLimitBreakScript(*this, use.SkillID);
+		fightercommands::loadLimitBreakScript(*this, use.SkillID);
 		m_LimitBreakState = 1;
 	}
 	if (skill.CastFog && m_pBattleManager)
@@ -343,7 +348,7 @@ void CCharacterLogic::OnExecuteCommand()
 		CharStateStart(m_CharacterStateQueue.front());
 	ui = battleUI();
 	if (ui && use.SkillID != FbcmdRunAwaySkill)
-		ui->setSkillNamePopup(fbcmdSkill(use.SkillID).Name.c_str());
+		ui->setSkillNamePopup(fightercommands::skillOf(use.SkillID).Name.c_str());
 	switch (type)
 	{
 	case 3:
@@ -373,8 +378,8 @@ void CCharacterLogic::ExecuteSkill(int skill)
 	m_CharInfo.InWaitQueue = false;
 	CharStateStart(m_CharacterStateQueue.front());
 	IBattleUI* ui = battleUI();
-	if (ui && fbcmdUnderPlayerHand(*this) && skill != FbcmdRunAwaySkill)
-		ui->setSkillNamePopup(fbcmdSkill(skill).Name.c_str());
+	if (ui && fightercommands::underPlayerHand(*this) && skill != FbcmdRunAwaySkill)
+		ui->setSkillNamePopup(fightercommands::skillOf(skill).Name.c_str());
 }
 
 void CCharacterLogic::ExcuteSkillRightNow(std::list<short>& targets, int skill)
@@ -389,8 +394,8 @@ void CCharacterLogic::ExcuteSkillRightNow(std::list<short>& targets, int skill)
 	GameCommon::SSKILL_USE use;
 	if (MoveStatesFromWaitQueueToCurrentQueue(use) != 1 || m_CharacterStateQueue.empty())
 		return;
-	if (fbcmdFrontIsLimitBreak(*this))
-		fbcmdLoadLimitBreakScript(*this, use.SkillID);
+	if (fightercommands::frontIsLimitBreak(*this))
+		fightercommands::loadLimitBreakScript(*this, use.SkillID);
 	CharStateStart(m_CharacterStateQueue.front());
 }
 
@@ -406,7 +411,7 @@ void CCharacterLogic::OnSkillEnd()
 
 	// A command started without a record (ExecuteSkill) reacts to nothing: m_LastSkillUse
 	// then still describes an older command.
-	const auto own = fbcmdOwnCommand(m_CurrentSkillUseList, m_Index);
+	const auto own = fightercommands::ownCommand(m_CurrentSkillUseList, m_Index);
 	const bool hadRecord = own != m_CurrentSkillUseList.end();
 	if (hadRecord)
 	{
@@ -416,7 +421,7 @@ void CCharacterLogic::OnSkillEnd()
 
 	if (m_bFullSynergyPartner)
 	{
-		CCharacterManager* m = fbcmdManager();
+		CCharacterManager* m = fightercommands::manager();
 		const int count = m->m_nPartyNum + m->m_nEnemyNum;
 		for (int slot = 0; slot < count; ++slot)
 		{
@@ -435,9 +440,9 @@ void CCharacterLogic::OnSkillEnd()
 	if (hadRecord && !endedCounter && m_LastSkillUse.Targets.size() == 1)
 	{
 		const short slot = m_LastSkillUse.Targets.front();
-		CCharacterLogic* target = fbcmdManager()->GetCharacterLogic(static_cast<s16>(slot));
-		if (target && target->m_Team != m_Team && fbcmdCondition(*target, "counter") && !target->m_bCounterAttack &&
-		    !fbcmdCondition(*target, "Paralyze"))
+		CCharacterLogic* target = fightercommands::manager()->GetCharacterLogic(static_cast<s16>(slot));
+		if (target && target->m_Team != m_Team && fightercommands::condition(*target, "counter") && !target->m_bCounterAttack &&
+		    !fightercommands::condition(*target, "Paralyze"))
 		{
 			if (m_pBattleManager)
 				m_pBattleManager->ClearTotalDamage(slot);
@@ -445,12 +450,12 @@ void CCharacterLogic::OnSkillEnd()
 		}
 	}
 
-	if (hadRecord && !m_bCoverAllUsed && fbcmdCondition(*this, "cover all"))
+	if (hadRecord && !m_bCoverAllUsed && fightercommands::condition(*this, "cover all"))
 	{
 		m_bCoverAllUsed = true;
 		std::list<short> targets;
 		GetTargetID(FbcmdCoverAllSkill, targets, m_Team,
-		            skillTargetOf(fbcmdSkill(FbcmdCoverAllSkill).TargetType) != SkillTarget::Ally ? TargetPick::WholeSide
+		            skillTargetOf(fightercommands::skillOf(FbcmdCoverAllSkill).TargetType) != SkillTarget::Ally ? TargetPick::WholeSide
 		                                                                                    : TargetPick::Caster);
 		ExcuteSkillRightNow(targets, FbcmdCoverAllSkill);
 	}
@@ -467,7 +472,7 @@ void CCharacterLogic::CancelAction()
 	m_WaitCharacterStateQueue.clear();
 	m_CurrentSkillUseList.clear();
 	m_WaitSkillUseList.clear();
-	fbcmdManager()->m_listWaitQueue.remove(this);
+	fightercommands::manager()->m_listWaitQueue.remove(this);
 	m_CharInfo.InWaitQueue = false;
 }
 

@@ -23,13 +23,18 @@ using core::vector3df;
 namespace
 {
 
+namespace fighterdamage
+{
+
 //! Shows the critical mark at the head of target with the given slot argument.
-void fcdmgShowCritical(const CCharacterLogic& fighter, CCharacterLogic& target, int slot)
+void showCriticalHit(const CCharacterLogic& fighter, CCharacterLogic& target, int slot)
 {
 	const core::position2d<s32> at = CBuff::ToScreen(fighter.m_pApp, target.GetHeadPos());
 	if (IBattleUI* ui = CBuff::GetBattleUI(&fighter))
 		ui->showCritical(at.X, at.Y, slot);
 }
+
+} // namespace fighterdamage
 
 } // namespace
 
@@ -51,7 +56,7 @@ int CCharacterLogic::CalculateDamage(short attacker, SSkillInfo& skill, short ta
 		static_cast<int>(a->m_Team), static_cast<int>(a->GetTeamIndex()), static_cast<int>(t->m_Team),
 		static_cast<int>(t->GetTeamIndex()), number, LuaGlue::ToInt(critical), hits == 0 ? 1 : hits);
 	if (critical > 1.0f && showCritical)
-		fcdmgShowCritical(*this, *t, t->m_Index);
+		fighterdamage::showCriticalHit(*this, *t, t->m_Index);
 	return LuaGlue::ToInt(r);
 }
 
@@ -149,7 +154,7 @@ int CCharacterLogic::CalculateMagicDamage(int power, int percent, short target, 
 	if (!showCritical)
 		critical = 1.0f;
 	else if (critical > 1.0f && t)
-		fcdmgShowCritical(*this, *t, 0);
+		fighterdamage::showCriticalHit(*this, *t, 0);
 	const int m = LuaGlue::ToInt(base * critical);
 	const float floor = 3.0f / 10.0f * static_cast<float>(m);
 	int d = fighterAddSaturated(m, -defence);

@@ -33,7 +33,10 @@ const int kFdIdleEscapeFailedMs = 3000;
 //! The ceremony camera turns this many degrees per frame.
 const float kFdIdleCeremonyTurn = 0.2f;
 
-float fdIdleFlatDistance(const vector3df& a, const vector3df& b)
+namespace fighteridle
+{
+
+float flatDistance(const vector3df& a, const vector3df& b)
 {
 	const float dx = a.X - b.X;
 	const float dy = a.Y - b.Y;
@@ -41,10 +44,10 @@ float fdIdleFlatDistance(const vector3df& a, const vector3df& b)
 }
 
 //! The step byte of a state word.
-pelune::u32 fdIdleStep(CHARACTER_STATE state) { return (state >> 16) & 0xFFu; }
+pelune::u32 stepOf(CHARACTER_STATE state) { return (state >> 16) & 0xFFu; }
 
 //! The battle camera when it is the current camera, else null.
-CBattleCamera* fdIdleBattleCamera()
+CBattleCamera* battleCamera()
 {
 	CCustomCamera* camera = IBattleGame::CurrentCamera();
 	if (!camera || camera->GetKind() != CCustomCamera::ECK_BATTLE)
@@ -52,14 +55,14 @@ CBattleCamera* fdIdleBattleCamera()
 	return static_cast<CBattleCamera*>(camera);
 }
 
-int fdIdleTeamSize(TEAM_TYPE team)
+int teamSize(TEAM_TYPE team)
 {
 	const CCharacterManager* db = CCharacterManager::GetInstance();
 	return team == TEAM_PLAYER ? db->m_nPartyNum : db->m_nEnemyNum;
 }
 
 //! Shows or hides the blob shadow while the game's shadow switch is on.
-void fdIdleShowShadow(CCharacterLogic& self, bool visible)
+void showShadow(CCharacterLogic& self, bool visible)
 {
 	IBattleGame* game = IBattleGame::Get();
 	if (game && game->IsCharacterShadowOn() && self.m_Shadow && self.m_Shadow->GetMeshNode())
@@ -67,10 +70,10 @@ void fdIdleShowShadow(CCharacterLogic& self, bool visible)
 }
 
 //! A stat truncated toward zero; negative values give 0.
-unsigned fdIdleWholeUnits(float value) { return value > 0.0f ? static_cast<unsigned>(value) : 0u; }
+unsigned wholeUnits(float value) { return value > 0.0f ? static_cast<unsigned>(value) : 0u; }
 
 //! The party character that receives a member's HP and MP after an escape, or null.
-CPlayer* fdIdlePartyCharacter(IAppBase* app, const std::string& name)
+CPlayer* partyCharacter(IAppBase* app, const std::string& name)
 {
 	IGameBase* object = app && !name.empty() ? app->FindObject(name.c_str()) : nullptr;
 	if (!object)
@@ -85,7 +88,7 @@ CPlayer* fdIdlePartyCharacter(IAppBase* app, const std::string& name)
 }
 
 //! The walk-back variant: where home lies relative to the facing, both horizontal.
-int fdIdleWalkHomeVariant(const vector3df& facing, const vector3df& home)
+int walkHomeVariant(const vector3df& facing, const vector3df& home)
 {
 	vector3df f(facing.X, facing.Y, 0.0f);
 	vector3df h(home.X, home.Y, 0.0f);
@@ -105,11 +108,13 @@ int fdIdleWalkHomeVariant(const vector3df& facing, const vector3df& home)
 	return 2;
 }
 
+} // namespace fighteridle
+
 } // namespace
 
 void CCharacterLogic::StateIdleStart()
 {
-	fdIdleShowShadow(*this, true);
+	fighteridle::showShadow(*this, true);
 	if (m_bFogOn)
 	{
 		if (m_pBattleManager)
@@ -155,16 +160,16 @@ void CCharacterLogic::StateIdleLoop(unsigned int ms)
 	if (m_pBattleManager && m_pBattleManager->m_bSynergyActive)
 		return;
 
-	const float distance = fdIdleFlatDistance(m_vPos, m_StageLocation);
+	const float distance = fighteridle::flatDistance(m_vPos, m_StageLocation);
 	if (distance > kFdIdleHomeRadius)
 	{
-		const int variant = fdIdleWalkHomeVariant(m_vDir, m_StageLocation - m_vPos);
+		const int variant = fighteridle::walkHomeVariant(m_vDir, m_StageLocation - m_vPos);
 		CharStateStart(STATE_WALK_HOME | static_cast<CHARACTER_STATE>(variant));
 		return;
 	}
 	if (m_AIType != AI_TYPE_PLAYER)
 		return;
-	const bool ready = fdIdleStep(m_CurState) == 4;
+	const bool ready = fighteridle::stepOf(m_CurState) == 4;
 	if (!m_ActionWaitListInUI.empty() && !ready)
 		CharStateStart(kFdIdleReadyStance);
 	else if (m_ActionWaitListInUI.empty() && ready)
@@ -173,12 +178,12 @@ void CCharacterLogic::StateIdleLoop(unsigned int ms)
 
 void CCharacterLogic::StateIdleEnd()
 {
-	const pelune::u32 step = fdIdleStep(m_CurState);
+	const pelune::u32 step = fighteridle::stepOf(m_CurState);
 	if (step == 2)
 	{
 		// A walk that starts within the walking threshold ends where it began; finish it at
 		// home so that the fighter does not restart the walk on every frame.
-		if (fdIdleFlatDistance(m_vPos, m_StageLocation) > kFdIdleHomeRadius)
+		if (fighteridle::flatDistance(m_vPos, m_StageLocation) > kFdIdleHomeRadius)
 			SetPos(vector3df(m_StageLocation.X, m_StageLocation.Y, m_vPos.Z));
 		CharStateStart(STATE_IDLE);
 	}
@@ -211,9 +216,9 @@ void CCharacterLogic::StateCeremonyStart()
 	const vector3df p = focus->m_vPos;
 	const vector3df& f = focus->m_vDir;
 	const vector3df eye = p + vector3df(-f.Y, f.X, f.Z) * 200.0f + f * 800.0f + vector3df(0.0f, 0.0f, 300.0f);
-	if (!fdIdleBattleCamera() && m_pBattleManager)
+	if (!fighteridle::battleCamera() && m_pBattleManager)
 		m_pBattleManager->SetToOriginalCamera();
-	CBattleCamera* camera = fdIdleBattleCamera();
+	CBattleCamera* camera = fighteridle::battleCamera();
 	if (!camera)
 		return;
 	camera->SetTargetPosImmediatly(p);
@@ -227,7 +232,7 @@ void CCharacterLogic::StateCeremonyLoop(unsigned int ms)
 	(void)ms;
 	if (m_Index != static_cast<pelune::s16>(CCharacterManager::GetInstance()->m_nControlIndex))
 		return;
-	if (CBattleCamera* camera = fdIdleBattleCamera())
+	if (CBattleCamera* camera = fighteridle::battleCamera())
 		camera->RotateLeftRight(kFdIdleCeremonyTurn, true);
 }
 
@@ -260,7 +265,7 @@ void CCharacterLogic::StateRunAwayEnd()
 			return;
 		const CHARACTER_STATE outcome =
 			pelune::os::Randomizer::rand() % 2 == 0 ? STATE_ESCAPE_FAILED : STATE_ESCAPED;
-		const int count = fdIdleTeamSize(m_Team);
+		const int count = fighteridle::teamSize(m_Team);
 		for (int i = 0; i < count; ++i)
 		{
 			CCharacterLogic* mate = db->GetCharacterLogic(static_cast<pelune::u16>(i), m_Team);
@@ -317,10 +322,10 @@ void CCharacterLogic::StateRunAwayEnd()
 		const CCharacterLogic* member = db->GetCharacterLogic(static_cast<pelune::u16>(i), TEAM_PLAYER);
 		if (!member)
 			continue;
-		if (CPlayer* player = fdIdlePartyCharacter(app, member->m_CharInfo.Key))
+		if (CPlayer* player = fighteridle::partyCharacter(app, member->m_CharInfo.Key))
 		{
-			player->SetHP(fdIdleWholeUnits(member->m_CharInfo.Stat.HP));
-			player->SetMP(fdIdleWholeUnits(member->m_CharInfo.Stat.MP));
+			player->SetHP(fighteridle::wholeUnits(member->m_CharInfo.Stat.HP));
+			player->SetMP(fighteridle::wholeUnits(member->m_CharInfo.Stat.MP));
 		}
 	}
 }

@@ -21,7 +21,10 @@ const CHARACTER_STATE kFdReactionWalkHomeBehind = 0x01020004;
 //! The Out state starts this long after the death animation ends.
 const pelune::u32 kFdReactionOutDelay = 1000;
 
-float fdReactionFlatDistance(const vector3df& a, const vector3df& b)
+namespace fighterreaction
+{
+
+float flatDistance(const vector3df& a, const vector3df& b)
 {
 	const float dx = a.X - b.X;
 	const float dy = a.Y - b.Y;
@@ -29,11 +32,13 @@ float fdReactionFlatDistance(const vector3df& a, const vector3df& b)
 }
 
 //! Members of a team in the character database.
-int fdReactionTeamSize(TEAM_TYPE team)
+int teamSize(TEAM_TYPE team)
 {
 	const CCharacterManager* db = CCharacterManager::GetInstance();
 	return team == TEAM_PLAYER ? db->m_nPartyNum : db->m_nEnemyNum;
 }
+
+} // namespace fighterreaction
 
 } // namespace
 
@@ -43,7 +48,7 @@ void CCharacterLogic::StateHittedLoop(unsigned int ms) { (void)ms; }
 
 void CCharacterLogic::StateHittedEnd()
 {
-	if (m_Team == TEAM_PLAYER && fdReactionFlatDistance(m_vPos, m_StageLocation) > kFdReactionHomeRadius)
+	if (m_Team == TEAM_PLAYER && fighterreaction::flatDistance(m_vPos, m_StageLocation) > kFdReactionHomeRadius)
 		CharStateStart(kFdReactionWalkHomeBehind);
 	else
 		CharStateStart(STATE_IDLE);
@@ -77,7 +82,7 @@ void CCharacterLogic::StateDeadStart()
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	if (m_bRunAway)
 	{
-		const int count = fdReactionTeamSize(m_Team);
+		const int count = fighterreaction::teamSize(m_Team);
 		for (int i = 0; i < count; ++i)
 		{
 			CCharacterLogic* mate = db->GetCharacterLogic(static_cast<pelune::u16>(i), m_Team);

@@ -25,8 +25,11 @@ namespace
 //! The clip file of the battle's camera clips.
 const char* const kFaStateCameraClipFile = "data/3d/etc/pc_zadozod_cam.bdae";
 
+namespace fighterstate
+{
+
 //! The model key of a fighter name in the camera-clip names.
-std::string faStateCameraModelKey(const std::string& name)
+std::string cameraModelKey(const std::string& name)
 {
 	static const struct
 	{
@@ -42,10 +45,10 @@ std::string faStateCameraModelKey(const std::string& name)
 }
 
 //! Unit vector of v; a zero vector stays zero.
-vector3df faStateUnit(vector3df v) { return v.normalize(); }
+vector3df unit(vector3df v) { return v.normalize(); }
 
 //! Whether any fighter of the battle slots runs a limit break.
-bool faStateAnyLimitBreak()
+bool anyLimitBreak()
 {
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	const int count = db->m_nPartyNum + db->m_nEnemyNum;
@@ -59,19 +62,21 @@ bool faStateAnyLimitBreak()
 }
 
 //! Whether the cinematic camera's target (a node, or its integer handle) is mesh.
-[[maybe_unused]] bool faStateFollows(pelune::scene::ISceneNode* target, pelune::scene::ISceneNode* mesh) { return target && target == mesh; }
+[[maybe_unused]] bool follows(pelune::scene::ISceneNode* target, pelune::scene::ISceneNode* mesh) { return target && target == mesh; }
 template <class THandle>
-bool faStateFollows(THandle handle, pelune::scene::ISceneNode* mesh)
+bool follows(THandle handle, pelune::scene::ISceneNode* mesh)
 {
 	return handle != 0 && mesh && handle == static_cast<THandle>(reinterpret_cast<std::uintptr_t>(mesh));
 }
 
 //! Whether f sits in the battle's turn queue.
-bool faStateInTurnQueue(const CCharacterLogic* f)
+bool inTurnQueue(const CCharacterLogic* f)
 {
 	const std::list<CCharacterLogic*>& queue = CCharacterManager::GetInstance()->m_listWaitQueue;
 	return std::find(queue.begin(), queue.end(), f) != queue.end();
 }
+
+} // namespace fighterstate
 
 } // namespace
 
@@ -90,7 +95,7 @@ void CCharacterLogic::CharStateStart(CHARACTER_STATE state)
 	m_CurState = state;
 	const std::string animation = CLogicRefTable::GetStateTypeAnimation(state);
 
-	if (GetKind() != KIND_LIMITBREAK && !faStateAnyLimitBreak())
+	if (GetKind() != KIND_LIMITBREAK && !fighterstate::anyLimitBreak())
 		startStateCamera(animation);
 
 	switch (StateKind(state))
@@ -126,7 +131,7 @@ void CCharacterLogic::startStateCamera(const std::string& animation)
 	std::string clip = "cam_" + animation;
 	if (clips.GetAnimIndexFromName(clip.c_str()) < 0)
 	{
-		clip = "cam_" + faStateCameraModelKey(m_CharInfo.Key) + "_" + animation;
+		clip = "cam_" + fighterstate::cameraModelKey(m_CharInfo.Key) + "_" + animation;
 		if (clips.GetAnimIndexFromName(clip.c_str()) < 0)
 			return;
 	}
@@ -152,7 +157,7 @@ void CCharacterLogic::PlayAnimation(const char* animation, short target)
 	else if (kind == KIND_MOVEAFTERATTACK)
 	{
 		const float distance = m_StageLocation.getDistanceFrom(position);
-		destination = position + faStateUnit(m_StageLocation - position) * std::min(distance, 90.0f * moveSpeed);
+		destination = position + fighterstate::unit(m_StageLocation - position) * std::min(distance, 90.0f * moveSpeed);
 		m_MovedDistance = 0.0f;
 		facing = false;
 		const float walkBack = moveSpeed * 2.0f / 3.0f;
@@ -169,7 +174,7 @@ void CCharacterLogic::PlayAnimation(const char* animation, short target)
 			const float reach = static_cast<float>(m_CharInfo.AttackReach) + m_CharInfo.Radius + other->m_CharInfo.Radius;
 			// A target already within reach is not walked away from.
 			const float length = std::max(0.0f, d.getLength() - reach);
-			destination = position + faStateUnit(d) * length;
+			destination = position + fighterstate::unit(d) * length;
 			m_MovedDistance = length;
 		}
 		SetSpeed(moveSpeed, -1.0f);
@@ -229,7 +234,7 @@ void CCharacterLogic::CharStateEnd(CHARACTER_STATE state)
 	if (m_CurState == STATE_OUT_TIMED)
 		return;
 	if (GetKind() != KIND_LIMITBREAK && m_pBattleManager &&
-	    faStateFollows(m_pBattleManager->GetCurCinematicCamTarget(), GetMeshNode()))
+	    fighterstate::follows(m_pBattleManager->GetCurCinematicCamTarget(), GetMeshNode()))
 		m_pBattleManager->SetToOriginalCamera();
 
 	switch (GetKind())
@@ -543,7 +548,7 @@ void CCharacterLogic::updateMorphScale(unsigned int ms)
 
 void CCharacterLogic::updateTurnQueue()
 {
-	if (!faStateInTurnQueue(this))
+	if (!fighterstate::inTurnQueue(this))
 		m_CharInfo.InWaitQueue = false;
 	if (!(m_CharInfo.GaugeMax <= m_CharInfo.Gauge) || m_CharInfo.InWaitQueue || IsFallen())
 		return;

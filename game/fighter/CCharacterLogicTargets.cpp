@@ -22,70 +22,73 @@ namespace
 //! This file's copy of the battle generator.
 CFighterRandom s_FbTargetsRandom;
 
-u32 fbtgtRand() { return s_FbTargetsRandom.Next(); }
+namespace fightertargets
+{
 
-CCharacterManager* fbtgtManager() { return CCharacterManager::GetInstance(); }
+u32 nextRandom() { return s_FbTargetsRandom.Next(); }
+
+CCharacterManager* manager() { return CCharacterManager::GetInstance(); }
 
 //! The skill's record; an id without one reads as an empty record.
-SSkillInfo& fbtgtSkill(int skill) { return fbtgtManager()->m_mapSkillInfo[skill]; }
+SSkillInfo& skillOf(int skill) { return manager()->m_mapSkillInfo[skill]; }
 
-TEAM_TYPE fbtgtOther(TEAM_TYPE team) { return team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER; }
+TEAM_TYPE otherOf(TEAM_TYPE team) { return team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER; }
 
 //! Number of members of a side.
-int fbtgtTeamSize(TEAM_TYPE team)
+int teamSize(TEAM_TYPE team)
 {
-	const CCharacterManager* m = fbtgtManager();
+	const CCharacterManager* m = manager();
 	return team == TEAM_PLAYER ? m->m_nPartyNum : m->m_nEnemyNum;
 }
 
 //! Battle slot of member i of a side.
-short fbtgtSlotOf(TEAM_TYPE team, int i)
+short slotOf(TEAM_TYPE team, int i)
 {
-	return static_cast<short>(team == TEAM_PLAYER ? i : fbtgtManager()->m_nPartyNum + i);
+	return static_cast<short>(team == TEAM_PLAYER ? i : manager()->m_nPartyNum + i);
 }
 
-int fbtgtSlotCount()
+int slotCount()
 {
-	const CCharacterManager* m = fbtgtManager();
+	const CCharacterManager* m = manager();
 	return m->m_nPartyNum + m->m_nEnemyNum;
 }
 
-CCharacterLogic* fbtgtAt(int slot) { return fbtgtManager()->GetCharacterLogic(static_cast<s16>(slot)); }
+CCharacterLogic* at(int slot) { return manager()->GetCharacterLogic(static_cast<s16>(slot)); }
 
-bool fbtgtLiving(const CCharacterLogic* f) { return f && !f->IsFallen(); }
+bool living(const CCharacterLogic* f) { return f && !f->IsFallen(); }
 
 //! First living member of a side, or -1.
-short fbtgtFirstLiving(TEAM_TYPE team)
+short firstLiving(TEAM_TYPE team)
 {
-	const int n = fbtgtTeamSize(team);
+	const int n = teamSize(team);
 	for (int i = 0; i < n; ++i)
-		if (fbtgtLiving(fbtgtManager()->GetCharacterLogic(static_cast<u16>(i), team)))
-			return fbtgtSlotOf(team, i);
+		if (living(manager()->GetCharacterLogic(static_cast<u16>(i), team)))
+			return slotOf(team, i);
 	return -1;
 }
 
 //! Appends the slots of the living members of a side in team order; how many.
-int fbtgtAppendLiving(TEAM_TYPE team, std::list<short>& list)
+int appendLiving(TEAM_TYPE team, std::list<short>& list)
 {
 	int added = 0;
-	const int n = fbtgtTeamSize(team);
+	const int n = teamSize(team);
 	for (int i = 0; i < n; ++i)
-		if (fbtgtLiving(fbtgtManager()->GetCharacterLogic(static_cast<u16>(i), team)))
+		if (living(manager()->GetCharacterLogic(static_cast<u16>(i), team)))
 		{
-			list.push_back(fbtgtSlotOf(team, i));
+			list.push_back(slotOf(team, i));
 			++added;
 		}
 	return added;
 }
 
 //! MP cost at most the MP and limit cost at most the limit gauge, as floats.
-bool fbtgtAffordable(const CCharacterLogic& f, const SSkillInfo& s)
+bool affordable(const CCharacterLogic& f, const SSkillInfo& s)
 {
 	return static_cast<float>(s.MPCost) <= f.m_CharInfo.Stat.MP &&
 	       s.LimitCost <= static_cast<float>(f.m_CharInfo.LimitGauge);
 }
 
-bool fbtgtHasBuff(const SSkillInfo& s, int buff)
+bool hasBuff(const SSkillInfo& s, int buff)
 {
 	for (const SBuffInfo& b : s.Buffs)
 		if (b.Kind == buff)
@@ -93,13 +96,13 @@ bool fbtgtHasBuff(const SSkillInfo& s, int buff)
 	return false;
 }
 
-int fbtgtPower(const SSkillInfo& s)
+int powerOf(const SSkillInfo& s)
 {
 	return s.Damage + s.MagicDamage + s.ElementValue + s.Attack + s.MagicAttack;
 }
 
 //! Float to an unsigned integer, toward zero; negative values give 0.
-u32 fbtgtTruncUnsigned(float v)
+u32 wholeUnsigned(float v)
 {
 	if (!(v > 0.0f))
 		return 0;
@@ -109,22 +112,22 @@ u32 fbtgtTruncUnsigned(float v)
 }
 
 //! Uniform draw from a candidate list, 0 when it is empty.
-int fbtgtDraw(const std::vector<int>& candidates)
+int draw(const std::vector<int>& candidates)
 {
 	if (candidates.empty())
 		return 0;
-	return candidates[fbtgtRand() % candidates.size()];
+	return candidates[nextRandom() % candidates.size()];
 }
 
 //! The target value g: the MP cost the fighter's AI prefers.
-float fbtgtTargetValue(const CCharacterLogic& f)
+float targetValue(const CCharacterLogic& f)
 {
 	float g = static_cast<float>(f.m_CharInfo.Stat.MaxMP) / 20.0f;
 	double sumMaxHp = 0, sumHp = 0, sumLevel = 0, otherLevel = 0;
-	const int count = fbtgtSlotCount();
+	const int count = slotCount();
 	for (int slot = 0; slot < count; ++slot)
 	{
-		const CCharacterLogic* c = fbtgtAt(slot);
+		const CCharacterLogic* c = at(slot);
 		if (!c)
 			continue;
 		if (c->m_Team == f.m_Team)
@@ -145,10 +148,12 @@ float fbtgtTargetValue(const CCharacterLogic& f)
 	return g;
 }
 
-int fbtgtDistance(float g, const SSkillInfo& s)
+int distance(float g, const SSkillInfo& s)
 {
 	return static_cast<int>(std::fabs(g - static_cast<float>(s.MPCost)));
 }
+
+} // namespace fightertargets
 
 //! The first candidate, then every later one costing at most as much MP as the chosen one.
 struct SFbtgtKillChoice
@@ -173,7 +178,7 @@ struct SFbtgtKillChoice
 void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE team, TargetPick target)
 {
 	list.clear();
-	const SSkillInfo& r = fbtgtSkill(skill);
+	const SSkillInfo& r = fightertargets::skillOf(skill);
 	if (target == TargetPick::BySkill)
 	{
 		switch (skillTargetOf(r.TargetType))
@@ -182,22 +187,22 @@ void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE t
 			team = m_Team;
 			break;
 		case SkillTarget::Opponent:
-			team = fbtgtOther(m_Team);
+			team = fightertargets::otherOf(m_Team);
 			break;
 		case SkillTarget::AllAllies:
 			team = m_Team;
 			target = TargetPick::WholeSide;
 			break;
 		case SkillTarget::AllOpponents:
-			team = fbtgtOther(m_Team);
+			team = fightertargets::otherOf(m_Team);
 			target = TargetPick::WholeSide;
 			break;
 		default:
 			break;
 		}
 	}
-	CCharacterManager* m = fbtgtManager();
-	const int n = fbtgtTeamSize(team);
+	CCharacterManager* m = fightertargets::manager();
+	const int n = fightertargets::teamSize(team);
 	switch (target)
 	{
 	case TargetPick::Caster:
@@ -206,7 +211,7 @@ void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE t
 	case TargetPick::Focus:
 		// the enemy focus is an index within the enemy side
 		list.push_back(team == TEAM_PLAYER ? static_cast<short>(m->m_nPartyFocus)
-		                                   : fbtgtSlotOf(TEAM_ENEMY, m->m_nEnemyFocus));
+		                                   : fightertargets::slotOf(TEAM_ENEMY, m->m_nEnemyFocus));
 		break;
 	case TargetPick::Weakest:
 	{
@@ -215,13 +220,13 @@ void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE t
 		for (int i = 0; i < n; ++i)
 		{
 			const CCharacterLogic* c = m->GetCharacterLogic(static_cast<u16>(i), team);
-			if (!fbtgtLiving(c))
+			if (!fightertargets::living(c))
 				continue;
 			const float hp = c->m_CharInfo.Stat.HP;
 			if (choice < 0 || hp < static_cast<float>(minimum))
 			{
-				choice = fbtgtSlotOf(team, i);
-				minimum = fbtgtTruncUnsigned(hp);
+				choice = fightertargets::slotOf(team, i);
+				minimum = fightertargets::wholeUnsigned(hp);
 			}
 		}
 		if (choice >= 0)
@@ -230,10 +235,10 @@ void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE t
 	}
 	case TargetPick::WholeSide:
 		for (int i = 0; i < n; ++i)
-			list.push_back(fbtgtSlotOf(team, i));
+			list.push_back(fightertargets::slotOf(team, i));
 		break;
 	case TargetPick::BySkill:
-		if (m_CharInfo.Tendency == 2 && team == fbtgtOther(m_Team))
+		if (m_CharInfo.Tendency == 2 && team == fightertargets::otherOf(m_Team))
 		{
 			const CCharacterLogic* leader = m->GetCharacterLogic(static_cast<s16>(m->m_nPartyFocus));
 			if (leader)
@@ -241,18 +246,18 @@ void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE t
 				if (leader->m_FocusTarget >= 0)
 					list.push_back(leader->m_FocusTarget);
 				else if (n > 0)
-					list.push_back(fbtgtSlotOf(team, std::rand() % n));
+					list.push_back(fightertargets::slotOf(team, std::rand() % n));
 			}
 		}
 		else if (n > 0)
-			list.push_back(fbtgtSlotOf(team, static_cast<int>(fbtgtRand() % static_cast<u32>(n))));
+			list.push_back(fightertargets::slotOf(team, static_cast<int>(fightertargets::nextRandom() % static_cast<u32>(n))));
 		break;
 	default:
 		break;
 	}
 	for (auto it = list.begin(); it != list.end();)
 	{
-		const CCharacterLogic* c = fbtgtAt(*it);
+		const CCharacterLogic* c = fightertargets::at(*it);
 		if (c && c->IsFallen())
 			it = list.erase(it);
 		else
@@ -260,7 +265,7 @@ void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE t
 	}
 	if (list.empty())
 	{
-		const short first = fbtgtFirstLiving(team);
+		const short first = fightertargets::firstLiving(team);
 		if (first >= 0)
 			list.push_back(first);
 	}
@@ -270,16 +275,16 @@ void CCharacterLogic::GetTargetID(int skill, std::list<short>& list, TEAM_TYPE t
 
 void CCharacterLogic::GetAutoTargetID(std::list<short>& list, int skill)
 {
-	const CCharacterManager* m = fbtgtManager();
-	switch (skillTargetOf(fbtgtSkill(skill).TargetType))
+	const CCharacterManager* m = fightertargets::manager();
+	switch (skillTargetOf(fightertargets::skillOf(skill).TargetType))
 	{
 	case SkillTarget::EitherSide:
-		fbtgtRand();
+		fightertargets::nextRandom();
 		for (int i = 0; i < m->m_nPartyNum; ++i)
 			list.push_back(static_cast<short>(i));
 		break;
 	case SkillTarget::Everyone:
-		for (int slot = 0; slot < fbtgtSlotCount(); ++slot)
+		for (int slot = 0; slot < fightertargets::slotCount(); ++slot)
 			list.push_back(static_cast<short>(slot));
 		break;
 	default:
@@ -293,19 +298,19 @@ void CCharacterLogic::GetAutoTargetID(std::list<short>& list, int skill)
 void CCharacterLogic::GetChaosTargetID(int skill, std::list<short>& list)
 {
 	list.clear();
-	const int count = fbtgtSlotCount();
+	const int count = fightertargets::slotCount();
 	if (count <= 0)
 		return;
-	int h = static_cast<int>(fbtgtRand() % static_cast<u32>(count));
-	const SkillTarget t = skillTargetOf(fbtgtSkill(skill).TargetType);
+	int h = static_cast<int>(fightertargets::nextRandom() % static_cast<u32>(count));
+	const SkillTarget t = skillTargetOf(fightertargets::skillOf(skill).TargetType);
 	if (t <= SkillTarget::Opponent)
 	{
 		if (t == SkillTarget::Opponent && h == m_Index)
 			h = (h + 1) % count;
-		const CCharacterLogic* c = fbtgtAt(h);
+		const CCharacterLogic* c = fightertargets::at(h);
 		if (c && c->IsFallen())
 			for (int s = 0; s < count; ++s)
-				if (fbtgtLiving(fbtgtAt(s)) && (t != SkillTarget::Opponent || s != m_Index))
+				if (fightertargets::living(fightertargets::at(s)) && (t != SkillTarget::Opponent || s != m_Index))
 				{
 					h = s;
 					break;
@@ -314,16 +319,16 @@ void CCharacterLogic::GetChaosTargetID(int skill, std::list<short>& list)
 	}
 	else if (t == SkillTarget::AllAllies || t == SkillTarget::AllOpponents)
 	{
-		const TEAM_TYPE side = fbtgtRand() % 100 >= 50 ? TEAM_ENEMY : TEAM_PLAYER;
-		if (fbtgtAppendLiving(side, list) == 0)
-			fbtgtAppendLiving(fbtgtOther(side), list);
+		const TEAM_TYPE side = fightertargets::nextRandom() % 100 >= 50 ? TEAM_ENEMY : TEAM_PLAYER;
+		if (fightertargets::appendLiving(side, list) == 0)
+			fightertargets::appendLiving(fightertargets::otherOf(side), list);
 	}
 	else if (t == SkillTarget::FallenAlly || t == SkillTarget::FallenOpponent)
 	{
-		if (fbtgtLiving(fbtgtAt(h)))
+		if (fightertargets::living(fightertargets::at(h)))
 			for (int s = 0; s < count; ++s)
 			{
-				const CCharacterLogic* c = fbtgtAt(s);
+				const CCharacterLogic* c = fightertargets::at(s);
 				if (c && c->IsFallen())
 				{
 					h = s;
@@ -335,22 +340,22 @@ void CCharacterLogic::GetChaosTargetID(int skill, std::list<short>& list)
 	else if (t == SkillTarget::Everyone)
 	{
 		for (int s = 0; s < count; ++s)
-			if (fbtgtLiving(fbtgtAt(s)))
+			if (fightertargets::living(fightertargets::at(s)))
 				list.push_back(static_cast<short>(s));
 	}
 }
 
 CCharacterLogic* CCharacterLogic::GetNearestEnemy(bool visibleOnly)
 {
-	const TEAM_TYPE other = fbtgtOther(m_Team);
-	const int n = fbtgtTeamSize(other);
+	const TEAM_TYPE other = fightertargets::otherOf(m_Team);
+	const int n = fightertargets::teamSize(other);
 	for (int pass = 0; pass < 2; ++pass)
 	{
 		CCharacterLogic* nearest = nullptr;
 		float best = 0.0f;
 		for (int i = 0; i < n; ++i)
 		{
-			CCharacterLogic* c = fbtgtManager()->GetCharacterLogic(static_cast<u16>(i), other);
+			CCharacterLogic* c = fightertargets::manager()->GetCharacterLogic(static_cast<u16>(i), other);
 			if (!c || (pass == 0 && c->IsFallen()))
 				continue;
 			if (visibleOnly)
@@ -387,16 +392,16 @@ void CCharacterLogic::SendRecognizeToEnemy()
 	if (m_bRecognizeSent)
 		return;
 	m_bRecognizeSent = true;
-	const TEAM_TYPE other = fbtgtOther(m_Team);
-	const int n = fbtgtTeamSize(other);
+	const TEAM_TYPE other = fightertargets::otherOf(m_Team);
+	const int n = fightertargets::teamSize(other);
 	for (int i = 0; i < n; ++i)
-		if (CCharacterLogic* c = fbtgtManager()->GetCharacterLogic(static_cast<u16>(i), other))
+		if (CCharacterLogic* c = fightertargets::manager()->GetCharacterLogic(static_cast<u16>(i), other))
 			c->m_bRecognized = true;
 }
 
 CCharacterLogic* CCharacterLogic::GetCharacterLogicFromCharType(TEAM_TYPE team, int type)
 {
-	CCharacterManager* m = fbtgtManager();
+	CCharacterManager* m = fightertargets::manager();
 	int index = 0;
 	if (team == TEAM_ENEMY)
 	{
@@ -417,11 +422,11 @@ CCharacterLogic* CCharacterLogic::GetCharacterLogicFromCharType(TEAM_TYPE team, 
 
 CCharacterLogic* CCharacterLogic::GetNeedHealChar()
 {
-	const int n = fbtgtTeamSize(m_Team);
+	const int n = fightertargets::teamSize(m_Team);
 	for (int i = 0; i < n; ++i)
 	{
-		CCharacterLogic* c = fbtgtManager()->GetCharacterLogic(static_cast<u16>(i), m_Team);
-		if (!fbtgtLiving(c) || c->m_CharInfo.Stat.MaxHP == 0)
+		CCharacterLogic* c = fightertargets::manager()->GetCharacterLogic(static_cast<u16>(i), m_Team);
+		if (!fightertargets::living(c) || c->m_CharInfo.Stat.MaxHP == 0)
 			continue;
 		if (c->m_CharInfo.Stat.HP / static_cast<float>(c->m_CharInfo.Stat.MaxHP) * 100.0f < 50.0f)
 			return c;
@@ -441,10 +446,10 @@ GameCommon::SSKILL_USE CCharacterLogic::GetAIAction()
 		result = m_NextAIAction;
 		m_NextAIAction = GameCommon::SSKILL_USE();
 	}
-	const TEAM_TYPE other = fbtgtOther(m_Team);
+	const TEAM_TYPE other = fightertargets::otherOf(m_Team);
 	if (result.SkillID != 0)
 	{
-		if (static_cast<s64>(fbtgtTruncUnsigned(m_CharInfo.Stat.MP)) < fbtgtSkill(result.SkillID).MPCost)
+		if (static_cast<s64>(fightertargets::wholeUnsigned(m_CharInfo.Stat.MP)) < fightertargets::skillOf(result.SkillID).MPCost)
 		{
 			result.SkillID = GetBasicAttack();
 			GetTargetID(result.SkillID, result.Targets, other, TargetPick::BySkill);
@@ -461,7 +466,7 @@ GameCommon::SSKILL_USE CCharacterLogic::GetAIAction()
 
 int CCharacterLogic::GetRandomSkillForScript()
 {
-	if (fbtgtRand() % 100 < 30)
+	if (fightertargets::nextRandom() % 100 < 30)
 		return GetBasicAttack();
 	std::vector<int> candidates;
 	for (s32 skill : GetTotalSkillList())
@@ -471,39 +476,39 @@ int CCharacterLogic::GetRandomSkillForScript()
 		const int type = GetSkillType(skill);
 		if (type == 4 || type == 5 || type == 6)
 			continue;
-		if (!fbtgtAffordable(*this, fbtgtSkill(skill)))
+		if (!fightertargets::affordable(*this, fightertargets::skillOf(skill)))
 			continue;
-		if (skill == 58 && fbtgtRand() % 100 >= 50)
+		if (skill == 58 && fightertargets::nextRandom() % 100 >= 50)
 			continue;
 		candidates.push_back(skill);
 	}
-	return fbtgtDraw(candidates);
+	return fightertargets::draw(candidates);
 }
 
 int CCharacterLogic::SelectBuffSkillForScript(int buff, TARGET_TYPE)
 {
-	const u32 r = fbtgtRand() % 100;
+	const u32 r = fightertargets::nextRandom() % 100;
 	const std::list<s32> skills = GetTotalSkillList();
 	if (r >= 60)
 	{
 		std::vector<int> candidates;
 		for (s32 skill : skills)
 		{
-			const SSkillInfo& s = fbtgtSkill(skill);
-			if (fbtgtHasBuff(s, buff) && fbtgtAffordable(*this, s))
+			const SSkillInfo& s = fightertargets::skillOf(skill);
+			if (fightertargets::hasBuff(s, buff) && fightertargets::affordable(*this, s))
 				candidates.push_back(skill);
 		}
-		return fbtgtDraw(candidates);
+		return fightertargets::draw(candidates);
 	}
-	const float g = fbtgtTargetValue(*this);
+	const float g = fightertargets::targetValue(*this);
 	int best = 0, runnerUp = 0, bestDistance = 0;
 	bool hasBest = false, hasRunnerUp = false;
 	for (s32 skill : skills)
 	{
-		const SSkillInfo& s = fbtgtSkill(skill);
-		if (!fbtgtHasBuff(s, buff) || !fbtgtAffordable(*this, s))
+		const SSkillInfo& s = fightertargets::skillOf(skill);
+		if (!fightertargets::hasBuff(s, buff) || !fightertargets::affordable(*this, s))
 			continue;
-		const int d = fbtgtDistance(g, s);
+		const int d = fightertargets::distance(g, s);
 		if (!hasBest || d < bestDistance)
 		{
 			if (hasBest)
@@ -526,8 +531,8 @@ int CCharacterLogic::GetBuffSkillForScript(int buff, TARGET_TYPE)
 	int result = 0;
 	for (s32 skill : GetTotalSkillList())
 	{
-		const SSkillInfo& s = fbtgtSkill(skill);
-		if (!fbtgtAffordable(*this, s))
+		const SSkillInfo& s = fightertargets::skillOf(skill);
+		if (!fightertargets::affordable(*this, s))
 			continue;
 		for (const SBuffInfo& group : s.Buffs)
 		{
@@ -539,11 +544,11 @@ int CCharacterLogic::GetBuffSkillForScript(int buff, TARGET_TYPE)
 				break;
 			}
 			int wounded = 0;
-			const int n = fbtgtTeamSize(m_Team);
+			const int n = fightertargets::teamSize(m_Team);
 			for (int i = 0; i < n; ++i)
 			{
-				const CCharacterLogic* c = fbtgtManager()->GetCharacterLogic(static_cast<u16>(i), m_Team);
-				if (fbtgtLiving(c) && c->m_CharInfo.Stat.HP < 0.7f * static_cast<float>(c->m_CharInfo.Stat.MaxHP))
+				const CCharacterLogic* c = fightertargets::manager()->GetCharacterLogic(static_cast<u16>(i), m_Team);
+				if (fightertargets::living(c) && c->m_CharInfo.Stat.HP < 0.7f * static_cast<float>(c->m_CharInfo.Stat.MaxHP))
 					++wounded;
 			}
 			const SkillTarget target = skillTargetOf(s.TargetType);
@@ -557,30 +562,30 @@ int CCharacterLogic::GetBuffSkillForScript(int buff, TARGET_TYPE)
 
 int CCharacterLogic::GetGreatestDamageSkillForScript(GameCommon::SKILL_TARGET_TYPE type)
 {
-	const u32 r = fbtgtRand() % 100;
+	const u32 r = fightertargets::nextRandom() % 100;
 	const std::list<s32> skills = GetTotalSkillList();
 	if (m_CharInfo.LimitGauge == m_CharInfo.LimitGaugeMax && r <= 79)
 	{
 		std::vector<int> limitBreaks;
 		for (s32 skill : skills)
-			if (fbtgtSkill(skill).LimitCost == 100.0f)
+			if (fightertargets::skillOf(skill).LimitCost == 100.0f)
 				limitBreaks.push_back(skill);
 		if (!limitBreaks.empty())
-			return fbtgtDraw(limitBreaks);
+			return fightertargets::draw(limitBreaks);
 	}
 	const auto fits = [type](const SSkillInfo& s) { return skillTargetOf(type) == SkillTarget::Any || s.TargetType == type; };
 	if (r < 60)
 	{
-		const float g = fbtgtTargetValue(*this);
+		const float g = fightertargets::targetValue(*this);
 		int best = 0, runnerUp = 0, bestDistance = 0, bestPower = 0;
 		bool hasBest = false;
 		for (s32 skill : skills)
 		{
-			const SSkillInfo& s = fbtgtSkill(skill);
-			const int power = fbtgtPower(s);
-			if (!fits(s) || power <= 0 || !fbtgtAffordable(*this, s))
+			const SSkillInfo& s = fightertargets::skillOf(skill);
+			const int power = fightertargets::powerOf(s);
+			if (!fits(s) || power <= 0 || !fightertargets::affordable(*this, s))
 				continue;
-			const int d = fbtgtDistance(g, s);
+			const int d = fightertargets::distance(g, s);
 			if (!hasBest || d < bestDistance || (d == bestDistance && power > bestPower))
 			{
 				if (hasBest)
@@ -596,11 +601,11 @@ int CCharacterLogic::GetGreatestDamageSkillForScript(GameCommon::SKILL_TARGET_TY
 	std::vector<int> candidates;
 	for (s32 skill : skills)
 	{
-		const SSkillInfo& s = fbtgtSkill(skill);
-		if (fits(s) && s.Buffs.empty() && fbtgtAffordable(*this, s))
+		const SSkillInfo& s = fightertargets::skillOf(skill);
+		if (fits(s) && s.Buffs.empty() && fightertargets::affordable(*this, s))
 			candidates.push_back(skill);
 	}
-	return fbtgtDraw(candidates);
+	return fightertargets::draw(candidates);
 }
 
 int CCharacterLogic::CanKillImmediatlyForScript(TEAM_TYPE team, int index)
@@ -610,12 +615,12 @@ int CCharacterLogic::CanKillImmediatlyForScript(TEAM_TYPE team, int index)
 	SFbtgtKillChoice choice;
 	for (s32 skill : GetTotalSkillList())
 	{
-		CCharacterLogic* target = fbtgtManager()->GetCharacterLogic(static_cast<u16>(index), team);
-		if (!fbtgtLiving(target))
+		CCharacterLogic* target = fightertargets::manager()->GetCharacterLogic(static_cast<u16>(index), team);
+		if (!fightertargets::living(target))
 			break;
-		SSkillInfo record = fbtgtSkill(skill);
+		SSkillInfo record = fightertargets::skillOf(skill);
 		const int damage = CalculateDamage(m_Index, record, target->m_Index, -1.0f, 1, false);
-		if (target->m_CharInfo.Stat.HP < static_cast<float>(damage) && fbtgtAffordable(*this, record))
+		if (target->m_CharInfo.Stat.HP < static_cast<float>(damage) && fightertargets::affordable(*this, record))
 		{
 			GameCommon::SSKILL_USE use;
 			use.SkillID = skill;
@@ -628,17 +633,17 @@ int CCharacterLogic::CanKillImmediatlyForScript(TEAM_TYPE team, int index)
 bool CCharacterLogic::CanKillImmediatly(GameCommon::SSKILL_USE& use)
 {
 	SFbtgtKillChoice choice;
-	const TEAM_TYPE other = fbtgtOther(m_Team);
-	const int n = fbtgtTeamSize(other);
+	const TEAM_TYPE other = fightertargets::otherOf(m_Team);
+	const int n = fightertargets::teamSize(other);
 	for (s32 skill : GetTotalSkillList())
 	{
 		for (int i = 0; i < n; ++i)
 		{
-			CCharacterLogic* member = fbtgtManager()->GetCharacterLogic(static_cast<u16>(i), other);
-			if (!fbtgtLiving(member))
+			CCharacterLogic* member = fightertargets::manager()->GetCharacterLogic(static_cast<u16>(i), other);
+			if (!fightertargets::living(member))
 				continue;
-			SSkillInfo record = fbtgtSkill(skill);
-			const short slot = fbtgtSlotOf(other, i);
+			SSkillInfo record = fightertargets::skillOf(skill);
+			const short slot = fightertargets::slotOf(other, i);
 			const int damage = CalculateDamage(use.Caster, record, slot, -1.0f, 1, false);
 			if (member->m_CharInfo.Stat.HP < static_cast<float>(damage) &&
 			    m_CharInfo.Stat.MP >= static_cast<float>(record.MPCost))
@@ -663,7 +668,7 @@ GameCommon::SSKILL_USE CCharacterLogic::GetBuffSkill(TARGET_TYPE target, TEAM_TY
 	for (s32 skill : GetTotalSkillList())
 	{
 		bool fits = false;
-		for (const SBuffInfo& group : fbtgtSkill(skill).Buffs)
+		for (const SBuffInfo& group : fightertargets::skillOf(skill).Buffs)
 			if (group.Kind == buff || (buff == 55 && group.Kind != 0))
 				fits = true;
 		if (!fits)
@@ -683,7 +688,7 @@ GameCommon::SSKILL_USE CCharacterLogic::GetGreatestDamageSkill(GameCommon::SKILL
 	s32 bestDamage = 0;
 	for (s32 skill : GetTotalSkillList())
 	{
-		const SSkillInfo& s = fbtgtSkill(skill);
+		const SSkillInfo& s = fightertargets::skillOf(skill);
 		if (s.TargetType == type && s.Damage > bestDamage && static_cast<float>(s.MPCost) <= m_CharInfo.Stat.MP)
 		{
 			bestDamage = s.Damage;
@@ -693,9 +698,9 @@ GameCommon::SSKILL_USE CCharacterLogic::GetGreatestDamageSkill(GameCommon::SKILL
 	if (result.SkillID != 0)
 	{
 		if (skillTargetOf(type) == SkillTarget::Opponent)
-			GetTargetID(result.SkillID, result.Targets, fbtgtOther(m_Team), TargetPick::BySkill);
+			GetTargetID(result.SkillID, result.Targets, fightertargets::otherOf(m_Team), TargetPick::BySkill);
 		else if (skillTargetOf(type) == SkillTarget::AllOpponents)
-			GetTargetID(result.SkillID, result.Targets, fbtgtOther(m_Team), TargetPick::WholeSide);
+			GetTargetID(result.SkillID, result.Targets, fightertargets::otherOf(m_Team), TargetPick::WholeSide);
 	}
 	return result;
 }

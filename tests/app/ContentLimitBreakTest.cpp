@@ -42,8 +42,11 @@ using namespace pelune;
 namespace
 {
 
+namespace limitbreakcontent
+{
+
 //! The leader's limit-break skills: not the basic attack, cost 100, a LimitBreak state.
-std::vector<s32> clbLimitBreaks(CCharacterManager* db, const CCharacterInfo& leader)
+std::vector<s32> limitBreaks(CCharacterManager* db, const CCharacterInfo& leader)
 {
 	std::vector<s32> found;
 	for (s32 id : leader.Skills)
@@ -58,6 +61,8 @@ std::vector<s32> clbLimitBreaks(CCharacterManager* db, const CCharacterInfo& lea
 	}
 	return found;
 }
+
+} // namespace limitbreakcontent
 
 //! A member with a limit break: its key, the skill's name and the post effect its film shows
 //! ("" for none).
@@ -80,7 +85,7 @@ protected:
 		ASSERT_NE(nullptr, State->m_pBattleMgr);
 		Db = CCharacterManager::GetInstance();
 		ASSERT_EQ(1u, Db->m_mapCharInfo.count(GetParam().Key));
-		const std::vector<s32> skills = clbLimitBreaks(Db, Db->m_mapCharInfo[GetParam().Key]);
+		const std::vector<s32> skills = limitbreakcontent::limitBreaks(Db, Db->m_mapCharInfo[GetParam().Key]);
 		ASSERT_EQ(1u, skills.size()) << "the member has one limit break";
 		Skill = skills.front();
 		ASSERT_EQ(1u, Db->m_mapLimitBreakName.count(Skill)) << "the battle scripts bind it to a film";

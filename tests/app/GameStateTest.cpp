@@ -21,11 +21,16 @@ using pelune::test::OwnFolder;
 namespace
 {
 
-bool gsTestFileExists(const std::string& path)
+namespace gamestatetest
+{
+
+bool fileExists(const std::string& path)
 {
 	struct stat st;
 	return ::stat(path.c_str(), &st) == 0;
 }
+
+} // namespace gamestatetest
 
 //! A fresh game state on an application without a device: the machine alone.
 class GameStateMachine : public ::testing::Test
@@ -277,16 +282,16 @@ TEST_F(GameStateOptions, OptionsAreSavedWhenTheyChangedButNeverOnTheFirstCall)
 {
 	GameOption::setMusicVolume(7);
 	State->AdjustOption(false);
-	EXPECT_FALSE(gsTestFileExists(optionsFile())) << "the first call only takes the values in";
+	EXPECT_FALSE(gamestatetest::fileExists(optionsFile())) << "the first call only takes the values in";
 	EXPECT_FLOAT_EQ(8.0f / 13.0f, State->m_fBattleSpeed);
 	EXPECT_FLOAT_EQ(1.0f, State->m_fJoystickSens);
 
 	State->AdjustOption(false);
-	EXPECT_FALSE(gsTestFileExists(optionsFile())) << "nothing changed";
+	EXPECT_FALSE(gamestatetest::fileExists(optionsFile())) << "nothing changed";
 
 	GameOption::setBattleSpeed(8);
 	State->AdjustOption(false);
-	EXPECT_TRUE(gsTestFileExists(optionsFile()));
+	EXPECT_TRUE(gamestatetest::fileExists(optionsFile()));
 	EXPECT_FLOAT_EQ(1.0f, State->m_fBattleSpeed);
 }
 

@@ -39,7 +39,12 @@
 namespace
 {
 
-swfrt::kx_file* mcOpenMovie(const char* path) { return new (swf::MEMHINT_DEFAULT) swfrt::kx_file(path, "rb"); }
+namespace menucommandtest
+{
+
+swfrt::kx_file* openMovie(const char* path) { return new (swf::MEMHINT_DEFAULT) swfrt::kx_file(path, "rb"); }
+
+} // namespace menucommandtest
 
 class MenuCommandTest : public rpgtest::Possessions
 {
@@ -54,7 +59,7 @@ protected:
 		m_savedHooks = swfrt::get_host_hooks();
 		swfrt::register_host_hooks(swfrt::default_host_hooks());
 		m_savedOpener = swfrt::get_file_opener_callback();
-		swfrt::register_file_opener_callback(mcOpenMovie);
+		swfrt::register_file_opener_callback(menucommandtest::openMovie);
 		testing::internal::CaptureStdout();
 		const bool scripts = CScriptManager::GetInstance()->Create("./data/script");
 		testing::internal::GetCapturedStdout();

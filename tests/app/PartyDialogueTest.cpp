@@ -20,8 +20,13 @@
 namespace
 {
 
+namespace partydialoguetest
+{
+
 //! Max EXP of a level: 100 a level.
-unsigned pdMaxExp(unsigned level) { return 100 * level; }
+unsigned maxExp(unsigned level) { return 100 * level; }
+
+} // namespace partydialoguetest
 
 class PartyDialogueTest : public rpgtest::Possessions
 {
@@ -33,7 +38,7 @@ protected:
 						   "matk:int\tmdef:int\n";
 		for (unsigned index : {0u, 1u})
 			for (unsigned level = 0; level <= 50; ++level)
-				rows += std::to_string(index * 100 + level) + "\t" + std::to_string(pdMaxExp(level)) + "\t" +
+				rows += std::to_string(index * 100 + level) + "\t" + std::to_string(partydialoguetest::maxExp(level)) + "\t" +
 					std::to_string(1000 + 10 * level) + "\t" + std::to_string(100 + level) + "\t50\t30\t20\t10\t5\t40\t25\n";
 		table("CHAR_EXP.she", rows);
 		Singleton<CAbilityLevelManager>::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");

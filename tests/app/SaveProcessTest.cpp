@@ -26,13 +26,16 @@ const char* const SpPhaseVariable = "KV_SAVE_PROCESS_PHASE";
 const char* const SpFolderVariable = "KV_SAVE_PROCESS_FOLDER";
 const unsigned SpSlot = 2;
 
-std::string spRead(const std::string& path)
+namespace saveprocesstest
+{
+
+std::string read(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string spEnv(const char* name)
+std::string env(const char* name)
 {
 	const char* value = std::getenv(name);
 	return value ? value : "";
@@ -93,14 +96,14 @@ protected:
 
 TEST_F(SaveProcessPhase, DISABLED_Run)
 {
-	const std::string phase = spEnv(SpPhaseVariable), folder = spEnv(SpFolderVariable);
+	const std::string phase = env(SpPhaseVariable), folder = env(SpFolderVariable);
 	ASSERT_FALSE(folder.empty()) << "run by SaveProcess tests only";
 	const std::string kept = folder + "/KVSave.sav";
 	if (phase == "save")
 	{
 		ASSERT_NO_FATAL_FAILURE(play());
 		ASSERT_TRUE(State->KV_DoSave(SpSlot, &State->m_SaveHeader));
-		const std::string saved = spRead(GetSaveSlotPath(SpSlot));
+		const std::string saved = read(GetSaveSlotPath(SpSlot));
 		ASSERT_GT(saved.size(), 776u);
 
 		// A later save killed between the write and the rename leaves this one.
@@ -117,7 +120,7 @@ TEST_F(SaveProcessPhase, DISABLED_Run)
 		int status = 0;
 		ASSERT_EQ(child, ::waitpid(child, &status, 0));
 		ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not interrupted";
-		EXPECT_EQ(saved, spRead(GetSaveSlotPath(SpSlot)));
+		EXPECT_EQ(saved, read(GetSaveSlotPath(SpSlot)));
 		std::filesystem::copy_file(GetSaveSlotPath(SpSlot), kept, std::filesystem::copy_options::overwrite_existing);
 		return;
 	}
@@ -125,7 +128,7 @@ TEST_F(SaveProcessPhase, DISABLED_Run)
 	std::filesystem::copy_file(kept, GetSaveSlotPath(SpSlot), std::filesystem::copy_options::overwrite_existing);
 	// A damaged copy in another slot is refused and leaves the started game as it was.
 	{
-		std::string damaged = spRead(kept);
+		std::string damaged = read(kept);
 		damaged.resize(damaged.size() - 3);
 		std::ofstream(GetSaveSlotPath(3), std::ios::binary) << damaged;
 		pelune::test::LogCapture log;
@@ -174,16 +177,18 @@ TEST_F(SaveProcessPhase, DISABLED_Run)
 }
 
 //! Runs the phase in a new process; its exit status, with the output kept for the failure text.
-int spRunPhase(const std::string& program, const std::string& phase, const std::string& folder, std::string& output)
+int runPhase(const std::string& program, const std::string& phase, const std::string& folder, std::string& output)
 {
 	const std::string log = folder + "/" + phase + ".log";
 	const std::string command = std::string(SpPhaseVariable) + "=" + phase + " " + SpFolderVariable + "='" + folder +
 		"' '" + program + "' --gtest_also_run_disabled_tests --gtest_filter=SaveProcessPhase.DISABLED_Run > '" + log +
 		"' 2>&1";
 	const int status = std::system(command.c_str());
-	output = spRead(log);
+	output = read(log);
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+} // namespace saveprocesstest
 
 TEST(SaveProcess, AGameSavedInALevelContinuesInAFreshProcessInTheSameLevelPlaceAndState)
 {
@@ -196,10 +201,10 @@ TEST(SaveProcess, AGameSavedInALevelContinuesInAFreshProcessInTheSameLevelPlaceA
 	std::filesystem::create_directories(folder);
 
 	std::string output;
-	ASSERT_EQ(0, spRunPhase(program, "save", folder, output)) << output;
+	ASSERT_EQ(0, saveprocesstest::runPhase(program, "save", folder, output)) << output;
 	ASSERT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
 	ASSERT_TRUE(std::filesystem::exists(folder + "/KVSave.sav"));
-	ASSERT_EQ(0, spRunPhase(program, "load", folder, output)) << output;
+	ASSERT_EQ(0, saveprocesstest::runPhase(program, "load", folder, output)) << output;
 	ASSERT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
 	std::filesystem::remove_all(folder);
 }

@@ -20,19 +20,24 @@
 namespace
 {
 
-std::string sfRead(const std::string& path)
+namespace slotfiletest
+{
+
+std::string read(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void sfWrite(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-int sfRun(const std::string& command)
+int run(const std::string& command)
 {
 	const int status = std::system(command.c_str());
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+} // namespace slotfiletest
 
 class SaveSlotFile : public ::testing::Test
 {
@@ -56,17 +61,17 @@ protected:
 	static std::string fixtureSlot(unsigned n)
 	{
 		const std::string path = GetSaveSlotPath(n);
-		EXPECT_EQ(0, sfRun("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/app_save_slot.py slot write '" + path + "'"));
+		EXPECT_EQ(0, slotfiletest::run("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/app_save_slot.py slot write '" + path + "'"));
 		return path;
 	}
 
 	static std::string dump(const std::string& path)
 	{
 		const std::string out = path + ".txt";
-		EXPECT_EQ(0, sfRun("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/app_save_slot.py slot dump '" + path + "' > '" +
+		EXPECT_EQ(0, slotfiletest::run("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/app_save_slot.py slot dump '" + path + "' > '" +
 			out + "'"))
-			<< sfRead(out);
-		return sfRead(out);
+			<< slotfiletest::read(out);
+		return slotfiletest::read(out);
 	}
 
 	std::string Dir;
@@ -84,7 +89,7 @@ TEST_F(SaveSlotFile, PathsAreFormedUnderTheDataFolder)
 
 TEST_F(SaveSlotFile, DecodesEveryFieldOfAnIndependentlyWrittenSlot)
 {
-	const std::string bytes = sfRead(fixtureSlot(1));
+	const std::string bytes = slotfiletest::read(fixtureSlot(1));
 	SSaveSlotData data;
 	ASSERT_TRUE(DecodeSaveSlot(reinterpret_cast<const pelune::u8*>(bytes.data()), bytes.size(), data));
 	const _KVSaveHeader& h = data.Header;
@@ -137,7 +142,7 @@ TEST_F(SaveSlotFile, AnEmptySlotIsAHeaderWithEveryOffsetAt776)
 
 TEST_F(SaveSlotFile, DamagedSlotsAreRefusedWithALogLineAndChangeNothing)
 {
-	const std::string good = sfRead(fixtureSlot(0));
+	const std::string good = slotfiletest::read(fixtureSlot(0));
 	struct Damage
 	{
 		const char* what;
@@ -186,7 +191,7 @@ TEST_F(SaveSlotFile, DamagedSlotsAreRefusedWithALogLineAndChangeNothing)
 		EXPECT_EQ(77u, out.Header.uGold) << c.what;
 		EXPECT_EQ((std::vector<pelune::u32>{3}), out.CompletedQuests) << c.what;
 
-		sfWrite(GetSaveSlotPath(2), c.bytes);
+		slotfiletest::write(GetSaveSlotPath(2), c.bytes);
 		EXPECT_FALSE(ReadSaveSlot(2, out)) << c.what;
 		EXPECT_EQ(77u, out.Header.uGold) << c.what;
 	}
@@ -199,22 +204,22 @@ TEST_F(SaveSlotFile, HeaderReadsAsEmptyUnlessItIsAWholeVersion24Header)
 	KV_LoadHeader(3, &header);
 	EXPECT_EQ(99u, header.uVersion) << "a missing file leaves the caller's header";
 
-	const std::string good = sfRead(fixtureSlot(3));
+	const std::string good = slotfiletest::read(fixtureSlot(3));
 	KV_LoadHeader(3, &header);
 	EXPECT_EQ(24u, header.uVersion);
 	EXPECT_EQ(4242u, header.uGameSerial);
 
-	sfWrite(GetSaveSlotPath(3), std::string(good).replace(0, 1, "\x19"));
+	slotfiletest::write(GetSaveSlotPath(3), std::string(good).replace(0, 1, "\x19"));
 	KV_LoadHeader(3, &header);
 	EXPECT_EQ(0u, header.uVersion);
 
 	header.uVersion = 24;
-	sfWrite(GetSaveSlotPath(3), good.substr(0, 500));
+	slotfiletest::write(GetSaveSlotPath(3), good.substr(0, 500));
 	KV_LoadHeader(3, &header);
 	EXPECT_EQ(0u, header.uVersion);
 
 	ASSERT_TRUE(KV_ClearSaveFile(3));
-	EXPECT_EQ(std::string(776, '\0'), sfRead(GetSaveSlotPath(3)));
+	EXPECT_EQ(std::string(776, '\0'), slotfiletest::read(GetSaveSlotPath(3)));
 	KV_LoadHeader(3, &header);
 	EXPECT_EQ(0u, header.uVersion);
 	EXPECT_TRUE(KV_IsSaveSlotUsed(3));
@@ -226,7 +231,7 @@ TEST_F(SaveSlotFile, HeaderReadsAsEmptyUnlessItIsAWholeVersion24Header)
 
 TEST_F(SaveSlotFile, AProcessKilledBeforeTheRenameLeavesTheOldSlot)
 {
-	const std::string old = sfRead(fixtureSlot(1));
+	const std::string old = slotfiletest::read(fixtureSlot(1));
 	std::fflush(nullptr);
 	const pid_t child = ::fork();
 	ASSERT_GE(child, 0);
@@ -242,7 +247,7 @@ TEST_F(SaveSlotFile, AProcessKilledBeforeTheRenameLeavesTheOldSlot)
 	ASSERT_EQ(child, ::waitpid(child, &status, 0));
 	ASSERT_TRUE(WIFSIGNALED(status));
 	EXPECT_EQ(SIGKILL, WTERMSIG(status));
-	EXPECT_EQ(old, sfRead(GetSaveSlotPath(1)));
+	EXPECT_EQ(old, slotfiletest::read(GetSaveSlotPath(1)));
 	_KVSaveHeader header;
 	KV_LoadHeader(1, &header);
 	EXPECT_EQ(4242u, header.uGameSerial);

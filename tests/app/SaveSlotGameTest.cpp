@@ -31,11 +31,16 @@
 namespace
 {
 
-int sgRun(const std::string& command)
+namespace slotgametest
+{
+
+int run(const std::string& command)
 {
 	const int status = std::system(command.c_str());
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+} // namespace slotgametest
 
 const std::string SgFixture = "/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/app_save_slot.py ";
 
@@ -106,13 +111,13 @@ protected:
 
 	static void fixtureSlot(unsigned slot)
 	{
-		ASSERT_EQ(0, sgRun(SgFixture + "slot write " + GetSaveSlotPath(slot)));
+		ASSERT_EQ(0, slotgametest::run(SgFixture + "slot write " + GetSaveSlotPath(slot)));
 	}
 
 	//! The independent reader's lines of a slot; fails when counts, offsets and length disagree.
 	static std::vector<std::string> dump(unsigned slot)
 	{
-		EXPECT_EQ(0, sgRun(SgFixture + "slot dump " + GetSaveSlotPath(slot) + " > dump.txt")) << read("dump.txt");
+		EXPECT_EQ(0, slotgametest::run(SgFixture + "slot dump " + GetSaveSlotPath(slot) + " > dump.txt")) << read("dump.txt");
 		std::istringstream in(read("dump.txt"));
 		std::vector<std::string> lines;
 		for (std::string line; std::getline(in, line);)
@@ -281,7 +286,7 @@ TEST_F(SaveSlotGame, ADamagedSlotIsRefusedAndTheGameIsLeftAsItWas)
 
 TEST_F(SaveSlotGame, AMemberNamedTwiceJoinsOnceAndNothingLeaks)
 {
-	ASSERT_EQ(0, sgRun(SgFixture + "slot write " + GetSaveSlotPath(1) + " lysty zadozod lysty"));
+	ASSERT_EQ(0, slotgametest::run(SgFixture + "slot write " + GetSaveSlotPath(1) + " lysty zadozod lysty"));
 	pelune::test::LogCapture log;
 	ASSERT_TRUE(game()->KV_DoLoad(1));
 	EXPECT_TRUE(log.contains("lysty is named twice")) << log.text();
@@ -313,7 +318,7 @@ namespace
 
 TEST_F(SaveSlotGame, LoadingTakesTheTutorialFlagsOfTheSlotsGame)
 {
-	ASSERT_EQ(0, sgRun(SgFixture + "tutorial write data//KVTutorial.sav 9 4242 0 0 1111111111 0110000001"));
+	ASSERT_EQ(0, slotgametest::run(SgFixture + "tutorial write data//KVTutorial.sav 9 4242 0 0 1111111111 0110000001"));
 	fixtureSlot(0);
 	CTutorialManager* tutorials = CTutorialManager::GetInstance();
 	tutorials->SetAllDone(true);

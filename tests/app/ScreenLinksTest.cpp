@@ -141,7 +141,12 @@ TEST_F(ScreenLinksGame, TheFieldPanelsPauseButtonOpensTheInGameMenuInTheFieldOnl
 namespace
 {
 int g_slTestNotices = 0;
-void slTestNotice() { ++g_slTestNotices; }
+namespace screenlinkstest
+{
+
+void notice() { ++g_slTestNotices; }
+
+} // namespace screenlinkstest
 } // namespace
 
 TEST_F(ScreenLinksGame, AMembersNoticeShowsOnTheFieldPanelAndItsOkAnswers)
@@ -155,9 +160,9 @@ TEST_F(ScreenLinksGame, AMembersNoticeShowsOnTheFieldPanelAndItsOkAnswers)
 	ScreenLinks::Register();
 	ASSERT_NE(nullptr, IFieldPopup::Get());
 	Menus.setUIProcessEnable(MenuMgr::SlotGetItem, 0);
-	IFieldPopup::Show(slTestNotice, "The Zavera cannot be ridden here.", "OK");
+	IFieldPopup::Show(screenlinkstest::notice, "The Zavera cannot be ridden here.", "OK");
 	EXPECT_TRUE(Menus.getSlotState(MenuMgr::SlotGetItem).visible);
-	ASSERT_EQ(&slTestNotice, panel->getNoticeCallback());
+	ASSERT_EQ(&screenlinkstest::notice, panel->getNoticeCallback());
 	g_slTestNotices = 0;
 	panel->getNoticeCallback()();
 	EXPECT_EQ(1, g_slTestNotices);

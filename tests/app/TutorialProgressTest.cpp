@@ -20,13 +20,16 @@
 namespace
 {
 
-std::string tpRead(const std::string& path)
+namespace tutorialtest
+{
+
+std::string read(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int tpRun(const std::string& command)
+int run(const std::string& command)
 {
 	const int status = std::system(command.c_str());
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -52,27 +55,27 @@ protected:
 		std::filesystem::remove_all(Dir);
 	}
 
-	static void records(const std::string& args) { ASSERT_EQ(0, tpRun(TpFixture + "tutorial write " + TpFile + " " + args)); }
+	static void records(const std::string& args) { ASSERT_EQ(0, run(TpFixture + "tutorial write " + TpFile + " " + args)); }
 	static void slotSerial(unsigned slot, unsigned serial)
 	{
-		ASSERT_EQ(0, tpRun(TpFixture + "slot serial " + GetSaveSlotPath(slot) + " " + std::to_string(serial)));
+		ASSERT_EQ(0, run(TpFixture + "slot serial " + GetSaveSlotPath(slot) + " " + std::to_string(serial)));
 	}
 	static std::string dump()
 	{
-		EXPECT_EQ(0, tpRun(TpFixture + "tutorial dump " + TpFile + " > dump.txt"));
-		return tpRead("dump.txt");
+		EXPECT_EQ(0, run(TpFixture + "tutorial dump " + TpFile + " > dump.txt"));
+		return read("dump.txt");
 	}
 	static bool has(const std::string& text, const std::string& line) { return text.find(line + "\n") != std::string::npos; }
 
 	std::string Dir;
 };
 
-bool tpFlags[10] = {false, true, false, true, false, false, false, false, false, true};
+bool flags[10] = {false, true, false, true, false, false, false, false, false, true};
 
 TEST_F(TutorialProgress, ANewGameTakesTheFirstFreeRecord)
 {
 	records("7 0 9 0");
-	ASSERT_TRUE(UpdateTutorial(5, tpFlags));
+	ASSERT_TRUE(UpdateTutorial(5, flags));
 	const std::string text = dump();
 	EXPECT_TRUE(has(text, "size 68")) << text;
 	EXPECT_TRUE(has(text, "record 0 7 0000000000")) << text;
@@ -91,7 +94,7 @@ TEST_F(TutorialProgress, FullFileRecyclesTheFirstRecordNoSlotCarries)
 	records("11 12 13 14");
 	slotSerial(0, 11);
 	slotSerial(3, 12);
-	ASSERT_TRUE(UpdateTutorial(20, tpFlags));
+	ASSERT_TRUE(UpdateTutorial(20, flags));
 	std::string text = dump();
 	EXPECT_TRUE(has(text, "record 0 11 0000000000")) << text;
 	EXPECT_TRUE(has(text, "record 2 20 0101000001")) << text;
@@ -99,60 +102,60 @@ TEST_F(TutorialProgress, FullFileRecyclesTheFirstRecordNoSlotCarries)
 	// No slot at all: record 0 goes.
 	std::filesystem::remove(GetSaveSlotPath(0));
 	std::filesystem::remove(GetSaveSlotPath(3));
-	ASSERT_TRUE(UpdateTutorial(21, tpFlags));
+	ASSERT_TRUE(UpdateTutorial(21, flags));
 	EXPECT_TRUE(has(dump(), "record 0 21 0101000001"));
 
 	// Every record's game still has a slot: nothing is written.
 	records("31 32 33 34");
 	for (unsigned slot = 0; slot < 4; ++slot)
 		slotSerial(slot, 31 + slot);
-	const std::string before = tpRead(TpFile);
-	EXPECT_FALSE(UpdateTutorial(40, tpFlags));
-	EXPECT_EQ(before, tpRead(TpFile));
+	const std::string before = read(TpFile);
+	EXPECT_FALSE(UpdateTutorial(40, flags));
+	EXPECT_EQ(before, read(TpFile));
 }
 
 TEST_F(TutorialProgress, MissingOrForeignFilesAreStartedAfresh)
 {
-	ASSERT_TRUE(UpdateTutorial(8, tpFlags));
+	ASSERT_TRUE(UpdateTutorial(8, flags));
 	std::string text = dump();
 	EXPECT_TRUE(has(text, "version 2")) << text;
 	EXPECT_TRUE(has(text, "record 0 8 0101000001")) << text;
 
 	std::ofstream(TpFile, std::ios::binary) << std::string("\x03\0\0\0", 4) << std::string(64, '\x07');
-	ASSERT_TRUE(UpdateTutorial(8, tpFlags));
+	ASSERT_TRUE(UpdateTutorial(8, flags));
 	text = dump();
 	EXPECT_TRUE(has(text, "record 0 8 0101000001")) << text;
 	EXPECT_TRUE(has(text, "record 1 0 0000000000")) << text;
-	EXPECT_FALSE(UpdateTutorial(0, tpFlags)) << "serial 0 marks a free record";
+	EXPECT_FALSE(UpdateTutorial(0, flags)) << "serial 0 marks a free record";
 }
 
 TEST_F(TutorialProgress, ALongerFileIsReadForItsRecordsAndItsTailKeptOnRewrite)
 {
 	records("7 5 0 0 0000000000 0010000011");
 	const std::string tail = "records of another build\x01\x02\x03";
-	ASSERT_EQ(0, tpRun(std::string("printf 'records of another build\\001\\002\\003' >> ") + TpFile));
-	ASSERT_EQ(68u + tail.size(), tpRead(TpFile).size());
+	ASSERT_EQ(0, run(std::string("printf 'records of another build\\001\\002\\003' >> ") + TpFile));
+	ASSERT_EQ(68u + tail.size(), read(TpFile).size());
 
 	_TutorialInfo info = {};
 	GetTutorialState(5, &info);
 	EXPECT_EQ(5u, info.uSerial);
 	EXPECT_EQ(1, info.Flags[9]);
 
-	ASSERT_TRUE(UpdateTutorial(9, tpFlags));
+	ASSERT_TRUE(UpdateTutorial(9, flags));
 	std::string text = dump();
 	EXPECT_TRUE(has(text, "record 0 7 0000000000")) << text;
 	EXPECT_TRUE(has(text, "record 1 5 0010000011")) << text;
 	EXPECT_TRUE(has(text, "record 2 9 0101000001")) << text;
-	EXPECT_EQ(tail, tpRead(TpFile).substr(68));
+	EXPECT_EQ(tail, read(TpFile).substr(68));
 
 	// Another version: the first 68 bytes start afresh, what follows them stays.
 	std::ofstream(TpFile, std::ios::binary) << std::string("\x03\0\0\0", 4) << std::string(64, '\x07') << tail;
-	ASSERT_TRUE(UpdateTutorial(8, tpFlags));
+	ASSERT_TRUE(UpdateTutorial(8, flags));
 	text = dump();
 	EXPECT_TRUE(has(text, "version 2")) << text;
 	EXPECT_TRUE(has(text, "record 0 8 0101000001")) << text;
 	EXPECT_TRUE(has(text, "record 1 0 0000000000")) << text;
-	EXPECT_EQ(tail, tpRead(TpFile).substr(68));
+	EXPECT_EQ(tail, read(TpFile).substr(68));
 }
 
 TEST_F(TutorialProgress, ReadingARecord)
@@ -181,23 +184,25 @@ TEST_F(TutorialProgress, ReadingARecord)
 	EXPECT_EQ(0, info.Flags[0]);
 }
 
-std::vector<unsigned> tpDraws;
-unsigned tpDraw()
+std::vector<unsigned> draws;
+unsigned draw()
 {
-	const unsigned value = tpDraws.front();
-	tpDraws.erase(tpDraws.begin());
+	const unsigned value = draws.front();
+	draws.erase(draws.begin());
 	return value;
 }
 
 TEST_F(TutorialProgress, NewSerialsAvoidZeroAndTheRecordedGames)
 {
-	tpDraws = {0, 3};
-	EXPECT_EQ(3u, KV_GetNewGameSerialNumber(tpDraw)) << "no file: the first draw that is not 0";
+	draws = {0, 3};
+	EXPECT_EQ(3u, KV_GetNewGameSerialNumber(draw)) << "no file: the first draw that is not 0";
 	records("7 0 9 0");
-	tpDraws = {7, 0, 9, 5, 6};
-	EXPECT_EQ(5u, KV_GetNewGameSerialNumber(tpDraw));
+	draws = {7, 0, 9, 5, 6};
+	EXPECT_EQ(5u, KV_GetNewGameSerialNumber(draw));
 	EXPECT_NE(0u, KV_GetNewGameSerialNumber());
 }
+
+} // namespace tutorialtest
 
 //! Records what the manager asks of the game.
 class TpHost : public CTutorialManager::IHost
@@ -243,19 +248,19 @@ public:
 	std::vector<unsigned> Stopped;
 };
 
-class TutorialManager : public TutorialProgress
+class TutorialManager : public tutorialtest::TutorialProgress
 {
 protected:
 	void SetUp() override
 	{
-		TutorialProgress::SetUp();
+		tutorialtest::TutorialProgress::SetUp();
 		Previous = CTutorialManager::GetHost();
 		CTutorialManager::SetHost(&Host);
 	}
 	void TearDown() override
 	{
 		CTutorialManager::SetHost(Previous);
-		TutorialProgress::TearDown();
+		tutorialtest::TutorialProgress::TearDown();
 	}
 	TpHost Host;
 	CTutorialManager::IHost* Previous = nullptr;

@@ -20,10 +20,15 @@ using pelune::core::vector3df;
 namespace
 {
 
-std::string bbclipRunFolder() { return KV_BINARY_DIR "/run"; }
-std::string bbclipFolder() { return pelune::test::ownName("bbclip"); }
-std::string bbclipModel() { return bbclipFolder() + "/camera_clip.bdae"; }
-int bbclipRun(const std::string& command) { return std::system(command.c_str()); }
+namespace battlecliptest
+{
+
+std::string runFolder() { return KV_BINARY_DIR "/run"; }
+std::string folder() { return pelune::test::ownName("bbclip"); }
+std::string model() { return folder() + "/camera_clip.bdae"; }
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+} // namespace battlecliptest
 
 class CBbClipBoxNode : public pelune::scene::ISceneNode
 {
@@ -40,14 +45,14 @@ class BattleCameraClip : public bbtest::BbBattleFixture
 protected:
 	static void SetUpTestSuite()
 	{
-		const std::string out = bbclipRunFolder() + "/data/" + bbclipFolder() + "/";
+		const std::string out = battlecliptest::runFolder() + "/data/" + battlecliptest::folder() + "/";
 		const std::string kvmodel = "ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel'";
-		ASSERT_EQ(0, bbclipRun("mkdir -p '" + out + "'"));
-		ASSERT_EQ(0, bbclipRun("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/gltf_camera_clip.py '" + out + "'"));
-		ASSERT_EQ(0, bbclipRun(kvmodel + " import '" + out + "camera_clip.gltf' '" + out + "camera_clip.xml' > /dev/null"));
-		ASSERT_EQ(0, bbclipRun(kvmodel + " build '" + out + "camera_clip.xml' '" + out + "camera_clip.bdae' > /dev/null"));
+		ASSERT_EQ(0, battlecliptest::run("mkdir -p '" + out + "'"));
+		ASSERT_EQ(0, battlecliptest::run("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/gltf_camera_clip.py '" + out + "'"));
+		ASSERT_EQ(0, battlecliptest::run(kvmodel + " import '" + out + "camera_clip.gltf' '" + out + "camera_clip.xml' > /dev/null"));
+		ASSERT_EQ(0, battlecliptest::run(kvmodel + " build '" + out + "camera_clip.xml' '" + out + "camera_clip.bdae' > /dev/null"));
 	}
-	static void TearDownTestSuite() { bbclipRun("rm -rf '" + bbclipRunFolder() + "/data/" + bbclipFolder() + "'"); }
+	static void TearDownTestSuite() { battlecliptest::run("rm -rf '" + battlecliptest::runFolder() + "/data/" + battlecliptest::folder() + "'"); }
 
 	void SetUp() override
 	{
@@ -55,7 +60,7 @@ protected:
 		pelune::collada::CAnimationServices::registerAsAnimationServices();
 		pelune::collada::CAnimationStreamingManager::Instance = &Streaming;
 		FileSystem = new pelune::io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(bbclipRunFolder().c_str()));
+		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(battlecliptest::runFolder().c_str()));
 		Resources = new pelune::collada::CResFileManager(FileSystem, Driver);
 		Fighter = addFighter(TEAM_PLAYER, vector3df(100, 200, 0));
 		Fighter->SetMeshAndAnimator(new CBbClipBoxNode(), nullptr);
@@ -77,7 +82,7 @@ protected:
 	}
 	bool load()
 	{
-		return Manager->m_CinematicCamera.LoadCameraAnim(bbclipModel().c_str(), Scene, Driver, nullptr);
+		return Manager->m_CinematicCamera.LoadCameraAnim(battlecliptest::model().c_str(), Scene, Driver, nullptr);
 	}
 
 	pelune::collada::CAnimationStreamingManager Streaming;

@@ -11,12 +11,17 @@ using pelune::core::vector3df;
 namespace
 {
 
-void bbcamExpectNear(const vector3df& expected, const vector3df& actual, float tolerance = 0.5f)
+namespace cameraplacetest
+{
+
+void expectNear(const vector3df& expected, const vector3df& actual, float tolerance = 0.5f)
 {
 	EXPECT_NEAR(expected.X, actual.X, tolerance);
 	EXPECT_NEAR(expected.Y, actual.Y, tolerance);
 	EXPECT_NEAR(expected.Z, actual.Z, tolerance);
 }
+
+} // namespace cameraplacetest
 
 class BattleCameraPlacement : public bbtest::BbBattleFixture
 {
@@ -85,14 +90,14 @@ TEST_F(BattleCameraPlacement, TheStageDepthSetsHowFarBehindTheCentreTheCameraSta
 	{
 		Manager->m_fStageDepth = row.depth;
 		Manager->SetCameraLocation();
-		bbcamExpectNear(vector3df(0, -row.behind, 0), Manager->m_vCameraPos);
+		cameraplacetest::expectNear(vector3df(0, -row.behind, 0), Manager->m_vCameraPos);
 	}
 	// The camera itself is put there, looking at the stage, orbiting it.
-	bbcamExpectNear(vector3df(0, -600, 0), Game.BattleCamera.GetPos());
-	bbcamExpectNear(vector3df(0, -600, 0), Game.BattleCamera.m_vDestPos);
-	bbcamExpectNear(vector3df(0, 400, 0), Game.BattleCamera.GetTarget());
-	bbcamExpectNear(vector3df(0, 0, 0), Game.BattleCamera.m_vRotCenter);
-	bbcamExpectNear(vector3df(0, 400, 0), Manager->m_vCameraTargetBase);
+	cameraplacetest::expectNear(vector3df(0, -600, 0), Game.BattleCamera.GetPos());
+	cameraplacetest::expectNear(vector3df(0, -600, 0), Game.BattleCamera.m_vDestPos);
+	cameraplacetest::expectNear(vector3df(0, 400, 0), Game.BattleCamera.GetTarget());
+	cameraplacetest::expectNear(vector3df(0, 0, 0), Game.BattleCamera.m_vRotCenter);
+	cameraplacetest::expectNear(vector3df(0, 400, 0), Manager->m_vCameraTargetBase);
 }
 
 TEST_F(BattleCameraPlacement, UnevenReferenceHeightsLiftTheCameraAndEvenOnesDoNot)
@@ -117,7 +122,7 @@ TEST_F(BattleCameraPlacement, UnevenReferenceHeightsLiftTheCameraAndEvenOnesDoNo
 	enemy->m_vPos = vector3df(0, 300, 0);
 	Manager->m_vCameraPlacement = vector3df(-50, 1000, -200);
 	Manager->SetCameraLocation();
-	bbcamExpectNear(vector3df(-50, -1550, -200), Manager->m_vCameraPos);
+	cameraplacetest::expectNear(vector3df(-50, -1550, -200), Manager->m_vCameraPos);
 }
 
 TEST_F(BattleCameraPlacement, ProjectionMatchesTheEnginesScreenProjection)
@@ -194,7 +199,7 @@ TEST_F(BattleCameraPlacement, ANewAngleRaisesTheCameraAroundTheStage)
 	Manager->m_nCameraElevation = 45;
 	Manager->m_nCameraAzimuth = 0;
 	Manager->CameraAngleUpdated();
-	bbcamExpectNear(vector3df(0, -707.1f, 707.1f), Game.BattleCamera.m_vDestPos);
+	cameraplacetest::expectNear(vector3df(0, -707.1f, 707.1f), Game.BattleCamera.m_vDestPos);
 	EXPECT_TRUE(Manager->m_bCameraAngleReady);
 
 	// A device of the lowest capability reuses the first result.
@@ -202,7 +207,7 @@ TEST_F(BattleCameraPlacement, ANewAngleRaisesTheCameraAroundTheStage)
 	Manager->m_nCameraElevation = 10;
 	Game.BattleCamera.m_vDestPos = vector3df(1, 2, 3);
 	Manager->CameraAngleUpdated();
-	bbcamExpectNear(vector3df(0, -707.1f, 707.1f), Game.BattleCamera.m_vDestPos);
+	cameraplacetest::expectNear(vector3df(0, -707.1f, 707.1f), Game.BattleCamera.m_vDestPos);
 }
 
 TEST_F(BattleCameraPlacement, ACameraOnTheStageCentreGetsNoNaNFromTheElevation)
@@ -239,7 +244,7 @@ TEST_F(BattleCameraPlacement, AngleListChoicesAndAnEmptyList)
 	Manager->SelectNearestCameraAngle();
 	EXPECT_EQ(20, Manager->m_nCameraElevation);
 	EXPECT_EQ(-5, Manager->m_nCameraAzimuth);
-	bbcamExpectNear(vector3df(0, 0, 0), Game.BattleCamera.m_vRotCenter);
+	cameraplacetest::expectNear(vector3df(0, 0, 0), Game.BattleCamera.m_vRotCenter);
 
 	// A random pick is one of the entries.
 	Manager->RandCameraAngleRange();

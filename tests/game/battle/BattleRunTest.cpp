@@ -38,7 +38,12 @@ using namespace pelune;
 namespace
 {
 
-std::string brFolder() { return std::string(KV_BINARY_DIR) + "/" + test::ownName("battle_run"); }
+namespace battlerunfiles
+{
+
+std::string folder() { return std::string(KV_BINARY_DIR) + "/" + test::ownName("battle_run"); }
+
+} // namespace battlerunfiles
 
 //! The game state of the run: the collision world moves with the frames.
 class BrGame : public battletest::BaGame
@@ -64,24 +69,24 @@ class BattleRun : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		const std::string models = brFolder() + "/data/br_models";
+		const std::string models = battlerunfiles::folder() + "/data/br_models";
 		std::filesystem::create_directories(models);
-		std::filesystem::create_directories(brFolder() + "/data/script");
+		std::filesystem::create_directories(battlerunfiles::folder() + "/data/script");
 		const std::string command = "/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/fighter_models.py '" KV_BINARY_DIR
 		                            "/kvmodel' '" + models + "' > /dev/null";
 		ASSERT_EQ(0, std::system(command.c_str()));
 		// The battle's last start-up script brings the balance functions.
 		std::filesystem::copy_file(KV_SOURCE_DIR "/tests/fixtures/battle_run_scripts.lua",
-		                           brFolder() + "/data/script/BattleMacro.lua",
+		                           battlerunfiles::folder() + "/data/script/BattleMacro.lua",
 		                           std::filesystem::copy_options::overwrite_existing);
 	}
 
-	static void TearDownTestSuite() { std::filesystem::remove_all(brFolder()); }
+	static void TearDownTestSuite() { std::filesystem::remove_all(battlerunfiles::folder()); }
 
 	void SetUp() override
 	{
 		ASSERT_NO_FATAL_FAILURE(
-			test::openNullScene(brFolder(), &Streaming, FileSystem, App.Driver, Resources, App.Scene));
+			test::openNullScene(battlerunfiles::folder(), &Streaming, FileSystem, App.Driver, Resources, App.Scene));
 		App.Factory = new collada::CColladaFactory();
 		CBaseObjectIndex::GetInstance();
 		IAppBase::Set(&App);

@@ -32,12 +32,17 @@ protected:
 	BsVec Home(int slot) const { return Slot(slot)->m_StageLocation; }
 };
 
-void bsExpectNear(const BsVec& want, const BsVec& got, const char* what)
+namespace battlestarttest
+{
+
+void expectNear(const BsVec& want, const BsVec& got, const char* what)
 {
 	EXPECT_NEAR(want.X, got.X, 0.01f) << what;
 	EXPECT_NEAR(want.Y, got.Y, 0.01f) << what;
 	EXPECT_NEAR(want.Z, got.Z, 0.01f) << what;
 }
+
+} // namespace battlestarttest
 
 } // namespace
 
@@ -101,13 +106,13 @@ TEST_F(BattleStart, FightersStandInLinesAcrossTheStage)
 		Start(party, enemies);
 		for (int i = 0; i < c.party; ++i)
 		{
-			bsExpectNear(BsVec(c.partyX[i], -600.0f, 0.0f), Home(i), "party");
-			bsExpectNear(BsVec(0.0f, 1.0f, 0.0f), Slot(i)->m_StageDirection, "party facing");
+			battlestarttest::expectNear(BsVec(c.partyX[i], -600.0f, 0.0f), Home(i), "party");
+			battlestarttest::expectNear(BsVec(0.0f, 1.0f, 0.0f), Slot(i)->m_StageDirection, "party facing");
 		}
 		for (int i = 0; i < c.enemies; ++i)
 		{
-			bsExpectNear(BsVec(c.enemyX[i], 600.0f, 0.0f), Home(c.party + i), "enemy");
-			bsExpectNear(BsVec(0.0f, -1.0f, 0.0f), Slot(c.party + i)->m_StageDirection, "enemy facing");
+			battlestarttest::expectNear(BsVec(c.enemyX[i], 600.0f, 0.0f), Home(c.party + i), "enemy");
+			battlestarttest::expectNear(BsVec(0.0f, -1.0f, 0.0f), Slot(c.party + i)->m_StageDirection, "enemy facing");
 		}
 		EXPECT_EQ("PLAYER0", Slot(0)->GetRegistBaseName());
 		EXPECT_EQ("ENEMY0", Slot(c.party)->GetRegistBaseName());
@@ -133,7 +138,7 @@ TEST_F(BattleStart, EnemiesFirstHalfFillTheirGaugesAndTurnThePartyAway)
 	EXPECT_FLOAT_EQ(0.0f, Slot(0)->m_CharInfo.Gauge);
 	EXPECT_FALSE(Slot(0)->m_bRecognized);
 	EXPECT_TRUE(Slot(1)->m_bRecognized);
-	bsExpectNear(BsVec(0.0f, -1.0f, 0.0f), Slot(0)->m_vDir, "party turns its back");
+	battlestarttest::expectNear(BsVec(0.0f, -1.0f, 0.0f), Slot(0)->m_vDir, "party turns its back");
 	Battle->GaugeUpdate(Slot(0), 1000);
 	EXPECT_FLOAT_EQ(0.0f, Slot(0)->m_CharInfo.Gauge) << "the unaware party does not fill";
 
@@ -240,8 +245,8 @@ TEST_F(BattleStart, CreatePlayerFillsOnlyTheNextIndex)
 	ASSERT_NE(nullptr, Slot(2));
 	EXPECT_EQ("bs_imp", Slot(2)->m_CharInfo.Key);
 	EXPECT_TRUE(Slot(2)->m_bRecognized);
-	bsExpectNear(BsVec(250.0f, 600.0f, 0.0f), Home(2), "new enemy");
-	bsExpectNear(first, Home(1), "the first enemy keeps its place");
+	battlestarttest::expectNear(BsVec(250.0f, 600.0f, 0.0f), Home(2), "new enemy");
+	battlestarttest::expectNear(first, Home(1), "the first enemy keeps its place");
 	EXPECT_EQ("", Slot(2)->GetRegistBaseName()) << "summons are not registered";
 }
 

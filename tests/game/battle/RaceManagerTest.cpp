@@ -433,15 +433,20 @@ namespace
 //! The application as the course objects and the effect pool see it.
 using RmApp = battlefakes::StubApp;
 
-std::string rmRunFolder() { return KV_BINARY_DIR "/run"; }
-std::string rmModelFolder() { return pelune::test::ownName("race_models"); }
+namespace racetest
+{
+
+std::string runFolder() { return KV_BINARY_DIR "/run"; }
+std::string modelFolder() { return pelune::test::ownName("race_models"); }
+
+} // namespace racetest
 
 class RaceCourseModels : public RaceCourse
 {
 protected:
 	static void SetUpTestSuite()
 	{
-		const std::string out = rmRunFolder() + "/data/" + rmModelFolder() + "/";
+		const std::string out = racetest::runFolder() + "/data/" + racetest::modelFolder() + "/";
 		const std::string kvmodel = "ASAN_OPTIONS=detect_leaks=0 '" KV_BINARY_DIR "/kvmodel'";
 		ASSERT_EQ(0, std::system(("mkdir -p '" + out + "' && /usr/bin/python3 " KV_SOURCE_DIR
 		                          "/tests/fixtures/level_models.py '" + out + "' && " + kvmodel + " build '" + out +
@@ -450,7 +455,7 @@ protected:
 	}
 	static void TearDownTestSuite()
 	{
-		EXPECT_EQ(0, std::system(("rm -rf '" + rmRunFolder() + "/data/" + rmModelFolder() + "'").c_str()));
+		EXPECT_EQ(0, std::system(("rm -rf '" + racetest::runFolder() + "/data/" + racetest::modelFolder() + "'").c_str()));
 	}
 
 	void SetUp() override
@@ -459,13 +464,13 @@ protected:
 		pelune::init();
 		pelune::collada::CAnimationServices::registerAsAnimationServices();
 		FileSystem = new pelune::io::CFileSystem();
-		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(rmRunFolder().c_str()));
+		ASSERT_TRUE(FileSystem->changeWorkingDirectoryTo(racetest::runFolder().c_str()));
 		App.Driver = pelune::video::createNullDriver(nullptr);
 		Resources = new pelune::collada::CResFileManager(FileSystem, App.Driver);
 		App.Scene = new pelune::scene::CSceneManager(App.Driver, FileSystem, nullptr, nullptr, nullptr);
 		IAppBase::Set(&App);
 		CEffectManager::GetInstance()->Init(&App);
-		const std::string box = rmModelFolder() + "/level_box.bdae";
+		const std::string box = racetest::modelFolder() + "/level_box.bdae";
 		for (const char* name : {"rm_start", "rm_goal", "rm_flag", "rm_flag_taken"})
 			CResourceDic::GetInstance()->AddResource(_CResourceElement{name, box, ""});
 	}
@@ -522,7 +527,7 @@ TEST_F(RaceCourseModels, ModelsStandInTheSceneHideWhenTakenAndLeaveWithTheRace)
 	EXPECT_FALSE(Manager->GetFlags().at(1)->GetMeshNode()->isVisible());
 	EXPECT_TRUE(Manager->GetFlags().at(2)->GetMeshNode()->isVisible());
 	// The taken-flag effect plays once at the flag.
-	const std::string box = rmModelFolder() + "/level_box.bdae";
+	const std::string box = racetest::modelFolder() + "/level_box.bdae";
 	ASSERT_EQ(1u, CEffectManager::GetInstance()->GetEffectCount());
 	CEffect* effect = CEffectManager::GetInstance()->GetExistEffect(0);
 	EXPECT_TRUE(CEffectManager::GetInstance()->IsPlaying(effect));

@@ -21,15 +21,20 @@ namespace blgluetest
 namespace
 {
 
-lua_State* blgfxState() { return CScriptManager::GetInstance()->GetState(); }
+namespace gluefixture
+{
 
-void blgfxUse(std::ostringstream& out, const GameCommon::SSKILL_USE& use)
+lua_State* state() { return CScriptManager::GetInstance()->GetState(); }
+
+void writeUse(std::ostringstream& out, const GameCommon::SSKILL_USE& use)
 {
 	out << use.SkillID << "/" << use.ItemID << "/" << use.Caster << "/" << use.BonusPercent << "[";
 	for (short t : use.Targets)
 		out << t << ",";
 	out << "]";
 }
+
+} // namespace gluefixture
 
 } // namespace
 
@@ -53,19 +58,19 @@ bool GlueBattle::Run(const std::string& code)
 double GlueBattle::Num(const std::string& expression)
 {
 	EXPECT_TRUE(Run("glue_value = " + expression)) << expression << "\n" << Output;
-	lua_getglobal(blgfxState(), "glue_value");
-	const double value = lua_isnumber(blgfxState(), -1) ? lua_tonumber(blgfxState(), -1) : -12345.0;
-	lua_pop(blgfxState(), 1);
+	lua_getglobal(gluefixture::state(), "glue_value");
+	const double value = lua_isnumber(gluefixture::state(), -1) ? lua_tonumber(gluefixture::state(), -1) : -12345.0;
+	lua_pop(gluefixture::state(), 1);
 	return value;
 }
 
 std::string GlueBattle::Text(const std::string& expression)
 {
 	EXPECT_TRUE(Run("glue_value = " + expression)) << expression << "\n" << Output;
-	lua_getglobal(blgfxState(), "glue_value");
-	const char* text = lua_type(blgfxState(), -1) == LUA_TSTRING ? lua_tostring(blgfxState(), -1) : "<not text>";
+	lua_getglobal(gluefixture::state(), "glue_value");
+	const char* text = lua_type(gluefixture::state(), -1) == LUA_TSTRING ? lua_tostring(gluefixture::state(), -1) : "<not text>";
 	const std::string value = text;
-	lua_pop(blgfxState(), 1);
+	lua_pop(gluefixture::state(), 1);
 	return value;
 }
 
@@ -104,9 +109,9 @@ std::string GlueBattle::Snapshot() const
 		    << i.GaugeMax << "/" << i.GaugeSpeed << " basic " << i.BasicAttack << " state " << f->m_CurState
 		    << " queue " << f->m_CharacterStateQueue.size() << " stop " << f->m_bStopAttack << " immortal "
 		    << f->m_bImmortal << " round " << f->m_Round << " ai ";
-		blgfxUse(out, f->m_NextAIAction);
+		gluefixture::writeUse(out, f->m_NextAIAction);
 		out << " next ";
-		blgfxUse(out, f->m_NextSkill);
+		gluefixture::writeUse(out, f->m_NextSkill);
 		const pelune::scene::ISceneNode* mesh = f->GetMeshNode();
 		out << " mesh " << (mesh ? 1 : 0);
 		if (mesh)

@@ -72,12 +72,17 @@ protected:
 	static void ClearHookLog() { CScriptManager::GetInstance()->CallString("CameraLogClear()", nullptr, false, nullptr); }
 };
 
-void fdAttackExpectNear(const vector3df& expected, const vector3df& actual, const char* what)
+namespace attacktest
+{
+
+void expectNear(const vector3df& expected, const vector3df& actual, const char* what)
 {
 	EXPECT_NEAR(expected.X, actual.X, 0.01f) << what;
 	EXPECT_NEAR(expected.Y, actual.Y, 0.01f) << what;
 	EXPECT_NEAR(expected.Z, actual.Z, 0.01f) << what;
 }
+
+} // namespace attacktest
 
 TEST_F(FighterAttackTest, DeadCheckWaitsForTheLastOfThreeStrikes)
 {
@@ -262,7 +267,7 @@ TEST_F(FighterAttackTest, StrikeFacesItsMainTargetUnlessAimedAtItself)
 		hero->SetDir(vector3df(-1.0f, 0.0f, 0.0f));
 		Slot(1)->SetPos(vector3df(100.0f, -400.0f, 0.0f));
 		Begin(hero, 21, c.Targets, {kFdAttackCast});
-		fdAttackExpectNear(c.Facing, hero->m_vDir, c.Case);
+		attacktest::expectNear(c.Facing, hero->m_vDir, c.Case);
 	}
 	// The approach end faces the target too, horizontally.
 	hero->SetPos(vector3df(0.0f, -400.0f, 0.0f));
@@ -270,7 +275,7 @@ TEST_F(FighterAttackTest, StrikeFacesItsMainTargetUnlessAimedAtItself)
 	hero->m_TargetList = {2};
 	hero->m_CurState = kFdAttackApproach;
 	hero->StateMoveBeforeAttackEnd();
-	fdAttackExpectNear(vector3df(0.6f, 0.8f, 0.0f), hero->m_vDir, "approach end");
+	attacktest::expectNear(vector3df(0.6f, 0.8f, 0.0f), hero->m_vDir, "approach end");
 }
 
 TEST_F(FighterAttackTest, ItemSkillAddsTheItemStatsWithinTheNewMaximum)
@@ -341,14 +346,14 @@ TEST_F(FighterAttackTest, CastFlagSideSignPivotAndFullSynergy)
 		Begin(hero, 2, {2}, {kFdAttackStrike});
 		EXPECT_EQ(wanted ? 1 : -1, Battle->m_nRotateDir) << "parity " << wanted;
 		EXPECT_FALSE(hero->m_bCast) << "a skill with an approach is no cast";
-		fdAttackExpectNear(goblin->m_vPos, camera.m_vRotCenter, "pivot on the main target");
+		attacktest::expectNear(goblin->m_vPos, camera.m_vRotCenter, "pivot on the main target");
 	}
 
 	// An AI-driven member does not move the pivot; a command without targets keeps the sign.
 	camera.m_vRotCenter = vector3df(1.0f, 2.0f, 3.0f);
 	Begin(mage, 21, {2}, {kFdAttackCast});
 	EXPECT_TRUE(mage->m_bCast);
-	fdAttackExpectNear(vector3df(1.0f, 2.0f, 3.0f), camera.m_vRotCenter, "AI-driven member");
+	attacktest::expectNear(vector3df(1.0f, 2.0f, 3.0f), camera.m_vRotCenter, "AI-driven member");
 	Battle->m_nRotateDir = 7;
 	Begin(mage, 21, {}, {kFdAttackCast});
 	EXPECT_EQ(7, Battle->m_nRotateDir);
@@ -404,8 +409,8 @@ TEST_F(FighterAttackTest, CameraFollowsBesideTheNearerCandidate)
 		camera.SetPos(c.Eye);
 		camera.m_vDestPos = vector3df(9.0f, 9.0f, 9.0f);
 		hero->CharStateLoop(hero->m_CurState, 16);
-		fdAttackExpectNear(c.Goal, camera.m_vDestPos, c.Case);
-		fdAttackExpectNear(look, camera.GetDestTarget(), c.Case);
+		attacktest::expectNear(c.Goal, camera.m_vDestPos, c.Case);
+		attacktest::expectNear(look, camera.GetDestTarget(), c.Case);
 	}
 
 	// The battle's camera values are read, not assumed.
@@ -414,7 +419,7 @@ TEST_F(FighterAttackTest, CameraFollowsBesideTheNearerCandidate)
 	Battle->m_fAttackCamHeight = 50.0f;
 	camera.SetPos(vector3df(50.0f, 0.0f, 0.0f));
 	hero->CharStateLoop(hero->m_CurState, 16);
-	fdAttackExpectNear(vector3df(100.0f, -700.0f, 50.0f), camera.m_vDestPos, "changed camera values");
+	attacktest::expectNear(vector3df(100.0f, -700.0f, 50.0f), camera.m_vDestPos, "changed camera values");
 	Battle->m_fAttackCamBack = 500.0f;
 	Battle->m_fAttackCamSide = 300.0f;
 	Battle->m_fAttackCamHeight = 175.0f;
@@ -424,17 +429,17 @@ TEST_F(FighterAttackTest, CameraFollowsBesideTheNearerCandidate)
 	hero->m_CurState = kFdAttackCast;
 	camera.SetPos(vector3df(-100.0f, -800.0f, 175.0f));
 	hero->CharStateLoop(hero->m_CurState, 16);
-	fdAttackExpectNear(vector3df(topGoblin.X / 2.0f, (topGoblin.Y - 300.0f) / 2.0f, topGoblin.Z / 2.0f),
+	attacktest::expectNear(vector3df(topGoblin.X / 2.0f, (topGoblin.Y - 300.0f) / 2.0f, topGoblin.Z / 2.0f),
 	                   camera.GetDestTarget(), "cast look point");
-	fdAttackExpectNear(left, camera.m_vDestPos, "cast goal");
+	attacktest::expectNear(left, camera.m_vDestPos, "cast goal");
 
 	// An enemy approaching the controlled member: based 1000 behind that member.
 	goblin->m_TargetList = {0};
 	goblin->m_CurState = kFdAttackApproach;
 	camera.SetPos(vector3df(200.0f, -1300.0f, 175.0f));
 	goblin->CharStateLoop(goblin->m_CurState, 16);
-	fdAttackExpectNear(vector3df(300.0f, -1300.0f, 175.0f), camera.m_vDestPos, "enemy at the controlled member");
-	fdAttackExpectNear(vector3df(topHero.X, topHero.Y, topGoblin.Z / 2.0f), camera.GetDestTarget(),
+	attacktest::expectNear(vector3df(300.0f, -1300.0f, 175.0f), camera.m_vDestPos, "enemy at the controlled member");
+	attacktest::expectNear(vector3df(topHero.X, topHero.Y, topGoblin.Z / 2.0f), camera.GetDestTarget(),
 	                   "enemy look point");
 
 	// Neither an enemy at another member nor a melee strike moves the camera.
@@ -446,7 +451,7 @@ TEST_F(FighterAttackTest, CameraFollowsBesideTheNearerCandidate)
 	hero->m_CurState = kFdAttackStrike;
 	camera.SetPos(vector3df(5000.0f, 0.0f, 0.0f));
 	hero->CharStateLoop(hero->m_CurState, 16);
-	fdAttackExpectNear(before, camera.m_vDestPos, "no follow");
+	attacktest::expectNear(before, camera.m_vDestPos, "no follow");
 }
 
 } // namespace

@@ -23,7 +23,10 @@ const CHARACTER_STATE FbcStateAttack = 0x04010001;
 const CHARACTER_STATE FbcStateApproach = 0x06010001;
 const CHARACTER_STATE FbcStateCast = 0x04020001;
 
-GameCommon::SSKILL_USE fbcUse(int skill, short caster, FbcSlots targets, int item = 0)
+namespace commandtest
+{
+
+GameCommon::SSKILL_USE makeUse(int skill, short caster, FbcSlots targets, int item = 0)
 {
 	GameCommon::SSKILL_USE use;
 	use.SkillID = skill;
@@ -32,6 +35,8 @@ GameCommon::SSKILL_USE fbcUse(int skill, short caster, FbcSlots targets, int ite
 	use.Targets = targets;
 	return use;
 }
+
+} // namespace commandtest
 
 //! Party: hero (slot 0, under the player's hand) and mage (slot 1); enemies: goblin (2), wolf (3).
 class FighterCommand : public fightertest::FighterBattle
@@ -94,7 +99,7 @@ TEST_F(FighterCommand, UiQueueHoldsThreeAndAnswersByPosition)
 	FbcSlots targets{2};
 	EXPECT_TRUE(hero->IsEmptyActionWaitListInUI());
 	hero->PushActionWaitListInUI(21, 0, targets);
-	GameCommon::SSKILL_USE out = fbcUse(77, 5, {});
+	GameCommon::SSKILL_USE out = commandtest::makeUse(77, 5, {});
 	EXPECT_FALSE(hero->GetSkillUseDataInActionListInUI(1, out)) << "only one queued";
 	EXPECT_EQ(77, out.SkillID) << "left unchanged";
 	targets = {3};
@@ -207,16 +212,16 @@ TEST_F(FighterCommand, HandingOverTheFirstUiCommand)
 TEST_F(FighterCommand, ReservingReplacesTheCommandAndFocusesTheFirstOpponent)
 {
 	party();
-	hero->OnAttackORSkillCommand(fbcUse(21, 0, {1, 3, 2}));
-	hero->OnAttackORSkillCommand(fbcUse(2, 0, {1, 2}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(21, 0, {1, 3, 2}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(2, 0, {1, 2}));
 	ASSERT_EQ(1u, hero->m_WaitSkillUseList.size());
 	EXPECT_EQ(2, hero->m_WaitSkillUseList.front().SkillID);
 	EXPECT_EQ((std::deque<CHARACTER_STATE>{FbcStateApproach, FbcStateAttack, 0x07010001}),
 	          hero->m_WaitCharacterStateQueue);
 	EXPECT_EQ(2, hero->m_FocusTarget) << "the first target at or above the party size";
-	hero->OnAttackORSkillCommand(fbcUse(22, 0, {1}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(22, 0, {1}));
 	EXPECT_EQ(2, hero->m_FocusTarget) << "no opponent named: unchanged";
-	goblin->OnAttackORSkillCommand(fbcUse(2, 2, {3, 1, 0}));
+	goblin->OnAttackORSkillCommand(commandtest::makeUse(2, 2, {3, 1, 0}));
 	EXPECT_EQ(1, goblin->m_FocusTarget) << "an enemy focuses the first target below the party size";
 
 	FbcSlots ally{1};
@@ -237,7 +242,7 @@ TEST_F(FighterCommand, TurnChargesTheCommandAndStartsItsFirstState)
 	UseBattleUI();
 	hero->m_CharInfo.Gauge = 100.0f;
 	hero->m_CharInfo.InWaitQueue = true;
-	hero->OnAttackORSkillCommand(fbcUse(21, 0, {2}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(21, 0, {2}));
 	UI.Calls.clear();
 	hero->OnExecuteCommand();
 	EXPECT_EQ(FbcStateCast, hero->m_CurState);
@@ -259,7 +264,7 @@ TEST_F(FighterCommand, ACancelledTurnChargesNothing)
 	mage->CharStateStart(CCharacterLogic::STATE_DEAD);
 	hero->m_CharInfo.Gauge = 100.0f;
 	hero->m_CharInfo.InWaitQueue = true;
-	hero->OnAttackORSkillCommand(fbcUse(22, 0, {1}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(22, 0, {1}));
 	hero->OnExecuteCommand();
 	EXPECT_TRUE(hero->m_CurrentSkillUseList.empty());
 	EXPECT_EQ(CCharacterLogic::STATE_IDLE, hero->m_CurState);
@@ -267,7 +272,7 @@ TEST_F(FighterCommand, ACancelledTurnChargesNothing)
 	EXPECT_FLOAT_EQ(100.0f, hero->m_CharInfo.Gauge);
 
 	goblin->CharStateStart(CCharacterLogic::STATE_DEAD);
-	hero->OnAttackORSkillCommand(fbcUse(21, 0, {2}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(21, 0, {2}));
 	hero->OnExecuteCommand();
 	EXPECT_EQ(FbcSlots{3}, running(hero).Targets) << "a fallen single opponent gives way to a living one";
 	EXPECT_FLOAT_EQ(45.0f, hero->m_CharInfo.Stat.MP);
@@ -290,7 +295,7 @@ TEST_F(FighterCommand, OnlyOffensiveSkillTypesWakeTheOtherSide)
 			add(c.skill, {FbcStateCast}, 1, 0);
 		goblin->m_bRecognized = wolf->m_bRecognized = false;
 		mage->m_bRecognized = false;
-		hero->OnAttackORSkillCommand(fbcUse(c.skill, 0, {2}));
+		hero->OnAttackORSkillCommand(commandtest::makeUse(c.skill, 0, {2}));
 		hero->OnExecuteCommand();
 		EXPECT_EQ(c.wakes, goblin->m_bRecognized) << "skill " << c.skill;
 		EXPECT_EQ(c.wakes, wolf->m_bRecognized) << "skill " << c.skill;
@@ -329,7 +334,7 @@ TEST_F(FighterCommand, AilmentsRewriteTheTurnsCommand)
 		hero->m_CharInfo.Stat.MP = c.mp;
 		for (const char* a : c.ailments)
 			on(hero, a);
-		hero->OnAttackORSkillCommand(fbcUse(c.skill, 0, {2}));
+		hero->OnAttackORSkillCommand(commandtest::makeUse(c.skill, 0, {2}));
 		hero->OnExecuteCommand();
 		const GameCommon::SSKILL_USE use = running(hero);
 		EXPECT_EQ(c.expected, use.SkillID) << c.what;
@@ -348,7 +353,7 @@ TEST_F(FighterCommand, AnAilmentThatRewritesALimitBreakRefillsTheGauge)
 	on(hero, "Silence");
 	hero->m_CharInfo.LimitGauge = 100;
 	hero->m_LimitBreakState = 1;
-	hero->OnAttackORSkillCommand(fbcUse(150, 0, {2}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(150, 0, {2}));
 	hero->OnExecuteCommand();
 	EXPECT_EQ(2, running(hero).SkillID);
 	EXPECT_EQ(2, hero->m_LimitBreakState);
@@ -364,11 +369,11 @@ TEST_F(FighterCommand, AnItemCommandUsesUpOneOfItsItem)
 	potion.m_nCount = 3;
 	potion.m_nStackLimit = 99;
 	ASSERT_EQ(1, inventory->Add(potion, 0));
-	hero->OnAttackORSkillCommand(fbcUse(104, 0, {1}, 120));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(104, 0, {1}, 120));
 	hero->OnExecuteCommand();
 	EXPECT_EQ(CCharacterLogic::STATE_USEITEM, hero->m_CurState);
 	EXPECT_EQ(2u, inventory->GetItemIDCount(120));
-	mage->OnAttackORSkillCommand(fbcUse(2, 1, {2}, 120));
+	mage->OnAttackORSkillCommand(commandtest::makeUse(2, 1, {2}, 120));
 	mage->OnExecuteCommand();
 	EXPECT_EQ(2u, inventory->GetItemIDCount(120)) << "only item uses spend items";
 	inventory->Clear_All();
@@ -388,7 +393,7 @@ TEST_F(FighterCommand, ALimitBreakTurnLoadsItsFilm)
 	add(151, {0x02010001}, 1, 0);
 	hero->m_CharInfo.LimitGauge = 100;
 	hero->m_LimitBreakState = 2;
-	hero->OnAttackORSkillCommand(fbcUse(151, 0, {2}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(151, 0, {2}));
 	hero->OnExecuteCommand();
 	EXPECT_EQ(2u, hero->m_LimitBreakScript.size());
 	EXPECT_EQ(1u, hero->m_LimitBreakEvent.count("hit"));
@@ -400,10 +405,10 @@ TEST_F(FighterCommand, WholeTeamTargetsAreRefreshedAtTheTurn)
 {
 	party();
 	wolf->CharStateStart(CCharacterLogic::STATE_DEAD);
-	hero->OnAttackORSkillCommand(fbcUse(23, 0, {3}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(23, 0, {3}));
 	hero->OnExecuteCommand();
 	EXPECT_EQ(FbcSlots{2}, running(hero).Targets) << "every living opponent, whatever was queued";
-	mage->OnAttackORSkillCommand(fbcUse(86, 1, {2}));
+	mage->OnAttackORSkillCommand(commandtest::makeUse(86, 1, {2}));
 	mage->OnExecuteCommand();
 	EXPECT_EQ((FbcSlots{0, 1}), running(mage).Targets);
 }
@@ -414,13 +419,13 @@ TEST_F(FighterCommand, LimitBreakAndFogCosts)
 	hero->m_CharInfo.LimitGauge = 100;
 	hero->m_CharInfo.LimitGaugeMax = 100;
 	hero->m_LimitBreakState = 2;
-	hero->OnAttackORSkillCommand(fbcUse(150, 0, {2}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(150, 0, {2}));
 	hero->OnExecuteCommand();
 	EXPECT_EQ(0, hero->m_CharInfo.LimitGauge) << "a full gauge pays the limit break";
 	EXPECT_EQ(1, hero->m_LimitBreakState);
 	EXPECT_FALSE(hero->m_bFogOn);
 
-	mage->OnAttackORSkillCommand(fbcUse(24, 1, {2}));
+	mage->OnAttackORSkillCommand(commandtest::makeUse(24, 1, {2}));
 	mage->OnExecuteCommand();
 	EXPECT_TRUE(mage->m_bFogOn);
 	EXPECT_TRUE(Battle->m_bFogActive);
@@ -430,7 +435,7 @@ TEST_F(FighterCommand, AutomaticTurns)
 {
 	party();
 	// the forced next skill wins while it has a target
-	goblin->m_NextSkill = fbcUse(21, 2, {1});
+	goblin->m_NextSkill = commandtest::makeUse(21, 2, {1});
 	goblin->OnExecuteCommand();
 	EXPECT_EQ(21, running(goblin).SkillID);
 	EXPECT_EQ(FbcSlots{1}, running(goblin).Targets);
@@ -443,8 +448,8 @@ TEST_F(FighterCommand, AutomaticTurns)
 
 	// a choice of skill 0 drops everything
 	mage->m_CharInfo.BasicAttack = 0;
-	mage->m_WaitSkillUseList.push_back(fbcUse(21, 1, {2}));
-	mage->m_CurrentSkillUseList.push_back(fbcUse(21, 1, {2}));
+	mage->m_WaitSkillUseList.push_back(commandtest::makeUse(21, 1, {2}));
+	mage->m_CurrentSkillUseList.push_back(commandtest::makeUse(21, 1, {2}));
 	mage->m_CharacterStateQueue.push_back(FbcStateCast);
 	mage->OnExecuteCommand();
 	EXPECT_TRUE(mage->m_WaitSkillUseList.empty());
@@ -455,7 +460,7 @@ TEST_F(FighterCommand, AutomaticTurns)
 	// a stopped fighter does nothing
 	hero->m_bStopAttack = true;
 	hero->m_CharInfo.Gauge = 100.0f;
-	hero->OnAttackORSkillCommand(fbcUse(21, 0, {2}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(21, 0, {2}));
 	hero->OnExecuteCommand();
 	EXPECT_TRUE(hero->m_CurrentSkillUseList.empty());
 	EXPECT_FLOAT_EQ(100.0f, hero->m_CharInfo.Gauge);
@@ -473,7 +478,7 @@ TEST_F(FighterCommand, AutomaticTurns)
 TEST_F(FighterCommand, ImmediateCommandsReplaceTheReservedOneAndCostNothing)
 {
 	party();
-	hero->OnAttackORSkillCommand(fbcUse(22, 0, {1}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(22, 0, {1}));
 	hero->m_CharInfo.Gauge = 60.0f;
 	FbcSlots targets{2};
 	hero->ExcuteSkillRightNow(targets, 21);
@@ -601,9 +606,9 @@ TEST_F(FighterCommand, CancelDropsEverythingButTheUiQueue)
 	party();
 	FbcSlots targets{2};
 	hero->PushActionWaitListInUI(21, 0, targets);
-	hero->OnAttackORSkillCommand(fbcUse(21, 0, {2}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(21, 0, {2}));
 	hero->ExcuteSkillRightNow(targets, 2);
-	hero->OnAttackORSkillCommand(fbcUse(21, 0, {2}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(21, 0, {2}));
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	db->m_listWaitQueue = {hero, goblin, hero};
 	hero->m_CharInfo.InWaitQueue = true;
@@ -671,7 +676,7 @@ TEST_F(FighterCommand, ALimitBreakDearerThanTheGaugeEmptiesIt)
 	Skill(150).LimitCost = 150.0f;
 	hero->m_CharInfo.LimitGauge = 100;
 	hero->m_CharInfo.LimitGaugeMax = 100;
-	hero->OnAttackORSkillCommand(fbcUse(150, 0, {2}));
+	hero->OnAttackORSkillCommand(commandtest::makeUse(150, 0, {2}));
 	hero->OnExecuteCommand();
 	EXPECT_EQ(0, hero->m_CharInfo.LimitGauge) << "not left full for a free limit break";
 	EXPECT_EQ(1, hero->m_LimitBreakState);

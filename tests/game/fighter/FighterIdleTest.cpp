@@ -46,12 +46,17 @@ protected:
 	}
 };
 
-void fdIdleExpectNear(const vector3df& expected, const vector3df& actual, const char* what)
+namespace idletest
+{
+
+void expectNear(const vector3df& expected, const vector3df& actual, const char* what)
 {
 	EXPECT_NEAR(expected.X, actual.X, 0.01f) << what;
 	EXPECT_NEAR(expected.Y, actual.Y, 0.01f) << what;
 	EXPECT_NEAR(expected.Z, actual.Z, 0.01f) << what;
 }
+
+} // namespace idletest
 
 TEST_F(FighterIdleTest, WalkHomeVariantFollowsTheSideHomeLiesOn)
 {
@@ -109,7 +114,7 @@ TEST_F(FighterIdleTest, WalkHomeArrivesAndRests)
 	for (int frame = 0; frame < 400 && hero->m_CurState != CCharacterLogic::STATE_IDLE; ++frame)
 		Step(33);
 	EXPECT_EQ(CCharacterLogic::STATE_IDLE, hero->m_CurState);
-	fdIdleExpectNear(vector3df(0.0f, 1.0f, 0.0f), hero->m_vDir, "kept facing");
+	idletest::expectNear(vector3df(0.0f, 1.0f, 0.0f), hero->m_vDir, "kept facing");
 	const vector3df away = hero->m_vPos - hero->m_StageLocation;
 	EXPECT_LE(std::sqrt(away.X * away.X + away.Y * away.Y), 10.0f);
 }
@@ -187,7 +192,7 @@ TEST_F(FighterIdleTest, LastBoundMemberEndsTheCombinationForEveryone)
 	EXPECT_FALSE(Battle->m_bSynergyActive);
 	for (CCharacterLogic* f : {hero, mage, goblin})
 		EXPECT_FALSE(f->m_bSynergyBound);
-	fdIdleExpectNear(mage->m_StageLocation, mage->m_vPos, "unbound members go home");
+	idletest::expectNear(mage->m_StageLocation, mage->m_vPos, "unbound members go home");
 	EXPECT_EQ(0, hero->m_TotalDamage);
 }
 
@@ -230,13 +235,13 @@ TEST_F(FighterIdleTest, CeremonyCameraFocusesTheSecondMemberAndCircles)
 		hero->CharStateStart(CCharacterLogic::STATE_CEREMONY);
 		if (c.Party > 1)
 			mage->CharStateStart(CCharacterLogic::STATE_CEREMONY);
-		fdIdleExpectNear(hero->m_StageLocation, hero->m_vPos, c.Case);
-		fdIdleExpectNear(hero->m_StageDirection, hero->m_vDir, c.Case);
+		idletest::expectNear(hero->m_StageLocation, hero->m_vPos, c.Case);
+		idletest::expectNear(hero->m_StageDirection, hero->m_vDir, c.Case);
 		EXPECT_TRUE(hero->m_CharacterStateQueue.empty()) << c.Case;
-		fdIdleExpectNear(eye, camera.GetPos(), c.Case);
-		fdIdleExpectNear(eye, camera.m_vDestPos, c.Case);
-		fdIdleExpectNear(p, camera.m_vRotCenter, c.Case);
-		fdIdleExpectNear(p, camera.GetTarget(), c.Case);
+		idletest::expectNear(eye, camera.GetPos(), c.Case);
+		idletest::expectNear(eye, camera.m_vDestPos, c.Case);
+		idletest::expectNear(p, camera.m_vRotCenter, c.Case);
+		idletest::expectNear(p, camera.GetTarget(), c.Case);
 
 		// Only the controlled member turns the camera: 0.2 degrees a frame, 6 in 30 frames.
 		const vector3df start = camera.m_vDestPos - p;
@@ -266,7 +271,7 @@ TEST_F(FighterIdleTest, EnemyCeremonyLeavesTheCameraAndOtherFlowStatesStay)
 	CCharacterLogic* goblin = AddFighter(TEAM_ENEMY, 0, "fa_goblin");
 	camera.SetPos(vector3df(1.0f, 2.0f, 3.0f));
 	goblin->CharStateStart(CCharacterLogic::STATE_CEREMONY);
-	fdIdleExpectNear(vector3df(1.0f, 2.0f, 3.0f), camera.GetPos(), "enemy ceremony");
+	idletest::expectNear(vector3df(1.0f, 2.0f, 3.0f), camera.GetPos(), "enemy ceremony");
 	Battle->m_eGameState = GAME_STATE_PLAY;
 	hero->CharStateStart(CCharacterLogic::STATE_CEREMONY);
 	hero->CharStateEnd(hero->m_CurState);
@@ -367,10 +372,10 @@ TEST_F(FighterIdleTest, RecognizedIdleFighterTurnsTowardTheNearestOpponent)
 	hero->m_vTargetDir = vector3df(0.0f, 0.0f, 0.0f);
 	hero->m_bRecognized = false;
 	Loop(hero);
-	fdIdleExpectNear(vector3df(0.0f, 0.0f, 0.0f), hero->m_vTargetDir, "not aware of its opponents yet");
+	idletest::expectNear(vector3df(0.0f, 0.0f, 0.0f), hero->m_vTargetDir, "not aware of its opponents yet");
 	hero->m_bRecognized = true;
 	Loop(hero);
-	fdIdleExpectNear(vector3df(1.0f, 0.0f, 0.0f), hero->m_vTargetDir, "the wolf is nearer");
+	idletest::expectNear(vector3df(1.0f, 0.0f, 0.0f), hero->m_vTargetDir, "the wolf is nearer");
 	// Walking home it keeps its facing.
 	hero->SetPos(hero->m_StageLocation + vector3df(0.0f, -50.0f, 0.0f));
 	hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
@@ -378,7 +383,7 @@ TEST_F(FighterIdleTest, RecognizedIdleFighterTurnsTowardTheNearestOpponent)
 	ASSERT_EQ(CCharacterLogic::STATE_WALK_HOME, CCharacterLogic::StateKindStep(hero->m_CurState));
 	hero->m_vTargetDir = vector3df(0.0f, 1.0f, 0.0f);
 	Loop(hero);
-	fdIdleExpectNear(vector3df(0.0f, 1.0f, 0.0f), hero->m_vTargetDir, "walking home");
+	idletest::expectNear(vector3df(0.0f, 1.0f, 0.0f), hero->m_vTargetDir, "walking home");
 }
 
 TEST_F(FighterIdleTest, EvenCoinFailsAndEveryoneReturnsHome)

@@ -399,8 +399,11 @@ TEST_F(FbTargetBattle, NeedHealIsTheFirstLivingAllyBelowHalf)
 
 // --- pickers for the AI scripts ---
 
+namespace targettest
+{
+
 //! A seed whose first draw of every battle generator, modulo 100, lies in [low, high).
-pelune::u32 fbtSeedForRoll(pelune::u32 low, pelune::u32 high, pelune::u32 skip = 0)
+pelune::u32 seedForRoll(pelune::u32 low, pelune::u32 high, pelune::u32 skip = 0)
 {
 	for (pelune::u32 seed = 0;; ++seed)
 	{
@@ -442,7 +445,7 @@ protected:
 		std::set<int> seen;
 		for (int i = 0; i < draws; ++i)
 		{
-			CFighterRandom::SeedAll(fbtSeedForRoll(low, high, static_cast<pelune::u32>(i)));
+			CFighterRandom::SeedAll(seedForRoll(low, high, static_cast<pelune::u32>(i)));
 			seen.insert(pick());
 		}
 		return seen;
@@ -616,7 +619,7 @@ TEST_F(FbTargetPickers, CommandPickers)
 // --- the AI script ---
 
 //! SetNextAIAction(skill, team, index, count, slot...) as the battle library stores it.
-int fbtLuaSetNextAIAction(lua_State* L)
+int setNextAIAction(lua_State* L)
 {
 	CCharacterLogic* f = CCharacterManager::GetInstance()->GetCharacterLogic(
 		static_cast<pelune::u16>(lua_tonumber(L, 3)), static_cast<TEAM_TYPE>(static_cast<int>(lua_tonumber(L, 2))));
@@ -632,6 +635,8 @@ int fbtLuaSetNextAIAction(lua_State* L)
 	return 0;
 }
 
+} // namespace targettest
+
 class FbTargetAiScript : public FbTargetBattle
 {
 protected:
@@ -642,7 +647,7 @@ protected:
 		const bool created = host()->Create("./data/script");
 		testing::internal::GetCapturedStdout();
 		ASSERT_TRUE(created);
-		lua_register(host()->GetState(), "SetNextAIAction", fbtLuaSetNextAIAction);
+		lua_register(host()->GetState(), "SetNextAIAction", targettest::setNextAIAction);
 	}
 	void TearDown() override
 	{

@@ -40,17 +40,20 @@ namespace fightertest
 namespace
 {
 
+namespace supportfiles
+{
+
 //! A run folder of the process's own: the game's asset folder without its content (the
 //! script pack, models and tables, which would stand in for the tests' own).
-std::string faSupportRunFolder() { return KV_BINARY_DIR "/" + test::ownName("fighter_run"); }
-std::string faSupportModelFolder() { return test::ownName("fighters"); }
-std::string faSupportOnDisk(const std::string& name)
+std::string runFolder() { return KV_BINARY_DIR "/" + test::ownName("fighter_run"); }
+std::string modelFolder() { return test::ownName("fighters"); }
+std::string onDisk(const std::string& name)
 {
-	return faSupportRunFolder() + "/data/" + faSupportModelFolder() + "/" + name;
+	return runFolder() + "/data/" + modelFolder() + "/" + name;
 }
-int faSupportRun(const std::string& command) { return std::system(command.c_str()); }
+int run(const std::string& command) { return std::system(command.c_str()); }
 
-void faSupportResource(const std::string& name, const std::string& file)
+void resource(const std::string& name, const std::string& file)
 {
 	_CResourceElement e;
 	e.name = name;
@@ -59,6 +62,8 @@ void faSupportResource(const std::string& name, const std::string& file)
 	CResourceDic::GetInstance()->AddResource(e);
 }
 
+} // namespace supportfiles
+
 //! Removes the process's model folder when the test program ends.
 struct SFaSupportModelFolder
 {
@@ -66,7 +71,7 @@ struct SFaSupportModelFolder
 	~SFaSupportModelFolder()
 	{
 		if (Built)
-			faSupportRun("rm -rf '" + faSupportRunFolder() + "'");
+			supportfiles::run("rm -rf '" + supportfiles::runFolder() + "'");
 	}
 };
 SFaSupportModelFolder g_FaSupportModels;
@@ -114,27 +119,27 @@ std::vector<std::string> FighterTestUI::Matching(const std::string& prefix) cons
 	return out;
 }
 
-std::string FighterBattle::Model(const std::string& name) { return faSupportModelFolder() + "/" + name + ".bdae"; }
+std::string FighterBattle::Model(const std::string& name) { return supportfiles::modelFolder() + "/" + name + ".bdae"; }
 
 void FighterBattle::SetUpTestSuite()
 {
 	if (g_FaSupportModels.Built)
 		return;
-	const std::string assets = faSupportRunFolder() + "/app/native/data";
-	ASSERT_EQ(0, faSupportRun("mkdir -p '" + faSupportOnDisk("") + "' '" + assets + "'"));
-	ASSERT_EQ(0, faSupportRun("mkdir -p '" + assets + "/data' && for f in '" KV_BINARY_DIR "/run/app/native/data'/* '"
+	const std::string assets = supportfiles::runFolder() + "/app/native/data";
+	ASSERT_EQ(0, supportfiles::run("mkdir -p '" + supportfiles::onDisk("") + "' '" + assets + "'"));
+	ASSERT_EQ(0, supportfiles::run("mkdir -p '" + assets + "/data' && for f in '" KV_BINARY_DIR "/run/app/native/data'/* '"
 	                          KV_BINARY_DIR "/run/app/native/data/data'/*; do case \"${f#" KV_BINARY_DIR
 	                          "/run/app/native/data/}\" in script.pack|data|data/3d|data/odsbinary) ;; *) ln -sfn \"$f\" '" +
 	                          assets + "/'\"$(dirname \"${f#" KV_BINARY_DIR "/run/app/native/data/}\")\"/ ;; esac; done"));
-	ASSERT_EQ(0, faSupportRun("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/fighter_models.py '" KV_BINARY_DIR
-	                        "/kvmodel' '" + faSupportOnDisk("") + "'"));
+	ASSERT_EQ(0, supportfiles::run("/usr/bin/python3 " KV_SOURCE_DIR "/tests/fixtures/fighter_models.py '" KV_BINARY_DIR
+	                        "/kvmodel' '" + supportfiles::onDisk("") + "'"));
 	g_FaSupportModels.Built = true;
 }
 
 void FighterBattle::SetUp()
 {
 	ASSERT_NO_FATAL_FAILURE(
-		test::openNullScene(faSupportRunFolder(), &Streaming, FileSystem, Driver, Resources, Scene));
+		test::openNullScene(supportfiles::runFolder(), &Streaming, FileSystem, Driver, Resources, Scene));
 	Factory = new collada::CColladaFactory();
 	CBaseObjectIndex::GetInstance();
 	App.reset(new FighterTestApp());
@@ -198,11 +203,11 @@ void FighterBattle::TearDown()
 void FighterBattle::fillDatabase()
 {
 	CResourceDic::GetInstance()->Reset();
-	faSupportResource("fa_hero", Model("fighter_hero"));
-	faSupportResource("fa_mage", Model("fighter_hero"));
-	faSupportResource("fa_goblin", Model("fighter_beast"));
-	faSupportResource("fa_wolf", Model("fighter_beast"));
-	faSupportResource("fa_wolf_effect", Model("fighter_aura"));
+	supportfiles::resource("fa_hero", Model("fighter_hero"));
+	supportfiles::resource("fa_mage", Model("fighter_hero"));
+	supportfiles::resource("fa_goblin", Model("fighter_beast"));
+	supportfiles::resource("fa_wolf", Model("fighter_beast"));
+	supportfiles::resource("fa_wolf_effect", Model("fighter_aura"));
 
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	db->Init();
@@ -337,9 +342,9 @@ void FighterBattle::UseTexts(const std::map<unsigned, std::string>& texts)
 		tsv << "T" << i << "\tK" << i << "\t" << (found == texts.end() ? "text " + std::to_string(i) : found->second)
 		    << "\n";
 	}
-	const std::string base = faSupportRunFolder() + "/" + test::ownName("fighter_texts");
+	const std::string base = supportfiles::runFolder() + "/" + test::ownName("fighter_texts");
 	std::ofstream(base + ".tsv", std::ios::binary) << tsv.str();
-	ASSERT_EQ(0, faSupportRun("'" KV_BINARY_DIR "/kvprep' table --plain '" + base + ".tsv' '" + base + ".she' 2>/dev/null"));
+	ASSERT_EQ(0, supportfiles::run("'" KV_BINARY_DIR "/kvprep' table --plain '" + base + ".tsv' '" + base + ".she' 2>/dev/null"));
 	Singleton<CTextManager>::GetInstance()->Clear();
 	Singleton<CTextManager>::GetInstance()->Set((base + ".she").c_str());
 	std::remove((base + ".tsv").c_str());
