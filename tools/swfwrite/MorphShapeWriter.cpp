@@ -58,9 +58,7 @@ std::vector<uint8_t> MorphShapeWriter::fillStyle(const DescriptionLine& line, st
 		}
 	}
 	else if (kind == "bitmap")
-	{
 		bitmapFill(b, line, from + 1, {"startmatrix", "endmatrix"});
-	}
 	else
 		fail(line, "unknown morph fill kind " + kind);
 	return b.Bytes;

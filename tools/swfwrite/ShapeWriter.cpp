@@ -88,9 +88,7 @@ std::vector<uint8_t> ShapeWriter::fillStyle(const DescriptionLine& line, std::si
 			b.u16(static_cast<unsigned>(static_cast<int>(realNumber(line, o.count("focus") ? o["focus"] : "0") * 256)) & 0xFFFF);
 	}
 	else if (kind == "bitmap")
-	{
 		bitmapFill(b, line, from + 1, {"matrix"});
-	}
 	else
 		fail(line, "unknown fill kind " + kind);
 	return b.Bytes;
