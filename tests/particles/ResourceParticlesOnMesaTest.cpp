@@ -49,16 +49,8 @@ using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
-const char* const RedFragment = "precision mediump float;\n"
-								"void main()\n"
-								"{\n"
-								"    gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n"
-								"}\n";
-const char* const GreenFragment = "precision mediump float;\n"
-								  "void main()\n"
-								  "{\n"
-								  "    gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);\n"
-								  "}\n";
+const char* const RedFragment = test::FlatRedFragment;
+const char* const GreenFragment = test::FlatGreenFragment;
 
 const video::SColor MesaBackground(255, 20, 30, 60);
 

@@ -44,17 +44,9 @@ using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
-const char* const OpaqueFragment = "precision mediump float;\n"
-								   "void main()\n"
-								   "{\n"
-								   "    gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n"
-								   "}\n";
+const char* const OpaqueFragment = test::FlatRedFragment;
 // Half-covering green: over the background it gives the mean of both.
-const char* const BlendedFragment = "precision mediump float;\n"
-									"void main()\n"
-									"{\n"
-									"    gl_FragColor = vec4(0.0, 1.0, 0.0, 0.5);\n"
-									"}\n";
+const char* const BlendedFragment = test::FlatHalfGreenFragment;
 
 const video::SColor Background(255, 20, 30, 60);
 
@@ -97,15 +89,8 @@ private:
 	}
 };
 
-struct SPixel
-{
-	int R, G, B;
-};
-
-std::ostream& operator<<(std::ostream& out, const SPixel& p)
-{
-	return out << "(" << p.R << ", " << p.G << ", " << p.B << ")";
-}
+using test::pixelAt;
+using test::SPixel;
 
 class LevelOnMesa : public test::TModelSceneOnMesa<CShaderMaterialFactory>
 {
@@ -116,21 +101,7 @@ protected:
 	}
 
 	//! Where a world point lands on the screen, rows from the top.
-	core::position2d<s32> screenOf(const v3& p) const
-	{
-		return test::screenOf(Camera->getProjectionMatrix() * Camera->getViewMatrix(), p);
-	}
-
-	static SPixel pixelAt(const video::CImage& image, const core::position2d<s32>& at)
-	{
-		const u8* p = test::framePixel(image, at.X, at.Y);
-		return SPixel{p[0], p[1], p[2]};
-	}
-
-	static void keep(const boost::intrusive_ptr<video::CImage>& image, const char* name)
-	{
-		EXPECT_TRUE(test::keepFrame(image, name)) << name;
-	}
+	core::position2d<s32> screenOf(const v3& p) const { return test::cameraScreenOf(Camera, p); }
 
 	scene::CCameraSceneNode* Camera = nullptr;
 };
@@ -158,7 +129,7 @@ TEST_F(LevelOnMesa, OpaqueAndBlendedBuffersOfTheLevelDrawIntoOneFrame)
 	test::drawSceneFrame(Driver, Scene, Background, 16.0f);
 	boost::intrusive_ptr<video::CImage> frame = Driver->createScreenShot();
 	ASSERT_TRUE(frame);
-	keep(frame, "level_frame.png");
+	test::expectKept(frame, "level_frame.png");
 	ASSERT_EQ(core::dimension2d<s32>(1024, 600), frame->getDimension());
 
 	// Inside each triangle, near its right-angle corner.
