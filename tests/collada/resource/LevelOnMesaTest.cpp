@@ -44,10 +44,6 @@ using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
-const char* const OpaqueFragment = test::FlatRedFragment;
-// Half-covering green: over the background it gives the mean of both.
-const char* const BlendedFragment = test::FlatHalfGreenFragment;
-
 const video::SColor Background(255, 20, 30, 60);
 
 //! Materials from two renderers built through the renderer builder: "glass*" ids get the
@@ -57,8 +53,8 @@ class CShaderMaterialFactory : public scenetest::CPlainMaterialFactory
 public:
 	explicit CShaderMaterialFactory(video::IVideoDriver* driver)
 	{
-		Opaque = build(driver, "level_opaque", OpaqueFragment, false);
-		Blended = build(driver, "level_blended", BlendedFragment, true);
+		Opaque = build(driver, "level_opaque", test::FlatRedFragment, false);
+		Blended = build(driver, "level_blended", test::FlatHalfGreenFragment, true);
 	}
 	boost::intrusive_ptr<video::CMaterial> createMaterial(const CColladaDatabase& database, video::IVideoDriver*,
 														  const SMaterial* material, CRootSceneNode*) override
@@ -109,7 +105,7 @@ protected:
 TEST(LevelShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
 {
 	test::expectValidShaders(
-		{{"vert", test::FlatVertexShader}, {"frag", OpaqueFragment}, {"frag", BlendedFragment}});
+		{{"vert", test::FlatVertexShader}, {"frag", test::FlatRedFragment}, {"frag", test::FlatHalfGreenFragment}});
 }
 
 TEST_F(LevelOnMesa, OpaqueAndBlendedBuffersOfTheLevelDrawIntoOneFrame)
