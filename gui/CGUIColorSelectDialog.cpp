@@ -128,7 +128,7 @@ void CGUIColorSelectDialog::buildColorRing(const core::dimension2d<int>& size, s
 
 CGUIColorSelectDialog::CGUIColorSelectDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent,
 											 s32 id)
-	: IGUIColorSelectDialog(environment, parent, id, core::rect<s32>(0, 0, 350, 300)), CloseButton(nullptr), OKButton(nullptr), CancelButton(nullptr), ColorRing(nullptr)
+	: CGUIDialog(environment, parent, id, core::rect<s32>(0, 0, 350, 300)), ColorRing(nullptr)
 {
 	const core::rect<s32>& p = parent->getAbsolutePosition();
 	const s32 left = (p.getWidth() - 350) / 2;
@@ -136,30 +136,9 @@ CGUIColorSelectDialog::CGUIColorSelectDialog(const wchar_t* title, IGUIEnvironme
 	setRelativePosition(core::rect<s32>(left, top, left + 350, top + 300));
 	Text = title ? title : L"";
 
-	IGUISkin* skin = Environment->getSkin();
-	const s32 bw = skin ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : 15;
-	const s32 w = RelativeRect.getWidth();
-	CloseButton = Environment->addButton(core::rect<s32>(w - bw - 4, 3, w - 4, 3 + bw), this, -1, L"",
-										 skin ? skin->getDefaultText(EGDT_WINDOW_CLOSE) : L"Close");
-	CloseButton->setTabStop(false);
-	if (skin && skin->getSpriteBank())
-	{
-		CloseButton->setSpriteBank(skin->getSpriteBank());
-		const s32 icon = static_cast<s32>(skin->getIcon(EGDI_WINDOW_CLOSE));
-		CloseButton->setSprite(EGBS_BUTTON_UP, icon, skin->getColor(EGDC_WINDOW_SYMBOL));
-		CloseButton->setSprite(EGBS_BUTTON_DOWN, icon, skin->getColor(EGDC_WINDOW_SYMBOL));
-	}
-	OKButton = Environment->addButton(core::rect<s32>(w - 80, 30, w - 10, 50), this, -1,
-									  skin ? skin->getDefaultText(EGDT_MSG_BOX_OK) : L"OK");
-	CancelButton = Environment->addButton(core::rect<s32>(w - 80, 55, w - 10, 75), this, -1,
-										  skin ? skin->getDefaultText(EGDT_MSG_BOX_CANCEL) : L"Cancel");
-	for (IGUIButton* b : {CloseButton, OKButton, CancelButton})
-	{
-		b->setSubElement(true);
-		b->setEdgeAlignment(EGA_LOWER_RIGHT, EGA_LOWER_RIGHT, EGA_UPPER_LEFT, EGA_UPPER_LEFT);
-		b->grab();
-	}
+	addDialogButtons();
 
+	IGUISkin* skin = Environment->getSkin();
 	video::IVideoDriver* driver = Environment->getVideoDriver();
 	core::SScopedProcessArray<char> nameBuffer;
 	ColorRingTexture = driver->getTextureManager()->getTexture(ColorRingName, true, nameBuffer).first;
@@ -202,9 +181,6 @@ void CGUIColorSelectDialog::addRow(u32 index)
 
 CGUIColorSelectDialog::~CGUIColorSelectDialog()
 {
-	CloseButton->drop();
-	OKButton->drop();
-	CancelButton->drop();
 	ColorRing->drop();
 	for (SBatteryItem& item : Battery)
 	{
@@ -212,10 +188,6 @@ CGUIColorSelectDialog::~CGUIColorSelectDialog()
 		item.Scrollbar->drop();
 	}
 }
-
-void CGUIColorSelectDialog::sendSelectedEvent() { reportToParent(this, EGEK_DIALOG_SELECTED); }
-
-void CGUIColorSelectDialog::sendCancelEvent() { reportToParent(this, EGEK_DIALOG_CANCELLED); }
 
 bool CGUIColorSelectDialog::onGUI(const SEvent& event)
 {
@@ -258,18 +230,6 @@ bool CGUIColorSelectDialog::onMouse(const SEvent& event)
 {
 	return dragWindow(
 		this, Drag, event, [this] { Environment->setFocus(this); }, [this] { Environment->removeFocus(this); });
-}
-
-bool CGUIColorSelectDialog::onEvent(const SEvent& event)
-{
-	return dispatchDialogEvent(
-		this, event, [this](const SEvent& e) { return onGUI(e); }, [this](const SEvent& e) { return onMouse(e); });
-}
-
-void CGUIColorSelectDialog::draw()
-{
-	if (drawDialogFrame(this, Environment->getSkin()))
-		IGUIElement::draw();
 }
 
 } // namespace gui

@@ -7,7 +7,7 @@
 
 #include "core/SColor.h"
 #include "core/dimension2d.h"
-#include "gui/GUIDrag.h"
+#include "gui/CGUIDialog.h"
 #include "gui/IGUIColorSelectDialog.h"
 #include "video/texture/ITexture.h"
 
@@ -28,14 +28,11 @@ class IGUIScrollBar;
 
 //! A movable 350 x 300 dialog: the hue ring "#colorring" (built once, then found in the
 //! texture manager), seven rows of label, edit box and scroll bar, OK, Cancel and close.
-class CGUIColorSelectDialog : public IGUIColorSelectDialog
+class CGUIColorSelectDialog : public CGUIDialog<IGUIColorSelectDialog>
 {
 public:
 	CGUIColorSelectDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent, s32 id);
 	~CGUIColorSelectDialog() override;
-
-	bool onEvent(const SEvent& event) override;
-	void draw() override;
 
 	//! The ring as an image of the size times the supersampling, box-filtered down to the
 	//! size when supersampled. The colour does not change the ring.
@@ -44,9 +41,6 @@ public:
 	u32 getRowCount() const { return static_cast<u32>(Battery.size()); }
 	IGUIEditBox* getRowEditBox(u32 row) const { return row < Battery.size() ? Battery[row].Edit : nullptr; }
 	IGUIScrollBar* getRowScrollBar(u32 row) const { return row < Battery.size() ? Battery[row].Scrollbar : nullptr; }
-	IGUIButton* getOkButton() const { return OKButton; }
-	IGUIButton* getCancelButton() const { return CancelButton; }
-	IGUIButton* getCloseButton() const { return CloseButton; }
 	const boost::intrusive_ptr<video::ITexture>& getColorRingTexture() const { return ColorRingTexture; }
 
 private:
@@ -59,15 +53,9 @@ private:
 
 	void buildColorRing(const core::dimension2d<int>& size, s32 supersampling, video::SColor colour);
 	void addRow(u32 index);
-	void sendSelectedEvent();
-	void sendCancelEvent();
-	bool onGUI(const SEvent& event);
-	bool onMouse(const SEvent& event);
+	bool onGUI(const SEvent& event) override;
+	bool onMouse(const SEvent& event) override;
 
-	SWindowDrag Drag;
-	IGUIButton* CloseButton;
-	IGUIButton* OKButton;
-	IGUIButton* CancelButton;
 	std::vector<SBatteryItem> Battery;
 	IGUIImage* ColorRing;
 	boost::intrusive_ptr<video::ITexture> ColorRingTexture;

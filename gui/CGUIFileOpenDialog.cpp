@@ -28,45 +28,16 @@ core::rect<s32> fileDialogRect(const IGUIElement* parent)
 	return core::rect<s32>(left, top, left + 350, top + 250);
 }
 
-const wchar_t* fileDialogText(IGUISkin* skin, EGUI_DEFAULT_TEXT text, const wchar_t* fallback)
-{
-	return skin ? skin->getDefaultText(text) : fallback;
-}
-
 } // namespace
 
 CGUIFileOpenDialog::CGUIFileOpenDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent,
 									   s32 id)
-	: IGUIFileOpenDialog(environment, parent, id, fileDialogRect(parent)),
-	  CloseButton(nullptr), OKButton(nullptr), CancelButton(nullptr), FileBox(nullptr), FileNameText(nullptr),
+	: CGUIDialog(environment, parent, id, fileDialogRect(parent)), FileBox(nullptr), FileNameText(nullptr),
 	  FileSystem(nullptr), FileList(nullptr)
 {
 	Text = title ? title : L"";
-	IGUISkin* skin = Environment->getSkin();
-	const s32 bw = skin ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : 15;
+	addDialogButtons();
 	const s32 w = RelativeRect.getWidth();
-
-	CloseButton = Environment->addButton(core::rect<s32>(w - bw - 4, 3, w - 4, 3 + bw), this, -1, L"",
-										 fileDialogText(skin, EGDT_WINDOW_CLOSE, L"Close"));
-	CloseButton->setSubElement(true);
-	CloseButton->setTabStop(false);
-	if (skin && skin->getSpriteBank())
-	{
-		CloseButton->setSpriteBank(skin->getSpriteBank());
-		const s32 icon = static_cast<s32>(skin->getIcon(EGDI_WINDOW_CLOSE));
-		CloseButton->setSprite(EGBS_BUTTON_UP, icon, skin->getColor(EGDC_WINDOW_SYMBOL));
-		CloseButton->setSprite(EGBS_BUTTON_DOWN, icon, skin->getColor(EGDC_WINDOW_SYMBOL));
-	}
-	OKButton = Environment->addButton(core::rect<s32>(w - 80, 30, w - 10, 50), this, -1,
-									  fileDialogText(skin, EGDT_MSG_BOX_OK, L"OK"));
-	CancelButton = Environment->addButton(core::rect<s32>(w - 80, 55, w - 10, 75), this, -1,
-										  fileDialogText(skin, EGDT_MSG_BOX_CANCEL, L"Cancel"));
-	for (IGUIButton* b : {CloseButton, OKButton, CancelButton})
-	{
-		b->setSubElement(true);
-		b->setEdgeAlignment(EGA_LOWER_RIGHT, EGA_LOWER_RIGHT, EGA_UPPER_LEFT, EGA_UPPER_LEFT);
-		b->grab();
-	}
 
 	FileBox = Environment->addListBox(core::rect<s32>(10, 55, w - 90, 230), this, -1, true);
 	FileBox->setSubElement(true);
@@ -88,9 +59,6 @@ CGUIFileOpenDialog::CGUIFileOpenDialog(const wchar_t* title, IGUIEnvironment* en
 
 CGUIFileOpenDialog::~CGUIFileOpenDialog()
 {
-	CloseButton->drop();
-	OKButton->drop();
-	CancelButton->drop();
 	FileBox->drop();
 	FileNameText->drop();
 	if (FileList)
@@ -152,10 +120,6 @@ void CGUIFileOpenDialog::chooseEntry(s32 index, bool again)
 	FileName = core::stringc2stringw(full);
 }
 
-void CGUIFileOpenDialog::sendSelectedEvent() { reportToParent(this, EGEK_DIALOG_SELECTED); }
-
-void CGUIFileOpenDialog::sendCancelEvent() { reportToParent(this, EGEK_DIALOG_CANCELLED); }
-
 bool CGUIFileOpenDialog::onGUI(const SEvent& event)
 {
 	const IGUIElement* caller = event.GUIEvent.Caller;
@@ -203,18 +167,6 @@ bool CGUIFileOpenDialog::onMouse(const SEvent& event)
 	if (event.MouseInput.Event == EMIE_MOUSE_WHEEL)
 		return FileBox->onEvent(event);
 	return dragWindow(this, Drag, event, [this] { Environment->setFocus(this); }, [] {});
-}
-
-bool CGUIFileOpenDialog::onEvent(const SEvent& event)
-{
-	return dispatchDialogEvent(
-		this, event, [this](const SEvent& e) { return onGUI(e); }, [this](const SEvent& e) { return onMouse(e); });
-}
-
-void CGUIFileOpenDialog::draw()
-{
-	if (drawDialogFrame(this, Environment->getSkin()))
-		IGUIElement::draw();
 }
 
 } // namespace gui

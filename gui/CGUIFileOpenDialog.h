@@ -2,7 +2,7 @@
 #define PELUNE_GUI_CGUIFILEOPENDIALOG_H
 
 #include "core/String.h"
-#include "gui/GUIDrag.h"
+#include "gui/CGUIDialog.h"
 #include "gui/IGUIFileOpenDialog.h"
 
 namespace pelune
@@ -24,38 +24,27 @@ class IGUIStaticText;
 //! directory selected twice is entered; OK with a chosen file reports EGEK_DIALOG_SELECTED.
 //! The dialog keeps the directory it shows as its own path: walking into directories
 //! never changes the working directory of the file system or of the process.
-class CGUIFileOpenDialog : public IGUIFileOpenDialog
+class CGUIFileOpenDialog : public CGUIDialog<IGUIFileOpenDialog>
 {
 public:
 	CGUIFileOpenDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent, s32 id);
 	~CGUIFileOpenDialog() override;
 
-	bool onEvent(const SEvent& event) override;
-	void draw() override;
 	const wchar_t* getFileName() const override { return FileName.c_str(); }
 
 	//! The directory shown, "" until the file system names one.
 	const char* getDirectory() const { return Directory.c_str(); }
 	IGUIListBox* getFileBox() const { return FileBox; }
-	IGUIButton* getOkButton() const { return OKButton; }
-	IGUIButton* getCancelButton() const { return CancelButton; }
-	IGUIButton* getCloseButton() const { return CloseButton; }
 
 private:
 	void fillListBox();
 	void enterDirectory(const char* name);
 	void chooseEntry(s32 index, bool again);
-	void sendSelectedEvent();
-	void sendCancelEvent();
-	bool onGUI(const SEvent& event);
-	bool onMouse(const SEvent& event);
+	bool onGUI(const SEvent& event) override;
+	bool onMouse(const SEvent& event) override;
 
-	SWindowDrag Drag;
 	core::stringw FileName;
 	core::stringc Directory;
-	IGUIButton* CloseButton;
-	IGUIButton* OKButton;
-	IGUIButton* CancelButton;
 	IGUIListBox* FileBox;
 	IGUIStaticText* FileNameText;
 	io::IFileSystem* FileSystem;

@@ -85,6 +85,14 @@ public:
 		Axes[index] = length != 0.0f ? v * (0.5f / length) : core::vector3d<f32>();
 	}
 
+	//! Billboards turned along their motion: axis 1 locked, axis 0 free.
+	void alignToVelocity()
+	{
+		VelocityAligned = true;
+		Locks[0] = false;
+		Locks[1] = true;
+	}
+
 	virtual PRenderData* getRenderData(int pass) = 0;
 	virtual const boost::intrusive_ptr<video::CVertexStreams>& getRenderVertexStreams() const = 0;
 	virtual u32 getRenderBufferSizeNeeded() const = 0;

@@ -189,6 +189,20 @@ protected:
 			s.setParameter("Height", shapeValue(shape, 2));
 		}
 	}
+	//! What both families' records hold alike: the emitter's shape, the particle count, the
+	//! birth rate, the life and the spin phase.
+	template <class R>
+	void copyCommonRecord(const R& r)
+	{
+		System& s = *ParticleSystem;
+		copyEmitterShape(r.EmitterType, r.Shape);
+		s.setParameter("MaxParticles", r.MaxParticles);
+		s.setParameter("BirthRate", r.BirthRate);
+		s.setParameter("Life", r.Life);
+		s.setParameter("LifeVariation", r.LifeVariation);
+		s.setParameter("SpinPhase", r.SpinPhase);
+		s.setParameter("SpinPhaseVariation", r.SpinPhaseVariation);
+	}
 	//! Value index of the shape record at offset shape; 0 without one.
 	f32 shapeValue(u32 shape, u32 index) const
 	{

@@ -180,6 +180,15 @@ CEffect* CFlyingObject::launchEffect(IAppBase* app)
 	return effect;
 }
 
+CEffect* CFlyingObject::launch(IAppBase* app, OBJ_STATE kind, float d, float h, bool reversed, float speed)
+{
+	if (kind != OBJ_THROW)
+		aimStraight(reversed, speed);
+	else if (!GetThrowFlight(d, h, m_fSpeed, m_fFlyTime))
+		GetThrowFlight(d, 0.0f, m_fSpeed, m_fFlyTime);
+	return launchEffect(app);
+}
+
 void CFlyingObject::faceFlight(scene::ISceneNode* node) const
 {
 	const float yaw = GetYaw(m_vDir);
@@ -232,12 +241,13 @@ int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_ST
 	m_vStart = casterFighter->m_vPos;
 	m_vTarget = targetFighter->m_vPos;
 	const bool reversed = m_nSkillId == FlySkillReversed && kind == OBJ_EXPLODE;
+	float d = 0.0f;
+	float h = 0.0f;
 	if (kind == OBJ_THROW)
 	{
-		float d = (m_vTarget - m_vStart).getLength() - (targetFighter->m_CharInfo.Radius + StopDistance);
+		d = (m_vTarget - m_vStart).getLength() - (targetFighter->m_CharInfo.Radius + StopDistance);
 		if (!(d >= MinThrowDistance))
 			d = MinThrowDistance;
-		float h = 0.0f;
 		if (bone)
 			h = bone->getAbsolutePosition().Z - m_vStart.Z;
 		else
@@ -245,12 +255,8 @@ int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_ST
 			h = casterFighter->GetHeight() * 2.0f / 3.0f;
 			m_vStart.Z += h;
 		}
-		if (!GetThrowFlight(d, h, m_fSpeed, m_fFlyTime))
-			GetThrowFlight(d, 0.0f, m_fSpeed, m_fFlyTime);
 	}
-	else
-		aimStraight(reversed, speed);
-	CEffect* effect = launchEffect(app);
+	CEffect* effect = launch(app, kind, d, h, reversed, speed);
 	if (!effect)
 		return 0;
 	scene::ISceneNode* node = effect->GetMeshNode();
@@ -317,23 +323,21 @@ int CFlyingObject::Init(IAppBase* app, const GameCommon::SSKILL_USE& use, OBJ_ST
 			m_vTarget.Z = hit.Z;
 	}
 	const bool reversed = m_nSkillId == FlySkillReversed && kind == OBJ_EXPLODE;
+	float d = 0.0f;
+	float h = 0.0f;
 	if (kind == OBJ_THROW)
 	{
 		const core::vector3df flat(m_vTarget.X - m_vStart.X, m_vTarget.Y - m_vStart.Y, 0.0f);
-		float d = flat.getLength() - StopDistance;
+		d = flat.getLength() - StopDistance;
 		if (!(d >= MinThrowDistance))
 			d = MinThrowDistance;
 		// Without a casting bone the throw leaves from two thirds of the caster's height.
 		if (!bone)
 			m_vStart.Z += casterFighter->GetHeight() * 2.0f / 3.0f;
-		const float h = (bone ? bone->getAbsolutePosition().Z : m_vStart.Z) - m_vTarget.Z;
-		if (!GetThrowFlight(d, h, m_fSpeed, m_fFlyTime))
-			GetThrowFlight(d, 0.0f, m_fSpeed, m_fFlyTime);
+		h = (bone ? bone->getAbsolutePosition().Z : m_vStart.Z) - m_vTarget.Z;
 		m_vDir = flyUnit(m_vTarget - m_vStart);
 	}
-	else
-		aimStraight(reversed, speed);
-	CEffect* effect = launchEffect(app);
+	CEffect* effect = launch(app, kind, d, h, reversed, speed);
 	if (!effect)
 		return 0;
 	scene::ISceneNode* node = effect->GetMeshNode();

@@ -113,6 +113,9 @@ private:
 	void aimStraight(bool reversed, float speed);
 	//! Takes the flight's effect from the pool; null when its model cannot be loaded.
 	CEffect* launchEffect(IAppBase* app);
+	//! Aims the flight (a throw covers d from height h, flat where that arc fails; other kinds
+	//! fly straight at speed), then takes its effect as launchEffect does.
+	CEffect* launch(IAppBase* app, OBJ_STATE kind, float d, float h, bool reversed, float speed);
 	//! Aims the flight and ends it short of the target (see stopShort).
 	void aimShort(bool reversed, OBJ_STATE kind);
 	//! Turns the node to the flight direction about the vertical.

@@ -68,20 +68,14 @@ void CColladaPNPSSceneNode::copyRecord()
 {
 	System& s = *ParticleSystem;
 	const SPNPSEmitterRecord& r = Record;
-	copyEmitterShape(r.EmitterType, r.Shape);
-	s.setParameter("BirthRate", r.BirthRate);
+	copyCommonRecord(r);
 	s.setParameter("BirthRateVariation", r.BirthRateVariation);
-	s.setParameter("MaxParticles", r.MaxParticles);
 	s.setParameter("MaxParticlesVariation", r.MaxParticlesVariation);
-	s.setParameter("Life", r.Life);
-	s.setParameter("LifeVariation", r.LifeVariation);
 	pnps_record::setScaled(s, "TargetSize", "Size", r.TargetSize, r.SizeVariation, r.SizeScaleOverLife, r.SizeScale);
 	pnps_record::setScaled(s, "Speed", "Speed", r.Speed, r.SpeedVariation, r.SpeedScaleOverLife, r.SpeedScale);
 	s.setParameter("Direction", pnpsVector(r.Direction));
 	s.setParameter("DirectionVariation", pnpsVector(r.DirectionVariation));
 	s.setParameter("StartAngleType", pnpsByte(r.StartAngleType));
-	s.setParameter("SpinPhase", r.SpinPhase);
-	s.setParameter("SpinPhaseVariation", r.SpinPhaseVariation);
 	s.setParameter("SpinKeepAlignedToMotion", pnpsByte(r.SpinKeepAlignedToMotion));
 	pnps_record::setScaled(s, "SpinTime", "Spin", r.SpinTime, r.SpinVariation, r.SpinScaleOverLife, r.SpinScale);
 	s.setParameter("SpinPivotPoint", pnpsVector(r.SpinPivotPoint));
@@ -143,9 +137,7 @@ void CColladaPNPSSceneNode::applyOrientation(const SPNPSOrientationRecord& o)
 	switch (o.Mode)
 	{
 	case 0:
-		s.VelocityAligned = true;
-		s.Locks[0] = false;
-		s.Locks[1] = true;
+		s.alignToVelocity();
 		break;
 	case 1:
 		s.lockAxis(1, pnpsVector(o.Axis1));

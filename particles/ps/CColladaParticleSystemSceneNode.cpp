@@ -83,11 +83,7 @@ void CColladaParticleSystemSceneNode::copyRecord()
 {
 	System& s = *ParticleSystem;
 	const SEmitterRecord& r = Record;
-	copyEmitterShape(r.EmitterType, r.Shape);
-	s.setParameter("MaxParticles", r.MaxParticles);
-	s.setParameter("BirthRate", r.BirthRate);
-	s.setParameter("Life", r.Life);
-	s.setParameter("LifeVariation", r.LifeVariation);
+	copyCommonRecord(r);
 	s.setParameter("TargetSize", r.TargetSize);
 	s.setParameter("SizeVariation", r.SizeVariation);
 	s.setParameter("SizeGrowthTime", r.SizeGrowthTime);
@@ -113,8 +109,6 @@ void CColladaParticleSystemSceneNode::copyRecord()
 	s.setParameter("AnimScaleMultiplierVariation", r.AnimScaleMultiplierVariation);
 	s.setParameter("SpinTime", r.SpinTime);
 	s.setParameter("SpinVariation", r.SpinVariation);
-	s.setParameter("SpinPhase", r.SpinPhase);
-	s.setParameter("SpinPhaseVariation", r.SpinPhaseVariation);
 	s.setParameter("SpinAxisType", r.SpinAxisType);
 	const SEmitterVector4* axis = r.SpinAxisType == 1 ? vectorRecord(r.SpinAxis) : nullptr;
 	s.setParameter("SpinAxis", axis ? firstVector(axis->V) : core::vector3d<f32>());
@@ -151,9 +145,7 @@ void CColladaParticleSystemSceneNode::applyLocking(const SEmitterRenderRecord& r
 	System& s = *ParticleSystem;
 	if (render.LockMode == 3)
 	{
-		s.VelocityAligned = true;
-		s.Locks[0] = false;
-		s.Locks[1] = true;
+		s.alignToVelocity();
 		return;
 	}
 	if (render.LockMode == 2)

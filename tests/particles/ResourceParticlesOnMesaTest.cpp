@@ -49,17 +49,6 @@ using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
-const char* const RedFragment = "precision mediump float;\n"
-								"void main()\n"
-								"{\n"
-								"    gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n"
-								"}\n";
-const char* const GreenFragment = "precision mediump float;\n"
-								  "void main()\n"
-								  "{\n"
-								  "    gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);\n"
-								  "}\n";
-
 const video::SColor MesaBackground(255, 20, 30, 60);
 
 //! Material "red" draws red, every other one green.
@@ -67,8 +56,9 @@ class CColourMaterialFactory : public CColladaFactory
 {
 public:
 	explicit CColourMaterialFactory(video::IVideoDriver* driver)
-		: Red(build(driver, "particle_red", RedFragment)), Green(build(driver, "particle_green", GreenFragment)),
-		  RedFront(build(driver, "particle_red_front", RedFragment, true))
+		: Red(build(driver, "particle_red", test::FlatRedFragment)),
+		  Green(build(driver, "particle_green", test::FlatGreenFragment)),
+		  RedFront(build(driver, "particle_red_front", test::FlatRedFragment, true))
 	{
 	}
 	boost::intrusive_ptr<video::CMaterial> createMaterial(const CColladaDatabase& database, video::IVideoDriver*,
@@ -130,7 +120,7 @@ protected:
 TEST(ResourceParticleShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
 {
 	test::expectValidShaders(
-		{{"vert", test::FlatVertexShader}, {"frag", RedFragment}, {"frag", GreenFragment}});
+		{{"vert", test::FlatVertexShader}, {"frag", test::FlatRedFragment}, {"frag", test::FlatGreenFragment}});
 }
 
 TEST_F(ResourceParticlesOnMesa, SixtyFramesDrawBothFamiliesWhereTheSimulationPutsThem)

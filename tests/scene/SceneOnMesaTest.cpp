@@ -13,6 +13,7 @@
 #include "scene/CLightSceneNode.h"
 #include "scene/CSceneManager.h"
 #include "scene/GeometryCreators.h"
+#include "tests/support/FlatShaderOnMesa.h"
 #include "tests/support/FrameImage.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/GLSLValidator.h"
@@ -106,21 +107,8 @@ public:
 	int Renders = 0;
 };
 
-struct SPixel
-{
-	int R, G, B;
-	int brightness() const { return R + G + B; }
-	bool is(video::SColor c) const
-	{
-		return R == static_cast<int>(c.getRed()) && G == static_cast<int>(c.getGreen()) &&
-			   B == static_cast<int>(c.getBlue());
-	}
-};
-
-std::ostream& operator<<(std::ostream& out, const SPixel& p)
-{
-	return out << "(" << p.R << ", " << p.G << ", " << p.B << ")";
-}
+using test::pixelAt;
+using test::SPixel;
 
 class SceneOnMesa : public ::testing::Test
 {
@@ -231,21 +219,7 @@ protected:
 	}
 
 	//! Where a world point lands on the 1024x600 screen, rows from the top.
-	core::position2d<s32> screenOf(const v3& p) const
-	{
-		return test::screenOf(Camera->getProjectionMatrix() * Camera->getViewMatrix(), p);
-	}
-
-	static SPixel pixelAt(const video::CImage& image, const core::position2d<s32>& at)
-	{
-		const u8* p = test::framePixel(image, at.X, at.Y);
-		return SPixel{p[0], p[1], p[2]};
-	}
-
-	static void keep(const boost::intrusive_ptr<video::CImage>& image, const char* name)
-	{
-		EXPECT_TRUE(test::keepFrame(image, name)) << name;
-	}
+	core::position2d<s32> screenOf(const v3& p) const { return test::cameraScreenOf(Camera, p); }
 
 	std::unique_ptr<test::LogCapture> Log;
 	std::unique_ptr<test::GLContext> Context;
@@ -273,7 +247,7 @@ TEST_F(SceneOnMesa, ShapesCameraAndTwoLightsInOneFrame)
 	buildScene();
 	boost::intrusive_ptr<video::CImage> frame = drawFrame();
 	ASSERT_TRUE(frame);
-	keep(frame, "scene_frame.png");
+	test::expectKept(frame, "scene_frame.png");
 	ASSERT_EQ(core::dimension2d<s32>(1024, 600), frame->getDimension());
 	EXPECT_EQ(2, Driver->getActiveDynamicLightCount());
 

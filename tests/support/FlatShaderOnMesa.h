@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/CSceneManager.h"
+#include "tests/support/FrameImage.h"
 #include "tests/support/GLSLValidator.h"
 #include "video/driver/IVideoDriver.h"
 #include "video/driver/SRenderState.h"
@@ -29,6 +31,60 @@ inline const char* const FlatVertexShader = "attribute highp vec4 Vertex;\n"
 											"{\n"
 											"    gl_Position = WorldViewProjectionMatrix * Vertex;\n"
 											"}\n";
+
+//! Fragments of one opaque colour, and a half-covering green.
+inline const char* const FlatRedFragment = "precision mediump float;\n"
+										   "void main()\n"
+										   "{\n"
+										   "    gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n"
+										   "}\n";
+inline const char* const FlatGreenFragment = "precision mediump float;\n"
+											 "void main()\n"
+											 "{\n"
+											 "    gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);\n"
+											 "}\n";
+inline const char* const FlatHalfGreenFragment = "precision mediump float;\n"
+												 "void main()\n"
+												 "{\n"
+												 "    gl_FragColor = vec4(0.0, 1.0, 0.0, 0.5);\n"
+												 "}\n";
+
+//! A frame's pixel as red, green and blue.
+struct SPixel
+{
+	int R, G, B;
+	int brightness() const { return R + G + B; }
+	bool is(video::SColor c) const
+	{
+		return R == static_cast<int>(c.getRed()) && G == static_cast<int>(c.getGreen()) &&
+			   B == static_cast<int>(c.getBlue());
+	}
+};
+
+inline std::ostream& operator<<(std::ostream& out, const SPixel& p)
+{
+	return out << "(" << p.R << ", " << p.G << ", " << p.B << ")";
+}
+
+//! The pixel of an R8G8B8 frame at a screen point, rows from the top.
+inline SPixel pixelAt(const video::CImage& image, const core::position2d<s32>& at)
+{
+	const u8* p = framePixel(image, at.X, at.Y);
+	return SPixel{p[0], p[1], p[2]};
+}
+
+//! Where a world point lands on the screen through the camera, rows from the top.
+template <class Camera>
+core::position2d<s32> cameraScreenOf(const Camera* camera, const core::vector3d<f32>& p)
+{
+	return screenOf(camera->getProjectionMatrix() * camera->getViewMatrix(), p);
+}
+
+//! Keeps the frame as a PNG to look at; a frame that cannot be written fails the test.
+inline void expectKept(const boost::intrusive_ptr<video::CImage>& image, const char* name)
+{
+	EXPECT_TRUE(keepFrame(image, name)) << name;
+}
 
 //! Each (stage, source) pair, "vert" or "frag", is valid GLSL ES 1.00.
 inline void expectValidShaders(std::initializer_list<std::pair<const char*, const char*>> sources)

@@ -58,12 +58,7 @@ std::vector<uint8_t> MorphShapeWriter::fillStyle(const DescriptionLine& line, st
 		}
 	}
 	else if (kind == "bitmap")
-	{
-		auto o = options(line, from + 1, {"clipped", "nosmooth"});
-		bitmapFillHead(b, line, o);
-		matrixRecord(b, numberList(o.count("startmatrix") ? o["startmatrix"] : ""));
-		matrixRecord(b, numberList(o.count("endmatrix") ? o["endmatrix"] : ""));
-	}
+		bitmapFill(b, line, from + 1, {"startmatrix", "endmatrix"});
 	else
 		fail(line, "unknown morph fill kind " + kind);
 	return b.Bytes;
@@ -73,26 +68,22 @@ std::vector<uint8_t> MorphShapeWriter::fillStyle(const DescriptionLine& line, st
 //! [novscale] [hinting] [noclose] and, in place of the colours, [fill <morph fill>] last.
 std::vector<uint8_t> MorphShapeWriter::lineStyle(const DescriptionLine& line) const
 {
-	const std::size_t fillAt = wordIndex(line, "fill");
-	const DescriptionLine head = wordsBefore(line, fillAt);
-	auto o = options(head, 1, k_line_style_flags);
+	LineStyleWords w = lineStyleWords(line);
+	auto& o = w.Options;
 	const auto widths = morphPair(line, o["width"]);
 	SwfBits b;
 	b.u16(static_cast<unsigned>(number(line, widths.first)));
 	b.u16(static_cast<unsigned>(number(line, widths.second)));
-	const bool hasFill = fillAt != line.Words.size();
 	if (Version == 1)
 	{
-		if (hasFill || o.size() > 2)
+		if (w.HasFill || o.size() > 2)
 			fail(line, "DefineMorphShape line styles take only width and color");
 		colorPair(b, line, o["color"]);
 		return b.Bytes;
 	}
-	lineStyle2Flags(b, line, o, hasFill);
-	if (hasFill)
-		b.raw(fillStyle(line, fillAt + 1));
-	else
-		colorPair(b, line, o["color"]);
+	lineStyle2Rest(
+		b, line, w, [&](std::size_t at) { return fillStyle(line, at); },
+		[&](const std::string& c) { colorPair(b, line, c); });
 	return b.Bytes;
 }
 

@@ -88,11 +88,7 @@ std::vector<uint8_t> ShapeWriter::fillStyle(const DescriptionLine& line, std::si
 			b.u16(static_cast<unsigned>(static_cast<int>(realNumber(line, o.count("focus") ? o["focus"] : "0") * 256)) & 0xFFFF);
 	}
 	else if (kind == "bitmap")
-	{
-		auto o = options(line, from + 1, {"clipped", "nosmooth"});
-		bitmapFillHead(b, line, o);
-		matrixRecord(b, numberList(o.count("matrix") ? o["matrix"] : ""));
-	}
+		bitmapFill(b, line, from + 1, {"matrix"});
 	else
 		fail(line, "unknown fill kind " + kind);
 	return b.Bytes;
@@ -102,24 +98,20 @@ std::vector<uint8_t> ShapeWriter::fillStyle(const DescriptionLine& line, std::si
 //! [novscale] [hinting] [noclose] and, in place of the colour, [fill <fill style>] as the last words.
 std::vector<uint8_t> ShapeWriter::lineStyle(const DescriptionLine& line) const
 {
-	const std::size_t fillAt = wordIndex(line, "fill");
-	const DescriptionLine head = wordsBefore(line, fillAt);
-	auto o = options(head, 1, k_line_style_flags);
+	LineStyleWords w = lineStyleWords(line);
+	auto& o = w.Options;
 	SwfBits b;
 	b.u16(static_cast<unsigned>(number(line, o["width"])));
 	if (Version < 4)
 	{
-		if (fillAt != line.Words.size() || o.size() > 2)
+		if (w.HasFill || o.size() > 2)
 			fail(line, "line styles before DefineShape4 take only width and color");
 		colorRecord(b, line, o["color"], hasAlpha());
 		return b.Bytes;
 	}
-	const bool hasFill = fillAt != line.Words.size();
-	lineStyle2Flags(b, line, o, hasFill);
-	if (hasFill)
-		b.raw(fillStyle(line, fillAt + 1));
-	else
-		colorRecord(b, line, o["color"], true);
+	lineStyle2Rest(
+		b, line, w, [&](std::size_t at) { return fillStyle(line, at); },
+		[&](const std::string& c) { colorRecord(b, line, c, true); });
 	return b.Bytes;
 }
 

@@ -2,7 +2,11 @@
 
 #include "SwfRecords.h"
 
-const std::vector<std::string> k_line_style_flags = {"nohscale", "novscale", "hinting", "noclose"};
+namespace style_records
+{
+// The flags a line style's options may hold.
+const std::vector<std::string> lineFlags = {"nohscale", "novscale", "hinting", "noclose"};
+} // namespace style_records
 
 unsigned namedValue(const DescriptionLine& line, const std::string& w, const std::vector<const char*>& names)
 {
@@ -31,10 +35,19 @@ void gradientStopRecord(SwfBits& b, const DescriptionLine& line, const std::stri
 	colorRecord(b, line, stop.substr(colon + 1), alpha);
 }
 
-void bitmapFillHead(SwfBits& b, const DescriptionLine& line, std::map<std::string, std::string>& o)
+void bitmapFill(SwfBits& b, const DescriptionLine& line, std::size_t from, const std::vector<const char*>& matrices)
 {
+	auto o = options(line, from, {"clipped", "nosmooth"});
 	b.u8(0x40 | (o.count("clipped") ? 1 : 0) | (o.count("nosmooth") ? 2 : 0));
 	b.u16(static_cast<unsigned>(characterId(line, o["id"])));
+	for (const char* m : matrices)
+		matrixRecord(b, numberList(o.count(m) ? o[m] : ""));
+}
+
+LineStyleWords lineStyleWords(const DescriptionLine& line)
+{
+	const std::size_t fillAt = wordIndex(line, "fill");
+	return {options(wordsBefore(line, fillAt), 1, style_records::lineFlags), fillAt, fillAt != line.Words.size()};
 }
 
 void lineStyle2Flags(SwfBits& b, const DescriptionLine& line, std::map<std::string, std::string>& o, bool hasFill)

@@ -54,10 +54,14 @@ def geometry(gid, shapes, collision=False):
         points += p
         colours += c
         indices += [base + i for tri in f for i in tri]
+    return mesh_geometry(gid, points, [v for c in colours for v in c], indices)
+
+
+def mesh_geometry(gid, points, flat_colours, indices):
+    """One geometry of the points, their colours (four floats each) and triangle indices."""
     lo = [min(q[i] for q in points) for i in range(3)]
     hi = [max(q[i] for q in points) for i in range(3)]
     flat = [v for q in points for v in q]
-    flat_colours = [v for c in colours for v in c]
     return ('<SGeometry id="%s"><mesh><SMesh streamCount="2" boundingBox="%s"><streams>'
             '<SStreamEntry valueType="6" componentCount="3" valueCount="%d"><values><blob type="f32">%s</blob>'
             '</values></SStreamEntry><SStreamEntry valueType="6" componentCount="4" valueCount="%d"><values>'

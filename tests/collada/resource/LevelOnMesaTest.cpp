@@ -44,18 +44,6 @@ using namespace pelune::collada;
 
 typedef core::vector3d<f32> v3;
 
-const char* const OpaqueFragment = "precision mediump float;\n"
-								   "void main()\n"
-								   "{\n"
-								   "    gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n"
-								   "}\n";
-// Half-covering green: over the background it gives the mean of both.
-const char* const BlendedFragment = "precision mediump float;\n"
-									"void main()\n"
-									"{\n"
-									"    gl_FragColor = vec4(0.0, 1.0, 0.0, 0.5);\n"
-									"}\n";
-
 const video::SColor Background(255, 20, 30, 60);
 
 //! Materials from two renderers built through the renderer builder: "glass*" ids get the
@@ -65,8 +53,8 @@ class CShaderMaterialFactory : public scenetest::CPlainMaterialFactory
 public:
 	explicit CShaderMaterialFactory(video::IVideoDriver* driver)
 	{
-		Opaque = build(driver, "level_opaque", OpaqueFragment, false);
-		Blended = build(driver, "level_blended", BlendedFragment, true);
+		Opaque = build(driver, "level_opaque", test::FlatRedFragment, false);
+		Blended = build(driver, "level_blended", test::FlatHalfGreenFragment, true);
 	}
 	boost::intrusive_ptr<video::CMaterial> createMaterial(const CColladaDatabase& database, video::IVideoDriver*,
 														  const SMaterial* material, CRootSceneNode*) override
@@ -97,15 +85,8 @@ private:
 	}
 };
 
-struct SPixel
-{
-	int R, G, B;
-};
-
-std::ostream& operator<<(std::ostream& out, const SPixel& p)
-{
-	return out << "(" << p.R << ", " << p.G << ", " << p.B << ")";
-}
+using test::pixelAt;
+using test::SPixel;
 
 class LevelOnMesa : public test::TModelSceneOnMesa<CShaderMaterialFactory>
 {
@@ -116,21 +97,7 @@ protected:
 	}
 
 	//! Where a world point lands on the screen, rows from the top.
-	core::position2d<s32> screenOf(const v3& p) const
-	{
-		return test::screenOf(Camera->getProjectionMatrix() * Camera->getViewMatrix(), p);
-	}
-
-	static SPixel pixelAt(const video::CImage& image, const core::position2d<s32>& at)
-	{
-		const u8* p = test::framePixel(image, at.X, at.Y);
-		return SPixel{p[0], p[1], p[2]};
-	}
-
-	static void keep(const boost::intrusive_ptr<video::CImage>& image, const char* name)
-	{
-		EXPECT_TRUE(test::keepFrame(image, name)) << name;
-	}
+	core::position2d<s32> screenOf(const v3& p) const { return test::cameraScreenOf(Camera, p); }
 
 	scene::CCameraSceneNode* Camera = nullptr;
 };
@@ -138,7 +105,7 @@ protected:
 TEST(LevelShaders, SourcesAreValidGLSLES100ForAnIndependentCompiler)
 {
 	test::expectValidShaders(
-		{{"vert", test::FlatVertexShader}, {"frag", OpaqueFragment}, {"frag", BlendedFragment}});
+		{{"vert", test::FlatVertexShader}, {"frag", test::FlatRedFragment}, {"frag", test::FlatHalfGreenFragment}});
 }
 
 TEST_F(LevelOnMesa, OpaqueAndBlendedBuffersOfTheLevelDrawIntoOneFrame)
@@ -158,7 +125,7 @@ TEST_F(LevelOnMesa, OpaqueAndBlendedBuffersOfTheLevelDrawIntoOneFrame)
 	test::drawSceneFrame(Driver, Scene, Background, 16.0f);
 	boost::intrusive_ptr<video::CImage> frame = Driver->createScreenShot();
 	ASSERT_TRUE(frame);
-	keep(frame, "level_frame.png");
+	test::expectKept(frame, "level_frame.png");
 	ASSERT_EQ(core::dimension2d<s32>(1024, 600), frame->getDimension());
 
 	// Inside each triangle, near its right-angle corner.
