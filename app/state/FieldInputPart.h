@@ -27,7 +27,6 @@ public:
 	TouchStep feedCameraTouch(pelune::s32 id, pelune::s32 x, pelune::s32 y, bool press, bool release,
 	                          bool outside, bool blocked);
 	void setZoomDelta(pelune::s32 delta) { m_nZoomDelta = delta; }
-	void countInputEvent() { ++m_uInputEvents; }
 	//! The camera used this frame's drag and zoom.
 	void consumeDrag() { m_nTouchDeltaX = m_nTouchDeltaY = 0; }
 	void consumeZoom() { m_nZoomDelta = 0; }
@@ -58,8 +57,6 @@ public:
 	pelune::s32 m_nDirFlags[10] = {};
 	std::set<pelune::u32> m_setTouchNow;
 	std::set<pelune::u32> m_setTouchPrev;
-	//! Touch events that reached onEvent.
-	pelune::u32 m_uInputEvents = 0;
 
 private:
 	//! Where the drag's touch was last; shared by every game state, as the drag's origin

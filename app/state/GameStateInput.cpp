@@ -202,7 +202,6 @@ bool GameState::onEvent(const SEvent& event)
 	}
 	if (event.EventType != EET_MOUSE_INPUT_EVENT)
 		return false;
-	countInputEvent();
 
 	const SEvent::SMouseInput& touch = event.MouseInput;
 	if (touch.Event == EMIE_MOUSE_WHEEL)
