@@ -14,6 +14,7 @@
 #include "app/MrtManager.h"
 #include "app/state/SaveSlot.h"
 #include "app/links/ScreenLinks.h"
+#include "app/state/FieldStickScreen.h"
 #include "auvra/game/AuvraSoundManager.h"
 #include "core/IDevice.h"
 #include "core/os.h"
@@ -421,14 +422,6 @@ namespace
 namespace gamestate
 {
 
-void hideJoystick()
-{
-	MenuMgr* menus = menusOf();
-	if (UI_Joystick* joystick = menus ? dynamic_cast<UI_Joystick*>(menus->Get_Joystic()) : nullptr)
-		if (joystick->isShown())
-			joystick->setShow(false);
-}
-
 UI_GetItem* itemPanel()
 {
 	MenuMgr* menus = menusOf();
@@ -460,7 +453,7 @@ void GameState::Update_Main_Menu()
 			if (IsFadeVisible(layer))
 				SetFade(false, layer);
 	}
-	gamestate::hideJoystick();
+	hideFieldStick();
 	if (UI_GetItem* panel = gamestate::itemPanel())
 		if (panel->isPauseButtonShown())
 			panel->showPauseButton(false);
@@ -469,7 +462,7 @@ void GameState::Update_Main_Menu()
 
 void GameState::Update_Cinematic()
 {
-	gamestate::hideJoystick();
+	hideFieldStick();
 	SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 }
 
@@ -523,7 +516,7 @@ void GameState::Update_GameOver()
 				SetFade(false, 1);
 				Set_Child_State(PROC_MAIN_MENU);
 			}
-			gamestate::hideJoystick();
+			hideFieldStick();
 			SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 			SetPauseByButton(false, true);
 		}

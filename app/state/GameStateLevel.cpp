@@ -11,6 +11,7 @@
 #include "app/state/CTutorialManager.h"
 #include "app/MrtManager.h"
 #include "app/state/SaveSlot.h"
+#include "app/state/FieldStickScreen.h"
 #include "app/state/TutorialFile.h"
 #include "collada/resource/CResFileManager.h"
 #include "core/os.h"
@@ -65,14 +66,6 @@ const char* const setCharInfo = "data/script/battlescript/setcharinfo.lua";
 const u32 BrokenDataText = 2330;
 
 MenuMgr* menusOf() { return MenuMgr::getInstance(); }
-
-void hideJoystick()
-{
-	MenuMgr* menus = menusOf();
-	if (UI_Joystick* joystick = menus ? dynamic_cast<UI_Joystick*>(menus->Get_Joystic()) : nullptr)
-		if (joystick->isShown())
-			joystick->setShow(false);
-}
 
 UI_Loading* loadingScreen()
 {
@@ -217,7 +210,7 @@ void GameState::OnSelectLevel(unsigned code)
 				menu->setExit();
 	m_bLevelJump = false;
 	Set_Child_State(PROC_LEVEL_LOADING);
-	levelload::hideJoystick();
+	hideFieldStick();
 	SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 	noteLevelSelected();
 	setGameSerial(KV_GetNewGameSerialNumber());
@@ -277,7 +270,7 @@ void GameState::Update_Level_Loading()
 		if (UI_Loading* loading = levelload::loadingScreen())
 			loading->init(chapter);
 		m_nProcSubStep = 1;
-		levelload::hideJoystick();
+		hideFieldStick();
 		SetFocusUI(GameCommon::UI_BUTTON_HIDDEN);
 		break;
 	}
