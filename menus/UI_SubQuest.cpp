@@ -57,6 +57,7 @@ UI_SubQuest::UI_SubQuest(const char* path) : m_bOpen(false), m_nSelectedIndex(-1
 void UI_SubQuest::init()
 {
 	m_bOpen = true;
+	m_QuestIds.clear();
 	subQuestSetSlot(true);
 	setStr();
 	InvokeASCallback("_root", "init", nullptr, 0);
@@ -81,6 +82,17 @@ void UI_SubQuest::setQuestButton(int count, int index, int questId, int questVal
 	values[4] = subQuestText(title);
 	values[5] = subQuestText(text);
 	InvokeASCallback("_root", "setQuestButton", values, 6);
+	if (count < 0 || index < 0 || index >= count)
+		return;
+	m_QuestIds.resize(static_cast<size_t>(count), -1);
+	m_QuestIds[static_cast<size_t>(index)] = questId;
+}
+
+int UI_SubQuest::getSelectedQuestId() const
+{
+	if (m_nSelectedIndex < 0 || static_cast<size_t>(m_nSelectedIndex) >= m_QuestIds.size())
+		return -1;
+	return m_QuestIds[static_cast<size_t>(m_nSelectedIndex)];
 }
 
 void UI_SubQuest::setLog(const char* text)

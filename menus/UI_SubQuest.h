@@ -4,6 +4,8 @@
 #include "core/Types.h"
 #include "menus/UI_MenuBase.h"
 
+#include <vector>
+
 //! The quest log of menu slot 14 (movie "subQuest"): one button per active quest and the log
 //! of finished quests, both filled by the game. The picked quest is kept across openings.
 class UI_SubQuest : public IMenuBase
@@ -30,12 +32,18 @@ public:
 
 	bool isOpen() const { return m_bOpen; }
 	int getSelectedIndex() const { return m_nSelectedIndex; }
+	//! The id of the quest whose button the player picked, as the game filled it; -1 with no
+	//! pick or when the pick lies past the buttons filled.
+	int getSelectedQuestId() const;
 
 	bool m_bOpen;
 	//! -1 until the player picks a quest.
 	pelune::s32 m_nSelectedIndex;
 
 private:
+	//! The quest id of each button, by its index, from the last fill.
+	std::vector<int> m_QuestIds;
+
 	//! The game's host of the screens (IMenuBase::host).
 	static IScreenHost& links() { return host(); }
 };

@@ -752,7 +752,7 @@ const CQuestDictoinary::_QuestNaviTarget* chooseNaviTarget()
 	const CQuestDictoinary* dictionary = CQuestDictoinary::GetInstance();
 	const MenuMgr* menus = MenuMgr::getInstance();
 	const UI_SubQuest* log = menus ? dynamic_cast<const UI_SubQuest*>(menus->getSubQuest()) : nullptr;
-	const int picked = log ? log->getSelectedIndex() : -1;
+	const int picked = log ? log->getSelectedQuestId() : -1;
 	if (picked >= 2 && quests->IsQuestHave(static_cast<u32>(picked)))
 		return naviTarget(static_cast<u32>(picked));
 	const std::map<u32, CQuest>& held = quests->GetActive();

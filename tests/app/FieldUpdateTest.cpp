@@ -317,7 +317,7 @@ TEST_F(FieldUpdate, WorldMapStateIsTwoOnceTheOpeningQuestIsDone)
 	EXPECT_EQ(0, State->GetWorldMapState(nullptr));
 }
 
-TEST_F(FieldUpdate, GuideArrowFollowsThePickedQuestOnlyFromIdTwoOn)
+TEST_F(FieldUpdate, GuideArrowFollowsTheQuestOfThePickedButtonOnlyFromIdTwoOn)
 {
 	Menus->LoadSwf(MenuMgr::SlotSubQuest);
 	UI_SubQuest* log = dynamic_cast<UI_SubQuest*>(Menus->getSubQuest());
@@ -344,15 +344,22 @@ TEST_F(FieldUpdate, GuideArrowFollowsThePickedQuestOnlyFromIdTwoOn)
 	CQuestProc::GetInstance()->AddQuest(9301);
 	CQuestProc::GetInstance()->AddQuest(9302);
 
+	// The log's buttons as the game fills them; the movie hands back a button's index. The third
+	// button carries quest 1 only to show that a pick of it is passed over.
+	log->init();
+	log->setQuestButton(3, 0, 9301, 0, "Well", "");
+	log->setQuestButton(3, 1, 9302, 0, "Mill", "");
+	log->setQuestButton(3, 2, 1, 0, "One", "");
 	struct Case
 	{
 		int picked;
 		const char* goal;
 		float x, y;
 	} cases[] = {
-		{9302, "fieldtest_mill", 0.0f, 700.0f},
-		{1, "fieldtest_well", 500.0f, 0.0f}, // quest 1 is held and has a target, yet is passed over
+		{1, "fieldtest_mill", 0.0f, 700.0f},
 		{0, "fieldtest_well", 500.0f, 0.0f},
+		{2, "fieldtest_well", 500.0f, 0.0f}, // quest 1 has a target, yet is passed over
+		{3, "fieldtest_well", 500.0f, 0.0f}, // past the buttons filled
 		{-1, "fieldtest_well", 500.0f, 0.0f},
 	};
 	for (const Case& c : cases)
