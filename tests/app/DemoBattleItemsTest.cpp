@@ -1,7 +1,8 @@
 // The demo's potions in its first battle, as a person reaches them: Lysty has joined, the bag
 // holds a Potion and a Revival Potion, and the HUD's Item tab, its entries and the target
 // buttons are tapped at their screen points. A potion offers the standing members, the
-// revival potion the fallen, and the chosen member is the one who gets up.
+// revival potion the fallen, the queued command reads the item's name, and the chosen member
+// is the one who gets up.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,6 +143,7 @@ TEST_F(DemoBattleItems, TheMemberTappedForThePotionIsHealedAndOneIsUsedUp)
 	const float hp = Hero->m_CharInfo.Stat.HP;
 	ASSERT_TRUE(chooseItem("Potion"));
 	ASSERT_TRUE(tapTarget("Zadozod"));
+	EXPECT_EQ("Potion", menuTestFieldText(*Hud, "_root.queue1_btn.label_txt")) << "the queued command's name";
 	for (int f = 0; f < 10 * Second && inPlay() && count(Potion) > 0; ++f)
 		frame();
 	EXPECT_EQ(0u, count(Potion));
@@ -156,6 +158,7 @@ TEST_F(DemoBattleItems, TheRevivalPotionTappedOnTheFallenLystyRaisesHer)
 	ASSERT_TRUE(Lysty->IsFallen());
 	ASSERT_TRUE(chooseItem("Revival Potion"));
 	ASSERT_TRUE(tapTarget("Lysty"));
+	EXPECT_EQ("Revival Potion", menuTestFieldText(*Hud, "_root.queue1_btn.label_txt"));
 	for (int f = 0; f < 10 * Second && inPlay() && Lysty->IsFallen(); ++f)
 		frame();
 	EXPECT_FALSE(Lysty->IsFallen());
