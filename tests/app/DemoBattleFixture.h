@@ -49,8 +49,11 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(startDemo(name, "en"));
 		State = GameState::GetInstance();
 		ASSERT_NO_FATAL_FAILURE(newGame());
+		ASSERT_NO_FATAL_FAILURE(beforeBattle());
 		ASSERT_NO_FATAL_FAILURE(enterBattle());
 	}
+	//! What a fixture changes in the field before the leader meets the wolf.
+	virtual void beforeBattle() {}
 	void TearDown() override
 	{
 		finishDemo();

@@ -16,6 +16,7 @@
 #include "game/data/KResource.h"
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CItemManager.h"
+#include "game/rpg/CNpcVendor.h"
 #include "game/rpg/CQuestReward.h"
 #include "menus/GameOption.h"
 #include "menus/IScreenHost.h"
@@ -678,6 +679,54 @@ TEST_F(ScreenLabels, TheBagListsThePotionOnceWithItsCountAfterTheQuestGivesAnoth
 	EXPECT_NE(std::string::npos, row.find("x2")) << row;
 	EXPECT_FALSE(menuTestClipShown(bag, "_root.item1_btn")) << menuTestFieldText(bag, "_root.item1_btn.label_txt");
 	bag.Unload();
+	inventory->Clear_All();
+	items->Clear();
+}
+
+TEST_F(ScreenLabels, AnItemRowShowsAPriceOnlyInTheShopAndACountWhereTheBagIsListed)
+{
+	CItemManager* items = Singleton<CItemManager>::GetInstance();
+	CInventory* inventory = Singleton<CInventory>::GetInstance();
+	items->Clear();
+	items->Set("data/odsbinary/ITEM_VALUE.she");
+	items->SetLanguage(0);
+	inventory->Clear_All();
+	ASSERT_EQ(1, inventory->AddItemID(21001, -1, 1));
+	CNpcVendor shop(1);
+	shop.SetStoreItem(0, 21001u);
+
+	BagLinks links;
+	ScopedScreenHost useHost(&links);
+	UI_Vender screen;
+	ASSERT_NO_FATAL_FAILURE(open(screen, "vender_ipad"));
+	struct Row
+	{
+		const char* where;
+		bool shop;
+		bool selling;
+		const char* text;
+	};
+	// The potion costs 30 and sells for half; the bag holds one.
+	const Row rows[] = {
+		{"the item screen's bag", false, false, "Potion   x1"},
+		{"the shop's wares", true, false, "Potion   30"},
+		{"the shop's sell list", true, true, "Potion   15   x1"},
+	};
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE(row.where);
+		if (row.shop)
+			screen.initVender(&shop);
+		else
+			screen.InitInven();
+		if (row.selling)
+		{
+			EXPECT_TRUE(menuTestPress(screen, "mode_btn"));
+		}
+		EXPECT_TRUE(menuTestPress(screen, "tab4_btn"));
+		EXPECT_EQ(row.text, menuTestFieldText(screen, "_root.item0_btn.label_txt"));
+	}
+	screen.Unload();
 	inventory->Clear_All();
 	items->Clear();
 }

@@ -2,8 +2,8 @@
 -- those of statedef.lua. Lysty's steal, call, hex and bond are performed where she stands; the
 -- spirit Agir's gale is the one strike of the creature her call brings; Taric, who joins on the
 -- ridge, strikes with his sling's stock (11), slings a stone (9) or brings stones down on every
--- foe (10). The revival potion (112) is handed over where the user stands. Escape (169) runs
--- off, and either gets away or comes back.
+-- foe (10). The healing potions (104) and the revival potion (112) are handed over where the
+-- user stands. Escape (169) runs off, and either gets away or comes back.
 SkillInfo = {
 	[1] = {"STATE_ATTACK"},
 	[2] = {"STATE_ATTACK"},
@@ -18,6 +18,7 @@ SkillInfo = {
 	[11] = {"STATE_ATTACK"},
 	[36] = {"STATE_AGIR_STRIKE"},
 	[100] = {"STATE_BOND"},
+	[104] = {"STATE_POTION"},
 	[112] = {"STATE_POTION"},
 	[146] = {"STATE_LIMITBREAK"},
 	[147] = {"STATE_LIMITBREAK"},

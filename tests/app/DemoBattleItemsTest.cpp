@@ -1,0 +1,166 @@
+// The demo's potions in its first battle, as a person reaches them: Lysty has joined, the bag
+// holds a Potion and a Revival Potion, and the HUD's Item tab, its entries and the target
+// buttons are tapped at their screen points. A potion offers the standing members, the
+// revival potion the fallen, the queued command reads the item's name, and the chosen member
+// is the one who gets up.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CInventory.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Battle.h"
+#include "tests/app/DemoBattleFixture.h"
+#include "tests/support/MenuTestSupport.h"
+
+using namespace pelune;
+
+namespace
+{
+
+const u32 Potion = 21001;
+const u32 RevivalPotion = 25101;
+
+class DemoBattleItems : public apptest::DemoBattleFixture
+{
+protected:
+	// The HUD's Item tab, and the places of the list's entries and of the three target buttons.
+	static constexpr int ItemTabX = 83, ItemTabY = 517;
+	static constexpr int EntryX = 473;
+	static constexpr int TargetY = 210;
+	static constexpr int TargetX[3] = {512, 704, 896};
+
+	void SetUp() override
+	{
+		ASSERT_NO_FATAL_FAILURE(startBattle("demo_battle_items"));
+		ASSERT_EQ(2, Db->m_nPartyNum) << "Zadozod and Lysty";
+		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
+		ASSERT_NE(nullptr, Lysty);
+		ASSERT_NO_FATAL_FAILURE(waitForPopup());
+		ASSERT_NO_FATAL_FAILURE(closePopup());
+		CInventory* bag = Singleton<CInventory>::GetInstance();
+		bag->AddItemID(Potion, -1, 1);
+		bag->AddItemID(RevivalPotion, -1, 1);
+		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
+		ASSERT_NE(nullptr, Hud);
+	}
+	void beforeBattle() override { State->AddPartyMember("lysty", "lysty", 1); }
+
+	//! The wolves are held back (their gauges kept empty), so that only the items act.
+	void frame(int count = 1) override
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			for (u16 w = 0; Db && w < Db->m_nEnemyNum; ++w)
+				if (CCharacterLogic* wolf = Db->GetCharacterLogic(w, TEAM_ENEMY))
+					wolf->m_CharInfo.Gauge = 0.0f;
+			DemoBattleFixture::frame();
+		}
+	}
+	//! Frames until the leader's gauge is full.
+	void waitForGauge()
+	{
+		for (int f = 0; f < 30 * Second && inPlay() && !gaugeFull(); ++f)
+			frame();
+		ASSERT_TRUE(gaugeFull());
+	}
+	//! The Item tab, then the entry whose label starts with name; false when none does.
+	bool chooseItem(const std::string& name)
+	{
+		tap(ItemTabX, ItemTabY);
+		frame(Second / 2);
+		for (int i = 0; i < 6; ++i)
+		{
+			const std::string path = "_root.list" + std::to_string(i) + "_btn";
+			if (menuTestClipShown(*Hud, path.c_str()) &&
+				menuTestFieldText(*Hud, (path + ".label_txt").c_str()).rfind(name, 0) == 0)
+			{
+				tap(EntryX, int((166 + 27 * i) * 1.875f));
+				frame(Second / 4);
+				return true;
+			}
+		}
+		return false;
+	}
+	//! The names on the target buttons that show, left to right.
+	std::vector<std::string> targets()
+	{
+		std::vector<std::string> names;
+		for (int i = 1; i <= 3; ++i)
+		{
+			const std::string path = "_root.target" + std::to_string(i) + "_btn";
+			if (menuTestClipShown(*Hud, path.c_str()))
+				names.push_back(menuTestFieldText(*Hud, (path + ".label_txt").c_str()));
+		}
+		return names;
+	}
+	//! A tap on the target button named name.
+	bool tapTarget(const std::string& name)
+	{
+		for (int i = 1; i <= 3; ++i)
+		{
+			const std::string path = "_root.target" + std::to_string(i) + "_btn";
+			if (menuTestClipShown(*Hud, path.c_str()) && menuTestFieldText(*Hud, (path + ".label_txt").c_str()) == name)
+			{
+				tap(TargetX[i - 1], TargetY);
+				return true;
+			}
+		}
+		return false;
+	}
+	static u32 count(u32 id) { return u32(Singleton<CInventory>::GetInstance()->GetItemIDCount(int(id))); }
+
+	UI_Battle* Hud = nullptr;
+	CCharacterLogic* Lysty = nullptr;
+};
+
+} // namespace
+
+TEST_F(DemoBattleItems, APotionOffersTheStandingMembersAndTheRevivalPotionTheFallen)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	ASSERT_TRUE(chooseItem("Potion"));
+	EXPECT_EQ((std::vector<std::string>{"Zadozod", "Lysty"}), targets()) << "the party, not the wolves";
+
+	// Lysty falls: the potion leaves her out, the revival potion offers her alone.
+	Lysty->ModifyHP(-100000.0f, false);
+	Lysty->CharStateStart(CCharacterLogic::STATE_DEAD);
+	frame(Second);
+	ASSERT_TRUE(Lysty->IsFallen());
+	ASSERT_TRUE(chooseItem("Potion"));
+	EXPECT_EQ(std::vector<std::string>{"Zadozod"}, targets());
+	ASSERT_TRUE(chooseItem("Revival Potion"));
+	EXPECT_EQ(std::vector<std::string>{"Lysty"}, targets());
+}
+
+TEST_F(DemoBattleItems, TheMemberTappedForThePotionIsHealedAndOneIsUsedUp)
+{
+	Hero->ModifyHP(-float(Hero->m_CharInfo.Stat.MaxHP) * 0.7f, false);
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	const float hp = Hero->m_CharInfo.Stat.HP;
+	ASSERT_TRUE(chooseItem("Potion"));
+	ASSERT_TRUE(tapTarget("Zadozod"));
+	EXPECT_EQ("Potion", menuTestFieldText(*Hud, "_root.queue1_btn.label_txt")) << "the queued command's name";
+	for (int f = 0; f < 10 * Second && inPlay() && count(Potion) > 0; ++f)
+		frame();
+	EXPECT_EQ(0u, count(Potion));
+	EXPECT_EQ(hp + 50.0f, Hero->m_CharInfo.Stat.HP) << "the potion's 50 HP";
+}
+
+TEST_F(DemoBattleItems, TheRevivalPotionTappedOnTheFallenLystyRaisesHer)
+{
+	Lysty->ModifyHP(-100000.0f, false);
+	Lysty->CharStateStart(CCharacterLogic::STATE_DEAD);
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	ASSERT_TRUE(Lysty->IsFallen());
+	ASSERT_TRUE(chooseItem("Revival Potion"));
+	ASSERT_TRUE(tapTarget("Lysty"));
+	EXPECT_EQ("Revival Potion", menuTestFieldText(*Hud, "_root.queue1_btn.label_txt"));
+	for (int f = 0; f < 10 * Second && inPlay() && Lysty->IsFallen(); ++f)
+		frame();
+	EXPECT_FALSE(Lysty->IsFallen());
+	EXPECT_EQ(0u, count(RevivalPotion));
+}
