@@ -192,9 +192,15 @@ void CCharacterLogic::StateAttackStart()
 	if (!selfTargeted && target)
 		fighterattack::face(*this, *target);
 
-	// A consumable lands here: its stat block is added to the fighter's live stats.
+	// A consumable lands here: its stat block is added to the live stats of the member it was
+	// aimed at (the one the player tapped), the user handing it over.
 	if (GetSkillType(skill) == 12)
-		m_CharInfo.Stat += Singleton<CItemManager>::GetInstance()->GetItem(static_cast<pelune::u32>(item)).m_Stat;
+	{
+		const auto& stat = Singleton<CItemManager>::GetInstance()->GetItem(static_cast<pelune::u32>(item)).m_Stat;
+		for (short t : m_TargetList)
+			if (CCharacterLogic* receiver = fighterattack::fighter(t))
+				receiver->m_CharInfo.Stat += stat;
+	}
 
 	if (m_pBattleManager)
 		m_pBattleManager->m_nRotateDir = (std::rand() % 2) != 0 ? 1 : -1;

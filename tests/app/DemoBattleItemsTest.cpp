@@ -164,3 +164,19 @@ TEST_F(DemoBattleItems, TheRevivalPotionTappedOnTheFallenLystyRaisesHer)
 	EXPECT_FALSE(Lysty->IsFallen());
 	EXPECT_EQ(0u, count(RevivalPotion));
 }
+
+TEST_F(DemoBattleItems, APotionTappedOnLystyHealsLystyNotTheLeaderWhoHandsItOver)
+{
+	Hero->ModifyHP(-float(Hero->m_CharInfo.Stat.MaxHP) * 0.7f, false);
+	Lysty->ModifyHP(-float(Lysty->m_CharInfo.Stat.MaxHP) * 0.7f, false);
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	const float heroHp = Hero->m_CharInfo.Stat.HP;
+	const float lystyHp = Lysty->m_CharInfo.Stat.HP;
+	ASSERT_TRUE(chooseItem("Potion"));
+	ASSERT_TRUE(tapTarget("Lysty"));
+	for (int f = 0; f < 10 * Second && inPlay() && count(Potion) > 0; ++f)
+		frame();
+	EXPECT_EQ(0u, count(Potion));
+	EXPECT_EQ(lystyHp + 50.0f, Lysty->m_CharInfo.Stat.HP) << "the potion's 50 HP go to the member tapped";
+	EXPECT_EQ(heroHp, Hero->m_CharInfo.Stat.HP) << "the leader only hands it over";
+}
