@@ -246,6 +246,18 @@ void CBoundCamera::smoothWallNormal(const vector3df& normal)
 		m_vWallNormal = normal;
 }
 
+bool CBoundCamera::crossesBlock(const vector3df& eye) const
+{
+	const vector3df span = eye - m_vLookPoint;
+	const float length = span.getLength();
+	float distance = 0.0f;
+	vector3df normal;
+	for (const pelune::core::aabbox3df& box : m_vecEyeBlocks)
+		if (!box.isPointInside(m_vLookPoint) && box.isPointInside(eye))
+			return true;
+	return length > 0.0f && nearestBlock(m_vLookPoint, span / length, length, distance, normal);
+}
+
 void CBoundCamera::moveEye()
 {
 	const vector3df q = m_vLookPoint + m_vCurDir * m_fCurDist + m_vWallNormal * BoundCameraWallLift;
@@ -253,6 +265,10 @@ void CBoundCamera::moveEye()
 	eye.X = 0.2f * eye.X + 0.8f * q.X;
 	eye.Y = 0.2f * eye.Y + 0.8f * q.Y;
 	eye.Z = 0.5f * eye.Z + 0.5f * q.Z;
+	// The eye eases faster across than up and down: coming in before a block from high above
+	// it, its eased place can cut through the block, though the wanted one stands before it.
+	if (crossesBlock(eye))
+		eye = q;
 	SetDir(-m_vCurDir);
 	SetPos(eye);
 	ResetRot();

@@ -67,6 +67,9 @@ private:
 	pelune::core::vector3df holdBeforeObstacle(CPhysicalWorld* world);
 	void smoothWallNormal(const pelune::core::vector3df& normal);
 	void moveEye();
+	//! Whether an eye there would stand in an eye block, or one would lie between it and the
+	//! look point.
+	bool crossesBlock(const pelune::core::vector3df& eye) const;
 	//! The distance within wanted at which the line from the body to the eye is clear.
 	float clearOfBody(CPhysicalWorld& world, float wanted) const;
 	//! The nearest entry into an eye block along the ray, with the face's normal.

@@ -101,8 +101,10 @@ const Approach Approaches[] = {
     {"the chest from the path", false, false, &Chest, {250, 700, 0}, {800, 700, 0}, {380, 550, 0}},
     {"the chest from the south", false, false, &Chest, {520, 420, 0}, {520, 950, 0}, {350, 560, 0}},
     {"the chest from the east", false, false, &Chest, {800, 700, 0}, {250, 700, 0}, {680, 850, 0}},
-    // The bird's body is wider and taller.
+    // The bird's body is wider and taller. From the path it comes off the west side along it,
+    // towards a point aside clear of Bram.
     {"the chest from the south, mounted", false, true, &Chest, {520, 300, 0}, {520, 1100, 0}, {150, 400, 0}},
+    {"the chest from the path, mounted", false, true, &Chest, {100, 700, 0}, {850, 700, 0}, {480, 380, 0}},
     {"the fire from the south", true, false, &Fire, {-420, -450, 0}, {-420, 300, 0}, {-250, -250, 0}},
     {"the fire from the north", true, false, &Fire, {-420, 250, 0}, {-420, -450, 0}, {-250, 150, 0}},
     {"the fire from the west", true, false, &Fire, {-750, -40, 0}, {-100, -40, 0}, {-650, 150, 0}},
@@ -121,7 +123,9 @@ TEST_F(FieldObstacles, TheStallTheChestAndTheFireHoldTheLeaderInFrontAndHeWalksR
 			onRidge = true;
 		}
 		Leader->m_bDisregard = true;
+		// Mounted: the bird's body at the bird's pace (the field's walk speed while riding).
 		Leader->SetRideBody(a.mounted);
+		Leader->m_bRiding = a.mounted;
 		const float body = a.mounted ? MountedBody : Body;
 		place(a.from);
 		frame(Second);
@@ -143,6 +147,7 @@ TEST_F(FieldObstacles, TheStallTheChestAndTheFireHoldTheLeaderInFrontAndHeWalksR
 		                                                  << aside.Y << ")";
 		EXPECT_GT(round, 0.5f * body) << a.name << ": round it he walked into it";
 		Leader->SetRideBody(false);
+		Leader->m_bRiding = false;
 		frame(Second / 2);
 	}
 }

@@ -1,0 +1,136 @@
+// The field camera by the demo field's trees (null driver, the build's content): turned round
+// the hero beside each tree, its eye stays out of every crown and no crown fills the frame;
+// following him past each tree, its eye never cuts through a crown as it comes in before it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/aabbox3d.h"
+#include "core/line3d.h"
+#include "scene/CSceneCollisionManager.h"
+#include "scene/ICameraSceneNode.h"
+#include "tests/app/DemoFieldFixture.h"
+
+using namespace pelune;
+using core::vector3df;
+using demofield::DemoField;
+using demofield::Second;
+
+namespace
+{
+
+// The trees of content/levels/demo_field.py and their crowns' size: 160 wide, from 150 to 290
+// above the floor.
+const float Trees[][2] = {{-600, -1500}, {650, -1400}, {-700, -300}, {800, -200}, {700, 500}, {380, 950},
+                          {-650, 900},   {-450, 1300}, {600, 1350},  {-900, 1900}, {900, 2000}, {-500, 2400},
+                          {500, 2450},   {0, 2700},    {-1200, 400}, {1200, 1000}, {-1300, -900}, {1100, -1100}};
+const float CrownHalf = 80.0f, CrownLow = 150.0f, CrownHigh = 290.0f;
+
+core::aabbox3df crown(const float* tree)
+{
+	return core::aabbox3df(vector3df(tree[0] - CrownHalf, tree[1] - CrownHalf, CrownLow),
+	                       vector3df(tree[0] + CrownHalf, tree[1] + CrownHalf, CrownHigh));
+}
+
+//! Where the ray first enters the box, as a share of its length (-1 when it misses).
+float entry(const core::aabbox3df& box, const vector3df& from, const vector3df& to)
+{
+	float enter = 0.0f, leave = 1.0f;
+	const float a[3] = {from.X, from.Y, from.Z}, b[3] = {to.X, to.Y, to.Z};
+	const float lo[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
+	const float hi[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+	for (int k = 0; k < 3; ++k)
+	{
+		const float d = b[k] - a[k];
+		if (std::fabs(d) < 1e-6f)
+		{
+			if (a[k] < lo[k] || a[k] > hi[k])
+				return -1.0f;
+			continue;
+		}
+		float t0 = (lo[k] - a[k]) / d, t1 = (hi[k] - a[k]) / d;
+		if (t0 > t1)
+			std::swap(t0, t1);
+		enter = std::max(enter, t0);
+		leave = std::min(leave, t1);
+		if (enter > leave)
+			return -1.0f;
+	}
+	return enter;
+}
+
+} // namespace
+
+TEST_F(DemoField, TheFieldCameraTurnedRoundTheHeroByEachTreeKeepsOutOfTheCrowns)
+{
+	Leader->m_bDisregard = true;
+	scene::CSceneCollisionManager* rays = App->getSceneMgr()->getSceneCollisionManager();
+	for (const auto& tree : Trees)
+	{
+		// Beside the trunk, under the crown's edge.
+		place(vector3df(tree[0] + 100.0f, tree[1] - 60.0f, 0.0f));
+		frame(Second);
+		for (int heading = 0; heading < 8; ++heading)
+		{
+			const float yaw = 0.785398f * static_cast<float>(heading);
+			State->m_FieldCamera.SetViewDirection_Immediate(vector3df(std::cos(yaw), std::sin(yaw), 0.3f).normalize());
+			frame(2 * Second);
+			scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+			const vector3df eye = camera->getAbsolutePosition();
+			for (const auto& other : Trees)
+				EXPECT_FALSE(crown(other).isPointInside(eye))
+				    << "by the tree at " << tree[0] << ", " << tree[1] << ", heading " << heading << ": the eye at "
+				    << eye.X << ", " << eye.Y << ", " << eye.Z << " stands in the crown at " << other[0] << ", "
+				    << other[1];
+			// The share of the frame that a crown covers before the hero's distance.
+			const float reach = (Leader->m_vPosition - eye).getLength();
+			int covered = 0, all = 0;
+			for (int y = 15; y < demofield::ScreenH; y += 30)
+				for (int x = 16; x < demofield::ScreenW; x += 32)
+				{
+					const core::line3df ray = rays->getRayFromScreenCoordinates(core::position2d<s32>(x, y), camera);
+					const vector3df dir = ray.getVector().normalize();
+					const vector3df end = eye + dir * reach;
+					bool hit = false;
+					for (const auto& other : Trees)
+						hit = hit || entry(crown(other), eye, end) >= 0.0f;
+					covered += hit;
+					++all;
+				}
+			const float share = static_cast<float>(covered) / static_cast<float>(all);
+			EXPECT_LT(share, 0.4f) << "by the tree at " << tree[0] << ", " << tree[1] << ", heading " << heading
+			                       << ": crowns cover " << share << " of the frame";
+		}
+	}
+}
+
+TEST_F(DemoField, TheFieldCameraFollowingTheHeroPastEachTreeKeepsOutOfTheCrowns)
+{
+	Leader->m_bDisregard = true;
+	for (const auto& tree : Trees)
+		for (int side = 0; side < 4; ++side)
+		{
+			// Walks past the tree, 120 to its side, the view behind him turned by side.
+			const float yaw = 1.5707963f * static_cast<float>(side);
+			const vector3df along(std::cos(yaw), std::sin(yaw), 0.0f), across(-along.Y, along.X, 0.0f);
+			const vector3df centre(tree[0], tree[1], 0.0f);
+			place(centre - along * 600.0f + across * 120.0f);
+			State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-along.X, -along.Y, 0.3f).normalize());
+			frame(Second);
+			for (int f = 0; f < 3 * Second; ++f)
+			{
+				stick(0.0f, -1.0f);
+				frame();
+				const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+				for (const auto& other : Trees)
+					EXPECT_FALSE(crown(other).isPointInside(eye))
+					    << "past the tree at " << tree[0] << ", " << tree[1] << ", side " << side << ", frame " << f
+					    << ": the eye at " << eye.X << ", " << eye.Y << ", " << eye.Z << " stands in the crown at "
+					    << other[0] << ", " << other[1];
+			}
+			stick(0.0f, 0.0f);
+			frame(5);
+		}
+}
