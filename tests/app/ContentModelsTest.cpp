@@ -288,7 +288,7 @@ TEST_F(ContentModels, TheFieldsHedgeKeepsTheLeaderOnTheFloorAtEveryEdge)
 	ASSERT_NO_FATAL_FAILURE(leveltests::runLevelLoading(State.get(), "demo_field"));
 	const vector3df outward[] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}};
 	for (const bool riding : {false, true})
-		for (const float step : {40.0f, 170.0f})
+		for (const float step : {40.0f, 170.0f, 500.0f, 1100.0f})
 			for (const vector3df& out : outward)
 			{
 				SCOPED_TRACE(testing::Message() << (riding ? "riding" : "on foot") << ", steps of " << step << " toward "
