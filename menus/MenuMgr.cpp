@@ -491,7 +491,11 @@ bool MenuMgr::routeTouch(const SEvent& event)
 			break;
 	}
 	if (modal > 0)
+	{
+		// Its moves and releases too: nothing under a popup acts on them.
 		dropPointerBelow(modal);
+		return true;
+	}
 	for (int i = 0; i < SlotCount; ++i)
 	{
 		if (m_pSlots[i] && m_SlotStates[i].visible && m_pSlots[i]->getEventResult())

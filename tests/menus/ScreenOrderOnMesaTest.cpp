@@ -352,11 +352,11 @@ TEST_F(ScreenOrderOnMesa, APopupLeavesTheButtonsUnderItUnlit)
 	event.MouseInput.X = 900;
 	event.MouseInput.Y = 260;
 	event.MouseInput.Event = pelune::EMIE_MOUSE_MOVED;
-	Mgr->onEvent(event);
+	EXPECT_TRUE(Mgr->onEvent(event)) << "the popup takes the move";
 	draw();
 	EXPECT_TRUE(near(at(900, 260), at(900, 190))) << "Map stays unlit under the dragged pointer";
 	event.MouseInput.Event = pelune::EMIE_LMOUSE_LEFT_UP;
-	Mgr->onEvent(event);
+	EXPECT_TRUE(Mgr->onEvent(event)) << "and the release";
 	draw();
 	EXPECT_TRUE(near(at(900, 260), at(900, 190))) << "and after the release";
 	EXPECT_TRUE(hud->getAnswerCallback() != nullptr) << "the question is still up";
