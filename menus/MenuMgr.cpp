@@ -324,6 +324,46 @@ void MenuMgr::setUIProcessEnable(int index, unsigned char enable)
 	screen->Update(100, false);
 }
 
+int MenuMgr::getModalSlot() const
+{
+	if (isSlotRunning(SlotGetItem))
+		if (UI_GetItem* hud = dynamic_cast<UI_GetItem*>(m_pSlots[SlotGetItem]))
+			if (hud->isPopupUp())
+				return SlotGetItem;
+	if (isSlotRunning(SlotTutorial))
+		if (UI_Tutorial* tips = dynamic_cast<UI_Tutorial*>(m_pSlots[SlotTutorial]))
+			if (tips->getVisibleFlag(UI_Tutorial::FlagPopup))
+				return SlotTutorial;
+	return -1;
+}
+
+bool MenuMgr::isConversationUp() const
+{
+	if (!isSlotRunning(SlotDialog))
+		return false;
+	const UI_Dialog* dialog = dynamic_cast<const UI_Dialog*>(m_pSlots[SlotDialog]);
+	return dialog && (dialog->m_showFlag[0] || dialog->m_showFlag[1]);
+}
+
+void MenuMgr::dropPointerBelow(int modal)
+{
+	for (int i = 1; i < modal && i < SlotCount; ++i)
+	{
+		// The tutorial's overlay keeps the touches it alone is given.
+		if (m_bTutorialOnly && i == SlotTutorial)
+			continue;
+		IMenuBase* screen = m_pSlots[i];
+		if (!m_SlotStates[i].visible || !isLoaded(screen))
+			continue;
+		screen->ResetFocus(0);
+		if (RenderFX::Controller* controller = screen->GetController(0))
+		{
+			controller->hover = nullptr;
+			controller->state = 0;
+		}
+	}
+}
+
 void MenuMgr::setSlotVisible(int index, bool visible)
 {
 	if (index < 0 || index >= SlotCount)
@@ -355,6 +395,13 @@ void MenuMgr::Update(int dt)
 			screen->Unload();
 		}
 	}
+	// A popup's backdrop leaves a conversation box readable; what lies under a popup is unlit.
+	if (isSlotRunning(SlotGetItem))
+		if (UI_GetItem* hud = dynamic_cast<UI_GetItem*>(m_pSlots[SlotGetItem]))
+			hud->setConversationUp(isConversationUp());
+	const int modal = getModalSlot();
+	if (modal > 0)
+		dropPointerBelow(modal);
 }
 
 void MenuMgr::Render()
@@ -429,6 +476,9 @@ bool MenuMgr::routeTouch(const SEvent& event)
 	}
 	if (m_nJoystickTouchID == touch.ID && isLoaded(m_pSlots[SlotJoystick]))
 		m_pSlots[SlotJoystick]->UpdateCursor(m_Cursor, 0);
+	// A popup holds the pointer: the walk ends at it, also for the moves and the release that
+	// set no event result, and the screens under it see no pointer.
+	const int modal = m_bTutorialOnly ? -1 : getModalSlot();
 	for (int i = SlotCount - 1; i >= 1; --i)
 	{
 		if (m_bTutorialOnly && i != SlotTutorial)
@@ -437,8 +487,14 @@ bool MenuMgr::routeTouch(const SEvent& event)
 		if (!m_SlotStates[i].visible || !isLoaded(screen))
 			continue;
 		screen->UpdateCursor(m_Cursor, 0);
-		if (m_pSlots[i] == screen && screen->getEventResult())
+		if (i == modal || (m_pSlots[i] == screen && screen->getEventResult()))
 			break;
+	}
+	if (modal > 0)
+	{
+		// Its moves and releases too: nothing under a popup acts on them.
+		dropPointerBelow(modal);
+		return true;
 	}
 	for (int i = 0; i < SlotCount; ++i)
 	{

@@ -181,6 +181,12 @@ public:
 	const SlotState& getSlotState(int index) const { return m_SlotStates[index < 0 || index >= SlotCount ? 0 : index]; }
 	//! True when the slot is visible and its screen holds a running movie.
 	bool isSlotRunning(int index) const;
+	//! The topmost running slot whose popup holds the pointer (the field HUD's question, notice
+	//! or information box, the tutorial's tip); -1 when none is up. While one is up only it and
+	//! the slots above it get the pointer; the screens under it see the pointer as gone.
+	int getModalSlot() const;
+	//! True when the conversation box of slot 5 is up.
+	bool isConversationUp() const;
 	//! Sets a slot's visible flag without its hide countdown: a hidden slot is neither drawn,
 	//! advanced nor touched. Showing needs a loaded movie; other slots are left alone.
 	void setSlotVisible(int index, bool visible);
@@ -243,6 +249,9 @@ private:
 	//! True when the screen holds a loaded movie (a player).
 	static bool isLoaded(IMenuBase* screen);
 	bool routeTouch(const pelune::SEvent& event);
+	//! The running screens below the modal slot lose the pointer: their focus, hover and press
+	//! are dropped, so no button of theirs is drawn lit.
+	void dropPointerBelow(int modal);
 
 	IMenuBase* m_pSlots[SlotCount];
 	SlotState m_SlotStates[SlotCount];

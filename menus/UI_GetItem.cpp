@@ -11,6 +11,7 @@
 #include "menus/MenuMgr.h"
 #include "menus/UI_Joystick.h"
 #include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
 
 namespace
 {
@@ -47,7 +48,7 @@ void getItemJoystick(bool show)
 
 UI_GetItem::UI_GetItem(const char* path)
 	: m_pAnswerCallback(nullptr), m_pNoticeCallback(nullptr), m_bPauseButtonShown(false), m_nObjectLabel(-1),
-	  m_pLabelledRoot(nullptr)
+	  m_pLabelledRoot(nullptr), m_bConversationUp(false), m_pConversationRoot(nullptr)
 {
 	if (path)
 		Create(path);
@@ -133,6 +134,23 @@ void UI_GetItem::setItemInfoPopup(bool show, const char* text)
 		getItemSlot(true);
 	const swfrt::as_value values[3] = {show, getItemText(text), CTextManager::GetInstance()->GetStr(kTextOk)};
 	InvokeASCallback("_root", "setInfoPopup", values, 3);
+}
+
+bool UI_GetItem::isPopupUp()
+{
+	swfrt::character* cover = GetRoot() ? Find("modal_btn") : nullptr;
+	return cover && cover->get_visible();
+}
+
+void UI_GetItem::setConversationUp(bool up)
+{
+	const void* root = GetRoot();
+	if (!root || (up == m_bConversationUp && root == m_pConversationRoot))
+		return;
+	m_bConversationUp = up;
+	m_pConversationRoot = root;
+	swfrt::as_value flag(up);
+	InvokeASCallback("_root", "setConversation", &flag, 1);
 }
 
 void UI_GetItem::Update(int milliseconds, bool catchUp)

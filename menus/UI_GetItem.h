@@ -66,6 +66,13 @@ public:
 	void hideSinglePopup();
 	void setItemInfoPopup(bool show, const char* text);
 
+	//! True while a question, a notice or the information box is up (the movie's touch cover
+	//! is shown); such a popup holds the pointer.
+	bool isPopupUp();
+	//! Tells the movie whether a conversation box is up, so that a popup's backdrop leaves the
+	//! box's band undimmed; sent when it changes or the movie was reloaded.
+	void setConversationUp(bool up);
+
 	AnswerCallback getAnswerCallback() const { return m_pAnswerCallback; }
 	NoticeCallback getNoticeCallback() const { return m_pNoticeCallback; }
 
@@ -90,6 +97,8 @@ private:
 	bool m_bPauseButtonShown;
 	int m_nObjectLabel;
 	const void* m_pLabelledRoot;
+	bool m_bConversationUp;
+	const void* m_pConversationRoot;
 };
 
 #endif

@@ -16,7 +16,11 @@
 #include "menus/UI_GetItem.h"
 #include "menus/UI_InGameMenu.h"
 #include "menus/UI_Joystick.h"
+#include "menus/UI_MainMenu.h"
 #include "menus/UI_Race.h"
+#include "menus/UI_SaveLoad.h"
+#include "menus/UI_Tutorial.h"
+#include "menus/UI_Vender.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/support/FakeMenuHost.h"
@@ -193,6 +197,169 @@ TEST_F(ScreenOrderOnMesa, TheRaceHudStaysOffThePauseMenu)
 
 	menu->OnFSCommand("3", "");
 	EXPECT_TRUE(Mgr->isSlotRunning(MenuMgr::SlotRace)) << "back in the race, the HUD is back";
+}
+
+// Each channel of the pixel is at most three quarters of the bare one: the screen under a
+// popup is dimmed there, so no button beside the plate looks as if it could be pressed.
+static bool dimmed(const Rgb& now, const Rgb& bare)
+{
+	for (int k = 0; k < 3; ++k)
+		if (now[k] * 4 > bare[k] * 3)
+			return false;
+	return true;
+}
+
+// The questions and the tip that a person met over the screens they ask about: beside the
+// plate, every button of the screen under it is dimmed; closing the popup brings it back.
+TEST_F(ScreenOrderOnMesa, APopupDimsTheButtonsBesideItsPlate)
+{
+	UI_GetItem* hud = slot<UI_GetItem>(MenuMgr::SlotGetItem, "getItem_ipad");
+	UI_MainMenu* title = slot<UI_MainMenu>(MenuMgr::SlotMainMenu, "mainMenu_ipad");
+	UI_SaveLoad* saves = slot<UI_SaveLoad>(MenuMgr::SlotSaveLoad, "saveLoad_ipad");
+	UI_Vender* shop = slot<UI_Vender>(MenuMgr::SlotVender, "vender_ipad");
+	UI_InGameMenu* menu = slot<UI_InGameMenu>(MenuMgr::SlotInGameMenu, "inGameMenu_ipad");
+	UI_Tutorial* tips = slot<UI_Tutorial>(MenuMgr::SlotTutorial, "tutorial_ipad");
+	ASSERT_TRUE(hud && title && saves && shop && menu && tips);
+
+	enum Opener
+	{
+		Title,
+		SaveSlots,
+		Shop,
+		PauseMenu,
+		Field
+	};
+	struct Case
+	{
+		const char* what;
+		Opener screen;
+		bool tip; // the tutorial's tip, else the field HUD's question
+		std::vector<std::pair<int, int>> beside; // buttons of the screen beside the plate
+	};
+	const Case cases[] = {
+		{"title: Start a new game? over Options", Title, false, {{400, 356}, {400, 400}, {950, 45}, {880, 545}}},
+		{"save slots: Load this game? over the slot row", SaveSlots, false, {{150, 258}, {870, 258}, {512, 550}}},
+		{"shop: the first tip over Buy", Shop, true, {{730, 364}, {920, 378}, {100, 558}, {300, 150}}},
+		{"pause menu: Quit to the title? over Quests", PauseMenu, false, {{900, 120}, {643, 470}, {870, 550}}},
+		{"field: Call the mount? beside the field buttons", Field, false, {{976, 48}, {940, 500}}},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		for (int s : {MenuMgr::SlotMainMenu, MenuMgr::SlotSaveLoad, MenuMgr::SlotVender, MenuMgr::SlotInGameMenu})
+			Mgr->setUIProcessEnable(s, 0);
+		hud->showPauseButton(false);
+		hud->setState(GameCommon::UI_BUTTON_HIDDEN);
+		for (int frame = 0; frame < 8; ++frame)
+			draw();
+		switch (c.screen)
+		{
+		case Title:
+			title->init();
+			break;
+		case SaveSlots:
+			Mgr->setUIProcessEnable(MenuMgr::SlotSaveLoad, 1);
+			saves->initLoad(0);
+			for (int k = 0; k < 4; ++k)
+				saves->setSaveLoadButton(true, k, "Aldmere", 1, "0:12", 3, 0);
+			break;
+		case Shop:
+			shop->initVender(nullptr);
+			break;
+		case PauseMenu:
+			menu->initFromField();
+			break;
+		case Field:
+			hud->setState(GameCommon::UI_BUTTON_NONE);
+			hud->showPauseButton(true);
+			break;
+		}
+		draw();
+		std::vector<Rgb> bare;
+		for (const auto& p : c.beside)
+		{
+			bare.push_back(at(p.first, p.second));
+			ASSERT_FALSE(near(bare.back(), {255, 0, 255})) << p.first << "," << p.second << " shows the screen";
+		}
+		if (c.tip)
+		{
+			tips->init();
+			tips->setPopup(true, "Choose what to buy, then press Buy.");
+		}
+		else
+			hud->setPopup(answer, "Are you sure?", "Yes", "No");
+		draw();
+		for (std::size_t k = 0; k < bare.size(); ++k)
+		{
+			const Rgb now = at(c.beside[k].first, c.beside[k].second);
+			EXPECT_TRUE(dimmed(now, bare[k])) << c.beside[k].first << "," << c.beside[k].second << ": " << now[0]
+											  << "," << now[1] << "," << now[2] << " from " << bare[k][0] << ","
+											  << bare[k][1] << "," << bare[k][2];
+		}
+		if (c.tip)
+			tips->setPopup(false, nullptr);
+		else
+			hud->hideMultiPopup();
+		draw();
+		for (std::size_t k = 0; k < bare.size(); ++k)
+			EXPECT_TRUE(near(at(c.beside[k].first, c.beside[k].second), bare[k])) << "the popup takes its dimming away";
+		if (c.tip)
+			Mgr->setUIProcessEnable(MenuMgr::SlotTutorial, 0);
+	}
+}
+
+// The pause menu's Leave asks "Quit to the title?": the button that asked is drawn unlit under
+// the question, and a tap beside the plate lights no button of the menu under it.
+TEST_F(ScreenOrderOnMesa, APopupLeavesTheButtonsUnderItUnlit)
+{
+	UI_GetItem* hud = slot<UI_GetItem>(MenuMgr::SlotGetItem, "getItem_ipad");
+	UI_InGameMenu* menu = slot<UI_InGameMenu>(MenuMgr::SlotInGameMenu, "inGameMenu_ipad");
+	ASSERT_TRUE(hud && menu);
+	menu->initFromField();
+	for (int frame = 0; frame < 8; ++frame)
+		draw();
+	// Status, Items and Map stand right of the plate; Leave, below it.
+	const Rgb leaveBare = at(643, 470);
+	const Rgb statusBare = at(900, 120);
+	ASSERT_TRUE(near(statusBare, at(900, 190))) << "two unlit buttons of one colour";
+
+	tap(643, 470);
+	draw();
+	ASSERT_TRUE(hud->getAnswerCallback() != nullptr || near(at(372, 290), {46, 84, 140})) << "the question is up";
+	const Rgb statusUnder = at(900, 120);
+	const Rgb leave = at(643, 470);
+	for (int k = 0; k < 3; ++k)
+	{
+		// Leave as dimmed as the untouched Status: its face is not lit by the tap that asked.
+		const int expected = statusBare[k] ? leaveBare[k] * statusUnder[k] / statusBare[k] : 0;
+		EXPECT_NEAR(expected, leave[k], 6) << "channel " << k << " of Leave";
+	}
+
+	tap(900, 120);
+	draw();
+	EXPECT_TRUE(near(at(900, 120), at(900, 190))) << "Status stays unlit under the question: " << at(900, 120)[2]
+												  << " against " << at(900, 190)[2];
+	EXPECT_TRUE(near(at(900, 120), statusUnder)) << "and as dim as before the tap";
+
+	// A drag from beside the plate across Map reaches no button either.
+	pelune::SEvent event;
+	event.EventType = pelune::EET_MOUSE_INPUT_EVENT;
+	event.MouseInput.ID = 1;
+	event.MouseInput.X = 1000;
+	event.MouseInput.Y = 200;
+	event.MouseInput.Event = pelune::EMIE_LMOUSE_PRESSED_DOWN;
+	Mgr->onEvent(event);
+	event.MouseInput.X = 900;
+	event.MouseInput.Y = 260;
+	event.MouseInput.Event = pelune::EMIE_MOUSE_MOVED;
+	EXPECT_TRUE(Mgr->onEvent(event)) << "the popup takes the move";
+	draw();
+	EXPECT_TRUE(near(at(900, 260), at(900, 190))) << "Map stays unlit under the dragged pointer";
+	event.MouseInput.Event = pelune::EMIE_LMOUSE_LEFT_UP;
+	EXPECT_TRUE(Mgr->onEvent(event)) << "and the release";
+	draw();
+	EXPECT_TRUE(near(at(900, 260), at(900, 190))) << "and after the release";
+	EXPECT_TRUE(hud->getAnswerCallback() != nullptr) << "the question is still up";
 }
 
 } // namespace screenorder
