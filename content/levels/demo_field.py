@@ -92,7 +92,8 @@ TREES = [(-600, -1500), (650, -1400), (-700, -300), (800, -200), (700, 500), (38
 
 
 def scenery():
-    boxes = [((0, 0, -5), (3000, 3000, 5), GRASS),
+    # The drawn grass reaches as far as the collision floor, and the hedge that ends it shows.
+    boxes = [((0, 0, -5), (FLOOR, FLOOR, 5), GRASS)] + hedge() + [
              ((0, 200, 0.5), (110, 1700, 0.5), PATH),
              ((750, 0, 0.5), (750, 90, 0.5), PATH),
              ((CLEARING_AT[0], CLEARING_AT[1], 0.8), (600, 500, 0.4), CLEARING)]

@@ -315,6 +315,42 @@ TEST_F(ContentModels, TheFieldsHedgeKeepsTheLeaderOnTheFloorAtEveryEdge)
 	leader->SetRideBody(false);
 }
 
+// What the leader walks on is drawn: the field's drawn scenery reaches as far as its collision
+// floor and shows the hedge that holds him, so he never walks on an unseen floor and seems to
+// float in the air.
+TEST_F(ContentModels, TheFieldsDrawnGroundAndHedgeReachAsFarAsItsCollisionFloor)
+{
+	join("zadozod");
+	ASSERT_NO_FATAL_FAILURE(leveltests::runLevelLoading(State.get(), "demo_field"));
+	scene::ISceneNode* scenery = App->getSceneMgr()->getRootSceneNode()->getSceneNodeFromName("scenery");
+	ASSERT_NE(nullptr, scenery);
+	ASSERT_TRUE(scenery->isVisible());
+	// The scene node may hold its mesh in a child: the boxes of the node and all below it.
+	core::aabbox3df drawn = scenery->getTransformedBoundingBox();
+	std::vector<scene::ISceneNode*> below(scenery->getChildren().begin(), scenery->getChildren().end());
+	while (!below.empty())
+	{
+		scene::ISceneNode* node = below.back();
+		below.pop_back();
+		drawn.addInternalBox(node->getTransformedBoundingBox());
+		below.insert(below.end(), node->getChildren().begin(), node->getChildren().end());
+	}
+	SCOPED_TRACE(testing::Message() << "drawn " << drawn.MinEdge.X << " " << drawn.MinEdge.Y << " " << drawn.MinEdge.Z << " to " << drawn.MaxEdge.X << " " << drawn.MaxEdge.Y << " " << drawn.MaxEdge.Z);
+	const vector3df outward[] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}};
+	for (const vector3df& out : outward)
+	{
+		SCOPED_TRACE(testing::Message() << "towards " << out.X << " " << out.Y);
+		// The last place the hedge lets the leader stand has floor under it...
+		const vector3df edge = out * 3850.0f;
+		vector3df ground;
+		ASSERT_TRUE(State->m_pPhysicsWorld->GetRayCollisionResult(edge + vector3df(0, 0, 100), vector3df(0, 0, -1),
+			ground, 1000.0f, nullptr, nullptr, nullptr, nullptr));
+		// ...and it is drawn, as is the hedge beyond it.
+		EXPECT_TRUE(drawn.isPointInside(vector3df(edge.X, edge.Y, -1.0f))) << "the ground under the last place";
+		EXPECT_TRUE(drawn.isPointInside(out * 3970.0f + vector3df(0, 0, 850.0f))) << "the hedge's top";
+	}
+}
+
 TEST_F(ContentModels, TheRidgesCampFireIsAParticleNodeWithItsAffectorsOverItsMarker)
 {
 	join("zadozod");

@@ -134,3 +134,30 @@ TEST_F(DemoField, TheFieldCameraFollowingTheHeroPastEachTreeKeepsOutOfTheCrowns)
 			frame(5);
 		}
 }
+
+// The hedge's inner face lies 3940 from the middle (content/levels/demo_field.py). Beside it,
+// with the view turned so that the eye would stand beyond it, the eye stays on the field's
+// side: from beyond, the floor is seen from outside and the hero seems to float in the air.
+TEST_F(DemoField, TheFieldCameraByTheHedgeKeepsItsEyeOnTheFieldsSide)
+{
+	Leader->m_bDisregard = true;
+	const float Hedge = 3940.0f;
+	const vector3df outward[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+	for (const vector3df& out : outward)
+		for (const float along : {-1200.0f, 0.0f, 1500.0f})
+		{
+			const vector3df side(-out.Y, out.X, 0.0f);
+			place(out * (Hedge - 150.0f) + side * along);
+			// The view from beyond the hedge, straight and slanting.
+			for (const float slant : {0.0f, 0.6f})
+			{
+				const vector3df from = (out + side * slant).normalize();
+				State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-from.X, -from.Y, 0.3f).normalize());
+				frame(2 * Second);
+				const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+				EXPECT_LT(eye.dotProduct(out), Hedge)
+				    << "by the hedge towards " << out.X << ", " << out.Y << " at " << along << ", slant " << slant
+				    << ": the eye at " << eye.X << ", " << eye.Y << ", " << eye.Z;
+			}
+		}
+}
