@@ -93,7 +93,7 @@ TREES = [(-600, -1500), (650, -1400), (-700, -300), (800, -200), (700, 500), (38
 
 def scenery():
     # The drawn grass reaches as far as the collision floor, and the hedge that ends it shows.
-    boxes = [((0, 0, -5), (FLOOR, FLOOR, 5), GRASS)] + hedge() + [
+    boxes = [((0, 0, -5), (FLOOR, FLOOR, 5), GRASS)] + hedge(DRAWN_HEDGE_H) + [
              ((0, 200, 0.5), (110, 1700, 0.5), PATH),
              ((750, 0, 0.5), (750, 90, 0.5), PATH),
              ((CLEARING_AT[0], CLEARING_AT[1], 0.8), (600, 500, 0.4), CLEARING)]
@@ -159,13 +159,15 @@ def race_markers():
 # brings it in close, and he drops out of the frame).
 FLOOR = 4000
 EDGE, HEDGE_T, HEDGE_H = FLOOR - 60, 60, 900
+# The drawn hedge is lower than the one that holds the party, so the sky shows above it.
+DRAWN_HEDGE_H = 300
 HEDGE = (0.12, 0.35, 0.12, 1)
 
 
-def hedge():
+def hedge(height=HEDGE_H):
     """Four boxes along the floor's edges, meeting at the corners."""
     mid, half = EDGE + HEDGE_T / 2, EDGE + HEDGE_T
-    h = HEDGE_H / 2
+    h = height / 2
     return [((0, mid, h), (half, HEDGE_T / 2, h), HEDGE), ((0, -mid, h), (half, HEDGE_T / 2, h), HEDGE),
             ((mid, 0, h), (HEDGE_T / 2, half, h), HEDGE), ((-mid, 0, h), (HEDGE_T / 2, half, h), HEDGE)]
 

@@ -347,7 +347,7 @@ TEST_F(ContentModels, TheFieldsDrawnGroundAndHedgeReachAsFarAsItsCollisionFloor)
 			ground, 1000.0f, nullptr, nullptr, nullptr, nullptr));
 		// ...and it is drawn, as is the hedge beyond it.
 		EXPECT_TRUE(drawn.isPointInside(vector3df(edge.X, edge.Y, -1.0f))) << "the ground under the last place";
-		EXPECT_TRUE(drawn.isPointInside(out * 3970.0f + vector3df(0, 0, 850.0f))) << "the hedge's top";
+		EXPECT_TRUE(drawn.isPointInside(out * 3970.0f + vector3df(0, 0, 250.0f))) << "the hedge, a body high";
 	}
 }
 
