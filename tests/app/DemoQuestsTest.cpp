@@ -1,0 +1,167 @@
+// The demo's quests and villagers as a person meets them (null driver, the build's content): a
+// new game, then frames through the application's own update at a fixed 40 ms step, talks
+// through the game's own TALK event.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "app/state/GameState.h"
+#include "game/actors/CCharNPC.h"
+#include "game/rpg/CInventory.h"
+#include "game/rpg/CQuestProc.h"
+#include "game/rpg/RaiseTrigger.h"
+#include "game/world/CNaviArrow.h"
+#include "scene/ISceneNode.h"
+#include "menus/UI_MenuBase.h"
+#include "tests/app/DemoFieldFixture.h"
+
+using namespace pelune;
+using core::vector3df;
+
+using demofield::DemoField;
+using demofield::Second;
+using demofield::flat;
+
+namespace
+{
+
+class DemoQuests : public DemoField
+{
+protected:
+	//! Walks up to the villager, waits for the focus, taps TALK and reads the talk to its end.
+	void talkTo(const char* name)
+	{
+		const CCharNPC* npc = object<CCharNPC>(name);
+		ASSERT_NE(nullptr, npc) << name;
+		place(npc->m_vPos + vector3df(120, 0, 0));
+		Leader->SetDir(vector3df(-1, 0, 0));
+		for (int f = 0; f < 3 * Second && State->m_pFocusNpc != npc; ++f)
+			frame();
+		ASSERT_EQ(npc, State->m_pFocusNpc) << name << " comes into focus";
+		State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
+		for (int page = 0; page < 20 && State->m_bPopupShown; ++page)
+		{
+			frame(Second / 2);
+			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
+			frame(2);
+		}
+		frame(Second);
+	}
+	void toRidge()
+	{
+		State->m_strLevelName = "demo_ridge";
+		State->m_strNextStartPos = "ridge_start";
+		State->Set_Child_State(PROC_LEVEL_LEAVING);
+		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
+			frame();
+		ASSERT_NO_FATAL_FAILURE(toField());
+		ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
+		Leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, Leader);
+	}
+	//! The way the guide arrow points from where the leader stands, in the ground plane.
+	vector3df arrowWay(const vector3df& at)
+	{
+		place(at);
+		frame(2 * Second);
+		const CNaviArrow* arrow = State->m_pNaviArrow;
+		if (!arrow || !arrow->GetMeshNode() || !arrow->GetMeshNode()->isVisible())
+			return vector3df();
+		vector3df way(arrow->m_vTargetPos.X - Leader->m_vPos.X, arrow->m_vTargetPos.Y - Leader->m_vPos.Y, 0.0f);
+		return way.normalize();
+	}
+};
+
+} // namespace
+
+TEST_F(DemoQuests, BramKeepsHisPostAfterHisTalkWhileTheLeaderWalksAway)
+{
+	CCharNPC* bram = object<CCharNPC>("bram");
+	ASSERT_NE(nullptr, bram);
+	const vector3df post = bram->m_vPos;
+	ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
+	EXPECT_TRUE(CQuestProc::GetInstance()->IsQuestDone(10));
+	float farthest = 0.0f;
+	// The leader goes about the meadow, back by Bram now and then.
+	const vector3df stops[] = {{0, -1200, 0}, {600, 200, 0}, {-800, -400, 0}, {post.X + 150, post.Y, 0}, {900, -900, 0}};
+	for (int round = 0; round < 3; ++round)
+		for (const vector3df& at : stops)
+		{
+			place(at);
+			for (int f = 0; f < 8 * Second; ++f)
+			{
+				frame();
+				farthest = std::max(farthest, flat(bram->m_vPos, post));
+			}
+		}
+	EXPECT_LT(farthest, 120.0f) << "Bram left his post, now at " << bram->m_vPos.X << ", " << bram->m_vPos.Y;
+}
+
+// The clearing's wolf beaten (its battle won) and Bram heard, in either order: the quest he gives
+// ends, pays, and no longer leads the guide arrow back to the meadow.
+TEST_F(DemoQuests, WolvesInTheClearingEndsWithTheWolfBeatenBeforeOrAfterBramsTalk)
+{
+	for (bool battleFirst : {true, false})
+	{
+		SCOPED_TRACE(battleFirst ? "the wolf beaten before the talk" : "the talk before the wolf");
+		if (!battleFirst)
+		{
+			TearDown();
+			SetUp();
+		}
+		CQuestProc* quests = CQuestProc::GetInstance();
+		const auto goldBefore = Singleton<CInventory>::GetInstance()->GetGold();
+		if (battleFirst)
+			quests->OnRaiseTrigger(RaiseTrigger(4, "wolf1"));
+		ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
+		ASSERT_TRUE(quests->IsQuestDone(10));
+		if (!battleFirst)
+		{
+			ASSERT_TRUE(quests->IsQuestHave(11)) << "Bram gives the wolves' quest";
+			quests->OnRaiseTrigger(RaiseTrigger(4, "wolf1"));
+		}
+		frame(Second);
+		EXPECT_FALSE(quests->IsQuestHave(11));
+		EXPECT_TRUE(quests->IsQuestDone(11));
+		EXPECT_GT(Singleton<CInventory>::GetInstance()->GetGold(), goldBefore) << "it pays its reward";
+		EXPECT_TRUE(quests->IsQuestHave(12)) << "Bram's satchel is still sought";
+	}
+}
+
+// As the player went: the wolf beaten, then Bram heard, Lysty and Taric not yet met. In the cave,
+// the gate open, the arrow leads on to the satchel's chest in the hall, then to the crystal in
+// the last chamber east of it, never back to the meadow (content/levels/demo_ridge.py: the
+// gate at y 1500, the chest at -500, 2000, the crystal at 1300, 1900).
+TEST_F(DemoQuests, InTheCaveTheArrowLeadsToTheSatchelThenToTheCrystal)
+{
+	CQuestProc* quests = CQuestProc::GetInstance();
+	quests->OnRaiseTrigger(RaiseTrigger(4, "wolf1"));
+	ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
+	ASSERT_TRUE(quests->IsQuestHave(12));
+	Leader->m_bDisregard = true;
+	ASSERT_NO_FATAL_FAILURE(toRidge());
+	Leader->m_bDisregard = true;
+	quests->OnRaiseTrigger(RaiseTrigger(7, "ridge_lever"));
+	frame(2 * Second);
+	// South of the open gate, in the first chamber: on through the gate.
+	for (const vector3df at : {vector3df(0, 1100, 0), vector3df(300, 1300, 0), vector3df(-200, 1250, 0)})
+	{
+		const vector3df way = arrowWay(at);
+		EXPECT_GT(way.Y, 0.5f) << "from " << at.X << ", " << at.Y << " the arrow points " << way.X << ", " << way.Y;
+	}
+	// In the hall, east of the chest: west to it.
+	{
+		const vector3df way = arrowWay(vector3df(200, 2000, 0));
+		EXPECT_LT(way.X, -0.7f) << "to the chest, the arrow points " << way.X << ", " << way.Y;
+	}
+	quests->OnRaiseTrigger(RaiseTrigger(7, "chest_satchel"));
+	frame(Second);
+	ASSERT_TRUE(quests->IsQuestDone(12));
+	ASSERT_TRUE(quests->IsQuestHave(13));
+	// By the chest: east to the crystal.
+	const vector3df way = arrowWay(vector3df(-300, 2000, 0));
+	EXPECT_GT(way.X, 0.7f) << "to the crystal, the arrow points " << way.X << ", " << way.Y;
+}
