@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CQuestProc.h"
 #include "game/rpg/RaiseTrigger.h"
+#include "game/world/CMapObject.h"
 #include "game/world/CNaviArrow.h"
 #include "scene/ISceneNode.h"
 #include "menus/UI_MenuBase.h"
@@ -32,7 +35,7 @@ class DemoQuests : public DemoField
 {
 protected:
 	//! Walks up to the villager, waits for the focus, taps TALK and reads the talk to its end.
-	void talkTo(const char* name)
+	void talkTo(const char* name, std::vector<std::string>* lines = nullptr)
 	{
 		const CCharNPC* npc = object<CCharNPC>(name);
 		ASSERT_NE(nullptr, npc) << name;
@@ -45,20 +48,22 @@ protected:
 		for (int page = 0; page < 20 && State->m_bPopupShown; ++page)
 		{
 			frame(Second / 2);
+			if (lines && State->m_chProcMode != PROC_BATTLE_PROG)
+				lines->push_back(State->m_strDialogText);
 			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
 			frame(2);
 		}
 		frame(Second);
 	}
-	void toRidge()
+	void toLevel(const char* level, const char* start)
 	{
-		State->m_strLevelName = "demo_ridge";
-		State->m_strNextStartPos = "ridge_start";
+		State->m_strLevelName = level;
+		State->m_strNextStartPos = start;
 		State->Set_Child_State(PROC_LEVEL_LEAVING);
 		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
 			frame();
 		ASSERT_NO_FATAL_FAILURE(toField());
-		ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
+		ASSERT_EQ(level, State->m_strCurrentLevel);
 		Leader = State->m_pFieldCharacter;
 		ASSERT_NE(nullptr, Leader);
 	}
@@ -142,7 +147,7 @@ TEST_F(DemoQuests, InTheCaveTheArrowLeadsToTheSatchelThenToTheCrystal)
 	ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
 	ASSERT_TRUE(quests->IsQuestHave(12));
 	Leader->m_bDisregard = true;
-	ASSERT_NO_FATAL_FAILURE(toRidge());
+	ASSERT_NO_FATAL_FAILURE(toLevel("demo_ridge", "ridge_start"));
 	Leader->m_bDisregard = true;
 	quests->OnRaiseTrigger(RaiseTrigger(7, "ridge_lever"));
 	frame(2 * Second);
@@ -164,4 +169,79 @@ TEST_F(DemoQuests, InTheCaveTheArrowLeadsToTheSatchelThenToTheCrystal)
 	// By the chest: east to the crystal.
 	const vector3df way = arrowWay(vector3df(-300, 2000, 0));
 	EXPECT_GT(way.X, 0.7f) << "to the crystal, the arrow points " << way.X << ", " << way.Y;
+}
+
+namespace
+{
+
+//! The number a line gives the party ("two of you"), 0 for none.
+int countNamed(std::string line)
+{
+	for (char& c : line)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	const char* words[] = {"alone", "two of", "three of", "four of", "both of", "the two", "the three"};
+	const int counts[] = {1, 2, 3, 4, 2, 2, 3};
+	for (std::size_t i = 0; i < sizeof words / sizeof *words; ++i)
+		if (line.find(words[i]) != std::string::npos)
+			return counts[i];
+	return 0;
+}
+
+} // namespace
+
+// Orin's lines fit the party before him, of two or of three: they give no other number, and name
+// all of the companions or none. Mira's way to the save stone is the way to the meadow's stone.
+TEST_F(DemoQuests, OrinSpeaksToThePartyThatStandsBeforeHimAndMiraPointsToTheMeadowsStone)
+{
+	const CMapObject* stone = object<CMapObject>("save1");
+	ASSERT_NE(nullptr, stone);
+	const CCharNPC* mira = object<CCharNPC>("mira");
+	ASSERT_NE(nullptr, mira);
+	std::vector<std::string> said;
+	ASSERT_NO_FATAL_FAILURE(talkTo("mira", &said));
+	ASSERT_FALSE(said.empty());
+	const vector3df to = stone->m_vPosition - mira->m_vPos;
+	const struct
+	{
+		const char* word;
+		bool holds;
+	} ways[] = {{"north", to.Y > std::fabs(to.X)}, {"south", -to.Y > std::fabs(to.X)},
+	            {"east", to.X > std::fabs(to.Y)}, {"west", -to.X > std::fabs(to.Y)}};
+	for (const auto& way : ways)
+		if (said[0].find(way.word) != std::string::npos)
+			EXPECT_TRUE(way.holds) << "Mira: " << said[0] << " (the stone lies " << to.X << ", " << to.Y << " from her)";
+
+	for (int size : {2, 3})
+	{
+		SCOPED_TRACE(size == 2 ? "Zadozod and Lysty" : "Zadozod, Lysty and Taric");
+		TearDown();
+		SetUp();
+		Leader->m_bDisregard = true;
+		run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\nKV.DoQuestComplete(40)\n");
+		if (size == 3)
+			run("KV.AddPartyMember(\"taric\", \"taric\", 1)\n");
+		frame(Second);
+		ASSERT_TRUE(CQuestProc::GetInstance()->IsQuestHave(42)) << "Orin's quest";
+		std::vector<std::string> lines;
+		ASSERT_NO_FATAL_FAILURE(talkTo("orin", &lines));
+		ASSERT_FALSE(lines.empty());
+		const int named = countNamed(lines[0]);
+		EXPECT_TRUE(named == 0 || named == size) << "Orin sends the party: " << lines[0];
+
+		// Won, and the field entered again: his thanks.
+		CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger(4, "thicket"));
+		for (int f = 0; f < 60 * Second && State->m_chProcMode != PROC_FIELD; ++f)
+			frame();
+		ASSERT_NO_FATAL_FAILURE(toLevel("demo_ridge", "ridge_start"));
+		ASSERT_NO_FATAL_FAILURE(toLevel("demo_field", "field_from_ridge"));
+		Leader->m_bDisregard = true;
+		lines.clear();
+		ASSERT_NO_FATAL_FAILURE(talkTo("orin", &lines));
+		ASSERT_FALSE(lines.empty());
+		const std::string& thanks = lines[0];
+		const int counted = countNamed(thanks);
+		EXPECT_TRUE(counted == 0 || counted == size) << "Orin thanks the party: " << thanks;
+		const bool lysty = thanks.find("Lysty") != std::string::npos, taric = thanks.find("Taric") != std::string::npos;
+		EXPECT_TRUE(size == 2 ? !taric : lysty == taric) << "Orin thanks the party: " << thanks;
+	}
 }
