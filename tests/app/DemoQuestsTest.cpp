@@ -5,8 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <map>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,6 +54,7 @@ protected:
 		}
 		frame(Second);
 	}
+	//! Leaves for the level, arriving at its start marker, as a portal or the world map does.
 	void toLevel(const char* level, const char* start)
 	{
 		State->m_strLevelName = level;
@@ -82,6 +82,8 @@ protected:
 
 } // namespace
 
+// Bram heard (his quests given), the leader goes about the meadow in the open, noticed by all:
+// Bram stays at his post by the path and does not walk after him.
 TEST_F(DemoQuests, BramKeepsHisPostAfterHisTalkWhileTheLeaderWalksAway)
 {
 	CCharNPC* bram = object<CCharNPC>("bram");
@@ -90,7 +92,7 @@ TEST_F(DemoQuests, BramKeepsHisPostAfterHisTalkWhileTheLeaderWalksAway)
 	ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
 	EXPECT_TRUE(CQuestProc::GetInstance()->IsQuestDone(10));
 	float farthest = 0.0f;
-	// The leader goes about the meadow, back by Bram now and then.
+	// Away and back by Bram now and then, clear of the clearing's wolf.
 	const vector3df stops[] = {{0, -1200, 0}, {600, 200, 0}, {-800, -400, 0}, {post.X + 150, post.Y, 0}, {900, -900, 0}};
 	for (int round = 0; round < 3; ++round)
 		for (const vector3df& at : stops)
