@@ -210,8 +210,12 @@ TEST_F(DemoQuests, OrinSpeaksToThePartyThatStandsBeforeHimAndMiraPointsToTheMead
 	} ways[] = {{"north", to.Y > std::fabs(to.X)}, {"south", -to.Y > std::fabs(to.X)},
 	            {"east", to.X > std::fabs(to.Y)}, {"west", -to.X > std::fabs(to.Y)}};
 	for (const auto& way : ways)
+	{
 		if (said[0].find(way.word) != std::string::npos)
+		{
 			EXPECT_TRUE(way.holds) << "Mira: " << said[0] << " (the stone lies " << to.X << ", " << to.Y << " from her)";
+		}
+	}
 
 	for (int size : {2, 3})
 	{
