@@ -301,11 +301,12 @@ function(kv_fuzzers)
   endforeach()
 endfunction()
 
-# Sources that cannot share a unity batch, compiled on their own; none today. A source whose
+# Sources that cannot share a unity batch, compiled on their own. A source whose
 # file-local helpers would clash with another's keeps them in a namespace named after it,
 # inside its anonymous one. Sources with options of their own (the pixel loops'
-# -ffp-contract=off) stay out of the batches without being listed.
-set(KV_UNITY_SKIP)
+# -ffp-contract=off) stay out of the batches without being listed. The demo's quest tests
+# compile alone, so that the batches of the app tests stay as they were.
+set(KV_UNITY_SKIP tests/app/DemoQuestsTest.cpp)
 
 # kv_build_settings(): called once every target is declared. With KV_UNITY the libraries and
 # tools compile their sources in batches of KV_UNITY_BATCH_SIZE, the test programs in batches

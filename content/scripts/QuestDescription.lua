@@ -10,6 +10,8 @@ KV.QuestDic_SetString(QUEST_CLEAR_WOLVES, 1, TEXT_QUEST_WOLVES, TEXT_BRAM_EAST)
 KV.QuestDic_AddTarget(QUEST_CLEAR_WOLVES, QUEST_TARGET_BATTLE_WON, "wolf1", 1)
 KV.QuestDic_SetNaviTarget(QUEST_CLEAR_WOLVES, "demo_field", "wolf1", 0, 0, 0)
 KV.QuestDic_Link(QUEST_TALK_TO_BRAM, QUEST_CLEAR_WOLVES)
+-- The wolf may be beaten before Bram is heard: the quest then ends as it begins.
+KV.QuestDic_RegEvent(QUEST_CLEAR_WOLVES, QUEST_EVENT_ACTIVATED, QUEST_CLEAR_WOLVES, "data/script/levelscript/bram_wolves.lua")
 KV.SetQuestReward(QUEST_CLEAR_WOLVES, 1, 50)
 KV.SetQuestReward(QUEST_CLEAR_WOLVES, 2, 21001)
 

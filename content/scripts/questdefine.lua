@@ -18,6 +18,8 @@ QUEST_TARGET_TOUCH = 8
 QUEST_EVENT_LEVEL = 0
 QUEST_EVENT_OPERATED = 7
 QUEST_EVENT_TOUCH = 8
+-- A quest became active (the event's target is the quest's id).
+QUEST_EVENT_ACTIVATED = 10
 
 -- Kinds of KV.SetQuestReward.
 QUEST_REWARD_GOLD = 1
