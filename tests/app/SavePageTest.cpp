@@ -7,6 +7,9 @@
 
 #include "app/state/SaveSlot.h"
 #include "game/data/CTextManager.h"
+#include "game/rpg/CQuestProc.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_SaveLoad.h"
 #include "menus/UI_WorldMap.h"
 #include "tests/app/GameGlueFixture.h"
 #include "tests/support/LogCapture.h"
