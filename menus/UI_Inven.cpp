@@ -39,6 +39,8 @@ enum
 
 const pelune::u32 InvenTexts[26] = {1071, 1072, 1073, 1074, 1075, 1076, 1077, 1078, 1059, 1015, 2218, 2219, 2220,
 	2221, 2579, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069, 1070, 2202};
+const int InvenTitleIndex = 9;
+const pelune::u32 InvenTextEquipmentTitle = 1017;
 const pelune::u32 InvenTextEmptyName = 1028;
 const pelune::u32 InvenTextEmptyDescription = 1029;
 const pelune::u32 InvenTextAutoQuestion = 2197;
@@ -274,6 +276,9 @@ void UI_Inven::setStr()
 	std::vector<std::string> texts;
 	for (pelune::u32 id : InvenTexts)
 		texts.push_back(game.text(id));
+	// The title names the screen the menu entry opened: equipment, or status.
+	if (m_nMode == 0)
+		texts[InvenTitleIndex] = game.text(InvenTextEquipmentTitle);
 	swfrt::as_value values[26];
 	for (int i = 0; i < 26; ++i)
 		values[i] = texts[i].c_str();

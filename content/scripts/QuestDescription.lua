@@ -28,7 +28,8 @@ KV.SetQuestReward(QUEST_FIND_SATCHEL, QUEST_REWARD_GOLD, 100)
 KV.SetQuestReward(QUEST_FIND_SATCHEL, QUEST_REWARD_ITEM, 13001)
 KV.RegTrophy(TROPHY_SATCHEL, 20, TEXT_TROPHY_SATCHEL, TROPHY_ON_QUEST, QUEST_FIND_SATCHEL)
 
--- Then the crystal in the cave's last chamber ends the first chapter.
+-- Then the crystal in the cave's last chamber ends the first chapter. Chapters count from 0
+-- here (0 is the first), so its end moves the story to chapter 1, shown as Chapter 2.
 KV.QuestDic_Add(QUEST_RIDGE_HEART)
 KV.QuestDic_SetString(QUEST_RIDGE_HEART, 1, TEXT_QUEST_HEART, TEXT_QUEST_HEART_BODY)
 KV.QuestDic_SetLog(QUEST_RIDGE_HEART, TEXT_QUEST_HEART_LOG)
@@ -36,7 +37,7 @@ KV.QuestDic_AddTarget(QUEST_RIDGE_HEART, QUEST_TARGET_TOUCH, "ridge_finale", 1)
 KV.QuestDic_SetNaviTarget(QUEST_RIDGE_HEART, "demo_ridge", "ridge_finale", 0, 0, 0)
 KV.QuestDic_Link(QUEST_FIND_SATCHEL, QUEST_RIDGE_HEART)
 KV.QuestDic_RegEvent(QUEST_RIDGE_HEART, QUEST_EVENT_TOUCH, "ridge_finale", "data/script/levelscript/ridge_finale.lua")
-KV.QuestDic_ChapterMove(QUEST_RIDGE_HEART, 2)
+KV.QuestDic_ChapterMove(QUEST_RIDGE_HEART, 1)
 
 -- Entering the field runs its level script.
 KV.QuestDic_RegEvent(0, QUEST_EVENT_LEVEL, "demo_field", "data/script/levelscript/demo_field.lua")

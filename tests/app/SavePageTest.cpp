@@ -7,6 +7,7 @@
 
 #include "app/state/SaveSlot.h"
 #include "game/data/CTextManager.h"
+#include "game/rpg/CQuestProc.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_SaveLoad.h"
 #include "menus/UI_WorldMap.h"

@@ -197,8 +197,12 @@ protected:
 std::string EquipmentScreenTest::s_movie;
 bool EquipmentScreenTest::s_startedFlash = false;
 
-const char* const kEquipStr = "setStr(t1071,t1072,t1073,t1074,t1075,t1076,t1077,t1078,t1059,t1015,t2218,t2219,"
-							  "t2220,t2221,t2579,t1061,t1062,t1063,t1064,t1065,t1066,t1067,t1068,t1069,t1070,t2202);";
+// The tenth text is the title: "Equipment" (1017) in mode 0, "Status" (1015) otherwise.
+std::string equipStr(pelune::u32 mode)
+{
+	return std::string("setStr(t1071,t1072,t1073,t1074,t1075,t1076,t1077,t1078,t1059,") + (mode == 0 ? "t1017" : "t1015") +
+		",t2218,t2219,t2220,t2221,t2579,t1061,t1062,t1063,t1064,t1065,t1066,t1067,t1068,t1069,t1070,t2202);";
+}
 const char* const kEquipNoPreview =
 	"setStateValueIncDec(-999999,-999999,-999999,-999999,-999999,-999999,-999999,-999999,-999999,-999999,-999999);";
 // taric (roster 2) lists before zadozod (roster 0): the member map's key order.
@@ -213,7 +217,6 @@ TEST_F(EquipmentScreenTest, OpeningSendsTheScreenInOrderForEachMode)
 {
 	addMember("zadozod");
 	addMember("taric");
-	const std::string head = std::string(kEquipStr) + kEquipParty + kEquipTaricPanel + kEquipNoPreview;
 	const struct
 	{
 		pelune::u32 mode;
@@ -226,6 +229,7 @@ TEST_F(EquipmentScreenTest, OpeningSendsTheScreenInOrderForEachMode)
 	for (const auto& row : rows)
 	{
 		Screen.initInven(row.mode);
+		const std::string head = equipStr(row.mode) + kEquipParty + kEquipTaricPanel + kEquipNoPreview;
 		EXPECT_EQ(head + row.tail, calls()) << "mode " << row.mode;
 		EXPECT_TRUE(Screen.checkVisible());
 		EXPECT_EQ(row.mode, Screen.getMode());
@@ -308,7 +312,7 @@ TEST_F(EquipmentScreenTest, MemberStepsWrapAroundThePartyAndAnEmptyPartyIgnoresT
 	Party.ReleaseAll();
 	Game.Abilities.clear();
 	Screen.initInven(0);
-	EXPECT_EQ(std::string(kEquipStr) + "setPartyInfo(0,-1,-1,-1,-1,-1,-1,-1,-1);" + kEquipNoPreview + kEquipEmptyWorn +
+	EXPECT_EQ(equipStr(0) + "setPartyInfo(0,-1,-1,-1,-1,-1,-1,-1,-1);" + kEquipNoPreview + kEquipEmptyWorn +
 			  "initInven();",
 		calls());
 	for (const char* command : {"14", "15", "10", "16", "17", "20"})

@@ -140,4 +140,52 @@ TEST_F(QuestLogTest, OtherCommandsChangeNothing)
 	EXPECT_EQ(0, m_links.reopened);
 }
 
+double memberOf(swfrt::character* clip, const char* name)
+{
+	swfrt::as_value value;
+	if (clip)
+		clip->get_member(swfrt::kx_stringi(name), &value);
+	return value.to_number();
+}
+
+TEST_F(QuestLogTest, FiveLongLogEntriesStayInTheirBoxAboveBack)
+{
+	// The demo's five longest entries, each wrapping to two lines.
+	m_screen.init();
+	m_screen.setLog("Taric, the herder by the fire, joined you; the wolves that smelled his smoke were beaten.\n"
+					"Orin sent you and Lysty against the boars of the clearing.\n"
+					"Lysty offered to travel with you once the wolves were gone.\n"
+					"Heard Bram's tale of the wolves from the ridge.\n"
+					"Reached the crystal at the heart of the ridge.\n");
+	swfrt::character* log = m_screen.Find("_root.log_txt");
+	swfrt::character* box = m_screen.Find("_root.log_bg");
+	swfrt::character* back = m_screen.Find("_root.back_btn");
+	ASSERT_NE(nullptr, log);
+	ASSERT_NE(nullptr, box);
+	ASSERT_NE(nullptr, back);
+	const double height = memberOf(log, "textHeight");
+	EXPECT_GT(height, 6 * 18) << "the entries wrap past five lines";
+	const double bottom = memberOf(log, "_y") + height;
+	EXPECT_LE(bottom, memberOf(box, "_y") + memberOf(box, "_height"));
+	EXPECT_LE(bottom, memberOf(back, "_y"));
+	EXPECT_LE(memberOf(box, "_y") + memberOf(box, "_height"), memberOf(back, "_y"));
+}
+
+TEST_F(QuestLogTest, NoMarkStaysBesideAQuestThatIsDone)
+{
+	openAndFill(3);
+	press("quest2_btn");
+	ASSERT_TRUE(visible("_root.sel_mark"));
+
+	// The third quest is done: two buttons are left and the kept pick marks nothing.
+	openAndFill(2);
+	EXPECT_FALSE(visible("_root.quest2_btn"));
+	EXPECT_FALSE(visible("_root.sel_mark"));
+	EXPECT_EQ("", text("_root.desc_txt"));
+
+	openAndFill(3);
+	EXPECT_TRUE(visible("_root.sel_mark")) << "the pick comes back with its quest";
+	EXPECT_EQ("Body 2", text("_root.desc_txt"));
+}
+
 } // namespace

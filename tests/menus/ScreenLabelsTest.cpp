@@ -32,6 +32,9 @@
 #include "menus/UI_Option.h"
 #include "menus/UI_SaveLoad.h"
 #include "menus/UI_Vender.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
 #include "tests/support/FakeFieldHudGame.h"
 #include "tests/support/ScopedScreenHost.h"
 #include "tests/support/FakeMenuHost.h"
@@ -236,7 +239,7 @@ TEST_F(ScreenLabels, TheStatusScreenNamesItsStatisticsAndItsButtons)
 {
 	UI_Inven inven;
 	ASSERT_NO_FATAL_FAILURE(open(inven, "inven_ipad"));
-	inven.setStr();
+	inven.initInven(1);
 	EXPECT_EQ("Status", menuTestFieldText(inven, "_root.title_txt"));
 	EXPECT_EQ("Back", menuTestFieldText(inven, "_root.close_btn.label_txt"));
 	EXPECT_EQ("Weapon", menuTestFieldText(inven, "_root.tab_txt0"));
@@ -252,6 +255,42 @@ TEST_F(ScreenLabels, TheStatusScreenNamesItsStatisticsAndItsButtons)
 	EXPECT_EQ("ATK 7", menuTestFieldText(inven, "_root.stat_txt2"));
 	EXPECT_EQ("CRI DMG 7", menuTestFieldText(inven, "_root.stat_txt7"));
 	EXPECT_EQ("EVA 7", menuTestFieldText(inven, "_root.stat_txt10"));
+	inven.Unload();
+}
+
+double screenLabelsMember(IMenuBase& screen, const std::string& path, const char* member)
+{
+	swfrt::as_value value;
+	if (swfrt::character* clip = screen.Find(path.c_str()))
+		clip->get_member(swfrt::kx_stringi(member), &value);
+	return value.to_number();
+}
+
+TEST_F(ScreenLabels, TheEquipmentScreenIsTitledSoAndItsWornTextsKeepAboveTheNextLabel)
+{
+	UI_Inven inven;
+	ASSERT_NO_FATAL_FAILURE(open(inven, "inven_ipad"));
+	inven.initInven(0);
+	EXPECT_EQ("Equipment", menuTestFieldText(inven, "_root.title_txt"));
+	inven.initInven(1);
+	EXPECT_EQ("Status", menuTestFieldText(inven, "_root.title_txt"));
+
+	inven.initInven(0);
+	const std::string empty = CTextManager::GetInstance()->GetStr(1029);
+	ASSERT_FALSE(empty.empty());
+	for (const std::string& description : {empty, std::string("A blade forged in the ridge's ember pits; it bites deeper.")})
+		for (int tab = 0; tab < 4; ++tab)
+		{
+			SCOPED_TRACE(description + " on tab " + std::to_string(tab));
+			const swfrt::as_value values[2] = {"Nothing worn", description.c_str()};
+			inven.InvokeASCallback("_root", ("setInvenBtn" + std::to_string(tab)).c_str(), values, 2);
+			const std::string field = "_root.wdesc_txt" + std::to_string(tab);
+			ASSERT_EQ(description, menuTestFieldText(inven, field.c_str()));
+			const double bottom =
+				screenLabelsMember(inven, field, "_y") + screenLabelsMember(inven, field, "textHeight");
+			const std::string below = tab < 3 ? "_root.tab_txt" + std::to_string(tab + 1) : "_root.sk_btn0";
+			EXPECT_LE(bottom, screenLabelsMember(inven, below, "_y")) << below;
+		}
 	inven.Unload();
 }
 

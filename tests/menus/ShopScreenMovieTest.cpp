@@ -40,7 +40,7 @@ public:
 		member.rosterIndex = position == 0 ? 3 : -1;
 		member.name = "Zadozod";
 		member.level = 5;
-		member.hp = 20;
+		member.hp = Hp;
 		member.mp = 4;
 		member.maxHp = 50;
 		member.maxMp = 9;
@@ -49,10 +49,19 @@ public:
 	bool useItem(int member, int tab, int index) override
 	{
 		Log += "use " + std::to_string(member) + " " + std::to_string(tab) + " " + std::to_string(index) + ";";
+		if (!Drinks)
+			return true;
+		// A drink heals 30 and is gone from the bag.
+		Hp += 30;
+		std::vector<CItem> list = Singleton<CInventory>::GetInstance()->GetItemTypeLIst_Inven(tab, "All");
+		if (index >= 0 && index < static_cast<int>(list.size()))
+			Singleton<CInventory>::GetInstance()->RemoveItemID(list[static_cast<size_t>(index)].m_nID, 1);
 		return true;
 	}
 	void reopenInGameMenu() override { Log += "ingame;"; }
 	UI_Vender::AnswerCallback Answer = nullptr;
+	bool Drinks = false;
+	int Hp = 20;
 	std::string Message;
 	std::string Log;
 };
@@ -177,6 +186,64 @@ TEST_F(ShopScreenMovieTest, ItemUsePicksAMemberAndCallsTheZavera)
 	press("close_btn");
 	EXPECT_EQ("ingame;", m_links.Log);
 	EXPECT_FALSE(m_pScreen->isItemUseOpen());
+}
+
+TEST_F(ShopScreenMovieTest, SwitchingBackFromSellingShowsTheShopsTabsAgain)
+{
+	m_shop.SetSPItemSize(1);
+	m_shop.SetSPItem(0, 21001u);
+	ASSERT_EQ(1, Singleton<CInventory>::GetInstance()->AddItemID(21001, -1, 2));
+	m_pScreen->initVender(&m_shop);
+	EXPECT_TRUE(visible("_root.tab5_btn"));
+	EXPECT_TRUE(visible("_root.icon5_mc"));
+
+	press("mode_btn");
+	EXPECT_FALSE(visible("_root.tab5_btn")) << "the bag has no specials tab";
+	press("tab4_btn");
+	press("item0_btn");
+	press("action_btn");
+	ASSERT_NE(nullptr, m_links.Answer);
+	m_links.Answer(true);
+	EXPECT_EQ(1u, Singleton<CInventory>::GetInstance()->GetItemIDCount(21001));
+
+	press("mode_btn");
+	EXPECT_TRUE(visible("_root.tab5_btn"));
+	EXPECT_TRUE(visible("_root.icon5_mc"));
+	press("tab5_btn");
+	EXPECT_TRUE(visible("_root.item0_btn"));
+}
+
+TEST_F(ShopScreenMovieTest, AUseRedrawsTheMembersAndAUsedUpRowIsNoLongerPicked)
+{
+	CItem honey;
+	honey.SetItemAll(21002, "honey", 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "All", 0, 0.0f, 0, "honey", 3, 0, 0, 0);
+	Singleton<CItemManager>::GetInstance()->AddItemTable(honey);
+	ASSERT_EQ(1, Singleton<CInventory>::GetInstance()->AddItemID(21001, -1, 2));
+	ASSERT_EQ(1, Singleton<CInventory>::GetInstance()->AddItemID(21002, -1, 1));
+	m_links.Drinks = true;
+	m_pScreen->InitInven();
+	press("tab4_btn");
+	const std::string first = text("_root.item0_btn.label_txt");
+	ASSERT_NE(std::string::npos, first.find("x2")) << first;
+
+	// Two left: the row keeps its pick and the member's button reads the healed HP.
+	press("item0_btn");
+	const std::string description = text("_root.desc_txt");
+	press("member0_btn");
+	EXPECT_EQ("Zadozod Lv5 50/50 4/9", text("_root.member0_btn.label_txt"));
+	EXPECT_EQ(description, text("_root.desc_txt"));
+	EXPECT_TRUE(visible("_root.action_btn"));
+
+	// The last one: the row now holds the next item, so nothing is picked.
+	press("member0_btn");
+	EXPECT_EQ("Zadozod Lv5 80/50 4/9", text("_root.member0_btn.label_txt"));
+	EXPECT_EQ(0u, Singleton<CInventory>::GetInstance()->GetItemIDCount(21001));
+	EXPECT_TRUE(visible("_root.item0_btn"));
+	EXPECT_EQ("", text("_root.desc_txt"));
+	EXPECT_FALSE(visible("_root.action_btn"));
+	m_links.Log.clear();
+	press("member0_btn");
+	EXPECT_EQ("", m_links.Log) << "no row is picked";
 }
 
 } // namespace
