@@ -384,6 +384,56 @@ TEST_F(BattleAim, EscapeRunsOffAndEitherGetsAwayOrComesBack)
 	}
 }
 
+// With a mate, Auto leads her: lit, she fights by herself while the hero waits for the player;
+// tapped off, the button stays plain and she too waits for a command.
+class BattleAimWithMate : public BattleAim
+{
+protected:
+	void beforeBattle() override { State->AddPartyMember("lysty", "lysty", 1); }
+	CCharacterLogic* mate() const { return Db->GetCharacterLogic(1, TEAM_PLAYER); }
+	//! Frames until the mate has struck or the time is up.
+	bool mateActsWithin(int frames)
+	{
+		for (int f = 0; f < frames && inPlay(); ++f)
+		{
+			frame();
+			const u32 kind = mate()->GetKind();
+			if (kind == CCharacterLogic::KIND_ATTACK || kind == CCharacterLogic::KIND_MOVEBEFOREATTACK ||
+				kind == CCharacterLogic::KIND_READY || kind == CCharacterLogic::KIND_LIMITBREAK)
+				return true;
+		}
+		return false;
+	}
+};
+
+TEST_F(BattleAimWithMate, AutoShowsWhatTheMateDoes)
+{
+	ASSERT_NE(nullptr, mate());
+	if (State->m_bFullPartyControl)
+	{
+		tap(AutoX, AutoY);
+		frame(Second / 2);
+	}
+	ASSERT_FALSE(State->m_bFullPartyControl);
+	EXPECT_TRUE(shown("auto_mc")) << "Auto on: the lit badge";
+	EXPECT_EQ("Auto", std::string(member("party_mode_txt", "text").to_string()));
+	EXPECT_EQ(100, member("party_btn", "_alpha").to_number());
+	EXPECT_TRUE(mateActsWithin(20 * Second)) << "Auto on, the mate fights by herself";
+	EXPECT_TRUE(Hero->IsEmptyActionWaitListInUI());
+
+	tap(AutoX, AutoY);
+	frame(Second / 2);
+	ASSERT_TRUE(State->m_bFullPartyControl);
+	EXPECT_FALSE(shown("auto_mc")) << "Auto off: no badge";
+	EXPECT_EQ("", std::string(member("party_mode_txt", "text").to_string()));
+	EXPECT_EQ(100, member("party_btn", "_alpha").to_number()) << "off is not greyed as if out of use";
+	// Her blow under way ends; from then on she waits with her gauge full.
+	for (int f = 0; f < 20 * Second && inPlay() && mate()->m_CharInfo.Gauge < mate()->m_CharInfo.GaugeMax; ++f)
+		frame();
+	ASSERT_GE(mate()->m_CharInfo.Gauge, mate()->m_CharInfo.GaugeMax);
+	EXPECT_FALSE(mateActsWithin(5 * Second)) << "Auto off, the mate waits for her command";
+}
+
 // The first battle's popup, as it first shows: over the fight, not over its opening view.
 class BattleTutorialView : public apptest::DemoBattleFixture
 {
