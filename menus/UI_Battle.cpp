@@ -15,7 +15,10 @@
 #include "menus/UI_BattleResult.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_Transition.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_object.h"
 #include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
 
 namespace
 {
@@ -113,6 +116,7 @@ void UI_Battle::SetFirstScreen(int gauge, bool fullPartyControl)
 	setStr();
 	swfrt::as_value control(fullPartyControl ? 1 : 0);
 	InvokeASCallback("_root", "initSWF", &control, 1);
+	showPartyControl(false);
 	setWinButton(m_nWinButton);
 	SetAction(gauge);
 	if (s_pBattle)
@@ -147,6 +151,57 @@ void UI_Battle::SetEndScreen()
 		}
 	}
 	clearPopups();
+}
+
+bool UI_Battle::leadsOthers() const
+{
+	if (!s_pBattle)
+		return false;
+	int standing = 0;
+	for (const BattleHudFighter& fighter : s_pBattle->GetFighters(true))
+		if (!fighter.isDown())
+			++standing;
+	return standing > 1;
+}
+
+void UI_Battle::setClipMember(const char* clip, const char* member, const swfrt::as_value& value)
+{
+	swfrt::character* root = GetFlashRoot();
+	swfrt::as_value object;
+	if (root && root->get_member(swfrt::kx_stringi(clip), &object) && object.to_object())
+		object.to_object()->set_member(swfrt::kx_stringi(member), value);
+}
+
+void UI_Battle::showPartyControl(bool sendMode)
+{
+	// The controlled member always waits for the player; Auto leads only the others.
+	m_bLeadsOthers = leadsOthers();
+	if (sendMode)
+	{
+		swfrt::as_value flag(getFullPartyControlMode() ? 1 : 0);
+		InvokeASCallback("_root", "setFullPartyControlMode", &flag, 1);
+	}
+	if (m_bLeadsOthers)
+	{
+		// On shows the lit badge; off is a plain button, not a greyed one.
+		setClipMember("party_btn", "_alpha", swfrt::as_value(100));
+		return;
+	}
+	setClipMember("party_btn", "_alpha", swfrt::as_value(50));
+	setClipMember("auto_mc", "_visible", swfrt::as_value(false));
+	setClipMember("party_mode_txt", "text", swfrt::as_value(""));
+}
+
+void UI_Battle::refreshPartyControl()
+{
+	if (m_bHudShown && leadsOthers() != m_bLeadsOthers)
+		showPartyControl(true);
+}
+
+void UI_Battle::closeChoices()
+{
+	call("initTabButton");
+	call("clearTargets");
 }
 
 void UI_Battle::setStr()
@@ -308,6 +363,10 @@ void UI_Battle::setQueue(int mode, const std::vector<BattleHudQueued>& queue, in
 		swfrt::as_value(skills[1]), swfrt::as_value(skills[2]), swfrt::as_value(effects[0]), swfrt::as_value(effects[1]),
 		swfrt::as_value(effects[2])};
 	InvokeASCallback("_root", "setQueue", values, 8);
+	// A command queued, taken, cancelled or handed on: the target buttons of its choice go.
+	call("clearTargets");
+	if (mode == 0 || mode == 2 || mode == 4)
+		call("initTabButton");
 }
 
 void UI_Battle::setQueue(int mode, std::list<GameCommon::SSKILL_USE>& queue, int index)
@@ -435,14 +494,17 @@ void UI_Battle::OnFSCommand(const char* command, const char* args)
 	{
 	case kBattleCmdAttack:
 		m_bTargetListLocked = false;
+		closeChoices();
 		battleCommand(11);
 		break;
 	case kBattleCmdItemTab:
 		m_bTargetListLocked = false;
+		call("clearTargets");
 		setItemTotButton();
 		call("completeSetItemButton");
 		break;
 	case kBattleCmdRunAway:
+		closeChoices();
 		battleCommand(1, {0});
 		break;
 	case kBattleCmdRunAwayOn:
@@ -483,18 +545,16 @@ void UI_Battle::OnFSCommand(const char* command, const char* args)
 		break;
 	case kBattleCmdSkillTab:
 		m_bTargetListLocked = false;
-		call("initTabButton");
+		closeChoices();
 		battleCommand(8);
 		setSkillEnd();
 		call("completeSetSkillButton");
 		break;
 	case kBattleCmdPartyControl:
-	{
-		swfrt::as_value flag(getFullPartyControlMode() ? 1 : 0);
-		InvokeASCallback("_root", "setFullPartyControlMode", &flag, 1);
+		showPartyControl(true);
 		break;
-	}
 	case kBattleCmdNextMember:
+		closeChoices();
 		battleCommand(10);
 		break;
 	case kBattleCmdLimitBreak:
@@ -504,6 +564,7 @@ void UI_Battle::OnFSCommand(const char* command, const char* args)
 		break;
 	}
 	case kBattleCmdSelectMode:
+		closeChoices();
 		battleCommand(13);
 		break;
 	case kBattleCmdRunAwayCancel:
@@ -511,6 +572,10 @@ void UI_Battle::OnFSCommand(const char* command, const char* args)
 			s_pBattle->RunAwayCancel();
 		break;
 	case kBattleCmdToggleControl:
+		// Alone, the controlled member has nobody for Auto to lead.
+		if (!leadsOthers())
+			break;
+		closeChoices();
 		battleCommand(9);
 		break;
 	case kBattleCmdWin:

@@ -125,6 +125,17 @@ public:
 
 private:
 	void clearPopups();
+	//! More than one party member stands: Auto has others to lead.
+	bool leadsOthers() const;
+	//! Auto as it holds: out of use and unmarked while the controlled member stands alone;
+	//! sendMode sends the party-control mode to the movie first.
+	void showPartyControl(bool sendMode);
+	//! showPartyControl again when a member fell or rose since.
+	void refreshPartyControl();
+	//! Shuts the skill or item list and takes the target buttons away.
+	void closeChoices();
+	//! A member of one of the movie's clips.
+	void setClipMember(const char* clip, const char* member, const swfrt::as_value& value);
 	bool popupOverlaps(int x, int y) const;
 	//! Clamps and bands a popup over a fighter.
 	void placePopup(int& x, int& y, int minX, int sizeX, int minY, int sizeY, int h) const;
@@ -135,6 +146,8 @@ private:
 	int m_nWinButton;
 	int m_nUseAllSkill;
 	bool m_bTargetListLocked;
+	//! What showPartyControl last showed.
+	bool m_bLeadsOthers = false;
 	PopupPos m_PopupPos[kPopupCount];
 
 	static IBattleHudSink* s_pBattle;

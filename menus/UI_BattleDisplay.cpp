@@ -131,6 +131,7 @@ void UI_Battle::setCharacter_HP(int slot, int hp, int maxHp)
 {
 	swfrt::as_value values[3] = {swfrt::as_value(slot), swfrt::as_value(hp), swfrt::as_value(maxHp)};
 	InvokeASCallback("_root", "setCharHp", values, 3);
+	refreshPartyControl();
 }
 
 void UI_Battle::setCharacter_MP(int slot, int mp, int maxMp)
@@ -155,6 +156,7 @@ void UI_Battle::SetAction(int gauge)
 {
 	swfrt::as_value value(gauge + 1);
 	InvokeASCallback("_root", "SetAction", &value, 1);
+	refreshPartyControl();
 }
 
 void UI_Battle::setTotalDamage(int total)

@@ -256,6 +256,8 @@ public:
 	void ResultInit();
 	//! The message step and the item-name popup step of the frame (scaled time).
 	void UpdateMessages(unsigned dt);
+	//! The line that asks for the controlled member's command while it waits with a full gauge.
+	void UpdateCommandCall();
 
 	// --- members, in this order ---
 
@@ -280,6 +282,8 @@ public:
 	int m_nMorphChance;
 	bool m_bSynergyActive;
 	std::deque<SMessage> m_dequeMessage;
+	//! The command call stands on the message line.
+	bool m_bCommandCall = false;
 	std::string m_strFieldMusic;
 	bool m_bBossBattle;
 	bool m_bFogClosing, m_bFogOpening;

@@ -198,7 +198,12 @@ void CBattleManager::SetEndScreen()
 	if (m_bEndScreen)
 		return;
 	if (IBattleUI* ui = IBattleUI::Get())
+	{
+		if (m_bCommandCall)
+			ui->Battle_DisplayAction(false, "");
 		ui->SetEndScreen();
+	}
+	m_bCommandCall = false;
 	m_bEndScreen = true;
 }
 

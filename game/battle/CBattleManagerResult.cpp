@@ -8,6 +8,8 @@
 #include "game/battle/IBattleGame.h"
 #include "game/battle/IBattleSound.h"
 #include "game/battle/IBattleUI.h"
+#include "game/data/CTextManager.h"
+#include "game/data/Singleton.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
@@ -97,6 +99,8 @@ void CBattleManager::UpdateMessages(unsigned dt)
 		}
 	}
 
+	UpdateCommandCall();
+
 	if (m_nPopupTime > 0)
 		m_nPopupTime -= int(dt);
 	else if (m_nPopupTime != -1)
@@ -105,6 +109,35 @@ void CBattleManager::UpdateMessages(unsigned dt)
 			ui->setSkillNamePopupCutScean("", false);
 		m_nPopupTime = -1;
 	}
+}
+
+void CBattleManager::UpdateCommandCall()
+{
+	IBattleUI* ui = m_bUIActive ? IBattleUI::Get() : nullptr;
+	CCharacterManager* db = CCharacterManager::GetInstance();
+	const CCharacterLogic* member = db->GetCharacterLogic(db->m_nControlIndex, TEAM_PLAYER);
+	// A member who stands ready, or is struck while it stands so, with nothing queued or being chosen.
+	const bool waits = ui && m_eGameState == GAME_STATE_PLAY && !m_bPaused && member && !member->IsFallen() &&
+		member->m_CharInfo.Gauge >= member->m_CharInfo.GaugeMax && !member->m_CharInfo.InWaitQueue &&
+		member->IsEmptyActionWaitListInUI() && !member->m_bRunAway && (member->GetKind() == CCharacterLogic::KIND_IDLE || member->GetKind() == CCharacterLogic::KIND_HITTED) &&
+		!isChoosing(m_nSelectMode) && m_dequeMessage.empty();
+	if (waits == m_bCommandCall)
+		return;
+	m_bCommandCall = waits;
+	if (!ui)
+		return;
+	if (waits)
+	{
+		const CTextManager* texts = Singleton<CTextManager>::GetInstance();
+		const auto text = [texts](pelune::u32 id) {
+			const char* t = texts->GetStr(id);
+			return std::string(t ? t : "");
+		};
+		const std::string call = member->m_CharInfo.Name + ": " + text(1829) + " / " + text(1830) + " / " + text(1831);
+		ui->Battle_DisplayAction(true, call.c_str());
+	}
+	else if (m_dequeMessage.empty())
+		ui->Battle_DisplayAction(false, "");
 }
 
 void CBattleManager::GetItem(std::list<SDropItem>& items)

@@ -48,6 +48,10 @@ const float MovieScale = 1024.0f / 480.0f;
 class BattleAim : public apptest::DemoBattleFixture
 {
 protected:
+	// The HUD's Auto and its third target button on the screen.
+	static constexpr int AutoX = 237, AutoY = 570;
+	static constexpr int TargetX = 896, TargetY = 210;
+
 	void SetUp() override
 	{
 		ASSERT_NO_FATAL_FAILURE(startBattle("battle_aim"));
@@ -84,6 +88,7 @@ protected:
 		return value;
 	}
 	bool shown(const char* clip) const { return member(clip, "_visible").to_bool(); }
+	UI_Battle* hud() const { return dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle()); }
 	std::string label(const char* button) const
 	{
 		swfrt::as_value value;
@@ -232,15 +237,79 @@ TEST_F(BattleAim, AChosenSkillClosesTheListAndTheWolfBehindItCanBeTapped)
 	EXPECT_EQ(1u, Hero->GetActionListInUI().size());
 }
 
-TEST_F(BattleAim, TheHudNamesTheActingMemberAndShowsAuto)
+TEST_F(BattleAim, TheHudNamesTheActingMember)
 {
 	EXPECT_EQ("> " + Hero->m_CharInfo.Name, member("current_txt", "text").to_string());
 	EXPECT_TRUE(shown("current_txt"));
 	EXPECT_TRUE(shown("acting_mc")) << "a lit frame round the member's panel";
 	EXPECT_NEAR(member("char0_bg", "_y").to_number() - 3, member("acting_mc", "_y").to_number(), 0.5);
-	// The first battle lets the others fight by themselves: Auto, on a lit badge.
-	EXPECT_EQ("Auto", std::string(member("party_mode_txt", "text").to_string()));
-	EXPECT_TRUE(shown("auto_mc"));
+}
+
+// The hero fights the first battle alone: Auto has nobody to lead, so it claims nothing, and a
+// full gauge is a plain call for a command that stands until one is given.
+TEST_F(BattleAim, AloneTheHeroWaitsPlainlyForACommandAndAutoClaimsNothing)
+{
+	const bool control = State->m_bFullPartyControl;
+	EXPECT_FALSE(shown("auto_mc")) << "no Auto badge over a fighter who waits for the player";
+	EXPECT_EQ("", std::string(member("party_mode_txt", "text").to_string()));
+	EXPECT_EQ(50, member("party_btn", "_alpha").to_number()) << "Auto reads as out of use";
+	tap(AutoX, AutoY);
+	frame(Second / 2);
+	EXPECT_EQ(control, State->m_bFullPartyControl) << "a tap on Auto changes nothing a lone fighter does";
+	EXPECT_FALSE(shown("auto_mc"));
+	EXPECT_EQ(50, member("party_btn", "_alpha").to_number());
+
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	frame(Second);
+	ASSERT_TRUE(shown("action_txt")) << "a full gauge asks for a command";
+	const std::string prompt = member("action_txt", "text").to_string();
+	EXPECT_NE(std::string::npos, prompt.find(Hero->m_CharInfo.Name)) << prompt;
+	EXPECT_NE(std::string::npos, prompt.find("Attack")) << prompt;
+	// The call stands while the hero waits: he does not act by himself.
+	for (int f = 0; f < 3 * Second; ++f)
+	{
+		frame();
+		ASSERT_TRUE(shown("action_txt")) << "frame " << f;
+		ASSERT_TRUE(Hero->IsEmptyActionWaitListInUI());
+	}
+	tap(AttackX, AttackY);
+	frame();
+	EXPECT_FALSE(shown("action_txt")) << "the call goes once the command is begun";
+}
+
+// Another command shuts the open list; a target button goes once its choice is made, and none
+// stands over the turn that follows.
+TEST_F(BattleAim, AnotherCommandShutsTheListAndAChosenTargetTakesTheButtonsAway)
+{
+	Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	tap(SkillTabX, SkillTabY);
+	frame(Second / 2);
+	ASSERT_TRUE(shown("list_bg"));
+	tap(AttackX, AttackY);
+	frame(Second / 4);
+	EXPECT_FALSE(shown("list_bg")) << "Attack shut the skill list";
+	EXPECT_FALSE(shown("list0_btn"));
+	hud()->OnFSCommand("28", "");
+	frame();
+
+	tap(SkillTabX, SkillTabY);
+	frame(Second / 2);
+	tap(FirstEntryX, FirstEntryY);
+	frame(Second / 4);
+	ASSERT_TRUE(shown("target3_btn")) << "the dive is aimed through its group button";
+	EXPECT_EQ(label("target3_btn").empty(), false);
+	tap(TargetX, TargetY);
+	frame(Second / 4);
+	EXPECT_EQ(1u, Hero->GetActionListInUI().size()) << "the button chose the target";
+	EXPECT_FALSE(shown("target1_btn"));
+	EXPECT_FALSE(shown("target2_btn"));
+	EXPECT_FALSE(shown("target3_btn")) << "the choice is made: its button goes";
+	for (int f = 0; f < 20 * Second && inPlay(); ++f)
+	{
+		frame();
+		ASSERT_FALSE(shown("target3_btn")) << "frame " << f << ": a target button over a later turn";
+	}
 }
 
 TEST_F(BattleAim, TheHeroStrikesBySwordAndTheNumberStandsOverTheWolfThenFades)
@@ -313,6 +382,82 @@ TEST_F(BattleAim, EscapeRunsOffAndEitherGetsAwayOrComesBack)
 	{
 		EXPECT_FALSE(Hero->m_bRunAway) << "a failed run brings the hero back to the fight";
 	}
+}
+
+// With a mate, Auto leads her: lit, she fights by herself while the hero waits for the player;
+// tapped off, the button stays plain and she too waits for a command.
+class BattleAimWithMate : public BattleAim
+{
+protected:
+	void beforeBattle() override { State->AddPartyMember("lysty", "lysty", 1); }
+	CCharacterLogic* mate() const { return Db->GetCharacterLogic(1, TEAM_PLAYER); }
+	//! Frames until the mate has struck or the time is up.
+	bool mateActsWithin(int frames)
+	{
+		for (int f = 0; f < frames && inPlay(); ++f)
+		{
+			frame();
+			const u32 kind = mate()->GetKind();
+			if (kind == CCharacterLogic::KIND_ATTACK || kind == CCharacterLogic::KIND_MOVEBEFOREATTACK ||
+				kind == CCharacterLogic::KIND_READY || kind == CCharacterLogic::KIND_LIMITBREAK)
+				return true;
+		}
+		return false;
+	}
+};
+
+TEST_F(BattleAimWithMate, AutoShowsWhatTheMateDoes)
+{
+	ASSERT_NE(nullptr, mate());
+	if (State->m_bFullPartyControl)
+	{
+		tap(AutoX, AutoY);
+		frame(Second / 2);
+	}
+	ASSERT_FALSE(State->m_bFullPartyControl);
+	EXPECT_TRUE(shown("auto_mc")) << "Auto on: the lit badge";
+	EXPECT_EQ("Auto", std::string(member("party_mode_txt", "text").to_string()));
+	EXPECT_EQ(100, member("party_btn", "_alpha").to_number());
+	EXPECT_TRUE(mateActsWithin(20 * Second)) << "Auto on, the mate fights by herself";
+	EXPECT_TRUE(Hero->IsEmptyActionWaitListInUI());
+
+	tap(AutoX, AutoY);
+	frame(Second / 2);
+	ASSERT_TRUE(State->m_bFullPartyControl);
+	EXPECT_FALSE(shown("auto_mc")) << "Auto off: no badge";
+	EXPECT_EQ("", std::string(member("party_mode_txt", "text").to_string()));
+	EXPECT_EQ(100, member("party_btn", "_alpha").to_number()) << "off is not greyed as if out of use";
+	// Her blow under way ends; from then on she waits with her gauge full.
+	for (int f = 0; f < 20 * Second && inPlay() && mate()->m_CharInfo.Gauge < mate()->m_CharInfo.GaugeMax; ++f)
+		frame();
+	ASSERT_GE(mate()->m_CharInfo.Gauge, mate()->m_CharInfo.GaugeMax);
+	EXPECT_FALSE(mateActsWithin(5 * Second)) << "Auto off, the mate waits for her command";
+}
+
+// The first battle's popup, as it first shows: over the fight, not over its opening view.
+class BattleTutorialView : public apptest::DemoBattleFixture
+{
+};
+
+TEST_F(BattleTutorialView, ThePopupOpensOnceTheFightersAndTheCommandsAreInView)
+{
+	ASSERT_NO_FATAL_FAILURE(startBattle("battle_tutorial_view"));
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+	EXPECT_TRUE(inPlay()) << "the popup opened while the battle still showed its opening";
+	const UI_Battle* hud = dynamic_cast<const UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
+	ASSERT_NE(nullptr, hud);
+	EXPECT_TRUE(hud->isHudShown()) << "the commands the popup names are up";
+	const CCharacterLogic* wolf = standingWolf();
+	ASSERT_NE(nullptr, wolf);
+	for (const CCharacterLogic* fighter : {static_cast<const CCharacterLogic*>(Hero), wolf})
+	{
+		const core::position2d<s32> at = bodyOnScreen(fighter);
+		EXPECT_TRUE(at.X >= 0 && at.X < 1024 && at.Y >= 0 && at.Y < 600)
+			<< fighter->m_CharInfo.Name << " at " << at.X << ", " << at.Y;
+	}
+	// Read and closed, the fight goes on from where it stood.
+	ASSERT_NO_FATAL_FAILURE(closePopup());
+	EXPECT_TRUE(inPlay());
 }
 
 } // namespace aim

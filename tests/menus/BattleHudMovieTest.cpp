@@ -368,7 +368,10 @@ TEST_F(BattleHudMovieTest, EveryValueShowsWhatItIsAndTheGaugeIsABar)
 	EXPECT_EQ("MP 30/40", text("char0_mp_txt"));
 	EXPECT_EQ("Limit 46", text("char0_lb_txt"));
 	EXPECT_EQ("AI3", text("char0_ai_txt")) << "named as its button";
-	EXPECT_EQ("Auto", text("party_mode_txt"));
+	EXPECT_EQ("", text("party_mode_txt")) << "alone, Auto leads nobody";
+	battle.partyFighters = {hero, hero};
+	hud.OnFSCommand("25", "");
+	EXPECT_EQ("Auto", text("party_mode_txt")) << "with a mate the others fight by themselves";
 	hud.setTotalDamage(26);
 	EXPECT_EQ("Total 26", text("total_txt"));
 

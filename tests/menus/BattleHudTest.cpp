@@ -190,6 +190,8 @@ TEST_F(BattleHudTest, FscommandTable)
 {
 	battle.limitBreak = true;
 	battle.fullControl = true;
+	// Two standing members: Auto has one to lead.
+	battle.partyFighters = {battleHudFighter(0, 1, "Ayla"), battleHudFighter(1, 2, "Bram")};
 	const struct
 	{
 		const char* command;
@@ -197,8 +199,8 @@ TEST_F(BattleHudTest, FscommandTable)
 		const char* battleLog;
 		const char* calls;
 	} rows[] = {
-		{"0", "", "cmd 11 [];", ""},
-		{"3", "", "cmd 1 [0];", ""},
+		{"0", "", "cmd 11 [];", "initTabButton();"},
+		{"3", "", "cmd 1 [0];", "initTabButton();"},
 		{"4", "", "cmd 1 [1];", ""},
 		{"7", "21003", "cmd 12 [21003];", ""},
 		{"8", "", "cmd 2 [0];", ""},
@@ -211,14 +213,14 @@ TEST_F(BattleHudTest, FscommandTable)
 		{"18", "2", "target 2;", ""},
 		{"23", "", "pause 10;menu 2;", "setPauseAni(true);"},
 		{"25", "", "", "setFullPartyControlMode(1);"},
-		{"26", "", "cmd 10 [];", ""},
+		{"26", "", "cmd 10 [];", "initTabButton();"},
 		{"27", "", "", "setHaveLimitBreak (1);"},
-		{"28", "", "cmd 13 [];", ""},
+		{"28", "", "cmd 13 [];", "initTabButton();"},
 		{"29", "", "runaway cancel;", ""},
-		{"999", "", "cmd 9 [];", ""},
+		{"999", "", "cmd 9 [];", "initTabButton();"},
 		{"1", "", "", ""},
 		{"17", "", "", ""},
-		{"abc", "", "cmd 11 [];", ""},
+		{"abc", "", "cmd 11 [];", "initTabButton();"},
 	};
 	for (const auto& row : rows)
 	{
@@ -227,6 +229,10 @@ TEST_F(BattleHudTest, FscommandTable)
 		EXPECT_EQ(row.battleLog, battle.take());
 		EXPECT_EQ(row.calls, takeCalls());
 	}
+	// Alone, the controlled member has nobody for Auto to lead: the toggle is not sent.
+	battle.partyFighters = {battleHudFighter(0, 1, "Ayla"), battleHudFighter(1, 2, "Bram", 0x0D000000u)};
+	hud.OnFSCommand("999", "");
+	EXPECT_EQ("", battle.take());
 	hud.OnFSCommand(nullptr, nullptr);
 	hud.OnFSCommand("5", nullptr);
 	EXPECT_EQ("cmd 0 [0];", battle.take());
@@ -349,7 +355,8 @@ TEST_F(BattleHudTest, QueueShowsTheWaitingCommands)
 {
 	const std::vector<BattleHudQueued> four = {{10, 1}, {20, 2}, {30, 0}, {40, 4}};
 	hud.setQueue(0, four, 7);
-	EXPECT_EQ("setQueue(0,4,20,30,40,2,0,4);", takeCalls());
+	// Queued: the list of the choice shuts.
+	EXPECT_EQ("setQueue(0,4,20,30,40,2,0,4);initTabButton();", takeCalls());
 	EXPECT_EQ(-1, hud.getCurrentCharIndex());
 
 	const std::vector<BattleHudQueued> three(four.begin(), four.end() - 1);
@@ -357,7 +364,7 @@ TEST_F(BattleHudTest, QueueShowsTheWaitingCommands)
 	EXPECT_EQ("setQueue(3,3,10,20,30,1,2,0);", takeCalls());
 
 	hud.setQueue(2, {{55, 9}}, 4);
-	EXPECT_EQ("setCurrentCharIndex(4);setQueue(2,1,55,-1,-1,9,0,0);", takeCalls());
+	EXPECT_EQ("setCurrentCharIndex(4);setQueue(2,1,55,-1,-1,9,0,0);initTabButton();", takeCalls());
 	EXPECT_EQ(-1, hud.getCurrentCharIndex());
 	hud.setQueue(1, {}, 1);
 	EXPECT_EQ("setQueue(1,0,-1,-1,-1,0,0,0);", takeCalls());
