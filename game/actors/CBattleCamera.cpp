@@ -16,8 +16,19 @@ const float BattleCameraShakeMs = 350.0f;
 const float BattleCameraShakeHeight = 15.0f;
 const float BattleCameraSlowSpeed = 15.0f;
 const float BattleCameraFastSpeed = 30.0f;
-//! How far the eye stays in front of what it was pulled in by.
+//! How far the eye stays in front of what it was pulled in by, and off a body.
 const float BattleCameraClearance = 30.0f;
+//! Places tried on the way in to the rotation centre, and halvings between the last hidden
+//! and the first clear one.
+const int BattleCameraClearSteps = 16;
+const int BattleCameraClearHalvings = 5;
+
+//! A body with the clearance round it.
+pelune::core::aabbox3df grownBody(const pelune::core::aabbox3df& body)
+{
+	const vector3df margin(BattleCameraClearance, BattleCameraClearance, BattleCameraClearance);
+	return pelune::core::aabbox3df(body.MinEdge - margin, body.MaxEdge + margin);
+}
 
 } // namespace
 
@@ -131,10 +142,47 @@ void CBattleCamera::Hold(float ms)
 		m_fHoldMs = ms;
 }
 
-void CBattleCamera::SetObstacleTest(ObstacleTest test, float lift)
+void CBattleCamera::SetObstacleTest(ObstacleTest test, float lift, BodyList bodies)
 {
 	m_Obstacles = std::move(test);
 	m_fObstacleLift = lift;
+	m_Bodies = m_Obstacles ? std::move(bodies) : BodyList();
+	m_vecBodies.clear();
+}
+
+int CBattleCamera::hiddenFrom(const vector3df& at) const
+{
+	int hidden = 0;
+	for (const pelune::core::aabbox3df& body : m_vecBodies)
+	{
+		if (grownBody(body).isPointInside(at))
+			return -1;
+		vector3df hit;
+		if (m_Obstacles(body.getCenter(), at, hit))
+			++hidden;
+	}
+	return hidden;
+}
+
+vector3df CBattleCamera::overBodies(vector3df at) const
+{
+	// Each lift can bring the eye into a taller body above; one pass per body is enough.
+	for (std::size_t pass = 0; pass < m_vecBodies.size(); ++pass)
+	{
+		bool lifted = false;
+		for (const pelune::core::aabbox3df& body : m_vecBodies)
+		{
+			const pelune::core::aabbox3df grown = grownBody(body);
+			if (grown.isPointInside(at))
+			{
+				at.Z = grown.MaxEdge.Z + 1.0f;
+				lifted = true;
+			}
+		}
+		if (!lifted)
+			break;
+	}
+	return at;
 }
 
 void CBattleCamera::keepClear()
@@ -143,12 +191,60 @@ void CBattleCamera::keepClear()
 		return;
 	const vector3df from = m_vRotCenter + vector3df(0, 0, m_fObstacleLift);
 	vector3df hit;
-	if (!m_Obstacles(from, m_vPos, hit))
+	if (m_Obstacles(from, m_vPos, hit))
+	{
+		const vector3df back = from - hit;
+		const float room = back.getLength();
+		// Right against the point among the fighters there is no room to stand clear.
+		m_vPos = room > BattleCameraClearance ? hit + back * (BattleCameraClearance / room) : from;
+	}
+	if (!m_Bodies)
 		return;
-	const vector3df back = from - hit;
-	const float room = back.getLength();
-	// Right against the point among the fighters there is no room to stand clear.
-	m_vPos = room > BattleCameraClearance ? hit + back * (BattleCameraClearance / room) : from;
+	m_vecBodies.clear();
+	m_Bodies(m_vecBodies);
+	const int hiddenHere = m_vecBodies.empty() ? 0 : hiddenFrom(m_vPos);
+	if (hiddenHere == 0)
+		return;
+
+	// The first place on the way in that stands out of the bodies and sees them all; where a
+	// body is in the way, over it, when nothing solid lies between there and the centre.
+	const vector3df start = m_vPos;
+	vector3df best = start;
+	int bestHidden = hiddenHere;
+	for (int step = 1; step <= BattleCameraClearSteps; ++step)
+	{
+		const vector3df on = start + (from - start) * (float(step) / float(BattleCameraClearSteps));
+		int hidden = hiddenFrom(on);
+		vector3df at = on;
+		if (hidden < 0)
+		{
+			at = overBodies(on);
+			hidden = m_Obstacles(from, at, hit) ? -1 : hiddenFrom(at);
+		}
+		if (hidden == 0 && at == on)
+		{
+			// Close in on where the view clears, so that the eye does not jump a whole step.
+			vector3df near = start + (from - start) * (float(step - 1) / float(BattleCameraClearSteps));
+			vector3df far = on;
+			for (int h = 0; h < BattleCameraClearHalvings; ++h)
+			{
+				const vector3df middle = (near + far) * 0.5f;
+				if (hiddenFrom(middle) == 0)
+					far = middle;
+				else
+					near = middle;
+			}
+			at = far;
+		}
+		if (hidden >= 0 && (bestHidden < 0 || hidden < bestHidden))
+		{
+			best = at;
+			bestHidden = hidden;
+		}
+		if (hidden == 0)
+			break;
+	}
+	m_vPos = best;
 }
 
 void CBattleCamera::Update(float dt)

@@ -2,6 +2,9 @@
 #define KV_GAME_ACTORS_CBATTLECAMERA_H
 
 #include <functional>
+#include <vector>
+
+#include "core/aabbox3d.h"
 
 #include "game/actors/CCustomCamera.h"
 
@@ -61,9 +64,13 @@ public:
 	typedef std::function<bool(const pelune::core::vector3df& from, const pelune::core::vector3df& to,
 	                           pelune::core::vector3df& hit)>
 		ObstacleTest;
+	//! Fills the list with the bodies (world boxes) of the fighters in the shot.
+	typedef std::function<void(std::vector<pelune::core::aabbox3df>& bodies)> BodyList;
 	//! With a test, every update keeps the eye on the near side of what stands between the
-	//! rotation centre (raised by lift) and it; an empty test turns that off.
-	void SetObstacleTest(ObstacleTest test, float lift);
+	//! rotation centre (raised by lift) and it; an empty test turns that off. With bodies, the
+	//! eye also stays out of every body and sees the centre of each past the solid things,
+	//! coming in towards the rotation centre (and over a body in its way) as far as it must.
+	void SetObstacleTest(ObstacleTest test, float lift, BodyList bodies = BodyList());
 
 	const pelune::core::vector3df& GetTarget() const { return m_vTarget; }
 	const pelune::core::vector3df& GetDestTarget() const { return m_vDestTarget; }
@@ -81,6 +88,10 @@ public:
 
 private:
 	void keepClear();
+	//! Of the bodies, how many have their centre hidden from at; -1 when at stands in one.
+	int hiddenFrom(const pelune::core::vector3df& at) const;
+	//! at lifted over the tops of the bodies it stands in.
+	pelune::core::vector3df overBodies(pelune::core::vector3df at) const;
 	pelune::core::vector3df orbit(const pelune::core::vector3df& point, const pelune::core::vector3df& axis,
 	                              float degrees) const;
 
@@ -92,6 +103,8 @@ private:
 	float m_fHoldMs;
 	ObstacleTest m_Obstacles;
 	float m_fObstacleLift;
+	BodyList m_Bodies;
+	std::vector<pelune::core::aabbox3df> m_vecBodies;
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/coreMath.h"
 #include "core/quaternion.h"
@@ -196,6 +197,30 @@ float yawOf(const vector3df& a, const vector3df& b)
 	return euler.Z;
 }
 
+//! The world boxes of the fighters on show, both sides and the creatures they called.
+void shownBodies(std::vector<pelune::core::aabbox3df>& bodies)
+{
+	const CCharacterManager* database = CCharacterManager::GetInstance();
+	const int all = std::min<int>(int(database->m_nPartyNum) + int(database->m_nEnemyNum),
+		CCharacterManager::BattleSlots);
+	const auto add = [&bodies](const CCharacterLogic* fighter) {
+		const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+		if (!mesh || !mesh->isVisible())
+			return;
+		const pelune::core::aabbox3df& box = mesh->getTransformedBoundingBox();
+		const vector3df extent = box.getExtent();
+		if (extent.X > 0.0f && extent.Y > 0.0f && extent.Z > 0.0f)
+			bodies.push_back(box);
+	};
+	for (int slot = 0; slot < all; ++slot)
+		if (const CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot)))
+		{
+			add(fighter);
+			for (const CCharacterLogic* called : fighter->m_SummonList)
+				add(called);
+		}
+}
+
 CCharacterLogic* controlled()
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
@@ -309,7 +334,7 @@ void CBattleManager::KeepCameraOutOfLevel(bool on)
 	const std::shared_ptr<COctree> scenery = battlecamera::sceneryOf();
 	camera->SetObstacleTest([scenery](const vector3df& from, const vector3df& to, vector3df& hit) {
 		return battlecamera::obstacle(scenery, from, to, hit);
-	}, kBbcamSightLift);
+	}, kBbcamSightLift, battlecamera::shownBodies);
 }
 
 void CBattleManager::SelectNearestCameraAngle()

@@ -123,6 +123,7 @@ void CCharacterLogic::Init(CHARACTER_AI_TYPE aiType, TEAM_TYPE team, vector3df p
 	m_Team = team;
 	m_nKind = aiType;
 	m_bRecognized = recognized;
+	m_bSummoned = summoned;
 	m_bRecognizeSent = false;
 
 	Clear();

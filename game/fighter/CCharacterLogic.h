@@ -448,6 +448,8 @@ public:
 	//! Owned.
 	CFlyingObjectManager* m_pFlyingObjectManager = nullptr;
 	bool m_bRecognized = false;
+	//! A creature called in for one strike: it has the caller's slot but not the caller's panel.
+	bool m_bSummoned = false;
 	bool m_bRecognizeSent = false;
 	std::map<std::string, SSCRIPT_DATA> m_LimitBreakScript;
 	std::map<std::string, SANIMEVENT_DATA> m_LimitBreakEvent;

@@ -485,14 +485,14 @@ void CCharacterLogic::ModifyMP(float amount)
 	if (stat.MP > static_cast<float>(stat.MaxMP))
 		stat.MP = static_cast<float>(stat.MaxMP);
 	if (IBattleUI* ui = battleUI())
-		if (m_Team == TEAM_PLAYER)
+		if (m_Team == TEAM_PLAYER && !m_bSummoned)
 			ui->setCharacter_MP(m_Index, static_cast<int>(stat.MP), static_cast<int>(stat.MaxMP));
 }
 
 void CCharacterLogic::UpdateStatusUI()
 {
 	IBattleUI* ui = battleUI();
-	if (!ui || m_Team != TEAM_PLAYER)
+	if (!ui || m_Team != TEAM_PLAYER || m_bSummoned)
 		return;
 	const GameCommon::SCharStat& stat = m_CharInfo.Stat;
 	ui->setCharacter_HP(m_Index, static_cast<int>(stat.HP), static_cast<int>(stat.MaxHP));
@@ -519,8 +519,9 @@ void CCharacterLogic::ModifyLimitBreakGage(int amount)
 		if (m_LimitBreakState == 1)
 			m_LimitBreakState = 2;
 	}
+	// A summoned creature shares its caller's slot: the panel keeps the caller's gauge.
 	if (IBattleUI* ui = battleUI())
-		if (m_Team == TEAM_PLAYER)
+		if (m_Team == TEAM_PLAYER && !m_bSummoned)
 			ui->setLimitBreakValue(m_Index, m_CharInfo.LimitGauge);
 }
 

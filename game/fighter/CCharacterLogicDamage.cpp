@@ -137,7 +137,7 @@ void CCharacterLogic::ModifyHP(float delta, bool show)
 			CharStateStart(STATE_HITTED);
 	}
 	stat.HP = h;
-	if (m_Team == TEAM_PLAYER)
+	if (m_Team == TEAM_PLAYER && !m_bSummoned)
 		if (IBattleUI* ui = battleUI())
 			ui->setCharacter_HP(m_Index, LuaGlue::ToInt(stat.HP), static_cast<int>(stat.MaxHP));
 }

@@ -134,7 +134,83 @@ protected:
 		return true;
 	}
 
+	//! The level's drawn scenery alone (its "scenery" node as loaded): what hides a fighter.
+	void buildDrawn()
+	{
+		scene::ISceneNode* scenery = State->m_pWorldMapMgr->GetLevelRoot()->getSceneNodeFromName("scenery");
+		ASSERT_NE(nullptr, scenery);
+		const CLevelMeshTree tree(scenery);
+		Drawn.PushTriangles(tree.GetTree(), 0);
+		Drawn.ConstructOctree();
+	}
+	bool hidden(const core::vector3df& from, const core::vector3df& to)
+	{
+		core::vector3df point;
+		COctree::_Triangle triangle = {};
+		const float length = from.getDistanceFrom(to);
+		return Drawn.getCollisionPoint(core::line3df(from, to), point, triangle, length) < length;
+	}
+	//! The crowns' middles, from the level's boxes round its trees (the upper part of each box).
+	std::vector<core::vector3df> crownsOfTheLevel() const
+	{
+		std::vector<core::vector3df> crowns;
+		for (scene::ISceneNode* node : State->m_pWorldMapMgr->GetLevelObjectNodes())
+		{
+			if (!node || std::string(node->getName()).rfind("camblock_tree", 0) != 0)
+				continue;
+			bool any = false;
+			core::aabbox3df box;
+			std::vector<scene::ISceneNode*> open{node};
+			while (!open.empty())
+			{
+				scene::ISceneNode* at = open.back();
+				open.pop_back();
+				const core::aabbox3df& part = at->getTransformedBoundingBox();
+				if (part.getExtent().Z > 4.0f)
+				{
+					if (any)
+						box.addInternalBox(part);
+					else
+						box = part;
+					any = true;
+				}
+				for (scene::ISceneNode* child : at->getChildren())
+					open.push_back(child);
+			}
+			if (any)
+				crowns.push_back(core::vector3df(box.getCenter().X, box.getCenter().Y,
+					box.MaxEdge.Z - 0.25f * box.getExtent().Z));
+		}
+		return crowns;
+	}
+	static core::vector3df middle(const CCharacterLogic* f)
+	{
+		return f->GetMeshNode()->getTransformedBoundingBox().getCenter();
+	}
+	//! A place for the eye behind a crown as seen from the hero, yet in plain view of the
+	//! middle of the stage: a close-up that the crown would come between.
+	bool behindACrown(core::vector3df& eye)
+	{
+		const core::vector3df hero = middle(Hero);
+		const core::vector3df stage = Battle->m_vStagePos + core::vector3df(0, 0, 100);
+		float nearest = 1e9f;
+		for (const core::vector3df& crown : crownsOfTheLevel())
+			for (float distance : {150.0f, 250.0f, 400.0f})
+			{
+				core::vector3df away = crown - hero;
+				away.normalize();
+				const core::vector3df at = crown + away * distance;
+				if (hidden(hero, at) && !hidden(stage, at) && !enclosed(at) && at.getDistanceFrom(hero) < nearest)
+				{
+					eye = at;
+					nearest = at.getDistanceFrom(hero);
+				}
+			}
+		return nearest < 1e9f;
+	}
+
 	COctree Solids;
+	COctree Drawn;
 };
 
 TEST_F(BattleAim, TheCameraKeepsOutOfTheTreesAndTheGroundThroughTheFight)
@@ -171,6 +247,53 @@ TEST_F(BattleAim, TheCameraKeepsOutOfTheTreesAndTheGroundThroughTheFight)
 		ASSERT_GT(at.Z, stage.Z) << "above the ground";
 	}
 	EXPECT_GT(sent, 3);
+	EXPECT_GT(frames, 20 * Second);
+}
+
+TEST_F(BattleAim, TheEyeSeesEveryFighterPastTheCrownsAndStandsInNoBody)
+{
+	ASSERT_NO_FATAL_FAILURE(buildSolids());
+	ASSERT_NO_FATAL_FAILURE(buildDrawn());
+	ASSERT_GT(crownsOfTheLevel().size(), 5u);
+	int sentBehind = 0, sentInto = 0, frames = 0;
+	for (int f = 0; f < 40 * Second && inPlay(); ++f)
+	{
+		// Now and then the eye is sent behind a crown, or into the hero's body, as a close-up
+		// placed there would be.
+		if (f % (4 * Second) == 0 && State->m_pCurCamera == &State->m_BattleCamera)
+		{
+			core::vector3df at;
+			if ((f / (4 * Second)) % 2 == 0 && behindACrown(at))
+			{
+				State->m_BattleCamera.m_vDestPos = at;
+				++sentBehind;
+			}
+			else
+			{
+				State->m_BattleCamera.m_vDestPos = middle(Hero);
+				++sentInto;
+			}
+		}
+		frame();
+		if (State->m_pCurCamera != &State->m_BattleCamera)
+			continue;
+		++frames;
+		const std::vector<float> e = eye();
+		const core::vector3df at(e[0], e[1], e[2]);
+		SCOPED_TRACE(testing::Message() << "frame " << f << " eye " << at.X << ", " << at.Y << ", " << at.Z);
+		ASSERT_FALSE(enclosed(at));
+		for (u16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+		{
+			const CCharacterLogic* fighter = Db->GetCharacterLogic(s16(slot));
+			if (!fighter || !fighter->GetMeshNode() || !fighter->GetMeshNode()->isVisible())
+				continue;
+			ASSERT_FALSE(fighter->GetMeshNode()->getTransformedBoundingBox().isPointInside(at))
+				<< "the eye stands in the body of " << fighter->m_CharInfo.Name;
+			ASSERT_FALSE(hidden(middle(fighter), at)) << fighter->m_CharInfo.Name << " is hidden by the scenery";
+		}
+	}
+	EXPECT_GT(sentBehind, 2);
+	EXPECT_GT(sentInto, 2);
 	EXPECT_GT(frames, 20 * Second);
 }
 

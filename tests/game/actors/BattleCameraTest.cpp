@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -262,4 +265,74 @@ TEST(BattleCamera, TheEyeStopsShortOfWhatStandsBetweenItAndTheCentre)
 	camera.m_vDestPos = camera.GetPos();
 	camera.Update(16.0f);
 	expectBattleNear(vector3df(400, 0, 100), camera.GetPos(), 0.01f);
+}
+
+namespace
+{
+
+//! Where the segment first enters the box, if it does (slabs).
+bool battleSegmentHitsBox(const vector3df& from, const vector3df& to, const pelune::core::aabbox3df& box, vector3df& hit)
+{
+	float enter = 0.0f, leave = 1.0f;
+	const float a[3] = {from.X, from.Y, from.Z}, b[3] = {to.X, to.Y, to.Z};
+	const float lo[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
+	const float hi[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+	for (int i = 0; i < 3; ++i)
+	{
+		const float d = b[i] - a[i];
+		if (d == 0.0f)
+		{
+			if (a[i] < lo[i] || a[i] > hi[i])
+				return false;
+			continue;
+		}
+		float t0 = (lo[i] - a[i]) / d, t1 = (hi[i] - a[i]) / d;
+		if (t0 > t1)
+			std::swap(t0, t1);
+		enter = std::max(enter, t0);
+		leave = std::min(leave, t1);
+		if (enter > leave)
+			return false;
+	}
+	hit = from + (to - from) * enter;
+	return true;
+}
+
+} // namespace
+
+TEST(BattleCamera, TheEyeComesInUntilEveryBodyIsInSightAndStaysOutOfThem)
+{
+	CBattleCamera camera;
+	camera.m_vRotCenter = vector3df(0, 0, 0);
+	// A crown beside the line to the centre, in front of the body at y 100.
+	const pelune::core::aabbox3df crown(vector3df(250, 80, 0), vector3df(300, 140, 400));
+	std::vector<pelune::core::aabbox3df> bodies = {{vector3df(-20, 80, 0), vector3df(20, 120, 100)}};
+	camera.SetObstacleTest(
+		[&crown](const vector3df& from, const vector3df& to, vector3df& hit) {
+			return battleSegmentHitsBox(from, to, crown, hit);
+		},
+		100.0f, [&bodies](std::vector<pelune::core::aabbox3df>& out) { out = bodies; });
+	const auto place = [&camera](const vector3df& at) {
+		camera.SetPos(at);
+		camera.m_vDestPos = at;
+		camera.SetTargetPosImmediatly(vector3df(0, 0, 100));
+		camera.Update(16.0f);
+	};
+	vector3df hit;
+	place(vector3df(400, 100, 50));
+	EXPECT_FALSE(battleSegmentHitsBox(bodies[0].getCenter(), camera.GetPos(), crown, hit))
+		<< "the body is in sight from " << camera.GetPos().X << ", " << camera.GetPos().Y;
+	// From x 325 in the crown still hides it, from x 300 in it does not.
+	EXPECT_GT(camera.GetPos().X, 295.0f) << "no nearer than it must";
+	EXPECT_LT(camera.GetPos().X, 325.0f);
+
+	// An eye that would stand in a body rises over it.
+	bodies.push_back({vector3df(280, -40, 0), vector3df(340, 40, 150)});
+	place(vector3df(310, 0, 60));
+	EXPECT_GE(camera.GetPos().Z, 180.0f);
+	EXPECT_FALSE(battleSegmentHitsBox(bodies[0].getCenter(), camera.GetPos(), crown, hit));
+
+	// In plain sight, nothing moves it.
+	place(vector3df(150, 0, 200));
+	expectBattleNear(vector3df(150, 0, 200), camera.GetPos(), 0.01f);
 }
