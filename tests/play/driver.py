@@ -13,9 +13,11 @@ which stops the path.
 
 What a path taps it finds in the frame as a person does: a button by its plate and the label
 on it (find_button, the label drawn in the game's face and compared with the plate's glyphs),
-the save page's slots by their plates, the guide arrow by its colour (find_arrow). The trace
-checks what happened; where a step still steers by it (the walks, the race, the battle's
-targets), the path says so.
+the save page's slots by their plates, the guide arrow by its colour (find_arrow). A battle is
+fought from its HUD: a command is given when the action gauge shows full and a member's panel
+is framed (command_due_for), on a monster's body found by its colour (monster_bodies) or on
+the target button that reads the target (read_plates). The trace checks what happened; where a
+step still steers by it (the walks, the race), the path says so.
 
 A battle that loads when no step walked or talked into it is an encounter: meet_encounter fights
 it, the same way for every walk and every tap on the field.
