@@ -177,8 +177,8 @@ def battle_over(s):
 
 
 def wait_ready(s, what):
-    """Waits until the HUD asks for Lysty's command (her gauge full, the queue empty, her panel
-    framed); a tutorial popup that holds the battle is read and closed."""
+    """Waits until the HUD asks for Lysty's command (her panel framed, her gauge full again
+    since her last command); a tutorial popup that holds the battle is read and closed."""
     game = s.game
     since = s.data["battle since"]
 
@@ -198,10 +198,9 @@ def lead_state(game):
     return (lead.state, lead.queued) if lead else None
 
 
-def use_skill(s, skill, target, what, pick=lambda points: points[0]):
-    """Opens the skill list, taps the skill by its label and then the target button that reads
-    target (pick chooses among buttons that read alike, left to right); the trace then shows
-    Lysty queue or start it."""
+def use_skill(s, skill, target, what):
+    """Opens the skill list, taps the skill by its label and then the first target button from
+    the left that reads target; the trace then shows Lysty queue or start it."""
     game = s.game
     wait_ready(s, what)
     game.tap(d.battle_button(s, "skill"))
@@ -215,7 +214,7 @@ def use_skill(s, skill, target, what, pick=lambda points: points[0]):
     points = [centre for label, centre in read if label == target]
     if not points:
         raise d.StepFailed("%s: no target button reads %r in %s (%s)" % (what, target, aim, read))
-    game.tap(pick(points))
+    game.tap(points[0])
 
     def started():
         state = lead_state(game)
