@@ -1493,7 +1493,7 @@ def battle_begins(s, since):
 
 def win_battle(s, act=None):
     """The battle fought as a person fights it: a tutorial popup read and closed, and each time
-    the HUD asks for a command (the gauge full, the queue empty, a member marked), act() (else
+    the HUD asks for a command (a member's panel framed, its gauge full again), act() (else
     Attack on the first monster standing), until the result screen shows. The party falling
     fails it."""
     game = s.game
