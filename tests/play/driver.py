@@ -13,9 +13,11 @@ which stops the path.
 
 What a path taps it finds in the frame as a person does: a button by its plate and the label
 on it (find_button, the label drawn in the game's face and compared with the plate's glyphs),
-the save page's slots by their plates, the guide arrow by its colour (find_arrow). The trace
-checks what happened; where a step still steers by it (the walks, the race, the battle's
-targets), the path says so.
+the save page's slots by their plates, the guide arrow by its colour (find_arrow). A battle is
+fought from its HUD: a command is given when the action gauge shows full and a member's panel
+is framed (command_due_for), on a monster's body found by its colour (monster_bodies) or on
+the target button that reads the target (read_plates). The trace checks what happened; where a
+step still steers by it (the walks, the race), the path says so.
 
 A battle that loads when no step walked or talked into it is an encounter: meet_encounter fights
 it, the same way for every walk and every tap on the field.
@@ -142,15 +144,6 @@ class Fighter:
         self.queued = match.group(10) == "1"
         self.limit, self.limit_max = int(match.group(11)), int(match.group(12))
         self.key = match.group(13)
-
-    @property
-    def ready(self):
-        """A full gauge and nothing queued: a command is due."""
-        return self.gauge >= self.gauge_max > 0 and not self.queued
-
-    @property
-    def limit_full(self):
-        return self.limit >= self.limit_max > 0
 
 
 def parse_holdings(match):
@@ -544,6 +537,14 @@ class Game:
         self.proc.send_signal(signal.SIGUSR1)
         return self.wait_line(LOG["shot"], since, 5 * SECOND, what).group(1)
 
+    def glance(self, what):
+        """The next frame's pixels, read and let go (a look that need not be kept)."""
+        path = self.shot(what)
+        image = frame_image(path)
+        image.load()
+        os.remove(path)
+        return image
+
     def close(self, timeout):
         # The end of its input lets the game run free to its way out.
         try:
@@ -567,8 +568,15 @@ class Game:
 # ---------------------------------------------------------------- screenshots
 
 def frame_image(path):
+    """A kept frame's pixels: a frame already read (glance) is taken as it is."""
     from PIL import Image
+    if isinstance(path, Image.Image):
+        return path
     return Image.open(path).convert("RGB")
+
+
+def frame_name(path):
+    return os.path.basename(path) if isinstance(path, str) else "the frame looked at"
 
 
 def near_colour(p, colour, within):
@@ -720,15 +728,16 @@ def label_score(mask, text):
     return (len(points & grown(want)) + len(want & grown(points))) / (len(points) + len(want))
 
 
-def find_button(path, label, box=None, least=0.88):
+def find_button(path, label, box=None, least=0.88, light=170):
     """The centre of the button whose plate reads label in a kept frame (the best of them), as a
     person finds it; a frame where none reads so fails the step with what the plates hold."""
     image = frame_image(path)
-    scored = sorted(((label_score(glyph_mask(image, rect), label), rect) for rect in plates(image, box)), reverse=True)
+    scored = sorted(((label_score(glyph_mask(image, rect, light), label), rect) for rect in plates(image, box)),
+                    reverse=True)
     best = scored[0] if scored else (0.0, None)
     if best[0] < least:
         raise StepFailed("no button reads %r in %s (%d plates, best %.2f at %s)" %
-                         (label, os.path.basename(path), len(scored), best[0], best[1]))
+                         (label, frame_name(path), len(scored), best[0], best[1]))
     rect = best[1]
     return ((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
 
@@ -839,6 +848,134 @@ def probe_arrow(path, what):
     if not found:
         raise StepFailed("%s: no guide arrow in %s" % (what, os.path.basename(path)))
     return found
+
+
+# ---------------------------------------------------------------- the battle HUD in the frame
+
+def hud_box(x, y, w, h):
+    """A box of the battle HUD's 480x320 layout (content/menus/battle_ipad.txt) on the screen."""
+    sx, sy = WIDTH / 480, HEIGHT / 320
+    return (int(x * sx), int(y * sy), int((x + w) * sx), int((y + h) * sy))
+
+
+# The action gauge of the member the commands are for: its fill spans the bar once full.
+GAUGE_BOX = hud_box(4, 212, 80, 12)
+GAUGE_FILL = (90, 190, 255)
+# The member the commands are for: a yellow frame round its panel (the party panels stand one
+# under the other at the bottom right), and its name on the panel.
+ACTING_FRAME = (255, 210, 60)
+PANELS = 3
+
+
+def panel_frame_box(place):
+    """The left edge of the yellow frame as it stands round the panel of place."""
+    return hud_box(327, 229 + 29 * place, 3, 34)
+
+
+def panel_name_box(place):
+    x0, y0, x1, y1 = hud_box(332, 232 + 29 * place, 70, 14)
+    return (x0 - 4, y0 - 4, x1 + 4, y1 + 4)
+
+
+# The target buttons' red plates over the scene, and the band they stand in.
+TARGET_PLATE = (120, 40, 40)
+TARGET_BAND = hud_box(190, 96, 280, 32)
+# The skill and item list, left of the party panels.
+LIST_BOX = hud_box(152, 150, 140, 170)
+# The monsters' bodies as drawn (content/models/make_models.py, drawn unlit): the wolf's fur,
+# the boar's bristles.
+MONSTER_COLOURS = {"wolf": (115, 115, 128), "boar": (102, 66, 36)}
+# A patch of a body smaller than this (sampled pixels) is a glimpse, not a body to tap.
+BODY_LEAST = 12
+
+
+def gauge_full(frame):
+    """Whether the action gauge shows full: its fill reaches the bar's right end and spans it."""
+    image = frame_image(frame)
+    px = image.load()
+    x0, y0, x1, y1 = GAUGE_BOX
+    mid = (y0 + y1) // 2
+    row = [near_colour(px[x, mid], GAUGE_FILL, 8) for x in range(x0 + 2, x1 - 1)]
+    return all(row)
+
+
+def acting_member(frame, names, least=0.65, margin=0.15):
+    """Which of names the HUD marks as the member the commands are for: the name on the panel
+    the yellow frame stands round, read against the game's face; None when no panel is framed
+    or its name reads as none of them (or as two alike)."""
+    image = frame_image(frame)
+    lit = [(count_colour(image, panel_frame_box(place), ACTING_FRAME, 10), place) for place in range(PANELS)]
+    count, place = max(lit)
+    if count < 100:
+        return None
+    mask = glyph_mask(image, panel_name_box(place))
+    scored = sorted(((label_score(mask, name), name) for name in names), reverse=True) + [(0.0, None)]
+    if scored[0][0] < least or scored[0][0] - scored[1][0] < margin:
+        return None
+    return scored[0][1]
+
+
+def limit_full(frame, place):
+    """Whether the panel of place reads its limit gauge full ("Limit 100" in its yellow)."""
+    image = frame_image(frame)
+    px = image.load()
+    x0, y0, x1, y1 = hud_box(332, 246 + 29 * place, 52, 14)
+    # The panel is dark: its yellow text stands out by its red.
+    points = [(x, y) for y in range(y0, y1) for x in range(x0, x1) if px[x, y][0] >= 120 and px[x, y][2] < px[x, y][0] - 60]
+    if len(points) < 8:
+        return False
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    mask = (max(xs) - min(xs) + 1, max(ys) - min(ys) + 1, {(x - min(xs), y - min(ys)) for x, y in points})
+    return label_score(mask, "Limit 100") >= 0.9
+
+
+def target_plates(frame):
+    """The target buttons' plates shown in the frame."""
+    return plates(frame_image(frame), TARGET_BAND, colours=[TARGET_PLATE])
+
+
+# The light of the battle HUD's small labels: their thin strokes blend with the plate.
+SMALL_LIGHT = 120
+
+
+def read_plates(frame, labels, rects, least=0.85):
+    """What each plate of rects reads of labels (the best, or None), with its centre, left to right."""
+    image = frame_image(frame)
+    read = []
+    for rect in sorted(rects):
+        mask = glyph_mask(image, rect, SMALL_LIGHT)
+        score, label = max((label_score(mask, text), text) for text in labels)
+        read.append((label if score >= least else None, ((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)))
+    return read
+
+
+def monster_bodies(frame):
+    """The centres of the monsters' bodies in the frame, left to right: the patches of their
+    colours off the HUD's buttons, panels and target plates, each at least BODY_LEAST samples."""
+    image = frame_image(frame)
+    px = image.load()
+    covered = target_plates(image)
+    points = [(x, y) for y in range(0, HEIGHT, 2) for x in range(0, WIDTH, 2)
+              if any(near_colour(px[x, y], c, 4) for c in MONSTER_COLOURS.values())
+              and not on_battle_hud(x, y) and not any(r[0] <= x < r[2] and r[1] <= y < r[3] for r in covered)]
+    bodies = []
+    left = set(points)
+    while left:
+        todo = [left.pop()]
+        patch = list(todo)
+        while todo:
+            x, y = todo.pop()
+            for n in [(x + dx, y + dy) for dx in (-4, -2, 0, 2, 4) for dy in (-4, -2, 0, 2, 4)]:
+                if n in left:
+                    left.remove(n)
+                    todo.append(n)
+                    patch.append(n)
+        if len(patch) >= BODY_LEAST:
+            # The sample nearest the patch's middle: a point on the body itself.
+            cx = sum(p[0] for p in patch) / len(patch)
+            cy = sum(p[1] for p in patch) / len(patch)
+            bodies.append(min(patch, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2))
+    return sorted(bodies)
 
 
 # ---------------------------------------------------------------- files
@@ -1192,6 +1329,8 @@ DIALOG_NEXT = (512, 500)
 # The battle HUD's command buttons by their labels (the party mode button: the others fight by
 # themselves, or wait for the player's commands).
 BATTLE = {"attack": "Attack", "skill": "Skill", "party mode": "Auto"}
+# The members the battle HUD may mark as the one the commands are for.
+PARTY_NAMES = ("zadozod", "lysty", "taric")
 # The label of the items screen's button that uses an item.
 USE = "Use"
 # The in-game menu's entries by their labels.
@@ -1214,9 +1353,9 @@ BATTLE_FRAMES = 240 * SECOND
 
 def on_battle_hud(x, y):
     """Whether a screen point falls on the battle HUD's buttons and panels (a tap there would
-    press them: the command panel and the party panel along the bottom, the pause and AI
-    buttons at the top right)."""
-    return y >= 430 or (x >= 680 and y <= 120)
+    press them: the command panel, the gauge and the party panel along the bottom, the queue
+    and the acting member's name at the top left, the pause and AI buttons at the top right)."""
+    return y >= 430 or (x < 330 and y >= 390) or (x < 680 and y < 36) or (x >= 680 and y <= 120)
 
 
 def to_title(s):
@@ -1259,12 +1398,6 @@ def read_tutorial(s, since):
     return True
 
 
-def enemy_points(game):
-    """The screen points of the standing enemies in the last traced battle frame, in slot order."""
-    return [(f.x, f.y) for _, f in sorted(game.fighters().items())
-            if f.side == "enemy" and 0 <= f.x < WIDTH and 0 <= f.y < HEIGHT and not on_battle_hud(f.x, f.y)]
-
-
 def battle_button(s, command):
     """Where the battle HUD shows the command's button (BATTLE), found in the frame by its label
     the first time the battle needs it."""
@@ -1274,15 +1407,72 @@ def battle_button(s, command):
     return found[command]
 
 
-def attack_first_enemy(s):
-    """Attack, then a tap on the first standing enemy's body, then a pause."""
+# How often a battle looks at the HUD for a command that is due (a person's glance), and how
+# long the trace may take to show a command taken after the tap on its target.
+LOOK_FRAMES = 5
+TAKEN_FRAMES = SECOND // 2
+
+
+def command_taken(s, acting, what):
+    """Whether the trace shows the acting member take the command within TAKEN_FRAMES: queued,
+    or at it (its gauge spent)."""
     game = s.game
+
+    def taken():
+        fighter = next((f for f in game.fighters().values() if f.side == "party" and f.key == acting.lower()), None)
+        return fighter and (fighter.queued or fighter.gauge < fighter.gauge_max)
+    try:
+        game.wait(taken, TAKEN_FRAMES, what)
+    except StepFailed:
+        return False
+    took_command(s)
+    return True
+
+
+def took_command(s):
+    """A command was given: the next is due once the gauge has been seen to empty and fill again."""
+    s.data["gauge spent"] = False
+
+
+def attack_body(s, pick=lambda bodies: bodies):
+    """Attack, then a tap on a monster's body in the frame (pick orders the bodies found, left
+    to right): a body that takes no tap (one that has fallen) is passed for the next. Whether
+    the command was taken."""
+    game = s.game
+    acting = s.data.get("acting", "Zadozod")
     game.tap(battle_button(s, "attack"))
     game.wait_frames(SECOND // 2)
-    points = enemy_points(game)
-    if points:
-        game.tap(points[0])
-    game.wait_frames(SECOND)
+    for body in pick(monster_bodies(game.glance("the monsters to attack"))):
+        game.tap(body)
+        if command_taken(s, acting, "the attack on the body at %s" % (body,)):
+            game.wait_frames(SECOND // 2)
+            return True
+    return False
+
+
+def attack_first_enemy(s):
+    """Attack on the first monster standing from the left of the frame."""
+    attack_body(s)
+
+
+def command_due_for(s, names=None, what="a command"):
+    """The member the HUD asks a command for (one of names, if given), else None: its gauge
+    shows full, and has been seen to empty since the last command given. A look at the frame
+    every LOOK_FRAMES; the frame looked at is kept as s.data["last look"]."""
+    game = s.game
+    if game.frame < s.data.get("next look", 0):
+        return None
+    s.data["next look"] = game.frame + LOOK_FRAMES
+    frame = s.data["last look"] = game.glance("%s: the battle HUD" % what)
+    if not gauge_full(frame):
+        s.data["gauge spent"] = True
+        return None
+    if not s.data.get("gauge spent", True):
+        return None
+    acting = acting_member(frame, names or [name.capitalize() for name in PARTY_NAMES])
+    if acting:
+        s.data["acting"] = acting
+    return acting
 
 
 def battle_begins(s, since):
@@ -1296,13 +1486,16 @@ def battle_begins(s, since):
     game.wait_frames(SECOND)
     s.data["battle since"] = since
     s.data["battle buttons"] = {}
+    s.data["next look"] = 0
+    s.data["gauge spent"] = True
     return s.keep("battle", "the battle")
 
 
 def win_battle(s, act=None):
     """The battle fought as a person fights it: a tutorial popup read and closed, and each time
-    the leader's gauge is full, act() (else Attack on the first standing enemy), until the
-    result screen shows. The party falling fails it."""
+    the HUD asks for a command (a member's panel framed, its gauge full again), act() (else
+    Attack on the first monster standing), until the result screen shows. The party falling
+    fails it."""
     game = s.game
     since = s.data["battle since"]
     hud = []
@@ -1313,8 +1506,7 @@ def win_battle(s, act=None):
         if game.seen(r"Screen: BATTLE_RESULT shown", since):
             return True
         read_tutorial(s, since)
-        lead = game.fighters().get(0)
-        if lead and lead.ready:
+        if command_due_for(s, what="the battle"):
             if not hud:
                 # The HUD as the player sees it when the first command is due.
                 hud.append(s.keep("battle_hud", "the battle HUD"))

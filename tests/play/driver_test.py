@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The play driver's frame readers against frames drawn by ImageMagick (Debian's convert): a
-button found by its plate and its label, the guide arrow by its colour and its tip, the field's
-probe failing on a frame without the leader.
+button found by its plate and its label, the guide arrow by its colour and its tip, the battle
+HUD's gauge, acting member, limit, target buttons and the monsters' bodies, the field's probe
+failing on a frame without the leader.
 
 Exit status: 0 when every case holds, 1 when one fails, 77 (skip) without ImageMagick or PIL.
 """
@@ -86,6 +87,48 @@ def arrow(folder):
     expect_fail("no arrow", lambda: d.probe_arrow(brass, "the brass"))
 
 
+def battle_hud(folder):
+    """The battle HUD's readers: the gauge full only when its fill spans the bar, the acting
+    member by the name on its framed panel (none when no panel is framed), "Limit 100" against
+    a lower limit, the target plates by their labels, and the monsters' bodies off the HUD."""
+    def box(x, y, w, h):
+        return "rectangle %d,%d %d,%d" % (lambda b: (b[0], b[1], b[2] - 1, b[3] - 1))(d.hud_box(x, y, w, h))
+
+    def panel(place, name, limit, framed):
+        frame = ["-fill", "rgb%s" % (d.ACTING_FRAME,), "-draw", box(327, 229 + 29 * place, 153, 34)] if framed else []
+        x0, y0, _, _ = d.hud_box(332, 232 + 29 * place, 70, 14)
+        lx, ly, _, _ = d.hud_box(332, 246 + 29 * place, 52, 14)
+        return frame + ["-fill", "rgb(16,24,40)", "-draw", box(330, 232 + 29 * place, 150, 28),
+                        "-font", d.LABEL_FONT, "-pointsize", "19", "-fill", "white", "-annotate", "+%d+%d" % (x0 + 2, y0 + 20), name,
+                        "-fill", "rgb(255,200,60)", "-annotate", "+%d+%d" % (lx + 2, ly + 20), "Limit %d" % limit]
+
+    def gauge(fill):
+        x0, y0, x1, y1 = d.hud_box(4, 212, 80, 12)
+        return ["-fill", "rgb(20,30,50)", "-draw", "rectangle %d,%d %d,%d" % (x0, y0, x1 - 1, y1 - 1),
+                "-fill", "rgb%s" % (d.GAUGE_FILL,), "-draw", "rectangle %d,%d %d,%d" % (x0, y0, x0 + (x1 - x0) * fill // 100 - 1, y1 - 1)]
+
+    wolf, boar = ("rgb%s" % (d.MONSTER_COLOURS[k],) for k in ("wolf", "boar"))
+    scene = ["-fill", wolf, "-draw", "rectangle 300,330 340,372", "-fill", boar, "-draw", "rectangle 600,300 650,340",
+             # A wolf behind the command panel and a speck of fur are no bodies to tap.
+             "-fill", wolf, "-draw", "rectangle 40,500 90,540", "-draw", "rectangle 800,300 803,303"]
+    plates = sum((plate(d.hud_box(200 + 90 * k, 100, 80, 24), d.TARGET_PLATE, label, 19) for k, label in
+                  enumerate(("Wolf", "Boar", "All enemies"))), [])
+    full = draw(folder, "hud_full", scene + gauge(100) + panel(0, "Lysty", 100, True) + panel(1, "Zadozod", 35, False) + plates)
+    part = draw(folder, "hud_part", gauge(97) + panel(0, "Lysty", 40, False) + panel(1, "Zadozod", 35, True))
+    bare = draw(folder, "hud_bare", gauge(100) + panel(0, "Lysty", 40, False))
+    cases = [(full, True, "Lysty", (True, False)), (part, False, "Zadozod", (False, False)), (bare, True, None, (False, None))]
+    for frame, full_gauge, acting, limits in cases:
+        assert d.gauge_full(frame) == full_gauge, (frame, full_gauge)
+        assert d.acting_member(frame, ["Zadozod", "Lysty", "Taric"]) == acting, (frame, acting)
+        for place, limit in enumerate(limits):
+            assert limit is None or d.limit_full(frame, place) == limit, (frame, place, limit)
+    read = d.read_plates(full, ["Wolf", "Boar", "Lysty", "All enemies"], d.target_plates(full))
+    assert [label for label, _ in read] == ["Wolf", "Boar", "All enemies"], read
+    bodies = d.monster_bodies(full)
+    assert len(bodies) == 2 and 300 <= bodies[0][0] <= 340 and 600 <= bodies[1][0] <= 650, bodies
+    assert d.monster_bodies(part) == []
+
+
 def field(folder):
     """A field frame (sky, grass, a figure in the middle) passes the probe with the leader's tunic
     there and fails with the figure painted in another colour, or on the level's clear colour."""
@@ -112,7 +155,7 @@ def main():
     folder = tempfile.mkdtemp(prefix="kv_driver_")
     status = 0
     try:
-        for case in (buttons, arrow, field):
+        for case in (buttons, arrow, battle_hud, field):
             try:
                 case(folder)
                 print("%-10s pass" % case.__name__)

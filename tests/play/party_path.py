@@ -45,14 +45,14 @@ ORIN_AT = (-500, -1000)
 # laid out at 480x320 and drawn over the whole screen.
 ORDER_PLACE = [(190, 202), (525, 162)]
 ORDER_OK = (660, 550)
-SKILL_LIST = [(474, 311 + 51 * k) for k in range(6)]
-# The target buttons over the enemies; their entries fill them from the right.
-TARGET_BUTTONS = [(512, 210), (704, 210), (896, 210)]
-# Lysty's skills in the order of the battle's skill list (their order column in SKILL.tsv).
-STEAL, SUMMON, HEX, BOND = range(4)
-# Lysty's second limit break, after her four skills in the skill list, on every enemy; its film
-# plays in the kind-2 state (state words 0x02......), and its steps turn the post effect on.
-LIMIT = 4
+# Lysty's skills as the battle's skill list reads them, with their costs (SKILL.tsv); her second
+# limit break, Wolfsbane Rite, is lit there once her limit gauge is full. Its film plays in the
+# kind-2 state (state words 0x02......), and its steps turn the post effect on.
+STEAL, SUMMON, HEX, BOND, LIMIT = "Light Fingers 4 MP", "Call of Agir 12 MP", "Shrinking Hex 8 MP", "Echo Bond 6 MP", \
+    "Wolfsbane Rite LB"
+# The target buttons' labels: the enemies and members by name, a group as a whole.
+ALL_ENEMIES = "All enemies"
+TARGETS = ("Wolf", "Boar", "Lysty", "Zadozod", "Taric", ALL_ENEMIES)
 FILM = "2"
 FILM_EFFECT = "sepia"
 # The trace's state words of a fighter carrying out a skill (kind 4, attack) begin so.
@@ -62,8 +62,6 @@ ACTING = "40"
 HONEY = 21201
 SPIRIT = "agir"
 NOTHING_TO_TAKE = "Nothing to take."
-# The battle's enemies from Orin's script, in their slots after the party's two.
-BOAR_SLOT = 3
 # The ridge (content/levels/demo_ridge.py, demo_ridge.lua): Taric by his fire on the slope.
 TARIC_AT = (-330, -150)
 # Two places south of the fire: walking from the first to the second the leader faces the fire,
@@ -179,8 +177,8 @@ def battle_over(s):
 
 
 def wait_ready(s, what):
-    """Waits until Lysty (slot 0, whom the player commands) has her gauge full and nothing
-    queued; a tutorial popup that holds the battle is read and closed."""
+    """Waits until the HUD asks for Lysty's command (her panel framed, her gauge full again
+    since her last command); a tutorial popup that holds the battle is read and closed."""
     game = s.game
     since = s.data["battle since"]
 
@@ -190,9 +188,8 @@ def wait_ready(s, what):
         if battle_over(s):
             raise d.StepFailed("%s: the battle ended first" % what)
         d.read_tutorial(s, since)
-        lead = game.fighters().get(0)
-        return lead and lead.ready
-    game.wait(ready, 60 * d.SECOND, "%s: Lysty's gauge fills" % what)
+        return d.command_due_for(s, ["Lysty"], what)
+    game.wait(ready, 60 * d.SECOND, "%s: the HUD asks for Lysty's command" % what)
     game.wait_frames(d.SECOND // 2)
 
 
@@ -202,43 +199,34 @@ def lead_state(game):
 
 
 def use_skill(s, skill, target, what):
-    """Opens the skill list, picks the skill and taps the target button of the enemy in slot
-    target (None: the last button, which holds every enemy for a skill on all of them and the
-    second member for a skill on a friend; a function: the slot it picks from the standing
-    enemies); Lysty queues or starts it."""
+    """Opens the skill list, taps the skill by its label and then the first target button from
+    the left that reads target; the trace then shows Lysty queue or start it."""
     game = s.game
     wait_ready(s, what)
     game.tap(d.battle_button(s, "skill"))
     game.wait_frames(d.SECOND)
-    game.tap(SKILL_LIST[skill])
+    listed = game.shot("%s: the skill list" % what)
+    game.tap(d.find_button(listed, skill, d.LIST_BOX, 0.85, d.SMALL_LIGHT))
     game.wait_frames(d.SECOND)
     # The frame of the aim, kept among the game's own shots.
-    game.shot("%s: the aim" % what)
-    if target is None:
-        game.tap(TARGET_BUTTONS[2])
-    else:
-        # The standing enemies fill the target buttons from the right, in slot order.
-        now = game.fighters()
-        standing = [slot for slot in sorted(now) if now[slot].side == "enemy"]
-        if callable(target):
-            if not standing:
-                raise d.StepFailed("%s: no enemy stands" % what)
-            target = target({slot: now[slot] for slot in standing})
-        if target not in standing:
-            raise d.StepFailed("%s: no enemy stands in slot %s" % (what, target))
-        game.tap(TARGET_BUTTONS[standing.index(target) + 3 - len(standing)])
+    aim = game.shot("%s: the aim" % what)
+    read = d.read_plates(aim, TARGETS, d.target_plates(aim))
+    points = [centre for label, centre in read if label == target]
+    if not points:
+        raise d.StepFailed("%s: no target button reads %r in %s (%s)" % (what, target, aim, read))
+    game.tap(points[0])
 
     def started():
         state = lead_state(game)
         return state and (state[1] or state[0].startswith(ACTING) or state[0].startswith(FILM + "0"))
     game.wait(started, 3 * d.SECOND, "%s: Lysty takes the command" % what)
-    return target
+    d.took_command(s)
 
 
 def bond(s):
     game = s.game
     since = game.mark()
-    use_skill(s, BOND, None, "Echo Bond")
+    use_skill(s, BOND, "Zadozod", "Echo Bond")
     match = game.wait_line(r"Trace: frame \d+ fighter 0 synergy with 1", since, 10 * d.SECOND, "Echo Bond on Zadozod")
     shot = s.keep("bond", "Echo Bond")
     repeat = game.wait_line(r"Trace: frame \d+ fighter 0 synergy repeated", since, 30 * d.SECOND,
@@ -250,7 +238,7 @@ def steal(s):
     game = s.game
     before = items(game).get(HONEY, 0)
     since = game.mark()
-    use_skill(s, STEAL, BOAR_SLOT, "the steal")
+    use_skill(s, STEAL, "Boar", "the steal")
     try:
         game.wait(lambda: items(game, since).get(HONEY, 0) > before, 10 * d.SECOND, "the honey")
     except d.StepFailed:
@@ -266,7 +254,7 @@ def empty_steal(s):
     game = s.game
     before = items(game)
     since = game.mark()
-    use_skill(s, STEAL, BOAR_SLOT, "the second steal")
+    use_skill(s, STEAL, "Boar", "the second steal")
     game.wait_line(r"Trace: frame \d+ battle messages .*\[%s\]" % NOTHING_TO_TAKE, since, 10 * d.SECOND,
                    "the empty steal's message")
     shot = s.keep("empty_steal", "the empty steal")
@@ -278,7 +266,7 @@ def empty_steal(s):
 def summon(s):
     game = s.game
     since = game.mark()
-    use_skill(s, SUMMON, None, "the call")
+    use_skill(s, SUMMON, ALL_ENEMIES, "the call")
     pattern = r"Trace: frame \d+ summon %s of 0 (-?\d+) (-?\d+) state (\S+)" % SPIRIT
     game.wait_line(pattern, since, 10 * d.SECOND, "the spirit's entry")
 
@@ -305,45 +293,39 @@ def party_control(s, full):
 
 
 def hex_wolf(s):
-    """The hex on the standing wolf with the most HP: the others wait for commands meanwhile, as
-    a player would have them do, so that no blow ends the battle before it; with the path's seed
-    it takes at its first cast."""
+    """The hex on a wolf (the first of the target buttons that read Wolf): the others wait for
+    commands meanwhile, as a player would have them do, so that no blow ends the battle before
+    it; with the path's seed it takes at its first cast, as the trace shows."""
     game = s.game
     party_control(s, True)
     since = game.mark()
-
-    def foe(standing):
-        wolves = [slot for slot in standing if standing[slot].key == "wolf"]
-        return max(wolves or standing, key=lambda slot: standing[slot].hp)
-    chosen = use_skill(s, HEX, foe, "the hex")
-    match = game.wait_line(r"Trace: frame \d+ fighter %d morphed" % chosen, since, 10 * d.SECOND, "the hex takes")
+    use_skill(s, HEX, "Wolf", "the hex")
+    match = game.wait_line(r"Trace: frame \d+ fighter (\d+) morphed", since, 10 * d.SECOND, "the hex takes")
+    hexed = game.fighters().get(int(match.group(1)))
+    if not hexed or hexed.key != "wolf":
+        raise d.StepFailed("the hex took on %s, not a wolf" % (hexed and hexed.key))
     shot = s.keep("hexed", "the foe hexed")
     party_control(s, False)
     return "%s; %s" % (match.group(0), shot)
 
 
 def strike(s):
-    """Attack on the first standing enemy (the leader's gauge is full)."""
+    """Attack on the first monster standing from the left of the frame (the HUD asks for a command)."""
     d.attack_first_enemy(s)
 
 
 def strike_last(s):
-    """Attack on the last standing enemy: the first one stays up for the limit break's film,
-    whose opening (the sepia, the gust) is a step aimed at the first enemy."""
-    game = s.game
-    game.tap(d.battle_button(s, "attack"))
-    game.wait_frames(d.SECOND // 2)
-    points = d.enemy_points(game)
-    if points:
-        game.tap(points[-1])
-    game.wait_frames(d.SECOND)
+    """Attack on the last monster standing from the left of the frame: the first one stays up
+    for the limit break's film, whose opening (the sepia, the gust) is a step aimed at the
+    first enemy."""
+    d.attack_body(s, lambda bodies: bodies[::-1])
 
 
 def rite(s, hp):
     """Wolfsbane Rite on every enemy: its film runs in sepia and the foes lose HP."""
     game = s.game
     since = game.mark()
-    use_skill(s, LIMIT, None, "Wolfsbane Rite")
+    use_skill(s, LIMIT, ALL_ENEMIES, "Wolfsbane Rite")
     film = r"Trace: frame \d+ fighter 0 party \S+ \S+ hp \S+ state %s0" % FILM
     game.wait_line(film, since, 5 * d.SECOND, "the film's start")
     started = next(n for n in range(since, len(game.lines)) if game.lines[n].startswith("Trace") and
@@ -488,14 +470,17 @@ def limit_break(s):
         if battle_over(s):
             raise d.StepFailed("the battle ended before Lysty's limit gauge filled")
         d.read_tutorial(s, since)
-        now = game.fighters()
-        lead = now.get(0)
-        if lead and lead.limit_full:
+        acting = d.command_due_for(s, ["Lysty"], "Lysty's limit gauge")
+        if not acting:
+            return False
+        frame = s.data["last look"]
+        if d.limit_full(frame, 0):
             return True
         # Her blows fill her gauge too: she strikes while another foe stands or the last one has
-        # HP enough to take a blow and stand for the rite.
-        foes = [f for f in now.values() if f.side == "enemy" and f.hp > 0]
-        if lead and lead.ready and (len(foes) > 1 or (foes and foes[0].hp > LAST_FOE_HP)):
+        # HP enough to take a blow and stand for the rite. The HUD shows no foe's HP: that the
+        # trace tells.
+        foes = [f for f in game.fighters().values() if f.side == "enemy" and f.hp > 0]
+        if len(foes) > 1 or (foes and foes[0].hp > LAST_FOE_HP):
             strike_last(s)
         return False
     game.wait(full, d.BATTLE_FRAMES, "Lysty's limit gauge fills")
