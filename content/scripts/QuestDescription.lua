@@ -1,6 +1,6 @@
 -- The demo's quests: texts, conditions, links and the scripts their events start.
 KV.QuestDic_Add(QUEST_TALK_TO_BRAM)
-KV.QuestDic_SetString(QUEST_TALK_TO_BRAM, 1, TEXT_NAME_BRAM, TEXT_BRAM_WOLVES)
+KV.QuestDic_SetString(QUEST_TALK_TO_BRAM, 1, TEXT_QUEST_BRAM, TEXT_QUEST_BRAM_BODY)
 KV.QuestDic_AddTarget(QUEST_TALK_TO_BRAM, QUEST_TARGET_TALK, "bram", 1)
 KV.QuestDic_SetLog(QUEST_TALK_TO_BRAM, TEXT_QUEST_BRAM_LOG)
 KV.QuestDic_SetNaviTarget(QUEST_TALK_TO_BRAM, "demo_field", "bram", 0, 0, 0)

@@ -12,6 +12,8 @@
 #include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
 #include "game/rpg/CInventory.h"
+#include "game/data/CTextManager.h"
+#include "game/rpg/CQuestDictoinary.h"
 #include "game/rpg/CQuestProc.h"
 #include "game/rpg/RaiseTrigger.h"
 #include "game/world/CMapObject.h"
@@ -250,4 +252,16 @@ TEST_F(DemoQuests, OrinSpeaksToThePartyThatStandsBeforeHimAndMiraPointsToTheMead
 		const bool lysty = thanks.find("Lysty") != std::string::npos, taric = thanks.find("Taric") != std::string::npos;
 		EXPECT_TRUE(size == 2 ? !taric : lysty == taric) << "Orin thanks the party: " << thanks;
 	}
+}
+
+// A new game's quest log names the first task as one: whom to talk to, not only a name.
+TEST_F(DemoQuests, TheFirstQuestIsTitledAsTheTaskOfTalkingToBram)
+{
+	std::vector<std::string> titles;
+	for (const auto& held : CQuestProc::GetInstance()->GetActive())
+		if (held.first > 1)
+			titles.push_back(CTextManager::GetInstance()->GetStr(
+			    static_cast<u32>(CQuestDictoinary::GetInstance()->GetTitle(held.first))));
+	EXPECT_NE(titles.end(), std::find(titles.begin(), titles.end(), "Talk to Old Bram"));
+	EXPECT_EQ(titles.end(), std::find(titles.begin(), titles.end(), "Old Bram"));
 }
