@@ -16,6 +16,7 @@
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CPlayer.h"
 #include "menus/MenuMgr.h"
+#include "menus/UI_Battle.h"
 #include "menus/UI_Tutorial.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
@@ -154,6 +155,38 @@ protected:
 private:
 	static pelune::u32 clock() { return Clock; }
 	static inline pelune::u32 Clock = 1;
+};
+
+//! The first battle with Lysty joined before it, the tutorial popup closed, and the wolves held
+//! back (their gauges kept empty), so that only what a test does changes the fight.
+class DemoBattleWithLystyFixture : public DemoBattleFixture
+{
+protected:
+	void startWithLysty(const char* name)
+	{
+		ASSERT_NO_FATAL_FAILURE(startBattle(name));
+		ASSERT_EQ(2, Db->m_nPartyNum) << "Zadozod and Lysty";
+		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
+		ASSERT_NE(nullptr, Lysty);
+		ASSERT_NO_FATAL_FAILURE(waitForPopup());
+		ASSERT_NO_FATAL_FAILURE(closePopup());
+		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
+		ASSERT_NE(nullptr, Hud);
+	}
+	void beforeBattle() override { State->AddPartyMember("lysty", "lysty", 1); }
+	void frame(int count = 1) override
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			for (pelune::u16 w = 0; Db && w < Db->m_nEnemyNum; ++w)
+				if (CCharacterLogic* wolf = Db->GetCharacterLogic(w, TEAM_ENEMY))
+					wolf->m_CharInfo.Gauge = 0.0f;
+			DemoBattleFixture::frame();
+		}
+	}
+
+	CCharacterLogic* Lysty = nullptr;
+	UI_Battle* Hud = nullptr;
 };
 
 } // namespace apptest

@@ -24,7 +24,7 @@ namespace
 const u32 Potion = 21001;
 const u32 RevivalPotion = 25101;
 
-class DemoBattleItems : public apptest::DemoBattleFixture
+class DemoBattleItems : public apptest::DemoBattleWithLystyFixture
 {
 protected:
 	// The HUD's Item tab, and the places of the list's entries and of the three target buttons.
@@ -35,31 +35,12 @@ protected:
 
 	void SetUp() override
 	{
-		ASSERT_NO_FATAL_FAILURE(startBattle("demo_battle_items"));
-		ASSERT_EQ(2, Db->m_nPartyNum) << "Zadozod and Lysty";
-		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
-		ASSERT_NE(nullptr, Lysty);
-		ASSERT_NO_FATAL_FAILURE(waitForPopup());
-		ASSERT_NO_FATAL_FAILURE(closePopup());
+		ASSERT_NO_FATAL_FAILURE(startWithLysty("demo_battle_items"));
 		CInventory* bag = Singleton<CInventory>::GetInstance();
 		bag->AddItemID(Potion, -1, 1);
 		bag->AddItemID(RevivalPotion, -1, 1);
-		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
-		ASSERT_NE(nullptr, Hud);
 	}
-	void beforeBattle() override { State->AddPartyMember("lysty", "lysty", 1); }
 
-	//! The wolves are held back (their gauges kept empty), so that only the items act.
-	void frame(int count = 1) override
-	{
-		for (int i = 0; i < count; ++i)
-		{
-			for (u16 w = 0; Db && w < Db->m_nEnemyNum; ++w)
-				if (CCharacterLogic* wolf = Db->GetCharacterLogic(w, TEAM_ENEMY))
-					wolf->m_CharInfo.Gauge = 0.0f;
-			DemoBattleFixture::frame();
-		}
-	}
 	//! Frames until the leader's gauge is full.
 	void waitForGauge()
 	{
@@ -113,8 +94,6 @@ protected:
 	}
 	static u32 count(u32 id) { return u32(Singleton<CInventory>::GetInstance()->GetItemIDCount(int(id))); }
 
-	UI_Battle* Hud = nullptr;
-	CCharacterLogic* Lysty = nullptr;
 };
 
 } // namespace

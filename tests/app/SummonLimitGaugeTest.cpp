@@ -20,37 +20,11 @@ namespace
 
 const s32 CallOfAgir = 5;
 
-class SummonLimitGauge : public apptest::DemoBattleFixture
+class SummonLimitGauge : public apptest::DemoBattleWithLystyFixture
 {
 protected:
-	void SetUp() override
-	{
-		ASSERT_NO_FATAL_FAILURE(startBattle("summon_limit_gauge"));
-		ASSERT_EQ(2, Db->m_nPartyNum) << "Zadozod and Lysty";
-		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
-		ASSERT_NE(nullptr, Lysty);
-		ASSERT_NO_FATAL_FAILURE(waitForPopup());
-		ASSERT_NO_FATAL_FAILURE(closePopup());
-		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
-		ASSERT_NE(nullptr, Hud);
-	}
-	void beforeBattle() override { State->AddPartyMember("lysty", "lysty", 1); }
-
-	//! The wolves are held back, so that only the call changes the gauges.
-	void frame(int count = 1) override
-	{
-		for (int i = 0; i < count; ++i)
-		{
-			for (u16 w = 0; Db && w < Db->m_nEnemyNum; ++w)
-				if (CCharacterLogic* wolf = Db->GetCharacterLogic(w, TEAM_ENEMY))
-					wolf->m_CharInfo.Gauge = 0.0f;
-			DemoBattleFixture::frame();
-		}
-	}
+	void SetUp() override { ASSERT_NO_FATAL_FAILURE(startWithLysty("summon_limit_gauge")); }
 	std::string shownGauge() const { return menuTestFieldText(*Hud, "_root.char1_lb_txt"); }
-
-	CCharacterLogic* Lysty = nullptr;
-	UI_Battle* Hud = nullptr;
 };
 
 } // namespace

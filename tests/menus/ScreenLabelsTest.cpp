@@ -683,6 +683,16 @@ TEST_F(ScreenLabels, LystysCallOfTheSpiritHasOneNameInEveryText)
 namespace
 {
 
+//! The game's item table, in English, and an empty bag.
+void emptyBagWithTheGamesItems()
+{
+	CItemManager* items = Singleton<CItemManager>::GetInstance();
+	items->Clear();
+	items->Set("data/odsbinary/ITEM_VALUE.she");
+	items->SetLanguage(0);
+	Singleton<CInventory>::GetInstance()->Clear_All();
+}
+
 class BagLinks : public IScreenHost
 {
 public:
@@ -696,10 +706,7 @@ TEST_F(ScreenLabels, TheBagListsThePotionOnceWithItsCountAfterTheQuestGivesAnoth
 {
 	CItemManager* items = Singleton<CItemManager>::GetInstance();
 	CInventory* inventory = Singleton<CInventory>::GetInstance();
-	items->Clear();
-	items->Set("data/odsbinary/ITEM_VALUE.she");
-	items->SetLanguage(0);
-	inventory->Clear_All();
+	emptyBagWithTheGamesItems();
 	// The chest by the trees, then the wolves' quest, as the demo gives them.
 	ASSERT_EQ(1, inventory->AddTreasureBoxItem("potion", 1));
 	const pelune::u32 quest = 990001;
@@ -726,10 +733,7 @@ TEST_F(ScreenLabels, AnItemRowShowsAPriceOnlyInTheShopAndACountWhereTheBagIsList
 {
 	CItemManager* items = Singleton<CItemManager>::GetInstance();
 	CInventory* inventory = Singleton<CInventory>::GetInstance();
-	items->Clear();
-	items->Set("data/odsbinary/ITEM_VALUE.she");
-	items->SetLanguage(0);
-	inventory->Clear_All();
+	emptyBagWithTheGamesItems();
 	ASSERT_EQ(1, inventory->AddItemID(21001, -1, 1));
 	CNpcVendor shop(1);
 	shop.SetStoreItem(0, 21001u);
