@@ -742,11 +742,21 @@ def find_button(path, label, box=None, least=0.88, light=170):
     return ((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
 
 
-def tap_button(s, label, pattern, what, box=None, frames=3 * SECOND):
+def tap_button(s, label, pattern, what, box=None, frames=3 * SECOND, appear=0):
     """Finds the button that reads label in the next frame and taps it: a log line of pattern
-    follows (a tap that shows nothing fails). Returns the match."""
+    follows (a tap that shows nothing fails). Returns the match. With appear, the button may
+    take up to that many frames to show: a person looks again every few frames."""
     game = s.game
-    point = find_button(game.shot(what), label, box)
+    waited = 0
+    while True:
+        try:
+            point = find_button(game.shot(what), label, box)
+            break
+        except StepFailed:
+            if waited >= appear:
+                raise
+            game.wait_frames(5)
+            waited += 5
     return game.tap_for(point, pattern, "%s (%r at %s)" % (what, label, point), frames)
 
 
@@ -1394,7 +1404,8 @@ def read_tutorial(s, since):
     if not game.screen_shown("TUTORIAL", since):
         return False
     game.wait_frames(READ)
-    tap_button(s, "OK", r"Screen: TUTORIAL hidden", "the tutorial's OK")
+    # A battle's tip waits for the fight to be in view before its popup shows.
+    tap_button(s, "OK", r"Screen: TUTORIAL hidden", "the tutorial's OK", appear=10 * SECOND)
     return True
 
 

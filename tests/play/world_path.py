@@ -361,8 +361,8 @@ def quest_log(s):
     satchel, bram = log.find(text[TEXT_SATCHEL_LOG]), log.find(text[TEXT_BRAM_LOG])
     if satchel < 0 or bram < 0 or satchel > bram:
         raise d.StepFailed("the log of done quests reads %r" % log)
-    d.probe_text(shot, (522, 138, 972, 332), "the picked quest's text")
-    d.probe_text(shot, (522, 396, 972, 504), "the log of done quests")
+    d.probe_text(shot, (522, 138, 972, 256), "the picked quest's text")
+    d.probe_text(shot, (522, 308, 972, 516), "the log of done quests")
     d.tap_button(s, "Back", r"Screen: SUB_QUEST hidden", "back from the quest log")
     game.wait_frames(d.SECOND)
     d.tap_button(s, "Back", r"Screen: IN_GAME_MENU hidden", "back on the in-game menu")
@@ -372,11 +372,10 @@ def quest_log(s):
 
 def chapter_end(s):
     """The walk to the crystal of the last chamber; reaching it ends the chapter with its result
-    screen, which says so. The walk steers by the trace: with the field's wolves still open the
-    guide arrow points back at the link to the field."""
+    screen, which says so. The walk steers by the trace. The quest picked in the log, the heart
+    of the ridge, steers the guide arrow to the crystal though the field's wolves are still open."""
     game = s.game
-    # Inside the cave the way to the field runs through the linker of the cave's floors first.
-    wait_arrow(game, "after the satchel", ("link_field", "gl_node_1_2"))
+    wait_arrow(game, "after the satchel, with the heart's quest picked", "ridge_finale")
     since = game.mark()
 
     def ended():
