@@ -658,16 +658,6 @@ void treeFog(scene::ISceneNode* root, bool on)
 		nullptr, root);
 }
 
-template <class T>
-void fogParameter(video::IVideoDriver* driver, u16 offset, const T& value)
-{
-	video::CGlobalMaterialParameterManager* globals = driver ? driver->getGlobalMaterialParameterManager() : nullptr;
-	const u16 first = driver ? driver->getFogColorParameter(0) : core::InvalidId16;
-	if (!globals || first == core::InvalidId16)
-		return;
-	globals->setParameter(u16(first + offset), 0, value);
-}
-
 } // namespace gamestate
 
 } // namespace
@@ -693,11 +683,7 @@ void GameState::SetFogEnable(bool on)
 		m_pWorldMapMgr->SetFogEnable_AllMapObj(true, 0);
 	}
 	video::IVideoDriver* driver = m_pApp ? m_pApp->getDriver() : nullptr;
-	gamestate::fogParameter(driver, 0, m_LevelClearColor);
-	gamestate::fogParameter(driver, 2, core::vector2df(m_fFogStart, m_fFogEnd));
-	gamestate::fogParameter(driver, 1, 1.0f);
-	if (driver)
-		driver->setClearColor(m_LevelClearColor);
+	applyFogLook(driver);
 }
 
 void GameState::UpdateModulateDiffuseColor(bool all)

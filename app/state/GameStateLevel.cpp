@@ -125,16 +125,6 @@ bool readSlotHeader(int slot, _KVSaveHeader& header)
 	return whole && header.uVersion == SaveHeaderField::CurrentVersion;
 }
 
-template <class T>
-void fogParameter(video::IVideoDriver* driver, u16 offset, const T& value)
-{
-	video::CGlobalMaterialParameterManager* globals = driver ? driver->getGlobalMaterialParameterManager() : nullptr;
-	const u16 first = driver ? driver->getFogColorParameter(0) : core::InvalidId16;
-	if (!globals || first == core::InvalidId16)
-		return;
-	globals->setParameter(u16(first + offset), 0, value);
-}
-
 //! The view direction a camera takes from a facing.
 vector3df cameraDir(const vector3df& facing) { return vector3df(-facing.X, -facing.Y, 0.3f - facing.Z); }
 
@@ -299,11 +289,7 @@ void GameState::Update_Level_Loading()
 		quests->AddQuest(1u);
 		quests->AddQuest(2u);
 		setLevelStartLook(VariableRes::s_DeviceCapability);
-		levelload::fogParameter(driver, 0, m_LevelClearColor);
-		levelload::fogParameter(driver, 1, 1.0f);
-		levelload::fogParameter(driver, 2, core::vector2df(m_fFogStart, m_fFogEnd));
-		if (driver)
-			driver->setClearColor(m_LevelClearColor);
+		applyFogLook(driver);
 		++m_nProcStep;
 		break;
 	}

@@ -4,6 +4,14 @@
 #include "core/SColor.h"
 #include "core/Types.h"
 
+namespace pelune
+{
+namespace video
+{
+class IVideoDriver;
+}
+} // namespace pelune
+
 //! How the level looks: the clear and fog colour, the fog's range and switch, the characters'
 //! ambient colour, the camera's far plane and the field camera's default distance and offset.
 class ScreenLookPart
@@ -31,6 +39,9 @@ public:
 	//! The look a level starts with before its script sets its own: no fog, a brown clear
 	//! colour, fog from 2000 to 15000, white ambient and the device's far plane.
 	void setLevelStartLook(int deviceCapability);
+	//! Hands the clear colour and the fog's range to the driver's global fog parameters and
+	//! clears the screen in that colour (nothing without a driver or its fog parameters).
+	void applyFogLook(pelune::video::IVideoDriver* driver) const;
 
 	pelune::video::SColor m_LevelClearColor = pelune::video::SColor(255, 0, 0, 0);
 	float m_fFogStart = 0.0f;
