@@ -78,11 +78,7 @@ const char* menuText(u32 id) { return CTextManager::GetInstance()->GetStr(id); }
 //! Offers a trigger with the name (at most 32 characters) to the active quests.
 int raiseTrigger(u8 type, const std::string& name)
 {
-	RaiseTrigger trigger;
-	trigger.type = type;
-	trigger.id = 0;
-	std::strncpy(trigger.name, name.c_str(), RaiseTrigger::NameLength);
-	return CQuestProc::GetInstance()->OnRaiseTrigger(trigger);
+	return CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger(type, name.c_str()));
 }
 
 void clearItems()

@@ -26,7 +26,7 @@ struct RaiseTrigger
 	{
 		std::memset(name, 0, sizeof(name));
 		if (what)
-			std::strncpy(name, what, NameLength);
+			std::memcpy(name, what, strnlen(what, NameLength));
 	}
 	//! The name's length: up to the first zero or 32.
 	std::size_t nameLength() const { return strnlen(name, NameLength); }
