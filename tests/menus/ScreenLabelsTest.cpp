@@ -600,6 +600,36 @@ TEST_F(ScreenLabels, TheBattleResultNamesItsRanksAndItsLevelUpLine)
 	result.Unload();
 }
 
+// Each column of the battle result is labelled with what it shows: the EXP counting up, and
+// the EXP at which the next level starts; in English and in French.
+TEST_F(ScreenLabels, TheBattleResultLabelsItsColumnsWithWhatTheyShow)
+{
+	struct Row
+	{
+		int language;
+		const char* experience;
+		const char* next;
+	};
+	for (const Row& row : {Row{0, "Experience", "Next level"}, Row{1, "Experience", "Niveau suivant"}})
+	{
+		SCOPED_TRACE(row.language);
+		useLanguage(row.language);
+		UI_BattleResult result;
+		ASSERT_NO_FATAL_FAILURE(open(result, "battleResult_ipad"));
+		GameCommon::ResultChar_ line;
+		line.name = "Zadozod";
+		line.expBefore = 90;
+		line.expNext = 400;
+		line.expAfter = 120;
+		result.ShowResultVector({line}, 300, UI_BattleResult::kResultValue, 0, 0, {}, {});
+		EXPECT_EQ(row.experience, menuTestFieldText(result, "_root.str2_txt"));
+		EXPECT_EQ(row.next, menuTestFieldText(result, "_root.str3_txt"));
+		EXPECT_EQ("400", menuTestFieldText(result, "_root.next1_txt")) << "the column under the label";
+		result.Unload();
+	}
+	useLanguage(0);
+}
+
 TEST_F(ScreenLabels, TheAllEnemiesTargetButtonIsNamed)
 {
 	UI_Battle battle;
