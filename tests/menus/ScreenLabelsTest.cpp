@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "app/state/CTutorialManager.h"
 #include "game/data/CTextManager.h"
 #include "game/data/KResource.h"
 #include "game/rpg/CInventory.h"
@@ -802,4 +803,44 @@ TEST_F(ScreenLabels, AnItemRowShowsAPriceOnlyInTheShopAndACountWhereTheBagIsList
 	screen.Unload();
 	inventory->Clear_All();
 	items->Clear();
+}
+
+// The tip shown on the first visit to the shop speaks of the shop: its tabs and its Buy, Sell
+// and Back buttons by the names the shop shows, never of the bag; in English and in French.
+TEST_F(ScreenLabels, TheShopsFirstTipNamesTheShopsButtons)
+{
+	// The text that the shop's tutorial shows, read from its script.
+	const std::string script = CTutorialManager::GetScript(CTutorialManager::ShopTutorial);
+	std::ifstream file(std::string(KV_SOURCE_DIR) + "/content/scripts/" + script.substr(script.find("tutorials/")));
+	const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	const std::size_t call = source.find("KV.GetStr(");
+	ASSERT_NE(std::string::npos, call) << script;
+	const unsigned tip = static_cast<unsigned>(std::stoul(source.substr(call + 10)));
+
+	emptyBagWithTheGamesItems();
+	CNpcVendor shop(1);
+	shop.SetStoreItem(0, 21001u);
+	BagLinks links;
+	ScopedScreenHost useHost(&links);
+	for (int language : {0, 1})
+	{
+		SCOPED_TRACE(language);
+		useLanguage(language);
+		UI_Vender screen;
+		ASSERT_NO_FATAL_FAILURE(open(screen, "vender_ipad"));
+		screen.initVender(&shop);
+		const std::string text = CTextManager::GetInstance()->GetStr(tip);
+		for (const char* button : {"action_btn", "mode_btn", "close_btn"})
+		{
+			const std::string label = menuTestFieldText(screen, (std::string("_root.") + button + ".label_txt").c_str());
+			ASSERT_FALSE(label.empty()) << button;
+			EXPECT_NE(std::string::npos, text.find(label)) << button << " \"" << label << "\" in: " << text;
+		}
+		EXPECT_NE(std::string::npos, text.find(language == 0 ? "tab" : "onglet")) << text;
+		EXPECT_EQ(std::string::npos, text.find(language == 0 ? "bag" : "sac")) << text;
+		screen.Unload();
+	}
+	useLanguage(0);
+	Singleton<CInventory>::GetInstance()->Clear_All();
+	Singleton<CItemManager>::GetInstance()->Clear();
 }
