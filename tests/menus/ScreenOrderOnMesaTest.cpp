@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/IEventReceiver.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/RenderFX.h"
 #include "menus/UI_Dialog.h"
@@ -27,6 +28,7 @@
 #include "tests/support/GLContext.h"
 #include "tests/support/MenuSlotsOnMesa.h"
 #include "tests/support/RunFolderOnMesa.h"
+#include "tests/support/ScopedScreenHost.h"
 
 namespace screenorder
 {
@@ -360,6 +362,53 @@ TEST_F(ScreenOrderOnMesa, APopupLeavesTheButtonsUnderItUnlit)
 	draw();
 	EXPECT_TRUE(near(at(900, 260), at(900, 190))) << "and after the release";
 	EXPECT_TRUE(hud->getAnswerCallback() != nullptr) << "the question is still up";
+}
+
+//! A title whose save slots hold a game or not, and the race's pause, counted.
+class OrderLinks : public IScreenHost
+{
+public:
+	int loadSaveHeaderVersion(int) override { return saved ? 4 : 0; }
+	void openLoadPage() override { ++loadPages; }
+	void setRacePause(bool pause) override { racePaused = racePaused || pause; }
+	void openInGameMenuFromRace() override { ++raceMenus; }
+	bool saved = false;
+	int loadPages = 0;
+	bool racePaused = false;
+	int raceMenus = 0;
+};
+
+// Without a save the title keeps Continue in its place between New Game and Options, dimmed,
+// and a tap on it opens nothing; with one it is lit like New Game and opens the load page.
+TEST_F(ScreenOrderOnMesa, TheTitleWithoutASaveShowsContinueDimmedAndDeafInItsPlace)
+{
+	UI_MainMenu* title = slot<UI_MainMenu>(MenuMgr::SlotMainMenu, "mainMenu_ipad");
+	ASSERT_TRUE(title);
+	OrderLinks links;
+	ScopedScreenHost useHost(&links);
+	const Rgb background = {14, 22, 40};
+	for (bool saved : {false, true})
+	{
+		SCOPED_TRACE(saved ? "a save" : "no save");
+		links.saved = saved;
+		links.loadPages = 0;
+		title->init();
+		for (int frame = 0; frame < 4; ++frame)
+			draw();
+		const Rgb newGame = at(360, 196);
+		const Rgb continuePlate = at(360, 258);
+		const Rgb options = at(360, 320);
+		ASSERT_TRUE(near(newGame, options)) << "two lit buttons of one colour";
+		EXPECT_FALSE(near(continuePlate, background)) << "Continue stands in its place";
+		if (saved)
+			EXPECT_TRUE(near(continuePlate, newGame)) << "lit";
+		else
+			EXPECT_TRUE(dimmed(continuePlate, newGame)) << continuePlate[0] << "," << continuePlate[1] << ","
+														<< continuePlate[2];
+		tap(512, 278);
+		EXPECT_EQ(saved ? 1 : 0, links.loadPages);
+	}
+	Mgr->setUIProcessEnable(MenuMgr::SlotMainMenu, 0);
 }
 
 } // namespace screenorder
