@@ -411,4 +411,36 @@ TEST_F(ScreenOrderOnMesa, TheTitleWithoutASaveShowsContinueDimmedAndDeafInItsPla
 	Mgr->setUIProcessEnable(MenuMgr::SlotMainMenu, 0);
 }
 
+// The first race's tip lies over the race HUD like every other popup: the pause button beside
+// its plate is dimmed, and a tap on it leaves the race running.
+TEST_F(ScreenOrderOnMesa, ATipOverTheRaceDimsAndShieldsTheRaceHud)
+{
+	UI_Race* race = slot<UI_Race>(MenuMgr::SlotRace, "race_ipad");
+	UI_Tutorial* tips = slot<UI_Tutorial>(MenuMgr::SlotTutorial, "tutorial_ipad");
+	ASSERT_TRUE(race && tips);
+	OrderLinks links;
+	ScopedScreenHost useHost(&links);
+	race->init();
+	for (int frame = 0; frame < 4; ++frame)
+		draw();
+	const Rgb pause = at(950, 22);
+	ASSERT_FALSE(near(pause, {255, 0, 255})) << "the race's pause button is drawn";
+	tips->init();
+	tips->setPopup(true, "Ride through the flags before the time runs out.");
+	draw();
+	EXPECT_TRUE(dimmed(at(950, 22), pause)) << "the tip's backdrop lies over the race HUD";
+	tap(950, 22);
+	EXPECT_FALSE(links.racePaused) << "the race under the tip took the tap";
+	EXPECT_EQ(0, links.raceMenus);
+	EXPECT_TRUE(tips->getVisibleFlag(UI_Tutorial::FlagPopup)) << "the tip stays up";
+
+	tips->setPopup(false, nullptr);
+	draw();
+	EXPECT_TRUE(near(at(950, 22), pause)) << "closed, the HUD is bare again";
+	tap(950, 22);
+	EXPECT_TRUE(links.racePaused) << "and its pause answers";
+	Mgr->setUIProcessEnable(MenuMgr::SlotTutorial, 0);
+	Mgr->setUIProcessEnable(MenuMgr::SlotRace, 0);
+}
+
 } // namespace screenorder
