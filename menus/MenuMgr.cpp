@@ -416,7 +416,13 @@ void MenuMgr::Update(int dt)
 			hud->setConversationUp(isConversationUp());
 	const int modal = getModalSlot();
 	if (modal > 0)
+	{
 		dropPointerBelow(modal);
+		// The stick does not walk on under a popup: it lets go of its finger.
+		if (m_nJoystickTouchID != -1)
+			if (UI_Joystick* joystick = dynamic_cast<UI_Joystick*>(m_pSlots[SlotJoystick]))
+				joystick->letGo();
+	}
 }
 
 void MenuMgr::Render()
@@ -472,7 +478,13 @@ bool MenuMgr::routeTouch(const SEvent& event)
 	const int height = getWindowHeight();
 	const int cx = static_cast<int>(m_Cursor.x);
 	const int cy = static_cast<int>(m_Cursor.y);
-	if (press && (m_pHost ? m_pHost->isInJoystickArea(cx, cy) : menuMgrJoystickArea(width, height, cx, cy)))
+	// A popup holds the pointer: the walk ends at it, also for the moves and the release that
+	// set no event result, and the screens under it, the stick too, see no pointer.
+	const int modal = m_bTutorialOnly ? -1 : getModalSlot();
+	if (modal > 0 && m_nJoystickTouchID != -1)
+		if (UI_Joystick* joystick = dynamic_cast<UI_Joystick*>(m_pSlots[SlotJoystick]))
+			joystick->letGo();
+	if (press && modal <= 0 && (m_pHost ? m_pHost->isInJoystickArea(cx, cy) : menuMgrJoystickArea(width, height, cx, cy)))
 	{
 		if (m_nJoystickTouchID == -1 && m_SlotStates[SlotJoystick].visible)
 		{
@@ -493,9 +505,6 @@ bool MenuMgr::routeTouch(const SEvent& event)
 	}
 	if (m_nJoystickTouchID == touch.ID && isLoaded(m_pSlots[SlotJoystick]))
 		m_pSlots[SlotJoystick]->UpdateCursor(m_Cursor, 0);
-	// A popup holds the pointer: the walk ends at it, also for the moves and the release that
-	// set no event result, and the screens under it see no pointer.
-	const int modal = m_bTutorialOnly ? -1 : getModalSlot();
 	int order[SlotCount];
 	layerOrder(order);
 	for (int layer = SlotCount - 1; layer >= 0; --layer)

@@ -443,4 +443,62 @@ TEST_F(ScreenOrderOnMesa, ATipOverTheRaceDimsAndShieldsTheRaceHud)
 	Mgr->setUIProcessEnable(MenuMgr::SlotRace, 0);
 }
 
+// A finger holds the stick pushed to the right when the chest's notice comes up: the stick lets
+// go (no deflection, the knob back in the middle) and the finger's further moves walk nobody.
+TEST_F(ScreenOrderOnMesa, AStickHeldWhenAPopupOpensLetsGo)
+{
+	UI_Joystick* stick = slot<UI_Joystick>(MenuMgr::SlotJoystick, "joystick_ipad");
+	UI_GetItem* hud = slot<UI_GetItem>(MenuMgr::SlotGetItem, "getItem_ipad");
+	ASSERT_TRUE(stick && hud);
+	stick->setShow(true);
+	hud->setState(GameCommon::UI_BUTTON_NONE);
+	for (int frame = 0; frame < 4; ++frame)
+		draw();
+	const Rgb knobAtRest = at(151, 465);
+
+	pelune::SEvent event;
+	event.EventType = pelune::EET_MOUSE_INPUT_EVENT;
+	event.MouseInput.ID = 3;
+	event.MouseInput.X = 150;
+	event.MouseInput.Y = 465;
+	event.MouseInput.Event = pelune::EMIE_LMOUSE_PRESSED_DOWN;
+	Mgr->onEvent(event);
+	draw();
+	event.MouseInput.Event = pelune::EMIE_MOUSE_MOVED;
+	event.MouseInput.X = 240;
+	Mgr->onEvent(event);
+	draw();
+	draw();
+	ASSERT_GT(stick->GetMovedJoysticX(), 0.3f) << "the stick walks the party to the right";
+	ASSERT_FALSE(near(at(151, 465), knobAtRest)) << "the knob follows the finger";
+
+	hud->setItemInfoPopup(true, "Found Potion.");
+	draw();
+	draw();
+	EXPECT_EQ(0.0f, stick->GetMovedJoysticX());
+	EXPECT_EQ(0.0f, stick->GetMovedJoysticY());
+	EXPECT_EQ(-1, Mgr->m_nJoystickTouchID) << "the finger is no longer the stick's";
+	event.MouseInput.X = 60;
+	event.MouseInput.Y = 400;
+	Mgr->onEvent(event);
+	draw();
+	EXPECT_EQ(0.0f, stick->GetMovedJoysticX()) << "the finger's moves under the popup walk nobody";
+
+	// The notice read and closed, the finger still down: the knob rests in the middle.
+	hud->setItemInfoPopup(false, nullptr);
+	for (int frame = 0; frame < 8; ++frame)
+		draw();
+	event.MouseInput.X = 240;
+	event.MouseInput.Y = 465;
+	Mgr->onEvent(event);
+	draw();
+	EXPECT_TRUE(near(at(151, 465), knobAtRest)) << "the knob is back in the middle";
+	EXPECT_EQ(0.0f, stick->GetMovedJoysticX());
+	event.MouseInput.Event = pelune::EMIE_LMOUSE_LEFT_UP;
+	Mgr->onEvent(event);
+	draw();
+	EXPECT_EQ(0.0f, stick->GetMovedJoysticX());
+	stick->setShow(false);
+}
+
 } // namespace screenorder
