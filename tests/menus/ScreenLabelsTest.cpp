@@ -32,6 +32,7 @@
 #include "menus/UI_MiniMap.h"
 #include "menus/UI_Option.h"
 #include "menus/UI_SaveLoad.h"
+#include "menus/UI_Tutorial.h"
 #include "menus/UI_Vender.h"
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
@@ -839,6 +840,21 @@ TEST_F(ScreenLabels, TheShopsFirstTipNamesTheShopsButtons)
 		EXPECT_NE(std::string::npos, text.find(language == 0 ? "tab" : "onglet")) << text;
 		EXPECT_EQ(std::string::npos, text.find(language == 0 ? "bag" : "sac")) << text;
 		screen.Unload();
+
+		// The whole tip shows: the box holds three lines above its OK, which covers a fourth.
+		UI_Tutorial tips;
+		ASSERT_NO_FATAL_FAILURE(open(tips, "tutorial_ipad"));
+		auto lines = [&tips](const char* tip) {
+			tips.setPopup(true, tip);
+			tips.Update(33, true);
+			swfrt::as_value height;
+			swfrt::character* field = tips.Find("_root.popup_txt");
+			return field && field->get_member(swfrt::kx_stringi("textHeight"), &height) ? height.to_number() : -1.0;
+		};
+		const double line = lines("OK");
+		ASSERT_GT(line, 0.0);
+		EXPECT_LE(lines(text.c_str()), 3 * line) << text;
+		tips.Unload();
 	}
 	useLanguage(0);
 	Singleton<CInventory>::GetInstance()->Clear_All();
