@@ -345,10 +345,25 @@ bool MenuMgr::isConversationUp() const
 	return dialog && (dialog->m_showFlag[0] || dialog->m_showFlag[1]);
 }
 
+void MenuMgr::layerOrder(int (&order)[SlotCount]) const
+{
+	for (int i = 0; i < SlotCount; ++i)
+		order[i] = i;
+	if (getModalSlot() != SlotTutorial)
+		return;
+	// The race HUD lies above the tutorial's slot: the tip moves up over it.
+	std::rotate(order + SlotTutorial, order + SlotTutorial + 1, order + SlotRace + 1);
+}
+
 void MenuMgr::dropPointerBelow(int modal)
 {
-	for (int i = 1; i < modal && i < SlotCount; ++i)
+	int order[SlotCount];
+	layerOrder(order);
+	for (int layer = 0; layer < SlotCount && order[layer] != modal; ++layer)
 	{
+		const int i = order[layer];
+		if (i == SlotJoystick)
+			continue;
 		// The tutorial's overlay keeps the touches it alone is given.
 		if (m_bTutorialOnly && i == SlotTutorial)
 			continue;
@@ -401,14 +416,22 @@ void MenuMgr::Update(int dt)
 			hud->setConversationUp(isConversationUp());
 	const int modal = getModalSlot();
 	if (modal > 0)
+	{
 		dropPointerBelow(modal);
+		// The stick does not walk on under a popup: it lets go of its finger.
+		if (m_nJoystickTouchID != -1)
+			if (UI_Joystick* joystick = dynamic_cast<UI_Joystick*>(m_pSlots[SlotJoystick]))
+				joystick->letGo();
+	}
 }
 
 void MenuMgr::Render()
 {
 	const int width = getWindowWidth();
 	const int height = getWindowHeight();
-	for (int i = 0; i < SlotCount; ++i)
+	int order[SlotCount];
+	layerOrder(order);
+	for (const int i : order)
 	{
 		IMenuBase* screen = m_pSlots[i];
 		if (!screen || !m_SlotStates[i].visible || !screen->GetRoot())
@@ -455,7 +478,13 @@ bool MenuMgr::routeTouch(const SEvent& event)
 	const int height = getWindowHeight();
 	const int cx = static_cast<int>(m_Cursor.x);
 	const int cy = static_cast<int>(m_Cursor.y);
-	if (press && (m_pHost ? m_pHost->isInJoystickArea(cx, cy) : menuMgrJoystickArea(width, height, cx, cy)))
+	// A popup holds the pointer: the walk ends at it, also for the moves and the release that
+	// set no event result, and the screens under it, the stick too, see no pointer.
+	const int modal = m_bTutorialOnly ? -1 : getModalSlot();
+	if (modal > 0 && m_nJoystickTouchID != -1)
+		if (UI_Joystick* joystick = dynamic_cast<UI_Joystick*>(m_pSlots[SlotJoystick]))
+			joystick->letGo();
+	if (press && modal <= 0 && (m_pHost ? m_pHost->isInJoystickArea(cx, cy) : menuMgrJoystickArea(width, height, cx, cy)))
 	{
 		if (m_nJoystickTouchID == -1 && m_SlotStates[SlotJoystick].visible)
 		{
@@ -476,11 +505,13 @@ bool MenuMgr::routeTouch(const SEvent& event)
 	}
 	if (m_nJoystickTouchID == touch.ID && isLoaded(m_pSlots[SlotJoystick]))
 		m_pSlots[SlotJoystick]->UpdateCursor(m_Cursor, 0);
-	// A popup holds the pointer: the walk ends at it, also for the moves and the release that
-	// set no event result, and the screens under it see no pointer.
-	const int modal = m_bTutorialOnly ? -1 : getModalSlot();
-	for (int i = SlotCount - 1; i >= 1; --i)
+	int order[SlotCount];
+	layerOrder(order);
+	for (int layer = SlotCount - 1; layer >= 0; --layer)
 	{
+		const int i = order[layer];
+		if (i == SlotJoystick)
+			continue;
 		if (m_bTutorialOnly && i != SlotTutorial)
 			continue;
 		IMenuBase* screen = m_pSlots[i];

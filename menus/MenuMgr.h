@@ -113,7 +113,8 @@ public:
 	void setUIProcessEnable(int index, unsigned char enable);
 	//! Advances the visible screens, slot 25 down to 0, and runs their hide countdowns.
 	void Update(int dt);
-	//! Draws the visible screens, slot 0 up to 25, over the whole window.
+	//! Draws the visible screens, slot 0 up to 25 (a tip that is up over the race HUD), over the
+	//! whole window.
 	void Render();
 
 	//! Touches go to the screens, keys to the own movie; true when a visible screen took it.
@@ -252,6 +253,9 @@ private:
 	//! The running screens below the modal slot lose the pointer: their focus, hover and press
 	//! are dropped, so no button of theirs is drawn lit.
 	void dropPointerBelow(int modal);
+	//! The slots from the lowest layer to the top: slot order, except that the tutorial's tip,
+	//! while it is up, lies over the race HUD, which it dims and shields like any popup.
+	void layerOrder(int (&order)[SlotCount]) const;
 
 	IMenuBase* m_pSlots[SlotCount];
 	SlotState m_SlotStates[SlotCount];

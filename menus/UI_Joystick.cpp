@@ -94,6 +94,16 @@ void UI_Joystick::initJoystickMode()
 	UpdateCursor(lifted, 0);
 }
 
+void UI_Joystick::letGo()
+{
+	if (GetRoot())
+		initJoystickMode();
+	m_fMovedX = 0.0f;
+	m_fMovedY = 0.0f;
+	if (MenuMgr* manager = MenuMgr::getInstance())
+		manager->initJoystickEventID();
+}
+
 void UI_Joystick::UpdateCursor(RenderFX::Cursor& cursor, int controller) { RenderFX::UpdateCursor(cursor, controller); }
 
 void UI_Joystick::OnFSCommand(const char* command, const char* args)

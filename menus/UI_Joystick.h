@@ -23,6 +23,9 @@ public:
 	void setShow(bool show);
 	//! "initJoystickMode", then a lifted touch at (0, 0) so the movie lets go of the stick.
 	void initJoystickMode();
+	//! The stick lets go of the touch it holds: the knob back to the middle, no deflection, and
+	//! the touch no longer the stick's (a popup came up over the field).
+	void letGo();
 
 	void UpdateCursor(RenderFX::Cursor& cursor, int controller) override;
 	//! "Joystick" with "x|y" stores the deflection, "press" takes the touch being handled,

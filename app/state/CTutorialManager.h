@@ -9,7 +9,8 @@ class CTutorialManager
 {
 public:
 	static const int TutorialCount = 10;
-	//! Tutorials 1-4 explain battles, 9 the race.
+	//! Tutorials 1-4 explain battles, 6 the shop on its first visit, 9 the race.
+	static const int ShopTutorial = 6;
 	static const int RaceTutorial = 9;
 
 	//! What the manager reads and drives of the game, the screens and the script host. The

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/state/CBaseObjectIndex.h"
@@ -18,14 +19,18 @@
 #include "game/data/CObjectEventListener.h"
 #include "game/data/CScriptManager.h"
 #include "game/data/CTextManager.h"
+#include "game/data/Singleton.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
+#include "game/rpg/CItemManager.h"
 #include "game/rpg/CItemShardManager.h"
 #include "game/rpg/CQuestDictoinary.h"
 #include "game/rpg/CQuestProc.h"
+#include "game/rpg/CQuestReward.h"
 #include "game/rpg/IFieldPopup.h"
 #include "game/rpg/RaiseTrigger.h"
+#include "game/rpg/TextFormat.h"
 #include "game/world/COctree.h"
 #include "game/world/CPhysicalWorld.h"
 #include "game/world/CSavePoint.h"
@@ -123,6 +128,56 @@ namespace
 namespace menuevents
 {
 
+//! The texts of a chest's notice: what was found, and the reward of the quests its opening completed.
+const u32 FoundText = 3480;
+const u32 RewardText = 3481;
+const u32 RewardGoldText = 3482;
+
+//! The active quests' ids.
+std::vector<u32> activeQuests()
+{
+	std::vector<u32> ids;
+	for (const auto& entry : CQuestProc::GetInstance()->GetActive())
+		ids.push_back(entry.first);
+	return ids;
+}
+
+//! What the quests of the list that are now done pay in gold and items, joined by commas; ""
+//! when nothing.
+std::string rewardsOf(const std::vector<u32>& active)
+{
+	std::string joined;
+	const CQuestProc* quests = CQuestProc::GetInstance();
+	const CQuestReward* rewards = CQuestReward::GetInstance();
+	for (u32 id : active)
+	{
+		const CQuestReward::_tQuestReward* reward = quests->IsQuestDone(id) ? rewards->GetReward(id) : nullptr;
+		if (!reward)
+			continue;
+		for (const CQuestReward::_tQuestRewardElement& element : reward->elements)
+		{
+			std::string part;
+			if (element.kind == 1)
+				part = FormatText(menuText(RewardGoldText), {std::to_string(element.value)});
+			else if (element.kind == 2)
+				part = Singleton<CItemManager>::GetInstance()->GetItemUIName(element.value);
+			if (part.empty())
+				continue;
+			joined += joined.empty() ? part : ", " + part;
+		}
+	}
+	return joined;
+}
+
+//! "Found Potion." or "Found Potion x2.", then the reward sentence when the opening paid one.
+std::string foundNotice(const std::string& item, int count, const std::string& reward)
+{
+	std::string text = FormatText(menuText(FoundText), {count > 1 ? item + " x" + std::to_string(count) : item});
+	if (!reward.empty())
+		text += " " + FormatText(menuText(RewardText), {reward});
+	return text;
+}
+
 void useTreasureBox(GameState& game, CTreasureBox* box)
 {
 	CInventory* inventory = Singleton<CInventory>::GetInstance();
@@ -138,12 +193,18 @@ void useTreasureBox(GameState& game, CTreasureBox* box)
 		box->SetAnim("open", false);
 		game.NoticeBoxOpened(box->m_strLevel.c_str(), static_cast<unsigned>(box->m_nIndex));
 	}
+	const std::vector<u32> questsBefore = activeQuests();
 	if (box->GetRegistBaseName().size() > 1)
 		raiseTrigger(7, box->GetRegistBaseName());
 	if (!box->m_strItem.empty())
 	{
 		if (panel)
-			panel->setItemInfoPopup(true, inventory->AddTreasureBoxItemName(box->m_strItem).c_str());
+		{
+			const std::string reward = rewardsOf(questsBefore);
+			const std::string notice =
+				foundNotice(inventory->AddTreasureBoxItemName(box->m_strItem), box->m_nCount, reward);
+			panel->setItemInfoPopup(true, notice.c_str());
+		}
 		if (AuvraSoundManager* sound = soundOf())
 			sound->PlayBeatName("Sound_Box_Item", false, false);
 	}

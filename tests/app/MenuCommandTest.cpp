@@ -20,8 +20,10 @@
 #include "game/data/CScriptManager.h"
 #include "game/rpg/CQuestDictoinary.h"
 #include "game/rpg/CQuestProc.h"
+#include "game/rpg/CQuestReward.h"
 #include "game/world/CTreasureBox.h"
 #include "menus/MenuMgr.h"
+#include "menus/UI_GetItem.h"
 #include "menus/UI_LeaderChange.h"
 #include "menus/UI_MenuBase.h"
 #include "menus/UI_MiniMap.h"
@@ -237,6 +239,74 @@ TEST_F(MenuCommandTest, ATreasureBoxOpensOnceItsItemFits)
 	EXPECT_EQ(box, State->m_pFocusObject);
 	State->m_pFocusObject = nullptr;
 	box->Release();
+}
+
+// The chest's notice says what was found in a sentence of the text table, and what the quest
+// that the opening completed paid; a quest still open pays nothing and is not named.
+TEST_F(MenuCommandTest, AChestSaysWhatItGaveInASentence)
+{
+	std::string rows = "id:text\tkey:text\ttext:text\n";
+	for (unsigned i = 0; i < 3483; ++i)
+	{
+		std::string text = "text " + std::to_string(i);
+		switch (i)
+		{
+		case 1082: text = "OK"; break;
+		case 3480: text = "Found %s."; break;
+		case 3481: text = "Reward: %s."; break;
+		case 3482: text = "%s gold"; break;
+		}
+		rows += "T" + std::to_string(i) + "\tK" + std::to_string(i) + "\t" + text + "\n";
+	}
+	table("TEXT_VALUE.she", rows);
+	Singleton<CTextManager>::GetInstance()->Clear();
+	Singleton<CTextManager>::GetInstance()->Set(CTextManager::GetLanguageTable(0));
+	UI_GetItem* hud = recording<UI_GetItem>(MenuMgr::SlotGetItem, "mc_found", {{"setInfoPopup", 3}});
+	ASSERT_NE(nullptr, hud);
+
+	CQuestDictoinary* quests = CQuestDictoinary::GetInstance();
+	CQuestDictoinary::Target target;
+	target.kind = CQuestDictoinary::Target::Name;
+	target.name = "mc_reward_box";
+	quests->Add(7201);
+	quests->AddTarget(7201, 7, target, 1);
+	quests->Add(7202);
+	target.name = "mc_elsewhere";
+	quests->AddTarget(7202, 7, target, 1);
+	CQuestReward::GetInstance()->SetReward(7201, 1, 100);
+	CQuestReward::GetInstance()->SetReward(7201, 2, 12001);
+	CQuestReward::GetInstance()->SetReward(7202, 1, 5);
+	CQuestProc::GetInstance()->AddQuest(7201u);
+	CQuestProc::GetInstance()->AddQuest(7202u);
+
+	struct Case
+	{
+		const char* box;
+		const char* item;
+		int count;
+		const char* notice;
+	};
+	const Case cases[] = {
+		{"mc_plain_box", "potion", 1, "setInfoPopup(true,Found Potion.,OK);"},
+		{"mc_pair_box", "potion", 2, "setInfoPopup(true,Found Potion x2.,OK);"},
+		{"mc_reward_box", "iron_helm", 1, "setInfoPopup(true,Found Iron Helm. Reward: 100 gold, Short Sword.,OK);"},
+	};
+	const pelune::u32 gold = inventory()->GetGold();
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.box);
+		CTreasureBox* box = new CTreasureBox();
+		box->SetRegistBaseName(c.box);
+		box->m_strItem = c.item;
+		box->m_nCount = c.count;
+		State->m_pFocusObject = box;
+		send(0);
+		EXPECT_TRUE(box->m_bOpened);
+		EXPECT_EQ(c.notice, calls(*hud));
+		box->Release();
+	}
+	EXPECT_EQ(gold + 100, inventory()->GetGold()) << "the reward was paid once";
+	CQuestReward::GetInstance()->Clear();
 }
 
 TEST_F(MenuCommandTest, TheQuestLogShowsTheFiveLatestDistinctCompletions)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "app/state/CTutorialManager.h"
 #include "game/data/CTextManager.h"
 #include "game/data/KResource.h"
 #include "game/rpg/CInventory.h"
@@ -31,6 +32,7 @@
 #include "menus/UI_MiniMap.h"
 #include "menus/UI_Option.h"
 #include "menus/UI_SaveLoad.h"
+#include "menus/UI_Tutorial.h"
 #include "menus/UI_Vender.h"
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
@@ -600,6 +602,36 @@ TEST_F(ScreenLabels, TheBattleResultNamesItsRanksAndItsLevelUpLine)
 	result.Unload();
 }
 
+// Each column of the battle result is labelled with what it shows: the EXP counting up, and
+// the EXP at which the next level starts; in English and in French.
+TEST_F(ScreenLabels, TheBattleResultLabelsItsColumnsWithWhatTheyShow)
+{
+	struct Row
+	{
+		int language;
+		const char* experience;
+		const char* next;
+	};
+	for (const Row& row : {Row{0, "Experience", "Next level"}, Row{1, "Experience", "Niveau suivant"}})
+	{
+		SCOPED_TRACE(row.language);
+		useLanguage(row.language);
+		UI_BattleResult result;
+		ASSERT_NO_FATAL_FAILURE(open(result, "battleResult_ipad"));
+		GameCommon::ResultChar_ line;
+		line.name = "Zadozod";
+		line.expBefore = 90;
+		line.expNext = 400;
+		line.expAfter = 120;
+		result.ShowResultVector({line}, 300, UI_BattleResult::kResultValue, 0, 0, {}, {});
+		EXPECT_EQ(row.experience, menuTestFieldText(result, "_root.str2_txt"));
+		EXPECT_EQ(row.next, menuTestFieldText(result, "_root.str3_txt"));
+		EXPECT_EQ("400", menuTestFieldText(result, "_root.next1_txt")) << "the column under the label";
+		result.Unload();
+	}
+	useLanguage(0);
+}
+
 TEST_F(ScreenLabels, TheAllEnemiesTargetButtonIsNamed)
 {
 	UI_Battle battle;
@@ -772,4 +804,59 @@ TEST_F(ScreenLabels, AnItemRowShowsAPriceOnlyInTheShopAndACountWhereTheBagIsList
 	screen.Unload();
 	inventory->Clear_All();
 	items->Clear();
+}
+
+// The tip shown on the first visit to the shop speaks of the shop: its tabs and its Buy, Sell
+// and Back buttons by the names the shop shows, never of the bag; in English and in French.
+TEST_F(ScreenLabels, TheShopsFirstTipNamesTheShopsButtons)
+{
+	// The text that the shop's tutorial shows, read from its script.
+	const std::string script = CTutorialManager::GetScript(CTutorialManager::ShopTutorial);
+	std::ifstream file(std::string(KV_SOURCE_DIR) + "/content/scripts/" + script.substr(script.find("tutorials/")));
+	const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	const std::size_t call = source.find("KV.GetStr(");
+	ASSERT_NE(std::string::npos, call) << script;
+	const unsigned tip = static_cast<unsigned>(std::stoul(source.substr(call + 10)));
+
+	emptyBagWithTheGamesItems();
+	CNpcVendor shop(1);
+	shop.SetStoreItem(0, 21001u);
+	BagLinks links;
+	ScopedScreenHost useHost(&links);
+	for (int language : {0, 1})
+	{
+		SCOPED_TRACE(language);
+		useLanguage(language);
+		UI_Vender screen;
+		ASSERT_NO_FATAL_FAILURE(open(screen, "vender_ipad"));
+		screen.initVender(&shop);
+		const std::string text = CTextManager::GetInstance()->GetStr(tip);
+		for (const char* button : {"action_btn", "mode_btn", "close_btn"})
+		{
+			const std::string label = menuTestFieldText(screen, (std::string("_root.") + button + ".label_txt").c_str());
+			ASSERT_FALSE(label.empty()) << button;
+			EXPECT_NE(std::string::npos, text.find(label)) << button << " \"" << label << "\" in: " << text;
+		}
+		EXPECT_NE(std::string::npos, text.find(language == 0 ? "tab" : "onglet")) << text;
+		EXPECT_EQ(std::string::npos, text.find(language == 0 ? "bag" : "sac")) << text;
+		screen.Unload();
+
+		// The whole tip shows: the box holds three lines above its OK, which covers a fourth.
+		UI_Tutorial tips;
+		ASSERT_NO_FATAL_FAILURE(open(tips, "tutorial_ipad"));
+		auto lines = [&tips](const char* tip) {
+			tips.setPopup(true, tip);
+			tips.Update(33, true);
+			swfrt::as_value height;
+			swfrt::character* field = tips.Find("_root.popup_txt");
+			return field && field->get_member(swfrt::kx_stringi("textHeight"), &height) ? height.to_number() : -1.0;
+		};
+		const double line = lines("OK");
+		ASSERT_GT(line, 0.0);
+		EXPECT_LE(lines(text.c_str()), 3 * line) << text;
+		tips.Unload();
+	}
+	useLanguage(0);
+	Singleton<CInventory>::GetInstance()->Clear_All();
+	Singleton<CItemManager>::GetInstance()->Clear();
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/IEventReceiver.h"
+#include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/RenderFX.h"
 #include "menus/UI_Dialog.h"
@@ -27,6 +28,7 @@
 #include "tests/support/GLContext.h"
 #include "tests/support/MenuSlotsOnMesa.h"
 #include "tests/support/RunFolderOnMesa.h"
+#include "tests/support/ScopedScreenHost.h"
 
 namespace screenorder
 {
@@ -360,6 +362,143 @@ TEST_F(ScreenOrderOnMesa, APopupLeavesTheButtonsUnderItUnlit)
 	draw();
 	EXPECT_TRUE(near(at(900, 260), at(900, 190))) << "and after the release";
 	EXPECT_TRUE(hud->getAnswerCallback() != nullptr) << "the question is still up";
+}
+
+//! A title whose save slots hold a game or not, and the race's pause, counted.
+class OrderLinks : public IScreenHost
+{
+public:
+	int loadSaveHeaderVersion(int) override { return saved ? 4 : 0; }
+	void openLoadPage() override { ++loadPages; }
+	void setRacePause(bool pause) override { racePaused = racePaused || pause; }
+	void openInGameMenuFromRace() override { ++raceMenus; }
+	bool saved = false;
+	int loadPages = 0;
+	bool racePaused = false;
+	int raceMenus = 0;
+};
+
+// Without a save the title keeps Continue in its place between New Game and Options, dimmed,
+// and a tap on it opens nothing; with one it is lit like New Game and opens the load page.
+TEST_F(ScreenOrderOnMesa, TheTitleWithoutASaveShowsContinueDimmedAndDeafInItsPlace)
+{
+	UI_MainMenu* title = slot<UI_MainMenu>(MenuMgr::SlotMainMenu, "mainMenu_ipad");
+	ASSERT_TRUE(title);
+	OrderLinks links;
+	ScopedScreenHost useHost(&links);
+	const Rgb background = {14, 22, 40};
+	for (bool saved : {false, true})
+	{
+		SCOPED_TRACE(saved ? "a save" : "no save");
+		links.saved = saved;
+		links.loadPages = 0;
+		title->init();
+		for (int frame = 0; frame < 4; ++frame)
+			draw();
+		const Rgb newGame = at(360, 196);
+		const Rgb continuePlate = at(360, 258);
+		const Rgb options = at(360, 320);
+		ASSERT_TRUE(near(newGame, options)) << "two lit buttons of one colour";
+		EXPECT_FALSE(near(continuePlate, background)) << "Continue stands in its place";
+		if (saved)
+			EXPECT_TRUE(near(continuePlate, newGame)) << "lit";
+		else
+			EXPECT_TRUE(dimmed(continuePlate, newGame)) << continuePlate[0] << "," << continuePlate[1] << ","
+														<< continuePlate[2];
+		tap(512, 278);
+		EXPECT_EQ(saved ? 1 : 0, links.loadPages);
+	}
+	Mgr->setUIProcessEnable(MenuMgr::SlotMainMenu, 0);
+}
+
+// The first race's tip lies over the race HUD like every other popup: the pause button beside
+// its plate is dimmed, and a tap on it leaves the race running.
+TEST_F(ScreenOrderOnMesa, ATipOverTheRaceDimsAndShieldsTheRaceHud)
+{
+	UI_Race* race = slot<UI_Race>(MenuMgr::SlotRace, "race_ipad");
+	UI_Tutorial* tips = slot<UI_Tutorial>(MenuMgr::SlotTutorial, "tutorial_ipad");
+	ASSERT_TRUE(race && tips);
+	OrderLinks links;
+	ScopedScreenHost useHost(&links);
+	race->init();
+	for (int frame = 0; frame < 4; ++frame)
+		draw();
+	const Rgb pause = at(950, 22);
+	ASSERT_FALSE(near(pause, {255, 0, 255})) << "the race's pause button is drawn";
+	tips->init();
+	tips->setPopup(true, "Ride through the flags before the time runs out.");
+	draw();
+	EXPECT_TRUE(dimmed(at(950, 22), pause)) << "the tip's backdrop lies over the race HUD";
+	tap(950, 22);
+	EXPECT_FALSE(links.racePaused) << "the race under the tip took the tap";
+	EXPECT_EQ(0, links.raceMenus);
+	EXPECT_TRUE(tips->getVisibleFlag(UI_Tutorial::FlagPopup)) << "the tip stays up";
+
+	tips->setPopup(false, nullptr);
+	draw();
+	EXPECT_TRUE(near(at(950, 22), pause)) << "closed, the HUD is bare again";
+	tap(950, 22);
+	EXPECT_TRUE(links.racePaused) << "and its pause answers";
+	Mgr->setUIProcessEnable(MenuMgr::SlotTutorial, 0);
+	Mgr->setUIProcessEnable(MenuMgr::SlotRace, 0);
+}
+
+// A finger holds the stick pushed to the right when the chest's notice comes up: the stick lets
+// go (no deflection, the knob back in the middle) and the finger's further moves walk nobody.
+TEST_F(ScreenOrderOnMesa, AStickHeldWhenAPopupOpensLetsGo)
+{
+	UI_Joystick* stick = slot<UI_Joystick>(MenuMgr::SlotJoystick, "joystick_ipad");
+	UI_GetItem* hud = slot<UI_GetItem>(MenuMgr::SlotGetItem, "getItem_ipad");
+	ASSERT_TRUE(stick && hud);
+	stick->setShow(true);
+	hud->setState(GameCommon::UI_BUTTON_NONE);
+	for (int frame = 0; frame < 4; ++frame)
+		draw();
+	const Rgb knobAtRest = at(151, 465);
+
+	pelune::SEvent event;
+	event.EventType = pelune::EET_MOUSE_INPUT_EVENT;
+	event.MouseInput.ID = 3;
+	event.MouseInput.X = 150;
+	event.MouseInput.Y = 465;
+	event.MouseInput.Event = pelune::EMIE_LMOUSE_PRESSED_DOWN;
+	Mgr->onEvent(event);
+	draw();
+	event.MouseInput.Event = pelune::EMIE_MOUSE_MOVED;
+	event.MouseInput.X = 240;
+	Mgr->onEvent(event);
+	draw();
+	draw();
+	ASSERT_GT(stick->GetMovedJoysticX(), 0.3f) << "the stick walks the party to the right";
+	ASSERT_FALSE(near(at(151, 465), knobAtRest)) << "the knob follows the finger";
+
+	hud->setItemInfoPopup(true, "Found Potion.");
+	draw();
+	draw();
+	EXPECT_EQ(0.0f, stick->GetMovedJoysticX());
+	EXPECT_EQ(0.0f, stick->GetMovedJoysticY());
+	EXPECT_EQ(-1, Mgr->m_nJoystickTouchID) << "the finger is no longer the stick's";
+	event.MouseInput.X = 60;
+	event.MouseInput.Y = 400;
+	Mgr->onEvent(event);
+	draw();
+	EXPECT_EQ(0.0f, stick->GetMovedJoysticX()) << "the finger's moves under the popup walk nobody";
+
+	// The notice read and closed, the finger still down: the knob rests in the middle.
+	hud->setItemInfoPopup(false, nullptr);
+	for (int frame = 0; frame < 8; ++frame)
+		draw();
+	event.MouseInput.X = 240;
+	event.MouseInput.Y = 465;
+	Mgr->onEvent(event);
+	draw();
+	EXPECT_TRUE(near(at(151, 465), knobAtRest)) << "the knob is back in the middle";
+	EXPECT_EQ(0.0f, stick->GetMovedJoysticX());
+	event.MouseInput.Event = pelune::EMIE_LMOUSE_LEFT_UP;
+	Mgr->onEvent(event);
+	draw();
+	EXPECT_EQ(0.0f, stick->GetMovedJoysticX());
+	stick->setShow(false);
 }
 
 } // namespace screenorder

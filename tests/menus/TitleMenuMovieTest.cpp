@@ -72,7 +72,7 @@ protected:
 TEST_F(TitleMenuMovieTest, TitlePageButtonsAndPagesFollowTheScreen)
 {
 	m_screen.init();
-	EXPECT_FALSE(visible("_root.continue_btn")) << "no save to continue";
+	EXPECT_TRUE(visible("_root.continue_btn")) << "without a save Continue stays in its place, dimmed";
 	EXPECT_TRUE(visible("_root.newgame_btn"));
 	EXPECT_FALSE(visible("_root.help_mc"));
 	EXPECT_EQ(CTextManager::GetInstance()->GetStr(989), text("_root.newgame_btn.label_txt"));
