@@ -633,9 +633,11 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		}
 		{
 			const bool saved = KV_DoSave(static_cast<unsigned>(event.a), &m_SaveHeader);
-			setContinueSlot(event.a);
+			// A failed save is logged by the writer, gets no confirmation and leaves a game over
+			// continuing from what was saved before.
+			if (saved)
+				setContinueSlot(event.a);
 			SetSaveUISetting();
-			// A failed save is logged by the writer and gets no confirmation.
 			if (saved && sound)
 				sound->PlayBeatName("UI_Confirm", false, false);
 		}

@@ -458,15 +458,17 @@ TEST_F(MenuCommandTest, OnlyASaveThatWasWrittenIsConfirmed)
 	{
 		int slot;
 		bool confirmed;
-	} cases[] = {{2, false}, {1, true}};
+	} cases[] = {{1, true}, {2, false}};
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(c.slot);
+		const int continueBefore = State->m_nContinueSlot;
 		testing::internal::CaptureStdout();
 		send(19, c.slot);
 		const std::string out = testing::internal::GetCapturedStdout();
 		EXPECT_EQ(c.confirmed, out.find("UI_Confirm") != std::string::npos) << out;
-		EXPECT_EQ(c.slot, State->m_nContinueSlot);
+		// A game over continues from the slot last written, never from one that failed.
+		EXPECT_EQ(c.confirmed ? c.slot : continueBefore, State->m_nContinueSlot);
 	}
 	AuvraSoundManager::DeleteInstance();
 }
