@@ -252,8 +252,11 @@ TEST_F(FieldObstacles, TheLeaderPullsTheLeverFromInFrontOfItsPlinth)
 	ASSERT_TRUE(CQuestProc::GetInstance()->IsQuestHave(12u));
 	place(vector3df(300, 850, 0));
 	frame(Second);
+	const float floor = Leader->m_vPos.Z;
 	const float nearest = push(vector3df(300, 1100, 0), 3 * Second, &Plinth);
-	EXPECT_GT(nearest, 0.5f * Body) << "he walked into the plinth, to " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+	// His body against its side, his feet on the floor.
+	EXPECT_GT(nearest, 0.9f * Body) << "he walked into the plinth, to " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+	EXPECT_LT(Leader->m_vPos.Z, floor + 5.0f) << "he stepped up on it";
 	frame(Second / 2);
 	ASSERT_EQ(static_cast<CPhysicsObject*>(lever), State->m_pFocusObject)
 	    << "the lever in reach, from " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
@@ -304,8 +307,23 @@ TEST_F(FieldObstacles, TheHerdersRouteAndHisWalkKeepClearOfTheSlopesRocks)
 	const std::vector<vector3df> route = herder->m_vecRoute;
 	ASSERT_GE(route.size(), 2u);
 	std::vector<Footprint> rocks;
+	std::vector<core::aabbox3df> stones;
 	for (const auto& r : SlopeRocks)
+	{
 		rocks.push_back(Footprint{r[0] - r[2], r[1] - 0.9f * r[2], r[0] + r[2], r[1] + 0.9f * r[2]});
+		stones.push_back(core::aabbox3df(vector3df(r[0] - r[2], r[1] - 0.9f * r[2], 0.0f),
+		                                 vector3df(r[0] + r[2], r[1] + 0.9f * r[2], 1.6f * r[2])));
+	}
+	// Where the camera stands behind a leader on the way up to the doorway: from there no rock
+	// may stand between it and the herder's middle, or he seems to walk in the rock.
+	const vector3df views[] = {{0, -1000, 300}, {0, -800, 300}, {0, -600, 300}, {0, -400, 300}};
+	auto hidden = [&](const vector3df& p) {
+		for (const vector3df& view : views)
+			for (const core::aabbox3df& stone : stones)
+				if (stone.intersectsWithLine(core::line3df(view, vector3df(p.X, p.Y, 80.0f))))
+					return true;
+		return false;
+	};
 	// His body and a hand's breadth between it and the stone.
 	const float clear = herder->GetRadius() + 30.0f;
 	auto nearest = [&](const vector3df& p) {
@@ -319,13 +337,13 @@ TEST_F(FieldObstacles, TheHerdersRouteAndHisWalkKeepClearOfTheSlopesRocks)
 		const vector3df a = route[i], b = route[(i + 1) % route.size()];
 		EXPECT_GT(nearest(a), clear) << "route point " << i << " at " << a.X << ", " << a.Y;
 		// The leg to the next point, the last back to the first.
-		for (int k = 1; k < 100; ++k)
+		for (int k = 0; k < 100; ++k)
 		{
 			const vector3df p = a + (b - a) * (static_cast<float>(k) / 100.0f);
-			if (nearest(p) <= clear)
+			if (nearest(p) <= clear || hidden(p))
 			{
 				ADD_FAILURE() << "the leg from point " << i << " passes " << nearest(p) << " from a rock at " << p.X
-				              << ", " << p.Y;
+				              << ", " << p.Y << (hidden(p) ? ", a rock before him seen from the way up" : "");
 				break;
 			}
 		}
