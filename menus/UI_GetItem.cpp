@@ -48,7 +48,7 @@ void getItemJoystick(bool show)
 
 UI_GetItem::UI_GetItem(const char* path)
 	: m_pAnswerCallback(nullptr), m_pNoticeCallback(nullptr), m_bPauseButtonShown(false), m_nObjectLabel(-1),
-	  m_pLabelledRoot(nullptr), m_bConversationUp(false), m_pConversationRoot(nullptr)
+	  m_pLabelledRoot(nullptr), m_nRidingSent(-1), m_pRidingRoot(nullptr), m_bConversationUp(false), m_pConversationRoot(nullptr)
 {
 	if (path)
 		Create(path);
@@ -159,6 +159,14 @@ void UI_GetItem::Update(int milliseconds, bool catchUp)
 	const void* root = GetRoot();
 	if (!root)
 		return;
+	const int riding = host().isRiding() ? 1 : 0;
+	if (riding != m_nRidingSent || root != m_pRidingRoot)
+	{
+		m_nRidingSent = riding;
+		m_pRidingRoot = root;
+		swfrt::as_value flag(riding == 1);
+		InvokeASCallback("_root", "setRiding", &flag, 1);
+	}
 	int kind = host().facedObjectKind();
 	if (kind < ObjectOther || kind > ObjectSaveStone)
 		kind = ObjectOther;

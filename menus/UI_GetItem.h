@@ -76,7 +76,8 @@ public:
 	AnswerCallback getAnswerCallback() const { return m_pAnswerCallback; }
 	NoticeCallback getNoticeCallback() const { return m_pNoticeCallback; }
 
-	//! Keeps the object button's word on what the party faces.
+	//! Keeps the object button's word on what the party faces, and tells the movie whether the
+	//! player rides (a rider keeps a way off the mount beside TALK and USE).
 	void Update(int milliseconds, bool catchUp) override;
 	//! The word last sent to the movie, -1 before the first.
 	int getObjectLabel() const { return m_nObjectLabel; }
@@ -97,6 +98,8 @@ private:
 	bool m_bPauseButtonShown;
 	int m_nObjectLabel;
 	const void* m_pLabelledRoot;
+	int m_nRidingSent;
+	const void* m_pRidingRoot;
 	bool m_bConversationUp;
 	const void* m_pConversationRoot;
 };

@@ -28,6 +28,11 @@ north into a cave of three chambers, open to the sky, walled by rock:
   fire_solid    a hidden fence round the fire's ring ("type=bmesh" of no navigation group: it has
                 no top to stand on, and touching it leaves the body's group as it was): the party
                 walks round the fire, not through it
+  lever_solid   a hidden fence round the lever's plinth, as fire_solid: the party stands in
+                front of the plinth, not in it
+  camblock_rockN
+                a hidden box round each rock ("type=camblock"): the field camera's eye keeps out
+                of them
   ridge_fireside
                 the battle zone round the fire, where the wolves attack once Taric has joined
 
@@ -62,8 +67,9 @@ MOUTH = (-400, 400, 600, 1500)      # x0, x1, y0, y1
 HALL = (-800, 800, 1500, 2300)
 END = (800, 1600, 1500, 2300)
 DOOR = 150
-# The lever stands on its plinth.
+# The lever stands on its plinth, PLINTH either side of it.
 LEVER = (300, 1100, 20)
+PLINTH = 45
 CHEST = (-500, 2000, 0)
 SAVE = (1000, 1650, 0)
 GATE_Y = 1500
@@ -80,6 +86,11 @@ FIRESIDE = (-200, -600, 0)
 STONE = (0.5, 0.48, 0.45, 1)
 LOG = (0.35, 0.2, 0.1, 1)
 EMBER = (0.9, 0.35, 0.1, 1)
+# The boulders of the slope, (x, y, size): each a box r, 0.9 r, 0.8 r either side of its
+# middle, which stands 0.8 r above the floor; and the hall's rocks, (x, y) of 35 either side and
+# 120 tall.
+ROCKS = [(-600, -200, 90), (650, -500, 120), (-900, 300, 70), (900, 250, 100), (400, -1100, 80)]
+HALL_ROCKS = [(-600, 2150), (600, 1650), (0, 2150)]
 # The ring of stones round the fire: their distance from its middle and their half size.
 RING, RING_STONE = 42, 10
 # The fence round the ring: above the middle of a body on foot (160), whose rounded foot would
@@ -102,6 +113,22 @@ def walls_with_door(x0, y0, x1, y1, door_at):
     return [wall(x0, y0, x1, door_at - DOOR), wall(x0, door_at + DOOR, x1, y1)]
 
 
+def rock_half(r):
+    return (r, r * 0.9, r * 0.8)
+
+
+def rock_blocks():
+    """The camera blocks of the rocks: (name, geometry, node) each, the box as the rock's."""
+    rocks = [((x, y), (0, 0, r * 0.8), rock_half(r)) for x, y, r in ROCKS]
+    rocks += [((x, y), (0, 0, 60), (35, 35, 60)) for x, y in HALL_ROCKS]
+    geometries, nodes = "", ""
+    for i, ((x, y), centre, half) in enumerate(rocks):
+        name = "camblock_rock%d" % i
+        geometries += geometry(name, [(centre, half, ROCK)])
+        nodes += node(name, (x, y, 0), name, "type=camblock", visible=False)
+    return geometries, nodes
+
+
 def floor(x0, x1, y0, y1, colour):
     return (((x0 + x1) / 2, (y0 + y1) / 2, -5), ((x1 - x0) / 2, (y1 - y0) / 2, 5), colour)
 
@@ -112,8 +139,8 @@ def outside():
     # The rock face, its doorway in the middle, and the boulders of the slope.
     boxes += walls_with_door(-1400, FACE_Y, 1400, FACE_Y, 0)
     boxes += [wall(-1400, -1400, -1400, FACE_Y), wall(1400, -1400, 1400, FACE_Y)]
-    for x, y, r in [(-600, -200, 90), (650, -500, 120), (-900, 300, 70), (900, 250, 100), (400, -1100, 80)]:
-        boxes.append(((x, y, r * 0.8), (r, r * 0.9, r * 0.8), ROCK, False, ROCK_TOP))
+    for x, y, r in ROCKS:
+        boxes.append(((x, y, r * 0.8), rock_half(r), ROCK, False, ROCK_TOP))
     # The camp fire: a ring of stones, two crossed logs and their glowing embers.
     fx, fy, _ = FIRE
     for k in range(8):
@@ -133,7 +160,7 @@ def mouth():
     boxes += walls_with_door(x0, y1, x1, y1, 0)
     # The lever's plinth.
     lx, ly, _ = LEVER
-    boxes.append(((lx, ly, LEVER[2] / 2), (45, 45, LEVER[2] / 2), ROCK_TOP))
+    boxes.append(((lx, ly, LEVER[2] / 2), (PLINTH, PLINTH, LEVER[2] / 2), ROCK_TOP))
     return boxes
 
 
@@ -143,7 +170,7 @@ def hall():
              wall(x0, y0, x0, y1), wall(x0, y1, x1, y1),
              wall(x0, y0, MOUTH[0], y0), wall(MOUTH[1], y0, x1, y0)]
     boxes += walls_with_door(x1, y0, x1, y1, END_DOOR_Y)
-    for x, y in [(-600, 2150), (600, 1650), (0, 2150)]:
+    for x, y in HALL_ROCKS:
         boxes.append(((x, y, 60), (35, 35, 60), ROCK, False, ROCK_TOP))
     return boxes
 
@@ -169,6 +196,11 @@ def portal_quad(along_x):
     return ("quad", [(0, -a, -h), (0, a, -h), (0, a, h), (0, -a, h)], CRYSTAL)
 
 
+def lever_fence():
+    lx, ly, _ = LEVER
+    return fence(lx - PLINTH, ly - PLINTH, lx + PLINTH, ly + PLINTH, FIRE_FENCE_H, STONE)
+
+
 def fire_fence():
     fx, fy, _ = FIRE
     r = RING + RING_STONE
@@ -177,12 +209,14 @@ def fire_fence():
 
 def level():
     out_shapes, mouth_shapes, hall_shapes, end_shapes = outside(), mouth(), hall(), end()
+    block_geometries, blocks = rock_blocks()
     h = WALL_H / 2
     geometries = (geometry("out", out_shapes) + geometry("mouth", mouth_shapes) + geometry("hall", hall_shapes) +
                   geometry("end", end_shapes) +
                   geometry("floor_out", out_shapes, collision=True) +
                   geometry("floor_cave", mouth_shapes + hall_shapes + end_shapes, collision=True) +
                   geometry("fire_solid", fire_fence()) +
+                  geometry("lever_solid", lever_fence()) +
                   geometry("sky", [((0, 0, 0), (1000, 1000, 1000), (0.8, 0.85, 0.95, 1), True, (0.3, 0.45, 0.8, 1))]) +
                   geometry("door_face", [portal_quad(True)]) +
                   geometry("door_gate", [portal_quad(True)]) +
@@ -193,7 +227,8 @@ def level():
                   geometry("ridge_lever_size", [((0, 0, 40), (25, 25, 40), ROCK)]) +
                   geometry("link_field_size", [((0, 0, 60), (50, 50, 60), ROCK)]) +
                   geometry("ridge_save_size", [((0, 0, 10), (30, 30, 10), ROCK)]) +
-                  geometry("ridge_finale_size", [((0, 0, 100), (FINALE_HALF, FINALE_HALF, 100), ROCK)]))
+                  geometry("ridge_finale_size", [((0, 0, 100), (FINALE_HALF, FINALE_HALF, 100), ROCK)]) +
+                  block_geometries)
     rooms = (node("ridge_out", geometry_url="out", props="type=visual\nname=ridge_out") +
              node("cave_mouth", geometry_url="mouth", props="type=visual\nname=cave_mouth") +
              node("cave_hall", geometry_url="hall", props="type=visual\nname=cave_hall") +
@@ -202,7 +237,8 @@ def level():
                node("door_gate", (0, GATE_Y, h), "door_gate", "type=frustumpotal\nroom1=cave_hall\nroom2=cave_mouth") +
                node("door_end", (HALL[1], END_DOOR_Y, h), "door_end",
                     "type=frustumpotal\nroom1=cave_end\nroom2=cave_hall"))
-    objects = (node("gl_mouth", (0, FACE_Y, 0), "gl_mouth_ends", "type=glink\ngroup1=1\ngroup2=2") +
+    objects = (blocks +
+               node("gl_mouth", (0, FACE_Y, 0), "gl_mouth_ends", "type=glink\ngroup1=1\ngroup2=2") +
                node("ridge_gate", (0, GATE_Y, 0), props="type=obstacle\nname=ridge_gate",
                     children=node("ridge_gate_block", geometry_url="ridge_gate", visible=False)) +
                marker("ridge_gate_bars", (0, GATE_Y, 0), "type=aniobject\nname=ridge_gate_bars\nresource=ridge_gate") +
@@ -220,6 +256,7 @@ def level():
              node("ground_out", geometry_url="floor_out", props="type=bmesh\ngroup=1") +
              node("ground_cave", geometry_url="floor_cave", props="type=bmesh\ngroup=2") +
              node("fire_solid", geometry_url="fire_solid", props="type=bmesh") +
+             node("lever_solid", geometry_url="lever_solid", props="type=bmesh") +
              node("sky", geometry_url="sky", props="type=skybox") + objects)
     return document("demo_ridge", geometries, nodes)
 

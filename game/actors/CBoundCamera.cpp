@@ -19,6 +19,9 @@ const float BoundCameraLookWallGap = 80.0f;
 const float BoundCameraEyeWallGap = 50.0f;
 const float BoundCameraClosest = 10.0f;
 const float BoundCameraWallLift = 10.0f;
+// The eye holds this far off an eye block besides the wall gap, also when the line to it only
+// passes the block: a trunk beside the eye would fill a side of the view.
+const float BoundCameraBlockMargin = 70.0f;
 
 bool boundCameraRay(CPhysicalWorld& world, const vector3df& start, const vector3df& direction, float length,
                     vector3df& hit, vector3df* normal)
@@ -138,14 +141,25 @@ void CBoundCamera::easeDistance()
 }
 
 bool CBoundCamera::nearestBlock(const vector3df& start, const vector3df& direction, float length, float& distance,
-                                vector3df& normal) const
+                                vector3df& normal, float margin) const
 {
 	bool found = false;
 	distance = length;
-	for (const pelune::core::aabbox3df& box : m_vecEyeBlocks)
+	const vector3df grow(margin, margin, margin);
+	for (const pelune::core::aabbox3df& block : m_vecEyeBlocks)
 	{
-		if (box.isPointInside(start))
+		if (block.isPointInside(start))
 			continue;
+		pelune::core::aabbox3df box(block.MinEdge - grow, block.MaxEdge + grow);
+		if (box.isPointInside(start))
+		{
+			// A start within the margin: the block grows by most of the start's own gap.
+			const vector3df gap(std::max({block.MinEdge.X - start.X, 0.0f, start.X - block.MaxEdge.X}),
+			                    std::max({block.MinEdge.Y - start.Y, 0.0f, start.Y - block.MaxEdge.Y}),
+			                    std::max({block.MinEdge.Z - start.Z, 0.0f, start.Z - block.MaxEdge.Z}));
+			const float g = 0.9f * gap.getLength();
+			box = pelune::core::aabbox3df(block.MinEdge - vector3df(g, g, g), block.MaxEdge + vector3df(g, g, g));
+		}
 		// The slabs: the ray enters the box at the latest of the three entries.
 		float enter = 0.0f, leave = length;
 		int axis = -1;
@@ -195,7 +209,7 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		normal = vector3df(0, 0, 0);
 	float blockDistance = 0.0f;
 	vector3df blockNormal;
-	if (nearestBlock(m_vLookPoint, m_vCurDir, reach, blockDistance, blockNormal) &&
+	if (nearestBlock(m_vLookPoint, m_vCurDir, reach, blockDistance, blockNormal, BoundCameraBlockMargin) &&
 	    (!blocked || blockDistance < hit.getDistanceFrom(m_vLookPoint)))
 	{
 		blocked = true;

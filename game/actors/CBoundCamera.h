@@ -72,9 +72,10 @@ private:
 	bool crossesBlock(const pelune::core::vector3df& eye) const;
 	//! The distance within wanted at which the line from the body to the eye is clear.
 	float clearOfBody(CPhysicalWorld& world, float wanted) const;
-	//! The nearest entry into an eye block along the ray, with the face's normal.
+	//! The nearest entry into an eye block along the ray, with the face's normal; each block
+	//! grown by margin on every side (by most of the start's gap from it when that is less).
 	bool nearestBlock(const pelune::core::vector3df& start, const pelune::core::vector3df& direction, float length,
-	                  float& distance, pelune::core::vector3df& normal) const;
+	                  float& distance, pelune::core::vector3df& normal, float margin = 0.0f) const;
 
 	pelune::core::vector3df m_vWantedTarget;
 	pelune::core::vector3df m_vWantedDir;

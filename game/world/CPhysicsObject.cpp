@@ -1,8 +1,17 @@
 #include "game/world/CPhysicsObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 using pelune::core::vector3df;
+
+namespace
+{
+
+//! How far one body may come into another that it walks at: the two still touch.
+const float PhysicsBodyContact = 8.0f;
+
+} // namespace
 
 CPhysicsObject::CPhysicsObject()
 	: m_nFlags(PHYSICS_COLLIDE_LEVEL | PHYSICS_DEFAULT | PHYSICS_PUSHABLE), m_vLowCorner(-1, -1, -1),
@@ -50,6 +59,16 @@ void CPhysicsObject::OnAfterDynamciCollide()
 		{
 			px = px + e * dx / g;
 			py = py + e * dy / g;
+		}
+		// The own motion towards the other ends at its body: one walking on at it would stand
+		// in it, the push-out giving back only half the overlap each frame.
+		const float nx = dx / g, ny = dy / g;
+		const float towards = m_vVelocity.X * nx + m_vVelocity.Y * ny;
+		const float room = std::max(e + PhysicsBodyContact, 0.0f);
+		if (towards > room)
+		{
+			m_vVelocity.X = m_vVelocity.X - (towards - room) * nx;
+			m_vVelocity.Y = m_vVelocity.Y - (towards - room) * ny;
 		}
 	}
 	m_vVelocity.X = m_vVelocity.X + px * 0.5f;

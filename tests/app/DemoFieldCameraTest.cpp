@@ -161,3 +161,94 @@ TEST_F(DemoField, TheFieldCameraByTheHedgeKeepsItsEyeOnTheFieldsSide)
 			}
 		}
 }
+
+namespace
+{
+
+//! The distance of p from the box (0 inside it).
+float boxGap(const core::aabbox3df& box, const vector3df& p)
+{
+	const float dx = std::max({box.MinEdge.X - p.X, 0.0f, p.X - box.MaxEdge.X});
+	const float dy = std::max({box.MinEdge.Y - p.Y, 0.0f, p.Y - box.MaxEdge.Y});
+	const float dz = std::max({box.MinEdge.Z - p.Z, 0.0f, p.Z - box.MaxEdge.Z});
+	return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The slope's boulders of content/levels/demo_ridge.py, (x, y, r): r, 0.9 r and 0.8 r either side
+// of a middle 0.8 r above the floor.
+const float RidgeRocks[][3] = {{-600, -200, 90}, {650, -500, 120}, {-900, 300, 70}, {900, 250, 100}, {400, -1100, 80}};
+// A trunk: 15 either side, 160 tall.
+const float TrunkHalf = 15.0f, TrunkHigh = 160.0f;
+
+core::aabbox3df rock(const float* r)
+{
+	return core::aabbox3df(vector3df(r[0] - r[2], r[1] - 0.9f * r[2], 0.0f),
+	                       vector3df(r[0] + r[2], r[1] + 0.9f * r[2], 1.6f * r[2]));
+}
+
+core::aabbox3df trunk(const float* tree)
+{
+	return core::aabbox3df(vector3df(tree[0] - TrunkHalf, tree[1] - TrunkHalf, 0.0f),
+	                       vector3df(tree[0] + TrunkHalf, tree[1] + TrunkHalf, TrunkHigh));
+}
+
+} // namespace
+
+TEST_F(DemoField, TheFieldCameraTurnedRoundTheHeroKeepsItsEyeOffTheTrunksAndOutOfTheRidgesRocks)
+{
+	// The eye's least distance from a trunk: nearer, the trunk fills a side of the view.
+	const float TrunkGap = 100.0f;
+	Leader->m_bDisregard = true;
+	auto turnRound = [&](const vector3df& at, const char* where, const std::vector<core::aabbox3df>& things,
+	                     float gap) {
+		place(at);
+		frame(Second);
+		for (int heading = 0; heading < 16; ++heading)
+		{
+			const float yaw = 0.3926991f * static_cast<float>(heading);
+			State->m_FieldCamera.SetViewDirection_Immediate(vector3df(std::cos(yaw), std::sin(yaw), 0.3f).normalize());
+			frame(Second);
+			const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+			for (const core::aabbox3df& thing : things)
+				EXPECT_GE(boxGap(thing, eye), gap) << where << ", heading " << heading << ": the eye at " << eye.X << ", "
+				                                 << eye.Y << ", " << eye.Z << " stands " << boxGap(thing, eye)
+				                                 << " from the box at " << thing.getCenter().X << ", "
+				                                 << thing.getCenter().Y;
+		}
+	};
+	std::vector<core::aabbox3df> trunks;
+	for (const auto& tree : Trees)
+		trunks.push_back(trunk(tree));
+	for (const auto& tree : Trees)
+	{
+		// Beside the trunk, clear of the crown, and further out.
+		turnRound(vector3df(tree[0] + 170.0f, tree[1] - 60.0f, 0.0f), "by a tree", trunks, TrunkGap);
+	}
+
+	State->m_strLevelName = "demo_ridge";
+	State->m_strNextStartPos = "ridge_start";
+	State->Set_Child_State(PROC_LEVEL_LEAVING);
+	for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
+		frame();
+	for (int f = 0; f < 3000 && State->m_chProcMode != PROC_FIELD; ++f)
+		frame();
+	ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
+	Leader = State->m_pFieldCharacter;
+	ASSERT_NE(nullptr, Leader);
+	Leader->m_bDisregard = true;
+	// Every rock keeps the eye out: a camera block holds it.
+	const std::vector<core::aabbox3df>& blocks = State->m_FieldCamera.GetEyeBlocks();
+	std::vector<core::aabbox3df> rocks;
+	for (const auto& r : RidgeRocks)
+	{
+		rocks.push_back(rock(r));
+		const bool held = std::any_of(blocks.begin(), blocks.end(), [&](const core::aabbox3df& b) {
+			return b.isPointInside(rocks.back().MinEdge + vector3df(1, 1, 1)) &&
+			       b.isPointInside(rocks.back().MaxEdge - vector3df(1, 1, 1));
+		});
+		EXPECT_TRUE(held) << "no camera block round the rock at " << r[0] << ", " << r[1];
+	}
+	for (const auto& r : RidgeRocks)
+		for (const vector3df& side : {vector3df(1, 0, 0), vector3df(0, -1, 0)})
+			turnRound(vector3df(r[0], r[1], 0) + side * (r[2] + 140.0f), "by a rock", rocks, 20.0f);
+}

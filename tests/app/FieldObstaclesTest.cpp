@@ -1,17 +1,21 @@
 // The solid things of the demo's levels as the party meets them (the build's content, a new game,
-// the stick): Tobin's stall and the chest in the field and the camp fire on the ridge hold the
-// leader in front of them and let him walk round them, the chest still opens and Tobin still
-// trades, and the follow camera keeps its eye out of the stall.
+// the stick): Tobin's stall and the chest in the field, the camp fire and the lever's plinth on
+// the ridge hold the leader in front of them and let him walk round them, the chest still opens,
+// the lever still pulls and Tobin still trades; the ridden bird stops outside a villager's body;
+// the herder's route keeps clear of the rocks; the follow camera keeps its eye out of the stall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/state/GameState.h"
 #include "core/aabbox3d.h"
 #include "core/line3d.h"
 #include "game/actors/CCharNPC.h"
+#include "game/rpg/CQuestProc.h"
+#include "game/world/CSwitchObject.h"
 #include "game/world/CTreasureBox.h"
 #include "menus/UI_GetItem.h"
 #include "scene/ICameraSceneNode.h"
@@ -42,6 +46,10 @@ struct Footprint
 const Footprint Stall = {365, -885, 475, -635};
 const Footprint Chest = {489, 679, 551, 721};
 const Footprint Fire = {-472, -112, -368, -8};
+// The lever's plinth on the ridge.
+const Footprint Plinth = {255, 1055, 345, 1145};
+// The slope's boulders, (x, y, r): r either side along x, 0.9 r along y.
+const float SlopeRocks[][3] = {{-600, -200, 90}, {650, -500, 120}, {-900, 300, 70}, {900, 250, 100}, {400, -1100, 80}};
 // The body's half width on foot and on the bird (game/rpg/CPlayerRiding.cpp).
 const float Body = 80.0f, MountedBody = 200.0f;
 
@@ -108,11 +116,14 @@ const Approach Approaches[] = {
     {"the fire from the south", true, false, &Fire, {-420, -450, 0}, {-420, 300, 0}, {-250, -250, 0}},
     {"the fire from the north", true, false, &Fire, {-420, 250, 0}, {-420, -450, 0}, {-250, 150, 0}},
     {"the fire from the west", true, false, &Fire, {-750, -40, 0}, {-100, -40, 0}, {-650, 150, 0}},
+    // The plinth stands close by the chamber's east wall: round it by the west.
+    {"the plinth from the south", true, false, &Plinth, {300, 800, 0}, {300, 1400, 0}, {50, 950, 0}},
+    {"the plinth from the north", true, false, &Plinth, {300, 1400, 0}, {300, 800, 0}, {50, 1250, 0}},
 };
 
 } // namespace
 
-TEST_F(FieldObstacles, TheStallTheChestAndTheFireHoldTheLeaderInFrontAndHeWalksRoundThem)
+TEST_F(FieldObstacles, TheStallTheChestTheFireAndThePlinthHoldTheLeaderInFrontAndHeWalksRoundThem)
 {
 	bool onRidge = false;
 	for (const Approach& a : Approaches)
@@ -228,4 +239,122 @@ TEST_F(FieldObstacles, TheFollowCameraKeepsItsEyeOutOfTheStallAndSeesTheLeaderPa
 		                                              << ", " << eye.Y << ", " << eye.Z << " (he stands at "
 		                                              << middle.X << ", " << middle.Y << ")";
 	}
+}
+
+TEST_F(FieldObstacles, TheLeaderPullsTheLeverFromInFrontOfItsPlinth)
+{
+	ASSERT_NO_FATAL_FAILURE(toRidge());
+	Leader->m_bDisregard = true;
+	CSwitchObject* lever = object<CSwitchObject>("ridge_lever");
+	ASSERT_NE(nullptr, lever);
+	// The satchel sought (quest 12): the pull opens the gate.
+	run("KV.AddQuest(QUEST_FIND_SATCHEL)");
+	ASSERT_TRUE(CQuestProc::GetInstance()->IsQuestHave(12u));
+	place(vector3df(300, 850, 0));
+	frame(Second);
+	const float floor = Leader->m_vPos.Z;
+	const float nearest = push(vector3df(300, 1100, 0), 3 * Second, &Plinth);
+	// His body against its side, his feet on the floor.
+	EXPECT_GT(nearest, 0.9f * Body) << "he walked into the plinth, to " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+	EXPECT_LT(Leader->m_vPos.Z, floor + 5.0f) << "he stepped up on it";
+	frame(Second / 2);
+	ASSERT_EQ(static_cast<CPhysicsObject*>(lever), State->m_pFocusObject)
+	    << "the lever in reach, from " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+	State->onFxMenuEvent(_FxMenuEvent{0, 0, 0});
+	frame(3 * Second);
+	EXPECT_EQ(1, State->GetWorldMapState("ridge_gate")) << "the pull opened the gate";
+}
+
+TEST_F(FieldObstacles, TheRiddenBirdPushedAtAVillagerStopsOutsideHisBody)
+{
+	Leader->m_bDisregard = true;
+	run("ZadozodRideZavera()");
+	frame(Second);
+	ASSERT_TRUE(Leader->m_bRiding);
+	// At each from his free side, pushed at him for three seconds.
+	struct Case
+	{
+		const char* name;
+		vector3df from;
+	};
+	const Case cases[] = {{"bram", {900, 320, 0}}, {"bram", {240, -350, 0}}, {"pell", {-1780, -1800, 0}},
+	                      {"mira", {-300, 100, 0}}, {"orin", {-500, -1700, 0}}};
+	for (const Case& c : cases)
+	{
+		CCharNPC* villager = object<CCharNPC>(c.name);
+		ASSERT_NE(nullptr, villager) << c.name;
+		place(c.from);
+		frame(Second);
+		const float reach = MountedBody + villager->GetRadius();
+		float nearest = 1e9f;
+		for (int f = 0; f < 3 * Second; ++f)
+		{
+			nearest = std::min(nearest, flat(Leader->m_vPos, villager->m_vPos));
+			push(villager->m_vPos, 1);
+		}
+		EXPECT_GT(nearest, reach - 20.0f) << c.name << " from " << c.from.X << ", " << c.from.Y
+		                                  << ": the bird came into his body, " << nearest << " from him";
+		EXPECT_LT(flat(Leader->m_vPos, villager->m_vPos), reach + 60.0f) << c.name << ": the bird stopped short";
+	}
+}
+
+TEST_F(FieldObstacles, TheHerdersRouteAndHisWalkKeepClearOfTheSlopesRocks)
+{
+	ASSERT_NO_FATAL_FAILURE(toRidge());
+	Leader->m_bDisregard = true;
+	CCharNPC* herder = object<CCharNPC>("ridge_herder");
+	ASSERT_NE(nullptr, herder);
+	const std::vector<vector3df> route = herder->m_vecRoute;
+	ASSERT_GE(route.size(), 2u);
+	std::vector<Footprint> rocks;
+	std::vector<core::aabbox3df> stones;
+	for (const auto& r : SlopeRocks)
+	{
+		rocks.push_back(Footprint{r[0] - r[2], r[1] - 0.9f * r[2], r[0] + r[2], r[1] + 0.9f * r[2]});
+		stones.push_back(core::aabbox3df(vector3df(r[0] - r[2], r[1] - 0.9f * r[2], 0.0f),
+		                                 vector3df(r[0] + r[2], r[1] + 0.9f * r[2], 1.6f * r[2])));
+	}
+	// Where the camera stands behind a leader on the way up to the doorway: from there no rock
+	// may stand between it and the herder's middle, or he seems to walk in the rock.
+	const vector3df views[] = {{0, -1000, 300}, {0, -800, 300}, {0, -600, 300}, {0, -400, 300}};
+	auto hidden = [&](const vector3df& p) {
+		for (const vector3df& view : views)
+			for (const core::aabbox3df& stone : stones)
+				if (stone.intersectsWithLine(core::line3df(view, vector3df(p.X, p.Y, 80.0f))))
+					return true;
+		return false;
+	};
+	// His body and a hand's breadth between it and the stone.
+	const float clear = herder->GetRadius() + 30.0f;
+	auto nearest = [&](const vector3df& p) {
+		float d = 1e9f;
+		for (const Footprint& rock : rocks)
+			d = std::min(d, rock.distance(p));
+		return d;
+	};
+	for (std::size_t i = 0; i < route.size(); ++i)
+	{
+		const vector3df a = route[i], b = route[(i + 1) % route.size()];
+		EXPECT_GT(nearest(a), clear) << "route point " << i << " at " << a.X << ", " << a.Y;
+		// The leg to the next point, the last back to the first.
+		for (int k = 0; k < 100; ++k)
+		{
+			const vector3df p = a + (b - a) * (static_cast<float>(k) / 100.0f);
+			if (nearest(p) <= clear || hidden(p))
+			{
+				ADD_FAILURE() << "the leg from point " << i << " passes " << nearest(p) << " from a rock at " << p.X
+				              << ", " << p.Y << (hidden(p) ? ", a rock before him seen from the way up" : "");
+				break;
+			}
+		}
+	}
+	// Walking it, the leader out of his way: never in a rock.
+	place(vector3df(800, -900, 0));
+	float walked = 1e9f;
+	for (int f = 0; f < 40 * Second; ++f)
+	{
+		frame();
+		walked = std::min(walked, nearest(herder->m_vPos));
+	}
+	EXPECT_GT(walked, herder->GetRadius()) << "the herder's body went into a rock";
 }

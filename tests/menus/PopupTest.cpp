@@ -378,8 +378,8 @@ protected:
 
 TEST_F(PopupMovieTest, StartsWithEverythingHidden)
 {
-	for (const char* name : {"idle_mc", "talk_btn", "use_btn", "ride_btn", "pause_btn", "popup_bg", "yes_btn",
-			 "no_btn", "single_bg", "ok_btn", "info_bg", "info_btn"})
+	for (const char* name : {"idle_mc", "talk_btn", "use_btn", "ride_btn", "off_btn", "pause_btn", "popup_bg",
+			 "yes_btn", "no_btn", "single_bg", "ok_btn", "info_bg", "info_btn"})
 		EXPECT_FALSE(visible(name)) << name;
 }
 
@@ -406,6 +406,50 @@ TEST_F(PopupMovieTest, ButtonStatesShowTheirButton)
 	GameOption::setCustomizeJoystic(0);
 	Hud->setState(1);
 	EXPECT_FLOAT_EQ(880.0f * 20.0f, talk->get_matrix().m_[0][2]);
+}
+
+TEST_F(PopupMovieTest, ARiderKeepsAWayOffTheMountBesideTalkAndUse)
+{
+	struct Row
+	{
+		bool riding;
+		int state;
+		bool off;
+	};
+	// TALK (2) and USE (1) keep a small OFF over them while riding; the riding state's own
+	// button is OFF already.
+	const Row rows[] = {{true, 2, true}, {true, 1, true}, {true, 4, false}, {true, 0, false}, {true, 5, false},
+	                    {false, 2, false}, {false, 1, false}, {true, 2, true}};
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE(::testing::Message() << "riding " << row.riding << ", state " << row.state);
+		Game.Riding = row.riding;
+		Hud->Update(40, true);
+		Hud->setState(row.state);
+		EXPECT_EQ(row.off, visible("off_btn"));
+	}
+	// Getting off hides it under the TALK that stays.
+	Game.Riding = false;
+	Hud->Update(40, true);
+	EXPECT_FALSE(visible("off_btn"));
+	EXPECT_TRUE(visible("talk_btn"));
+	Game.Riding = true;
+	Hud->Update(40, true);
+	ASSERT_TRUE(visible("off_btn"));
+	Hud->hideAll();
+	EXPECT_FALSE(visible("off_btn")) << "hidden with the other buttons";
+	Hud->setState(1);
+	ASSERT_TRUE(visible("off_btn"));
+	Game.Log.clear();
+	release("off_btn");
+	EXPECT_EQ("script ZadozodGetoffZavera;", Game.Log);
+	EXPECT_TRUE(Host.events.empty()) << "getting off neither talks nor uses";
+	GameOption::setCustomizeJoystic(1);
+	Hud->setState(2);
+	const swfrt::character* off = Hud->Find("off_btn");
+	ASSERT_TRUE(off);
+	EXPECT_FLOAT_EQ(24.0f * 20.0f, off->get_matrix().m_[0][2]) << "it moves to the left with the others";
+	GameOption::setCustomizeJoystic(0);
 }
 
 TEST_F(PopupMovieTest, QuestionButtonsAnswerAndAChainedQuestionStaysUp)

@@ -15,12 +15,12 @@ if KV.GetMapState("ridge_gate") == 1 then
 end
 
 -- A herder walks to and fro on the slope below the rock face, west of the way up to the
--- doorway.
-local herder = KV.AddNPC("ridge_herder", "villager", -750, 150, 0)
+-- doorway, on open ground beyond the boulders: seen from the way up no rock stands round him.
+local herder = KV.AddNPC("ridge_herder", "villager", -700, 420, 0)
 KV.SetNpcActivityType(herder, 1)
 KV.SetNPCActMaxTime(herder, 5000)
 KV.SetNPCTalkRange(herder, 0)
-KV.SetNPCRoutes(herder, -750, 150, 0, -200, 150, 0, 0, 0, 0)
+KV.SetNPCRoutes(herder, -700, 420, 0, -250, 420, 0, 0, 0, 0)
 
 -- Taric keeps his fire on the slope, west of the way up, until he joins the party
 -- (taric_talk.lua). The fire's flames are the level's particle node "ridge_fire".

@@ -261,13 +261,16 @@ TEST(FollowCamera, ALookPointOnTheTargetIsNotPulledIn)
 TEST(FollowCamera, AnEyeBlockBehindTheLookPointHoldsTheEyeInFrontOfItAndOneAroundItIsPassed)
 {
 	// A tree's box 200 to 400 behind the look point (the eye stands on -y), and one round it.
+	// The eye holds 70 off a block besides its gap of 50, also off one that the line only passes
+	// 40 from; one 200 aside is passed.
 	struct Case
 	{
 		pelune::core::aabbox3df block;
 		float distance;
 	} cases[] = {
-		{pelune::core::aabbox3df(vector3df(-80, -400, -80), vector3df(80, -200, 80)), 150.0f},
+		{pelune::core::aabbox3df(vector3df(-80, -400, -80), vector3df(80, -200, 80)), 80.0f},
 		{pelune::core::aabbox3df(vector3df(-80, -100, -80), vector3df(80, 100, 80)), 600.0f},
+		{pelune::core::aabbox3df(vector3df(40, -400, -80), vector3df(200, -200, 80)), 80.0f},
 		{pelune::core::aabbox3df(vector3df(200, -400, -80), vector3df(360, -200, 80)), 600.0f},
 	};
 	for (const Case& c : cases)
