@@ -538,6 +538,8 @@ void Application::ResumeGame()
 		return;
 	m_bPaused = false;
 	inpause = false;
+	// The time away is no frame's: the next frame measures from here.
+	m_uLastTime = os::Timer::getRealTime();
 	GameState* state = appState();
 	if (!state)
 		return;

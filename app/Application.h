@@ -149,7 +149,9 @@ public:
 
 	//! A one-way latch: a close event or the closing state; onEvent then ignores everything.
 	bool m_bClosed = false;
+	//! The real time since the frame before (what the play time counts).
 	pelune::u32 m_uRealDt = 0;
+	//! The clock at the frame before, or when the game came back from the background.
 	pelune::u32 m_uLastTime = 0;
 	//! The frame time the game uses: the real one cut to 99 ms.
 	pelune::u32 m_uDt = 0;

@@ -6,6 +6,13 @@ void GameRecordsPart::countBattleWon(pelune::u32 enemies)
 	m_nDefeatedEnemyCount += enemies;
 }
 
+void GameRecordsPart::tickPlayTime(bool live, pelune::u32 realMs)
+{
+	if (live && m_bPlayClockLive)
+		m_uPlayTime += realMs;
+	m_bPlayClockLive = live;
+}
+
 void GameRecordsPart::takeRecords(const _KVSaveHeader& header)
 {
 	m_uGameSerial = header.uGameSerial;
@@ -14,6 +21,7 @@ void GameRecordsPart::takeRecords(const _KVSaveHeader& header)
 	m_nBattleWinCount = header.uBattleWinCount;
 	m_nDefeatedEnemyCount = header.uDefeatedEnemyCount;
 	m_uPlayTime = header.uPlayTime;
+	m_bPlayClockLive = false;
 }
 
 void GameRecordsPart::reset()
@@ -23,4 +31,5 @@ void GameRecordsPart::reset()
 	m_nBattleWinCount = 0;
 	m_nDefeatedEnemyCount = 0;
 	m_uPlayTime = 0;
+	m_bPlayClockLive = false;
 }

@@ -13,15 +13,25 @@ public:
 	pelune::u32 m_nSpareCount = 0;
 	pelune::u32 m_nBattleWinCount = 0;
 	pelune::u32 m_nDefeatedEnemyCount = 0;
-	//! Milliseconds played, counted while the game world is live.
+	//! Milliseconds played: the real time between frames while the game world is live and
+	//! nothing pauses it.
 	pelune::u32 m_uPlayTime = 0;
+	//! The game world was live and running at the last frame.
+	bool m_bPlayClockLive = false;
 
 	void setGameSerial(pelune::u32 serial) { m_uGameSerial = serial; }
 	void countBattle() { ++m_nBattleCount; }
 	//! A battle won against enemies fighters.
 	void countBattleWon(pelune::u32 enemies);
 	void addPlayTime(pelune::u32 ms) { m_uPlayTime += ms; }
-	void setPlayTime(pelune::u32 ms) { m_uPlayTime = ms; }
+	//! One frame, realMs after the one before: that time counts when the world was live at
+	//! both frames, so a load, a pause or the title before a frame adds nothing.
+	void tickPlayTime(bool live, pelune::u32 realMs);
+	void setPlayTime(pelune::u32 ms)
+	{
+		m_uPlayTime = ms;
+		m_bPlayClockLive = false;
+	}
 	//! The serial, the counts and the play time of a slot's header.
 	void takeRecords(const _KVSaveHeader& header);
 

@@ -298,6 +298,8 @@ void GameState::Update()
 	if (m_chProcMode == PROC_BATTLE_PROG && m_pBattleMgr)
 		objectTime = static_cast<u32>(static_cast<float>(objectTime) * m_pBattleMgr->m_fTimeScale);
 
+	// The play time follows the real time between frames, not the step the world moves.
+	tickPlayTime(!paused && m_chProcMode >= PROC_FIELD && m_bInGame, m_pApp ? m_pApp->m_uRealDt : 0);
 	if (paused)
 	{
 		if (UI_Joystick* joystick = menus ? dynamic_cast<UI_Joystick*>(menus->Get_Joystic()) : nullptr)
@@ -332,8 +334,6 @@ void GameState::Update()
 			if (state != PROC_BATTLE_PROG)
 				Update_EnvEffect(objectTime);
 		}
-		if (state >= PROC_FIELD && m_bInGame)
-			addPlayTime(dt);
 
 		if (m_bCutSceneSkip && m_chProcMode != PROC_CINEMATIC)
 			StopCutSceneSkip();
