@@ -1,13 +1,16 @@
-// What the demo's first battle shows a person on its HUD (null driver, the build's content): the
-// queue boxes after the commands ran and the plate behind the acting member's name.
+// What the demo's first battle shows a person on its HUD and its result screen (null driver, the
+// build's content): the queue boxes after the commands ran, the plate behind the acting member's
+// name, and the gold the wolves pay on the result screen.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/Application.h"
 #include "game/battle/CBattleManager.h"
+#include "game/data/Singleton.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CInventory.h"
 #include "menus/UI_MenuBase.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
@@ -131,4 +134,31 @@ TEST_F(DemoBattleHud, TheActingMembersNameStandsOnAPlate)
 	hud->SetEndScreen();
 	frame();
 	EXPECT_EQ(shown("current_txt"), plate->get_visible()) << "the plate goes with the line";
+}
+
+TEST_F(DemoBattleHud, TheWonBattlePaysTheWolvesGoldAndTheResultScreenShowsThePurseWithIt)
+{
+	CInventory* inventory = Singleton<CInventory>::GetInstance();
+	const u32 purse = inventory->GetGold();
+	// Both wolves near their end: two strikes win the battle.
+	for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
+		Db->GetCharacterLogic(i, TEAM_ENEMY)->m_CharInfo.Stat.HP = 1.0f;
+	for (int f = 0; f < 60 * Second && inPlay(); ++f)
+	{
+		if (gaugeFull() && Hero->IsEmptyActionWaitListInUI())
+			if (CCharacterLogic* wolf = standingWolf())
+				attack(wolf);
+		frame();
+	}
+	ASSERT_EQ(0, Battle->m_nOutcome) << "won";
+	IMenuBase* result = App->getMenuMgr()->GetBattleResult();
+	for (int f = 0; f < 20 * Second && textOf(clip(result, "gold_txt")).empty(); ++f)
+	{
+		frame();
+		result = App->getMenuMgr()->GetBattleResult();
+	}
+	// Each wolf carries 15 gold (content/tables/CHAR.tsv).
+	const u32 paid = 2 * 15;
+	EXPECT_EQ(purse + paid, inventory->GetGold());
+	EXPECT_EQ(std::to_string(purse + paid), textOf(clip(result, "gold_txt"))) << "the purse after the battle";
 }
