@@ -80,9 +80,10 @@ FINALE = (1300, 1900, 0)
 FINALE_HALF = 60
 END_DOOR_Y = 1900
 # The herder's camp fire on the slope, west of the way up, and the ground round it where the
-# wolves attack.
+# wolves attack. The battle's middle stands above the ground: the rays down that find each
+# fighter's ground start from its height, and one that starts on the floor's top misses it.
 FIRE = (-420, -60, 0)
-FIRESIDE = (-200, -600, 0)
+FIRESIDE = (-200, -600, 50)
 STONE = (0.5, 0.48, 0.45, 1)
 LOG = (0.35, 0.2, 0.1, 1)
 EMBER = (0.9, 0.35, 0.1, 1)

@@ -166,8 +166,13 @@ TEST_F(ContentGame, TheTablesReachTheDatabasesRowForRow)
 	}
 	EXPECT_EQ(0u, db->m_mapCharInfo.count("npt"));
 	EXPECT_FLOAT_EQ(4.5f, db->m_mapCharInfo["wolf"].MoveSpeed);
-	ASSERT_EQ(1u, db->m_mapCharInfo["wolf"].Drops.size());
-	EXPECT_EQ(25101, db->m_mapCharInfo["wolf"].Drops.front().ID) << "the wolves carry the revival potion";
+	const std::vector<SDropItem>& drops = db->m_mapCharInfo["wolf"].Drops;
+	ASSERT_EQ(2u, drops.size());
+	EXPECT_EQ(25101, drops[0].ID) << "the wolves carry the revival potion";
+	EXPECT_EQ(40000, drops[1].ID) << "and gold";
+	EXPECT_EQ(15, drops[1].Count);
+	EXPECT_EQ(100.0f, drops[1].Chance) << "always";
+	EXPECT_EQ(0.0f, drops[1].Value2) << "never stolen";
 
 	// The state word travels as a decimal string: a float would lose its low bits.
 	ASSERT_EQ(1u, db->m_mapSkillIndex.count("zadozod_attack"));

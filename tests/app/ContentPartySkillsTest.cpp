@@ -134,7 +134,8 @@ TEST_F(ContentPartySkills, TheStealTakesTheBoarsHoneyOnceAndThenFindsNothing)
 	const int before = inventory->GetItemIDCount(Honey);
 	ASSERT_NO_FATAL_FAILURE(use(StealSkill, {Enemies[1]->m_Index}));
 	EXPECT_EQ(before + 1, inventory->GetItemIDCount(Honey)) << "the honey arrived while the battle runs";
-	EXPECT_TRUE(Enemies[1]->m_DropItems.empty()) << "the boar carries it no more";
+	for (const SDropItem& drop : Enemies[1]->m_DropItems)
+		EXPECT_NE(Honey, drop.ID) << "the boar carries it no more";
 	EXPECT_FALSE(messageShown(1845));
 
 	ASSERT_NO_FATAL_FAILURE(use(StealSkill, {Enemies[1]->m_Index}));

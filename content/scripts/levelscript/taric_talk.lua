@@ -19,6 +19,10 @@ end
 KV.ShowGetItemText(KV.GetStr(TEXT_TARIC_JOINED))
 KV.DoQuestComplete(QUEST_TARIC)
 say(TEXT_NAME_TARIC, TEXT_TARIC_SMOKE)
+-- The wolves come along the slope from the east, whichever way Zadozod faced Taric: so the
+-- party stands west of the fireside's middle and the wolves east of it, both clear of the fire
+-- and the boulders.
+KV.SetCurBattleDir(1, 0)
 KV.DoBattle_Base("fireside", "wolf", "boar", "wolf")
 KV.WaitBattle()
 KV.SetGameState(8)

@@ -1,0 +1,164 @@
+// What the demo's first battle shows a person on its HUD and its result screen (null driver, the
+// build's content): the queue boxes after the commands ran, the plate behind the acting member's
+// name, and the gold the wolves pay on the result screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/Application.h"
+#include "game/battle/CBattleManager.h"
+#include "game/data/Singleton.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CInventory.h"
+#include "menus/UI_MenuBase.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Battle.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_object.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
+#include "tests/app/DemoBattleFixture.h"
+
+using namespace pelune;
+
+namespace
+{
+
+class DemoBattleHud : public apptest::DemoBattleFixture
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_NO_FATAL_FAILURE(startBattle("battle_hud"));
+		ASSERT_NO_FATAL_FAILURE(waitForPopup());
+		ASSERT_NO_FATAL_FAILURE(closePopup());
+		frame(Second);
+	}
+
+	swfrt::character* clip(IMenuBase* screen, const char* path) const { return screen ? screen->Find(path) : nullptr; }
+	swfrt::character* hudClip(const char* path) const { return clip(App->getMenuMgr()->Get_UIBattle(), path); }
+	bool shown(const char* path) const
+	{
+		const swfrt::character* c = hudClip(path);
+		return c && c->get_visible();
+	}
+	static std::string textOf(swfrt::character* c)
+	{
+		swfrt::as_value value;
+		if (c)
+			c->get_member(swfrt::kx_stringi("text"), &value);
+		return value.to_string();
+	}
+	static double number(swfrt::character* c, const char* member)
+	{
+		swfrt::as_value value;
+		if (c)
+			c->get_member(swfrt::kx_stringi(member), &value);
+		return value.to_number();
+	}
+
+	void waitForGauge()
+	{
+		for (int f = 0; f < 30 * Second && inPlay() && !gaugeFull(); ++f)
+			frame();
+		ASSERT_TRUE(gaugeFull());
+	}
+	//! Attack, a short pause, then a tap on the wolf's body.
+	void attack(const CCharacterLogic* wolf)
+	{
+		tap(AttackX, AttackY);
+		frame(Second / 4);
+		const core::position2d<s32> at = bodyOnScreen(wolf);
+		tap(at.X, at.Y);
+	}
+	//! Frames until the hero has carried out everything queued and stands idle again.
+	void waitUntilTheQueueHasRun()
+	{
+		for (int f = 0; f < 30 * Second && inPlay() &&
+		     !(Hero->IsEmptyActionWaitListInUI() && Hero->GetKind() == CCharacterLogic::KIND_IDLE);
+		     ++f)
+			frame();
+		ASSERT_TRUE(Hero->IsEmptyActionWaitListInUI());
+		frame(Second / 2);
+	}
+};
+
+} // namespace
+
+TEST_F(DemoBattleHud, TheQueueBoxesAreEmptyOnceTheQueuedCommandsHaveRun)
+{
+	for (int commands : {1, 2})
+	{
+		SCOPED_TRACE(testing::Message() << commands << " queued");
+		ASSERT_NO_FATAL_FAILURE(waitForGauge());
+		CCharacterLogic* wolf = standingWolf();
+		ASSERT_NE(nullptr, wolf);
+		const float hp = wolf->m_CharInfo.Stat.HP;
+		for (int c = 0; c < commands; ++c)
+		{
+			attack(wolf);
+			frame(Second / 4);
+		}
+		EXPECT_TRUE(shown("queue1_btn")) << "the queued strike shows";
+		ASSERT_NO_FATAL_FAILURE(waitUntilTheQueueHasRun());
+		EXPECT_LT(wolf->m_CharInfo.Stat.HP, hp) << "the strikes ran";
+		EXPECT_FALSE(shown("queue1_btn")) << "the first box still shows " << textOf(hudClip("queue1_btn.label_txt"));
+		EXPECT_FALSE(shown("queue2_btn"));
+		EXPECT_FALSE(shown("queue3_btn"));
+		// The wolves are kept standing for the next round.
+		wolf->m_CharInfo.Stat.HP = float(wolf->m_CharInfo.Stat.MaxHP);
+	}
+}
+
+// The "> Name" line stands on a dark, partly see-through plate drawn under it, shown with it.
+TEST_F(DemoBattleHud, TheActingMembersNameStandsOnAPlate)
+{
+	swfrt::character* name = hudClip("current_txt");
+	swfrt::character* plate = hudClip("current_bg");
+	ASSERT_NE(nullptr, name);
+	ASSERT_NE(nullptr, plate) << "a plate behind the name";
+	EXPECT_EQ("> " + Hero->m_CharInfo.Name, textOf(name));
+	EXPECT_TRUE(plate->get_visible());
+	EXPECT_LT(plate->get_depth(), name->get_depth()) << "drawn under the text";
+	// The plate holds the text that the line shows.
+	const double px = number(plate, "_x"), py = number(plate, "_y");
+	const double nx = number(name, "_x"), ny = number(name, "_y");
+	EXPECT_LE(px, nx);
+	EXPECT_LE(py, ny);
+	EXPECT_GE(px + number(plate, "_width"), nx + number(name, "textWidth"));
+	EXPECT_GE(py + number(plate, "_height"), ny + number(name, "textHeight"));
+
+	UI_Battle* hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
+	ASSERT_NE(nullptr, hud);
+	hud->SetEndScreen();
+	frame();
+	EXPECT_EQ(shown("current_txt"), plate->get_visible()) << "the plate goes with the line";
+}
+
+TEST_F(DemoBattleHud, TheWonBattlePaysTheWolvesGoldAndTheResultScreenShowsThePurseWithIt)
+{
+	CInventory* inventory = Singleton<CInventory>::GetInstance();
+	const u32 purse = inventory->GetGold();
+	// Both wolves near their end: two strikes win the battle.
+	for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
+		Db->GetCharacterLogic(i, TEAM_ENEMY)->m_CharInfo.Stat.HP = 1.0f;
+	for (int f = 0; f < 60 * Second && inPlay(); ++f)
+	{
+		if (gaugeFull() && Hero->IsEmptyActionWaitListInUI())
+			if (CCharacterLogic* wolf = standingWolf())
+				attack(wolf);
+		frame();
+	}
+	ASSERT_EQ(0, Battle->m_nOutcome) << "won";
+	IMenuBase* result = App->getMenuMgr()->GetBattleResult();
+	for (int f = 0; f < 20 * Second && textOf(clip(result, "gold_txt")).empty(); ++f)
+	{
+		frame();
+		result = App->getMenuMgr()->GetBattleResult();
+	}
+	// Each wolf carries 15 gold (content/tables/CHAR.tsv).
+	const u32 paid = 2 * 15;
+	EXPECT_EQ(purse + paid, inventory->GetGold());
+	EXPECT_EQ(std::to_string(purse + paid), textOf(clip(result, "gold_txt"))) << "the purse after the battle";
+}
