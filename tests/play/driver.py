@@ -1182,6 +1182,10 @@ def settle(game, frames=5 * SECOND):
 # in its way: it fails there and says where, rather than pushing on to its time limit.
 STUCK_FRAMES = 4 * SECOND
 STUCK_REACH = 30
+# Before it fails, a held walk steps aside this many times (the first half to one side, then to
+# the other), the stick pushed square to its way for this many frames each.
+SIDESTEPS = 4
+SIDESTEP_FRAMES = SECOND
 
 
 # The target of a walk that follows the guide arrow in the frame, and the looks in a row that
@@ -1210,6 +1214,8 @@ def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=Fals
     moved = [game.frame, None]
     # The looks in a row that found no arrow, and the way it showed last.
     lost = [0, None]
+    # The steps aside taken from something in the way, and the stick's last push.
+    aside = [0, None]
 
     def battle():
         """Whether a battle loaded: the walk's end (into_battle), or its encounter, fought."""
@@ -1254,6 +1260,19 @@ def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=Fals
             (x, y, _), _ = now
             if moved[1] is None or math.hypot(x - moved[1][0], y - moved[1][1]) > STUCK_REACH:
                 moved[:] = [game.frame, (x, y)]
+            elif game.frame - moved[0] > STUCK_FRAMES and aside[0] < SIDESTEPS and aside[1] is not None:
+                # Held by a body in his way (a post, a villager): a person steps aside, to
+                # one side (and, held again, to the other), and walks on.
+                dx, dy = aside[1][0] - cx, aside[1][1] - cy
+                sign = 1 if aside[0] < SIDESTEPS // 2 else -1
+                if not held:
+                    game.press((cx, cy))
+                    held = True
+                game.point_at((int(cx - sign * dy), int(cy + sign * dx)))
+                game.wait_frames(SIDESTEP_FRAMES)
+                aside[0] += 1
+                moved[:] = [game.frame, None]
+                continue
             elif game.frame - moved[0] > STUCK_FRAMES:
                 raise StepFailed("%s: the leader is held at %s (%s in front of him)" %
                                  (what, (round(x), round(y)), now[1]))
@@ -1285,6 +1304,7 @@ def walk(s, target, done, what, frames=60 * SECOND, stand=True, into_battle=Fals
                 game.press((cx, cy))
                 held = True
             game.point_at(point)
+            aside[1] = point
             if close:
                 # One short step, its length by the way left (the leader gathers speed over his
                 # first frames), then a look at where it ended once the leader stands.
