@@ -284,6 +284,8 @@ public:
 	std::deque<SMessage> m_dequeMessage;
 	//! The command call stands on the message line.
 	bool m_bCommandCall = false;
+	//! The slot of the member the shown command call names.
+	int m_nCommandCallSlot = -1;
 	std::string m_strFieldMusic;
 	bool m_bBossBattle;
 	bool m_bFogClosing, m_bFogOpening;

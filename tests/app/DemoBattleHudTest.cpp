@@ -168,6 +168,27 @@ TEST_F(DemoBattleHud, TheWonBattlePaysTheWolvesGoldAndTheResultScreenShowsThePur
 	EXPECT_EQ("Defeated", textOf(clip(result, "str8_txt")));
 }
 
+// A strike still queued when the last wolf falls leaves no chip over the victory pose.
+TEST_F(DemoBattleHud, TheBattlesEndTakesTheQueuedChipsAway)
+{
+	for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
+		Db->GetCharacterLogic(i, TEAM_ENEMY)->m_CharInfo.Stat.HP = 1.0f;
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	for (u16 i = 0; i < 3; ++i)
+	{
+		attack(Db->GetCharacterLogic(i % Db->m_nEnemyNum, TEAM_ENEMY));
+		frame(Second / 4);
+	}
+	EXPECT_TRUE(shown("queue1_btn"));
+	for (int f = 0; f < 30 * Second && Battle->GetGameState() != GAME_STATE_CEREMONY; ++f)
+		frame();
+	ASSERT_EQ(GAME_STATE_CEREMONY, Battle->GetGameState()) << "won";
+	frame(Second / 2);
+	EXPECT_FALSE(shown("queue1_btn")) << "the chip still shows " << textOf(hudClip("queue1_btn.label_txt"));
+	EXPECT_FALSE(shown("queue2_btn"));
+	EXPECT_FALSE(shown("queue3_btn"));
+}
+
 // Kestrel Dive tints the scene with its purple fog; once the film is over and its fog has
 // lifted, the sky, the fog and everything drawn with it have the colours of before.
 TEST_F(DemoBattleHud, TheLimitBreaksTintEndsWithItsFilm)
