@@ -191,6 +191,9 @@ public:
 
 	// --- camera (CBattleManagerCamera.cpp) ---
 
+	//! Turns m_vStageDir, by the least angle, to a facing whose fighters' places are all open
+	//! ground (no trunk, crown or rock over them); the facing stays when none is.
+	void TurnStageToOpenGround(pelune::u16 partyCount, pelune::u16 enemyCount);
 	void SetCameraLocation();
 	//! The battle camera holds still while a command waits for its target (renewed every play
 	//! frame and after each command), and glides on once the target is chosen or dropped.

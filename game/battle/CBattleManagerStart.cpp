@@ -134,6 +134,7 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 	m_vStageDir = stageDir;
 	m_vStageDir.normalize();
 	m_fStageDepth = stageDepth;
+	TurnStageToOpenGround(partyCount, enemyCount);
 	m_fStageAngle = stageDepth;
 
 	core::vector3df ambient(0.0f, 0.0f, 0.0f);
