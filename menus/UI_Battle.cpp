@@ -185,11 +185,22 @@ void UI_Battle::showPartyControl(bool sendMode)
 	{
 		// On shows the lit badge; off is a plain button, not a greyed one.
 		setClipMember("party_btn", "_alpha", swfrt::as_value(100));
-		return;
 	}
-	setClipMember("party_btn", "_alpha", swfrt::as_value(50));
-	setClipMember("auto_mc", "_visible", swfrt::as_value(false));
-	setClipMember("party_mode_txt", "text", swfrt::as_value(""));
+	else
+	{
+		setClipMember("party_btn", "_alpha", swfrt::as_value(50));
+		setClipMember("auto_mc", "_visible", swfrt::as_value(false));
+		setClipMember("party_mode_txt", "text", swfrt::as_value(""));
+	}
+	showNextButton();
+}
+
+void UI_Battle::showNextButton()
+{
+	// Next hands the commands to another standing member, which it does only while the player
+	// leads the whole party: with Auto lit or alone it is greyed like Auto alone.
+	const bool acts = m_bLeadsOthers && getFullPartyControlMode() && !m_bCommandsOff;
+	setClipMember("next_btn", "_alpha", swfrt::as_value(acts ? 100 : 50));
 }
 
 void UI_Battle::refreshPartyControl()
@@ -448,8 +459,10 @@ void UI_Battle::setRunAwayVisible(bool on)
 void UI_Battle::setLeftButtonDisable(bool on)
 {
 	m_bTargetListLocked = true;
+	m_bCommandsOff = on;
 	swfrt::as_value flag(on);
 	InvokeASCallback("_root", "setStateCommandBtn", &flag, 1);
+	showNextButton();
 }
 
 void UI_Battle::setSkillEnd() { call("setSkillEnd"); }

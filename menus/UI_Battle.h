@@ -16,13 +16,20 @@
 class UI_Battle : public IMenuBase, public IBattleUI
 {
 public:
-	//! The place of a popup over a fighter, and its age in ms.
+	//! The place of a popup over a fighter, and its age in ms. A number stands from x - 45 to
+	//! x + 45 and from y down 13; a word (MISS, CRITICAL) is centred on (x, y) with its half
+	//! sizes.
 	struct PopupPos
 	{
 		bool active;
 		int x;
 		int y;
 		int time = 0;
+		bool word = false;
+		int halfW = 45;
+		int halfH = 7;
+		int top() const { return word ? y - halfH : y; }
+		int bottom() const { return word ? y + halfH : y + 13; }
 	};
 
 	//! A target list entry: a fighter slot and its character id, or a group number in both.
@@ -32,7 +39,11 @@ public:
 		int charId;
 	};
 
-	static const int kPopupCount = 12;
+	//! Records 0-5 the damage numbers of slots 0-5, 6-11 their heal numbers, 12 the last MISS
+	//! and 13 the last CRITICAL.
+	static const int kPopupCount = 14;
+	static const int kPopupDodge = 12;
+	static const int kPopupCritical = 13;
 	//! The 13 fixed texts, in the order "setStr" takes them.
 	static const pelune::u32 kTexts[13];
 
@@ -130,6 +141,8 @@ private:
 	//! Auto as it holds: out of use and unmarked while the controlled member stands alone;
 	//! sendMode sends the party-control mode to the movie first.
 	void showPartyControl(bool sendMode);
+	//! Next greyed while it cannot hand the commands on (Auto lit, or nobody to hand them to).
+	void showNextButton();
 	//! showPartyControl again when a member fell or rose since.
 	void refreshPartyControl();
 	//! Shuts the skill or item list and takes the target buttons away.
@@ -137,6 +150,13 @@ private:
 	//! A member of one of the movie's clips.
 	void setClipMember(const char* clip, const char* member, const swfrt::as_value& value);
 	bool popupOverlaps(int x, int y) const;
+	//! Moves a word centred on (x, y) off the numbers and words on show and off the open skill
+	//! or item list, then stores it in record r.
+	void placeWord(int r, int& x, int& y, int halfW, int halfH);
+	//! A number's y moved above the open skill or item list when it would stand on it.
+	int aboveTheList(int x, int y) const;
+	//! Whether a clip of the movie is on show.
+	bool clipShown(const char* clip) const;
 	//! Clamps and bands a popup over a fighter.
 	void placePopup(int& x, int& y, int minX, int sizeX, int minY, int sizeY, int h) const;
 	void call(const char* name);
@@ -148,6 +168,8 @@ private:
 	bool m_bTargetListLocked;
 	//! What showPartyControl last showed.
 	bool m_bLeadsOthers = false;
+	//! The commands were last disabled (setLeftButtonDisable).
+	bool m_bCommandsOff = false;
 	PopupPos m_PopupPos[kPopupCount];
 
 	static IBattleHudSink* s_pBattle;

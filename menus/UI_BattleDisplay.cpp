@@ -5,7 +5,10 @@
 
 #include "game/rpg/CCharacterManager.h"
 #include "menus/MenuMgr.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_object.h"
 #include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
 
 namespace
 {
@@ -27,6 +30,19 @@ void battleHudScale(int& x, int& y)
 {
 	if (MenuMgr* manager = MenuMgr::getInstance())
 		manager->scaleXY(x, y);
+}
+
+//! The skill and item list's box (list_bg): words keep above it while it shows.
+const int kBattleListLeft = 152;
+const int kBattleListRight = 292;
+const int kBattleListTop = 150;
+
+//! Whether a number placed at (x, y) meets the popup of a record.
+bool battleHudNumberMeets(const UI_Battle::PopupPos& pos, int x, int y)
+{
+	if (!pos.active || std::abs(pos.x - x) > pos.halfW + kBattleNumberWidth / 2)
+		return false;
+	return y <= pos.bottom() && y + kBattleNumberHeight >= pos.top();
 }
 
 bool battleHudBelowBand(int x, int y, int h)
@@ -79,9 +95,72 @@ void UI_Battle::placePopup(int& x, int& y, int minX, int sizeX, int minY, int si
 bool UI_Battle::popupOverlaps(int x, int y) const
 {
 	for (const PopupPos& pos : m_PopupPos)
-		if (pos.active && std::abs(pos.x - x) <= kBattleNumberWidth && std::abs(pos.y - y) <= kBattleNumberHeight)
+		if (battleHudNumberMeets(pos, x, y))
 			return true;
 	return false;
+}
+
+int UI_Battle::aboveTheList(int x, int y) const
+{
+	const int half = kBattleNumberWidth / 2;
+	if (x + half >= kBattleListLeft && x - half <= kBattleListRight && y + kBattleNumberHeight >= kBattleListTop &&
+		clipShown("list_bg"))
+		return kBattleListTop - kBattleNumberStep;
+	return y;
+}
+
+bool UI_Battle::clipShown(const char* clip) const
+{
+	swfrt::character* root = GetFlashRoot();
+	swfrt::as_value object, visible;
+	if (!root || !root->get_member(swfrt::kx_stringi(clip), &object) || !object.to_object())
+		return false;
+	return object.to_object()->get_member(swfrt::kx_stringi("_visible"), &visible) && visible.to_bool();
+}
+
+void UI_Battle::placeWord(int r, int& x, int& y, int halfW, int halfH)
+{
+	// The open list's box, when it shows: a word keeps above it.
+	const bool listOpen = clipShown("list_bg");
+	const auto meets = [&](int cy, int& top, int& bottom) {
+		for (const PopupPos& pos : m_PopupPos)
+			if (pos.active && &pos != &m_PopupPos[r] && std::abs(pos.x - x) <= pos.halfW + halfW && cy - halfH <= pos.bottom() &&
+				cy + halfH >= pos.top())
+			{
+				top = pos.top();
+				bottom = pos.bottom();
+				return true;
+			}
+		if (listOpen && x + halfW >= kBattleListLeft && x - halfW <= kBattleListRight && cy + halfH >= kBattleListTop)
+		{
+			top = kBattleListTop;
+			bottom = kBattleHudHeight;
+			return true;
+		}
+		return false;
+	};
+	// Up over whatever it meets while it stays below the top band, else down under the numbers
+	// it met.
+	int cy = y, top = 0, bottom = 0;
+	for (int step = 0; step < kPopupCount + 1 && meets(cy, top, bottom); ++step)
+		cy = top - halfH - 1;
+	if (cy - halfH < kBattleBandTop)
+	{
+		cy = y;
+		for (int step = 0; step < kPopupCount + 1 && meets(cy, top, bottom); ++step)
+			cy = bottom + halfH + 1;
+		if (cy + halfH > kBattleHudHeight)
+			cy = y;
+	}
+	y = cy;
+	if (r >= 0 && r < kPopupCount)
+	{
+		PopupPos word{true, x, y};
+		word.word = true;
+		word.halfW = halfW;
+		word.halfH = halfH;
+		m_PopupPos[r] = word;
+	}
 }
 
 bool UI_Battle::isPopupTimerOn(int record) const
@@ -107,9 +186,9 @@ int UI_Battle::setDamageDispPos(int r, int x, int y)
 	bool downward = false;
 	for (const PopupPos& pos : m_PopupPos)
 	{
-		if (!pos.active || std::abs(pos.x - x) > kBattleNumberWidth || std::abs(pos.y - y) > kBattleNumberHeight)
+		if (!battleHudNumberMeets(pos, x, y))
 			continue;
-		y = pos.y - kBattleNumberStep;
+		y = pos.top() - kBattleNumberStep;
 		if (y < kBattleBandTop || battleHudBelowBand(x, y, kBattleNumberHeight))
 		{
 			downward = true;
@@ -120,8 +199,8 @@ int UI_Battle::setDamageDispPos(int r, int x, int y)
 		downward = popupOverlaps(x, y);
 	if (downward)
 		for (const PopupPos& pos : m_PopupPos)
-			if (pos.active && std::abs(pos.x - x) <= kBattleNumberWidth && std::abs(pos.y - y) <= kBattleNumberHeight)
-				y = pos.y + kBattleNumberStep;
+			if (battleHudNumberMeets(pos, x, y))
+				y = pos.bottom() + 1;
 	if (r >= 0 && r < kPopupCount)
 		m_PopupPos[r] = PopupPos{true, x, y};
 	return y;
@@ -170,6 +249,7 @@ void UI_Battle::setTotalDamage(int total)
 void UI_Battle::SetDamage(int slot, int amount, int x, int y)
 {
 	placePopup(x, y, 0, kBattleNumberWidth, 0, kBattleNumberHeight, kBattleNumberHeight);
+	y = aboveTheList(x, y);
 	y = setDamageDispPos(slot >= 0 && slot < CCharacterManager::BattleSlots ? slot : -1, x, y);
 	swfrt::as_value values[4] = {swfrt::as_value(amount), swfrt::as_value(x), swfrt::as_value(y), swfrt::as_value(slot)};
 	InvokeASCallback("_root", "SetDamage", values, 4);
@@ -178,6 +258,7 @@ void UI_Battle::SetDamage(int slot, int amount, int x, int y)
 void UI_Battle::SetHeal(int slot, int amount, int x, int y)
 {
 	placePopup(x, y, 0, kBattleNumberWidth, 0, kBattleNumberHeight, kBattleNumberHeight);
+	y = aboveTheList(x, y);
 	y = setDamageDispPos(slot >= 0 && slot < CCharacterManager::BattleSlots ? slot + CCharacterManager::BattleSlots : -1, x, y);
 	swfrt::as_value values[4] = {swfrt::as_value(amount), swfrt::as_value(x), swfrt::as_value(y), swfrt::as_value(slot)};
 	InvokeASCallback("_root", "setHeal", values, 4);
@@ -187,6 +268,7 @@ void UI_Battle::showDodge(int x, int y, int unused)
 {
 	static_cast<void>(unused);
 	placePopup(x, y, 43, 86, 16, 32, 32);
+	placeWord(kPopupDodge, x, y, 43, 16);
 	swfrt::as_value values[2] = {swfrt::as_value(x), swfrt::as_value(y)};
 	InvokeASCallback("_root", "showDodge", values, 2);
 }
@@ -197,6 +279,7 @@ void UI_Battle::showCritical(int x, int y, int unused)
 	// The bands take the word's own height, not its 200 wide box's: with 200 every critical
 	// stood on one of two fixed lines, wherever the struck fighter was.
 	placePopup(x, y, 115, 200, 33, 33, 33);
+	placeWord(kPopupCritical, x, y, 100, 17);
 	swfrt::as_value values[2] = {swfrt::as_value(x), swfrt::as_value(y)};
 	InvokeASCallback("_root", "showCritical", values, 2);
 }

@@ -43,7 +43,7 @@ void battleResultMember(std::vector<swfrt::as_value>& values, const GameCommon::
 
 } // namespace
 
-const pelune::u32 UI_BattleResult::kTexts[9] = {1005, 1006, 2214, 1008, 1009, 1010, 1012, 2275, 1013};
+const pelune::u32 UI_BattleResult::kTexts[9] = {1005, 1006, 2214, 1008, 1009, 1010, 1012, 2367, 1013};
 const pelune::u32 UI_BattleResult::kRankTexts[7] = {2360, 2361, 2362, 2363, 2364, 2365, 2366};
 
 

@@ -14,6 +14,7 @@
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
+#include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
 #include "menus/UI_InGameMenu.h"
@@ -62,7 +63,12 @@ public:
 	void OnFxMenuEvent(int code) override { State().onFxMenuEvent(_FxMenuEvent{code, 0, 0}); }
 	std::string GetCurrentLevelName() const override { return State().m_strLevelName; }
 	bool GetFullPartyControl() const override { return State().m_bFullPartyControl; }
-	void SetFullPartyControl(bool on) override { State().SetFullPartyControl(on); }
+	//! Auto in a battle is the stored option too: the Options screen shows and keeps it.
+	void SetFullPartyControl(bool on) override
+	{
+		State().SetFullPartyControl(on);
+		GameOption::setFullPartyControl(on ? 1 : 0);
+	}
 	float GetBattleSpeed() const override { return State().m_fBattleSpeed; }
 	bool IsPausedByButton() const override { return State().m_bPauseByButton; }
 	bool IsBattleIdle() const override { return App() && App()->m_bBattleIdle; }

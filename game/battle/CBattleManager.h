@@ -191,6 +191,9 @@ public:
 
 	// --- camera (CBattleManagerCamera.cpp) ---
 
+	//! Turns m_vStageDir, by the least angle, to a facing whose fighters' places are all open
+	//! ground (no trunk, crown or rock over them); the facing stays when none is.
+	void TurnStageToOpenGround(pelune::u16 partyCount, pelune::u16 enemyCount);
 	void SetCameraLocation();
 	//! The battle camera holds still while a command waits for its target (renewed every play
 	//! frame and after each command), and glides on once the target is chosen or dropped.
@@ -284,6 +287,8 @@ public:
 	std::deque<SMessage> m_dequeMessage;
 	//! The command call stands on the message line.
 	bool m_bCommandCall = false;
+	//! The slot of the member the shown command call names.
+	int m_nCommandCallSlot = -1;
 	std::string m_strFieldMusic;
 	bool m_bBossBattle;
 	bool m_bFogClosing, m_bFogOpening;

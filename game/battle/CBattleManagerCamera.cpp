@@ -44,6 +44,12 @@ const float kBbcamHoldMs = 250.0f;
 //! The eye's line of sight is tested from this far above the rotation centre (the stage's
 //! ground, or the struck fighter's feet).
 const float kBbcamSightLift = 100.0f;
+//! A fighter's place is open when nothing solid stands within this radius of it, from a little
+//! over the floor up to this height; the stage turns by this many degrees at a time to find one.
+const float kBbcamPlaceRadius = 50.0f;
+const float kBbcamPlaceFloor = 12.0f;
+const float kBbcamPlaceHeight = 320.0f;
+const int kBbcamPlaceTurn = 10;
 
 namespace battlecamera
 {
@@ -299,6 +305,59 @@ void CBattleManager::SetCameraLocation()
 	m_vCameraPosBase = c;
 	m_vCameraTargetBase = m_vCameraTarget;
 	KeepCameraOutOfLevel(true);
+}
+
+void CBattleManager::TurnStageToOpenGround(pelune::u16 partyCount, pelune::u16 enemyCount)
+{
+	CPhysicalWorld* world = IBattleGame::PhysicsWorld();
+	const std::shared_ptr<COctree> scenery = battlecamera::sceneryOf();
+	if (!scenery && !world)
+		return;
+	if (m_vStageDir.X == 0.0f && m_vStageDir.Y == 0.0f)
+		return;
+	// Something solid in the column over a fighter's place: a trunk, a crown, a rock.
+	const auto blocked = [&](const vector3df& at) {
+		vector3df hit;
+		for (int k = -1; k < 8; ++k)
+		{
+			const float a = float(k) * 0.7853982f;
+			const float r = k < 0 ? 0.0f : kBbcamPlaceRadius;
+			const vector3df foot(at.X + r * std::cos(a), at.Y + r * std::sin(a), m_vStagePos.Z);
+			if (battlecamera::obstacle(scenery, foot + vector3df(0.0f, 0.0f, kBbcamPlaceHeight),
+				foot + vector3df(0.0f, 0.0f, kBbcamPlaceFloor), hit))
+				return true;
+		}
+		return false;
+	};
+	// The places of the placement rule for a facing.
+	const auto clear = [&](const vector3df& dir) {
+		for (int team = 0; team < 2; ++team)
+		{
+			const bool enemy = team == 1;
+			const int count = enemy ? enemyCount : partyCount;
+			const vector3df facing = enemy ? -dir : dir;
+			const vector3df axis = enemy ? dir : -facing;
+			const vector3df lateral(-facing.Y, facing.X, 0.0f);
+			const float spacing = enemy && count == 2 ? 500.0f : 250.0f;
+			for (int i = 0; i < count; ++i)
+				if (blocked(m_vStagePos + axis * 600.0f + lateral * (float(i) * spacing - 250.0f)))
+					return false;
+		}
+		return true;
+	};
+	// The facing asked for when its places are open, else the nearest turn of it that is.
+	for (int step = 0; step <= 180 / kBbcamPlaceTurn; ++step)
+		for (int sign : {1, -1})
+		{
+			if (step == 0 && sign < 0)
+				continue;
+			const vector3df dir = battlecamera::turnZ(m_vStageDir, float(sign * step * kBbcamPlaceTurn));
+			if (clear(dir))
+			{
+				m_vStageDir = dir;
+				return;
+			}
+		}
 }
 
 void CBattleManager::HoldCameraWhileChoosing()

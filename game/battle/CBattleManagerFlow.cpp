@@ -204,6 +204,7 @@ void CBattleManager::SetEndScreen()
 		ui->SetEndScreen();
 	}
 	m_bCommandCall = false;
+	m_nCommandCallSlot = -1;
 	m_bEndScreen = true;
 }
 

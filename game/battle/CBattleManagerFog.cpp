@@ -167,10 +167,12 @@ void CBattleManager::UpdateFog(unsigned dt)
 		if (f > kBbfogFar - 1)
 		{
 			m_bFogOpening = false;
-			if (battlefog::levelOwnFog())
-				SetToOriginalFog();
-			else
+			// The fog's colour, range and clear colour go back to the level's either way: a
+			// level without fog of its own would otherwise keep the battle fog's tint in its
+			// sky and in whatever draws with fog outside the level.
+			if (!battlefog::levelOwnFog())
 				battlefog::materialFog(false);
+			SetToOriginalFog();
 			return;
 		}
 		m_nFogDistance = f;

@@ -121,9 +121,12 @@ void CBattleManager::UpdateCommandCall()
 		member->m_CharInfo.Gauge >= member->m_CharInfo.GaugeMax && !member->m_CharInfo.InWaitQueue &&
 		member->IsEmptyActionWaitListInUI() && !member->m_bRunAway && (member->GetKind() == CCharacterLogic::KIND_IDLE || member->GetKind() == CCharacterLogic::KIND_HITTED) &&
 		!isChoosing(m_nSelectMode) && m_dequeMessage.empty();
-	if (waits == m_bCommandCall)
+	// The call names the member it is for: control passing to another waiting member renews it.
+	const int slot = waits ? int(db->m_nControlIndex) : -1;
+	if (waits == m_bCommandCall && slot == m_nCommandCallSlot)
 		return;
 	m_bCommandCall = waits;
+	m_nCommandCallSlot = slot;
 	if (!ui)
 		return;
 	if (waits)

@@ -43,13 +43,20 @@ CPlayer* findMember(IAppBase* app, const std::string& name, bool& anyObject)
 	return dynamic_cast<CPlayer*>(object);
 }
 
-//! The ground height under p: the first of up to 999 rays down that hits, each 3000 higher.
+//! How far above the stage's height the ray down that finds a fighter's ground starts: a stage
+//! marker lies on the floor's top, and a hit at the very start of the ray does not count, so a
+//! ray from there would find the floor's underside.
+const float kGroundRayLift = 50.0f;
+
+//! The ground height under p: the first of up to 999 rays down that hits, the first from a
+//! little above p, each next 3000 higher.
 core::vector3df findGround(core::vector3df p, core::vector3df& normal)
 {
 	normal = core::vector3df(0.0f, 0.0f, 1.0f);
 	CPhysicalWorld* world = IBattleGame::PhysicsWorld();
 	if (world)
 	{
+		p.Z += kGroundRayLift;
 		const core::vector3df down(0.0f, 0.0f, -1.0f);
 		for (int attempt = 0; attempt < 999; ++attempt)
 		{
@@ -127,6 +134,7 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 	m_vStageDir = stageDir;
 	m_vStageDir.normalize();
 	m_fStageDepth = stageDepth;
+	TurnStageToOpenGround(partyCount, enemyCount);
 	m_fStageAngle = stageDepth;
 
 	core::vector3df ambient(0.0f, 0.0f, 0.0f);

@@ -27,8 +27,8 @@ struct SBattleResultLine
 class IBattleUI
 {
 public:
-	//! Damage numbers of slots 0-5, then heal numbers of slots 0-5.
-	static const int kPopupTimerCount = 12;
+	//! Damage numbers of slots 0-5, heal numbers of slots 0-5, then the last MISS and CRITICAL.
+	static const int kPopupTimerCount = 14;
 
 	virtual ~IBattleUI() {}
 

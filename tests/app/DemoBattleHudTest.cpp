@@ -1,11 +1,12 @@
 // What the demo's first battle shows a person on its HUD and its result screen (null driver, the
 // build's content): the queue boxes after the commands ran, the plate behind the acting member's
-// name, and the gold the wolves pay on the result screen.
+// name, and the gold the wolves pay and the heading over them on the result screen.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/Application.h"
+#include "core/IDevice.h"
 #include "game/battle/CBattleManager.h"
 #include "game/data/Singleton.h"
 #include "game/fighter/CCharacterLogic.h"
@@ -19,6 +20,8 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/app/DemoBattleFixture.h"
+#include "video/driver/IVideoDriver.h"
+#include "video/material/CGlobalMaterialParameterManager.h"
 
 using namespace pelune;
 
@@ -161,4 +164,83 @@ TEST_F(DemoBattleHud, TheWonBattlePaysTheWolvesGoldAndTheResultScreenShowsThePur
 	const u32 paid = 2 * 15;
 	EXPECT_EQ(purse + paid, inventory->GetGold());
 	EXPECT_EQ(std::to_string(purse + paid), textOf(clip(result, "gold_txt"))) << "the purse after the battle";
+	// The beaten wolves stand under a heading of their own, not the shop's "Total".
+	EXPECT_EQ("Defeated", textOf(clip(result, "str8_txt")));
+}
+
+// A strike still queued when the last wolf falls leaves no chip over the victory pose.
+TEST_F(DemoBattleHud, TheBattlesEndTakesTheQueuedChipsAway)
+{
+	for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
+		Db->GetCharacterLogic(i, TEAM_ENEMY)->m_CharInfo.Stat.HP = 1.0f;
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	for (u16 i = 0; i < 3; ++i)
+	{
+		attack(Db->GetCharacterLogic(i % Db->m_nEnemyNum, TEAM_ENEMY));
+		frame(Second / 4);
+	}
+	EXPECT_TRUE(shown("queue1_btn"));
+	for (int f = 0; f < 30 * Second && Battle->GetGameState() != GAME_STATE_CEREMONY; ++f)
+		frame();
+	ASSERT_EQ(GAME_STATE_CEREMONY, Battle->GetGameState()) << "won";
+	frame(Second / 2);
+	EXPECT_FALSE(shown("queue1_btn")) << "the chip still shows " << textOf(hudClip("queue1_btn.label_txt"));
+	EXPECT_FALSE(shown("queue2_btn"));
+	EXPECT_FALSE(shown("queue3_btn"));
+}
+
+// Kestrel Dive tints the scene with its purple fog; once the film is over and its fog has
+// lifted, the sky, the fog and everything drawn with it have the colours of before.
+TEST_F(DemoBattleHud, TheLimitBreaksTintEndsWithItsFilm)
+{
+	video::IVideoDriver* driver = App->getDevice()->getVideoDriver();
+	ASSERT_NE(core::InvalidId16, driver->getFogColorParameter(0));
+	video::CGlobalMaterialParameterManager* globals = driver->getGlobalMaterialParameterManager();
+	const u16 first = driver->getFogColorParameter(0);
+	struct Colours
+	{
+		video::SColor fog, clear;
+		core::vector2df range;
+		float density = 0.0f;
+	};
+	const auto colours = [&] {
+		Colours c;
+		globals->getParameter(first, 0, c.fog);
+		globals->getParameter(u16(first + 1), 0, c.density);
+		globals->getParameter(u16(first + 2), 0, c.range);
+		c.clear = driver->getClearColor();
+		return c;
+	};
+	const Colours before = colours();
+
+	// Zadozod's limit break (content/scripts/battlescript/skill_info.lua).
+	const s32 dive = 146;
+	ASSERT_EQ("zadozod_kestrel_dive", Db->m_mapLimitBreakName[dive]);
+	Hero->m_CharInfo.LimitGauge = Hero->m_CharInfo.LimitGaugeMax;
+	Hero->m_LimitBreakState = 2;
+	std::list<short> wolves;
+	for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
+		wolves.push_back(Db->GetCharacterLogic(i, TEAM_ENEMY)->m_Index);
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	Hero->PushActionWaitListInUI(dive, -1, wolves);
+	std::vector<int> confirm = {Hero->m_Index};
+	Battle->OnBattleCommand(5, confirm);
+	bool tinted = false;
+	ASSERT_EQ(CCharacterLogic::KIND_LIMITBREAK, Hero->GetKind()) << "the film plays";
+	for (int f = 0; f < 30 * Second && !tinted; ++f)
+	{
+		frame();
+		tinted = colours().fog != before.fog;
+	}
+	ASSERT_TRUE(tinted) << "the film's fog tints the scene";
+	for (int f = 0; f < 30 * Second &&
+		 (Hero->GetKind() == CCharacterLogic::KIND_LIMITBREAK || Battle->m_bFogActive || Battle->m_bFogOpening);
+		 ++f)
+		frame();
+	ASSERT_FALSE(Battle->m_bFogActive || Battle->m_bFogOpening) << "the fog has lifted";
+	const Colours after = colours();
+	EXPECT_EQ(before.clear, after.clear) << std::hex << before.clear.color << " then " << after.clear.color;
+	EXPECT_EQ(before.fog, after.fog) << std::hex << before.fog.color << " then " << after.fog.color;
+	EXPECT_EQ(before.range, after.range);
+	EXPECT_EQ(before.density, after.density);
 }

@@ -21,8 +21,8 @@ using namespace pelune;
 namespace
 {
 
-const u32 Potion = 21001;
-const u32 RevivalPotion = 25101;
+const u32 PotionId = 21001;
+const u32 RevivalPotionId = 25101;
 
 class DemoBattleItems : public apptest::DemoBattleWithLystyFixture
 {
@@ -37,8 +37,8 @@ protected:
 	{
 		ASSERT_NO_FATAL_FAILURE(startWithLysty("demo_battle_items"));
 		CInventory* bag = Singleton<CInventory>::GetInstance();
-		bag->AddItemID(Potion, -1, 1);
-		bag->AddItemID(RevivalPotion, -1, 1);
+		bag->AddItemID(PotionId, -1, 1);
+		bag->AddItemID(RevivalPotionId, -1, 1);
 	}
 
 	//! Frames until the leader's gauge is full.
@@ -123,9 +123,9 @@ TEST_F(DemoBattleItems, TheMemberTappedForThePotionIsHealedAndOneIsUsedUp)
 	ASSERT_TRUE(chooseItem("Potion"));
 	ASSERT_TRUE(tapTarget("Zadozod"));
 	EXPECT_EQ("Potion", menuTestFieldText(*Hud, "_root.queue1_btn.label_txt")) << "the queued command's name";
-	for (int f = 0; f < 10 * Second && inPlay() && count(Potion) > 0; ++f)
+	for (int f = 0; f < 10 * Second && inPlay() && count(PotionId) > 0; ++f)
 		frame();
-	EXPECT_EQ(0u, count(Potion));
+	EXPECT_EQ(0u, count(PotionId));
 	EXPECT_EQ(hp + 50.0f, Hero->m_CharInfo.Stat.HP) << "the potion's 50 HP";
 }
 
@@ -141,7 +141,7 @@ TEST_F(DemoBattleItems, TheRevivalPotionTappedOnTheFallenLystyRaisesHer)
 	for (int f = 0; f < 10 * Second && inPlay() && Lysty->IsFallen(); ++f)
 		frame();
 	EXPECT_FALSE(Lysty->IsFallen());
-	EXPECT_EQ(0u, count(RevivalPotion));
+	EXPECT_EQ(0u, count(RevivalPotionId));
 }
 
 TEST_F(DemoBattleItems, APotionTappedOnLystyHealsLystyNotTheLeaderWhoHandsItOver)
@@ -153,9 +153,9 @@ TEST_F(DemoBattleItems, APotionTappedOnLystyHealsLystyNotTheLeaderWhoHandsItOver
 	const float lystyHp = Lysty->m_CharInfo.Stat.HP;
 	ASSERT_TRUE(chooseItem("Potion"));
 	ASSERT_TRUE(tapTarget("Lysty"));
-	for (int f = 0; f < 10 * Second && inPlay() && count(Potion) > 0; ++f)
+	for (int f = 0; f < 10 * Second && inPlay() && count(PotionId) > 0; ++f)
 		frame();
-	EXPECT_EQ(0u, count(Potion));
+	EXPECT_EQ(0u, count(PotionId));
 	EXPECT_EQ(lystyHp + 50.0f, Lysty->m_CharInfo.Stat.HP) << "the potion's 50 HP go to the member tapped";
 	EXPECT_EQ(heroHp, Hero->m_CharInfo.Stat.HP) << "the leader only hands it over";
 }

@@ -502,6 +502,52 @@ TEST_F(BattleHudTest, StackedNumbersMoveApart)
 		EXPECT_FALSE(hud.getPopupPos(i).active) << i;
 }
 
+// MISS and CRITICAL keep off the numbers on show, and a number keeps off them, whichever came
+// first; a second MISS takes the place of the first.
+TEST_F(BattleHudTest, WordsAndNumbersKeepApart)
+{
+	const auto apart = [](int wx, int wy, int hw, int hh, int nx, int ny) {
+		return std::abs(wx - nx) > hw + 45 || wy + hh < ny || wy - hh > ny + 13;
+	};
+	const auto place = [this](const char* call) {
+		const std::string args = argsOf(takeCalls(), call);
+		const std::size_t comma = args.find(',');
+		return std::make_pair(std::stoi(args.substr(0, comma)), std::stoi(args.substr(comma + 1)));
+	};
+	const struct
+	{
+		const char* name;
+		bool critical;
+		int x, y;
+	} rows[] = {{"MISS", false, 200, 150}, {"CRITICAL", true, 240, 150}, {"MISS high up", false, 200, 70}};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.name);
+		const int hw = row.critical ? 100 : 43, hh = row.critical ? 17 : 16;
+		hud.SetEndScreen();
+		hud.SetDamage(0, 11, 200, row.y);
+		takeCalls();
+		if (row.critical)
+			hud.showCritical(row.x, row.y, 0);
+		else
+			hud.showDodge(row.x, row.y, 0);
+		const auto word = place(row.critical ? "showCritical" : "showDodge");
+		EXPECT_TRUE(apart(word.first, word.second, hw, hh, 200, hud.getPopupPos(0).y))
+			<< "the word at " << word.first << ", " << word.second << " over the number";
+		// A number that comes after keeps off the word.
+		hud.SetDamage(1, 12, word.first, word.second);
+		// SetDamage(amount, x, y, slot)
+		const std::string args = argsOf(takeCalls(), "SetDamage");
+		const std::size_t second = args.find(',', args.find(',') + 1);
+		const int ny = std::stoi(args.substr(second + 1));
+		EXPECT_TRUE(apart(word.first, word.second, hw, hh, word.first, ny)) << "the number at y " << ny;
+	}
+	hud.SetEndScreen();
+	hud.showDodge(200, 150, 0);
+	hud.showDodge(200, 150, 0);
+	EXPECT_EQ("200,150", argsOf(takeCalls(), "showDodge")) << "the one MISS moves off nothing but numbers";
+}
+
 TEST_F(BattleHudTest, PopupsScaleFromTheWindow)
 {
 	class WideHost : public BattleHudHost

@@ -183,7 +183,7 @@ std::vector<CCharacterInfo> resultMonsters(std::vector<std::pair<int, const char
 
 TEST_F(ResultScreenTest, ResultFunctionsFollowThePartySize)
 {
-	const std::string head = "setLanguage(0);setLanguage(0);setStr(t1005,t1006,t2214,t1008,t1009,t1010,t1012,t2275,t1013);"
+	const std::string head = "setLanguage(0);setLanguage(0);setStr(t1005,t1006,t2214,t1008,t1009,t1010,t1012,t2367,t1013);"
 							 "setINC_EXP_VAL(3);";
 	const GameCommon::ResultChar_ a = resultLine("Astrian", 100, 250, 0, 180);
 	const GameCommon::ResultChar_ b = resultLine("Lysty", 40, 90, 5, 95);
@@ -235,7 +235,7 @@ TEST_F(ResultScreenTest, AnUnloadedResultScreenGetsItsTextsOnceItsSlotLoadsIt)
 	screen->Create(s_movie.c_str());
 	ASSERT_FALSE(screen->GetPlayer());
 	screen->ShowResultVector({resultLine("Astrian", 1, 2, 0, 2)}, 5, UI_BattleResult::kResultValue, 0, 0, {}, {});
-	EXPECT_EQ("setLanguage(0);setLanguage(0);setStr(t1005,t1006,t2214,t1008,t1009,t1010,t1012,t2275,t1013);"
+	EXPECT_EQ("setLanguage(0);setLanguage(0);setStr(t1005,t1006,t2214,t1008,t1009,t1010,t1012,t2367,t1013);"
 			  "setINC_EXP_VAL(3);setItemSingle(-1,,-1,,-1,,-1,);ShowResult_single(Astrian,1,2,2,0,5,50000,0,0);"
 			  "ShowResult_single_monster(-1,-1,-1,,,);",
 		calls(*screen));

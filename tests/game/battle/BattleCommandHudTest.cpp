@@ -38,10 +38,11 @@ TEST(BattleCommandHud, PopupTimersAreThePopupRecordsFlagsAndAges)
 	EXPECT_TRUE(ui->isPopupTimerOn(3));
 	EXPECT_EQ(0, ui->getPopupTimer(3));
 
-	// Records outside the twelve are neither read nor written.
-	ui->setPopupTimer(12, true, 5);
+	// Records outside the fourteen (twelve numbers, MISS and CRITICAL) are neither read nor
+	// written.
+	ui->setPopupTimer(UI_Battle::kPopupCount, true, 5);
 	ui->setPopupTimer(-1, true, 5);
-	EXPECT_FALSE(ui->isPopupTimerOn(12));
+	EXPECT_FALSE(ui->isPopupTimerOn(UI_Battle::kPopupCount));
 	EXPECT_EQ(0, ui->getPopupTimer(-1));
 
 	ui->setPopupTimer(3, false, 0);

@@ -124,3 +124,27 @@ TEST_F(BattleFog, ALevelWithItsOwnFogGetsExactlyItsFogBackAfterTheFadeOut)
 	EXPECT_EQ(SColor(0xFF405060), colour());
 	EXPECT_EQ(SColor(0xFF405060), Driver->getClearColor());
 }
+
+TEST_F(BattleFog, ALevelWithoutFogOfItsOwnGetsItsColoursBackAfterTheFadeOut)
+{
+	Game.LevelFog.bOwnFog = false;
+	Game.LevelFog.Colour = SColor(0xFF325A96);
+	Game.LevelFog.fStart = 2000.0f;
+	Game.LevelFog.fEnd = 15000.0f;
+	// The level's look as loading gave it to the driver.
+	Manager->SetToOriginalFog();
+	const SColor fog = colour(), clear = Driver->getClearColor();
+	const vector2df range = startEnd();
+	const float thickness = density();
+	enable();
+	Manager->UpdateFog(600);
+	EXPECT_NE(clear, Driver->getClearColor()) << "the battle fog tints the scene";
+	Manager->DisableFog();
+	for (int frames = 0; Manager->m_bFogOpening && frames < 1000; ++frames)
+		Manager->UpdateFog(16);
+	ASSERT_FALSE(Manager->m_bFogOpening);
+	EXPECT_EQ(fog, colour());
+	EXPECT_EQ(range, startEnd());
+	EXPECT_FLOAT_EQ(thickness, density());
+	EXPECT_EQ(clear, Driver->getClearColor());
+}

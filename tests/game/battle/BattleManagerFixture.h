@@ -278,6 +278,21 @@ protected:
 		Game.Physics = World.get();
 	}
 
+	//! A collision slab 10 thick: its top at z, its underside at z - 10, as a level's floor box.
+	void Slab(float z)
+	{
+		World.reset(new CPhysicalWorld);
+		const float h = 10000.0f, b = z - 10.0f;
+		const COctree::_Triangle floor[4] = {
+			{{-h, -h, z}, {h, -h, z}, {h, h, z}, 0},
+			{{-h, -h, z}, {h, h, z}, {-h, h, z}, 0},
+			{{-h, -h, b}, {h, h, b}, {h, -h, b}, 0},
+			{{-h, -h, b}, {-h, h, b}, {h, h, b}, 0},
+		};
+		World->CreatePhysicsWorld(0, floor, 4);
+		Game.Physics = World.get();
+	}
+
 	std::unique_ptr<CPhysicalWorld> World;
 	std::unique_ptr<CBattleManager> Battle;
 	std::vector<std::string> Added;

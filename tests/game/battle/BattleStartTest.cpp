@@ -263,6 +263,14 @@ TEST_F(BattleStart, FightersStandOnTheGroundFoundBelowOrAbove)
 		Battle->UnInit();
 	}
 
+	// A floor with a thickness, the stage on its top: the fighters stand on the top, not on
+	// the underside that a ray starting on the top would find.
+	Slab(0.0f);
+	Start({"bs_hero"}, {"bs_orc"});
+	EXPECT_NEAR(0.0f, Home(0).Z, 0.01f);
+	EXPECT_NEAR(0.0f, Home(1).Z, 0.01f);
+	Battle->UnInit();
+
 	// No ground at all: height 0 after the rays run out.
 	Game.Physics = nullptr;
 	World.reset(new CPhysicalWorld);
