@@ -918,7 +918,8 @@ void GameState::UpdateNaviArrow(unsigned dt)
 	{
 		const core::vector3df pos = m_CinematicCamera.GetPos();
 		const core::vector3df front = m_CinematicCamera.GetFrontVec();
-		origin = core::vector3df(pos.X + 800.0f * front.X, pos.Y + 800.0f * front.Y, pos.Z - 350.0f);
+		// Ahead of the rider, below the camera (the arrow's model lies from 20 to 170 along its way).
+		origin = core::vector3df(pos.X + 940.0f * front.X, pos.Y + 940.0f * front.Y, pos.Z - 398.0f);
 	}
 	if ((state != PROC_FIELD && state != PROC_ZAVERA_PROG) || m_bPopupShown || m_pPostEffect)
 		origin.Z -= 900000.0f;

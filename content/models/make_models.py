@@ -356,8 +356,8 @@ def effects(kvmodel, asset, work):
           document(ring("glow", 40, 5, cyan, 3.0), [turn_clip("idle", 3000, "glow")]))
     # The guide arrow: a flat arrow lying on the ground (its origin is on the ground, at the
     # walker's body's edge) along its +x, which the game turns towards the goal; it nudges that way.
-    head = [box((100 + 12 * k, 0, 0), (6, 42 - 12 * k, 6), yellow) for k in range(4)]
-    arrow = [Node("arrow", None, (0, 0, 8), [box((55, 0, 0), (40, 12, 6), yellow)] + head)]
+    head = [box((135 + 12 * k, 0, 0), (6, 42 - 12 * k, 6), yellow) for k in range(4)]
+    arrow = [Node("arrow", None, (0, 0, 8), [box((75, 0, 0), (55, 12, 6), yellow)] + head)]
     build(kvmodel, work, os.path.join(folder, "waypoint.bdae"),
           document(arrow, [("idle", 1000, {"arrow": [(0, (0, 0, 8)), (500, (30, 0, 8)), (1000, (0, 0, 8))]})]))
     # Hit sparks: a star of crossed bars that spins and rises once.
