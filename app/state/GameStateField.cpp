@@ -180,7 +180,9 @@ void applyFocus(GameState& game, CPhysicsObject* best)
 		{
 			const CSwitchObject* lever = static_cast<CSwitchObject*>(best);
 			target = best;
-			if (lever->m_nQuest != 0 && !CQuestProc::GetInstance()->IsQuestHave(static_cast<u32>(lever->m_nQuest)))
+			// A switch with nothing to move to, or switched off, offers no button.
+			if (lever->m_mapActions.empty() || !lever->m_bEnable ||
+			    (lever->m_nQuest != 0 && !CQuestProc::GetInstance()->IsQuestHave(static_cast<u32>(lever->m_nQuest))))
 				button(GameCommon::UI_BUTTON_NONE);
 			else
 			{
@@ -266,6 +268,62 @@ std::vector<core::aabbox3df> eyeBlocks(CWorldMapManager* maps)
 	return blocks;
 }
 
+//! Where the leader stood at the last contact scan; unknown after the field state is entered. A
+//! portal leads on only when he walks into it, not when it comes into reach with him standing
+//! (the called bird's bigger body coming down beside it).
+struct LastFeet
+{
+	bool known = false;
+	core::vector3df at;
+};
+LastFeet g_lastFeet;
+
+bool walksInto(const LastFeet& last, const core::vector3df& portal, const core::vector3df& feet)
+{
+	if (!last.known)
+		return false;
+	const float before = flat(portal - last.at).getLength();
+	const float now = flat(portal - feet).getLength();
+	return now < before - 0.01f;
+}
+
+//! The floor marker under the focus object goes with it, and goes when the object is gone (a
+//! villager who joined the party during a talk).
+void followFocus(GameState& game)
+{
+	if (!game.m_pFocusMark)
+		return;
+	CPhysicsObject* focus = game.m_pFocusObject;
+	if (!focus)
+	{
+		game.SetFocusEffect(false, core::vector3df(), 0.0f);
+		return;
+	}
+	scene::ISceneNode* marker = game.m_pFocusMark->GetMeshNode();
+	if (!marker || !marker->isVisible())
+		return;
+	if (IGameBase::IsMapObjectType(focus->GetObjectType()))
+	{
+		marker->setRotation(core::quaternion());
+		return;
+	}
+	if (!IGameBase::IsCharacterType(focus->GetObjectType()) || !game.m_pPhysicsWorld)
+		return;
+	const core::vector3df start = focus->m_vPosition + core::vector3df(0.0f, 0.0f, 200.0f);
+	core::vector3df hit, normal;
+	if (!game.m_pPhysicsWorld->GetRayCollisionResult(start, core::vector3df(0.0f, 0.0f, -1.0f), hit, 10000.0f, &normal,
+			nullptr, nullptr, nullptr))
+		return;
+	core::quaternion turn;
+	if (normal.Z < 0.99999f)
+	{
+		const core::vector3df axis = unit(core::vector3df(0.0f, 0.0f, 1.0f).crossProduct(normal));
+		turn.fromAngleAxis(std::acos(normal.Z), axis);
+	}
+	marker->setRotation(turn);
+	marker->setPosition(hit + core::vector3df(0.0f, 0.0f, 5.0f));
+}
+
 } // namespace fieldstep
 
 // ---------------------------------------------------------------------------------------------
@@ -346,36 +404,9 @@ void GameState::Update_Field()
 	CPlayer* leader = m_pFieldCharacter;
 	const u32 stateTime = m_pApp ? m_pApp->m_uStateTime : 0;
 
-	// Floor marker under the focus object.
-	if (m_pFocusMark && m_pFocusObject)
-	{
-		scene::ISceneNode* marker = m_pFocusMark->GetMeshNode();
-		if (marker && marker->isVisible())
-		{
-			if (IGameBase::IsMapObjectType(m_pFocusObject->GetObjectType()))
-				marker->setRotation(core::quaternion());
-			else if (IGameBase::IsCharacterType(m_pFocusObject->GetObjectType()) && m_pPhysicsWorld)
-			{
-				const core::vector3df start = m_pFocusObject->m_vPosition + core::vector3df(0.0f, 0.0f, 200.0f);
-				core::vector3df hit, normal;
-				if (m_pPhysicsWorld->GetRayCollisionResult(start, core::vector3df(0.0f, 0.0f, -1.0f), hit, 10000.0f,
-						&normal, nullptr, nullptr, nullptr))
-				{
-					core::quaternion turn;
-					if (normal.Z < 0.99999f)
-					{
-						const core::vector3df axis = fieldstep::unit(core::vector3df(0.0f, 0.0f, 1.0f).crossProduct(normal));
-						turn.fromAngleAxis(std::acos(normal.Z), axis);
-					}
-					marker->setRotation(turn);
-					marker->setPosition(hit + core::vector3df(0.0f, 0.0f, 5.0f));
-				}
-			}
-		}
-	}
-
 	if (stateTime == 0)
 	{
+		fieldstep::g_lastFeet.known = false;
 		if (leader)
 			leader->StopMove();
 		m_FieldCamera.SetEyeBlocks(fieldstep::eyeBlocks(m_pWorldMapMgr));
@@ -538,7 +569,8 @@ void GameState::UpdateCamera(unsigned dt)
 		view->updateAbsolutePosition(false);
 	}
 
-	if (state != PROC_FIELD && state != PROC_CINEMATIC)
+	// In the race the villagers stay drawn; the field's monsters keep out of it.
+	if (state != PROC_FIELD && state != PROC_CINEMATIC && state != PROC_ZAVERA_PROG)
 		return;
 	const core::vector3df eye = view ? view->getAbsolutePosition() : (m_pCurCamera ? m_pCurCamera->GetPos() : core::vector3df());
 	const float clipSq = g_CLIP_DISTANCE * g_CLIP_DISTANCE;
@@ -584,6 +616,8 @@ void GameState::UpdateCamera(unsigned dt)
 
 void GameState::UpdateObject(unsigned dt)
 {
+	if (m_chProcMode == PROC_FIELD || m_chProcMode == PROC_CINEMATIC)
+		fieldstep::followFocus(*this);
 	if (m_chNextProcMode != -1)
 		return;
 	const signed char state = m_chProcMode;
@@ -637,6 +671,10 @@ void GameState::UpdateObject(unsigned dt)
 		return;
 
 	const core::vector3df facing = fieldstep::unit(fieldstep::flat(leader->m_vDir));
+	// Set again at the end of the scan: a scan that starts a state change leaves it unknown.
+	const fieldstep::LastFeet before = fieldstep::g_lastFeet;
+	fieldstep::g_lastFeet.known = false;
+	const fieldstep::LastFeet seen{true, leader->m_vPosition};
 	CPhysicsObject* best = nullptr;
 	float bestScore = -100.0f;
 	// A copy: raised triggers and scripts may change the leader's list.
@@ -659,7 +697,8 @@ void GameState::UpdateObject(unsigned dt)
 			const bool passable = portal->m_nQuest == 0 ||
 			                      quests->IsQuestDone(static_cast<u32>(portal->m_nQuest)) ||
 			                      quests->GetActive().empty();
-			if (passable && portal->GetRadius() + leader->GetRadius() >= d)
+			if (passable && portal->GetRadius() + leader->GetRadius() >= d &&
+			    fieldstep::walksInto(before, object->m_vPosition, leader->m_vPosition))
 			{
 				if (portal->m_strTarget.size() > 1)
 				{
@@ -730,6 +769,7 @@ void GameState::UpdateObject(unsigned dt)
 
 	fieldstep::applyFocus(*this, best);
 	endTouchFrame();
+	fieldstep::g_lastFeet = seen;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -783,6 +823,19 @@ core::vector3df nearestOnSegment(const core::vector3df& a, const core::vector3df
 	float t = lengthSq > 0.0f ? (p - a).dotProduct(ab) / lengthSq : 0.0f;
 	t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
 	return a + ab * t;
+}
+
+//! Where the guide arrow lies: on the ground under the leader, at his body's edge on the way
+//! to the target.
+core::vector3df arrowOrigin(CPhysicalWorld* world, const CPlayer& leader, const core::vector3df& target)
+{
+	const core::vector3df feet = leader.m_vPos;
+	core::vector3df ground = feet;
+	core::vector3df hit, normal;
+	if (world && world->GetRayCollisionResult(feet + core::vector3df(0.0f, 0.0f, 200.0f),
+			core::vector3df(0.0f, 0.0f, -1.0f), hit, 600.0f, &normal, nullptr, nullptr, nullptr))
+		ground = hit;
+	return ground + unit(flat(target - feet)) * leader.GetRadius();
 }
 
 } // namespace fieldstep
@@ -860,12 +913,13 @@ void GameState::UpdateNaviArrow(unsigned dt)
 		}
 	}
 
-	core::vector3df origin = leader->m_vPos + core::vector3df(0.0f, 0.0f, 100.0f);
+	core::vector3df origin = fieldstep::arrowOrigin(m_pPhysicsWorld, *leader, m_pNaviArrow->m_vTargetPos);
 	if (racing)
 	{
 		const core::vector3df pos = m_CinematicCamera.GetPos();
 		const core::vector3df front = m_CinematicCamera.GetFrontVec();
-		origin = core::vector3df(pos.X + 800.0f * front.X, pos.Y + 800.0f * front.Y, pos.Z - 350.0f);
+		// Ahead of the rider, below the camera (the arrow's model lies from 20 to 170 along its way).
+		origin = core::vector3df(pos.X + 940.0f * front.X, pos.Y + 940.0f * front.Y, pos.Z - 398.0f);
 	}
 	if ((state != PROC_FIELD && state != PROC_ZAVERA_PROG) || m_bPopupShown || m_pPostEffect)
 		origin.Z -= 900000.0f;

@@ -24,7 +24,7 @@ z up, the floor's top at z 0, the path running north (+y) from the start to the 
   camblock_treeN  a hidden box round each tree ("type=camblock"): the field camera's eye keeps
                   out of the crowns and trunks, which the party walks past
   stall_solid     hidden fences round Tobin's counter and its four poles, and chest_solid round
-                  the chest ("type=bmesh" of no navigation group: they have no top to stand on,
+                  the chest and the switch's post ("type=bmesh" of no navigation group: they have no top to stand on,
                   and touching them leaves the body's group as it was): the party walks round them
   camblock_stall  a hidden box round the whole stall, awning and all ("type=camblock")
   gl_yard         the navigation linker ("type=glink") across the yard's west side, towards the
@@ -66,9 +66,12 @@ YARD = ((370, -760), (170, 190))
 # Tobin's counter and the awning's poles (scenery()): their half sizes and the poles' offsets.
 COUNTER_HALF = (40, 110)
 POLE_HALF = 5
-# How far the counter's fence keeps inside its west face, where Tobin stands.
+# How far the counter's fence keeps inside its east face, behind which Tobin stands (the yard's
+# west part, towards the path, is where the party trades from).
 COUNTER_GAP = 5
 POLES = [(dx, dy) for dx in (-50, 50) for dy in (-120, 120)]
+# The switch post's half size on the floor (its knob, scenery()).
+SWITCH_HALF = 14
 # The chest's half size on the floor (content/models/make_models.py: its lid overhangs a little).
 CHEST_HALF = (31, 21)
 # The stall's fences stand above the body's middle on foot (160) and mounted (400), so that its
@@ -101,7 +104,7 @@ def scenery():
         boxes += tree(x, y, TRUNK, LEAVES)
     # The switch: a grey post with a red knob.
     sx, sy, _ = SWITCH
-    boxes += [((sx, sy, 40), (10, 10, 40), STONE), ((sx, sy, 85), (14, 14, 6), (0.9, 0.15, 0.1, 1))]
+    boxes += [((sx, sy, 40), (10, 10, 40), STONE), ((sx, sy, 85), (SWITCH_HALF, SWITCH_HALF, 6), (0.9, 0.15, 0.1, 1))]
     # The save stone: a blue slab and a floating crystal.
     vx, vy, _ = SAVE
     boxes += [((vx, vy, 5), (60, 60, 5), (0.25, 0.35, 0.8, 1)), ((vx, vy, 90), (15, 15, 30), (0.5, 0.9, 1, 1))]
@@ -127,7 +130,7 @@ def scenery():
     # The yard's paving, a little above the grass and the path.
     (yx, yy), (hx, hy) = YARD
     boxes.append(((yx, yy, 0.6), (hx, hy, 0.6), PAVING))
-    boxes += track()
+    boxes += track() + start_gate()
     return boxes
 
 
@@ -142,6 +145,17 @@ def track():
             y = ay + (by - ay) * (k + 0.5) / steps
             strips.append(((x, y, 0.4), (60, 60, 0.4), TRACK))
     return strips
+
+
+def start_gate():
+    """The race's start gate as it stands before and after a race: two posts and a beam across the
+    way north, framing the banner the race hangs there (content/models/mount_models.py: 320 ahead
+    of the start, its posts 270 either side), clear of the bird waiting at the start."""
+    x, y, _ = RACE_START
+    y += 320
+    wood = (0.5, 0.32, 0.15, 1)
+    return [((x - 310, y, 230), (16, 16, 230), wood), ((x + 310, y, 230), (16, 16, 230), wood),
+            ((x, y, 450), (326, 14, 12), wood), ((x, y, 430), (294, 4, 8), (0.9, 0.15, 0.1, 1))]
 
 
 def race_markers():
@@ -182,11 +196,11 @@ def yard_floor():
 
 
 def solids():
-    """The collision fences: the stall's counter, each pole, and the chest. Tobin stands at the
-    counter's west face: the fence keeps a hair inside it, clear of his body."""
+    """The collision fences: the stall's counter and each pole. Tobin stands behind the counter's
+    east face: the fence keeps a hair inside it, clear of his body."""
     tx, ty, _ = STALL
     cx, cy = COUNTER_HALF
-    shapes = fence(tx - cx + COUNTER_GAP, ty - cy, tx + cx, ty + cy, SOLID_H, STONE)
+    shapes = fence(tx - cx, ty - cy, tx + cx - COUNTER_GAP, ty + cy, SOLID_H, STONE)
     for dx, dy in POLES:
         px, py = tx + dx, ty + dy
         shapes += fence(px - POLE_HALF, py - POLE_HALF, px + POLE_HALF, py + POLE_HALF, SOLID_H, STONE)
@@ -194,8 +208,11 @@ def solids():
 
 
 def chest_solid():
+    """The chest's fence and the switch post's (its knob's size): low, as the chest's is."""
     (x, y, _), (hx, hy) = CHEST, CHEST_HALF
-    return fence(x - hx, y - hy, x + hx, y + hy, CHEST_SOLID_H, STONE)
+    (sx, sy, _), h = SWITCH, SWITCH_HALF
+    return (fence(x - hx, y - hy, x + hx, y + hy, CHEST_SOLID_H, STONE) +
+            fence(sx - h, sy - h, sx + h, sy + h, CHEST_SOLID_H, STONE))
 
 
 def level():

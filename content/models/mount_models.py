@@ -121,6 +121,11 @@ def turning(ms, node, axis=Z, steps=4):
     return {node: [(ms * k / steps, quat(axis, 360.0 * k / steps)) for k in range(steps + 1)]}
 
 
+# How far ahead of the race's start its gate stands: beyond the ridden bird's body (200 either
+# side of its middle).
+START_GATE_AHEAD = 320
+
+
 def course(kvmodel, asset, work):
     folder = os.path.join(asset, "data", "3d", "object")
     wood = (0.5, 0.32, 0.15, 1.0)
@@ -129,10 +134,13 @@ def course(kvmodel, asset, work):
     red = (0.9, 0.15, 0.1, 1.0)
     gold = (1.0, 0.8, 0.15, 1.0)
     green = (0.2, 0.75, 0.3, 1.0)
-    # The start gate: two posts across the course (x) and a chequered banner between them.
+    # The start gate: two posts across the course (x) and a chequered banner between them, a
+    # little ahead (+y, the way the courses start) of the start, where the bird waits clear of it.
+    ahead = START_GATE_AHEAD
     chequer = [box((x, 0, 0), (25, 3, 25), white if (k % 2 == 0) else black) for k, x in enumerate(range(-225, 250, 50))]
     chequer += [box((x, 0, -50), (25, 3, 25), black if (k % 2 == 0) else white) for k, x in enumerate(range(-225, 250, 50))]
-    gate = [Node("gate", None, (0, 0, 0), [box((-270, 0, 200), (14, 14, 200), wood), box((270, 0, 200), (14, 14, 200), wood)]),
+    gate = [Node("gate", None, (0, ahead, 0), [box((-270, 0, 200), (14, 14, 200), wood),
+                                               box((270, 0, 200), (14, 14, 200), wood)]),
             Node("banner", "gate", (0, 0, 360), chequer)]
     clips = [("idle", 1600, {"banner": swing(1600, 4, X)})]
     build(kvmodel, work, os.path.join(folder, "race_start_gate.bdae"), document(gate, clips))

@@ -164,8 +164,10 @@ void CWorldMapManager::setSkyBox(scene::ISceneNode* node)
 	node->updateAbsolutePosition(false);
 	core::aabbox3df box(-1, -1, -1, 1, 1, 1);
 	CalculateArea(node, box);
+	// Its corners are the farthest of it: scaled to the far clip by its faces' middles, the
+	// corners' parts fell beyond it and the clear colour showed there.
 	const vector3df half = box.getExtent() * 0.5f;
-	m_fSkyBoxRadius = std::max(std::fabs(half.X), std::max(std::fabs(half.Y), std::fabs(half.Z)));
+	m_fSkyBoxRadius = std::max(1.0f, half.getLength());
 }
 
 void CWorldMapManager::addClipChildren(scene::ISceneNode* node, const char* dist)

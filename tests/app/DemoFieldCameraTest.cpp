@@ -252,3 +252,39 @@ TEST_F(DemoField, TheFieldCameraTurnedRoundTheHeroKeepsItsEyeOffTheTrunksAndOutO
 		for (const vector3df& side : {vector3df(1, 0, 0), vector3df(0, -1, 0)})
 			turnRound(vector3df(r[0], r[1], 0) + side * (r[2] + 140.0f), "by a rock", rocks, 20.0f);
 }
+
+TEST_F(DemoField, TheFieldCameraAtTheHedgesEdgesAndCornersKeepsItsEyeInsideOnFootAndOnTheBird)
+{
+	Leader->m_bDisregard = true;
+	const float Hedge = 3940.0f;
+	for (const bool mounted : {false, true})
+	{
+		if (mounted)
+		{
+			run("ZadozodRideZavera()");
+			frame(Second);
+			ASSERT_TRUE(Leader->m_bRiding);
+		}
+		// The four edges' middles and the four corners, the leader a body's width inside.
+		const float in = Hedge - (mounted ? 260.0f : 150.0f);
+		const vector3df places[] = {{in, 0, 0}, {-in, 0, 0}, {0, in, 0}, {0, -in, 0},
+		                            {in, in, 0}, {-in, in, 0}, {in, -in, 0}, {-in, -in, 0}};
+		for (const vector3df& at : places)
+		{
+			place(at);
+			// Looked at from beyond the hedge, straight and from either side.
+			const vector3df out = vector3df(at.X, at.Y, 0.0f).normalize();
+			for (const float turn : {-0.7f, 0.0f, 0.7f})
+			{
+				const float c = std::cos(turn), s = std::sin(turn);
+				const vector3df from(out.X * c - out.Y * s, out.X * s + out.Y * c, 0.0f);
+				State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-from.X, -from.Y, 0.3f).normalize());
+				frame(2 * Second);
+				const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+				EXPECT_LT(std::max(std::fabs(eye.X), std::fabs(eye.Y)), Hedge)
+				    << (mounted ? "mounted" : "on foot") << " at " << at.X << ", " << at.Y << ", turned " << turn
+				    << ": the eye at " << eye.X << ", " << eye.Y << ", " << eye.Z;
+			}
+		}
+	}
+}

@@ -15,13 +15,16 @@
 #include "app/AppTablet.h"
 #include "app/Application.h"
 #include "app/GameSeed.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "app/state/GameState.h"
+#include "game/actors/CCharNPC.h"
 #include "core/IDevice.h"
 #include "core/os.h"
 #include "game/battle/CZaveraRaceManager.h"
 #include "game/data/CScriptManager.h"
 #include "game/rpg/CPlayer.h"
 #include "game/world/CFlag.h"
+#include "game/world/CRaceCheckPoint.h"
 #include "game/world/CNaviArrow.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Race.h"
@@ -322,4 +325,44 @@ TEST_F(DemoRace, SteeredOutwardsTheBirdStaysOnTheCourseAndARunOutOfTimeKeepsNoTi
 	EXPECT_EQ("Time's up!", std::string(hud("result_title_txt", "text").to_string()));
 	EXPECT_EQ("--:--.--", std::string(hud("result_time_txt", "text").to_string()));
 	EXPECT_EQ("--:--.--", std::string(hud("result_record_txt", "text").to_string()));
+}
+
+// The gate the race hangs at its start stands clear ahead of the waiting bird, and the field's
+// villagers (Tobin at his stall, Pell by the gate) stay drawn through the race.
+TEST_F(DemoRace, TheStartGateStandsClearOfTheBirdAndTheVillagersStayDrawn)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	frame(demorace::Second);
+	CRaceCheckPoint* gate = Race->GetStartPoint();
+	ASSERT_NE(nullptr, gate);
+	ASSERT_NE(nullptr, gate->GetMeshNode());
+	// The bird's body: 200 either side of its middle (game/rpg/CPlayerRiding.cpp), as tall as it
+	// stands.
+	const core::aabbox3df body(Hero->m_vPos - vector3df(200, 200, 0), Hero->m_vPos + vector3df(200, 200, 800));
+	std::vector<scene::ISceneNode*> open{gate->GetMeshNode()};
+	int parts = 0;
+	while (!open.empty())
+	{
+		scene::ISceneNode* node = open.back();
+		open.pop_back();
+		for (scene::ISceneNode* child : node->getChildren())
+			open.push_back(child);
+		const core::aabbox3df& box = node->getTransformedBoundingBox();
+		const vector3df extent = box.getExtent();
+		if (extent.X <= 4.0f && extent.Y <= 4.0f && extent.Z <= 4.0f)
+			continue;
+		++parts;
+		EXPECT_FALSE(box.intersectsWithBox(body))
+		    << "a part of the gate from " << box.MinEdge.X << ", " << box.MinEdge.Y << ", " << box.MinEdge.Z << " to "
+		    << box.MaxEdge.X << ", " << box.MaxEdge.Y << ", " << box.MaxEdge.Z << " in the bird at " << Hero->m_vPos.X
+		    << ", " << Hero->m_vPos.Y;
+	}
+	EXPECT_GT(parts, 0) << "the gate is drawn";
+	for (const char* name : {"tobin", "pell", "mira", "orin"})
+	{
+		const CCharNPC* villager = dynamic_cast<CCharNPC*>(CBaseObjectIndex::GetInstance()->GetBaseObject(name));
+		ASSERT_NE(nullptr, villager) << name;
+		ASSERT_NE(nullptr, villager->GetMeshNode()) << name;
+		EXPECT_TRUE(villager->GetMeshNode()->isVisible()) << name << " is drawn as a shadow only in the race";
+	}
 }

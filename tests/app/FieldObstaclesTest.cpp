@@ -189,10 +189,10 @@ TEST_F(FieldObstacles, TheLeaderOpensTheChestFromThePathSideAndTradesWithTobinBy
 	CCharNPC* tobin = object<CCharNPC>("tobin");
 	ASSERT_NE(nullptr, tobin);
 	const vector3df post = tobin->m_vPos;
-	EXPECT_LT(flat(post, vector3df(340, -760, 0)), 5.0f) << "Tobin stands at " << post.X << ", " << post.Y;
+	EXPECT_LT(flat(post, vector3df(510, -760, 0)), 5.0f) << "Tobin stands at " << post.X << ", " << post.Y;
 	place(vector3df(100, -760, 0));
 	frame(Second);
-	push(vector3df(340, -760, 0), 3 * Second, nullptr, 150.0f);
+	push(vector3df(510, -760, 0), 3 * Second, &Stall, 100.0f);
 	frame(Second / 2);
 	EXPECT_LT(flat(tobin->m_vPos, post), 10.0f) << "Tobin keeps his place";
 	ASSERT_EQ(static_cast<CPhysicsObject*>(tobin), State->m_pFocusObject)
@@ -277,7 +277,7 @@ TEST_F(FieldObstacles, TheRiddenBirdPushedAtAVillagerStopsOutsideHisBody)
 		const char* name;
 		vector3df from;
 	};
-	const Case cases[] = {{"bram", {900, 320, 0}}, {"bram", {240, -350, 0}}, {"pell", {-1780, -1800, 0}},
+	const Case cases[] = {{"bram", {900, 320, 0}}, {"bram", {-150, -300, 0}}, {"pell", {-1780, -1800, 0}},
 	                      {"mira", {-300, 100, 0}}, {"orin", {-500, -1700, 0}}};
 	for (const Case& c : cases)
 	{

@@ -108,6 +108,17 @@ protected:
 		State->UpdateObject(16);
 	}
 
+	//! The leader walks a step towards +x into the contacts: a scan a step back, then one where
+	//! he stands.
+	void stepIn(std::initializer_list<CAxisCollideObject*> contacts)
+	{
+		const core::vector3df at = Leader->m_vPosition;
+		Leader->m_vPosition.X = at.X - 10.0f;
+		scan({});
+		Leader->m_vPosition = at;
+		scan(contacts);
+	}
+
 	static bool s_flash;
 	std::unique_ptr<MenuMgr> Menus;
 	UI_Joystick* Joystick = nullptr;
@@ -224,11 +235,15 @@ TEST_F(FieldUpdate, PortalsLeaveTheLevelOnlyWithALongerNameAndAnOpenGate)
 	CQuestDictoinary::GetInstance()->Add(9101);
 	portal.m_nQuest = 9101;
 	ASSERT_FALSE(CQuestProc::GetInstance()->GetActive().empty());
-	scan({&portal});
+	stepIn({&portal});
 	EXPECT_EQ(-1, State->m_chNextProcMode);
-	// Done: open.
+	// Done: open, but only to a leader who walks into it: one who stands where it reaches him (a
+	// body grown where he stands) stays.
 	CQuestProc::GetInstance()->LoadCompleted(9101);
 	scan({&portal});
+	scan({&portal});
+	EXPECT_EQ(-1, State->m_chNextProcMode) << "passed standing";
+	stepIn({&portal});
 	EXPECT_EQ(PROC_LEVEL_LEAVING, State->m_chNextProcMode);
 	EXPECT_EQ("forest2", State->m_strLevelName);
 	EXPECT_EQ("from_village", State->m_strNextStartPos);
@@ -237,14 +252,14 @@ TEST_F(FieldUpdate, PortalsLeaveTheLevelOnlyWithALongerNameAndAnOpenGate)
 	State->m_chNextProcMode = -1;
 	State->m_strLevelName = "village";
 	portal.m_strTarget = "x";
-	scan({&portal});
+	stepIn({&portal});
 	EXPECT_EQ(-1, State->m_chNextProcMode);
 	EXPECT_EQ("village", State->m_strLevelName);
 
 	// Out of reach: nothing.
 	portal.m_strTarget = "forest2";
 	fieldUpdatePlace(portal, 121.0f, 0.0f, 40.0f);
-	scan({&portal});
+	stepIn({&portal});
 	EXPECT_EQ(-1, State->m_chNextProcMode);
 }
 

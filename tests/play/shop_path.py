@@ -26,7 +26,7 @@ import driver as d  # noqa: E402
 
 SEED = 1
 # Places of content/levels/demo_field.py, demo_field.lua and demo_ridge.py, world x and y.
-TOBIN_AT = (340, -760)
+TOBIN_AT = (510, -760)
 TOBIN_NAME = "tobin"
 FIELD_ARRIVAL = (150, -950)
 RIDGE_START = (0, -700)

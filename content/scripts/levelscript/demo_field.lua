@@ -9,11 +9,12 @@ local bram = KV.AddNPC("bram", "villager", 240, 320, 0)
 KV.SetNormalTalkList(bram, TEXT_NAME_BRAM, TEXT_BRAM_WOLVES, TEXT_NAME_BRAM, TEXT_BRAM_CHEST,
 	TEXT_NAME_BRAM, TEXT_BRAM_EAST, TEXT_NAME_BRAM, TEXT_BRAM_SATCHEL, 0, 0)
 
--- Tobin the pedlar stands at his stall east of the path near the start. Talking to him opens
+-- Tobin the pedlar stands behind his stall's counter east of the path near the start, the
+-- party trading across it from the yard's path side. Talking to him opens
 -- his shop: a weapon for each party member, armour, a helmet, an accessory, potions and the
 -- Zavera Whistle that calls the mount, and two shards among the specials. His paved yard is no
 -- place for the bird (ZaveraRaceInfo.lua).
-local tobin = KV.AddNPC("tobin", "villager", 340, -760, 0)
+local tobin = KV.AddNPC("tobin", "villager", 510, -760, 0)
 KV.SetVendorItemTable(tobin, 9, "ember blade", "willow rod", "ring mail", "wayfarer hood", "fang amulet", "potion",
 	"hi-potion", "revival potion", "zavera whistle")
 KV.SetVendorSPItem(tobin, 2, "ember shard", "granite shard")
@@ -56,3 +57,9 @@ KV.SetNormalTalkList(mira, TEXT_NAME_MIRA, TEXT_MIRA_PATH, 0, 0)
 local pell = KV.AddNPC("pell", "villager", -1780, -2420, 0)
 KV.SetNormalTalkList(pell, TEXT_NAME_PELL, TEXT_PELL_RULES, 0, 0)
 ZaveraFieldMusic = "Bgm_Main"
+
+-- The clearing's wolf, once beaten (its battle counted for Lysty's quest, or for Bram's), does
+-- not come back when the field is entered again or a saved game is loaded.
+if KV.IsQuestDone(QUEST_LYSTY_WOLVES) ~= 0 or KV.IsQuestDone(QUEST_CLEAR_WOLVES) ~= 0 then
+	KV.DeleteNPC("wolf1")
+end

@@ -2,6 +2,8 @@
 // clipping, obstacles, map objects and battle zones, and the collision world of a model file.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "LevelFixture.h"
@@ -47,8 +49,8 @@ TEST_F(LevelBuilding, TaggedNodesAreSortedByTheirType)
 	EXPECT_STREQ(world.GetSkyBox()->getName(), "sky");
 	EXPECT_EQ(world.GetSkyBox()->getParent(), Scene->getRootSceneNode());
 	EXPECT_EQ(world.GetSkyBox()->getAutomaticCulling(), scene::EAC_OFF);
-	// The largest half extent of the 200 x 100 x 50 box.
-	EXPECT_FLOAT_EQ(world.GetSkyBoxRadius(), 100.0f);
+	// The half diagonal of the 200 x 100 x 50 box: its corners' distance from its middle.
+	EXPECT_FLOAT_EQ(world.GetSkyBoxRadius(), std::sqrt(100.0f * 100.0f + 50.0f * 50.0f + 25.0f * 25.0f));
 	ASSERT_EQ(world.GetObstacles().size(), 1u);
 	EXPECT_EQ(world.GetObstacles()[0]->GetRegistBaseName(), "gate1");
 	EXPECT_TRUE(world.GetObstacles()[0]->IsActive());
@@ -100,7 +102,16 @@ TEST_F(LevelBuilding, TheSkyBoxScalesWithTheFarClipAndNeverMirrors)
 	world.SetWorldMap(model("level_sorting").c_str(), nullptr);
 	ASSERT_NE(world.GetSkyBox(), nullptr);
 	world.UpdateCameraClip(15000.0f);
-	EXPECT_FLOAT_EQ(world.GetSkyBox()->getScale().X, 100.0f);
+	const float scale = world.GetSkyBox()->getScale().X;
+	EXPECT_GT(scale, 0.0f);
+	// Scaled, the whole box, corners and all, lies within the far clip less the margin.
+	world.GetSkyBox()->updateAbsolutePosition(false);
+	core::aabbox3df box(-1, -1, -1, 1, 1, 1);
+	CalculateArea(world.GetSkyBox(), box);
+	const vector3df half = box.getExtent() * 0.5f * scale;
+	EXPECT_LE(half.getLength(), 15000.0f - CWorldMapManager::SKY_MARGIN + 1.0f)
+	    << "a corner of the sky box beyond the far clip";
+	EXPECT_GT(half.getLength(), 0.99f * (15000.0f - CWorldMapManager::SKY_MARGIN)) << "the sky box reaches the far clip";
 	world.UpdateCameraClip(5000.0f);
 	EXPECT_FLOAT_EQ(world.GetSkyBox()->getScale().X, 0.0f);
 	// Below the margin the scale would turn negative.
