@@ -458,6 +458,9 @@ TEST_F(ScreenLabels, ThePartyScreenCaptionsTheLeaderAndTheMiniMapNamesTheWorldMa
 	EXPECT_NE(std::string::npos, menuTestFieldText(party, "_root.help_txt").find("first place leads"));
 	EXPECT_EQ("OK", menuTestFieldText(party, "_root.ok_btn.label_txt"));
 	EXPECT_EQ("Cancel", menuTestFieldText(party, "_root.cancel_btn.label_txt")) << "it leaves without a change";
+	// OK and Cancel say what they do: no bare "Back" or "Close" caption lies beside them.
+	EXPECT_FALSE(menuTestClipShown(party, "_root.back_txt"));
+	EXPECT_FALSE(menuTestClipShown(party, "_root.hint_txt"));
 	party.Unload();
 
 	UI_MiniMap map;
@@ -859,4 +862,76 @@ TEST_F(ScreenLabels, TheShopsFirstTipNamesTheShopsButtons)
 	useLanguage(0);
 	Singleton<CInventory>::GetInstance()->Clear_All();
 	Singleton<CItemManager>::GetInstance()->Clear();
+}
+
+namespace
+{
+//! A property of a clip, as its script reads it; -1 for a missing clip.
+double labelProperty(swfrt::character* clip, const char* name)
+{
+	swfrt::as_value value;
+	return clip && clip->get_member(swfrt::kx_stringi(name), &value) ? value.to_number() : -1.0;
+}
+} // namespace
+
+// The shop's purse is captioned as gold; Buy keeps the left place and Sell the right one while
+// buying and while selling; the picked row wears a frame that leaves with a new list.
+TEST_F(ScreenLabels, TheShopCaptionsItsPurseKeepsBuyAndSellInPlaceAndFramesThePickedRow)
+{
+	CItemManager* items = Singleton<CItemManager>::GetInstance();
+	CInventory* inventory = Singleton<CInventory>::GetInstance();
+	emptyBagWithTheGamesItems();
+	ASSERT_EQ(1, inventory->AddItemID(21001, -1, 1));
+	inventory->SetGold(300, false);
+	CNpcVendor shop(1);
+	shop.SetStoreItem(0, 21001u);
+	shop.SetStoreItem(0, 22001u);
+
+	BagLinks links;
+	ScopedScreenHost useHost(&links);
+	for (int language : {0, 1})
+	{
+		SCOPED_TRACE(language);
+		useLanguage(language);
+		UI_Vender screen;
+		ASSERT_NO_FATAL_FAILURE(open(screen, "vender_ipad"));
+		screen.initVender(&shop);
+		EXPECT_EQ(language == 0 ? "Gold 300" : "Or 300", menuTestFieldText(screen, "_root.money_txt"));
+		const std::string buy = CTextManager::GetInstance()->GetStr(1054);
+		const std::string sell = CTextManager::GetInstance()->GetStr(1055);
+		auto placeOf = [&screen](const std::string& label) {
+			for (const char* button : {"action_btn", "mode_btn"})
+				if (menuTestFieldText(screen, (std::string("_root.") + button + ".label_txt").c_str()) == label)
+					return labelProperty(screen.Find((std::string("_root.") + button).c_str()), "_x");
+			return -1.0;
+		};
+		for (bool selling : {false, true})
+		{
+			SCOPED_TRACE(selling ? "selling" : "buying");
+			EXPECT_EQ(640.0, placeOf(buy));
+			EXPECT_GT(placeOf(sell), placeOf(buy)) << "Sell on the right of Buy";
+			if (!selling)
+				EXPECT_TRUE(menuTestPress(screen, "mode_btn"));
+		}
+		screen.Unload();
+	}
+	useLanguage(0);
+
+	UI_Vender screen;
+	ASSERT_NO_FATAL_FAILURE(open(screen, "vender_ipad"));
+	screen.initVender(&shop);
+	EXPECT_TRUE(menuTestPress(screen, "tab4_btn"));
+	EXPECT_FALSE(menuTestClipShown(screen, "_root.sel_mc")) << "nothing picked yet";
+	EXPECT_TRUE(menuTestPress(screen, "item1_btn"));
+	ASSERT_TRUE(menuTestClipShown(screen, "_root.sel_mc"));
+	swfrt::character* frame = screen.Find("_root.sel_mc");
+	swfrt::character* row = screen.Find("_root.item1_btn");
+	ASSERT_TRUE(frame && row);
+	EXPECT_LT(labelProperty(frame, "_y"), labelProperty(row, "_y"));
+	EXPECT_GT(labelProperty(frame, "_y") + 52.0, labelProperty(row, "_y") + 44.0) << "the frame lies around the picked row";
+	EXPECT_TRUE(menuTestPress(screen, "tab0_btn"));
+	EXPECT_FALSE(menuTestClipShown(screen, "_root.sel_mc")) << "a new list drops the pick";
+	screen.Unload();
+	inventory->Clear_All();
+	items->Clear();
 }
