@@ -998,6 +998,7 @@ TEST_F(ScreenLabels, TheTitlePagesCoverTheTitleButtonsAndHoldTheirOwn)
 				plate.y0 + labelProperty(title.Find(page.page), "_y"), 0, 0};
 			const Box panel = {placed.x0, placed.y0, placed.x0 + (plate.x1 - plate.x0), placed.y0 + (plate.y1 - plate.y0)};
 			EXPECT_GE(panel.y0, name.y0 + 90.0) << "the title's name stays in view above the page";
+			EXPECT_FALSE(menuTestClipShown(title, "_root.prompt_txt")) << "nothing of the title page peeks out";
 			for (const char* button : kTitleButtons)
 				EXPECT_FALSE(menuTestClipShown(title, (std::string("_root.") + button).c_str())) << button;
 			for (const char* button : page.own)
