@@ -50,6 +50,7 @@
 #include "video/driver/IVideoDriver.h"
 #include "video/texture/CTextureManager.h"
 #include "video/texture/ITexture.h"
+#include "swfrt/player/character.h"
 
 using namespace pelune;
 
@@ -342,7 +343,18 @@ bool MenuMgr::isConversationUp() const
 	if (!isSlotRunning(SlotDialog))
 		return false;
 	const UI_Dialog* dialog = dynamic_cast<const UI_Dialog*>(m_pSlots[SlotDialog]);
-	return dialog && (dialog->m_showFlag[0] || dialog->m_showFlag[1]);
+	if (!dialog || !(dialog->m_showFlag[0] || dialog->m_showFlag[1]) || dialog->getPages().empty())
+		return false;
+	// The talk's line stays readable only while it is what the question asks: a notice or an
+	// information box says something of its own and covers the talk like the rest.
+	IMenuBase* hud = isSlotRunning(SlotGetItem) ? m_pSlots[SlotGetItem] : nullptr;
+	if (!hud || !hud->GetRoot())
+		return false;
+	auto shown = [hud](const char* path) {
+		swfrt::character* clip = hud->Find(path);
+		return clip && clip->get_visible();
+	};
+	return shown("popup_bg") && !shown("single_bg") && !shown("info_bg");
 }
 
 void MenuMgr::layerOrder(int (&order)[SlotCount]) const

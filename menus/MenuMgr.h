@@ -186,7 +186,8 @@ public:
 	//! or information box, the tutorial's tip); -1 when none is up. While one is up only it and
 	//! the slots above it get the pointer; the screens under it see the pointer as gone.
 	int getModalSlot() const;
-	//! True when the conversation box of slot 5 is up.
+	//! True when the conversation box of slot 5 is up with a talk running and the field HUD's
+	//! question alone is up over it: the question asks about the talk's line.
 	bool isConversationUp() const;
 	//! Sets a slot's visible flag without its hide countdown: a hidden slot is neither drawn,
 	//! advanced nor touched. Showing needs a loaded movie; other slots are left alone.

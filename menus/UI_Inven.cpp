@@ -253,7 +253,7 @@ void UI_Inven::initInven(pelune::u32 mode)
 	InvokeASCallback("_root", "clearSkills", nullptr, 0);
 	setStr();
 	setPartyInfo();
-	setCharAbilityInfo(0);
+	setCharAbilityInfo(leaderEntry());
 	int none[kStatCount];
 	for (int& value : none)
 		value = kNoPreview;
@@ -268,6 +268,22 @@ void UI_Inven::initInven(pelune::u32 mode)
 		swfrt::as_value one(1);
 		InvokeASCallback("_root", "initInven", &one, 1);
 	}
+	// The page opens with the member's learned skills listed, not an empty space under the tabs.
+	if (mode == 0 || mode == 1)
+		setSkillList(0);
+}
+
+int UI_Inven::leaderEntry()
+{
+	IScreenHost& game = host();
+	const std::string leader = game.leaderId();
+	if (leader.empty())
+		return 0;
+	const int roster = game.charIndex(leader);
+	for (int k = 0; k < m_nMemberCount; ++k)
+		if (m_nMemberList[k] == roster)
+			return k;
+	return 0;
 }
 
 void UI_Inven::setStr()

@@ -57,6 +57,8 @@ public:
 private:
 	//! The roster index shown, -1 when the current member's entry is empty.
 	int currentRoster() const;
+	//! The member list entry of the party's leader; 0 without one.
+	int leaderEntry();
 	void stepMember(int step);
 	void equip(const char* args);
 

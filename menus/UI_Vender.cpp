@@ -50,6 +50,8 @@ const u32 kVenderTextRide = 2195;
 const u32 kVenderTextAirShip = 2512;
 const u32 kVenderStrTexts[15] = {1075, 1076, 1077, 2272, 1055, 1078, 2273, 1054, 2274, 2275, 1056, 1057, 1034, 1033,
 	1059};
+//! The purse's caption beside the gold, after the fifteen texts.
+const u32 kVenderPurseText = 2276;
 const char* const kVenderLeader = "zadozod";
 //! The item kind (the thousands digit of a consumable's id) of the mount's whistle.
 const pelune::u32 kVenderMountKind = 6;
@@ -223,14 +225,14 @@ void UI_Vender::InitInven()
 void UI_Vender::setStr()
 {
 	IScreenHost* links = &host();
-	std::string texts[15];
-	swfrt::as_value values[15];
-	for (int i = 0; i < 15; ++i)
+	std::string texts[16];
+	swfrt::as_value values[16];
+	for (int i = 0; i < 16; ++i)
 	{
-		texts[i] = links->text(kVenderStrTexts[i]);
+		texts[i] = links->text(i < 15 ? kVenderStrTexts[i] : kVenderPurseText);
 		values[i] = texts[i].c_str();
 	}
-	invoke("setStr", values, 15);
+	invoke("setStr", values, 16);
 }
 
 void UI_Vender::setMyMoney()

@@ -241,13 +241,13 @@ TEST_F(ContentGameFrench, TheSecondLanguageGivesItsOwnTextsNamesAndItems)
 {
 	EXPECT_EQ("", contentGameLinesWith(Out, "파일이 존재 하지 않습니다"));
 	EXPECT_EQ(0u, Log.count(ELL_ERROR)) << Log.text();
-	EXPECT_STREQ("Touchez l'ecran", Singleton<CTextManager>::GetInstance()->GetStr(1209));
+	EXPECT_STREQ("Touchez l'écran", Singleton<CTextManager>::GetInstance()->GetStr(1209));
 	for (u32 id : ContentGameScriptTexts)
 		EXPECT_STRNE("", Singleton<CTextManager>::GetInstance()->GetStr(id)) << id;
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	EXPECT_EQ("Loup", db->m_mapCharInfo["wolf"].Name);
 	EXPECT_EQ("Coup d'epee", db->m_mapSkillInfo[db->m_mapSkillIndex["zadozod_attack"]].Name);
-	EXPECT_EQ("Epee courte", Singleton<CItemManager>::GetInstance()->GetItemUIName(12001));
+	EXPECT_EQ("Épée courte", Singleton<CItemManager>::GetInstance()->GetItemUIName(12001));
 }
 
 namespace

@@ -427,6 +427,42 @@ TEST_F(EquipmentScreenTest, SkillListsComeFromTheMemberOrItsRecordWithoutTheBasi
 	characters->m_mapSkillInfo = savedSkills;
 }
 
+// Both pages open on the party's leader, whatever its place in the listing, with its learned
+// skills already listed under the tabs.
+TEST_F(EquipmentScreenTest, BothPagesOpenOnTheLeaderWithItsLearnedSkillsListed)
+{
+	addMember("zadozod");
+	addMember("taric");
+	addMember("lysty");
+	Party.m_pLeader = Party.GetPartyMember("zadozod");
+	Party.m_pLeader->m_Name = "zadozod";
+	CCharacterManager* characters = CCharacterManager::GetInstance();
+	const std::map<std::string, CCharacterInfo> savedRecords = characters->m_mapCharInfo;
+	const std::map<int, SSkillInfo> savedSkills = characters->m_mapSkillInfo;
+	characters->m_mapCharInfo["zadozod"].Skills = {71};
+	characters->m_mapSkillInfo[71].Name = "Slash";
+	characters->m_mapSkillInfo[71].Description = "cuts";
+	for (pelune::u32 mode : {0u, 1u})
+	{
+		SCOPED_TRACE(mode);
+		Screen.initInven(mode);
+		const std::string sent = calls();
+		EXPECT_EQ(2, Screen.getCurrentMember()) << "lysty, taric, zadozod: the leader is the third";
+		EXPECT_NE(std::string::npos, sent.find(kEquipZadozodPanel)) << sent;
+		EXPECT_EQ(std::string::npos, sent.find("N_lysty")) << sent;
+		const std::size_t skills = sent.find("setSkillButton(0,71,Slash,cuts,200);");
+		EXPECT_NE(std::string::npos, skills) << sent;
+		EXPECT_GT(skills, sent.find("initInven(")) << "after the movie has laid the page out";
+	}
+	// Stepping on keeps the learned list up for the member stepped to.
+	characters->m_mapCharInfo["lysty"].Skills = {72};
+	characters->m_mapSkillInfo[72].Name = "Hex";
+	Screen.OnFSCommand("15", nullptr);
+	EXPECT_NE(std::string::npos, calls().find("setSkillButton(0,72,Hex,,200);"));
+	characters->m_mapCharInfo = savedRecords;
+	characters->m_mapSkillInfo = savedSkills;
+}
+
 TEST_F(EquipmentScreenTest, EachSkillShowsOnceAndOnlyOnItsOwnersPage)
 {
 	addMember("zadozod");

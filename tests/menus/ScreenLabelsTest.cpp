@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "app/Application.h"
 #include "app/state/CTutorialManager.h"
 #include "game/data/CTextManager.h"
@@ -310,7 +313,7 @@ TEST_F(ScreenLabels, EveryLanguageOfTheOptionsReadsItsRowsOrEnglishNeverBlank)
 	}
 	useLanguage(1);
 	EXPECT_STREQ("Oui", texts->GetStr(377)) << "French rows read in French";
-	EXPECT_STREQ("Votre equipe est tombee. Reprendre depuis la derniere sauvegarde ?", texts->GetStr(2329));
+	EXPECT_STREQ("Votre équipe est tombée. Reprendre depuis la dernière sauvegarde ?", texts->GetStr(2329));
 	useLanguage(2);
 	EXPECT_STREQ("New Game", texts->GetStr(989)) << "a language without a table reads English";
 }
@@ -443,7 +446,7 @@ TEST_F(ScreenLabels, EachOptionsRowNamesTheSettingItsButtonsChange)
 	}
 	EXPECT_EQ("Options", menuTestFieldText(options, "_root.title_txt"));
 	EXPECT_EQ("Back", menuTestFieldText(options, "_root.back_btn.label_txt"));
-	EXPECT_EQ("Francais", menuTestFieldText(options, "_root.lang_val_txt")) << "the language row shows a language";
+	EXPECT_EQ("Français", menuTestFieldText(options, "_root.lang_val_txt")) << "the language row shows a language";
 	GameOption::setCustomizeJoystic(0);
 	options.Unload();
 }
@@ -458,6 +461,9 @@ TEST_F(ScreenLabels, ThePartyScreenCaptionsTheLeaderAndTheMiniMapNamesTheWorldMa
 	EXPECT_NE(std::string::npos, menuTestFieldText(party, "_root.help_txt").find("first place leads"));
 	EXPECT_EQ("OK", menuTestFieldText(party, "_root.ok_btn.label_txt"));
 	EXPECT_EQ("Cancel", menuTestFieldText(party, "_root.cancel_btn.label_txt")) << "it leaves without a change";
+	// OK and Cancel say what they do: no bare "Back" or "Close" caption lies beside them.
+	EXPECT_FALSE(menuTestClipShown(party, "_root.back_txt"));
+	EXPECT_FALSE(menuTestClipShown(party, "_root.hint_txt"));
 	party.Unload();
 
 	UI_MiniMap map;
@@ -506,7 +512,7 @@ TEST_F(ScreenLabels, TheOptionSwitchesReadWordsInEachLanguage)
 	};
 	const Row rows[] = {
 		{0, {"Off", "On"}, {"Leader only", "Whole party"}, {"Left", "Right"}},
-		{1, {"Non", "Oui"}, {"Chef seul", "Toute l'equipe"}, {"Gauche", "Droite"}},
+		{1, {"Non", "Oui"}, {"Chef seul", "Toute l'équipe"}, {"Gauche", "Droite"}},
 	};
 	for (const Row& row : rows)
 	{
@@ -612,7 +618,7 @@ TEST_F(ScreenLabels, TheBattleResultLabelsItsColumnsWithWhatTheyShow)
 		const char* experience;
 		const char* next;
 	};
-	for (const Row& row : {Row{0, "Experience", "Next level"}, Row{1, "Experience", "Niveau suivant"}})
+	for (const Row& row : {Row{0, "Experience", "Next level"}, Row{1, "Expérience", "Niveau suivant"}})
 	{
 		SCOPED_TRACE(row.language);
 		useLanguage(row.language);
@@ -678,7 +684,7 @@ TEST_F(ScreenLabels, TheMiniMapIsTitledWithThePlacesName)
 	const Row rows[] = {
 		{0, "plain", "Bram's Meadow"},
 		{0, "cave", "The Ridge"},
-		{1, "plain", "Le pre de Bram"},
+		{1, "plain", "Le pré de Bram"},
 		{0, "nowhere", ""},
 	};
 	for (const Row& row : rows)
@@ -859,4 +865,207 @@ TEST_F(ScreenLabels, TheShopsFirstTipNamesTheShopsButtons)
 	useLanguage(0);
 	Singleton<CInventory>::GetInstance()->Clear_All();
 	Singleton<CItemManager>::GetInstance()->Clear();
+}
+
+namespace
+{
+//! A property of a clip, as its script reads it; -1 for a missing clip.
+double labelProperty(swfrt::character* clip, const char* name)
+{
+	swfrt::as_value value;
+	return clip && clip->get_member(swfrt::kx_stringi(name), &value) ? value.to_number() : -1.0;
+}
+} // namespace
+
+// The shop's purse is captioned as gold; Buy keeps the left place and Sell the right one while
+// buying and while selling; the picked row wears a frame that leaves with a new list.
+TEST_F(ScreenLabels, TheShopCaptionsItsPurseKeepsBuyAndSellInPlaceAndFramesThePickedRow)
+{
+	CItemManager* items = Singleton<CItemManager>::GetInstance();
+	CInventory* inventory = Singleton<CInventory>::GetInstance();
+	emptyBagWithTheGamesItems();
+	ASSERT_EQ(1, inventory->AddItemID(21001, -1, 1));
+	inventory->SetGold(300, false);
+	CNpcVendor shop(1);
+	shop.SetStoreItem(0, 21001u);
+	shop.SetStoreItem(0, 22001u);
+
+	BagLinks links;
+	ScopedScreenHost useHost(&links);
+	for (int language : {0, 1})
+	{
+		SCOPED_TRACE(language);
+		useLanguage(language);
+		UI_Vender screen;
+		ASSERT_NO_FATAL_FAILURE(open(screen, "vender_ipad"));
+		screen.initVender(&shop);
+		EXPECT_EQ(language == 0 ? "Gold 300" : "Or 300", menuTestFieldText(screen, "_root.money_txt"));
+		const std::string buy = CTextManager::GetInstance()->GetStr(1054);
+		const std::string sell = CTextManager::GetInstance()->GetStr(1055);
+		auto placeOf = [&screen](const std::string& label) {
+			for (const char* button : {"action_btn", "mode_btn"})
+				if (menuTestFieldText(screen, (std::string("_root.") + button + ".label_txt").c_str()) == label)
+					return labelProperty(screen.Find((std::string("_root.") + button).c_str()), "_x");
+			return -1.0;
+		};
+		for (bool selling : {false, true})
+		{
+			SCOPED_TRACE(selling ? "selling" : "buying");
+			EXPECT_EQ(640.0, placeOf(buy));
+			EXPECT_GT(placeOf(sell), placeOf(buy)) << "Sell on the right of Buy";
+			if (!selling)
+				EXPECT_TRUE(menuTestPress(screen, "mode_btn"));
+		}
+		screen.Unload();
+	}
+	useLanguage(0);
+
+	UI_Vender screen;
+	ASSERT_NO_FATAL_FAILURE(open(screen, "vender_ipad"));
+	screen.initVender(&shop);
+	EXPECT_TRUE(menuTestPress(screen, "tab4_btn"));
+	EXPECT_FALSE(menuTestClipShown(screen, "_root.sel_mc")) << "nothing picked yet";
+	EXPECT_TRUE(menuTestPress(screen, "item1_btn"));
+	ASSERT_TRUE(menuTestClipShown(screen, "_root.sel_mc"));
+	swfrt::character* frame = screen.Find("_root.sel_mc");
+	swfrt::character* row = screen.Find("_root.item1_btn");
+	ASSERT_TRUE(frame && row);
+	EXPECT_LT(labelProperty(frame, "_y"), labelProperty(row, "_y"));
+	EXPECT_GT(labelProperty(frame, "_y") + 52.0, labelProperty(row, "_y") + 44.0) << "the frame lies around the picked row";
+	EXPECT_TRUE(menuTestPress(screen, "tab0_btn"));
+	EXPECT_FALSE(menuTestClipShown(screen, "_root.sel_mc")) << "a new list drops the pick";
+	screen.Unload();
+	inventory->Clear_All();
+	items->Clear();
+}
+
+namespace
+{
+struct Box
+{
+	double x0, y0, x1, y1;
+};
+//! A clip's place and size on the stage, as its script reads them.
+Box labelBox(swfrt::character* clip)
+{
+	const double x = labelProperty(clip, "_x"), y = labelProperty(clip, "_y");
+	return {x, y, x + labelProperty(clip, "_width"), y + labelProperty(clip, "_height")};
+}
+bool labelInside(const Box& inner, const Box& outer)
+{
+	return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+const char* const kTitleButtons[] = {"newgame_btn", "continue_btn", "options_btn", "info_btn", "help_btn", "about_btn",
+	"moregames_btn", "portal_btn", "exit_btn"};
+} // namespace
+
+// Help, About and News lie under the title's name, hide the title page's buttons while they
+// are up and hold their own buttons inside their plate; every title button's word fits inside
+// it with room at both ends, in English and in French.
+TEST_F(ScreenLabels, TheTitlePagesCoverTheTitleButtonsAndHoldTheirOwn)
+{
+	for (int language : {0, 1})
+	{
+		SCOPED_TRACE(language);
+		useLanguage(language);
+		UI_MainMenu title;
+		ASSERT_NO_FATAL_FAILURE(open(title, "mainMenu_ipad"));
+		title.init();
+		for (const char* button : kTitleButtons)
+		{
+			const std::string path = std::string("_root.") + button;
+			swfrt::character* label = title.Find((path + ".label_txt").c_str());
+			ASSERT_TRUE(label) << button;
+			EXPECT_LE(labelProperty(label, "textWidth") + 16.0, labelProperty(title.Find(path.c_str()), "_width"))
+				<< button << " \"" << menuTestFieldText(title, (path + ".label_txt").c_str()) << "\"";
+		}
+		const Box name = labelBox(title.Find("_root.title_txt"));
+		const struct
+		{
+			const char* opener;
+			const char* page;
+			std::vector<const char*> own;
+		} pages[] = {{"help_btn", "_root.help_mc", {"help_next_btn", "back_btn"}},
+			{"about_btn", "_root.about_mc", {"back_btn"}},
+			{"info_btn", "_root.info_mc", {"twitter_btn", "facebook_btn", "back_btn"}}};
+		for (const auto& page : pages)
+		{
+			SCOPED_TRACE(page.page);
+			EXPECT_TRUE(menuTestPress(title, page.opener));
+			ASSERT_TRUE(menuTestClipShown(title, page.page));
+			const Box plate = labelBox(title.Find((std::string(page.page) + ".panel").c_str()));
+			const Box placed = {plate.x0 + labelProperty(title.Find(page.page), "_x"),
+				plate.y0 + labelProperty(title.Find(page.page), "_y"), 0, 0};
+			const Box panel = {placed.x0, placed.y0, placed.x0 + (plate.x1 - plate.x0), placed.y0 + (plate.y1 - plate.y0)};
+			EXPECT_GE(panel.y0, name.y0 + 90.0) << "the title's name stays in view above the page";
+			EXPECT_FALSE(menuTestClipShown(title, "_root.prompt_txt")) << "nothing of the title page peeks out";
+			for (const char* button : kTitleButtons)
+				EXPECT_FALSE(menuTestClipShown(title, (std::string("_root.") + button).c_str())) << button;
+			for (const char* button : page.own)
+			{
+				ASSERT_TRUE(menuTestClipShown(title, (std::string("_root.") + button).c_str())) << button;
+				EXPECT_TRUE(labelInside(labelBox(title.Find((std::string("_root.") + button).c_str())), panel)) << button;
+			}
+			EXPECT_TRUE(menuTestPress(title, "back_btn"));
+			EXPECT_FALSE(menuTestClipShown(title, page.page));
+			for (const char* button : kTitleButtons)
+				EXPECT_TRUE(menuTestClipShown(title, (std::string("_root.") + button).c_str())) << button;
+		}
+		title.Unload();
+	}
+	useLanguage(0);
+}
+
+// The buttons of the options' rows lie inside the rows' plate.
+TEST_F(ScreenLabels, TheOptionsButtonsLieInsideTheirPlate)
+{
+	UI_Option options;
+	ASSERT_NO_FATAL_FAILURE(open(options, "option_ipad"));
+	options.init(UI_Option::ModeTitle);
+	const Box plate = labelBox(options.Find("_root.frame_panel"));
+	for (const char* button : {"music_down_btn", "music_up_btn", "effects_down_btn", "effects_up_btn", "voice_btn",
+			 "party_btn", "lang_prev_btn", "lang_next_btn", "side_btn"})
+		EXPECT_TRUE(labelInside(labelBox(options.Find((std::string("_root.") + button).c_str())), plate)) << button;
+	options.Unload();
+}
+
+// French is written with its accents, and the font the screens draw with holds every letter of
+// the French texts.
+TEST_F(ScreenLabels, FrenchIsWrittenWithItsAccentsInTheFontsOwnLetters)
+{
+	useLanguage(1);
+	const CTextManager* texts = CTextManager::GetInstance();
+	EXPECT_STREQ("Français", texts->GetStr(1192));
+	EXPECT_STREQ("Touchez l'écran", texts->GetStr(1209));
+	EXPECT_STREQ("Communauté", texts->GetStr(2376));
+
+	FT_Library library = nullptr;
+	ASSERT_EQ(0, FT_Init_FreeType(&library));
+	FT_Face face = nullptr;
+	ASSERT_EQ(0, FT_New_Face(library, (std::string(KV_ASSET_DIR) + "/Vera.ttf").c_str(), 0, &face));
+	int checked = 0;
+	for (const char* table : {"TEXT_VALUE_FR.tsv", "ITEM_TEXT_FR.tsv"})
+	{
+		std::ifstream file(std::string(KV_SOURCE_DIR) + "/content/tables/" + table);
+		const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+		ASSERT_FALSE(text.empty()) << table;
+		for (std::size_t k = 0; k < text.size();)
+		{
+			const unsigned char lead = static_cast<unsigned char>(text[k]);
+			const int size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+			if (size > 1 && k + size <= text.size())
+			{
+				unsigned code = lead & (size == 2 ? 0x1F : size == 3 ? 0x0F : 0x07);
+				for (int i = 1; i < size; ++i)
+					code = (code << 6) | (static_cast<unsigned char>(text[k + i]) & 0x3F);
+				EXPECT_NE(0u, FT_Get_Char_Index(face, code)) << table << ": U+" << std::hex << code;
+				++checked;
+			}
+			k += size;
+		}
+	}
+	EXPECT_GT(checked, 100) << "the French tables carry their accents";
+	FT_Done_Face(face);
+	FT_Done_FreeType(library);
+	useLanguage(0);
 }

@@ -148,26 +148,58 @@ TEST_F(ScreenOrderOnMesa, AQuestionLiesOverTheInformationItAsksAboutAndTakesTheT
 	EXPECT_FALSE(near(at(300, 300), {46, 84, 140})) << "the notice's panel hides the yes button";
 }
 
-TEST_F(ScreenOrderOnMesa, APopupLeavesTheConversationLineReadable)
+// A question asked while a talk runs leaves the talk's line readable beside it; a notice or an
+// information box over the talk ("Taric joined the party."), or a question over a talk that
+// has ended, covers the box like the rest of the scene.
+TEST_F(ScreenOrderOnMesa, APopupLeavesTheConversationLineReadableOnlyWhenItAsksAboutIt)
 {
 	UI_GetItem* hud = slot<UI_GetItem>(MenuMgr::SlotGetItem, "getItem_ipad");
 	UI_Dialog* dialog = slot<UI_Dialog>(MenuMgr::SlotDialog, "dialog_ipad");
 	ASSERT_TRUE(hud && dialog);
-	dialog->setDialogMode(1);
-	dialog->setShow(true);
-	draw();
 	const std::vector<std::pair<int, int>> points = {{100, 380}, {500, 430}, {500, 470}, {900, 560}};
-	std::vector<Rgb> alone;
-	for (const auto& p : points)
-		alone.push_back(at(p.first, p.second));
-	// Taric joins: the notice stands while his next line is said.
-	hud->setItemInfoPopup(true, "Taric joined the party.");
-	hud->setPopup(answer, "Join?", "Yes", "No");
-	hud->setsinglePopup(nullptr, "Saved.", "OK");
-	draw();
-	for (std::size_t k = 0; k < points.size(); ++k)
-		EXPECT_TRUE(near(at(points[k].first, points[k].second), alone[k]))
-			<< "the box at " << points[k].first << "," << points[k].second << " stays uncovered";
+	struct Case
+	{
+		const char* what;
+		bool info, question, notice, ended;
+		bool readable;
+	};
+	const Case cases[] = {
+		{"a question over the talk", false, true, false, false, true},
+		{"the join notice over the next line", true, false, false, false, false},
+		{"a notice over the talk", false, false, true, false, false},
+		{"a question about the information over the talk", true, true, false, false, false},
+		{"a question over an ended talk", false, true, false, true, false},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		hud->setItemInfoPopup(false, "");
+		hud->hideMultiPopup();
+		hud->hideSinglePopup();
+		dialog->setDialogMode(1);
+		dialog->setCharName("Taric");
+		dialog->initPage("Listen... They smelled the smoke. Here they come!");
+		dialog->setShow(true);
+		for (int frame = 0; frame < 4; ++frame)
+			draw();
+		std::vector<Rgb> alone;
+		for (const auto& p : points)
+			alone.push_back(at(p.first, p.second));
+		if (c.ended)
+			dialog->EndDialog();
+		if (c.info)
+			hud->setItemInfoPopup(true, "Taric joined the party.");
+		if (c.question)
+			hud->setPopup(answer, "Join?", "Yes", "No");
+		if (c.notice)
+			hud->setsinglePopup(nullptr, "Saved.", "OK");
+		draw();
+		draw();
+		int uncovered = 0;
+		for (std::size_t k = 0; k < points.size(); ++k)
+			uncovered += near(at(points[k].first, points[k].second), alone[k]) ? 1 : 0;
+		EXPECT_EQ(c.readable ? int(points.size()) : 0, uncovered) << "points of the box left as they were";
+	}
 }
 
 TEST_F(ScreenOrderOnMesa, TheRaceHudStaysOffThePauseMenu)

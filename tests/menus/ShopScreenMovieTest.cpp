@@ -139,7 +139,7 @@ TEST_F(ShopScreenMovieTest, TheMovieButtonsBuyAndClose)
 	EXPECT_EQ("t1054", text("_root.action_btn.label_txt"));
 	EXPECT_EQ("t1055", text("_root.mode_btn.label_txt"));
 	EXPECT_EQ("t1059", text("_root.close_btn.label_txt"));
-	EXPECT_EQ("t2275 200", text("_root.money_txt"));
+	EXPECT_EQ("t2276 200", text("_root.money_txt"));
 	press("tab4_btn");
 	const std::string row = text("_root.item0_btn.label_txt");
 	EXPECT_NE(std::string::npos, row.find("75")) << row;
@@ -151,7 +151,7 @@ TEST_F(ShopScreenMovieTest, TheMovieButtonsBuyAndClose)
 	m_links.Answer(true);
 	EXPECT_EQ(125u, Singleton<CInventory>::GetInstance()->GetGold());
 	EXPECT_EQ(1u, Singleton<CInventory>::GetInstance()->GetItemIDCount(21001));
-	EXPECT_EQ("t2275 125", text("_root.money_txt"));
+	EXPECT_EQ("t2276 125", text("_root.money_txt"));
 
 	press("close_btn");
 	EXPECT_EQ(std::vector<int>{12}, m_host.events);

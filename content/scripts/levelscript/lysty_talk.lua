@@ -18,6 +18,8 @@ else
 	KV.SetPostEffect("")
 	KV.DeleteNPC("lysty_npc")
 	KV.AddPartyMember("lysty", "lysty", 1)
+	-- She comes along in her own gear: the new game's outfitting ran before she was in the party.
+	PlayerInitEquipment("lysty")
 	KV.ShowGetItemText(KV.GetStr(TEXT_LYSTY_JOINED))
 	KV.DoQuestComplete(QUEST_LYSTY)
 end

@@ -1,0 +1,80 @@
+// A member who joins in the demo's field, as the player meets her: the quest that opens her talk
+// done, a tap on TALK, the talk read to its end. She comes in her own gear, and what she wears
+// is what the equipment screen lists.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/state/GameState.h"
+#include "game/actors/CCharNPC.h"
+#include "game/rpg/CItemManager.h"
+#include "game/rpg/CPlayer.h"
+#include "game/rpg/CQuestProc.h"
+#include "menus/IScreenHost.h"
+#include "tests/app/DemoFieldFixture.h"
+
+using namespace pelune;
+using core::vector3df;
+
+using demofield::DemoField;
+using demofield::Second;
+
+namespace
+{
+
+class DemoJoinGear : public DemoField
+{
+protected:
+	//! Walks up to the villager, taps TALK and reads every line to the talk's end.
+	void talkTo(const char* name)
+	{
+		const CCharNPC* npc = object<CCharNPC>(name);
+		ASSERT_NE(nullptr, npc) << name;
+		place(npc->m_vPos + vector3df(120, 0, 0));
+		Leader->SetDir(vector3df(-1, 0, 0));
+		for (int f = 0; f < 3 * Second && State->m_pFocusNpc != npc; ++f)
+			frame();
+		ASSERT_EQ(npc, State->m_pFocusNpc) << name << " comes into focus";
+		State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
+		for (int page = 0; page < 20 && State->m_bPopupShown; ++page)
+		{
+			frame(Second / 2);
+			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
+			frame(2);
+		}
+		frame(Second);
+	}
+};
+
+} // namespace
+
+TEST_F(DemoJoinGear, LystyJoinsHoldingHerStaffAndTheEquipmentScreenListsIt)
+{
+	Leader->m_bDisregard = true;
+	// The clearing's wolf beaten: her talk offers to come along.
+	CQuestProc::GetInstance()->DoQuestCompleteForce(41);
+	ASSERT_NO_FATAL_FAILURE(talkTo("lysty_npc"));
+	CPlayer* lysty = State->m_PartySystem.GetPartyMember("lysty");
+	ASSERT_NE(nullptr, lysty) << "she joined";
+	ASSERT_NE(nullptr, lysty->m_pEquipment);
+	EXPECT_EQ(12003u, lysty->GetEquipmentItem_UI(0).m_nID) << "her oak staff";
+
+	IScreenHost screens;
+	const int roster = State->m_PartySystem.GetCharIndex("lysty");
+	const CItem weapon = screens.wornItem(roster, 0);
+	EXPECT_EQ(12003u, weapon.m_nID) << "the screen's weapon slot holds it";
+	EXPECT_EQ("Oak Staff", screens.itemName(weapon.m_nID));
+	EXPECT_GT(lysty->GetAbility().MagicAttack, lysty->GetDefaultAbility().MagicAttack) << "and it counts";
+}
+
+// An accessory's figures are shares of the wearer's own: the ridge charm's come out as whole
+// points on the party of the demo, as its text and its price promise.
+TEST_F(DemoJoinGear, TheRidgeCharmShowsFiguresOfItsOwnOnTheLeader)
+{
+	IScreenHost screens;
+	const int roster = State->m_PartySystem.GetCharIndex(Leader->m_Name.c_str());
+	const CItem charm = screens.absoluteItem(roster, 13001, 0);
+	ASSERT_EQ(13001u, charm.m_nID);
+	EXPECT_GT(charm.m_Stat.Defence, 0);
+	EXPECT_GT(charm.m_Stat.MagicDefence, 0);
+}
