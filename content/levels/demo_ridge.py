@@ -69,6 +69,9 @@ LINK_FIELD = (-700, -1000, 0)
 # Doorways: (centre x, centre y, half width), in the rock face, between mouth and hall, and
 # in the hall's east wall.
 FACE_Y = 600
+# The slope's south wall, far enough behind the arrival point for the camera's eye behind the
+# party to stand clear of it.
+SOUTH_Y = -1800
 MOUTH = (-400, 400, 600, 1500)      # x0, x1, y0, y1
 HALL = (-800, 800, 1500, 2300)
 END = (800, 1600, 1500, 2300)
@@ -152,12 +155,12 @@ def floor(x0, x1, y0, y1, colour):
 
 
 def outside():
-    boxes = [floor(-1400, 1400, -1400, FACE_Y, SCREE),
+    boxes = [floor(-1400, 1400, SOUTH_Y, FACE_Y, SCREE),
              ((0, -300, 0.5), (120, 900, 0.5), MOSS)]
     # The rock face, its doorway in the middle, and the boulders of the slope.
     boxes += walls_with_door(-1400, FACE_Y, 1400, FACE_Y, 0)
     # Rock on the other three sides: the slope has no open edge to walk off.
-    boxes += [wall(-1400, -1400, -1400, FACE_Y), wall(1400, -1400, 1400, FACE_Y), wall(-1400, -1400, 1400, -1400)]
+    boxes += [wall(-1400, SOUTH_Y, -1400, FACE_Y), wall(1400, SOUTH_Y, 1400, FACE_Y), wall(-1400, SOUTH_Y, 1400, SOUTH_Y)]
     for x, y, r in ROCKS:
         boxes.append(((x, y, r * 0.8), rock_half(r), ROCK, False, ROCK_TOP))
     # The camp fire: a ring of stones, two crossed logs and their glowing embers.
@@ -234,8 +237,8 @@ def rock_mass(x0, x1, y0, y1):
 
 
 # The rock round the slope and round each chamber, from the walls' middle lines outward.
-OUT_MASS = [rock_mass(-1900, -1400, -1900, FACE_Y), rock_mass(1400, 1900, -1900, FACE_Y),
-            rock_mass(-1400, 1400, -1900, -1400)]
+OUT_MASS = [rock_mass(-1900, -1400, SOUTH_Y - 500, FACE_Y), rock_mass(1400, 1900, SOUTH_Y - 500, FACE_Y),
+            rock_mass(-1400, 1400, SOUTH_Y - 500, SOUTH_Y)]
 MOUTH_MASS = [rock_mass(-1900, MOUTH[0], FACE_Y, MOUTH[3]), rock_mass(MOUTH[1], 1900, FACE_Y, MOUTH[3])]
 HALL_MASS = [rock_mass(-1900, HALL[0], HALL[2], 2800), rock_mass(HALL[0], HALL[1], HALL[3], 2800)]
 END_MASS = [rock_mass(END[1], 1900, END[2], 2800), rock_mass(END[0], END[1], END[3], 2800)]

@@ -42,9 +42,9 @@ struct Area
 	}
 };
 
-// The slope inside its walls (40 thick on the lines x = +-1400, y = -1400 and the rock face at
+// The slope inside its walls (40 thick on the lines x = +-1400, y = -1800 and the rock face at
 // y = 600), and the cave's chambers inside theirs.
-const Area Slope = {-1380, -1380, 1380, 580};
+const Area Slope = {-1380, -1780, 1380, 580};
 const Area Mouth = {-380, 620, 380, 1480};
 const Area Hall = {-780, 1520, 780, 2280};
 const Area End = {820, 1520, 1580, 2280};
@@ -117,10 +117,10 @@ TEST_F(RidgeWalk, TheSlopesEdgesHoldTheLeaderOnItsFloor)
 	// Each walk aims well past an edge of the slope: down the path from the start, straight at
 	// each side, and into the corners.
 	const Case cases[] = {
-	    {"down the path from the start", {0, -700, 0}, {0, -2600, 0}},
-	    {"south, by the link", {-500, -1100, 0}, {-500, -2600, 0}},
-	    {"south-west corner", {-1000, -1000, 0}, {-2200, -2200, 0}},
-	    {"south-east corner", {1000, -1000, 0}, {2200, -2200, 0}},
+	    {"down the path from the start", {0, -700, 0}, {0, -3000, 0}},
+	    {"south, by the link", {-500, -1100, 0}, {-500, -3000, 0}},
+	    {"south-west corner", {-1000, -1400, 0}, {-2600, -3000, 0}},
+	    {"south-east corner", {1000, -1400, 0}, {2600, -3000, 0}},
 	    {"west", {-1000, -500, 0}, {-2600, -500, 0}},
 	    {"east", {1000, -200, 0}, {2600, -200, 0}},
 	};
