@@ -244,13 +244,21 @@ HALL_MASS = [rock_mass(-1900, HALL[0], HALL[2], 2800), rock_mass(HALL[0], HALL[1
 END_MASS = [rock_mass(END[1], 1900, END[2], 2800), rock_mass(END[0], END[1], END[3], 2800)]
 
 
+def room_reach(x, y):
+    """A point-sized quad high over a room, drawing nothing: the room's box reaches up to it, so
+    that an eye high over the room's floor counts as in the room and the room stays drawn."""
+    return ("quad", [(x, y, WALL_BLOCK_H)] * 4, ROCK)
+
+
 def level():
     out_shapes, mouth_shapes, hall_shapes, end_shapes = outside(), mouth(), hall(), end()
     block_geometries, blocks = rock_blocks([s for s in out_shapes + mouth_shapes + hall_shapes + end_shapes
                                             if is_wall(s)])
     h = WALL_H / 2
-    geometries = (geometry("out", out_shapes + OUT_MASS) + geometry("mouth", mouth_shapes + MOUTH_MASS) +
-                  geometry("hall", hall_shapes + HALL_MASS) + geometry("end", end_shapes + END_MASS) +
+    geometries = (geometry("out", out_shapes + OUT_MASS + [room_reach(0, 0)]) +
+                  geometry("mouth", mouth_shapes + MOUTH_MASS + [room_reach(0, 1000)]) +
+                  geometry("hall", hall_shapes + HALL_MASS + [room_reach(0, 1900)]) +
+                  geometry("end", end_shapes + END_MASS + [room_reach(1200, 1900)]) +
                   geometry("floor_out", out_shapes, collision=True) +
                   geometry("floor_cave", mouth_shapes + hall_shapes + end_shapes, collision=True) +
                   geometry("fire_solid", fire_fence()) +

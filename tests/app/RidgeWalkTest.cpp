@@ -182,6 +182,20 @@ TEST_F(RidgeWalk, TheFollowCameraKeepsItsEyeOnTheLeadersSideOfTheWalls)
 	auto inside = [&](const vector3df& p) {
 		return std::any_of(std::begin(open), std::end(open), [&](const Area& a) { return a.holds(p); });
 	};
+	struct Room
+	{
+		const char* name;
+		Area area;
+		const scene::ISceneNode* node;
+	};
+	std::vector<Room> rooms;
+	for (const auto& [name, area] : {std::pair<const char*, Area>{"cave_mouth", Mouth}, {"cave_hall", Hall},
+	                                 {"cave_end", End}})
+	{
+		const scene::ISceneNode* node = App->getSceneMgr()->getSceneNodeFromName(name);
+		ASSERT_NE(nullptr, node) << name;
+		rooms.push_back(Room{name, area, node});
+	}
 	// Up the slope, through the rock face, the mouth, the gate, the hall and into the last
 	// chamber to the crystal, and back; the camera as a new game sets it, then pitched up by
 	// a drag and pulled out by a pinch.
@@ -204,7 +218,7 @@ TEST_F(RidgeWalk, TheFollowCameraKeepsItsEyeOnTheLeadersSideOfTheWalls)
 		if (view.zoom != 0.0f)
 			State->m_FieldCamera.AddViewDistance(view.zoom);
 		frame(Second);
-		int outside = 0;
+		int outside = 0, hidden = 0;
 		for (std::size_t i = 1; i < sizeof walk / sizeof walk[0]; ++i)
 			for (int f = 0; f < 10 * Second && flat(Leader->m_vPos, walk[i]) > 60.0f; ++f)
 			{
@@ -214,9 +228,15 @@ TEST_F(RidgeWalk, TheFollowCameraKeepsItsEyeOnTheLeadersSideOfTheWalls)
 					ADD_FAILURE() << view.name << ", on the way to point " << i << ": the eye at " << at.X << ", "
 					              << at.Y << ", " << at.Z << " stands beyond the walls, the leader at "
 					              << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+				// The room under the eye is drawn, however high the eye: no sky below its floor.
+				for (const Room& room : rooms)
+					if (room.area.holds(at) && !room.node->isVisible() && hidden++ < 3)
+						ADD_FAILURE() << view.name << ", on the way to point " << i << ": the eye at " << at.X << ", "
+						              << at.Y << ", " << at.Z << " stands over " << room.name << ", not drawn";
 			}
 		stick(0.0f, 0.0f);
 		EXPECT_EQ(0, outside) << view.name;
+		EXPECT_EQ(0, hidden) << view.name;
 	}
 }
 
