@@ -255,7 +255,7 @@ def level():
     block_geometries, blocks = rock_blocks([s for s in out_shapes + mouth_shapes + hall_shapes + end_shapes
                                             if is_wall(s)])
     h = WALL_H / 2
-    geometries = (geometry("out", out_shapes + OUT_MASS + [room_reach(0, 0)]) +
+    geometries = (geometry("out", out_shapes + OUT_MASS) +
                   geometry("mouth", mouth_shapes + MOUTH_MASS + [room_reach(0, 1000)]) +
                   geometry("hall", hall_shapes + HALL_MASS + [room_reach(0, 1900)]) +
                   geometry("end", end_shapes + END_MASS + [room_reach(1200, 1900)]) +
