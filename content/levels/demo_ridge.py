@@ -4,12 +4,14 @@ z up, the floor's top at z 0. The party arrives from the field south of a rock f
 north into a cave of three chambers, open to the sky, walled by rock:
 
   ridge_out     the slope below the rock face ("type=visual" room): scree, boulders, the link
-                back to the field
+                back to the field, walled by rock on its other three sides
   cave_mouth    the first chamber behind the doorway in the rock face, with the lever
   cave_hall     the second chamber behind the gate, with the lost satchel's chest
   cave_end      the last chamber, east of the hall: the end of the chapter
   portals       one "frustumpotal" quad in each doorway, naming the rooms on either side; the
                 quad's normal points into its first room
+  each room's geometry also carries the rock round its walls, seen only
+
   ground_out, ground_cave
                 the collision floor and walls ("type=bmesh"), navigation groups 1 and 2
   gl_mouth      the navigation linker ("type=glink") across the rock face's doorway
@@ -33,6 +35,10 @@ north into a cave of three chambers, open to the sky, walled by rock:
   camblock_rockN
                 a hidden box round each rock ("type=camblock"): the field camera's eye keeps out
                 of them
+  camblock_wallN
+                a hidden box round each wall, reaching high above it ("type=camblock"): the eye
+                stays on the party's side of the walls however high it rises, inside the chambers
+                and on the slope
   ridge_fireside
                 the battle zone round the fire, where the wolves attack once Taric has joined
 
@@ -63,6 +69,9 @@ LINK_FIELD = (-700, -1000, 0)
 # Doorways: (centre x, centre y, half width), in the rock face, between mouth and hall, and
 # in the hall's east wall.
 FACE_Y = 600
+# The slope's south wall, far enough behind the arrival point for the camera's eye behind the
+# party to stand clear of it.
+SOUTH_Y = -1800
 MOUTH = (-400, 400, 600, 1500)      # x0, x1, y0, y1
 HALL = (-800, 800, 1500, 2300)
 END = (800, 1600, 1500, 2300)
@@ -92,6 +101,8 @@ EMBER = (0.9, 0.35, 0.1, 1)
 # 120 tall.
 ROCKS = [(-600, -200, 90), (650, -500, 120), (-900, 300, 70), (900, 250, 100), (400, -1100, 80)]
 HALL_ROCKS = [(-600, 2150), (600, 1650), (0, 2150)]
+# The camera blocks of the walls reach this high: the eye never looks over a wall from beyond it.
+WALL_BLOCK_H = 4000
 # The ring of stones round the fire: their distance from its middle and their half size.
 RING, RING_STONE = 42, 10
 # The fence round the ring: above the middle of a body on foot (160), whose rounded foot would
@@ -118,14 +129,23 @@ def rock_half(r):
     return (r, r * 0.9, r * 0.8)
 
 
-def rock_blocks():
-    """The camera blocks of the rocks: (name, geometry, node) each, the box as the rock's."""
+def is_wall(shape):
+    return len(shape) == 5 and shape[1][2] == WALL_H / 2
+
+
+def rock_blocks(walls):
+    """The camera blocks of the rocks and the walls: (name, geometry, node) each, a rock's box as
+    the rock's, a wall's as the wall's up to WALL_BLOCK_H."""
     rocks = [((x, y), (0, 0, r * 0.8), rock_half(r)) for x, y, r in ROCKS]
     rocks += [((x, y), (0, 0, 60), (35, 35, 60)) for x, y in HALL_ROCKS]
     geometries, nodes = "", ""
     for i, ((x, y), centre, half) in enumerate(rocks):
         name = "camblock_rock%d" % i
         geometries += geometry(name, [(centre, half, ROCK)])
+        nodes += node(name, (x, y, 0), name, "type=camblock", visible=False)
+    for i, ((x, y, _), (hx, hy, _), *_) in enumerate(walls):
+        name = "camblock_wall%d" % i
+        geometries += geometry(name, [((0, 0, WALL_BLOCK_H / 2), (hx, hy, WALL_BLOCK_H / 2), ROCK)])
         nodes += node(name, (x, y, 0), name, "type=camblock", visible=False)
     return geometries, nodes
 
@@ -135,11 +155,12 @@ def floor(x0, x1, y0, y1, colour):
 
 
 def outside():
-    boxes = [floor(-1400, 1400, -1400, FACE_Y, SCREE),
+    boxes = [floor(-1400, 1400, SOUTH_Y, FACE_Y, SCREE),
              ((0, -300, 0.5), (120, 900, 0.5), MOSS)]
     # The rock face, its doorway in the middle, and the boulders of the slope.
     boxes += walls_with_door(-1400, FACE_Y, 1400, FACE_Y, 0)
-    boxes += [wall(-1400, -1400, -1400, FACE_Y), wall(1400, -1400, 1400, FACE_Y)]
+    # Rock on the other three sides: the slope has no open edge to walk off.
+    boxes += [wall(-1400, SOUTH_Y, -1400, FACE_Y), wall(1400, SOUTH_Y, 1400, FACE_Y), wall(-1400, SOUTH_Y, 1400, SOUTH_Y)]
     for x, y, r in ROCKS:
         boxes.append(((x, y, r * 0.8), rock_half(r), ROCK, False, ROCK_TOP))
     # The camp fire: a ring of stones, two crossed logs and their glowing embers.
@@ -208,12 +229,36 @@ def fire_fence():
     return fence(fx - r, fy - r, fx + r, fy + r, FIRE_FENCE_H, STONE)
 
 
+def rock_mass(x0, x1, y0, y1):
+    """Solid rock round the level's walls, seen only (the walls hold the party): an eye high
+    over a wall looks down on rock, not into the sky below the level."""
+    return (((x0 + x1) / 2, (y0 + y1) / 2, (WALL_H - 11) / 2), ((x1 - x0) / 2, (y1 - y0) / 2, (WALL_H + 9) / 2), ROCK,
+            False, ROCK_TOP)
+
+
+# The rock round the slope and round each chamber, from the walls' middle lines outward.
+OUT_MASS = [rock_mass(-1900, -1400, SOUTH_Y - 500, FACE_Y), rock_mass(1400, 1900, SOUTH_Y - 500, FACE_Y),
+            rock_mass(-1400, 1400, SOUTH_Y - 500, SOUTH_Y)]
+MOUTH_MASS = [rock_mass(-1900, MOUTH[0], FACE_Y, MOUTH[3]), rock_mass(MOUTH[1], 1900, FACE_Y, MOUTH[3])]
+HALL_MASS = [rock_mass(-1900, HALL[0], HALL[2], 2800), rock_mass(HALL[0], HALL[1], HALL[3], 2800)]
+END_MASS = [rock_mass(END[1], 1900, END[2], 2800), rock_mass(END[0], END[1], END[3], 2800)]
+
+
+def room_reach(x, y):
+    """A point-sized quad high over a room, drawing nothing: the room's box reaches up to it, so
+    that an eye high over the room's floor counts as in the room and the room stays drawn."""
+    return ("quad", [(x, y, WALL_BLOCK_H)] * 4, ROCK)
+
+
 def level():
     out_shapes, mouth_shapes, hall_shapes, end_shapes = outside(), mouth(), hall(), end()
-    block_geometries, blocks = rock_blocks()
+    block_geometries, blocks = rock_blocks([s for s in out_shapes + mouth_shapes + hall_shapes + end_shapes
+                                            if is_wall(s)])
     h = WALL_H / 2
-    geometries = (geometry("out", out_shapes) + geometry("mouth", mouth_shapes) + geometry("hall", hall_shapes) +
-                  geometry("end", end_shapes) +
+    geometries = (geometry("out", out_shapes + OUT_MASS) +
+                  geometry("mouth", mouth_shapes + MOUTH_MASS + [room_reach(0, 1000)]) +
+                  geometry("hall", hall_shapes + HALL_MASS + [room_reach(0, 1900)]) +
+                  geometry("end", end_shapes + END_MASS + [room_reach(1200, 1900)]) +
                   geometry("floor_out", out_shapes, collision=True) +
                   geometry("floor_cave", mouth_shapes + hall_shapes + end_shapes, collision=True) +
                   geometry("fire_solid", fire_fence()) +

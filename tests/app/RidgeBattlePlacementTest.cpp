@@ -28,6 +28,17 @@ namespace
 // The camp fire's middle and the half size of its ring of stones (content/levels/demo_ridge.py).
 const vector3df Fire(-420.0f, -60.0f, 0.0f);
 const float FireRing = 52.0f;
+// The cairn of the link to the field: 40 either side of its middle; and the slope's boulders,
+// (x, y, r): r either side along x, 0.9 r along y.
+const vector3df CairnMiddle(-700.0f, -1000.0f, 0.0f);
+const float CairnHalf = 40.0f;
+const float SlopeBoulders[][3] = {{-600, -200, 90}, {650, -500, 120}, {-900, 300, 70}, {900, 250, 100}, {400, -1100, 80}};
+
+//! The distance of (x, y) from the box of half sizes hx, hy round (cx, cy).
+float boxDistance(float x, float y, float cx, float cy, float hx, float hy)
+{
+	return std::hypot(std::max(std::fabs(x - cx) - hx, 0.0f), std::max(std::fabs(y - cy) - hy, 0.0f));
+}
 // The ground's top; the moss strip stands 1 above it, the embers 5, a ring stone 16.
 const float GroundTop = 3.0f;
 
@@ -89,6 +100,9 @@ const Side Sides[] = {
 	{"from the south", {0, -130, 0}},
 	{"from the east", {130, 0, 0}},
 	{"from the north", {0, 130, 0}},
+	// From the west he stands below the fire's ring, clear of it.
+	{"from the west", {-130, -60, 0}},
+	{"from the south-west", {-100, -100, 0}},
 };
 
 } // namespace
@@ -121,6 +135,10 @@ TEST_F(RidgeBattlePlacement, EveryFighterInTaricsBattleStandsClearOfTheRocksAndT
 			const float body = std::max(fighter->m_CharInfo.Radius, 40.0f);
 			SCOPED_TRACE(testing::Message() << fighter->m_CharInfo.Key << " at " << at.X << ", " << at.Y << ", " << at.Z);
 			EXPECT_GT(std::hypot(at.X - Fire.X, at.Y - Fire.Y), FireRing + body) << "in the camp fire";
+			EXPECT_GT(boxDistance(at.X, at.Y, CairnMiddle.X, CairnMiddle.Y, CairnHalf, CairnHalf), body) << "on the cairn";
+			for (const auto& r : SlopeBoulders)
+				EXPECT_GT(boxDistance(at.X, at.Y, r[0], r[1], r[2], 0.9f * r[2]), body)
+				    << "on the rock at " << r[0] << ", " << r[1];
 			EXPECT_NEAR(groundAt(at.X, at.Y), at.Z, 1.0f) << "stands on the ground, not in it";
 			// Under the body and round its edge nothing stands above the ground.
 			for (int k = -1; k < 8; ++k)

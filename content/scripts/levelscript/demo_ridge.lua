@@ -14,13 +14,17 @@ if KV.GetMapState("ridge_gate") == 1 then
 	KV.SetObstacleActive("ridge_gate", 0)
 end
 
--- A herder walks to and fro on the slope below the rock face, west of the way up to the
--- doorway, on open ground beyond the boulders: seen from the way up no rock stands round him.
+-- Garr the herder walks to and fro on the slope below the rock face, west of the way up to the
+-- doorway, on open ground beyond the boulders: seen from the way up no rock stands round him,
+-- and his walk keeps well north of Taric and the fire. Talked to, he tells of the wolves and
+-- of the cave's gate.
+local TEXT_NAME_GARR, TEXT_GARR_GOATS, TEXT_GARR_CAVE = 9310, 9311, 9312
 local herder = KV.AddNPC("ridge_herder", "villager", -700, 420, 0)
 KV.SetNpcActivityType(herder, 1)
 KV.SetNPCActMaxTime(herder, 5000)
 KV.SetNPCTalkRange(herder, 0)
 KV.SetNPCRoutes(herder, -700, 420, 0, -250, 420, 0, 0, 0, 0)
+KV.SetNormalTalkList(herder, TEXT_NAME_GARR, TEXT_GARR_GOATS, TEXT_NAME_GARR, TEXT_GARR_CAVE, 0, 0)
 
 -- Taric keeps his fire on the slope, west of the way up, until he joins the party
 -- (taric_talk.lua). The fire's flames are the level's particle node "ridge_fire".

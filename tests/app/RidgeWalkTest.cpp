@@ -1,0 +1,305 @@
+// The ridge as a new player walks it (null driver, the build's content, a new game, the stick):
+// the slope's edges hold the party on its floor; the cave's doorways let the leader through
+// from an angle; the follow camera keeps its eye on his side of the walls, however high it is
+// pitched or far pulled out; the herder talks and his walk keeps clear of Taric, the fire and the rocks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/state/GameState.h"
+#include "core/aabbox3d.h"
+#include "game/actors/CCharNPC.h"
+#include "game/rpg/CQuestProc.h"
+#include "scene/ICameraSceneNode.h"
+#include "tests/app/DemoFieldFixture.h"
+
+using namespace pelune;
+using core::vector3df;
+using demofield::flat;
+using demofield::Second;
+
+namespace
+{
+namespace ridgewalktest
+{
+
+//! An area of the floor, x0..x1, y0..y1 (content/levels/demo_ridge.py).
+struct Area
+{
+	float x0, y0, x1, y1;
+	bool holds(const vector3df& p, float margin = 0.0f) const
+	{
+		return p.X >= x0 + margin && p.X <= x1 - margin && p.Y >= y0 + margin && p.Y <= y1 - margin;
+	}
+	float distance(const vector3df& p) const
+	{
+		const float dx = std::max({x0 - p.X, 0.0f, p.X - x1});
+		const float dy = std::max({y0 - p.Y, 0.0f, p.Y - y1});
+		return std::hypot(dx, dy);
+	}
+};
+
+// The slope inside its walls (40 thick on the lines x = +-1400, y = -1800 and the rock face at
+// y = 600), and the cave's chambers inside theirs.
+const Area Slope = {-1380, -1780, 1380, 580};
+const Area Mouth = {-380, 620, 380, 1480};
+const Area Hall = {-780, 1520, 780, 2280};
+const Area End = {820, 1520, 1580, 2280};
+// The doorways through the walls, 150 either side of their middle.
+const Area FaceDoor = {-150, 570, 150, 630};
+const Area GateDoor = {-150, 1470, 150, 1530};
+const Area EndDoor = {770, 1750, 830, 2050};
+// The slope's boulders, (x, y, r): r either side along x, 0.9 r along y; the cairn of the link
+// to the field; the fire's ring of stones.
+const float SlopeRocks[][3] = {{-600, -200, 90}, {650, -500, 120}, {-900, 300, 70}, {900, 250, 100}, {400, -1100, 80}};
+const Area Cairn = {-740, -1040, -660, -960};
+const Area Fire = {-472, -112, -368, -8};
+// The body's half width on foot (game/rpg/CPlayerRiding.cpp).
+const float Body = 80.0f;
+
+class RidgeWalk : public demofield::DemoField
+{
+protected:
+	void SetUp() override
+	{
+		DemoField::SetUp();
+		if (HasFatalFailure())
+			return;
+		Leader->m_bDisregard = true;
+		State->m_strLevelName = "demo_ridge";
+		State->m_strNextStartPos = "ridge_start";
+		State->Set_Child_State(PROC_LEVEL_LEAVING);
+		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
+			frame();
+		ASSERT_NO_FATAL_FAILURE(toField());
+		ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
+		Leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, Leader);
+		Leader->m_bDisregard = true;
+	}
+	//! The stick pushes the leader towards to for one frame, its up where the camera looks.
+	void pushOnce(const vector3df& to)
+	{
+		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+		const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
+		const float way =
+		    std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) - std::atan2(front.Y, front.X) + 1.5707963f;
+		stick(std::cos(way), -std::sin(way));
+		frame();
+	}
+	//! Pushes towards to for at most frames or until within reach; whether he got there.
+	bool push(const vector3df& to, int frames, float reach = 60.0f)
+	{
+		for (int f = 0; f < frames && flat(Leader->m_vPos, to) > reach; ++f)
+			pushOnce(to);
+		stick(0.0f, 0.0f);
+		return flat(Leader->m_vPos, to) <= reach;
+	}
+	vector3df eye() const { return App->getSceneMgr()->getActiveCamera()->getAbsolutePosition(); }
+	void openGate()
+	{
+		run("KV.SetMapState(\"ridge_gate\", 1)\nKV.DeleteObject(\"ridge_gate_bars\")\n"
+		    "KV.SetObstacleActive(\"ridge_gate\", 0)\n");
+		frame();
+	}
+};
+
+TEST_F(RidgeWalk, TheSlopesEdgesHoldTheLeaderOnItsFloor)
+{
+	struct Case
+	{
+		const char* name;
+		vector3df from, towards;
+	};
+	// Each walk aims well past an edge of the slope: down the path from the start, straight at
+	// each side, and into the corners.
+	const Case cases[] = {
+	    {"down the path from the start", {0, -700, 0}, {0, -3000, 0}},
+	    {"south, by the link", {-500, -1100, 0}, {-500, -3000, 0}},
+	    {"south-west corner", {-1000, -1400, 0}, {-2600, -3000, 0}},
+	    {"south-east corner", {1000, -1400, 0}, {2600, -3000, 0}},
+	    {"west", {-1000, -500, 0}, {-2600, -500, 0}},
+	    {"east", {1000, -200, 0}, {2600, -200, 0}},
+	};
+	for (const Case& c : cases)
+	{
+		place(c.from);
+		frame(Second);
+		const float floor = Leader->m_vPos.Z;
+		push(c.towards, 8 * Second);
+		frame(Second / 2);
+		EXPECT_TRUE(Slope.holds(Leader->m_vPos, Body * 0.5f))
+		    << c.name << ": he walked off the slope, to " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+		EXPECT_NEAR(floor, Leader->m_vPos.Z, 5.0f) << c.name << ": his feet left the floor";
+		// And he walks back from there.
+		EXPECT_TRUE(push(c.from, 8 * Second, 100.0f)) << c.name << ": he cannot get back, stuck at "
+		                                              << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+	}
+}
+
+TEST_F(RidgeWalk, TheCavesDoorwaysLetTheLeaderThroughFromAnAngle)
+{
+	openGate();
+	struct Door
+	{
+		const char* name;
+		vector3df middle, across;
+		float inside;
+	};
+	// Each doorway's middle, the way through it from the side before it to the side after, and
+	// how far the walk goes on beyond it (in the last chamber short of the save stone).
+	const Door doors[] = {{"the rock face's doorway", {0, 600, 0}, {0, 1, 0}, 300.0f},
+	                      {"the gate's doorway", {0, 1500, 0}, {0, 1, 0}, 300.0f},
+	                      {"the end chamber's doorway", {800, 1900, 0}, {1, 0, 0}, 200.0f}};
+	for (const Door& door : doors)
+		for (int sense = -1; sense <= 1; sense += 2)
+			for (float degrees : {-45.0f, -30.0f, -15.0f, 0.0f, 15.0f, 30.0f, 45.0f})
+			{
+				// Out 300 on a line at that angle to the way through, and aimed at a point 300 beyond
+				// the middle on the same line: he walks at the doorway as a person would.
+				const float a = degrees * 0.01745329f;
+				const vector3df along = door.across * static_cast<float>(sense);
+				const vector3df side(-along.Y, along.X, 0.0f);
+				const vector3df way = along * std::cos(a) + side * std::sin(a);
+				const vector3df from = door.middle - way * (sense > 0 ? 300.0f : door.inside);
+				const vector3df to = door.middle + way * (sense > 0 ? door.inside : 300.0f);
+				place(from);
+				frame(Second / 2);
+				EXPECT_TRUE(push(to, 6 * Second, 80.0f))
+				    << door.name << (sense > 0 ? " on the way in" : " on the way out") << " at " << degrees
+				    << " degrees: stuck at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+			}
+}
+
+TEST_F(RidgeWalk, TheFollowCameraKeepsItsEyeOnTheLeadersSideOfTheWalls)
+{
+	openGate();
+	// Where the eye may stand: over the floor the leader walks, a doorway included.
+	const Area open[] = {Slope, Mouth, Hall, End, FaceDoor, GateDoor, EndDoor};
+	auto inside = [&](const vector3df& p) {
+		return std::any_of(std::begin(open), std::end(open), [&](const Area& a) { return a.holds(p); });
+	};
+	struct Room
+	{
+		const char* name;
+		Area area;
+		const scene::ISceneNode* node;
+	};
+	std::vector<Room> rooms;
+	for (const auto& [name, area] : {std::pair<const char*, Area>{"cave_mouth", Mouth}, {"cave_hall", Hall},
+	                                 {"cave_end", End}})
+	{
+		const scene::ISceneNode* node = App->getSceneMgr()->getSceneNodeFromName(name);
+		ASSERT_NE(nullptr, node) << name;
+		rooms.push_back(Room{name, area, node});
+	}
+	// Up the slope, through the rock face, the mouth, the gate, the hall and into the last
+	// chamber to the crystal, and back; the camera as a new game sets it, then pitched up by
+	// a drag and pulled out by a pinch.
+	const vector3df walk[] = {{0, -300, 0},   {0, 400, 0},     {0, 900, 0},     {-200, 1200, 0}, {0, 1400, 0},
+	                          {0, 1700, 0},   {500, 1900, 0},  {1100, 1900, 0}, {1250, 1800, 0}, {1000, 2100, 0},
+	                          {500, 1900, 0}, {0, 1700, 0},    {0, 1100, 0},    {0, 300, 0}};
+	struct View
+	{
+		const char* name;
+		float pitch, zoom;
+	};
+	const View views[] = {{"as set", 0.0f, 0.0f}, {"pitched up", 0.6f, 0.0f}, {"pulled out", 0.6f, 5000.0f}};
+	for (const View& view : views)
+	{
+		place(walk[0]);
+		frame(Second);
+		if (view.pitch != 0.0f)
+			State->m_FieldCamera.SetViewDirection_Immediate(
+			    (State->m_FieldCamera.GetWantedDirection() + vector3df(0, 0, view.pitch)).normalize());
+		if (view.zoom != 0.0f)
+			State->m_FieldCamera.AddViewDistance(view.zoom);
+		frame(Second);
+		int outside = 0, hidden = 0;
+		for (std::size_t i = 1; i < sizeof walk / sizeof walk[0]; ++i)
+			for (int f = 0; f < 10 * Second && flat(Leader->m_vPos, walk[i]) > 60.0f; ++f)
+			{
+				pushOnce(walk[i]);
+				const vector3df at = eye();
+				if (!inside(at) && outside++ < 3)
+					ADD_FAILURE() << view.name << ", on the way to point " << i << ": the eye at " << at.X << ", "
+					              << at.Y << ", " << at.Z << " stands beyond the walls, the leader at "
+					              << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+				// The room under the eye is drawn, however high the eye: no sky below its floor.
+				for (const Room& room : rooms)
+					if (room.area.holds(at) && !room.node->isVisible() && hidden++ < 3)
+						ADD_FAILURE() << view.name << ", on the way to point " << i << ": the eye at " << at.X << ", "
+						              << at.Y << ", " << at.Z << " stands over " << room.name << ", not drawn";
+			}
+		stick(0.0f, 0.0f);
+		EXPECT_EQ(0, outside) << view.name;
+		EXPECT_EQ(0, hidden) << view.name;
+	}
+}
+
+TEST_F(RidgeWalk, TheHerderTalksAndWalksClearOfTaricTheFireAndTheRocks)
+{
+	CCharNPC* herder = object<CCharNPC>("ridge_herder");
+	const CCharNPC* taric = object<CCharNPC>("taric_npc");
+	ASSERT_NE(nullptr, herder);
+	ASSERT_NE(nullptr, taric);
+	std::vector<Area> solids = {Cairn, Fire};
+	for (const auto& r : SlopeRocks)
+		solids.push_back(Area{r[0] - r[2], r[1] - 0.9f * r[2], r[0] + r[2], r[1] + 0.9f * r[2]});
+	const float reach = herder->GetRadius() + taric->GetRadius();
+	auto clearance = [&](const vector3df& p) {
+		float d = flat(p, taric->m_vPos) - reach;
+		for (const Area& s : solids)
+			d = std::min(d, s.distance(p) - herder->GetRadius());
+		return d;
+	};
+	// The route, each leg sampled, the last back to the first.
+	const std::vector<vector3df>& route = herder->m_vecRoute;
+	ASSERT_GE(route.size(), 2u);
+	for (std::size_t i = 0; i < route.size(); ++i)
+	{
+		const vector3df a = route[i], b = route[(i + 1) % route.size()];
+		EXPECT_TRUE(Slope.holds(a, herder->GetRadius())) << "route point " << i << " at " << a.X << ", " << a.Y;
+		for (int k = 0; k <= 50; ++k)
+		{
+			const vector3df p = a + (b - a) * (static_cast<float>(k) / 50.0f);
+			if (clearance(p) < 30.0f)
+			{
+				ADD_FAILURE() << "the leg from point " << i << " passes by " << p.X << ", " << p.Y
+				              << ", too near Taric, the fire or a rock";
+				break;
+			}
+		}
+	}
+	// Three minutes of his walk, the leader out of his way.
+	place(vector3df(800, -900, 0));
+	float nearest = 1e9f;
+	for (int f = 0; f < 180 * Second; ++f)
+	{
+		frame();
+		nearest = std::min(nearest, clearance(herder->m_vPos));
+	}
+	EXPECT_GT(nearest, 0.0f) << "his body came into Taric, the fire or a rock";
+
+	// Talked to, he has his lines.
+	place(herder->m_vPos + vector3df(0, -150, 0));
+	Leader->SetDir(vector3df(0, 1, 0));
+	for (int f = 0; f < 3 * Second && State->m_pFocusNpc != herder; ++f)
+		frame();
+	ASSERT_EQ(static_cast<CCharacter*>(herder), State->m_pFocusNpc) << "the herder comes into focus";
+	const unsigned index = herder->GetObjectIndex();
+	ASSERT_EQ(1u, State->m_mapNpcTalk.count(index)) << "the herder has a talk list";
+	const unsigned first = State->GetNpcTalkStart(index), last = State->GetNpcTalkEnd(index);
+	ASSERT_LE(first, last);
+	EXPECT_EQ(9311u, State->Get_TalkList_Text(first));
+	EXPECT_EQ(9312u, State->Get_TalkList_Text(last));
+	State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
+	frame(2);
+	EXPECT_EQ(static_cast<CCharacter*>(herder), State->m_pTalkNpc) << "TALK begins his talk";
+}
+
+} // namespace ridgewalktest
+} // namespace
