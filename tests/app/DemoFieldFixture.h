@@ -82,6 +82,19 @@ protected:
 		Leader = State->m_pFieldCharacter;
 		ASSERT_NE(nullptr, Leader);
 	}
+	//! The party walks the link to the ridge and the leader stands at its start.
+	void toRidge()
+	{
+		State->m_strLevelName = "demo_ridge";
+		State->m_strNextStartPos = "ridge_start";
+		State->Set_Child_State(PROC_LEVEL_LEAVING);
+		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
+			frame();
+		ASSERT_NO_FATAL_FAILURE(toField());
+		ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
+		Leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, Leader);
+	}
 	template <class T> T* object(const char* name) const
 	{
 		return dynamic_cast<T*>(CBaseObjectIndex::GetInstance()->GetBaseObject(name));

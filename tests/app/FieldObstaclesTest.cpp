@@ -76,18 +76,6 @@ protected:
 		stick(0.0f, 0.0f);
 		return nearest;
 	}
-	void toRidge()
-	{
-		State->m_strLevelName = "demo_ridge";
-		State->m_strNextStartPos = "ridge_start";
-		State->Set_Child_State(PROC_LEVEL_LEAVING);
-		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
-			frame();
-		ASSERT_NO_FATAL_FAILURE(toField());
-		ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
-		Leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, Leader);
-	}
 };
 
 struct Approach

@@ -45,18 +45,6 @@ const float GroundTop = 3.0f;
 class RidgeBattlePlacement : public DemoField
 {
 protected:
-	void toRidge()
-	{
-		State->m_strLevelName = "demo_ridge";
-		State->m_strNextStartPos = "ridge_start";
-		State->Set_Child_State(PROC_LEVEL_LEAVING);
-		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
-			frame();
-		ASSERT_NO_FATAL_FAILURE(toField());
-		ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
-		Leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, Leader);
-	}
 	//! The leader at Taric's side, facing him, taps TALK and reads on until the battle is up.
 	void talkToTaricFrom(const vector3df& side)
 	{

@@ -69,15 +69,7 @@ protected:
 		if (HasFatalFailure())
 			return;
 		Leader->m_bDisregard = true;
-		State->m_strLevelName = "demo_ridge";
-		State->m_strNextStartPos = "ridge_start";
-		State->Set_Child_State(PROC_LEVEL_LEAVING);
-		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
-			frame();
-		ASSERT_NO_FATAL_FAILURE(toField());
-		ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
-		Leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, Leader);
+		ASSERT_NO_FATAL_FAILURE(toRidge());
 		Leader->m_bDisregard = true;
 	}
 	//! The stick pushes the leader towards to for one frame, its up where the camera looks.
