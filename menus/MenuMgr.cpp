@@ -367,6 +367,13 @@ void MenuMgr::layerOrder(int (&order)[SlotCount]) const
 	std::rotate(order + SlotTutorial, order + SlotTutorial + 1, order + SlotRace + 1);
 }
 
+void MenuMgr::releaseStick()
+{
+	if (m_nJoystickTouchID != -1)
+		if (UI_Joystick* joystick = dynamic_cast<UI_Joystick*>(m_pSlots[SlotJoystick]))
+			joystick->letGo();
+}
+
 void MenuMgr::dropPointerBelow(int modal)
 {
 	int order[SlotCount];
@@ -431,9 +438,7 @@ void MenuMgr::Update(int dt)
 	{
 		dropPointerBelow(modal);
 		// The stick does not walk on under a popup: it lets go of its finger.
-		if (m_nJoystickTouchID != -1)
-			if (UI_Joystick* joystick = dynamic_cast<UI_Joystick*>(m_pSlots[SlotJoystick]))
-				joystick->letGo();
+		releaseStick();
 	}
 }
 
@@ -493,9 +498,8 @@ bool MenuMgr::routeTouch(const SEvent& event)
 	// A popup holds the pointer: the walk ends at it, also for the moves and the release that
 	// set no event result, and the screens under it, the stick too, see no pointer.
 	const int modal = m_bTutorialOnly ? -1 : getModalSlot();
-	if (modal > 0 && m_nJoystickTouchID != -1)
-		if (UI_Joystick* joystick = dynamic_cast<UI_Joystick*>(m_pSlots[SlotJoystick]))
-			joystick->letGo();
+	if (modal > 0)
+		releaseStick();
 	if (press && modal <= 0 && (m_pHost ? m_pHost->isInJoystickArea(cx, cy) : menuMgrJoystickArea(width, height, cx, cy)))
 	{
 		if (m_nJoystickTouchID == -1 && m_SlotStates[SlotJoystick].visible)

@@ -254,6 +254,8 @@ private:
 	//! The running screens below the modal slot lose the pointer: their focus, hover and press
 	//! are dropped, so no button of theirs is drawn lit.
 	void dropPointerBelow(int modal);
+	//! The stick lets go of the finger it holds (a popup came up over it).
+	void releaseStick();
 	//! The slots from the lowest layer to the top: slot order, except that the tutorial's tip,
 	//! while it is up, lies over the race HUD, which it dims and shields like any popup.
 	void layerOrder(int (&order)[SlotCount]) const;

@@ -914,7 +914,9 @@ TEST_F(ScreenLabels, TheShopCaptionsItsPurseKeepsBuyAndSellInPlaceAndFramesThePi
 			EXPECT_EQ(640.0, placeOf(buy));
 			EXPECT_GT(placeOf(sell), placeOf(buy)) << "Sell on the right of Buy";
 			if (!selling)
+			{
 				EXPECT_TRUE(menuTestPress(screen, "mode_btn"));
+			}
 		}
 		screen.Unload();
 	}
