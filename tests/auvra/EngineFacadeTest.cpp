@@ -43,6 +43,21 @@ void sleepMs(int milliseconds)
 	std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+// A joined thread can stay listed in /proc for a moment after pthread_join returns:
+// the count is taken once it has held still for a few samples.
+int settledThreadCount()
+{
+	int last = threadCount();
+	for (int same = 0, tries = 0; same < 5 && tries < 500; ++tries)
+	{
+		sleepMs(2);
+		const int now = threadCount();
+		same = now == last ? same + 1 : 0;
+		last = now;
+	}
+	return last;
+}
+
 class AuvraFacade : public ::testing::Test
 {
 protected:
@@ -111,12 +126,12 @@ TEST_F(AuvraFacade, ASecondInitializeStartsNoSecondPairOfThreads)
 {
 	// A first thread of our own lets ThreadSanitizer start its helper thread beforehand.
 	std::thread([] {}).join();
-	const int before = threadCount();
+	const int before = settledThreadCount();
 	AuvraEngine* engine = AuvraEngine::GetAuvraEngine();
 	engine->Initialize();
 	EXPECT_EQ(before + 2, threadCount());
 	engine->Initialize();
-	EXPECT_EQ(before + 2, threadCount());
+	EXPECT_EQ(before + 2, settledThreadCount());
 	EXPECT_EQ(-1, AuvraEngine::LoadDataSource(1, path(wavPath), 6, nullptr, 2).GetId())
 		<< "the types were not registered twice";
 
@@ -127,7 +142,7 @@ TEST_F(AuvraFacade, ASecondInitializeStartsNoSecondPairOfThreads)
 		<< "the emitter thread carries it out";
 
 	engine->Shutdown();
-	EXPECT_EQ(before, threadCount());
+	EXPECT_EQ(before, settledThreadCount());
 	const int passes = driver->updates.load();
 	EmitterHandle late = AuvraEngine::CreateEmitter(data, 0, nullptr);
 	AuvraEngine::Play(late, false, 0.0f);
