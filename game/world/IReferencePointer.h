@@ -12,15 +12,10 @@ public:
 	virtual ~IReferencePointer() {}
 
 	//! Gives up one reference; the last one destroys the whole object and answers true.
-	bool Release() const
-	{
-		if (m_nReferenceCount-- == 1)
-		{
-			delete this;
-			return true;
-		}
-		return false;
-	}
+	//! Kept out of line: inlined where this is a later base (as in CEffect), GCC guesses the
+	//! object is a bare IReferencePointer and warns that the guessed, never taken, branch
+	//! frees the base's address instead of the object's.
+	bool Release() const;
 
 	mutable pelune::s32 m_nReferenceCount;
 
