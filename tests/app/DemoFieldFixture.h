@@ -7,12 +7,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/state/CBaseObjectIndex.h"
 #include "app/GameSeed.h"
 #include "app/state/GameState.h"
 #include "core/os.h"
+#include "game/actors/CCharNPC.h"
 #include "game/data/CScriptManager.h"
 #include "game/rpg/CPlayer.h"
 #include "menus/MenuMgr.h"
@@ -82,19 +85,21 @@ protected:
 		Leader = State->m_pFieldCharacter;
 		ASSERT_NE(nullptr, Leader);
 	}
-	//! The party walks the link to the ridge and the leader stands at its start.
-	void toRidge()
+	//! Leaves for the level, arriving at its start marker, as a portal or the world map does.
+	void toLevel(const char* level, const char* start)
 	{
-		State->m_strLevelName = "demo_ridge";
-		State->m_strNextStartPos = "ridge_start";
+		State->m_strLevelName = level;
+		State->m_strNextStartPos = start;
 		State->Set_Child_State(PROC_LEVEL_LEAVING);
 		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
 			frame();
 		ASSERT_NO_FATAL_FAILURE(toField());
-		ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
+		ASSERT_EQ(level, State->m_strCurrentLevel);
 		Leader = State->m_pFieldCharacter;
 		ASSERT_NE(nullptr, Leader);
 	}
+	//! The party walks the link to the ridge and the leader stands at its start.
+	void toRidge() { toLevel("demo_ridge", "ridge_start"); }
 	template <class T> T* object(const char* name) const
 	{
 		return dynamic_cast<T*>(CBaseObjectIndex::GetInstance()->GetBaseObject(name));
@@ -107,6 +112,28 @@ protected:
 		char args[64];
 		std::snprintf(args, sizeof args, "%g|%g", static_cast<double>(x), static_cast<double>(y));
 		joystick->OnFSCommand("Joystick", args);
+	}
+	//! Walks up to the villager, waits for the focus, taps TALK and reads the talk to its end;
+	//! each page's line goes to lines, but for those shown in a battle the talk started.
+	void talkTo(const char* name, std::vector<std::string>* lines = nullptr)
+	{
+		const CCharNPC* npc = object<CCharNPC>(name);
+		ASSERT_NE(nullptr, npc) << name;
+		place(npc->m_vPos + vector3df(120, 0, 0));
+		Leader->SetDir(vector3df(-1, 0, 0));
+		for (int f = 0; f < 3 * Second && State->m_pFocusNpc != npc; ++f)
+			frame();
+		ASSERT_EQ(npc, State->m_pFocusNpc) << name << " comes into focus";
+		State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
+		for (int page = 0; page < 20 && State->m_bPopupShown; ++page)
+		{
+			frame(Second / 2);
+			if (lines && State->m_chProcMode != PROC_BATTLE_PROG)
+				lines->push_back(State->m_strDialogText);
+			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
+			frame(2);
+		}
+		frame(Second);
 	}
 	core::position2d<s32> screen(const vector3df& p) const
 	{

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/state/GameState.h"
-#include "game/actors/CCharNPC.h"
 #include "game/rpg/CItemManager.h"
 #include "game/rpg/CPlayer.h"
 #include "game/rpg/CQuestProc.h"
@@ -14,37 +13,13 @@
 #include "tests/app/DemoFieldFixture.h"
 
 using namespace pelune;
-using core::vector3df;
 
 using demofield::DemoField;
-using demofield::Second;
 
 namespace
 {
 
-class DemoJoinGear : public DemoField
-{
-protected:
-	//! Walks up to the villager, taps TALK and reads every line to the talk's end.
-	void talkTo(const char* name)
-	{
-		const CCharNPC* npc = object<CCharNPC>(name);
-		ASSERT_NE(nullptr, npc) << name;
-		place(npc->m_vPos + vector3df(120, 0, 0));
-		Leader->SetDir(vector3df(-1, 0, 0));
-		for (int f = 0; f < 3 * Second && State->m_pFocusNpc != npc; ++f)
-			frame();
-		ASSERT_EQ(npc, State->m_pFocusNpc) << name << " comes into focus";
-		State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
-		for (int page = 0; page < 20 && State->m_bPopupShown; ++page)
-		{
-			frame(Second / 2);
-			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
-			frame(2);
-		}
-		frame(Second);
-	}
-};
+class DemoJoinGear : public DemoField {};
 
 } // namespace
 

@@ -35,40 +35,6 @@ namespace
 class DemoQuests : public DemoField
 {
 protected:
-	//! Walks up to the villager, waits for the focus, taps TALK and reads the talk to its end.
-	void talkTo(const char* name, std::vector<std::string>* lines = nullptr)
-	{
-		const CCharNPC* npc = object<CCharNPC>(name);
-		ASSERT_NE(nullptr, npc) << name;
-		place(npc->m_vPos + vector3df(120, 0, 0));
-		Leader->SetDir(vector3df(-1, 0, 0));
-		for (int f = 0; f < 3 * Second && State->m_pFocusNpc != npc; ++f)
-			frame();
-		ASSERT_EQ(npc, State->m_pFocusNpc) << name << " comes into focus";
-		State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
-		for (int page = 0; page < 20 && State->m_bPopupShown; ++page)
-		{
-			frame(Second / 2);
-			if (lines && State->m_chProcMode != PROC_BATTLE_PROG)
-				lines->push_back(State->m_strDialogText);
-			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
-			frame(2);
-		}
-		frame(Second);
-	}
-	//! Leaves for the level, arriving at its start marker, as a portal or the world map does.
-	void toLevel(const char* level, const char* start)
-	{
-		State->m_strLevelName = level;
-		State->m_strNextStartPos = start;
-		State->Set_Child_State(PROC_LEVEL_LEAVING);
-		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
-			frame();
-		ASSERT_NO_FATAL_FAILURE(toField());
-		ASSERT_EQ(level, State->m_strCurrentLevel);
-		Leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, Leader);
-	}
 	//! The way the guide arrow points from where the leader stands, in the ground plane.
 	vector3df arrowWay(const vector3df& at)
 	{
