@@ -12,21 +12,18 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Application.h"
 #include "core/IEventReceiver.h"
 #include "game/data/CTextManager.h"
 #include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
-#include "menus/RenderFX.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_InGameMenu.h"
 #include "menus/UI_MainMenu.h"
 #include "menus/UI_Tutorial.h"
 #include "swfrt/player/as_value.h"
-#include "tests/support/FakeMenuHost.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/GameMenusOnMesa.h"
 #include "tests/support/MenuSlotsOnMesa.h"
-#include "tests/support/RunFolderOnMesa.h"
 
 namespace popupcover
 {
@@ -64,39 +61,22 @@ struct Rect
 	int x0, y0, x1, y1;
 };
 
-class PopupCoverOnMesa : public pelune::test::RunFolderOnMesa
+class PopupCoverOnMesa : public pelune::test::GameMenusOnMesa
 {
 protected:
-	PopupCoverOnMesa() : RunFolderOnMesa(FlashEffects) {}
-
 	void SetUp() override
 	{
-		RunFolderOnMesa::SetUp();
-		if (!staged())
+		GameMenusOnMesa::SetUp();
+		if (!staged() || HasFatalFailure())
 			return;
-		CTextManager* texts = CTextManager::GetInstance();
-		texts->Clear();
-		// The game's tables, read as the game reads them from the run folder.
-		App.reset(new Application);
-		texts->Set(CTextManager::GetLanguageTable(0));
-		ASSERT_STREQ("Continue", texts->GetStr(990)) << "the game's English texts are read";
-		RenderFX::InitializationParameters parameters;
-		parameters.videoDriver = Driver;
-		RenderFX::Initialize(parameters);
-		Mgr.reset(new MenuMgr());
-		Mgr->setHost(&Host);
-		Mgr->init();
+		ASSERT_STREQ("Continue", CTextManager::GetInstance()->GetStr(990)) << "the game's English texts are read";
 		MenuMgr::setScreenHost(&MenuLinks);
 	}
 	void releaseScene() override
 	{
 		MenuMgr::setScreenHost(nullptr);
 		isMenuExitConfirmYes = 0;
-		Mgr.reset();
-		if (swfrt::s_render_handler || RenderFX::s_default_context)
-			RenderFX::Finalize();
-		CTextManager::GetInstance()->Clear();
-		App.reset();
+		GameMenusOnMesa::releaseScene();
 	}
 
 	template <class Screen> Screen* slot(int index, const char* movie) { return menuTestSlot<Screen>(*Mgr, index, movie); }
@@ -132,10 +112,7 @@ protected:
 	bool tap(int x, int y) { return menuTestTap(*Mgr, x, y); }
 	static const int Width = pelune::test::GLContext::Width;
 	static const int Height = pelune::test::GLContext::Height;
-	std::unique_ptr<Application> App;
-	FakeMenuHost Host;
 	CountingMenuLinks MenuLinks;
-	std::unique_ptr<MenuMgr> Mgr;
 	std::vector<pelune::u8> Frame;
 };
 

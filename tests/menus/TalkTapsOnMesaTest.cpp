@@ -7,51 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Application.h"
-#include "game/data/CTextManager.h"
 #include "menus/MenuEvent.h"
 #include "menus/MenuMgr.h"
-#include "menus/RenderFX.h"
 #include "menus/UI_Dialog.h"
-#include "tests/support/FakeMenuHost.h"
-#include "tests/support/GLContext.h"
+#include "tests/support/GameMenusOnMesa.h"
 #include "tests/support/MenuSlotsOnMesa.h"
 #include "tests/support/MenuTestSupport.h"
-#include "tests/support/RunFolderOnMesa.h"
 
 namespace talktaps
 {
 
-class TalkTapsOnMesa : public pelune::test::RunFolderOnMesa
+class TalkTapsOnMesa : public pelune::test::GameMenusOnMesa
 {
 protected:
-	TalkTapsOnMesa() : RunFolderOnMesa(FlashEffects) {}
-
-	void SetUp() override
-	{
-		RunFolderOnMesa::SetUp();
-		if (!staged())
-			return;
-		CTextManager* texts = CTextManager::GetInstance();
-		texts->Clear();
-		App.reset(new Application);
-		texts->Set(CTextManager::GetLanguageTable(0));
-		RenderFX::InitializationParameters parameters;
-		parameters.videoDriver = Driver;
-		RenderFX::Initialize(parameters);
-		Mgr.reset(new MenuMgr());
-		Mgr->setHost(&Host);
-		Mgr->init();
-	}
-	void releaseScene() override
-	{
-		Mgr.reset();
-		if (swfrt::s_render_handler || RenderFX::s_default_context)
-			RenderFX::Finalize();
-		CTextManager::GetInstance()->Clear();
-		App.reset();
-	}
-
 	void step() { menuTestDrawSlots(*Mgr, *Driver); }
 	std::string line(UI_Dialog& box, int k) { return menuTestFieldText(box, k == 0 ? "_root.line0_txt" : "_root.line1_txt"); }
 	//! The menu events of the talk: pages turned and the talk's end.
@@ -63,10 +31,6 @@ protected:
 				out.push_back(code);
 		return out;
 	}
-
-	std::unique_ptr<Application> App;
-	FakeMenuHost Host;
-	std::unique_ptr<MenuMgr> Mgr;
 };
 
 TEST_F(TalkTapsOnMesa, ATapWhileALineTypesShowsItWholeAndTheNextTurnsThePage)
