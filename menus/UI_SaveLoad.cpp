@@ -51,12 +51,16 @@ const pelune::u32 UI_SaveLoad::kTextIds[6] = {1025, 1210, 1211, 1040, 1039, 1059
 
 UI_SaveLoad* UI_SaveLoad::s_pAsking = nullptr;
 
-void UI_SaveLoad::ask(PopupAnswer answer, const char* message, const char* yes, const char* no)
+void UI_SaveLoad::loadHud()
 {
-	// Without a host the screen builds the field HUD it asks through.
 	MenuMgr* manager = MenuMgr::getInstance();
 	if (!linkedHost() && manager && !manager->getSlot(MenuMgr::SlotGetItem))
 		manager->LoadSwf(MenuMgr::SlotGetItem);
+}
+
+void UI_SaveLoad::ask(PopupAnswer answer, const char* message, const char* yes, const char* no)
+{
+	loadHud();
 	host().setPopup(answer, message, yes, no);
 }
 
@@ -200,6 +204,12 @@ bool UI_SaveLoad::saveData(int slot)
 	}
 	SendMenuEvent(MenuEvent::Save, slot);
 	return true;
+}
+
+void UI_SaveLoad::noticeSaveFailed()
+{
+	loadHud();
+	host().setsinglePopup(nullptr, menuText(kTextSaveFailed), menuText(UI_GetItem::kTextOk));
 }
 
 void UI_SaveLoad::loadData(int slot)

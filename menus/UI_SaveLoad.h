@@ -34,6 +34,8 @@ public:
 	static const pelune::u32 kTextAutoSaveNote = 3471;
 	//! The slot the game writes by itself on entering a place.
 	static const int kAutoSaveSlot = 0;
+	//! The notice of a save that could not be written.
+	static const pelune::u32 kTextSaveFailed = 3473;
 
 	//! The answer of a yes/no question: true for the first button.
 	typedef void (*PopupAnswer)(bool yes);
@@ -66,6 +68,9 @@ public:
 	//! Menu event 19 for the slot; refused outside a save point, for the auto-save slot and
 	//! outside slots 0-3.
 	bool saveData(int slot);
+	//! Tells the player, in a notice over the page, that the slot could not be written; the
+	//! page stays open and the slot shows what it held.
+	void noticeSaveFailed();
 	//! Closes everything and sends menu event 20 for the slot (0-3).
 	void loadData(int slot);
 	void hideSaveLoad();
@@ -103,6 +108,8 @@ private:
 
 	//! The game's host of the screens (IMenuBase::host).
 	static IScreenHost& links() { return host(); }
+	//! Without a host, the field HUD that questions and notices are shown in.
+	static void loadHud();
 	//! A yes/no question through the host.
 	static void ask(PopupAnswer answer, const char* message, const char* yes, const char* no);
 

@@ -25,10 +25,9 @@ end
 function Skill_Level_Inspection(name, level, levelUp)
 end
 
--- The leader talks to a villager with a talk list (KV.SetNormalTalkList): each talk says the
--- villager's next line, from the first again after the last.
-NextTalkLine = NextTalkLine or {}
-
+-- The leader talks to a villager with a talk list (KV.SetNormalTalkList): one talk says all of
+-- the villager's lines in their order, a page a tap. The lines of one speaker in a row share
+-- one box, each on a page of its own ("|" ends a page).
 function FieldNpcTalkScene(leader, npc)
 	local first = KV.GetNpcTalkListStart(npc)
 	local last = KV.GetNpcTalkListEnd(npc)
@@ -40,14 +39,18 @@ function FieldNpcTalkScene(leader, npc)
 		ZaveraRaceWardenTalk()
 		return
 	end
-	local line = NextTalkLine[npc]
-	if line == nil or line < first or line > last then
-		line = first
+	local line = first
+	while line <= last do
+		local name = KV.Get_TalkList_Name(line)
+		local pages = {}
+		while line <= last and KV.Get_TalkList_Name(line) == name do
+			pages[#pages + 1] = KV.GetStr(KV.Get_TalkList_Text(line))
+			line = line + 1
+		end
+		KV.SetDialog(KV.GetStr(name), table.concat(pages, "|"))
+		KV.SetNpcTalkUIVisible()
+		KV.WaitTalkEnd()
 	end
-	NextTalkLine[npc] = line + 1
-	KV.SetDialog(KV.GetStr(KV.Get_TalkList_Name(line)), KV.GetStr(KV.Get_TalkList_Text(line)))
-	KV.SetNpcTalkUIVisible()
-	KV.WaitTalkEnd()
 end
 
 -- The Zavera's mounting, dismounting and call scene are ZaveraRaceInfo.lua's, beside the race.

@@ -246,7 +246,7 @@ TEST_F(ContentGameFrench, TheSecondLanguageGivesItsOwnTextsNamesAndItems)
 		EXPECT_STRNE("", Singleton<CTextManager>::GetInstance()->GetStr(id)) << id;
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	EXPECT_EQ("Loup", db->m_mapCharInfo["wolf"].Name);
-	EXPECT_EQ("Coup d'epee", db->m_mapSkillInfo[db->m_mapSkillIndex["zadozod_attack"]].Name);
+	EXPECT_EQ("Coup d'épée", db->m_mapSkillInfo[db->m_mapSkillIndex["zadozod_attack"]].Name);
 	EXPECT_EQ("Épée courte", Singleton<CItemManager>::GetInstance()->GetItemUIName(12001));
 }
 
@@ -281,7 +281,7 @@ TEST_F(ContentGame, TheShopsWaresAndTheWorldMapsRegionsHaveTheirTexts) { content
 
 TEST_F(ContentGameFrench, TheShopsWaresAndTheWorldMapsRegionsHaveTheirTexts)
 {
-	contentGameShopHasItsTexts("Eclat de braise");
+	contentGameShopHasItsTexts("Éclat de braise");
 }
 
 TEST_F(ContentGame, TheScriptsStartedLaterAreInThePackAndCompile)
