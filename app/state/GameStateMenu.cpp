@@ -633,10 +633,12 @@ void GameState::onFxMenuEvent(const _FxMenuEvent& event)
 		}
 		{
 			const bool saved = KV_DoSave(static_cast<unsigned>(event.a), &m_SaveHeader);
-			// A failed save is logged by the writer, gets no confirmation and leaves a game over
-			// continuing from what was saved before.
+			// A failed save is logged by the writer, gets no confirmation, says so over the page
+			// and leaves a game over continuing from what was saved before.
 			if (saved)
 				setContinueSlot(event.a);
+			else if (UI_SaveLoad* slots = menuevents::screenOf<UI_SaveLoad>(MenuMgr::SlotSaveLoad))
+				slots->noticeSaveFailed();
 			SetSaveUISetting();
 			if (saved && sound)
 				sound->PlayBeatName("UI_Confirm", false, false);

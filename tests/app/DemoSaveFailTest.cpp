@@ -95,7 +95,7 @@ protected:
 } // namespace
 
 // A save whose file cannot be written (a folder stands where its temporary file would go) leaves
-// the slot's earlier save whole, and the page stays open on the slots.
+// the slot's earlier save whole, says so in a notice, and the page stays open on the slots.
 TEST_F(DemoSaveFail, ASaveThatCannotBeWrittenLeavesTheSlotsEarlierSave)
 {
 	ASSERT_NO_FATAL_FAILURE(openSavePage());
@@ -111,6 +111,10 @@ TEST_F(DemoSaveFail, ASaveThatCannotBeWrittenLeavesTheSlotsEarlierSave)
 	EXPECT_EQ(saved, demosavefail::fileBytes(path)) << "the slot keeps what it held";
 	EXPECT_TRUE(Page->isOpen());
 	EXPECT_TRUE(App->getMenuMgr()->getSlotState(MenuMgr::SlotSaveLoad).visible) << "the page stays up";
+	ASSERT_TRUE(shown("single_txt")) << "the page says the save failed";
+	ASSERT_TRUE(menuTestPress(*Hud, "ok_btn"));
+	frame(2);
+	EXPECT_FALSE(shown("single_txt"));
 
 	std::filesystem::remove(path + ".tmp");
 	ASSERT_NO_FATAL_FAILURE(saveInto(1));
