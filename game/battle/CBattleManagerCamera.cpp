@@ -372,18 +372,14 @@ void CBattleManager::TurnStageToOpenGround(pelune::u16 partyCount, pelune::u16 e
 		}
 		return false;
 	};
-	// The places of the placement rule for a facing.
+	// The places the fighters take for a facing.
 	const auto clear = [&](const vector3df& dir) {
 		for (int team = 0; team < 2; ++team)
 		{
 			const bool enemy = team == 1;
-			const int count = enemy ? enemyCount : partyCount;
-			const vector3df facing = enemy ? -dir : dir;
-			const vector3df axis = enemy ? dir : -facing;
-			const vector3df lateral(-facing.Y, facing.X, 0.0f);
-			const float spacing = enemy && count == 2 ? 500.0f : 250.0f;
-			for (int i = 0; i < count; ++i)
-				if (blocked(m_vStagePos + axis * 600.0f + lateral * (float(i) * spacing - 250.0f)))
+			const pelune::u16 count = enemy ? enemyCount : partyCount;
+			for (pelune::u16 i = 0; i < count; ++i)
+				if (blocked(StagePlace(dir, enemy, i, count, StageRowDistance)))
 					return false;
 		}
 		return true;
