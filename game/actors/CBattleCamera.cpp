@@ -1,5 +1,6 @@
 #include "game/actors/CBattleCamera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -22,6 +23,12 @@ const float BattleCameraClearance = 30.0f;
 //! and the first clear one.
 const int BattleCameraClearSteps = 16;
 const int BattleCameraClearHalvings = 5;
+//! Rising and swinging round the centre go this many degrees at most, in this many steps; the
+//! eye rises no higher than this over the centre.
+const float BattleCameraRiseReach = 40.0f;
+const float BattleCameraSwingReach = 40.0f;
+const int BattleCameraTurnSteps = 8;
+const float BattleCameraHighest = 80.0f;
 
 //! A body with the clearance round it.
 pelune::core::aabbox3df grownBody(const pelune::core::aabbox3df& body)
@@ -35,7 +42,7 @@ pelune::core::aabbox3df grownBody(const pelune::core::aabbox3df& body)
 CBattleCamera::CBattleCamera()
 	: CCustomCamera(ECK_BATTLE), m_vDestPos(0, 0, 0), m_vRotCenter(0, 0, 0), m_fRotSpeed(15.0f), m_fRotAccel(2.0f),
 	  m_fPosEasing(0.04f), m_fTargetEasing(0.03f), m_vTarget(0, 0, 0), m_vDestTarget(0, 0, 0), m_fViewDist(0),
-	  m_fShakeTime(0), m_bShaking(false), m_fHoldMs(0), m_fObstacleLift(0)
+	  m_fShakeTime(0), m_bShaking(false), m_fHoldMs(0), m_fObstacleLift(0), m_eGoalWay(ECW_NONE), m_bGoalKnown(false), m_GoalSight{false, false, 0, 0}
 {
 }
 
@@ -142,26 +149,41 @@ void CBattleCamera::Hold(float ms)
 		m_fHoldMs = ms;
 }
 
-void CBattleCamera::SetObstacleTest(ObstacleTest test, float lift, BodyList bodies)
+void CBattleCamera::SetObstacleTest(ObstacleTest test, float lift, BodyList bodies, ShotTest shot)
 {
 	m_Obstacles = std::move(test);
 	m_fObstacleLift = lift;
 	m_Bodies = m_Obstacles ? std::move(bodies) : BodyList();
+	m_Shot = m_Obstacles ? std::move(shot) : ShotTest();
 	m_vecBodies.clear();
+	m_eGoalWay = ECW_NONE;
+	m_bGoalKnown = false;
 }
 
-int CBattleCamera::hiddenFrom(const vector3df& at) const
+CBattleCamera::SSight CBattleCamera::sightFrom(const vector3df& at, float reach, const vector3df& target) const
 {
-	int hidden = 0;
+	SSight sight = {false, false, 0, 0};
+	const vector3df from = m_vRotCenter + vector3df(0, 0, m_fObstacleLift);
+	vector3df beyond = at - from;
+	const float length = beyond.getLength();
+	beyond = length > 0.0f ? at + beyond * (reach / length) : at;
+	vector3df hit;
+	sight.blocked = m_Obstacles(from, beyond, hit);
 	for (const pelune::core::aabbox3df& body : m_vecBodies)
 	{
 		if (grownBody(body).isPointInside(at))
-			return -1;
-		vector3df hit;
-		if (m_Obstacles(body.getCenter(), at, hit))
-			++hidden;
+			sight.inBody = true;
+		else if (m_Obstacles(body.getCenter(), at, hit))
+			++sight.hidden;
 	}
-	return hidden;
+	sight.outOfShot = m_Shot ? m_Shot(at, target) : 0;
+	return sight;
+}
+
+int CBattleCamera::rank(const SSight& sight)
+{
+	// Clear of the solids first, then of the bodies, then every fighter in the frame, then sight.
+	return (sight.blocked ? 1000000 : 0) + (sight.inBody ? 100000 : 0) + sight.outOfShot * 1000 + sight.hidden;
 }
 
 vector3df CBattleCamera::overBodies(vector3df at) const
@@ -185,66 +207,214 @@ vector3df CBattleCamera::overBodies(vector3df at) const
 	return at;
 }
 
-void CBattleCamera::keepClear()
+vector3df CBattleCamera::alongWay(EClearWay way, const vector3df& start, const vector3df& inFrom, float share) const
 {
-	if (!m_Obstacles)
-		return;
 	const vector3df from = m_vRotCenter + vector3df(0, 0, m_fObstacleLift);
+	if (way == ECW_IN)
+		return inFrom + (from - inFrom) * share;
+	const vector3df v = start - from;
+	if (way == ECW_LEFT || way == ECW_RIGHT)
+	{
+		const float a = (way == ECW_LEFT ? -1.0f : 1.0f) * share * BattleCameraSwingReach * BattleCameraDegToRad;
+		const float c = std::cos(a), s = std::sin(a);
+		return from + vector3df(v.X * c - v.Y * s, v.X * s + v.Y * c, v.Z);
+	}
+	const float flat = std::sqrt(v.X * v.X + v.Y * v.Y);
+	if (!(flat > 1.0f))
+		return start;
+	const float up = std::min(std::atan2(v.Z, flat) + share * BattleCameraRiseReach * BattleCameraDegToRad,
+		BattleCameraHighest * BattleCameraDegToRad);
+	const float length = v.getLength();
+	const float across = std::cos(up) * length / flat;
+	return from + vector3df(v.X * across, v.Y * across, std::sin(up) * length);
+}
+
+vector3df CBattleCamera::clearPlace(const vector3df& start, const vector3df& target, EClearWay& lastWay,
+	SSight& sight) const
+{
+	const SSight here = sightFrom(start, 0.0f, target);
+	sight = here;
+	if (!here.blocked && !here.inBody && here.hidden == 0)
+	{
+		lastWay = ECW_NONE;
+		return start;
+	}
+
+	// A place that moving clear may take: out of the solids and the bodies, in sight of every
+	// body, and no more fighters beyond the frame than from start.
+	const auto fits = [&here](const SSight& s) {
+		return !s.blocked && !s.inBody && s.hidden == 0 && s.outOfShot <= here.outOfShot;
+	};
+	vector3df best = start;
+
+	// Coming in starts in front of what stands between the centre and the eye.
+	const vector3df from = m_vRotCenter + vector3df(0, 0, m_fObstacleLift);
+	vector3df inFrom = start;
 	vector3df hit;
-	if (m_Obstacles(from, m_vPos, hit))
+	if (here.blocked && m_Obstacles(from, start, hit))
 	{
 		const vector3df back = from - hit;
 		const float room = back.getLength();
 		// Right against the point among the fighters there is no room to stand clear.
-		m_vPos = room > BattleCameraClearance ? hit + back * (BattleCameraClearance / room) : from;
+		inFrom = room > BattleCameraClearance ? hit + back * (BattleCameraClearance / room) : from;
+		const SSight clamped = sightFrom(inFrom, 0.0f, target);
+		if (fits(clamped))
+		{
+			lastWay = ECW_IN;
+			sight = clamped;
+			return inFrom;
+		}
+		if (rank(clamped) < rank(sight))
+		{
+			best = inFrom;
+			sight = clamped;
+		}
 	}
-	if (!m_Bodies)
-		return;
-	m_vecBodies.clear();
-	m_Bodies(m_vecBodies);
-	const int hiddenHere = m_vecBodies.empty() ? 0 : hiddenFrom(m_vPos);
-	if (hiddenHere == 0)
-		return;
 
-	// The first place on the way in that stands out of the bodies and sees them all; where a
-	// body is in the way, over it, when nothing solid lies between there and the centre.
+	// The first place along a way that fits, closed in on where the view clears so that the eye
+	// does not jump a whole step; false when none does.
+	const auto tryWay = [&](EClearWay way, vector3df& out, SSight& outSight) {
+		const int steps = way == ECW_IN ? BattleCameraClearSteps : BattleCameraTurnSteps;
+		// Moves that turn the eye keep the clearance from the solids beyond it.
+		const float reach = way == ECW_IN ? 0.0f : BattleCameraClearance;
+		for (int step = 1; step <= steps; ++step)
+		{
+			const vector3df on = alongWay(way, start, inFrom, float(step) / float(steps));
+			SSight s = sightFrom(on, reach, target);
+			vector3df at = on;
+			if (s.inBody && way == ECW_IN)
+			{
+				at = overBodies(on);
+				s = sightFrom(at, reach, target);
+			}
+			if (rank(s) < rank(sight))
+			{
+				best = at;
+				sight = s;
+			}
+			if (!fits(s))
+				continue;
+			if (at == on)
+			{
+				float near = float(step - 1) / float(steps), far = float(step) / float(steps);
+				for (int h = 0; h < BattleCameraClearHalvings; ++h)
+				{
+					const float middle = 0.5f * (near + far);
+					const SSight m = sightFrom(alongWay(way, start, inFrom, middle), reach, target);
+					if (fits(m))
+					{
+						far = middle;
+						s = m;
+					}
+					else
+						near = middle;
+				}
+				at = alongWay(way, start, inFrom, far);
+			}
+			out = at;
+			outSight = s;
+			return true;
+		}
+		return false;
+	};
+
+	// The way that served last, while it still does; else coming in; else the least turn.
+	vector3df at;
+	SSight atSight = here;
+	if (lastWay != ECW_NONE && tryWay(lastWay, at, atSight))
+	{
+		sight = atSight;
+		return at;
+	}
+	if (lastWay != ECW_IN && tryWay(ECW_IN, at, atSight))
+	{
+		lastWay = ECW_IN;
+		sight = atSight;
+		return at;
+	}
+	EClearWay chosen = ECW_NONE;
+	vector3df chosenAt = best;
+	SSight chosenSight = sight;
+	float nearest = 0.0f;
+	for (int w = ECW_UP; w < ECW_COUNT; ++w)
+	{
+		const EClearWay way = EClearWay(w);
+		if (way == lastWay || !tryWay(way, at, atSight))
+			continue;
+		const float distance = at.getDistanceFrom(start);
+		if (chosen == ECW_NONE || distance < nearest)
+		{
+			chosen = way;
+			chosenAt = at;
+			chosenSight = atSight;
+			nearest = distance;
+		}
+	}
+	lastWay = chosen;
+	if (chosen == ECW_NONE)
+		return best;
+	sight = chosenSight;
+	return chosenAt;
+}
+
+vector3df CBattleCamera::clearGoal()
+{
+	if (!m_Obstacles)
+		return m_vDestPos;
+	const bool same = m_bGoalKnown && m_vGoalFrom == m_vDestPos && m_vGoalLook == m_vDestTarget &&
+		m_vGoalCentre == m_vRotCenter && m_vecGoalBodies.size() == m_vecBodies.size() &&
+		std::equal(m_vecBodies.begin(), m_vecBodies.end(), m_vecGoalBodies.begin());
+	if (!same)
+	{
+		m_vGoal = clearPlace(m_vDestPos, m_vDestTarget, m_eGoalWay, m_GoalSight);
+		m_vGoalFrom = m_vDestPos;
+		m_vGoalLook = m_vDestTarget;
+		m_vGoalCentre = m_vRotCenter;
+		m_vecGoalBodies = m_vecBodies;
+		m_bGoalKnown = true;
+	}
+	return m_vGoal;
+}
+
+int CBattleCamera::unclear(const SSight& sight)
+{
+	return (sight.blocked ? 1000000 : 0) + (sight.inBody ? 100000 : 0) + sight.hidden;
+}
+
+void CBattleCamera::keepClear()
+{
+	if (!m_Obstacles)
+		return;
+	const int here = unclear(sightFrom(m_vPos, 0.0f, m_vTarget));
+	const int there = unclear(m_GoalSight);
+	// Clear, or on its way to a place no clearer than itself, the eye glides on.
+	if (here == 0 || here <= there)
+		return;
+	// Else it skips ahead on its way to the first place as clear as where it goes, clear of the
+	// solids by the clearance, so that it never stands behind a solid thing or in a body, nor
+	// loses sight of a body the place it goes to sees.
 	const vector3df start = m_vPos;
-	vector3df best = start;
-	int bestHidden = hiddenHere;
+	const vector3df goal = m_vGoal;
+	const auto asClear = [&](float share) {
+		return unclear(sightFrom(start + (goal - start) * share, BattleCameraClearance, m_vTarget)) <= there;
+	};
 	for (int step = 1; step <= BattleCameraClearSteps; ++step)
 	{
-		const vector3df on = start + (from - start) * (float(step) / float(BattleCameraClearSteps));
-		int hidden = hiddenFrom(on);
-		vector3df at = on;
-		if (hidden < 0)
+		if (!asClear(float(step) / float(BattleCameraClearSteps)))
+			continue;
+		float near = float(step - 1) / float(BattleCameraClearSteps), far = float(step) / float(BattleCameraClearSteps);
+		for (int h = 0; h < BattleCameraClearHalvings; ++h)
 		{
-			at = overBodies(on);
-			hidden = m_Obstacles(from, at, hit) ? -1 : hiddenFrom(at);
+			const float middle = 0.5f * (near + far);
+			if (asClear(middle))
+				far = middle;
+			else
+				near = middle;
 		}
-		if (hidden == 0 && at == on)
-		{
-			// Close in on where the view clears, so that the eye does not jump a whole step.
-			vector3df near = start + (from - start) * (float(step - 1) / float(BattleCameraClearSteps));
-			vector3df far = on;
-			for (int h = 0; h < BattleCameraClearHalvings; ++h)
-			{
-				const vector3df middle = (near + far) * 0.5f;
-				if (hiddenFrom(middle) == 0)
-					far = middle;
-				else
-					near = middle;
-			}
-			at = far;
-		}
-		if (hidden >= 0 && (bestHidden < 0 || hidden < bestHidden))
-		{
-			best = at;
-			bestHidden = hidden;
-		}
-		if (hidden == 0)
-			break;
+		m_vPos = start + (goal - start) * far;
+		return;
 	}
-	m_vPos = best;
+	m_vPos = goal;
 }
 
 void CBattleCamera::Update(float dt)
@@ -256,8 +426,16 @@ void CBattleCamera::Update(float dt)
 		ResetRot();
 		return;
 	}
-	if (!(m_vDestPos == m_vPos))
-		m_vPos += (m_vDestPos - m_vPos) * m_fPosEasing;
+	// Kept out of the level, the eye glides to the nearest clear place to its destination.
+	if (m_Obstacles)
+	{
+		m_vecBodies.clear();
+		if (m_Bodies)
+			m_Bodies(m_vecBodies);
+	}
+	const vector3df goal = clearGoal();
+	if (!(goal == m_vPos))
+		m_vPos += (goal - m_vPos) * m_fPosEasing;
 	if (m_vDestTarget.getDistanceFrom(m_vTarget) != 0)
 		m_vTarget += (m_vDestTarget - m_vTarget) * m_fTargetEasing;
 	m_vFront = (m_vTarget - m_vPos).normalize();

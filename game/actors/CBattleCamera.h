@@ -66,11 +66,15 @@ public:
 		ObstacleTest;
 	//! Fills the list with the bodies (world boxes) of the fighters in the shot.
 	typedef std::function<void(std::vector<pelune::core::aabbox3df>& bodies)> BodyList;
+	//! How many fighters a view from eye towards target shows beyond the margins of the frame.
+	typedef std::function<int(const pelune::core::vector3df& eye, const pelune::core::vector3df& target)> ShotTest;
 	//! With a test, every update keeps the eye on the near side of what stands between the
 	//! rotation centre (raised by lift) and it; an empty test turns that off. With bodies, the
-	//! eye also stays out of every body and sees the centre of each past the solid things,
-	//! coming in towards the rotation centre (and over a body in its way) as far as it must.
-	void SetObstacleTest(ObstacleTest test, float lift, BodyList bodies = BodyList());
+	//! eye also stays out of every body and sees the centre of each past the solid things: it
+	//! comes in towards the rotation centre (and over a body in its way), or, where coming in
+	//! would put a fighter out of the frame (with a shot test), rises or swings round the centre,
+	//! as little as it must.
+	void SetObstacleTest(ObstacleTest test, float lift, BodyList bodies = BodyList(), ShotTest shot = ShotTest());
 
 	const pelune::core::vector3df& GetTarget() const { return m_vTarget; }
 	const pelune::core::vector3df& GetDestTarget() const { return m_vDestTarget; }
@@ -87,11 +91,50 @@ public:
 	float m_fTargetEasing;
 
 private:
+	//! What the eye meets at a place.
+	struct SSight
+	{
+		//! Something solid stands between the raised rotation centre and it.
+		bool blocked;
+		//! It stands in a body (with the clearance round it).
+		bool inBody;
+		//! Bodies whose centre it does not see past the solid things.
+		int hidden;
+		//! Fighters the view from it shows beyond the frame's margins.
+		int outOfShot;
+	};
+	//! The ways the eye moves clear: in towards the rotation centre, up about it, round it.
+	enum EClearWay
+	{
+		ECW_NONE = -1,
+		ECW_IN = 0,
+		ECW_UP,
+		ECW_LEFT,
+		ECW_RIGHT,
+		ECW_COUNT
+	};
+
+	//! Moves the eye ahead on its way when it stands in the solids or a body or does not see
+	//! every body where its destination, moved clear, does.
 	void keepClear();
-	//! Of the bodies, how many have their centre hidden from at; -1 when at stands in one.
-	int hiddenFrom(const pelune::core::vector3df& at) const;
+	//! The destination moved clear, found again when the destination, the look point, the
+	//! centre or the bodies change.
+	pelune::core::vector3df clearGoal();
+	//! The nearest clear place to start along the ways (lastWay first, then in, then the least
+	//! turn), looking at target, with what it meets; else the best place met.
+	pelune::core::vector3df clearPlace(const pelune::core::vector3df& start, const pelune::core::vector3df& target,
+	                                   EClearWay& lastWay, SSight& sight) const;
+	//! reach: how far beyond the eye the way from the centre must be clear too.
+	SSight sightFrom(const pelune::core::vector3df& at, float reach, const pelune::core::vector3df& target) const;
+	//! Lower is clearer: of the solids, then the bodies, then the frame, then sight.
+	static int rank(const SSight& sight);
+	//! The same without the frame.
+	static int unclear(const SSight& sight);
 	//! at lifted over the tops of the bodies it stands in.
 	pelune::core::vector3df overBodies(pelune::core::vector3df at) const;
+	//! The place share of the way's whole reach along way from start (in: from inFrom).
+	pelune::core::vector3df alongWay(EClearWay way, const pelune::core::vector3df& start,
+	                                 const pelune::core::vector3df& inFrom, float share) const;
 	pelune::core::vector3df orbit(const pelune::core::vector3df& point, const pelune::core::vector3df& axis,
 	                              float degrees) const;
 
@@ -104,7 +147,18 @@ private:
 	ObstacleTest m_Obstacles;
 	float m_fObstacleLift;
 	BodyList m_Bodies;
+	ShotTest m_Shot;
 	std::vector<pelune::core::aabbox3df> m_vecBodies;
+	//! The way the destination last moved clear, tried first while it serves.
+	EClearWay m_eGoalWay;
+	//! The destination moved clear, and what it was found from.
+	bool m_bGoalKnown;
+	pelune::core::vector3df m_vGoal;
+	SSight m_GoalSight;
+	pelune::core::vector3df m_vGoalFrom;
+	pelune::core::vector3df m_vGoalLook;
+	pelune::core::vector3df m_vGoalCentre;
+	std::vector<pelune::core::aabbox3df> m_vecGoalBodies;
 };
 
 #endif

@@ -127,6 +127,12 @@ public:
 	void SetCharacterLocation(unsigned short teamIndex, TEAM_TYPE team);
 	//! The placement computation for a slot (the angle is not used).
 	void SetCharacterLocation(unsigned short slot, float distance, unsigned short angle, bool placeNow);
+	//! How far from the stage's middle each side stands.
+	static constexpr float StageRowDistance = 600.0f;
+	//! Where the fighter of a side (its index in a side of count) stands, before it is set on the
+	//! ground, distance from the middle of a stage facing dir.
+	pelune::core::vector3df StagePlace(const pelune::core::vector3df& dir, bool enemy, unsigned short teamIndex,
+	                                   unsigned short count, float distance) const;
 	//! m_vStagePos = position (the float is not used).
 	void SetBattleStageLocation(pelune::core::vector3df position, float unused);
 

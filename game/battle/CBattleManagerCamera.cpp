@@ -148,9 +148,9 @@ bool viewportSize(IAppBase* app, float& width, float& height)
 	return true;
 }
 
-//! The battle camera's view (a look-at from its position to its target, z up) and a projection
-//! with the active scene camera's lens over the viewport; false without either.
-bool matrices(IAppBase* app, const CBattleCamera& camera, pelune::core::CMatrix4<float>& view,
+//! The view of an eye looking at target (a look-at, z up) and a projection with the active scene
+//! camera's lens over the viewport; false without either.
+bool matrices(IAppBase* app, const vector3df& eye, const vector3df& target, pelune::core::CMatrix4<float>& view,
 	pelune::core::CMatrix4<float>& projection)
 {
 	pelune::scene::CSceneManager* scene = app ? app->GetSceneManager() : nullptr;
@@ -158,10 +158,53 @@ bool matrices(IAppBase* app, const CBattleCamera& camera, pelune::core::CMatrix4
 	float width = 0.0f, height = 0.0f;
 	if (!active || !viewportSize(app, width, height))
 		return false;
-	view = pelune::core::buildCameraLookAtMatrix(camera.GetPos(), camera.GetTarget(), vector3df(0.0f, 0.0f, 1.0f));
+	view = pelune::core::buildCameraLookAtMatrix(eye, target, vector3df(0.0f, 0.0f, 1.0f));
 	projection = pelune::core::buildProjectionMatrixPerspectiveFov(
 		active->getFOV(), height > 0.0f ? width / height : 1.0f, active->getNearValue(), active->getFarValue());
 	return true;
+}
+
+bool matrices(IAppBase* app, const CBattleCamera& camera, pelune::core::CMatrix4<float>& view,
+	pelune::core::CMatrix4<float>& projection)
+{
+	return matrices(app, camera.GetPos(), camera.GetTarget(), view, projection);
+}
+
+//! The frame's margins from each edge of the viewport, in pixels.
+struct SMargins
+{
+	float left, right, top, bottom;
+};
+
+//! How many standing fighters the view from eye towards target shows more than the framing's
+//! slack beyond the margins, or not in front of the eye at all (their feet or their top).
+int outOfShot(IAppBase* app, const SMargins& margins, const vector3df& eye, const vector3df& target)
+{
+	pelune::core::CMatrix4<float> view, projection;
+	float width = 0.0f, height = 0.0f;
+	if (!matrices(app, eye, target, view, projection) || !viewportSize(app, width, height))
+		return 0;
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	int out = 0;
+	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
+	{
+		CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
+		const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+		if (!mesh || !mesh->isVisible() || fighter->IsFallen())
+			continue;
+		for (const vector3df& point : {fighter->m_vPos, fighter->GetTop(true)})
+		{
+			const pelune::core::position2d<pelune::s32> at = project(app, point, view, projection);
+			const float x = float(at.X), y = float(at.Y);
+			if (x < margins.left - kBbcamMarginSlack || x > width - margins.right + kBbcamMarginSlack ||
+				y < margins.top - kBbcamMarginSlack || y > height - margins.bottom + kBbcamMarginSlack)
+			{
+				++out;
+				break;
+			}
+		}
+	}
+	return out;
 }
 
 //! The game state's battle camera while it is the current camera, else null.
@@ -329,18 +372,14 @@ void CBattleManager::TurnStageToOpenGround(pelune::u16 partyCount, pelune::u16 e
 		}
 		return false;
 	};
-	// The places of the placement rule for a facing.
+	// The places the fighters take for a facing.
 	const auto clear = [&](const vector3df& dir) {
 		for (int team = 0; team < 2; ++team)
 		{
 			const bool enemy = team == 1;
-			const int count = enemy ? enemyCount : partyCount;
-			const vector3df facing = enemy ? -dir : dir;
-			const vector3df axis = enemy ? dir : -facing;
-			const vector3df lateral(-facing.Y, facing.X, 0.0f);
-			const float spacing = enemy && count == 2 ? 500.0f : 250.0f;
-			for (int i = 0; i < count; ++i)
-				if (blocked(m_vStagePos + axis * 600.0f + lateral * (float(i) * spacing - 250.0f)))
+			const pelune::u16 count = enemy ? enemyCount : partyCount;
+			for (pelune::u16 i = 0; i < count; ++i)
+				if (blocked(StagePlace(dir, enemy, i, count, StageRowDistance)))
 					return false;
 		}
 		return true;
@@ -391,9 +430,20 @@ void CBattleManager::KeepCameraOutOfLevel(bool on)
 		return;
 	}
 	const std::shared_ptr<COctree> scenery = battlecamera::sceneryOf();
-	camera->SetObstacleTest([scenery](const vector3df& from, const vector3df& to, vector3df& hit) {
-		return battlecamera::obstacle(scenery, from, to, hit);
-	}, kBbcamSightLift, battlecamera::shownBodies);
+	camera->SetObstacleTest(
+		[scenery](const vector3df& from, const vector3df& to, vector3df& hit) {
+			return battlecamera::obstacle(scenery, from, to, hit);
+		},
+		kBbcamSightLift, battlecamera::shownBodies,
+		[](const vector3df& eye, const vector3df& target) {
+			// The battle's margins as its scripts have set them, while there is a battle.
+			const CBattleManager* battle = CBattleManager::GetCurrent();
+			if (!battle)
+				return 0;
+			const battlecamera::SMargins margins = {
+				battle->m_fMarginLeft, battle->m_fMarginRight, battle->m_fMarginTop, battle->m_fMarginBottom};
+			return battlecamera::outOfShot(battle->m_pApp, margins, eye, target);
+		});
 }
 
 void CBattleManager::SelectNearestCameraAngle()

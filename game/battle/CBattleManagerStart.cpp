@@ -353,7 +353,7 @@ void CBattleManager::SetCharacterLocation(unsigned short teamIndex, TEAM_TYPE te
 {
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	const u16 slot = team == TEAM_ENEMY ? static_cast<u16>(db->m_nPartyNum + teamIndex) : teamIndex;
-	SetCharacterLocation(slot, 600.0f, 0, true);
+	SetCharacterLocation(slot, StageRowDistance, 0, true);
 	CCharacterLogic* fighter = db->GetCharacterLogic(static_cast<s16>(slot));
 	if (fighter && !fighter->m_bRecognized)
 		fighter->SetDir(-fighter->m_StageDirection);
@@ -371,13 +371,9 @@ void CBattleManager::SetCharacterLocation(unsigned short slot, float distance, u
 
 	core::vector3df facing = enemy ? -m_vStageDir : m_vStageDir;
 	facing.normalize();
-	const core::vector3df axis = enemy ? m_vStageDir : -facing;
-	const core::vector3df lateral(-facing.Y, facing.X, facing.Z);
-	const float spacing = enemy && db->m_nEnemyNum == 2 ? 500.0f : 250.0f;
-	const float offset = teamIndex * spacing - 250.0f;
-
 	core::vector3df normal;
-	const core::vector3df p = battlestart::findGround(m_vStagePos + axis * distance + lateral * offset, normal);
+	const core::vector3df p = battlestart::findGround(
+		StagePlace(m_vStageDir, enemy, teamIndex, enemy ? db->m_nEnemyNum : db->m_nPartyNum, distance), normal);
 	if (placeNow)
 	{
 		fighter->SetLocation(p, normal);
@@ -387,6 +383,18 @@ void CBattleManager::SetCharacterLocation(unsigned short slot, float distance, u
 	}
 	fighter->SetStageLocation(p);
 	fighter->m_StageDirection = facing;
+}
+
+core::vector3df CBattleManager::StagePlace(const core::vector3df& dir, bool enemy, u16 teamIndex, u16 count,
+	float distance) const
+{
+	core::vector3df facing = enemy ? -dir : dir;
+	facing.normalize();
+	const core::vector3df axis = enemy ? dir : -facing;
+	const core::vector3df lateral(-facing.Y, facing.X, facing.Z);
+	const float spacing = enemy && count == 2 ? 500.0f : 250.0f;
+	const float offset = teamIndex * spacing - 250.0f;
+	return m_vStagePos + axis * distance + lateral * offset;
 }
 
 void CBattleManager::SetBattleStageLocation(core::vector3df position, float unused)

@@ -1,0 +1,313 @@
+// What a person sees while a command waits for its target (null driver, the build's content): the
+// first battle, Orin's battle in the meadow and Taric's battle on the ridge, each reached as a
+// player reaches it. At every camera angle the battle settles into, every standing fighter, the
+// party's and the monsters', shows inside the screen in front of the eye, and the eye stands
+// outside the level's collision.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/state/GameState.h"
+#include "game/actors/CCharNPC.h"
+#include "game/battle/CBattleManager.h"
+#include "game/data/CScriptManager.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CPlayer.h"
+#include "game/world/CLevelMeshTree.h"
+#include "game/world/COctree.h"
+#include "game/world/CPhysicalWorld.h"
+#include "game/world/CWorldMapManager.h"
+#include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
+#include "scene/ISceneNode.h"
+#include "app/state/CBaseObjectIndex.h"
+#include "app/GameSeed.h"
+#include "core/os.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Battle.h"
+#include "menus/UI_Tutorial.h"
+#include "scene/CSceneCollisionManager.h"
+#include "tests/app/DemoPlayFixture.h"
+
+using namespace pelune;
+using core::vector3df;
+
+namespace
+{
+
+enum class Fight
+{
+	First,
+	Orin,
+	Taric
+};
+
+struct Meeting
+{
+	const char* name;
+	Fight fight;
+	vector3df facing;
+};
+
+const Meeting Meetings[] = {
+	{"the first battle, met going north", Fight::First, {0, 1, 0}},
+	{"the first battle, met going north-east", Fight::First, {0.7071f, 0.7071f, 0}},
+	{"the first battle, met going east", Fight::First, {1, 0, 0}},
+	{"the first battle, met going south", Fight::First, {0, -1, 0}},
+	{"the first battle, met going south-west", Fight::First, {-0.7071f, -0.7071f, 0}},
+	{"Orin's battle, facing north-east", Fight::Orin, {0.7071f, 0.7071f, 0}},
+	{"Orin's battle, facing south-east", Fight::Orin, {0.7071f, -0.7071f, 0}},
+	{"Orin's battle, facing south", Fight::Orin, {0, -1, 0}},
+	{"Orin's battle, facing north-west", Fight::Orin, {-0.7071f, 0.7071f, 0}},
+	{"Taric's battle, talked to from the south-west", Fight::Taric, {0.7071f, 0.7071f, 0}},
+	{"Taric's battle, talked to from the east", Fight::Taric, {-1, 0, 0}},
+};
+
+class BattleTargetView : public apptest::DemoPlayFixture, public testing::WithParamInterface<Meeting>
+{
+protected:
+	static constexpr unsigned FrameMs = 16;
+	static constexpr int Second = 1000 / FrameMs;
+	// The HUD's Attack and the tutorial popup's OK on the screen.
+	static constexpr int AttackX = 83, AttackY = 465;
+	static constexpr int OkX = 512, OkY = 524;
+
+	void SetUp() override
+	{
+		pelune::os::Timer::setRealTimeSource(&clock);
+		GameSeed::apply(7);
+		ASSERT_NO_FATAL_FAILURE(startDemo("battle_target_view", "en"));
+		State = GameState::GetInstance();
+		ASSERT_NO_FATAL_FAILURE(newGame());
+		CPlayer* leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, leader);
+		leader->m_bDisregard = true;
+		if (GetParam().fight != Fight::First)
+			run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n");
+		if (GetParam().fight == Fight::First)
+			ASSERT_NO_FATAL_FAILURE(meetTheWolf());
+		else if (GetParam().fight == Fight::Orin)
+		{
+			leader->SetDir(GetParam().facing);
+			run("KV.DoBattle_Base(\"thicket\", \"wolf\", \"boar\", \"wolf\")");
+		}
+		else
+			ASSERT_NO_FATAL_FAILURE(talkToTaric());
+		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+			frame();
+		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
+		Battle = State->m_pBattleMgr;
+		ASSERT_NE(nullptr, Battle);
+		Db = CCharacterManager::GetInstance();
+		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
+		ASSERT_NE(nullptr, Hero);
+		ASSERT_NO_FATAL_FAILURE(closeThePopup());
+		ASSERT_NO_FATAL_FAILURE(buildSolids());
+	}
+	void TearDown() override
+	{
+		finishDemo();
+		GameSeed::clear();
+		pelune::os::Timer::setRealTimeSource(nullptr);
+	}
+	void run(const char* lua) { CScriptManager::GetInstance()->CallString(lua, "battle_target_view", false, nullptr); }
+
+	//! The leader, walking the given way, comes up to the roaming wolf.
+	void meetTheWolf()
+	{
+		CCharNPC* wolf = nullptr;
+		for (CCharNPC* npc : State->m_setNPC)
+			if (npc->m_pBattleNPCInfo)
+				wolf = npc;
+		ASSERT_NE(nullptr, wolf) << "the meadow's roaming wolf";
+		CPlayer* leader = State->m_pFieldCharacter;
+		leader->m_bDisregard = false;
+		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+		{
+			if (State->m_chProcMode == PROC_FIELD)
+			{
+				leader->SetPos(wolf->m_vPos - GetParam().facing * 40.0f);
+				leader->SetDir(GetParam().facing);
+			}
+			frame();
+		}
+	}
+	//! The ridge, the leader beside Taric facing him, the talk read through to its battle.
+	void talkToTaric()
+	{
+		State->m_strLevelName = "demo_ridge";
+		State->m_strNextStartPos = "ridge_start";
+		State->Set_Child_State(PROC_LEVEL_LEAVING);
+		for (int f = 0; f < 20 * Second && State->m_chProcMode == PROC_FIELD; ++f)
+			frame();
+		for (int f = 0; f < 200 * Second && State->m_chProcMode != PROC_FIELD; ++f)
+			frame();
+		ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
+		CPlayer* leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, leader);
+		leader->m_bDisregard = true;
+		const CCharNPC* taric = dynamic_cast<CCharNPC*>(CBaseObjectIndex::GetInstance()->GetBaseObject("taric_npc"));
+		ASSERT_NE(nullptr, taric);
+		leader->SetPos(State->GetSaftyZPos(taric->m_vPos - GetParam().facing * 140.0f + vector3df(0, 0, 500)));
+		leader->SetDir(GetParam().facing);
+		State->m_FieldCamera.SetTargetPos_Immediate(leader->m_vPos);
+		for (int f = 0; f < 5 * Second && State->m_pFocusNpc != taric; ++f)
+			frame();
+		ASSERT_EQ(taric, State->m_pFocusNpc) << "Taric comes into focus";
+		State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
+		for (int f = 0; f < 120 && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+		{
+			frame(Second / 2);
+			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
+		}
+	}
+	bool popupShown() const
+	{
+		const MenuMgr* menus = App->getMenuMgr();
+		const UI_Tutorial* tutorial = menus ? dynamic_cast<const UI_Tutorial*>(menus->getTutorial()) : nullptr;
+		return tutorial && menus->getSlotState(MenuMgr::SlotTutorial).visible &&
+			tutorial->getVisibleFlag(UI_Tutorial::FlagPopup);
+	}
+	//! The first battle of a game explains the attack: OK, then the play.
+	void closeThePopup()
+	{
+		for (int f = 0; f < 10 * Second && !popupShown(); ++f)
+			frame();
+		ASSERT_TRUE(popupShown());
+		for (int t = 0; t < 5 && popupShown(); ++t)
+		{
+			tap(OkX, OkY);
+			frame(Second / 2);
+		}
+		ASSERT_FALSE(popupShown());
+		for (int f = 0; f < 10 * Second && Battle->GetGameState() != GAME_STATE_PLAY; ++f)
+			frame();
+		ASSERT_EQ(GAME_STATE_PLAY, Battle->GetGameState());
+	}
+
+	//! Frames at 16 ms; nobody's gauge fills by itself, so only what the test does moves the fight.
+	void frame(int count = 1) override
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			for (u16 slot = 0; Db && slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+				if (CCharacterLogic* fighter = Db->GetCharacterLogic(s16(slot)))
+					if (fighter != Hero || !HeroReady)
+						fighter->m_CharInfo.Gauge = 0.0f;
+			Clock += FrameMs;
+			App->Update();
+		}
+	}
+	pelune::core::position2d<pelune::s32> onScreen(const vector3df& at) const
+	{
+		return App->getSceneMgr()->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(at);
+	}
+
+	//! The level's collision and its drawn scenery, as the solid things the eye keeps out of.
+	void buildSolids()
+	{
+		scene::ISceneNode* root = State->m_pWorldMapMgr->GetLevelRoot();
+		ASSERT_NE(nullptr, root);
+		for (scene::ISceneNode* child : root->getChildren())
+		{
+			const CLevelMeshTree tree(child);
+			Solids.PushTriangles(tree.GetTree(), 0);
+		}
+		Solids.ConstructOctree();
+	}
+	bool blocked(const vector3df& from, const vector3df& to)
+	{
+		vector3df point;
+		COctree::_Triangle triangle = {};
+		const float length = from.getDistanceFrom(to);
+		if (Solids.getCollisionPoint(core::line3df(from, to), point, triangle, length) < length)
+			return true;
+		vector3df direction = to - from;
+		direction.normalize();
+		return State->m_pPhysicsWorld &&
+			State->m_pPhysicsWorld->GetRayCollisionResult(from, direction, point, length, nullptr, nullptr, nullptr, nullptr);
+	}
+	//! Inside a closed solid: every way out, within reach, passes through a face.
+	bool enclosed(const vector3df& at)
+	{
+		const vector3df ways[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+		for (const vector3df& way : ways)
+			if (!blocked(at, at + way * 400.0f))
+				return false;
+		return true;
+	}
+
+	//! Every standing fighter's feet and top inside the screen, in front of the eye, and the eye
+	//! out of the level's solids with ground under it.
+	void expectAllInView(const std::string& what)
+	{
+		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+		ASSERT_NE(nullptr, camera);
+		const vector3df eye = camera->getAbsolutePosition();
+		vector3df ahead = camera->getTarget() - eye;
+		ahead.normalize();
+		SCOPED_TRACE(testing::Message() << what << ", eye " << eye.X << ", " << eye.Y << ", " << eye.Z);
+		EXPECT_FALSE(enclosed(eye)) << "the eye stands inside something solid";
+		vector3df ground;
+		EXPECT_TRUE(State->m_pPhysicsWorld->GetRayCollisionResult(eye, vector3df(0, 0, -1), ground, 5000.0f, nullptr,
+			nullptr, nullptr, nullptr))
+			<< "no ground under the eye";
+		for (u16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+		{
+			CCharacterLogic* fighter = Db->GetCharacterLogic(s16(slot));
+			if (!fighter || fighter->IsFallen())
+				continue;
+			for (const vector3df& p : {fighter->m_vPos, fighter->GetTop(true)})
+			{
+				const core::position2d<s32> at = onScreen(p);
+				EXPECT_GT((p - eye).dotProduct(ahead), 0.0f) << fighter->m_CharInfo.Key << " stands behind the eye";
+				EXPECT_TRUE(at.X >= 0 && at.X < 1024 && at.Y >= 0 && at.Y < 600)
+					<< fighter->m_CharInfo.Key << " at " << p.X << ", " << p.Y << ", " << p.Z << " shows at " << at.X << ", "
+					<< at.Y;
+			}
+		}
+	}
+
+	GameState* State = nullptr;
+	CBattleManager* Battle = nullptr;
+	CCharacterManager* Db = nullptr;
+	CCharacterLogic* Hero = nullptr;
+	bool HeroReady = false;
+	COctree Solids;
+
+private:
+	static pelune::u32 clock() { return Clock; }
+	static inline pelune::u32 Clock = 1;
+};
+
+} // namespace
+
+TEST_P(BattleTargetView, EveryStandingFighterShowsAtEverySettledAngle)
+{
+	const std::vector<vector3df> angles = Battle->m_vecCameraAngle;
+	ASSERT_FALSE(angles.empty());
+	for (std::size_t a = 0; a < angles.size(); ++a)
+	{
+		const std::string what = "angle " + std::to_string(int(angles[a].Y)) + "/" + std::to_string(int(angles[a].Z));
+		Battle->m_nCameraElevation = s16(angles[a].Y);
+		Battle->m_nCameraAzimuth = s16(angles[a].Z);
+		Battle->CameraAngleUpdated();
+		frame(6 * Second);
+		HeroReady = true;
+		Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
+		frame(Second / 2);
+		tap(AttackX, AttackY);
+		frame(Second);
+		ASSERT_TRUE(State->m_BattleCamera.IsHeld()) << what << ": the attack waits for its target";
+		expectAllInView(what);
+		UI_Battle* hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
+		ASSERT_NE(nullptr, hud);
+		hud->OnFSCommand("28", "");
+		HeroReady = false;
+		frame();
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, BattleTargetView, testing::ValuesIn(Meetings));
