@@ -268,25 +268,6 @@ std::vector<core::aabbox3df> eyeBlocks(CWorldMapManager* maps)
 	return blocks;
 }
 
-//! Where the leader stood at the last contact scan; unknown after the field state is entered. A
-//! portal leads on only when he walks into it, not when it comes into reach with him standing
-//! (the called bird's bigger body coming down beside it).
-struct LastFeet
-{
-	bool known = false;
-	core::vector3df at;
-};
-LastFeet g_lastFeet;
-
-bool walksInto(const LastFeet& last, const core::vector3df& portal, const core::vector3df& feet)
-{
-	if (!last.known)
-		return false;
-	const float before = flat(portal - last.at).getLength();
-	const float now = flat(portal - feet).getLength();
-	return now < before - 0.01f;
-}
-
 //! The floor marker under the focus object goes with it, and goes when the object is gone (a
 //! villager who joined the party during a talk).
 void followFocus(GameState& game)
@@ -406,7 +387,7 @@ void GameState::Update_Field()
 
 	if (stateTime == 0)
 	{
-		fieldstep::g_lastFeet.known = false;
+		forgetLastFeet();
 		if (leader)
 			leader->StopMove();
 		m_FieldCamera.SetEyeBlocks(fieldstep::eyeBlocks(m_pWorldMapMgr));
@@ -672,9 +653,9 @@ void GameState::UpdateObject(unsigned dt)
 
 	const core::vector3df facing = fieldstep::unit(fieldstep::flat(leader->m_vDir));
 	// Set again at the end of the scan: a scan that starts a state change leaves it unknown.
-	const fieldstep::LastFeet before = fieldstep::g_lastFeet;
-	fieldstep::g_lastFeet.known = false;
-	const fieldstep::LastFeet seen{true, leader->m_vPosition};
+	const SLastFeet before = m_LastFeet;
+	forgetLastFeet();
+	const core::vector3df feet = leader->m_vPosition;
 	CPhysicsObject* best = nullptr;
 	float bestScore = -100.0f;
 	// A copy: raised triggers and scripts may change the leader's list.
@@ -698,7 +679,7 @@ void GameState::UpdateObject(unsigned dt)
 			                      quests->IsQuestDone(static_cast<u32>(portal->m_nQuest)) ||
 			                      quests->GetActive().empty();
 			if (passable && portal->GetRadius() + leader->GetRadius() >= d &&
-			    fieldstep::walksInto(before, object->m_vPosition, leader->m_vPosition))
+			    before.walksInto(object->m_vPosition, leader->m_vPosition))
 			{
 				if (portal->m_strTarget.size() > 1)
 				{
@@ -769,7 +750,7 @@ void GameState::UpdateObject(unsigned dt)
 
 	fieldstep::applyFocus(*this, best);
 	endTouchFrame();
-	fieldstep::g_lastFeet = seen;
+	setLastFeet(feet);
 }
 
 // ---------------------------------------------------------------------------------------------
