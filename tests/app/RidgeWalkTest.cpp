@@ -166,6 +166,51 @@ TEST_F(RidgeWalk, TheCavesDoorwaysLetTheLeaderThroughFromAnAngle)
 			}
 }
 
+TEST_F(RidgeWalk, TheGatesDoorwayTakesTheLeaderRoundItsJambsFromOffItsMiddle)
+{
+	openGate();
+	// Walks aimed at points of the doorway off its middle, straight from the chamber before it
+	// and slanting from either side of it, and on as far again into the hall. The body (80 either
+	// side) meets the jamb (150 off the middle) and is to be turned round it, not held against the
+	// wall's face beside it.
+	for (const float off : {-120.0f, -100.0f, -60.0f, 0.0f, 60.0f, 100.0f, 120.0f})
+		for (const vector3df& from : {vector3df(off, 1100, 0), vector3df(-300, 1100, 0), vector3df(300, 1250, 0)})
+		{
+			const vector3df aim(off, GateDoor.y0 + 30.0f, 0.0f);
+			const vector3df to = aim + (aim - from).normalize() * 300.0f;
+			place(from);
+			frame(Second / 2);
+			EXPECT_TRUE(push(to, 6 * Second, 80.0f))
+			    << "aimed " << off << " off the middle from " << from.X << ", " << from.Y << ": held at "
+			    << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+		}
+}
+
+TEST_F(RidgeWalk, TheLeaderWalkingIntoAWallAtASlantSlidesAlongIt)
+{
+	// The slope's east wall, its inner face at x = 1380, walked into northwards at a slant (the
+	// angle from its normal): he slides along it about as far as his walk takes him along it.
+	const vector3df start(1150, -1400, 0);
+	auto walk = [&](const vector3df& way) {
+		place(start);
+		frame(Second / 2);
+		for (int f = 0; f < 3 * Second; ++f)
+			pushOnce(Leader->m_vPos + way * 1000.0f);
+		stick(0.0f, 0.0f);
+		return Leader->m_vPos.Y - start.Y;
+	};
+	const float free = walk(vector3df(0, 1, 0));
+	ASSERT_GT(free, 500.0f) << "a free walk north";
+	for (const float degrees : {30.0f, 45.0f, 60.0f})
+	{
+		const float a = degrees * 0.01745329f;
+		const float along = walk(vector3df(std::cos(a), std::sin(a), 0.0f));
+		EXPECT_GT(Leader->m_vPos.X, Slope.x1 - Body - 10.0f) << degrees << " degrees: he reached the wall";
+		EXPECT_GT(along, 0.7f * free * std::sin(a)) << degrees << " degrees: held against the wall";
+		EXPECT_LT(along, free + 10.0f) << degrees << " degrees";
+	}
+}
+
 TEST_F(RidgeWalk, TheFollowCameraKeepsItsEyeOnTheLeadersSideOfTheWalls)
 {
 	openGate();
