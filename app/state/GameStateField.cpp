@@ -268,23 +268,17 @@ std::vector<core::aabbox3df> eyeBlocks(CWorldMapManager* maps)
 	return blocks;
 }
 
-//! Where the leader stood at the last contact scan; unknown after the field state is entered. A
-//! portal leads on only when he walks into it, not when it comes into reach with him standing
-//! (the called bird's bigger body coming down beside it).
-struct LastFeet
+//! The height of the top of the character as drawn: its mesh's, or its body's without one.
+float figureTop(const CCharacter& character)
 {
-	bool known = false;
-	core::vector3df at;
-};
-LastFeet g_lastFeet;
-
-bool walksInto(const LastFeet& last, const core::vector3df& portal, const core::vector3df& feet)
-{
-	if (!last.known)
-		return false;
-	const float before = flat(portal - last.at).getLength();
-	const float now = flat(portal - feet).getLength();
-	return now < before - 0.01f;
+	const float feet = character.m_vPos.Z;
+	const float body = feet + 2.0f * character.m_fHeightOffset;
+	const scene::ISceneNode* mesh = character.GetMeshNode();
+	if (!mesh)
+		return body;
+	const float top = mesh->getTransformedBoundingBox().MaxEdge.Z;
+	// A box that does not stand over the feet is not the figure's.
+	return top > feet + 20.0f && top < body + 1000.0f ? top : body;
 }
 
 //! The floor marker under the focus object goes with it, and goes when the object is gone (a
@@ -406,7 +400,7 @@ void GameState::Update_Field()
 
 	if (stateTime == 0)
 	{
-		fieldstep::g_lastFeet.known = false;
+		forgetLastFeet();
 		if (leader)
 			leader->StopMove();
 		m_FieldCamera.SetEyeBlocks(fieldstep::eyeBlocks(m_pWorldMapMgr));
@@ -500,6 +494,10 @@ void GameState::UpdateCamera(unsigned dt)
 			target.Z -= 300.0f;
 		m_FieldCamera.SetTargetPos(target);
 		m_FieldCamera.SetBodyPos(leader->m_vPosition);
+		m_FieldCamera.SetFigure(leader->m_vPos, fieldstep::figureTop(*leader));
+		if (const scene::CSceneManager* scenes = m_pApp ? m_pApp->getSceneMgr() : nullptr)
+			if (const scene::ICameraSceneNode* view = scenes->getActiveCamera())
+				m_FieldCamera.SetViewAngle(view->getFOV());
 		// On the bird the camera draws back to keep it whole, and comes in again on foot.
 		static bool s_bRidingView = false;
 		if (leader->m_bRiding != s_bRidingView)
@@ -672,9 +670,9 @@ void GameState::UpdateObject(unsigned dt)
 
 	const core::vector3df facing = fieldstep::unit(fieldstep::flat(leader->m_vDir));
 	// Set again at the end of the scan: a scan that starts a state change leaves it unknown.
-	const fieldstep::LastFeet before = fieldstep::g_lastFeet;
-	fieldstep::g_lastFeet.known = false;
-	const fieldstep::LastFeet seen{true, leader->m_vPosition};
+	const SLastFeet before = m_LastFeet;
+	forgetLastFeet();
+	const core::vector3df feet = leader->m_vPosition;
 	CPhysicsObject* best = nullptr;
 	float bestScore = -100.0f;
 	// A copy: raised triggers and scripts may change the leader's list.
@@ -698,7 +696,7 @@ void GameState::UpdateObject(unsigned dt)
 			                      quests->IsQuestDone(static_cast<u32>(portal->m_nQuest)) ||
 			                      quests->GetActive().empty();
 			if (passable && portal->GetRadius() + leader->GetRadius() >= d &&
-			    fieldstep::walksInto(before, object->m_vPosition, leader->m_vPosition))
+			    before.walksInto(object->m_vPosition, leader->m_vPosition))
 			{
 				if (portal->m_strTarget.size() > 1)
 				{
@@ -769,7 +767,7 @@ void GameState::UpdateObject(unsigned dt)
 
 	fieldstep::applyFocus(*this, best);
 	endTouchFrame();
-	fieldstep::g_lastFeet = seen;
+	setLastFeet(feet);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "app/state/LevelObjectsPart.h"
 
+#include <cmath>
+
 #include "game/world/CNaviArrow.h"
 
 void LevelObjectsPart::setNaviArrow(CNaviArrow* arrow)
@@ -30,6 +32,16 @@ void LevelObjectsPart::setNpcTalk(pelune::u32 npc, pelune::u32 first, pelune::u3
 	m_mapNpcTalk[npc] = std::make_pair(first, last);
 }
 
+bool LevelObjectsPart::SLastFeet::walksInto(const pelune::core::vector3df& portal,
+                                            const pelune::core::vector3df& feet) const
+{
+	if (!known)
+		return false;
+	const float before = std::hypot(portal.X - at.X, portal.Y - at.Y);
+	const float now = std::hypot(portal.X - feet.X, portal.Y - feet.Y);
+	return now < before - 0.01f;
+}
+
 void LevelObjectsPart::leaveLevel()
 {
 	m_pFocusObject = nullptr;
@@ -37,6 +49,7 @@ void LevelObjectsPart::leaveLevel()
 	m_pFocusMark = nullptr;
 	m_pTalkNpc = nullptr;
 	m_pStartPosition = nullptr;
+	m_LastFeet.known = false;
 	m_mapQuestMark.clear();
 	m_pTalkList.clear();
 	m_mapNpcTalk.clear();

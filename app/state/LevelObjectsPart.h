@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "core/vector3d.h"
 
 class CCharacter;
 class CEffect;
@@ -53,6 +54,18 @@ public:
 	std::map<pelune::u32, std::string> m_mapNormalTalk;
 	//! The character of the running talk.
 	CCharacter* m_pTalkNpc = nullptr;
+	//! Where the leader stood at a contact scan: a portal leads on only when he walks into it,
+	//! not when it comes into reach with him standing (the called bird's bigger body coming
+	//! down beside it).
+	struct SLastFeet
+	{
+		bool known = false;
+		pelune::core::vector3df at;
+		//! Whether feet stand nearer to the portal's place than these did.
+		bool walksInto(const pelune::core::vector3df& portal, const pelune::core::vector3df& feet) const;
+	};
+	//! Those of the last scan; unknown after the field state is entered and while a scan runs.
+	SLastFeet m_LastFeet;
 
 	void setNextStartPos(const std::string& name) { m_strNextStartPos = name; }
 	void setStartPosition(CGenPosition* start) { m_pStartPosition = start; }
@@ -75,8 +88,14 @@ public:
 	void addTalkEntry(pelune::u32 nameText, pelune::u32 text);
 	void setNpcTalk(pelune::u32 npc, pelune::u32 first, pelune::u32 last);
 	void setNormalTalk(pelune::u32 npc, const std::string& line) { m_mapNormalTalk[npc] = line; }
-	//! The level goes: its targets, start place, quest marks and talk lists with it
-	//! (the guide arrow is dropped through setNaviArrow).
+	void setLastFeet(const pelune::core::vector3df& feet)
+	{
+		m_LastFeet.at = feet;
+		m_LastFeet.known = true;
+	}
+	void forgetLastFeet() { m_LastFeet.known = false; }
+	//! The level goes: its targets, start place, quest marks, talk lists and the last feet with
+	//! it (the guide arrow is dropped through setNaviArrow).
 	void leaveLevel();
 };
 

@@ -25,6 +25,10 @@ const unsigned MAX_STEP_MS = 50;
 const float EPSILON_PER_STEP = 0.05f;
 // A last contact normal whose z lies below this (and is not 0) is a wall.
 const float WALL_NORMAL_Z = 0.6f;
+// The share of its motion a body keeps when a wall turns it along the wall. Halving it every
+// frame left a body pressed into a wall at a slant too slow for the sweep's least step: it
+// stood still against the wall instead of sliding along it.
+const float WALL_SLIDE_KEEP = 0.85f;
 // The margin of the query box around an ellipsoid.
 const float QUERY_MARGIN = 2.0f;
 
@@ -254,7 +258,7 @@ void CPhysicalWorld::sweepObject(CPhysicsObject* object, float t)
 		if (d <= 0)
 		{
 			const float k = 0.1f - d;
-			V = (V + n * (k * s)) * 0.5f;
+			V = (V + n * (k * s)) * WALL_SLIDE_KEEP;
 			object->m_vVelocity = V;
 			object->m_vPush = n;
 			s = std::sqrt(V.X * V.X + V.Y * V.Y);

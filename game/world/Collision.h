@@ -45,7 +45,8 @@ struct TCollisionPacket
 	float nearestDistance;
 	vector3df nearestSpherePoint;
 	vector3df nearestFacePoint;
-	//! Face normals of the recorded contacts divided by the radii; averaged after the sweep.
+	//! The recorded contacts' normals divided by the radii, averaged after the sweep: a face's
+	//! own, or at its edge or corner the way from the touched point to the sphere's centre.
 	vector3df collisionNormalSum;
 	pelune::s32 collisionCount;
 	vector3df embeddingNormalSum;

@@ -122,6 +122,8 @@ struct SStep
 	vector3df Vn;  // its direction
 	float L;       // its length
 	vector3df S;   // the sphere centre
+	// What the step's nearest contact so far added to the packet's normal sum.
+	vector3df recorded;
 };
 
 // The face's unit normal in scaled space, or false when the face is degenerate there.
@@ -140,7 +142,7 @@ bool scaledFace(const _COLLIDE_FACE& face, const vector3df& radii, vector3df& A,
 	return true;
 }
 
-void testFace(TCollisionPacket* packet, const SStep& step, _COLLIDE_FACE& face, int index)
+void testFace(TCollisionPacket* packet, SStep& step, _COLLIDE_FACE& face, int index)
 {
 	vector3df A, B, C, n;
 	if (!scaledFace(face, packet->radii, A, B, C, n))
@@ -167,6 +169,10 @@ void testFace(TCollisionPacket* packet, const SStep& step, _COLLIDE_FACE& face, 
 
 	vector3df Y;
 	float d;
+	// The way the face pushes the sphere back: its normal, but at an edge or a corner the way
+	// from the touched point to the centre. A body walking into a doorway's jamb is so turned
+	// round the jamb, not held as if the wall's face lay across the doorway.
+	vector3df push = n;
 	if (checkPointInTriangle(X, A, B, C))
 	{
 		Y = X;
@@ -177,7 +183,13 @@ void testFace(TCollisionPacket* packet, const SStep& step, _COLLIDE_FACE& face, 
 		Y = ClosestPointOnTriangle(A, B, C, X);
 		d = IntersectRaySphere(Y, -step.Vn, step.S, 1.0f);
 		if (d > 0)
+		{
 			Q = Y - step.Vn * d;
+			push = step.S - Q;
+			Normalize(&push);
+			if (Length(&push) == 0)
+				push = n;
+		}
 	}
 
 	if (CheckPointInSphere(Y, step.S, 1.0f))
@@ -194,7 +206,11 @@ void testFace(TCollisionPacket* packet, const SStep& step, _COLLIDE_FACE& face, 
 		packet->nearestSpherePoint = Q;
 		packet->nearestFacePoint = Y;
 		packet->foundCollision = true;
-		packet->collisionNormalSum += divideByRadii(n, packet->radii);
+		// Only the contact the sphere meets tells which way it is pushed: a nearer one met
+		// later replaces the step's earlier one in the sum.
+		packet->collisionNormalSum -= step.recorded;
+		step.recorded = divideByRadii(push, packet->radii);
+		packet->collisionNormalSum += step.recorded;
 		packet->collisionCount += 1;
 		packet->lastFaceIndex = index;
 	}

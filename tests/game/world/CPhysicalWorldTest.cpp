@@ -132,8 +132,8 @@ TEST_F(World, MovingIntoAWallTurnsTheVelocityAlongIt)
 	m->m_vVelocity = vector3df(100, 0, 0);
 	m->m_vLastCollisionNormal = vector3df(-1, 0, 0.2f);
 	world.UpdateWorld(16);
-	// d = -1, k = 1.1: (V + 110 n) / 2.
-	EXPECT_FLOAT_EQ(m->m_vVelocity.X, -5.0f);
+	// d = -1, k = 1.1: (V + 110 n) x 0.85.
+	EXPECT_FLOAT_EQ(m->m_vVelocity.X, -8.5f);
 	EXPECT_EQ(m->m_vPush, vector3df(-1, 0, 0));
 }
 

@@ -125,6 +125,42 @@ TEST_F(Sweep, AFloorStopsTheFallAndAveragesItsNormal)
 	EXPECT_GE(p.lastFaceIndex, 0);
 }
 
+// A wall's face at y = 100 facing -y, from its edge at x = 50 eastwards.
+TEST_F(Sweep, AContactRecordsTheFacesNormalOrAtAnEdgeTheWayFromTheEdgeToTheCentre)
+{
+	const vector3df a(50, 100, -1000), b(50, 100, 1000), c(1000, 100, -1000), d(1000, 100, 1000);
+	const struct
+	{
+		const char* name;
+		float x;
+		vector3df normal;
+	} cases[] = {
+	    {"on the face", 300.0f, vector3df(0, -1, 0)},
+	    // 50 of the radius of 80 off the edge: 0.625 across it, 0.78 along the motion.
+	    {"at the edge", 0.0f, vector3df(-0.625f, -0.7806f, 0)},
+	};
+	for (const auto& k : cases)
+	{
+		std::vector<_COLLIDE_FACE> faces = {face(a, b, c), face(d, c, b)};
+		for (const _COLLIDE_FACE& f : faces)
+			ASSERT_LT((f.C - f.A).crossProduct(f.B - f.A).Y, 0) << "the face looks -y";
+		TCollisionPacket p = packetFor(radii, vector3df(0, 100, 0));
+		int depth = 0;
+		const vector3df r = GetPosition(&p, vector3df(k.x, 0, 0), vector3df(0, 100, 0), faces.data(), 2, depth);
+		ASSERT_GE(p.collisionCount, 1) << k.name;
+		EXPECT_NEAR(p.collisionNormalSum.X, k.normal.X, 0.02f) << k.name;
+		EXPECT_NEAR(p.collisionNormalSum.Y, k.normal.Y, 0.02f) << k.name;
+		EXPECT_NEAR(p.collisionNormalSum.Z, 0.0f, 1e-4f) << k.name;
+		// Clear of the wall: of its face, or of its edge in the scaled space of the radii.
+		const float gap = k.x >= 50 ? (100 - r.Y) / 80 : std::hypot((50 - r.X) / 80, (100 - r.Y) / 80);
+		EXPECT_GT(gap, 0.99f) << k.name;
+		if (k.x < 50)
+		{
+			EXPECT_LT(r.X, k.x - 1.0f) << k.name << ": slides round the edge";
+		}
+	}
+}
+
 TEST_F(Sweep, AFaceTurnedAlongTheMotionIsSkippedForTheSweep)
 {
 	// A wall at x = 50 whose normal points +x, the way the sphere moves.
