@@ -36,6 +36,7 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/app/DemoBattleFixture.h"
+#include "tests/app/LevelSolids.h"
 
 using namespace pelune;
 
@@ -96,42 +97,6 @@ protected:
 		if (swfrt::as_object* object = field.to_object())
 			object->get_member(swfrt::kx_stringi("text"), &value);
 		return value.to_string();
-	}
-
-	//! The level's drawn scenery and collision, as solid things for the checks: the trees'
-	//! trunks and crowns, the stones, the hedge.
-	void buildSolids()
-	{
-		scene::ISceneNode* root = State->m_pWorldMapMgr->GetLevelRoot();
-		ASSERT_NE(nullptr, root);
-		for (scene::ISceneNode* child : root->getChildren())
-		{
-			const CLevelMeshTree tree(child);
-			Solids.PushTriangles(tree.GetTree(), 0);
-		}
-		Solids.ConstructOctree();
-	}
-	//! Whether something solid meets the segment.
-	bool blocked(const core::vector3df& from, const core::vector3df& to)
-	{
-		core::vector3df point;
-		COctree::_Triangle triangle = {};
-		const float length = from.getDistanceFrom(to);
-		if (Solids.getCollisionPoint(core::line3df(from, to), point, triangle, length) < length)
-			return true;
-		core::vector3df direction = to - from;
-		direction.normalize();
-		return State->m_pPhysicsWorld &&
-			State->m_pPhysicsWorld->GetRayCollisionResult(from, direction, point, length, nullptr, nullptr, nullptr, nullptr);
-	}
-	//! Inside a closed solid: every way out, within reach, passes through a face.
-	bool enclosed(const core::vector3df& at)
-	{
-		const core::vector3df ways[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-		for (const core::vector3df& way : ways)
-			if (!blocked(at, at + way * 400.0f))
-				return false;
-		return true;
 	}
 
 	//! The level's drawn scenery alone (its "scenery" node as loaded): what hides a fighter.
@@ -200,7 +165,7 @@ protected:
 				core::vector3df away = crown - hero;
 				away.normalize();
 				const core::vector3df at = crown + away * distance;
-				if (hidden(hero, at) && !hidden(stage, at) && !enclosed(at) && at.getDistanceFrom(hero) < nearest)
+				if (hidden(hero, at) && !hidden(stage, at) && !Solids.enclosed(at) && at.getDistanceFrom(hero) < nearest)
 				{
 					eye = at;
 					nearest = at.getDistanceFrom(hero);
@@ -209,13 +174,13 @@ protected:
 		return nearest < 1e9f;
 	}
 
-	COctree Solids;
+	apptest::LevelSolids Solids;
 	COctree Drawn;
 };
 
 TEST_F(BattleAim, TheCameraKeepsOutOfTheTreesAndTheGroundThroughTheFight)
 {
-	ASSERT_NO_FATAL_FAILURE(buildSolids());
+	ASSERT_NO_FATAL_FAILURE(Solids.build(*State));
 	const core::vector3df stage = Battle->m_vStagePos;
 	// The tree nearest the stage: a close-up that would stand in its crown.
 	const core::vector3df crowns[] = {{-900, 1900, 220}, {900, 2000, 220}, {600, 1350, 220}, {-450, 1300, 220},
@@ -224,7 +189,7 @@ TEST_F(BattleAim, TheCameraKeepsOutOfTheTreesAndTheGroundThroughTheFight)
 	for (const core::vector3df& c : crowns)
 		if (c.getDistanceFrom(stage) < crown.getDistanceFrom(stage))
 			crown = c;
-	ASSERT_TRUE(enclosed(crown)) << "the check finds a crown solid: " << crown.X << ", " << crown.Y;
+	ASSERT_TRUE(Solids.enclosed(crown)) << "the check finds a crown solid: " << crown.X << ", " << crown.Y;
 
 	int frames = 0;
 	int sent = 0;
@@ -243,7 +208,7 @@ TEST_F(BattleAim, TheCameraKeepsOutOfTheTreesAndTheGroundThroughTheFight)
 			continue;
 		++frames;
 		SCOPED_TRACE(testing::Message() << "frame " << f << " eye " << at.X << ", " << at.Y << ", " << at.Z);
-		ASSERT_FALSE(enclosed(at)) << "the eye stands inside something solid";
+		ASSERT_FALSE(Solids.enclosed(at)) << "the eye stands inside something solid";
 		ASSERT_GT(at.Z, stage.Z) << "above the ground";
 	}
 	EXPECT_GT(sent, 3);
@@ -252,7 +217,7 @@ TEST_F(BattleAim, TheCameraKeepsOutOfTheTreesAndTheGroundThroughTheFight)
 
 TEST_F(BattleAim, TheEyeSeesEveryFighterPastTheCrownsAndStandsInNoBody)
 {
-	ASSERT_NO_FATAL_FAILURE(buildSolids());
+	ASSERT_NO_FATAL_FAILURE(Solids.build(*State));
 	ASSERT_NO_FATAL_FAILURE(buildDrawn());
 	ASSERT_GT(crownsOfTheLevel().size(), 5u);
 	int sentBehind = 0, sentInto = 0, frames = 0;
@@ -281,7 +246,7 @@ TEST_F(BattleAim, TheEyeSeesEveryFighterPastTheCrownsAndStandsInNoBody)
 		const std::vector<float> e = eye();
 		const core::vector3df at(e[0], e[1], e[2]);
 		SCOPED_TRACE(testing::Message() << "frame " << f << " eye " << at.X << ", " << at.Y << ", " << at.Z);
-		ASSERT_FALSE(enclosed(at));
+		ASSERT_FALSE(Solids.enclosed(at));
 		for (u16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
 		{
 			const CCharacterLogic* fighter = Db->GetCharacterLogic(s16(slot));

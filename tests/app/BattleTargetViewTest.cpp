@@ -30,6 +30,7 @@
 #include "menus/UI_Tutorial.h"
 #include "scene/CSceneCollisionManager.h"
 #include "tests/app/DemoPlayFixture.h"
+#include "tests/app/LevelSolids.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -104,7 +105,7 @@ protected:
 		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
 		ASSERT_NE(nullptr, Hero);
 		ASSERT_NO_FATAL_FAILURE(closeThePopup());
-		ASSERT_NO_FATAL_FAILURE(buildSolids());
+		ASSERT_NO_FATAL_FAILURE(Solids.build(*State));
 	}
 	void TearDown() override
 	{
@@ -205,39 +206,6 @@ protected:
 		return App->getSceneMgr()->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(at);
 	}
 
-	//! The level's collision and its drawn scenery, as the solid things the eye keeps out of.
-	void buildSolids()
-	{
-		scene::ISceneNode* root = State->m_pWorldMapMgr->GetLevelRoot();
-		ASSERT_NE(nullptr, root);
-		for (scene::ISceneNode* child : root->getChildren())
-		{
-			const CLevelMeshTree tree(child);
-			Solids.PushTriangles(tree.GetTree(), 0);
-		}
-		Solids.ConstructOctree();
-	}
-	bool blocked(const vector3df& from, const vector3df& to)
-	{
-		vector3df point;
-		COctree::_Triangle triangle = {};
-		const float length = from.getDistanceFrom(to);
-		if (Solids.getCollisionPoint(core::line3df(from, to), point, triangle, length) < length)
-			return true;
-		vector3df direction = to - from;
-		direction.normalize();
-		return State->m_pPhysicsWorld &&
-			State->m_pPhysicsWorld->GetRayCollisionResult(from, direction, point, length, nullptr, nullptr, nullptr, nullptr);
-	}
-	//! Inside a closed solid: every way out, within reach, passes through a face.
-	bool enclosed(const vector3df& at)
-	{
-		const vector3df ways[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-		for (const vector3df& way : ways)
-			if (!blocked(at, at + way * 400.0f))
-				return false;
-		return true;
-	}
 
 	//! Every standing fighter's feet and top inside the screen, in front of the eye, and the eye
 	//! out of the level's solids with ground under it.
@@ -249,7 +217,7 @@ protected:
 		vector3df ahead = camera->getTarget() - eye;
 		ahead.normalize();
 		SCOPED_TRACE(testing::Message() << what << ", eye " << eye.X << ", " << eye.Y << ", " << eye.Z);
-		EXPECT_FALSE(enclosed(eye)) << "the eye stands inside something solid";
+		EXPECT_FALSE(Solids.enclosed(eye)) << "the eye stands inside something solid";
 		vector3df ground;
 		EXPECT_TRUE(State->m_pPhysicsWorld->GetRayCollisionResult(eye, vector3df(0, 0, -1), ground, 5000.0f, nullptr,
 			nullptr, nullptr, nullptr))
@@ -275,7 +243,7 @@ protected:
 	CCharacterManager* Db = nullptr;
 	CCharacterLogic* Hero = nullptr;
 	bool HeroReady = false;
-	COctree Solids;
+	apptest::LevelSolids Solids;
 
 private:
 	static pelune::u32 clock() { return Clock; }

@@ -113,9 +113,8 @@ protected:
 		std::snprintf(args, sizeof args, "%g|%g", static_cast<double>(x), static_cast<double>(y));
 		joystick->OnFSCommand("Joystick", args);
 	}
-	//! Walks up to the villager, waits for the focus, taps TALK and reads the talk to its end;
-	//! each page's line goes to lines, but for those shown in a battle the talk started.
-	void talkTo(const char* name, std::vector<std::string>* lines = nullptr)
+	//! The leader stands beside the villager, facing him, until he is in focus.
+	void comeUpTo(const char* name)
 	{
 		const CCharNPC* npc = object<CCharNPC>(name);
 		ASSERT_NE(nullptr, npc) << name;
@@ -124,6 +123,12 @@ protected:
 		for (int f = 0; f < 3 * Second && State->m_pFocusNpc != npc; ++f)
 			frame();
 		ASSERT_EQ(npc, State->m_pFocusNpc) << name << " comes into focus";
+	}
+	//! Walks up to the villager, waits for the focus, taps TALK and reads the talk to its end;
+	//! each page's line goes to lines, but for those shown in a battle the talk started.
+	void talkTo(const char* name, std::vector<std::string>* lines = nullptr)
+	{
+		ASSERT_NO_FATAL_FAILURE(comeUpTo(name));
 		State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
 		for (int page = 0; page < 20 && State->m_bPopupShown; ++page)
 		{
@@ -144,6 +149,25 @@ protected:
 	{
 		Leader->SetPos(State->GetSaftyZPos(p + vector3df(0, 0, 500)));
 		State->m_FieldCamera.SetTargetPos_Immediate(Leader->m_vPos);
+	}
+	//! From from, the stick pushes the leader at the thing until it is in focus.
+	void approach(const vector3df& from, CPhysicsObject* thing)
+	{
+		place(from);
+		frame(Second);
+		for (int f = 0; f < 4 * Second && State->m_pFocusObject != thing; ++f)
+		{
+			const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+			const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
+			const vector3df to = thing->m_vPosition;
+			const float way = std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) -
+			                  std::atan2(front.Y, front.X) + 1.5707963f;
+			stick(std::cos(way), -std::sin(way));
+			frame();
+		}
+		stick(0.0f, 0.0f);
+		frame(Second / 2);
+		ASSERT_EQ(thing, State->m_pFocusObject) << "in focus, from " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
 	}
 	//! Whether the hero's feet and the top of his head show inside the screen.
 	::testing::AssertionResult heroWhole() const

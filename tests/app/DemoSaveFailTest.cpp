@@ -55,21 +55,7 @@ protected:
 	{
 		CSavePoint* stone = object<CSavePoint>("save1");
 		ASSERT_NE(nullptr, stone);
-		place(stone->m_vPosition + vector3df(0, -700, 0));
-		frame(Second);
-		for (int f = 0; f < 4 * Second && State->m_pFocusObject != stone; ++f)
-		{
-			const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
-			const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
-			const vector3df to = stone->m_vPosition;
-			const float way = std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) -
-			                  std::atan2(front.Y, front.X) + 1.5707963f;
-			stick(std::cos(way), -std::sin(way));
-			frame();
-		}
-		stick(0.0f, 0.0f);
-		frame(Second / 2);
-		ASSERT_EQ(stone, State->m_pFocusObject);
+		ASSERT_NO_FATAL_FAILURE(approach(stone->m_vPosition + vector3df(0, -700, 0), stone));
 		ASSERT_TRUE(menuTestPress(*Hud, "use_btn"));
 		frame(Second / 2);
 		Page = dynamic_cast<UI_SaveLoad*>(App->getMenuMgr()->getSaveLoad());

@@ -36,13 +36,7 @@ protected:
 	//! typed out, until the stick comes back.
 	void talkTo(const char* name, Talk& talk)
 	{
-		const CCharNPC* npc = object<CCharNPC>(name);
-		ASSERT_NE(nullptr, npc) << name;
-		place(npc->m_vPos + vector3df(120, 0, 0));
-		Leader->SetDir(vector3df(-1, 0, 0));
-		for (int f = 0; f < 3 * Second && State->m_pFocusNpc != npc; ++f)
-			frame();
-		ASSERT_EQ(npc, State->m_pFocusNpc) << name << " comes into focus";
+		ASSERT_NO_FATAL_FAILURE(comeUpTo(name));
 		UI_Dialog* box = dynamic_cast<UI_Dialog*>(App->getMenuMgr()->Get_Dialog());
 		UI_Joystick* stick = dynamic_cast<UI_Joystick*>(App->getMenuMgr()->Get_Joystic());
 		ASSERT_NE(nullptr, box);

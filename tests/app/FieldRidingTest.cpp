@@ -37,25 +37,6 @@ protected:
 		frame(Second);
 		ASSERT_TRUE(Leader->m_bRiding);
 	}
-	//! From from, the stick pushes the leader at the thing until it is in focus.
-	void approach(const vector3df& from, CPhysicsObject* thing)
-	{
-		place(from);
-		frame(Second);
-		for (int f = 0; f < 4 * Second && State->m_pFocusObject != thing; ++f)
-		{
-			const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
-			const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
-			const vector3df to = thing->m_vPosition;
-			const float way = std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) -
-			                  std::atan2(front.Y, front.X) + 1.5707963f;
-			stick(std::cos(way), -std::sin(way));
-			frame();
-		}
-		stick(0.0f, 0.0f);
-		frame(Second / 2);
-		ASSERT_EQ(thing, State->m_pFocusObject) << "in focus, from " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
-	}
 	bool shown(const char* button) { return menuTestClipShown(*Hud, (std::string("_root.") + button).c_str()); }
 
 	UI_GetItem* Hud = nullptr;
