@@ -268,19 +268,6 @@ std::vector<core::aabbox3df> eyeBlocks(CWorldMapManager* maps)
 	return blocks;
 }
 
-//! The height of the top of the character as drawn: its mesh's, or its body's without one.
-float figureTop(const CCharacter& character)
-{
-	const float feet = character.m_vPos.Z;
-	const float body = feet + 2.0f * character.m_fHeightOffset;
-	const scene::ISceneNode* mesh = character.GetMeshNode();
-	if (!mesh)
-		return body;
-	const float top = mesh->getTransformedBoundingBox().MaxEdge.Z;
-	// A box that does not stand over the feet is not the figure's.
-	return top > feet + 20.0f && top < body + 1000.0f ? top : body;
-}
-
 //! The floor marker under the focus object goes with it, and goes when the object is gone (a
 //! villager who joined the party during a talk).
 void followFocus(GameState& game)
@@ -494,10 +481,6 @@ void GameState::UpdateCamera(unsigned dt)
 			target.Z -= 300.0f;
 		m_FieldCamera.SetTargetPos(target);
 		m_FieldCamera.SetBodyPos(leader->m_vPosition);
-		m_FieldCamera.SetFigure(leader->m_vPos, fieldstep::figureTop(*leader));
-		if (const scene::CSceneManager* scenes = m_pApp ? m_pApp->getSceneMgr() : nullptr)
-			if (const scene::ICameraSceneNode* view = scenes->getActiveCamera())
-				m_FieldCamera.SetViewAngle(view->getFOV());
 		// On the bird the camera draws back to keep it whole, and comes in again on foot.
 		static bool s_bRidingView = false;
 		if (leader->m_bRiding != s_bRidingView)

@@ -19,13 +19,6 @@ const float BoundCameraLookWallGap = 80.0f;
 const float BoundCameraEyeWallGap = 50.0f;
 const float BoundCameraClosest = 10.0f;
 const float BoundCameraWallLift = 10.0f;
-// The figure is framed within this share of the view's half angle, so that it stands clear of
-// the frame's edges.
-const float BoundCameraFigureMargin = 0.85f;
-// The view is raised at most to this pitch (radians) to frame the figure from above, in steps of
-// this.
-const float BoundCameraHighestPitch = 1.48f;
-const float BoundCameraLiftStep = 0.05f;
 // The eye holds this far off an eye block besides the wall gap, also when the line to it only
 // passes the block: a trunk beside the eye would fill a side of the view.
 const float BoundCameraBlockMargin = 70.0f;
@@ -211,16 +204,16 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		return normal;
 	const float reach = m_fWantedDist + BoundCameraRayReach;
 	vector3df hit;
-	bool blocked = world && boundCameraRay(*world, m_vLookPoint, m_vViewDir, reach, hit, &normal);
+	bool blocked = world && boundCameraRay(*world, m_vLookPoint, m_vCurDir, reach, hit, &normal);
 	if (!blocked)
 		normal = vector3df(0, 0, 0);
 	float blockDistance = 0.0f;
 	vector3df blockNormal;
-	if (nearestBlock(m_vLookPoint, m_vViewDir, reach, blockDistance, blockNormal, BoundCameraBlockMargin) &&
+	if (nearestBlock(m_vLookPoint, m_vCurDir, reach, blockDistance, blockNormal, BoundCameraBlockMargin) &&
 	    (!blocked || blockDistance < hit.getDistanceFrom(m_vLookPoint)))
 	{
 		blocked = true;
-		hit = m_vLookPoint + m_vViewDir * blockDistance;
+		hit = m_vLookPoint + m_vCurDir * blockDistance;
 		normal = blockNormal;
 	}
 	if (blocked && m_fCurDist == 0)
@@ -248,7 +241,7 @@ float CBoundCamera::clearOfBody(CPhysicalWorld& world, float wanted) const
 	float distance = wanted;
 	for (int i = 0; i < 6 && distance > BoundCameraClosest; ++i)
 	{
-		const vector3df span = m_vLookPoint + m_vViewDir * distance - m_vBody;
+		const vector3df span = m_vLookPoint + m_vCurDir * distance - m_vBody;
 		const float length = span.getLength();
 		vector3df hit;
 		if (length < 1.0f || !boundCameraRay(world, m_vBody, span / length, length, hit, nullptr))
@@ -281,7 +274,7 @@ bool CBoundCamera::crossesBlock(const vector3df& eye) const
 
 void CBoundCamera::moveEye()
 {
-	const vector3df q = m_vLookPoint + m_vViewDir * m_fCurDist + m_vWallNormal * BoundCameraWallLift;
+	const vector3df q = m_vLookPoint + m_vCurDir * m_fCurDist + m_vWallNormal * BoundCameraWallLift;
 	vector3df eye = m_vPos;
 	eye.X = 0.2f * eye.X + 0.8f * q.X;
 	eye.Y = 0.2f * eye.Y + 0.8f * q.Y;
@@ -290,90 +283,9 @@ void CBoundCamera::moveEye()
 	// it, its eased place can cut through the block, though the wanted one stands before it.
 	if (crossesBlock(eye))
 		eye = q;
-	SetDir(-m_vViewDir);
+	SetDir(-m_vCurDir);
 	SetPos(eye);
 	ResetRot();
-}
-
-float CBoundCamera::roomAlong(CPhysicalWorld& world, const vector3df& look, const vector3df& direction,
-                              float wanted) const
-{
-	const float reach = wanted + BoundCameraRayReach;
-	float room = wanted;
-	vector3df hit;
-	if (boundCameraRay(world, look, direction, reach, hit, nullptr))
-		room = std::min(room, hit.getDistanceFrom(look) - BoundCameraEyeWallGap);
-	float blockDistance = 0.0f;
-	vector3df blockNormal;
-	if (nearestBlock(look, direction, reach, blockDistance, blockNormal, BoundCameraBlockMargin))
-		room = std::min(room, blockDistance - BoundCameraEyeWallGap);
-	return std::max(room, BoundCameraClosest);
-}
-
-bool CBoundCamera::figureFits(const vector3df& look, const vector3df& direction, float distance) const
-{
-	const vector3df eye = look + direction * distance;
-	const vector3df front = -direction;
-	vector3df up = vAxisZ - front * front.dotProduct(vAxisZ);
-	if (up.getLength() < 1e-4f)
-		return false;
-	up.normalize();
-	const float slope = std::tan(0.5f * m_fViewAngle) * BoundCameraFigureMargin;
-	for (const float z : {m_vFigureFeet.Z, m_fFigureTop})
-	{
-		const vector3df span = vector3df(m_vFigureFeet.X, m_vFigureFeet.Y, z) - eye;
-		const float depth = span.dotProduct(front);
-		if (depth <= 0.0f || std::fabs(span.dotProduct(up)) > slope * depth)
-			return false;
-	}
-	return true;
-}
-
-vector3df CBoundCamera::raised(float lift) const
-{
-	const float flat = std::hypot(m_vCurDir.X, m_vCurDir.Y);
-	if (lift <= 0.0f || flat <= 0.0f)
-		return m_vCurDir;
-	const float pitch = std::min(std::atan2(m_vCurDir.Z, flat) + lift, BoundCameraHighestPitch);
-	const float c = std::cos(pitch) / flat;
-	return vector3df(m_vCurDir.X * c, m_vCurDir.Y * c, std::sin(pitch));
-}
-
-void CBoundCamera::frameFigure(CPhysicalWorld& world)
-{
-	const float middle = 0.5f * (m_vFigureFeet.Z + m_fFigureTop);
-	float lift = 0.0f, lower = 0.0f;
-	if (m_bHasFigure && m_fViewAngle > 0.0f)
-	{
-		// Where the eye stands along the view: held before the walls, or still coming out.
-		const float level = roomAlong(world, m_vLookPoint, m_vCurDir, m_fWantedDist);
-		const float now = std::min(level, m_fCurDist);
-		if (now < m_fWantedDist - 1.0f && !figureFits(m_vLookPoint, m_vCurDir, now))
-		{
-			// Looked at in its middle, and from higher up by the least raise at which the eye
-			// shows all of it; a raise that brings the eye in closer than the level view (under
-			// a tree's crown) goes no further.
-			lower = 1.0f;
-			const vector3df look(m_vLookPoint.X, m_vLookPoint.Y, middle);
-			const float highest = BoundCameraHighestPitch - std::atan2(m_vCurDir.Z, std::hypot(m_vCurDir.X, m_vCurDir.Y));
-			const float base = roomAlong(world, look, m_vCurDir, m_fWantedDist);
-			for (float raise = 0.0f; raise < highest; raise += BoundCameraLiftStep)
-			{
-				const vector3df direction = raised(raise);
-				const float room = roomAlong(world, look, direction, m_fWantedDist);
-				if (raise > 0.0f && room < base - 1.0f)
-					break;
-				lift = raise;
-				if (figureFits(look, direction, std::min(room, m_fCurDist)))
-					break;
-			}
-		}
-	}
-	m_fFigureLift = 0.5f * m_fFigureLift + 0.5f * lift;
-	m_fFigureLower = 0.5f * m_fFigureLower + 0.5f * lower;
-	if (m_bHasFigure)
-		m_vLookPoint.Z += m_fFigureLower * (middle - m_vLookPoint.Z);
-	m_vViewDir = raised(m_fFigureLift);
 }
 
 void CBoundCamera::Update(CPhysicalWorld* world)
@@ -387,9 +299,6 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 		pullLookPointIn(*world);
 	m_vCurDir = (m_vCurDir * 0.5f + m_vWantedDir * 0.5f).normalize();
 	easeDistance();
-	m_vViewDir = m_vCurDir;
-	if (world)
-		frameFigure(*world);
 	smoothWallNormal(holdBeforeObstacle(world));
 	moveEye();
 	m_bChanged = false;

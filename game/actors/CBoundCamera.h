@@ -38,17 +38,6 @@ public:
 		m_vBody = body;
 		m_bHasBody = true;
 	}
-	//! The followed figure as drawn: the middle of its feet and the height of the top of its
-	//! head. While the walls hold the eye in closer than the figure fits in the view, the camera
-	//! looks at the figure's middle from higher up, so that all of it stays in the frame.
-	void SetFigure(const pelune::core::vector3df& feet, float top)
-	{
-		m_vFigureFeet = feet;
-		m_fFigureTop = top;
-		m_bHasFigure = top > feet.Z;
-	}
-	//! The view's vertical angle (radians), which the figure is framed within; 0 frames nothing.
-	void SetViewAngle(float fovY) { m_fViewAngle = fovY; }
 	void SetViewDirection(const pelune::core::vector3df& direction);
 	//! Turns the wanted direction by pitch about the camera's right vector, then by yaw about
 	//! z (radians), and normalises it.
@@ -63,11 +52,6 @@ public:
 	const pelune::core::vector3df& GetLookPoint() const { return m_vLookPoint; }
 	const pelune::core::vector3df& GetWantedDirection() const { return m_vWantedDir; }
 	const pelune::core::vector3df& GetCurrentDirection() const { return m_vCurDir; }
-	//! The direction from the look point to the eye: the current one, raised while the figure
-	//! is framed from above.
-	const pelune::core::vector3df& GetViewDirection() const { return m_vViewDir; }
-	//! How far the view is raised to frame the figure (radians).
-	float GetFigureLift() const { return m_fFigureLift; }
 	const pelune::core::vector3df& GetSmoothedOffset() const { return m_vSmoothedOffset; }
 	const pelune::core::vector3df& GetWallNormal() const { return m_vWallNormal; }
 	float GetWantedDistance() const { return m_fWantedDist; }
@@ -83,18 +67,6 @@ private:
 	pelune::core::vector3df holdBeforeObstacle(CPhysicalWorld* world);
 	void smoothWallNormal(const pelune::core::vector3df& normal);
 	void moveEye();
-	//! Raises the view and lowers the look point towards the figure's middle while the walls
-	//! hold the eye in too close to show all of it.
-	void frameFigure(CPhysicalWorld& world);
-	//! Whether the figure shows within the view of look from an eye at distance along direction.
-	bool figureFits(const pelune::core::vector3df& look, const pelune::core::vector3df& direction,
-	                float distance) const;
-	//! The distance within wanted that the eye could stand at from look along direction, before
-	//! the level's walls and the eye blocks.
-	float roomAlong(CPhysicalWorld& world, const pelune::core::vector3df& look,
-	                const pelune::core::vector3df& direction, float wanted) const;
-	//! The current direction with its pitch raised by lift (radians), up to the highest.
-	pelune::core::vector3df raised(float lift) const;
 	//! Whether an eye there would stand in an eye block, or one would lie between it and the
 	//! look point.
 	bool crossesBlock(const pelune::core::vector3df& eye) const;
@@ -119,15 +91,6 @@ private:
 	std::vector<pelune::core::aabbox3df> m_vecEyeBlocks;
 	pelune::core::vector3df m_vBody;
 	bool m_bHasBody = false;
-	pelune::core::vector3df m_vViewDir;
-	pelune::core::vector3df m_vFigureFeet;
-	float m_fFigureTop = 0.0f;
-	bool m_bHasFigure = false;
-	float m_fViewAngle = 0.0f;
-	//! Eased: the view's raise (radians) and the share by which the look point comes down to
-	//! the figure's middle.
-	float m_fFigureLift = 0.0f;
-	float m_fFigureLower = 0.0f;
 };
 
 #endif

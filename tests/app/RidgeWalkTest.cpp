@@ -6,13 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/state/GameState.h"
 #include "core/aabbox3d.h"
-#include "game/actors/CBoundCamera.h"
 #include "game/actors/CCharNPC.h"
 #include "game/rpg/CQuestProc.h"
 #include "scene/ICameraSceneNode.h"
@@ -276,80 +274,6 @@ TEST_F(RidgeWalk, TheFollowCameraKeepsItsEyeOnTheLeadersSideOfTheWalls)
 		stick(0.0f, 0.0f);
 		EXPECT_EQ(0, outside) << view.name;
 		EXPECT_EQ(0, hidden) << view.name;
-	}
-}
-
-TEST_F(RidgeWalk, TheFollowCameraHeldInByTheCavesWallsFramesTheHeroWhole)
-{
-	openGate();
-	// Up the slope, through the cave's doorways and chambers to the crystal and back, the camera
-	// as a new game sets it, stopping at each point.
-	const vector3df walk[] = {{0, -300, 0},   {0, 400, 0},     {0, 900, 0},     {-200, 1200, 0}, {0, 1400, 0},
-	                          {0, 1700, 0},   {500, 1900, 0},  {1100, 1900, 0}, {1250, 1800, 0}, {1000, 2100, 0},
-	                          {500, 1900, 0}, {0, 1700, 0},    {0, 1100, 0},    {0, 300, 0}};
-	place(walk[0]);
-	frame(Second);
-	const CBoundCamera& camera = State->m_FieldCamera;
-	int all = 0, held = 0, cut = 0;
-	for (std::size_t i = 1; i < sizeof walk / sizeof walk[0]; ++i)
-	{
-		for (int f = 0; f < 10 * Second && flat(Leader->m_vPos, walk[i]) > 60.0f; ++f)
-		{
-			pushOnce(walk[i]);
-			++all;
-			held += camera.GetCurrentDistance() < camera.GetWantedDistance() - 300.0f;
-			const ::testing::AssertionResult whole = heroWhole();
-			if (!whole && cut++ < 3)
-				std::printf("on the way to point %zu, at %g, %g: %s\n", i, static_cast<double>(Leader->m_vPos.X),
-				            static_cast<double>(Leader->m_vPos.Y), whole.message());
-		}
-		stick(0.0f, 0.0f);
-		frame(Second);
-		EXPECT_TRUE(heroWhole()) << "standing at point " << i << ", the eye " << camera.GetCurrentDistance()
-		                         << " from the look point";
-	}
-	EXPECT_GT(held, all / 4) << "the walls hold the eye in for a good part of the way";
-	// While the eye comes in or goes out the view follows it a few frames late.
-	EXPECT_LE(cut, all / 50) << "of " << all << " frames";
-}
-
-TEST_F(RidgeWalk, AfterLoadingAGameSavedInTheCaveTheHeroShowsWhole)
-{
-	openGate();
-	// Saved close before a wall, facing away from it so that the eye would stand behind him by
-	// it, and at the save stone as the play path saves there, from its east.
-	const struct
-	{
-		vector3df at, facing;
-	} places[] = {{{1000, 1610, 0}, {0, 1, 0}},  {{1500, 2200, 0}, {-1, -1, 0}}, {{-700, 2200, 0}, {1, -1, 0}},
-	              {{-300, 700, 0}, {0, 1, 0}},   {{0, 1600, 0}, {0, 1, 0}},     {{1160, 1650, 0}, {-1, 0, 0}}};
-	for (const auto& p : places)
-	{
-		place(p.at);
-		Leader->SetDir(vector3df(p.facing).normalize());
-		frame(Second);
-		const vector3df saved = Leader->m_vPos;
-		State->onFxMenuEvent(_FxMenuEvent{19, 1, 0});
-		State->Set_Child_State(PROC_MAIN_MENU);
-		for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
-			frame();
-		ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
-		State->onFxMenuEvent(_FxMenuEvent{20, 1, 0});
-		frame(5);
-		for (int f = 0; f < 3000 && State->m_chProcMode != PROC_FIELD; ++f)
-			frame();
-		ASSERT_EQ(PROC_FIELD, State->m_chProcMode);
-		Leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, Leader);
-		Leader->m_bDisregard = true;
-		EXPECT_LT(flat(Leader->m_vPos, saved), 5.0f) << "back where he was saved";
-		// From the first frame of the field on.
-		for (int f = 0; f < Second; ++f)
-		{
-			frame();
-			EXPECT_TRUE(heroWhole()) << "saved at " << saved.X << ", " << saved.Y << ", frame " << f;
-		}
-		openGate();
 	}
 }
 
