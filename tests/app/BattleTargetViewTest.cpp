@@ -164,13 +164,6 @@ protected:
 			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
 		}
 	}
-	bool popupShown() const
-	{
-		const MenuMgr* menus = App->getMenuMgr();
-		const UI_Tutorial* tutorial = menus ? dynamic_cast<const UI_Tutorial*>(menus->getTutorial()) : nullptr;
-		return tutorial && menus->getSlotState(MenuMgr::SlotTutorial).visible &&
-			tutorial->getVisibleFlag(UI_Tutorial::FlagPopup);
-	}
 	//! The first battle of a game explains the attack: OK, then the play.
 	void closeThePopup()
 	{

@@ -95,13 +95,6 @@ protected:
 		ASSERT_NE(nullptr, Hero);
 	}
 
-	bool popupShown() const
-	{
-		const MenuMgr* menus = App->getMenuMgr();
-		const UI_Tutorial* tutorial = menus ? dynamic_cast<const UI_Tutorial*>(menus->getTutorial()) : nullptr;
-		return tutorial && menus->getSlotState(MenuMgr::SlotTutorial).visible &&
-			tutorial->getVisibleFlag(UI_Tutorial::FlagPopup);
-	}
 	//! Frames until the first battle's tutorial popup is up.
 	void waitForPopup()
 	{

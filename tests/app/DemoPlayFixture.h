@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Application.h"
 #include "app/state/GameState.h"
 #include "core/IDevice.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Tutorial.h"
 #include "tests/app/DemoContentApp.h"
 
 namespace apptest
@@ -30,6 +33,14 @@ protected:
 		event.MouseInput.Event = down ? pelune::EMIE_LMOUSE_PRESSED_DOWN : pelune::EMIE_LMOUSE_LEFT_UP;
 		App->getDevice()->postMouseEventFromUser(event, true);
 		App->getDevice()->run();
+	}
+	//! Whether a tutorial's popup (a tip with its OK) is up.
+	bool popupShown() const
+	{
+		const MenuMgr* menus = App->getMenuMgr();
+		const UI_Tutorial* tutorial = menus ? dynamic_cast<const UI_Tutorial*>(menus->getTutorial()) : nullptr;
+		return tutorial && menus->getSlotState(MenuMgr::SlotTutorial).visible &&
+			tutorial->getVisibleFlag(UI_Tutorial::FlagPopup);
 	}
 	//! A finger's tap: down, two frames, up, a frame.
 	void tap(int x, int y)

@@ -114,13 +114,6 @@ protected:
 		Course = Race->GetRace().GetRaceInfo();
 		ASSERT_EQ(5u, Course.flagPos.size());
 	}
-	bool popupShown() const
-	{
-		const MenuMgr* menus = App->getMenuMgr();
-		const UI_Tutorial* tutorial = menus ? dynamic_cast<const UI_Tutorial*>(menus->getTutorial()) : nullptr;
-		return tutorial && menus->getSlotState(MenuMgr::SlotTutorial).visible &&
-			tutorial->getVisibleFlag(UI_Tutorial::FlagPopup);
-	}
 	void waitForPopup()
 	{
 		for (int f = 0; f < 5 * demorace::Second && !popupShown(); ++f)
