@@ -176,6 +176,13 @@ struct SMargins
 	float left, right, top, bottom;
 };
 
+//! Whether a screen point lies more than the framing's slack beyond the margins.
+bool beyondMargins(const SMargins& margins, float width, float height, float x, float y)
+{
+	return x < margins.left - kBbcamMarginSlack || x > width - margins.right + kBbcamMarginSlack ||
+	       y < margins.top - kBbcamMarginSlack || y > height - margins.bottom + kBbcamMarginSlack;
+}
+
 //! How many standing fighters the view from eye towards target shows more than the framing's
 //! slack beyond the margins, or not in front of the eye at all (their feet or their top).
 int outOfShot(IAppBase* app, const SMargins& margins, const vector3df& eye, const vector3df& target)
@@ -195,9 +202,7 @@ int outOfShot(IAppBase* app, const SMargins& margins, const vector3df& eye, cons
 		for (const vector3df& point : {fighter->m_vPos, fighter->GetTop(true)})
 		{
 			const pelune::core::position2d<pelune::s32> at = project(app, point, view, projection);
-			const float x = float(at.X), y = float(at.Y);
-			if (x < margins.left - kBbcamMarginSlack || x > width - margins.right + kBbcamMarginSlack ||
-				y < margins.top - kBbcamMarginSlack || y > height - margins.bottom + kBbcamMarginSlack)
+			if (beyondMargins(margins, width, height, float(at.X), float(at.Y)))
 			{
 				++out;
 				break;
@@ -659,6 +664,7 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 	const float right = width - m_fMarginRight;
 	const float top = m_fMarginTop;
 	const float bottom = height - m_fMarginBottom;
+	const battlecamera::SMargins margins = {m_fMarginLeft, m_fMarginRight, m_fMarginTop, m_fMarginBottom};
 	bool tooClose = false;
 	bool closerPossible = false;
 	for (const SBbcamPoints& p : points)
@@ -671,8 +677,7 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 			const float y = float(point.Y);
 			inside = inside && x > left + kBbcamMarginSlack && x < right - kBbcamMarginSlack &&
 			         y > top + kBbcamMarginSlack && y < bottom - kBbcamMarginSlack;
-			outside = outside || x < left - kBbcamMarginSlack || x > right + kBbcamMarginSlack ||
-			          y < top - kBbcamMarginSlack || y > bottom + kBbcamMarginSlack;
+			outside = outside || battlecamera::beyondMargins(margins, width, height, x, y);
 		}
 		if (outside)
 		{
