@@ -14,6 +14,7 @@
 #include "game/rpg/CInventory.h"
 #include "menus/UI_MenuBase.h"
 #include "menus/MenuMgr.h"
+#include "menus/RenderFX.h"
 #include "menus/UI_Battle.h"
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_object.h"
@@ -243,4 +244,32 @@ TEST_F(DemoBattleHud, TheLimitBreaksTintEndsWithItsFilm)
 	EXPECT_EQ(before.fog, after.fog) << std::hex << before.fog.color << " then " << after.fog.color;
 	EXPECT_EQ(before.range, after.range);
 	EXPECT_EQ(before.density, after.density);
+}
+
+// Nothing on the HUD is a bare number for the automatic fighters' tendency ("AI1" ... "AI5"):
+// no such button and no such mark on a member's panel, at the start of play or once the hero
+// has a command queued.
+TEST_F(DemoBattleHud, NoButtonOrPanelShowsAnUnexplainedAiNumber)
+{
+	UI_Battle* hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
+	ASSERT_NE(nullptr, hud);
+	auto aiMarks = [&]() {
+		std::string found;
+		RenderFX::CharacterIterator& shownClips = hud->FindCharacters(hud->GetFlashRoot(), nullptr, RenderFX::FIND_VISIBLE_ONLY);
+		for (int i = 0; i < shownClips.size(); ++i)
+		{
+			const std::string text = textOf(shownClips[i]);
+			if (text.size() >= 3 && text.compare(0, 2, "AI") == 0 && text[2] >= '0' && text[2] <= '9')
+				found += std::string(" ") + shownClips[i]->get_name().c_str() + "=" + text;
+		}
+		return found;
+	};
+	EXPECT_TRUE(shown("attack_btn")) << "the commands are up";
+	EXPECT_EQ("", aiMarks());
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	CCharacterLogic* wolf = standingWolf();
+	ASSERT_NE(nullptr, wolf);
+	attack(wolf);
+	frame(Second / 4);
+	EXPECT_EQ("", aiMarks());
 }

@@ -341,7 +341,7 @@ TEST_F(BattleHudMovieTest, QueueBoxesAndButtonsShowWhatTheyAre)
 	database->m_mapSkillInfo.erase(9802);
 
 	const std::pair<const char*, const char*> buttons[] = {{"next_btn", "Next"}, {"stay_btn", "Stay"},
-		{"select_btn", "Back"}, {"ai0_btn", "AI1"}, {"ai4_btn", "AI5"}};
+		{"select_btn", "Back"}};
 	for (const auto& b : buttons)
 		EXPECT_EQ(b.second, label(b.first)) << b.first;
 }
@@ -367,7 +367,6 @@ TEST_F(BattleHudMovieTest, EveryValueShowsWhatItIsAndTheGaugeIsABar)
 	EXPECT_EQ("HP 93/120", text("char0_hp_txt"));
 	EXPECT_EQ("MP 30/40", text("char0_mp_txt"));
 	EXPECT_EQ("Limit 46", text("char0_lb_txt"));
-	EXPECT_EQ("AI3", text("char0_ai_txt")) << "named as its button";
 	EXPECT_EQ("", text("party_mode_txt")) << "alone, Auto leads nobody";
 	battle.partyFighters = {hero, hero};
 	hud.OnFSCommand("25", "");
@@ -404,8 +403,6 @@ TEST_F(BattleHudMovieTest, DamageNumbersStandOverTheFighterClearOfTheButtonsAndP
 		{"queue1_btn", box("queue1_btn", 120, 16)},
 		{"queue2_btn", box("queue2_btn", 120, 16)},
 		{"queue3_btn", box("queue3_btn", 120, 16)},
-		{"ai0_btn", box("ai0_btn", 28, 20)},
-		{"ai4_btn", box("ai4_btn", 28, 20)},
 		{"pause_btn", box("pause_btn", 32, 32)},
 		{"total_txt", box("total_txt", 120, 20)},
 		{"action_gauge_txt", box("action_gauge_txt", 80, 12)},
