@@ -359,3 +359,63 @@ TEST_F(DemoRace, TheStartGateStandsClearOfTheBirdAndTheVillagersStayDrawn)
 		EXPECT_TRUE(villager->GetMeshNode()->isVisible()) << name << " is drawn as a shadow only in the race";
 	}
 }
+
+// The countdown's digits stand where they hide none of the flags and not the guide arrow: every
+// frame from the popup's OK to the start, the digits' box on the screen meets the screen box of
+// no flag in view and not the arrow's.
+TEST_F(DemoRace, TheCountdownsDigitsHideNoFlagAndNotTheGuideArrow)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+	tap(demorace::OkX, demorace::OkY);
+	struct Box
+	{
+		double left, top, right, bottom;
+		bool meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+	};
+	// The screen box of a node's bounding box; false when a corner lies behind the eye or the
+	// box is out of the frame.
+	auto screenBox = [this](const scene::ISceneNode* node, Box& out) {
+		if (!node)
+			return false;
+		const core::aabbox3d<f32>& b = node->getTransformedBoundingBox();
+		const vector3df from = eye(), ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - from;
+		out = Box{1e9, 1e9, -1e9, -1e9};
+		for (int i = 0; i < 8; ++i)
+		{
+			const vector3df c((i & 1) ? b.MaxEdge.X : b.MinEdge.X, (i & 2) ? b.MaxEdge.Y : b.MinEdge.Y,
+			                  (i & 4) ? b.MaxEdge.Z : b.MinEdge.Z);
+			if ((c - from).dotProduct(ahead) <= 0.0f)
+				return false;
+			const core::position2d<s32> p = onScreen(c);
+			out = Box{std::min(out.left, double(p.X)), std::min(out.top, double(p.Y)), std::max(out.right, double(p.X)),
+			          std::max(out.bottom, double(p.Y))};
+		}
+		return out.right > 0 && out.left < 1024 && out.bottom > 0 && out.top < 600;
+	};
+	int counted = 0;
+	std::string hidden;
+	auto note = [&hidden](const std::string& what) {
+		if (hidden.find(what) == std::string::npos)
+			hidden += " " + what;
+	};
+	for (int f = 0; f < 10 * demorace::Second && state() != RACE_RACING; ++f)
+	{
+		frame();
+		const std::string digit = hud("count_txt", "text").to_string();
+		if (!hud("count_txt", "_visible").to_bool() || digit.empty())
+			continue;
+		++counted;
+		const double x = hud("count_txt", "_x").to_number(), y = hud("count_txt", "_y").to_number();
+		const Box digits{x, y, x + hud("count_txt", "_width").to_number(), y + hud("count_txt", "_height").to_number()};
+		Box seen;
+		for (const auto& flag : Race->GetFlags())
+			if (screenBox(flag.second->GetMeshNode(), seen) && digits.meets(seen))
+				note("flag" + std::to_string(flag.first) + "@" + digit);
+		if (State->m_pNaviArrow && screenBox(State->m_pNaviArrow->GetMeshNode(), seen) && digits.meets(seen))
+			note("arrow@" + digit);
+	}
+	EXPECT_EQ("", hidden) << "what the digits hide";
+	EXPECT_GT(counted, demorace::Second) << "the countdown showed";
+	ASSERT_EQ(RACE_RACING, state());
+}
