@@ -273,7 +273,7 @@ TEST_F(ScreenOrderOnMesa, APopupDimsTheButtonsBesideItsPlate)
 	const Case cases[] = {
 		{"title: Start a new game? over Options", Title, false, {{400, 356}, {400, 400}, {950, 45}, {880, 545}}},
 		{"save slots: Load this game? over the slot row", SaveSlots, false, {{150, 258}, {870, 258}, {512, 550}}},
-		{"shop: the first tip over Buy", Shop, true, {{730, 364}, {920, 378}, {100, 558}, {300, 150}}},
+		{"shop: the first tip beside Buy", Shop, true, {{730, 328}, {920, 328}, {100, 558}, {300, 150}}},
 		{"pause menu: Quit to the title? over Quests", PauseMenu, false, {{900, 120}, {643, 470}, {870, 550}}},
 		{"field: Call the mount? beside the field buttons", Field, false, {{976, 48}, {940, 500}}},
 	};

@@ -1,0 +1,78 @@
+// The first visit to Tobin's shop in the demo's field (the build's content): the tutorial's tip
+// that opens with the shop stands clear of the buttons it speaks of (Buy, Sell, the tabs and
+// Back), so that a person reads it with the buttons in view.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menus/MenuMgr.h"
+#include "menus/UI_MenuBase.h"
+#include "menus/UI_Tutorial.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
+#include "tests/app/DemoFieldFixture.h"
+
+using demofield::Second;
+
+namespace
+{
+
+struct Box
+{
+	double left, top, right, bottom;
+	bool meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+class DemoShopTip : public demofield::DemoField
+{
+protected:
+	static double number(swfrt::character* clip, const char* member)
+	{
+		swfrt::as_value value;
+		if (clip)
+			clip->get_member(swfrt::kx_stringi(member), &value);
+		return value.to_number();
+	}
+	//! A clip's box in the 1024 x 600 movie; empty when the screen lacks it.
+	static Box boxOf(IMenuBase* screen, const char* name)
+	{
+		swfrt::character* clip = screen ? screen->Find(name) : nullptr;
+		if (!clip)
+			return Box{0, 0, 0, 0};
+		const double x = number(clip, "_x"), y = number(clip, "_y");
+		return Box{x, y, x + number(clip, "_width"), y + number(clip, "_height")};
+	}
+	bool tipShown() const
+	{
+		const MenuMgr* menus = App->getMenuMgr();
+		const UI_Tutorial* tips = dynamic_cast<const UI_Tutorial*>(menus->getTutorial());
+		return tips && menus->getSlotState(MenuMgr::SlotTutorial).visible && tips->getVisibleFlag(UI_Tutorial::FlagPopup);
+	}
+};
+
+} // namespace
+
+TEST_F(DemoShopTip, TheShopsFirstTipStandsClearOfBuySellTheTabsAndBack)
+{
+	Leader->m_bDisregard = true;
+	ASSERT_NO_FATAL_FAILURE(talkTo("tobin"));
+	MenuMgr* menus = App->getMenuMgr();
+	for (int f = 0; f < 10 * Second && !(menus->getSlotState(MenuMgr::SlotVender).visible && tipShown()); ++f)
+		frame();
+	ASSERT_TRUE(menus->getSlotState(MenuMgr::SlotVender).visible) << "Tobin's shop opens";
+	ASSERT_TRUE(tipShown()) << "the first visit explains the shop";
+	IMenuBase* shop = menus->Get_Vender();
+	IMenuBase* tips = menus->getTutorial();
+	const Box plate = boxOf(tips, "popup_bg");
+	ASSERT_GT(plate.right - plate.left, 100.0) << "the tip's plate";
+	for (const char* button : {"action_btn", "mode_btn", "close_btn", "tab0_btn", "tab5_btn"})
+	{
+		swfrt::character* clip = shop->Find(button);
+		ASSERT_NE(nullptr, clip) << button;
+		EXPECT_TRUE(clip->get_visible()) << button;
+		const Box b = boxOf(shop, button);
+		EXPECT_FALSE(plate.meets(b)) << button << " at " << b.left << "," << b.top << " - " << b.right << "," << b.bottom
+		                             << " under the tip";
+	}
+}
