@@ -10,7 +10,9 @@
 #include "game/rpg/CPlayer.h"
 #include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
+#include "menus/RenderFX.h"
 #include "menus/UI_Inven.h"
+#include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
@@ -93,6 +95,29 @@ protected:
 
 	void press(const char* button) { EXPECT_TRUE(menuTestPress(m_screen, button)) << button; }
 
+	double number(const char* path, const char* member)
+	{
+		swfrt::as_value value;
+		if (swfrt::character* clip = m_screen.Find(path))
+			clip->get_member(swfrt::kx_stringi(member), &value);
+		return value.to_number();
+	}
+
+	//! The shown text fields whose text is smaller than px pixels, as "name:size" pairs.
+	std::string smallTexts(double px)
+	{
+		std::string small;
+		RenderFX::CharacterIterator& shown =
+		    m_screen.FindCharacters(m_screen.GetFlashRoot(), nullptr, RenderFX::FIND_VISIBLE_ONLY);
+		for (int i = 0; i < shown.size(); ++i)
+		{
+			const swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(shown[i]);
+			if (field && !field->get_text_value().empty() && field->m_text_height < px * 20.0)
+				small += std::string(" ") + field->get_name().c_str() + ":" + std::to_string(field->m_text_height / 20.0);
+		}
+		return small;
+	}
+
 	bool m_startedFlash = false;
 	CPartySystem m_party;
 	EquipMovieGame m_game;
@@ -132,6 +157,38 @@ TEST_F(EquipmentScreenMovieTest, ShowsTheMemberAndItsItemsAndTheButtonsDriveTheS
 	press("close_btn");
 	EXPECT_EQ("menu;", m_game.Log);
 	EXPECT_FALSE(m_screen.checkVisible());
+}
+
+// Every text a person reads stands at 13 pixels or more; an item's row names only the figures
+// that it has or changes, each with its difference, inside the row's box; and the status page
+// (no equipment tabs) lists the skills at the top where the tabs would be, leaving no gap.
+TEST_F(EquipmentScreenMovieTest, TheTextsAreLegibleTheRowsCompareWhatChangesAndTheStatusPageHasNoGap)
+{
+	m_screen.initInven(0);
+	press("inv_btn0");
+	press("sk_btn0");
+	ASSERT_TRUE(visible("_root.item_btn1"));
+	EXPECT_EQ("", smallTexts(13.0));
+	const std::string row = text("_root.item_txt1");
+	EXPECT_NE(std::string::npos, row.find("t1063 2 (+2)")) << row;
+	EXPECT_EQ(std::string::npos, row.find("t1061")) << "HP, neither had nor changed: " << row;
+	EXPECT_EQ(std::string::npos, row.find("t2202")) << "Evade, neither had nor changed: " << row;
+	EXPECT_LE(number("_root.item_txt1", "textHeight"), number("_root.item_txt1", "_height"));
+	EXPECT_LE(number("_root.item_txt0", "_y") + number("_root.item_txt0", "_height"), number("_root.item_btn1", "_y"))
+	    << "a row's comparison stays above the next row";
+	EXPECT_GE(number("_root.sk_btn0", "_y"), number("_root.wdesc_txt3", "_y") + number("_root.wdesc_txt3", "_height"))
+	    << "the skill lists under the worn items";
+
+	m_screen.initInven(1);
+	press("sk_btn0");
+	EXPECT_FALSE(visible("_root.inv_btn0"));
+	EXPECT_EQ("", smallTexts(13.0));
+	EXPECT_LT(number("_root.sk_btn0", "_y"), 100.0) << "the skill lists take the tabs' place";
+	EXPECT_LT(number("_root.skill_txt0", "_y"), 150.0);
+
+	// Back to the equipment: the skill lists go down under the tabs again.
+	m_screen.initInven(0);
+	EXPECT_GE(number("_root.sk_btn0", "_y"), number("_root.wdesc_txt3", "_y") + number("_root.wdesc_txt3", "_height"));
 }
 
 } // namespace
