@@ -188,14 +188,15 @@ void UI_MiniMap::setIcon(int type, float x, float y, const char* text, int value
 		break;
 	case IconMainQuest:
 	case IconSubQuest:
+	case IconSavePoint:
 		values[0].set_string(text ? text : "");
 		values[1].set_double(value);
 		values[2].set_double(m_nLastImageX);
 		values[3].set_double(m_nLastImageY);
-		InvokeASCallback("_root", type == IconMainQuest ? "setMainQuest" : "setSubQuest", values, 4);
+		InvokeASCallback("_root",
+			type == IconMainQuest ? "setMainQuest" : (type == IconSubQuest ? "setSubQuest" : "setSavePoint"), values, 4);
 		break;
 	default:
-		// Save points have no mark on the picture yet.
 		break;
 	}
 }

@@ -32,7 +32,7 @@ public:
 
 	//! Opens the map over the level rectangle (world units on the ground plane).
 	void init(int minX, int minY, int maxX, int maxY);
-	//! Places one icon at a world position (types above; save points and others show nothing).
+	//! Places one icon at a world position (types above; another type shows nothing).
 	void setIcon(int type, float x, float y, const char* text, int value, int heading);
 
 	//! The picture position of world point pt on a picture of height a and width b that shows

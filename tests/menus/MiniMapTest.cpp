@@ -28,7 +28,7 @@ using pelune::core::vector3df;
 std::string miniMapWriteMovie()
 {
 	std::string actions;
-	for (const char* name : {"setStr", "init", "setHeroIcon", "setMainQuest", "setSubQuest"})
+	for (const char* name : {"setStr", "init", "setHeroIcon", "setMainQuest", "setSubQuest", "setSavePoint"})
 		actions += menuTestRecorder(name, 8, "this");
 	return menuTestCompileMovie("mini_map_recorder", menuTestRecorderMovieText(actions));
 }
@@ -190,7 +190,7 @@ TEST_F(MiniMapTest, InitTakesThePictureSizeOfTheCurrentMap)
 	calls();
 }
 
-TEST_F(MiniMapTest, IconsArePlacedByTypeAndSavePointsShowNothing)
+TEST_F(MiniMapTest, IconsArePlacedByTypeAndAnUnknownTypeShowsNothing)
 {
 	Screen->init(0, 0, 1000, 1000);
 	calls();
@@ -201,7 +201,7 @@ TEST_F(MiniMapTest, IconsArePlacedByTypeAndSavePointsShowNothing)
 	Screen->setIcon(9, 500, 500, nullptr, 1, 0);
 	Screen->setIcon(UI_MiniMap::IconMainQuest, NAN, 1e30f, nullptr, 1, 0);
 	EXPECT_EQ("setHeroIcon(90,165,123);setMainQuest(Find the key,1,165,123);setSubQuest(Lost cat,2,663,"
-			  "388);setMainQuest(,1,0,-2147483648);",
+			  "388);setSavePoint(Save,1,331,256);setMainQuest(,1,0,-2147483648);",
 		calls());
 
 	UI_MiniMap fresh(s_movie.c_str());
