@@ -52,6 +52,8 @@ const u32 kVenderStrTexts[15] = {1075, 1076, 1077, 2272, 1055, 1078, 2273, 1054,
 	1059};
 //! The purse's caption beside the gold, after the fifteen texts.
 const u32 kVenderPurseText = 2276;
+//! The airship button's caption, last: where the airship takes the party.
+const u32 kVenderAirShipCaption = 1020;
 const char* const kVenderLeader = "zadozod";
 //! The item kind (the thousands digit of a consumable's id) of the mount's whistle.
 const pelune::u32 kVenderMountKind = 6;
@@ -225,14 +227,14 @@ void UI_Vender::InitInven()
 void UI_Vender::setStr()
 {
 	IScreenHost* links = &host();
-	std::string texts[16];
-	swfrt::as_value values[16];
-	for (int i = 0; i < 16; ++i)
+	std::string texts[17];
+	swfrt::as_value values[17];
+	for (int i = 0; i < 17; ++i)
 	{
-		texts[i] = links->text(i < 15 ? kVenderStrTexts[i] : kVenderPurseText);
+		texts[i] = links->text(i < 15 ? kVenderStrTexts[i] : (i == 15 ? kVenderPurseText : kVenderAirShipCaption));
 		values[i] = texts[i].c_str();
 	}
-	invoke("setStr", values, 16);
+	invoke("setStr", values, 17);
 }
 
 void UI_Vender::setMyMoney()

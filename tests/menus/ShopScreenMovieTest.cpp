@@ -177,6 +177,11 @@ TEST_F(ShopScreenMovieTest, ItemUsePicksAMemberAndCallsTheZavera)
 	press("member0_btn");
 	EXPECT_EQ("use 3 4 0;", m_links.Log);
 
+	// The airship's button says where it takes the party, beside its picture.
+	EXPECT_TRUE(visible("_root.airship_btn"));
+	EXPECT_TRUE(visible("_root.airship_mc"));
+	EXPECT_EQ("t1020", text("_root.airship_btn.label_txt"));
+
 	press("zavera_btn");
 	EXPECT_EQ("t2195", m_links.Message);
 	EXPECT_EQ(4, m_pScreen->m_nPendingTab);
