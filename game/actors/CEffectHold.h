@@ -12,6 +12,7 @@ public:
 	explicit CEffectHold(CEffect* effect) : m_Effect(effect) {}
 
 	void Finish() override;
+	void Show(bool shown) override;
 	CEffect* get() const { return m_Effect.get(); }
 
 private:

@@ -19,7 +19,22 @@ CSwitchObject::~CSwitchObject()
 		m_pGlow->Finish();
 }
 
-void CSwitchObject::Update(int dt) { CMapObject::Update(dt); }
+void CSwitchObject::Update(int dt)
+{
+	CMapObject::Update(dt);
+	if (m_pGlow)
+		m_pGlow->Show(CanOperate());
+}
+
+bool CSwitchObject::CanOperate() const
+{
+	if (!m_bEnable)
+		return false;
+	for (const auto& action : m_mapActions)
+		if (action.first != m_nCurrent)
+			return true;
+	return false;
+}
 
 void CSwitchObject::AddAction(int state, const char* animation)
 {

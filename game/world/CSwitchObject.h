@@ -30,6 +30,8 @@ public:
 	//! Moves towards the state: SWITCH_BUSY, 0, or the quest processor's answer when the
 	//! change completed at once.
 	int DoSwitch(int state);
+	//! Enabled with an action towards another state; only then does the glow show.
+	bool CanOperate() const;
 
 	std::map<int, std::string> m_mapActions;
 	bool m_bEnable;

@@ -8,6 +8,8 @@ public:
 	virtual ~IMapEffect() = default;
 	//! Ends the effect's loops and marks it finished, so that its manager takes it back.
 	virtual void Finish() = 0;
+	//! Shows or hides the effect where it plays.
+	virtual void Show(bool shown) = 0;
 };
 
 #endif

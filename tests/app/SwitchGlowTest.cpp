@@ -58,3 +58,26 @@ TEST_F(SwitchGlow, TheSwitchHoldsItsGlowAtItsPlaceAndFinishesItWhenDeleted)
 	// The next effect of the same model takes the released one.
 	EXPECT_EQ(glow, effects->PlayEffect(glow->m_strName.c_str(), nullptr, nullptr, 1, true, nullptr));
 }
+
+TEST_F(SwitchGlow, TheGlowShowsOnlyWhileTheSwitchHasAStateToGoTo)
+{
+	CSwitchObject* sw = object<CSwitchObject>("sg_sw");
+	ASSERT_NE(nullptr, sw);
+	ASSERT_NE(nullptr, sw->m_pGlow);
+	CEffect* glow = static_cast<CEffectHold*>(sw->m_pGlow.get())->get();
+	ASSERT_NE(nullptr, glow);
+	ASSERT_NE(nullptr, glow->GetMeshNode());
+	sw->Update(16);
+	EXPECT_FALSE(glow->GetMeshNode()->isVisible()) << "a switch with no action does nothing when used";
+
+	ASSERT_TRUE(run("KV.AddSwitchAction('sg_sw', 1, '')"));
+	sw->Update(16);
+	EXPECT_TRUE(glow->GetMeshNode()->isVisible());
+
+	sw->m_bEnable = false;
+	sw->Update(16);
+	EXPECT_FALSE(glow->GetMeshNode()->isVisible()) << "a disabled switch";
+	sw->m_bEnable = true;
+	sw->Update(16);
+	EXPECT_TRUE(glow->GetMeshNode()->isVisible());
+}
