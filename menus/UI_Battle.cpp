@@ -421,6 +421,7 @@ void UI_Battle::ShowResultVector(const std::vector<SBattleResultLine>& lines, pe
 		row.expNext = static_cast<pelune::s32>(line.MaxExp);
 		row.charId = line.Index;
 		row.expAfter = line.ExpAfter;
+		row.expLevelUp = static_cast<pelune::s32>(line.LevelUpExp);
 		rows.push_back(row);
 	}
 	result->ShowResultVector(rows, gold, value, timeRank, damageRank, drops, monsters);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "auvra/game/AuvraSoundManager.h"
 #include "game/data/CTextManager.h"
@@ -36,7 +37,7 @@ void battleResultMember(std::vector<swfrt::as_value>& values, const GameCommon::
 {
 	values.emplace_back(line.name.c_str());
 	values.emplace_back(line.expBefore);
-	values.emplace_back(line.expNext);
+	values.emplace_back(line.expLevelUp != 0 ? line.expLevelUp : line.expNext);
 	values.emplace_back(line.expAfter);
 	values.emplace_back(line.charId);
 }
@@ -137,6 +138,11 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
 	values.emplace_back(timeRank);
 	values.emplace_back(damageRank);
 	InvokeASCallback("_root", resultFunction, values.data(), int(values.size()));
+	// The movie counts towards the level-up line by the next level as the battle began; the
+	// next level shown is the one after the battle.
+	for (std::size_t i = 0; i < results.size(); ++i)
+		if (results[i].expLevelUp != 0 && results[i].expLevelUp != results[i].expNext)
+			SetText(("next" + std::to_string(i + 1) + "_txt").c_str(), std::to_string(results[i].expNext).c_str(), false);
 
 	swfrt::as_value monsterValues[kBattleResultMonsters * 2];
 	for (std::size_t i = 0; i < kBattleResultMonsters; ++i)

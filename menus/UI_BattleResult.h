@@ -15,10 +15,13 @@ struct ResultChar_
 {
 	std::string name;
 	pelune::s32 expBefore = 0;
-	//! The EXP at which the member's next level starts.
+	//! The EXP at which the member's next level starts, after the battle's experience.
 	pelune::s32 expNext = 0;
 	pelune::s32 charId = 0;
 	pelune::s32 expAfter = 0;
+	//! The EXP at which the counting shows the level-up line (the next level as the battle
+	//! began); 0 when it is expNext.
+	pelune::s32 expLevelUp = 0;
 };
 } // namespace GameCommon
 

@@ -28,9 +28,13 @@
 #include "game/world/CWorldMapManager.h"
 #include "game/world/IGameBase.h"
 #include "menus/MenuMgr.h"
+#include "menus/UI_MenuBase.h"
 #include "menus/UI_Joystick.h"
 #include "menus/UI_Race.h"
 #include "scene/ISceneNode.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -159,6 +163,47 @@ namespace
 namespace battlestate
 {
 
+//! The panels of the battle HUD that the fighters keep clear of: the command panel, the
+//! members' status panels, the action gauge, the pause and party-control buttons.
+const char* const GsbHudPanels[] = {"_root.command_bg", "_root.char0_bg", "_root.char1_bg", "_root.char2_bg",
+	"_root.action_gauge_txt", "_root.pause_btn", "_root.ai0_btn", "_root.ai1_btn", "_root.ai2_btn", "_root.ai3_btn",
+	"_root.ai4_btn"};
+//! The HUD movie's stage.
+const float GsbHudStageWidth = 480.0f;
+const float GsbHudStageHeight = 320.0f;
+
+double hudMember(swfrt::character* clip, const char* name)
+{
+	swfrt::as_value value;
+	clip->get_member(swfrt::kx_stringi(name), &value);
+	return value.to_number();
+}
+
+//! The HUD's panels that show, in window pixels; none while the HUD is away.
+std::vector<core::rect<s32>> hudPanels()
+{
+	std::vector<core::rect<s32>> panels;
+	MenuMgr* menus = menusOf();
+	IMenuBase* hud = menus ? menus->Get_UIBattle() : nullptr;
+	if (!hud || !hud->GetFlashRoot() || !menus->getSlotState(MenuMgr::SlotBattle).visible)
+		return panels;
+	const float sx = float(menus->getWindowWidth()) / GsbHudStageWidth;
+	const float sy = float(menus->getWindowHeight()) / GsbHudStageHeight;
+	for (const char* path : GsbHudPanels)
+	{
+		swfrt::character* clip = hud->Find(path);
+		if (!clip || !clip->get_visible())
+			continue;
+		const double x = hudMember(clip, "_x"), y = hudMember(clip, "_y");
+		const double w = hudMember(clip, "_width"), h = hudMember(clip, "_height");
+		if (!(w > 0.0) || !(h > 0.0))
+			continue;
+		panels.push_back(core::rect<s32>(s32(std::floor(x * sx)), s32(std::floor(y * sy)),
+			s32(std::ceil((x + w) * sx)), s32(std::ceil((y + h) * sy))));
+	}
+	return panels;
+}
+
 //! The level objects of the last level that low devices hide during a battle.
 void showMoonGates(GameState& state, bool show)
 {
@@ -279,6 +324,7 @@ void GameState::Update_BattleScene_Prog()
 		Set_Child_State(PROC_BATTLE_END);
 		return;
 	}
+	m_pBattleMgr->m_vecHudPanels = battlestate::hudPanels();
 	m_pBattleMgr->Update(m_pApp ? m_pApp->m_uDt : 0);
 	if (m_pBattleMgr->GetGameState() == GAME_STATE_LEAVE)
 		Set_Child_State(PROC_BATTLE_END);

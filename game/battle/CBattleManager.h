@@ -11,6 +11,7 @@
 #include "core/SColor.h"
 #include "core/Types.h"
 #include "core/position2d.h"
+#include "core/rect.h"
 #include "core/vector2d.h"
 #include "core/vector3d.h"
 #include "game/actors/CBattleCamera.h"
@@ -240,6 +241,9 @@ public:
 	void EventsCallback(const pelune::collada::STriggeredEvent& event);
 	//! The node the cinematic camera follows, null when none.
 	pelune::scene::ISceneNode* GetCurCinematicCamTarget();
+	//! While a fighter's close-up plays, draws its eye back and turns it so that the fighter and
+	//! the one it acts on both show on the screen, when the clip's own view leaves either out.
+	void FrameCloseUp();
 
 	// --- fog (CBattleManagerFog.cpp) ---
 
@@ -284,6 +288,9 @@ public:
 	//! Not owned.
 	CAnimationHelper* m_pSynergyAnim;
 	float m_fMarginLeft, m_fMarginRight, m_fMarginTop, m_fMarginBottom;
+	//! The HUD's panels as drawn, in viewport pixels: the framing keeps the standing fighters'
+	//! bodies clear of them.
+	std::vector<pelune::core::rect<pelune::s32>> m_vecHudPanels;
 	//! Sideways, back, height.
 	pelune::core::vector3df m_vCameraPlacement;
 	std::map<std::string, std::list<int>> m_mapCheatSkill;

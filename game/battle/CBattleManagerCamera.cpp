@@ -34,11 +34,20 @@ namespace
 
 //! A fighter counts as well inside or outside when it is this far from a margin.
 const float kBbcamMarginSlack = 20.0f;
+//! A body keeps this far clear of the HUD's panels.
+const float kBbcamPanelClearance = 10.0f;
+//! The eye comes in only while every body stands this much farther clear of them: a step in
+//! moves a near body by many pixels.
+const float kBbcamPanelReach = 80.0f;
 //! The vertical spaces may differ by this much before the camera tilts.
 const float kBbcamTiltSlack = 10.0f;
 const float kBbcamTiltDivisor = 300.0f;
 const float kBbcamStep = 10.0f;
 const int kBbcamFramingSteps = 500;
+//! A close-up shows both fighters this share of the screen inside its edges, its eye at least
+//! this high over the lower one's feet.
+const float kBbcamCloseUpMargin = 0.04f;
+const float kBbcamCloseUpLift = 60.0f;
 //! A hold lasts this long unless renewed: a battle that leaves play mid-choice lets go.
 const float kBbcamHoldMs = 250.0f;
 //! The eye's line of sight is tested from this far above the rotation centre (the stage's
@@ -170,10 +179,11 @@ bool matrices(IAppBase* app, const CBattleCamera& camera, pelune::core::CMatrix4
 	return matrices(app, camera.GetPos(), camera.GetTarget(), view, projection);
 }
 
-//! The frame's margins from each edge of the viewport, in pixels.
+//! The frame's margins from each edge of the viewport, and the HUD's panels, in pixels.
 struct SMargins
 {
 	float left, right, top, bottom;
+	const std::vector<pelune::core::rect<pelune::s32>>* panels;
 };
 
 //! Whether a screen point lies more than the framing's slack beyond the margins.
@@ -183,8 +193,77 @@ bool beyondMargins(const SMargins& margins, float width, float height, float x, 
 	       y < margins.top - kBbcamMarginSlack || y > height - margins.bottom + kBbcamMarginSlack;
 }
 
+//! The screen rectangle of a world box seen through view and projection; a corner behind the
+//! eye spreads it over everything.
+pelune::core::rect<pelune::s32> screenBox(IAppBase* app, const pelune::core::aabbox3df& box,
+	const pelune::core::CMatrix4<float>& view, const pelune::core::CMatrix4<float>& projection)
+{
+	pelune::core::rect<pelune::s32> area;
+	for (int i = 0; i < 8; ++i)
+	{
+		const vector3df corner((i & 1) ? box.MaxEdge.X : box.MinEdge.X, (i & 2) ? box.MaxEdge.Y : box.MinEdge.Y,
+			(i & 4) ? box.MaxEdge.Z : box.MinEdge.Z);
+		const pelune::core::position2d<pelune::s32> at = project(app, corner, view, projection);
+		if (at.X <= -10000)
+			return pelune::core::rect<pelune::s32>(-100000, -100000, 100000, 100000);
+		if (i == 0)
+			area = pelune::core::rect<pelune::s32>(at, at);
+		else
+			area.addInternalPoint(at);
+	}
+	return area;
+}
+
+//! How far a screen rectangle reaches into the HUD's panels (the deepest overlap, in pixels;
+//! 0 or less when it stays clear of them by that much).
+float intoPanels(const SMargins& margins, const pelune::core::rect<pelune::s32>& body)
+{
+	float deepest = -1000000.0f;
+	if (!margins.panels)
+		return deepest;
+	for (const pelune::core::rect<pelune::s32>& panel : *margins.panels)
+	{
+		const float x = float(std::min(body.LowerRightCorner.X - panel.UpperLeftCorner.X,
+			panel.LowerRightCorner.X - body.UpperLeftCorner.X));
+		const float y = float(std::min(body.LowerRightCorner.Y - panel.UpperLeftCorner.Y,
+			panel.LowerRightCorner.Y - body.UpperLeftCorner.Y));
+		deepest = std::max(deepest, std::min(x, y));
+	}
+	return deepest;
+}
+
+//! A fighter's body as it stands at base (its box moved there from where the mesh is).
+bool bodyAt(const CCharacterLogic* fighter, const vector3df& base, pelune::core::aabbox3df& box)
+{
+	const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+	if (!mesh)
+		return false;
+	box = mesh->getTransformedBoundingBox();
+	const vector3df shift = base - fighter->m_vPos;
+	box.MinEdge += shift;
+	box.MaxEdge += shift;
+	return box.getExtent().X > 0.0f && box.getExtent().Y > 0.0f && box.getExtent().Z > 0.0f;
+}
+
+//! Whether a fighter standing at base shows beyond the margins (its feet or its top) or with
+//! its body over one of the HUD's panels.
+bool fighterOut(IAppBase* app, const SMargins& margins, float width, float height, CCharacterLogic* fighter,
+	const vector3df& base, const pelune::core::CMatrix4<float>& view, const pelune::core::CMatrix4<float>& projection)
+{
+	for (const vector3df& point : {base, fighter->GetTop(true) + (base - fighter->m_vPos)})
+	{
+		const pelune::core::position2d<pelune::s32> at = project(app, point, view, projection);
+		if (beyondMargins(margins, width, height, float(at.X), float(at.Y)))
+			return true;
+	}
+	pelune::core::aabbox3df box;
+	return bodyAt(fighter, base, box) &&
+	       intoPanels(margins, screenBox(app, box, view, projection)) > -kBbcamPanelClearance;
+}
+
 //! How many standing fighters the view from eye towards target shows more than the framing's
-//! slack beyond the margins, or not in front of the eye at all (their feet or their top).
+//! slack beyond the margins, or not in front of the eye at all (their feet or their top), or
+//! over the HUD's panels.
 int outOfShot(IAppBase* app, const SMargins& margins, const vector3df& eye, const vector3df& target)
 {
 	pelune::core::CMatrix4<float> view, projection;
@@ -199,15 +278,8 @@ int outOfShot(IAppBase* app, const SMargins& margins, const vector3df& eye, cons
 		const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
 		if (!mesh || !mesh->isVisible() || fighter->IsFallen())
 			continue;
-		for (const vector3df& point : {fighter->m_vPos, fighter->GetTop(true)})
-		{
-			const pelune::core::position2d<pelune::s32> at = project(app, point, view, projection);
-			if (beyondMargins(margins, width, height, float(at.X), float(at.Y)))
-			{
-				++out;
-				break;
-			}
-		}
+		if (fighterOut(app, margins, width, height, fighter, fighter->m_vPos, view, projection))
+			++out;
 	}
 	return out;
 }
@@ -287,6 +359,11 @@ struct SBbcamPoints
 {
 	pelune::core::position2d<pelune::s32> base;
 	pelune::core::position2d<pelune::s32> top;
+	//! How far its body reaches into the HUD's panels.
+	float intoPanels;
+	//! Its body on the screen, when it has one.
+	bool hasBody;
+	pelune::core::rect<pelune::s32> body;
 };
 
 } // namespace
@@ -445,8 +522,8 @@ void CBattleManager::KeepCameraOutOfLevel(bool on)
 			const CBattleManager* battle = CBattleManager::GetCurrent();
 			if (!battle)
 				return 0;
-			const battlecamera::SMargins margins = {
-				battle->m_fMarginLeft, battle->m_fMarginRight, battle->m_fMarginTop, battle->m_fMarginBottom};
+			const battlecamera::SMargins margins = {battle->m_fMarginLeft, battle->m_fMarginRight,
+				battle->m_fMarginTop, battle->m_fMarginBottom, &battle->m_vecHudPanels};
 			return battlecamera::outOfShot(battle->m_pApp, margins, eye, target);
 		});
 }
@@ -631,6 +708,8 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 		return true;
 	}
 
+	const battlecamera::SMargins panels = {
+		m_fMarginLeft, m_fMarginRight, m_fMarginTop, m_fMarginBottom, &m_vecHudPanels};
 	std::vector<SBbcamPoints> points;
 	if (battlecamera::currentBattleCamera())
 	{
@@ -640,9 +719,16 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 			CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
 			if (!fighter || (frame && fighter->IsFallen()))
 				continue;
+			pelune::core::aabbox3df box;
+			const bool hasBody = !m_vecHudPanels.empty() && battlecamera::bodyAt(fighter, fighter->m_StageLocation, box);
+			const pelune::core::rect<pelune::s32> body =
+				hasBody ? battlecamera::screenBox(m_pApp, box, view, projection) : pelune::core::rect<pelune::s32>();
+			// A body reaching behind the eye is out of the frame, and gives no room above or below.
+			const bool seen = hasBody && body.UpperLeftCorner.X > -100000;
 			points.push_back(SBbcamPoints{
 				getScreenCoordinatesFrom3DPositionByProjection(fighter->m_StageLocation, view, projection),
-				getScreenCoordinatesFrom3DPositionByProjection(fighter->GetTop(true), view, projection)});
+				getScreenCoordinatesFrom3DPositionByProjection(fighter->GetTop(true), view, projection),
+				hasBody ? battlecamera::intoPanels(panels, body) : -1000000.0f, seen, body});
 		}
 	}
 	if (points.empty())
@@ -651,20 +737,41 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 		return true;
 	}
 
-	float minY = float(points.front().base.Y);
-	float maxY = minY;
-	for (const SBbcamPoints& p : points)
-		for (const pelune::core::position2d<pelune::s32>& point : {p.base, p.top})
+	// The room above and below the fighters: from the margins, and for a body that a HUD panel
+	// stands above or below, from that panel.
+	float topSpace = 0.0f;
+	float bottomSpace = 0.0f;
+	for (std::size_t i = 0; i < points.size(); ++i)
+	{
+		const SBbcamPoints& p = points[i];
+		float high = float(std::min(p.base.Y, p.top.Y));
+		float low = float(std::max(p.base.Y, p.top.Y));
+		float ceiling = m_fMarginTop;
+		float floor = height - m_fMarginBottom;
+		if (p.hasBody)
 		{
-			minY = std::min(minY, float(point.Y));
-			maxY = std::max(maxY, float(point.Y));
+			high = std::min(high, float(p.body.UpperLeftCorner.Y));
+			low = std::max(low, float(p.body.LowerRightCorner.Y));
+			for (const pelune::core::rect<pelune::s32>& panel : m_vecHudPanels)
+			{
+				if (p.body.LowerRightCorner.X + kBbcamPanelClearance < float(panel.UpperLeftCorner.X) ||
+					p.body.UpperLeftCorner.X - kBbcamPanelClearance > float(panel.LowerRightCorner.X))
+					continue;
+				if (float(panel.UpperLeftCorner.Y + panel.LowerRightCorner.Y) < height)
+					ceiling = std::max(ceiling, float(panel.LowerRightCorner.Y) + kBbcamPanelClearance);
+				else
+					floor = std::min(floor, float(panel.UpperLeftCorner.Y) - kBbcamPanelClearance);
+			}
 		}
+		topSpace = i == 0 ? high - ceiling : std::min(topSpace, high - ceiling);
+		bottomSpace = i == 0 ? floor - low : std::min(bottomSpace, floor - low);
+	}
 
 	const float left = m_fMarginLeft;
 	const float right = width - m_fMarginRight;
 	const float top = m_fMarginTop;
 	const float bottom = height - m_fMarginBottom;
-	const battlecamera::SMargins margins = {m_fMarginLeft, m_fMarginRight, m_fMarginTop, m_fMarginBottom};
+	const battlecamera::SMargins& margins = panels;
 	bool tooClose = false;
 	bool closerPossible = false;
 	for (const SBbcamPoints& p : points)
@@ -679,6 +786,9 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 			         y > top + kBbcamMarginSlack && y < bottom - kBbcamMarginSlack;
 			outside = outside || battlecamera::beyondMargins(margins, width, height, x, y);
 		}
+		// A body over a panel is out of the frame; one that could come in keeps clear of them.
+		outside = outside || p.intoPanels > -kBbcamPanelClearance;
+		inside = inside && p.intoPanels < -kBbcamPanelClearance - kBbcamPanelReach;
 		if (outside)
 		{
 			tooClose = true;
@@ -687,8 +797,6 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 		closerPossible = inside;
 	}
 
-	const float topSpace = minY - m_fMarginTop;
-	const float bottomSpace = height - maxY - m_fMarginBottom;
 	const float tilt = (topSpace - bottomSpace) / kBbcamTiltDivisor;
 	bool result = true;
 	if (bottomSpace + kBbcamTiltSlack < topSpace)
@@ -720,6 +828,87 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 	}
 	camera->ResetRot();
 	return result;
+}
+
+void CBattleManager::FrameCloseUp()
+{
+	if (IBattleGame::CurrentCamera() != &m_CinematicCamera || !m_CinematicCamera.IsAnimating())
+		return;
+	const pelune::scene::ISceneNode* followed = GetCurCinematicCamTarget();
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	CCharacterLogic* actor = nullptr;
+	for (int slot = 0; slot < CCharacterManager::BattleSlots && !actor && followed; ++slot)
+		if (CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot)))
+		{
+			if (fighter->GetMeshNode() == followed)
+				actor = fighter;
+			for (CCharacterLogic* called : fighter->m_SummonList)
+				if (!actor && called && called->GetMeshNode() == followed)
+					actor = called;
+		}
+	if (!actor)
+		return;
+	// The feet and the top of the actor and of each one it acts on.
+	std::vector<vector3df> points = {actor->m_vPos, actor->GetTop(true)};
+	for (short slot : actor->m_TargetList)
+	{
+		CCharacterLogic* aimed = database->GetCharacterLogic(slot);
+		const pelune::scene::ISceneNode* mesh = aimed ? aimed->GetMeshNode() : nullptr;
+		if (aimed && aimed != actor && mesh && mesh->isVisible())
+		{
+			points.push_back(aimed->m_vPos);
+			points.push_back(aimed->GetTop(true));
+		}
+	}
+	if (points.size() < 4)
+		return;
+
+	float width = 0.0f, height = 0.0f;
+	if (!battlecamera::viewportSize(m_pApp, width, height) || !(width > 0.0f) || !(height > 0.0f))
+		return;
+	const float marginX = width * kBbcamCloseUpMargin, marginY = height * kBbcamCloseUpMargin;
+	const auto shows = [&](const vector3df& eye, const vector3df& look) {
+		pelune::core::CMatrix4<float> view, projection;
+		if (!battlecamera::matrices(m_pApp, eye, look, view, projection))
+			return true;
+		for (const vector3df& point : points)
+		{
+			const pelune::core::position2d<pelune::s32> at = battlecamera::project(m_pApp, point, view, projection);
+			if (float(at.X) < marginX || float(at.X) > width - marginX || float(at.Y) < marginY ||
+				float(at.Y) > height - marginY)
+				return false;
+		}
+		return true;
+	};
+	const vector3df eye = m_CinematicCamera.GetPos();
+	if (shows(eye, eye + m_CinematicCamera.GetFrontVec() * 1000.0f))
+		return;
+
+	// The middle of them all in the middle of the view, from the clip's side of them, as near as
+	// shows them all, the eye kept above the lowest feet.
+	pelune::core::aabbox3df spread(points.front());
+	float lowest = points.front().Z;
+	for (const vector3df& point : points)
+	{
+		spread.addInternalPoint(point);
+		lowest = std::min(lowest, point.Z);
+	}
+	lowest += kBbcamCloseUpLift;
+	const vector3df middle = spread.getCenter();
+	vector3df away = eye - middle;
+	float distance = std::max(away.getLength(), kBbcamStep);
+	away.normalize();
+	vector3df placed = eye;
+	for (int step = 0; step < kBbcamFramingSteps; ++step, distance += kBbcamStep * 2.0f)
+	{
+		placed = middle + away * distance;
+		placed.Z = std::max(placed.Z, lowest);
+		if (shows(placed, middle))
+			break;
+	}
+	m_CinematicCamera.CCustomCamera::SetPos(placed);
+	m_CinematicCamera.SetDir(middle - placed);
+	m_CinematicCamera.ResetRot();
 }
 
 void CBattleManager::SetCameraLocationOffset(float x, float y, float z)

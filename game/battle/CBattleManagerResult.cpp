@@ -265,26 +265,35 @@ void CBattleManager::ResultInit()
 	const double expFactor = expUp ? kBbresBonus : 1.0;
 	const double goldFactor = moneyUp ? kBbresBonus : 1.0;
 
+	// Every member has a line; a fallen one gains nothing.
 	std::vector<SBattleResultLine> lines;
+	std::vector<int> lineSlots;
+	bool anyStanding = false;
 	for (int slot = 0; slot < partyNum; ++slot)
 	{
 		CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
-		if (!fighter || fighter->IsFallen())
+		if (!fighter)
 			continue;
 		CCharacterInfo& record = fighter->m_CharInfo;
-		const double f = record.Level == 0 ? 1.0 : std::max(1.0, double(float(highest) / float(record.Level)));
-		const double b = totalExp * f;
-		const double gain = double(std::int64_t(b + b * (0.2 - 0.1 * timeRank) + b * (0.2 - 0.1 * damageRank)));
-		const double g = gain * expFactor;
 		const pelune::u32 before = record.Stat.EXP;
-		const pelune::u32 after = battleresult::saturate(double(before) + g);
+		pelune::u32 after = before;
+		if (!fighter->IsFallen())
+		{
+			anyStanding = true;
+			const double f = record.Level == 0 ? 1.0 : std::max(1.0, double(float(highest) / float(record.Level)));
+			const double b = totalExp * f;
+			const double gain = double(std::int64_t(b + b * (0.2 - 0.1 * timeRank) + b * (0.2 - 0.1 * damageRank)));
+			after = battleresult::saturate(double(before) + gain * expFactor);
+		}
 		SBattleResultLine line;
 		line.Name = record.Name;
 		line.ExpBefore = before;
 		line.MaxExp = record.Stat.MaxEXP;
+		line.LevelUpExp = record.Stat.MaxEXP;
 		line.Index = record.Index;
 		line.ExpAfter = record.Level > 49 ? pelune::s32(before) : pelune::s32(std::min<pelune::u32>(after, 0x7FFFFFFFu));
 		lines.push_back(line);
+		lineSlots.push_back(slot);
 		record.Stat.EXP = after;
 	}
 
@@ -300,9 +309,13 @@ void CBattleManager::ResultInit()
 		member->SetHP(battleresult::saturate(fighter->m_CharInfo.Stat.HP));
 		member->SetMP(battleresult::saturate(fighter->m_CharInfo.Stat.MP));
 		member->SetEXP(fighter->m_CharInfo.Stat.EXP, false);
+		// The next level shown is the one the member has reached with the battle's experience.
+		for (std::size_t i = 0; i < lines.size(); ++i)
+			if (lineSlots[i] == slot)
+				lines[i].MaxExp = member->GetAbility().MaxEXP;
 	}
 
-	if (lines.empty())
+	if (!anyStanding)
 		return;
 	// The bonus raises the dropped gold only, so a fat purse cannot grow by a tenth each battle.
 	CInventory* inventory = Singleton<CInventory>::GetInstance();

@@ -15,9 +15,12 @@ struct SBattleResultLine
 {
 	std::string Name;
 	pelune::u32 ExpBefore = 0;
+	//! The EXP at which the member's next level starts, after the battle's experience.
 	pelune::u32 MaxExp = 0;
 	pelune::s32 Index = 0;
 	pelune::s32 ExpAfter = 0;
+	//! The next level's EXP as the battle began: the counting shows the level-up line there.
+	pelune::u32 LevelUpExp = 0;
 };
 
 //! The battle screens as the battle manager and the fighters drive them: the battle HUD of

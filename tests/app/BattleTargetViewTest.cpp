@@ -2,9 +2,10 @@
 // first battle, Orin's battle in the meadow and Taric's battle on the ridge, each reached as a
 // player reaches it. At every camera angle the battle settles into, every standing fighter, the
 // party's and the monsters', shows inside the screen in front of the eye, and the eye stands
-// outside the level's collision.
+// outside the level's collision; in Taric's battle no fighter's body stands in a rock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,33 @@ protected:
 	}
 
 
+	//! Every fighter's body (its mesh's box, from a little over its feet) free of the level's
+	//! solids: segments across it at three heights and down its middle meet nothing.
+	void expectBodiesInTheOpen(const std::string& what)
+	{
+		for (u16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+		{
+			const CCharacterLogic* fighter = Db->GetCharacterLogic(s16(slot));
+			ASSERT_NE(nullptr, fighter);
+			const core::aabbox3df box = fighter->GetMeshNode()->getTransformedBoundingBox();
+			const vector3df c = box.getCenter();
+			const vector3df half = box.getExtent() * 0.5f;
+			const float floor = fighter->m_vPos.Z + 8.0f;
+			SCOPED_TRACE(testing::Message() << what << ", " << fighter->m_CharInfo.Key << " at " << fighter->m_vPos.X << ", "
+												<< fighter->m_vPos.Y << ", " << fighter->m_vPos.Z);
+			EXPECT_FALSE(Solids.blocked(vector3df(c.X, c.Y, box.MaxEdge.Z), vector3df(c.X, c.Y, floor)))
+				<< "something solid in the body's middle";
+			for (float share : {0.25f, 0.5f, 0.75f})
+			{
+				const float z = std::max(floor, box.MinEdge.Z + share * (box.MaxEdge.Z - box.MinEdge.Z));
+				EXPECT_FALSE(Solids.blocked(vector3df(c.X - half.X, c.Y, z), vector3df(c.X + half.X, c.Y, z)))
+					<< "something solid across the body at " << z;
+				EXPECT_FALSE(Solids.blocked(vector3df(c.X, c.Y - half.Y, z), vector3df(c.X, c.Y + half.Y, z)))
+					<< "something solid across the body at " << z;
+			}
+		}
+	}
+
 	//! Every standing fighter's feet and top inside the screen, in front of the eye, and the eye
 	//! out of the level's solids with ground under it.
 	void expectAllInView(const std::string& what)
@@ -249,6 +277,8 @@ TEST_P(BattleTargetView, EveryStandingFighterShowsAtEverySettledAngle)
 {
 	const std::vector<vector3df> angles = Battle->m_vecCameraAngle;
 	ASSERT_FALSE(angles.empty());
+	if (GetParam().fight == Fight::Taric)
+		expectBodiesInTheOpen("as the battle begins");
 	for (std::size_t a = 0; a < angles.size(); ++a)
 	{
 		const std::string what = "angle " + std::to_string(int(angles[a].Y)) + "/" + std::to_string(int(angles[a].Z));

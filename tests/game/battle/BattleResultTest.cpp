@@ -246,3 +246,20 @@ TEST_F(BattleResult, DamageTotalsShowWhenNotZeroAndClearPerSlotOrAll)
 	Manager->ClearTotalDamage(-1);
 	EXPECT_EQ(0, a->m_TotalDamage);
 }
+
+TEST_F(BattleResult, AFallenMemberHasALineWithoutExperience)
+{
+	member(10, 70.0f);
+	CCharacterLogic* fallen = member(10, 0.0f);
+	kill(fallen);
+	enemy(100);
+	Manager->ResultInit();
+	ASSERT_EQ(2u, UI.ResultLines.size());
+	EXPECT_EQ("member2", UI.ResultLines[1].Name);
+	EXPECT_EQ(1000u, UI.ResultLines[1].ExpBefore);
+	EXPECT_EQ(1000, UI.ResultLines[1].ExpAfter);
+	EXPECT_EQ(5000u, UI.ResultLines[1].MaxExp);
+	EXPECT_EQ(1000u, fallen->m_CharInfo.Stat.EXP);
+	EXPECT_GT(UI.ResultLines[0].ExpAfter, 1000);
+	EXPECT_EQ(1, UI.count("ShowResultVector(2,50000)"));
+}
