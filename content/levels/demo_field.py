@@ -105,9 +105,9 @@ def scenery():
     # The switch: a grey post with a red knob.
     sx, sy, _ = SWITCH
     boxes += [((sx, sy, 40), (10, 10, 40), STONE), ((sx, sy, 85), (SWITCH_HALF, SWITCH_HALF, 6), (0.9, 0.15, 0.1, 1))]
-    # The save stone: a blue slab and a floating crystal.
+    # The save stone: a blue slab and its crystal standing on it.
     vx, vy, _ = SAVE
-    boxes += [((vx, vy, 5), (60, 60, 5), (0.25, 0.35, 0.8, 1)), ((vx, vy, 90), (15, 15, 30), (0.5, 0.9, 1, 1))]
+    boxes += [((vx, vy, 5), (60, 60, 5), (0.25, 0.35, 0.8, 1)), ((vx, vy, 40), (15, 15, 30), (0.5, 0.9, 1, 1))]
     # The portal's arch.
     px, py, _ = PORTAL
     purple = (0.55, 0.25, 0.75, 1)

@@ -203,9 +203,9 @@ def end():
              wall(x0, y0, x1, y0), wall(x0, y1, x1, y1), wall(x1, y0, x1, y1)]
     # The crystal that ends the chapter.
     boxes += [((1300, 1900, 20), (80, 80, 20), ROCK_TOP), ((1300, 1900, 140), (30, 30, 100), CRYSTAL)]
-    # The save stone: a blue slab and a floating crystal.
+    # The save stone: a blue slab and its crystal standing on it.
     vx, vy, _ = SAVE
-    boxes += [((vx, vy, 5), (60, 60, 5), (0.25, 0.35, 0.8, 1)), ((vx, vy, 90), (15, 15, 30), (0.5, 0.9, 1, 1))]
+    boxes += [((vx, vy, 5), (60, 60, 5), (0.25, 0.35, 0.8, 1)), ((vx, vy, 40), (15, 15, 30), (0.5, 0.9, 1, 1))]
     return boxes
 
 

@@ -11,6 +11,7 @@
 #include "game/world/CLevelMeshTree.h"
 #include "game/world/CPhysicsObject.h"
 #include "game/world/UserProperties.h"
+#include "core/os.h"
 
 using pelune::core::vector3df;
 
@@ -31,6 +32,18 @@ const float WALL_NORMAL_Z = 0.6f;
 const float WALL_SLIDE_KEEP = 0.85f;
 // The margin of the query box around an ellipsoid.
 const float QUERY_MARGIN = 2.0f;
+// A clear place for a grown body: the floor it stands on may lie a step above or below its
+// feet; the way there is tested this high above them; the places are tried on rings this far
+// apart, as far out as REACH_BODIES times its radius.
+const float BODY_STEP = 30.0f;
+const float BODY_WAY_HEIGHT = 40.0f;
+const float BODY_RING = 10.0f;
+const float BODY_REACH_BODIES = 4.0f;
+// A face comes into a body when its nearest point lies this much inside the ellipsoid (in its
+// scaled space): a touch is no overlap.
+const float BODY_TOUCH = 0.02f;
+// The most faces looked at round one body.
+const int BODY_FACES = 512;
 
 unsigned char groupTag(const char* userProperties)
 {
@@ -224,6 +237,15 @@ void CPhysicalWorld::UpdateWorld(unsigned dt)
 	dt = std::min(dt, MAX_STEP_MS);
 	dropReleasedObjects();
 	for (CPhysicsObject* o : m_setObjects)
+	{
+		const vector3df& was = o->m_vSweptHalfSize;
+		const vector3df& now = o->m_vHalfSize;
+		if ((o->m_nFlags & CPhysicsObject::PHYSICS_COLLIDE_LEVEL) && was.X > 0 &&
+		    (now.X > was.X + 0.5f || now.Y > was.Y + 0.5f) && !IsBodyClear(o, o->m_vPosition))
+			MoveToClearPlace(o);
+		o->m_vSweptHalfSize = now;
+	}
+	for (CPhysicsObject* o : m_setObjects)
 		o->PreUpdateCollide();
 	m_broadPhase.Update();
 	const float t = std::max(static_cast<float>(dt) / 40.0f, 0.5f);
@@ -298,6 +320,109 @@ void CPhysicalWorld::sweepObject(CPhysicsObject* object, float t)
 
 	if (position == P && object->m_fHorizontalSpeed == 0 && object->m_vLastCollisionNormal != vector3df(0, 0, 0))
 		object->m_bResting = true;
+}
+
+bool CPhysicalWorld::floorAt(const vector3df& feet, float& height, int& tag)
+{
+	vector3df hit;
+	int found = 0;
+	if (!GetRayCollisionResult(feet + vector3df(0, 0, BODY_STEP), vector3df(0, 0, -1), hit, 2.0f * BODY_STEP, nullptr,
+	                           nullptr, nullptr, &found))
+		return false;
+	height = hit.Z;
+	tag = found;
+	return true;
+}
+
+bool CPhysicalWorld::IsBodyClear(const CPhysicsObject* object, const vector3df& centre)
+{
+	if (!object)
+		return false;
+	const vector3df R = object->m_vHalfSize;
+	if (R.X <= 0 || R.Y <= 0 || R.Z <= 0)
+		return true;
+	const float feet = centre.Z - R.Z;
+	COctree::_AABBbox box;
+	box.Min = centre - R - vector3df(QUERY_MARGIN);
+	box.Max = centre + R + vector3df(QUERY_MARGIN);
+	const vector3df scaledCentre(centre.X / R.X, centre.Y / R.Y, centre.Z / R.Z);
+	for (auto& g : m_mapGroups)
+	{
+		m_bodyFaces.resize(BODY_FACES);
+		int count = 0;
+		g.second->GetTriangles(box, m_bodyFaces.data(), BODY_FACES, count, nullptr);
+		for (int i = 0; i < count; ++i)
+		{
+			const COctree::_Triangle& t = m_bodyFaces[static_cast<std::size_t>(i)];
+			const vector3df a(t.A.X / R.X, t.A.Y / R.Y, t.A.Z / R.Z);
+			const vector3df b(t.B.X / R.X, t.B.Y / R.Y, t.B.Z / R.Z);
+			const vector3df c(t.C.X / R.X, t.C.Y / R.Y, t.C.Z / R.Z);
+			const vector3df near = collision::ClosestPointOnTriangle(a, b, c, scaledCentre);
+			if ((near - scaledCentre).getLength() >= 1.0f - BODY_TOUCH)
+				continue;
+			// The floor it stands on, and a low face rising from it (a paving's edge), it may touch.
+			vector3df n = (t.B - t.A).crossProduct(t.C - t.A);
+			collision::Normalize(&n);
+			if (std::fabs(n.Z) >= 0.7f && near.Z * R.Z <= feet + BODY_STEP)
+				continue;
+			return false;
+		}
+	}
+	for (const CPhysicsObject* other : m_setObjects)
+	{
+		if (other == object || !(other->m_nFlags & CPhysicsObject::PHYSICS_PUSHES_OTHERS))
+			continue;
+		const float dx = other->m_vPosition.X - centre.X, dy = other->m_vPosition.Y - centre.Y;
+		if (std::sqrt(dx * dx + dy * dy) < other->GetRadius() + object->GetRadius())
+			return false;
+	}
+	return true;
+}
+
+bool CPhysicalWorld::MoveToClearPlace(CPhysicsObject* object)
+{
+	if (!object || m_mapGroups.empty())
+		return false;
+	const vector3df R = object->m_vHalfSize;
+	const vector3df feet = object->m_vPosition - vector3df(0, 0, R.Z);
+	float height = feet.Z;
+	int group = 0;
+	if (!floorAt(feet, height, group))
+		group = 0;
+	const float reach = BODY_REACH_BODIES * std::max(R.X, R.Y);
+	for (float ring = BODY_RING; ring <= reach; ring += BODY_RING)
+	{
+		const int steps = std::max(8, static_cast<int>(6.2831853f * ring / BODY_RING));
+		for (int k = 0; k < steps; ++k)
+		{
+			const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(steps);
+			const vector3df at(feet.X + ring * std::cos(a), feet.Y + ring * std::sin(a), feet.Z);
+			float floor = 0;
+			int tag = 0;
+			if (!floorAt(at, floor, tag) || (group != 0 && tag != group))
+				continue;
+			const vector3df from = feet + vector3df(0, 0, BODY_WAY_HEIGHT);
+			const vector3df to(at.X, at.Y, floor + BODY_WAY_HEIGHT);
+			vector3df way = to - from;
+			const float length = way.getLength();
+			vector3df hit;
+			if (length > 0 && GetRayCollisionResult(from, way / length, hit, length, nullptr, nullptr, nullptr, nullptr))
+				continue;
+			const vector3df centre(at.X, at.Y, floor + R.Z + 0.5f);
+			if (!IsBodyClear(object, centre))
+				continue;
+			object->OnCollideUpdateResult(centre, 0, object->m_vLastCollisionNormal);
+			object->m_vCenter = centre;
+			object->m_vMinEdge = centre - object->m_vHalfExtent;
+			object->m_vMaxEdge = centre + object->m_vHalfExtent;
+			object->m_bResting = false;
+			return true;
+		}
+	}
+	pelune::os::Printer::logf(pelune::ELL_WARNING, "No clear place within %.0f for a body of radius %.0f at %.0f, %.0f",
+	                          static_cast<double>(reach), static_cast<double>(R.X), static_cast<double>(feet.X),
+	                          static_cast<double>(feet.Y));
+	return false;
 }
 
 int CPhysicalWorld::gatherFaces(const COctree::_AABBbox& box)

@@ -76,10 +76,22 @@ public:
 	                           pelune::core::triangle3df* outTriangle, pelune::core::vector2d<float>* outTexcoord,
 	                           int* outTag);
 
+	//! Whether the object's ellipsoid, its middle at centre, stands clear of the level's faces
+	//! (but for the floor under it, as high as a step above its feet) and of the bodies of the
+	//! objects that push others.
+	bool IsBodyClear(const CPhysicsObject* object, const pelune::core::vector3df& centre);
+	//! Moves the object to the nearest place round it where its body is clear: on a floor of the
+	//! group it stands on, no higher or lower than a step, and reached from its place without
+	//! passing through a face. False, and the object stays, when there is none within reach.
+	bool MoveToClearPlace(CPhysicsObject* object);
+
 	//! The level's octree, whose root box is the level's extent; null before group 0 is built.
 	const COctree* GetGroup0Octree() const { return m_pGroup0; }
 	COctree* GetOctree(int group) const;
-	bool HasPhysicsObj(CPhysicsObject* object) const { return m_setObjects.count(object) != 0; }
+	bool HasPhysicsObj(const CPhysicsObject* object) const
+	{
+		return m_setObjects.count(const_cast<CPhysicsObject*>(object)) != 0;
+	}
 	int GetPhysicsObjCount() const { return static_cast<int>(m_setObjects.size()); }
 	const CDynamicAxisCollision& GetBroadPhase() const { return m_broadPhase; }
 
@@ -91,6 +103,9 @@ private:
 	void dropReleasedObjects();
 	void sweepObject(CPhysicsObject* object, float t);
 	int gatherFaces(const COctree::_AABBbox& box);
+	//! The group tag of the floor at most a step above or below feet, and its height; false
+	//! without one.
+	bool floorAt(const pelune::core::vector3df& feet, float& height, int& tag);
 
 	std::set<CPhysicsObject*> m_setObjects;
 	CDynamicAxisCollision m_broadPhase;
@@ -102,6 +117,8 @@ private:
 	std::vector<COctree::_Triangle> m_candidates;
 	std::vector<int> m_found;
 	std::vector<int> m_share;
+	// The faces round a body whose place is tested.
+	std::vector<COctree::_Triangle> m_bodyFaces;
 };
 
 #endif

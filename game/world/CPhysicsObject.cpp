@@ -15,7 +15,7 @@ const float PhysicsBodyContact = 8.0f;
 
 CPhysicsObject::CPhysicsObject()
 	: m_nFlags(PHYSICS_COLLIDE_LEVEL | PHYSICS_DEFAULT | PHYSICS_PUSHABLE), m_vLowCorner(-1, -1, -1),
-	  m_vHighCorner(1, 1, 1), m_fForceScale(1.0f), m_nNaviGroup(0), m_fHorizontalSpeed(0), m_bResting(false)
+	  m_vHighCorner(1, 1, 1), m_fForceScale(1.0f), m_nNaviGroup(0), m_fHorizontalSpeed(0), m_vSweptHalfSize(0, 0, 0), m_bResting(false)
 {
 }
 

@@ -56,6 +56,9 @@ public:
 	pelune::core::vector3df m_vMoveDirection;
 	float m_fHorizontalSpeed;
 	pelune::core::vector3df m_vLastCollisionNormal;
+	//! The radii of the object's last sweep; zero before the first. A body grown since (a rider
+	//! mounting) where it does not fit is moved to the nearest place where it does.
+	pelune::core::vector3df m_vSweptHalfSize;
 	//! The world skips the sweep while it is set.
 	bool m_bResting;
 };

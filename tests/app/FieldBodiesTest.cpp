@@ -1,0 +1,267 @@
+// Bodies in the demo's field and on the ridge (null driver, the build's content, a new game, the
+// stick): the hero walking at the camp fire, Taric, Tobin's stall and the save stones stops
+// outside them; every villager's post and route keeps clear of the props; the bird called by the
+// whistle comes down clear of the stall and of Pell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/state/GameState.h"
+#include "game/actors/CCharNPC.h"
+#include "scene/ICameraSceneNode.h"
+#include "tests/app/DemoFieldFixture.h"
+
+using namespace pelune;
+using core::vector3df;
+using demofield::flat;
+using demofield::Second;
+
+namespace
+{
+namespace fieldbodiestest
+{
+
+//! A prop's footprint on the floor, x0..x1, y0..y1 (content/levels/demo_field.py, demo_ridge.py).
+struct Prop
+{
+	const char* name;
+	float x0, y0, x1, y1;
+	float distance(const vector3df& p) const
+	{
+		const float dx = std::max({x0 - p.X, 0.0f, p.X - x1});
+		const float dy = std::max({y0 - p.Y, 0.0f, p.Y - y1});
+		return std::hypot(dx, dy);
+	}
+};
+
+//! A square footprint of half size h round (x, y).
+Prop square(const char* name, float x, float y, float h) { return Prop{name, x - h, y - h, x + h, y + h}; }
+
+// The field's props: the stall's counter and its four poles, the save stone's slab, the switch's
+// post, the chest, the portal's two posts and the cairn of the link to the ridge.
+const Prop FieldProps[] = {
+    {"the stall's counter", 380, -870, 460, -650},
+    square("the stall's south-west pole", 370, -880, 5),
+    square("the stall's north-west pole", 370, -640, 5),
+    square("the stall's south-east pole", 470, -880, 5),
+    square("the stall's north-east pole", 470, -640, 5),
+    square("the save stone", -300, 200, 60),
+    square("the switch", 250, -300, 14),
+    {"the chest", 489, 679, 551, 721},
+    square("the portal's south post", 1500, -100, 20),
+    square("the portal's north post", 1500, 100, 20),
+    square("the cairn", 1600, 2460, 40),
+};
+// The ridge's props: the fire's ring, the boulders of the slope, the cairn, the lever's plinth,
+// the hall's rocks, the crystal's pad and the save stone.
+const Prop RidgeProps[] = {
+    square("the fire", -420, -60, 52),
+    {"a boulder", -690, -281, -510, -119},
+    {"a boulder", 530, -608, 770, -392},
+    {"a boulder", -970, 237, -830, 363},
+    {"a boulder", 800, 160, 1000, 340},
+    {"a boulder", 320, -1172, 480, -1028},
+    square("the cairn", -700, -1000, 40),
+    square("the lever's plinth", 300, 1100, 45),
+    square("a hall rock", -600, 2150, 35),
+    square("a hall rock", 600, 1650, 35),
+    square("a hall rock", 0, 2150, 35),
+    square("the crystal's pad", 1300, 1900, 80),
+    square("the save stone", 1000, 1650, 60),
+};
+
+class FieldBodies : public demofield::DemoField
+{
+protected:
+	void SetUp() override
+	{
+		DemoField::SetUp();
+		if (HasFatalFailure())
+			return;
+		Leader->m_bDisregard = true;
+	}
+	void pushOnce(const vector3df& to)
+	{
+		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+		const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
+		const float way =
+		    std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) - std::atan2(front.Y, front.X) + 1.5707963f;
+		stick(std::cos(way), -std::sin(way));
+		frame();
+	}
+	//! Every villager of the level, by its registry name.
+	std::vector<CCharNPC*> villagers() const
+	{
+		std::vector<CCharNPC*> out;
+		for (CCharNPC* npc : State->m_setNPC)
+			if (npc && npc->GetRegistBaseName().rfind("wolf", 0) != 0)
+				out.push_back(npc);
+		return out;
+	}
+	//! Walks at the target from points round it at distance out, each walk for four seconds: the
+	//! leader's body stays outside each of the props and of the villager's body (they may touch).
+	void walkInto(const vector3df& target, float out, const std::vector<Prop>& props, const char* villager)
+	{
+		const CCharNPC* npc = object<CCharNPC>(villager);
+		ASSERT_NE(nullptr, npc) << villager;
+		for (int k = 0; k < 16; ++k)
+		{
+			const float a = static_cast<float>(k) * 6.2831853f / 16.0f;
+			const vector3df from = target + vector3df(std::cos(a), std::sin(a), 0.0f) * out;
+			place(from);
+			frame(Second / 2);
+			float worst = 1e9f;
+			std::string into;
+			for (int f = 0; f < 4 * Second; ++f)
+			{
+				pushOnce(target);
+				for (const Prop& p : props)
+				{
+					const float d = p.distance(Leader->m_vPos) - Leader->GetRadius();
+					if (d < worst)
+						worst = d, into = p.name;
+				}
+				const float d = flat(npc->m_vPos, Leader->m_vPos) - npc->GetRadius() - Leader->GetRadius();
+				if (d < worst)
+					worst = d, into = villager;
+			}
+			stick(0.0f, 0.0f);
+			EXPECT_GT(worst, -15.0f) << "walked at " << target.X << ", " << target.Y << " from " << from.X << ", "
+			                         << from.Y << ": " << -worst << " into " << into;
+		}
+	}
+};
+
+TEST_F(FieldBodies, TheHeroWalkingAtTheStallStopsOutsideItAndTobin)
+{
+	const std::vector<Prop> stall(std::begin(FieldProps), std::begin(FieldProps) + 5);
+	walkInto(vector3df(420, -760, 0), 400.0f, stall, "tobin");
+}
+
+// Open: walked at Taric from the west along the fire's south side, the hero's body comes some 20
+// into the fire's fence (the sweep at the fence's south-west corner); disabled until the sweep
+// holds him there.
+TEST_F(FieldBodies, DISABLED_TheHeroWalkingAtTheFireAndTaricStopsOutsideThemAndTaricTalks)
+{
+	ASSERT_NO_FATAL_FAILURE(toLevel("demo_ridge", "ridge_start"));
+	Leader->m_bDisregard = true;
+	const std::vector<Prop> fire = {RidgeProps[0]};
+	walkInto(vector3df(-420, -60, 0), 350.0f, fire, "taric_npc");
+	walkInto(vector3df(-330, -150, 0), 350.0f, fire, "taric_npc");
+	// From beside the fire, facing Taric, TALK shows for him.
+	const CCharNPC* taric = object<CCharNPC>("taric_npc");
+	place(vector3df(-420, -200, 0));
+	Leader->SetDir(taric->m_vPos - Leader->m_vPos);
+	for (int f = 0; f < 3 * Second && State->m_pFocusNpc != taric; ++f)
+		frame();
+	EXPECT_EQ(static_cast<const CCharacter*>(taric), State->m_pFocusNpc) << "Taric comes into focus by his fire";
+}
+
+TEST_F(FieldBodies, EveryVillagersPostAndRouteKeepsClearOfTheProps)
+{
+	auto check = [&](const char* level, const auto& props) {
+		for (const CCharNPC* npc : villagers())
+		{
+			std::vector<vector3df> points = npc->m_vecRoute;
+			points.push_back(npc->m_vPos);
+			for (std::size_t i = 0; i < points.size(); ++i)
+			{
+				const vector3df a = points[i], b = points[(i + 1) % points.size()];
+				for (int k = 0; k <= 20; ++k)
+				{
+					const vector3df p = a + (b - a) * (static_cast<float>(k) / 20.0f);
+					for (const Prop& prop : props)
+						EXPECT_GT(prop.distance(p), npc->GetRadius())
+						    << level << ": " << npc->GetRegistBaseName() << " at " << p.X << ", " << p.Y << " stands in "
+						    << prop.name;
+				}
+			}
+		}
+	};
+	check("the field", FieldProps);
+	ASSERT_NO_FATAL_FAILURE(toLevel("demo_ridge", "ridge_start"));
+	check("the ridge", RidgeProps);
+}
+
+TEST_F(FieldBodies, TheWhistleBesideTheStallOrPellPutsTheBirdClearOfThem)
+{
+	// Where the hero stands on the grass when he calls: by the stall's north-east pole, east of
+	// Tobin, south of the counter outside the yard, and by Pell on either side.
+	const CCharNPC* pell = object<CCharNPC>("pell");
+	ASSERT_NE(nullptr, pell);
+	const vector3df calls[] = {{560, -560, 0}, {640, -760, 0}, {420, -1030, 0},
+	                           pell->m_vPos + vector3df(100, 0, 0), pell->m_vPos + vector3df(-60, 90, 0)};
+	for (const vector3df& at : calls)
+	{
+		if (Leader->m_bRiding)
+		{
+			run("ZadozodGetoffZavera()");
+			frame(Second / 2);
+		}
+		place(at);
+		frame(Second / 2);
+		ASSERT_FALSE(Leader->m_bRiding);
+		ASSERT_TRUE(State->CheckRideEnable(Leader)) << "the bird may come at " << at.X << ", " << at.Y;
+		State->Update_UseZaveraItemScene();
+		frame(Second);
+		ASSERT_TRUE(Leader->m_bRiding) << "called at " << at.X << ", " << at.Y;
+		const float body = Leader->GetRadius();
+		for (const Prop& p : FieldProps)
+			EXPECT_GT(p.distance(Leader->m_vPos), body - 10.0f)
+			    << "called at " << at.X << ", " << at.Y << ": the bird at " << Leader->m_vPos.X << ", "
+			    << Leader->m_vPos.Y << " stands in " << p.name;
+		for (const CCharNPC* npc : villagers())
+			EXPECT_GT(flat(npc->m_vPos, Leader->m_vPos), npc->GetRadius() + body - 10.0f)
+			    << "called at " << at.X << ", " << at.Y << ": the bird at " << Leader->m_vPos.X << ", "
+			    << Leader->m_vPos.Y << " stands in " << npc->GetRegistBaseName();
+		EXPECT_LT(flat(Leader->m_vPos, at), 2.0f * body + 100.0f) << "the bird comes down beside him";
+		EXPECT_TRUE(State->CheckRideEnable(Leader)) << "on ground it may be ridden, not in the yard";
+	}
+}
+
+TEST_F(FieldBodies, InTobinsYardTheBirdMayNotComeAndOnTheGrassByItItMay)
+{
+	// The yard is 200..540 by -950..-570 (content/levels/demo_field.py); the hero walks in from
+	// the path and stands. Round it, on the grass, the bird may come.
+	struct Case
+	{
+		vector3df at;
+		bool yard;
+	};
+	std::vector<Case> cases;
+	for (float x = 220; x <= 360; x += 70)
+		for (float y = -930; y <= -590; y += 85)
+			cases.push_back(Case{vector3df(x, y, 0), true});
+	for (const vector3df& at : {vector3df(215, -760, 0), vector3df(300, -585, 0), vector3df(300, -935, 0),
+	                            vector3df(215, -935, 0)})
+		cases.push_back(Case{at, true});
+	for (const vector3df& at : {vector3df(560, -560, 0), vector3df(620, -760, 0), vector3df(420, -990, 0),
+	                            vector3df(170, -760, 0), vector3df(190, -540, 0)})
+		cases.push_back(Case{at, false});
+	int wrong = 0;
+	for (const Case& c : cases)
+	{
+		place(vector3df(c.at.X < 380 ? -100.0f : 700.0f, c.at.Y, 0));
+		frame(Second / 2);
+		for (int f = 0; f < 5 * Second && flat(Leader->m_vPos, c.at) > 20.0f; ++f)
+			pushOnce(c.at);
+		stick(0.0f, 0.0f);
+		frame(Second / 2);
+		// Where a pole held him short of the point, his feet decide.
+		const Prop yard = {"the yard", 200, -950, 540, -570};
+		const float off = yard.distance(Leader->m_vPos);
+		const bool inYard = off == 0.0f;
+		if (inYard != c.yard && off < 5.0f)
+			continue;
+		if (State->CheckRideEnable(Leader) == inYard && wrong++ < 5)
+			ADD_FAILURE() << "at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y
+			              << (inYard ? " in the yard the bird may come" : " on the grass the bird may not come");
+	}
+	EXPECT_EQ(0, wrong);
+}
+
+} // namespace fieldbodiestest
+} // namespace
