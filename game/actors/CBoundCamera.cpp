@@ -388,7 +388,8 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	// Out of a hold the look comes down with the eye at once: the frame takes the whole figure
 	// as soon as the eye has room for it.
 	const float shift = heightShift();
-	if (m_fCurDist >= BoundCameraFrameDistance && shift < m_vSmoothedOffset.Z)
+	if (m_fCurDist >= BoundCameraFrameDistance && shift < m_vSmoothedOffset.Z &&
+	    freeDistance(world, m_vCurDir, BoundCameraFrameDistance) >= BoundCameraFrameDistance)
 	{
 		m_vLookPoint.Z += shift - m_vSmoothedOffset.Z;
 		m_vSmoothedOffset.Z = shift;
