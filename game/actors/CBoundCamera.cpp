@@ -19,6 +19,17 @@ const float BoundCameraLookWallGap = 80.0f;
 const float BoundCameraEyeWallGap = 50.0f;
 const float BoundCameraClosest = 10.0f;
 const float BoundCameraWallLift = 10.0f;
+// The nearest the eye comes to the look point while the view is free: nearer, the view's height
+// no longer takes the whole figure from feet to head.
+const float BoundCameraFrameDistance = 250.0f;
+// Held in nearer than that, the view rises over what holds it, by steps of 5 degrees, eased by at
+// most three steps a frame up and one down, up to 45 degrees above the level: steeper, the way
+// ahead of the hero (a lever before him) leaves the top of the frame.
+const float BoundCameraRiseStep = 0.0873f;
+const int BoundCameraRiseSteps = 14;
+const float BoundCameraRiseUp = 0.2618f;
+const float BoundCameraRiseDown = 0.0873f;
+const float BoundCameraHighestPitch = 0.7854f;
 // The eye holds this far off an eye block besides the wall gap, also when the line to it only
 // passes the block: a trunk beside the eye would fill a side of the view.
 const float BoundCameraBlockMargin = 70.0f;
@@ -111,9 +122,24 @@ void CBoundCamera::smoothOffset()
 	if (eye < BoundCameraNearRange)
 	{
 		const float ratio = eye / BoundCameraNearRange;
-		offset *= ratio * ratio * ratio;
+		offset.X *= ratio * ratio * ratio;
+	}
+	// The height shift holds while the eye has room for the whole figure; held in nearer, the
+	// look rises with the cube of the share towards the target, over the hero to the way ahead.
+	// The current distance tells, not the eased eye, so that the look does not rise while the
+	// eye eases out.
+	if (m_fCurDist < BoundCameraFrameDistance)
+	{
+		const float ratio = std::max(m_fCurDist, 0.0f) / BoundCameraFrameDistance;
+		offset.Z *= ratio * ratio * ratio;
 	}
 	m_vSmoothedOffset = m_vSmoothedOffset * 0.8f + offset * 0.2f;
+}
+
+float CBoundCamera::heightShift() const
+{
+	const float ratio = std::clamp(m_fCurDist / BoundCameraFrameDistance, 0.0f, 1.0f);
+	return m_vFollowOffset.Z * ratio * ratio * ratio;
 }
 
 void CBoundCamera::pullLookPointIn(CPhysicalWorld& world)
@@ -130,14 +156,20 @@ void CBoundCamera::pullLookPointIn(CPhysicalWorld& world)
 	m_vLookPoint = m_vWantedTarget + shift * k;
 }
 
+float CBoundCamera::viewDistance() const { return std::max(m_fWantedDist, BoundCameraFrameDistance); }
+
 void CBoundCamera::easeDistance()
 {
 	if (!m_bDistEasing)
 		return;
-	if (m_fCurDist < m_fWantedDist)
-		m_fCurDist = 0.9f * m_fCurDist + 0.1f * m_fWantedDist;
+	const float wanted = viewDistance();
+	// Out of a hold the eye steps back at once to where the whole figure shows (the eye's own
+	// easing smooths the step), then eases on.
+	m_fCurDist = std::max(m_fCurDist, BoundCameraFrameDistance);
+	if (m_fCurDist < wanted)
+		m_fCurDist = 0.9f * m_fCurDist + 0.1f * wanted;
 	else
-		m_fCurDist = 0.5f * m_fCurDist + 0.5f * m_fWantedDist;
+		m_fCurDist = 0.5f * m_fCurDist + 0.5f * wanted;
 }
 
 bool CBoundCamera::nearestBlock(const vector3df& start, const vector3df& direction, float length, float& distance,
@@ -197,12 +229,57 @@ bool CBoundCamera::nearestBlock(const vector3df& start, const vector3df& directi
 	return found;
 }
 
+float CBoundCamera::freeDistance(CPhysicalWorld* world, const vector3df& direction, float wanted) const
+{
+	float free = wanted;
+	const float reach = wanted + BoundCameraRayReach;
+	vector3df hit;
+	if (world && boundCameraRay(*world, m_vLookPoint, direction, reach, hit, nullptr))
+		free = std::min(free, hit.getDistanceFrom(m_vLookPoint) - BoundCameraEyeWallGap);
+	float blockDistance = 0.0f;
+	vector3df blockNormal;
+	if (nearestBlock(m_vLookPoint, direction, reach, blockDistance, blockNormal, BoundCameraBlockMargin))
+		free = std::min(free, blockDistance - BoundCameraEyeWallGap);
+	if (world && m_bHasBody && free > BoundCameraClosest)
+		free = std::min(free, clearOfBody(*world, direction, free));
+	return std::max(free, BoundCameraClosest);
+}
+
+vector3df CBoundCamera::risen(const vector3df& direction, float rise)
+{
+	const vector3df flat(direction.X, direction.Y, 0.0f);
+	const float across = flat.getLength();
+	if (across < 1e-4f || rise <= 0.0f)
+		return direction;
+	const float a = std::min(std::atan2(direction.Z, across) + rise, BoundCameraHighestPitch);
+	return (flat / across * std::cos(a) + vAxisZ * std::sin(a)).normalize();
+}
+
+void CBoundCamera::riseOverHold(CPhysicalWorld* world)
+{
+	// The least rise that gives the eye room for the whole figure, or the one that gives it most.
+	float needed = 0.0f, bestFree = freeDistance(world, m_vCurDir, BoundCameraFrameDistance);
+	for (int step = 1; step <= BoundCameraRiseSteps && bestFree < BoundCameraFrameDistance; ++step)
+	{
+		const float rise = BoundCameraRiseStep * static_cast<float>(step);
+		const float free = freeDistance(world, risen(m_vCurDir, rise), BoundCameraFrameDistance);
+		if (free > bestFree + 1.0f)
+		{
+			bestFree = free;
+			needed = rise;
+		}
+	}
+	// The rise eases, so that the view swings up and down rather than jumps.
+	m_fRise = std::clamp(needed, m_fRise - BoundCameraRiseDown, m_fRise + BoundCameraRiseUp);
+}
+
 vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 {
 	vector3df normal(0, 0, 0);
 	if (!world && m_vecEyeBlocks.empty())
 		return normal;
-	const float reach = m_fWantedDist + BoundCameraRayReach;
+	const float wanted = viewDistance();
+	const float reach = wanted + BoundCameraRayReach;
 	vector3df hit;
 	bool blocked = world && boundCameraRay(*world, m_vLookPoint, m_vCurDir, reach, hit, &normal);
 	if (!blocked)
@@ -219,29 +296,31 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 	if (blocked && m_fCurDist == 0)
 		return normal;
 	const float free = hit.getDistanceFrom(m_vLookPoint) - BoundCameraEyeWallGap;
-	if (blocked && m_fWantedDist > free)
+	if (blocked && wanted > free)
 	{
 		m_fCurDist = std::max(free, BoundCameraClosest);
 		m_bDistEasing = false;
 	}
-	else if (!m_bDistEasing && m_bChanged && m_fCurDist < m_fWantedDist)
+	else if (!m_bDistEasing && m_bChanged && m_fCurDist < wanted)
 		m_bDistEasing = true;
 	if (world && m_bHasBody)
 	{
 		// Worked out from the wanted distance, so that it holds still while the eye eases out.
-		const float body = clearOfBody(*world, m_fWantedDist);
+		const float body = clearOfBody(*world, wanted);
 		if (body < m_fCurDist)
 			m_fCurDist = body;
 	}
 	return normal;
 }
 
-float CBoundCamera::clearOfBody(CPhysicalWorld& world, float wanted) const
+float CBoundCamera::clearOfBody(CPhysicalWorld& world, float wanted) const { return clearOfBody(world, m_vCurDir, wanted); }
+
+float CBoundCamera::clearOfBody(CPhysicalWorld& world, const vector3df& direction, float wanted) const
 {
 	float distance = wanted;
 	for (int i = 0; i < 6 && distance > BoundCameraClosest; ++i)
 	{
-		const vector3df span = m_vLookPoint + m_vCurDir * distance - m_vBody;
+		const vector3df span = m_vLookPoint + direction * distance - m_vBody;
 		const float length = span.getLength();
 		vector3df hit;
 		if (length < 1.0f || !boundCameraRay(world, m_vBody, span / length, length, hit, nullptr))
@@ -283,7 +362,10 @@ void CBoundCamera::moveEye()
 	// it, its eased place can cut through the block, though the wanted one stands before it.
 	if (crossesBlock(eye))
 		eye = q;
-	SetDir(-m_vCurDir);
+	// The eased eye looks at the look point: while it lags behind its wanted place (up and down
+	// it eases slower), the view along the direction alone would leave the hero off the frame.
+	const vector3df toLook = m_vLookPoint - eye;
+	SetDir(toLook.getLength() > BoundCameraClosest ? toLook : -m_vCurDir);
 	SetPos(eye);
 	ResetRot();
 }
@@ -298,8 +380,24 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	if (world)
 		pullLookPointIn(*world);
 	m_vCurDir = (m_vCurDir * 0.5f + m_vWantedDir * 0.5f).normalize();
+	const vector3df eased = m_vCurDir;
+	if (world || !m_vecEyeBlocks.empty())
+		riseOverHold(world);
+	m_vCurDir = risen(eased, m_fRise);
 	easeDistance();
+	// Out of a hold the look comes down with the eye at once: the frame takes the whole figure
+	// as soon as the eye has room for it.
+	const float shift = heightShift();
+	if (m_fCurDist >= BoundCameraFrameDistance && shift < m_vSmoothedOffset.Z &&
+	    freeDistance(world, m_vCurDir, BoundCameraFrameDistance) >= BoundCameraFrameDistance)
+	{
+		m_vLookPoint.Z += shift - m_vSmoothedOffset.Z;
+		m_vSmoothedOffset.Z = shift;
+		if (world)
+			pullLookPointIn(*world);
+	}
 	smoothWallNormal(holdBeforeObstacle(world));
 	moveEye();
+	m_vCurDir = eased;
 	m_bChanged = false;
 }

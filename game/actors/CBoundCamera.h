@@ -11,7 +11,9 @@ class CPhysicalWorld;
 //! The field camera: it looks at a target (the controlled character) from a direction and
 //! distance the player drags and pinches, eases every quantity toward its wanted value,
 //! shifts the look point sideways, keeps look point and eye in front of level geometry and
-//! slides along walls. Easing factors are per update, not per millisecond.
+//! slides along walls. The eye keeps far enough out for the whole figure (250) and, held in
+//! nearer by what stands behind it, the view rises over it; the frame looks from the eased eye
+//! at the look point. Easing factors are per update, not per millisecond.
 class CBoundCamera : public CCustomCamera
 {
 public:
@@ -62,9 +64,19 @@ public:
 private:
 	pelune::core::vector3df sideVector() const;
 	void smoothOffset();
+	//! The height shift the current distance asks for.
+	float heightShift() const;
 	void pullLookPointIn(CPhysicalWorld& world);
+	//! The distance the eye eases to: the wanted one, but never nearer than the frame needs.
+	float viewDistance() const;
 	void easeDistance();
 	pelune::core::vector3df holdBeforeObstacle(CPhysicalWorld* world);
+	//! How far the eye may stand along direction before the level or an eye block, within wanted.
+	float freeDistance(CPhysicalWorld* world, const pelune::core::vector3df& direction, float wanted) const;
+	//! Held in nearer than the frame needs, the view rises until the eye has room.
+	void riseOverHold(CPhysicalWorld* world);
+	//! direction pitched up by rise (radians), no higher than the camera goes.
+	static pelune::core::vector3df risen(const pelune::core::vector3df& direction, float rise);
 	void smoothWallNormal(const pelune::core::vector3df& normal);
 	void moveEye();
 	//! Whether an eye there would stand in an eye block, or one would lie between it and the
@@ -72,6 +84,7 @@ private:
 	bool crossesBlock(const pelune::core::vector3df& eye) const;
 	//! The distance within wanted at which the line from the body to the eye is clear.
 	float clearOfBody(CPhysicalWorld& world, float wanted) const;
+	float clearOfBody(CPhysicalWorld& world, const pelune::core::vector3df& direction, float wanted) const;
 	//! The nearest entry into an eye block along the ray, with the face's normal; each block
 	//! grown by margin on every side (by most of the start's gap from it when that is less).
 	bool nearestBlock(const pelune::core::vector3df& start, const pelune::core::vector3df& direction, float length,
@@ -91,6 +104,8 @@ private:
 	std::vector<pelune::core::aabbox3df> m_vecEyeBlocks;
 	pelune::core::vector3df m_vBody;
 	bool m_bHasBody = false;
+	//! How far the view is pitched up over the eased direction to give the eye room.
+	float m_fRise = 0.0f;
 };
 
 #endif

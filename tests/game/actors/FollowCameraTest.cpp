@@ -82,8 +82,11 @@ TEST(FollowCamera, SideShiftConvergesOnlyOverChangedUpdates)
 {
 	CBoundCamera camera;
 	placeFollowCamera(camera, 1000, vector3df(120, 0, 30));
-	camera.Update(nullptr); // the eye starts on the look point: no shift yet
-	EXPECT_EQ(vector3df(0, 0, 0), camera.GetSmoothedOffset());
+	// The eye starts on the look point: no side shift yet; at this distance the height shift
+	// holds whole and smooths in at once.
+	camera.Update(nullptr);
+	EXPECT_EQ(0.0f, camera.GetSmoothedOffset().X);
+	EXPECT_FLOAT_EQ(6.0f, camera.GetSmoothedOffset().Z);
 	camera.OnChanged();
 	camera.Update(nullptr);
 	EXPECT_NEAR(24.0f, camera.GetSmoothedOffset().X, 0.5f);
@@ -133,9 +136,10 @@ TEST(FollowCamera, WithoutAWorldTheEyeEasesBehindTheLookPoint)
 	camera.AddViewDistance(700);
 	camera.Update(nullptr);
 	EXPECT_FLOAT_EQ(370.0f, camera.GetCurrentDistance());
+	// In by half of it, towards no nearer than 250, where the whole figure still shows.
 	camera.AddViewDistance(-850);
 	camera.Update(nullptr);
-	EXPECT_FLOAT_EQ(260.0f, camera.GetCurrentDistance());
+	EXPECT_FLOAT_EQ(310.0f, camera.GetCurrentDistance());
 }
 
 TEST(FollowCamera, DirectionTurnsAboutRightThenZAndEasesHalfway)
@@ -155,7 +159,7 @@ TEST(FollowCamera, DirectionTurnsAboutRightThenZAndEasesHalfway)
 	expectFollowNear(vector3df(0, 0, 1), tilted.GetWantedDirection(), 1e-5f);
 }
 
-TEST(FollowCamera, AWallBehindTheLookPointHoldsTheEyeTenUnitsOut)
+TEST(FollowCamera, AWallBehindTheLookPointHoldsTheEyeInFrontOfItAndTheViewRisesForRoom)
 {
 	std::vector<COctree::_Triangle> ts;
 	addFollowQuad(ts, vector3df(-2000, -60, -2000), vector3df(2000, -60, -2000), vector3df(2000, -60, 2000),
@@ -165,16 +169,19 @@ TEST(FollowCamera, AWallBehindTheLookPointHoldsTheEyeTenUnitsOut)
 
 	CBoundCamera camera;
 	placeFollowCamera(camera, 300, vector3df(0, 0, 0));
+	// The view rises 15 degrees a frame, up to 45: the eye holds 50 short of the wall along it.
 	camera.Update(&world);
-	EXPECT_FLOAT_EQ(10.0f, camera.GetCurrentDistance());
+	EXPECT_NEAR(60.0f / std::cos(0.2618f) - 50.0f, camera.GetCurrentDistance(), 0.05f);
 	EXPECT_FALSE(camera.IsDistanceEasing());
 	EXPECT_NEAR(1.0f, std::fabs(camera.GetWallNormal().Y), 1e-5f);
 	for (int i = 0; i < 5; ++i)
 		camera.Update(&world);
-	EXPECT_FLOAT_EQ(10.0f, camera.GetCurrentDistance());
+	EXPECT_NEAR(60.0f / std::cos(0.7854f) - 50.0f, camera.GetCurrentDistance(), 0.05f);
 	EXPECT_NEAR(1.0f, std::fabs(camera.GetWallNormal().Y), 1e-5f);
-	// The eye settles 10 units out along the view and 10 more off the wall.
-	EXPECT_NEAR(-10.0f + 10.0f * camera.GetWallNormal().Y, camera.GetPos().Y, 0.01f);
+	EXPECT_GT(camera.GetPos().Y, -60.0f);
+	EXPECT_GT(camera.GetPos().Z, 0.0f);
+	// The frame looks at the look point from the eye.
+	expectFollowNear((camera.GetLookPoint() - camera.GetPos()).normalize(), camera.GetFrontVec(), 1e-4f);
 }
 
 // A wall whose top the look point sees over but which hides the body below it (the eye looks
@@ -262,15 +269,16 @@ TEST(FollowCamera, AnEyeBlockBehindTheLookPointHoldsTheEyeInFrontOfItAndOneAroun
 {
 	// A tree's box 200 to 400 behind the look point (the eye stands on -y), and one round it.
 	// The eye holds 70 off a block besides its gap of 50, also off one that the line only passes
-	// 40 from; one 200 aside is passed.
+	// 40 from, and the view rises to 45 degrees for room: the ray meets the grown block's face
+	// 130 out at 130 / cos 45, 50 short of it; one 200 aside is passed.
 	struct Case
 	{
 		pelune::core::aabbox3df block;
 		float distance;
 	} cases[] = {
-		{pelune::core::aabbox3df(vector3df(-80, -400, -80), vector3df(80, -200, 80)), 80.0f},
+		{pelune::core::aabbox3df(vector3df(-80, -400, -80), vector3df(80, -200, 80)), 133.85f},
 		{pelune::core::aabbox3df(vector3df(-80, -100, -80), vector3df(80, 100, 80)), 600.0f},
-		{pelune::core::aabbox3df(vector3df(40, -400, -80), vector3df(200, -200, 80)), 80.0f},
+		{pelune::core::aabbox3df(vector3df(40, -400, -80), vector3df(200, -200, 80)), 133.85f},
 		{pelune::core::aabbox3df(vector3df(200, -400, -80), vector3df(360, -200, 80)), 600.0f},
 	};
 	for (const Case& c : cases)

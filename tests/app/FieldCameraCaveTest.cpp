@@ -1,0 +1,128 @@
+// The field camera in the ridge's cave (null driver, the build's content, the stick): walking the
+// cave's chambers and turns, with the view as set, pinched in and pitched high, the hero shows
+// whole, feet and head, wherever the eye stands far enough from the look point for him; the eye
+// stays out of the walls and the view never swings far in one frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/state/GameState.h"
+#include "scene/ICameraSceneNode.h"
+#include "tests/app/DemoFieldFixture.h"
+
+using namespace pelune;
+using core::vector3df;
+using demofield::flat;
+using demofield::Second;
+
+namespace
+{
+namespace cavecameratest
+{
+
+struct Area
+{
+	float x0, y0, x1, y1;
+	bool holds(const vector3df& p) const { return p.X >= x0 && p.X <= x1 && p.Y >= y0 && p.Y <= y1; }
+};
+const Area Slope = {-1380, -1780, 1380, 580};
+const Area Mouth = {-380, 620, 380, 1480};
+const Area Hall = {-780, 1520, 780, 2280};
+const Area End = {820, 1520, 1580, 2280};
+const Area FaceDoor = {-150, 570, 150, 630};
+const Area GateDoor = {-150, 1470, 150, 1530};
+const Area EndDoor = {770, 1750, 830, 2050};
+
+class CaveCamera : public demofield::DemoField
+{
+protected:
+	void SetUp() override
+	{
+		DemoField::SetUp();
+		if (HasFatalFailure())
+			return;
+		Leader->m_bDisregard = true;
+		ASSERT_NO_FATAL_FAILURE(toRidge());
+		Leader->m_bDisregard = true;
+		run("KV.SetMapState(\"ridge_gate\", 1)\nKV.DeleteObject(\"ridge_gate_bars\")\n"
+		    "KV.SetObstacleActive(\"ridge_gate\", 0)\n");
+		frame();
+	}
+	//! The stick pushes the leader towards to for one frame, its up where the camera looks.
+	void pushOnce(const vector3df& to)
+	{
+		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+		const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
+		const float way =
+		    std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) - std::atan2(front.Y, front.X) + 1.5707963f;
+		stick(std::cos(way), -std::sin(way));
+		frame();
+	}
+};
+
+} // namespace cavecameratest
+} // namespace
+
+using namespace cavecameratest;
+
+TEST_F(CaveCamera, WalkingTheCaveKeepsTheHeroWholeInFrameAndTheEyeOutOfTheWalls)
+{
+	const Area open[] = {Slope, Mouth, Hall, End, FaceDoor, GateDoor, EndDoor};
+	auto inside = [&](const vector3df& p) {
+		return std::any_of(std::begin(open), std::end(open), [&](const Area& a) { return a.holds(p); });
+	};
+	auto onScreen = [&](const vector3df& p) {
+		const core::position2d<s32> at = screen(p);
+		return at.X >= 0 && at.X < demofield::ScreenW && at.Y >= 0 && at.Y < demofield::ScreenH;
+	};
+	// Up the slope, through the rock face, round the mouth past the lever, through the gate, the
+	// hall and into the last chamber, and back.
+	const vector3df walk[] = {{0, -300, 0},    {0, 400, 0},     {0, 900, 0},     {-200, 1200, 0}, {150, 1000, 0},
+	                          {300, 1300, 0},  {0, 1400, 0},    {0, 1700, 0},    {-500, 2100, 0}, {500, 1900, 0},
+	                          {1100, 1900, 0}, {1250, 1800, 0}, {1000, 2100, 0}, {500, 1900, 0},  {0, 1700, 0},
+	                          {0, 1100, 0},    {0, 300, 0}};
+	struct View
+	{
+		const char* name;
+		float pitch, zoom;
+	};
+	// The view as a new game sets it, pinched in as near as it goes, and pitched high.
+	const View views[] = {{"as set", 0.0f, 0.0f}, {"pinched in", 0.0f, -5000.0f}, {"pitched high", 0.5f, 0.0f}};
+	for (const View& view : views)
+	{
+		place(walk[0]);
+		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(0, -1, 0.3f).normalize());
+		State->m_FieldCamera.SetViewDistance_Immediate(900.0f);
+		if (view.pitch != 0.0f)
+			State->m_FieldCamera.SetViewDirection_Immediate(vector3df(0, -1, 0.3f + view.pitch).normalize());
+		if (view.zoom != 0.0f)
+			State->m_FieldCamera.AddViewDistance(view.zoom);
+		frame(Second);
+		int bad = 0;
+		vector3df lastFront = State->m_FieldCamera.GetFrontVec();
+		for (std::size_t i = 1; i < sizeof walk / sizeof walk[0]; ++i)
+			for (int f = 0; f < 10 * Second && flat(Leader->m_vPos, walk[i]) > 60.0f; ++f)
+			{
+				pushOnce(walk[i]);
+				const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+				const vector3df front = State->m_FieldCamera.GetFrontVec();
+				const float turn = std::acos(std::min(1.0f, front.dotProduct(lastFront))) * 57.29578f;
+				lastFront = front;
+				const vector3df feet = Leader->m_vPos, head = feet + vector3df(0, 0, 160);
+				// Where the eye has room for it, the whole figure shows, feet and head.
+				const bool room = eye.getDistanceFrom(State->m_FieldCamera.GetLookPoint()) >= 250.0f;
+				const bool whole = !room || (onScreen(feet) && onScreen(head));
+				if ((!whole || !inside(eye) || turn > 20.0f) && bad++ < 5)
+					ADD_FAILURE() << view.name << ", on the way to point " << i << ", the hero at " << feet.X << ", "
+					              << feet.Y << ": the eye at " << eye.X << ", " << eye.Y << ", " << eye.Z
+					              << (inside(eye) ? "" : " (in a wall)") << ", feet at " << screen(feet).X << ", "
+					              << screen(feet).Y << ", head at " << screen(head).X << ", " << screen(head).Y
+					              << ", turned " << turn << " degrees since the last frame";
+			}
+		stick(0.0f, 0.0f);
+		EXPECT_EQ(0, bad) << view.name;
+	}
+}
