@@ -1,7 +1,7 @@
 // The talks of the demo as the conversation box pages them, in English and in French: every
-// line the scripts hand to the box, broken by the game's own box movie. A page never holds one
-// stray word, and a page that does not end the line ends at a sentence's end whenever one lies
-// on it.
+// line the scripts hand to the box, broken by the game's own box movie. Neither a page nor a
+// page's second line holds one stray word, and a page that does not end the line ends at a
+// sentence's end whenever one lies on it.
 
 #include <algorithm>
 #include <cctype>
@@ -204,8 +204,9 @@ protected:
 		menuTestFinishFlash(m_startedFlash);
 	}
 
-	//! The pages of a talk, each line's text joined with a blank.
-	std::vector<std::string> pagesOf(const std::string& text)
+	//! The pages of a talk, each line's text joined with a blank; the pages' second lines go
+	//! to seconds.
+	std::vector<std::string> pagesOf(const std::string& text, std::vector<std::string>& seconds)
 	{
 		m_screen.initPage(text.c_str());
 		std::vector<std::string> pages;
@@ -213,7 +214,10 @@ protected:
 		{
 			std::string shown = page->lineStr[0] ? page->lineStr[0] : "";
 			if (page->lineStr[1])
+			{
 				shown = trimmed(shown) + " " + page->lineStr[1];
+				seconds.push_back(page->lineStr[1]);
+			}
 			pages.push_back(trimmed(shown));
 		}
 		return pages;
@@ -244,11 +248,14 @@ TEST_F(TalkPagesTest, EveryTalkLinePagesWithNoStrayWordAndPagesEndAtSentenceEnds
 			SCOPED_TRACE(id);
 			const auto row = rows.find(id);
 			ASSERT_NE(rows.end(), row) << "the talk line has a text";
-			const std::vector<std::string> pages = pagesOf(row->second);
+			std::vector<std::string> seconds;
+			const std::vector<std::string> pages = pagesOf(row->second, seconds);
 			ASSERT_FALSE(pages.empty());
 			std::string all;
 			for (const std::string& page : pages)
 				all += page + " / ";
+			for (const std::string& second : seconds)
+				EXPECT_NE(1, talkpages::wordCount(second)) << "a page's second line of one word, \"" << second << "\": " << all;
 			for (size_t p = 0; p < pages.size(); ++p)
 			{
 				if (pages.size() > 1)
