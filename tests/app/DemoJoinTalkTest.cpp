@@ -3,6 +3,7 @@
 // that names it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,8 @@ protected:
 
 } // namespace
 
-// Taric says each of his lines, "Here they come!" the last, while he stands drawn by his fire;
-// only then does he step into the party.
+// Taric says each of his lines, "Here they come!" the last, while he stands drawn by his fire,
+// and the notice that he joined shows before the wolves come.
 TEST_F(DemoJoinTalk, TaricSaysHisLastLineBeforeHeVanishesIntoTheParty)
 {
 	Leader->m_bDisregard = true;
@@ -106,6 +107,8 @@ TEST_F(DemoJoinTalk, TaricSaysHisLastLineBeforeHeVanishesIntoTheParty)
 		said = said || line.text == smoke;
 	}
 	EXPECT_TRUE(said) << "his last line shows";
+	EXPECT_NE(notices.end(), std::find(notices.begin(), notices.end(), texts->GetStr(9204)))
+		<< "the notice that he joined shows before the battle";
 	EXPECT_NE(nullptr, State->m_PartySystem.GetPartyMember("taric")) << "he joined";
 	EXPECT_EQ(PROC_BATTLE_PROG, State->m_chProcMode) << "the wolves attack after his line";
 }
