@@ -2,6 +2,7 @@
 // tap on the conversation box for each page, until the stick comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ TEST_F(DemoTalk, OneTalkSaysAllOfTheVillagersLinesATapALine)
 		std::string said;
 		for (u32 id : villager.lines)
 			said += texts->GetStr(id);
+		// "|" ends a page and is not shown.
+		said.erase(std::remove(said.begin(), said.end(), '|'), said.end());
 		for (int round = 0; round < 2; ++round)
 		{
 			SCOPED_TRACE(round == 0 ? "the first talk" : "the second talk");
@@ -103,7 +106,8 @@ TEST_F(DemoTalk, OneTalkSaysAllOfTheVillagersLinesATapALine)
 			size_t page = 0;
 			for (u32 id : villager.lines)
 			{
-				const std::string line = texts->GetStr(id);
+				std::string line = texts->GetStr(id);
+				line = line.substr(0, line.find('|'));
 				while (page < talk.pages.size() && line.compare(0, talk.pages[page].size(), talk.pages[page]) != 0)
 					++page;
 				EXPECT_LT(page, talk.pages.size()) << "no page begins the line " << id << ": " << line;

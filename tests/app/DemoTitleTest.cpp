@@ -8,7 +8,10 @@
 
 #include "game/data/CTextManager.h"
 #include "menus/MenuMgr.h"
+#include "menus/UI_GetItem.h"
 #include "menus/UI_MainMenu.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
 #include "swfrt/player/sprite_instance.h"
@@ -98,4 +101,75 @@ TEST_F(DemoTitle, TheTitlesButtonsShowWithoutTheSplashsPrompt)
 		EXPECT_EQ(1, std::count(shown.begin(), shown.end(), language.newGame)) << all;
 		EXPECT_EQ(0, std::count(shown.begin(), shown.end(), prompt)) << all;
 	}
+}
+
+// Every button that shows on the title page does what its word says on this machine: New Game
+// starts a game, Options, Help and About open their pages, Quit asks, Continue opens the saves
+// (or is dimmed without one). The web pages of the tablet (news, community, more games) cannot
+// be opened here, so their buttons do not show.
+TEST_F(DemoTitle, EachTitleButtonThatShowsDoesWhatItsWordSays)
+{
+	ASSERT_NO_FATAL_FAILURE(toTitle("en"));
+	MenuMgr* menus = App->getMenuMgr();
+	UI_MainMenu* title = dynamic_cast<UI_MainMenu*>(menus->Get_MainMenu());
+	ASSERT_NE(nullptr, title);
+	const CTextManager* texts = CTextManager::GetInstance();
+	UI_GetItem* panel = dynamic_cast<UI_GetItem*>(menus->Get_GetItem());
+	ASSERT_NE(nullptr, panel);
+	const swfrt::sprite_instance* root = swfrt::cast_to<swfrt::sprite_instance>(title->Find("_root"));
+	ASSERT_NE(nullptr, root);
+	std::vector<std::string> buttons;
+	for (int k = 0; k < root->get_display_list().size(); ++k)
+	{
+		swfrt::character* clip = root->get_display_list().get_character(k);
+		const std::string name = clip ? clip->get_name().c_str() : "";
+		if (clip && clip->get_visible() && name.size() > 4 && name.compare(name.size() - 4, 4, "_btn") == 0)
+			buttons.push_back(name);
+	}
+	ASSERT_GE(buttons.size(), 5u);
+	bool newGame = false;
+	for (const std::string& button : buttons)
+	{
+		SCOPED_TRACE(button);
+		swfrt::edit_text_character* label =
+			swfrt::cast_to<swfrt::edit_text_character>(title->Find(("_root." + button + ".label_txt").c_str()));
+		ASSERT_NE(nullptr, label);
+		const std::string word = label->get_text_value().c_str();
+		if (word == texts->GetStr(989))
+		{
+			// Started last: it leaves the title.
+			newGame = true;
+			continue;
+		}
+		ASSERT_TRUE(title->InvokeASCallback(("_root." + button).c_str(), "onRelease", nullptr, 0));
+		for (int f = 0; f < 5; ++f)
+			frame();
+		if (word == texts->GetStr(991))
+			EXPECT_TRUE(menus->isSlotRunning(MenuMgr::SlotOption)) << "Options opens the options";
+		else if (word == texts->GetStr(2227))
+			EXPECT_TRUE(title->Find("_root.help_mc")->get_visible()) << "Help opens the help pages";
+		else if (word == texts->GetStr(1208))
+			EXPECT_TRUE(title->Find("_root.about_mc")->get_visible()) << "About opens the about page";
+		else if (word == texts->GetStr(2230))
+			EXPECT_TRUE(panel->isPopupUp()) << "Quit asks first";
+		else if (word == texts->GetStr(990))
+		{
+			swfrt::as_value alpha;
+			title->Find(("_root." + button).c_str())->get_member(swfrt::kx_stringi("_alpha"), &alpha);
+			EXPECT_TRUE(menus->isSlotRunning(MenuMgr::SlotSaveLoad) || alpha.to_number() < 100.0)
+				<< "Continue opens the saves, or is dimmed without one";
+		}
+		else
+			ADD_FAILURE() << "\"" << word << "\" shows but opens nothing on this machine";
+		// Back to the title page.
+		panel->hideMultiPopup();
+		menus->setUIProcessEnable(MenuMgr::SlotOption, false);
+		menus->setUIProcessEnable(MenuMgr::SlotSaveLoad, false);
+		title->init();
+		for (int f = 0; f < 5; ++f)
+			frame();
+	}
+	EXPECT_TRUE(newGame) << "New Game shows";
+	for (const char* web : {"info_btn", "portal_btn", "moregames_btn"})
+		EXPECT_FALSE(title->Find((std::string("_root.") + web).c_str())->get_visible()) << web;
 }

@@ -139,8 +139,8 @@ TEST_F(ScreenLabels, EachTitleButtonSaysWhatItOpens)
 		{"help_btn", "Help", nullptr},
 		{"about_btn", "About", nullptr},
 		{"exit_btn", "Quit", "popup:Quit the game?"},
-		{"portal_btn", "Community", "/twliveweb/index/index"},
-		{"moregames_btn", "More games", "/redir/"},
+		{"portal_btn", "Community", nullptr},
+		{"moregames_btn", "More games", nullptr},
 	};
 	for (const Entry& entry : entries)
 	{
@@ -158,11 +158,12 @@ TEST_F(ScreenLabels, EachTitleButtonSaysWhatItOpens)
 	EXPECT_TRUE(menuTestPress(title, "help_btn"));
 	EXPECT_TRUE(menuTestClipShown(title, "_root.help_mc"));
 	EXPECT_EQ("Walking", menuTestFieldText(title, "_root.help_mc.help_title_txt"));
-	title.init();
-	EXPECT_TRUE(menuTestPress(title, "info_btn"));
-	EXPECT_EQ("Twitter", menuTestFieldText(title, "_root.twitter_btn.label_txt"));
-	EXPECT_EQ("Facebook", menuTestFieldText(title, "_root.facebook_btn.label_txt"));
 	EXPECT_EQ("Back", menuTestFieldText(title, "_root.back_btn.label_txt"));
+	// The web pages (news, community, more games) cannot be opened here: their buttons stay
+	// hidden, labelled.
+	title.init();
+	for (const char* web : {"info_btn", "portal_btn", "moregames_btn"})
+		EXPECT_FALSE(menuTestClipShown(title, (std::string("_root.") + web).c_str())) << web;
 	title.Unload();
 }
 
@@ -959,9 +960,12 @@ bool labelInside(const Box& inner, const Box& outer)
 }
 const char* const kTitleButtons[] = {"newgame_btn", "continue_btn", "options_btn", "info_btn", "help_btn", "about_btn",
 	"moregames_btn", "portal_btn", "exit_btn"};
+//! Those that show on the title page (the web ones stay hidden).
+const char* const kShownTitleButtons[] = {"newgame_btn", "continue_btn", "options_btn", "help_btn", "about_btn",
+	"exit_btn"};
 } // namespace
 
-// Help, About and News lie under the title's name, hide the title page's buttons while they
+// Help and About lie under the title's name, hide the title page's buttons while they
 // are up and hold their own buttons inside their plate; every title button's word fits inside
 // it with room at both ends, in English and in French.
 TEST_F(ScreenLabels, TheTitlePagesCoverTheTitleButtonsAndHoldTheirOwn)
@@ -988,8 +992,7 @@ TEST_F(ScreenLabels, TheTitlePagesCoverTheTitleButtonsAndHoldTheirOwn)
 			const char* page;
 			std::vector<const char*> own;
 		} pages[] = {{"help_btn", "_root.help_mc", {"help_next_btn", "back_btn"}},
-			{"about_btn", "_root.about_mc", {"back_btn"}},
-			{"info_btn", "_root.info_mc", {"twitter_btn", "facebook_btn", "back_btn"}}};
+			{"about_btn", "_root.about_mc", {"back_btn"}}};
 		for (const auto& page : pages)
 		{
 			SCOPED_TRACE(page.page);
@@ -1010,7 +1013,7 @@ TEST_F(ScreenLabels, TheTitlePagesCoverTheTitleButtonsAndHoldTheirOwn)
 			}
 			EXPECT_TRUE(menuTestPress(title, "back_btn"));
 			EXPECT_FALSE(menuTestClipShown(title, page.page));
-			for (const char* button : kTitleButtons)
+			for (const char* button : kShownTitleButtons)
 				EXPECT_TRUE(menuTestClipShown(title, (std::string("_root.") + button).c_str())) << button;
 		}
 		title.Unload();

@@ -86,9 +86,9 @@ TEST_F(TitleMenuMovieTest, TitlePageButtonsAndPagesFollowTheScreen)
 	press("exit_btn");
 	EXPECT_EQ(1, m_links.popups);
 	EXPECT_EQ(1, isMenuExitConfirmYes);
-	press("portal_btn");
-	ASSERT_EQ(1u, m_links.urls.size());
-	EXPECT_NE(std::string::npos, m_links.urls[0].find("/twliveweb/index/index?lg="));
+	EXPECT_FALSE(visible("_root.portal_btn")) << "the web pages' buttons stay hidden";
+	EXPECT_FALSE(visible("_root.moregames_btn"));
+	EXPECT_FALSE(visible("_root.info_btn"));
 
 	press("help_btn");
 	EXPECT_EQ(11, m_screen.getPageState());
@@ -98,9 +98,10 @@ TEST_F(TitleMenuMovieTest, TitlePageButtonsAndPagesFollowTheScreen)
 	EXPECT_EQ(0, m_screen.getPageState());
 	EXPECT_FALSE(visible("_root.help_mc"));
 
-	press("info_btn");
+	// The screen's setInfo still opens the information page with its two buttons.
+	m_screen.OnFSCommand("7", "");
 	EXPECT_EQ(7, m_screen.getPageState());
-	EXPECT_TRUE(visible("_root.info_mc")) << "the screen's setInfo opens the page";
+	EXPECT_TRUE(visible("_root.info_mc"));
 	EXPECT_TRUE(visible("_root.twitter_btn"));
 	m_screen.goBack();
 	EXPECT_FALSE(visible("_root.info_mc"));

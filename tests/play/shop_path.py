@@ -52,11 +52,11 @@ SHARD_SLOT0 = (640, 154)
 SHARD_SHARD0 = (615, 413)
 SHARD_BACK = (930, 570)
 # The world map's regions: 4 the plain (the field), 10 the cave (the ridge).
-REGION_FIELD = (664, 135)
-REGION_RIDGE = (520, 265)
-REGION_LABELS = {"the field's": (596, 100, 732, 170), "the ridge's": (452, 230, 588, 300)}
+REGION_FIELD = (664, 265)
+REGION_RIDGE = (808, 135)
+REGION_LABELS = {"the field's": (596, 230, 732, 300), "the ridge's": (740, 100, 876, 170)}
 # The airship marker over the party's region, and its colour.
-AIRSHIP_OVER = {"field": (636, 76, 692, 98), "ridge": (492, 206, 548, 228)}
+AIRSHIP_OVER = {"field": (636, 206, 692, 228), "ridge": (780, 76, 836, 98)}
 AIRSHIP_COLOUR = (232, 190, 70)
 SHARD_SLOT0_LABEL = (490, 130, 790, 178)
 # The field panel's one-button notice: its OK.

@@ -10,7 +10,6 @@ end
 say(TEXT_NAME_TARIC, TEXT_TARIC_WOLVES)
 say(TEXT_NAME_ZADOZOD, TEXT_TARIC_JOIN_ASK)
 say(TEXT_NAME_TARIC, TEXT_TARIC_JOIN_NAME)
-KV.DeleteNPC("taric_npc")
 KV.AddPartyMember("taric", "taric", 1)
 local taric = KV.GetObject("taric")
 if taric ~= nil then
@@ -18,7 +17,9 @@ if taric ~= nil then
 end
 KV.ShowGetItemText(KV.GetStr(TEXT_TARIC_JOINED))
 KV.DoQuestComplete(QUEST_TARIC)
+-- He hears the wolves while he still stands by his fire; his place there goes with the battle.
 say(TEXT_NAME_TARIC, TEXT_TARIC_SMOKE)
+KV.DeleteNPC("taric_npc")
 -- The wolves come along the slope from the east, whichever way Zadozod faced Taric: so the
 -- party stands west of the fireside's middle and the wolves east of it, both clear of the fire
 -- and the boulders.
