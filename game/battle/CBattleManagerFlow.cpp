@@ -142,7 +142,6 @@ void CBattleManager::Update(unsigned dt)
 	{
 		m_CinematicCamera.Update(static_cast<int>(e));
 		m_CinematicCamera.ResetRot();
-		FrameCloseUp();
 	}
 
 	m_nStateTime += e;
