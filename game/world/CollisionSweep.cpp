@@ -104,10 +104,13 @@ vector3df CollideWithWorld2(TCollisionPacket* packet, vector3df S, vector3df W, 
 	packet->lastSafePosition = S;
 
 	vector3df Z = T + M * k - O;
-	if (std::fabs(W.X) < 0.00001f && M.Z > FLOOR_NORMAL_Z)
+	// Only a motion with no horizontal part is kept from sliding sideways: one that walks along
+	// an axis still slides across it, round a corner it meets.
+	if (std::fabs(W.X) < 0.00001f && std::fabs(W.Y) < 0.00001f && M.Z > FLOOR_NORMAL_Z)
+	{
 		Z.X = 0;
-	if (std::fabs(W.Y) < 0.00001f && M.Z > FLOOR_NORMAL_Z)
 		Z.Y = 0;
+	}
 
 	++depth;
 	return CollideWithWorld2(packet, N, Z, faces, count, depth);

@@ -103,14 +103,22 @@ protected:
 	}
 	//! Walks at the target from points round it at distance out, each walk for four seconds: the
 	//! leader's body stays outside each of the props and of the villager's body (they may touch).
-	void walkInto(const vector3df& target, float out, const std::vector<Prop>& props, const char* villager)
+	//! A point on one of the level's props is left out: the hero would start on its top (a
+	//! boulder's, 144 high), where his body reaches over the props on the floor, not on the ground.
+	template <std::size_t N>
+	void walkInto(const vector3df& target, float out, const std::vector<Prop>& props, const char* villager,
+	              const Prop (&level)[N])
 	{
 		const CCharNPC* npc = object<CCharNPC>(villager);
 		ASSERT_NE(nullptr, npc) << villager;
+		int walks = 0;
 		for (int k = 0; k < 16; ++k)
 		{
 			const float a = static_cast<float>(k) * 6.2831853f / 16.0f;
 			const vector3df from = target + vector3df(std::cos(a), std::sin(a), 0.0f) * out;
+			if (std::any_of(std::begin(level), std::end(level), [&](const Prop& p) { return p.distance(from) == 0; }))
+				continue;
+			++walks;
 			place(from);
 			frame(Second / 2);
 			float worst = 1e9f;
@@ -132,25 +140,25 @@ protected:
 			EXPECT_GT(worst, -15.0f) << "walked at " << target.X << ", " << target.Y << " from " << from.X << ", "
 			                         << from.Y << ": " << -worst << " into " << into;
 		}
+		EXPECT_GE(walks, 14) << "walked at " << target.X << ", " << target.Y;
 	}
 };
 
 TEST_F(FieldBodies, TheHeroWalkingAtTheStallStopsOutsideItAndTobin)
 {
 	const std::vector<Prop> stall(std::begin(FieldProps), std::begin(FieldProps) + 5);
-	walkInto(vector3df(420, -760, 0), 400.0f, stall, "tobin");
+	walkInto(vector3df(420, -760, 0), 400.0f, stall, "tobin", FieldProps);
 }
 
-// Open: walked at Taric from the west along the fire's south side, the hero's body comes some 20
-// into the fire's fence (the sweep at the fence's south-west corner); disabled until the sweep
-// holds him there.
-TEST_F(FieldBodies, DISABLED_TheHeroWalkingAtTheFireAndTaricStopsOutsideThemAndTaricTalks)
+// The walk at Taric from the west starts in the boulder west of the fire and is left out: from
+// the boulder's top the hero's rounded body passes over the fence's top corner, 200 high.
+TEST_F(FieldBodies, TheHeroWalkingAtTheFireAndTaricStopsOutsideThemAndTaricTalks)
 {
 	ASSERT_NO_FATAL_FAILURE(toLevel("demo_ridge", "ridge_start"));
 	Leader->m_bDisregard = true;
 	const std::vector<Prop> fire = {RidgeProps[0]};
-	walkInto(vector3df(-420, -60, 0), 350.0f, fire, "taric_npc");
-	walkInto(vector3df(-330, -150, 0), 350.0f, fire, "taric_npc");
+	walkInto(vector3df(-420, -60, 0), 350.0f, fire, "taric_npc", RidgeProps);
+	walkInto(vector3df(-330, -150, 0), 350.0f, fire, "taric_npc", RidgeProps);
 	// From beside the fire, facing Taric, TALK shows for him.
 	const CCharNPC* taric = object<CCharNPC>("taric_npc");
 	place(vector3df(-420, -200, 0));

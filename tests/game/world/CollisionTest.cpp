@@ -110,6 +110,46 @@ TEST_F(Sweep, ASphereOnATiltedFloorDoesNotCreep)
 	}
 }
 
+// A body standing on a ledge at z = 144 walks east past the top corner of a fence 200 high
+// whose south face lies at y = 0 (x 0..104, facing -y) and west face at x = 0 (y 0..104,
+// facing -x): it slides round the corner, whether it walks exactly along the x axis or a hair
+// off it, and stays clear of the fence.
+TEST_F(Sweep, WalkingAlongAnAxisPastALowCornerSlidesRoundIt)
+{
+	std::vector<_COLLIDE_FACE> faces = {
+	    face(vector3df(0, 0, 200), vector3df(104, 0, 200), vector3df(0, 0, 0)),
+	    face(vector3df(104, 0, 200), vector3df(104, 0, 0), vector3df(0, 0, 0)),
+	    face(vector3df(0, 104, 0), vector3df(0, 104, 200), vector3df(0, 0, 0)),
+	    face(vector3df(0, 104, 200), vector3df(0, 0, 200), vector3df(0, 0, 0)),
+	};
+	addFloor(faces, 144);
+	for (const float dy : {0.0f, -0.05f})
+	{
+		vector3df P(-50, -38, 311);
+		for (int frame = 0; frame < 6; ++frame)
+		{
+			for (_COLLIDE_FACE& f : faces)
+				f.skip = 0;
+			const vector3df V(18, dy, -45);
+			TCollisionPacket p = packetFor(radii, V);
+			int depth = 0;
+			P = GetPosition(&p, P, V, faces.data(), static_cast<int>(faces.size()), depth);
+			const vector3df S(P.X / radii.X, P.Y / radii.Y, P.Z / radii.Z);
+			for (std::size_t i = 0; i < 4; ++i)
+			{
+				const _COLLIDE_FACE& f = faces[i];
+				const vector3df a(f.A.X / radii.X, f.A.Y / radii.Y, f.A.Z / radii.Z);
+				const vector3df b(f.B.X / radii.X, f.B.Y / radii.Y, f.B.Z / radii.Z);
+				const vector3df c(f.C.X / radii.X, f.C.Y / radii.Y, f.C.Z / radii.Z);
+				EXPECT_GT((ClosestPointOnTriangle(a, b, c, S) - S).getLength(), 0.99f)
+				    << "dy " << dy << ", frame " << frame << ": in the fence at " << P.X << ", " << P.Y << ", " << P.Z;
+			}
+		}
+		EXPECT_GT(P.X, -10.0f) << "dy " << dy << ": walked on round the corner";
+		EXPECT_LT(P.Y, -50.0f) << "dy " << dy;
+	}
+}
+
 TEST_F(Sweep, AFloorStopsTheFallAndAveragesItsNormal)
 {
 	std::vector<_COLLIDE_FACE> faces;
