@@ -325,6 +325,7 @@ void GameState::Update_BattleScene_Prog()
 		return;
 	}
 	m_pBattleMgr->m_vecHudPanels = battlestate::hudPanels();
+	m_pBattleMgr->FrameForHudPanels();
 	m_pBattleMgr->Update(m_pApp ? m_pApp->m_uDt : 0);
 	if (m_pBattleMgr->GetGameState() == GAME_STATE_LEAVE)
 		Set_Child_State(PROC_BATTLE_END);

@@ -160,6 +160,17 @@ void CBattleCamera::SetObstacleTest(ObstacleTest test, float lift, BodyList bodi
 	m_bGoalKnown = false;
 }
 
+bool CBattleCamera::ClearView(const vector3df& eye, const vector3df& target)
+{
+	if (!m_Obstacles)
+		return true;
+	m_vecBodies.clear();
+	if (m_Bodies)
+		m_Bodies(m_vecBodies);
+	const SSight sight = sightFrom(eye, 0.0f, target);
+	return unclear(sight) == 0 && sight.outOfShot == 0;
+}
+
 CBattleCamera::SSight CBattleCamera::sightFrom(const vector3df& at, float reach, const vector3df& target) const
 {
 	SSight sight = {false, false, 0, 0};

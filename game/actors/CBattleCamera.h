@@ -75,6 +75,9 @@ public:
 	//! would put a fighter out of the frame (with a shot test), rises or swings round the centre,
 	//! as little as it must.
 	void SetObstacleTest(ObstacleTest test, float lift, BodyList bodies = BodyList(), ShotTest shot = ShotTest());
+	//! Whether an eye at eye looking at target stands clear (out of the solids and the bodies, in
+	//! sight of every body) and shows every fighter in the frame; true without an obstacle test.
+	bool ClearView(const pelune::core::vector3df& eye, const pelune::core::vector3df& target);
 
 	const pelune::core::vector3df& GetTarget() const { return m_vTarget; }
 	const pelune::core::vector3df& GetDestTarget() const { return m_vDestTarget; }

@@ -209,6 +209,9 @@ public:
 	//! (SetCameraLocation), or takes them away (UnInit).
 	void KeepCameraOutOfLevel(bool on);
 	void CameraAngleUpdated();
+	//! Frames the present angle again, during play, once the HUD draws panels other than those
+	//! the last framing kept the fighters clear of (the HUD shows only after play begins).
+	void FrameForHudPanels();
 	void SelectNearestCameraAngle();
 	void RandCameraAngleRange();
 	void AddCameraAngleRange(int elevation, int azimuth);
@@ -291,6 +294,8 @@ public:
 	//! The HUD's panels as drawn, in viewport pixels: the framing keeps the standing fighters'
 	//! bodies clear of them.
 	std::vector<pelune::core::rect<pelune::s32>> m_vecHudPanels;
+	//! The panels the last framing of an angle kept the bodies clear of.
+	std::vector<pelune::core::rect<pelune::s32>> m_vecFramedPanels;
 	//! Sideways, back, height.
 	pelune::core::vector3df m_vCameraPlacement;
 	std::map<std::string, std::list<int>> m_mapCheatSkill;
@@ -367,6 +372,11 @@ private:
 
 	//! Copies a database record, builds its fighter into a slot, adds physics and gravity.
 	CCharacterLogic* createFighter(TEAM_TYPE team, pelune::u16 index, const std::string& name);
+	//! Turns the work camera to the chosen angle, frames the fighters from there and sends the
+	//! battle camera to the result.
+	void FrameCameraAngle(CBattleCamera& camera);
+	//! The work camera turned to an elevation and azimuth (degrees) and framed from there.
+	void frameAngle(float elevationDegrees, float azimuthDegrees, float targetHeight);
 
 	static inline CBattleManager* s_pCurrent = nullptr;
 	static inline BattleLibraryOpener s_pfnOpenLibrary = nullptr;

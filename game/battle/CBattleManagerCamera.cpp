@@ -44,6 +44,11 @@ const float kBbcamTiltSlack = 10.0f;
 const float kBbcamTiltDivisor = 300.0f;
 const float kBbcamStep = 10.0f;
 const int kBbcamFramingSteps = 500;
+//! A framing that leaves the eye unclear is tried again this many degrees higher or turned
+//! either way, at most this many times, the eye no higher than this.
+const float kBbcamShiftDegrees = 5.0f;
+const int kBbcamShiftSteps = 8;
+const float kBbcamHighestElevation = 75.0f;
 //! A close-up shows both fighters this share of the screen inside its edges, its eye at least
 //! this high over the lower one's feet.
 const float kBbcamCloseUpMargin = 0.04f;
@@ -586,11 +591,53 @@ void CBattleManager::CameraAngleUpdated()
 		camera->SetTargetPos(m_WorkCamera.GetTarget());
 		return;
 	}
+	FrameCameraAngle(*camera);
+	CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
+	m_bCameraAngleReady = true;
+}
 
+void CBattleManager::FrameForHudPanels()
+{
+	// While the HUD is away there is nothing new to keep clear of, and coming in only to back
+	// off again once it returns would shake the view.
+	if (!m_bCameraAngleReady || m_eGameState != GAME_STATE_PLAY || m_vecHudPanels.empty() ||
+		m_vecHudPanels == m_vecFramedPanels)
+		return;
+	if (CBattleCamera* camera = battlecamera::currentBattleCamera())
+		FrameCameraAngle(*camera);
+}
+
+void CBattleManager::FrameCameraAngle(CBattleCamera& camera)
+{
+	camera.m_vRotCenter = m_vStagePos;
+	m_vecFramedPanels = m_vecHudPanels;
+	const float keptTargetHeight = camera.GetDestTarget().Z;
+	// The chosen angle framed; where that leaves the eye behind something solid, in a body or with
+	// a fighter out of the frame, the nearest raised or turned angle whose framing is clear.
+	const auto frameAt = [&](float elevationShift, float azimuthShift) {
+		frameAngle(float(m_nCameraElevation) + elevationShift, float(m_nCameraAzimuth) + azimuthShift,
+			keptTargetHeight);
+		return camera.ClearView(m_WorkCamera.GetPos(), m_WorkCamera.GetTarget());
+	};
+	bool clear = frameAt(0.0f, 0.0f);
+	for (int step = 1; !clear && step <= kBbcamShiftSteps; ++step)
+	{
+		const float shift = float(step) * kBbcamShiftDegrees;
+		clear = (float(m_nCameraElevation) + shift <= kBbcamHighestElevation && frameAt(shift, 0.0f)) ||
+		        frameAt(0.0f, shift) || frameAt(0.0f, -shift);
+	}
+	if (!clear)
+		frameAt(0.0f, 0.0f);
+	camera.m_vDestPos = m_WorkCamera.GetPos();
+	camera.SetTargetPos(m_WorkCamera.GetTarget());
+}
+
+void CBattleManager::frameAngle(float elevationDegrees, float azimuthDegrees, float targetHeight)
+{
 	const vector3df offset = m_vCameraPos - m_vStagePos;
 	const float horizontal = std::sqrt(offset.X * offset.X + offset.Y * offset.Y);
 	const float elevation = battlecamera::acosRatio(horizontal, offset.getLength()) * pelune::core::RADTODEG;
-	const float theta = (float(m_nCameraElevation) - elevation) * pelune::core::DEGTORAD;
+	const float theta = (elevationDegrees - elevation) * pelune::core::DEGTORAD;
 
 	vector3df n = m_vCameraLook;
 	n.normalize();
@@ -599,15 +646,14 @@ void CBattleManager::CameraAngleUpdated()
 	const vector3df qo = q.crossProduct(offset);
 	vector3df turned = offset - qo * (2.0f * c) + q.crossProduct(qo) * 2.0f;
 	turned.normalize();
-	turned = battlecamera::turnZ(turned, -float(m_nCameraAzimuth));
+	turned = battlecamera::turnZ(turned, -azimuthDegrees);
 	turned.normalize();
 	const vector3df position = m_vStagePos + turned * offset.getLength();
 
-	vector3df look = battlecamera::turnZ(n, -float(m_nCameraAzimuth));
+	vector3df look = battlecamera::turnZ(n, -azimuthDegrees);
 	look.normalize();
 	vector3df target = m_vStagePos + look * m_vCameraLook.getLength();
-	target.Z = camera->GetDestTarget().Z;
-	camera->m_vRotCenter = m_vStagePos;
+	target.Z = targetHeight;
 
 	m_WorkCamera.SetPos(position);
 	m_WorkCamera.m_vDestPos = position;
@@ -621,11 +667,6 @@ void CBattleManager::CameraAngleUpdated()
 		if (settled)
 			break;
 	}
-
-	camera->m_vDestPos = m_WorkCamera.GetPos();
-	camera->SetTargetPos(m_WorkCamera.GetTarget());
-	CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
-	m_bCameraAngleReady = true;
 }
 
 void CBattleManager::GamePreparationUpdate(unsigned dt)

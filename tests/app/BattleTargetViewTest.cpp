@@ -1,8 +1,9 @@
 // What a person sees while a command waits for its target (null driver, the build's content): the
 // first battle, Orin's battle in the meadow and Taric's battle on the ridge, each reached as a
 // player reaches it. At every camera angle the battle settles into, every standing fighter, the
-// party's and the monsters', shows inside the screen in front of the eye, and the eye stands
-// outside the level's collision; in Taric's battle no fighter's body stands in a rock.
+// party's and the monsters', shows inside the screen in front of the eye and clear of the HUD's
+// panels, and the eye stands outside the level's collision; in Taric's battle no fighter's body
+// stands in a rock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "menus/UI_Tutorial.h"
 #include "scene/CSceneCollisionManager.h"
 #include "tests/app/DemoPlayFixture.h"
+#include "tests/app/HudPanelCheck.h"
 #include "tests/app/LevelSolids.h"
 
 using namespace pelune;
@@ -228,10 +230,12 @@ protected:
 		}
 	}
 
-	//! Every standing fighter's feet and top inside the screen, in front of the eye, and the eye
-	//! out of the level's solids with ground under it.
+	//! Every standing fighter's feet and top inside the screen, in front of the eye, its body
+	//! clear of the HUD's panels, and the eye out of the level's solids with ground under it.
 	void expectAllInView(const std::string& what)
 	{
+		apptest::expectBodiesClearOfHudPanels(App->getMenuMgr()->Get_UIBattle(), Db,
+			[this](const vector3df& at) { return onScreen(at); }, what);
 		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
 		ASSERT_NE(nullptr, camera);
 		const vector3df eye = camera->getAbsolutePosition();
