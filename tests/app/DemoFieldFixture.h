@@ -150,21 +150,23 @@ protected:
 		Leader->SetPos(State->GetSaftyZPos(p + vector3df(0, 0, 500)));
 		State->m_FieldCamera.SetTargetPos_Immediate(Leader->m_vPos);
 	}
+	//! The stick pushes the leader towards to for one frame, its up where the camera looks.
+	void pushOnce(const vector3df& to)
+	{
+		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+		const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
+		const float way =
+		    std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) - std::atan2(front.Y, front.X) + 1.5707963f;
+		stick(std::cos(way), -std::sin(way));
+		frame();
+	}
 	//! From from, the stick pushes the leader at the thing until it is in focus.
 	void approach(const vector3df& from, CPhysicsObject* thing)
 	{
 		place(from);
 		frame(Second);
 		for (int f = 0; f < 4 * Second && State->m_pFocusObject != thing; ++f)
-		{
-			const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
-			const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
-			const vector3df to = thing->m_vPosition;
-			const float way = std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) -
-			                  std::atan2(front.Y, front.X) + 1.5707963f;
-			stick(std::cos(way), -std::sin(way));
-			frame();
-		}
+			pushOnce(thing->m_vPosition);
 		stick(0.0f, 0.0f);
 		frame(Second / 2);
 		ASSERT_EQ(thing, State->m_pFocusObject) << "in focus, from " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;

@@ -83,15 +83,6 @@ protected:
 			return;
 		Leader->m_bDisregard = true;
 	}
-	void pushOnce(const vector3df& to)
-	{
-		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
-		const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
-		const float way =
-		    std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) - std::atan2(front.Y, front.X) + 1.5707963f;
-		stick(std::cos(way), -std::sin(way));
-		frame();
-	}
 	//! Every villager of the level, by its registry name.
 	std::vector<CCharNPC*> villagers() const
 	{

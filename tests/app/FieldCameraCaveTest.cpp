@@ -51,16 +51,6 @@ protected:
 		    "KV.SetObstacleActive(\"ridge_gate\", 0)\n");
 		frame();
 	}
-	//! The stick pushes the leader towards to for one frame, its up where the camera looks.
-	void pushOnce(const vector3df& to)
-	{
-		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
-		const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
-		const float way =
-		    std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) - std::atan2(front.Y, front.X) + 1.5707963f;
-		stick(std::cos(way), -std::sin(way));
-		frame();
-	}
 };
 
 } // namespace cavecameratest

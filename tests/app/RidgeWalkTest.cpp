@@ -72,16 +72,6 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(toRidge());
 		Leader->m_bDisregard = true;
 	}
-	//! The stick pushes the leader towards to for one frame, its up where the camera looks.
-	void pushOnce(const vector3df& to)
-	{
-		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
-		const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
-		const float way =
-		    std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) - std::atan2(front.Y, front.X) + 1.5707963f;
-		stick(std::cos(way), -std::sin(way));
-		frame();
-	}
 	//! Pushes towards to for at most frames or until within reach; whether he got there.
 	bool push(const vector3df& to, int frames, float reach = 60.0f)
 	{
