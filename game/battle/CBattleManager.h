@@ -244,9 +244,6 @@ public:
 	void EventsCallback(const pelune::collada::STriggeredEvent& event);
 	//! The node the cinematic camera follows, null when none.
 	pelune::scene::ISceneNode* GetCurCinematicCamTarget();
-	//! While a fighter's close-up plays, draws its eye back and turns it so that the fighter and
-	//! the one it acts on both show on the screen, when the clip's own view leaves either out.
-	void FrameCloseUp();
 
 	// --- fog (CBattleManagerFog.cpp) ---
 
