@@ -164,10 +164,9 @@ namespace battlestate
 {
 
 //! The panels of the battle HUD that the fighters keep clear of: the command panel, the
-//! members' status panels, the action gauge, the pause and party-control buttons.
+//! members' status panels, the action gauge and the pause button.
 const char* const GsbHudPanels[] = {"_root.command_bg", "_root.char0_bg", "_root.char1_bg", "_root.char2_bg",
-	"_root.action_gauge_txt", "_root.pause_btn", "_root.ai0_btn", "_root.ai1_btn", "_root.ai2_btn", "_root.ai3_btn",
-	"_root.ai4_btn"};
+	"_root.action_gauge_txt", "_root.pause_btn"};
 //! The HUD movie's stage.
 const float GsbHudStageWidth = 480.0f;
 const float GsbHudStageHeight = 320.0f;

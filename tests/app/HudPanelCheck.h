@@ -24,12 +24,11 @@ namespace apptest
 using ScreenPoint = std::function<pelune::core::position2d<pelune::s32>(const pelune::core::vector3df&)>;
 
 //! The HUD's panels that show: the command panel, the members' status panels, the action gauge,
-//! the pause and party-control buttons, read from the movie (its stage is 480 x 320).
+//! the pause button, read from the movie (its stage is 480 x 320).
 inline std::vector<pelune::core::rect<pelune::s32>> hudPanelsShown(IMenuBase* hud)
 {
 	std::vector<pelune::core::rect<pelune::s32>> panels;
-	for (const char* name : {"command_bg", "char0_bg", "char1_bg", "char2_bg", "action_gauge_txt", "pause_btn",
-			 "ai0_btn", "ai1_btn", "ai2_btn", "ai3_btn", "ai4_btn"})
+	for (const char* name : {"command_bg", "char0_bg", "char1_bg", "char2_bg", "action_gauge_txt", "pause_btn"})
 	{
 		swfrt::character* clip = hud ? hud->Find((std::string("_root.") + name).c_str()) : nullptr;
 		if (!clip || !clip->get_visible())
