@@ -246,7 +246,8 @@ END_MASS = [rock_mass(END[1], 1900, END[2], 2800), rock_mass(END[0], END[1], END
 
 def room_reach(x, y):
     """A point-sized quad high over a room, drawing nothing: the room's box reaches up to it, so
-    that an eye high over the room's floor counts as in the room and the room stays drawn."""
+    that an eye high over the room's floor counts as in the room and the room stays drawn. The
+    slope has one too: an eye over it behind a party in the cave's mouth looks down on it."""
     return ("quad", [(x, y, WALL_BLOCK_H)] * 4, ROCK)
 
 
@@ -255,7 +256,7 @@ def level():
     block_geometries, blocks = rock_blocks([s for s in out_shapes + mouth_shapes + hall_shapes + end_shapes
                                             if is_wall(s)])
     h = WALL_H / 2
-    geometries = (geometry("out", out_shapes + OUT_MASS) +
+    geometries = (geometry("out", out_shapes + OUT_MASS + [room_reach(0, 0)]) +
                   geometry("mouth", mouth_shapes + MOUTH_MASS + [room_reach(0, 1000)]) +
                   geometry("hall", hall_shapes + HALL_MASS + [room_reach(0, 1900)]) +
                   geometry("end", end_shapes + END_MASS + [room_reach(1200, 1900)]) +

@@ -216,8 +216,8 @@ TEST_F(RidgeWalk, TheFollowCameraKeepsItsEyeOnTheLeadersSideOfTheWalls)
 		const scene::ISceneNode* node;
 	};
 	std::vector<Room> rooms;
-	for (const auto& [name, area] : {std::pair<const char*, Area>{"cave_mouth", Mouth}, {"cave_hall", Hall},
-	                                 {"cave_end", End}})
+	for (const auto& [name, area] : {std::pair<const char*, Area>{"ridge_out", Slope}, {"cave_mouth", Mouth},
+	                                 {"cave_hall", Hall}, {"cave_end", End}})
 	{
 		const scene::ISceneNode* node = App->getSceneMgr()->getSceneNodeFromName(name);
 		ASSERT_NE(nullptr, node) << name;
@@ -264,6 +264,39 @@ TEST_F(RidgeWalk, TheFollowCameraKeepsItsEyeOnTheLeadersSideOfTheWalls)
 		stick(0.0f, 0.0f);
 		EXPECT_EQ(0, outside) << view.name;
 		EXPECT_EQ(0, hidden) << view.name;
+	}
+}
+
+TEST_F(RidgeWalk, TheSlopeIsDrawnUnderTheEyeOfACameraBehindAPartyJustInsideTheCave)
+{
+	const scene::ISceneNode* slope = App->getSceneMgr()->getSceneNodeFromName("ridge_out");
+	const scene::ISceneNode* mouth = App->getSceneMgr()->getSceneNodeFromName("cave_mouth");
+	ASSERT_NE(nullptr, slope);
+	ASSERT_NE(nullptr, mouth);
+	struct Case
+	{
+		const char* name;
+		vector3df at;
+		//! From the leader to the eye; zero: behind him as he walks in, as a new game sets it.
+		vector3df view;
+	};
+	// Just past the rock face (y 600), the camera behind the party looking in over the doorway,
+	// pitched up over it, and turned round to look out through it.
+	const Case cases[] = {{"just past the doorway", {0, 700, 0}, {}},
+	                      {"a step further in", {-60, 850, 0}, {}},
+	                      {"the eye high over the doorway", {0, 700, 0}, {0, -1, 1.2f}},
+	                      {"looking out through the doorway", {0, 900, 0}, {0, 1, 0.3f}}};
+	for (const Case& c : cases)
+	{
+		place(c.at);
+		State->m_FieldCamera.SetViewDirection_Immediate(
+		    c.view != vector3df() ? vector3df(c.view).normalize() : vector3df(0, -1, 0.3f).normalize());
+		frame(2 * Second);
+		EXPECT_TRUE(Mouth.holds(Leader->m_vPos)) << c.name;
+		EXPECT_TRUE(mouth->isVisible()) << c.name;
+		// The eye stands over the slope or looks out at it: its floor and rock face show under
+		// the party, not the sky.
+		EXPECT_TRUE(slope->isVisible()) << c.name << ": the eye at " << eye().X << ", " << eye().Y << ", " << eye().Z;
 	}
 }
 

@@ -15,8 +15,9 @@ It checks what the player sees (the kept frames: the ridge's field and the leade
 red knob before and after the pull, the herder in two frames, the texts of the quest log and
 the chapter result) and what the game holds: the level the link leads to (the leader at the
 ridge's arrival point); the rooms the portal pass draws and culls (from the slope the last
-chamber, behind two doorways and out of view, is culled; inside the cave the slope behind the
-camera is culled too); the guide arrow's next stop on the way to the quest's target; the gold,
+chamber, behind two doorways and out of view, is culled; the slope stays drawn while the
+camera's eye stands over it, and once the eye has followed into the cave the slope behind it is
+culled); the guide arrow's next stop on the way to the quest's target; the gold,
 the items and the quests active and done; the herder's place; the trophy file's bytes and the
 save slot's level and place.
 
@@ -41,6 +42,8 @@ EAST_OF_BRAM = (800, 700)
 LINK_RIDGE = (1600, 2400)
 RIDGE_START = (0, -700)
 CAVE_MOUTH = (0, 1000)
+# The rock face's middle line.
+FACE_Y = 600
 LEVER_AT = (300, 1100)
 LEVER_SOUTH = (300, 760)
 # The gate's bars stand across the doorway at y 1500, 40 deep either side.
@@ -232,9 +235,17 @@ def herder_walks(s):
     return second
 
 
+def eye(game):
+    """(x, y, z) of the camera's eye in the last camera line."""
+    match = game.last("camera")
+    if not match:
+        raise d.StepFailed("no camera line in the trace")
+    return tuple(float(match.group(i)) for i in (2, 3, 4))
+
+
 def through_the_doorway(s):
-    """The walk through the rock face's doorway into the cave: the slope, now behind the camera,
-    is culled and the chambers ahead are drawn."""
+    """The walk through the rock face's doorway into the cave: the chamber ahead is drawn, and
+    so is the slope while the camera's eye behind the leader still stands over it."""
     game = s.game
     since = game.mark()
     d.walk(s, (0, 300), lambda place, focus: place[1] > 200, "walk to the rock face")
@@ -246,8 +257,10 @@ def through_the_doorway(s):
     if not seen:
         raise d.StepFailed("no room changed on the walk into the cave")
     shown, hidden = seen
-    if "cave_mouth" not in shown or "ridge_out" not in hidden:
-        raise d.StepFailed("inside the cave the rooms shown are %s and hidden %s" % (sorted(shown), sorted(hidden)))
+    at = eye(game)
+    if "cave_mouth" not in shown or (at[1] < FACE_Y and "ridge_out" not in shown):
+        raise d.StepFailed("inside the cave, the eye at %s, the rooms shown are %s and hidden %s" %
+                           (at, sorted(shown), sorted(hidden)))
     return shot
 
 
@@ -296,12 +309,19 @@ def pull_lever(s):
 
 
 def through_the_gate(s):
-    """The gate open: the leader walks through its doorway into the hall."""
+    """The gate open: the leader walks through its doorway into the hall; the camera's eye
+    follows him into the cave, and the slope behind it is culled."""
     game = s.game
     d.walk_route(s, [(150, 1250), GATE_FRONT, HALL_DOOR], "walk through the open gate")
     place = game.leader()[0]
     if place[1] < GATE_Y + 100:
         raise d.StepFailed("the leader did not pass the gate: %s" % (place,))
+    game.wait_frames(d.SECOND)
+    shown, hidden = rooms(game)
+    at = eye(game)
+    if at[1] <= FACE_Y + 20 or "cave_hall" not in shown or "ridge_out" not in hidden:
+        raise d.StepFailed("in the hall, the eye at %s, the rooms shown are %s and hidden %s" %
+                           (at, sorted(shown), sorted(hidden)))
     return s.keep("hall", "the hall behind the gate")
 
 
