@@ -63,6 +63,10 @@ MOSS = (0.3, 0.5, 0.25, 1)
 CRYSTAL = (0.6, 0.95, 1, 1)
 WALL_H = 320
 WALL_T = 40
+# The rock face is a cliff twice as high as the cave's walls, above the camera's eye behind a
+# party on the slope: what stands in the cave shows from there only through its doorway, not
+# over its top.
+FACE_H = 2 * WALL_H
 
 START = (0, -700, 0)
 LINK_FIELD = (-700, -1000, 0)
@@ -110,19 +114,19 @@ RING, RING_STONE = 42, 10
 FIRE_FENCE_H = 200
 
 
-def wall(x0, y0, x1, y1, colour=ROCK):
+def wall(x0, y0, x1, y1, colour=ROCK, height=WALL_H):
     """A rock wall along an axis from (x0, y0) to (x1, y1)."""
     cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
     hx = max(abs(x1 - x0) / 2, WALL_T / 2)
     hy = max(abs(y1 - y0) / 2, WALL_T / 2)
-    return ((cx, cy, WALL_H / 2), (hx, hy, WALL_H / 2), colour, False, ROCK_TOP)
+    return ((cx, cy, height / 2), (hx, hy, height / 2), colour, False, ROCK_TOP)
 
 
-def walls_with_door(x0, y0, x1, y1, door_at):
+def walls_with_door(x0, y0, x1, y1, door_at, height=WALL_H):
     """A straight wall with a doorway of half width DOOR centred at door_at along it."""
     if y0 == y1:
-        return [wall(x0, y0, door_at - DOOR, y1), wall(door_at + DOOR, y0, x1, y1)]
-    return [wall(x0, y0, x1, door_at - DOOR), wall(x0, door_at + DOOR, x1, y1)]
+        return [wall(x0, y0, door_at - DOOR, y1, height=height), wall(door_at + DOOR, y0, x1, y1, height=height)]
+    return [wall(x0, y0, x1, door_at - DOOR, height=height), wall(x0, door_at + DOOR, x1, y1, height=height)]
 
 
 def rock_half(r):
@@ -130,7 +134,7 @@ def rock_half(r):
 
 
 def is_wall(shape):
-    return len(shape) == 5 and shape[1][2] == WALL_H / 2
+    return len(shape) == 5 and shape[1][2] in (WALL_H / 2, FACE_H / 2)
 
 
 def rock_blocks(walls):
@@ -157,8 +161,9 @@ def floor(x0, x1, y0, y1, colour):
 def outside():
     boxes = [floor(-1400, 1400, SOUTH_Y, FACE_Y, SCREE),
              ((0, -300, 0.5), (120, 900, 0.5), MOSS)]
-    # The rock face, its doorway in the middle, and the boulders of the slope.
-    boxes += walls_with_door(-1400, FACE_Y, 1400, FACE_Y, 0)
+    # The rock face, its doorway in the middle, as wide as the rock round the slope, and the
+    # boulders of the slope.
+    boxes += walls_with_door(-1900, FACE_Y, 1900, FACE_Y, 0, FACE_H)
     # Rock on the other three sides: the slope has no open edge to walk off.
     boxes += [wall(-1400, SOUTH_Y, -1400, FACE_Y), wall(1400, SOUTH_Y, 1400, FACE_Y), wall(-1400, SOUTH_Y, 1400, SOUTH_Y)]
     for x, y, r in ROCKS:
@@ -209,10 +214,10 @@ def end():
     return boxes
 
 
-def portal_quad(along_x):
+def portal_quad(along_x, height=WALL_H):
     """The doorway's quad, centred on the node, in a wall along x (its normal +y) or along y (its
     normal +x): the second corner cross the third gives the normal."""
-    a, h = DOOR, WALL_H / 2
+    a, h = DOOR, height / 2
     if along_x:
         return ("quad", [(a, 0, -h), (-a, 0, -h), (-a, 0, h), (a, 0, h)], CRYSTAL)
     return ("quad", [(0, -a, -h), (0, a, -h), (0, a, h), (0, -a, h)], CRYSTAL)
@@ -265,7 +270,7 @@ def level():
                   geometry("fire_solid", fire_fence()) +
                   geometry("lever_solid", lever_fence()) +
                   geometry("sky", [((0, 0, 0), (1000, 1000, 1000), (0.8, 0.85, 0.95, 1), True, (0.3, 0.45, 0.8, 1))]) +
-                  geometry("door_face", [portal_quad(True)]) +
+                  geometry("door_face", [portal_quad(True, FACE_H)]) +
                   geometry("door_gate", [portal_quad(True)]) +
                   geometry("door_end", [portal_quad(False)]) +
                   geometry("gl_mouth_ends", [("quad", [(-DOOR, 0, 0), (DOOR, 0, 0), (DOOR, 0, 50), (-DOOR, 0, 50)],
@@ -280,7 +285,8 @@ def level():
              node("cave_mouth", geometry_url="mouth", props="type=visual\nname=cave_mouth") +
              node("cave_hall", geometry_url="hall", props="type=visual\nname=cave_hall") +
              node("cave_end", geometry_url="end", props="type=visual\nname=cave_end"))
-    portals = (node("door_face", (0, FACE_Y, h), "door_face", "type=frustumpotal\nroom1=cave_mouth\nroom2=ridge_out") +
+    portals = (node("door_face", (0, FACE_Y, FACE_H / 2), "door_face",
+                    "type=frustumpotal\nroom1=cave_mouth\nroom2=ridge_out") +
                node("door_gate", (0, GATE_Y, h), "door_gate", "type=frustumpotal\nroom1=cave_hall\nroom2=cave_mouth") +
                node("door_end", (HALL[1], END_DOOR_Y, h), "door_end",
                     "type=frustumpotal\nroom1=cave_end\nroom2=cave_hall"))

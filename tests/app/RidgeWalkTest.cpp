@@ -12,6 +12,8 @@
 #include "app/state/GameState.h"
 #include "core/aabbox3d.h"
 #include "game/actors/CCharNPC.h"
+#include "game/world/CLevelMeshTree.h"
+#include "game/world/COctree.h"
 #include "game/rpg/CQuestProc.h"
 #include "scene/ICameraSceneNode.h"
 #include "tests/app/DemoFieldFixture.h"
@@ -298,6 +300,62 @@ TEST_F(RidgeWalk, TheSlopeIsDrawnUnderTheEyeOfACameraBehindAPartyJustInsideTheCa
 		// the party, not the sky.
 		EXPECT_TRUE(slope->isVisible()) << c.name << ": the eye at " << eye().X << ", " << eye().Y << ", " << eye().Z;
 	}
+}
+
+TEST_F(RidgeWalk, FromTheSlopeTheGateAndTheLeverShowOnlyThroughTheRockFacesDoorway)
+{
+	// What the rooms draw: the slope with its rock face, the chambers with their walls.
+	COctree drawn;
+	for (const char* name : {"ridge_out", "cave_mouth", "cave_hall", "cave_end"})
+	{
+		scene::ISceneNode* room = App->getSceneMgr()->getSceneNodeFromName(name);
+		ASSERT_NE(nullptr, room) << name;
+		const CLevelMeshTree tree(room);
+		drawn.PushTriangles(tree.GetTree(), 0);
+	}
+	drawn.ConstructOctree();
+	auto hidden = [&](const vector3df& from, const vector3df& to) {
+		vector3df point;
+		COctree::_Triangle triangle = {};
+		const float length = from.getDistanceFrom(to) - 2.0f;
+		return drawn.getCollisionPoint(core::line3df(from, to), point, triangle, length) < length;
+	};
+	// The gate's bars, their tops and the bar across them, and the lever's handle and plinth
+	// (content/models/make_models.py).
+	std::vector<vector3df> things;
+	for (float x = -130.0f; x < 150.0f; x += 45.0f)
+		things.push_back(vector3df(x, 1500, 280));
+	for (float x : {-150.0f, -75.0f, 0.0f, 75.0f, 150.0f})
+		things.push_back(vector3df(x, 1486, 318));
+	for (const vector3df& p : {vector3df(300, 1100, 70), vector3df(256, 1056, 20), vector3df(344, 1056, 20)})
+		things.push_back(p);
+	// The leader on the slope before the rock face, the camera behind him as a new game sets it.
+	int seen = 0, over = 0;
+	for (const vector3df& at : {vector3df(0, 300, 0), vector3df(-100, 450, 0), vector3df(120, 150, 0),
+	                            vector3df(-350, 0, 0), vector3df(300, 400, 0), vector3df(0, -400, 0)})
+	{
+		place(at);
+		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(0, -1, 0.3f).normalize());
+		frame(2 * Second);
+		const vector3df from = eye();
+		ASSERT_LT(from.Y, FaceDoor.y0) << "the eye stands over the slope";
+		for (const vector3df& p : things)
+		{
+			if (hidden(from, p))
+				continue;
+			++seen;
+			// Where the line of sight passes the rock face's middle line.
+			const vector3df cross = from + (p - from) * ((600.0f - from.Y) / (p.Y - from.Y));
+			if (std::fabs(cross.X) < 150.0f)
+				continue;
+			if (over++ < 5)
+				ADD_FAILURE() << "from the eye at " << from.X << ", " << from.Y << ", " << from.Z << " the point " << p.X
+				              << ", " << p.Y << ", " << p.Z << " shows over the rock face, past it at " << cross.X
+				              << ", " << cross.Z;
+		}
+	}
+	EXPECT_GT(seen, 0) << "through the doorway the gate shows";
+	EXPECT_EQ(0, over);
 }
 
 TEST_F(RidgeWalk, TheHerderTalksAndWalksClearOfTaricTheFireAndTheRocks)
