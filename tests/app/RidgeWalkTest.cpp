@@ -419,5 +419,56 @@ TEST_F(RidgeWalk, TheHerderTalksAndWalksClearOfTaricTheFireAndTheRocks)
 	EXPECT_EQ(static_cast<CCharacter*>(herder), State->m_pTalkNpc) << "TALK begins his talk";
 }
 
+// Disabled while the ridge's script gives the herder a talk range of 0, so that he never stops
+// for the leader and walks out of his reach: it passes once he keeps the default range.
+TEST_F(RidgeWalk, DISABLED_TheHerderKeepsToHisRouteAndStopsForTheLeaderBesideHim)
+{
+	CCharNPC* herder = object<CCharNPC>("ridge_herder");
+	ASSERT_NE(nullptr, herder);
+	const std::vector<vector3df> route = herder->m_vecRoute;
+	ASSERT_EQ(2u, route.size());
+	// How far he is from the line he walks.
+	auto offRoute = [&](const vector3df& p) {
+		const vector3df a(route[0].X, route[0].Y, 0), b(route[1].X, route[1].Y, 0), q(p.X, p.Y, 0);
+		const float t = std::clamp((q - a).dotProduct(b - a) / (b - a).getLengthSQ(), 0.0f, 1.0f);
+		return flat(q, a + (b - a) * t);
+	};
+	// The leader comes up to him at the east end of his walk, the doorway's end, and stands
+	// beside him there, facing him, for three minutes.
+	place(vector3df(-100, 200, 0));
+	for (int f = 0; f < 30 * Second && herder->m_vPos.X < route[1].X - 30.0f; ++f)
+		frame();
+	place(herder->m_vPos + vector3df(150, 0, 0));
+	Leader->SetDir(vector3df(-1, 0, 0));
+	frame(Second);
+	int unfocused = 0;
+	float furthest = 0.0f;
+	for (int f = 0; f < 180 * Second; ++f)
+	{
+		frame();
+		furthest = std::max(furthest, offRoute(herder->m_vPos));
+		if (State->m_pFocusNpc != herder && unfocused++ < 3)
+			ADD_FAILURE() << "after " << f / Second << " s beside him, the herder at " << herder->m_vPos.X << ", "
+			              << herder->m_vPos.Y << " is out of focus: no TALK, the leader at " << Leader->m_vPos.X << ", "
+			              << Leader->m_vPos.Y;
+	}
+	EXPECT_EQ(0, unfocused);
+	EXPECT_LT(furthest, 40.0f) << "he left his route";
+	// The leader walks on up to the doorway and into the cave: the herder walks his route again,
+	// on the slope, and stays on it.
+	ASSERT_TRUE(push(vector3df(0, 300, 0), 8 * Second));
+	ASSERT_TRUE(push(vector3df(0, 900, 0), 8 * Second));
+	float west = herder->m_vPos.X, east = west;
+	for (int f = 0; f < 180 * Second; ++f)
+	{
+		frame();
+		furthest = std::max(furthest, offRoute(herder->m_vPos));
+		west = std::min(west, herder->m_vPos.X);
+		east = std::max(east, herder->m_vPos.X);
+	}
+	EXPECT_LT(furthest, 40.0f) << "he left his route";
+	EXPECT_GT(east - west, 300.0f) << "he walks on once the leader has gone";
+}
+
 } // namespace ridgewalktest
 } // namespace
