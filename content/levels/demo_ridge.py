@@ -50,7 +50,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "kit"))
-from levelxml import document, fence, geometry, marker, node, write  # noqa: E402
+from levelxml import document, fence, geometry, marker, node, sky, write  # noqa: E402
 from scenexml import camp_fire, scene  # noqa: E402
 
 SCREE = (0.55, 0.5, 0.42, 1)
@@ -61,6 +61,8 @@ HALL_FLOOR = (0.25, 0.3, 0.38, 1)
 END_FLOOR = (0.45, 0.3, 0.5, 1)
 MOSS = (0.3, 0.5, 0.25, 1)
 CRYSTAL = (0.6, 0.95, 1, 1)
+# The far land below the sky's horizon.
+FAR_GROUND = (0.5, 0.47, 0.4, 1)
 WALL_H = 320
 WALL_T = 40
 # The rock face is a cliff twice as high as the cave's walls, above the camera's eye behind a
@@ -269,7 +271,7 @@ def level():
                   geometry("floor_cave", mouth_shapes + hall_shapes + end_shapes, collision=True) +
                   geometry("fire_solid", fire_fence()) +
                   geometry("lever_solid", lever_fence()) +
-                  geometry("sky", [((0, 0, 0), (1000, 1000, 1000), (0.8, 0.85, 0.95, 1), True, (0.3, 0.45, 0.8, 1))]) +
+                  geometry("sky", sky((0.3, 0.45, 0.8, 1), (0.8, 0.85, 0.95, 1), FAR_GROUND)) +
                   geometry("door_face", [portal_quad(True, FACE_H)]) +
                   geometry("door_gate", [portal_quad(True)]) +
                   geometry("door_end", [portal_quad(False)]) +

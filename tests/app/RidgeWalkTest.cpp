@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@
 #include "core/aabbox3d.h"
 #include "game/actors/CCharNPC.h"
 #include "game/world/CLevelMeshTree.h"
+#include "game/world/CWorldMapManager.h"
+#include "scene/CMeshBuffer.h"
+#include "scene/IMesh.h"
+#include "scene/IMeshSceneNode.h"
+#include "video/driver/SVertexStream.h"
 #include "game/world/COctree.h"
 #include "game/rpg/CQuestProc.h"
 #include "scene/ICameraSceneNode.h"
@@ -417,6 +423,64 @@ TEST_F(RidgeWalk, TheHerderTalksAndWalksClearOfTaricTheFireAndTheRocks)
 	State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
 	frame(2);
 	EXPECT_EQ(static_cast<CCharacter*>(herder), State->m_pTalkNpc) << "TALK begins his talk";
+}
+
+TEST_F(RidgeWalk, BelowTheHorizonTheSkyShowsTheFarGround)
+{
+	// The sky box follows the eye: its corners below the eye's height are what shows beyond the
+	// rock round the slope, under the horizon. There it is ground, not sky: no bluer than red.
+	scene::ISceneNode* sky = State->m_pWorldMapMgr->GetSkyBox();
+	ASSERT_NE(nullptr, sky);
+	std::vector<scene::ISceneNode*> meshes;
+	CLevelMeshTree::CollectMeshNodes(sky, meshes);
+	int below = 0, above = 0;
+	for (scene::ISceneNode* node : meshes)
+	{
+		boost::intrusive_ptr<scene::IMesh> mesh = static_cast<scene::IMeshSceneNode*>(node)->getMesh();
+		for (u32 b = 0; mesh && b < mesh->getMeshBufferCount(); ++b)
+		{
+			boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh->getMeshBuffer(b);
+			std::vector<vector3df> points;
+			ASSERT_TRUE(buffer && CLevelMeshTree::ReadPositions(*buffer, points));
+			const video::SVertexStream* colours = nullptr;
+			for (u32 i = 0; i < buffer->VertexStreams->getStreamCount(); ++i)
+				if (buffer->VertexStreams->getStreams()[i].Attribute == video::EVA_COLOR0)
+					colours = &buffer->VertexStreams->getStreams()[i];
+			ASSERT_NE(nullptr, colours);
+			ASSERT_EQ(4u, colours->ValueCount);
+			video::SMapBufferRead map(colours->Buffer, video::EBRMA_READ_CLIENT);
+			ASSERT_NE(nullptr, map.Ptr);
+			const u8* data = static_cast<const u8*>(map.Ptr) + colours->Offset;
+			const u32 stride = colours->Stride ? colours->Stride : colours->getElementSize();
+			for (std::size_t v = 0; v < points.size(); ++v)
+			{
+				float red, blue;
+				if (colours->ValueType == video::EVAVT_FLOAT)
+				{
+					float c[4];
+					std::memcpy(c, data + v * stride, sizeof c);
+					red = c[0], blue = c[2];
+				}
+				else
+				{
+					ASSERT_EQ(video::EVAVT_UBYTE, colours->ValueType);
+					red = data[v * stride], blue = data[v * stride + 2];
+				}
+				if (points[v].Z < -1.0f)
+				{
+					++below;
+					EXPECT_LE(blue, red) << "a corner " << -points[v].Z << " below the eye shows sky";
+				}
+				else if (points[v].Z > 1.0f)
+				{
+					++above;
+					EXPECT_GT(blue, red) << "a corner " << points[v].Z << " above the eye shows no sky";
+				}
+			}
+		}
+	}
+	EXPECT_GT(below, 0);
+	EXPECT_GT(above, 0);
 }
 
 // Disabled while the ridge's script gives the herder a talk range of 0, so that he never stops

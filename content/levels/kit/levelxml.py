@@ -115,6 +115,14 @@ def fence(x0, y0, x1, y1, height, colour):
              colour)]
 
 
+def sky(overhead, horizon, ground, half=1000):
+    """The sky box's shapes, centred on the eye: blue overhead, pale at the horizon, and below
+    the horizon the far ground's colour, so that wherever the level's floor ends the ground seems
+    to reach the horizon and no sky shows under its edge."""
+    return [((0, 0, half / 2), (half, half, half / 2), horizon, True, overhead),
+            ((0, 0, -half / 2), (half, half, half / 2), ground, True)]
+
+
 def tree(x, y, trunk, leaves, height=160):
     return [((x, y, height / 2), (15, 15, height / 2), trunk),
             ((x, y, height + 60), (80, 80, 70), leaves, False, (0.25, 0.6, 0.2, 1))]
