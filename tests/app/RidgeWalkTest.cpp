@@ -485,7 +485,7 @@ TEST_F(RidgeWalk, BelowTheHorizonTheSkyShowsTheFarGround)
 
 // Disabled while the ridge's script gives the herder a talk range of 0, so that he never stops
 // for the leader and walks out of his reach: it passes once he keeps the default range.
-TEST_F(RidgeWalk, DISABLED_TheHerderKeepsToHisRouteAndStopsForTheLeaderBesideHim)
+TEST_F(RidgeWalk, TheHerderKeepsToHisRouteAndStopsForTheLeaderBesideHim)
 {
 	CCharNPC* herder = object<CCharNPC>("ridge_herder");
 	ASSERT_NE(nullptr, herder);

@@ -22,7 +22,6 @@ local TEXT_NAME_GARR, TEXT_GARR_GOATS, TEXT_GARR_CAVE = 9310, 9311, 9312
 local herder = KV.AddNPC("ridge_herder", "villager", -700, 420, 0)
 KV.SetNpcActivityType(herder, 1)
 KV.SetNPCActMaxTime(herder, 5000)
-KV.SetNPCTalkRange(herder, 0)
 KV.SetNPCRoutes(herder, -700, 420, 0, -250, 420, 0, 0, 0, 0)
 KV.SetNormalTalkList(herder, TEXT_NAME_GARR, TEXT_GARR_GOATS, TEXT_NAME_GARR, TEXT_GARR_CAVE, 0, 0)
 
