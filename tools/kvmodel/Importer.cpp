@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Bytes.h"
 #include "GltfAnimations.h"
 #include "TextForm.h"
+#include "VertexJoin.h"
 
 namespace kvmodel
 {
@@ -551,12 +553,18 @@ bool importModel(const std::string& modelPath, const std::string& outputPath, st
 	if (glTF(modelPath) && !readGltfAnimations(modelPath, clips, error))
 		return false;
 	Assimp::Importer importer;
-	const aiScene* scene = importer.ReadFile(modelPath, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
-	if (!scene || !scene->mRootNode)
+	// Vertices are joined here, not by Assimp's step: that one leaves the colours, the texture
+	// coordinates past the first set and the bone weights out of its comparison, so touching
+	// boxes of two colours (or of two bones) would share their corners.
+	if (!importer.ReadFile(modelPath, aiProcess_Triangulate) || !importer.GetScene()->mRootNode)
 	{
 		error = importer.GetErrorString();
 		return false;
 	}
+	const std::unique_ptr<aiScene> owned(importer.GetOrphanedScene());
+	for (unsigned i = 0; i < owned->mNumMeshes; ++i)
+		joinIdenticalVertices(owned->mMeshes[i]);
+	const aiScene* scene = owned.get();
 	TiXmlElement root("SCollada");
 	root.SetAttribute("version", "0,0,0,773");
 	root.SetAttribute("upAxis", 1);
