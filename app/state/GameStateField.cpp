@@ -806,13 +806,8 @@ core::vector3df nearestOnSegment(const core::vector3df& a, const core::vector3df
 	return a + ab * t;
 }
 
-//! How far behind the leader's feet the guide arrow's model begins (it lies from 20 to 170 along its
-//! way, and its nudge takes it up to 30 further): its tail under his heels, its head before his toes.
-const float ArrowBehindFeet = 60.0f;
-
-//! Where the guide arrow lies: on the ground under the leader. On foot it lies at his feet, its
-//! middle within his body, so that it reaches under no villager he stands by and into no wall
-//! beside him. Under the bird's body it would not show: there it starts at the body's edge.
+//! Where the guide arrow lies: on the ground under the leader, at his body's edge on the way
+//! to the target.
 core::vector3df arrowOrigin(CPhysicalWorld* world, const CPlayer& leader, const core::vector3df& target)
 {
 	const core::vector3df feet = leader.m_vPos;
@@ -821,10 +816,7 @@ core::vector3df arrowOrigin(CPhysicalWorld* world, const CPlayer& leader, const 
 	if (world && world->GetRayCollisionResult(feet + core::vector3df(0.0f, 0.0f, 200.0f),
 			core::vector3df(0.0f, 0.0f, -1.0f), hit, 600.0f, &normal, nullptr, nullptr, nullptr))
 		ground = hit;
-	// The way the arrow turns in this update: its aim eases towards the target.
-	const core::vector3df aim = CNaviArrow::GetAim() * CNaviArrow::KEEP + target * CNaviArrow::EASE;
-	const float along = leader.m_bRiding ? leader.GetRadius() : -ArrowBehindFeet;
-	return ground + unit(flat(aim - feet)) * along;
+	return ground + unit(flat(target - feet)) * leader.GetRadius();
 }
 
 } // namespace fieldstep

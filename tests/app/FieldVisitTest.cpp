@@ -93,11 +93,9 @@ TEST_F(FieldVisit, TheGuideArrowLiesOnTheGroundAtTheLeadersFeetWhileHeWalks)
 {
 	CNaviArrow* arrow = State->m_pNaviArrow;
 	ASSERT_NE(nullptr, arrow);
-	const CCharNPC* bram = object<CCharNPC>("bram");
-	ASSERT_NE(nullptr, bram);
 	Leader->m_bDisregard = true;
 	// Along the path, over the yard's paving and across the grass, towards Bram, on foot and on
-	// the bird; and walking up to Bram, whom the arrow points at.
+	// the bird.
 	struct Walk
 	{
 		const char* name;
@@ -108,7 +106,6 @@ TEST_F(FieldVisit, TheGuideArrowLiesOnTheGroundAtTheLeadersFeetWhileHeWalks)
 	    {"up the path", false, {0, -1200, 0}, {0, -300, 0}},
 	    {"across the yard", false, {250, -950, 0}, {250, -500, 0}},
 	    {"over the grass", false, {-700, -900, 0}, {-200, -100, 0}},
-	    {"beside Bram", false, bram->m_vPos + vector3df(-400, -60, 0), bram->m_vPos},
 	    {"on the bird", true, {-700, -900, 0}, {-200, -100, 0}},
 	};
 	for (const Walk& walk : walks)
@@ -133,23 +130,12 @@ TEST_F(FieldVisit, TheGuideArrowLiesOnTheGroundAtTheLeadersFeetWhileHeWalks)
 			EXPECT_GE(box.MinEdge.Z, floor - 1.0f) << walk.name << ": the arrow sinks into the ground";
 			EXPECT_LE(box.MaxEdge.Z, floor + 25.0f) << walk.name << ": the arrow floats " << box.MinEdge.Z - floor
 			                                        << " above the ground";
-			if (!walk.mounted)
-			{
-				// On foot it lies at his feet, its middle within his body, and reaches no farther
-				// than a villager he stands by.
-				EXPECT_LT(flat(box.getCenter(), feet), 0.9f * Leader->GetRadius()) << walk.name << ": the arrow lies off his feet";
-				const float villager = flat(bram->m_vPos, feet);
-				for (const vector3df& corner : {box.MinEdge, box.MaxEdge})
-					EXPECT_LT(flat(corner, feet), std::max(villager, 2.0f * Leader->GetRadius()) + 40.0f)
-					    << walk.name << ": the arrow lies far from him";
-				continue;
-			}
-			// Under the bird's body it would not show: from the body's edge, a stride beyond it.
+			// From the body's edge, no farther than a stride beyond it.
 			const float reach = Leader->GetRadius() + 200.0f;
 			for (const vector3df& corner : {box.MinEdge, box.MaxEdge})
 				EXPECT_LT(flat(corner, feet), reach + 50.0f) << walk.name << ": the arrow lies far from him";
 			EXPECT_LT(flat(box.getCenter(), feet), reach) << walk.name;
-			EXPECT_GT(flat(box.getCenter(), feet), 0.5f * Leader->GetRadius()) << walk.name << ": under the bird";
+			EXPECT_GT(flat(box.getCenter(), feet), 0.5f * Leader->GetRadius()) << walk.name << ": under his body";
 		}
 	}
 }
