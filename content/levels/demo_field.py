@@ -27,6 +27,8 @@ z up, the floor's top at z 0, the path running north (+y) from the start to the 
                   the chest and the switch's post ("type=bmesh" of no navigation group: they have no top to stand on,
                   and touching them leaves the body's group as it was): the party walks round them
   camblock_stall  a hidden box round the whole stall, awning and all ("type=camblock")
+  tree_solid      hidden fences round the trees' trunks and the race's start gate posts
+                  ("type=bmesh" of no navigation group): the party and the bird go round them
   gl_yard         the navigation linker ("type=glink") across the yard's west side, towards the
                   path: the guide arrow leads from the field's floor into the yard and back
   meadow_run      the Zavera race along the field's west side: its start gate ("type=starting",
@@ -88,7 +90,14 @@ RACE = "meadow_run"
 RACE_START = (-2000, -2300, 0)
 RACE_FLAGS = [(-2000, -1200, 0), (-1000, -400, 0), (-2200, 600, 0), (-1200, 1500, 0), (-2200, 2300, 0)]
 RACE_GOAL = (-1500, 2750, 0)
+# The start gate (start_gate()): how far ahead of the start it stands, its posts' offsets across
+# the way and their half sizes, and those of the race's banner posts (content/models/mount_models.py).
+START_GATE_AHEAD = 320
+GATE_POST, GATE_POST_HALF = 310, 16
+GATE_BANNER_POST, GATE_BANNER_POST_HALF = 270, 14
 
+# A tree's trunk's half size on the floor (kit/levelxml.py's tree()).
+TRUNK_HALF = 15
 TREES = [(-600, -1500), (650, -1400), (-700, -300), (800, -200), (700, 500), (380, 950), (-650, 900), (-450, 1300),
          (600, 1350), (-900, 1900), (900, 2000), (-500, 2400), (500, 2450), (0, 2700), (-1200, 400), (1200, 1000),
          (-1300, -900), (1100, -1100)]
@@ -152,9 +161,10 @@ def start_gate():
     way north, framing the banner the race hangs there (content/models/mount_models.py: 320 ahead
     of the start, its posts 270 either side), clear of the bird waiting at the start."""
     x, y, _ = RACE_START
-    y += 320
+    y += START_GATE_AHEAD
     wood = (0.5, 0.32, 0.15, 1)
-    return [((x - 310, y, 230), (16, 16, 230), wood), ((x + 310, y, 230), (16, 16, 230), wood),
+    return [((x - GATE_POST, y, 230), (GATE_POST_HALF, GATE_POST_HALF, 230), wood),
+            ((x + GATE_POST, y, 230), (GATE_POST_HALF, GATE_POST_HALF, 230), wood),
             ((x, y, 450), (326, 14, 12), wood), ((x, y, 430), (294, 4, 8), (0.9, 0.15, 0.1, 1))]
 
 
@@ -207,6 +217,20 @@ def solids():
     return shapes
 
 
+def tree_solid():
+    """The trunks' fences, as high as the stall's: a ridden bird's rounded body slides over a low one."""
+    shapes = []
+    for x, y in TREES:
+        shapes += fence(x - TRUNK_HALF, y - TRUNK_HALF, x + TRUNK_HALF, y + TRUNK_HALF, SOLID_H, STONE)
+    # One fence round each of the start gate's posts and the posts of the race's banner inside them.
+    x, y, _ = RACE_START
+    y += START_GATE_AHEAD
+    for side in (-1, 1):
+        x0, x1 = sorted((x + side * (GATE_BANNER_POST - GATE_BANNER_POST_HALF), x + side * (GATE_POST + GATE_POST_HALF)))
+        shapes += fence(x0, y - GATE_POST_HALF, x1, y + GATE_POST_HALF, SOLID_H, STONE)
+    return shapes
+
+
 def chest_solid():
     """The chest's fence and the switch post's (its knob's size): low, as the chest's is."""
     (x, y, _), (hx, hy) = CHEST, CHEST_HALF
@@ -228,6 +252,7 @@ def level():
                   geometry("camblock_tree", [((0, 0, 145), (80, 80, 145), LEAVES)]) +
                   geometry("stall_solid", solids()) +
                   geometry("chest_solid", chest_solid()) +
+                  geometry("tree_solid", tree_solid()) +
                   geometry("camblock_stall", [((0, 0, 113), (60, 120, 113), LEAVES)]) +
                   geometry("gl_yard_ends", [("quad", [(0, -YARD_LINK, 0), (0, YARD_LINK, 0), (0, YARD_LINK, 50),
                                                       (0, -YARD_LINK, 50)], PAVING)]))
@@ -259,6 +284,7 @@ def level():
              node("stall_yard", geometry_url="yard", props="type=bmesh\ngroup=2") +
              node("stall_solid", geometry_url="stall_solid", props="type=bmesh") +
              node("chest_solid", geometry_url="chest_solid", props="type=bmesh") +
+             node("tree_solid", geometry_url="tree_solid", props="type=bmesh") +
              node("sky", geometry_url="sky", props="type=skybox") + objects)
     return document("demo_field", geometries, nodes)
 

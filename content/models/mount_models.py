@@ -44,18 +44,21 @@ STEP_EVENT = "sn_zavera_run_step"
 
 
 def rider_on_bird():
-    """The bird's bones and the rider's on its back; the weapon hangs on the rider's right hand."""
+    """The bird's bones and the rider's on its back; the weapon hangs on the rider's right hand.
+    Beak, wings and tail keep within the ridden body's radius (200 round its middle, the riding
+    code's), swaying neck and tail too: what the bird's body stops at, its drawn body does not
+    reach into."""
     return [
         Node("Bip01", None, (0, 0, 200), [box((0, 0, 0), (70, 105, 60), PLUMAGE), box((0, -60, -20), (55, 50, 40), BREAST)]),
         Node("Bip01_Spine", "Bip01", (0, 0, 0)),
-        Node("bird_neck", "Bip01", (0, -95, 35), [box((0, -15, 55), (24, 24, 60), PLUMAGE)]),
+        Node("bird_neck", "Bip01", (0, -70, 35), [box((0, -15, 55), (24, 24, 60), PLUMAGE)]),
         Node("bird_head", "bird_neck", (0, -25, 120),
-             [box((0, -10, 0), (30, 38, 28), PLUMAGE), box((0, -62, -6), (10, 26, 8), BEAK),
+             [box((0, -10, 0), (30, 38, 28), PLUMAGE), box((0, -55, -6), (10, 18, 8), BEAK),
               box((-24, -28, 10), (4, 6, 6), EYE), box((24, -28, 10), (4, 6, 6), EYE),
               box((0, 10, 34), (6, 22, 10), WING)]),
         Node("bird_l_wing", "Bip01", (-70, 0, 25), [box((-45, 15, 0), (45, 70, 8), WING)]),
         Node("bird_r_wing", "Bip01", (70, 0, 25), [box((45, 15, 0), (45, 70, 8), WING)]),
-        Node("bird_tail", "Bip01", (0, 105, 25), [box((0, 50, 15), (45, 55, 6), WING), box((0, 70, 30), (25, 40, 5), BREAST)]),
+        Node("bird_tail", "Bip01", (0, 105, 25), [box((0, 38, 15), (45, 42, 6), WING), box((0, 50, 30), (25, 28, 5), BREAST)]),
         Node("bird_l_leg", "Bip01", (-35, 10, -55), [box((0, 0, -60), (10, 10, 65), LEG), box((0, -16, -127), (18, 30, 6), LEG)]),
         Node("bird_r_leg", "Bip01", (35, 10, -55), [box((0, 0, -60), (10, 10, 65), LEG), box((0, -16, -127), (18, 30, 6), LEG)]),
         Node("Bip01_Spine1", "Bip01", (0, 15, 60), [box((0, 0, 38), (26, 16, 38), TUNIC)]),

@@ -1,7 +1,9 @@
 // Bodies in the demo's field and on the ridge (null driver, the build's content, a new game, the
 // stick): the hero walking at the camp fire, Taric, Tobin's stall and the save stones stops
 // outside them; every villager's post and route keeps clear of the props; the bird called by the
-// whistle comes down clear of the stall and of Pell.
+// whistle comes down clear of the stall, of Pell, of the posts and of the trees; the ridden bird's
+// drawn body stops at villagers, trunks and the start gate's posts; no two villagers stand in one
+// another.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
 #include "scene/ICameraSceneNode.h"
+#include "scene/ISceneNode.h"
 #include "tests/app/DemoFieldFixture.h"
 
 using namespace pelune;
@@ -55,6 +58,17 @@ const Prop FieldProps[] = {
     square("the portal's north post", 1500, 100, 20),
     square("the cairn", 1600, 2460, 40),
 };
+// Trunks by the paths and the race's course, and the race's start gate's posts with the banner's
+// posts inside them (content/levels/demo_field.py, content/models/mount_models.py).
+const Prop Trunks[] = {
+    square("the trunk west of the path", -700, -300, 15),
+    square("the trunk by the race's second flag", -1300, -900, 15),
+    square("the trunk east of the start", 1100, -1100, 15),
+};
+const Prop GatePosts[] = {
+    {"the start gate's west post", -2326, -1996, -2256, -1964},
+    {"the start gate's east post", -1744, -1996, -1674, -1964},
+};
 // The ridge's props: the fire's ring, the boulders of the slope, the cairn, the lever's plinth,
 // the hall's rocks, the crystal's pad and the save stone.
 const Prop RidgeProps[] = {
@@ -92,6 +106,84 @@ protected:
 				out.push_back(npc);
 		return out;
 	}
+	//! The outer points of the ridden bird's drawn body (content/models/mount_models.py): its wings'
+	//! tips and edges, its beak, head and tail, each where its bone has it now.
+	std::vector<vector3df> birdOutline() const
+	{
+		struct Part
+		{
+			const char* bone;
+			float x0, y0, x1, y1;
+		};
+		const Part parts[] = {{"bird_l_wing", -90, -55, 0, 85}, {"bird_r_wing", 0, -55, 90, 85},
+		                      {"bird_head", -30, -73, 30, 28}, {"bird_tail", -45, -4, 45, 80},
+		                      {"Bip01", -70, -105, 70, 105}};
+		std::vector<vector3df> out;
+		scene::ISceneNode* mesh = Leader->GetMeshNode();
+		if (!mesh)
+			return out;
+		mesh->updateAbsolutePosition(true);
+		for (const Part& p : parts)
+		{
+			scene::ISceneNode* bone = mesh->getSceneNodeFromName(p.bone);
+			if (!bone)
+				continue;
+			const core::matrix4& m = bone->getAbsoluteTransformation();
+			for (int k = 0; k <= 8; ++k)
+			{
+				const float t = static_cast<float>(k) / 8.0f;
+				for (const vector3df& local : {vector3df(p.x0 + (p.x1 - p.x0) * t, p.y0, 0), vector3df(p.x0 + (p.x1 - p.x0) * t, p.y1, 0),
+				                               vector3df(p.x0, p.y0 + (p.y1 - p.y0) * t, 0), vector3df(p.x1, p.y0 + (p.y1 - p.y0) * t, 0)})
+				{
+					vector3df world = local;
+					m.transformVect(world);
+					out.push_back(world);
+				}
+			}
+		}
+		return out;
+	}
+	//! Rides at the target from eight points round it at distance out, each ride for three seconds:
+	//! the bird's drawn body stays outside the props and the villager's body. Answers the deepest
+	//! overlap met.
+	void rideInto(const vector3df& target, float out, const std::vector<Prop>& props, const CCharNPC* villager)
+	{
+		for (int k = 0; k < 8; ++k)
+		{
+			const float a = static_cast<float>(k) * 6.2831853f / 8.0f;
+			const vector3df from = target + vector3df(std::cos(a), std::sin(a), 0.0f) * out;
+			// A start in one of the props is left out.
+			if (std::any_of(props.begin(), props.end(), [&](const Prop& p) { return p.distance(from) < Leader->GetRadius(); }))
+				continue;
+			place(from);
+			frame(Second / 2);
+			float worst = 1e9f;
+			std::string into;
+			for (int f = 0; f < 3 * Second; ++f)
+			{
+				pushOnce(target);
+				for (const vector3df& p : birdOutline())
+				{
+					for (const Prop& prop : props)
+						if (prop.distance(p) == 0.0f)
+						{
+							const float d = -std::min({p.X - prop.x0, prop.x1 - p.X, p.Y - prop.y0, prop.y1 - p.Y});
+							if (d < worst)
+								worst = d, into = prop.name;
+						}
+					if (villager)
+					{
+						const float d = flat(villager->m_vPos, p) - villager->GetRadius();
+						if (d < worst)
+							worst = d, into = villager->GetRegistBaseName();
+					}
+				}
+			}
+			stick(0.0f, 0.0f);
+			EXPECT_GT(worst, -5.0f) << "rode at " << target.X << ", " << target.Y << " from " << from.X << ", " << from.Y
+			                        << ": the bird's drawn body " << -worst << " into " << into;
+		}
+	}
 	//! Walks at the target from points round it at distance out, each walk for four seconds: the
 	//! leader's body stays outside each of the props and of the villager's body (they may touch).
 	//! A point on one of the level's props is left out: the hero would start on its top (a
@@ -100,8 +192,8 @@ protected:
 	void walkInto(const vector3df& target, float out, const std::vector<Prop>& props, const char* villager,
 	              const Prop (&level)[N])
 	{
-		const CCharNPC* npc = object<CCharNPC>(villager);
-		ASSERT_NE(nullptr, npc) << villager;
+		const CCharNPC* npc = villager ? object<CCharNPC>(villager) : nullptr;
+		ASSERT_TRUE(npc || !villager) << villager;
 		int walks = 0;
 		for (int k = 0; k < 16; ++k)
 		{
@@ -123,7 +215,7 @@ protected:
 					if (d < worst)
 						worst = d, into = p.name;
 				}
-				const float d = flat(npc->m_vPos, Leader->m_vPos) - npc->GetRadius() - Leader->GetRadius();
+				const float d = npc ? flat(npc->m_vPos, Leader->m_vPos) - npc->GetRadius() - Leader->GetRadius() : 1e9f;
 				if (d < worst)
 					worst = d, into = villager;
 			}
@@ -157,6 +249,91 @@ TEST_F(FieldBodies, TheHeroWalkingAtTheFireAndTaricStopsOutsideThemAndTaricTalks
 	for (int f = 0; f < 3 * Second && State->m_pFocusNpc != taric; ++f)
 		frame();
 	EXPECT_EQ(static_cast<const CCharacter*>(taric), State->m_pFocusNpc) << "Taric comes into focus by his fire";
+}
+
+TEST_F(FieldBodies, TheHeroWalkingAtATrunkOrTheStartGateStopsOutsideIt)
+{
+	const std::vector<Prop> trunk = {Trunks[0]};
+	walkInto(vector3df(-700, -300, 0), 300.0f, trunk, nullptr, FieldProps);
+	const std::vector<Prop> posts(std::begin(GatePosts), std::end(GatePosts));
+	walkInto(vector3df(-2291, -1980, 0), 300.0f, posts, nullptr, FieldProps);
+}
+
+TEST_F(FieldBodies, TheRiddenBirdsDrawnBodyStopsAtVillagersTrunksAndTheStartGate)
+{
+	run("ZadozodRideZavera()");
+	frame(Second);
+	ASSERT_TRUE(Leader->m_bRiding);
+	ASSERT_FALSE(birdOutline().empty()) << "the bird's bones";
+	const std::vector<Prop> posts(std::begin(GatePosts), std::end(GatePosts));
+	for (const char* name : {"mira", "orin", "bram"})
+	{
+		const CCharNPC* npc = object<CCharNPC>(name);
+		ASSERT_NE(nullptr, npc) << name;
+		rideInto(npc->m_vPos, 650.0f, {}, npc);
+	}
+	for (const Prop& trunk : Trunks)
+		rideInto(vector3df((trunk.x0 + trunk.x1) / 2, (trunk.y0 + trunk.y1) / 2, 0), 650.0f, {trunk}, nullptr);
+	for (const Prop& post : GatePosts)
+		rideInto(vector3df((post.x0 + post.x1) / 2, (post.y0 + post.y1) / 2, 0), 650.0f, posts, nullptr);
+}
+
+TEST_F(FieldBodies, TheBirdCalledAndLeftBesideAPostOrATrunkLeavesBirdAndHeroClearOfIt)
+{
+	std::vector<Prop> props(std::begin(FieldProps), std::end(FieldProps));
+	props.insert(props.end(), std::begin(Trunks), std::end(Trunks));
+	props.insert(props.end(), std::begin(GatePosts), std::end(GatePosts));
+	// Where the hero stands when he calls: by the switch's post, the chest, a trunk and the start
+	// gate's posts, on the way through the gate and beside it.
+	const vector3df calls[] = {{250, -400, 0}, {360, -300, 0}, {520, 600, 0}, {-600, -300, 0},
+	                           {-2291, -2080, 0}, {-2000, -1900, 0}, {-2240, -1980, 0}};
+	auto clear = [&](const char* who, const vector3df& at) {
+		const float body = Leader->GetRadius();
+		for (const Prop& p : props)
+			EXPECT_GT(p.distance(Leader->m_vPos), body - 10.0f)
+			    << "called at " << at.X << ", " << at.Y << ": " << who << " at " << Leader->m_vPos.X << ", "
+			    << Leader->m_vPos.Y << " stands in " << p.name;
+	};
+	for (const vector3df& at : calls)
+	{
+		place(at);
+		frame(Second / 2);
+		ASSERT_FALSE(Leader->m_bRiding);
+		State->Update_UseZaveraItemScene();
+		frame(Second);
+		ASSERT_TRUE(Leader->m_bRiding) << "called at " << at.X << ", " << at.Y;
+		clear("the bird", at);
+		run("ZadozodGetoffZavera()");
+		frame(Second / 2);
+		ASSERT_FALSE(Leader->m_bRiding);
+		clear("the hero", at);
+	}
+}
+
+TEST_F(FieldBodies, InThreeMinutesOfPlayNoTwoVillagersStandInOneAnother)
+{
+	auto check = [&](const char* level, int seconds, const std::vector<vector3df>& rounds) {
+		int overlaps = 0;
+		for (int f = 0; f < seconds * Second; ++f)
+		{
+			// The leader walks from one villager to the next, on and on.
+			pushOnce(rounds[static_cast<std::size_t>(f / (10 * Second)) % rounds.size()]);
+			const std::vector<CCharNPC*> all = villagers();
+			for (std::size_t i = 0; i < all.size(); ++i)
+				for (std::size_t j = i + 1; j < all.size(); ++j)
+				{
+					const float d = flat(all[i]->m_vPos, all[j]->m_vPos);
+					if (d < all[i]->GetRadius() + all[j]->GetRadius() && overlaps++ < 5)
+						ADD_FAILURE() << level << ": " << all[i]->GetRegistBaseName() << " and "
+						              << all[j]->GetRegistBaseName() << " stand " << d << " apart at " << all[i]->m_vPos.X
+						              << ", " << all[i]->m_vPos.Y;
+				}
+		}
+	};
+	check("the field", 150, {{-300, -600, 0}, {-500, -1000, 0}, {240, 320, 0}, {420, -900, 0}});
+	ASSERT_NO_FATAL_FAILURE(toLevel("demo_ridge", "ridge_start"));
+	Leader->m_bDisregard = true;
+	check("the ridge", 30, {{-700, 300, 0}, {-330, -250, 0}});
 }
 
 TEST_F(FieldBodies, EveryVillagersPostAndRouteKeepsClearOfTheProps)

@@ -97,10 +97,10 @@ const Approach Approaches[] = {
     {"the chest from the path", false, false, &Chest, {250, 700, 0}, {800, 700, 0}, {380, 550, 0}},
     {"the chest from the south", false, false, &Chest, {520, 420, 0}, {520, 950, 0}, {350, 560, 0}},
     {"the chest from the east", false, false, &Chest, {800, 700, 0}, {250, 700, 0}, {680, 850, 0}},
-    // The bird's body is wider and taller. From the path it comes off the west side along it,
-    // towards a point aside clear of Bram.
-    {"the chest from the south, mounted", false, true, &Chest, {520, 300, 0}, {520, 1100, 0}, {150, 400, 0}},
-    {"the chest from the path, mounted", false, true, &Chest, {100, 700, 0}, {850, 700, 0}, {480, 380, 0}},
+    // The bird's body is wider and taller. Between the chest and the trunks round it (200 to 290
+    // from it) there is no way for its body, 400 across: it is only held off (no aside).
+    {"the chest from the south, mounted", false, true, &Chest, {520, 300, 0}, {520, 1100, 0}, {0, 0, 0}},
+    {"the chest from the path, mounted", false, true, &Chest, {100, 700, 0}, {850, 700, 0}, {0, 0, 0}},
     {"the fire from the south", true, false, &Fire, {-420, -450, 0}, {-420, 300, 0}, {-250, -250, 0}},
     {"the fire from the north", true, false, &Fire, {-420, 250, 0}, {-420, -450, 0}, {-250, 150, 0}},
     {"the fire from the west", true, false, &Fire, {-750, -40, 0}, {-100, -40, 0}, {-650, 150, 0}},
@@ -137,6 +137,13 @@ TEST_F(FieldObstacles, TheStallTheChestTheFireAndThePlinthHoldTheLeaderInFrontAn
 		EXPECT_LT(a.thing->distance(Leader->m_vPos), 2.0f * body) << a.name << ": he stopped short of it, at "
 		                                                          << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
 		frame(Second / 2);
+		if (a.aside == vector3df(0, 0, 0))
+		{
+			Leader->SetRideBody(false);
+			Leader->m_bRiding = false;
+			frame(Second / 2);
+			continue;
+		}
 		// Round it: aside, then to the far side.
 		push(a.aside, 4 * Second);
 		const vector3df aside = Leader->m_vPos;

@@ -36,7 +36,8 @@ YARD_WEST = (170, -880)
 OUT_OF_YARD = (-120, -760)
 PELL_AT = (-1780, -2420)
 PELL_NAME = "pell"
-DISMOUNT_AT = (-800, -1600)
+# South of the start, the way there clear of Orin and of the trunks, which the bird goes round.
+DISMOUNT_AT = (-200, -1700)
 RACE = "meadow_run"
 RACE_LEVEL = 1
 RACE_FLAGS = [(-2000, -1200), (-1000, -400), (-2200, 600), (-1200, 1500), (-2200, 2300)]
