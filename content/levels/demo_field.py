@@ -7,7 +7,7 @@ z up, the floor's top at z 0, the path running north (+y) from the start to the 
   ground          the collision floor ("type=bmesh", navigation group 1), 8000 x 8000
   field_edge      a hedge along the floor's four edges ("type=bmesh", navigation group 1): the
                   party cannot walk or ride off the field and fall
-  sky             the sky box ("type=skybox"), pale at the horizon, blue above
+  sky             the sky box ("type=skybox"), pale at the horizon, blue above, far grass below
   demo_start      the party's start position, facing north
   mira            a villager to talk to ("type=npc", npctype villager)
   ap              where the world map's travel brings the party, beside Tobin's stall east
@@ -43,9 +43,11 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "kit"))
-from levelxml import document, fence, geometry, marker, node, tree, write  # noqa: E402
+from levelxml import document, fence, geometry, marker, node, sky, tree, write  # noqa: E402
 
 GRASS = (0.35, 0.6, 0.25, 1)
+# The far land seen below the horizon beyond the hedge.
+FAR_GROUND = (0.25, 0.45, 0.2, 1)
 PATH = (0.75, 0.65, 0.45, 1)
 CLEARING = (0.55, 0.65, 0.3, 1)
 TRUNK = (0.45, 0.3, 0.15, 1)
@@ -244,7 +246,7 @@ def level():
                   geometry("floor", [((0, 0, -5), (FLOOR, FLOOR, 5), GRASS)]) +
                   geometry("edge", hedge(), collision=True) +
                   geometry("yard", [yard_floor()]) +
-                  geometry("sky", [((0, 0, 0), (1000, 1000, 1000), (0.85, 0.9, 1, 1), True, (0.35, 0.55, 0.95, 1))]) +
+                  geometry("sky", sky((0.35, 0.55, 0.95, 1), (0.85, 0.9, 1, 1), FAR_GROUND)) +
                   geometry("switch1_size", [((0, 0, 20), (10, 10, 20), STONE)]) +
                   geometry("save1_size", [((0, 0, 10), (30, 30, 10), STONE)]) +
                   geometry("potal_east_size", [((0, 0, 60), (15, 50, 60), STONE)]) +
