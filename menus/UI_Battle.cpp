@@ -7,6 +7,8 @@
 #include "game/battle/GAME_STATE.h"
 #include "game/data/CTextManager.h"
 #include "game/data/Singleton.h"
+#include "game/fighter/CBuff.h"
+#include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CItemManager.h"
@@ -22,6 +24,13 @@
 
 namespace
 {
+
+//! A screen point into the movie's design space.
+void battleHudToDesign(int& x, int& y)
+{
+	if (MenuMgr* manager = MenuMgr::getInstance())
+		manager->scaleXY(x, y);
+}
 
 enum
 {
@@ -116,6 +125,7 @@ void UI_Battle::SetFirstScreen(int gauge, bool fullPartyControl)
 	setStr();
 	swfrt::as_value control(fullPartyControl ? 1 : 0);
 	InvokeASCallback("_root", "initSWF", &control, 1);
+	m_bShownFullControl = fullPartyControl;
 	showPartyControl(false);
 	setWinButton(m_nWinButton);
 	SetAction(gauge);
@@ -178,7 +188,8 @@ void UI_Battle::showPartyControl(bool sendMode)
 	m_bLeadsOthers = leadsOthers();
 	if (sendMode)
 	{
-		swfrt::as_value flag(getFullPartyControlMode() ? 1 : 0);
+		m_bShownFullControl = getFullPartyControlMode();
+		swfrt::as_value flag(m_bShownFullControl ? 1 : 0);
 		InvokeASCallback("_root", "setFullPartyControlMode", &flag, 1);
 	}
 	if (m_bLeadsOthers)
@@ -207,6 +218,126 @@ void UI_Battle::refreshPartyControl()
 {
 	if (m_bHudShown && leadsOthers() != m_bLeadsOthers)
 		showPartyControl(true);
+}
+
+void UI_Battle::Update(int milliseconds, bool catchUp)
+{
+	IMenuBase::Update(milliseconds, catchUp);
+	if (!m_bHudShown)
+		return;
+	// The mode may change under the HUD (a battle's tutorial hands the party back when it ends).
+	if (getFullPartyControlMode() != m_bShownFullControl)
+		showPartyControl(true);
+	placeTargetsByFighters();
+}
+
+std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vector<ButtonPlace>& points)
+{
+	// Clear of the queue column and the top buttons above, and of the gauge, Auto and the
+	// member panels below.
+	const int top = 60;
+	const int lowest = 205 - kTargetButtonHeight;
+	const int gap = 4;
+	const int row = kTargetButtonHeight + gap;
+	const auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); };
+	std::vector<ButtonPlace> placed;
+	for (const ButtonPlace& point : points)
+	{
+		const int x = clamp(point.x - kTargetButtonWidth / 2, 0, 480 - kTargetButtonWidth);
+		const int wanted = clamp(point.y - kTargetButtonHeight - gap, top, lowest);
+		const auto free = [&](int y) {
+			for (const ButtonPlace& other : placed)
+				if (std::abs(other.x - x) < kTargetButtonWidth + gap && std::abs(other.y - y) < row)
+					return false;
+			return true;
+		};
+		int y = wanted;
+		bool found = false;
+		for (int up = wanted; up >= top && !found; up -= row)
+			if (free(up))
+			{
+				y = up;
+				found = true;
+			}
+		for (int down = wanted + row; down <= lowest && !found; down += row)
+			if (free(down))
+			{
+				y = down;
+				found = true;
+			}
+		placed.push_back(ButtonPlace{x, y});
+	}
+	return placed;
+}
+
+void UI_Battle::placeTargetsByFighters()
+{
+	swfrt::character* root = GetFlashRoot();
+	if (!root)
+		return;
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	// The top of a fighter on the screen, in the design space; false when it shows nowhere.
+	const auto topOf = [](CCharacterLogic* fighter, int& x, int& y) {
+		if (!fighter || !fighter->GetMeshNode() || !fighter->m_pApp)
+			return false;
+		const pelune::core::position2d<pelune::s32> at = CBuff::ToScreen(fighter->m_pApp, fighter->GetTop(false));
+		x = at.X;
+		y = at.Y;
+		battleHudToDesign(x, y);
+		return true;
+	};
+	static const char* const clips[3] = {"target1_btn", "target2_btn", "target3_btn"};
+	std::vector<swfrt::as_object*> shown;
+	std::vector<ButtonPlace> points;
+	for (const char* clip : clips)
+	{
+		swfrt::as_value object, visible, slot;
+		if (!root->get_member(swfrt::kx_stringi(clip), &object) || !object.to_object())
+			continue;
+		swfrt::as_object* button = object.to_object();
+		if (!button->get_member(swfrt::kx_stringi("_visible"), &visible) || !visible.to_bool() ||
+			!button->get_member(swfrt::kx_stringi("slot"), &slot))
+			continue;
+		const int number = static_cast<int>(slot.to_number());
+		int x = 0, y = 0;
+		bool seen = false;
+		if (number >= 0 && number < CCharacterManager::BattleSlots)
+			seen = topOf(database->GetCharacterLogic(static_cast<pelune::s16>(number)), x, y);
+		else if (number == 10002 || number == 10003 || number == 10005)
+		{
+			// A group's button stands over the middle of its standing members, above the highest.
+			int count = 0, sumX = 0, highest = 0;
+			for (int s = 0; s < database->m_nPartyNum + database->m_nEnemyNum; ++s)
+			{
+				const bool party = s < database->m_nPartyNum;
+				if ((number == 10002 && !party) || (number == 10003 && party))
+					continue;
+				CCharacterLogic* fighter = database->GetCharacterLogic(static_cast<pelune::s16>(s));
+				int fx = 0, fy = 0;
+				if (!fighter || fighter->IsFallen() || !topOf(fighter, fx, fy))
+					continue;
+				sumX += fx;
+				highest = count == 0 || fy < highest ? fy : highest;
+				++count;
+			}
+			if (count > 0)
+			{
+				x = sumX / count;
+				y = highest;
+				seen = true;
+			}
+		}
+		if (!seen)
+			continue;
+		shown.push_back(button);
+		points.push_back(ButtonPlace{x, y});
+	}
+	const std::vector<ButtonPlace> places = placeTargetButtons(points);
+	for (std::size_t i = 0; i < shown.size(); ++i)
+	{
+		shown[i]->set_member(swfrt::kx_stringi("_x"), swfrt::as_value(places[i].x));
+		shown[i]->set_member(swfrt::kx_stringi("_y"), swfrt::as_value(places[i].y));
+	}
 }
 
 void UI_Battle::closeChoices()

@@ -133,6 +133,23 @@ public:
 
 	void OnFSCommand(const char* command, const char* args) override;
 	void OnEvent(RenderFX::Event& event) override;
+	//! The movie's frame, then Auto kept to the party-control mode in force and the target
+	//! buttons on show moved beside the fighters they name.
+	void Update(int milliseconds, bool catchUp) override;
+
+	//! A target button's place in the design space: its left and top edges.
+	struct ButtonPlace
+	{
+		int x;
+		int y;
+	};
+	//! Where target buttons stand beside the points they name (design space, each point the top
+	//! of a fighter or of a group): centred over the point and just above it, kept below the
+	//! queue and the top buttons and above the bottom panels, and a button that would meet one
+	//! placed before it goes a row higher (a row lower once there is no room above).
+	static std::vector<ButtonPlace> placeTargetButtons(const std::vector<ButtonPlace>& points);
+	static const int kTargetButtonWidth = 80;
+	static const int kTargetButtonHeight = 24;
 
 private:
 	void clearPopups();
@@ -145,6 +162,8 @@ private:
 	void showNextButton();
 	//! showPartyControl again when a member fell or rose since.
 	void refreshPartyControl();
+	//! Moves the target buttons on show beside their fighters.
+	void placeTargetsByFighters();
 	//! Shuts the skill or item list and takes the target buttons away.
 	void closeChoices();
 	//! A member of one of the movie's clips.
@@ -168,6 +187,8 @@ private:
 	bool m_bTargetListLocked;
 	//! What showPartyControl last showed.
 	bool m_bLeadsOthers = false;
+	//! The party-control mode the movie last showed.
+	bool m_bShownFullControl = false;
 	//! The commands were last disabled (setLeftButtonDisable).
 	bool m_bCommandsOff = false;
 	PopupPos m_PopupPos[kPopupCount];

@@ -49,9 +49,8 @@ const float MovieScale = 1024.0f / 480.0f;
 class BattleAim : public apptest::DemoBattleFixture
 {
 protected:
-	// The HUD's Auto and its third target button on the screen.
+	// The HUD's Auto on the screen.
 	static constexpr int AutoX = 237, AutoY = 570;
-	static constexpr int TargetX = 896, TargetY = 210;
 
 	void SetUp() override
 	{
@@ -387,7 +386,9 @@ TEST_F(BattleAim, AnotherCommandShutsTheListAndAChosenTargetTakesTheButtonsAway)
 	frame(Second / 4);
 	ASSERT_TRUE(shown("target3_btn")) << "the dive is aimed through its group button";
 	EXPECT_EQ(label("target3_btn").empty(), false);
-	tap(TargetX, TargetY);
+	// Where the button is drawn: it stands by the wolves it names.
+	tap(int((member("target3_btn", "_x").to_number() + 40.0) * MovieScale),
+		int((member("target3_btn", "_y").to_number() + 12.0) * 600.0 / 320.0));
 	frame(Second / 4);
 	EXPECT_EQ(1u, Hero->GetActionListInUI().size()) << "the button chose the target";
 	EXPECT_FALSE(shown("target1_btn"));

@@ -13,6 +13,9 @@
 #include "game/rpg/CInventory.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
 #include "tests/app/DemoBattleFixture.h"
 #include "tests/support/MenuTestSupport.h"
 
@@ -27,11 +30,9 @@ const u32 RevivalPotionId = 25101;
 class DemoBattleItems : public apptest::DemoBattleWithLystyFixture
 {
 protected:
-	// The HUD's Item tab, and the places of the list's entries and of the three target buttons.
+	// The HUD's Item tab and the places of the list's entries.
 	static constexpr int ItemTabX = 83, ItemTabY = 517;
 	static constexpr int EntryX = 473;
-	static constexpr int TargetY = 210;
-	static constexpr int TargetX[3] = {512, 704, 896};
 
 	void SetUp() override
 	{
@@ -86,7 +87,14 @@ protected:
 			const std::string path = "_root.target" + std::to_string(i) + "_btn";
 			if (menuTestClipShown(*Hud, path.c_str()) && menuTestFieldText(*Hud, (path + ".label_txt").c_str()) == name)
 			{
-				tap(TargetX[i - 1], TargetY);
+				// Where the button is drawn: it stands by the member it names.
+				swfrt::character* button = Hud->Find(path.c_str());
+				swfrt::as_value left, top;
+				button->get_member(swfrt::kx_stringi("_x"), &left);
+				button->get_member(swfrt::kx_stringi("_y"), &top);
+				const float x = float(left.to_number()) + 40.0f;
+				const float y = float(top.to_number()) + 12.0f;
+				tap(int(x * 1024.0f / 480.0f), int(y * 1.875f));
 				return true;
 			}
 		}
