@@ -51,3 +51,33 @@ TEST_F(DemoField, RiddenTowardsTheEyeUpToTheHedgeTheBirdStaysInViewAndTheEyeOutO
 		EXPECT_EQ(0, bad);
 	}
 }
+
+// The meadow's switch stands on a post 14 either side (content/levels/demo_field.py), fenced
+// for the party. Mounted beside it, the grown body is moved clear of the post; got off again,
+// the hero stands clear of it too, and the eye is back behind him, outside the post.
+TEST_F(DemoField, MountedAndOffBesideTheSwitchPostTheHeroStandsClearAndTheEyeBehindHim)
+{
+	Leader->m_bDisregard = true;
+	const vector3df post(250, -300, 0);
+	const float postHalf = 14.0f;
+	const core::aabbox3df postBox(post - vector3df(postHalf, postHalf, 0), post + vector3df(postHalf, postHalf, 420));
+	place(post + vector3df(0, -100, 0));
+	Leader->SetDir(vector3df(0, 1, 0));
+	State->m_FieldCamera.SetViewDirection_Immediate(vector3df(0, -1, 0.3f).normalize());
+	frame(Second);
+	run("ZadozodRideZavera()");
+	frame(2 * Second);
+	ASSERT_TRUE(Leader->m_bRiding);
+	EXPECT_GE(demofield::flat(Leader->m_vPos, post), 200.0f + postHalf) << "the bird stands clear of the post";
+	run("ZadozodGetoffZavera()");
+	frame(3 * Second);
+	ASSERT_FALSE(Leader->m_bRiding);
+	EXPECT_GE(demofield::flat(Leader->m_vPos, post), 80.0f + postHalf) << "the hero stands clear of the post";
+	const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+	EXPECT_FALSE(postBox.isPointInside(eye)) << "the eye at " << eye.X << ", " << eye.Y << ", " << eye.Z;
+	const vector3df back(eye.X - Leader->m_vPos.X, eye.Y - Leader->m_vPos.Y, 0.0f);
+	const vector3df facing(Leader->m_vDir.X, Leader->m_vDir.Y, 0.0f);
+	EXPECT_LT(back.dotProduct(facing), 0.0f) << "the eye behind him";
+	EXPECT_GE(back.getLength(), 200.0f) << "the eye out where the whole figure shows";
+	EXPECT_TRUE(heroWhole());
+}
