@@ -22,6 +22,17 @@ const float BoundCameraWallLift = 10.0f;
 // The nearest the eye comes to the look point while the view is free: nearer, the view's height
 // no longer takes the whole figure from feet to head.
 const float BoundCameraFrameDistance = 250.0f;
+// The height of the followed body's middle over its floor that the distance above is made for (the
+// hero on foot): a taller body (the ridden bird) needs the eye further out in proportion.
+const float BoundCameraFigureHalf = 160.0f;
+const float BoundCameraFigureReach = 2000.0f;
+// Where no rise gives the eye room, the view swings round the body, by steps of 15 degrees either
+// way, the nearest swing that has room first; the wanted view turns by at most 4 degrees a frame
+// towards it, and the eased one follows.
+const float BoundCameraSwingStep = 0.2618f;
+const int BoundCameraSwingSteps = 12;
+const float BoundCameraSwingRate = 0.0698f;
+const int BoundCameraSwingWait = 12;
 // Held in nearer than that, the view rises over what holds it, by steps of 5 degrees, eased by at
 // most three steps a frame up and one down, up to 45 degrees above the level: steeper, the way
 // ahead of the hero (a lever before him) leaves the top of the frame.
@@ -128,9 +139,9 @@ void CBoundCamera::smoothOffset()
 	// look rises with the cube of the share towards the target, over the hero to the way ahead.
 	// The current distance tells, not the eased eye, so that the look does not rise while the
 	// eye eases out.
-	if (m_fCurDist < BoundCameraFrameDistance)
+	if (m_fCurDist < m_fFrame)
 	{
-		const float ratio = std::max(m_fCurDist, 0.0f) / BoundCameraFrameDistance;
+		const float ratio = std::max(m_fCurDist, 0.0f) / m_fFrame;
 		offset.Z *= ratio * ratio * ratio;
 	}
 	m_vSmoothedOffset = m_vSmoothedOffset * 0.8f + offset * 0.2f;
@@ -138,7 +149,7 @@ void CBoundCamera::smoothOffset()
 
 float CBoundCamera::heightShift() const
 {
-	const float ratio = std::clamp(m_fCurDist / BoundCameraFrameDistance, 0.0f, 1.0f);
+	const float ratio = std::clamp(m_fCurDist / m_fFrame, 0.0f, 1.0f);
 	return m_vFollowOffset.Z * ratio * ratio * ratio;
 }
 
@@ -156,7 +167,20 @@ void CBoundCamera::pullLookPointIn(CPhysicalWorld& world)
 	m_vLookPoint = m_vWantedTarget + shift * k;
 }
 
-float CBoundCamera::viewDistance() const { return std::max(m_fWantedDist, BoundCameraFrameDistance); }
+float CBoundCamera::viewDistance() const { return std::max(m_fWantedDist, m_fFrame); }
+
+void CBoundCamera::measureFigure(CPhysicalWorld* world)
+{
+	m_fFrame = BoundCameraFrameDistance;
+	if (!world || !m_bHasBody)
+		return;
+	vector3df floor;
+	if (!boundCameraRay(*world, m_vBody, vector3df(0, 0, -1), BoundCameraFigureReach, floor, nullptr))
+		return;
+	const float half = m_vBody.Z - floor.Z;
+	if (half > BoundCameraFigureHalf)
+		m_fFrame = BoundCameraFrameDistance * half / BoundCameraFigureHalf;
+}
 
 void CBoundCamera::easeDistance()
 {
@@ -165,7 +189,7 @@ void CBoundCamera::easeDistance()
 	const float wanted = viewDistance();
 	// Out of a hold the eye steps back at once to where the whole figure shows (the eye's own
 	// easing smooths the step), then eases on.
-	m_fCurDist = std::max(m_fCurDist, BoundCameraFrameDistance);
+	m_fCurDist = std::max(m_fCurDist, m_fFrame);
 	if (m_fCurDist < wanted)
 		m_fCurDist = 0.9f * m_fCurDist + 0.1f * wanted;
 	else
@@ -255,14 +279,14 @@ vector3df CBoundCamera::risen(const vector3df& direction, float rise)
 	return (flat / across * std::cos(a) + vAxisZ * std::sin(a)).normalize();
 }
 
-void CBoundCamera::riseOverHold(CPhysicalWorld* world)
+bool CBoundCamera::riseOverHold(CPhysicalWorld* world)
 {
 	// The least rise that gives the eye room for the whole figure, or the one that gives it most.
-	float needed = 0.0f, bestFree = freeDistance(world, m_vCurDir, BoundCameraFrameDistance);
-	for (int step = 1; step <= BoundCameraRiseSteps && bestFree < BoundCameraFrameDistance; ++step)
+	float needed = 0.0f, bestFree = freeDistance(world, m_vCurDir, m_fFrame);
+	for (int step = 1; step <= BoundCameraRiseSteps && bestFree < m_fFrame; ++step)
 	{
 		const float rise = BoundCameraRiseStep * static_cast<float>(step);
-		const float free = freeDistance(world, risen(m_vCurDir, rise), BoundCameraFrameDistance);
+		const float free = freeDistance(world, risen(m_vCurDir, rise), m_fFrame);
 		if (free > bestFree + 1.0f)
 		{
 			bestFree = free;
@@ -271,6 +295,34 @@ void CBoundCamera::riseOverHold(CPhysicalWorld* world)
 	}
 	// The rise eases, so that the view swings up and down rather than jumps.
 	m_fRise = std::clamp(needed, m_fRise - BoundCameraRiseDown, m_fRise + BoundCameraRiseUp);
+	return bestFree >= m_fFrame;
+}
+
+bool CBoundCamera::roomAt(CPhysicalWorld* world, float yaw, float rise)
+{
+	// Room also a half step either side: an opening as narrow as a doorway is no place to swing to.
+	for (const float side : {0.0f, -0.5f, 0.5f})
+		if (freeDistance(world, risen(Turn(m_vCurDir, vAxisZ, yaw + side * BoundCameraSwingStep), rise), m_fFrame) <
+		    m_fFrame)
+			return false;
+	return true;
+}
+
+void CBoundCamera::swingToRoom(CPhysicalWorld* world)
+{
+	// The nearest turn about the body, either way, at which a rise gives the eye room.
+	for (int step = 1; step <= BoundCameraSwingSteps; ++step)
+		for (const float sign : {1.0f, -1.0f})
+		{
+			const float yaw = sign * BoundCameraSwingStep * static_cast<float>(step);
+			for (int rise = 0; rise <= BoundCameraRiseSteps; rise += 3)
+				if (roomAt(world, yaw, BoundCameraRiseStep * static_cast<float>(rise)))
+				{
+					const float turn = std::clamp(yaw, -BoundCameraSwingRate, BoundCameraSwingRate);
+					m_vWantedDir = Turn(m_vWantedDir, vAxisZ, turn).normalize();
+					return;
+				}
+		}
 }
 
 vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
@@ -380,16 +432,21 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	if (world)
 		pullLookPointIn(*world);
 	m_vCurDir = (m_vCurDir * 0.5f + m_vWantedDir * 0.5f).normalize();
+	measureFigure(world);
+	const bool room = !(world || !m_vecEyeBlocks.empty()) || riseOverHold(world);
+	m_nHeldFrames = room ? 0 : m_nHeldFrames + 1;
+	// Held in nearer than the followed figure needs, whatever the rise, for longer than a walk
+	// through a doorway takes: the view swings round the body to where the eye has room (along
+	// the wall behind the hero).
+	if (m_bHasBody && m_nHeldFrames > BoundCameraSwingWait)
+		swingToRoom(world);
 	const vector3df eased = m_vCurDir;
-	if (world || !m_vecEyeBlocks.empty())
-		riseOverHold(world);
 	m_vCurDir = risen(eased, m_fRise);
 	easeDistance();
 	// Out of a hold the look comes down with the eye at once: the frame takes the whole figure
 	// as soon as the eye has room for it.
 	const float shift = heightShift();
-	if (m_fCurDist >= BoundCameraFrameDistance && shift < m_vSmoothedOffset.Z &&
-	    freeDistance(world, m_vCurDir, BoundCameraFrameDistance) >= BoundCameraFrameDistance)
+	if (m_fCurDist >= m_fFrame && shift < m_vSmoothedOffset.Z && freeDistance(world, m_vCurDir, m_fFrame) >= m_fFrame)
 	{
 		m_vLookPoint.Z += shift - m_vSmoothedOffset.Z;
 		m_vSmoothedOffset.Z = shift;

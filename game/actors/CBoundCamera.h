@@ -11,9 +11,10 @@ class CPhysicalWorld;
 //! The field camera: it looks at a target (the controlled character) from a direction and
 //! distance the player drags and pinches, eases every quantity toward its wanted value,
 //! shifts the look point sideways, keeps look point and eye in front of level geometry and
-//! slides along walls. The eye keeps far enough out for the whole figure (250) and, held in
-//! nearer by what stands behind it, the view rises over it; the frame looks from the eased eye
-//! at the look point. Easing factors are per update, not per millisecond.
+//! slides along walls. The eye keeps far enough out for the whole figure (250 for the hero on
+//! foot, more for a taller body such as the ridden bird) and, held in nearer by what stands
+//! behind it, the view rises over it, or where no rise gives room swings round the body to
+//! where it has; the frame looks from the eased eye at the look point. Easing factors are per update, not per millisecond.
 class CBoundCamera : public CCustomCamera
 {
 public:
@@ -73,8 +74,16 @@ private:
 	pelune::core::vector3df holdBeforeObstacle(CPhysicalWorld* world);
 	//! How far the eye may stand along direction before the level or an eye block, within wanted.
 	float freeDistance(CPhysicalWorld* world, const pelune::core::vector3df& direction, float wanted) const;
-	//! Held in nearer than the frame needs, the view rises until the eye has room.
-	void riseOverHold(CPhysicalWorld* world);
+	//! Held in nearer than the frame needs, the view rises until the eye has room; whether a rise
+	//! gives it room.
+	bool riseOverHold(CPhysicalWorld* world);
+	//! Turns the view about the body a step towards the nearest side where the eye has room.
+	void swingToRoom(CPhysicalWorld* world);
+	//! Whether the eased direction turned by yaw and risen by rise gives the eye room, and a
+	//! little either side of it.
+	bool roomAt(CPhysicalWorld* world, float yaw, float rise);
+	//! The distance the whole figure needs, from the height of the body's middle over its floor.
+	void measureFigure(CPhysicalWorld* world);
 	//! direction pitched up by rise (radians), no higher than the camera goes.
 	static pelune::core::vector3df risen(const pelune::core::vector3df& direction, float rise);
 	void smoothWallNormal(const pelune::core::vector3df& normal);
@@ -106,6 +115,10 @@ private:
 	bool m_bHasBody = false;
 	//! How far the view is pitched up over the eased direction to give the eye room.
 	float m_fRise = 0.0f;
+	//! The nearest the eye comes while it has room: what the followed figure needs.
+	float m_fFrame = 250.0f;
+	//! Updates in a row at which no rise gave the eye room.
+	int m_nHeldFrames = 0;
 };
 
 #endif

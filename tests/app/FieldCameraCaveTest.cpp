@@ -116,3 +116,43 @@ TEST_F(CaveCamera, WalkingTheCaveKeepsTheHeroWholeInFrameAndTheEyeOutOfTheWalls)
 		EXPECT_EQ(0, bad) << view.name;
 	}
 }
+
+// The last chamber is small: its crystal ends the chapter a few steps inside its walls, and the
+// save stone stands in its corner. Standing there, the view turned round him, the hero shows
+// whole, feet and head, once the view has swung to where the eye has room.
+TEST_F(CaveCamera, TurnedRoundTheHeroBeforeTheCrystalAndAtTheSaveStoneTheViewKeepsHimWhole)
+{
+	CPhysicsObject* stone = object<CPhysicsObject>("ridge_save");
+	ASSERT_NE(nullptr, stone);
+	struct Place
+	{
+		const char* name;
+		vector3df at;
+	};
+	// West of the crystal by the doorway's wall, south of it and east of it, just outside its
+	// touch; and at the stone.
+	const Place places[] = {{"west of the crystal", {900, 1700, 0}},
+	                        {"south of the crystal", {1300, 1540, 0}},
+	                        {"east of the crystal", {1560, 1900, 0}},
+	                        {"at the save stone", {1000, 1580, 0}}};
+	for (const Place& p : places)
+	{
+		place(p.at);
+		frame(Second);
+		ASSERT_EQ(PROC_FIELD, State->m_chProcMode) << p.name << ": the crystal is not touched";
+		for (int heading = 0; heading < 8; ++heading)
+		{
+			const float yaw = 0.785398f * static_cast<float>(heading);
+			State->m_FieldCamera.SetViewDirection_Immediate(vector3df(std::cos(yaw), std::sin(yaw), 0.3f).normalize());
+			frame(3 * Second);
+			const vector3df feet = Leader->m_vPos, head = feet + vector3df(0, 0, 160);
+			const core::position2d<s32> a = screen(feet), b = screen(head);
+			const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+			const bool whole = a.X >= 0 && a.X < demofield::ScreenW && a.Y >= 0 && a.Y < demofield::ScreenH &&
+			                   b.X >= 0 && b.X < demofield::ScreenW && b.Y >= 0 && b.Y < demofield::ScreenH;
+			EXPECT_TRUE(whole) << p.name << ", heading " << heading << ": the eye at " << eye.X << ", " << eye.Y << ", "
+			                   << eye.Z << ", feet at " << a.X << ", " << a.Y << ", head at " << b.X << ", " << b.Y;
+		}
+	}
+	EXPECT_EQ(PROC_FIELD, State->m_chProcMode);
+}
