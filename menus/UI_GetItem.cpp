@@ -6,6 +6,7 @@
 #include "auvra/game/AuvraSoundManager.h"
 #include "core/io/CFileSystem.h"
 #include "game/data/CTextManager.h"
+#include "game/rpg/CQuestReward.h"
 #include "menus/GameOption.h"
 #include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
@@ -25,6 +26,7 @@ enum
 	kGetItemYes = 8,
 	kGetItemNo = 9,
 	kGetItemNotice = 10,
+	kGetItemInfoClosed = 11,
 	kGetItemSound = 20000
 };
 
@@ -41,6 +43,14 @@ void getItemJoystick(bool show)
 	MenuMgr* manager = MenuMgr::getInstance();
 	if (UI_Joystick* joystick = manager ? dynamic_cast<UI_Joystick*>(manager->Get_Joystic()) : nullptr)
 		joystick->setShow(show);
+}
+
+//! The player walks the field again: its stick is out and no popup of any screen is up.
+bool getItemFieldFree()
+{
+	const MenuMgr* manager = MenuMgr::getInstance();
+	const UI_Joystick* joystick = manager ? dynamic_cast<const UI_Joystick*>(manager->Get_Joystic()) : nullptr;
+	return joystick && joystick->isShown() && manager->getModalSlot() < 0;
 }
 
 } // namespace
@@ -159,6 +169,7 @@ void UI_GetItem::Update(int milliseconds, bool catchUp)
 	const void* root = GetRoot();
 	if (!root)
 		return;
+	tellQuestPayment();
 	const int riding = host().isRiding() ? 1 : 0;
 	if (riding != m_nRidingSent || root != m_pRidingRoot)
 	{
@@ -177,6 +188,16 @@ void UI_GetItem::Update(int milliseconds, bool catchUp)
 	m_pLabelledRoot = root;
 	swfrt::as_value value(kind);
 	InvokeASCallback("_root", "setUseLabel", &value, 1);
+}
+
+void UI_GetItem::tellQuestPayment()
+{
+	CQuestReward* rewards = CQuestReward::GetInstance();
+	if (rewards->GetUntold().empty() || !host().isFieldPlay() || !getItemFieldFree())
+		return;
+	// One quest a notice, the oldest first; the next waits for this one's OK.
+	const std::vector<CQuestReward::SPaid> paid = rewards->TakeUntold(0, 1);
+	setItemInfoPopup(true, CQuestReward::QuestDoneNotice(paid.front()).c_str());
 }
 
 void UI_GetItem::onPauseCommand()
@@ -229,6 +250,10 @@ void UI_GetItem::OnFSCommand(const char* command, const char* args)
 			callback();
 		break;
 	}
+	case kGetItemInfoClosed:
+		// A script that showed the box waits for this, as for the conversation's popup box.
+		SendMenuEvent(MenuEvent::DialogPopupClosed);
+		break;
 	case kGetItemSound:
 		playMenuSound("UI_GetItem", args);
 		break;

@@ -76,13 +76,15 @@ public:
 	AnswerCallback getAnswerCallback() const { return m_pAnswerCallback; }
 	NoticeCallback getNoticeCallback() const { return m_pNoticeCallback; }
 
-	//! Keeps the object button's word on what the party faces, and tells the movie whether the
-	//! player rides (a rider keeps a way off the mount beside TALK and USE).
+	//! Keeps the object button's word on what the party faces, tells the movie whether the
+	//! player rides (a rider keeps a way off the mount beside TALK and USE) and tells the player
+	//! what each completed quest paid.
 	void Update(int milliseconds, bool catchUp) override;
 	//! The word last sent to the movie, -1 before the first.
 	int getObjectLabel() const { return m_nObjectLabel; }
 
-	//! 2 talk, 3 use, 6 dismount, 7 pause, 8/9 question answers, 10 notice, 20000 sound.
+	//! 2 talk, 3 use, 6 dismount, 7 pause, 8/9 question answers, 10 notice, 11 the information
+	//! box closed (the popup-closed menu event that scripts wait for), 20000 sound.
 	void OnFSCommand(const char* command, const char* args) override;
 	void OnEvent(RenderFX::Event& event) override;
 
@@ -92,6 +94,9 @@ public:
 
 private:
 	void onPauseCommand();
+	//! Tells, in the information box, what the oldest completed quest not yet told of paid, once
+	//! the player walks the field again with no popup up.
+	void tellQuestPayment();
 
 	AnswerCallback m_pAnswerCallback;
 	NoticeCallback m_pNoticeCallback;

@@ -128,53 +128,15 @@ namespace
 namespace menuevents
 {
 
-//! The texts of a chest's notice: what was found, and the reward of the quests its opening completed.
+//! The text of a chest's notice: what was found.
 const u32 FoundText = 3480;
-const u32 RewardText = 3481;
-const u32 RewardGoldText = 3482;
-
-//! The active quests' ids.
-std::vector<u32> activeQuests()
-{
-	std::vector<u32> ids;
-	for (const auto& entry : CQuestProc::GetInstance()->GetActive())
-		ids.push_back(entry.first);
-	return ids;
-}
-
-//! What the quests of the list that are now done pay in gold and items, joined by commas; ""
-//! when nothing.
-std::string rewardsOf(const std::vector<u32>& active)
-{
-	std::string joined;
-	const CQuestProc* quests = CQuestProc::GetInstance();
-	const CQuestReward* rewards = CQuestReward::GetInstance();
-	for (u32 id : active)
-	{
-		const CQuestReward::_tQuestReward* reward = quests->IsQuestDone(id) ? rewards->GetReward(id) : nullptr;
-		if (!reward)
-			continue;
-		for (const CQuestReward::_tQuestRewardElement& element : reward->elements)
-		{
-			std::string part;
-			if (element.kind == 1)
-				part = FormatText(menuText(RewardGoldText), {std::to_string(element.value)});
-			else if (element.kind == 2)
-				part = Singleton<CItemManager>::GetInstance()->GetItemUIName(element.value);
-			if (part.empty())
-				continue;
-			joined += joined.empty() ? part : ", " + part;
-		}
-	}
-	return joined;
-}
 
 //! "Found Potion." or "Found Potion x2.", then the reward sentence when the opening paid one.
 std::string foundNotice(const std::string& item, int count, const std::string& reward)
 {
 	std::string text = FormatText(menuText(FoundText), {count > 1 ? item + " x" + std::to_string(count) : item});
 	if (!reward.empty())
-		text += " " + FormatText(menuText(RewardText), {reward});
+		text += " " + FormatText(menuText(CQuestReward::kTextReward), {reward});
 	return text;
 }
 
@@ -193,14 +155,16 @@ void useTreasureBox(GameState& game, CTreasureBox* box)
 		box->SetAnim("open", false);
 		game.NoticeBoxOpened(box->m_strLevel.c_str(), static_cast<unsigned>(box->m_nIndex));
 	}
-	const std::vector<u32> questsBefore = activeQuests();
+	// What the quests that the opening completes pay is told in the chest's own notice.
+	CQuestReward* rewards = CQuestReward::GetInstance();
+	const std::size_t untold = rewards->GetUntold().size();
 	if (box->GetRegistBaseName().size() > 1)
 		raiseTrigger(7, box->GetRegistBaseName());
 	if (!box->m_strItem.empty())
 	{
 		if (panel)
 		{
-			const std::string reward = rewardsOf(questsBefore);
+			const std::string reward = CQuestReward::DescribePaid(rewards->TakeUntold(untold));
 			const std::string notice =
 				foundNotice(inventory->AddTreasureBoxItemName(box->m_strItem), box->m_nCount, reward);
 			panel->setItemInfoPopup(true, notice.c_str());

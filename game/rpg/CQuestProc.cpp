@@ -220,6 +220,7 @@ void CQuestProc::ClearAll()
 	m_Completed.clear();
 	m_CompletionLog.clear();
 	m_Requests.clear();
+	CQuestReward::GetInstance()->ClearUntold();
 	AddQuest(1);
 	AddQuest(2);
 	m_bChanged = true;

@@ -28,7 +28,8 @@ public:
 	void AddQuest(const CQuest& quest);
 	//! A copy of the dictionary's quest, when it has one.
 	void AddQuest(pelune::u32 id);
-	//! A new game: quests 1 and 2 active, nothing completed, chapter 0.
+	//! A new game: quests 1 and 2 active, nothing completed, chapter 0, and no payment of the
+	//! game left behind still to be told.
 	void ClearAll();
 	//! 0 or more sets the chapter; negative recomputes it from the completed chapter starts.
 	void UpdateCurrentChapter(pelune::s32 chapter);

@@ -1,9 +1,14 @@
 #include "game/rpg/CQuestReward.h"
 
+#include <algorithm>
+
+#include "game/data/CTextManager.h"
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CItemManager.h"
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
+#include "game/rpg/CQuestDictoinary.h"
+#include "game/rpg/TextFormat.h"
 
 namespace
 {
@@ -15,6 +20,12 @@ void questRewardGiveExp(CPlayer* member, pelune::u32 exp)
 	// EXP stops at the largest count rather than wrapping round to a small one.
 	const pelune::u32 total = current > 0xFFFFFFFFu - exp ? 0xFFFFFFFFu : current + exp;
 	member->SetEXP(total, false);
+}
+
+std::string questRewardText(pelune::u32 id)
+{
+	const char* text = CTextManager::GetInstance()->GetStr(id);
+	return text ? text : "";
 }
 } // namespace
 
@@ -42,20 +53,31 @@ void CQuestReward::OnQuestComplete(pelune::u32 questId)
 		return;
 	CInventory* inventory = CInventory::GetInstance();
 	CPartySystem* party = CPartySystem::GetGameParty();
+	SPaid paid;
+	paid.questId = questId;
 	for (const _tQuestRewardElement& e : it->second.elements)
 	{
 		switch (e.kind)
 		{
 		case 1:
-			inventory->SetGold(inventory->GetGold() + e.value, false);
+		{
+			// A full purse stays full rather than wrapping round to a few coins.
+			const pelune::u32 gold = inventory->GetGold();
+			const pelune::u32 added = gold > 0xFFFFFFFFu - e.value ? 0xFFFFFFFFu - gold : e.value;
+			inventory->SetGold(gold + added, false);
+			paid.gold = paid.gold > 0xFFFFFFFFu - added ? 0xFFFFFFFFu : paid.gold + added;
 			break;
+		}
 		case 2:
+		{
 			// A stacking item joins the stack already held, so the bag lists it once.
-			if (Singleton<CItemManager>::GetInstance()->GetItem(e.value).m_nStackLimit > 1)
-				inventory->AddItemID(e.value, -1, 1);
-			else
-				inventory->AddItem_Load(e.value, 1, 0);
+			const bool placed = Singleton<CItemManager>::GetInstance()->GetItem(e.value).m_nStackLimit > 1
+				? inventory->AddItemID(e.value, -1, 1) != 0
+				: inventory->AddItem_Load(e.value, 1, 0) != 0;
+			if (placed)
+				paid.items.push_back(e.value);
 			break;
+		}
 		case 3:
 			if (party)
 				for (unsigned index = 0; index < CPartySystem::OrderSize; ++index)
@@ -72,4 +94,49 @@ void CQuestReward::OnQuestComplete(pelune::u32 questId)
 			break;
 		}
 	}
+	if (paid.gold != 0 || !paid.items.empty())
+		m_Untold.push_back(paid);
+}
+
+std::vector<CQuestReward::SPaid> CQuestReward::TakeUntold(std::size_t from, std::size_t count)
+{
+	if (from >= m_Untold.size())
+		return {};
+	const auto first = m_Untold.begin() + static_cast<std::ptrdiff_t>(from);
+	const auto last = first + static_cast<std::ptrdiff_t>(std::min(count, m_Untold.size() - from));
+	std::vector<SPaid> taken(first, last);
+	m_Untold.erase(first, last);
+	return taken;
+}
+
+std::string CQuestReward::DescribePaid(const std::vector<SPaid>& paid)
+{
+	std::string joined;
+	auto add = [&joined](const std::string& part) {
+		if (!part.empty())
+			joined += joined.empty() ? part : ", " + part;
+	};
+	for (const SPaid& one : paid)
+	{
+		if (one.gold != 0)
+			add(FormatText(questRewardText(kTextGold), {std::to_string(one.gold)}));
+		for (pelune::u32 item : one.items)
+		{
+			add(Singleton<CItemManager>::GetInstance()->GetItemUIName(item));
+		}
+	}
+	return joined;
+}
+
+std::string CQuestReward::QuestDoneNotice(const SPaid& paid)
+{
+	std::string text;
+	const pelune::s32 title = CQuestDictoinary::GetInstance()->GetTitle(paid.questId);
+	const std::string name = title > 0 ? questRewardText(static_cast<pelune::u32>(title)) : std::string();
+	if (!name.empty())
+		text = FormatText(questRewardText(kTextQuestDone), {name});
+	const std::string reward = DescribePaid({paid});
+	if (!reward.empty())
+		text += (text.empty() ? "" : " ") + FormatText(questRewardText(kTextReward), {reward});
+	return text;
 }

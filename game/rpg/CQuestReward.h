@@ -1,7 +1,9 @@
 #ifndef KV_GAME_RPG_CQUESTREWARD_H
 #define KV_GAME_RPG_CQUESTREWARD_H
 
+#include <cstddef>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "core/Types.h"
@@ -20,18 +22,47 @@ public:
 	{
 		std::vector<_tQuestRewardElement> elements;
 	};
+	//! What one completion put into the bag: the gold added and the items that found room.
+	struct SPaid
+	{
+		pelune::u32 questId = 0;
+		pelune::u32 gold = 0;
+		std::vector<pelune::u32> items;
+	};
+
+	//! The texts of the player's notices: a quest done, the reward sentence and the gold.
+	static const pelune::u32 kTextQuestDone = 3483;
+	static const pelune::u32 kTextReward = 3481;
+	static const pelune::u32 kTextGold = 3482;
 
 	static CQuestReward* GetInstance();
 
 	void SetReward(pelune::u32 questId, pelune::u32 kind, pelune::u32 value);
 	//! Null when the quest has none.
 	const _tQuestReward* GetReward(pelune::u32 questId) const;
-	//! Pays the quest's entries in order.
+	//! Pays the quest's entries in order; what reached the bag waits among the untold payments.
 	void OnQuestComplete(pelune::u32 questId);
-	void Clear() { m_Rewards.clear(); }
+	void Clear()
+	{
+		m_Rewards.clear();
+		m_Untold.clear();
+	}
+
+	//! The payments the player has not been told of, oldest first.
+	const std::vector<SPaid>& GetUntold() const { return m_Untold; }
+	//! Takes at most count untold payments from index from on (none when from is past the end).
+	std::vector<SPaid> TakeUntold(std::size_t from = 0, std::size_t count = static_cast<std::size_t>(-1));
+	void ClearUntold() { m_Untold.clear(); }
+
+	//! "50 gold, Potion": the gold and the items' names, joined by commas; "" for nothing.
+	static std::string DescribePaid(const std::vector<SPaid>& paid);
+	//! The notice of a completed quest: "Quest done: <its title>. Reward: 50 gold, Potion.", the
+	//! first sentence left out for a quest without a title.
+	static std::string QuestDoneNotice(const SPaid& paid);
 
 private:
 	std::map<pelune::u32, _tQuestReward> m_Rewards;
+	std::vector<SPaid> m_Untold;
 };
 
 #endif

@@ -29,10 +29,12 @@
 #include "core/os.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
+#include "menus/UI_GetItem.h"
 #include "menus/UI_Tutorial.h"
 #include "scene/CSceneCollisionManager.h"
 #include "tests/app/DemoPlayFixture.h"
 #include "tests/app/HudPanelCheck.h"
+#include "tests/support/MenuTestSupport.h"
 #include "tests/app/LevelSolids.h"
 
 using namespace pelune;
@@ -165,6 +167,10 @@ protected:
 		{
 			frame(Second / 2);
 			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
+			// The notice that he joined is closed with its OK.
+			if (UI_GetItem* hud = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem()))
+				if (hud->isPopupUp())
+					menuTestPress(*hud, "info_btn");
 		}
 	}
 	//! The first battle of a game explains the attack: OK, then the play.

@@ -41,6 +41,14 @@ public:
 	void setPauseByButton(bool, bool) override {}
 	bool loadSlotHeader(int slot, UI_SaveLoad::SlotHeader& header) override
 	{
+		if (slot == 0 && autoSaved)
+		{
+			header.map = "field_01";
+			header.chapter = 1;
+			header.playSeconds = 630;
+			header.level = 2;
+			return true;
+		}
 		if (slot != 1)
 			return false;
 		header.map = "field_01";
@@ -52,6 +60,8 @@ public:
 	std::string mapDisplayName(const char*) override { return "Old Harbour"; }
 
 	UI_SaveLoad::PopupAnswer answer = nullptr;
+	//! Slot 0, the auto-save, holds a game.
+	bool autoSaved = false;
 	int asked = 0;
 	int reopened = 0;
 };
@@ -107,7 +117,7 @@ TEST_F(SaveSlotMovieTest, TheSaveLayoutAsksForEverySlotAndSavesOnYes)
 	EXPECT_NE(std::string::npos, info.find("1:02:03"));
 	// Slot 0 is the auto-save: marked, dimmed and not saved into at a save point.
 	EXPECT_EQ(menuText(UI_SaveLoad::kTextAutoSave), text("_root.slot0_tag_txt"));
-	EXPECT_EQ(menuText(UI_SaveLoad::kTextAutoSaveNote), text("_root.slot0_info_txt"));
+	EXPECT_EQ(menuText(UI_SaveLoad::kTextAutoSaveNote), text("_root.slot0_note_txt"));
 	EXPECT_GT(100.0, alpha("_root.slot0_btn"));
 	press("slot0_btn");
 	EXPECT_EQ(0, m_links.asked) << "the auto-save is not a save point's slot";
@@ -117,6 +127,25 @@ TEST_F(SaveSlotMovieTest, TheSaveLayoutAsksForEverySlotAndSavesOnYes)
 	ASSERT_NE(nullptr, m_links.answer);
 	m_links.answer(true);
 	EXPECT_EQ((std::vector<int>{1700, 1902}), m_host.events);
+}
+
+// The auto-save's row tells its level and play time on the save page as on the load page, as
+// every other row does; the save page adds the note that the game writes it.
+TEST_F(SaveSlotMovieTest, TheAutoSaveRowShowsItsLevelAndTimeOnBothPages)
+{
+	m_links.autoSaved = true;
+	for (bool save : {true, false})
+	{
+		SCOPED_TRACE(save ? "the save page" : "the load page");
+		if (save)
+			m_screen.initSave(UI_SaveLoad::ModeSavePoint);
+		else
+			m_screen.initLoad(UI_SaveLoad::ModeLoadInGame);
+		m_screen.fillSlots();
+		EXPECT_NE(std::string::npos, text("_root.slot0_btn.label_txt").find("Old Harbour"));
+		EXPECT_EQ(menuText(UI_SaveLoad::kTextIds[2]) + std::string(" 2   0:10:30"), text("_root.slot0_info_txt"));
+		EXPECT_EQ(save ? menuText(UI_SaveLoad::kTextAutoSaveNote) : std::string(), text("_root.slot0_note_txt"));
+	}
 }
 
 TEST_F(SaveSlotMovieTest, TheLoadLayoutAsksOnlyForUsedSlotsAndHidesOnLoading)

@@ -1374,6 +1374,10 @@ SAVE_PAD_NAME = "save1"
 TITLE_LABELS = ("New Game", "Options", "Help")
 # The text region of the field HUD's popup (the question above its buttons), x0, y0, x1, y1.
 POPUP_TEXT = (232, 84, 792, 244)
+# The field HUD's information box (content/menus/getItem_ipad.txt), where a chest names what it
+# gave and a completed quest what it paid: the whole box and its text.
+INFO_BOX = (212, 24, 812, 354)
+INFO_TEXT = (232, 40, 792, 260)
 # What a person takes to read a popup before tapping its button.
 READ = 2 * SECOND
 # The frames a screen may take to come, a level to load, a battle to be fought.
@@ -1549,14 +1553,38 @@ def win_battle(s, act=None):
     return s.keep("result", "the result")
 
 
+def close_notice(s, label, what):
+    """A notice over the field in the field HUD's information box (what a completed quest paid)
+    is read and closed with its OK, found by its label in the frame; the kept frame of the
+    notice, None when the frame shows none."""
+    game = s.game
+    look = game.shot(what)
+    try:
+        find_button(look, "OK", INFO_BOX)
+    except StepFailed:
+        return None
+    finally:
+        os.remove(look)
+    shot = s.keep(label, what)
+    point = find_button(shot, "OK", INFO_BOX)
+    probe_text(shot, INFO_TEXT, what)
+    game.wait_frames(READ)
+    game.tap(point)
+    game.wait_frames(SECOND)
+    s.data.setdefault("notices", []).append(shot)
+    return shot
+
+
 def close_result(s, label="field_after_battle", leader="zadozod"):
-    """The result screen closed: the battle ends and the field comes back with the leader."""
+    """The result screen closed: the battle ends and the field comes back with the leader; a
+    notice of what a quest the battle completed paid is read and closed first."""
     game = s.game
     since = s.data["battle since"]
     tap_button(s, "OK", r"Screen: BATTLE_RESULT hidden", "the result's close")
     game.wait_state("BATTLE_END", since, SCREEN_FRAMES, "the battle's end")
     game.wait_state("FIELD", since, LOAD_FRAMES, "back to the field")
     game.wait_frames(2 * SECOND)
+    close_notice(s, label + "_notice", "a notice after the battle")
     shot = s.keep(label, "the field after the battle")
     probe_field(shot, "the field after the battle", leader)
     return shot

@@ -3,7 +3,8 @@
 (driver.py).
 
 title -> new game -> walk to the NPC and talk -> save at the save stone -> walk into the battle
-area -> win the battle with commands at a person's pace -> result -> in-game menu and its load
+area -> win the battle with commands at a person's pace -> result -> the notice of what the
+NPC's quest paid -> in-game menu and its load
 page -> quit; then a second start that continues the save, loses a battle by doing nothing and
 continues from the game-over popup. It checks what the player sees (the kept frames: the
 title's labels, the popups' questions, the field with the leader drawn) and what the files hold
@@ -38,6 +39,30 @@ def talk_to_npc(s):
     # The box's slot stays on after a talk; the end shows as the stick coming back.
     d.talk_through(s, lambda: game.seen(r"Screen: JOYSTICK shown", since), "Bram's talk", TALK_LINES)
     return shot
+
+
+# Bram's quest of the clearing's wolves (content/scripts/QuestDescription.lua): it pays 50 gold
+# and a Potion; the clearing's two wolves carry 15 gold each (content/tables/CHAR.tsv).
+QUEST_WOLVES, WOLVES_REWARD, WOLVES_GOLD = 11, 50, 2 * 15
+POTION = 21001
+
+
+def win_the_battle(s):
+    """The clearing's wolves beaten after Bram's talk: his quest of them is done, and once the
+    field is back a notice names what it paid (its OK closes it); the purse and the bag hold it."""
+    game = s.game
+    gold, items = game.holdings()[:2]
+    # A wolf met on an earlier walk was fought there, its pay counted before this step.
+    here = not s.data.get("fought")
+    shot = d.wolves_battle(s)
+    if not s.data.get("notices"):
+        raise d.StepFailed("no notice told what the wolves' quest paid")
+    now, held, _, done = game.holdings()
+    if QUEST_WOLVES not in done:
+        raise d.StepFailed("the wolves' quest is not done: %s" % done)
+    if here and (now != gold + WOLVES_GOLD + WOLVES_REWARD or held.get(POTION, 0) < items.get(POTION, 0) + 1):
+        raise d.StepFailed("after the battle the party holds %d gold (was %d) and %s" % (now, gold, held))
+    return "%s, then %s" % (s.data["notices"][-1], shot)
 
 
 def in_game_menu(s):
@@ -77,7 +102,7 @@ def steps(s, args):
              ("new game", d.new_game)] +
             ([("talk to the NPC", talk_to_npc)] if field else []) +
             [("save at the save stone", d.save_at_pad)] +
-            ([("win the battle", d.wolves_battle)] if field else []) +
+            ([("win the battle", win_the_battle)] if field else []) +
             [("in-game menu", in_game_menu),
              ("quit", d.quit_game),
              ("title again", d.start_again),

@@ -307,3 +307,78 @@ TEST_F(Quests, LoadingMarksKindNineConditionsOfCompletedQuests)
 	EXPECT_TRUE(Proc.IsQuestHave(592));
 	EXPECT_FALSE(Trophies.Events.back().Live);
 }
+
+// What a completion put into the bag waits, once, to be told to the player: the gold added and
+// the items that found room, not the EXP and not an item lost to a full bag.
+TEST_F(Quests, WhatACompletionPutIntoTheBagWaitsToBeToldOnce)
+{
+	CQuestReward* rewards = CQuestReward::GetInstance();
+	rewards->Clear();
+	const struct
+	{
+		pelune::u32 Id;
+		std::vector<CQuestReward::_tQuestRewardElement> Entries;
+		bool FullBag;
+	} quests[] = {
+		{601, {{1, 500}, {2, 21001}, {3, 100}}, false},
+		{602, {{2, 13001}, {1, 20}}, true},
+		{603, {{3, 10}}, false},
+	};
+	for (const auto& q : quests)
+	{
+		dic()->Add(q.Id);
+		dic()->AddTarget(q.Id, 8, named("stone"), 1);
+		for (const auto& e : q.Entries)
+			rewards->SetReward(q.Id, e.kind, e.value);
+	}
+	Proc.AddQuest(601);
+	Proc.OnRaiseTrigger(RaiseTrigger(8, "stone"));
+	fillWithLetters(0);
+	Proc.AddQuest(602);
+	Proc.AddQuest(603);
+	Proc.OnRaiseTrigger(RaiseTrigger(8, "stone"));
+	EXPECT_EQ(0u, inventory()->GetItemIDCount(13001)) << "no room for the ring";
+
+	const std::vector<CQuestReward::SPaid>& untold = rewards->GetUntold();
+	ASSERT_EQ(2u, untold.size()) << "the EXP-only quest put nothing into the bag";
+	EXPECT_EQ(601u, untold[0].questId);
+	EXPECT_EQ(500u, untold[0].gold);
+	EXPECT_EQ((std::vector<pelune::u32>{21001}), untold[0].items);
+	EXPECT_EQ(602u, untold[1].questId);
+	EXPECT_EQ(20u, untold[1].gold);
+	EXPECT_TRUE(untold[1].items.empty()) << "the ring that found no room is not named";
+
+	const std::vector<CQuestReward::SPaid> later = rewards->TakeUntold(1);
+	ASSERT_EQ(1u, later.size());
+	EXPECT_EQ(602u, later[0].questId);
+	EXPECT_TRUE(rewards->TakeUntold(5).empty());
+	const std::vector<CQuestReward::SPaid> first = rewards->TakeUntold(0, 1);
+	ASSERT_EQ(1u, first.size());
+	EXPECT_EQ(601u, first[0].questId);
+	EXPECT_TRUE(rewards->GetUntold().empty()) << "each is told once";
+
+	// A new game leaves nothing of the last one to tell.
+	Proc.AddQuest(601);
+	Proc.OnRaiseTrigger(RaiseTrigger(8, "stone"));
+	ASSERT_EQ(1u, rewards->GetUntold().size());
+	Proc.ClearAll();
+	EXPECT_TRUE(rewards->GetUntold().empty());
+	rewards->Clear();
+}
+
+// A full purse stays full: the gold reward does not wrap round to a few coins.
+TEST_F(Quests, AGoldRewardStopsAtAFullPurse)
+{
+	CQuestReward* rewards = CQuestReward::GetInstance();
+	rewards->Clear();
+	dic()->Add(611);
+	dic()->AddTarget(611, 8, named("stone"), 1);
+	rewards->SetReward(611, 1, 500);
+	inventory()->SetGold(0xFFFFFFFFu - 100, false);
+	Proc.AddQuest(611);
+	Proc.OnRaiseTrigger(RaiseTrigger(8, "stone"));
+	EXPECT_EQ(0xFFFFFFFFu, inventory()->GetGold());
+	ASSERT_EQ(1u, rewards->GetUntold().size());
+	EXPECT_EQ(100u, rewards->GetUntold()[0].gold) << "what was added";
+	rewards->Clear();
+}
