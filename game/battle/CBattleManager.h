@@ -212,7 +212,7 @@ public:
 	//! Frames the present angle again, during play, once the HUD draws panels other than those
 	//! the last framing kept the fighters clear of (the HUD shows only after play begins).
 	void FrameForHudPanels();
-	//! While a fighter's close-up plays: at its start, a still place from which the fighter and
+	//! While a party fighter's close-up plays: at its start, a still place from which the fighter and
 	//! those it acts on show on the screen, clear of the level's solids and of the bodies, or,
 	//! where there is none, the battle's own view; the eye then stays there through the blow.
 	void FrameCloseUp();

@@ -664,7 +664,7 @@ void CBattleManager::FrameCloseUp()
 	IBattleGame* game = IBattleGame::Get();
 	CBattleCamera* wide = game ? game->GetBattleCamera() : nullptr;
 	const pelune::scene::ISceneNode* followed = GetCurCinematicCamTarget();
-	if (!wide || game->GetCurrentCamera() != &m_CinematicCamera || !m_CinematicCamera.IsAnimating() || !followed)
+	if (!wide || game->GetCurrentCamera() != &m_CinematicCamera || !followed)
 	{
 		m_eCloseUp = CloseUp::None;
 		m_pCloseUpNode = nullptr;
@@ -695,6 +695,7 @@ CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide,
 {
 	CCharacterManager* database = CCharacterManager::GetInstance();
 	CCharacterLogic* actor = nullptr;
+	const CCharacterLogic* owner = nullptr;
 	for (int slot = 0; slot < CCharacterManager::BattleSlots && !actor; ++slot)
 		if (CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot)))
 		{
@@ -703,9 +704,11 @@ CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide,
 			for (CCharacterLogic* called : fighter->m_SummonList)
 				if (!actor && called && called->GetMeshNode() == followed)
 					actor = called;
+			if (actor)
+				owner = fighter;
 		}
-	// A clip that follows no fighter is left as it is.
-	if (!actor)
+	// A clip that follows no fighter, or a monster, is left as it is.
+	if (!actor || owner->m_Team != TEAM_PLAYER)
 		return CloseUp::Film;
 
 	std::vector<CCharacterLogic*> shot = {actor};
