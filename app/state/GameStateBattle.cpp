@@ -329,7 +329,6 @@ void GameState::Update_BattleScene_Prog()
 	m_pBattleMgr->FrameCloseUp();
 	m_pBattleMgr->Update(m_pApp ? m_pApp->m_uDt : 0);
 	m_pBattleMgr->FrameCloseUp();
-	m_pBattleMgr->KeepActorsInView();
 	if (m_pBattleMgr->GetGameState() == GAME_STATE_LEAVE)
 		Set_Child_State(PROC_BATTLE_END);
 }

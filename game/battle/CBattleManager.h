@@ -216,9 +216,6 @@ public:
 	//! those it acts on show on the screen, clear of the level's solids and of the bodies, or,
 	//! where there is none, the battle's own view; the eye then stays there through the blow.
 	void FrameCloseUp();
-	//! During play, the battle's view draws back while the hero or a fighter who acts comes near
-	//! the screen's edges.
-	void KeepActorsInView();
 	void SelectNearestCameraAngle();
 	void RandCameraAngleRange();
 	void AddCameraAngleRange(int elevation, int azimuth);

@@ -57,10 +57,6 @@ const float kBbcamCloseUpFarthest = 1600.0f;
 const float kBbcamCloseUpStep = 50.0f;
 const float kBbcamCloseUpHeights[] = {25.0f, 35.0f, 15.0f, 45.0f};
 const float kBbcamCloseUpSwing = 20.0f;
-//! The hero and the fighter who acts stay this far inside the screen's edges in the battle's view,
-//! which draws back by this much a frame until they do.
-const float kBbcamActorInset = 60.0f;
-const float kBbcamActorBackOff = 20.0f;
 //! How far a close-up's eye keeps from the solid things beyond it.
 const float kBbcamCloseUpClearance = 30.0f;
 //! A hold lasts this long unless renewed: a battle that leaves play mid-choice lets go.
@@ -615,48 +611,6 @@ void CBattleManager::FrameForHudPanels()
 		return;
 	if (CBattleCamera* camera = battlecamera::currentBattleCamera())
 		FrameCameraAngle(*camera);
-}
-
-void CBattleManager::KeepActorsInView()
-{
-	CBattleCamera* camera = battlecamera::currentBattleCamera();
-	if (!camera || camera->IsHeld() || m_eGameState != GAME_STATE_PLAY)
-		return;
-	// The view as it is and as it goes to.
-	pelune::core::CMatrix4<float> views[2], projections[2];
-	float width = 0.0f, height = 0.0f;
-	if (!battlecamera::matrices(m_pApp, *camera, views[0], projections[0]) ||
-		!battlecamera::matrices(m_pApp, camera->m_vDestPos, camera->GetDestTarget(), views[1], projections[1]) ||
-		!battlecamera::viewportSize(m_pApp, width, height))
-		return;
-	CCharacterManager* database = CCharacterManager::GetInstance();
-	const CCharacterLogic* hero = database->GetCharacterLogic(0, TEAM_PLAYER);
-	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
-	{
-		CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
-		const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
-		if (!mesh || !mesh->isVisible() || fighter->IsFallen())
-			continue;
-		const pelune::u32 kind = fighter->GetKind();
-		const bool acts = kind == CCharacterLogic::KIND_ATTACK || kind == CCharacterLogic::KIND_MOVEBEFOREATTACK ||
-			kind == CCharacterLogic::KIND_MOVEAFTERATTACK || kind == CCharacterLogic::KIND_USEITEM;
-		if (fighter != hero && !acts)
-			continue;
-		for (int v = 0; v < 2; ++v)
-			for (const vector3df& point :
-				{fighter->m_vPos, mesh->getTransformedBoundingBox().getCenter(), fighter->GetTop(true)})
-			{
-				const pelune::core::position2d<pelune::s32> at =
-					battlecamera::project(m_pApp, point, views[v], projections[v]);
-				if (float(at.X) < kBbcamActorInset || float(at.X) > width - kBbcamActorInset ||
-					float(at.Y) < kBbcamActorInset || float(at.Y) > height - kBbcamActorInset)
-				{
-					// Near an edge, the view draws back before the fighter leaves it.
-					camera->MoveToFrontDest(-kBbcamActorBackOff);
-					return;
-				}
-			}
-	}
 }
 
 void CBattleManager::FrameCloseUp()

@@ -367,8 +367,8 @@ TEST_P(DemoBattleCamera, ShowsTheFightersPastTheSceneryFromStartToResult)
 	ASSERT_NO_FATAL_FAILURE(fightAndWatch(false));
 }
 
-// The battle's view can still let the hero run past the screen's edge for a few frames in Orin's
-// and Taric's battles.
+// The battle's view still lets the hero run past the screen's edge for a few frames in each of
+// the three battles.
 TEST_P(DemoBattleCamera, DISABLED_KeepsTheHeroAndTheOneWhoActsOnTheScreen)
 {
 	ASSERT_NO_FATAL_FAILURE(fightAndWatch(true));
