@@ -325,7 +325,10 @@ void GameState::Update_BattleScene_Prog()
 	}
 	m_pBattleMgr->m_vecHudPanels = battlestate::hudPanels();
 	m_pBattleMgr->FrameForHudPanels();
+	// Before the update too: a close-up that a script began since is drawn from its place.
+	m_pBattleMgr->FrameCloseUp();
 	m_pBattleMgr->Update(m_pApp ? m_pApp->m_uDt : 0);
+	m_pBattleMgr->FrameCloseUp();
 	if (m_pBattleMgr->GetGameState() == GAME_STATE_LEAVE)
 		Set_Child_State(PROC_BATTLE_END);
 }

@@ -171,6 +171,12 @@ bool CBattleCamera::ClearView(const vector3df& eye, const vector3df& target)
 	return unclear(sight) == 0 && sight.outOfShot == 0;
 }
 
+bool CBattleCamera::SolidBetween(const vector3df& from, const vector3df& to) const
+{
+	vector3df hit;
+	return m_Obstacles && m_Obstacles(from, to, hit);
+}
+
 CBattleCamera::SSight CBattleCamera::sightFrom(const vector3df& at, float reach, const vector3df& target) const
 {
 	SSight sight = {false, false, 0, 0};

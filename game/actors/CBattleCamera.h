@@ -78,6 +78,8 @@ public:
 	//! Whether an eye at eye looking at target stands clear (out of the solids and the bodies, in
 	//! sight of every body) and shows every fighter in the frame; true without an obstacle test.
 	bool ClearView(const pelune::core::vector3df& eye, const pelune::core::vector3df& target);
+	//! Whether something solid lies on the segment (false without an obstacle test).
+	bool SolidBetween(const pelune::core::vector3df& from, const pelune::core::vector3df& to) const;
 
 	const pelune::core::vector3df& GetTarget() const { return m_vTarget; }
 	const pelune::core::vector3df& GetDestTarget() const { return m_vDestTarget; }

@@ -212,6 +212,10 @@ public:
 	//! Frames the present angle again, during play, once the HUD draws panels other than those
 	//! the last framing kept the fighters clear of (the HUD shows only after play begins).
 	void FrameForHudPanels();
+	//! While a party fighter's close-up plays: at its start, a still place from which the fighter and
+	//! those it acts on show on the screen, clear of the level's solids and of the bodies, or,
+	//! where there is none, the battle's own view; the eye then stays there through the blow.
+	void FrameCloseUp();
 	void SelectNearestCameraAngle();
 	void RandCameraAngleRange();
 	void AddCameraAngleRange(int elevation, int azimuth);
@@ -357,6 +361,18 @@ public:
 	int m_nPopupTime;
 	CBattleCamera m_WorkCamera;
 	int m_nLastTilt;
+	//! The close-up under way: not chosen yet, shown from a still place, or left to the battle's
+	//! view; the node it follows, and its place.
+	enum class CloseUp
+	{
+		None,
+		Still,
+		Wide,
+		Film
+	};
+	CloseUp m_eCloseUp = CloseUp::None;
+	const pelune::scene::ISceneNode* m_pCloseUpNode = nullptr;
+	pelune::core::vector3df m_vCloseUpEye, m_vCloseUpLook;
 	bool m_bInBattle;
 	float m_fDispatchDelay;
 	int m_nDispatchPhase;
@@ -374,6 +390,9 @@ private:
 	void FrameCameraAngle(CBattleCamera& camera);
 	//! The work camera turned to an elevation and azimuth (degrees) and framed from there.
 	void frameAngle(float elevationDegrees, float azimuthDegrees, float targetHeight);
+	//! Where a close-up that follows the node is seen from: a still place (m_vCloseUpEye), the
+	//! battle's view, or the clip's own film.
+	CloseUp chooseCloseUp(const CBattleCamera& wide, const pelune::scene::ISceneNode* followed);
 
 	static inline CBattleManager* s_pCurrent = nullptr;
 	static inline BattleLibraryOpener s_pfnOpenLibrary = nullptr;

@@ -49,10 +49,16 @@ const int kBbcamFramingSteps = 500;
 const float kBbcamShiftDegrees = 5.0f;
 const int kBbcamShiftSteps = 8;
 const float kBbcamHighestElevation = 75.0f;
-//! A close-up shows both fighters this share of the screen inside its edges, its eye at least
-//! this high over the lower one's feet.
-const float kBbcamCloseUpMargin = 0.04f;
-const float kBbcamCloseUpLift = 60.0f;
+//! A close-up's still place: looked at from this near to this far from the middle of its
+//! fighters, in steps of this much, at these heights over it (degrees), and swung round it from
+//! the battle view's side by this much at a time, up to half a turn.
+const float kBbcamCloseUpNearest = 250.0f;
+const float kBbcamCloseUpFarthest = 1600.0f;
+const float kBbcamCloseUpStep = 50.0f;
+const float kBbcamCloseUpHeights[] = {25.0f, 35.0f, 15.0f, 45.0f};
+const float kBbcamCloseUpSwing = 20.0f;
+//! How far a close-up's eye keeps from the solid things beyond it.
+const float kBbcamCloseUpClearance = 30.0f;
 //! A hold lasts this long unless renewed: a battle that leaves play mid-choice lets go.
 const float kBbcamHoldMs = 250.0f;
 //! The eye's line of sight is tested from this far above the rotation centre (the stage's
@@ -605,6 +611,148 @@ void CBattleManager::FrameForHudPanels()
 		return;
 	if (CBattleCamera* camera = battlecamera::currentBattleCamera())
 		FrameCameraAngle(*camera);
+}
+
+void CBattleManager::FrameCloseUp()
+{
+	IBattleGame* game = IBattleGame::Get();
+	CBattleCamera* wide = game ? game->GetBattleCamera() : nullptr;
+	const pelune::scene::ISceneNode* followed = GetCurCinematicCamTarget();
+	if (!wide || game->GetCurrentCamera() != &m_CinematicCamera || !followed)
+	{
+		m_eCloseUp = CloseUp::None;
+		m_pCloseUpNode = nullptr;
+		return;
+	}
+	if (m_eCloseUp == CloseUp::None || followed != m_pCloseUpNode)
+	{
+		m_pCloseUpNode = followed;
+		m_eCloseUp = chooseCloseUp(*wide, followed);
+		if (m_eCloseUp == CloseUp::Wide)
+		{
+			// No place shows the blow clear of the level: the battle's view goes on.
+			SetToOriginalCamera();
+			m_eCloseUp = CloseUp::None;
+			m_pCloseUpNode = nullptr;
+			return;
+		}
+	}
+	if (m_eCloseUp != CloseUp::Still)
+		return;
+	// The film runs on to its end; its eye stays where the blow is seen.
+	m_CinematicCamera.CCustomCamera::SetPos(m_vCloseUpEye);
+	m_CinematicCamera.CCustomCamera::SetDir(m_vCloseUpLook - m_vCloseUpEye);
+	m_CinematicCamera.ResetRot();
+}
+
+CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide, const pelune::scene::ISceneNode* followed)
+{
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	CCharacterLogic* actor = nullptr;
+	const CCharacterLogic* owner = nullptr;
+	for (int slot = 0; slot < CCharacterManager::BattleSlots && !actor; ++slot)
+		if (CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot)))
+		{
+			if (fighter->GetMeshNode() == followed)
+				actor = fighter;
+			for (CCharacterLogic* called : fighter->m_SummonList)
+				if (!actor && called && called->GetMeshNode() == followed)
+					actor = called;
+			if (actor)
+				owner = fighter;
+		}
+	// A clip that follows no fighter, or a monster, is left as it is.
+	if (!actor || owner->m_Team != TEAM_PLAYER)
+		return CloseUp::Film;
+
+	std::vector<CCharacterLogic*> shot = {actor};
+	for (short slot : actor->m_TargetList)
+	{
+		CCharacterLogic* aimed = database->GetCharacterLogic(slot);
+		const pelune::scene::ISceneNode* mesh = aimed ? aimed->GetMeshNode() : nullptr;
+		if (aimed && aimed != actor && mesh && mesh->isVisible() &&
+			std::find(shot.begin(), shot.end(), aimed) == shot.end())
+			shot.push_back(aimed);
+	}
+	std::vector<vector3df> middles;
+	vector3df centre(0.0f, 0.0f, 0.0f);
+	for (const CCharacterLogic* fighter : shot)
+	{
+		const vector3df middle = fighter->GetMeshNode()->getTransformedBoundingBox().getCenter();
+		middles.push_back(middle);
+		centre += middle;
+	}
+	centre /= float(shot.size());
+
+	std::vector<pelune::core::aabbox3df> bodies;
+	battlecamera::shownBodies(bodies);
+	float width = 0.0f, height = 0.0f;
+	if (!battlecamera::viewportSize(m_pApp, width, height))
+		return CloseUp::Wide;
+	const battlecamera::SMargins margins = {m_fMarginLeft, m_fMarginRight, m_fMarginTop, m_fMarginBottom, &m_vecHudPanels};
+	const auto framed = [&](const vector3df& eye) {
+		pelune::core::CMatrix4<float> view, projection;
+		if (!battlecamera::matrices(m_pApp, eye, centre, view, projection))
+			return false;
+		for (CCharacterLogic* fighter : shot)
+			if (battlecamera::fighterOut(m_pApp, margins, width, height, fighter, fighter->m_vPos, view, projection))
+				return false;
+		return true;
+	};
+	const auto clear = [&](const vector3df& eye) {
+		for (const pelune::core::aabbox3df& body : bodies)
+			if (pelune::core::aabbox3df(body.MinEdge - vector3df(kBbcamCloseUpClearance, kBbcamCloseUpClearance,
+												 kBbcamCloseUpClearance),
+					body.MaxEdge + vector3df(kBbcamCloseUpClearance, kBbcamCloseUpClearance, kBbcamCloseUpClearance))
+					.isPointInside(eye))
+				return false;
+		for (const vector3df& middle : middles)
+		{
+			vector3df beyond = eye - middle;
+			const float length = beyond.getLength();
+			if (!(length > 1.0f))
+				return false;
+			if (wide.SolidBetween(middle, eye + beyond * (kBbcamCloseUpClearance / length)))
+				return false;
+		}
+		return true;
+	};
+
+	// From the battle view's side first, swung round the fighters as little as it takes.
+	vector3df side = wide.GetPos() - centre;
+	side.Z = 0.0f;
+	if (!(side.getLength() > 1.0f))
+		side = -m_vStageDir;
+	side.Z = 0.0f;
+	if (!(side.getLength() > 0.0f))
+		return CloseUp::Wide;
+	side.normalize();
+	std::vector<float> turns = {0.0f};
+	for (float turn = kBbcamCloseUpSwing; turn < 180.0f; turn += kBbcamCloseUpSwing)
+		turns.insert(turns.end(), {turn, -turn});
+	turns.push_back(180.0f);
+	for (float turn : turns)
+	{
+		const vector3df flat = battlecamera::turnZ(side, turn);
+		for (float rise : kBbcamCloseUpHeights)
+		{
+			const float up = rise * pelune::core::DEGTORAD;
+			const vector3df way = flat * std::cos(up) + vector3df(0.0f, 0.0f, std::sin(up));
+			for (float distance = kBbcamCloseUpNearest; distance <= kBbcamCloseUpFarthest; distance += kBbcamCloseUpStep)
+			{
+				const vector3df eye = centre + way * distance;
+				if (!framed(eye))
+					continue;
+				// The nearest place that frames them; farther ones see past no more.
+				if (!clear(eye))
+					break;
+				m_vCloseUpEye = eye;
+				m_vCloseUpLook = centre;
+				return CloseUp::Still;
+			}
+		}
+	}
+	return CloseUp::Wide;
 }
 
 void CBattleManager::FrameCameraAngle(CBattleCamera& camera)
