@@ -178,8 +178,7 @@ TEST_F(ContentGame, TheTablesReachTheDatabasesRowForRow)
 	ASSERT_EQ(1u, db->m_mapSkillIndex.count("zadozod_attack"));
 	const SSkillInfo& strike = db->m_mapSkillInfo[db->m_mapSkillIndex["zadozod_attack"]];
 	EXPECT_EQ("Sword Strike", strike.Name);
-	// Struck at arm's length: the run up to the target (0x06010001), the strike, the walk back.
-	EXPECT_EQ((std::list<CHARACTER_STATE>{0x06010001, CCharacterLogic::STATE_ATTACK, 0x07010001}), strike.States);
+	EXPECT_EQ(std::list<CHARACTER_STATE>{CCharacterLogic::STATE_ATTACK}, strike.States);
 
 	EXPECT_EQ("potion", Singleton<CItemManager>::GetInstance()->GetItemName(21001));
 	EXPECT_EQ("Short Sword", Singleton<CItemManager>::GetInstance()->GetItemUIName(12001));

@@ -22,12 +22,15 @@
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CPlayer.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_GetItem.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
 #include "tests/app/DemoPlayFixture.h"
 #include "tests/app/LevelSolids.h"
+#include "tests/support/MenuTestSupport.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -163,6 +166,10 @@ protected:
 		{
 			frame(Second / 2);
 			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
+			// The notice that he joined is closed with its OK.
+			if (UI_GetItem* hud = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem()))
+				if (hud->isPopupUp())
+					menuTestPress(*hud, "info_btn");
 		}
 	}
 

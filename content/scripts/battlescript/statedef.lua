@@ -1,9 +1,7 @@
 -- Fighter state words, as the decimal strings the battle library reads (Lua numbers are
 -- floats and would lose their low bits). The skills' own strikes are attack states (kind 4)
 -- of their own, each with its clip; the spirit Agir's strike is the summoned creature's state
--- 0x0405004D. A potion used in battle is an item skill whose strike is STATE_POTION. A blow
--- struck at arm's length runs up to its target first (STATE_RUN_TO) and walks back to its place
--- after (STATE_WALK_BACK).
+-- 0x0405004D. A potion used in battle is an item skill whose strike is STATE_POTION.
 STATE_IDLE = "16842753"
 STATE_LIMITBREAK = "33619969"
 STATE_ATTACK = "67174401"
@@ -13,8 +11,6 @@ STATE_HEX = "67174404"
 STATE_BOND = "67174405"
 STATE_POTION = "67174406"
 STATE_AGIR_STRIKE = "67436621"
-STATE_RUN_TO = "100728833"
-STATE_WALK_BACK = "117506049"
 STATE_CEREMONY = "134283265"
 STATE_USEITEM = "151060481"
 STATE_EVADE = "168886273"
