@@ -100,7 +100,7 @@ protected:
 			run("KV.DoBattle_Base(\"thicket\", \"wolf\", \"boar\", \"wolf\")");
 		}
 		else
-			ASSERT_NO_FATAL_FAILURE(talkToTaric());
+			ASSERT_NO_FATAL_FAILURE(talkToTaric(GetParam().facing, Second));
 		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
 			frame();
 		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
@@ -138,39 +138,6 @@ protected:
 				leader->SetDir(GetParam().facing);
 			}
 			frame();
-		}
-	}
-	//! The ridge, the leader beside Taric facing him, the talk read through to its battle.
-	void talkToTaric()
-	{
-		State->m_strLevelName = "demo_ridge";
-		State->m_strNextStartPos = "ridge_start";
-		State->Set_Child_State(PROC_LEVEL_LEAVING);
-		for (int f = 0; f < 20 * Second && State->m_chProcMode == PROC_FIELD; ++f)
-			frame();
-		for (int f = 0; f < 200 * Second && State->m_chProcMode != PROC_FIELD; ++f)
-			frame();
-		ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
-		CPlayer* leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, leader);
-		leader->m_bDisregard = true;
-		const CCharNPC* taric = dynamic_cast<CCharNPC*>(CBaseObjectIndex::GetInstance()->GetBaseObject("taric_npc"));
-		ASSERT_NE(nullptr, taric);
-		leader->SetPos(State->GetSaftyZPos(taric->m_vPos - GetParam().facing * 140.0f + vector3df(0, 0, 500)));
-		leader->SetDir(GetParam().facing);
-		State->m_FieldCamera.SetTargetPos_Immediate(leader->m_vPos);
-		for (int f = 0; f < 5 * Second && State->m_pFocusNpc != taric; ++f)
-			frame();
-		ASSERT_EQ(taric, State->m_pFocusNpc) << "Taric comes into focus";
-		State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
-		for (int f = 0; f < 120 && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-		{
-			frame(Second / 2);
-			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
-			// The notice that he joined is closed with its OK.
-			if (UI_GetItem* hud = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem()))
-				if (hud->isPopupUp())
-					menuTestPress(*hud, "info_btn");
 		}
 	}
 	//! The first battle of a game explains the attack: OK, then the play.

@@ -16,6 +16,7 @@
 #include "game/data/VariableRes.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CQuestDictoinary.h"
+#include "game/rpg/CQuestReward.h"
 #include "platform/IPlatform.h"
 #include "tests/app/BuiltAssetsApp.h"
 #include "tests/app/ScriptedPlatform.h"
@@ -70,6 +71,8 @@ protected:
 		DemoStarted = false;
 		CScriptManager::GetInstance()->CleanUp();
 		*CQuestDictoinary::GetInstance() = CQuestDictoinary();
+		// The next start runs the quest script again, which sets the rewards anew.
+		CQuestReward::GetInstance()->Clear();
 		AuvraFileHooks::Install(nullptr);
 		pelune::platform::setPlatform(nullptr);
 		Application::s_DriverType = pelune::EDDT_OGLES2;

@@ -6,12 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/Application.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "app/state/GameState.h"
 #include "core/IDevice.h"
+#include "game/actors/CCharNPC.h"
+#include "game/rpg/CPlayer.h"
 #include "menus/MenuMgr.h"
+#include "menus/UI_GetItem.h"
 #include "menus/UI_Tutorial.h"
 #include "tests/app/DemoContentApp.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace apptest
 {
@@ -62,6 +69,40 @@ protected:
 		for (int f = 0; f < 3000 && state->m_chProcMode != PROC_FIELD; ++f)
 			frame();
 		ASSERT_EQ(PROC_FIELD, state->m_chProcMode) << "the new game reaches the field";
+	}
+	//! The ridge, the leader beside Taric facing him, the talk read through to its battle and
+	//! the notice that he joined closed with its OK; `second` is the fixture's frames a second.
+	void talkToTaric(const pelune::core::vector3df& facing, int second)
+	{
+		GameState* state = GameState::GetInstance();
+		state->m_strLevelName = "demo_ridge";
+		state->m_strNextStartPos = "ridge_start";
+		state->Set_Child_State(PROC_LEVEL_LEAVING);
+		for (int f = 0; f < 20 * second && state->m_chProcMode == PROC_FIELD; ++f)
+			frame();
+		for (int f = 0; f < 200 * second && state->m_chProcMode != PROC_FIELD; ++f)
+			frame();
+		ASSERT_EQ(std::string("demo_ridge"), state->m_strCurrentLevel);
+		CPlayer* leader = state->m_pFieldCharacter;
+		ASSERT_NE(nullptr, leader);
+		leader->m_bDisregard = true;
+		const CCharNPC* taric = dynamic_cast<CCharNPC*>(CBaseObjectIndex::GetInstance()->GetBaseObject("taric_npc"));
+		ASSERT_NE(nullptr, taric);
+		leader->SetPos(state->GetSaftyZPos(taric->m_vPos - facing * 140.0f + pelune::core::vector3df(0, 0, 500)));
+		leader->SetDir(facing);
+		state->m_FieldCamera.SetTargetPos_Immediate(leader->m_vPos);
+		for (int f = 0; f < 5 * second && state->m_pFocusNpc != taric; ++f)
+			frame();
+		ASSERT_EQ(taric, state->m_pFocusNpc) << "Taric comes into focus";
+		state->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
+		for (int f = 0; f < 120 && state->m_chProcMode != PROC_BATTLE_PROG; ++f)
+		{
+			frame(second / 2);
+			state->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
+			if (UI_GetItem* hud = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem()))
+				if (hud->isPopupUp())
+					menuTestPress(*hud, "info_btn");
+		}
 	}
 };
 
