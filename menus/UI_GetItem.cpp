@@ -26,7 +26,6 @@ enum
 	kGetItemYes = 8,
 	kGetItemNo = 9,
 	kGetItemNotice = 10,
-	kGetItemInfoClosed = 11,
 	kGetItemSound = 20000
 };
 
@@ -250,10 +249,6 @@ void UI_GetItem::OnFSCommand(const char* command, const char* args)
 			callback();
 		break;
 	}
-	case kGetItemInfoClosed:
-		// A script that showed the box waits for this, as for the conversation's popup box.
-		SendMenuEvent(MenuEvent::DialogPopupClosed);
-		break;
 	case kGetItemSound:
 		playMenuSound("UI_GetItem", args);
 		break;

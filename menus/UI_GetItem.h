@@ -83,8 +83,7 @@ public:
 	//! The word last sent to the movie, -1 before the first.
 	int getObjectLabel() const { return m_nObjectLabel; }
 
-	//! 2 talk, 3 use, 6 dismount, 7 pause, 8/9 question answers, 10 notice, 11 the information
-	//! box closed (the popup-closed menu event that scripts wait for), 20000 sound.
+	//! 2 talk, 3 use, 6 dismount, 7 pause, 8/9 question answers, 10 notice, 20000 sound.
 	void OnFSCommand(const char* command, const char* args) override;
 	void OnEvent(RenderFX::Event& event) override;
 

@@ -49,8 +49,6 @@ TEXT_TARIC_SMOKE = 9205
 TEXT_QUEST_TARIC = 9206
 TEXT_QUEST_TARIC_BODY = 9207
 TEXT_QUEST_TARIC_LOG = 9208
--- The menu event of a closed popup, the conversation's or the item notice's (KV.WaitUIEvent).
-UI_EVENT_POPUP_CLOSED = 7
 -- Trigger kind of the quest events: a talk begins.
 QUEST_EVENT_TALK = 1
 -- The field's villagers: Mira by the path, and Orin's thanks once the boars are beaten.

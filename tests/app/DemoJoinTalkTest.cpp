@@ -17,7 +17,6 @@
 #include "scene/ISceneNode.h"
 #include "swfrt/player/edit_text_character.h"
 #include "tests/app/DemoFieldFixture.h"
-#include "tests/support/MenuTestSupport.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -50,13 +49,6 @@ protected:
 		return field->get_text_value().c_str();
 	}
 
-	//! The OK of the field HUD's information box, as a finger presses it.
-	void closeNotice()
-	{
-		if (UI_GetItem* panel = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem()))
-			menuTestPress(*panel, "info_btn");
-	}
-
 	//! TALK to the villager, then a tap a page, noting each line shown, whether the speaker
 	//! villager is drawn then, and each notice the field HUD shows, until a battle starts or
 	//! the talk is over.
@@ -80,7 +72,11 @@ protected:
 				State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
 			}
 			else if (!shown.empty())
-				closeNotice();
+			{
+				// The notice's OK.
+				if (UI_GetItem* panel = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem()))
+					panel->OnFSCommand("10", "");
+			}
 			else if (f > 5 * Second)
 				break;
 		}
@@ -114,51 +110,5 @@ TEST_F(DemoJoinTalk, TaricSaysHisLastLineBeforeHeVanishesIntoTheParty)
 	EXPECT_NE(notices.end(), std::find(notices.begin(), notices.end(), texts->GetStr(9204)))
 		<< "the notice that he joined shows before the battle";
 	EXPECT_NE(nullptr, State->m_PartySystem.GetPartyMember("taric")) << "he joined";
-	EXPECT_EQ(PROC_BATTLE_PROG, State->m_chProcMode) << "the wolves attack after his line";
-}
-
-// The notice that Taric joined stands alone: it comes once his line before it has typed out and
-// been closed, no line shows while it is up, and his next line, "Here they come!", waits for
-// its OK.
-TEST_F(DemoJoinTalk, TaricsJoinNoticeWaitsForHisLineAndHisNextLineForTheNotice)
-{
-	Leader->m_bDisregard = true;
-	ASSERT_NO_FATAL_FAILURE(toRidge());
-	Leader->m_bDisregard = true;
-	const CTextManager* texts = CTextManager::GetInstance();
-	const std::string joined = texts->GetStr(9204);
-	const std::string smoke = texts->GetStr(9205);
-	ASSERT_NO_FATAL_FAILURE(comeUpTo("taric_npc"));
-	State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
-	int noticeAt = -1, closedAt = -1, smokeAt = -1;
-	std::string lineBeforeNotice, lineUnderNotice;
-	for (int f = 0; f < 40 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-	{
-		frame();
-		const bool up = notice() == joined;
-		if (up && noticeAt < 0)
-		{
-			noticeAt = f;
-			lineBeforeNotice = State->m_strDialogText;
-		}
-		if (up && State->m_bPopupShown && lineUnderNotice.empty())
-			lineUnderNotice = State->m_strDialogText;
-		if (State->m_bPopupShown && State->m_strDialogText == smoke && smokeAt < 0)
-			smokeAt = f;
-		if (f % (Second / 2) != 0)
-			continue;
-		if (State->m_bPopupShown)
-			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
-		else if (up)
-		{
-			closeNotice();
-			closedAt = f;
-		}
-	}
-	ASSERT_GE(noticeAt, 0) << "the notice that he joined shows";
-	EXPECT_EQ("", lineUnderNotice) << "a line shows under the notice";
-	EXPECT_EQ(texts->GetStr(9203), lineBeforeNotice) << "it follows his line of joining";
-	ASSERT_GE(closedAt, 0);
-	EXPECT_GT(smokeAt, closedAt) << "\"Here they come!\" waits for the notice's OK";
 	EXPECT_EQ(PROC_BATTLE_PROG, State->m_chProcMode) << "the wolves attack after his line";
 }

@@ -14,10 +14,7 @@
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/world/CPhysicalWorld.h"
-#include "menus/MenuMgr.h"
-#include "menus/UI_GetItem.h"
 #include "tests/app/DemoFieldFixture.h"
-#include "tests/support/MenuTestSupport.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -63,11 +60,8 @@ protected:
 		for (int f = 0; f < 60 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
 		{
 			frame(Second / 2);
-			// Each page of the talk is read and tapped on, and the notice that he joined closed.
+			// Each page of the talk is read and tapped on.
 			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
-			if (UI_GetItem* hud = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem()))
-				if (hud->isPopupUp())
-					menuTestPress(*hud, "info_btn");
 		}
 		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode) << "the wolves attack";
 	}

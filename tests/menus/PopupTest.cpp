@@ -240,7 +240,7 @@ TEST_F(PopupTest, AnswersReachTheAskingCallbackOnce)
 
 TEST_F(PopupTest, AnswerWithoutAPopupDoesNothing)
 {
-	for (const char* command : {"8", "9", "10", "12", "", "x"})
+	for (const char* command : {"8", "9", "10", "11", "", "x"})
 		Screen->OnFSCommand(command, "");
 	Screen->OnFSCommand(nullptr, nullptr);
 	EXPECT_EQ("", g_PopupAnswers);
@@ -485,20 +485,18 @@ TEST_F(PopupMovieTest, NoticeInfoAndPauseButtons)
 	EXPECT_EQ("Heals 50 HP", member("info_txt", "text"));
 	release("info_btn");
 	EXPECT_FALSE(visible("info_bg"));
-	// A script that showed the box waits for the popup-closed event.
-	EXPECT_EQ(std::vector<int>{7}, Host.events);
 
 	Hud->setState(0);
 	Hud->showPauseButton(true);
 	EXPECT_TRUE(visible("pause_btn"));
 	release("pause_btn");
-	EXPECT_EQ((std::vector<int>{7, 27}), Host.events);
+	EXPECT_EQ(std::vector<int>{27}, Host.events);
 	EXPECT_EQ("menu;", Game.Log);
 	EXPECT_FALSE(visible("pause_btn"));
 	EXPECT_EQ(5, Hud->getState());
 
 	release("talk_btn");
-	EXPECT_EQ((std::vector<int>{7, 27, 1}), Host.events);
+	EXPECT_EQ((std::vector<int>{27, 1}), Host.events);
 }
 
 } // namespace

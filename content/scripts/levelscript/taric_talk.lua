@@ -15,9 +15,7 @@ local taric = KV.GetObject("taric")
 if taric ~= nil then
 	KV.InitEquipment(taric, "leather armor")
 end
--- The notice that he joined stands alone between his lines: the next waits for its OK.
 KV.ShowGetItemText(KV.GetStr(TEXT_TARIC_JOINED))
-KV.WaitUIEvent(UI_EVENT_POPUP_CLOSED)
 KV.DoQuestComplete(QUEST_TARIC)
 -- He hears the wolves while he still stands by his fire; his place there goes with the battle.
 say(TEXT_NAME_TARIC, TEXT_TARIC_SMOKE)
