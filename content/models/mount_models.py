@@ -3,7 +3,7 @@
 the Zavera (a big running bird) as one skinned model with its field clips, the race's start
 gate, goal arch and flag, and the burst shown where a flag is taken.
 
-  data/3d/char/zadozod_zavera.bdae            the rider on the bird (faces -y, about 430 tall)
+  data/3d/char/zadozod_zavera.bdae            the rider on the bird (faces -y, about 450 tall)
   data/3d/char/zadozod_zavera_ani.bdae        its field clips: normal_idle, idle, talk, move,
   data/3d/char/zadozod_zavera_field_ani.bdae  walk, run, dash; the running clips carry the
                                               footfall events "sn_zavera_run_step"
@@ -47,12 +47,13 @@ def rider_on_bird():
     """The bird's bones and the rider's on its back; the weapon hangs on the rider's right hand.
     Beak, wings and tail keep within the ridden body's radius (200 round its middle, the riding
     code's), swaying neck and tail too: what the bird's body stops at, its drawn body does not
-    reach into."""
+    reach into. Its head stands well above the rider's: seen from behind, his head shows below
+    it on the bird's back, not in it."""
     return [
         Node("Bip01", None, (0, 0, 200), [box((0, 0, 0), (70, 105, 60), PLUMAGE), box((0, -60, -20), (55, 50, 40), BREAST)]),
         Node("Bip01_Spine", "Bip01", (0, 0, 0)),
-        Node("bird_neck", "Bip01", (0, -70, 35), [box((0, -15, 55), (24, 24, 60), PLUMAGE)]),
-        Node("bird_head", "bird_neck", (0, -25, 120),
+        Node("bird_neck", "Bip01", (0, -65, 35), [box((0, -15, 80), (24, 24, 85), PLUMAGE)]),
+        Node("bird_head", "bird_neck", (0, -25, 175),
              [box((0, -10, 0), (30, 38, 28), PLUMAGE), box((0, -55, -6), (10, 18, 8), BEAK),
               box((-24, -28, 10), (4, 6, 6), EYE), box((24, -28, 10), (4, 6, 6), EYE),
               box((0, 10, 34), (6, 22, 10), WING)]),
