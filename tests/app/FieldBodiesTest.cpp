@@ -278,6 +278,23 @@ TEST_F(FieldBodies, TheRiddenBirdsDrawnBodyStopsAtVillagersTrunksAndTheStartGate
 		rideInto(vector3df((post.x0 + post.x1) / 2, (post.y0 + post.y1) / 2, 0), 650.0f, posts, nullptr);
 }
 
+// Disabled: the trunks' fences hold the bird's middle 215 from a trunk, and its wings and tail
+// reach some 50 into the leaves. A ring round the leaves at the bird's middle keeps them out,
+// but takes the room the bird needs between Mira and the tree west of her path.
+TEST_F(FieldBodies, DISABLED_TheRiddenBirdsDrawnBodyStaysOutOfTheTreesLeaves)
+{
+	run("ZadozodRideZavera()");
+	frame(Second);
+	ASSERT_TRUE(Leader->m_bRiding);
+	// The leaves' footprint (kit/levelxml.py's tree()): the wings and the tail are drawn at their
+	// height, the head above them.
+	for (const Prop& trunk : Trunks)
+	{
+		const float x = (trunk.x0 + trunk.x1) / 2, y = (trunk.y0 + trunk.y1) / 2;
+		rideInto(vector3df(x, y, 0), 650.0f, {square("the tree's leaves", x, y, 80)}, nullptr);
+	}
+}
+
 TEST_F(FieldBodies, TheBirdCalledAndLeftBesideAPostOrATrunkLeavesBirdAndHeroClearOfIt)
 {
 	std::vector<Prop> props(std::begin(FieldProps), std::end(FieldProps));
