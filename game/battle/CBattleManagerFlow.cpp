@@ -229,6 +229,7 @@ void CBattleManager::GamePreparationInit()
 void CBattleManager::GamePlayInit()
 {
 	CameraAngleUpdated();
+	m_bWholePartyLed = IBattleGame::FullPartyControl();
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	IBattleUI* ui = m_bUIActive ? IBattleUI::Get() : nullptr;
 	if (ui)
@@ -285,6 +286,7 @@ void CBattleManager::GamePlayInit()
 
 void CBattleManager::GamePlayUpdate(unsigned dt)
 {
+	FollowPartyControl();
 	WaitQueueCheck();
 	CCharacterManager* db = CCharacterManager::GetInstance();
 
