@@ -342,8 +342,7 @@ void CBattleManager::CeremonyInit()
 				fighter->CharStateStart(CCharacterLogic::STATE_CEREMONY);
 	for (u16 i = 0; i < db->m_nEnemyNum; ++i)
 		if (CCharacterLogic* fighter = db->GetCharacterLogic(i, TEAM_ENEMY))
-			if (scene::ISceneNode* node = fighter->GetMeshNode())
-				node->setVisible(false);
+			fighter->ShowBody(false);
 	battleflow::forEachFighter([](CCharacterLogic* fighter) { fighter->m_BuffManager.RemoveAllBuff(); });
 	if (IBattleSound* sound = IBattleSound::Get())
 	{

@@ -170,6 +170,8 @@ public:
 	void PlayAnimation(const char* animation, short target);
 	//! One frame of ms battle time.
 	void Update(unsigned int ms) override;
+	//! Shows or hides the body and its shadow with it; a fallen fighter shows no shadow.
+	void ShowBody(bool visible);
 	//! The end of an animation loop, as the event "AnimEnd".
 	void OnLoop() override;
 	//! Appends this fighter to the character manager's turn queue.
