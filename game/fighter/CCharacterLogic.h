@@ -406,6 +406,9 @@ public:
 	pelune::s32 m_SynergyPartner = -1;
 	GameCommon::SSKILL_USE m_LastSkillUse;
 	std::vector<SDropItem> m_DropItems;
+	//! What steals took from this fighter in this battle (one entry a stolen item): the result
+	//! does not drop it again.
+	std::vector<SDropItem> m_StolenItems;
 	bool m_bCounterAttack = false;
 	pelune::s32 m_TotalDamage = 0;
 	bool m_bSensed = false;

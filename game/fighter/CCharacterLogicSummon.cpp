@@ -188,6 +188,7 @@ void CCharacterLogic::EventSteal(GameCommon::SSKILL_USE& use)
 			SDropItem item = drops[i];
 			item.Count = 1;
 			stolen.push_back(item);
+			target->m_StolenItems.push_back(item);
 			++taken;
 			if (drops[i].Count <= 0)
 				drops.erase(drops.begin() + std::ptrdiff_t(i));

@@ -1,8 +1,9 @@
 // Orin's battle as a person plays it (null driver, the build's content): a new game with Lysty in
 // the party, Orin's wolves and boar held back, the whole party led, Next to Lysty and her skills
-// tapped on the HUD. What the person relies on: no shadow lies on the field without its body:
-// not the villagers' nor the leader's hidden for the battle, nor the party's while the spirit
-// Agir strikes for them.
+// tapped on the HUD. What the person relies on: the honey she steals from the boar is in the
+// bag once and does not fall again on the result screen, and no shadow lies on the field
+// without its body: not the villagers' nor the leader's hidden for the battle, nor the party's
+// while the spirit Agir strikes for them.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -32,6 +33,8 @@ using namespace pelune;
 
 namespace
 {
+
+const int OrinsHoney = 21201;
 
 class DemoOrinsBattle : public apptest::DemoBattleFixture
 {
@@ -155,6 +158,7 @@ protected:
 		FAIL() << "Lysty did not act";
 	}
 
+	static int honeyInTheBag() { return Singleton<CInventory>::GetInstance()->GetItemIDCount(OrinsHoney); }
 	static const scene::ISceneNode* shadowOf(const CCharacter* character)
 	{
 		return character && character->m_Shadow ? character->m_Shadow->GetMeshNode() : nullptr;
@@ -190,6 +194,43 @@ private:
 };
 
 } // namespace
+
+TEST_F(DemoOrinsBattle, TheStolenHoneyIsInTheBagOnceAndTheResultDoesNotFindItAgain)
+{
+	const int before = honeyInTheBag();
+	ASSERT_NO_FATAL_FAILURE(commandLysty());
+	ASSERT_NO_FATAL_FAILURE(chooseSkill("Light Fingers"));
+	const core::position2d<s32> at = bodyOnScreen(Boar);
+	tap(at.X, at.Y);
+	ASSERT_EQ(1u, Lysty->GetActionListInUI().size()) << "the steal is aimed at the boar";
+	ASSERT_NO_FATAL_FAILURE(waitForLysty());
+	ASSERT_EQ(before + 1, honeyInTheBag()) << "the steal took the boar's honey";
+
+	// The monsters fall; the result comes up.
+	for (u16 e = 0; e < Db->m_nEnemyNum; ++e)
+		if (CCharacterLogic* enemy = Db->GetCharacterLogic(e, TEAM_ENEMY))
+		{
+			enemy->ModifyHP(-100000.0f, false);
+			enemy->CharStateStart(CCharacterLogic::STATE_DEAD);
+		}
+	IMenuBase* result = nullptr;
+	for (int f = 0; f < 30 * Second && (!result || menuTestFieldText(*result, "_root.name1_txt") != "Zadozod"); ++f)
+	{
+		frame();
+		result = App->getMenuMgr()->GetBattleResult();
+	}
+	ASSERT_NE(nullptr, result);
+	ASSERT_EQ("Zadozod", menuTestFieldText(*result, "_root.name1_txt")) << "the result screen";
+	EXPECT_EQ(before + 1, honeyInTheBag()) << "one honey: the stolen one does not fall again";
+	for (int i = 1; i <= 4; ++i)
+	{
+		const std::string path = "_root.item" + std::to_string(i) + "_txt";
+		if (menuTestClipShown(*result, path.c_str()))
+		{
+			EXPECT_NE("Wild Honey", menuTestFieldText(*result, path.c_str())) << "found as well as stolen, line " << i;
+		}
+	}
+}
 
 TEST_F(DemoOrinsBattle, NoShadowLiesOnTheFieldWithoutItsBody)
 {
