@@ -470,7 +470,24 @@ void UI_Battle::getMonsterList(int type)
 	InvokeASCallback("_root", "updateMonsterList", values, 9);
 }
 
+std::string UI_Battle::queuedSkillName(int skillId)
+{
+	// A skill without a name shows its number.
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	const auto found = database->m_mapSkillInfo.find(skillId);
+	const bool named = found != database->m_mapSkillInfo.end() && !found->second.Name.empty();
+	return named ? found->second.Name : std::to_string(skillId);
+}
+
 void UI_Battle::setQueue(int mode, const std::vector<BattleHudQueued>& queue, int index)
+{
+	std::vector<std::string> names;
+	for (const BattleHudQueued& entry : queue)
+		names.push_back(queuedSkillName(entry.skillId));
+	showQueue(mode, queue, names, index);
+}
+
+void UI_Battle::showQueue(int mode, const std::vector<BattleHudQueued>& queue, const std::vector<std::string>& names, int index)
 {
 	if (mode == 2)
 	{
@@ -484,23 +501,16 @@ void UI_Battle::setQueue(int mode, const std::vector<BattleHudQueued>& queue, in
 	const std::size_t first = count == 4 ? 1 : 0;
 	int skills[3] = {-1, -1, -1};
 	int effects[3] = {0, 0, 0};
+	// The boxes show each queued command by its name.
+	swfrt::as_value shownNames[3];
 	for (std::size_t i = first, place = 0; i < queue.size() && place < 3; ++i, ++place)
 	{
 		skills[place] = queue[i].skillId;
 		effects[place] = queue[i].effectId;
+		if (skills[place] >= 0)
+			shownNames[place] = swfrt::as_value(i < names.size() ? names[i].c_str() : "");
 	}
-	// The boxes show each queued command by its skill's name (its number when it has none).
-	swfrt::as_value names[3];
-	CCharacterManager* database = CCharacterManager::GetInstance();
-	for (int place = 0; place < 3; ++place)
-	{
-		if (skills[place] < 0)
-			continue;
-		const auto found = database->m_mapSkillInfo.find(skills[place]);
-		const bool named = found != database->m_mapSkillInfo.end() && !found->second.Name.empty();
-		names[place] = swfrt::as_value(named ? found->second.Name.c_str() : std::to_string(skills[place]).c_str());
-	}
-	InvokeASCallback("_root", "setQueueNames", names, 3);
+	InvokeASCallback("_root", "setQueueNames", shownNames, 3);
 	swfrt::as_value values[8] = {swfrt::as_value(mode), swfrt::as_value(count), swfrt::as_value(skills[0]),
 		swfrt::as_value(skills[1]), swfrt::as_value(skills[2]), swfrt::as_value(effects[0]), swfrt::as_value(effects[1]),
 		swfrt::as_value(effects[2])};
@@ -513,15 +523,19 @@ void UI_Battle::setQueue(int mode, const std::vector<BattleHudQueued>& queue, in
 
 void UI_Battle::setQueue(int mode, std::list<GameCommon::SSKILL_USE>& queue, int index)
 {
+	// An item's use reads as the item, not as the skill that all potions share.
+	const CItemManager* items = Singleton<CItemManager>::GetInstance();
 	std::vector<BattleHudQueued> shown;
+	std::vector<std::string> names;
 	for (const GameCommon::SSKILL_USE& use : queue)
 	{
 		BattleHudQueued entry;
 		entry.skillId = use.SkillID;
 		entry.effectId = use.BonusPercent;
 		shown.push_back(entry);
+		names.push_back(use.ItemID > 0 ? items->GetItemUIName(static_cast<pelune::u32>(use.ItemID)) : queuedSkillName(use.SkillID));
 	}
-	setQueue(mode, shown, index);
+	showQueue(mode, shown, names, index);
 }
 
 void UI_Battle::SetBattleScreenProcess(bool on)

@@ -66,7 +66,8 @@ public:
 	//! "" for -1, texts 2211-2213 for the groups, else the character database's name.
 	std::string getCharName(int charId) const;
 	void setQueue(int mode, const std::vector<BattleHudQueued>& queue, int index);
-	//! The fighter's queue: each command's skill and chain value.
+	//! The fighter's queue: each command's skill and chain value, named by its item when it
+	//! uses one.
 	void setQueue(int mode, std::list<GameCommon::SSKILL_USE>& queue, int index) override;
 	void setPause(bool pause);
 	void setPauseAni(bool on);
@@ -153,6 +154,10 @@ public:
 
 private:
 	void clearPopups();
+	//! The queue boxes with the name of each queued command.
+	void showQueue(int mode, const std::vector<BattleHudQueued>& queue, const std::vector<std::string>& names, int index);
+	//! A queued skill's name, its number when it has none.
+	static std::string queuedSkillName(int skillId);
 	//! More than one party member stands: Auto has others to lead.
 	bool leadsOthers() const;
 	//! Auto as it holds: out of use and unmarked while the controlled member stands alone;

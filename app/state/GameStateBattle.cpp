@@ -70,6 +70,9 @@ void setShown(CCharacter* character, bool visible)
 		return;
 	if (scene::ISceneNode* node = character->GetMeshNode())
 		node->setVisible(visible);
+	// The shadow goes and comes back with its body.
+	if (scene::ISceneNode* shadow = character->m_Shadow ? character->m_Shadow->GetMeshNode() : nullptr)
+		shadow->setVisible(visible && GameState::HasInstance() && GameState::GetInstance()->m_bBlobShadow);
 }
 
 //! Characters with their own animation file keep it through a battle.

@@ -47,8 +47,7 @@ u16 teamCount(s32 team) { return team == 0 ? db()->m_nPartyNum : db()->m_nEnemyN
 void setShown(CCharacterLogic* fighter, bool visible)
 {
 	if (fighter)
-		if (pelune::scene::ISceneNode* mesh = fighter->GetMeshNode())
-			mesh->setVisible(visible);
+		fighter->ShowBody(visible);
 }
 
 void setAllVisible(bool visible)

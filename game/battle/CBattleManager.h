@@ -171,6 +171,11 @@ public:
 	void WaitQueueCheck();
 	//! Control to the next living party member.
 	void OnChangeCharacter();
+	//! Control to the party member of the slot: it alone waits for the player's commands
+	//! while the leader alone is led.
+	void GiveControl(pelune::u16 slot);
+	//! Once the leader alone is led again, the commands go back to him (while he stands).
+	void FollowPartyControl();
 	void OnChangeTendency(short slot, int tendency);
 	void RunAwayCancel();
 	//! Ends the escape request of a team of count members that nobody could start running.
@@ -308,6 +313,8 @@ public:
 	bool m_bCommandCall = false;
 	//! The slot of the member the shown command call names.
 	int m_nCommandCallSlot = -1;
+	//! The whole party was led at the last play frame.
+	bool m_bWholePartyLed = false;
 	std::string m_strFieldMusic;
 	bool m_bBossBattle;
 	bool m_bFogClosing, m_bFogOpening;

@@ -229,6 +229,7 @@ void CBattleManager::GamePreparationInit()
 void CBattleManager::GamePlayInit()
 {
 	CameraAngleUpdated();
+	m_bWholePartyLed = IBattleGame::FullPartyControl();
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	IBattleUI* ui = m_bUIActive ? IBattleUI::Get() : nullptr;
 	if (ui)
@@ -285,6 +286,7 @@ void CBattleManager::GamePlayInit()
 
 void CBattleManager::GamePlayUpdate(unsigned dt)
 {
+	FollowPartyControl();
 	WaitQueueCheck();
 	CCharacterManager* db = CCharacterManager::GetInstance();
 
@@ -340,8 +342,7 @@ void CBattleManager::CeremonyInit()
 				fighter->CharStateStart(CCharacterLogic::STATE_CEREMONY);
 	for (u16 i = 0; i < db->m_nEnemyNum; ++i)
 		if (CCharacterLogic* fighter = db->GetCharacterLogic(i, TEAM_ENEMY))
-			if (scene::ISceneNode* node = fighter->GetMeshNode())
-				node->setVisible(false);
+			fighter->ShowBody(false);
 	battleflow::forEachFighter([](CCharacterLogic* fighter) { fighter->m_BuffManager.RemoveAllBuff(); });
 	if (IBattleSound* sound = IBattleSound::Get())
 	{

@@ -212,20 +212,43 @@ void CBattleManager::OnChangeCharacter()
 			break;
 		}
 	}
-	db->m_nControlIndex = b;
+	GiveControl(b);
+}
+
+void CBattleManager::GiveControl(u16 slot)
+{
+	CCharacterManager* db = CCharacterManager::GetInstance();
+	const u16 count = db->m_nPartyNum;
+	if (slot >= count)
+		return;
+	db->m_nControlIndex = slot;
 	for (u16 i = 0; i < count; ++i)
 		if (CCharacterLogic* fighter = db->GetCharacterLogic(i, TEAM_PLAYER))
-			fighter->m_AIType = i == b ? AI_TYPE_PLAYER : AI_TYPE_AUTO;
+			fighter->m_AIType = i == slot ? AI_TYPE_PLAYER : AI_TYPE_AUTO;
 
 	if (!m_bUIActive)
 		return;
 	IBattleUI* ui = IBattleUI::Get();
-	CCharacterLogic* controlled = db->GetCharacterLogic(b, TEAM_PLAYER);
+	CCharacterLogic* controlled = db->GetCharacterLogic(slot, TEAM_PLAYER);
 	if (ui && controlled)
 	{
-		ui->setQueue(2, controlled->GetActionListInUI(), b);
+		ui->setQueue(2, controlled->GetActionListInUI(), slot);
 		ui->SetAction(static_cast<int>(controlled->m_CharInfo.Gauge));
 	}
+}
+
+void CBattleManager::FollowPartyControl()
+{
+	const bool whole = IBattleGame::FullPartyControl();
+	const bool toLeader = m_bWholePartyLed && !whole;
+	m_bWholePartyLed = whole;
+	if (!toLeader)
+		return;
+	// Auto lit leads the others: the member the player handed the commands to is one of them now.
+	CCharacterManager* db = CCharacterManager::GetInstance();
+	const CCharacterLogic* leader = db->GetCharacterLogic(0, TEAM_PLAYER);
+	if (db->m_nControlIndex != 0 && leader && !leader->IsFallen())
+		GiveControl(0);
 }
 
 void CBattleManager::OnChangeTendency(short slot, int tendency)

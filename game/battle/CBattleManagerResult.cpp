@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
 #include "game/actors/CBattleCamera.h"
 #include "game/battle/IBattleGame.h"
@@ -240,10 +241,21 @@ void CBattleManager::ResultInit()
 		if (!enemy)
 			continue;
 		monsters.push_back(enemy->m_CharInfo);
-		for (const SDropItem& drop : enemy->m_CharInfo.Drops)
+		// What was stolen from the enemy is in the bag already: it does not fall a second time.
+		std::map<pelune::s32, pelune::s32> stolen;
+		for (const SDropItem& item : enemy->m_StolenItems)
+			stolen[item.ID] += item.Count;
+		for (const SDropItem& entry : enemy->m_CharInfo.Drops)
 		{
 			const pelune::u32 roll = getRand() % 10000;
-			if (!(float(roll) < 100.0f * drop.Chance) || drop.Count <= 0)
+			if (!(float(roll) < 100.0f * entry.Chance) || entry.Count <= 0)
+				continue;
+			SDropItem drop = entry;
+			pelune::s32& taken = stolen[drop.ID];
+			const pelune::s32 offset = std::min(taken, drop.Count);
+			drop.Count -= offset;
+			taken -= offset;
+			if (drop.Count <= 0)
 				continue;
 			if (drop.ID == kBbresGoldId)
 				droppedGold += pelune::u32(drop.Count);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/aabbox3d.h"
 #include "core/line3d.h"
@@ -25,6 +26,8 @@ namespace selection
 
 //! Farther picks never count.
 const float kPickLimit = 100000.0f;
+//! How far below the feet a fighter's touch box reaches.
+const float kShadowDepth = 10.0f;
 //! The floor marker's bob: its timer runs 5 times the frame time and restarts above 3140.
 const unsigned kBobSpeed = 5;
 const unsigned kBobRestart = 3140;
@@ -67,6 +70,31 @@ void living(std::list<short>& out, bool party, bool firstOnly)
 	}
 }
 
+//! The world box round what a node and the nodes below it draw; false when nothing has a size.
+bool drawnBox(const pelune::scene::ISceneNode* node, pelune::core::aabbox3df& box)
+{
+	bool any = false;
+	std::vector<const pelune::scene::ISceneNode*> open{node};
+	while (!open.empty())
+	{
+		const pelune::scene::ISceneNode* at = open.back();
+		open.pop_back();
+		const pelune::core::aabbox3df& part = at->getTransformedBoundingBox();
+		const pelune::core::vector3df size = part.getExtent();
+		if (size.X > 0.0f || size.Y > 0.0f)
+		{
+			if (any)
+				box.addInternalBox(part);
+			else
+				box = part;
+			any = true;
+		}
+		for (const pelune::scene::ISceneNode* child : at->getChildren())
+			open.push_back(child);
+	}
+	return any;
+}
+
 //! The touch box of a fighter: its mesh box at the node's place, standing on its position.
 bool fighterBox(CCharacterLogic* fighter, pelune::core::aabbox3df& box)
 {
@@ -78,6 +106,19 @@ bool fighterBox(CCharacterLogic* fighter, pelune::core::aabbox3df& box)
 	box.MinEdge += at;
 	box.MaxEdge += at;
 	box.MinEdge.Z = fighter->m_vPos.Z;
+	// A tap on the shadow at its feet is a tap on the fighter: the box takes in the shadow's
+	// ground, from a little below the feet, where a tap short of the body meets the ground.
+	const pelune::scene::ISceneNode* shadow = fighter->m_Shadow ? fighter->m_Shadow->GetMeshNode() : nullptr;
+	if (shadow && shadow->isVisible())
+	{
+		pelune::core::aabbox3df ground;
+		if (drawnBox(shadow, ground))
+		{
+			ground.MinEdge.Z = std::min(ground.MinEdge.Z, fighter->m_vPos.Z) - kShadowDepth;
+			ground.MaxEdge.Z = std::max(ground.MaxEdge.Z, fighter->m_vPos.Z);
+			box.addInternalBox(ground);
+		}
+	}
 	return true;
 }
 

@@ -174,6 +174,7 @@ void CCharacterLogic::Init(CHARACTER_AI_TYPE aiType, TEAM_TYPE team, vector3df p
 
 	// A second Init rolls afresh instead of piling a second set of drops on the first.
 	m_DropItems.clear();
+	m_StolenItems.clear();
 	for (const SDropItem& drop : m_CharInfo.Drops)
 	{
 		const pelune::u32 roll = getRand() % 10000u;

@@ -170,6 +170,8 @@ public:
 	void PlayAnimation(const char* animation, short target);
 	//! One frame of ms battle time.
 	void Update(unsigned int ms) override;
+	//! Shows or hides the body and its shadow with it; a fallen fighter shows no shadow.
+	void ShowBody(bool visible);
 	//! The end of an animation loop, as the event "AnimEnd".
 	void OnLoop() override;
 	//! Appends this fighter to the character manager's turn queue.
@@ -404,6 +406,9 @@ public:
 	pelune::s32 m_SynergyPartner = -1;
 	GameCommon::SSKILL_USE m_LastSkillUse;
 	std::vector<SDropItem> m_DropItems;
+	//! What steals took from this fighter in this battle (one entry a stolen item): the result
+	//! does not drop it again.
+	std::vector<SDropItem> m_StolenItems;
 	bool m_bCounterAttack = false;
 	pelune::s32 m_TotalDamage = 0;
 	bool m_bSensed = false;

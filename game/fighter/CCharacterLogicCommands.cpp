@@ -3,6 +3,7 @@
 // command, and the MP and limit-gauge arithmetic.
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/SColor.h"
@@ -16,6 +17,7 @@
 #include "game/fighter/FighterRandom.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
+#include "game/rpg/CItemManager.h"
 #include "core/os.h"
 
 using namespace pelune;
@@ -348,7 +350,13 @@ void CCharacterLogic::OnExecuteCommand()
 		CharStateStart(m_CharacterStateQueue.front());
 	ui = battleUI();
 	if (ui && use.SkillID != FbcmdRunAwaySkill)
-		ui->setSkillNamePopup(fightercommands::skillOf(use.SkillID).Name.c_str());
+	{
+		// An item's use is called by the item: the potions share one skill.
+		const std::string name = use.ItemID > 0
+			? Singleton<CItemManager>::GetInstance()->GetItemUIName(static_cast<u32>(use.ItemID))
+			: fightercommands::skillOf(use.SkillID).Name;
+		ui->setSkillNamePopup(name.c_str());
+	}
 	switch (type)
 	{
 	case 3:

@@ -61,12 +61,14 @@ int teamSize(TEAM_TYPE team)
 	return team == TEAM_PLAYER ? db->m_nPartyNum : db->m_nEnemyNum;
 }
 
-//! Shows or hides the blob shadow while the game's shadow switch is on.
+//! Shows or hides the blob shadow while the game's shadow switch is on; a hidden body casts
+//! none.
 void showShadow(CCharacterLogic& self, bool visible)
 {
 	IBattleGame* game = IBattleGame::Get();
+	const pelune::scene::ISceneNode* body = self.GetMeshNode();
 	if (game && game->IsCharacterShadowOn() && self.m_Shadow && self.m_Shadow->GetMeshNode())
-		self.m_Shadow->GetMeshNode()->setVisible(visible);
+		self.m_Shadow->GetMeshNode()->setVisible(visible && body && body->isVisible());
 }
 
 //! A stat truncated toward zero; negative values give 0.
@@ -111,6 +113,13 @@ int walkHomeVariant(const vector3df& facing, const vector3df& home)
 } // namespace fighteridle
 
 } // namespace
+
+void CCharacterLogic::ShowBody(bool visible)
+{
+	if (pelune::scene::ISceneNode* body = GetMeshNode())
+		body->setVisible(visible);
+	fighteridle::showShadow(*this, visible && !IsFallen());
+}
 
 void CCharacterLogic::StateIdleStart()
 {

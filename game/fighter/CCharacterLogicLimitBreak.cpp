@@ -39,11 +39,7 @@ template <class F> void limitBreakForEachFighter(F f)
 			f(c);
 }
 
-void limitBreakSetVisible(CCharacterLogic* c, bool visible)
-{
-	if (scene::ISceneNode* node = c->GetMeshNode())
-		node->setVisible(visible);
-}
+void limitBreakSetVisible(CCharacterLogic* c, bool visible) { c->ShowBody(visible); }
 
 //! Selects the screen's post effect by name, none for an empty one.
 void limitBreakPostEffect(CCharacterLogic& self, const std::string& name)

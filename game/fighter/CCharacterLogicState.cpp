@@ -498,8 +498,7 @@ void CCharacterLogic::updateSummons(unsigned int ms)
 			for (int i = 0; i < count; ++i)
 				if (CCharacterLogic* mate = db->GetCharacterLogic(static_cast<pelune::u16>(i), m_Team))
 				{
-					if (mate->GetMeshNode())
-						mate->GetMeshNode()->setVisible(true);
+					mate->ShowBody(true);
 					mate->m_BuffManager.VisibleAllBuff(true);
 				}
 		}

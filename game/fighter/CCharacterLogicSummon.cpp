@@ -56,11 +56,7 @@ CCharacterLogic* summonFighterInSlot(int slot)
 	return db->GetCharacterLogic(s16(slot));
 }
 
-void summonShowNode(CCharacterLogic* c, bool visible)
-{
-	if (scene::ISceneNode* node = c->GetMeshNode())
-		node->setVisible(visible);
-}
+void summonShowNode(CCharacterLogic* c, bool visible) { c->ShowBody(visible); }
 
 //! The mesh node named name below the fighter's model, or null.
 scene::ISceneNode* summonBone(CCharacterLogic* c, const char* name)
@@ -192,6 +188,7 @@ void CCharacterLogic::EventSteal(GameCommon::SSKILL_USE& use)
 			SDropItem item = drops[i];
 			item.Count = 1;
 			stolen.push_back(item);
+			target->m_StolenItems.push_back(item);
 			++taken;
 			if (drops[i].Count <= 0)
 				drops.erase(drops.begin() + std::ptrdiff_t(i));

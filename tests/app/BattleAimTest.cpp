@@ -6,7 +6,9 @@
 // and the hero's strike is called by its name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -399,6 +401,70 @@ TEST_F(BattleAim, AnotherCommandShutsTheListAndAChosenTargetTakesTheButtonsAway)
 		frame();
 		ASSERT_FALSE(shown("target3_btn")) << "frame " << f << ": a target button over a later turn";
 	}
+}
+
+// A tap on the wolf's shadow where it lies on the ground beside its feet, clear of its body,
+// takes the wolf as a tap on its body does.
+TEST_F(BattleAim, ATapOnTheWolfsShadowBesideItsFeetTakesIt)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	CCharacterLogic* wolf = standingWolf();
+	ASSERT_NE(nullptr, wolf);
+	ASSERT_TRUE(wolf->m_Shadow && wolf->m_Shadow->GetMeshNode()) << "the wolf casts its shadow";
+	tap(AttackX, AttackY);
+	frame(Second / 4);
+
+	// The shadow's ground as drawn (the nodes below its effect), the body's box standing on the
+	// wolf's feet.
+	core::aabbox3df ground;
+	bool any = false;
+	std::vector<const scene::ISceneNode*> open{wolf->m_Shadow->GetMeshNode()};
+	while (!open.empty())
+	{
+		const scene::ISceneNode* at = open.back();
+		open.pop_back();
+		const core::aabbox3df& part = at->getTransformedBoundingBox();
+		if (part.getExtent().X > 0.0f && part.getExtent().Y > 0.0f)
+		{
+			if (any)
+				ground.addInternalBox(part);
+			else
+				ground = part;
+			any = true;
+		}
+		for (const scene::ISceneNode* child : at->getChildren())
+			open.push_back(child);
+	}
+	ASSERT_TRUE(any);
+	const scene::ISceneNode* mesh = wolf->GetMeshNode();
+	core::aabbox3df body = mesh->getBoundingBox();
+	body.MinEdge += mesh->getAbsolutePosition();
+	body.MaxEdge += mesh->getAbsolutePosition();
+	body.MinEdge.Z = wolf->m_vPos.Z;
+
+	// Of the shadow's middle (the square all of it covers) the point lowest on the screen whose
+	// touch ray misses the body.
+	scene::CSceneManager* scene = App->getSceneMgr();
+	const core::vector3df centre = ground.getCenter();
+	const float half = 0.35f * std::min(ground.getExtent().X, ground.getExtent().Y);
+	bool found = false;
+	core::position2d<s32> spot;
+	for (int i = -4; i <= 4; ++i)
+		for (int j = -4; j <= 4; ++j)
+		{
+			const core::vector3df p(centre.X + half * float(i) / 4.0f, centre.Y + half * float(j) / 4.0f, ground.MaxEdge.Z);
+			const core::position2d<s32> at = onScreen(p);
+			const core::line3df ray = scene->getSceneCollisionManager()->getRayFromScreenCoordinates(at, scene->getActiveCamera());
+			if (body.intersectsWithLine(ray) || at.Y <= 50 || at.Y >= 390 || at.X <= 10 || at.X >= 1014)
+				continue;
+			if (!found || at.Y > spot.Y)
+				spot = at;
+			found = true;
+		}
+	ASSERT_TRUE(found) << "some of the shadow shows beside the body";
+	tap(spot.X, spot.Y);
+	ASSERT_EQ(1u, Hero->GetActionListInUI().size()) << "the tap at " << spot.X << ", " << spot.Y << " on its shadow chose it";
+	EXPECT_EQ(std::list<short>(1, short(wolf->m_Index)), Hero->GetActionListInUI().front().Targets);
 }
 
 TEST_F(BattleAim, TheHeroStrikesBySwordAndTheNumberStandsOverTheWolfThenFades)

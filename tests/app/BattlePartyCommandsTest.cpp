@@ -162,3 +162,42 @@ TEST_F(BattlePartyCommands, AutoInTheBattleIsThePartyControlOption)
 	State->AdjustOption(true);
 	EXPECT_TRUE(State->m_bFullPartyControl);
 }
+
+// Auto lit leads everyone but the leader: the commands handed on with Next come back to him, so
+// the HUD never stays on a member who fights by herself with Next greyed.
+TEST_F(BattlePartyCommands, AutoLitGivesTheCommandsBackToTheLeader)
+{
+	CCharacterLogic* lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
+	ASSERT_NE(nullptr, lysty);
+	ASSERT_NO_FATAL_FAILURE(leadAll(true));
+	for (int t = 0; t < 3 && Db->m_nControlIndex != 1; ++t)
+	{
+		tap(NextX, NextY);
+		frame(Second / 2);
+	}
+	ASSERT_EQ(1, Db->m_nControlIndex) << "Next handed the commands to Lysty";
+	ASSERT_EQ(1, framed());
+
+	ASSERT_NO_FATAL_FAILURE(leadAll(false));
+	EXPECT_EQ(0, Db->m_nControlIndex) << "Auto lit: the leader takes the commands again";
+	EXPECT_EQ(0, framed()) << "his panel is framed";
+	EXPECT_EQ(AI_TYPE_PLAYER, Hero->m_AIType);
+	EXPECT_EQ(AI_TYPE_AUTO, lysty->m_AIType) << "she fights by herself";
+	EXPECT_EQ(50, member("next_btn", "_alpha").to_number());
+
+	// With every gauge full, the call is the leader's and Lysty strikes unbidden.
+	for (u16 i = 0; i < 3; ++i)
+		setGauge(Db->GetCharacterLogic(i, TEAM_PLAYER), 1.0f);
+	bool lystyActed = false;
+	std::string call;
+	for (int f = 0; f < 10 * Second && inPlay() && !(lystyActed && !call.empty()); ++f)
+	{
+		frame();
+		lystyActed = lystyActed || lysty->GetKind() != CCharacterLogic::KIND_IDLE;
+		const std::string text = member("action_txt", "text").to_string();
+		if (member("action_txt", "_visible").to_bool() && text.find(": ") != std::string::npos)
+			call = text;
+	}
+	EXPECT_TRUE(lystyActed) << "Lysty acts on her own";
+	EXPECT_EQ(0u, call.rfind("Zadozod: ", 0)) << "the call: " << call;
+}

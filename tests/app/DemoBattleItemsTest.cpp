@@ -5,6 +5,7 @@
 // is the one who gets up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace
 
 const u32 PotionId = 21001;
 const u32 RevivalPotionId = 25101;
+const u32 WildHoneyId = 21201;
 
 class DemoBattleItems : public apptest::DemoBattleWithLystyFixture
 {
@@ -166,4 +168,34 @@ TEST_F(DemoBattleItems, APotionTappedOnLystyHealsLystyNotTheLeaderWhoHandsItOver
 	EXPECT_EQ(0u, count(PotionId));
 	EXPECT_EQ(lystyHp + 50.0f, Lysty->m_CharInfo.Stat.HP) << "the potion's 50 HP go to the member tapped";
 	EXPECT_EQ(heroHp, Hero->m_CharInfo.Stat.HP) << "the leader only hands it over";
+}
+
+// Wild Honey heals as the potions do, through the same skill, but reads as itself: in the queue
+// and in the caption of its use.
+TEST_F(DemoBattleItems, WildHoneyIsCalledByItsOwnNameWhenQueuedAndWhenUsed)
+{
+	Singleton<CInventory>::GetInstance()->AddItemID(WildHoneyId, -1, 1);
+	Hero->ModifyHP(-float(Hero->m_CharInfo.Stat.MaxHP) * 0.7f, false);
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	const float hp = Hero->m_CharInfo.Stat.HP;
+	ASSERT_TRUE(chooseItem("Wild Honey"));
+	ASSERT_TRUE(tapTarget("Zadozod"));
+	EXPECT_EQ("Wild Honey", menuTestFieldText(*Hud, "_root.queue1_btn.label_txt")) << "the queued command's name";
+	std::vector<std::string> captions;
+	for (int f = 0; f < 10 * Second && inPlay() && count(WildHoneyId) > 0; ++f)
+	{
+		frame();
+		const std::string caption = menuTestFieldText(*Hud, "_root.skill_txt");
+		if (menuTestClipShown(*Hud, "_root.skill_txt") && (captions.empty() || captions.back() != caption))
+			captions.push_back(caption);
+	}
+	frame(Second / 4);
+	const std::string caption = menuTestFieldText(*Hud, "_root.skill_txt");
+	if (menuTestClipShown(*Hud, "_root.skill_txt") && (captions.empty() || captions.back() != caption))
+		captions.push_back(caption);
+	EXPECT_EQ(0u, count(WildHoneyId));
+	EXPECT_EQ(hp + 80.0f, Hero->m_CharInfo.Stat.HP) << "the honey's 80 HP";
+	// Lysty fights by herself meanwhile: her blows have their captions too.
+	EXPECT_NE(captions.end(), std::find(captions.begin(), captions.end(), "Wild Honey")) << "the caption of its use";
+	EXPECT_EQ(captions.end(), std::find(captions.begin(), captions.end(), "Potion")) << "not the potions' skill";
 }

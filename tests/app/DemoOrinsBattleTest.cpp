@@ -1,0 +1,263 @@
+// Orin's battle as a person plays it (null driver, the build's content): a new game with Lysty in
+// the party, Orin's wolves and boar held back, the whole party led, Next to Lysty and her skills
+// tapped on the HUD. What the person relies on: the honey she steals from the boar is in the
+// bag once and does not fall again on the result screen, and no shadow lies on the field
+// without its body: not the villagers' nor the leader's hidden for the battle, nor the party's
+// while the spirit Agir strikes for them.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/state/GameState.h"
+#include "game/actors/CCharNPC.h"
+#include "game/actors/CEffect.h"
+#include "game/battle/CBattleManager.h"
+#include "game/data/CScriptManager.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CInventory.h"
+#include "game/rpg/CPlayer.h"
+#include "menus/GameOption.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_Battle.h"
+#include "scene/ISceneNode.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
+#include "tests/app/DemoBattleFixture.h"
+#include "tests/support/MenuTestSupport.h"
+
+using namespace pelune;
+
+namespace
+{
+
+const int OrinsHoney = 21201;
+
+class DemoOrinsBattle : public apptest::DemoBattleFixture
+{
+protected:
+	// The HUD's Next and the list's entries on the screen.
+	static constexpr int NextX = 83, NextY = 570;
+	static constexpr int EntryX = 473;
+
+	void SetUp() override
+	{
+		pelune::os::Timer::setRealTimeSource(&clock);
+		GameSeed::apply(DefaultSeed);
+		ASSERT_NO_FATAL_FAILURE(startDemo("demo_orins_battle", "en"));
+		State = GameState::GetInstance();
+		ASSERT_NO_FATAL_FAILURE(newGame());
+		State->m_pFieldCharacter->m_bDisregard = true;
+		// Options: Party control "Whole party".
+		GameOption::setFullPartyControl(1);
+		State->AdjustOption(false);
+		run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n");
+		run("KV.DoBattle_Base(\"thicket\", \"wolf\", \"boar\", \"wolf\")");
+		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+			frame();
+		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
+		Battle = State->m_pBattleMgr;
+		ASSERT_NE(nullptr, Battle);
+		Db = CCharacterManager::GetInstance();
+		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
+		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
+		ASSERT_NE(nullptr, Hero);
+		ASSERT_NE(nullptr, Lysty);
+		ASSERT_EQ("lysty", Lysty->m_CharInfo.Key);
+		Boar = Db->GetCharacterLogic(1, TEAM_ENEMY);
+		ASSERT_NE(nullptr, Boar);
+		ASSERT_EQ("boar", Boar->m_CharInfo.Key);
+		ASSERT_NO_FATAL_FAILURE(waitForPopup());
+		ASSERT_NO_FATAL_FAILURE(closePopup());
+		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
+		ASSERT_NE(nullptr, Hud);
+		ASSERT_TRUE(State->m_bFullPartyControl);
+		frame(Second);
+	}
+	void TearDown() override
+	{
+		GameOption::setFullPartyControl(0);
+		DemoBattleFixture::TearDown();
+	}
+	//! Frames at the game's 16 ms with the monsters' gauges held empty.
+	void frame(int count = 1) override
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			for (u16 e = 0; Db && e < Db->m_nEnemyNum; ++e)
+				if (CCharacterLogic* enemy = Db->GetCharacterLogic(e, TEAM_ENEMY))
+					enemy->m_CharInfo.Gauge = 0.0f;
+			Clock += FrameMs;
+			App->Update();
+		}
+	}
+	void run(const char* lua) { CScriptManager::GetInstance()->CallString(lua, "orins_battle", false, nullptr); }
+
+	//! Next tapped until Lysty takes the commands, then frames until her gauge is full.
+	void commandLysty()
+	{
+		for (int t = 0; t < 3 && Db->m_nControlIndex != 1; ++t)
+		{
+			tap(NextX, NextY);
+			frame(Second / 4);
+		}
+		ASSERT_EQ(1, Db->m_nControlIndex) << "Next handed the commands to Lysty";
+		for (int f = 0; f < 30 * Second && inPlay() && Lysty->m_CharInfo.Gauge < Lysty->m_CharInfo.GaugeMax; ++f)
+			frame();
+		ASSERT_GE(Lysty->m_CharInfo.Gauge, Lysty->m_CharInfo.GaugeMax);
+	}
+	//! The Skill tab, then the entry whose label starts with name.
+	void chooseSkill(const std::string& name)
+	{
+		tap(SkillTabX, SkillTabY);
+		frame(Second / 2);
+		for (int i = 0; i < 6; ++i)
+		{
+			const std::string path = "_root.list" + std::to_string(i) + "_btn";
+			if (menuTestClipShown(*Hud, path.c_str()) &&
+				menuTestFieldText(*Hud, (path + ".label_txt").c_str()).rfind(name, 0) == 0)
+			{
+				tap(EntryX, int((166 + 27 * i) * 1.875f));
+				frame(Second / 4);
+				return;
+			}
+		}
+		FAIL() << name << " is not in Lysty's skill list";
+	}
+	//! A tap on the target button named name, where it is drawn.
+	bool tapTarget(const std::string& name)
+	{
+		for (int i = 1; i <= 3; ++i)
+		{
+			const std::string path = "_root.target" + std::to_string(i) + "_btn";
+			if (!menuTestClipShown(*Hud, path.c_str()) || menuTestFieldText(*Hud, (path + ".label_txt").c_str()) != name)
+				continue;
+			swfrt::character* button = Hud->Find(path.c_str());
+			swfrt::as_value left, top;
+			button->get_member(swfrt::kx_stringi("_x"), &left);
+			button->get_member(swfrt::kx_stringi("_y"), &top);
+			tap(int((float(left.to_number()) + 40.0f) * 1024.0f / 480.0f), int((float(top.to_number()) + 12.0f) * 1.875f));
+			return true;
+		}
+		return false;
+	}
+	//! Frames until Lysty has carried her command out and stands idle again.
+	void waitForLysty()
+	{
+		bool started = false;
+		for (int f = 0; f < 30 * Second && inPlay(); ++f)
+		{
+			frame();
+			started = started || Lysty->GetKind() != CCharacterLogic::KIND_IDLE;
+			if (started && Lysty->GetKind() == CCharacterLogic::KIND_IDLE && Lysty->m_SummonList.empty())
+				return;
+		}
+		FAIL() << "Lysty did not act";
+	}
+
+	static int honeyInTheBag() { return Singleton<CInventory>::GetInstance()->GetItemIDCount(OrinsHoney); }
+	static const scene::ISceneNode* shadowOf(const CCharacter* character)
+	{
+		return character && character->m_Shadow ? character->m_Shadow->GetMeshNode() : nullptr;
+	}
+	//! The names of the field's bodies and the fighters whose shadow shows without its body.
+	std::vector<std::string> bodilessShadows() const
+	{
+		std::vector<std::string> names;
+		std::vector<std::pair<std::string, const CCharacter*>> bodies;
+		for (const CCharNPC* npc : State->m_setNPC)
+			bodies.push_back({npc->GetRegistBaseName(), npc});
+		bodies.push_back({"the field's leader", State->m_pFieldCharacter});
+		for (int slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+			if (const CCharacterLogic* fighter = Db->GetCharacterLogic(s16(slot)))
+				bodies.push_back({fighter->m_CharInfo.Name + " fighting", fighter});
+		for (const auto& body : bodies)
+		{
+			const scene::ISceneNode* mesh = body.second ? body.second->GetMeshNode() : nullptr;
+			const scene::ISceneNode* shadow = shadowOf(body.second);
+			if (mesh && shadow && shadow->isVisible() && !mesh->isVisible())
+				names.push_back(body.first);
+		}
+		return names;
+	}
+
+	CCharacterLogic* Lysty = nullptr;
+	CCharacterLogic* Boar = nullptr;
+	UI_Battle* Hud = nullptr;
+
+private:
+	static pelune::u32 clock() { return Clock; }
+	static inline pelune::u32 Clock = 1;
+};
+
+} // namespace
+
+TEST_F(DemoOrinsBattle, TheStolenHoneyIsInTheBagOnceAndTheResultDoesNotFindItAgain)
+{
+	const int before = honeyInTheBag();
+	ASSERT_NO_FATAL_FAILURE(commandLysty());
+	ASSERT_NO_FATAL_FAILURE(chooseSkill("Light Fingers"));
+	const core::position2d<s32> at = bodyOnScreen(Boar);
+	tap(at.X, at.Y);
+	ASSERT_EQ(1u, Lysty->GetActionListInUI().size()) << "the steal is aimed at the boar";
+	ASSERT_NO_FATAL_FAILURE(waitForLysty());
+	ASSERT_EQ(before + 1, honeyInTheBag()) << "the steal took the boar's honey";
+
+	// The monsters fall; the result comes up.
+	for (u16 e = 0; e < Db->m_nEnemyNum; ++e)
+		if (CCharacterLogic* enemy = Db->GetCharacterLogic(e, TEAM_ENEMY))
+		{
+			enemy->ModifyHP(-100000.0f, false);
+			enemy->CharStateStart(CCharacterLogic::STATE_DEAD);
+		}
+	IMenuBase* result = nullptr;
+	for (int f = 0; f < 30 * Second && (!result || menuTestFieldText(*result, "_root.name1_txt") != "Zadozod"); ++f)
+	{
+		frame();
+		result = App->getMenuMgr()->GetBattleResult();
+	}
+	ASSERT_NE(nullptr, result);
+	ASSERT_EQ("Zadozod", menuTestFieldText(*result, "_root.name1_txt")) << "the result screen";
+	EXPECT_EQ(before + 1, honeyInTheBag()) << "one honey: the stolen one does not fall again";
+	for (int i = 1; i <= 4; ++i)
+	{
+		const std::string path = "_root.item" + std::to_string(i) + "_txt";
+		if (menuTestClipShown(*result, path.c_str()))
+		{
+			EXPECT_NE("Wild Honey", menuTestFieldText(*result, path.c_str())) << "found as well as stolen, line " << i;
+		}
+	}
+}
+
+TEST_F(DemoOrinsBattle, NoShadowLiesOnTheFieldWithoutItsBody)
+{
+	ASSERT_TRUE(State->m_bBlobShadow) << "the bodies cast their shadows";
+	std::set<std::string> hiddenNpcs;
+	for (const CCharNPC* npc : State->m_setNPC)
+		if (npc->GetMeshNode() && !npc->GetMeshNode()->isVisible())
+			hiddenNpcs.insert(npc->GetRegistBaseName());
+	ASSERT_FALSE(hiddenNpcs.empty()) << "the villagers keep out of the battle";
+	EXPECT_EQ(std::vector<std::string>(), bodilessShadows()) << "as the battle begins";
+
+	// Lysty calls Agir: her side steps aside while the spirit strikes.
+	ASSERT_NO_FATAL_FAILURE(commandLysty());
+	ASSERT_NO_FATAL_FAILURE(chooseSkill("Call of Agir"));
+	ASSERT_TRUE(tapTarget("All enemies"));
+	bool sidesHidden = false;
+	for (int f = 0; f < 30 * Second && inPlay(); ++f)
+	{
+		frame();
+		const bool hidden = Lysty->GetMeshNode() && !Lysty->GetMeshNode()->isVisible();
+		sidesHidden = sidesHidden || hidden;
+		const std::vector<std::string> stray = bodilessShadows();
+		ASSERT_EQ(std::vector<std::string>(), stray) << "frame " << f;
+		if (sidesHidden && !hidden && Lysty->m_SummonList.empty())
+			break;
+	}
+	EXPECT_TRUE(sidesHidden) << "the party stepped aside for the spirit";
+	EXPECT_TRUE(shadowOf(Lysty) && shadowOf(Lysty)->isVisible()) << "her shadow is back with her";
+	EXPECT_TRUE(shadowOf(Hero) && shadowOf(Hero)->isVisible());
+}
