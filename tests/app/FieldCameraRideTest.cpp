@@ -10,6 +10,7 @@
 
 using namespace pelune;
 using core::vector3df;
+using demofield::DemoField;
 using demofield::Second;
 
 TEST_F(DemoField, RiddenTowardsTheEyeUpToTheHedgeTheBirdStaysInViewAndTheEyeOutOfIt)
