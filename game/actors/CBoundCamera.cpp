@@ -56,8 +56,6 @@ const float BoundCameraHighestPitch = 0.7854f;
 const float BoundCameraBlockMargin = 70.0f;
 // Nearer the look point than this, the view leans from the line to it towards the eased direction.
 const float BoundCameraSteadyNear = 150.0f;
-// How far the eye steps back out of a hold in one frame.
-const float BoundCameraStepOut = 60.0f;
 
 bool boundCameraRay(CPhysicalWorld& world, const vector3df& start, const vector3df& direction, float length,
                     vector3df& hit, vector3df* normal)
@@ -206,10 +204,9 @@ void CBoundCamera::easeDistance()
 	if (!m_bDistEasing)
 		return;
 	const float wanted = viewDistance();
-	// Out of a hold the eye steps back quickly to where the whole figure shows, then eases on: a
-	// step all the way at once, where the way out opens and shuts from frame to frame, throws the
-	// eye to and fro.
-	m_fCurDist = std::max(m_fCurDist, std::min(m_fFrame, m_fCurDist + BoundCameraStepOut));
+	// Out of a hold the eye steps back at once to where the whole figure shows (the eye's own
+	// easing smooths the step), then eases on.
+	m_fCurDist = std::max(m_fCurDist, m_fFrame);
 	if (m_fCurDist < wanted)
 		m_fCurDist = 0.9f * m_fCurDist + 0.1f * wanted;
 	else
