@@ -33,6 +33,16 @@ const float BoundCameraSwingStep = 0.2618f;
 const int BoundCameraSwingSteps = 12;
 const float BoundCameraSwingRate = 0.0698f;
 const int BoundCameraSwingWait = 12;
+// Held in nearer than this share of the frame's distance, the eye is at the body: the swing
+// waits only this many frames.
+const float BoundCameraDeepHold = 0.5f;
+const int BoundCameraDeepWait = 3;
+// The eye counts as having room again, and the swing gives up its side, only after this many
+// frames in a row with room: a frame's room at a wall's edge does not restart the wait.
+const int BoundCameraRoomFrames = 6;
+// A drag turns the view as the finger moves: the swing holds off this many frames after it,
+// and then goes on the way the drag turned.
+const int BoundCameraDragFrames = 25;
 // Held in nearer than that, the view rises over what holds it, by steps of 5 degrees, eased by at
 // most three steps a frame up and one down, up to 45 degrees above the level: steeper, the way
 // ahead of the hero (a lever before him) leaves the top of the frame.
@@ -44,6 +54,8 @@ const float BoundCameraHighestPitch = 0.7854f;
 // The eye holds this far off an eye block besides the wall gap, also when the line to it only
 // passes the block: a trunk beside the eye would fill a side of the view.
 const float BoundCameraBlockMargin = 70.0f;
+// Nearer the look point than this, the view leans from the line to it towards the eased direction.
+const float BoundCameraSteadyNear = 150.0f;
 
 bool boundCameraRay(CPhysicalWorld& world, const vector3df& start, const vector3df& direction, float length,
                     vector3df& hit, vector3df* normal)
@@ -119,8 +131,13 @@ void CBoundCamera::AddDirectionValue(float yaw, float pitch)
 	if (pitch != 0)
 		m_vWantedDir = Turn(m_vWantedDir, m_vRight, pitch);
 	if (yaw != 0)
+	{
 		m_vWantedDir = Turn(m_vWantedDir, vAxisZ, yaw);
+		m_fSwingSide = yaw > 0 ? 1.0f : -1.0f;
+	}
 	m_vWantedDir.normalize();
+	m_nDragFrames = BoundCameraDragFrames;
+	m_nHeldFrames = 0;
 	OnChanged();
 }
 
@@ -308,9 +325,33 @@ bool CBoundCamera::roomAt(CPhysicalWorld* world, float yaw, float rise)
 	return true;
 }
 
+bool CBoundCamera::swingSide(CPhysicalWorld* world, float sign)
+{
+	// The nearest turn about the body that way at which a rise gives the eye room.
+	for (int step = 1; step <= BoundCameraSwingSteps; ++step)
+	{
+		const float yaw = sign * BoundCameraSwingStep * static_cast<float>(step);
+		for (int rise = 0; rise <= BoundCameraRiseSteps; rise += 3)
+			if (roomAt(world, yaw, BoundCameraRiseStep * static_cast<float>(rise)))
+			{
+				m_vWantedDir = Turn(m_vWantedDir, vAxisZ, sign * BoundCameraSwingRate).normalize();
+				return true;
+			}
+	}
+	return false;
+}
+
 void CBoundCamera::swingToRoom(CPhysicalWorld* world)
 {
-	// The nearest turn about the body, either way, at which a rise gives the eye room.
+	// The side once chosen holds until it has no room: the nearest side, chosen afresh each frame,
+	// flips from one to the other as the hero moves.
+	if (m_fSwingSide != 0.0f)
+	{
+		if (swingSide(world, m_fSwingSide) || swingSide(world, -m_fSwingSide))
+			return;
+		m_fSwingSide = 0.0f;
+		return;
+	}
 	for (int step = 1; step <= BoundCameraSwingSteps; ++step)
 		for (const float sign : {1.0f, -1.0f})
 		{
@@ -318,8 +359,8 @@ void CBoundCamera::swingToRoom(CPhysicalWorld* world)
 			for (int rise = 0; rise <= BoundCameraRiseSteps; rise += 3)
 				if (roomAt(world, yaw, BoundCameraRiseStep * static_cast<float>(rise)))
 				{
-					const float turn = std::clamp(yaw, -BoundCameraSwingRate, BoundCameraSwingRate);
-					m_vWantedDir = Turn(m_vWantedDir, vAxisZ, turn).normalize();
+					m_fSwingSide = sign;
+					m_vWantedDir = Turn(m_vWantedDir, vAxisZ, sign * BoundCameraSwingRate).normalize();
 					return;
 				}
 		}
@@ -416,8 +457,17 @@ void CBoundCamera::moveEye()
 		eye = q;
 	// The eased eye looks at the look point: while it lags behind its wanted place (up and down
 	// it eases slower), the view along the direction alone would leave the hero off the frame.
+	// Near the look point its line swings round with every step he takes: there the view leans
+	// to the eased direction, which turns smoothly.
 	const vector3df toLook = m_vLookPoint - eye;
-	SetDir(toLook.getLength() > BoundCameraClosest ? toLook : -m_vCurDir);
+	const float near = toLook.getLength();
+	vector3df front = -m_vCurDir;
+	if (near > BoundCameraClosest)
+	{
+		const float k = std::min(1.0f, (near - BoundCameraClosest) / (BoundCameraSteadyNear - BoundCameraClosest));
+		front = toLook / near * k + front * (1.0f - k);
+	}
+	SetDir(front);
 	SetPos(eye);
 	ResetRot();
 }
@@ -434,24 +484,44 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	m_vCurDir = (m_vCurDir * 0.5f + m_vWantedDir * 0.5f).normalize();
 	measureFigure(world);
 	const bool room = !(world || !m_vecEyeBlocks.empty()) || riseOverHold(world);
-	m_nHeldFrames = room ? 0 : m_nHeldFrames + 1;
+	m_nRoomFrames = room ? m_nRoomFrames + 1 : 0;
+	if (!room)
+		++m_nHeldFrames;
+	else if (m_nRoomFrames >= BoundCameraRoomFrames)
+	{
+		m_nHeldFrames = 0;
+		if (m_nDragFrames == 0)
+			m_fSwingSide = 0.0f;
+	}
+	if (m_nDragFrames > 0)
+	{
+		--m_nDragFrames;
+		m_nHeldFrames = 0;
+	}
 	// Held in nearer than the followed figure needs, whatever the rise, for longer than a walk
-	// through a doorway takes: the view swings round the body to where the eye has room (along
-	// the wall behind the hero).
-	if (m_bHasBody && m_nHeldFrames > BoundCameraSwingWait)
+	// through a doorway takes (a few frames when the eye is at the body): the view swings round
+	// the body to where the eye has room (along the wall behind the hero).
+	const int wait = m_fCurDist < BoundCameraDeepHold * m_fFrame ? BoundCameraDeepWait : BoundCameraSwingWait;
+	if (m_bHasBody && m_nHeldFrames > wait)
 		swingToRoom(world);
 	const vector3df eased = m_vCurDir;
 	m_vCurDir = risen(eased, m_fRise);
 	easeDistance();
 	// Out of a hold the look comes down with the eye at once: the frame takes the whole figure
 	// as soon as the eye has room for it.
+	// The room is tested from the lowered look point: from the raised one the eye can have room
+	// over a rock that the lowered one does not see past.
 	const float shift = heightShift();
-	if (m_fCurDist >= m_fFrame && shift < m_vSmoothedOffset.Z && freeDistance(world, m_vCurDir, m_fFrame) >= m_fFrame)
+	if (m_fCurDist >= m_fFrame && shift < m_vSmoothedOffset.Z)
 	{
+		const vector3df raised = m_vLookPoint;
 		m_vLookPoint.Z += shift - m_vSmoothedOffset.Z;
-		m_vSmoothedOffset.Z = shift;
 		if (world)
 			pullLookPointIn(*world);
+		if (freeDistance(world, m_vCurDir, m_fFrame) >= m_fFrame)
+			m_vSmoothedOffset.Z = shift;
+		else
+			m_vLookPoint = raised;
 	}
 	smoothWallNormal(holdBeforeObstacle(world));
 	moveEye();

@@ -43,7 +43,8 @@ public:
 	}
 	void SetViewDirection(const pelune::core::vector3df& direction);
 	//! Turns the wanted direction by pitch about the camera's right vector, then by yaw about
-	//! z (radians), and normalises it.
+	//! z (radians), and normalises it. The player's drag: for a while the view does not swing
+	//! round the body on its own, and then swings on the way the drag turned.
 	void AddDirectionValue(float yaw, float pitch);
 	//! The per-frame step; without a world nothing is tested against the level's geometry.
 	void Update(CPhysicalWorld* world);
@@ -77,8 +78,11 @@ private:
 	//! Held in nearer than the frame needs, the view rises until the eye has room; whether a rise
 	//! gives it room.
 	bool riseOverHold(CPhysicalWorld* world);
-	//! Turns the view about the body a step towards the nearest side where the eye has room.
+	//! Turns the view about the body a step towards the side where the eye has room: the side
+	//! chosen before (or by the last drag) while it has room, else the nearest.
 	void swingToRoom(CPhysicalWorld* world);
+	//! Turns the view a step that way when a turn that way gives the eye room; whether one does.
+	bool swingSide(CPhysicalWorld* world, float sign);
 	//! Whether the eased direction turned by yaw and risen by rise gives the eye room, and a
 	//! little either side of it.
 	bool roomAt(CPhysicalWorld* world, float yaw, float rise);
@@ -119,6 +123,12 @@ private:
 	float m_fFrame = 250.0f;
 	//! Updates in a row at which no rise gave the eye room.
 	int m_nHeldFrames = 0;
+	//! Updates in a row at which the eye had room.
+	int m_nRoomFrames = 0;
+	//! The way the view swings round the body (+1 or -1, the sign of a yaw), 0 before a choice.
+	float m_fSwingSide = 0.0f;
+	//! Updates left in which a drag holds the swing off.
+	int m_nDragFrames = 0;
 };
 
 #endif

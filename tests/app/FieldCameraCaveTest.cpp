@@ -156,3 +156,41 @@ TEST_F(CaveCamera, TurnedRoundTheHeroBeforeTheCrystalAndAtTheSaveStoneTheViewKee
 	}
 	EXPECT_EQ(PROC_FIELD, State->m_chProcMode);
 }
+
+// In the hall, walked with short pushes of the stick from corner to corner and into the walls
+// beside its rocks, the view never flips round in one frame: where the eye has no room behind
+// him it swings one way round him and keeps to it, and the look point does not jump up and
+// down with the eye's room from one frame to the next.
+TEST_F(CaveCamera, ShortPushesInTheHallNeverFlipTheView)
+{
+	const vector3df spots[] = {{-760, 1540, 0}, {760, 1540, 0}, {-760, 2260, 0}, {760, 2260, 0}, {0, 2270, 0},
+	                           {-770, 1900, 0}, {770, 1700, 0}, {300, 1530, 0}, {0, 1900, 0}};
+	// From one spot to another: the walks on which the view flipped.
+	const int walks[][2] = {{0, 4}, {0, 6}, {1, 4}, {1, 5}, {2, 3}, {2, 4}, {3, 1}, {3, 2}, {7, 4}, {8, 6}};
+	for (const auto& walk : walks)
+	{
+		// A little inside the start, towards the hall's middle line.
+		place(spots[walk[0]] * 0.9f + vector3df(0, 190, 0));
+		frame(Second);
+		vector3df last = State->m_FieldCamera.GetFrontVec();
+		float worst = 0.0f;
+		for (int f = 0; f < 6 * Second; ++f)
+		{
+			// Pushed for four frames, let go for two.
+			if (f % 6 < 4)
+				pushOnce(spots[walk[1]]);
+			else
+			{
+				stick(0.0f, 0.0f);
+				frame();
+			}
+			const vector3df front = State->m_FieldCamera.GetFrontVec();
+			worst = std::max(worst, std::acos(std::min(1.0f, front.dotProduct(last))) * 57.29578f);
+			last = front;
+		}
+		stick(0.0f, 0.0f);
+		EXPECT_LT(worst, 60.0f) << "from " << spots[walk[0]].X << ", " << spots[walk[0]].Y << " to "
+		                        << spots[walk[1]].X << ", " << spots[walk[1]].Y << ": the view turned " << worst
+		                        << " degrees in one frame";
+	}
+}
