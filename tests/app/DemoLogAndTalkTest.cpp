@@ -95,3 +95,25 @@ TEST_F(DemoLogAndTalk, WolvesInTheClearingIsListedDone)
 		EXPECT_NE(std::string::npos, done.find("Heard Bram's tale")) << done;
 	}
 }
+
+// Mira's talk offers no Cancel that does nothing: the talk box shows no skip button, and the
+// talk still ends with its last page.
+TEST_F(DemoLogAndTalk, MirasTalkOffersNoCancel)
+{
+	Leader->m_bDisregard = true;
+	ASSERT_NO_FATAL_FAILURE(comeUpTo("mira"));
+	State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
+	frame(Second);
+	IMenuBase* dialog = App->getMenuMgr()->Get_Dialog();
+	ASSERT_NE(nullptr, dialog);
+	ASSERT_TRUE(State->m_bPopupShown) << "her talk is up";
+	EXPECT_TRUE(menuTestClipShown(*dialog, "_root.box_bg"));
+	EXPECT_FALSE(menuTestClipShown(*dialog, "_root.skip_btn")) << "a Cancel is offered in her talk";
+	// Each page: a tap completes its typing, the next turns it.
+	for (int tapCount = 0; tapCount < 20 && State->m_bPopupShown; ++tapCount)
+	{
+		EXPECT_TRUE(menuTestPress(*dialog, "next_btn"));
+		frame(Second / 2);
+	}
+	EXPECT_FALSE(State->m_bPopupShown) << "her talk ends with its last page";
+}
