@@ -254,7 +254,8 @@ TEST_F(ShopScreenMovieTest, AUseRedrawsTheMembersAndAUsedUpRowIsNoLongerPicked)
 }
 
 // The tab in force and, in the shop, the mode in force (its Buy or Sell button) stand in gold
-// frames; a tab without wares, hidden, leaves no frame, and item use has no mode to frame.
+// frames, also over an empty list; a tab without wares, hidden, leaves no frame, and item use
+// has no mode to frame.
 TEST_F(ShopScreenMovieTest, TheTabAndTheModeInForceAreFramed)
 {
 	ASSERT_EQ(1, Singleton<CInventory>::GetInstance()->AddItemID(21001, -1, 2));
@@ -295,8 +296,8 @@ TEST_F(ShopScreenMovieTest, TheTabAndTheModeInForceAreFramed)
 	EXPECT_FALSE(framed("_root.mode_mc", "_root.mode_btn")) << "the Buy button is not framed while selling";
 	press("tab2_btn");
 	EXPECT_TRUE(framed("_root.tab_mc", "_root.tab2_btn"));
-	EXPECT_FALSE(visible("_root.action_btn")) << "the bag holds no helmet";
-	EXPECT_FALSE(visible("_root.mode_mc")) << "no frame where the hidden Sell button would be";
+	EXPECT_FALSE(visible("_root.item0_btn")) << "the bag holds no helmet";
+	EXPECT_TRUE(framed("_root.mode_mc", "_root.action_btn")) << "Sell stays framed over the empty list";
 	press("tab4_btn");
 	press("item0_btn");
 	EXPECT_TRUE(framed("_root.mode_mc", "_root.action_btn"));
