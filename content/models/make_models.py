@@ -58,7 +58,8 @@ def humanoid(main, legs, hair, scale=1.0):
         Node("Bip01_L_Hand", "Bip01_L_Forearm", (0, 0, -30 * s), [b((0, 0, -11), (4.5, 4.5, 11), SKIN)]),
         Node("Bip01_R_Forearm", "Bip01_Spine1", (21 * s, 0, 26 * s), [b((0, 0, -14), (5, 5, 14), main)]),
         Node("Bip01_R_Hand", "Bip01_R_Forearm", (0, 0, -30 * s), [b((0, 0, -11), (4.5, 4.5, 11), SKIN)]),
-        Node("Bone05", "Bip01_Spine1", (0, 12 * s, 14 * s)),
+        # The weapon bone of a one-handed weapon: in the right fist.
+        Node("Bone05", "Bip01_R_Hand", (0, 0, -16 * s)),
         Node("Bip01_L_Thigh", "Bip01", (-8 * s, 0, -6 * s), [b((0, 0, -22), (6.5, 6.5, 22), legs)]),
         Node("Bip01_L_Calf", "Bip01_L_Thigh", (0, 0, -44 * s),
              [b((0, 0, -20), (6, 6, 20), legs), b((0, -4, -42), (6, 9, 3), DARK)]),
@@ -488,8 +489,13 @@ def weapons(kvmodel, asset, work):
     sword = [Node("short_sword", None, (0, 0, 0), [box((0, 0, -24), (2, 2, 5), wood), box((0, 0, -29), (8, 2.5, 1.5), gold),
                                                   box((0, 0, -55), (3, 1, 25), steel)])]
     build(kvmodel, work, os.path.join(folder, "short_sword.bdae"), document(sword))
-    staff = [Node("oak_staff", None, (0, 0, 0), [box((0, 0, 0), (1.8, 1.8, 60), wood), box((0, 0, 64), (4.5, 4.5, 4.5), (0.4, 0.9, 1, 1))])]
-    build(kvmodel, work, os.path.join(folder, "oak_staff.bdae"), document(staff))
+    # The oak mace, held in the fist (the node at the grip): a short haft out of the fist's
+    # bottom, where the sword's blade comes out, and a heavy iron head with flanges.
+    iron = (0.35, 0.36, 0.4, 1.0)
+    mace = [Node("oak_staff", None, (0, 0, 0), [box((0, 0, -11), (1.8, 1.8, 17), wood),
+                                               box((0, 0, -35), (5.5, 5.5, 7), iron), box((0, 0, -35), (2, 7.5, 5), iron),
+                                               box((0, 0, -35), (6.5, 2, 5), iron)])]
+    build(kvmodel, work, os.path.join(folder, "oak_staff.bdae"), document(mace))
 
 
 def objects(kvmodel, asset, work):

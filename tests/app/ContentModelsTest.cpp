@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -503,6 +504,63 @@ TEST_F(ContentModels, EachMemberWearsItsWeapon)
 		for (scene::ISceneNode* up = weapon; up && !under; up = up->getParent())
 			under = up == bone;
 		EXPECT_TRUE(under) << c.Node << " under " << c.Bone;
+	}
+}
+
+// Lysty's Oak Mace is a mace in her right fist: a short haft with a heavy head that hangs by
+// her side, clear of her body, in the field and in a battle.
+TEST_F(ContentModels, LystysMaceIsShortHeavyHeadedAndInHerFist)
+{
+	const _CResourceElement& files = entry("lysty");
+	const float s = 0.94f;
+	for (bool battle : {false, true})
+	{
+		SCOPED_TRACE(battle ? "battle" : "field");
+		CCharacter member;
+		member.m_strWeaponName = "oak staff";
+		ASSERT_TRUE(member.Init(Driver, factory(), Scene, files.firstFile.c_str(), files.secondFile.c_str(), battle,
+			CCharacter::KIND_PARTY, "lysty"));
+		scene::ISceneNode* root = member.GetMeshNode();
+		root->updateAbsolutePosition(true);
+		scene::ISceneNode* hand = root->getSceneNodeFromName("Bip01_R_Hand");
+		scene::ISceneNode* weapon = root->getSceneNodeFromName("oak_staff");
+		ASSERT_NE(nullptr, hand);
+		ASSERT_NE(nullptr, weapon);
+		bool inHand = false;
+		for (scene::ISceneNode* up = weapon; up && !inHand; up = up->getParent())
+			inHand = up == hand;
+		EXPECT_TRUE(inHand) << "the mace hangs under her right hand";
+		core::aabbox3df mace(weapon->getAbsolutePosition());
+		std::vector<scene::ISceneNode*> open = {weapon};
+		while (!open.empty())
+		{
+			scene::ISceneNode* node = open.back();
+			open.pop_back();
+			mace.addInternalBox(node->getTransformedBoundingBox());
+			for (scene::ISceneNode* child : node->getChildren())
+				open.push_back(child);
+		}
+		const vector3df size = mace.getExtent();
+		EXPECT_LT(std::max(size.X, std::max(size.Y, size.Z)), 50.0f) << "a short haft, not a staff";
+		EXPECT_GT(std::max(size.X, size.Y), 10.0f) << "a heavy head";
+		// Her trunk: the boxes of her hips, waist and chest (content/models/make_models.py), each
+		// about its bone.
+		const struct
+		{
+			const char* Bone;
+			vector3df Centre, Half;
+		} trunk[] = {{"Bip01", {0, 0, 0}, {14, 9, 8}}, {"Bip01_Spine", {0, 0, 10}, {13, 8, 10}},
+			{"Bip01_Spine1", {0, 0, 15}, {16, 10, 15}}};
+		for (const auto& part : trunk)
+		{
+			scene::ISceneNode* bone = root->getSceneNodeFromName(part.Bone);
+			ASSERT_NE(nullptr, bone) << part.Bone;
+			const vector3df at = bone->getAbsolutePosition() + part.Centre * s;
+			const core::aabbox3df body(at - part.Half * s, at + part.Half * s);
+			EXPECT_FALSE(body.intersectsWithBox(mace))
+			    << "the mace " << mace.MinEdge.X << "," << mace.MinEdge.Y << "," << mace.MinEdge.Z << " - "
+			    << mace.MaxEdge.X << "," << mace.MaxEdge.Y << "," << mace.MaxEdge.Z << " passes through " << part.Bone;
+		}
 	}
 }
 

@@ -10,6 +10,8 @@
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Option.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
 #include "tests/support/FakeMenuHost.h"
@@ -96,6 +98,37 @@ TEST_F(OptionScreenMovieTest, InitShowsTheSettingsAndTheButtonsSendThemBack)
 	press("back_btn");
 	EXPECT_EQ(std::vector<int>{22}, m_host.events);
 	EXPECT_FALSE(m_screen.isOpen());
+}
+
+// Each row's name and value read on the line of its buttons' captions: the fields' text starts
+// where the buttons' captions start and takes as much height.
+TEST_F(OptionScreenMovieTest, EachRowsNameAndValueStandOnTheLineOfItsButtons)
+{
+	m_screen.init(UI_Option::ModeTitle);
+	auto member = [this](const std::string& path, const char* name) {
+		swfrt::as_value value;
+		if (swfrt::character* clip = m_screen.Find(path.c_str()))
+			clip->get_member(swfrt::kx_stringi(name), &value);
+		return value.to_number();
+	};
+	const char* const rows[][3] = {{"music_txt", "music_val_txt", "music_down_btn"},
+		{"effects_txt", "effects_val_txt", "effects_up_btn"}, {"voice_txt", "voice_val_txt", "voice_btn"},
+		{"party_txt", "party_val_txt", "party_btn"}, {"language_txt", "lang_val_txt", "lang_next_btn"},
+		{"joystick_txt", "side_val_txt", "side_btn"}};
+	for (const auto& row : rows)
+	{
+		const std::string button = std::string("_root.") + row[2];
+		ASSERT_NE(nullptr, m_screen.Find((button + ".label_txt").c_str())) << row[2];
+		const double top = member(button, "_y") + member(button + ".label_txt", "_y");
+		const double height = member(button + ".label_txt", "_height");
+		for (int i = 0; i < 2; ++i)
+		{
+			SCOPED_TRACE(row[i]);
+			const std::string field = std::string("_root.") + row[i];
+			EXPECT_NEAR(top, member(field, "_y"), 1.5) << "the text's top beside " << row[2];
+			EXPECT_NEAR(height, member(field, "_height"), 1.5);
+		}
+	}
 }
 
 } // namespace

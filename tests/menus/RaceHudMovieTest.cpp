@@ -155,4 +155,22 @@ TEST_F(RaceHudMovieTest, ARunOutOfTimeSaysSoAndShowsNoTime)
 	}
 }
 
+// The countdown's digits stand whole in the view and in its middle half, not in a corner.
+TEST_F(RaceHudMovieTest, TheCountdownStandsInTheViewsMiddle)
+{
+	hud.InvokeASCallback("_root", "init", nullptr, 0);
+	hud.setStart();
+	ASSERT_TRUE(member("count_txt", "_visible").to_bool());
+	const double x = member("count_txt", "_x").to_number(), y = member("count_txt", "_y").to_number();
+	const double w = member("count_txt", "_width").to_number(), h = member("count_txt", "_height").to_number();
+	EXPECT_GE(x, 0.0);
+	EXPECT_GE(y, 0.0);
+	EXPECT_LE(x + w, 1024.0);
+	EXPECT_LE(y + h, 600.0);
+	EXPECT_GE(h, 120.0) << "the digits' height fits";
+	const double middle = x + w / 2;
+	EXPECT_GT(middle, 256.0) << "the countdown stands in the view's left quarter";
+	EXPECT_LT(middle, 768.0);
+}
+
 } // namespace

@@ -12,6 +12,8 @@
 #include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Vender.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
 #include "tests/support/FakeMenuHost.h"
@@ -249,6 +251,61 @@ TEST_F(ShopScreenMovieTest, AUseRedrawsTheMembersAndAUsedUpRowIsNoLongerPicked)
 	m_links.Log.clear();
 	press("member0_btn");
 	EXPECT_EQ("", m_links.Log) << "no row is picked";
+}
+
+// The tab in force and, in the shop, the mode in force (its Buy or Sell button) stand in gold
+// frames, also over an empty list; a tab without wares, hidden, leaves no frame, and item use
+// has no mode to frame.
+TEST_F(ShopScreenMovieTest, TheTabAndTheModeInForceAreFramed)
+{
+	ASSERT_EQ(1, Singleton<CInventory>::GetInstance()->AddItemID(21001, -1, 2));
+	struct Box
+	{
+		double left, top, right, bottom;
+	};
+	auto box = [this](const char* path) {
+		swfrt::character* clip = m_pScreen->Find(path);
+		auto get = [clip](const char* name) {
+			swfrt::as_value value;
+			if (clip)
+				clip->get_member(swfrt::kx_stringi(name), &value);
+			return value.to_number();
+		};
+		return Box{get("_x"), get("_y"), get("_x") + get("_width"), get("_y") + get("_height")};
+	};
+	auto framed = [&](const char* frame, const char* button) -> ::testing::AssertionResult {
+		if (!visible(frame))
+			return ::testing::AssertionFailure() << frame << " hidden";
+		const Box f = box(frame), b = box(button);
+		if (f.left < b.left && f.top < b.top && f.right > b.right && f.bottom > b.bottom)
+			return ::testing::AssertionSuccess();
+		return ::testing::AssertionFailure() << frame << " at " << f.left << "," << f.top << " - " << f.right << ","
+		                                     << f.bottom << " does not frame " << button;
+	};
+	m_pScreen->initVender(&m_shop);
+	EXPECT_FALSE(visible("_root.tab0_btn"));
+	EXPECT_FALSE(visible("_root.tab_mc")) << "no frame where the empty tab would be";
+	press("tab4_btn");
+	EXPECT_TRUE(framed("_root.tab_mc", "_root.tab4_btn"));
+	EXPECT_EQ("t1054", text("_root.action_btn.label_txt"));
+	EXPECT_TRUE(framed("_root.mode_mc", "_root.action_btn")) << "buying";
+
+	press("mode_btn");
+	EXPECT_EQ("t1055", text("_root.action_btn.label_txt"));
+	EXPECT_TRUE(framed("_root.mode_mc", "_root.action_btn")) << "selling";
+	EXPECT_FALSE(framed("_root.mode_mc", "_root.mode_btn")) << "the Buy button is not framed while selling";
+	press("tab2_btn");
+	EXPECT_TRUE(framed("_root.tab_mc", "_root.tab2_btn"));
+	EXPECT_FALSE(visible("_root.item0_btn")) << "the bag holds no helmet";
+	EXPECT_TRUE(framed("_root.mode_mc", "_root.action_btn")) << "Sell stays framed over the empty list";
+	press("tab4_btn");
+	press("item0_btn");
+	EXPECT_TRUE(framed("_root.mode_mc", "_root.action_btn"));
+	press("close_btn");
+
+	m_pScreen->InitInven();
+	EXPECT_TRUE(framed("_root.tab_mc", "_root.tab0_btn"));
+	EXPECT_FALSE(visible("_root.mode_mc")) << "item use has no mode";
 }
 
 } // namespace
