@@ -3,6 +3,7 @@
 // screen, drawn, and the eye stands off his body.
 #include <gtest/gtest.h>
 
+#include "core/IDevice.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
 #include "tests/app/DemoFieldFixture.h"
