@@ -410,11 +410,7 @@ def taric_joins(s):
     talk(s, TARIC_AT, "taric_npc", "taric_talk")
     d.talk_through(s, lambda: (game.party() or ([],))[0] == ["lysty", "zadozod", "taric"], "Taric's talk")
     game.wait_frames(d.SECOND)
-    # The notice that he joined stands over his talk until its OK is tapped.
-    notice = s.keep("taric_joined_notice", "the notice that Taric joined")
-    game.wait_frames(d.READ)
-    game.tap(d.find_button(notice, "OK"))
-    game.wait_frames(d.SECOND)
+    # The notice that he joined comes once his last line has been closed, as the wolves come.
     shot = s.keep("taric_joined", "Taric joined")
     return "%s: %s" % (" ".join(game.party()[0]), shot)
 

@@ -15,10 +15,12 @@ local taric = KV.GetObject("taric")
 if taric ~= nil then
 	KV.InitEquipment(taric, "leather armor")
 end
-KV.ShowGetItemText(KV.GetStr(TEXT_TARIC_JOINED))
 KV.DoQuestComplete(QUEST_TARIC)
 -- He hears the wolves while he still stands by his fire; his place there goes with the battle.
 say(TEXT_NAME_TARIC, TEXT_TARIC_SMOKE)
+-- The notice that he joined comes once his last line has been closed, over no line of his; the
+-- wolves do not wait for its OK.
+KV.ShowGetItemText(KV.GetStr(TEXT_TARIC_JOINED))
 KV.DeleteNPC("taric_npc")
 -- The wolves come along the slope from the east, whichever way Zadozod faced Taric: so the
 -- party stands west of the fireside's middle and the wolves east of it, both clear of the fire
