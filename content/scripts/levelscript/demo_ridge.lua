@@ -8,10 +8,15 @@ KV.PlayAmbientSound("Amb_Forest")
 
 KV.AddSwitchAction("ridge_lever", 1, "")
 KV.AddSwitchAction("ridge_lever", 2, "pull")
+-- While the gate is shut the guide arrow leads the satchel's seeker to the lever; once it is
+-- open, on to the chest (ridge_gate.lua).
 if KV.GetMapState("ridge_gate") == 1 then
 	KV.SetSwitchEnable("ridge_lever", 0)
 	KV.DeleteObject("ridge_gate_bars")
 	KV.SetObstacleActive("ridge_gate", 0)
+	KV.QuestDic_SetNaviTarget(QUEST_FIND_SATCHEL, "demo_ridge", "chest_satchel", 0, 0, 0)
+else
+	KV.QuestDic_SetNaviTarget(QUEST_FIND_SATCHEL, "demo_ridge", "ridge_lever", 0, 0, 0)
 end
 
 -- Garr the herder walks to and fro on the slope below the rock face, west of the way up to the
