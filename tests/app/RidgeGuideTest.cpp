@@ -120,5 +120,40 @@ TEST_F(RidgeGuide, TheArrowLiesAtTheLeadersFeetPointingTheWayOn)
 	EXPECT_GT(axis.Y, 0.5f) << "the arrow points " << axis.X << ", " << axis.Y;
 }
 
+TEST_F(RidgeGuide, GarrStandsWhileHisTalkIsOpenFromWhereverTalkReachesHim)
+{
+	CCharNPC* herder = object<CCharNPC>("ridge_herder");
+	ASSERT_NE(nullptr, herder);
+	// The leader steps up to him as he walks, from near and from as far as TALK shows, and taps
+	// it; the talk's first page stays open ten seconds.
+	for (const float off : {150.0f, 250.0f, 300.0f, 340.0f})
+	{
+		place(vector3df(800, -900, 0));
+		frame(4 * Second);
+		place(herder->m_vPos + vector3df(0, -off, 0));
+		Leader->SetDir(vector3df(0, 1, 0));
+		for (int f = 0; f < 3 * Second && State->m_pFocusNpc != herder; ++f)
+			frame();
+		if (State->m_pFocusNpc != herder)
+			continue;
+		State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
+		frame(2);
+		ASSERT_EQ(static_cast<CCharacter*>(herder), State->m_pTalkNpc) << off << " off: his talk begins";
+		const vector3df at = herder->m_vPos;
+		float moved = 0.0f;
+		for (int f = 0; f < 10 * Second && State->m_bPopupShown; ++f)
+		{
+			frame();
+			moved = std::max(moved, flat(herder->m_vPos, at));
+		}
+		EXPECT_LT(moved, 25.0f) << off << " off: he walked on while his talk was open";
+		for (int page = 0; page < 20 && State->m_bPopupShown; ++page)
+		{
+			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
+			frame(Second / 2);
+		}
+	}
+}
+
 } // namespace ridgeguidetest
 } // namespace
