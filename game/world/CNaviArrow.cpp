@@ -1,7 +1,5 @@
 #include "game/world/CNaviArrow.h"
 
-#include <cmath>
-
 #include "core/CMatrix4.h"
 #include "game/world/CPhysicsObject.h"
 #include "game/world/IAppBase.h"
@@ -20,30 +18,6 @@ vector3df arrowNormalised(vector3df v)
 {
 	const float length = v.getLength();
 	return length != 0.0f ? v / length : v;
-}
-
-float arrowFlatDistance(const vector3df& a, const vector3df& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
-
-//! How far along its axis the model's middle lies from its origin: it reaches from 20 to 177 and
-//! its nudge carries it up to 30 further.
-const float ArrowMiddle = 113.0f;
-//! The widest body the arrow lies under: one on foot; the ridden bird's would hide it.
-const float ArrowUnderBody = 100.0f;
-
-//! Where the arrow's origin goes: an arrow placed at the edge of the field character's body on
-//! foot lies with its middle under his feet, pointing on along d; any other stays as placed.
-vector3df arrowOrigin(const vector3df& position, const vector3df& reference, const vector3df& d)
-{
-	IAppBase* app = IAppBase::Get();
-	const CPhysicsObject* walker = app ? app->GetFieldCharacter() : nullptr;
-	if (!walker || d.getLengthSQ() == 0.0f)
-		return position;
-	const float radius = walker->GetRadius();
-	const bool atWalker = arrowFlatDistance(walker->m_vPosition, reference) < 2.0f;
-	const bool atBodyEdge = arrowFlatDistance(position, reference) < radius + 2.0f;
-	if (!atWalker || !atBodyEdge || radius > ArrowUnderBody)
-		return position;
-	return vector3df(reference.X - d.X * ArrowMiddle, reference.Y - d.Y * ArrowMiddle, position.Z);
 }
 
 } // namespace
@@ -90,8 +64,7 @@ void CNaviArrow::Update(int dt, const vector3df& position, const vector3df& refe
 	const vector3df d = arrowNormalised(vector3df(s_vAim.X - reference.X, s_vAim.Y - reference.Y, 0.0f));
 	const vector3df s = arrowNormalised(vector3df(-d.Y, d.X, 0.0f));
 	core::CMatrix4<f32> m;
-	const vector3df at = arrowOrigin(position, reference, d);
-	const float rows[16] = {d.X, d.Y, 0, 0, s.X, s.Y, 0, 0, 0, 0, 1, 0, at.X, at.Y, at.Z, 1};
+	const float rows[16] = {d.X, d.Y, 0, 0, s.X, s.Y, 0, 0, 0, 0, 1, 0, position.X, position.Y, position.Z, 1};
 	for (u32 i = 0; i < 16; ++i)
 		m[i] = rows[i];
 	mesh->setAbsoluteTransformation(m);

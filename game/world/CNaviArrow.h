@@ -25,9 +25,7 @@ public:
 	//! Takes the position of the named object, when there is one.
 	void UpdateTargetPos();
 	//! Eases the aim, places the arrow at position pointing from reference to the aim, and
-	//! advances its animation; nothing while hidden or without a mesh. Placed at the edge of the
-	//! field character's body on foot (reference his position), it lies with its middle under
-	//! his feet.
+	//! advances its animation; nothing while hidden or without a mesh.
 	void Update(int dt, const pelune::core::vector3df& position, const pelune::core::vector3df& reference,
 	            const pelune::core::vector3df& unused);
 

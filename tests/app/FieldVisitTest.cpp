@@ -135,13 +135,6 @@ TEST_F(FieldVisit, TheGuideArrowLiesOnTheGroundAtTheLeadersFeetWhileHeWalks)
 			for (const vector3df& corner : {box.MinEdge, box.MaxEdge})
 				EXPECT_LT(flat(corner, feet), reach + 50.0f) << walk.name << ": the arrow lies far from him";
 			EXPECT_LT(flat(box.getCenter(), feet), reach) << walk.name;
-			if (!walk.mounted)
-			{
-				// On foot its middle lies at his feet, within his body.
-				EXPECT_LT(flat(box.getCenter(), feet), 0.5f * Leader->GetRadius()) << walk.name << ": off his feet";
-				continue;
-			}
-			// Under the bird's body it would not show.
 			EXPECT_GT(flat(box.getCenter(), feet), 0.5f * Leader->GetRadius()) << walk.name << ": under his body";
 		}
 	}

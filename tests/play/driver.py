@@ -789,33 +789,23 @@ def largest_patch(points):
 
 
 def arrow_heading(path, leader="zadozod"):
-    """The screen direction (radians, y down) the guide arrow at the leader's feet points in a
-    kept frame, or None: its own long axis, its head at its wider end (find_arrow). Where his
-    legs hide all but its head (it points at the camera), what shows is wider than long and lies
-    before his feet, square to the way from them (below his tunic by about two of its heights):
-    that way is the arrow's."""
+    """The screen direction (radians, y down) from the leader's feet to the guide arrow that
+    lies flat before them, or None: the arrow seen end on shows mostly its head, so the way it
+    leads is read from where it lies. His feet are below his tunic by about two of its heights."""
     found = find_arrow(path)
     if not found:
         return None
-    _, (cx, cy), axis = found
     image = frame_image(path)
     px = image.load()
     x0, y0, x1, y1 = LEADER_BOX
     tunic = largest_patch([(x, y) for y in range(y0, y1, 2) for x in range(x0, x1, 2)
                            if near_colour(px[x, y], TUNICS[leader], 40)])
     if len(tunic) < 10:
-        return axis
+        return None
     xs, ys = [p[0] for p in tunic], [p[1] for p in tunic]
     feet = (sum(xs) / len(xs), max(ys) + 1.8 * (max(ys) - min(ys)))
-    if math.hypot(cx - feet[0], cy - feet[1]) < ARROW_AT_FEET:
-        return axis
-    off = math.atan2(cy - feet[1], cx - feet[0])
-    turn = abs(math.atan2(math.sin(axis - off), math.cos(axis - off)))
-    return off if math.radians(55) < turn < math.radians(125) else axis
-
-
-# The arrow's patch this close to the leader's feet (pixels) shows whole: its axis tells.
-ARROW_AT_FEET = 15
+    (cx, cy) = found[1]
+    return math.atan2(cy - feet[1], cx - feet[0])
 
 
 def find_arrow(path, box=(0, 60, WIDTH, HEIGHT)):

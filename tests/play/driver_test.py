@@ -82,19 +82,6 @@ def arrow(folder):
         count, centre, direction = d.find_arrow(frame)
         error = math.atan2(math.sin(direction - want), math.cos(direction - want))
         assert abs(error) < 0.35, (name, direction, want)
-    # At the leader's feet, his tunic above them: the arrow's own axis, not where it lies, tells
-    # the way; pointing away to the right with its middle at his feet, and at the camera with
-    # only its head before his feet.
-    tunic = "rgb%s" % (d.TUNICS["zadozod"],)
-    body = ["-fill", tunic, "-draw", "rectangle 490,240 534,290"]
-    for name, shaft, tip, want in (("away_right", "polygon 420,445 430,429 530,379 520,395",
-                                    "polygon 510,365 570,355 540,409", -math.atan2(1, 2)),
-                                   ("at_camera", "rectangle 506,400 518,412", "polygon 472,412 552,412 512,440",
-                                    math.pi / 2)):
-        frame = draw(folder, "arrow_feet_" + name, body + ["-fill", yellow, "-draw", shaft, "-draw", tip])
-        heading = d.arrow_heading(frame)
-        error = math.atan2(math.sin(heading - want), math.cos(heading - want))
-        assert abs(error) < 0.35, (name, heading, want)
     brass = draw(folder, "brass", ["-fill", "rgb(230,191,51)", "-draw", "rectangle 600,200 700,260"])
     assert d.find_arrow(brass) is None
     expect_fail("no arrow", lambda: d.probe_arrow(brass, "the brass"))
