@@ -8,21 +8,28 @@ KV.PlayAmbientSound("Amb_Forest")
 
 KV.AddSwitchAction("ridge_lever", 1, "")
 KV.AddSwitchAction("ridge_lever", 2, "pull")
+-- While the gate is shut the guide arrow leads the satchel's seeker to the lever; once it is
+-- open, on to the chest (ridge_gate.lua).
 if KV.GetMapState("ridge_gate") == 1 then
 	KV.SetSwitchEnable("ridge_lever", 0)
 	KV.DeleteObject("ridge_gate_bars")
 	KV.SetObstacleActive("ridge_gate", 0)
+	KV.QuestDic_SetNaviTarget(QUEST_FIND_SATCHEL, "demo_ridge", "chest_satchel", 0, 0, 0)
+else
+	KV.QuestDic_SetNaviTarget(QUEST_FIND_SATCHEL, "demo_ridge", "ridge_lever", 0, 0, 0)
 end
 
 -- Garr the herder walks to and fro on the slope below the rock face, west of the way up to the
--- doorway, on open ground beyond the boulders: seen from the way up no rock stands round him,
--- and his walk keeps well north of Taric and the fire. Talked to, he tells of the wolves and
--- of the cave's gate.
+-- doorway and well away from it, north of the boulders: seen from the way up no rock stands
+-- round him, and his walk keeps well north of Taric and the fire. He stops for the leader as
+-- far off as TALK reaches him (the leader's reach, 320 either side, and his own 80), so that he
+-- stands while his talk is open. Talked to, he tells of the wolves and of the cave's gate.
 local TEXT_NAME_GARR, TEXT_GARR_GOATS, TEXT_GARR_CAVE = 9310, 9311, 9312
-local herder = KV.AddNPC("ridge_herder", "villager", -700, 420, 0)
+local herder = KV.AddNPC("ridge_herder", "villager", -1100, 480, 0)
 KV.SetNpcActivityType(herder, 1)
 KV.SetNPCActMaxTime(herder, 5000)
-KV.SetNPCRoutes(herder, -700, 420, 0, -250, 420, 0, 0, 0, 0)
+KV.SetNPCTalkRange(herder, 600)
+KV.SetNPCRoutes(herder, -1100, 480, 0, -650, 480, 0, 0, 0, 0)
 KV.SetNormalTalkList(herder, TEXT_NAME_GARR, TEXT_GARR_GOATS, TEXT_NAME_GARR, TEXT_GARR_CAVE, 0, 0)
 
 -- Taric keeps his fire on the slope, west of the way up, until he joins the party
