@@ -29,6 +29,10 @@ const float BattleCameraRiseReach = 40.0f;
 const float BattleCameraSwingReach = 40.0f;
 const int BattleCameraTurnSteps = 8;
 const float BattleCameraHighest = 80.0f;
+//! Places tried on the look point's way when the glide leaves fighters out of the frame.
+const int BattleCameraFrameSteps = 16;
+//! How far the eye may draw back from the look point to frame them.
+const float BattleCameraDrawBack = 400.0f;
 
 //! A body with the clearance round it.
 pelune::core::aabbox3df grownBody(const pelune::core::aabbox3df& body)
@@ -465,6 +469,64 @@ void CBattleCamera::Update(float dt)
 			StopShake();
 	}
 	keepClear();
+	keepFramed();
+	m_vFront = (m_vTarget - m_vPos).normalize();
+	ResetRot();
+}
+
+void CBattleCamera::keepFramed()
+{
+	if (!m_Shot)
+		return;
+	int out = m_Shot(m_vPos, m_vTarget);
+	if (out == 0)
+		return;
+	// The eye and the look point glide at their own paces, and the look can lag behind a turn
+	// until fighters leave the frame: the look then goes ahead on its way as far as it must.
+	const vector3df start = m_vTarget;
+	const vector3df way = m_vDestTarget - start;
+	for (int step = 1; step <= BattleCameraFrameSteps && out > 0 && way.getLength() > 0.0f; ++step)
+	{
+		const vector3df at = start + way * (float(step) / float(BattleCameraFrameSteps));
+		const int there = m_Shot(m_vPos, at);
+		if (there < out)
+		{
+			out = there;
+			m_vTarget = at;
+		}
+	}
+	if (out == 0)
+	{
+		m_vFront = (m_vTarget - m_vPos).normalize();
+		ResetRot();
+		return;
+	}
+	// Else the eye goes ahead on its way, or draws back from the look point, to the first place
+	// that frames more of them and is no less clear than where it stands.
+	const int here = m_Obstacles ? unclear(sightFrom(m_vPos, 0.0f, m_vTarget)) : 0;
+	const auto asClear = [&](const vector3df& at) {
+		return !m_Obstacles || unclear(sightFrom(at, BattleCameraClearance, m_vTarget)) <= here;
+	};
+	const vector3df eye = m_vPos;
+	const vector3df ahead = (m_bGoalKnown ? m_vGoal : m_vDestPos) - eye;
+	vector3df back = eye - m_vTarget;
+	back.normalize();
+	for (int way = 0; way < 2 && out > 0; ++way)
+		for (int step = 1; step <= BattleCameraFrameSteps; ++step)
+		{
+			const float share = float(step) / float(BattleCameraFrameSteps);
+			const vector3df at = way == 0 ? eye + ahead * share : eye + back * (share * BattleCameraDrawBack);
+			if (way == 0 && !(ahead.getLength() > 0.0f))
+				break;
+			const int there = m_Shot(at, m_vTarget);
+			if (there < out && asClear(at))
+			{
+				out = there;
+				m_vPos = at;
+				if (out == 0)
+					break;
+			}
+		}
 	m_vFront = (m_vTarget - m_vPos).normalize();
 	ResetRot();
 }

@@ -122,6 +122,9 @@ private:
 	//! Moves the eye ahead on its way when it stands in the solids or a body or does not see
 	//! every body where its destination, moved clear, does.
 	void keepClear();
+	//! With a shot test, where the view leaves fighters out of the frame: the look point goes ahead
+	//! on its way, else the eye goes ahead on its way or draws back, as far as it must.
+	void keepFramed();
 	//! The destination moved clear, found again when the destination, the look point, the
 	//! centre or the bodies change.
 	pelune::core::vector3df clearGoal();

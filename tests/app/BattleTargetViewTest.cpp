@@ -32,7 +32,7 @@
 #include "menus/UI_GetItem.h"
 #include "menus/UI_Tutorial.h"
 #include "scene/CSceneCollisionManager.h"
-#include "tests/app/DemoPlayFixture.h"
+#include "tests/app/DemoBattleFixture.h"
 #include "tests/app/HudPanelCheck.h"
 #include "tests/support/MenuTestSupport.h"
 #include "tests/app/LevelSolids.h"
@@ -43,118 +43,38 @@ using core::vector3df;
 namespace
 {
 
-enum class Fight
-{
-	First,
-	Orin,
-	Taric
-};
+using apptest::DemoFight;
 
 struct Meeting
 {
 	const char* name;
-	Fight fight;
+	DemoFight fight;
 	vector3df facing;
 };
 
 const Meeting Meetings[] = {
-	{"the first battle, met going north", Fight::First, {0, 1, 0}},
-	{"the first battle, met going north-east", Fight::First, {0.7071f, 0.7071f, 0}},
-	{"the first battle, met going east", Fight::First, {1, 0, 0}},
-	{"the first battle, met going south", Fight::First, {0, -1, 0}},
-	{"the first battle, met going south-west", Fight::First, {-0.7071f, -0.7071f, 0}},
-	{"Orin's battle, facing north-east", Fight::Orin, {0.7071f, 0.7071f, 0}},
-	{"Orin's battle, facing south-east", Fight::Orin, {0.7071f, -0.7071f, 0}},
-	{"Orin's battle, facing south", Fight::Orin, {0, -1, 0}},
-	{"Orin's battle, facing north-west", Fight::Orin, {-0.7071f, 0.7071f, 0}},
-	{"Taric's battle, talked to from the south-west", Fight::Taric, {0.7071f, 0.7071f, 0}},
-	{"Taric's battle, talked to from the east", Fight::Taric, {-1, 0, 0}},
+	{"the first battle, met going north", DemoFight::First, {0, 1, 0}},
+	{"the first battle, met going north-east", DemoFight::First, {0.7071f, 0.7071f, 0}},
+	{"the first battle, met going east", DemoFight::First, {1, 0, 0}},
+	{"the first battle, met going south", DemoFight::First, {0, -1, 0}},
+	{"the first battle, met going south-west", DemoFight::First, {-0.7071f, -0.7071f, 0}},
+	{"Orin's battle, facing north-east", DemoFight::Orin, {0.7071f, 0.7071f, 0}},
+	{"Orin's battle, facing south-east", DemoFight::Orin, {0.7071f, -0.7071f, 0}},
+	{"Orin's battle, facing south", DemoFight::Orin, {0, -1, 0}},
+	{"Orin's battle, facing north-west", DemoFight::Orin, {-0.7071f, 0.7071f, 0}},
+	{"Taric's battle, talked to from the south-west", DemoFight::Taric, {0.7071f, 0.7071f, 0}},
+	{"Taric's battle, talked to from the east", DemoFight::Taric, {-1, 0, 0}},
 };
 
-class BattleTargetView : public apptest::DemoPlayFixture, public testing::WithParamInterface<Meeting>
+class BattleTargetView : public apptest::DemoMeetingFixture, public testing::WithParamInterface<Meeting>
 {
 protected:
-	static constexpr unsigned FrameMs = 16;
-	static constexpr int Second = 1000 / FrameMs;
-	// The HUD's Attack and the tutorial popup's OK on the screen.
-	static constexpr int AttackX = 83, AttackY = 465;
-	static constexpr int OkX = 512, OkY = 524;
-
 	void SetUp() override
 	{
-		pelune::os::Timer::setRealTimeSource(&clock);
-		GameSeed::apply(7);
-		ASSERT_NO_FATAL_FAILURE(startDemo("battle_target_view", "en"));
-		State = GameState::GetInstance();
-		ASSERT_NO_FATAL_FAILURE(newGame());
-		CPlayer* leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, leader);
-		leader->m_bDisregard = true;
-		if (GetParam().fight != Fight::First)
-			run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n");
-		if (GetParam().fight == Fight::First)
-			ASSERT_NO_FATAL_FAILURE(meetTheWolf());
-		else if (GetParam().fight == Fight::Orin)
-		{
-			leader->SetDir(GetParam().facing);
-			run("KV.DoBattle_Base(\"thicket\", \"wolf\", \"boar\", \"wolf\")");
-		}
-		else
-			ASSERT_NO_FATAL_FAILURE(talkToTaric(GetParam().facing, Second));
-		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-			frame();
-		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
-		Battle = State->m_pBattleMgr;
-		ASSERT_NE(nullptr, Battle);
-		Db = CCharacterManager::GetInstance();
-		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
-		ASSERT_NE(nullptr, Hero);
-		ASSERT_NO_FATAL_FAILURE(closeThePopup());
+		ASSERT_NO_FATAL_FAILURE(meet("battle_target_view", GetParam().fight, GetParam().facing));
+		ASSERT_NO_FATAL_FAILURE(waitForPopup());
+		ASSERT_NO_FATAL_FAILURE(closePopup());
 		ASSERT_NO_FATAL_FAILURE(Solids.build(*State));
-	}
-	void TearDown() override
-	{
-		finishDemo();
-		GameSeed::clear();
-		pelune::os::Timer::setRealTimeSource(nullptr);
-	}
-	void run(const char* lua) { CScriptManager::GetInstance()->CallString(lua, "battle_target_view", false, nullptr); }
-
-	//! The leader, walking the given way, comes up to the roaming wolf.
-	void meetTheWolf()
-	{
-		CCharNPC* wolf = nullptr;
-		for (CCharNPC* npc : State->m_setNPC)
-			if (npc->m_pBattleNPCInfo)
-				wolf = npc;
-		ASSERT_NE(nullptr, wolf) << "the meadow's roaming wolf";
-		CPlayer* leader = State->m_pFieldCharacter;
-		leader->m_bDisregard = false;
-		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-		{
-			if (State->m_chProcMode == PROC_FIELD)
-			{
-				leader->SetPos(wolf->m_vPos - GetParam().facing * 40.0f);
-				leader->SetDir(GetParam().facing);
-			}
-			frame();
-		}
-	}
-	//! The first battle of a game explains the attack: OK, then the play.
-	void closeThePopup()
-	{
-		for (int f = 0; f < 10 * Second && !popupShown(); ++f)
-			frame();
-		ASSERT_TRUE(popupShown());
-		for (int t = 0; t < 5 && popupShown(); ++t)
-		{
-			tap(OkX, OkY);
-			frame(Second / 2);
-		}
-		ASSERT_FALSE(popupShown());
-		for (int f = 0; f < 10 * Second && Battle->GetGameState() != GAME_STATE_PLAY; ++f)
-			frame();
-		ASSERT_EQ(GAME_STATE_PLAY, Battle->GetGameState());
 	}
 
 	//! Frames at 16 ms; nobody's gauge fills by itself, so only what the test does moves the fight.
@@ -166,13 +86,8 @@ protected:
 				if (CCharacterLogic* fighter = Db->GetCharacterLogic(s16(slot)))
 					if (fighter != Hero || !HeroReady)
 						fighter->m_CharInfo.Gauge = 0.0f;
-			Clock += FrameMs;
-			App->Update();
+			DemoMeetingFixture::frame();
 		}
-	}
-	pelune::core::position2d<pelune::s32> onScreen(const vector3df& at) const
-	{
-		return App->getSceneMgr()->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(at);
 	}
 
 
@@ -236,16 +151,8 @@ protected:
 		}
 	}
 
-	GameState* State = nullptr;
-	CBattleManager* Battle = nullptr;
-	CCharacterManager* Db = nullptr;
-	CCharacterLogic* Hero = nullptr;
 	bool HeroReady = false;
 	apptest::LevelSolids Solids;
-
-private:
-	static pelune::u32 clock() { return Clock; }
-	static inline pelune::u32 Clock = 1;
 };
 
 } // namespace
@@ -254,7 +161,7 @@ TEST_P(BattleTargetView, EveryStandingFighterShowsAtEverySettledAngle)
 {
 	const std::vector<vector3df> angles = Battle->m_vecCameraAngle;
 	ASSERT_FALSE(angles.empty());
-	if (GetParam().fight == Fight::Taric)
+	if (GetParam().fight == DemoFight::Taric)
 		expectBodiesInTheOpen("as the battle begins");
 	for (std::size_t a = 0; a < angles.size(); ++a)
 	{

@@ -9,6 +9,7 @@
 
 #include <list>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
-#include "tests/app/DemoPlayFixture.h"
+#include "tests/app/DemoBattleFixture.h"
+#include "tests/app/HudPanelCheck.h"
 #include "tests/app/LevelSolids.h"
 #include "tests/support/MenuTestSupport.h"
 
@@ -38,111 +40,56 @@ using core::vector3df;
 namespace
 {
 
-enum class Fight
-{
-	First,
-	Orin,
-	Taric
-};
+using apptest::DemoFight;
 
 struct Fought
 {
 	const char* name;
-	Fight fight;
+	DemoFight fight;
 	u32 seed;
 };
 
 const Fought Battles[] = {
-	{"TheFirstWolves", Fight::First, 7},
-	{"OrinsBattle", Fight::Orin, 7},
-	{"TaricsBattleOnTheRidge", Fight::Taric, 7},
+	{"TheFirstWolves", DemoFight::First, 7},
+	{"OrinsBattle", DemoFight::Orin, 7},
+	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
+};
+
+//! The first two battles on several dice: the battle's view takes one angle or the other.
+const Fought Reseeded[] = {
+	{"TheFirstWolves", DemoFight::First, 7},
+	{"OrinsBattle", DemoFight::Orin, 7},
+	{"TheFirstWolvesSeed3", DemoFight::First, 3},
+	{"OrinsBattleSeed3", DemoFight::Orin, 3},
+	{"TheFirstWolvesSeed12", DemoFight::First, 12},
+};
+
+//! Dice on which the view still lets a body stand under a panel of the HUD: in Taric's battle for
+//! a frame after the HUD comes up over Taric, or while the eye holds still for a target to be
+//! tapped; in Orin's for the one frame in which a close-up gives the view back its pose from
+//! before the blow.
+const Fought ReseededStillUnderAPanel[] = {
+	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
+	{"TaricsBattleOnTheRidgeSeed3", DemoFight::Taric, 3},
+	{"TaricsBattleOnTheRidgeSeed12", DemoFight::Taric, 12},
+	{"OrinsBattleSeed12", DemoFight::Orin, 12},
 };
 
 const s32 CallOfAgir = 5;
 //! How far a close-up's eye may move while its blow plays.
 const float StillEye = 5.0f;
 
-class DemoBattleCamera : public apptest::DemoPlayFixture, public testing::WithParamInterface<Fought>
+class DemoBattleCamera : public apptest::DemoMeetingFixture, public testing::WithParamInterface<Fought>
 {
 protected:
-	static constexpr unsigned FrameMs = 16;
-	static constexpr int Second = 1000 / FrameMs;
-	static constexpr int OkX = 512, OkY = 524;
-	static constexpr int AttackX = 83, AttackY = 465;
-
 	void SetUp() override
 	{
-		os::Timer::setRealTimeSource(&clock);
-		GameSeed::apply(GetParam().seed);
-		ASSERT_NO_FATAL_FAILURE(startDemo("demo_battle_camera", "en"));
-		State = GameState::GetInstance();
-		ASSERT_NO_FATAL_FAILURE(newGame());
-		CPlayer* leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, leader);
-		if (GetParam().fight != Fight::First)
-		{
-			leader->m_bDisregard = true;
-			run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n");
-		}
-		if (GetParam().fight == Fight::First)
-			ASSERT_NO_FATAL_FAILURE(meetTheWolf());
-		else if (GetParam().fight == Fight::Orin)
-		{
-			leader->SetDir(vector3df(0.7071f, 0.7071f, 0));
-			run("KV.DoBattle_Base(\"thicket\", \"wolf\", \"boar\", \"wolf\")");
-		}
-		else
-			ASSERT_NO_FATAL_FAILURE(talkToTaric(vector3df(0.7071f, 0.7071f, 0), Second));
-		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-			frame();
-		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
-		Battle = State->m_pBattleMgr;
-		ASSERT_NE(nullptr, Battle);
-		Db = CCharacterManager::GetInstance();
-		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
-		ASSERT_NE(nullptr, Hero);
+		Seed = GetParam().seed;
+		const vector3df facing = GetParam().fight == DemoFight::First ? vector3df(0, 1, 0) : vector3df(0.7071f, 0.7071f, 0);
+		ASSERT_NO_FATAL_FAILURE(meet("demo_battle_camera", GetParam().fight, facing));
 		ASSERT_NO_FATAL_FAILURE(Solids.build(*State));
 	}
-	void TearDown() override
-	{
-		finishDemo();
-		GameSeed::clear();
-		os::Timer::setRealTimeSource(nullptr);
-	}
-	void run(const char* lua) { CScriptManager::GetInstance()->CallString(lua, "demo_battle_camera", false, nullptr); }
-	void frame(int count = 1) override
-	{
-		for (int i = 0; i < count; ++i)
-		{
-			Clock += FrameMs;
-			App->Update();
-		}
-	}
 
-	//! The leader walks north into the roaming wolf.
-	void meetTheWolf()
-	{
-		CCharNPC* wolf = nullptr;
-		for (CCharNPC* npc : State->m_setNPC)
-			if (npc->m_pBattleNPCInfo)
-				wolf = npc;
-		ASSERT_NE(nullptr, wolf) << "the meadow's roaming wolf";
-		CPlayer* leader = State->m_pFieldCharacter;
-		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-		{
-			if (State->m_chProcMode == PROC_FIELD)
-			{
-				leader->SetPos(wolf->m_vPos - vector3df(0, 40, 0));
-				leader->SetDir(vector3df(0, 1, 0));
-			}
-			frame();
-		}
-	}
-
-	core::position2d<s32> onScreen(const vector3df& at) const
-	{
-		return App->getSceneMgr()->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(at);
-	}
 	static vector3df middle(const CCharacterLogic* f) { return f->GetMeshNode()->getTransformedBoundingBox().getCenter(); }
 	static bool shown(const CCharacterLogic* f) { return f && f->GetMeshNode() && f->GetMeshNode()->isVisible(); }
 	static bool acting(const CCharacterLogic* f)
@@ -231,10 +178,44 @@ protected:
 		return (p - eye).dotProduct(ahead) > 0.0f && at.X >= 0 && at.X < 1024 && at.Y >= 0 && at.Y < 600;
 	}
 
-	//! The battle fought to its result, every drawn frame checked; with onScreen, also that the
-	//! battle's view keeps the hero and the one who acts on the screen.
-	void fightAndWatch(bool wideOnScreen)
+	//! What the battle's view is held to.
+	enum class Watch
 	{
+		//! Nothing solid before the hero and the one who acts, from play on.
+		Actors,
+		//! Also both on the screen.
+		ActorsOnScreen,
+		//! Every standing fighter, from the battle's first drawn frame: feet, middle and top on the
+		//! screen, the body clear of the HUD's panels while they show, nothing solid before it.
+		Everyone
+	};
+	bool inTheFrame(CCharacterLogic* f, const vector3df& eye, const vector3df& ahead) const
+	{
+		for (const vector3df& p : {f->m_vPos, middle(f), f->GetTop(true)})
+		{
+			const core::position2d<s32> at = onScreen(p);
+			if (!((p - eye).dotProduct(ahead) > 0.0f && at.X >= 0 && at.X < 1024 && at.Y >= 0 && at.Y < 600))
+				return false;
+		}
+		return true;
+	}
+	bool underAPanel(const CCharacterLogic* f, const std::vector<core::rect<s32>>& panels) const
+	{
+		const core::rect<s32> body = apptest::bodyOnScreenRect(f, [this](const vector3df& at) { return onScreen(at); });
+		for (const core::rect<s32>& panel : panels)
+			if (body.isRectCollided(panel))
+				return true;
+		return false;
+	}
+
+	//! The battle fought to its result, every drawn frame checked as watch asks.
+	void fightAndWatch(Watch watch)
+	{
+		const bool wideOnScreen = watch != Watch::Actors;
+		const bool everyone = watch == Watch::Everyone;
+		int underPanel = 0;
+		std::string underPanelAt;
+		std::vector<core::rect<s32>> lastPanels;
 		int hidden = 0, offScreen = 0, closeUpOut = 0, closeUpMoved = 0, wideFrames = 0, closeUpFrames = 0;
 		std::string hiddenAt, offScreenAt, closeUpOutAt, closeUpMovedAt;
 		bool inCloseUp = false;
@@ -256,7 +237,7 @@ protected:
 			frame();
 			if (State->m_chProcMode != PROC_BATTLE_PROG || Battle->GetGameState() >= GAME_STATE_CEREMONY)
 				break;
-			if (Battle->GetGameState() < GAME_STATE_PLAY || drawn != State->m_pCurCamera)
+			if ((Battle->GetGameState() < GAME_STATE_PLAY && !everyone) || drawn != State->m_pCurCamera)
 			{
 				inCloseUp = false;
 				continue;
@@ -269,19 +250,29 @@ protected:
 			{
 				inCloseUp = false;
 				++wideFrames;
-				std::vector<const CCharacterLogic*> watched = {Hero};
+				std::vector<CCharacterLogic*> watched = {Hero};
 				for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
-					if (const CCharacterLogic* fighter = Db->GetCharacterLogic(slot))
-						if (fighter != Hero && !fighter->IsFallen() && acting(fighter))
+					if (CCharacterLogic* fighter = Db->GetCharacterLogic(slot))
+						if (fighter != Hero && !fighter->IsFallen() && (everyone || acting(fighter)))
 							watched.push_back(fighter);
-				for (const CCharacterLogic* fighter : watched)
+				const bool hudShown = App->getMenuMgr()->getSlotState(MenuMgr::SlotBattle).visible;
+				std::vector<core::rect<s32>> panels =
+					everyone && hudShown ? apptest::hudPanelsShown(App->getMenuMgr()->Get_UIBattle()) : std::vector<core::rect<s32>>();
+				// The HUD shows and moves its panels after the frame's view is placed: the view
+				// makes room for them from the next frame.
+				std::swap(panels, lastPanels);
+				if (panels != lastPanels)
+					panels.clear();
+				for (CCharacterLogic* fighter : watched)
 				{
-					if (!shown(fighter))
+					if (!shown(fighter) || (everyone && fighter->IsFallen()))
 						continue;
 					if (Solids.blocked(eye, middle(fighter)))
 						fault(hidden, hiddenAt, where("something solid stands before", fighter, f));
-					if (wideOnScreen && !onTheScreen(fighter, eye, ahead))
+					if (wideOnScreen && !(everyone ? inTheFrame(fighter, eye, ahead) : onTheScreen(fighter, eye, ahead)))
 						fault(offScreen, offScreenAt, where("off the screen:", fighter, f));
+					if (underAPanel(fighter, panels))
+						fault(underPanel, underPanelAt, where("under a panel of the HUD:", fighter, f));
 				}
 				continue;
 			}
@@ -314,38 +305,46 @@ protected:
 		EXPECT_GT(wideFrames, 10 * Second);
 		EXPECT_EQ(0, hidden) << hidden << " of " << wideFrames << " frames of the battle's view:" << hiddenAt;
 		EXPECT_EQ(0, offScreen) << offScreen << " of " << wideFrames << " frames of the battle's view:" << offScreenAt;
+		EXPECT_EQ(0, underPanel) << underPanel << " of " << wideFrames << " frames of the battle's view:" << underPanelAt;
 		EXPECT_EQ(0, closeUpOut) << closeUpOut << " of " << closeUpFrames << " close-up frames:" << closeUpOutAt;
 		EXPECT_EQ(0, closeUpMoved) << closeUpMoved << " of " << closeUpFrames << " close-up frames:" << closeUpMovedAt;
-		std::cout << GetParam().name << ": " << wideFrames << " frames of the battle's view, " << closeUpFrames
+		std::cout << GetParam().name << " (angle " << Battle->m_nCameraElevation << "/" << Battle->m_nCameraAzimuth
+				  << "): " << wideFrames << " frames of the battle's view, " << closeUpFrames
 				  << " of close-ups, " << f << " in all\n";
 	}
 
-	GameState* State = nullptr;
-	CBattleManager* Battle = nullptr;
-	CCharacterManager* Db = nullptr;
-	CCharacterLogic* Hero = nullptr;
 	bool Called = false;
 	int Pause = 0;
 	apptest::LevelSolids Solids;
-
-private:
-	static u32 clock() { return Clock; }
-	static inline u32 Clock = 1;
 };
 
 } // namespace
 
 TEST_P(DemoBattleCamera, ShowsTheFightersPastTheSceneryFromStartToResult)
 {
-	ASSERT_NO_FATAL_FAILURE(fightAndWatch(false));
+	ASSERT_NO_FATAL_FAILURE(fightAndWatch(Watch::Actors));
 }
 
-// The battle's view still lets the hero run past the screen's edge for a few frames in each of
-// the three battles.
-TEST_P(DemoBattleCamera, DISABLED_KeepsTheHeroAndTheOneWhoActsOnTheScreen)
+TEST_P(DemoBattleCamera, KeepsTheHeroAndTheOneWhoActsOnTheScreen)
 {
-	ASSERT_NO_FATAL_FAILURE(fightAndWatch(true));
+	ASSERT_NO_FATAL_FAILURE(fightAndWatch(Watch::ActorsOnScreen));
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoBattleCamera, testing::ValuesIn(Battles),
+	[](const testing::TestParamInfo<Fought>& info) { return std::string(info.param.name); });
+
+// Every standing fighter, at every drawn frame of the battle's view from its opening shot to the
+// result, on whichever angle the dice pick.
+class DemoBattleCameraEveryone : public DemoBattleCamera
+{
+};
+
+TEST_P(DemoBattleCameraEveryone, ShowsEveryStandingFighterPastTheSceneryAndClearOfTheHud)
+{
+	ASSERT_NO_FATAL_FAILURE(fightAndWatch(Watch::Everyone));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dice, DemoBattleCameraEveryone, testing::ValuesIn(Reseeded),
+	[](const testing::TestParamInfo<Fought>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DISABLED_Dice, DemoBattleCameraEveryone, testing::ValuesIn(ReseededStillUnderAPanel),
 	[](const testing::TestParamInfo<Fought>& info) { return std::string(info.param.name); });

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/GameSeed.h"
 #include "app/state/GameState.h"
 #include "core/os.h"
+#include "app/state/CBaseObjectIndex.h"
 #include "game/actors/CCharNPC.h"
+#include "game/data/CScriptManager.h"
 #include "game/battle/CBattleManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
@@ -145,8 +149,10 @@ protected:
 	CCharacterManager* Db = nullptr;
 	CCharacterLogic* Hero = nullptr;
 
-private:
+	//! The fixture's clock, which its frames move.
 	static pelune::u32 clock() { return Clock; }
+
+private:
 	static inline pelune::u32 Clock = 1;
 };
 
@@ -180,6 +186,79 @@ protected:
 
 	CCharacterLogic* Lysty = nullptr;
 	UI_Battle* Hud = nullptr;
+};
+
+//! The demo's three battles.
+enum class DemoFight
+{
+	First,
+	Orin,
+	Taric
+};
+
+//! One of the demo's three battles met as a player meets it: the first wolves (the leader walking
+//! the given way into the roaming wolf), Orin's by the thicket (Lysty joined, the leader facing
+//! that way) and Taric's on the ridge (Lysty joined, Taric talked to from that side).
+class DemoMeetingFixture : public DemoBattleFixture
+{
+protected:
+	//! The demo of that name started on the fixture's clock and seed, a new game, the meeting.
+	void meet(const char* name, DemoFight fight, const pelune::core::vector3df& facing)
+	{
+		m_name = name;
+		pelune::os::Timer::setRealTimeSource(&clock);
+		GameSeed::apply(Seed);
+		ASSERT_NO_FATAL_FAILURE(startDemo(name, "en"));
+		State = GameState::GetInstance();
+		ASSERT_NO_FATAL_FAILURE(newGame());
+		CPlayer* leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, leader);
+		leader->m_bDisregard = true;
+		if (fight != DemoFight::First)
+			run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n");
+		if (fight == DemoFight::First)
+			ASSERT_NO_FATAL_FAILURE(meetTheWolf(facing));
+		else if (fight == DemoFight::Orin)
+		{
+			leader->SetDir(facing);
+			run("KV.DoBattle_Base(\"thicket\", \"wolf\", \"boar\", \"wolf\")");
+		}
+		else
+			ASSERT_NO_FATAL_FAILURE(talkToTaric(facing, Second));
+		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+			frame();
+		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
+		Battle = State->m_pBattleMgr;
+		ASSERT_NE(nullptr, Battle);
+		Db = CCharacterManager::GetInstance();
+		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
+		ASSERT_NE(nullptr, Hero);
+	}
+	void run(const char* lua) { CScriptManager::GetInstance()->CallString(lua, m_name.c_str(), false, nullptr); }
+
+	//! The leader, walking the given way, comes up to the roaming wolf.
+	void meetTheWolf(const pelune::core::vector3df& facing)
+	{
+		CCharNPC* wolf = nullptr;
+		for (CCharNPC* npc : State->m_setNPC)
+			if (npc->m_pBattleNPCInfo)
+				wolf = npc;
+		ASSERT_NE(nullptr, wolf) << "the meadow's roaming wolf";
+		CPlayer* leader = State->m_pFieldCharacter;
+		leader->m_bDisregard = false;
+		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+		{
+			if (State->m_chProcMode == PROC_FIELD)
+			{
+				leader->SetPos(wolf->m_vPos - facing * 40.0f);
+				leader->SetDir(facing);
+			}
+			frame();
+		}
+	}
+
+private:
+	std::string m_name;
 };
 
 } // namespace apptest
