@@ -185,7 +185,9 @@ void CCharNPC::UpdateAI(unsigned dt)
 		m_strAniSetName = m_strIdleName;
 		break;
 	case ACTIVITY_ROUTE:
-		Action_Point_Set();
+		// Held by the leader's look: the route goes on once he has gone.
+		if (!m_bStopToLook)
+			Action_Point_Set();
 		break;
 	case ACTIVITY_WANDER:
 		Action_Randeom_Set();

@@ -144,7 +144,7 @@ TEST_F(RidgeGuide, GarrStandsWhileHisTalkIsOpenFromWhereverTalkReachesHim)
 			frame();
 			moved = std::max(moved, flat(herder->m_vPos, at));
 		}
-		EXPECT_LT(moved, 25.0f) << off << " off: he walked on while his talk was open";
+		EXPECT_LT(moved, 2.0f) << off << " off: he walked on while his talk was open";
 		for (int page = 0; page < 20 && State->m_bPopupShown; ++page)
 		{
 			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
