@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -180,8 +181,14 @@ TEST(FollowCamera, AWallBehindTheLookPointHoldsTheEyeInFrontOfItAndTheViewRisesF
 	EXPECT_NEAR(1.0f, std::fabs(camera.GetWallNormal().Y), 1e-5f);
 	EXPECT_GT(camera.GetPos().Y, -60.0f);
 	EXPECT_GT(camera.GetPos().Z, 0.0f);
-	// The frame looks at the look point from the eye.
-	expectFollowNear((camera.GetLookPoint() - camera.GetPos()).normalize(), camera.GetFrontVec(), 1e-4f);
+	// The frame looks between the look point and the eased direction: this near the look point
+	// its line swings with every step, and the view leans to the direction that turns smoothly.
+	const vector3df toLook = (camera.GetLookPoint() - camera.GetPos()).normalize();
+	const vector3df eased = (-camera.GetCurrentDirection()).normalize();
+	const vector3df front = vector3df(camera.GetFrontVec()).normalize();
+	const auto angle = [](const vector3df& a, const vector3df& b) { return std::acos(std::min(1.0f, std::max(-1.0f, a.dotProduct(b)))); };
+	EXPECT_NEAR(angle(toLook, eased), angle(front, toLook) + angle(front, eased), 1e-3f);
+	EXPECT_GT(front.dotProduct(toLook), 0.0f);
 }
 
 // A wall whose top the look point sees over but which hides the body below it (the eye looks
