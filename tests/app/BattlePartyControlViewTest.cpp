@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "app/state/GameState.h"
-#include "game/data/CScriptManager.h"
 #include "menus/GameOption.h"
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_object.h"
@@ -21,11 +20,7 @@ class BattlePartyControlView : public apptest::DemoBattleFixture
 protected:
 	void SetUp() override
 	{
-		pelune::os::Timer::setRealTimeSource(&clock);
-		GameSeed::apply(DefaultSeed);
-		ASSERT_NO_FATAL_FAILURE(startDemo("battle_party_control_view", "en"));
-		State = GameState::GetInstance();
-		ASSERT_NO_FATAL_FAILURE(newGame());
+		ASSERT_NO_FATAL_FAILURE(startNewGame("battle_party_control_view"));
 		State->m_pFieldCharacter->m_bDisregard = true;
 	}
 	void TearDown() override
@@ -33,25 +28,12 @@ protected:
 		GameOption::setFullPartyControl(0);
 		DemoBattleFixture::TearDown();
 	}
-	void frame(int count = 1) override
-	{
-		for (int i = 0; i < count; ++i)
-		{
-			Clock += FrameMs;
-			App->Update();
-		}
-	}
-	void run(const char* lua) { CScriptManager::GetInstance()->CallString(lua, "party_control_view", false, nullptr); }
 	//! Orin's battle with Lysty in the party, its tutorial popup read and closed.
 	void orinsBattle()
 	{
-		run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n");
-		run("KV.DoBattle_Base(\"thicket\", \"wolf\", \"boar\", \"wolf\")");
-		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-			frame();
-		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
-		Battle = State->m_pBattleMgr;
-		ASSERT_NE(nullptr, Battle);
+		joinLysty();
+		meetOrin();
+		ASSERT_NO_FATAL_FAILURE(awaitBattle());
 		ASSERT_NO_FATAL_FAILURE(waitForPopup());
 		ASSERT_NO_FATAL_FAILURE(closePopup());
 		frame(Second);
@@ -65,10 +47,6 @@ protected:
 			return false;
 		return object.to_object()->get_member(swfrt::kx_stringi("_visible"), &visible) && visible.to_bool();
 	}
-
-private:
-	static pelune::u32 clock() { return Clock; }
-	static inline pelune::u32 Clock = 1;
 };
 
 TEST_F(BattlePartyControlView, WithTheWholePartyChosenOrinsBattleOpensWithAutoOff)

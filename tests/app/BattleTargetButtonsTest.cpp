@@ -28,8 +28,6 @@ const float MovieScaleY = 600.0f / 320.0f;
 class BattleTargetButtons : public apptest::DemoBattleWithLystyFixture
 {
 protected:
-	static constexpr int ItemTabX = 83, ItemTabY = 517;
-
 	void SetUp() override
 	{
 		ASSERT_NO_FATAL_FAILURE(startWithLysty("battle_target_buttons"));

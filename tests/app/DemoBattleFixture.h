@@ -25,7 +25,11 @@
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
 #include "tests/app/DemoPlayFixture.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace apptest
 {
@@ -36,24 +40,30 @@ protected:
 	static constexpr unsigned FrameMs = 16;
 	//! Frames of a second at the game's 16 ms.
 	static constexpr int Second = 1000 / FrameMs;
-	// Screen points of the 1024x600 screen: the HUD's Attack, Skill tab and Escape, the first
-	// entry of the skill list, the popup's OK.
+	// Screen points of the 1024x600 screen: the HUD's Attack, Skill and Item tabs and Escape, the
+	// first entry of the skill list, the popup's OK.
 	static constexpr int AttackX = 83, AttackY = 465;
 	static constexpr int SkillTabX = 236, SkillTabY = 465;
+	static constexpr int ItemTabX = 83, ItemTabY = 517;
 	static constexpr int EscapeX = 236, EscapeY = 517;
 	static constexpr int FirstEntryX = 473, FirstEntryY = 311;
 	static constexpr int OkX = 512, OkY = 524;
 	//! The run's seed: the battle's dodges, criticals and camera follow it.
 	static constexpr pelune::u32 DefaultSeed = 7;
 
-	//! The demo of that name started on the fixture's clock and seed, a new game, the battle.
-	void startBattle(const char* name)
+	//! The demo of that name started on the fixture's clock and seed, and a new game.
+	void startNewGame(const char* name)
 	{
 		pelune::os::Timer::setRealTimeSource(&clock);
 		GameSeed::apply(Seed);
 		ASSERT_NO_FATAL_FAILURE(startDemo(name, "en"));
 		State = GameState::GetInstance();
 		ASSERT_NO_FATAL_FAILURE(newGame());
+	}
+	//! The demo of that name started on the fixture's clock and seed, a new game, the battle.
+	void startBattle(const char* name)
+	{
+		ASSERT_NO_FATAL_FAILURE(startNewGame(name));
 		ASSERT_NO_FATAL_FAILURE(beforeBattle());
 		ASSERT_NO_FATAL_FAILURE(enterBattle());
 	}
@@ -75,13 +85,19 @@ protected:
 		}
 	}
 
-	//! The leader set beside the roaming wolf, which starts the battle as a touch does.
-	void enterBattle()
+	//! The field's monster that roams the meadow, or null.
+	CCharNPC* roamingWolf() const
 	{
 		CCharNPC* wolf = nullptr;
 		for (CCharNPC* npc : State->m_setNPC)
 			if (npc->m_pBattleNPCInfo)
 				wolf = npc;
+		return wolf;
+	}
+	//! The leader set beside the roaming wolf, which starts the battle as a touch does.
+	void enterBattle()
+	{
+		CCharNPC* wolf = roamingWolf();
 		ASSERT_NE(nullptr, wolf) << "the demo's field monster";
 		CPlayer* leader = State->m_pFieldCharacter;
 		ASSERT_NE(nullptr, leader);
@@ -91,6 +107,20 @@ protected:
 				leader->SetPos(wolf->m_vPos + pelune::core::vector3df(40.0f, 0.0f, 0.0f));
 			frame();
 		}
+		ASSERT_NO_FATAL_FAILURE(takeBattle());
+	}
+	//! Orin's wolves and boar come at the party by the thicket.
+	void meetOrin() { run("KV.DoBattle_Base(\"thicket\", \"wolf\", \"boar\", \"wolf\")"); }
+	//! Frames until the battle is on, then takeBattle().
+	void awaitBattle()
+	{
+		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+			frame();
+		ASSERT_NO_FATAL_FAILURE(takeBattle());
+	}
+	//! The battle that is on: its manager, the fighters and the hero.
+	void takeBattle()
+	{
 		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
 		Battle = State->m_pBattleMgr;
 		ASSERT_NE(nullptr, Battle);
@@ -167,6 +197,11 @@ protected:
 		ASSERT_EQ(2, Db->m_nPartyNum) << "Zadozod and Lysty";
 		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
 		ASSERT_NE(nullptr, Lysty);
+		ASSERT_NO_FATAL_FAILURE(toPlay());
+	}
+	//! The tutorial popup read and closed, the battle in play, its HUD.
+	void toPlay()
+	{
 		ASSERT_NO_FATAL_FAILURE(waitForPopup());
 		ASSERT_NO_FATAL_FAILURE(closePopup());
 		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
@@ -182,6 +217,45 @@ protected:
 					wolf->m_CharInfo.Gauge = 0.0f;
 			DemoBattleFixture::frame();
 		}
+	}
+
+	//! The HUD's tab at its screen point, then the entry of its list whose label starts with
+	//! name; false when none does.
+	bool chooseFromList(int tabX, int tabY, const std::string& name)
+	{
+		tap(tabX, tabY);
+		frame(Second / 2);
+		for (int i = 0; i < 6; ++i)
+		{
+			const std::string path = "_root.list" + std::to_string(i) + "_btn";
+			if (menuTestClipShown(*Hud, path.c_str()) &&
+				menuTestFieldText(*Hud, (path + ".label_txt").c_str()).rfind(name, 0) == 0)
+			{
+				tap(FirstEntryX, int((166 + 27 * i) * 1.875f));
+				frame(Second / 4);
+				return true;
+			}
+		}
+		return false;
+	}
+	//! A tap on the target button named name, where it is drawn: by the member it names.
+	bool tapTarget(const std::string& name)
+	{
+		for (int i = 1; i <= 3; ++i)
+		{
+			const std::string path = "_root.target" + std::to_string(i) + "_btn";
+			if (!menuTestClipShown(*Hud, path.c_str()) || menuTestFieldText(*Hud, (path + ".label_txt").c_str()) != name)
+				continue;
+			swfrt::character* button = Hud->Find(path.c_str());
+			swfrt::as_value left, top;
+			button->get_member(swfrt::kx_stringi("_x"), &left);
+			button->get_member(swfrt::kx_stringi("_y"), &top);
+			const float x = float(left.to_number()) + 40.0f;
+			const float y = float(top.to_number()) + 12.0f;
+			tap(int(x * 1024.0f / 480.0f), int(y * 1.875f));
+			return true;
+		}
+		return false;
 	}
 
 	CCharacterLogic* Lysty = nullptr;
@@ -205,44 +279,28 @@ protected:
 	//! The demo of that name started on the fixture's clock and seed, a new game, the meeting.
 	void meet(const char* name, DemoFight fight, const pelune::core::vector3df& facing)
 	{
-		m_name = name;
-		pelune::os::Timer::setRealTimeSource(&clock);
-		GameSeed::apply(Seed);
-		ASSERT_NO_FATAL_FAILURE(startDemo(name, "en"));
-		State = GameState::GetInstance();
-		ASSERT_NO_FATAL_FAILURE(newGame());
+		ASSERT_NO_FATAL_FAILURE(startNewGame(name));
 		CPlayer* leader = State->m_pFieldCharacter;
 		ASSERT_NE(nullptr, leader);
 		leader->m_bDisregard = true;
 		if (fight != DemoFight::First)
-			run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n");
+			joinLysty();
 		if (fight == DemoFight::First)
 			ASSERT_NO_FATAL_FAILURE(meetTheWolf(facing));
 		else if (fight == DemoFight::Orin)
 		{
 			leader->SetDir(facing);
-			run("KV.DoBattle_Base(\"thicket\", \"wolf\", \"boar\", \"wolf\")");
+			meetOrin();
 		}
 		else
 			ASSERT_NO_FATAL_FAILURE(talkToTaric(facing, Second));
-		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-			frame();
-		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
-		Battle = State->m_pBattleMgr;
-		ASSERT_NE(nullptr, Battle);
-		Db = CCharacterManager::GetInstance();
-		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
-		ASSERT_NE(nullptr, Hero);
+		ASSERT_NO_FATAL_FAILURE(awaitBattle());
 	}
-	void run(const char* lua) { CScriptManager::GetInstance()->CallString(lua, m_name.c_str(), false, nullptr); }
 
 	//! The leader, walking the given way, comes up to the roaming wolf.
 	void meetTheWolf(const pelune::core::vector3df& facing)
 	{
-		CCharNPC* wolf = nullptr;
-		for (CCharNPC* npc : State->m_setNPC)
-			if (npc->m_pBattleNPCInfo)
-				wolf = npc;
+		CCharNPC* wolf = roamingWolf();
 		ASSERT_NE(nullptr, wolf) << "the meadow's roaming wolf";
 		CPlayer* leader = State->m_pFieldCharacter;
 		leader->m_bDisregard = false;
@@ -256,9 +314,6 @@ protected:
 			frame();
 		}
 	}
-
-private:
-	std::string m_name;
 };
 
 } // namespace apptest

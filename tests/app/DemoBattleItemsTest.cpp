@@ -14,9 +14,6 @@
 #include "game/rpg/CInventory.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
-#include "swfrt/base/kx_stringi.h"
-#include "swfrt/player/as_value.h"
-#include "swfrt/player/character.h"
 #include "tests/app/DemoBattleFixture.h"
 #include "tests/support/MenuTestSupport.h"
 
@@ -32,10 +29,6 @@ const u32 WildHoneyId = 21201;
 class DemoBattleItems : public apptest::DemoBattleWithLystyFixture
 {
 protected:
-	// The HUD's Item tab and the places of the list's entries.
-	static constexpr int ItemTabX = 83, ItemTabY = 517;
-	static constexpr int EntryX = 473;
-
 	void SetUp() override
 	{
 		ASSERT_NO_FATAL_FAILURE(startWithLysty("demo_battle_items"));
@@ -52,23 +45,7 @@ protected:
 		ASSERT_TRUE(gaugeFull());
 	}
 	//! The Item tab, then the entry whose label starts with name; false when none does.
-	bool chooseItem(const std::string& name)
-	{
-		tap(ItemTabX, ItemTabY);
-		frame(Second / 2);
-		for (int i = 0; i < 6; ++i)
-		{
-			const std::string path = "_root.list" + std::to_string(i) + "_btn";
-			if (menuTestClipShown(*Hud, path.c_str()) &&
-				menuTestFieldText(*Hud, (path + ".label_txt").c_str()).rfind(name, 0) == 0)
-			{
-				tap(EntryX, int((166 + 27 * i) * 1.875f));
-				frame(Second / 4);
-				return true;
-			}
-		}
-		return false;
-	}
+	bool chooseItem(const std::string& name) { return chooseFromList(ItemTabX, ItemTabY, name); }
 	//! The names on the target buttons that show, left to right.
 	std::vector<std::string> targets()
 	{
@@ -81,29 +58,7 @@ protected:
 		}
 		return names;
 	}
-	//! A tap on the target button named name.
-	bool tapTarget(const std::string& name)
-	{
-		for (int i = 1; i <= 3; ++i)
-		{
-			const std::string path = "_root.target" + std::to_string(i) + "_btn";
-			if (menuTestClipShown(*Hud, path.c_str()) && menuTestFieldText(*Hud, (path + ".label_txt").c_str()) == name)
-			{
-				// Where the button is drawn: it stands by the member it names.
-				swfrt::character* button = Hud->Find(path.c_str());
-				swfrt::as_value left, top;
-				button->get_member(swfrt::kx_stringi("_x"), &left);
-				button->get_member(swfrt::kx_stringi("_y"), &top);
-				const float x = float(left.to_number()) + 40.0f;
-				const float y = float(top.to_number()) + 12.0f;
-				tap(int(x * 1024.0f / 480.0f), int(y * 1.875f));
-				return true;
-			}
-		}
-		return false;
-	}
 	static u32 count(u32 id) { return u32(Singleton<CInventory>::GetInstance()->GetItemIDCount(int(id))); }
-
 };
 
 } // namespace

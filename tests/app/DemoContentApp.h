@@ -12,6 +12,7 @@
 #include "app/state/GameState.h"
 #include "app/links/SoundHost.h"
 #include "auvra/game/AuvraFileHooks.h"
+#include "core/IDevice.h"
 #include "game/data/CScriptManager.h"
 #include "game/data/VariableRes.h"
 #include "game/rpg/CCharacterManager.h"
@@ -79,6 +80,21 @@ protected:
 		VariableRes::s_DeviceCapability = SavedCapability;
 		GameState::g_CLIP_DISTANCE = 3000.0f;
 		removeFolder();
+	}
+
+	//! A mouse event of the kind at the screen point, posted through the device as the window
+	//! posts it, and taken in.
+	void mouse(pelune::EMOUSE_INPUT_EVENT kind, int x, int y)
+	{
+		pelune::SEvent event;
+		event.EventType = pelune::EET_MOUSE_INPUT_EVENT;
+		event.MouseInput.ID = 0;
+		event.MouseInput.X = x;
+		event.MouseInput.Y = y;
+		event.MouseInput.Wheel = 0.0f;
+		event.MouseInput.Event = kind;
+		App->getDevice()->postMouseEventFromUser(event, true);
+		App->getDevice()->run();
 	}
 
 	ScriptedPlatform Platform;

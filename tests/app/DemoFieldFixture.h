@@ -23,6 +23,7 @@
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
+#include "scene/ISceneNode.h"
 #include "tests/app/DemoContentApp.h"
 
 namespace demofield
@@ -40,6 +41,38 @@ inline u32 clock() { return g_Clock; }
 inline const int ScreenW = 1024, ScreenH = 600;
 
 inline float flat(const vector3df& a, const vector3df& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+
+//! The box in the world of a node's children at any depth, leaving out those smaller than 4 in
+//! the ground plane (and, with height, in height too): a model's drawn parts without its bones'
+//! markers. any tells whether a part counted.
+inline core::aabbox3df drawnParts(scene::ISceneNode* mesh, bool height, bool* any = nullptr)
+{
+	core::aabbox3df box(mesh->getAbsolutePosition());
+	std::vector<scene::ISceneNode*> open{mesh};
+	bool counted = false;
+	while (!open.empty())
+	{
+		scene::ISceneNode* node = open.back();
+		open.pop_back();
+		for (scene::ISceneNode* child : node->getChildren())
+		{
+			const core::aabbox3df& part = child->getTransformedBoundingBox();
+			const vector3df extent = part.getExtent();
+			if (extent.X > 4.0f || extent.Y > 4.0f || (height && extent.Z > 4.0f))
+			{
+				if (counted)
+					box.addInternalBox(part);
+				else
+					box = part;
+				counted = true;
+			}
+			open.push_back(child);
+		}
+	}
+	if (any)
+		*any = counted;
+	return box;
+}
 
 class DemoField : public apptest::DemoContentApp
 {
@@ -100,6 +133,20 @@ protected:
 	}
 	//! The party walks the link to the ridge and the leader stands at its start.
 	void toRidge() { toLevel("demo_ridge", "ridge_start"); }
+	//! To the ridge with the monsters passing the leader by, on the way and there.
+	void toRidgeAtPeace()
+	{
+		Leader->m_bDisregard = true;
+		ASSERT_NO_FATAL_FAILURE(toRidge());
+		Leader->m_bDisregard = true;
+	}
+	//! The ridge's cave gate opened: its bars gone, its way free.
+	void openRidgeGate()
+	{
+		run("KV.SetMapState(\"ridge_gate\", 1)\nKV.DeleteObject(\"ridge_gate_bars\")\n"
+		    "KV.SetObstacleActive(\"ridge_gate\", 0)\n");
+		frame();
+	}
 	template <class T> T* object(const char* name) const
 	{
 		return dynamic_cast<T*>(CBaseObjectIndex::GetInstance()->GetBaseObject(name));
@@ -171,6 +218,49 @@ protected:
 		frame(Second / 2);
 		ASSERT_EQ(thing, State->m_pFocusObject) << "in focus, from " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
 	}
+	//! The hero, off the bird if he rode it, stands on foot at at.
+	void standOnFoot(const vector3df& at)
+	{
+		if (Leader->m_bRiding)
+		{
+			run("ZadozodGetoffZavera()");
+			frame(Second / 2);
+		}
+		place(at);
+		frame(Second / 2);
+		ASSERT_FALSE(Leader->m_bRiding);
+	}
+	//! The whistle blown where the hero stands (at, for the message): the bird comes down beside
+	//! him and he rides it.
+	void whistle(const vector3df& at)
+	{
+		State->Update_UseZaveraItemScene();
+		frame(Second);
+		ASSERT_TRUE(Leader->m_bRiding) << "called at " << at.X << ", " << at.Y;
+	}
+	//! The hero stands at at on foot and calls the bird with the whistle.
+	void callBird(const vector3df& at)
+	{
+		ASSERT_NO_FATAL_FAILURE(standOnFoot(at));
+		ASSERT_NO_FATAL_FAILURE(whistle(at));
+	}
+	//! body(battleFirst) played for each order of the clearing's wolf and Bram's talk: the wolf
+	//! beaten before the talk, then, in a new game, after it. A fatal failure ends it.
+	template <class Body> void wolfAndBramEitherOrder(const Body& body)
+	{
+		for (bool battleFirst : {true, false})
+		{
+			SCOPED_TRACE(battleFirst ? "the wolf beaten before the talk" : "the talk before the wolf");
+			if (!battleFirst)
+			{
+				TearDown();
+				SetUp();
+			}
+			body(battleFirst);
+			if (HasFatalFailure())
+				return;
+		}
+	}
 	//! Whether the hero's feet and the top of his head show inside the screen.
 	::testing::AssertionResult heroWhole() const
 	{
@@ -187,6 +277,19 @@ protected:
 
 	GameState* State = nullptr;
 	CPlayer* Leader = nullptr;
+};
+
+//! The field with the monsters passing the leader by: touching one starts no battle.
+class DemoFieldAtPeace : public DemoField
+{
+protected:
+	void SetUp() override
+	{
+		DemoField::SetUp();
+		if (HasFatalFailure())
+			return;
+		Leader->m_bDisregard = true;
+	}
 };
 
 } // namespace demofield

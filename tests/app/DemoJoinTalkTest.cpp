@@ -89,9 +89,7 @@ protected:
 // and the notice that he joined shows before the wolves come.
 TEST_F(DemoJoinTalk, TaricSaysHisLastLineBeforeHeVanishesIntoTheParty)
 {
-	Leader->m_bDisregard = true;
-	ASSERT_NO_FATAL_FAILURE(toRidge());
-	Leader->m_bDisregard = true;
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
 	std::vector<Seen> lines;
 	std::vector<std::string> notices;
 	ASSERT_NO_FATAL_FAILURE(talkAndWatch("taric_npc", lines, notices));

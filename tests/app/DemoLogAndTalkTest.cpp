@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/IDevice.h"
+#include "core/SEvent.h"
 #include "game/rpg/CQuestProc.h"
 #include "game/rpg/RaiseTrigger.h"
 #include "menus/MenuMgr.h"
@@ -21,23 +21,11 @@ namespace
 class DemoLogAndTalk : public demofield::DemoField
 {
 protected:
-	void touch(bool down, int x, int y)
-	{
-		pelune::SEvent event;
-		event.EventType = pelune::EET_MOUSE_INPUT_EVENT;
-		event.MouseInput.ID = 0;
-		event.MouseInput.X = x;
-		event.MouseInput.Y = y;
-		event.MouseInput.Wheel = 0.0f;
-		event.MouseInput.Event = down ? pelune::EMIE_LMOUSE_PRESSED_DOWN : pelune::EMIE_LMOUSE_LEFT_UP;
-		App->getDevice()->postMouseEventFromUser(event, true);
-		App->getDevice()->run();
-	}
 	void tap(int x, int y)
 	{
-		touch(true, x, y);
+		mouse(pelune::EMIE_LMOUSE_PRESSED_DOWN, x, y);
 		frame(2);
-		touch(false, x, y);
+		mouse(pelune::EMIE_LMOUSE_LEFT_UP, x, y);
 		frame(Second / 2);
 	}
 	//! Closes the field's notices (a quest's reward) with their OK, as a person does.
@@ -73,14 +61,7 @@ protected:
 // Bram's quest of the wolves, whose notice told that it was done.
 TEST_F(DemoLogAndTalk, WolvesInTheClearingIsListedDone)
 {
-	for (bool battleFirst : {true, false})
-	{
-		SCOPED_TRACE(battleFirst ? "the wolf beaten before the talk" : "the talk before the wolf");
-		if (!battleFirst)
-		{
-			TearDown();
-			SetUp();
-		}
+	wolfAndBramEitherOrder([&](bool battleFirst) {
 		CQuestProc* quests = CQuestProc::GetInstance();
 		Leader->m_bDisregard = true;
 		if (battleFirst)
@@ -93,7 +74,7 @@ TEST_F(DemoLogAndTalk, WolvesInTheClearingIsListedDone)
 		const std::string done = doneList();
 		EXPECT_NE(std::string::npos, done.find("Drove the wolves out of the clearing for Bram.")) << done;
 		EXPECT_NE(std::string::npos, done.find("Heard Bram's tale")) << done;
-	}
+	});
 }
 
 // Mira's talk offers no Cancel that does nothing: the talk box shows no skip button, and the

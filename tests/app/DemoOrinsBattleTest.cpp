@@ -14,18 +14,13 @@
 #include "game/actors/CCharNPC.h"
 #include "game/actors/CEffect.h"
 #include "game/battle/CBattleManager.h"
-#include "game/data/CScriptManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CPlayer.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
-#include "menus/UI_Battle.h"
 #include "scene/ISceneNode.h"
-#include "swfrt/base/kx_stringi.h"
-#include "swfrt/player/as_value.h"
-#include "swfrt/player/character.h"
 #include "tests/app/DemoBattleFixture.h"
 #include "tests/support/MenuTestSupport.h"
 
@@ -36,65 +31,38 @@ namespace
 
 const int OrinsHoney = 21201;
 
-class DemoOrinsBattle : public apptest::DemoBattleFixture
+// The fixture's frames hold every monster's gauge empty: the boar's as well as the wolves'.
+class DemoOrinsBattle : public apptest::DemoBattleWithLystyFixture
 {
 protected:
-	// The HUD's Next and the list's entries on the screen.
+	// The HUD's Next on the screen.
 	static constexpr int NextX = 83, NextY = 570;
-	static constexpr int EntryX = 473;
 
 	void SetUp() override
 	{
-		pelune::os::Timer::setRealTimeSource(&clock);
-		GameSeed::apply(DefaultSeed);
-		ASSERT_NO_FATAL_FAILURE(startDemo("demo_orins_battle", "en"));
-		State = GameState::GetInstance();
-		ASSERT_NO_FATAL_FAILURE(newGame());
+		ASSERT_NO_FATAL_FAILURE(startNewGame("demo_orins_battle"));
 		State->m_pFieldCharacter->m_bDisregard = true;
 		// Options: Party control "Whole party".
 		GameOption::setFullPartyControl(1);
 		State->AdjustOption(false);
-		run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n");
-		run("KV.DoBattle_Base(\"thicket\", \"wolf\", \"boar\", \"wolf\")");
-		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-			frame();
-		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
-		Battle = State->m_pBattleMgr;
-		ASSERT_NE(nullptr, Battle);
-		Db = CCharacterManager::GetInstance();
-		Hero = Db->GetCharacterLogic(0, TEAM_PLAYER);
+		joinLysty();
+		meetOrin();
+		ASSERT_NO_FATAL_FAILURE(awaitBattle());
 		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
-		ASSERT_NE(nullptr, Hero);
 		ASSERT_NE(nullptr, Lysty);
 		ASSERT_EQ("lysty", Lysty->m_CharInfo.Key);
 		Boar = Db->GetCharacterLogic(1, TEAM_ENEMY);
 		ASSERT_NE(nullptr, Boar);
 		ASSERT_EQ("boar", Boar->m_CharInfo.Key);
-		ASSERT_NO_FATAL_FAILURE(waitForPopup());
-		ASSERT_NO_FATAL_FAILURE(closePopup());
-		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
-		ASSERT_NE(nullptr, Hud);
+		ASSERT_NO_FATAL_FAILURE(toPlay());
 		ASSERT_TRUE(State->m_bFullPartyControl);
 		frame(Second);
 	}
 	void TearDown() override
 	{
 		GameOption::setFullPartyControl(0);
-		DemoBattleFixture::TearDown();
+		DemoBattleWithLystyFixture::TearDown();
 	}
-	//! Frames at the game's 16 ms with the monsters' gauges held empty.
-	void frame(int count = 1) override
-	{
-		for (int i = 0; i < count; ++i)
-		{
-			for (u16 e = 0; Db && e < Db->m_nEnemyNum; ++e)
-				if (CCharacterLogic* enemy = Db->GetCharacterLogic(e, TEAM_ENEMY))
-					enemy->m_CharInfo.Gauge = 0.0f;
-			Clock += FrameMs;
-			App->Update();
-		}
-	}
-	void run(const char* lua) { CScriptManager::GetInstance()->CallString(lua, "orins_battle", false, nullptr); }
 
 	//! Next tapped until Lysty takes the commands, then frames until her gauge is full.
 	void commandLysty()
@@ -112,37 +80,7 @@ protected:
 	//! The Skill tab, then the entry whose label starts with name.
 	void chooseSkill(const std::string& name)
 	{
-		tap(SkillTabX, SkillTabY);
-		frame(Second / 2);
-		for (int i = 0; i < 6; ++i)
-		{
-			const std::string path = "_root.list" + std::to_string(i) + "_btn";
-			if (menuTestClipShown(*Hud, path.c_str()) &&
-				menuTestFieldText(*Hud, (path + ".label_txt").c_str()).rfind(name, 0) == 0)
-			{
-				tap(EntryX, int((166 + 27 * i) * 1.875f));
-				frame(Second / 4);
-				return;
-			}
-		}
-		FAIL() << name << " is not in Lysty's skill list";
-	}
-	//! A tap on the target button named name, where it is drawn.
-	bool tapTarget(const std::string& name)
-	{
-		for (int i = 1; i <= 3; ++i)
-		{
-			const std::string path = "_root.target" + std::to_string(i) + "_btn";
-			if (!menuTestClipShown(*Hud, path.c_str()) || menuTestFieldText(*Hud, (path + ".label_txt").c_str()) != name)
-				continue;
-			swfrt::character* button = Hud->Find(path.c_str());
-			swfrt::as_value left, top;
-			button->get_member(swfrt::kx_stringi("_x"), &left);
-			button->get_member(swfrt::kx_stringi("_y"), &top);
-			tap(int((float(left.to_number()) + 40.0f) * 1024.0f / 480.0f), int((float(top.to_number()) + 12.0f) * 1.875f));
-			return true;
-		}
-		return false;
+		ASSERT_TRUE(chooseFromList(SkillTabX, SkillTabY, name)) << name << " is not in Lysty's skill list";
 	}
 	//! Frames until Lysty has carried her command out and stands idle again.
 	void waitForLysty()
@@ -184,13 +122,7 @@ protected:
 		return names;
 	}
 
-	CCharacterLogic* Lysty = nullptr;
 	CCharacterLogic* Boar = nullptr;
-	UI_Battle* Hud = nullptr;
-
-private:
-	static pelune::u32 clock() { return Clock; }
-	static inline pelune::u32 Clock = 1;
 };
 
 } // namespace

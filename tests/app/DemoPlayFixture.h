@@ -13,6 +13,7 @@
 #include "app/state/GameState.h"
 #include "core/IDevice.h"
 #include "game/actors/CCharNPC.h"
+#include "game/data/CScriptManager.h"
 #include "game/rpg/CPlayer.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
@@ -29,18 +30,10 @@ protected:
 	//! One frame of the game a count; each fixture moves its own clock on first.
 	virtual void frame(int count = 1) = 0;
 
-	void touch(bool down, int x, int y)
-	{
-		pelune::SEvent event;
-		event.EventType = pelune::EET_MOUSE_INPUT_EVENT;
-		event.MouseInput.ID = 0;
-		event.MouseInput.X = x;
-		event.MouseInput.Y = y;
-		event.MouseInput.Wheel = 0.0f;
-		event.MouseInput.Event = down ? pelune::EMIE_LMOUSE_PRESSED_DOWN : pelune::EMIE_LMOUSE_LEFT_UP;
-		App->getDevice()->postMouseEventFromUser(event, true);
-		App->getDevice()->run();
-	}
+	void touch(bool down, int x, int y) { mouse(down ? pelune::EMIE_LMOUSE_PRESSED_DOWN : pelune::EMIE_LMOUSE_LEFT_UP, x, y); }
+	void run(const char* lua) { CScriptManager::GetInstance()->CallString(lua, "demo_play", false, nullptr); }
+	//! Lysty walks with the party, her villager gone from the field, as once she has joined.
+	void joinLysty() { run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n"); }
 	//! Whether a tutorial's popup (a tip with its OK) is up.
 	bool popupShown() const
 	{

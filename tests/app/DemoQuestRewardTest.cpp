@@ -196,9 +196,7 @@ TEST_F(DemoQuestRewardBattle, TheWolvesQuestDoneByTheFirstBattleIsToldWhenTheFie
 // clearing's wolf.
 TEST_F(DemoQuestReward, TaricsBattlePaysWhatItsMonstersCarry)
 {
-	Leader->m_bDisregard = true;
-	ASSERT_NO_FATAL_FAILURE(toRidge());
-	Leader->m_bDisregard = true;
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
 	CQuestProc* quests = CQuestProc::GetInstance();
 	quests->AddQuest(questrewardtest::QuestWolves);
 	frame(Second);

@@ -79,14 +79,7 @@ TEST_F(DemoQuests, BramKeepsHisPostAfterHisTalkWhileTheLeaderWalksAway)
 // ends, pays, and no longer leads the guide arrow back to the meadow.
 TEST_F(DemoQuests, WolvesInTheClearingEndsWithTheWolfBeatenBeforeOrAfterBramsTalk)
 {
-	for (bool battleFirst : {true, false})
-	{
-		SCOPED_TRACE(battleFirst ? "the wolf beaten before the talk" : "the talk before the wolf");
-		if (!battleFirst)
-		{
-			TearDown();
-			SetUp();
-		}
+	wolfAndBramEitherOrder([&](bool battleFirst) {
 		CQuestProc* quests = CQuestProc::GetInstance();
 		const auto goldBefore = Singleton<CInventory>::GetInstance()->GetGold();
 		if (battleFirst)
@@ -103,7 +96,7 @@ TEST_F(DemoQuests, WolvesInTheClearingEndsWithTheWolfBeatenBeforeOrAfterBramsTal
 		EXPECT_TRUE(quests->IsQuestDone(11));
 		EXPECT_GT(Singleton<CInventory>::GetInstance()->GetGold(), goldBefore) << "it pays its reward";
 		EXPECT_TRUE(quests->IsQuestHave(12)) << "Bram's satchel is still sought";
-	}
+	});
 }
 
 // As the player went: the wolf beaten, then Bram heard, Lysty and Taric not yet met. In the cave,
@@ -116,9 +109,7 @@ TEST_F(DemoQuests, InTheCaveTheArrowLeadsToTheSatchelThenToTheCrystal)
 	quests->OnRaiseTrigger(RaiseTrigger(4, "wolf1"));
 	ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
 	ASSERT_TRUE(quests->IsQuestHave(12));
-	Leader->m_bDisregard = true;
-	ASSERT_NO_FATAL_FAILURE(toLevel("demo_ridge", "ridge_start"));
-	Leader->m_bDisregard = true;
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
 	quests->OnRaiseTrigger(RaiseTrigger(7, "ridge_lever"));
 	frame(2 * Second);
 	// South of the open gate, in the first chamber: on through the gate.

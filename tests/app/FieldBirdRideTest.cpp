@@ -24,32 +24,10 @@ namespace
 namespace fieldbirdridetest
 {
 
-class FieldBirdRide : public demofield::DemoField
+class FieldBirdRide : public demofield::DemoFieldAtPeace
 {
 protected:
-	void SetUp() override
-	{
-		DemoField::SetUp();
-		if (HasFatalFailure())
-			return;
-		Leader->m_bDisregard = true;
-	}
 	const CCharNPC* villager(const char* name) const { return object<CCharNPC>(name); }
-	//! The hero stands at at and calls the bird with the whistle; it comes down beside him.
-	void callAt(const vector3df& at)
-	{
-		if (Leader->m_bRiding)
-		{
-			run("ZadozodGetoffZavera()");
-			frame(Second / 2);
-		}
-		place(at);
-		frame(Second / 2);
-		ASSERT_FALSE(Leader->m_bRiding);
-		State->Update_UseZaveraItemScene();
-		frame(Second);
-		ASSERT_TRUE(Leader->m_bRiding) << "called at " << at.X << ", " << at.Y;
-	}
 	//! The deepest a villager's body lies in the ridden bird's (negative: how deep), and who.
 	float deepestVillager(std::string& who) const
 	{
@@ -76,7 +54,7 @@ TEST_F(FieldBirdRide, CalledBesideMiraOrOrinOrBetweenThemTheBirdRidesAway)
 	                           orin->m_vPos + vector3df(0, 120, 0), (mira->m_vPos + orin->m_vPos) * 0.5f};
 	for (const vector3df& at : calls)
 	{
-		ASSERT_NO_FATAL_FAILURE(callAt(at));
+		ASSERT_NO_FATAL_FAILURE(callBird(at));
 		// Between them the bird is ridden on into the gap first.
 		if (&at == &calls[5])
 		{
@@ -125,7 +103,7 @@ TEST_F(FieldBirdRide, NoVillagerComesIntoTheParkedOrRiddenBird)
 		for (int k = 0; k < 4; ++k)
 		{
 			const float a = static_cast<float>(k) * 1.5707963f + 0.4f;
-			ASSERT_NO_FATAL_FAILURE(callAt(at + vector3df(std::cos(a), std::sin(a), 0.0f) * 330.0f));
+			ASSERT_NO_FATAL_FAILURE(callBird(at + vector3df(std::cos(a), std::sin(a), 0.0f) * 330.0f));
 			for (int f = 0; f < 9 * Second; ++f)
 			{
 				// Standing, then pressing at the villager, then standing again.
@@ -160,7 +138,7 @@ TEST_F(FieldBirdRide, AVillagerWalkingHisRouteStopsAtTheParkedBird)
 	for (float x : {-50.0f, 50.0f, 150.0f})
 	{
 		mira->SetPos(post);
-		ASSERT_NO_FATAL_FAILURE(callAt(vector3df(x, -600, 0)));
+		ASSERT_NO_FATAL_FAILURE(callBird(vector3df(x, -600, 0)));
 		float nearest = 1e9f;
 		for (int f = 0; f < 60 * Second; ++f)
 		{
@@ -182,7 +160,7 @@ TEST_F(FieldBirdRide, RiddenUpToPellTalkShowsAndHisTalkStarts)
 	// From the grass east and north of him, facing him, the bird stands as near as it goes.
 	for (const vector3df& off : {vector3df(500, 0, 0), vector3df(0, 500, 0), vector3df(350, 350, 0)})
 	{
-		ASSERT_NO_FATAL_FAILURE(callAt(pell->m_vPos + off));
+		ASSERT_NO_FATAL_FAILURE(callBird(pell->m_vPos + off));
 		for (int f = 0; f < 3 * Second; ++f)
 			pushOnce(pell->m_vPos);
 		stick(0.0f, 0.0f);
@@ -200,7 +178,7 @@ TEST_F(FieldBirdRide, RiddenUpToPellTalkShowsAndHisTalkStarts)
 
 TEST_F(FieldBirdRide, TheRidersHeadShowsClearOfTheBirdsHeadFromBehind)
 {
-	ASSERT_NO_FATAL_FAILURE(callAt(vector3df(0, -1500, 0)));
+	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(0, -1500, 0)));
 	scene::ISceneNode* mesh = Leader->GetMeshNode();
 	ASSERT_NE(nullptr, mesh);
 	// The heads' boxes as content/models/mount_models.py builds them, hair and all.

@@ -87,16 +87,9 @@ const Prop RidgeProps[] = {
     square("the save stone", 1000, 1650, 60),
 };
 
-class FieldBodies : public demofield::DemoField
+class FieldBodies : public demofield::DemoFieldAtPeace
 {
 protected:
-	void SetUp() override
-	{
-		DemoField::SetUp();
-		if (HasFatalFailure())
-			return;
-		Leader->m_bDisregard = true;
-	}
 	//! Every villager of the level, by its registry name.
 	std::vector<CCharNPC*> villagers() const
 	{
@@ -313,12 +306,7 @@ TEST_F(FieldBodies, TheBirdCalledAndLeftBesideAPostOrATrunkLeavesBirdAndHeroClea
 	};
 	for (const vector3df& at : calls)
 	{
-		place(at);
-		frame(Second / 2);
-		ASSERT_FALSE(Leader->m_bRiding);
-		State->Update_UseZaveraItemScene();
-		frame(Second);
-		ASSERT_TRUE(Leader->m_bRiding) << "called at " << at.X << ", " << at.Y;
+		ASSERT_NO_FATAL_FAILURE(callBird(at));
 		clear("the bird", at);
 		run("ZadozodGetoffZavera()");
 		frame(Second / 2);
@@ -389,18 +377,9 @@ TEST_F(FieldBodies, TheWhistleBesideTheStallOrPellPutsTheBirdClearOfThem)
 	                           pell->m_vPos + vector3df(100, 0, 0), pell->m_vPos + vector3df(-60, 90, 0)};
 	for (const vector3df& at : calls)
 	{
-		if (Leader->m_bRiding)
-		{
-			run("ZadozodGetoffZavera()");
-			frame(Second / 2);
-		}
-		place(at);
-		frame(Second / 2);
-		ASSERT_FALSE(Leader->m_bRiding);
+		ASSERT_NO_FATAL_FAILURE(standOnFoot(at));
 		ASSERT_TRUE(State->CheckRideEnable(Leader)) << "the bird may come at " << at.X << ", " << at.Y;
-		State->Update_UseZaveraItemScene();
-		frame(Second);
-		ASSERT_TRUE(Leader->m_bRiding) << "called at " << at.X << ", " << at.Y;
+		ASSERT_NO_FATAL_FAILURE(whistle(at));
 		const float body = Leader->GetRadius();
 		for (const Prop& p : FieldProps)
 			EXPECT_GT(p.distance(Leader->m_vPos), body - 10.0f)

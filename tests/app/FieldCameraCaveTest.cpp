@@ -44,12 +44,8 @@ protected:
 		DemoField::SetUp();
 		if (HasFatalFailure())
 			return;
-		Leader->m_bDisregard = true;
-		ASSERT_NO_FATAL_FAILURE(toRidge());
-		Leader->m_bDisregard = true;
-		run("KV.SetMapState(\"ridge_gate\", 1)\nKV.DeleteObject(\"ridge_gate_bars\")\n"
-		    "KV.SetObstacleActive(\"ridge_gate\", 0)\n");
-		frame();
+		ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+		openRidgeGate();
 	}
 };
 

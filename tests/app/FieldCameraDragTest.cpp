@@ -3,7 +3,7 @@
 // screen, drawn, and the eye stands off his body.
 #include <gtest/gtest.h>
 
-#include "core/IDevice.h"
+#include "core/SEvent.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
 #include "tests/app/DemoFieldFixture.h"
@@ -20,31 +20,19 @@ namespace fielddragtest
 class FieldDrag : public demofield::DemoField
 {
 protected:
-	void touch(EMOUSE_INPUT_EVENT kind, int x, int y)
-	{
-		SEvent event;
-		event.EventType = EET_MOUSE_INPUT_EVENT;
-		event.MouseInput.ID = 0;
-		event.MouseInput.X = x;
-		event.MouseInput.Y = y;
-		event.MouseInput.Wheel = 0.0f;
-		event.MouseInput.Event = kind;
-		App->getDevice()->postMouseEventFromUser(event, true);
-		App->getDevice()->run();
-	}
 	//! A finger slides across the middle of the screen by dx pixels, 10 a frame.
 	void drag(int dx)
 	{
 		int x = 512;
-		touch(EMIE_LMOUSE_PRESSED_DOWN, x, 250);
+		mouse(EMIE_LMOUSE_PRESSED_DOWN, x, 250);
 		frame();
 		for (int moved = 0; moved < std::abs(dx); moved += 10)
 		{
 			x += dx > 0 ? 10 : -10;
-			touch(EMIE_MOUSE_MOVED, x, 250);
+			mouse(EMIE_MOUSE_MOVED, x, 250);
 			frame();
 		}
-		touch(EMIE_LMOUSE_LEFT_UP, x, 250);
+		mouse(EMIE_LMOUSE_LEFT_UP, x, 250);
 		frame();
 	}
 };

@@ -21,13 +21,14 @@ using demofield::flat;
 namespace
 {
 
-class FieldRiding : public demofield::DemoField
+class FieldRiding : public demofield::DemoFieldAtPeace
 {
 protected:
 	void SetUp() override
 	{
-		DemoField::SetUp();
-		Leader->m_bDisregard = true;
+		DemoFieldAtPeace::SetUp();
+		if (HasFatalFailure())
+			return;
 		Hud = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem());
 		ASSERT_NE(nullptr, Hud);
 	}

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
@@ -57,33 +56,6 @@ protected:
 			return -1e9f;
 		return hit.Z;
 	}
-	//! The drawn parts of a node and its children, in the world.
-	static core::aabbox3df parts(scene::ISceneNode* mesh)
-	{
-		core::aabbox3df box(mesh->getAbsolutePosition());
-		std::vector<scene::ISceneNode*> open{mesh};
-		bool any = false;
-		while (!open.empty())
-		{
-			scene::ISceneNode* node = open.back();
-			open.pop_back();
-			for (scene::ISceneNode* child : node->getChildren())
-			{
-				const core::aabbox3df& part = child->getTransformedBoundingBox();
-				const vector3df extent = part.getExtent();
-				if (extent.X > 4.0f || extent.Y > 4.0f || extent.Z > 4.0f)
-				{
-					if (any)
-						box.addInternalBox(part);
-					else
-						box = part;
-					any = true;
-				}
-				open.push_back(child);
-			}
-		}
-		return box;
-	}
 	UI_GetItem* hud() const { return dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem()); }
 };
 
@@ -124,7 +96,7 @@ TEST_F(FieldVisit, TheGuideArrowLiesOnTheGroundAtTheLeadersFeetWhileHeWalks)
 			scene::ISceneNode* mesh = arrow->GetMeshNode();
 			ASSERT_NE(nullptr, mesh);
 			ASSERT_TRUE(mesh->isVisible()) << walk.name;
-			const core::aabbox3df box = parts(mesh);
+			const core::aabbox3df box = demofield::drawnParts(mesh, true);
 			const vector3df feet = Leader->m_vPos;
 			const float floor = ground(box.getCenter());
 			EXPECT_GE(box.MinEdge.Z, floor - 1.0f) << walk.name << ": the arrow sinks into the ground";

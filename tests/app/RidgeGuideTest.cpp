@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
@@ -37,9 +36,7 @@ protected:
 		CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger(4, "wolf1"));
 		ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
 		ASSERT_TRUE(CQuestProc::GetInstance()->IsQuestHave(12)) << "the satchel is sought";
-		Leader->m_bDisregard = true;
-		ASSERT_NO_FATAL_FAILURE(toRidge());
-		Leader->m_bDisregard = true;
+		ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
 	}
 	//! The drawn arrow's middle and the way its axis points, in the ground plane, once it has
 	//! settled with the leader standing at `at`; false when it is not drawn.
@@ -51,27 +48,8 @@ protected:
 		scene::ISceneNode* mesh = arrow ? arrow->GetMeshNode() : nullptr;
 		if (!mesh || !mesh->isVisible())
 			return false;
-		core::aabbox3df box(mesh->getAbsolutePosition());
 		bool any = false;
-		std::vector<scene::ISceneNode*> open{mesh};
-		while (!open.empty())
-		{
-			scene::ISceneNode* node = open.back();
-			open.pop_back();
-			for (scene::ISceneNode* child : node->getChildren())
-			{
-				const core::aabbox3df& part = child->getTransformedBoundingBox();
-				if (part.getExtent().X > 4.0f || part.getExtent().Y > 4.0f)
-				{
-					if (any)
-						box.addInternalBox(part);
-					else
-						box = part;
-					any = true;
-				}
-				open.push_back(child);
-			}
-		}
+		const core::aabbox3df box = demofield::drawnParts(mesh, false, &any);
 		const core::CMatrix4<f32>& m = mesh->getAbsoluteTransformation();
 		middle = box.getCenter();
 		axis = vector3df(m[0], m[1], 0.0f).normalize();

@@ -76,9 +76,7 @@ protected:
 		DemoField::SetUp();
 		if (HasFatalFailure())
 			return;
-		Leader->m_bDisregard = true;
-		ASSERT_NO_FATAL_FAILURE(toRidge());
-		Leader->m_bDisregard = true;
+		ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
 	}
 	//! Pushes towards to for at most frames or until within reach; whether he got there.
 	bool push(const vector3df& to, int frames, float reach = 60.0f)
@@ -89,12 +87,6 @@ protected:
 		return flat(Leader->m_vPos, to) <= reach;
 	}
 	vector3df eye() const { return App->getSceneMgr()->getActiveCamera()->getAbsolutePosition(); }
-	void openGate()
-	{
-		run("KV.SetMapState(\"ridge_gate\", 1)\nKV.DeleteObject(\"ridge_gate_bars\")\n"
-		    "KV.SetObstacleActive(\"ridge_gate\", 0)\n");
-		frame();
-	}
 };
 
 TEST_F(RidgeWalk, TheSlopesEdgesHoldTheLeaderOnItsFloor)
@@ -132,7 +124,7 @@ TEST_F(RidgeWalk, TheSlopesEdgesHoldTheLeaderOnItsFloor)
 
 TEST_F(RidgeWalk, TheCavesDoorwaysLetTheLeaderThroughFromAnAngle)
 {
-	openGate();
+	openRidgeGate();
 	struct Door
 	{
 		const char* name;
@@ -166,7 +158,7 @@ TEST_F(RidgeWalk, TheCavesDoorwaysLetTheLeaderThroughFromAnAngle)
 
 TEST_F(RidgeWalk, TheGatesDoorwayTakesTheLeaderRoundItsJambsFromOffItsMiddle)
 {
-	openGate();
+	openRidgeGate();
 	// Walks aimed at points of the doorway off its middle, straight from the chamber before it
 	// and slanting from either side of it, and on as far again into the hall. The body (80 either
 	// side) meets the jamb (150 off the middle) and is to be turned round it, not held against the
@@ -211,7 +203,7 @@ TEST_F(RidgeWalk, TheLeaderWalkingIntoAWallAtASlantSlidesAlongIt)
 
 TEST_F(RidgeWalk, TheFollowCameraKeepsItsEyeOnTheLeadersSideOfTheWalls)
 {
-	openGate();
+	openRidgeGate();
 	// Where the eye may stand: over the floor the leader walks, a doorway included.
 	const Area open[] = {Slope, Mouth, Hall, End, FaceDoor, GateDoor, EndDoor};
 	auto inside = [&](const vector3df& p) {

@@ -15,7 +15,6 @@
 #include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/battle/CBattleManager.h"
-#include "game/data/CScriptManager.h"
 #include "game/data/CTextManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
@@ -112,8 +111,7 @@ protected:
 			frame();
 		ASSERT_EQ(PROC_FIELD, State->m_chProcMode) << "the new game reaches the field";
 		// Lysty walks with the party, as she does for a person who meets Taric.
-		CScriptManager::GetInstance()->CallString(
-			"KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n", "taric_return", false, nullptr);
+		joinLysty();
 		ASSERT_NO_FATAL_FAILURE(toTaric());
 	}
 	void TearDown() override
@@ -130,18 +128,7 @@ protected:
 			App->Update();
 		}
 	}
-	void move(int x, int y)
-	{
-		SEvent event;
-		event.EventType = EET_MOUSE_INPUT_EVENT;
-		event.MouseInput.ID = 0;
-		event.MouseInput.X = x;
-		event.MouseInput.Y = y;
-		event.MouseInput.Wheel = 0.0f;
-		event.MouseInput.Event = EMIE_MOUSE_MOVED;
-		App->getDevice()->postMouseEventFromUser(event, true);
-		App->getDevice()->run();
-	}
+	void move(int x, int y) { mouse(EMIE_MOUSE_MOVED, x, y); }
 
 	//! The pointer comes to the point, then a finger's tap there, as the mouse clicks.
 	void press(int x, int y)
