@@ -325,19 +325,28 @@ bool CBoundCamera::roomAt(CPhysicalWorld* world, float yaw, float rise)
 	return true;
 }
 
+bool CBoundCamera::roomAtSomeRise(CPhysicalWorld* world, float yaw)
+{
+	for (int rise = 0; rise <= BoundCameraRiseSteps; rise += 3)
+		if (roomAt(world, yaw, BoundCameraRiseStep * static_cast<float>(rise)))
+			return true;
+	return false;
+}
+
+void CBoundCamera::swingStep(float sign)
+{
+	m_vWantedDir = Turn(m_vWantedDir, vAxisZ, sign * BoundCameraSwingRate).normalize();
+}
+
 bool CBoundCamera::swingSide(CPhysicalWorld* world, float sign)
 {
 	// The nearest turn about the body that way at which a rise gives the eye room.
 	for (int step = 1; step <= BoundCameraSwingSteps; ++step)
-	{
-		const float yaw = sign * BoundCameraSwingStep * static_cast<float>(step);
-		for (int rise = 0; rise <= BoundCameraRiseSteps; rise += 3)
-			if (roomAt(world, yaw, BoundCameraRiseStep * static_cast<float>(rise)))
-			{
-				m_vWantedDir = Turn(m_vWantedDir, vAxisZ, sign * BoundCameraSwingRate).normalize();
-				return true;
-			}
-	}
+		if (roomAtSomeRise(world, sign * BoundCameraSwingStep * static_cast<float>(step)))
+		{
+			swingStep(sign);
+			return true;
+		}
 	return false;
 }
 
@@ -354,16 +363,12 @@ void CBoundCamera::swingToRoom(CPhysicalWorld* world)
 	}
 	for (int step = 1; step <= BoundCameraSwingSteps; ++step)
 		for (const float sign : {1.0f, -1.0f})
-		{
-			const float yaw = sign * BoundCameraSwingStep * static_cast<float>(step);
-			for (int rise = 0; rise <= BoundCameraRiseSteps; rise += 3)
-				if (roomAt(world, yaw, BoundCameraRiseStep * static_cast<float>(rise)))
-				{
-					m_fSwingSide = sign;
-					m_vWantedDir = Turn(m_vWantedDir, vAxisZ, sign * BoundCameraSwingRate).normalize();
-					return;
-				}
-		}
+			if (roomAtSomeRise(world, sign * BoundCameraSwingStep * static_cast<float>(step)))
+			{
+				m_fSwingSide = sign;
+				swingStep(sign);
+				return;
+			}
 }
 
 vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)

@@ -83,6 +83,10 @@ private:
 	void swingToRoom(CPhysicalWorld* world);
 	//! Turns the view a step that way when a turn that way gives the eye room; whether one does.
 	bool swingSide(CPhysicalWorld* world, float sign);
+	//! Whether the eased direction turned by yaw gives the eye room at one of the rises tried.
+	bool roomAtSomeRise(CPhysicalWorld* world, float yaw);
+	//! Turns the wanted direction one swing step about z, that way (the sign of a yaw).
+	void swingStep(float sign);
 	//! Whether the eased direction turned by yaw and risen by rise gives the eye room, and a
 	//! little either side of it.
 	bool roomAt(CPhysicalWorld* world, float yaw, float rise);
