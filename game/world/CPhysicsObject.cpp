@@ -43,17 +43,15 @@ void CPhysicsObject::OnAfterDynamciCollide()
 	const int bothPushable = PHYSICS_PUSHABLE | PHYSICS_PUSHABLE_BY_OTHERS;
 	if (GetCollisionList().empty() || !(m_nFlags & PHYSICS_PUSHABLE))
 		return;
-	// A body that others push is pushed out of them; one that they do not push (a villager)
-	// still stops at the bodies that are pushed (the party's leader, on foot or riding), so as
-	// not to walk on into them.
+	// A body that others push is pushed out of them; one that they do not push (a villager, a
+	// monster) still stops at every body that pushes (the party's leader, a villager, a save
+	// stone), so as not to walk on into it.
 	const bool pushed = (m_nFlags & bothPushable) == bothPushable;
 	float px = 0, py = 0;
 	for (CAxisCollideObject* o : GetCollisionList())
 	{
 		const CPhysicsObject* other = dynamic_cast<const CPhysicsObject*>(o);
 		if (!other || other == this || !(other->m_nFlags & PHYSICS_PUSHES_OTHERS))
-			continue;
-		if (!pushed && !(other->m_nFlags & PHYSICS_PUSHABLE_BY_OTHERS))
 			continue;
 		const float dx = other->m_vCenter.X - m_vPosition.X;
 		const float dy = other->m_vCenter.Y - m_vPosition.Y;

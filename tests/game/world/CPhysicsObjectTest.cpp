@@ -107,6 +107,31 @@ TEST_F(Pushing, OnlyObjectsWithBothPushBitsMove)
 	EXPECT_EQ(b.m_vVelocity, vector3df(0, 0, 0));
 }
 
+// A monster (pushed by nothing) walking at a villager (pushing, pushed by nothing): its motion
+// towards him ends where they touch, 8 into his body; its motion away or along stays.
+TEST_F(Pushing, ABodyPushedByNothingStopsAtOneThatPushes)
+{
+	struct Case
+	{
+		vector3df velocity, expected;
+	};
+	const Case cases[] = {{{50, 0, 0}, {28, 0, 0}}, {{10, 0, 0}, {10, 0, 0}}, {{-50, 0, 0}, {-50, 0, 0}},
+	                      {{50, 30, -9}, {28, 30, -9}}};
+	for (const Case& c : cases)
+	{
+		place(a, vector3df(0, 0, 0));
+		place(b, vector3df(100, 0, 0));
+		a.m_nFlags = 0x1 | 0x2 | 0x4;
+		b.m_nFlags = 0x1 | 0x2 | 0x4 | 0x10;
+		a.m_vHalfSize = b.m_vHalfSize = vector3df(40, 40, 80);
+		a.m_vVelocity = c.velocity;
+		pass();
+		EXPECT_FLOAT_EQ(a.m_vVelocity.X, c.expected.X) << c.velocity.X << ", " << c.velocity.Y;
+		EXPECT_FLOAT_EQ(a.m_vVelocity.Y, c.expected.Y);
+		EXPECT_FLOAT_EQ(a.m_vVelocity.Z, c.expected.Z);
+	}
+}
+
 TEST(PhysicsObject, OnCollideUpdateResultStoresPositionAndNormal)
 {
 	CPhysicsObject o;
