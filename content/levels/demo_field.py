@@ -24,7 +24,7 @@ z up, the floor's top at z 0, the path running north (+y) from the start to the 
   camblock_treeN  a hidden box round each tree ("type=camblock"): the field camera's eye keeps
                   out of the crowns and trunks, which the party walks past
   stall_solid     hidden fences round Tobin's counter and its four poles, and chest_solid round
-                  the chest and the switch's post ("type=bmesh" of no navigation group: they have no top to stand on,
+                  the chest, the switch's post and the save stone ("type=bmesh" of no navigation group: they have no top to stand on,
                   and touching them leaves the body's group as it was): the party walks round them
   camblock_stall  a hidden box round the whole stall, awning and all ("type=camblock")
   tree_solid      hidden fences round the trees' trunks and the race's start gate posts
@@ -78,6 +78,8 @@ POLES = [(dx, dy) for dx in (-50, 50) for dy in (-120, 120)]
 SWITCH_HALF = 14
 # The chest's half size on the floor (content/models/make_models.py: its lid overhangs a little).
 CHEST_HALF = (31, 21)
+# The save stone's slab's half size on the floor.
+SAVE_HALF = 60
 # The stall's fences stand above the body's middle on foot (160) and mounted (400), so that its
 # rounded foot does not slide over them. The chest's is lower, below the follow camera's look
 # point on foot (320), whose eye would come in close each time the chest passed behind him.
@@ -118,7 +120,7 @@ def scenery():
     boxes += [((sx, sy, 40), (10, 10, 40), STONE), ((sx, sy, 85), (SWITCH_HALF, SWITCH_HALF, 6), (0.9, 0.15, 0.1, 1))]
     # The save stone: a blue slab and its crystal standing on it.
     vx, vy, _ = SAVE
-    boxes += [((vx, vy, 5), (60, 60, 5), (0.25, 0.35, 0.8, 1)), ((vx, vy, 40), (15, 15, 30), (0.5, 0.9, 1, 1))]
+    boxes += [((vx, vy, 5), (SAVE_HALF, SAVE_HALF, 5), (0.25, 0.35, 0.8, 1)), ((vx, vy, 40), (15, 15, 30), (0.5, 0.9, 1, 1))]
     # The portal's arch.
     px, py, _ = PORTAL
     purple = (0.55, 0.25, 0.75, 1)
@@ -234,11 +236,14 @@ def tree_solid():
 
 
 def chest_solid():
-    """The chest's fence and the switch post's (its knob's size): low, as the chest's is."""
+    """The chest's fence, the switch post's (its knob's size) and the save stone's (its slab's):
+    low, as the chest's is."""
     (x, y, _), (hx, hy) = CHEST, CHEST_HALF
     (sx, sy, _), h = SWITCH, SWITCH_HALF
+    (vx, vy, _), v = SAVE, SAVE_HALF
     return (fence(x - hx, y - hy, x + hx, y + hy, CHEST_SOLID_H, STONE) +
-            fence(sx - h, sy - h, sx + h, sy + h, CHEST_SOLID_H, STONE))
+            fence(sx - h, sy - h, sx + h, sy + h, CHEST_SOLID_H, STONE) +
+            fence(vx - v, vy - v, vx + v, vy + v, CHEST_SOLID_H, STONE))
 
 
 def level():

@@ -30,6 +30,7 @@ north into a cave of three chambers, open to the sky, walled by rock:
   fire_solid    a hidden fence round the fire's ring ("type=bmesh" of no navigation group: it has
                 no top to stand on, and touching it leaves the body's group as it was): the party
                 walks round the fire, not through it
+  save_solid    a hidden fence round the save stone's slab, as fire_solid
   lever_solid   a hidden fence round the lever's plinth, as fire_solid: the party stands in
                 front of the plinth, not in it
   camblock_rockN
@@ -87,6 +88,7 @@ LEVER = (300, 1100, 20)
 PLINTH = 45
 CHEST = (-500, 2000, 0)
 SAVE = (1000, 1650, 0)
+SAVE_HALF = 60
 GATE_Y = 1500
 # The touch zone of the crystal. The leader touches a zone as soon as his broad box (320 either
 # side of him) overlaps it: the zone is kept that far inside the chamber's walls, so that it is
@@ -212,7 +214,7 @@ def end():
     boxes += [((1300, 1900, 20), (80, 80, 20), ROCK_TOP), ((1300, 1900, 140), (30, 30, 100), CRYSTAL)]
     # The save stone: a blue slab and its crystal standing on it.
     vx, vy, _ = SAVE
-    boxes += [((vx, vy, 5), (60, 60, 5), (0.25, 0.35, 0.8, 1)), ((vx, vy, 40), (15, 15, 30), (0.5, 0.9, 1, 1))]
+    boxes += [((vx, vy, 5), (SAVE_HALF, SAVE_HALF, 5), (0.25, 0.35, 0.8, 1)), ((vx, vy, 40), (15, 15, 30), (0.5, 0.9, 1, 1))]
     return boxes
 
 
@@ -228,6 +230,11 @@ def portal_quad(along_x, height=WALL_H):
 def lever_fence():
     lx, ly, _ = LEVER
     return fence(lx - PLINTH, ly - PLINTH, lx + PLINTH, ly + PLINTH, FIRE_FENCE_H, STONE)
+
+
+def save_fence():
+    vx, vy, _ = SAVE
+    return fence(vx - SAVE_HALF, vy - SAVE_HALF, vx + SAVE_HALF, vy + SAVE_HALF, FIRE_FENCE_H, STONE)
 
 
 def fire_fence():
@@ -271,6 +278,7 @@ def level():
                   geometry("floor_cave", mouth_shapes + hall_shapes + end_shapes, collision=True) +
                   geometry("fire_solid", fire_fence()) +
                   geometry("lever_solid", lever_fence()) +
+                  geometry("save_solid", save_fence()) +
                   geometry("sky", sky((0.3, 0.45, 0.8, 1), (0.8, 0.85, 0.95, 1), FAR_GROUND)) +
                   geometry("door_face", [portal_quad(True, FACE_H)]) +
                   geometry("door_gate", [portal_quad(True)]) +
@@ -312,6 +320,7 @@ def level():
              node("ground_cave", geometry_url="floor_cave", props="type=bmesh\ngroup=2") +
              node("fire_solid", geometry_url="fire_solid", props="type=bmesh") +
              node("lever_solid", geometry_url="lever_solid", props="type=bmesh") +
+             node("save_solid", geometry_url="save_solid", props="type=bmesh") +
              node("sky", geometry_url="sky", props="type=skybox") + objects)
     return document("demo_ridge", geometries, nodes)
 

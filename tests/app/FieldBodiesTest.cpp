@@ -183,7 +183,7 @@ protected:
 	//! boulder's, 144 high), where his body reaches over the props on the floor, not on the ground.
 	template <std::size_t N>
 	void walkInto(const vector3df& target, float out, const std::vector<Prop>& props, const char* villager,
-	              const Prop (&level)[N])
+	              const Prop (&level)[N], const Prop* room = nullptr)
 	{
 		const CCharNPC* npc = villager ? object<CCharNPC>(villager) : nullptr;
 		ASSERT_TRUE(npc || !villager) << villager;
@@ -193,6 +193,9 @@ protected:
 			const float a = static_cast<float>(k) * 6.2831853f / 16.0f;
 			const vector3df from = target + vector3df(std::cos(a), std::sin(a), 0.0f) * out;
 			if (std::any_of(std::begin(level), std::end(level), [&](const Prop& p) { return p.distance(from) == 0; }))
+				continue;
+			// A start beyond the room's walls is left out too.
+			if (room && room->distance(from) > 0)
 				continue;
 			++walks;
 			place(from);
@@ -216,7 +219,7 @@ protected:
 			EXPECT_GT(worst, -15.0f) << "walked at " << target.X << ", " << target.Y << " from " << from.X << ", "
 			                         << from.Y << ": " << -worst << " into " << into;
 		}
-		EXPECT_GE(walks, 14) << "walked at " << target.X << ", " << target.Y;
+		EXPECT_GE(walks, room ? 4 : 14) << "walked at " << target.X << ", " << target.Y;
 	}
 };
 
@@ -433,6 +436,113 @@ TEST_F(FieldBodies, InTobinsYardTheBirdMayNotComeAndOnTheGrassByItItMay)
 			              << (inYard ? " in the yard the bird may come" : " on the grass the bird may not come");
 	}
 	EXPECT_EQ(0, wrong);
+}
+
+
+TEST_F(FieldBodies, TheHeroWalkingAtASaveStoneStopsOutsideItAndSaveShowsFromBesideIt)
+{
+	auto check = [&](const char* name, const Prop& stone, const auto& level, const Prop* room) {
+		const vector3df middle((stone.x0 + stone.x1) / 2, (stone.y0 + stone.y1) / 2, 0);
+		walkInto(middle, room ? 250.0f : 350.0f, {stone}, nullptr, level, room);
+		CPhysicsObject* save = object<CPhysicsObject>(name);
+		ASSERT_NE(nullptr, save) << name;
+		// Walked up to it from each of eight sides, stopped at the slab and let go of the stick,
+		// the hero is offered SAVE.
+		for (int k = 0; k < 8; ++k)
+		{
+			const float a = static_cast<float>(k) * 6.2831853f / 8.0f;
+			const vector3df way(std::cos(a), std::sin(a), 0.0f);
+			const vector3df at = middle + way * 230.0f;
+			// The side by the chamber's wall has no room for him.
+			if (room && room->distance(at) > 0)
+				continue;
+			place(at);
+			frame(Second / 2);
+			for (int f = 0; f < 2 * Second; ++f)
+				pushOnce(middle);
+			stick(0.0f, 0.0f);
+			frame(Second / 2);
+			EXPECT_EQ(save, State->m_pFocusObject)
+			    << name << " from " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y << ": SAVE shows beside it";
+		}
+	};
+	check("save1", FieldProps[5], FieldProps, nullptr);
+	ASSERT_NO_FATAL_FAILURE(toLevel("demo_ridge", "ridge_start"));
+	Leader->m_bDisregard = true;
+	openRidgeGate();
+	// The last chamber's floor within its walls, less the hero's body (content/levels/demo_ridge.py).
+	const Prop chamber = {"the last chamber", 800 + 100, 1500 + 100, 1600 - 100, 2300 - 100};
+	check("ridge_save", RidgeProps[12], RidgeProps, &chamber);
+}
+
+TEST_F(FieldBodies, AWolfOrAVillagerWalkingAtABodyStopsAtIt)
+{
+	// Each walker is sent at a standing body through it, from four sides, for four seconds.
+	auto send = [&](CCharNPC* walker, const vector3df& at, float otherRadius, const char* what) {
+		float worst = 1e9f;
+		for (int k = 0; k < 4; ++k)
+		{
+			const float a = static_cast<float>(k) * 6.2831853f / 4.0f + 0.3f;
+			const vector3df way(std::cos(a), std::sin(a), 0.0f);
+			walker->SetPos(State->GetSaftyZPos(at + way * 300.0f + vector3df(0, 0, 500)));
+			walker->m_nActivity = CCharNPC::ACTIVITY_STAY;
+			walker->m_nTendency = 0;
+			for (int f = 0; f < 4 * Second; ++f)
+			{
+				walker->MoveTo(at - way * 300.0f, false);
+				frame();
+				worst = std::min(worst, flat(walker->m_vPos, at) - walker->GetRadius() - otherRadius);
+			}
+		}
+		EXPECT_GT(worst, -15.0f) << walker->GetRegistBaseName() << " walked " << -worst << " into " << what;
+	};
+	CCharNPC* lysty = object<CCharNPC>("lysty_npc");
+	CCharNPC* wolf = object<CCharNPC>("wolf1");
+	CCharNPC* bram = object<CCharNPC>("bram");
+	ASSERT_TRUE(lysty && wolf && bram);
+	place(vector3df(600, 1500, 0));
+	send(wolf, lysty->m_vPos, lysty->GetRadius(), "lysty");
+	place(vector3df(0, 300, 0));
+	frame(Second);
+	send(bram, Leader->m_vPos, Leader->GetRadius(), "the hero");
+	send(bram, lysty->m_vPos, lysty->GetRadius(), "lysty");
+}
+
+// Round Tobin's yard, just inside its edge and just outside: the whistle is refused where the hero
+// stands on the paving, and elsewhere the bird comes down clear of the stall, of Tobin and of the
+// yard.
+TEST_F(FieldBodies, WhistledAtTheYardsEdgeTheBirdLandsClearOrIsRefused)
+{
+	const std::vector<Prop> props(std::begin(FieldProps), std::end(FieldProps));
+	const Prop yard = {"the yard", 200, -950, 540, -570};
+	std::vector<vector3df> edge;
+	for (float m : {-15.0f, 15.0f})
+	{
+		for (float x = 200 - m; x <= 540 + m; x += 40)
+			edge.push_back({x, -950 - m, 0}), edge.push_back({x, -570 + m, 0});
+		for (float y = -950 - m; y <= -570 + m; y += 40)
+			edge.push_back({200 - m, y, 0}), edge.push_back({540 + m, y, 0});
+	}
+	for (const vector3df& at : edge)
+	{
+		ASSERT_NO_FATAL_FAILURE(standOnFoot(at));
+		if (!State->CheckRideEnable(Leader))
+			continue;
+		State->Update_UseZaveraItemScene();
+		frame(Second);
+		if (!Leader->m_bRiding)
+			continue;
+		for (const Prop& p : props)
+			EXPECT_GT(p.distance(Leader->m_vPos), Leader->GetRadius() - 10.0f)
+			    << "called at " << at.X << ", " << at.Y << ": the bird at " << Leader->m_vPos.X << ", "
+			    << Leader->m_vPos.Y << " stands in " << p.name;
+		EXPECT_GT(yard.distance(Leader->m_vPos), 0.0f)
+		    << "called at " << at.X << ", " << at.Y << ": the bird in the yard at " << Leader->m_vPos.X << ", "
+		    << Leader->m_vPos.Y;
+		const CCharNPC* tobin = object<CCharNPC>("tobin");
+		EXPECT_GT(flat(tobin->m_vPos, Leader->m_vPos), tobin->GetRadius() + Leader->GetRadius() - 10.0f)
+		    << "called at " << at.X << ", " << at.Y << ": the bird in Tobin";
+	}
 }
 
 } // namespace fieldbodiestest

@@ -266,14 +266,15 @@ TEST_F(FieldObstacles, TheRiddenBirdPushedAtAVillagerStopsOutsideHisBody)
 	run("ZadozodRideZavera()");
 	frame(Second);
 	ASSERT_TRUE(Leader->m_bRiding);
-	// At each from his free side, pushed at him for three seconds.
+	// At each from his free side, pushed at him for three seconds (Mira from short of the save
+	// stone north of her, which holds the bird off).
 	struct Case
 	{
 		const char* name;
 		vector3df from;
 	};
 	const Case cases[] = {{"bram", {900, 320, 0}}, {"bram", {-150, -300, 0}}, {"pell", {-1780, -1800, 0}},
-	                      {"mira", {-300, 100, 0}}, {"orin", {-500, -1700, 0}}};
+	                      {"mira", {-300, -100, 0}}, {"orin", {-500, -1700, 0}}};
 	for (const Case& c : cases)
 	{
 		CCharNPC* villager = object<CCharNPC>(c.name);
