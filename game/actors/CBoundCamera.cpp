@@ -54,6 +54,9 @@ const float BoundCameraHighestPitch = 0.7854f;
 // The eye holds this far off an eye block besides the wall gap, also when the line to it only
 // passes the block: a trunk beside the eye would fill a side of the view.
 const float BoundCameraBlockMargin = 70.0f;
+// A body's half width as a share of its half height (the bird's 200 of 400, the hero's 80 of 160).
+const float BoundCameraBodyWidth = 0.5f;
+const float BoundCameraTallBody = 2.0f;
 // Nearer the look point than this, the view leans from the line to it towards the eased direction.
 const float BoundCameraSteadyNear = 150.0f;
 
@@ -72,6 +75,32 @@ CBoundCamera::CBoundCamera()
 	  m_vLookPoint(0, 0, 0), m_vCurDir(0, 0, 0), m_fCurDist(0), m_bDistEasing(true), m_bChanged(true),
 	  m_vFollowOffset(120, 0, 0), m_vSmoothedOffset(0, 0, 0), m_vWallNormal(0, 0, 0)
 {
+}
+
+void CBoundCamera::SetEyeBlocks(std::vector<pelune::core::aabbox3df> blocks)
+{
+	m_vecEyeBlocks = std::move(blocks);
+	gatherSolids();
+}
+
+void CBoundCamera::SetEyeBodies(std::vector<pelune::core::aabbox3df> bodies)
+{
+	// A body that moved may free the way out: the eye eases back as after any change.
+	const bool moved = bodies.size() != m_vecEyeBodies.size() ||
+	                   !std::equal(bodies.begin(), bodies.end(), m_vecEyeBodies.begin(),
+	                               [](const pelune::core::aabbox3df& a, const pelune::core::aabbox3df& b) {
+		                               return a.MinEdge == b.MinEdge && a.MaxEdge == b.MaxEdge;
+	                               });
+	if (moved)
+		OnChanged();
+	m_vecEyeBodies = std::move(bodies);
+	gatherSolids();
+}
+
+void CBoundCamera::gatherSolids()
+{
+	m_vecSolids = m_vecEyeBlocks;
+	m_vecSolids.insert(m_vecSolids.end(), m_vecEyeBodies.begin(), m_vecEyeBodies.end());
 }
 
 void CBoundCamera::OnChanged()
@@ -219,7 +248,7 @@ bool CBoundCamera::nearestBlock(const vector3df& start, const vector3df& directi
 	bool found = false;
 	distance = length;
 	const vector3df grow(margin, margin, margin);
-	for (const pelune::core::aabbox3df& block : m_vecEyeBlocks)
+	for (const pelune::core::aabbox3df& block : m_vecSolids)
 	{
 		if (block.isPointInside(start))
 			continue;
@@ -356,9 +385,14 @@ void CBoundCamera::swingToRoom(CPhysicalWorld* world)
 	// flips from one to the other as the hero moves.
 	if (m_fSwingSide != 0.0f)
 	{
-		if (swingSide(world, m_fSwingSide) || swingSide(world, -m_fSwingSide))
+		if (swingSide(world, m_fSwingSide))
 			return;
-		m_fSwingSide = 0.0f;
+		// No room that way: the other way becomes the side kept, so that the next frame does
+		// not try the first again and swing the view back.
+		if (swingSide(world, -m_fSwingSide))
+			m_fSwingSide = -m_fSwingSide;
+		else
+			m_fSwingSide = 0.0f;
 		return;
 	}
 	for (int step = 1; step <= BoundCameraSwingSteps; ++step)
@@ -374,7 +408,7 @@ void CBoundCamera::swingToRoom(CPhysicalWorld* world)
 vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 {
 	vector3df normal(0, 0, 0);
-	if (!world && m_vecEyeBlocks.empty())
+	if (!world && m_vecSolids.empty())
 		return normal;
 	const float wanted = viewDistance();
 	const float reach = wanted + BoundCameraRayReach;
@@ -407,8 +441,40 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		const float body = clearOfBody(*world, wanted);
 		if (body < m_fCurDist)
 			m_fCurDist = body;
+		keepOutOfBody(*world);
 	}
 	return normal;
+}
+
+void CBoundCamera::keepOutOfBody(CPhysicalWorld& world)
+{
+	// Only a body twice as tall as the hero on foot (the ridden bird) is wide enough to take the
+	// eye in; the hero's own, measured a little tall over a step's edge, is not.
+	if (m_fFrame < BoundCameraTallBody * BoundCameraFrameDistance)
+		return;
+	const float half = m_fFrame * BoundCameraFigureHalf / BoundCameraFrameDistance;
+	const float radius = BoundCameraBodyWidth * half + BoundCameraEyeWallGap;
+	const vector3df eye = m_vLookPoint + m_vCurDir * m_fCurDist;
+	if (eye.Z > m_vBody.Z + half)
+		return;
+	// The distance along the direction at which the eye leaves the body's upright cylinder.
+	const float ox = m_vLookPoint.X - m_vBody.X, oy = m_vLookPoint.Y - m_vBody.Y;
+	const float a = m_vCurDir.X * m_vCurDir.X + m_vCurDir.Y * m_vCurDir.Y;
+	if (a < 1e-4f)
+		return;
+	const float b = ox * m_vCurDir.X + oy * m_vCurDir.Y;
+	const float c = ox * ox + oy * oy - radius * radius;
+	const float disc = b * b - a * c;
+	if (disc <= 0.0f)
+		return;
+	const float out = (-b + std::sqrt(disc)) / a;
+	if (out <= m_fCurDist)
+		return;
+	// A wall of the level still holds it; a tree's crown gives way to the body.
+	vector3df hit;
+	if (boundCameraRay(world, m_vLookPoint, m_vCurDir, out + BoundCameraEyeWallGap, hit, nullptr))
+		return;
+	m_fCurDist = out;
 }
 
 float CBoundCamera::clearOfBody(CPhysicalWorld& world, float wanted) const { return clearOfBody(world, m_vCurDir, wanted); }
@@ -443,7 +509,7 @@ bool CBoundCamera::crossesBlock(const vector3df& eye) const
 	const float length = span.getLength();
 	float distance = 0.0f;
 	vector3df normal;
-	for (const pelune::core::aabbox3df& box : m_vecEyeBlocks)
+	for (const pelune::core::aabbox3df& box : m_vecSolids)
 		if (!box.isPointInside(m_vLookPoint) && box.isPointInside(eye))
 			return true;
 	return length > 0.0f && nearestBlock(m_vLookPoint, span / length, length, distance, normal);
@@ -488,7 +554,7 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 		pullLookPointIn(*world);
 	m_vCurDir = (m_vCurDir * 0.5f + m_vWantedDir * 0.5f).normalize();
 	measureFigure(world);
-	const bool room = !(world || !m_vecEyeBlocks.empty()) || riseOverHold(world);
+	const bool room = !(world || !m_vecSolids.empty()) || riseOverHold(world);
 	m_nRoomFrames = room ? m_nRoomFrames + 1 : 0;
 	if (!room)
 		++m_nHeldFrames;

@@ -50,8 +50,11 @@ public:
 	void Update(CPhysicalWorld* world);
 	//! Solids the eye keeps out of besides the collision world (tree crowns, rocks): it stays
 	//! in front of them as in front of a wall. A box around the look point is passed through.
-	void SetEyeBlocks(std::vector<pelune::core::aabbox3df> blocks) { m_vecEyeBlocks = std::move(blocks); }
+	void SetEyeBlocks(std::vector<pelune::core::aabbox3df> blocks);
 	const std::vector<pelune::core::aabbox3df>& GetEyeBlocks() const { return m_vecEyeBlocks; }
+	//! Bodies that move (the villagers'), set each frame: the eye keeps out of them as of the
+	//! blocks, so that none stands between it and the hero.
+	void SetEyeBodies(std::vector<pelune::core::aabbox3df> bodies);
 
 	const pelune::core::vector3df& GetLookPoint() const { return m_vLookPoint; }
 	const pelune::core::vector3df& GetWantedDirection() const { return m_vWantedDir; }
@@ -64,6 +67,7 @@ public:
 	bool IsChanged() const { return m_bChanged; }
 
 private:
+	void gatherSolids();
 	pelune::core::vector3df sideVector() const;
 	void smoothOffset();
 	//! The height shift the current distance asks for.
@@ -99,6 +103,8 @@ private:
 	//! Whether an eye there would stand in an eye block, or one would lie between it and the
 	//! look point.
 	bool crossesBlock(const pelune::core::vector3df& eye) const;
+	//! Held inside a tall body (the bird's), the eye comes out of it where no wall stands there.
+	void keepOutOfBody(CPhysicalWorld& world);
 	//! The distance within wanted at which the line from the body to the eye is clear.
 	float clearOfBody(CPhysicalWorld& world, float wanted) const;
 	float clearOfBody(CPhysicalWorld& world, const pelune::core::vector3df& direction, float wanted) const;
@@ -119,6 +125,9 @@ private:
 	pelune::core::vector3df m_vSmoothedOffset;
 	pelune::core::vector3df m_vWallNormal;
 	std::vector<pelune::core::aabbox3df> m_vecEyeBlocks;
+	std::vector<pelune::core::aabbox3df> m_vecEyeBodies;
+	//! The blocks and the bodies together.
+	std::vector<pelune::core::aabbox3df> m_vecSolids;
 	pelune::core::vector3df m_vBody;
 	bool m_bHasBody = false;
 	//! How far the view is pitched up over the eased direction to give the eye room.

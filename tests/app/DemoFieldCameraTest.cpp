@@ -288,3 +288,41 @@ TEST_F(DemoField, TheFieldCameraAtTheHedgesEdgesAndCornersKeepsItsEyeInsideOnFoo
 		}
 	}
 }
+
+// On the bird, ridden towards the eye past each tree, 150 to its side: the tree comes between
+// the bird and the eye, and the eye, held in before it, stays out of the bird's and the rider's
+// drawn body, whichever way it turns.
+TEST_F(DemoField, TheFieldCameraRiddenPastEachTreeTowardsTheEyeStaysOutOfTheBird)
+{
+	Leader->m_bDisregard = true;
+	run("ZadozodRideZavera()");
+	frame(Second);
+	ASSERT_TRUE(Leader->m_bRiding);
+	int inside = 0;
+	for (const auto& tree : Trees)
+		for (int side = 0; side < 4; ++side)
+		{
+			const float yaw = 1.5707963f * static_cast<float>(side);
+			const vector3df along(std::cos(yaw), std::sin(yaw), 0.0f), across(-along.Y, along.X, 0.0f);
+			const vector3df centre(tree[0], tree[1], 0.0f);
+			// Beyond the tree from the eye, riding at it and past it.
+			place(centre + along * 700.0f + across * 150.0f);
+			State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-along.X, -along.Y, 0.3f).normalize());
+			frame(Second);
+			for (int f = 0; f < 3 * Second; ++f)
+			{
+				stick(0.0f, 1.0f);
+				frame();
+				const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+				scene::ISceneNode* mesh = Leader->GetMeshNode();
+				ASSERT_NE(nullptr, mesh);
+				if (demofield::drawnParts(mesh, true).isPointInside(eye) && inside++ < 5)
+					ADD_FAILURE() << "past the tree at " << tree[0] << ", " << tree[1] << ", side " << side
+					              << ", frame " << f << ": the eye at " << eye.X << ", " << eye.Y << ", " << eye.Z
+					              << " stands in the body about " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+			}
+			stick(0.0f, 0.0f);
+			frame(5);
+		}
+	EXPECT_EQ(0, inside);
+}

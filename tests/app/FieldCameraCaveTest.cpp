@@ -190,3 +190,66 @@ TEST_F(CaveCamera, ShortPushesInTheHallNeverFlipTheView)
 		                        << " degrees in one frame";
 	}
 }
+
+// After the lever, walked with short pushes between the first chamber's corners, the lever and
+// the doorways, the view turns smoothly: a few degrees a frame at most, and once it turns one
+// way it does not turn back the other within a few frames.
+TEST_F(CaveCamera, AfterTheLeverShortWalksInTheFirstChamberTurnTheViewSmoothly)
+{
+	CPhysicsObject* lever = object<CPhysicsObject>("ridge_lever");
+	ASSERT_NE(nullptr, lever);
+	run("KV.AddQuest(QUEST_FIND_SATCHEL)");
+	ASSERT_NO_FATAL_FAILURE(approach(vector3df(300, 850, 0), lever));
+	State->onFxMenuEvent(_FxMenuEvent{0, 0, 0});
+	frame(3 * Second);
+	ASSERT_EQ(PROC_FIELD, State->m_chProcMode);
+	const vector3df spots[] = {{-330, 670, 0}, {330, 670, 0},  {-330, 1430, 0}, {330, 1430, 0}, {200, 1100, 0},
+	                           {0, 1450, 0},   {0, 650, 0},    {-330, 1050, 0}, {330, 880, 0},  {0, 1050, 0}};
+	const int walks[][2] = {{4, 0}, {4, 2}, {4, 5}, {0, 3}, {1, 2}, {2, 1}, {3, 0}, {5, 6},
+	                        {6, 5}, {7, 8}, {8, 7}, {9, 3}, {9, 0}, {5, 4}, {1, 7}, {2, 8}};
+	auto heading = [&] {
+		const vector3df f = State->m_FieldCamera.GetFrontVec();
+		return std::atan2(f.Y, f.X) * 57.29578f;
+	};
+	float worst = 0.0f;
+	int reversals = 0;
+	for (const auto& walk : walks)
+	{
+		place(spots[walk[0]]);
+		frame(Second);
+		float last = heading();
+		// The frames since the view last turned by more than two degrees, and that turn's way.
+		int since = 100;
+		float way = 0.0f;
+		for (int f = 0; f < 4 * Second; ++f)
+		{
+			if (f % 6 < 4 && flat(Leader->m_vPos, spots[walk[1]]) > 60.0f)
+				pushOnce(spots[walk[1]]);
+			else
+			{
+				stick(0.0f, 0.0f);
+				frame();
+			}
+			const float now = heading();
+			float turn = now - last;
+			turn -= 360.0f * std::round(turn / 360.0f);
+			last = now;
+			worst = std::max(worst, std::fabs(turn));
+			++since;
+			if (std::fabs(turn) > 2.0f)
+			{
+				const float sign = turn > 0 ? 1.0f : -1.0f;
+				if (since <= 8 && sign != way && reversals++ < 5)
+					ADD_FAILURE() << "from " << spots[walk[0]].X << ", " << spots[walk[0]].Y << " to "
+					              << spots[walk[1]].X << ", " << spots[walk[1]].Y << ", frame " << f
+					              << ": the view turned back by " << turn << " degrees " << since
+					              << " frames after turning the other way";
+				way = sign;
+				since = 0;
+			}
+		}
+		stick(0.0f, 0.0f);
+	}
+	EXPECT_LT(worst, 8.0f) << "the view turned " << worst << " degrees in one frame";
+	EXPECT_EQ(0, reversals);
+}

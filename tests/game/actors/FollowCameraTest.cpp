@@ -299,3 +299,26 @@ TEST(FollowCamera, AnEyeBlockBehindTheLookPointHoldsTheEyeInFrontOfItAndOneAroun
 		EXPECT_FALSE(c.block.isPointInside(camera.GetPos()) && c.distance < 600.0f);
 	}
 }
+
+TEST(FollowCamera, AVillagersBodyBehindTheLookPointKeepsOffTheLineToHimUntilHeWalksOn)
+{
+	// A villager's body 260 to 340 behind the look point, a crown's block far aside.
+	const pelune::core::aabbox3df body(vector3df(-40, -340, -80), vector3df(40, -260, 80));
+	const pelune::core::aabbox3df aside(vector3df(2000, -80, -80), vector3df(2160, 80, 80));
+	CBoundCamera camera;
+	placeFollowCamera(camera, 600, vector3df(0, 0, 0));
+	camera.SetEyeBlocks({aside});
+	camera.SetEyeBodies({body});
+	for (int i = 0; i < 30; ++i)
+		camera.Update(nullptr);
+	EXPECT_FALSE(body.isPointInside(camera.GetPos()));
+	EXPECT_FALSE(body.intersectsWithLine(camera.GetPos(), camera.GetLookPoint()))
+	    << "the eye at " << camera.GetPos().X << ", " << camera.GetPos().Y << ", " << camera.GetPos().Z;
+	EXPECT_EQ(1u, camera.GetEyeBlocks().size());
+	// He walks on: the eye eases back out behind the look point.
+	camera.SetEyeBodies({});
+	for (int i = 0; i < 90; ++i)
+		camera.Update(nullptr);
+	EXPECT_NEAR(600.0f, camera.GetCurrentDistance(), 5.0f);
+	EXPECT_LT(camera.GetPos().Y, -500.0f);
+}
