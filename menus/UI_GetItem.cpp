@@ -139,6 +139,14 @@ void UI_GetItem::hideSinglePopup()
 
 void UI_GetItem::setItemInfoPopup(bool show, const char* text)
 {
+	// Asked for while something took the field over and the game has not given it back (a
+	// battle that ends in a scene), the notice would be put away unseen: it waits for the
+	// field, as a quest's does.
+	if (show && MenuMgr::getScreenHost() && !host().isFieldPlay() && m_state == GameCommon::UI_BUTTON_HIDDEN)
+	{
+		CQuestReward::GetInstance()->TellInField(getItemText(text));
+		return;
+	}
 	if (show)
 		getItemSlot(true);
 	const swfrt::as_value values[3] = {show, getItemText(text), CTextManager::GetInstance()->GetStr(kTextOk)};
@@ -194,7 +202,7 @@ void UI_GetItem::tellQuestPayment()
 	CQuestReward* rewards = CQuestReward::GetInstance();
 	if (rewards->GetUntold().empty() || !host().isFieldPlay() || !getItemFieldFree())
 		return;
-	// One quest a notice, the oldest first; the next waits for this one's OK.
+	// One notice at a time, the oldest first; the next waits for this one's OK.
 	const std::vector<CQuestReward::SPaid> paid = rewards->TakeUntold(0, 1);
 	setItemInfoPopup(true, CQuestReward::QuestDoneNotice(paid.front()).c_str());
 }

@@ -64,6 +64,9 @@ public:
 	void setsinglePopup(NoticeCallback callback, const char* text1, const char* text2);
 	void hideMultiPopup();
 	void hideSinglePopup();
+	//! Shows or hides the information box. Shown while the field's buttons are put away and the
+	//! game (when one is registered) is away from the field, the notice waits for the field
+	//! instead, as a completed quest's does.
 	void setItemInfoPopup(bool show, const char* text);
 
 	//! True while a question, a notice or the information box is up (the movie's touch cover

@@ -51,7 +51,13 @@ int CQuestProc::OnRaiseTrigger(const RaiseTrigger& trigger)
 	const int started = runEvents(trigger);
 	std::vector<pelune::u32> completions(m_Requests.begin(), m_Requests.end());
 	m_Requests.clear();
+	const std::size_t requested = completions.size();
 	countConditions(trigger, completions);
+	// A battle's result names no quest: one that a battle won completes is told in the field even
+	// when it pays nothing. A talk, a script's request, a chest and the chapter's end tell their own.
+	std::vector<pelune::u32> byBattle;
+	if (trigger.type == 4)
+		byBattle.assign(completions.begin() + static_cast<std::ptrdiff_t>(requested), completions.end());
 	// A quest listed twice in one trigger (a request and a condition, or two conditions)
 	// completes and pays once.
 	std::vector<pelune::u32> once;
@@ -62,7 +68,8 @@ int CQuestProc::OnRaiseTrigger(const RaiseTrigger& trigger)
 	{
 		if (!m_Active.count(id))
 			continue;
-		CQuestReward::GetInstance()->OnQuestComplete(id);
+		CQuestReward::GetInstance()->OnQuestComplete(id,
+			std::find(byBattle.begin(), byBattle.end(), id) != byBattle.end());
 		CTrophyProc::GetInstance()->OnTrigger(0, id, true);
 	}
 	for (pelune::u32 id : once)

@@ -46,16 +46,15 @@ const CQuestReward::_tQuestReward* CQuestReward::GetReward(pelune::u32 questId) 
 	return it == m_Rewards.end() ? nullptr : &it->second;
 }
 
-void CQuestReward::OnQuestComplete(pelune::u32 questId)
+void CQuestReward::OnQuestComplete(pelune::u32 questId, bool tellUnpaid)
 {
-	auto it = m_Rewards.find(questId);
-	if (it == m_Rewards.end())
-		return;
-	CInventory* inventory = CInventory::GetInstance();
-	CPartySystem* party = CPartySystem::GetGameParty();
 	SPaid paid;
 	paid.questId = questId;
-	for (const _tQuestRewardElement& e : it->second.elements)
+	auto it = m_Rewards.find(questId);
+	CInventory* inventory = CInventory::GetInstance();
+	CPartySystem* party = CPartySystem::GetGameParty();
+	static const std::vector<_tQuestRewardElement> none;
+	for (const _tQuestRewardElement& e : it == m_Rewards.end() ? none : it->second.elements)
 	{
 		switch (e.kind)
 		{
@@ -94,8 +93,17 @@ void CQuestReward::OnQuestComplete(pelune::u32 questId)
 			break;
 		}
 	}
-	if (paid.gold != 0 || !paid.items.empty())
+	if (paid.gold != 0 || !paid.items.empty() || (tellUnpaid && !QuestDoneNotice(paid).empty()))
 		m_Untold.push_back(paid);
+}
+
+void CQuestReward::TellInField(const std::string& text)
+{
+	if (text.empty())
+		return;
+	SPaid told;
+	told.notice = text;
+	m_Untold.push_back(told);
 }
 
 std::vector<CQuestReward::SPaid> CQuestReward::TakeUntold(std::size_t from, std::size_t count)
@@ -130,6 +138,8 @@ std::string CQuestReward::DescribePaid(const std::vector<SPaid>& paid)
 
 std::string CQuestReward::QuestDoneNotice(const SPaid& paid)
 {
+	if (!paid.notice.empty())
+		return paid.notice;
 	std::string text;
 	const pelune::s32 title = CQuestDictoinary::GetInstance()->GetTitle(paid.questId);
 	const std::string name = title > 0 ? questRewardText(static_cast<pelune::u32>(title)) : std::string();

@@ -22,12 +22,14 @@ public:
 	{
 		std::vector<_tQuestRewardElement> elements;
 	};
-	//! What one completion put into the bag: the gold added and the items that found room.
+	//! What one completion put into the bag: the gold added and the items that found room. A
+	//! notice of the game's own (questId 0) carries its text instead.
 	struct SPaid
 	{
 		pelune::u32 questId = 0;
 		pelune::u32 gold = 0;
 		std::vector<pelune::u32> items;
+		std::string notice;
 	};
 
 	//! The texts of the player's notices: a quest done, the reward sentence and the gold.
@@ -41,7 +43,11 @@ public:
 	//! Null when the quest has none.
 	const _tQuestReward* GetReward(pelune::u32 questId) const;
 	//! Pays the quest's entries in order; what reached the bag waits among the untold payments.
-	void OnQuestComplete(pelune::u32 questId);
+	//! With tellUnpaid (a battle won did it: its result names no quest) a quest with a title
+	//! that paid nothing waits there too, to be told that it is done.
+	void OnQuestComplete(pelune::u32 questId, bool tellUnpaid = false);
+	//! A notice of the game's own, told once the field is the player's again, in turn.
+	void TellInField(const std::string& text);
 	void Clear()
 	{
 		m_Rewards.clear();
@@ -57,7 +63,8 @@ public:
 	//! "50 gold, Potion": the gold and the items' names, joined by commas; "" for nothing.
 	static std::string DescribePaid(const std::vector<SPaid>& paid);
 	//! The notice of a completed quest: "Quest done: <its title>. Reward: 50 gold, Potion.", the
-	//! first sentence left out for a quest without a title.
+	//! first sentence left out for a quest without a title, the second for one that paid nothing;
+	//! a notice of the game's own is its text.
 	static std::string QuestDoneNotice(const SPaid& paid);
 
 private:

@@ -1,7 +1,8 @@
 // Taric's talk and battle on the ridge as a person's finger has them (null driver, the build's
-// content, seeded dice, a 16 ms clock): the talk read with taps on the conversation box, his
-// join notice closed at once, late or not at all, the battle won, the result's OK tapped at
-// once, while the experience counts or after it. Then the field is the player's again: the
+// content, seeded dice, a 16 ms clock): the talk read with taps on the conversation box (a tap
+// on his join notice's OK, had it shown during the talk, at once, late or not at all), the battle
+// won, the result's OK tapped at once, while the experience counts or after it, the notices over
+// the field then read and closed (his join notice late in the "late" cases). Then the field is the player's again: the
 // stick, "II" and the action button are drawn, the stick walks the leader and "II" opens the
 // pause menu.
 #include <gtest/gtest.h>
@@ -288,9 +289,18 @@ protected:
 			frame();
 		ASSERT_EQ(PROC_FIELD, State->m_chProcMode) << "the field is back";
 		frame(2 * Second);
-		// A notice left over the field is read and closed, as a person does.
+		// A notice left over the field is read and closed, as a person does: the one that he
+		// joined at once or late, as the case says.
+		const std::string joined = CTextManager::GetInstance()->GetStr(TextJoined);
 		for (int t = 0; t < 5 && !notice().empty(); ++t)
 		{
+			if (notice() == joined)
+			{
+				JoinedInTheField = State->m_chProcMode == PROC_FIELD && !lineShown();
+				if (GetParam().notice == Notice::Late)
+					frame(3 * Second);
+			}
+			Notices.push_back(notice());
 			press(NoticeOkX, NoticeOkY);
 			frame(Second);
 		}
@@ -339,19 +349,29 @@ protected:
 	GameState* State = nullptr;
 	std::string LineUnderNotice;
 	bool NoticeSeen = false;
+	//! The notice that he joined stood over the field after the battle, over no line.
+	bool JoinedInTheField = false;
+	//! The notices read over the field after the battle, in their order.
+	std::vector<std::string> Notices;
 };
 
 } // namespace
 
-// Whenever the notice is closed and the result's OK tapped, the field comes back as the
-// player's, and the notice stands alone: no line of the talk shows under it.
+// The wolves come as soon as his last line is closed: the notice that he joined waits for the
+// field after the battle. Whenever the notice is closed and the result's OK
+// tapped, the field comes back as the player's, and the notice stands alone: no line of the
+// talk shows under it.
 TEST_P(TaricBattleReturn, TheFieldComesBackAsThePlayersAfterTaricsBattle)
 {
 	ASSERT_NO_FATAL_FAILURE(talkToTheBattle(GetParam().notice));
-	EXPECT_TRUE(NoticeSeen) << "the notice that he joined shows";
+	EXPECT_FALSE(NoticeSeen) << "the notice that he joined shows before the battle, which puts it away";
 	EXPECT_EQ("", LineUnderNotice) << "a line of his talk shows under the notice";
 	ASSERT_NO_FATAL_FAILURE(winTheBattle());
 	ASSERT_NO_FATAL_FAILURE(closeTheResult(GetParam().resultOkAfter));
+	NoticeSeen = JoinedInTheField;
+	EXPECT_TRUE(NoticeSeen) << "the notice that he joined shows";
+	EXPECT_EQ(std::vector<std::string>{CTextManager::GetInstance()->GetStr(taricreturn::TextJoined)}, Notices)
+		<< "his joining is told once, in the field";
 	ASSERT_NO_FATAL_FAILURE(checkTheFieldIsThePlayers());
 	EXPECT_NE(nullptr, State->m_PartySystem.GetPartyMember("taric")) << "he joined";
 }

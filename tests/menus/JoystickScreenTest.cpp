@@ -263,4 +263,45 @@ TEST_F(JoystickScreenTest, AMovieThatFailsToLoadOnlyEnablesTheSlotAndRecordsTheS
 	EXPECT_EQ(100, Mgr->getSlotState(MenuMgr::SlotJoystick).hideCounter) << "the slot is not switched off";
 }
 
+// The finger lifted where it pushed the knob, on the plate or off it: the knob is drawn back on
+// the plate's centre and the movie reports the stick at rest.
+TEST_F(JoystickScreenTest, TheKnobGoesBackToTheCentreWhenTheFingerLifts)
+{
+	UI_Joystick* stick = build(movie());
+	ASSERT_NE(nullptr, stick);
+	stick->setShow(true);
+	ASSERT_NE(nullptr, stick->GetRoot());
+	auto at = [stick](const char* member) {
+		swfrt::as_value value;
+		if (swfrt::character* knob = stick->Find("knob_mc"))
+			knob->get_member(swfrt::kx_stringi(member), &value);
+		return value.to_number();
+	};
+	Mgr->Update(JoystickFrameTime);
+	const double restX = at("_x"), restY = at("_y");
+	const struct
+	{
+		int x, y;
+	} lifts[] = {{151, 535}, {151, 590}, {400, 560}};
+	for (const auto& lift : lifts)
+	{
+		SCOPED_TRACE(lift.x * 1000 + lift.y);
+		touch(pelune::EMIE_LMOUSE_PRESSED_DOWN, 151, 465, 0);
+		Mgr->Update(JoystickFrameTime);
+		for (int step = 1; step <= 5; ++step)
+		{
+			touch(pelune::EMIE_MOUSE_MOVED, 151 + (lift.x - 151) * step / 5, 465 + (lift.y - 465) * step / 5, 0);
+			Mgr->Update(JoystickFrameTime);
+		}
+		ASSERT_GT(at("_y"), restY + 30) << "the knob follows the finger";
+		touch(pelune::EMIE_LMOUSE_LEFT_UP, lift.x, lift.y, 0);
+		for (int i = 0; i < 3; ++i)
+			Mgr->Update(JoystickFrameTime);
+		EXPECT_DOUBLE_EQ(restX, at("_x"));
+		EXPECT_DOUBLE_EQ(restY, at("_y"));
+		EXPECT_FLOAT_EQ(0.0f, stick->GetMovedJoysticY());
+		EXPECT_EQ(-1, Mgr->m_nJoystickTouchID);
+	}
+}
+
 } // namespace

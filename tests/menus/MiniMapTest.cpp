@@ -235,4 +235,41 @@ TEST_F(MiniMapTest, CommandsCloseOrOpenTheWorldMap)
 	EXPECT_EQ(0, Mgr->getSlotState(MenuMgr::SlotMiniMap).hideCounter);
 }
 
+// The game's own movie: a marker's text stands beside it on the right, and on its left where it
+// would run past the picture's right edge.
+TEST_F(MiniMapTest, AMarkersTextStaysOnThePictureBesideTheRightEdge)
+{
+	UI_MiniMap map(menuTestGameMovie("miniMap_ipad").c_str());
+	ASSERT_TRUE(map.Load(map.m_swfPath, nullptr));
+	map.Update(40, true);
+	// The meadow's picture is wider than tall: it takes the box's 540 pixels from x 242 on.
+	map.init(0, 0, 1000, 1000);
+	map.setIcon(UI_MiniMap::IconSavePoint, 100, 500, "Save / Load", 1, 0);
+	map.setIcon(UI_MiniMap::IconSavePoint, 985, 500, "Save / Load", 1, 0);
+	map.setIcon(UI_MiniMap::IconMainQuest, 990, 900, "Quests", 1, 0);
+	auto number = [&map](const std::string& path, const char* member) {
+		swfrt::character* clip = map.Find(path.c_str());
+		swfrt::as_value value;
+		if (clip)
+			clip->get_member(swfrt::kx_stringi(member), &value);
+		return value.to_number();
+	};
+	const double right = 242 + 540;
+	for (const char* marker : {"_root.save0_mc", "_root.save1_mc", "_root.quest0_mc"})
+	{
+		SCOPED_TRACE(marker);
+		const std::string label = std::string(marker) + ".label_txt";
+		const double x = number(marker, "_x");
+		const double left = x + number(label, "_x");
+		const double width = number(label, "textWidth");
+		ASSERT_GT(width, 20.0);
+		EXPECT_LE(left + width, right) << "the text runs past the picture's edge";
+		EXPECT_GE(left, 242.0);
+		// Never over its own marker's square.
+		EXPECT_TRUE(left >= x + 13 || left + width <= x - 13);
+	}
+	EXPECT_GT(number("_root.save0_mc.label_txt", "_x"), 0.0) << "far from the edge the text stays on the right";
+	map.Unload();
+}
+
 } // namespace

@@ -234,4 +234,29 @@ TEST_F(PartyOrderTest, TheGameMovieSwapsTwoPlacesAndSendsTheOrder)
 	EXPECT_EQ(std::vector<std::string>{"menu"}, m_log.log);
 }
 
+// A party of two fills two of the seven places: the others look empty (faint) until a member
+// is moved into one, and the place the member left looks empty then.
+TEST_F(PartyOrderTest, TheEmptyPlacesOfTheGameMovieLookEmpty)
+{
+	load(menuTestGameMovie("leaderChange_ipad"));
+	m_screen.init();
+	fillTwo();
+	auto alpha = [this](int place) {
+		swfrt::as_value value;
+		const std::string path = "_root.slot" + std::to_string(place) + "_btn";
+		if (swfrt::character* button = m_screen.Find(path.c_str()))
+			button->get_member(swfrt::kx_stringi("_alpha"), &value);
+		return value.to_number();
+	};
+	EXPECT_EQ(100.0, alpha(0));
+	EXPECT_EQ(100.0, alpha(1));
+	for (int place = 2; place < 7; ++place)
+		EXPECT_LT(alpha(place), 50.0) << "place " << place << " is empty";
+
+	EXPECT_TRUE(m_screen.InvokeASCallback("_root.slot1_btn", "onRelease", nullptr, 0));
+	EXPECT_TRUE(m_screen.InvokeASCallback("_root.slot5_btn", "onRelease", nullptr, 0));
+	EXPECT_EQ(100.0, alpha(5)) << "the member moved in";
+	EXPECT_LT(alpha(1), 50.0) << "the place the member left";
+}
+
 } // namespace

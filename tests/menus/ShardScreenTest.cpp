@@ -478,4 +478,21 @@ TEST_F(ShardScreenMovieTest, ChoosingAnItemASlotAndAShardMountsAndRemovesIt)
 	EXPECT_EQ(1, m_links.reopened);
 }
 
+// Each number the screen shows says what it is: the shards held under their caption, the chosen
+// slot by its word.
+TEST_F(ShardScreenMovieTest, TheNumbersShownSayWhatTheyCount)
+{
+	CPlayer zadozod("zadozod", 1);
+	seat(0, zadozod, {12001, 11001});
+	addShards(31001, 1);
+	m_screen.initShard();
+	press("item0_btn");
+	const CTextManager* texts = CTextManager::GetInstance();
+	EXPECT_EQ(texts->GetStr(UI_Shard::kTextIds[5]), text("_root.count_label_txt"));
+	EXPECT_EQ("1", text("_root.count_txt"));
+	EXPECT_TRUE(visible("_root.count_label_txt"));
+	press("slot1_btn");
+	EXPECT_EQ(std::string(texts->GetStr(UI_Shard::kTextIds[3])) + " 2", text("_root.sel_txt"));
+}
+
 } // namespace

@@ -118,6 +118,7 @@ TEST_F(WorldMapMovieTest, PickingARegionAsksAndTheConfirmationTravels)
 	EXPECT_EQ("t1058", text(screen, "_root.title_txt"));
 	EXPECT_EQ("t1059", text(screen, "_root.back_btn.label_txt"));
 	EXPECT_TRUE(visible(screen, "_root.airship_mc")) << "the airship stands over city1";
+	EXPECT_EQ(nullptr, screen.Find("_root.airship_mc.mark_txt")) << "the airship is drawn, not named in English";
 
 	press(screen, "region0_btn");
 	press(screen, "region20_btn");

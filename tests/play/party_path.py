@@ -410,7 +410,8 @@ def taric_joins(s):
     talk(s, TARIC_AT, "taric_npc", "taric_talk")
     d.talk_through(s, lambda: (game.party() or ([],))[0] == ["lysty", "zadozod", "taric"], "Taric's talk")
     game.wait_frames(d.SECOND)
-    # The notice that he joined comes once his last line has been closed, as the wolves come.
+    # The wolves come as soon as his last line has been closed: the notice that he joined waits
+    # for the field after their battle, where the result's close reads it.
     shot = s.keep("taric_joined", "Taric joined")
     return "%s: %s" % (" ".join(game.party()[0]), shot)
 

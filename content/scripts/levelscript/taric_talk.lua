@@ -18,9 +18,6 @@ end
 KV.DoQuestComplete(QUEST_TARIC)
 -- He hears the wolves while he still stands by his fire; his place there goes with the battle.
 say(TEXT_NAME_TARIC, TEXT_TARIC_SMOKE)
--- The notice that he joined comes once his last line has been closed, over no line of his; the
--- wolves do not wait for its OK.
-KV.ShowGetItemText(KV.GetStr(TEXT_TARIC_JOINED))
 KV.DeleteNPC("taric_npc")
 -- The wolves come along the slope from the east, whichever way Zadozod faced Taric: so the
 -- party stands west of the fireside's middle and the wolves east of it, both clear of the fire
@@ -28,4 +25,7 @@ KV.DeleteNPC("taric_npc")
 KV.SetCurBattleDir(1, 0)
 KV.DoBattle_Base("fireside", "wolf", "boar", "wolf")
 KV.WaitBattle()
+-- The wolves come at once after his last line: the notice that he joined waits for the field
+-- after the battle, before the quest's own.
+KV.ShowGetItemText(KV.GetStr(TEXT_TARIC_JOINED))
 KV.SetGameState(8)

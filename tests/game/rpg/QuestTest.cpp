@@ -382,3 +382,69 @@ TEST_F(Quests, AGoldRewardStopsAtAFullPurse)
 	EXPECT_EQ(100u, rewards->GetUntold()[0].gold) << "what was added";
 	rewards->Clear();
 }
+
+// A quest that pays nothing is told once done when a battle won ends it (its result names no
+// quest); a talk and a script's request tell their own, and a quest without a title is not told.
+TEST_F(Quests, AQuestThatPaysNothingIsToldWhenABattleWonEndsIt)
+{
+	CQuestReward* rewards = CQuestReward::GetInstance();
+	rewards->Clear();
+	const pelune::s32 boars = 3411;
+	std::string rows = "id:text\tkey:text\ttext:text\n";
+	for (pelune::u32 i = 0; i <= CQuestReward::kTextQuestDone; ++i)
+	{
+		const std::string text = i == CQuestReward::kTextQuestDone ? "Quest done: %s."
+			: i == static_cast<pelune::u32>(boars)                 ? "The Boars of the Clearing"
+			                                                       : "";
+		rows += "T" + std::to_string(i) + "\tK" + std::to_string(i) + "\t" + text + "\n";
+	}
+	table("TEXT_VALUE.she", rows);
+	Singleton<CTextManager>::GetInstance()->Set(CTextManager::GetLanguageTable(0));
+	const struct
+	{
+		pelune::u32 Id;
+		pelune::s32 Title;
+		pelune::u8 Kind;
+		bool Requested;
+		const char* Told;
+	} cases[] = {
+		{621, boars, 4, false, "Quest done: The Boars of the Clearing."},
+		{622, boars, 1, false, nullptr},
+		{623, boars, 4, true, nullptr},
+		{624, 0, 4, false, nullptr},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Id);
+		dic()->Add(c.Id);
+		if (c.Title)
+			dic()->SetString(c.Id, 2, c.Title, c.Title);
+		const std::string target = "target" + std::to_string(c.Id);
+		dic()->AddTarget(c.Id, c.Kind, named(target), 1);
+		Proc.AddQuest(c.Id);
+		if (c.Requested)
+		{
+			Proc.DoQuestComplete(c.Id);
+			Proc.OnRaiseTrigger(RaiseTrigger(4, "elsewhere"));
+		}
+		else
+			Proc.OnRaiseTrigger(RaiseTrigger(c.Kind, target.c_str()));
+		ASSERT_TRUE(Proc.IsQuestDone(c.Id));
+		const std::vector<CQuestReward::SPaid> told = rewards->TakeUntold();
+		if (!c.Told)
+		{
+			EXPECT_TRUE(told.empty());
+			continue;
+		}
+		ASSERT_EQ(1u, told.size());
+		EXPECT_EQ(c.Told, CQuestReward::QuestDoneNotice(told[0]));
+	}
+
+	// A notice of the game's own waits in turn and is told as it is written.
+	rewards->TellInField("Taric joined the party.");
+	rewards->TellInField("");
+	ASSERT_EQ(1u, rewards->GetUntold().size()) << "an empty notice is not kept";
+	EXPECT_EQ("Taric joined the party.", CQuestReward::QuestDoneNotice(rewards->GetUntold()[0]));
+	rewards->Clear();
+	Singleton<CTextManager>::GetInstance()->Clear();
+}

@@ -1,0 +1,116 @@
+// A quest that pays nothing is still told once it is done (null driver, the build's content):
+// Orin's talk read, his battle against the boars won, and once the field is the player's again
+// the field HUD's information box says that the Boars of the Clearing are done.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/state/GameState.h"
+#include "game/battle/CBattleManager.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/rpg/CQuestProc.h"
+#include "game/rpg/CQuestReward.h"
+#include "game/rpg/RaiseTrigger.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_GetItem.h"
+#include "swfrt/player/edit_text_character.h"
+#include "tests/app/DemoBattleFixture.h"
+#include "tests/support/MenuTestSupport.h"
+
+using namespace pelune;
+
+namespace
+{
+
+namespace questdonetest
+{
+
+//! Orin's quest (content/scripts/questdefine.lua) and the notice of its end.
+const u32 QuestThicket = 42;
+const char* const ThicketNotice = "Quest done: The Boars of the Clearing.";
+
+//! The information box's text as it shows now, "" while it is hidden.
+std::string infoBox(Application* app)
+{
+	UI_GetItem* hud = dynamic_cast<UI_GetItem*>(app->getMenuMgr()->Get_GetItem());
+	if (!hud || !hud->GetRoot())
+		return "";
+	swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(hud->Find("info_txt"));
+	return field && field->get_visible() ? field->get_text_value().c_str() : "";
+}
+
+} // namespace questdonetest
+
+class DemoQuestDoneNotice : public apptest::DemoBattleWithLystyFixture
+{
+protected:
+	void SetUp() override
+	{
+		CQuestReward::GetInstance()->Clear();
+		ASSERT_NO_FATAL_FAILURE(startNewGame("demo_quest_done_notice"));
+		joinLysty();
+		CQuestProc::GetInstance()->AddQuest(questdonetest::QuestThicket);
+	}
+	void TearDown() override
+	{
+		DemoBattleWithLystyFixture::TearDown();
+		CQuestReward::GetInstance()->Clear();
+	}
+};
+
+} // namespace
+
+TEST_F(DemoQuestDoneNotice, OrinsQuestThatPaysNothingIsToldOnceTheFieldIsBack)
+{
+	using questdonetest::infoBox;
+	CQuestProc* quests = CQuestProc::GetInstance();
+	// A talk with Orin runs his script: his line, then the boars' battle.
+	quests->OnRaiseTrigger(RaiseTrigger(1, "orin"));
+	for (int f = 0; f < 30 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+	{
+		frame();
+		if (State->m_bPopupShown && f % (Second / 2) == 0)
+			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
+	}
+	ASSERT_NO_FATAL_FAILURE(awaitBattle());
+	ASSERT_NO_FATAL_FAILURE(toPlay());
+	for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
+		Db->GetCharacterLogic(i, TEAM_ENEMY)->m_CharInfo.Stat.HP = 1.0f;
+	for (int f = 0; f < 90 * Second && inPlay(); ++f)
+	{
+		if (gaugeFull() && Hero->IsEmptyActionWaitListInUI())
+			if (CCharacterLogic* enemy = standingWolf())
+			{
+				tap(AttackX, AttackY);
+				frame(Second / 4);
+				const core::position2d<s32> at = bodyOnScreen(enemy);
+				tap(at.X, at.Y);
+			}
+		frame();
+	}
+	ASSERT_EQ(0, Battle->m_nOutcome) << "won";
+
+	IMenuBase* result = nullptr;
+	for (int f = 0; f < 20 * Second && !(result && menuTestClipShown(*result, "_root.close_btn")); ++f)
+	{
+		frame();
+		result = App->getMenuMgr()->GetBattleResult();
+	}
+	ASSERT_NE(nullptr, result);
+	frame(Second);
+	EXPECT_TRUE(infoBox(App.get()).empty()) << "nothing over the result screen";
+	ASSERT_TRUE(menuTestPress(*result, "close_btn"));
+	for (int f = 0; f < 20 * Second && infoBox(App.get()).empty(); ++f)
+	{
+		frame();
+		if (State->m_chProcMode != PROC_FIELD)
+		{
+			EXPECT_TRUE(infoBox(App.get()).empty()) << "told in the field, not in state " << int(State->m_chProcMode);
+		}
+	}
+	EXPECT_EQ(PROC_FIELD, State->m_chProcMode);
+	EXPECT_TRUE(quests->IsQuestDone(questdonetest::QuestThicket));
+	EXPECT_EQ(questdonetest::ThicketNotice, infoBox(App.get()));
+	EXPECT_TRUE(CQuestReward::GetInstance()->GetUntold().empty()) << "told once";
+}
