@@ -1,5 +1,6 @@
 #include "menus/UI_Battle.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,8 @@
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
 #include "game/rpg/CItemManager.h"
+#include "core/aabbox3d.h"
+#include "scene/ISceneNode.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_BattleResult.h"
@@ -231,43 +234,99 @@ void UI_Battle::Update(int milliseconds, bool catchUp)
 	placeTargetsByFighters();
 }
 
-std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vector<ButtonPlace>& points)
+namespace
+{
+
+int boxOverlap(const UI_Battle::Box& a, const UI_Battle::Box& b)
+{
+	const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
+	const int h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+	return w > 0 && h > 0 ? w * h : 0;
+}
+
+//! How far apart two boxes stand, across plus down; 0 when they touch or meet.
+int boxGap(const UI_Battle::Box& a, const UI_Battle::Box& b)
+{
+	const int dx = std::max(0, std::max(a.left - b.right, b.left - a.right));
+	const int dy = std::max(0, std::max(a.top - b.bottom, b.top - a.bottom));
+	return dx + dy;
+}
+
+} // namespace
+
+std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vector<TargetAsk>& asks,
+	const std::vector<Box>& bodies, const std::vector<ButtonPlace>& previous)
 {
 	// Clear of the queue column and the top buttons above, and of the gauge, Auto and the
 	// member panels below.
 	const int top = 60;
 	const int lowest = 205 - kTargetButtonHeight;
-	const int gap = 4;
-	const int row = kTargetButtonHeight + gap;
-	const auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); };
-	std::vector<ButtonPlace> placed;
-	for (const ButtonPlace& point : points)
+	const int rightmost = 480 - kTargetButtonWidth;
+	const int gap = 3;
+	const int stepX = 5;
+	const int stepY = 4;
+	const long long covered = 1000000;
+	const auto boxAt = [](int x, int y) { return Box{x, y, x + kTargetButtonWidth, y + kTargetButtonHeight}; };
+	// What a button at (x, y) costs: a fighter's body or a button under it first (by how much
+	// it covers), then how far it stands from what it names, then how far it moved.
+	const auto cost = [&](std::size_t i, int x, int y, const std::vector<ButtonPlace>& placed) {
+		const Box box = boxAt(x, y);
+		const Box spaced{box.left - gap, box.top - gap, box.right + gap, box.bottom + gap};
+		long long under = 0;
+		for (std::size_t b = 0; b < bodies.size(); ++b)
+			if (static_cast<int>(b) != asks[i].ownBody)
+				under += boxOverlap(spaced, bodies[b]);
+		for (const ButtonPlace& other : placed)
+			under += boxOverlap(spaced, boxAt(other.x, other.y));
+		const Box& named = asks[i].named;
+		const int centre = (named.left + named.right) / 2;
+		long long c = under * covered + 4LL * boxGap(box, named) + std::abs(x + kTargetButtonWidth / 2 - centre);
+		// Above what it names reads best; over its own fighter is the last resort.
+		if (y + kTargetButtonHeight > named.top)
+			c += 12;
+		if (asks[i].ownBody >= 0 && asks[i].ownBody < static_cast<int>(bodies.size()))
+			c += boxOverlap(box, bodies[static_cast<std::size_t>(asks[i].ownBody)]) / 8;
+		if (i < previous.size())
+			c += (std::abs(previous[i].x - x) + std::abs(previous[i].y - y)) / 2;
+		return c;
+	};
+	// Each order of the buttons is tried, so that one placed first does not take the only room
+	// of another; the order that costs least in all wins.
+	std::vector<std::size_t> order(asks.size());
+	for (std::size_t i = 0; i < order.size(); ++i)
+		order[i] = i;
+	std::vector<ButtonPlace> best(asks.size(), ButtonPlace{0, top});
+	long long bestCost = -1;
+	do
 	{
-		const int x = clamp(point.x - kTargetButtonWidth / 2, 0, 480 - kTargetButtonWidth);
-		const int wanted = clamp(point.y - kTargetButtonHeight - gap, top, lowest);
-		const auto free = [&](int y) {
-			for (const ButtonPlace& other : placed)
-				if (std::abs(other.x - x) < kTargetButtonWidth + gap && std::abs(other.y - y) < row)
-					return false;
-			return true;
-		};
-		int y = wanted;
-		bool found = false;
-		for (int up = wanted; up >= top && !found; up -= row)
-			if (free(up))
-			{
-				y = up;
-				found = true;
-			}
-		for (int down = wanted + row; down <= lowest && !found; down += row)
-			if (free(down))
-			{
-				y = down;
-				found = true;
-			}
-		placed.push_back(ButtonPlace{x, y});
-	}
-	return placed;
+		std::vector<ButtonPlace> placed;
+		std::vector<ButtonPlace> places(asks.size(), ButtonPlace{0, top});
+		long long total = 0;
+		for (std::size_t i : order)
+		{
+			ButtonPlace pick{0, top};
+			long long pickCost = -1;
+			for (int y = top; y <= lowest; y += stepY)
+				for (int x = 0; x <= rightmost; x += stepX)
+				{
+					const long long c = cost(i, x, y, placed);
+					if (pickCost < 0 || c < pickCost)
+					{
+						pickCost = c;
+						pick = ButtonPlace{x, y};
+					}
+				}
+			places[i] = pick;
+			placed.push_back(pick);
+			total += pickCost;
+		}
+		if (bestCost < 0 || total < bestCost)
+		{
+			bestCost = total;
+			best = places;
+		}
+	} while (std::next_permutation(order.begin(), order.end()));
+	return best;
 }
 
 void UI_Battle::placeTargetsByFighters()
@@ -276,19 +335,43 @@ void UI_Battle::placeTargetsByFighters()
 	if (!root)
 		return;
 	CCharacterManager* database = CCharacterManager::GetInstance();
-	// The top of a fighter on the screen, in the design space; false when it shows nowhere.
-	const auto topOf = [](CCharacterLogic* fighter, int& x, int& y) {
-		if (!fighter || !fighter->GetMeshNode() || !fighter->m_pApp)
+	// The box round a fighter's body on the screen, in the design space; false when it shows
+	// nowhere.
+	const auto bodyOf = [](CCharacterLogic* fighter, Box& box) {
+		const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+		if (!mesh || !mesh->isVisible() || !fighter->m_pApp)
 			return false;
-		const pelune::core::position2d<pelune::s32> at = CBuff::ToScreen(fighter->m_pApp, fighter->GetTop(false));
-		x = at.X;
-		y = at.Y;
-		battleHudToDesign(x, y);
+		const pelune::core::aabbox3df bounds = mesh->getTransformedBoundingBox();
+		bool first = true;
+		for (int corner = 0; corner < 8; ++corner)
+		{
+			const pelune::core::vector3df at((corner & 1) ? bounds.MaxEdge.X : bounds.MinEdge.X,
+				(corner & 2) ? bounds.MaxEdge.Y : bounds.MinEdge.Y, (corner & 4) ? bounds.MaxEdge.Z : bounds.MinEdge.Z);
+			const pelune::core::position2d<pelune::s32> seen = CBuff::ToScreen(fighter->m_pApp, at);
+			int x = seen.X, y = seen.Y;
+			battleHudToDesign(x, y);
+			box = first ? Box{x, y, x + 1, y + 1}
+			            : Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+			first = false;
+		}
 		return true;
 	};
+	const int fighters = std::min<int>(database->m_nPartyNum + database->m_nEnemyNum, CCharacterManager::BattleSlots);
+	std::vector<Box> bodies;
+	std::vector<int> bodySlots;
+	for (int s = 0; s < fighters; ++s)
+	{
+		Box box{};
+		if (bodyOf(database->GetCharacterLogic(static_cast<pelune::s16>(s)), box))
+		{
+			bodies.push_back(box);
+			bodySlots.push_back(s);
+		}
+	}
 	static const char* const clips[3] = {"target1_btn", "target2_btn", "target3_btn"};
 	std::vector<swfrt::as_object*> shown;
-	std::vector<ButtonPlace> points;
+	std::vector<TargetAsk> asks;
+	std::vector<int> slots;
 	for (const char* clip : clips)
 	{
 		swfrt::as_value object, visible, slot;
@@ -299,45 +382,45 @@ void UI_Battle::placeTargetsByFighters()
 			!button->get_member(swfrt::kx_stringi("slot"), &slot))
 			continue;
 		const int number = static_cast<int>(slot.to_number());
-		int x = 0, y = 0;
+		TargetAsk ask{Box{}, -1};
 		bool seen = false;
-		if (number >= 0 && number < CCharacterManager::BattleSlots)
-			seen = topOf(database->GetCharacterLogic(static_cast<pelune::s16>(number)), x, y);
-		else if (number == 10002 || number == 10003 || number == 10005)
+		for (std::size_t b = 0; b < bodies.size(); ++b)
 		{
-			// A group's button stands over the middle of its standing members, above the highest.
-			int count = 0, sumX = 0, highest = 0;
-			for (int s = 0; s < database->m_nPartyNum + database->m_nEnemyNum; ++s)
+			const int s = bodySlots[b];
+			const bool party = s < database->m_nPartyNum;
+			bool named = s == number;
+			if (number == 10002 || number == 10003 || number == 10005)
 			{
-				const bool party = s < database->m_nPartyNum;
-				if ((number == 10002 && !party) || (number == 10003 && party))
-					continue;
+				// A group's button names its standing members.
 				CCharacterLogic* fighter = database->GetCharacterLogic(static_cast<pelune::s16>(s));
-				int fx = 0, fy = 0;
-				if (!fighter || fighter->IsFallen() || !topOf(fighter, fx, fy))
-					continue;
-				sumX += fx;
-				highest = count == 0 || fy < highest ? fy : highest;
-				++count;
+				named = fighter && !fighter->IsFallen() && !(number == 10002 && !party) && !(number == 10003 && party);
 			}
-			if (count > 0)
-			{
-				x = sumX / count;
-				y = highest;
-				seen = true;
-			}
+			if (!named)
+				continue;
+			if (s == number)
+				ask.ownBody = static_cast<int>(b);
+			const Box& box = bodies[b];
+			ask.named = seen ? Box{std::min(ask.named.left, box.left), std::min(ask.named.top, box.top),
+			                       std::max(ask.named.right, box.right), std::max(ask.named.bottom, box.bottom)}
+			                 : box;
+			seen = true;
 		}
 		if (!seen)
 			continue;
 		shown.push_back(button);
-		points.push_back(ButtonPlace{x, y});
+		asks.push_back(ask);
+		slots.push_back(number);
 	}
-	const std::vector<ButtonPlace> places = placeTargetButtons(points);
+	// The buttons stay where they were while they name the same fighters.
+	const std::vector<ButtonPlace> kept = slots == m_TargetSlots ? m_TargetPlaces : std::vector<ButtonPlace>();
+	const std::vector<ButtonPlace> places = placeTargetButtons(asks, bodies, kept);
 	for (std::size_t i = 0; i < shown.size(); ++i)
 	{
 		shown[i]->set_member(swfrt::kx_stringi("_x"), swfrt::as_value(places[i].x));
 		shown[i]->set_member(swfrt::kx_stringi("_y"), swfrt::as_value(places[i].y));
 	}
+	m_TargetPlaces = places;
+	m_TargetSlots = slots;
 }
 
 void UI_Battle::closeChoices()
@@ -470,20 +553,15 @@ void UI_Battle::getMonsterList(int type)
 	InvokeASCallback("_root", "updateMonsterList", values, 9);
 }
 
-std::string UI_Battle::queuedSkillName(int skillId)
-{
-	// A skill without a name shows its number.
-	CCharacterManager* database = CCharacterManager::GetInstance();
-	const auto found = database->m_mapSkillInfo.find(skillId);
-	const bool named = found != database->m_mapSkillInfo.end() && !found->second.Name.empty();
-	return named ? found->second.Name : std::to_string(skillId);
-}
-
 void UI_Battle::setQueue(int mode, const std::vector<BattleHudQueued>& queue, int index)
 {
 	std::vector<std::string> names;
 	for (const BattleHudQueued& entry : queue)
-		names.push_back(queuedSkillName(entry.skillId));
+	{
+		GameCommon::SSKILL_USE use;
+		use.SkillID = entry.skillId;
+		names.push_back(CCharacterLogic::UseName(use));
+	}
 	showQueue(mode, queue, names, index);
 }
 
@@ -523,8 +601,6 @@ void UI_Battle::showQueue(int mode, const std::vector<BattleHudQueued>& queue, c
 
 void UI_Battle::setQueue(int mode, std::list<GameCommon::SSKILL_USE>& queue, int index)
 {
-	// An item's use reads as the item, not as the skill that all potions share.
-	const CItemManager* items = Singleton<CItemManager>::GetInstance();
 	std::vector<BattleHudQueued> shown;
 	std::vector<std::string> names;
 	for (const GameCommon::SSKILL_USE& use : queue)
@@ -533,7 +609,7 @@ void UI_Battle::setQueue(int mode, std::list<GameCommon::SSKILL_USE>& queue, int
 		entry.skillId = use.SkillID;
 		entry.effectId = use.BonusPercent;
 		shown.push_back(entry);
-		names.push_back(use.ItemID > 0 ? items->GetItemUIName(static_cast<pelune::u32>(use.ItemID)) : queuedSkillName(use.SkillID));
+		names.push_back(CCharacterLogic::UseName(use));
 	}
 	showQueue(mode, shown, names, index);
 }

@@ -144,11 +144,27 @@ public:
 		int x;
 		int y;
 	};
-	//! Where target buttons stand beside the points they name (design space, each point the top
-	//! of a fighter or of a group): centred over the point and just above it, kept below the
-	//! queue and the top buttons and above the bottom panels, and a button that would meet one
-	//! placed before it goes a row higher (a row lower once there is no room above).
-	static std::vector<ButtonPlace> placeTargetButtons(const std::vector<ButtonPlace>& points);
+	//! A rectangle of the design space (right and bottom excluded).
+	struct Box
+	{
+		int left;
+		int top;
+		int right;
+		int bottom;
+	};
+	//! What one target button names: the box round its fighter or its group, and the body it
+	//! may stand over (its own fighter's; -1 for a group, which covers none of its members).
+	struct TargetAsk
+	{
+		Box named;
+		int ownBody;
+	};
+	//! Where target buttons stand (design space): each beside what it names, above it where
+	//! there is room, and over no other fighter's body (bodies) nor another button, kept below
+	//! the queue and the top buttons and above the bottom panels. A button stays where it stood
+	//! (previous, one per ask or none) while that is as good.
+	static std::vector<ButtonPlace> placeTargetButtons(const std::vector<TargetAsk>& asks, const std::vector<Box>& bodies,
+		const std::vector<ButtonPlace>& previous);
 	static const int kTargetButtonWidth = 80;
 	static const int kTargetButtonHeight = 24;
 
@@ -156,8 +172,6 @@ private:
 	void clearPopups();
 	//! The queue boxes with the name of each queued command.
 	void showQueue(int mode, const std::vector<BattleHudQueued>& queue, const std::vector<std::string>& names, int index);
-	//! A queued skill's name, its number when it has none.
-	static std::string queuedSkillName(int skillId);
 	//! More than one party member stands: Auto has others to lead.
 	bool leadsOthers() const;
 	//! Auto as it holds: out of use and unmarked while the controlled member stands alone;
@@ -197,6 +211,9 @@ private:
 	//! The commands were last disabled (setLeftButtonDisable).
 	bool m_bCommandsOff = false;
 	PopupPos m_PopupPos[kPopupCount];
+	//! Where placeTargetsByFighters last put the buttons on show, and their slots.
+	std::vector<ButtonPlace> m_TargetPlaces;
+	std::vector<int> m_TargetSlots;
 
 	static IBattleHudSink* s_pBattle;
 };

@@ -248,6 +248,9 @@ public:
 	bool CanReserveActionWaitListInUI() const;
 	//! The UI command list.
 	std::list<GameCommon::SSKILL_USE>& GetActionListInUI();
+	//! What a command is called on the screen: an item's use by the item (the potions share one
+	//! skill), else the skill's name, or its number when it has none.
+	static std::string UseName(const GameCommon::SSKILL_USE& use);
 	//! Queues a command from the battle UI with its element-chain value.
 	void PushActionWaitListInUI(int skill, int item, std::list<short>& targets);
 	//! Removes the first UI command; false when there was none.

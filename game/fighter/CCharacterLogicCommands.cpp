@@ -351,11 +351,7 @@ void CCharacterLogic::OnExecuteCommand()
 	ui = battleUI();
 	if (ui && use.SkillID != FbcmdRunAwaySkill)
 	{
-		// An item's use is called by the item: the potions share one skill.
-		const std::string name = use.ItemID > 0
-			? Singleton<CItemManager>::GetInstance()->GetItemUIName(static_cast<u32>(use.ItemID))
-			: fightercommands::skillOf(use.SkillID).Name;
-		ui->setSkillNamePopup(name.c_str());
+		ui->setSkillNamePopup(UseName(use).c_str());
 	}
 	switch (type)
 	{
@@ -534,3 +530,12 @@ void CCharacterLogic::ModifyLimitBreakGage(int amount)
 }
 
 void CCharacterLogic::OnChangeTendency(short) {}
+
+std::string CCharacterLogic::UseName(const GameCommon::SSKILL_USE& use)
+{
+	if (use.ItemID > 0)
+		return Singleton<CItemManager>::GetInstance()->GetItemUIName(static_cast<u32>(use.ItemID));
+	const std::map<int, SSkillInfo>& skills = fightercommands::manager()->m_mapSkillInfo;
+	const auto found = skills.find(use.SkillID);
+	return found != skills.end() && !found->second.Name.empty() ? found->second.Name : std::to_string(use.SkillID);
+}

@@ -134,3 +134,204 @@ TEST_F(BattleTargetButtons, TheMembersButtonsStandOverTheMembers)
 }
 
 } // namespace
+
+// In each of the demo's three battles, met as a player meets them, every command's target
+// buttons stand beside what they name and over no other fighter's body (its mesh's box as the
+// screen shows it) and no other button.
+namespace
+{
+
+using apptest::DemoFight;
+
+struct TargetButtonMeeting
+{
+	const char* name;
+	DemoFight fight;
+	core::vector3df facing;
+};
+
+const TargetButtonMeeting TargetButtonMeetings[] = {
+	{"the first battle, met going north", DemoFight::First, {0, 1, 0}},
+	{"the first battle, met going east", DemoFight::First, {1, 0, 0}},
+	{"Orin's battle, facing north-east", DemoFight::Orin, {0.7071f, 0.7071f, 0}},
+	{"Orin's battle, facing south", DemoFight::Orin, {0, -1, 0}},
+	{"Taric's battle, talked to from the south-west", DemoFight::Taric, {0.7071f, 0.7071f, 0}},
+	{"Taric's battle, talked to from the east", DemoFight::Taric, {-1, 0, 0}},
+};
+
+struct TargetButtonBox
+{
+	float left, top, right, bottom;
+};
+
+float targetButtonOverlap(const TargetButtonBox& a, const TargetButtonBox& b)
+{
+	const float w = std::min(a.right, b.right) - std::max(a.left, b.left);
+	const float h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+	return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
+float targetButtonGap(const TargetButtonBox& a, const TargetButtonBox& b)
+{
+	return std::max(0.0f, std::max(a.left - b.right, b.left - a.right)) +
+	       std::max(0.0f, std::max(a.top - b.bottom, b.top - a.bottom));
+}
+
+class BattleTargetButtonsInEveryBattle : public apptest::DemoMeetingFixture, public testing::WithParamInterface<TargetButtonMeeting>
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_NO_FATAL_FAILURE(meet("battle_target_buttons_met", GetParam().fight, GetParam().facing));
+		ASSERT_NO_FATAL_FAILURE(waitForPopup());
+		ASSERT_NO_FATAL_FAILURE(closePopup());
+		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
+		ASSERT_NE(nullptr, Hud);
+		// A potion in the bag: an item aimed at a member.
+		Singleton<CInventory>::GetInstance()->AddItemID(21001, -1, 1);
+		// Enough for every skill, the limit break's among them.
+		Hero->m_CharInfo.Stat.MP = float(Hero->m_CharInfo.Stat.MaxMP);
+		Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
+		frame(2 * Second);
+		HeroReady = true;
+		Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
+		frame(Second / 2);
+	}
+	//! Nobody's gauge but the hero's fills, so only what the test does moves the fight.
+	void frame(int count = 1) override
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			for (u16 slot = 0; Db && slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+				if (CCharacterLogic* fighter = Db->GetCharacterLogic(s16(slot)))
+					if (fighter != Hero || !HeroReady)
+						fighter->m_CharInfo.Gauge = 0.0f;
+			DemoMeetingFixture::frame();
+		}
+	}
+	swfrt::as_value member(const char* clip, const char* field) const
+	{
+		swfrt::as_value value, object;
+		swfrt::character* root = Hud->GetFlashRoot();
+		if (root && root->get_member(swfrt::kx_stringi(clip), &object) && object.to_object())
+			object.to_object()->get_member(swfrt::kx_stringi(field), &value);
+		return value;
+	}
+	//! The box round a fighter's mesh as the screen shows it.
+	TargetButtonBox bodyBox(const CCharacterLogic* f) const
+	{
+		const core::aabbox3df b = f->GetMeshNode()->getTransformedBoundingBox();
+		TargetButtonBox box{1e9f, 1e9f, -1e9f, -1e9f};
+		for (int c = 0; c < 8; ++c)
+		{
+			const core::position2d<s32> at = onScreen(core::vector3df((c & 1) ? b.MaxEdge.X : b.MinEdge.X,
+				(c & 2) ? b.MaxEdge.Y : b.MinEdge.Y, (c & 4) ? b.MaxEdge.Z : b.MinEdge.Z));
+			box = TargetButtonBox{std::min(box.left, float(at.X)), std::min(box.top, float(at.Y)),
+				std::max(box.right, float(at.X)), std::max(box.bottom, float(at.Y))};
+		}
+		return box;
+	}
+	//! The target buttons on show checked; returns how many there were.
+	int checkButtons(const std::string& what)
+	{
+		struct Shown
+		{
+			std::string clip;
+			int slot;
+			TargetButtonBox box;
+		};
+		std::vector<Shown> shown;
+		for (const char* clip : {"target1_btn", "target2_btn", "target3_btn"})
+			if (member(clip, "_visible").to_bool())
+			{
+				const float left = float(member(clip, "_x").to_number()) * 1024.0f / 480.0f;
+				const float top = float(member(clip, "_y").to_number()) * 600.0f / 320.0f;
+				shown.push_back(Shown{clip, int(member(clip, "slot").to_number()),
+					TargetButtonBox{left, top, left + 80.0f * 1024.0f / 480.0f, top + 24.0f * 600.0f / 320.0f}});
+			}
+		for (std::size_t i = 0; i < shown.size(); ++i)
+		{
+			const Shown& button = shown[i];
+			SCOPED_TRACE(testing::Message() << what << ", " << button.clip << " (slot " << button.slot << ") at "
+												 << button.box.left << ", " << button.box.top);
+			const bool group = button.slot >= 10000;
+			bool named = false;
+			TargetButtonBox namedBox{1e9f, 1e9f, -1e9f, -1e9f};
+			for (s16 s = 0; s < Db->m_nPartyNum + Db->m_nEnemyNum; ++s)
+			{
+				CCharacterLogic* f = Db->GetCharacterLogic(s);
+				if (!f || !f->GetMeshNode()->isVisible())
+					continue;
+				const TargetButtonBox body = bodyBox(f);
+				const bool inGroup = group && !f->IsFallen() &&
+				                     (button.slot == 10005 || (button.slot == 10003) == (s >= Db->m_nPartyNum));
+				if (s == button.slot || inGroup)
+				{
+					named = true;
+					namedBox = TargetButtonBox{std::min(namedBox.left, body.left), std::min(namedBox.top, body.top),
+						std::max(namedBox.right, body.right), std::max(namedBox.bottom, body.bottom)};
+				}
+				// Over its own fighter at most; a group's button covers none of its members.
+				if (s != button.slot)
+				{
+					EXPECT_EQ(0.0f, targetButtonOverlap(button.box, body))
+						<< "covers " << f->m_CharInfo.Key << " (slot " << s << ") at " << body.left << ", " << body.top << " to "
+						<< body.right << ", " << body.bottom;
+				}
+			}
+			if (!named)
+			{
+				ADD_FAILURE() << "names nobody on show";
+				continue;
+			}
+			EXPECT_LE(targetButtonGap(button.box, namedBox), 24.0f)
+				<< "beside what it names, at " << namedBox.left << ", " << namedBox.top << " to " << namedBox.right << ", "
+				<< namedBox.bottom;
+			for (std::size_t j = i + 1; j < shown.size(); ++j)
+				EXPECT_EQ(0.0f, targetButtonOverlap(button.box, shown[j].box)) << "covers " << shown[j].clip;
+		}
+		return int(shown.size());
+	}
+	//! The choice shut without a command, the hero's gauge still full.
+	void closeChoice()
+	{
+		Hud->OnFSCommand("28", "");
+		frame(Second / 4);
+	}
+
+	UI_Battle* Hud = nullptr;
+	bool HeroReady = false;
+};
+
+} // namespace
+
+TEST_P(BattleTargetButtonsInEveryBattle, EachCommandsButtonsStandBesideWhatTheyNameAndCoverNothingElse)
+{
+	int checked = 0;
+	// The attack is aimed by a touch on a monster; buttons it shows are checked too.
+	tap(AttackX, AttackY);
+	frame(Second / 2);
+	checked += checkButtons("Attack");
+	closeChoice();
+	for (int i = 0; i < 6; ++i)
+	{
+		tap(SkillTabX, SkillTabY);
+		frame(Second / 2);
+		const std::string path = "_root.list" + std::to_string(i) + "_btn";
+		if (!menuTestClipShown(*Hud, path.c_str()))
+			break;
+		const std::string name = menuTestFieldText(*Hud, (path + ".label_txt").c_str());
+		tap(FirstEntryX, int((166 + 27 * i) * 1.875f));
+		frame(Second / 2);
+		checked += checkButtons(name);
+		closeChoice();
+	}
+	EXPECT_GT(checked, 0) << "a skill is aimed through target buttons";
+	tap(ItemTabX, ItemTabY);
+	frame(Second / 2);
+	tap(FirstEntryX, FirstEntryY);
+	frame(Second / 2);
+	EXPECT_GT(checkButtons("Potion"), 0) << "the potion is aimed through target buttons";
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, BattleTargetButtonsInEveryBattle, testing::ValuesIn(TargetButtonMeetings));

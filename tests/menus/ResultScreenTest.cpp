@@ -399,6 +399,26 @@ TEST_F(ResultMovieTest, BattleResultCountsTheExperienceAndLeaves)
 	EXPECT_EQ("3d off;3d on;command 3 0;", Game.Log);
 }
 
+// The ridge's victory as a new party ends it: Taric, who joined at level 1 without experience,
+// gains twice what the others gain and reaches level 2.
+TEST_F(ResultMovieTest, EveryMembersCountEndsAtHisExperienceAfterTheBattle)
+{
+	UI_BattleResult screen;
+	ASSERT_TRUE(load(screen, KV_ASSET_DIR "/data/swf/Menus/battleResult_ipad.swf"));
+	GameCommon::ResultChar_ taric = resultLine("Taric", 0, 400, 2, 294);
+	taric.expLevelUp = 100;
+	screen.ShowResultVector({resultLine("Zadozod", 171, 400, 0, 318), resultLine("Lysty", 105, 400, 1, 252), taric},
+		360, UI_BattleResult::kResultValue, 0, 0, resultDrops({}), resultMonsters({{8, "Wolf"}}));
+	for (int i = 0; i < 300; ++i)
+		screen.Update(40, true);
+	EXPECT_EQ("318", text(screen, "exp1_txt"));
+	EXPECT_EQ("252", text(screen, "exp2_txt"));
+	EXPECT_EQ("294", text(screen, "exp3_txt"));
+	EXPECT_EQ("400", text(screen, "next3_txt"));
+	EXPECT_TRUE(visible(screen, "lvup3_txt")) << "past the 100 of level 1";
+	EXPECT_FALSE(visible(screen, "lvup1_txt"));
+}
+
 TEST_F(ResultMovieTest, ChapterResultShowsThePartyAndCloses)
 {
 	addMember(0, 0, "Astrian", 12, 30.0f);
