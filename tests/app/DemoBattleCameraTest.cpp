@@ -195,7 +195,8 @@ protected:
 		//! Also both on the screen.
 		ActorsOnScreen,
 		//! Every standing fighter, from the battle's first drawn frame: feet, middle and top on the
-		//! screen, the body clear of the HUD's panels while they show, nothing solid before it.
+		//! screen, the body clear of the HUD's panels while they show, nothing solid before it; and
+		//! the eye, of the battle's view and of every film, in no closed solid and no body.
 		Everyone
 	};
 	bool inTheFrame(CCharacterLogic* f, const vector3df& eye, const vector3df& ahead) const
