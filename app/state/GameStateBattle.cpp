@@ -31,6 +31,8 @@
 #include "menus/UI_MenuBase.h"
 #include "menus/UI_Joystick.h"
 #include "menus/UI_Race.h"
+#include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
@@ -332,6 +334,21 @@ void GameState::Update_BattleScene_Prog()
 	m_pBattleMgr->FrameCloseUp();
 	m_pBattleMgr->Update(m_pApp ? m_pApp->m_uDt : 0);
 	m_pBattleMgr->FrameCloseUp();
+	// The fighters moved, and the HUD may have come up, after the view was placed: the frame is
+	// drawn with every one of them clear of its margins and panels.
+	m_pBattleMgr->m_vecHudPanels = battlestate::hudPanels();
+	if (m_pCurCamera == &m_BattleCamera && m_BattleCamera.KeepFramed())
+	{
+		scene::CSceneManager* scenes = m_pApp ? m_pApp->getSceneMgr() : nullptr;
+		if (scene::ICameraSceneNode* view = scenes ? scenes->getActiveCamera() : nullptr)
+		{
+			const vector3df pos = m_BattleCamera.GetPos();
+			view->setTarget(pos + m_BattleCamera.GetFrontVec() * 1000.0f);
+			view->setPosition(pos);
+			view->setUpVector(m_BattleCamera.GetUpVec());
+			view->updateAbsolutePosition(false);
+		}
+	}
 	if (m_pBattleMgr->GetGameState() == GAME_STATE_LEAVE)
 		Set_Child_State(PROC_BATTLE_END);
 }

@@ -175,6 +175,33 @@ bool CBattleCamera::ClearView(const vector3df& eye, const vector3df& target)
 	return unclear(sight) == 0 && sight.outOfShot == 0;
 }
 
+bool CBattleCamera::KeepFramed()
+{
+	if (m_fHoldMs > 0 || !m_Shot)
+		return false;
+	const vector3df eye = m_vPos, target = m_vTarget;
+	if (m_Obstacles)
+	{
+		m_vecBodies.clear();
+		if (m_Bodies)
+			m_Bodies(m_vecBodies);
+	}
+	keepFramed();
+	// Where nothing nearer frames them, the view cuts to its destination when that is clear.
+	if (m_Shot(m_vPos, m_vTarget) > 0)
+	{
+		const vector3df goal = m_bGoalKnown ? m_vGoal : m_vDestPos;
+		if (m_Shot(goal, m_vDestTarget) == 0 && (!m_Obstacles || unclear(sightFrom(goal, 0.0f, m_vDestTarget)) == 0))
+		{
+			m_vPos = goal;
+			m_vTarget = m_vDestTarget;
+			m_vFront = (m_vTarget - m_vPos).normalize();
+			ResetRot();
+		}
+	}
+	return !(eye == m_vPos) || !(target == m_vTarget);
+}
+
 bool CBattleCamera::SolidBetween(const vector3df& from, const vector3df& to) const
 {
 	vector3df hit;

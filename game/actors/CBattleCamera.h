@@ -78,6 +78,10 @@ public:
 	//! Whether an eye at eye looking at target stands clear (out of the solids and the bodies, in
 	//! sight of every body) and shows every fighter in the frame; true without an obstacle test.
 	bool ClearView(const pelune::core::vector3df& eye, const pelune::core::vector3df& target);
+	//! Between updates (the fighters moved, the frame's margins changed): where the view leaves
+	//! fighters out of the frame, moves it as an update's framing would; not while held. True when
+	//! the pose changed.
+	bool KeepFramed();
 	//! Whether something solid lies on the segment (false without an obstacle test).
 	bool SolidBetween(const pelune::core::vector3df& from, const pelune::core::vector3df& to) const;
 

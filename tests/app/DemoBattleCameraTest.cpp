@@ -55,24 +55,22 @@ const Fought Battles[] = {
 	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
 };
 
-//! The first two battles on several dice: the battle's view takes one angle or the other.
+//! The three battles on several dice: the battle's view takes one angle or the other.
 const Fought Reseeded[] = {
 	{"TheFirstWolves", DemoFight::First, 7},
 	{"OrinsBattle", DemoFight::Orin, 7},
 	{"TheFirstWolvesSeed3", DemoFight::First, 3},
 	{"OrinsBattleSeed3", DemoFight::Orin, 3},
 	{"TheFirstWolvesSeed12", DemoFight::First, 12},
+	{"OrinsBattleSeed12", DemoFight::Orin, 12},
+	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
+	{"TaricsBattleOnTheRidgeSeed12", DemoFight::Taric, 12},
 };
 
-//! Dice on which the view still lets a body stand under a panel of the HUD: in Taric's battle for
-//! a frame after the HUD comes up over Taric, or while the eye holds still for a target to be
-//! tapped; in Orin's for the one frame in which a close-up gives the view back its pose from
-//! before the blow.
+//! Dice on which the view still lets a body stand under a panel of the HUD for a frame in Taric's
+//! battle.
 const Fought ReseededStillUnderAPanel[] = {
-	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
 	{"TaricsBattleOnTheRidgeSeed3", DemoFight::Taric, 3},
-	{"TaricsBattleOnTheRidgeSeed12", DemoFight::Taric, 12},
-	{"OrinsBattleSeed12", DemoFight::Orin, 12},
 };
 
 const s32 CallOfAgir = 5;
@@ -120,6 +118,17 @@ protected:
 						return called;
 			}
 		return nullptr;
+	}
+	//! Whether the eye stands in a closed solid of the level or in a shown fighter's body.
+	bool eyeInASolid(const vector3df& eye)
+	{
+		if (Solids.enclosed(eye))
+			return true;
+		for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+			if (const CCharacterLogic* fighter = Db->GetCharacterLogic(slot))
+				if (shown(fighter) && fighter->GetMeshNode()->getTransformedBoundingBox().isPointInside(eye))
+					return true;
+		return false;
 	}
 
 	//! The hero, whenever his gauge is full and nothing is queued, taps Attack and the first
@@ -186,7 +195,8 @@ protected:
 		//! Also both on the screen.
 		ActorsOnScreen,
 		//! Every standing fighter, from the battle's first drawn frame: feet, middle and top on the
-		//! screen, the body clear of the HUD's panels while they show, nothing solid before it.
+		//! screen, the body clear of the HUD's panels while they show, nothing solid before it; and
+		//! the eye, of the battle's view and of every film, in no closed solid and no body.
 		Everyone
 	};
 	bool inTheFrame(CCharacterLogic* f, const vector3df& eye, const vector3df& ahead) const
@@ -213,7 +223,8 @@ protected:
 	{
 		const bool wideOnScreen = watch != Watch::Actors;
 		const bool everyone = watch == Watch::Everyone;
-		int underPanel = 0;
+		int underPanel = 0, eyeIn = 0;
+		std::string eyeInAt;
 		std::string underPanelAt;
 		std::vector<core::rect<s32>> lastPanels;
 		int hidden = 0, offScreen = 0, closeUpOut = 0, closeUpMoved = 0, wideFrames = 0, closeUpFrames = 0;
@@ -246,6 +257,8 @@ protected:
 			const vector3df eye = camera->getAbsolutePosition();
 			vector3df ahead = camera->getTarget() - eye;
 			ahead.normalize();
+			if (everyone && eyeInASolid(eye))
+				fault(eyeIn, eyeInAt, "frame " + std::to_string(f) + ": the eye stands in a solid or a body");
 			if (State->m_pCurCamera == &State->m_BattleCamera)
 			{
 				inCloseUp = false;
@@ -306,6 +319,7 @@ protected:
 		EXPECT_EQ(0, hidden) << hidden << " of " << wideFrames << " frames of the battle's view:" << hiddenAt;
 		EXPECT_EQ(0, offScreen) << offScreen << " of " << wideFrames << " frames of the battle's view:" << offScreenAt;
 		EXPECT_EQ(0, underPanel) << underPanel << " of " << wideFrames << " frames of the battle's view:" << underPanelAt;
+		EXPECT_EQ(0, eyeIn) << eyeIn << " frames:" << eyeInAt;
 		EXPECT_EQ(0, closeUpOut) << closeUpOut << " of " << closeUpFrames << " close-up frames:" << closeUpOutAt;
 		EXPECT_EQ(0, closeUpMoved) << closeUpMoved << " of " << closeUpFrames << " close-up frames:" << closeUpMovedAt;
 		std::cout << GetParam().name << " (angle " << Battle->m_nCameraElevation << "/" << Battle->m_nCameraAzimuth
