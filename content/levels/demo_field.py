@@ -85,6 +85,9 @@ SAVE_HALF = 60
 # point on foot (320), whose eye would come in close each time the chest passed behind him.
 SOLID_H = 420
 CHEST_SOLID_H = 300
+# The save stone's is lower still: it stands round a flat slab, and the eye looking past him over
+# it is kept out of no more than the slab's edge.
+SAVE_SOLID_H = 170
 # The linker's half length along the yard's west side.
 YARD_LINK = 150
 PAVING = (0.62, 0.58, 0.52, 1)
@@ -237,13 +240,13 @@ def tree_solid():
 
 def chest_solid():
     """The chest's fence, the switch post's (its knob's size) and the save stone's (its slab's):
-    low, as the chest's is."""
+    low, as the chest's is, the stone's lower still."""
     (x, y, _), (hx, hy) = CHEST, CHEST_HALF
     (sx, sy, _), h = SWITCH, SWITCH_HALF
     (vx, vy, _), v = SAVE, SAVE_HALF
     return (fence(x - hx, y - hy, x + hx, y + hy, CHEST_SOLID_H, STONE) +
             fence(sx - h, sy - h, sx + h, sy + h, CHEST_SOLID_H, STONE) +
-            fence(vx - v, vy - v, vx + v, vy + v, CHEST_SOLID_H, STONE))
+            fence(vx - v, vy - v, vx + v, vy + v, SAVE_SOLID_H, STONE))
 
 
 def level():
