@@ -85,8 +85,8 @@ protected:
 
 } // namespace
 
-// Taric says each of his lines, "Here they come!" the last, while he stands drawn by his fire,
-// and the notice that he joined shows before the wolves come.
+// Taric says each of his lines, "Here they come!" the last, while he stands drawn by his fire;
+// the wolves come at once, and the notice that he joined waits for the field after them.
 TEST_F(DemoJoinTalk, TaricSaysHisLastLineBeforeHeVanishesIntoTheParty)
 {
 	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
@@ -105,8 +105,8 @@ TEST_F(DemoJoinTalk, TaricSaysHisLastLineBeforeHeVanishesIntoTheParty)
 		said = said || line.text == smoke;
 	}
 	EXPECT_TRUE(said) << "his last line shows";
-	EXPECT_NE(notices.end(), std::find(notices.begin(), notices.end(), texts->GetStr(9204)))
-		<< "the notice that he joined shows before the battle";
+	EXPECT_EQ(notices.end(), std::find(notices.begin(), notices.end(), texts->GetStr(9204)))
+		<< "the notice that he joined waits for the field after the battle";
 	EXPECT_NE(nullptr, State->m_PartySystem.GetPartyMember("taric")) << "he joined";
 	EXPECT_EQ(PROC_BATTLE_PROG, State->m_chProcMode) << "the wolves attack after his line";
 }
