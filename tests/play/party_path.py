@@ -442,9 +442,19 @@ def effect_particles(s):
     return "%s: %d live particles" % (shot, count)
 
 
-def bluish(shot):
-    """Pixels of the scene whose blue stands above their red: there are none in a sepia frame."""
-    return sum(1 for p in d.frame_image(shot).crop(SCENE_BOX).getdata() if p[2] > p[0] + 12)
+def tone(shot):
+    """The shares of the scene's pixels that do not run warm (red, then green, then blue, each at
+    least the next: there are none in a sepia frame) and that are plainly warm (red well above
+    blue: nearly all of a sepia frame)."""
+    pixels = list(d.frame_image(shot).convert("RGB").crop(SCENE_BOX).getdata())
+    untoned = sum(1 for r, g, b in pixels if r + 8 < g or g + 8 < b)
+    warm = sum(1 for r, g, b in pixels if r > b + 20)
+    return untoned / len(pixels), warm / len(pixels)
+
+
+def sepia(toned):
+    untoned, warm = toned
+    return untoned < 0.01 and warm > 0.9
 
 
 # The last foe's HP below which Lysty stops striking it, so that her blow leaves it standing.
@@ -455,7 +465,7 @@ def limit_break(s):
     """Lysty fights until her limit gauge is full, with the others waiting for commands: she
     strikes the last standing wolf while two stand or the last has HP to spare, and then she
     lets the wolves' bites fill the gauge. Then Wolfsbane Rite on every enemy: its film runs, the screen turns sepia
-    (fewer bluish pixels than the battle's frame before), the foes lose HP, the colours come
+    (every pixel of the scene warm, as the battle's frame before is not), the foes lose HP, the colours come
     back."""
     game = s.game
     since = s.data["battle since"]
@@ -487,10 +497,12 @@ def limit_break(s):
     shot, hurt, after = rite(s, hp)
     party_control(s, False)
     before = s.data["before rite"]
-    tinted, plain = bluish(shot), bluish(before)
-    if plain < 100 or tinted * 4 > plain:
-        raise d.StepFailed("the film's frame %s is not sepia: %d bluish pixels, %d in %s" % (shot, tinted, plain, before))
-    return "%s: enemies %s hurt (HP %s -> %s), bluish pixels %d, %d before" % (shot, hurt, hp, after, tinted, plain)
+    tinted, plain = tone(shot), tone(before)
+    if not sepia(tinted) or sepia(plain):
+        raise d.StepFailed("the film's frame %s is not sepia beside %s: untoned %.3f and warm %.3f of its pixels, "
+                           "%.3f and %.3f before" % (shot, before, tinted[0], tinted[1], plain[0], plain[1]))
+    return "%s: enemies %s hurt (HP %s -> %s), untoned %.3f and warm %.3f of the pixels, %.3f and %.3f before" % (
+        shot, hurt, hp, after, tinted[0], tinted[1], plain[0], plain[1])
 
 
 def status_pages(s):
