@@ -177,7 +177,7 @@ float targetButtonGap(const TargetButtonBox& a, const TargetButtonBox& b)
 	       std::max(0.0f, std::max(a.top - b.bottom, b.top - a.bottom));
 }
 
-class BattleTargetButtonsInEveryBattle : public apptest::DemoMeetingFixture, public testing::WithParamInterface<TargetButtonMeeting>
+class BattleTargetButtonsInEveryBattle : public apptest::DemoHeldGaugesFixture, public testing::WithParamInterface<TargetButtonMeeting>
 {
 protected:
 	void SetUp() override
@@ -196,18 +196,6 @@ protected:
 		HeroReady = true;
 		Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
 		frame(Second / 2);
-	}
-	//! Nobody's gauge but the hero's fills, so only what the test does moves the fight.
-	void frame(int count = 1) override
-	{
-		for (int i = 0; i < count; ++i)
-		{
-			for (u16 slot = 0; Db && slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
-				if (CCharacterLogic* fighter = Db->GetCharacterLogic(s16(slot)))
-					if (fighter != Hero || !HeroReady)
-						fighter->m_CharInfo.Gauge = 0.0f;
-			DemoMeetingFixture::frame();
-		}
 	}
 	swfrt::as_value member(const char* clip, const char* field) const
 	{
@@ -300,7 +288,6 @@ protected:
 	}
 
 	UI_Battle* Hud = nullptr;
-	bool HeroReady = false;
 };
 
 } // namespace

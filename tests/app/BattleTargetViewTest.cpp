@@ -66,7 +66,7 @@ const Meeting Meetings[] = {
 	{"Taric's battle, talked to from the east", DemoFight::Taric, {-1, 0, 0}},
 };
 
-class BattleTargetView : public apptest::DemoMeetingFixture, public testing::WithParamInterface<Meeting>
+class BattleTargetView : public apptest::DemoHeldGaugesFixture, public testing::WithParamInterface<Meeting>
 {
 protected:
 	void SetUp() override
@@ -76,20 +76,6 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(closePopup());
 		ASSERT_NO_FATAL_FAILURE(Solids.build(*State));
 	}
-
-	//! Frames at 16 ms; nobody's gauge fills by itself, so only what the test does moves the fight.
-	void frame(int count = 1) override
-	{
-		for (int i = 0; i < count; ++i)
-		{
-			for (u16 slot = 0; Db && slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
-				if (CCharacterLogic* fighter = Db->GetCharacterLogic(s16(slot)))
-					if (fighter != Hero || !HeroReady)
-						fighter->m_CharInfo.Gauge = 0.0f;
-			DemoMeetingFixture::frame();
-		}
-	}
-
 
 	//! Every fighter's body (its mesh's box, from a little over its feet) free of the level's
 	//! solids: segments across it at three heights and down its middle meet nothing.
@@ -151,7 +137,6 @@ protected:
 		}
 	}
 
-	bool HeroReady = false;
 	apptest::LevelSolids Solids;
 };
 

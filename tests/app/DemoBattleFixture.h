@@ -162,6 +162,25 @@ protected:
 					return wolf;
 		return nullptr;
 	}
+	//! Every enemy down to 1 HP, then the hero's Attack tapped at the standing enemy of the lowest
+	//! slot each time his gauge fills, until the battle leaves play or the frames run out.
+	void winByTaps(int frames)
+	{
+		for (pelune::u16 i = 0; i < Db->m_nEnemyNum; ++i)
+			Db->GetCharacterLogic(i, TEAM_ENEMY)->m_CharInfo.Stat.HP = 1.0f;
+		for (int f = 0; f < frames && inPlay(); ++f)
+		{
+			if (gaugeFull() && Hero->IsEmptyActionWaitListInUI())
+				if (CCharacterLogic* enemy = standingWolf())
+				{
+					tap(AttackX, AttackY);
+					frame(Second / 4);
+					const pelune::core::position2d<pelune::s32> at = bodyOnScreen(enemy);
+					tap(at.X, at.Y);
+				}
+			frame();
+		}
+	}
 	pelune::core::position2d<pelune::s32> onScreen(const pelune::core::vector3df& at) const
 	{
 		return App->getSceneMgr()->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(at);
@@ -314,6 +333,27 @@ protected:
 			frame();
 		}
 	}
+};
+
+
+//! A meeting where nobody's gauge fills by itself (the hero's too until HeroReady), so only what
+//! the test does moves the fight.
+class DemoHeldGaugesFixture : public DemoMeetingFixture
+{
+protected:
+	void frame(int count = 1) override
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			for (pelune::u16 slot = 0; Db && slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+				if (CCharacterLogic* fighter = Db->GetCharacterLogic(pelune::s16(slot)))
+					if (fighter != Hero || !HeroReady)
+						fighter->m_CharInfo.Gauge = 0.0f;
+			DemoMeetingFixture::frame();
+		}
+	}
+
+	bool HeroReady = false;
 };
 
 } // namespace apptest

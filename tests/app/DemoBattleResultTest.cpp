@@ -41,20 +41,7 @@ TEST_F(DemoBattleResult, TheFallenMemberIsListedAndTheLevelUpShowsTheNextLevelRe
 
 	Lysty->ModifyHP(-100000.0f, false);
 	Lysty->CharStateStart(CCharacterLogic::STATE_DEAD);
-	for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
-		Db->GetCharacterLogic(i, TEAM_ENEMY)->m_CharInfo.Stat.HP = 1.0f;
-	for (int f = 0; f < 60 * Second && inPlay(); ++f)
-	{
-		if (gaugeFull() && Hero->IsEmptyActionWaitListInUI())
-			if (CCharacterLogic* wolf = standingWolf())
-			{
-				tap(AttackX, AttackY);
-				frame(Second / 4);
-				const core::position2d<s32> at = bodyOnScreen(wolf);
-				tap(at.X, at.Y);
-			}
-		frame();
-	}
+	winByTaps(60 * Second);
 	ASSERT_EQ(0, Battle->m_nOutcome) << "won";
 	ASSERT_TRUE(Lysty->IsFallen());
 	IMenuBase* result = nullptr;

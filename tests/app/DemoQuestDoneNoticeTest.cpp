@@ -75,20 +75,7 @@ TEST_F(DemoQuestDoneNotice, OrinsQuestThatPaysNothingIsToldOnceTheFieldIsBack)
 	}
 	ASSERT_NO_FATAL_FAILURE(awaitBattle());
 	ASSERT_NO_FATAL_FAILURE(toPlay());
-	for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
-		Db->GetCharacterLogic(i, TEAM_ENEMY)->m_CharInfo.Stat.HP = 1.0f;
-	for (int f = 0; f < 90 * Second && inPlay(); ++f)
-	{
-		if (gaugeFull() && Hero->IsEmptyActionWaitListInUI())
-			if (CCharacterLogic* enemy = standingWolf())
-			{
-				tap(AttackX, AttackY);
-				frame(Second / 4);
-				const core::position2d<s32> at = bodyOnScreen(enemy);
-				tap(at.X, at.Y);
-			}
-		frame();
-	}
+	winByTaps(90 * Second);
 	ASSERT_EQ(0, Battle->m_nOutcome) << "won";
 
 	IMenuBase* result = nullptr;
