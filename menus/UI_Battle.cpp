@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "game/battle/GAME_STATE.h"
@@ -334,6 +335,27 @@ void UI_Battle::placeTargetsByFighters()
 	swfrt::character* root = GetFlashRoot();
 	if (!root)
 		return;
+	static const char* const clips[3] = {"target1_btn", "target2_btn", "target3_btn"};
+	// A target button on show, with the slot it names; null when it is hidden.
+	const auto shownButton = [root](const char* clip, int& number) -> swfrt::as_object* {
+		swfrt::as_value object, visible, slot;
+		if (!root->get_member(swfrt::kx_stringi(clip), &object) || !object.to_object())
+			return nullptr;
+		swfrt::as_object* button = object.to_object();
+		if (!button->get_member(swfrt::kx_stringi("_visible"), &visible) || !visible.to_bool() ||
+			!button->get_member(swfrt::kx_stringi("slot"), &slot))
+			return nullptr;
+		number = static_cast<int>(slot.to_number());
+		return button;
+	};
+	// While no button shows there is nothing to place, and no fighter is projected.
+	int unused = 0;
+	if (std::none_of(std::begin(clips), std::end(clips), [&](const char* clip) { return shownButton(clip, unused); }))
+	{
+		m_TargetPlaces.clear();
+		m_TargetSlots.clear();
+		return;
+	}
 	CCharacterManager* database = CCharacterManager::GetInstance();
 	// The box round a fighter's body on the screen, in the design space; false when it shows
 	// nowhere.
@@ -368,20 +390,15 @@ void UI_Battle::placeTargetsByFighters()
 			bodySlots.push_back(s);
 		}
 	}
-	static const char* const clips[3] = {"target1_btn", "target2_btn", "target3_btn"};
 	std::vector<swfrt::as_object*> shown;
 	std::vector<TargetAsk> asks;
 	std::vector<int> slots;
 	for (const char* clip : clips)
 	{
-		swfrt::as_value object, visible, slot;
-		if (!root->get_member(swfrt::kx_stringi(clip), &object) || !object.to_object())
+		int number = 0;
+		swfrt::as_object* button = shownButton(clip, number);
+		if (!button)
 			continue;
-		swfrt::as_object* button = object.to_object();
-		if (!button->get_member(swfrt::kx_stringi("_visible"), &visible) || !visible.to_bool() ||
-			!button->get_member(swfrt::kx_stringi("slot"), &slot))
-			continue;
-		const int number = static_cast<int>(slot.to_number());
 		TargetAsk ask{Box{}, -1};
 		bool seen = false;
 		for (std::size_t b = 0; b < bodies.size(); ++b)
