@@ -329,9 +329,9 @@ TEST_F(DemoField, TheFieldCameraRiddenPastEachTreeTowardsTheEyeStaysOutOfTheBird
 }
 
 // Bram walks up behind the standing hero, towards him along the line to the eye, and back; Tobin
-// walks across that line, one way and back, with the view as a new game sets it, pitched low and pinched in: no villager's
-// drawn body lies on the line from the eye to the hero's head for more than a few frames in a
-// row, and the view never flips round meanwhile.
+// walks across that line, one way and back. With the view as a new game sets it, pitched low and
+// pinched in, no villager's drawn body lies on the line from the eye to the hero's head for more
+// than a few frames in a row, and the view never flips round meanwhile.
 TEST_F(DemoField, VillagersWalkingPastBehindTheHeroNeverStandBetweenTheEyeAndHim)
 {
 	Leader->m_bDisregard = true;
