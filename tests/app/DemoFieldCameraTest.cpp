@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "core/aabbox3d.h"
@@ -325,4 +326,81 @@ TEST_F(DemoField, TheFieldCameraRiddenPastEachTreeTowardsTheEyeStaysOutOfTheBird
 			frame(5);
 		}
 	EXPECT_EQ(0, inside);
+}
+
+// Bram walks up behind the standing hero, towards him along the line to the eye, and back; Tobin
+// walks across that line, one way and back. With the view as a new game sets it, pitched low and
+// pinched in, no villager's drawn body lies on the line from the eye to the hero's head for more
+// than a few frames in a row, and the view never flips round meanwhile.
+TEST_F(DemoField, VillagersWalkingPastBehindTheHeroNeverStandBetweenTheEyeAndHim)
+{
+	Leader->m_bDisregard = true;
+	CCharNPC* bram = object<CCharNPC>("bram");
+	CCharNPC* tobin = object<CCharNPC>("tobin");
+	ASSERT_NE(nullptr, bram);
+	ASSERT_NE(nullptr, tobin);
+	struct Walk
+	{
+		CCharNPC* npc;
+		vector3df from, to;
+	};
+	// Up to 250 behind the hero, and across the line 450 behind him.
+	const vector3df hero(0, 0, 0);
+	const Walk walks[] = {{bram, {20, -1100, 0}, {20, -250, 0}}, {tobin, {500, -450, 0}, {-500, -450, 0}}};
+	struct View
+	{
+		const char* name;
+		float pitch, distance;
+	};
+	const View views[] = {{"as set", 0.3f, 900.0f}, {"pitched low", 0.1f, 900.0f}, {"pinched in", 0.3f, 600.0f}};
+	for (const View& view : views)
+	{
+		place(hero);
+		Leader->SetDir(vector3df(0, 1, 0));
+		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(0, -1, view.pitch).normalize());
+		State->m_FieldCamera.SetViewDistance_Immediate(view.distance);
+		for (const Walk& w : walks)
+		{
+			w.npc->SetPos(State->GetSaftyZPos(w.from + vector3df(0, 0, 500)));
+			w.npc->ClearActivityPoint();
+			w.npc->InsertActivityPoint(w.from);
+			w.npc->InsertActivityPoint(w.to);
+			w.npc->m_nActivity = CCharNPC::ACTIVITY_ROUTE;
+			w.npc->m_nTendency = 0;
+			// The first leg starts at the next frame, the way back seven seconds later.
+			w.npc->m_uInterval = 7000;
+			w.npc->m_uTimerLast = w.npc->m_uTimer - w.npc->m_uInterval + demofield::FrameMs;
+		}
+		frame();
+		vector3df last = State->m_FieldCamera.GetFrontVec();
+		int inRow[2] = {0, 0}, longest[2] = {0, 0}, crossed[2] = {0, 0};
+		float worstTurn = 0.0f;
+		for (int f = 0; f < 12 * Second; ++f)
+		{
+			frame();
+			const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+			const vector3df head = Leader->m_vPos + vector3df(0, 0, 150);
+			const vector3df front = State->m_FieldCamera.GetFrontVec();
+			worstTurn = std::max(worstTurn, std::acos(std::min(1.0f, front.dotProduct(last))) * 57.29578f);
+			last = front;
+			for (int i = 0; i < 2; ++i)
+			{
+				const CCharNPC* npc = walks[i].npc;
+				const core::aabbox3df body = demofield::drawnParts(npc->GetMeshNode(), true);
+				const bool between = entry(body, eye, head) >= 0.0f;
+				inRow[i] = between ? inRow[i] + 1 : 0;
+				longest[i] = std::max(longest[i], inRow[i]);
+				// He came by behind the hero.
+				if (std::fabs(npc->m_vPos.X) < 60.0f && npc->m_vPos.Y > -500.0f)
+					++crossed[i];
+			}
+		}
+		for (int i = 0; i < 2; ++i)
+		{
+			EXPECT_GT(crossed[i], 0) << view.name << ", " << i << ": he never came past the hero";
+			EXPECT_LE(longest[i], 3) << view.name << ", " << i << ": his body stood between the eye and the hero "
+			                         << longest[i] << " frames in a row";
+		}
+		EXPECT_LT(worstTurn, 20.0f) << view.name;
+	}
 }
