@@ -33,6 +33,8 @@ north into a cave of three chambers, open to the sky, walled by rock:
   save_solid    a hidden fence round the save stone's slab, as fire_solid
   lever_solid   a hidden fence round the lever's plinth, as fire_solid: the party stands in
                 front of the plinth, not in it
+  chest_solid   a hidden fence round the satchel's chest, as the field's chest has: the party
+                stands beside the chest, not in it
   camblock_rockN
                 a hidden box round each rock ("type=camblock"): the field camera's eye keeps out
                 of them
@@ -87,6 +89,10 @@ DOOR = 150
 LEVER = (300, 1100, 20)
 PLINTH = 45
 CHEST = (-500, 2000, 0)
+# The chest's half size on the floor and its fence's height, as the field's chest's
+# (content/levels/demo_field.py).
+CHEST_HALF = (31, 21)
+CHEST_SOLID_H = 300
 SAVE = (1000, 1650, 0)
 SAVE_HALF = 60
 GATE_Y = 1500
@@ -237,6 +243,11 @@ def save_fence():
     return fence(vx - SAVE_HALF, vy - SAVE_HALF, vx + SAVE_HALF, vy + SAVE_HALF, FIRE_FENCE_H, STONE)
 
 
+def chest_fence():
+    (x, y, _), (hx, hy) = CHEST, CHEST_HALF
+    return fence(x - hx, y - hy, x + hx, y + hy, CHEST_SOLID_H, STONE)
+
+
 def fire_fence():
     fx, fy, _ = FIRE
     r = RING + RING_STONE
@@ -279,6 +290,7 @@ def level():
                   geometry("fire_solid", fire_fence()) +
                   geometry("lever_solid", lever_fence()) +
                   geometry("save_solid", save_fence()) +
+                  geometry("chest_solid", chest_fence()) +
                   geometry("sky", sky((0.3, 0.45, 0.8, 1), (0.8, 0.85, 0.95, 1), FAR_GROUND)) +
                   geometry("door_face", [portal_quad(True, FACE_H)]) +
                   geometry("door_gate", [portal_quad(True)]) +
@@ -321,6 +333,7 @@ def level():
              node("fire_solid", geometry_url="fire_solid", props="type=bmesh") +
              node("lever_solid", geometry_url="lever_solid", props="type=bmesh") +
              node("save_solid", geometry_url="save_solid", props="type=bmesh") +
+             node("chest_solid", geometry_url="chest_solid", props="type=bmesh") +
              node("sky", geometry_url="sky", props="type=skybox") + objects)
     return document("demo_ridge", geometries, nodes)
 

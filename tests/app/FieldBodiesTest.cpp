@@ -247,6 +247,22 @@ TEST_F(FieldBodies, TheHeroWalkingAtTheFireAndTaricStopsOutsideThemAndTaricTalks
 	EXPECT_EQ(static_cast<const CCharacter*>(taric), State->m_pFocusNpc) << "Taric comes into focus by his fire";
 }
 
+// The chest of Bram's satchel in the cave's hall, as the field's chest: the hero walking at it
+// stops outside it, and from beside it OPEN still shows.
+TEST_F(FieldBodies, TheHeroWalkingAtTheSatchelsChestStopsOutsideItAndItStillOpens)
+{
+	ASSERT_NO_FATAL_FAILURE(toLevel("demo_ridge", "ridge_start"));
+	Leader->m_bDisregard = true;
+	openRidgeGate();
+	const Prop chest = {"the satchel's chest", -531, 1979, -469, 2021};
+	// The hall's floor within its walls, less the hero's body (content/levels/demo_ridge.py).
+	const Prop hall = {"the hall", -800 + 100, 1500 + 100, 800 - 100, 2300 - 100};
+	walkInto(vector3df(-500, 2000, 0), 250.0f, {chest}, nullptr, RidgeProps, &hall);
+	CPhysicsObject* box = object<CPhysicsObject>("chest_satchel");
+	ASSERT_NE(nullptr, box);
+	ASSERT_NO_FATAL_FAILURE(approach(vector3df(-500, 1750, 0), box));
+}
+
 TEST_F(FieldBodies, TheHeroWalkingAtATrunkOrTheStartGateStopsOutsideIt)
 {
 	const std::vector<Prop> trunk = {Trunks[0]};

@@ -417,6 +417,61 @@ TEST_F(RidgeWalk, TheHerderTalksAndWalksClearOfTaricTheFireAndTheRocks)
 	EXPECT_EQ(static_cast<CCharacter*>(herder), State->m_pTalkNpc) << "TALK begins his talk";
 }
 
+// Seen by the follow camera behind a leader on the way up to the doorway, or behind one who has
+// walked up beside the herder from the south or the south-east, no boulder stands between the eye
+// and the herder's feet or knees anywhere on his route: he never seems to stand in a rock or on
+// its top. His route keeps the fire's north side free for a leader walking round it.
+TEST_F(RidgeWalk, NoBoulderStandsBeforeTheHerdersFeetAsTheCameraSeesHim)
+{
+	const CCharNPC* herder = object<CCharNPC>("ridge_herder");
+	ASSERT_NE(nullptr, herder);
+	const std::vector<vector3df> route = herder->m_vecRoute;
+	ASSERT_GE(route.size(), 2u);
+	std::vector<core::aabbox3df> stones;
+	for (const auto& r : SlopeRocks)
+		stones.push_back(core::aabbox3df(vector3df(r[0] - r[2], r[1] - 0.9f * r[2], 0.0f),
+		                                 vector3df(r[0] + r[2], r[1] + 0.9f * r[2], 1.6f * r[2])));
+	std::vector<vector3df> spots;
+	for (std::size_t i = 0; i + 1 < route.size() || (i == 0 && route.size() == 1); ++i)
+		for (int k = 0; k <= 4; ++k)
+			spots.push_back(route[i] + (route[i + 1] - route[i]) * (static_cast<float>(k) / 4.0f));
+	struct Stand
+	{
+		vector3df at;
+		const vector3df* towards;
+	};
+	std::vector<Stand> stands;
+	for (float y : {-900.0f, -700.0f, -500.0f, -300.0f, 0.0f, 300.0f})
+		stands.push_back(Stand{vector3df(0, y, 0), nullptr});
+	// A stand on a boulder is left out: the leader would be on its top.
+	auto onRock = [&](const vector3df& p) {
+		return std::any_of(stones.begin(), stones.end(), [&](const core::aabbox3df& b) {
+			return p.X > b.MinEdge.X - Body && p.X < b.MaxEdge.X + Body && p.Y > b.MinEdge.Y - Body && p.Y < b.MaxEdge.Y + Body;
+		});
+	};
+	for (const vector3df& spot : spots)
+		for (const vector3df& off : {vector3df(0, -200, 0), vector3df(170, -170, 0), vector3df(-170, -170, 0)})
+			if (!onRock(spot + off))
+				stands.push_back(Stand{spot + off, &spot});
+	int hidden = 0;
+	for (const Stand& s : stands)
+	{
+		place(s.at);
+		Leader->SetDir(s.towards ? *s.towards - s.at : vector3df(0, 1, 0));
+		State->m_FieldCamera.SetTargetPos_Immediate(Leader->m_vPos);
+		frame(Second);
+		const vector3df from = eye();
+		for (const vector3df& spot : (s.towards ? std::vector<vector3df>{*s.towards} : spots))
+			for (float z : {5.0f, 50.0f})
+				for (const core::aabbox3df& stone : stones)
+					if (stone.intersectsWithLine(core::line3df(from, vector3df(spot.X, spot.Y, z))) && hidden++ < 4)
+						ADD_FAILURE() << "from the eye at " << from.X << ", " << from.Y << ", " << from.Z
+						              << " (the leader at " << s.at.X << ", " << s.at.Y << ") a boulder hides the herder's "
+						              << (z < 10 ? "feet" : "knees") << " at " << spot.X << ", " << spot.Y;
+	}
+	EXPECT_EQ(0, hidden);
+}
+
 TEST_F(RidgeWalk, BelowTheHorizonTheSkyShowsTheFarGround)
 {
 	// The sky box follows the eye: its corners below the eye's height are what shows beyond the

@@ -20,16 +20,17 @@ else
 end
 
 -- Garr the herder walks to and fro on the slope below the rock face, west of the way up to the
--- doorway and well away from it, north of the boulders: seen from the way up no rock stands
--- round him, and his walk keeps well north of Taric and the fire. He stops for the leader as
--- far off as TALK reaches him (the leader's reach, 320 either side, and his own 80), so that he
--- stands while his talk is open. Talked to, he tells of the wolves and of the cave's gate.
+-- doorway and well away from it, north-east of the boulders: seen from the way up, or from beside
+-- him, no rock stands between the eye and his feet, and his walk keeps well north of Taric and
+-- the fire. He stops for the leader as far off as TALK reaches him (the leader's reach, 320
+-- either side, and his own 80), so that he stands while his talk is open. Talked to, he tells of
+-- the wolves and of the cave's gate.
 local TEXT_NAME_GARR, TEXT_GARR_GOATS, TEXT_GARR_CAVE = 9310, 9311, 9312
-local herder = KV.AddNPC("ridge_herder", "villager", -880, 480, 0)
+local herder = KV.AddNPC("ridge_herder", "villager", -650, 480, 0)
 KV.SetNpcActivityType(herder, 1)
 KV.SetNPCActMaxTime(herder, 5000)
 KV.SetNPCTalkRange(herder, 600)
-KV.SetNPCRoutes(herder, -880, 480, 0, -540, 480, 0, 0, 0, 0)
+KV.SetNPCRoutes(herder, -650, 480, 0, -300, 360, 0, 0, 0, 0)
 KV.SetNormalTalkList(herder, TEXT_NAME_GARR, TEXT_GARR_GOATS, TEXT_NAME_GARR, TEXT_GARR_CAVE, 0, 0)
 
 -- Taric keeps his fire on the slope, west of the way up, until he joins the party
