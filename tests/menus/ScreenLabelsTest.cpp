@@ -167,6 +167,44 @@ TEST_F(ScreenLabels, EachTitleButtonSaysWhatItOpens)
 	title.Unload();
 }
 
+TEST_F(ScreenLabels, TheHelpPagesNameTheSidesTheOptionsPutTheStickAndTheActionButtonOn)
+{
+	struct Side
+	{
+		int language;
+		int option;
+		const char* stick;
+		const char* button;
+	};
+	const Side sides[] = {
+		{0, 0, "lower left corner", "button at the lower right"},
+		{0, 1, "lower right corner", "button at the lower left"},
+		{1, 0, "en bas à gauche", "bouton en bas à droite"},
+		{1, 1, "en bas à droite", "bouton en bas à gauche"},
+	};
+	UI_MainMenu title;
+	ASSERT_NO_FATAL_FAILURE(open(title, "mainMenu_ipad"));
+	for (const Side& side : sides)
+	{
+		SCOPED_TRACE(std::to_string(side.language) + " side " + std::to_string(side.option));
+		useLanguage(side.language);
+		GameOption::setCustomizeJoystic(side.option);
+		// The side is read when the help opens: set in the options after the title, it holds.
+		title.init();
+		title.initHelpMode();
+		swfrt::as_value page(0);
+		title.InvokeASCallback("_root", "showHelp", &page, 1);
+		const std::string walking = menuTestFieldText(title, "_root.help_mc.help_txt");
+		EXPECT_NE(std::string::npos, walking.find(side.stick)) << walking;
+		page = 2;
+		title.InvokeASCallback("_root", "showHelp", &page, 1);
+		const std::string talking = menuTestFieldText(title, "_root.help_mc.help_txt");
+		EXPECT_NE(std::string::npos, talking.find(side.button)) << talking;
+	}
+	GameOption::setCustomizeJoystic(0);
+	title.Unload();
+}
+
 TEST_F(ScreenLabels, TheHelpPagesAreWritten)
 {
 	const CTextManager* texts = CTextManager::GetInstance();
