@@ -399,6 +399,26 @@ public:
 
 } // namespace
 
+TEST_F(ScreenLabels, ARaceOutOfTimeSaysTheRunWasNotFinishedAndNoTimeWasStored)
+{
+	const struct
+	{
+		int language;
+		const char* unfinished;
+		const char* stored;
+	} cases[] = {
+		{0, "not finished", "no time is stored"},
+		{1, "pas été finie", "aucun temps n'est enregistré"},
+	};
+	for (const auto& c : cases)
+	{
+		useLanguage(c.language);
+		const std::string note = CTextManager::GetInstance()->GetStr(9106);
+		EXPECT_NE(std::string::npos, note.find(c.unfinished)) << note;
+		EXPECT_NE(std::string::npos, note.find(c.stored)) << note;
+	}
+}
+
 TEST_F(ScreenLabels, EachFieldButtonSaysWhatItActsOn)
 {
 	UI_GetItem hud;
