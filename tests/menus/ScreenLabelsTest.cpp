@@ -826,6 +826,42 @@ TEST_F(ScreenLabels, TheBagListsThePotionOnceWithItsCountAfterTheQuestGivesAnoth
 	items->Clear();
 }
 
+// An empty tab of the bag says that it holds nothing, in English and in French; a tab with an
+// item lists it without the word.
+TEST_F(ScreenLabels, AnEmptyTabOfTheBagSaysNoItems)
+{
+	CItemManager* items = Singleton<CItemManager>::GetInstance();
+	CInventory* inventory = Singleton<CInventory>::GetInstance();
+	BagLinks links;
+	ScopedScreenHost useHost(&links);
+	const struct
+	{
+		int language;
+		const char* word;
+	} cases[] = {{0, "No items"}, {1, "Aucun objet"}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.word);
+		useLanguage(c.language);
+		emptyBagWithTheGamesItems();
+		UI_Vender bag;
+		ASSERT_NO_FATAL_FAILURE(open(bag, "vender_ipad"));
+		bag.InitInven();
+		EXPECT_TRUE(menuTestPress(bag, "tab4_btn"));
+		EXPECT_TRUE(menuTestClipShown(bag, "_root.empty_txt"));
+		EXPECT_EQ(c.word, menuTestFieldText(bag, "_root.empty_txt"));
+		EXPECT_FALSE(menuTestClipShown(bag, "_root.item0_btn"));
+
+		ASSERT_EQ(1, inventory->AddItemID(21001, -1, 1));
+		EXPECT_TRUE(menuTestPress(bag, "tab4_btn"));
+		EXPECT_FALSE(menuTestClipShown(bag, "_root.empty_txt"));
+		EXPECT_TRUE(menuTestClipShown(bag, "_root.item0_btn"));
+		bag.Unload();
+	}
+	inventory->Clear_All();
+	items->Clear();
+}
+
 TEST_F(ScreenLabels, AnItemRowShowsAPriceOnlyInTheShopAndACountWhereTheBagIsListed)
 {
 	CItemManager* items = Singleton<CItemManager>::GetInstance();
