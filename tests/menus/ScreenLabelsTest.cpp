@@ -297,7 +297,7 @@ TEST_F(ScreenLabels, TheStatusScreenNamesItsStatisticsAndItsButtons)
 	inven.InvokeASCallback("_root", "setStatValue", values, 19);
 	EXPECT_EQ("HP 7 / 7", menuTestFieldText(inven, "_root.stat_txt0"));
 	EXPECT_EQ("ATK 7", menuTestFieldText(inven, "_root.stat_txt2"));
-	EXPECT_EQ("CRI DMG 7", menuTestFieldText(inven, "_root.stat_txt7"));
+	EXPECT_EQ("CRI DMG 7%", menuTestFieldText(inven, "_root.stat_txt7"));
 	EXPECT_EQ("EVA 7", menuTestFieldText(inven, "_root.stat_txt10"));
 	inven.Unload();
 }
