@@ -110,6 +110,9 @@ public:
 	virtual GameCommon::SCharStat ability(int roster) const;
 	//! The member's level, 0 without the member.
 	virtual unsigned level(int roster) const;
+	//! A critical hit's damage in percent of the plain hit, as the battle's rule deals it; -1
+	//! when no rule answers.
+	virtual int criticalDamagePercent() const;
 	//! The inventory's gold.
 	virtual unsigned gold() const;
 	virtual CItem wornItem(int roster, unsigned tab) const;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/data/CScriptManager.h"
 #include "game/data/CTextManager.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
@@ -133,6 +135,18 @@ unsigned IScreenHost::level(int roster) const
 {
 	const CPlayer* member = invenMember(roster);
 	return member ? member->m_Level : 0;
+}
+
+int IScreenHost::criticalDamagePercent() const
+{
+	CScriptManager* scripts = CScriptManager::GetInstance();
+	if (!scripts)
+		return -1;
+	// A die of 0 is a sure critical: the answer is the factor the battle multiplies the hit by.
+	const float factor = scripts->CallFunction_Return_va("CalculateCritical", false, "iid>", 0, 0, 0.0);
+	if (!std::isfinite(factor) || factor <= 0.0f || factor > 1000.0f)
+		return -1;
+	return int(std::lround(double(factor) * 100.0));
 }
 
 unsigned IScreenHost::gold() const { return Singleton<CInventory>::GetInstance()->GetGold(); }
@@ -335,10 +349,13 @@ void UI_Inven::setCharAbilityInfo(int index)
 		return;
 	const GameCommon::SCharStat stat = game.ability(roster);
 	const std::string name = game.displayName(game.charKey(roster));
+	// The battle's rule, not the record's figure that no blow reads, sets a critical hit's damage.
+	const int critical = game.criticalDamagePercent();
+	const int criticalDamage = critical >= 0 ? critical : int(stat.CriticalDamage);
 	const swfrt::as_value values[19] = {roster, name.c_str(), int(game.level(roster)), double(stat.EXP),
 		double(stat.MaxEXP), double(game.gold()), double(stat.MaxHP), double(stat.MaxMP), invenWhole(stat.HP),
 		invenWhole(stat.MP), int(stat.Attack), int(stat.Defence), int(stat.MagicAttack), int(stat.MagicDefence),
-		int(stat.Critical), int(stat.CriticalDamage), invenWhole(stat.HPRegen), invenWhole(stat.MPRegen),
+		int(stat.Critical), criticalDamage, invenWhole(stat.HPRegen), invenWhole(stat.MPRegen),
 		int(stat.Evade)};
 	InvokeASCallback("_root", "setStatValue", values, 19);
 }

@@ -54,6 +54,11 @@ const pelune::u32 TitleMenuTexts[11] = {1209, 989, 990, 991, 1208, 2226, 2227, 2
 const pelune::u32 TitleAboutFirst = 2404;
 const pelune::u32 TitleAboutLast = 2450;
 const int TitleLanguageKorean = 6;
+//! The help lines that name a side of the screen, and their words for the stick on the right.
+const pelune::u32 TitleHelpStickLine = 2257;
+const pelune::u32 TitleHelpButtonLine = 2259;
+const pelune::u32 TitleHelpStickLineRight = 9450;
+const pelune::u32 TitleHelpButtonLineRight = 9451;
 
 const char* const TitlePortalCodes[GameOption::LanguageCount] = {"EN", "FR", "DE", "IT", "ES", "JA", "KO", "CN", "BR"};
 
@@ -155,11 +160,18 @@ void UI_MainMenu::setStr()
 
 void UI_MainMenu::setHelpStr()
 {
+	// The stick and the action button swap sides with the option: the lines say where they are.
+	const bool stickRight = GameOption::getCustomizeJoystic() == 1;
 	swfrt::as_value values[39];
 	for (pelune::u32 k = 0; k < 13; ++k)
 	{
+		pelune::u32 line = 2257 + k;
+		if (stickRight && line == TitleHelpStickLine)
+			line = TitleHelpStickLineRight;
+		else if (stickRight && line == TitleHelpButtonLine)
+			line = TitleHelpButtonLineRight;
 		values[k * 3].set_string(menuText(2231 + k));
-		values[k * 3 + 1].set_string(menuText(2257 + k));
+		values[k * 3 + 1].set_string(menuText(line));
 		values[k * 3 + 2].set_string(menuText(2244 + k));
 	}
 	InvokeASCallback("_root", "setHelpStr", values, 39);

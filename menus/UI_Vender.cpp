@@ -54,6 +54,8 @@ const u32 kVenderStrTexts[15] = {1075, 1076, 1077, 2272, 1055, 1078, 2273, 1054,
 const u32 kVenderPurseText = 2276;
 //! The airship button's caption, last: where the airship takes the party.
 const u32 kVenderAirShipCaption = 1020;
+//! What an empty list of the inventory shows.
+const u32 kVenderNoItemsText = 9452;
 const char* const kVenderLeader = "zadozod";
 //! The item kind (the thousands digit of a consumable's id) of the mount's whistle.
 const pelune::u32 kVenderMountKind = 6;
@@ -306,6 +308,10 @@ void UI_Vender::setInvenScroll(int tab)
 	if (list.empty())
 	{
 		invoke("removeBtn", nullptr, 0);
+		// An empty tab says so instead of showing nothing at all.
+		const std::string none = host().text(kVenderNoItemsText);
+		const swfrt::as_value word(none.c_str());
+		invoke("showEmpty", &word, 1);
 		swfrt::as_value hide(false);
 		invoke("setBuySellWindow", &hide, 1);
 		return;

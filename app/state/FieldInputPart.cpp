@@ -42,8 +42,34 @@ FieldInputPart::TouchStep FieldInputPart::feedCameraTouch(pelune::s32 id, pelune
 	return TouchStep::Moved;
 }
 
+void FieldInputPart::armTap(pelune::s32 id, pelune::s32 x, pelune::s32 y)
+{
+	m_bTapArmed = true;
+	m_nTapId = id;
+	m_nTapX = x;
+	m_nTapY = y;
+}
+
+bool FieldInputPart::feedTap(pelune::s32 id, pelune::s32 x, pelune::s32 y, bool release)
+{
+	if (!m_bTapArmed || id != m_nTapId)
+		return false;
+	const pelune::s32 dx = x > m_nTapX ? x - m_nTapX : m_nTapX - x;
+	const pelune::s32 dy = y > m_nTapY ? y - m_nTapY : m_nTapY - y;
+	if (dx > TapReach || dy > TapReach)
+	{
+		m_bTapArmed = false;
+		return false;
+	}
+	if (!release)
+		return false;
+	m_bTapArmed = false;
+	return true;
+}
+
 void FieldInputPart::releaseCameraTouch()
 {
+	m_bTapArmed = false;
 	m_bTouchDown = false;
 	m_nTouchId = -1;
 	m_nTouchDeltaX = 0;
@@ -53,6 +79,7 @@ void FieldInputPart::releaseCameraTouch()
 
 void FieldInputPart::clearFieldInput()
 {
+	m_bTapArmed = false;
 	m_nTouchDeltaX = m_nTouchDeltaY = 0;
 	m_bTouchDown = false;
 	m_nTouchSpare = 0;
@@ -64,6 +91,7 @@ void FieldInputPart::clearFieldInput()
 
 void FieldInputPart::resetForWorld()
 {
+	m_bTapArmed = false;
 	m_nTouchDeltaX = 0;
 	m_nTouchDeltaY = 0;
 	m_bTouchDown = false;

@@ -40,6 +40,14 @@ public:
 	void resetForWorld();
 	void setJoystickSens(float sens) { m_fJoystickSens = sens; }
 
+	//! A press on the character in focus arms a tap on it. It talks only when the same finger
+	//! lifts within TapReach pixels of the press: a drag begun on the character turns the camera.
+	void armTap(pelune::s32 id, pelune::s32 x, pelune::s32 y);
+	//! Feeds a move or a release; true for the release that ends the armed tap in its reach.
+	bool feedTap(pelune::s32 id, pelune::s32 x, pelune::s32 y, bool release);
+	void disarmTap() { m_bTapArmed = false; }
+	static const pelune::s32 TapReach = 16;
+
 	//! This frame's touched objects: begin, note each, end. noteTouched is true for an object
 	//! that was not touched in the frame before.
 	void beginTouchFrame() { m_setTouchNow.clear(); }
@@ -57,6 +65,10 @@ public:
 	pelune::s32 m_nDirFlags[10] = {};
 	std::set<pelune::u32> m_setTouchNow;
 	std::set<pelune::u32> m_setTouchPrev;
+	bool m_bTapArmed = false;
+	pelune::s32 m_nTapId = -1;
+	pelune::s32 m_nTapX = 0;
+	pelune::s32 m_nTapY = 0;
 
 private:
 	//! Where the drag's touch was last; shared by every game state, as the drag's origin

@@ -220,9 +220,16 @@ bool GameState::onEvent(const SEvent& event)
 
 	const TouchStep step = feedCameraTouch(touch.ID, touch.X, touch.Y, press, release, outside,
 		m_bPauseByButton || tutorial);
-	// A new drag that starts on the character in focus is a tap on it.
-	if (step == TouchStep::Started && m_pFocusNpc && !m_bPopupShown && stateinput::joystickShown(menus) &&
-		stateinput::tapOnFocusNpc(*this, touch.X, touch.Y))
+	// A touch that starts on the character in focus and lifts where it pressed is a tap on it;
+	// one that slides away is a camera drag and talks to nobody.
+	const bool ready = m_pFocusNpc && !m_bPopupShown && stateinput::joystickShown(menus);
+	if (step == TouchStep::Started)
+	{
+		disarmTap();
+		if (ready && stateinput::tapOnFocusNpc(*this, touch.X, touch.Y))
+			armTap(touch.ID, touch.X, touch.Y);
+	}
+	else if (feedTap(touch.ID, touch.X, touch.Y, release) && ready)
 	{
 		const _FxMenuEvent hand = {menuEventCode(MenuEvent::Talk), 0, 0};
 		onFxMenuEvent(hand);

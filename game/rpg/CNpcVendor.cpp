@@ -22,6 +22,13 @@ bool ofClass(u32 id, u32 cls) { return ItemId::Class(id) == cls; }
 bool ofSubType(u32 id, u32 type) { return ItemId::IsEquipment(id) && ItemId::SubType(id) == type; }
 bool any(u32, u32) { return true; }
 
+//! A mount item (consumable kind 6) is kept when used: once the bag holds one, another is no use.
+bool heldMountItem(u32 id)
+{
+	const bool mount = ItemId::Class(id) == 2 && id % 10000 >= 6000 && id % 10000 <= 6999;
+	return mount && Singleton<CInventory>::GetInstance()->GetItemIDCount(int(id)) > 0;
+}
+
 //! The first entries that the append form of SetStoreItem looks at and grows the store to.
 const u32 AppendRange = 200;
 
@@ -120,7 +127,14 @@ u32 CNpcVendor::IsItemType_Vendor(u32 tab) const
 	if (tab < ItemId::EquipmentTabs)
 		return IsItemEquip(ItemId::TabSubType(tab, 0));
 	if (tab == 4)
-		return IsItemClass(2);
+	{
+		// The count leaves out what the list leaves out: a mount item already held.
+		u32 held = 0;
+		for (u32 id : m_vecStore)
+			held += id != 0 && vendor::heldMountItem(id) ? 1 : 0;
+		const u32 count = IsItemClass(2);
+		return count > held ? count - held : 0;
+	}
 	return tab == 5 ? IsSpecialItem() : 0;
 }
 
@@ -156,7 +170,12 @@ std::vector<CItem> CNpcVendor::GetItemTypeLIst_Vendor(u32 tab) const
 	if (tab < ItemId::EquipmentTabs)
 		return GetItemEquipList(ItemId::TabSubType(tab, 0));
 	if (tab == 4)
-		return GetItemClassList(2);
+	{
+		std::vector<CItem> list = GetItemClassList(2);
+		const auto held = [](const CItem& item) { return vendor::heldMountItem(item.m_nID); };
+		list.erase(std::remove_if(list.begin(), list.end(), held), list.end());
+		return list;
+	}
 	return tab == 5 ? GetSpecialItemList() : std::vector<CItem>();
 }
 

@@ -167,6 +167,44 @@ TEST_F(ScreenLabels, EachTitleButtonSaysWhatItOpens)
 	title.Unload();
 }
 
+TEST_F(ScreenLabels, TheHelpPagesNameTheSidesTheOptionsPutTheStickAndTheActionButtonOn)
+{
+	struct Side
+	{
+		int language;
+		int option;
+		const char* stick;
+		const char* button;
+	};
+	const Side sides[] = {
+		{0, 0, "lower left corner", "button at the lower right"},
+		{0, 1, "lower right corner", "button at the lower left"},
+		{1, 0, "en bas à gauche", "bouton en bas à droite"},
+		{1, 1, "en bas à droite", "bouton en bas à gauche"},
+	};
+	UI_MainMenu title;
+	ASSERT_NO_FATAL_FAILURE(open(title, "mainMenu_ipad"));
+	for (const Side& side : sides)
+	{
+		SCOPED_TRACE(std::to_string(side.language) + " side " + std::to_string(side.option));
+		useLanguage(side.language);
+		GameOption::setCustomizeJoystic(side.option);
+		// The side is read when the help opens: set in the options after the title, it holds.
+		title.init();
+		title.initHelpMode();
+		swfrt::as_value page(0);
+		title.InvokeASCallback("_root", "showHelp", &page, 1);
+		const std::string walking = menuTestFieldText(title, "_root.help_mc.help_txt");
+		EXPECT_NE(std::string::npos, walking.find(side.stick)) << walking;
+		page = 2;
+		title.InvokeASCallback("_root", "showHelp", &page, 1);
+		const std::string talking = menuTestFieldText(title, "_root.help_mc.help_txt");
+		EXPECT_NE(std::string::npos, talking.find(side.button)) << talking;
+	}
+	GameOption::setCustomizeJoystic(0);
+	title.Unload();
+}
+
 TEST_F(ScreenLabels, TheHelpPagesAreWritten)
 {
 	const CTextManager* texts = CTextManager::GetInstance();
@@ -259,7 +297,7 @@ TEST_F(ScreenLabels, TheStatusScreenNamesItsStatisticsAndItsButtons)
 	inven.InvokeASCallback("_root", "setStatValue", values, 19);
 	EXPECT_EQ("HP 7 / 7", menuTestFieldText(inven, "_root.stat_txt0"));
 	EXPECT_EQ("ATK 7", menuTestFieldText(inven, "_root.stat_txt2"));
-	EXPECT_EQ("CRI DMG 7", menuTestFieldText(inven, "_root.stat_txt7"));
+	EXPECT_EQ("CRI DMG 7%", menuTestFieldText(inven, "_root.stat_txt7"));
 	EXPECT_EQ("EVA 7", menuTestFieldText(inven, "_root.stat_txt10"));
 	inven.Unload();
 }
@@ -360,6 +398,26 @@ public:
 };
 
 } // namespace
+
+TEST_F(ScreenLabels, ARaceOutOfTimeSaysTheRunWasNotFinishedAndNoTimeWasStored)
+{
+	const struct
+	{
+		int language;
+		const char* unfinished;
+		const char* stored;
+	} cases[] = {
+		{0, "not finished", "no time is stored"},
+		{1, "pas été finie", "aucun temps n'est enregistré"},
+	};
+	for (const auto& c : cases)
+	{
+		useLanguage(c.language);
+		const std::string note = CTextManager::GetInstance()->GetStr(9106);
+		EXPECT_NE(std::string::npos, note.find(c.unfinished)) << note;
+		EXPECT_NE(std::string::npos, note.find(c.stored)) << note;
+	}
+}
 
 TEST_F(ScreenLabels, EachFieldButtonSaysWhatItActsOn)
 {
@@ -764,6 +822,42 @@ TEST_F(ScreenLabels, TheBagListsThePotionOnceWithItsCountAfterTheQuestGivesAnoth
 	EXPECT_NE(std::string::npos, row.find("x2")) << row;
 	EXPECT_FALSE(menuTestClipShown(bag, "_root.item1_btn")) << menuTestFieldText(bag, "_root.item1_btn.label_txt");
 	bag.Unload();
+	inventory->Clear_All();
+	items->Clear();
+}
+
+// An empty tab of the bag says that it holds nothing, in English and in French; a tab with an
+// item lists it without the word.
+TEST_F(ScreenLabels, AnEmptyTabOfTheBagSaysNoItems)
+{
+	CItemManager* items = Singleton<CItemManager>::GetInstance();
+	CInventory* inventory = Singleton<CInventory>::GetInstance();
+	BagLinks links;
+	ScopedScreenHost useHost(&links);
+	const struct
+	{
+		int language;
+		const char* word;
+	} cases[] = {{0, "No items"}, {1, "Aucun objet"}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.word);
+		useLanguage(c.language);
+		emptyBagWithTheGamesItems();
+		UI_Vender bag;
+		ASSERT_NO_FATAL_FAILURE(open(bag, "vender_ipad"));
+		bag.InitInven();
+		EXPECT_TRUE(menuTestPress(bag, "tab4_btn"));
+		EXPECT_TRUE(menuTestClipShown(bag, "_root.empty_txt"));
+		EXPECT_EQ(c.word, menuTestFieldText(bag, "_root.empty_txt"));
+		EXPECT_FALSE(menuTestClipShown(bag, "_root.item0_btn"));
+
+		ASSERT_EQ(1, inventory->AddItemID(21001, -1, 1));
+		EXPECT_TRUE(menuTestPress(bag, "tab4_btn"));
+		EXPECT_FALSE(menuTestClipShown(bag, "_root.empty_txt"));
+		EXPECT_TRUE(menuTestClipShown(bag, "_root.item0_btn"));
+		bag.Unload();
+	}
 	inventory->Clear_All();
 	items->Clear();
 }

@@ -182,7 +182,7 @@ TEST_F(ShopScreen, EmptyListsAndCommandTable)
 	Screen.OnFSCommand("0", "2");
 	EXPECT_TRUE(Screen.Calls.empty()) << "an empty shop tab sends nothing: " << Screen.joined();
 	Screen.OnFSCommand("3", "0");
-	EXPECT_EQ("removeBtn();setBuySellWindow(false);", Screen.joined());
+	EXPECT_EQ("removeBtn();showEmpty(t9452);setBuySellWindow(false);", Screen.joined());
 
 	Screen.Calls.clear();
 	Screen.OnFSCommand("32", "0|9");
@@ -269,7 +269,7 @@ TEST_F(ShopScreen, AirshipPartyButtonsAndItemUse)
 	Screen.Calls.clear();
 	Screen.OnFSCommand("6", "4|0|9");
 	EXPECT_EQ("use 9 4 0;", Links.Log);
-	EXPECT_EQ("removeBtn();setBuySellWindow(false);", Screen.joined()) << "the list is refreshed anyway";
+	EXPECT_EQ("removeBtn();showEmpty(t9452);setBuySellWindow(false);", Screen.joined()) << "the list is refreshed anyway";
 
 	Links.Log.clear();
 	Screen.OnFSCommand("7", "");

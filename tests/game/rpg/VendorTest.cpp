@@ -155,3 +155,36 @@ TEST_F(Vendor, ArmorsBoughtIntoAFullInventoryCostOnlyWhatFoundRoom)
 }
 
 } // namespace
+
+// The whistle is kept when used: once the bag holds it, the shop no longer offers it, and the
+// rows after it move up so that a purchase buys the row shown. The other potions stay.
+TEST_F(Vendor, AMountItemTheBagHoldsIsNoLongerOffered)
+{
+	loadTexts();
+	Shop.SetStoreSize(2);
+	Shop.SetStoreItem(0, 26001u);
+	Shop.SetStoreItem(1, 21001u);
+	const auto ids = [this] {
+		std::vector<unsigned> out;
+		for (const CItem& item : Shop.GetItemTypeLIst_Vendor(4))
+			out.push_back(item.m_nID);
+		return out;
+	};
+	ASSERT_EQ(2u, ids().size());
+	inventory()->SetGold(10000, false);
+	const std::vector<unsigned> before = ids();
+	const unsigned whistleRow = before[0] == 26001u ? 0 : 1;
+	Shop.BuyItem(4, whistleRow, 1);
+	ASSERT_EQ(1u, inventory()->GetItemIDCount(26001));
+	EXPECT_EQ(std::vector<unsigned>{21001u}, ids());
+	EXPECT_EQ(1u, Shop.IsItemType_Vendor(4));
+
+	const unsigned gold = inventory()->GetGold();
+	Shop.BuyItem(4, 0, 1);
+	EXPECT_EQ(1u, inventory()->GetItemIDCount(26001)) << "the first row is now the potion";
+	EXPECT_EQ(1u, inventory()->GetItemIDCount(21001));
+	EXPECT_LT(inventory()->GetGold(), gold);
+
+	inventory()->Clear_All();
+	EXPECT_EQ(2u, ids().size()) << "a bag without the whistle is offered it again";
+}
