@@ -227,12 +227,15 @@ void UI_Battle::refreshPartyControl()
 void UI_Battle::Update(int milliseconds, bool catchUp)
 {
 	IMenuBase::Update(milliseconds, catchUp);
+	// Numbers show over the fighters also while the commands are away (a limit break's film).
+	placeNumbersByFighters();
 	if (!m_bHudShown)
 		return;
 	// The mode may change under the HUD (a battle's tutorial hands the party back when it ends).
 	if (getFullPartyControlMode() != m_bShownFullControl)
 		showPartyControl(true);
 	placeTargetsByFighters();
+	placeCaptionClear();
 }
 
 namespace
@@ -256,20 +259,22 @@ int boxGap(const UI_Battle::Box& a, const UI_Battle::Box& b)
 } // namespace
 
 std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vector<TargetAsk>& asks,
-	const std::vector<Box>& bodies, const std::vector<ButtonPlace>& previous)
+	const std::vector<Box>& bodies, const std::vector<ButtonPlace>& previous, const std::vector<Box>& hud)
 {
-	// Clear of the queue column and the top buttons above, and of the gauge, Auto and the
-	// member panels below.
-	const int top = 60;
+	// Clear of the gauge, Auto and the member panels below; the HUD's boxes above are in hud.
+	const int top = 0;
 	const int lowest = 205 - kTargetButtonHeight;
 	const int rightmost = 480 - kTargetButtonWidth;
 	const int gap = 3;
 	const int stepX = 5;
 	const int stepY = 4;
 	const long long covered = 1000000;
+	// A button beside or below what it names costs as much as one moved this far aside above it.
+	const int notAbove = 60;
 	const auto boxAt = [](int x, int y) { return Box{x, y, x + kTargetButtonWidth, y + kTargetButtonHeight}; };
-	// What a button at (x, y) costs: a fighter's body or a button under it first (by how much
-	// it covers), then how far it stands from what it names, then how far it moved.
+	// What a button at (x, y) costs: a fighter's body, a button or the HUD under it first (by
+	// how much it covers), then whether it stands above what it names, how far from it and how
+	// far it moved.
 	const auto cost = [&](std::size_t i, int x, int y, const std::vector<ButtonPlace>& placed) {
 		const Box box = boxAt(x, y);
 		const Box spaced{box.left - gap, box.top - gap, box.right + gap, box.bottom + gap};
@@ -279,12 +284,14 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 				under += boxOverlap(spaced, bodies[b]);
 		for (const ButtonPlace& other : placed)
 			under += boxOverlap(spaced, boxAt(other.x, other.y));
+		for (const Box& panel : hud)
+			under += boxOverlap(box, panel);
 		const Box& named = asks[i].named;
 		const int centre = (named.left + named.right) / 2;
 		long long c = under * covered + 4LL * boxGap(box, named) + std::abs(x + kTargetButtonWidth / 2 - centre);
 		// Above what it names reads best; over its own fighter is the last resort.
 		if (y + kTargetButtonHeight > named.top)
-			c += 12;
+			c += notAbove;
 		if (asks[i].ownBody >= 0 && asks[i].ownBody < static_cast<int>(bodies.size()))
 			c += boxOverlap(box, bodies[static_cast<std::size_t>(asks[i].ownBody)]) / 8;
 		if (i < previous.size())
@@ -330,6 +337,43 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 	return best;
 }
 
+bool UI_Battle::fighterBox(CCharacterLogic* fighter, Box& box, bool evenHidden)
+{
+	const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+	if (!mesh || (!evenHidden && !mesh->isVisible()) || !fighter->m_pApp)
+		return false;
+	const pelune::core::aabbox3df bounds = mesh->getTransformedBoundingBox();
+	for (int corner = 0; corner < 8; ++corner)
+	{
+		const pelune::core::vector3df at((corner & 1) ? bounds.MaxEdge.X : bounds.MinEdge.X,
+			(corner & 2) ? bounds.MaxEdge.Y : bounds.MinEdge.Y, (corner & 4) ? bounds.MaxEdge.Z : bounds.MinEdge.Z);
+		const pelune::core::position2d<pelune::s32> seen = CBuff::ToScreen(fighter->m_pApp, at);
+		int x = seen.X, y = seen.Y;
+		battleHudToDesign(x, y);
+		box = corner == 0 ? Box{x, y, x + 1, y + 1}
+		                  : Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+	}
+	return true;
+}
+
+std::vector<UI_Battle::Box> UI_Battle::fighterBoxes(std::vector<int>* slots, bool evenHidden)
+{
+	std::vector<Box> boxes;
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	const int fighters = std::min<int>(database->m_nPartyNum + database->m_nEnemyNum, CCharacterManager::BattleSlots);
+	for (int s = 0; s < fighters; ++s)
+	{
+		Box box{};
+		if (fighterBox(database->GetCharacterLogic(static_cast<pelune::s16>(s)), box, evenHidden))
+		{
+			boxes.push_back(box);
+			if (slots)
+				slots->push_back(s);
+		}
+	}
+	return boxes;
+}
+
 void UI_Battle::placeTargetsByFighters()
 {
 	swfrt::character* root = GetFlashRoot();
@@ -357,39 +401,8 @@ void UI_Battle::placeTargetsByFighters()
 		return;
 	}
 	CCharacterManager* database = CCharacterManager::GetInstance();
-	// The box round a fighter's body on the screen, in the design space; false when it shows
-	// nowhere.
-	const auto bodyOf = [](CCharacterLogic* fighter, Box& box) {
-		const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
-		if (!mesh || !mesh->isVisible() || !fighter->m_pApp)
-			return false;
-		const pelune::core::aabbox3df bounds = mesh->getTransformedBoundingBox();
-		bool first = true;
-		for (int corner = 0; corner < 8; ++corner)
-		{
-			const pelune::core::vector3df at((corner & 1) ? bounds.MaxEdge.X : bounds.MinEdge.X,
-				(corner & 2) ? bounds.MaxEdge.Y : bounds.MinEdge.Y, (corner & 4) ? bounds.MaxEdge.Z : bounds.MinEdge.Z);
-			const pelune::core::position2d<pelune::s32> seen = CBuff::ToScreen(fighter->m_pApp, at);
-			int x = seen.X, y = seen.Y;
-			battleHudToDesign(x, y);
-			box = first ? Box{x, y, x + 1, y + 1}
-			            : Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
-			first = false;
-		}
-		return true;
-	};
-	const int fighters = std::min<int>(database->m_nPartyNum + database->m_nEnemyNum, CCharacterManager::BattleSlots);
-	std::vector<Box> bodies;
 	std::vector<int> bodySlots;
-	for (int s = 0; s < fighters; ++s)
-	{
-		Box box{};
-		if (bodyOf(database->GetCharacterLogic(static_cast<pelune::s16>(s)), box))
-		{
-			bodies.push_back(box);
-			bodySlots.push_back(s);
-		}
-	}
+	const std::vector<Box> bodies = fighterBoxes(&bodySlots);
 	std::vector<swfrt::as_object*> shown;
 	std::vector<TargetAsk> asks;
 	std::vector<int> slots;
@@ -430,7 +443,17 @@ void UI_Battle::placeTargetsByFighters()
 	}
 	// The buttons stay where they were while they name the same fighters.
 	const std::vector<ButtonPlace> kept = slots == m_TargetSlots ? m_TargetPlaces : std::vector<ButtonPlace>();
-	const std::vector<ButtonPlace> places = placeTargetButtons(asks, bodies, kept);
+	// The queue column, the current member's name and the top buttons; the name and the total
+	// of an action on show too when the buttons come up, which do not jump once they stand.
+	if (kept.empty())
+	{
+		m_TargetHud = topBoxes();
+		if (clipShown("skill_txt"))
+			m_TargetHud.push_back(Box{140, 18, 340, 40});
+		if (clipShown("total_txt"))
+			m_TargetHud.push_back(Box{140, 38, 340, 62});
+	}
+	const std::vector<ButtonPlace> places = placeTargetButtons(asks, bodies, kept, m_TargetHud);
 	for (std::size_t i = 0; i < shown.size(); ++i)
 	{
 		shown[i]->set_member(swfrt::kx_stringi("_x"), swfrt::as_value(places[i].x));

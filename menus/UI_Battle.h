@@ -9,6 +9,8 @@
 #include "menus/IBattleHudSink.h"
 #include "menus/UI_MenuBase.h"
 
+class CCharacterLogic;
+
 //! The battle HUD of menu slot 2 (movie "battle"): command tabs, target lists, the queue of
 //! the controlled member, pause, run-away and the developer win button, and the gauges,
 //! damage numbers, popups and markers the battle logic reports. The newest HUD is the battle's
@@ -134,8 +136,9 @@ public:
 
 	void OnFSCommand(const char* command, const char* args) override;
 	void OnEvent(RenderFX::Event& event) override;
-	//! The movie's frame, then Auto kept to the party-control mode in force and the target
-	//! buttons on show moved beside the fighters they name.
+	//! The movie's frame and the numbers on show kept over their fighters, then Auto kept to the
+	//! party-control mode in force, the target buttons on show moved beside the fighters they
+	//! name and the command's caption off the fighters.
 	void Update(int milliseconds, bool catchUp) override;
 
 	//! A target button's place in the design space: its left and top edges.
@@ -159,12 +162,33 @@ public:
 		Box named;
 		int ownBody;
 	};
-	//! Where target buttons stand (design space): each beside what it names, above it where
-	//! there is room, and over no other fighter's body (bodies) nor another button, kept below
-	//! the queue and the top buttons and above the bottom panels. A button stays where it stood
+	//! Where target buttons stand (design space): each just above what it names where there is
+	//! room, else beside or below it, over no other fighter's body (bodies), no other button and
+	//! none of the HUD's boxes (hud), and above the bottom panels. A button stays where it stood
 	//! (previous, one per ask or none) while that is as good.
 	static std::vector<ButtonPlace> placeTargetButtons(const std::vector<TargetAsk>& asks, const std::vector<Box>& bodies,
-		const std::vector<ButtonPlace>& previous);
+		const std::vector<ButtonPlace>& previous, const std::vector<Box>& hud);
+	//! The box round a fighter's body as the screen shows it (design space); false while it
+	//! shows nowhere (hidden, unless evenHidden: where it stands while a film hides it).
+	static bool fighterBox(CCharacterLogic* fighter, Box& box, bool evenHidden = false);
+	//! The boxes of the battle's fighters on show (or hidden too), and their slots.
+	static std::vector<Box> fighterBoxes(std::vector<int>* slots = nullptr, bool evenHidden = false);
+	//! Where the damage and heal numbers on show stand (design space, left and top edges of
+	//! their text): each number over the fighter it names (fighters, by slot; a box with
+	//! left > right for one not on show keeps the number where it was, at), risen by its age
+	//! (frames), and off the numbers before it and the HUD's top boxes (hud).
+	struct NumberAsk
+	{
+		int slot;
+		int age;
+		int width;
+		ButtonPlace at;
+	};
+	static std::vector<ButtonPlace> placeNumbers(const std::vector<NumberAsk>& numbers, const std::vector<Box>& fighters,
+		const std::vector<Box>& hud);
+	//! The HUD's boxes at the top that the target buttons and the numbers keep off: the queue
+	//! column, the current member's name plate and the top buttons.
+	static std::vector<Box> topBoxes();
 	static const int kTargetButtonWidth = 80;
 	static const int kTargetButtonHeight = 24;
 
@@ -183,6 +207,10 @@ private:
 	void refreshPartyControl();
 	//! Moves the target buttons on show beside their fighters.
 	void placeTargetsByFighters();
+	//! Moves the damage and heal numbers on show over the fighters they name.
+	void placeNumbersByFighters();
+	//! Moves the command's caption, while it shows, off every fighter's body.
+	void placeCaptionClear();
 	//! Shuts the skill or item list and takes the target buttons away.
 	void closeChoices();
 	//! A member of one of the movie's clips.
@@ -214,6 +242,8 @@ private:
 	//! Where placeTargetsByFighters last put the buttons on show, and their slots.
 	std::vector<ButtonPlace> m_TargetPlaces;
 	std::vector<int> m_TargetSlots;
+	//! The HUD's boxes those buttons keep clear of, taken when they came up.
+	std::vector<Box> m_TargetHud;
 
 	static IBattleHudSink* s_pBattle;
 };

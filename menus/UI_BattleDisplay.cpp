@@ -1,8 +1,12 @@
 // The battle HUD's gauges, damage numbers, popups and markers.
 #include "menus/UI_Battle.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "game/data/CTextManager.h"
 #include "game/rpg/CCharacterManager.h"
 #include "menus/MenuMgr.h"
 #include "swfrt/base/kx_stringi.h"
@@ -25,6 +29,8 @@ const int kBattleBandRightEnd = 257;
 const int kBattleNumberWidth = 90;
 const int kBattleNumberHeight = 13;
 const int kBattleNumberStep = 14;
+//! "Total damage:", before the sum of one action's blows.
+const pelune::u32 kTotalDamageText = 9400;
 
 void battleHudScale(int& x, int& y)
 {
@@ -242,8 +248,10 @@ void UI_Battle::setTotalDamage(int total)
 {
 	if (total < 0)
 		return;
-	swfrt::as_value values[3] = {swfrt::as_value(total), swfrt::as_value(350), swfrt::as_value(40)};
-	InvokeASCallback("_root", "setDamageTotal", values, 3);
+	const char* label = CTextManager::GetInstance()->GetStr(kTotalDamageText);
+	swfrt::as_value values[4] = {swfrt::as_value(total), swfrt::as_value(350), swfrt::as_value(40),
+		swfrt::as_value(label ? label : "")};
+	InvokeASCallback("_root", "setDamageTotal", values, 4);
 }
 
 void UI_Battle::SetDamage(int slot, int amount, int x, int y)
@@ -253,6 +261,8 @@ void UI_Battle::SetDamage(int slot, int amount, int x, int y)
 	y = setDamageDispPos(slot >= 0 && slot < CCharacterManager::BattleSlots ? slot : -1, x, y);
 	swfrt::as_value values[4] = {swfrt::as_value(amount), swfrt::as_value(x), swfrt::as_value(y), swfrt::as_value(slot)};
 	InvokeASCallback("_root", "SetDamage", values, 4);
+	// Over the fighter as it shows now, off the numbers already there.
+	placeNumbersByFighters();
 }
 
 void UI_Battle::SetHeal(int slot, int amount, int x, int y)
@@ -262,6 +272,7 @@ void UI_Battle::SetHeal(int slot, int amount, int x, int y)
 	y = setDamageDispPos(slot >= 0 && slot < CCharacterManager::BattleSlots ? slot + CCharacterManager::BattleSlots : -1, x, y);
 	swfrt::as_value values[4] = {swfrt::as_value(amount), swfrt::as_value(x), swfrt::as_value(y), swfrt::as_value(slot)};
 	InvokeASCallback("_root", "setHeal", values, 4);
+	placeNumbersByFighters();
 }
 
 void UI_Battle::showDodge(int x, int y, int unused)
@@ -325,6 +336,8 @@ void UI_Battle::setSenseInfoPanel(const char* name, int hp, int maxHp, int mp, i
 
 void UI_Battle::setSkillNamePopup(const char* text)
 {
+	// A total on show adds up the action named before, not this one.
+	setClipMember("total_txt", "_visible", swfrt::as_value(false));
 	swfrt::as_value value(text ? text : "");
 	InvokeASCallback("_root", "setSkillNamePopup", &value, 1);
 }
@@ -345,4 +358,229 @@ void UI_Battle::SetClickedPointXY(int x, int y)
 {
 	swfrt::as_value values[2] = {swfrt::as_value(x), swfrt::as_value(y)};
 	InvokeASCallback("_root", "initFlashEfFromCpp", values, 2);
+}
+
+namespace
+{
+
+bool battleHudBoxesMeet(const UI_Battle::Box& a, const UI_Battle::Box& b)
+{
+	return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+int battleHudOverlap(const UI_Battle::Box& a, const UI_Battle::Box& b)
+{
+	const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
+	const int h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+	return w > 0 && h > 0 ? w * h : 0;
+}
+
+//! The lowest top of a number: above the gauge and the panels at the bottom.
+const int kBattleNumberLowest = 196;
+
+} // namespace
+
+std::vector<UI_Battle::Box> UI_Battle::topBoxes()
+{
+	return {Box{0, 0, 128, 60}, Box{124, 0, 204, 20}, Box{320, 0, 480, 40}};
+}
+
+std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<NumberAsk>& numbers,
+	const std::vector<Box>& fighters, const std::vector<Box>& hud)
+{
+	std::vector<ButtonPlace> places;
+	std::vector<Box> placed;
+	for (const NumberAsk& number : numbers)
+	{
+		const bool seen = number.slot >= 0 && number.slot < static_cast<int>(fighters.size()) &&
+		                  fighters[static_cast<std::size_t>(number.slot)].left <= fighters[static_cast<std::size_t>(number.slot)].right;
+		const int half = std::max(1, number.width / 2);
+		int cx = number.at.x + kBattleNumberWidth / 2;
+		int y = number.at.y;
+		if (seen)
+		{
+			// Just over the head, rising a little as it ages.
+			const Box& body = fighters[static_cast<std::size_t>(number.slot)];
+			cx = (body.left + body.right) / 2;
+			y = body.top - kBattleNumberHeight - 2 - std::min(std::max(number.age, 0), 24) / 2;
+		}
+		cx = std::max(half, std::min(kBattleHudWidth - half, cx));
+		y = std::max(0, std::min(kBattleNumberLowest, y));
+		const auto boxAt = [&](int top) { return Box{cx - half, top, cx + half, top + kBattleNumberHeight}; };
+		// What a number at top meets: a number placed before (false) or the HUD (true).
+		const auto blocker = [&](int top, Box& met, bool& isHud) {
+			const Box box = boxAt(top);
+			for (const Box& other : placed)
+				if (battleHudBoxesMeet(box, Box{other.left - 1, other.top - 1, other.right + 1, other.bottom + 1}))
+				{
+					met = other;
+					isHud = false;
+					return true;
+				}
+			for (const Box& panel : hud)
+				if (battleHudBoxesMeet(box, panel))
+				{
+					met = panel;
+					isHud = true;
+					return true;
+				}
+			return false;
+		};
+		// Up over the numbers it meets while nothing of the HUD is there, else down under
+		// whatever it meets.
+		Box met{};
+		bool isHud = false;
+		int top = y;
+		bool found = false;
+		for (int step = 0; step < 16; ++step)
+		{
+			if (!blocker(top, met, isHud))
+			{
+				found = true;
+				break;
+			}
+			if (isHud || met.top - kBattleNumberStep < 0)
+				break;
+			top = met.top - kBattleNumberStep;
+		}
+		if (!found)
+		{
+			// Down under what it meets, no lower than its fighter's feet.
+			const int lowest = seen ? std::min(kBattleNumberLowest, fighters[static_cast<std::size_t>(number.slot)].bottom)
+			                        : kBattleNumberLowest;
+			top = y;
+			for (int step = 0; step < 16 && blocker(top, met, isHud) && top <= lowest; ++step)
+				top = met.bottom + 1;
+			if (top > lowest)
+			{
+				// No room there: up over the other numbers only, over the HUD's top if need be,
+				// rather than away from its fighter.
+				top = y;
+				for (int step = 0; step < 16; ++step)
+				{
+					bool metNumber = false;
+					for (const Box& other : placed)
+						if (battleHudBoxesMeet(boxAt(top), Box{other.left - 1, other.top - 1, other.right + 1, other.bottom + 1}))
+						{
+							met = other;
+							metNumber = true;
+						}
+					if (!metNumber)
+						break;
+					top = std::max(0, met.top - kBattleNumberStep);
+					if (top == 0)
+						break;
+				}
+			}
+		}
+		placed.push_back(boxAt(top));
+		places.push_back(ButtonPlace{cx - kBattleNumberWidth / 2, top});
+	}
+	return places;
+}
+
+void UI_Battle::placeNumbersByFighters()
+{
+	swfrt::character* root = GetFlashRoot();
+	if (!root)
+		return;
+	struct Shown
+	{
+		int record;
+		swfrt::as_object* clip;
+		NumberAsk ask;
+	};
+	std::vector<Shown> shown;
+	for (int r = 0; r < 2 * CCharacterManager::BattleSlots; ++r)
+	{
+		const int slot = r % CCharacterManager::BattleSlots;
+		char name[16];
+		std::snprintf(name, sizeof name, "%s%d_txt", r < CCharacterManager::BattleSlots ? "dmg" : "heal", slot);
+		swfrt::as_value object, visible, age, text, x, y;
+		if (!root->get_member(swfrt::kx_stringi(name), &object) || !object.to_object())
+			continue;
+		swfrt::as_object* clip = object.to_object();
+		if (!clip->get_member(swfrt::kx_stringi("_visible"), &visible) || !visible.to_bool())
+			continue;
+		clip->get_member(swfrt::kx_stringi("age"), &age);
+		clip->get_member(swfrt::kx_stringi("text"), &text);
+		clip->get_member(swfrt::kx_stringi("_x"), &x);
+		clip->get_member(swfrt::kx_stringi("_y"), &y);
+		const int digits = static_cast<int>(std::string(text.to_string()).size());
+		shown.push_back(Shown{r, clip,
+			NumberAsk{slot, static_cast<int>(age.to_number()), 7 * std::max(1, digits) + 2,
+				ButtonPlace{static_cast<int>(x.to_number()), static_cast<int>(y.to_number())}}});
+	}
+	if (shown.empty())
+		return;
+	// The older numbers keep their places; a newer one moves off them.
+	std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.ask.age > b.ask.age; });
+	std::vector<int> slots;
+	const std::vector<Box> boxes = fighterBoxes(&slots, true);
+	std::vector<Box> fighters(CCharacterManager::BattleSlots, Box{1, 0, 0, 0});
+	for (std::size_t i = 0; i < boxes.size(); ++i)
+		if (slots[i] >= 0 && slots[i] < CCharacterManager::BattleSlots)
+			fighters[static_cast<std::size_t>(slots[i])] = boxes[i];
+	std::vector<Box> hud = topBoxes();
+	if (clipShown("skill_txt"))
+		hud.push_back(Box{140, 18, 340, 40});
+	if (clipShown("total_txt"))
+		hud.push_back(Box{140, 38, 340, 62});
+	std::vector<NumberAsk> asks;
+	for (const Shown& number : shown)
+		asks.push_back(number.ask);
+	const std::vector<ButtonPlace> places = placeNumbers(asks, fighters, hud);
+	for (std::size_t i = 0; i < shown.size(); ++i)
+	{
+		shown[i].clip->set_member(swfrt::kx_stringi("_x"), swfrt::as_value(places[i].x));
+		shown[i].clip->set_member(swfrt::kx_stringi("_y"), swfrt::as_value(places[i].y));
+		PopupPos& pos = m_PopupPos[shown[i].record];
+		pos.x = places[i].x + kBattleNumberWidth / 2;
+		pos.y = places[i].y;
+	}
+}
+
+void UI_Battle::placeCaptionClear()
+{
+	swfrt::character* root = GetFlashRoot();
+	swfrt::as_value object, visible, text;
+	if (!root || !root->get_member(swfrt::kx_stringi("action_txt"), &object) || !object.to_object())
+		return;
+	swfrt::as_object* caption = object.to_object();
+	if (!caption->get_member(swfrt::kx_stringi("_visible"), &visible) || !visible.to_bool())
+		return;
+	caption->get_member(swfrt::kx_stringi("text"), &text);
+	// The caption's words, centred on its 300 wide field at x 90.
+	const int half = std::min(150, static_cast<int>(std::string(text.to_string()).size()) * 7 / 2 + 4);
+	const int home = 132;
+	const int height = 18;
+	std::vector<Box> clear = fighterBoxes();
+	for (const ButtonPlace& button : m_TargetPlaces)
+		clear.push_back(Box{button.x, button.y, button.x + kTargetButtonWidth, button.y + kTargetButtonHeight});
+	if (clipShown("list_bg"))
+		clear.push_back(Box{kBattleListLeft, kBattleListTop, kBattleListRight, kBattleHudHeight});
+	for (const Box& panel : topBoxes())
+		clear.push_back(panel);
+	// The nearest line to its own that meets nothing, else the one that meets least.
+	int best = home;
+	long long bestCover = -1;
+	for (int d = 0; d <= 140 && bestCover != 0; d += 2)
+		for (int sign : {-1, 1})
+		{
+			const int y = home + sign * d;
+			if (y < 62 || y + height > 205)
+				continue;
+			const Box box{240 - half, y, 240 + half, y + height};
+			long long cover = 0;
+			for (const Box& other : clear)
+				cover += battleHudOverlap(box, other);
+			if (bestCover < 0 || cover < bestCover)
+			{
+				bestCover = cover;
+				best = y;
+			}
+			if (cover == 0)
+				break;
+		}
+	caption->set_member(swfrt::kx_stringi("_y"), swfrt::as_value(best));
 }

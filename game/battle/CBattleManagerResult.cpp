@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 
 #include "game/actors/CBattleCamera.h"
@@ -174,14 +175,20 @@ void CBattleManager::GetItem(std::list<SDropItem>& items)
 void CBattleManager::ShowTotalDamage(int slot)
 {
 	CCharacterLogic* fighter = CCharacterManager::GetInstance()->GetCharacterLogic(pelune::s16(slot));
-	if (!fighter)
-		return;
 	IBattleUI* ui = m_bUIActive ? IBattleUI::Get() : nullptr;
-	if (ui && fighter->m_TotalDamage != 0)
-		ui->setTotalDamage(fighter->m_TotalDamage);
+	if (!fighter || !ui)
+		return;
+	// The fighter's own blows and those of the spirits it called, in this action.
+	long long total = fighter->m_TotalDamage;
 	for (const CCharacterLogic* summon : fighter->m_SummonList)
-		if (ui && summon && summon->m_TotalDamage != 0)
-			ui->setTotalDamage(summon->m_TotalDamage);
+		if (summon)
+			total += summon->m_TotalDamage;
+	if (total <= 0)
+		return;
+	// Another fighter's action may have been named since: the total shows with its own.
+	if (!fighter->m_TotalName.empty())
+		ui->setSkillNamePopup(fighter->m_TotalName.c_str());
+	ui->setTotalDamage(int(std::min<long long>(total, std::numeric_limits<int>::max())));
 }
 
 void CBattleManager::ClearTotalDamage(int slot)
@@ -190,7 +197,13 @@ void CBattleManager::ClearTotalDamage(int slot)
 	for (int s = 0; s < CCharacterManager::BattleSlots; ++s)
 		if (slot == -1 || slot == s)
 			if (CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(s)))
+			{
 				fighter->m_TotalDamage = 0;
+				fighter->m_TotalName.clear();
+				for (CCharacterLogic* summon : fighter->m_SummonList)
+					if (summon)
+						summon->m_TotalDamage = 0;
+			}
 }
 
 void CBattleManager::ResultInit()

@@ -414,6 +414,8 @@ public:
 	std::vector<SDropItem> m_StolenItems;
 	bool m_bCounterAttack = false;
 	pelune::s32 m_TotalDamage = 0;
+	//! The name of the action m_TotalDamage adds up, shown again with each total.
+	std::string m_TotalName;
 	bool m_bSensed = false;
 	pelune::s32 m_SenseTime = 0;
 	float m_MovedDistance = 0.0f;

@@ -349,9 +349,11 @@ void CCharacterLogic::OnExecuteCommand()
 	if (!m_CharacterStateQueue.empty())
 		CharStateStart(m_CharacterStateQueue.front());
 	ui = battleUI();
-	if (ui && use.SkillID != FbcmdRunAwaySkill)
+	if (use.SkillID != FbcmdRunAwaySkill)
 	{
-		ui->setSkillNamePopup(UseName(use).c_str());
+		m_TotalName = UseName(use);
+		if (ui)
+			ui->setSkillNamePopup(m_TotalName.c_str());
 	}
 	switch (type)
 	{
@@ -383,7 +385,10 @@ void CCharacterLogic::ExecuteSkill(int skill)
 	CharStateStart(m_CharacterStateQueue.front());
 	IBattleUI* ui = battleUI();
 	if (ui && fightercommands::underPlayerHand(*this) && skill != FbcmdRunAwaySkill)
-		ui->setSkillNamePopup(fightercommands::skillOf(skill).Name.c_str());
+	{
+		m_TotalName = fightercommands::skillOf(skill).Name;
+		ui->setSkillNamePopup(m_TotalName.c_str());
+	}
 }
 
 void CCharacterLogic::ExcuteSkillRightNow(std::list<short>& targets, int skill)

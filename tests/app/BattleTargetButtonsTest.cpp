@@ -245,6 +245,7 @@ protected:
 			const bool group = button.slot >= 10000;
 			bool named = false;
 			TargetButtonBox namedBox{1e9f, 1e9f, -1e9f, -1e9f};
+			std::vector<TargetButtonBox> others;
 			for (s16 s = 0; s < Db->m_nPartyNum + Db->m_nEnemyNum; ++s)
 			{
 				CCharacterLogic* f = Db->GetCharacterLogic(s);
@@ -260,6 +261,8 @@ protected:
 						std::max(namedBox.right, body.right), std::max(namedBox.bottom, body.bottom)};
 				}
 				// Over its own fighter at most; a group's button covers none of its members.
+				if (s != button.slot && !inGroup)
+					others.push_back(body);
 				if (s != button.slot)
 				{
 					EXPECT_EQ(0.0f, targetButtonOverlap(button.box, body))
@@ -275,6 +278,22 @@ protected:
 			EXPECT_LE(targetButtonGap(button.box, namedBox), 24.0f)
 				<< "beside what it names, at " << namedBox.left << ", " << namedBox.top << " to " << namedBox.right << ", "
 				<< namedBox.bottom;
+			// Just above what it names wherever the room straight above it is free: on the screen,
+			// off the queue column, the member's name and the top buttons, and off other fighters.
+			const float sx = 1024.0f / 480.0f, sy = 600.0f / 320.0f;
+			const float centre = std::clamp((namedBox.left + namedBox.right) / 2.0f, 40.0f * sx, 1024.0f - 40.0f * sx);
+			const TargetButtonBox room{centre - 40.0f * sx, namedBox.top - 30.0f * sy, centre + 40.0f * sx, namedBox.top - 3.0f};
+			bool free = room.top >= 0.0f;
+			for (const TargetButtonBox& hud : {TargetButtonBox{0, 0, 128 * sx, 60 * sy}, TargetButtonBox{124 * sx, 0, 322 * sx, 20 * sy},
+					 TargetButtonBox{320 * sx, 0, 480 * sx, 40 * sy}})
+				free = free && targetButtonOverlap(room, hud) == 0.0f;
+			for (const TargetButtonBox& body : others)
+				free = free && targetButtonOverlap(room, body) == 0.0f;
+			if (free)
+			{
+				EXPECT_LE(button.box.bottom, namedBox.top + 4.0f)
+					<< "just above what it names, whose top is at " << namedBox.top << ", with room there";
+			}
 			for (std::size_t j = i + 1; j < shown.size(); ++j)
 				EXPECT_EQ(0.0f, targetButtonOverlap(button.box, shown[j].box)) << "covers " << shown[j].clip;
 		}

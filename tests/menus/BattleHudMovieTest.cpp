@@ -372,7 +372,8 @@ TEST_F(BattleHudMovieTest, EveryValueShowsWhatItIsAndTheGaugeIsABar)
 	hud.OnFSCommand("25", "");
 	EXPECT_EQ("Auto", text("party_mode_txt")) << "with a mate the others fight by themselves";
 	hud.setTotalDamage(26);
-	EXPECT_EQ("Total 26", text("total_txt"));
+	// The words before the sum are the game's text 9400, not loaded here.
+	EXPECT_EQ(" 26", text("total_txt"));
 
 	// The gauge's fill: its percentage of the bar, whatever the battle sends past full.
 	const std::pair<int, double> gauges[] = {{0, 0}, {1, 1}, {75, 75}, {100, 100}, {130, 100}};
@@ -404,7 +405,7 @@ TEST_F(BattleHudMovieTest, DamageNumbersStandOverTheFighterClearOfTheButtonsAndP
 		{"queue2_btn", box("queue2_btn", 120, 16)},
 		{"queue3_btn", box("queue3_btn", 120, 16)},
 		{"pause_btn", box("pause_btn", 32, 32)},
-		{"total_txt", box("total_txt", 120, 20)},
+		{"total_txt", box("total_txt", 200, 20)},
 		{"action_gauge_txt", box("action_gauge_txt", 80, 12)},
 		{"party_mode_txt", box("party_mode_txt", 60, 16)},
 		{"command_bg", box("command_bg", 150, 88)},

@@ -51,7 +51,7 @@ std::string battleHudWriteMovie()
 		{"setTotTapScrollItem", 6}, {"setItemEnd", 0}, {"completeSetItemButton", 0}, {"updateMonsterList", 9},
 		{"setCurrentCharIndex", 1}, {"setQueue", 8}, {"setPauseAni", 1}, {"setRunAwayVisible", 1},
 		{"setStateCommandBtn", 1}, {"setSkillEnd", 0}, {"completeSetSkillButton", 0}, {"setFullPartyControlMode", 1},
-		{"setHaveLimitBreak ", 1}, {"setDamageTotal", 3}, {"SetDamage", 4}, {"setHeal", 4}, {"showDodge", 2},
+		{"setHaveLimitBreak ", 1}, {"setDamageTotal", 4}, {"SetDamage", 4}, {"setHeal", 4}, {"showDodge", 2},
 		{"showCritical", 2}, {"setParalizeUI", 3}, {"removeSilenceUI", 1}, {"setSenseUI", 7}, {"removeSenseUI", 1},
 		{"setDetailSenseUI", 11}, {"setSkillNamePopup", 1}, {"setSkillNamePopupCutScean", 2}, {"ShowAction", 1},
 		{"HideAction", 1}, {"initFlashEfFromCpp", 2}};
@@ -584,7 +584,7 @@ TEST_F(BattleHudTest, GaugesAndMessages)
 	hud.Battle_DisplayAction(true, "Go");
 	hud.Battle_DisplayAction(false, "");
 	hud.setRunAwayVisible(true);
-	EXPECT_EQ("setDamageTotal(0,350,40);SetAction(1);setCharHp(1,5,9);setCharMp(2,3,4);"
+	EXPECT_EQ("setDamageTotal(0,350,40,);SetAction(1);setCharHp(1,5,9);setCharMp(2,3,4);"
 			  "setCharLimitBreakGauge(0,100);setAiTypeStr(1,3);removeSilenceUI(2);removeSenseUI(3);"
 			  "setDetailSenseUI(Crab,1,2,3,4,11,12,13,14,17,18);setSkillNamePopup(Slash);"
 			  "setSkillNamePopupCutScean(Steal,true);ShowAction(Go);HideAction();setRunAwayVisible(true);",

@@ -1,0 +1,83 @@
+// Where UI_Battle::placeTargetButtons puts the target buttons (design space, 480 x 320), with
+// the HUD's own boxes at the top: just above what each names where that is free, below only
+// against the screen's top, and never over another fighter or button.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "menus/UI_Battle.h"
+
+namespace
+{
+
+using Box = UI_Battle::Box;
+
+bool boxesMeet(const Box& a, const Box& b)
+{
+	return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+struct PlacesCase
+{
+	const char* name;
+	std::vector<Box> bodies;
+	//! The bodies that must have their buttons above them; the others below.
+	std::vector<bool> above;
+};
+
+} // namespace
+
+TEST(BattleTargetPlaces, EachButtonStandsJustAboveItsFighterWhereThereIsRoom)
+{
+	// The queue column, the member's name plate and the top buttons.
+	const std::vector<Box> hud = UI_Battle::topBoxes();
+	const PlacesCase cases[] = {
+		{"three far monsters, their heads just under the queue's line",
+			{Box{172, 70, 188, 92}, Box{257, 68, 273, 90}, Box{342, 72, 358, 94}, Box{300, 150, 330, 210}},
+			{true, true, true}},
+		{"two members in the middle of the screen", {Box{200, 120, 230, 200}, Box{300, 110, 330, 190}, Box{240, 60, 256, 80}},
+			{true, true}},
+		{"a monster against the screen's top beside one lower",
+			{Box{250, 4, 266, 26}, Box{160, 90, 176, 112}, Box{380, 140, 410, 205}}, {false, true}},
+	};
+	for (const PlacesCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::vector<UI_Battle::TargetAsk> asks;
+		for (std::size_t i = 0; i < c.above.size(); ++i)
+			asks.push_back(UI_Battle::TargetAsk{c.bodies[i], static_cast<int>(i)});
+		const std::vector<UI_Battle::ButtonPlace> places = UI_Battle::placeTargetButtons(asks, c.bodies, {}, hud);
+		ASSERT_EQ(asks.size(), places.size());
+		std::vector<Box> buttons;
+		for (const UI_Battle::ButtonPlace& p : places)
+			buttons.push_back(Box{p.x, p.y, p.x + UI_Battle::kTargetButtonWidth, p.y + UI_Battle::kTargetButtonHeight});
+		for (std::size_t i = 0; i < buttons.size(); ++i)
+		{
+			const Box& b = buttons[i];
+			const Box& named = c.bodies[i];
+			SCOPED_TRACE(testing::Message() << "button " << i << " at " << b.left << ", " << b.top);
+			if (c.above[i])
+			{
+				EXPECT_LE(b.bottom, named.top) << "above its fighter";
+			}
+			else
+			{
+				EXPECT_GE(b.top, named.top) << "below its fighter, there being no room above";
+			}
+			// Across it: the button's middle within its own half width of the fighter's.
+			EXPECT_LE(std::abs((b.left + b.right) / 2 - (named.left + named.right) / 2), UI_Battle::kTargetButtonWidth / 2);
+			for (std::size_t k = 0; k < c.bodies.size(); ++k)
+			{
+				if (k != i)
+				{
+					EXPECT_FALSE(boxesMeet(b, c.bodies[k])) << "over body " << k;
+				}
+			}
+			for (std::size_t k = i + 1; k < buttons.size(); ++k)
+				EXPECT_FALSE(boxesMeet(b, buttons[k])) << "over button " << k;
+			for (const Box& panel : hud)
+				EXPECT_FALSE(boxesMeet(b, panel)) << "over the HUD at " << panel.left << ", " << panel.top;
+		}
+	}
+}
