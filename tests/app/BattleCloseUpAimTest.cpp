@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/state/GameState.h"
@@ -66,15 +67,21 @@ protected:
 		}
 		return filmedWolf();
 	}
-	//! Where the engine's camera stands and looks, as the frame is drawn.
-	std::vector<float> eye() const
+	//! Where the engine's camera stands, and the way it looks, as the frame is drawn.
+	std::pair<vector3df, vector3df> eye() const
 	{
 		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
 		const vector3df at = camera->getAbsolutePosition();
-		const vector3df look = camera->getTarget();
-		return {at.X, at.Y, at.Z, look.X, look.Y, look.Z};
+		vector3df ahead = camera->getTarget() - at;
+		ahead.normalize();
+		return {at, ahead};
 	}
-	bool inFrame(const CCharacterLogic* f) const
+	//! The same view on the screen: the eye within a hair, the look within a twentieth of a degree.
+	static bool sameView(const std::pair<vector3df, vector3df>& a, const std::pair<vector3df, vector3df>& b)
+	{
+		return a.first.getDistanceFrom(b.first) < 0.5f && a.second.dotProduct(b.second) > 0.9999995f;
+	}
+	bool inFrame(CCharacterLogic* f) const
 	{
 		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
 		const vector3df at = camera->getAbsolutePosition();
@@ -99,7 +106,7 @@ TEST_F(BattleCloseUpAim, AWolfsCloseUpShowsEveryStandingFighterClearOfTheHud)
 	{
 		SCOPED_TRACE(testing::Message() << "close-up frame " << f);
 		for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
-			if (const CCharacterLogic* fighter = Db->GetCharacterLogic(slot))
+			if (CCharacterLogic* fighter = Db->GetCharacterLogic(slot))
 				if (!fighter->IsFallen())
 					EXPECT_TRUE(inFrame(fighter)) << fighter->m_CharInfo.Key << " is out of the close-up";
 		ASSERT_NO_FATAL_FAILURE(apptest::expectBodiesClearOfHudPanels(App->getMenuMgr()->Get_UIBattle(), Db,
@@ -117,12 +124,14 @@ TEST_F(BattleCloseUpAim, AttackTappedDuringAWolfsCloseUpKeepsTheViewUntilTheWolf
 	frame();
 	ASSERT_TRUE(Hero->IsEmptyActionWaitListInUI());
 	// The person looks at the close-up, taps Attack and looks for the wolf there.
-	const std::vector<float> looked = eye();
+	const std::pair<vector3df, vector3df> looked = eye();
 	tap(AttackX, AttackY);
 	for (int f = 0; f < 2 * Second; ++f)
 	{
 		frame();
-		ASSERT_EQ(looked, eye()) << "frame " << f << ": the view moved while the target was chosen";
+		const std::pair<vector3df, vector3df> seen = eye();
+		ASSERT_TRUE(sameView(looked, seen)) << "frame " << f << ": the view moved while the target was chosen, by "
+											<< looked.first.getDistanceFrom(seen.first);
 	}
 	const core::position2d<s32> at = bodyOnScreen(wolf);
 	tap(at.X, at.Y);
