@@ -186,20 +186,21 @@ bool CBattleCamera::KeepFramed()
 		if (m_Bodies)
 			m_Bodies(m_vecBodies);
 	}
-	keepFramed();
-	// Where nothing nearer frames them, the view cuts to its destination when that is clear.
-	if (m_Shot(m_vPos, m_vTarget) > 0)
-	{
-		const vector3df goal = m_bGoalKnown ? m_vGoal : m_vDestPos;
-		if (m_Shot(goal, m_vDestTarget) == 0 && (!m_Obstacles || unclear(sightFrom(goal, 0.0f, m_vDestTarget)) == 0))
-		{
-			m_vPos = goal;
-			m_vTarget = m_vDestTarget;
-			m_vFront = (m_vTarget - m_vPos).normalize();
-			ResetRot();
-		}
-	}
+	if (keepFramed() > 0)
+		cutToGoal();
 	return !(eye == m_vPos) || !(target == m_vTarget);
+}
+
+void CBattleCamera::cutToGoal()
+{
+	const vector3df goal = m_bGoalKnown ? m_vGoal : m_vDestPos;
+	if (m_Shot(goal, m_vDestTarget) == 0 && (!m_Obstacles || unclear(sightFrom(goal, 0.0f, m_vDestTarget)) == 0))
+	{
+		m_vPos = goal;
+		m_vTarget = m_vDestTarget;
+		m_vFront = (m_vTarget - m_vPos).normalize();
+		ResetRot();
+	}
 }
 
 bool CBattleCamera::SolidBetween(const vector3df& from, const vector3df& to) const
@@ -496,18 +497,20 @@ void CBattleCamera::Update(float dt)
 			StopShake();
 	}
 	keepClear();
-	keepFramed();
+	// Where nothing nearer frames them, the view cuts to its destination when that is clear.
+	if (keepFramed() > 0)
+		cutToGoal();
 	m_vFront = (m_vTarget - m_vPos).normalize();
 	ResetRot();
 }
 
-void CBattleCamera::keepFramed()
+int CBattleCamera::keepFramed()
 {
 	if (!m_Shot)
-		return;
+		return 0;
 	int out = m_Shot(m_vPos, m_vTarget);
 	if (out == 0)
-		return;
+		return 0;
 	// The eye and the look point glide at their own paces, and the look can lag behind a turn
 	// until fighters leave the frame: the look then goes ahead on its way as far as it must.
 	const vector3df start = m_vTarget;
@@ -526,7 +529,7 @@ void CBattleCamera::keepFramed()
 	{
 		m_vFront = (m_vTarget - m_vPos).normalize();
 		ResetRot();
-		return;
+		return 0;
 	}
 	// Else the eye goes ahead on its way, or draws back from the look point, to the first place
 	// that frames more of them and is no less clear than where it stands.
@@ -556,4 +559,5 @@ void CBattleCamera::keepFramed()
 		}
 	m_vFront = (m_vTarget - m_vPos).normalize();
 	ResetRot();
+	return out;
 }

@@ -127,8 +127,12 @@ private:
 	//! every body where its destination, moved clear, does.
 	void keepClear();
 	//! With a shot test, where the view leaves fighters out of the frame: the look point goes ahead
-	//! on its way, else the eye goes ahead on its way or draws back, as far as it must.
-	void keepFramed();
+	//! on its way, else the eye goes ahead on its way or draws back, as far as it must. The
+	//! fighters still out of the frame.
+	int keepFramed();
+	//! The view cut to its destination (moved clear) when that frames every fighter clear of the
+	//! solids.
+	void cutToGoal();
 	//! The destination moved clear, found again when the destination, the look point, the
 	//! centre or the bodies change.
 	pelune::core::vector3df clearGoal();

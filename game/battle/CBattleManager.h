@@ -217,10 +217,15 @@ public:
 	//! Frames the present angle again, during play, once the HUD draws panels other than those
 	//! the last framing kept the fighters clear of (the HUD shows only after play begins).
 	void FrameForHudPanels();
-	//! While a party fighter's close-up plays: at its start, a still place from which the fighter and
-	//! those it acts on show on the screen, clear of the level's solids and of the bodies, or,
-	//! where there is none, the battle's own view; the eye then stays there through the blow.
+	//! While a fighter's close-up plays: at its start, a still place from which every standing
+	//! fighter shows in the frame and clear of the HUD's panels (the one who acts also where it
+	//! strikes), seen past the level's solids and out of the bodies, or, where there is none, the
+	//! battle's own view; the eye then stays there through the blow.
 	void FrameCloseUp();
+	//! Back from a film, the battle camera takes the first view that frames every standing
+	//! fighter: the one on the screen, the one saved before the film, or where it goes; false
+	//! when none does.
+	bool HandBackFramedView(CBattleCamera& camera);
 	void SelectNearestCameraAngle();
 	void RandCameraAngleRange();
 	void AddCameraAngleRange(int elevation, int azimuth);
@@ -374,8 +379,7 @@ public:
 	{
 		None,
 		Still,
-		Wide,
-		Film
+		Wide
 	};
 	CloseUp m_eCloseUp = CloseUp::None;
 	const pelune::scene::ISceneNode* m_pCloseUpNode = nullptr;
@@ -397,8 +401,8 @@ private:
 	void FrameCameraAngle(CBattleCamera& camera);
 	//! The work camera turned to an elevation and azimuth (degrees) and framed from there.
 	void frameAngle(float elevationDegrees, float azimuthDegrees, float targetHeight);
-	//! Where a close-up that follows the node is seen from: a still place (m_vCloseUpEye), the
-	//! battle's view, or the clip's own film.
+	//! Where a close-up that follows the node is seen from: a still place (m_vCloseUpEye) or the
+	//! battle's view.
 	CloseUp chooseCloseUp(const CBattleCamera& wide, const pelune::scene::ISceneNode* followed);
 
 	static inline CBattleManager* s_pCurrent = nullptr;

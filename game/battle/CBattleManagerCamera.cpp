@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/coreMath.h"
@@ -358,6 +359,21 @@ void shownBodies(std::vector<pelune::core::aabbox3df>& bodies)
 		}
 }
 
+//! The fighters of the battle's slots that stand in view: shown and not fallen.
+std::vector<CCharacterLogic*> standingFighters()
+{
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	std::vector<CCharacterLogic*> standing;
+	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
+	{
+		CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
+		const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+		if (mesh && mesh->isVisible() && !fighter->IsFallen())
+			standing.push_back(fighter);
+	}
+	return standing;
+}
+
 CCharacterLogic* controlled()
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
@@ -649,7 +665,6 @@ CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide,
 {
 	CCharacterManager* database = CCharacterManager::GetInstance();
 	CCharacterLogic* actor = nullptr;
-	const CCharacterLogic* owner = nullptr;
 	for (int slot = 0; slot < CCharacterManager::BattleSlots && !actor; ++slot)
 		if (CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot)))
 		{
@@ -658,31 +673,44 @@ CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide,
 			for (CCharacterLogic* called : fighter->m_SummonList)
 				if (!actor && called && called->GetMeshNode() == followed)
 					actor = called;
-			if (actor)
-				owner = fighter;
 		}
-	// A clip that follows no fighter, or a monster, is left as it is.
-	if (!actor || owner->m_Team != TEAM_PLAYER)
-		return CloseUp::Film;
 
-	std::vector<CCharacterLogic*> shot = {actor};
-	for (short slot : actor->m_TargetList)
+	// The shot centres on the one who acts and those it acts on (on every standing fighter for a
+	// film that follows none) and frames every standing fighter, the one who acts also where it
+	// goes to strike.
+	std::vector<CCharacterLogic*> standing = battlecamera::standingFighters();
+	std::vector<CCharacterLogic*> shot;
+	std::vector<vector3df> reaches;
+	if (actor)
 	{
-		CCharacterLogic* aimed = database->GetCharacterLogic(slot);
-		const pelune::scene::ISceneNode* mesh = aimed ? aimed->GetMeshNode() : nullptr;
-		if (aimed && aimed != actor && mesh && mesh->isVisible() &&
-			std::find(shot.begin(), shot.end(), aimed) == shot.end())
-			shot.push_back(aimed);
+		shot.push_back(actor);
+		for (short slot : actor->m_TargetList)
+		{
+			CCharacterLogic* aimed = database->GetCharacterLogic(slot);
+			const pelune::scene::ISceneNode* mesh = aimed ? aimed->GetMeshNode() : nullptr;
+			if (aimed && aimed != actor && mesh && mesh->isVisible() &&
+				std::find(shot.begin(), shot.end(), aimed) == shot.end())
+			{
+				shot.push_back(aimed);
+				reaches.push_back(aimed->m_vPos);
+			}
+		}
 	}
+	else
+		shot = standing;
+	if (shot.empty())
+		return CloseUp::Wide;
+	std::vector<CCharacterLogic*> framedOnes = standing;
+	for (CCharacterLogic* fighter : shot)
+		if (std::find(framedOnes.begin(), framedOnes.end(), fighter) == framedOnes.end())
+			framedOnes.push_back(fighter);
 	std::vector<vector3df> middles;
 	vector3df centre(0.0f, 0.0f, 0.0f);
 	for (const CCharacterLogic* fighter : shot)
-	{
-		const vector3df middle = fighter->GetMeshNode()->getTransformedBoundingBox().getCenter();
-		middles.push_back(middle);
-		centre += middle;
-	}
+		centre += fighter->GetMeshNode()->getTransformedBoundingBox().getCenter();
 	centre /= float(shot.size());
+	for (const CCharacterLogic* fighter : framedOnes)
+		middles.push_back(fighter->GetMeshNode()->getTransformedBoundingBox().getCenter());
 
 	std::vector<pelune::core::aabbox3df> bodies;
 	battlecamera::shownBodies(bodies);
@@ -694,17 +722,18 @@ CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide,
 		pelune::core::CMatrix4<float> view, projection;
 		if (!battlecamera::matrices(m_pApp, eye, centre, view, projection))
 			return false;
-		for (CCharacterLogic* fighter : shot)
+		for (CCharacterLogic* fighter : framedOnes)
 			if (battlecamera::fighterOut(m_pApp, margins, width, height, fighter, fighter->m_vPos, view, projection))
+				return false;
+		for (const vector3df& reach : reaches)
+			if (battlecamera::fighterOut(m_pApp, margins, width, height, actor, reach, view, projection))
 				return false;
 		return true;
 	};
 	const auto clear = [&](const vector3df& eye) {
+		const vector3df room(kBbcamCloseUpClearance, kBbcamCloseUpClearance, kBbcamCloseUpClearance);
 		for (const pelune::core::aabbox3df& body : bodies)
-			if (pelune::core::aabbox3df(body.MinEdge - vector3df(kBbcamCloseUpClearance, kBbcamCloseUpClearance,
-												 kBbcamCloseUpClearance),
-					body.MaxEdge + vector3df(kBbcamCloseUpClearance, kBbcamCloseUpClearance, kBbcamCloseUpClearance))
-					.isPointInside(eye))
+			if (pelune::core::aabbox3df(body.MinEdge - room, body.MaxEdge + room).isPointInside(eye))
 				return false;
 		for (const vector3df& middle : middles)
 		{
@@ -753,6 +782,47 @@ CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide,
 		}
 	}
 	return CloseUp::Wide;
+}
+
+bool CBattleManager::HandBackFramedView(CBattleCamera& camera)
+{
+	pelune::scene::CSceneManager* scene = m_pApp ? m_pApp->GetSceneManager() : nullptr;
+	const pelune::scene::ICameraSceneNode* drawn = scene ? scene->getActiveCamera() : nullptr;
+	std::pair<vector3df, vector3df> onScreen;
+	if (drawn)
+	{
+		const vector3df eye = drawn->getAbsolutePosition();
+		vector3df ahead = drawn->getTarget() - eye;
+		ahead.normalize();
+		vector3df saved = m_vSavedCameraFront;
+		saved.normalize();
+		// A film ended before it was drawn leaves the battle's view as it was.
+		if (eye.getDistanceFrom(m_vSavedCameraPos) < 1.0f && ahead.dotProduct(saved) > 0.9999f)
+			return false;
+		// The look point as far ahead as the battle's view looks.
+		onScreen = {eye, eye + ahead * std::max(1.0f, camera.GetDestTarget().getDistanceFrom(eye))};
+	}
+	// While a command waits for its target the view on the screen stays; else the one saved
+	// before the film, or where the battle's view goes: the first that frames every standing
+	// fighter clear of the level and of the HUD's panels.
+	const bool playing = m_eGameState == GAME_STATE_READY || m_eGameState == GAME_STATE_PLAY;
+	const bool choosing = playing && isChoosing(m_nSelectMode);
+	std::vector<std::pair<vector3df, vector3df>> poses;
+	if (drawn && choosing)
+		poses.push_back(onScreen);
+	poses.emplace_back(m_vSavedCameraPos, camera.GetTarget());
+	poses.emplace_back(camera.m_vDestPos, camera.GetDestTarget());
+	if (drawn && !choosing)
+		poses.push_back(onScreen);
+	for (const std::pair<vector3df, vector3df>& pose : poses)
+	{
+		if (!(pose.first.getDistanceFrom(pose.second) > 1.0f) || !camera.ClearView(pose.first, pose.second))
+			continue;
+		camera.SetPos(pose.first);
+		camera.SetTargetPosImmediatly(pose.second);
+		return true;
+	}
+	return false;
 }
 
 void CBattleManager::FrameCameraAngle(CBattleCamera& camera)

@@ -69,11 +69,14 @@ void CBattleManager::SetToOriginalCamera()
 	cinematic::replayFade();
 	m_CinematicCamera.GetCameraObject().m_pRefNode = nullptr;
 	game->SwitchCamera(m_pOriginalCamera);
-	if (CCustomCamera* current = game->GetCurrentCamera())
-	{
-		current->SetPos(m_vSavedCameraPos);
-		current->SetDir(m_vSavedCameraFront);
-	}
+	CCustomCamera* current = game->GetCurrentCamera();
+	if (!current)
+		return;
+	CBattleCamera* battle = game->GetBattleCamera();
+	if (current == battle && HandBackFramedView(*battle))
+		return;
+	current->SetPos(m_vSavedCameraPos);
+	current->SetDir(m_vSavedCameraFront);
 }
 
 void CBattleManager::SetOriginalCamera(CCustomCamera* camera)

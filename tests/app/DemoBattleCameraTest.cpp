@@ -4,7 +4,8 @@
 // calling Agir once. At every drawn frame of the battle's view, nothing solid of the level stands
 // between the eye and the middle of the hero's body or of the fighter who acts, and both show on
 // the screen; at every frame of a party fighter's close-up, the one who acts and the ones it acts
-// on show on the screen and the eye holds still.
+// on show on the screen and the eye holds still. Watching everyone, every frame of every film (a
+// monster's strike too) is held to what the battle's view is.
 #include <gtest/gtest.h>
 
 #include <list>
@@ -67,8 +68,8 @@ const Fought Reseeded[] = {
 	{"TaricsBattleOnTheRidgeSeed12", DemoFight::Taric, 12},
 };
 
-//! Dice on which the view still lets a body stand under a panel of the HUD for a frame in Taric's
-//! battle.
+//! Dice on which the view still leaves Zadozod out of the frame and Lysty under a panel of the HUD
+//! for a frame in Taric's battle, as it glides back from a close-up.
 const Fought ReseededStillUnderAPanel[] = {
 	{"TaricsBattleOnTheRidgeSeed3", DemoFight::Taric, 3},
 };
@@ -194,9 +195,9 @@ protected:
 		Actors,
 		//! Also both on the screen.
 		ActorsOnScreen,
-		//! Every standing fighter, from the battle's first drawn frame: feet, middle and top on the
-		//! screen, the body clear of the HUD's panels while they show, nothing solid before it; and
-		//! the eye, of the battle's view and of every film, in no closed solid and no body.
+		//! Every standing fighter, from the battle's first drawn frame, in the battle's view and in
+		//! every film: feet, middle and top on the screen, the body clear of the HUD's panels while
+		//! they show, nothing solid before it; and the eye in no closed solid and no body.
 		Everyone
 	};
 	bool inTheFrame(CCharacterLogic* f, const vector3df& eye, const vector3df& ahead) const
@@ -227,7 +228,7 @@ protected:
 		std::string eyeInAt;
 		std::string underPanelAt;
 		std::vector<core::rect<s32>> lastPanels;
-		int hidden = 0, offScreen = 0, closeUpOut = 0, closeUpMoved = 0, wideFrames = 0, closeUpFrames = 0;
+		int hidden = 0, offScreen = 0, closeUpOut = 0, closeUpMoved = 0, wideFrames = 0, closeUpFrames = 0, filmFrames = 0;
 		std::string hiddenAt, offScreenAt, closeUpOutAt, closeUpMovedAt;
 		bool inCloseUp = false;
 		vector3df closeUpEye;
@@ -259,10 +260,17 @@ protected:
 			ahead.normalize();
 			if (everyone && eyeInASolid(eye))
 				fault(eyeIn, eyeInAt, "frame " + std::to_string(f) + ": the eye stands in a solid or a body");
-			if (State->m_pCurCamera == &State->m_BattleCamera)
+			const bool wide = State->m_pCurCamera == &State->m_BattleCamera;
+			// Every view the battle shows, its films too, holds every standing fighter.
+			if (wide || everyone)
 			{
-				inCloseUp = false;
-				++wideFrames;
+				if (wide)
+				{
+					inCloseUp = false;
+					++wideFrames;
+				}
+				else
+					++filmFrames;
 				std::vector<CCharacterLogic*> watched = {Hero};
 				for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
 					if (CCharacterLogic* fighter = Db->GetCharacterLogic(slot))
@@ -281,13 +289,14 @@ protected:
 					if (!shown(fighter) || (everyone && fighter->IsFallen()))
 						continue;
 					if (Solids.blocked(eye, middle(fighter)))
-						fault(hidden, hiddenAt, where("something solid stands before", fighter, f));
+						fault(hidden, hiddenAt, where("something solid stands before", fighter, f) + (wide ? "" : " in a film"));
 					if (wideOnScreen && !(everyone ? inTheFrame(fighter, eye, ahead) : onTheScreen(fighter, eye, ahead)))
-						fault(offScreen, offScreenAt, where("off the screen:", fighter, f));
+						fault(offScreen, offScreenAt, where("off the screen:", fighter, f) + (wide ? "" : " in a film"));
 					if (underAPanel(fighter, panels))
-						fault(underPanel, underPanelAt, where("under a panel of the HUD:", fighter, f));
+						fault(underPanel, underPanelAt, where("under a panel of the HUD:", fighter, f) + (wide ? "" : " in a film"));
 				}
-				continue;
+				if (wide)
+					continue;
 			}
 			CCharacterLogic* actor = State->m_pCurCamera == &Battle->m_CinematicCamera ? followed() : nullptr;
 			if (!actor || actor != shot)
@@ -316,15 +325,16 @@ protected:
 			<< Hero->m_CurState << std::dec << ", " << hidden << " hidden, " << offScreen << " off the screen, "
 			<< closeUpOut << " close-ups leaving out, " << closeUpMoved << " moved";
 		EXPECT_GT(wideFrames, 10 * Second);
-		EXPECT_EQ(0, hidden) << hidden << " of " << wideFrames << " frames of the battle's view:" << hiddenAt;
-		EXPECT_EQ(0, offScreen) << offScreen << " of " << wideFrames << " frames of the battle's view:" << offScreenAt;
-		EXPECT_EQ(0, underPanel) << underPanel << " of " << wideFrames << " frames of the battle's view:" << underPanelAt;
+		const int viewFrames = wideFrames + filmFrames;
+		EXPECT_EQ(0, hidden) << hidden << " of " << viewFrames << " frames of the battle's view and films:" << hiddenAt;
+		EXPECT_EQ(0, offScreen) << offScreen << " of " << viewFrames << " frames of the battle's view and films:" << offScreenAt;
+		EXPECT_EQ(0, underPanel) << underPanel << " of " << viewFrames << " frames of the battle's view and films:" << underPanelAt;
 		EXPECT_EQ(0, eyeIn) << eyeIn << " frames:" << eyeInAt;
 		EXPECT_EQ(0, closeUpOut) << closeUpOut << " of " << closeUpFrames << " close-up frames:" << closeUpOutAt;
 		EXPECT_EQ(0, closeUpMoved) << closeUpMoved << " of " << closeUpFrames << " close-up frames:" << closeUpMovedAt;
 		std::cout << GetParam().name << " (angle " << Battle->m_nCameraElevation << "/" << Battle->m_nCameraAzimuth
 				  << "): " << wideFrames << " frames of the battle's view, " << closeUpFrames
-				  << " of close-ups, " << f << " in all\n";
+				  << " of close-ups, " << filmFrames << " of films, " << f << " in all\n";
 	}
 
 	bool Called = false;
