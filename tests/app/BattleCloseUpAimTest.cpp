@@ -106,9 +106,13 @@ TEST_F(BattleCloseUpAim, AWolfsCloseUpShowsEveryStandingFighterClearOfTheHud)
 	{
 		SCOPED_TRACE(testing::Message() << "close-up frame " << f);
 		for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
-			if (CCharacterLogic* fighter = Db->GetCharacterLogic(slot))
-				if (!fighter->IsFallen())
-					EXPECT_TRUE(inFrame(fighter)) << fighter->m_CharInfo.Key << " is out of the close-up";
+		{
+			CCharacterLogic* fighter = Db->GetCharacterLogic(slot);
+			if (fighter && !fighter->IsFallen())
+			{
+				EXPECT_TRUE(inFrame(fighter)) << fighter->m_CharInfo.Key << " is out of the close-up";
+			}
+		}
 		ASSERT_NO_FATAL_FAILURE(apptest::expectBodiesClearOfHudPanels(App->getMenuMgr()->Get_UIBattle(), Db,
 			[this](const vector3df& at) { return onScreen(at); }, "the close-up"));
 		frame();

@@ -279,7 +279,7 @@ TEST_F(DemoBattle, EveryFighterStandsOnTheGroundOverItsShadow)
 	}
 }
 
-TEST_F(DemoBattle, TheLeadersNumbersStandOverHisHeadAlsoWhileAWolfsCloseUpLooksAway)
+TEST_F(DemoBattle, TheLeadersNumbersStandOverHisHeadWhileTheWolvesStrikeHim)
 {
 	ASSERT_NO_FATAL_FAILURE(waitForPopup());
 	ASSERT_NO_FATAL_FAILURE(closePopup());
@@ -319,5 +319,5 @@ TEST_F(DemoBattle, TheLeadersNumbersStandOverHisHeadAlsoWhileAWolfsCloseUpLooksA
 		EXPECT_NEAR(under.X, number.X, 60);
 	}
 	EXPECT_EQ(4, hits);
-	EXPECT_GT(unseen, 0) << "a wolf's close-up looked away from the leader as it struck";
+	EXPECT_EQ(0, unseen) << "a wolf's close-up keeps the leader it strikes in view";
 }

@@ -890,7 +890,7 @@ def panel_name_box(place):
 # The target buttons' red plates over the scene (each by the fighter it names), and the band
 # they stand in.
 TARGET_PLATE = (120, 40, 40)
-TARGET_BAND = hud_box(0, 58, 480, 150)
+TARGET_BAND = hud_box(0, 0, 480, 208)
 # The skill and item list, left of the party panels.
 LIST_BOX = hud_box(152, 150, 140, 170)
 # The monsters' bodies as drawn (content/models/make_models.py, drawn unlit): the wolf's fur,
