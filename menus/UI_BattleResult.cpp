@@ -25,6 +25,8 @@ const int kBattleResultCommandLeave = 3;
 
 const std::size_t kBattleResultMonsters = 3;
 const std::size_t kBattleResultDrops = 4;
+//! What the items column says when nothing dropped.
+const pelune::u32 kBattleResultNoItemsText = 9452;
 
 void battleResultLanguage(IMenuBase& screen)
 {
@@ -110,6 +112,12 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
 	{
 		items[i * 2].set_double(dropIds[i]);
 		items[i * 2 + 1].set_string(manager ? manager->getItemKindName(dropIds[i]) : "");
+	}
+	// No drop: the first line says so instead of leaving the column empty.
+	if (drops.empty())
+	{
+		items[0].set_double(0);
+		items[1].set_string(CTextManager::GetInstance()->GetStr(kBattleResultNoItemsText));
 	}
 	InvokeASCallback("_root", results.size() == 1 ? "setItemSingle" : "setItemMulti", items, kBattleResultDrops * 2);
 

@@ -66,7 +66,7 @@ protected:
 	{
 		GameDataFixture::SetUp();
 		ASSERT_FALSE(s_movie.empty());
-		table("TEXT_VALUE.she", menuTestNumberedTextTable(2400));
+		table("TEXT_VALUE.she", menuTestNumberedTextTable(9500));
 		table("ITEM_TEXT.she", "id:int\tname:text\tdesc:text\n21001\tPotion\ta\n21002\tEther\tb\n");
 		texts()->Clear();
 		texts()->Set(CTextManager::GetLanguageTable(0));
@@ -206,11 +206,11 @@ TEST_F(ResultScreenTest, ResultFunctionsFollowThePartySize)
 			"ShowResult_multi2(Astrian,100,250,180,0,Lysty,40,90,95,5,1234,50000,1,2);"
 			"ShowResult_multi_monster(501,502,503,Wolf,Bat,Slime);"},
 		{"three members, no drops", {a, b, c}, {}, {},
-			"setItemMulti(-1,,-1,,-1,,-1,);"
+			"setItemMulti(0,t9452,-1,,-1,,-1,);"
 			"ShowResult_multi3(Astrian,100,250,180,0,Lysty,40,90,95,5,Zadozod,7,8,7,3,1234,50000,1,2);"
 			"ShowResult_multi_monster(-1,-1,-1,,,);"},
 		{"no result line", {}, {21001}, {{501, "Wolf"}}, "setItemMulti(21001,Potion,-1,,-1,,-1,);"},
-		{"four result lines", {a, b, c, a}, {}, {}, "setItemMulti(-1,,-1,,-1,,-1,);"},
+		{"four result lines", {a, b, c, a}, {}, {}, "setItemMulti(0,t9452,-1,,-1,,-1,);"},
 	};
 	for (const Row& row : rows)
 	{
@@ -236,7 +236,7 @@ TEST_F(ResultScreenTest, AnUnloadedResultScreenGetsItsTextsOnceItsSlotLoadsIt)
 	ASSERT_FALSE(screen->GetPlayer());
 	screen->ShowResultVector({resultLine("Astrian", 1, 2, 0, 2)}, 5, UI_BattleResult::kResultValue, 0, 0, {}, {});
 	EXPECT_EQ("setLanguage(0);setLanguage(0);setStr(t1005,t1006,t2214,t1008,t1009,t1010,t1012,t2367,t1013);"
-			  "setINC_EXP_VAL(3);setItemSingle(-1,,-1,,-1,,-1,);ShowResult_single(Astrian,1,2,2,0,5,50000,0,0);"
+			  "setINC_EXP_VAL(3);setItemSingle(0,t9452,-1,,-1,,-1,);ShowResult_single(Astrian,1,2,2,0,5,50000,0,0);"
 			  "ShowResult_single_monster(-1,-1,-1,,,);",
 		calls(*screen));
 }
