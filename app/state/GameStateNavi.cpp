@@ -111,8 +111,9 @@ constexpr float FEET_GAP = 20.0f;
 //! The rays that keep the arrow out of solids run this high over the ground, and the arrow
 //! stops this short of what they meet; it shrinks no smaller than MIN_SCALE.
 constexpr float RAY_HEIGHT = 20.0f, WALL_GAP = 10.0f, MIN_SCALE = 0.3f;
-//! Ahead of the rider in the race the arrow is drawn this many times its size.
-constexpr float RACE_SCALE = 1.4f;
+//! Ahead of the rider in the race the arrow is drawn this many times its length (its width as
+//! built) from RACE_AHEAD before the race camera: long and slim enough to be read from the saddle.
+constexpr float RACE_SCALE = 1.37f, RACE_AHEAD = 960.0f;
 
 //! Where the guide arrow lies and how large: on the ground by the leader's feet along way (a
 //! unit vector in the ground plane), its base at his feet's edge (the ridden bird's body's edge),
@@ -265,7 +266,7 @@ void GameState::UpdateNaviArrow(unsigned dt)
 	// The way it will point once its aim has eased (CNaviArrow::Update).
 	m_pNaviArrow->UpdateTargetPos();
 	const core::vector3df aim = CNaviArrow::GetAim() * CNaviArrow::KEEP + m_pNaviArrow->m_vTargetPos * CNaviArrow::EASE;
-	float scale = 1.0f;
+	float scale = 1.0f, across = -1.0f;
 	const core::vector3df way = navistep::flatUnit(aim - leader->m_vPos);
 	core::vector3df origin = navistep::arrowOrigin(m_pPhysicsWorld, *leader, way, scale);
 	{
@@ -279,16 +280,18 @@ void GameState::UpdateNaviArrow(unsigned dt)
 	if (racing)
 	{
 		scale = navistep::RACE_SCALE;
+		across = 1.0f;
 		const core::vector3df pos = m_CinematicCamera.GetPos();
 		const core::vector3df front = m_CinematicCamera.GetFrontVec();
 		// Ahead of the rider, below the camera, drawn large to be read from the saddle.
-		origin = core::vector3df(pos.X + 955.0f * front.X, pos.Y + 955.0f * front.Y, pos.Z - 398.0f);
+		origin = core::vector3df(pos.X + navistep::RACE_AHEAD * front.X, pos.Y + navistep::RACE_AHEAD * front.Y,
+		                         pos.Z - 398.0f);
 	}
 	if ((state != PROC_FIELD && state != PROC_ZAVERA_PROG) || m_bPopupShown || m_pPostEffect)
 		origin.Z -= 900000.0f;
 	if (!m_bMenuRender)
 		origin.Z -= 900000.0f;
-	m_pNaviArrow->SetScale(scale);
+	m_pNaviArrow->SetScale(scale, across);
 	m_pNaviArrow->Update(static_cast<int>(dt), origin, leader->m_vPos, m_FieldCamera.GetFrontVec());
 }
 

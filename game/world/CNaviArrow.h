@@ -24,8 +24,13 @@ public:
 	void SetTargetName(const char* name) { m_strTargetName = name ? name : ""; }
 	//! Takes the position of the named object, when there is one.
 	void UpdateTargetPos();
-	//! How many times its model's size the arrow is drawn (1 as built).
-	void SetScale(float scale) { m_fScale = scale; }
+	//! How many times its model's size the arrow is drawn (1 as built); across, when given,
+	//! scales its width apart from its length.
+	void SetScale(float scale, float across = -1.0f)
+	{
+		m_fScale = scale;
+		m_fAcross = across < 0.0f ? scale : across;
+	}
 	float GetScale() const { return m_fScale; }
 	//! Eases the aim, places the arrow at position pointing from reference to the aim, drawn at
 	//! its scale, and advances its animation; nothing while hidden or without a mesh.
@@ -40,6 +45,7 @@ public:
 
 private:
 	float m_fScale = 1.0f;
+	float m_fAcross = 1.0f;
 	static pelune::core::vector3df s_vAim;
 };
 
