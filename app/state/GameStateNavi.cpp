@@ -1,9 +1,13 @@
 // The guide arrow: which target it leads to and where it lies.
 #include "app/state/GameState.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
+#include "app/Screen.h"
 #include "app/state/CBaseObjectIndex.h"
 #include "game/battle/CZaveraRaceManager.h"
 #include "game/rpg/CQuestDictoinary.h"
@@ -16,6 +20,8 @@
 #include "game/world/CPhysicalWorld.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_SubQuest.h"
+#include "scene/CSceneCollisionManager.h"
+#include "scene/CSceneManager.h"
 
 using namespace pelune;
 
@@ -77,9 +83,42 @@ core::vector3df nearestOnSegment(const core::vector3df& a, const core::vector3df
 	return a + ab * t;
 }
 
-//! Where the guide arrow lies: on the ground under the leader, at his body's edge on the way
-//! to the target.
-core::vector3df arrowOrigin(CPhysicalWorld* world, const CPlayer& leader, const core::vector3df& target)
+// The arrow's model (content/models/make_models.py) lies along its +x from its origin. Its
+// outer corners, its nudge included: the tip's, TIP_ACROSS either side, between TIP_BACK and
+// TIP along; the barbs', BARB_ACROSS either side, between BARB_BACK and BARB_ALONG; and the
+// shaft's end, SHAFT_ACROSS either side.
+constexpr float TIP = 110.0f, TIP_BACK = 90.0f, TIP_ACROSS = 10.0f, BARB_ALONG = 80.0f, BARB_BACK = 60.0f,
+                BARB_ACROSS = 40.0f, SHAFT_ACROSS = 8.0f;
+
+//! The arrow's outer corners, from the ground under the feet, its base gap from them.
+std::array<core::vector3df, 10> arrowCorners(const core::vector3df& way, float gap)
+{
+	const core::vector3df side(-way.Y, way.X, 0.0f);
+	std::array<core::vector3df, 10> out;
+	const float corners[4][2] = {{TIP, TIP_ACROSS}, {TIP_BACK, TIP_ACROSS}, {BARB_ALONG, BARB_ACROSS},
+	                             {BARB_BACK, BARB_ACROSS}};
+	for (int k = 0; k < 4; ++k)
+	{
+		out[2 * k] = way * (gap + corners[k][0]) + side * corners[k][1];
+		out[2 * k + 1] = way * (gap + corners[k][0]) - side * corners[k][1];
+	}
+	out[8] = way * gap + side * SHAFT_ACROSS;
+	out[9] = way * gap - side * SHAFT_ACROSS;
+	return out;
+}
+//! On foot the arrow's base lies this far from the leader's feet, just clear of them.
+constexpr float FEET_GAP = 20.0f;
+//! The rays that keep the arrow out of solids run this high over the ground, and the arrow
+//! stops this short of what they meet; it shrinks no smaller than MIN_SCALE.
+constexpr float RAY_HEIGHT = 20.0f, WALL_GAP = 10.0f, MIN_SCALE = 0.3f;
+//! Ahead of the rider in the race the arrow is drawn this many times its length (its width as
+//! built) from RACE_AHEAD before the race camera: long and slim enough to be read from the saddle.
+constexpr float RACE_SCALE = 1.37f, RACE_AHEAD = 960.0f;
+
+//! Where the guide arrow lies and how large: on the ground by the leader's feet along way (a
+//! unit vector in the ground plane), its base at his feet's edge (the ridden bird's body's edge),
+//! shrunk towards his feet so that no part of it lies in or beyond a wall or a trunk.
+core::vector3df arrowOrigin(CPhysicalWorld* world, const CPlayer& leader, const core::vector3df& way, float& scale)
 {
 	const core::vector3df feet = leader.m_vPos;
 	core::vector3df ground = feet;
@@ -87,7 +126,66 @@ core::vector3df arrowOrigin(CPhysicalWorld* world, const CPlayer& leader, const 
 	if (world && world->GetRayCollisionResult(feet + core::vector3df(0.0f, 0.0f, 200.0f),
 			core::vector3df(0.0f, 0.0f, -1.0f), hit, 600.0f, &normal, nullptr, nullptr, nullptr))
 		ground = hit;
-	return ground + flatUnit(target - feet) * leader.GetRadius();
+	const float gap = leader.m_bRiding ? leader.GetRadius() : FEET_GAP;
+	const core::vector3df from = ground + core::vector3df(0.0f, 0.0f, RAY_HEIGHT);
+	scale = 1.0f;
+	for (const core::vector3df& end : arrowCorners(way, gap))
+	{
+		const float length = end.getLength();
+		if (!world || length <= 0.0f)
+			continue;
+		// A face that stands up (not the ground rising ahead) stops it.
+		if (world->GetRayCollisionResult(from, end / length, hit, length, &normal, nullptr, nullptr, nullptr) &&
+		    normal.Z < 0.5f)
+			scale = std::min(scale, ((hit - from).getLength() - WALL_GAP) / length);
+	}
+	scale = std::max(scale, MIN_SCALE);
+	return ground + way * (gap * scale);
+}
+
+//! The frame's margin the arrow keeps clear of, in pixels, and the halvings it is shrunk by
+//! to fit.
+constexpr int FRAME_MARGIN = 16, FIT_STEPS = 6;
+//! The field HUD's lower corners, which the stick's plate and the action button fill from
+//! this row down, out to these columns.
+constexpr int HUD_TOP = 375, HUD_LEFT = 241, HUD_RIGHT = 880;
+
+//! Shrinks scale (about the ground point under the feet) until the arrow's tip and barbs show
+//! inside the frame and off the HUD's lower corners: seen from a camera close behind or beside
+//! him, an arrow pointing at the eye would reach out of the frame's foot, and one pointing aside
+//! under the stick's plate. No smaller than MIN_SCALE; unchanged without a camera.
+float arrowInFrame(scene::ISceneCollisionManager* view, const core::vector3df& ground, const core::vector3df& origin,
+                   const core::vector3df& way, float scale)
+{
+	if (!view || scale <= MIN_SCALE)
+		return scale;
+	const float gap = (origin - ground).getLength() / scale;
+	auto fits = [&](float k) {
+		for (const core::vector3df& end : arrowCorners(way, gap))
+		{
+			const core::position2d<s32> p = view->getScreenCoordinatesFrom3DPosition(ground + end * k);
+			if (p.X == -1000 && p.Y == -1000)
+				return true;
+			if (p.X < FRAME_MARGIN || p.Y < FRAME_MARGIN || p.X > Screen::Width - FRAME_MARGIN ||
+			    p.Y > Screen::Height - FRAME_MARGIN)
+				return false;
+			if (p.Y > HUD_TOP - FRAME_MARGIN && (p.X < HUD_LEFT + FRAME_MARGIN || p.X > HUD_RIGHT - FRAME_MARGIN))
+				return false;
+		}
+		return true;
+	};
+	if (fits(scale))
+		return scale;
+	// The feet themselves may stand at the frame's edge: then it keeps its least size.
+	float low = MIN_SCALE, high = scale;
+	if (!fits(low))
+		return low;
+	for (int step = 0; step < FIT_STEPS; ++step)
+	{
+		const float mid = 0.5f * (low + high);
+		(fits(mid) ? low : high) = mid;
+	}
+	return low;
 }
 
 } // namespace navistep
@@ -165,18 +263,35 @@ void GameState::UpdateNaviArrow(unsigned dt)
 		}
 	}
 
-	core::vector3df origin = navistep::arrowOrigin(m_pPhysicsWorld, *leader, m_pNaviArrow->m_vTargetPos);
+	// The way it will point once its aim has eased (CNaviArrow::Update).
+	m_pNaviArrow->UpdateTargetPos();
+	const core::vector3df aim = CNaviArrow::GetAim() * CNaviArrow::KEEP + m_pNaviArrow->m_vTargetPos * CNaviArrow::EASE;
+	float scale = 1.0f, across = -1.0f;
+	const core::vector3df way = navistep::flatUnit(aim - leader->m_vPos);
+	core::vector3df origin = navistep::arrowOrigin(m_pPhysicsWorld, *leader, way, scale);
+	{
+		scene::CSceneManager* scenes = m_pApp ? m_pApp->getSceneMgr() : nullptr;
+		const core::vector3df ground = origin - way * (origin - leader->m_vPos).dotProduct(way);
+		const float fitted = navistep::arrowInFrame(scenes ? scenes->getSceneCollisionManager() : nullptr, ground, origin,
+		                                            way, scale);
+		origin = ground + (origin - ground) * (fitted / scale);
+		scale = fitted;
+	}
 	if (racing)
 	{
+		scale = navistep::RACE_SCALE;
+		across = 1.0f;
 		const core::vector3df pos = m_CinematicCamera.GetPos();
 		const core::vector3df front = m_CinematicCamera.GetFrontVec();
-		// Ahead of the rider, below the camera (the arrow's model lies from 20 to 170 along its way).
-		origin = core::vector3df(pos.X + 940.0f * front.X, pos.Y + 940.0f * front.Y, pos.Z - 398.0f);
+		// Ahead of the rider, below the camera, drawn large to be read from the saddle.
+		origin = core::vector3df(pos.X + navistep::RACE_AHEAD * front.X, pos.Y + navistep::RACE_AHEAD * front.Y,
+		                         pos.Z - 398.0f);
 	}
 	if ((state != PROC_FIELD && state != PROC_ZAVERA_PROG) || m_bPopupShown || m_pPostEffect)
 		origin.Z -= 900000.0f;
 	if (!m_bMenuRender)
 		origin.Z -= 900000.0f;
+	m_pNaviArrow->SetScale(scale, across);
 	m_pNaviArrow->Update(static_cast<int>(dt), origin, leader->m_vPos, m_FieldCamera.GetFrontVec());
 }
 

@@ -355,12 +355,14 @@ def effects(kvmodel, asset, work):
           document(ring("select_mark", 45, 4, yellow), [turn_clip("idle", 2000, "select_mark")]))
     build(kvmodel, work, os.path.join(folder, "button_glow.bdae"),
           document(ring("glow", 40, 5, cyan, 3.0), [turn_clip("idle", 3000, "glow")]))
-    # The guide arrow: a flat arrow lying on the ground (its origin is on the ground, at the
-    # walker's body's edge) along its +x, which the game turns towards the goal; it nudges that way.
-    head = [box((135 + 12 * k, 0, 0), (6, 42 - 12 * k, 6), yellow) for k in range(4)]
-    arrow = [Node("arrow", None, (0, 0, 8), [box((75, 0, 0), (55, 12, 6), yellow)] + head)]
+    # The guide arrow: a flat arrow lying on the ground along its +x, which the game turns
+    # towards the goal; its origin is on the ground just clear of the walker's feet, and it
+    # reaches about half his height from there. Its head is wider than his legs, so that seen
+    # from behind him its barbs show on both sides of them; it nudges a little that way.
+    head = [box((65 + 10 * k, 0, 0), (5, 40 - 10 * k, 4), yellow) for k in range(4)]
+    arrow = [Node("arrow", None, (0, 0, 6), [box((30, 0, 0), (30, 8, 4), yellow)] + head)]
     build(kvmodel, work, os.path.join(folder, "waypoint.bdae"),
-          document(arrow, [("idle", 1000, {"arrow": [(0, (0, 0, 8)), (500, (30, 0, 8)), (1000, (0, 0, 8))]})]))
+          document(arrow, [("idle", 1000, {"arrow": [(0, (0, 0, 6)), (500, (10, 0, 6)), (1000, (0, 0, 6))]})]))
     # Hit sparks: a star of crossed bars that spins and rises once.
     # The mark above the chosen target: a small turning block pointing down.
     upper = [Node("select_mark", None, (0, 0, 220), [box((0, 0, 12), (10, 10, 12), yellow), box((0, 0, -4), (5, 5, 4), yellow)])]

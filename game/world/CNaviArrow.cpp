@@ -64,7 +64,8 @@ void CNaviArrow::Update(int dt, const vector3df& position, const vector3df& refe
 	const vector3df d = arrowNormalised(vector3df(s_vAim.X - reference.X, s_vAim.Y - reference.Y, 0.0f));
 	const vector3df s = arrowNormalised(vector3df(-d.Y, d.X, 0.0f));
 	core::CMatrix4<f32> m;
-	const float rows[16] = {d.X, d.Y, 0, 0, s.X, s.Y, 0, 0, 0, 0, 1, 0, position.X, position.Y, position.Z, 1};
+	const float k = m_fScale, w = m_fAcross;
+	const float rows[16] = {d.X * k, d.Y * k, 0, 0, s.X * w, s.Y * w, 0, 0, 0, 0, 1, 0, position.X, position.Y, position.Z, 1};
 	for (u32 i = 0; i < 16; ++i)
 		m[i] = rows[i];
 	mesh->setAbsoluteTransformation(m);

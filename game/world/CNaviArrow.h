@@ -24,8 +24,16 @@ public:
 	void SetTargetName(const char* name) { m_strTargetName = name ? name : ""; }
 	//! Takes the position of the named object, when there is one.
 	void UpdateTargetPos();
-	//! Eases the aim, places the arrow at position pointing from reference to the aim, and
-	//! advances its animation; nothing while hidden or without a mesh.
+	//! How many times its model's size the arrow is drawn (1 as built); across, when given,
+	//! scales its width apart from its length.
+	void SetScale(float scale, float across = -1.0f)
+	{
+		m_fScale = scale;
+		m_fAcross = across < 0.0f ? scale : across;
+	}
+	float GetScale() const { return m_fScale; }
+	//! Eases the aim, places the arrow at position pointing from reference to the aim, drawn at
+	//! its scale, and advances its animation; nothing while hidden or without a mesh.
 	void Update(int dt, const pelune::core::vector3df& position, const pelune::core::vector3df& reference,
 	            const pelune::core::vector3df& unused);
 
@@ -36,6 +44,8 @@ public:
 	std::string m_strTargetName;
 
 private:
+	float m_fScale = 1.0f;
+	float m_fAcross = 1.0f;
 	static pelune::core::vector3df s_vAim;
 };
 

@@ -771,15 +771,15 @@ def is_arrow(p):
     return near_colour(p, ARROW_COLOUR, 24)
 
 
-def largest_patch(points):
-    """The largest patch of sampled points (those within ARROW_REACH of each other)."""
+def largest_patch(points, reach=ARROW_REACH):
+    """The largest patch of sampled points (those within reach of each other)."""
     left, patches = set(points), []
     while left:
         todo = [left.pop()]
         patch = list(todo)
         while todo:
             x, y = todo.pop()
-            for n in [(x + dx, y + dy) for dx in ARROW_REACH for dy in ARROW_REACH]:
+            for n in [(x + dx, y + dy) for dx in reach for dy in reach]:
                 if n in left:
                     left.remove(n)
                     todo.append(n)
@@ -788,24 +788,42 @@ def largest_patch(points):
     return max(patches, key=len) if patches else []
 
 
-def arrow_heading(path, leader="zadozod"):
-    """The screen direction (radians, y down) from the leader's feet to the guide arrow that
-    lies flat before them, or None: the arrow seen end on shows mostly its head, so the way it
-    leads is read from where it lies. His feet are below his tunic by about two of its heights."""
-    found = find_arrow(path)
-    if not found:
-        return None
-    image = frame_image(path)
-    px = image.load()
+def leader_feet(px, leader="zadozod"):
+    """Where the leader's feet stand in the frame and his tunic's height there, or None: his feet
+    are below his tunic by about two of its heights."""
     x0, y0, x1, y1 = LEADER_BOX
     tunic = largest_patch([(x, y) for y in range(y0, y1, 2) for x in range(x0, x1, 2)
                            if near_colour(px[x, y], TUNICS[leader], 40)])
     if len(tunic) < 10:
         return None
     xs, ys = [p[0] for p in tunic], [p[1] for p in tunic]
-    feet = (sum(xs) / len(xs), max(ys) + 1.8 * (max(ys) - min(ys)))
-    (cx, cy) = found[1]
-    return math.atan2(cy - feet[1], cx - feet[0])
+    height = max(ys) - min(ys)
+    return (sum(xs) / len(xs), max(ys) + 2.0 * height), height
+
+
+def arrow_heading(path, leader="zadozod"):
+    """The screen direction (radians, y down) from the leader's feet to the guide arrow that
+    lies flat just before them, or None. Seen from behind him, his legs cut its head in two:
+    the yellow on both sides of them, as near each other as his legs are wide, is one arrow,
+    and the way it leads is read from where it lies."""
+    image = frame_image(path)
+    px = image.load()
+    feet = leader_feet(px, leader)
+    if feet is None:
+        return None
+    (fx, fy), height = feet
+    # Near his feet only: the arrow lies within about his height of them.
+    box = (max(0, int(fx - 2 * height)), max(60, int(fy - 2 * height)),
+           min(WIDTH, int(fx + 2 * height)), min(HEIGHT, int(fy + 2 * height)))
+    points = [(x, y) for y in range(box[1] & ~1, box[3], 2) for x in range(box[0] & ~1, box[2], 2)
+              if is_arrow(px[x, y])]
+    gap = max(16, int(0.8 * height)) & ~1
+    points = largest_patch(points, range(-gap, gap + 1, 2))
+    if len(points) < 10:
+        return None
+    cx = sum(p[0] for p in points) / len(points)
+    cy = sum(p[1] for p in points) / len(points)
+    return math.atan2(cy - fy, cx - fx)
 
 
 def find_arrow(path, box=(0, 60, WIDTH, HEIGHT)):
