@@ -1,6 +1,7 @@
 #include "scene/CSceneCollisionManager.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -156,8 +157,13 @@ core::position2d<s32> CSceneCollisionManager::getScreenCoordinatesFrom3DPosition
 	const f32 r = v[3] == 0.0f ? 1.0f : 1.0f / v[3];
 	const f32 hw = static_cast<f32>(halfWidth);
 	const f32 hh = static_cast<f32>(halfHeight);
-	return core::position2d<s32>(halfWidth + static_cast<s32>(std::floor(0.5f + r * (hw * v[0]))),
-		halfHeight - static_cast<s32>(std::floor(0.5f + hh * (r * v[1]))));
+	// A point on the eye's plane projects without bound: held far off the screen, in range.
+	const auto pixel = [](f32 offset) {
+		const f32 far = 1.0e7f;
+		const f32 rounded = std::floor(0.5f + offset);
+		return static_cast<s32>(rounded != rounded ? far : std::max(-far, std::min(far, rounded)));
+	};
+	return core::position2d<s32>(halfWidth + pixel(r * (hw * v[0])), halfHeight - pixel(hh * (r * v[1])));
 }
 
 core::line3d<f32> CSceneCollisionManager::getRayFromScreenCoordinates(core::position2d<s32> pixel,

@@ -64,6 +64,10 @@ TEST_F(CollisionManager, PointsProjectToViewportPixels)
 		{cv3(0, 0, -100), Pixel(-10000, -10000)},
 		// In the camera plane w is 0: the factor 1 instead of a division.
 		{cv3(-1, 0, 0), Pixel(512 + static_cast<s32>(std::floor(0.5 + 512 * 1.0322864)), 300)},
+		// Just before the camera plane a point projects without bound: it is held 10^7 pixels
+		// off the screen, in range of the pixel's type.
+		{cv3(-50, 50, 1e-6f), Pixel(512 + 10000000, 300 - 10000000)},
+		{cv3(50, -50, 1e-6f), Pixel(512 - 10000000, 300 + 10000000)},
 	};
 	for (const auto& row : table)
 	{
