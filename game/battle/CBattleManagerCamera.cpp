@@ -807,10 +807,14 @@ bool CBattleManager::HandBackFramedView(CBattleCamera& camera)
 	// fighter clear of the level and of the HUD's panels.
 	const bool playing = m_eGameState == GAME_STATE_READY || m_eGameState == GAME_STATE_PLAY;
 	const bool choosing = playing && isChoosing(m_nSelectMode);
+	vector3df savedFront = m_vSavedCameraFront;
+	savedFront.normalize();
+	const std::pair<vector3df, vector3df> saved = {m_vSavedCameraPos,
+		m_vSavedCameraPos + savedFront * std::max(1.0f, camera.GetDestTarget().getDistanceFrom(m_vSavedCameraPos))};
 	std::vector<std::pair<vector3df, vector3df>> poses;
 	if (drawn && choosing)
 		poses.push_back(onScreen);
-	poses.emplace_back(m_vSavedCameraPos, camera.GetTarget());
+	poses.push_back(saved);
 	poses.emplace_back(camera.m_vDestPos, camera.GetDestTarget());
 	if (drawn && !choosing)
 		poses.push_back(onScreen);
@@ -818,6 +822,9 @@ bool CBattleManager::HandBackFramedView(CBattleCamera& camera)
 	{
 		if (!(pose.first.getDistanceFrom(pose.second) > 1.0f) || !camera.ClearView(pose.first, pose.second))
 			continue;
+		// The saved pose is put back exactly, as the caller does without a framed view.
+		if (pose.first == saved.first && pose.second == saved.second)
+			return false;
 		camera.SetPos(pose.first);
 		camera.SetTargetPosImmediatly(pose.second);
 		return true;
