@@ -176,10 +176,11 @@ float arrowInFrame(scene::ISceneCollisionManager* view, const core::vector3df& g
 	};
 	if (fits(scale))
 		return scale;
-	// The feet themselves may stand at the frame's edge: then it keeps its least size.
+	// Where even its least size would not fit (the feet themselves at the frame's edge or under
+	// the HUD), shrinking would only hide it under his body: it keeps its size.
 	float low = MIN_SCALE, high = scale;
 	if (!fits(low))
-		return low;
+		return scale;
 	for (int step = 0; step < FIT_STEPS; ++step)
 	{
 		const float mid = 0.5f * (low + high);
