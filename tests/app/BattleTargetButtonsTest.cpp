@@ -38,15 +38,7 @@ protected:
 			frame();
 		ASSERT_TRUE(gaugeFull());
 	}
-	swfrt::as_value member(const char* clip, const char* field) const
-	{
-		swfrt::as_value value;
-		swfrt::character* root = Hud->GetFlashRoot();
-		swfrt::as_value object;
-		if (root && root->get_member(swfrt::kx_stringi(clip), &object) && object.to_object())
-			object.to_object()->get_member(swfrt::kx_stringi(field), &value);
-		return value;
-	}
+	swfrt::as_value member(const char* clip, const char* field) const { return apptest::hudMember(Hud, clip, field); }
 	//! The top of a fighter on the screen.
 	core::position2d<s32> topOnScreen(CCharacterLogic* f) const { return CBuff::ToScreen(f->m_pApp, f->GetTop(false)); }
 	//! Every target button on show stands by what it names; returns how many were on show.
@@ -73,17 +65,24 @@ protected:
 			EXPECT_FALSE(named.empty()) << clip << " names slot " << slot;
 			if (named.empty())
 				continue;
-			float x = 0.0f, highest = 1e9f;
+			float x = 0.0f, highest = 1e9f, leftmost = 1e9f, rightmost = -1e9f;
 			for (CCharacterLogic* f : named)
 			{
 				x += float(topOnScreen(f).X) / float(named.size());
 				highest = std::min(highest, float(topOnScreen(f).Y));
+				leftmost = std::min(leftmost, float(topOnScreen(f).X));
+				rightmost = std::max(rightmost, float(topOnScreen(f).X));
 			}
 			SCOPED_TRACE(testing::Message() << clip << " (slot " << slot << ") at " << left << ", " << top
 												 << "; the top of what it names at " << x << ", " << highest);
-			// Over the fighter, as far as the screen's edges let it.
+			// Over the fighter, as far as the screen's edges let it; a group's over some of its
+			// members (the HUD's texts at the top centre may stand over their middle).
 			const float half = 40.0f * MovieScale;
-			EXPECT_NEAR(std::clamp(x, half, 1024.0f - half), centre, 20.0f) << "over the fighter";
+			if (named.size() == 1)
+				EXPECT_NEAR(std::clamp(x, half, 1024.0f - half), centre, 20.0f) << "over the fighter";
+			else
+				EXPECT_TRUE(left < rightmost + 20.0f && left + 2.0f * half > leftmost - 20.0f)
+					<< "over the group, from " << leftmost << " to " << rightmost;
 			// Just above the head: its lower edge near the top, unless the queue and the top
 			// buttons keep it lower.
 			EXPECT_LE(bottom, std::max(highest, 84.0f * MovieScaleY) + 10.0f);
@@ -143,41 +142,10 @@ namespace
 
 using apptest::DemoFight;
 
-struct TargetButtonMeeting
-{
-	const char* name;
-	DemoFight fight;
-	core::vector3df facing;
-};
+using apptest::DemoMeeting;
+using TargetButtonBox = apptest::ScreenBox;
 
-const TargetButtonMeeting TargetButtonMeetings[] = {
-	{"the first battle, met going north", DemoFight::First, {0, 1, 0}},
-	{"the first battle, met going east", DemoFight::First, {1, 0, 0}},
-	{"Orin's battle, facing north-east", DemoFight::Orin, {0.7071f, 0.7071f, 0}},
-	{"Orin's battle, facing south", DemoFight::Orin, {0, -1, 0}},
-	{"Taric's battle, talked to from the south-west", DemoFight::Taric, {0.7071f, 0.7071f, 0}},
-	{"Taric's battle, talked to from the east", DemoFight::Taric, {-1, 0, 0}},
-};
-
-struct TargetButtonBox
-{
-	float left, top, right, bottom;
-};
-
-float targetButtonOverlap(const TargetButtonBox& a, const TargetButtonBox& b)
-{
-	const float w = std::min(a.right, b.right) - std::max(a.left, b.left);
-	const float h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-	return w > 0.0f && h > 0.0f ? w * h : 0.0f;
-}
-
-float targetButtonGap(const TargetButtonBox& a, const TargetButtonBox& b)
-{
-	return std::max(0.0f, std::max(a.left - b.right, b.left - a.right)) +
-	       std::max(0.0f, std::max(a.top - b.bottom, b.top - a.bottom));
-}
-
-class BattleTargetButtonsInEveryBattle : public apptest::DemoHeldGaugesFixture, public testing::WithParamInterface<TargetButtonMeeting>
+class BattleTargetButtonsInEveryBattle : public apptest::DemoHeldGaugesFixture, public testing::WithParamInterface<DemoMeeting>
 {
 protected:
 	void SetUp() override
@@ -197,28 +165,9 @@ protected:
 		Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
 		frame(Second / 2);
 	}
-	swfrt::as_value member(const char* clip, const char* field) const
-	{
-		swfrt::as_value value, object;
-		swfrt::character* root = Hud->GetFlashRoot();
-		if (root && root->get_member(swfrt::kx_stringi(clip), &object) && object.to_object())
-			object.to_object()->get_member(swfrt::kx_stringi(field), &value);
-		return value;
-	}
+	swfrt::as_value member(const char* clip, const char* field) const { return apptest::hudMember(Hud, clip, field); }
 	//! The box round a fighter's mesh as the screen shows it.
-	TargetButtonBox bodyBox(const CCharacterLogic* f) const
-	{
-		const core::aabbox3df b = f->GetMeshNode()->getTransformedBoundingBox();
-		TargetButtonBox box{1e9f, 1e9f, -1e9f, -1e9f};
-		for (int c = 0; c < 8; ++c)
-		{
-			const core::position2d<s32> at = onScreen(core::vector3df((c & 1) ? b.MaxEdge.X : b.MinEdge.X,
-				(c & 2) ? b.MaxEdge.Y : b.MinEdge.Y, (c & 4) ? b.MaxEdge.Z : b.MinEdge.Z));
-			box = TargetButtonBox{std::min(box.left, float(at.X)), std::min(box.top, float(at.Y)),
-				std::max(box.right, float(at.X)), std::max(box.bottom, float(at.Y))};
-		}
-		return box;
-	}
+	TargetButtonBox bodyBox(const CCharacterLogic* f) const { return bodyScreenBox(f); }
 	//! The target buttons on show checked; returns how many there were.
 	int checkButtons(const std::string& what)
 	{
@@ -265,7 +214,7 @@ protected:
 					others.push_back(body);
 				if (s != button.slot)
 				{
-					EXPECT_EQ(0.0f, targetButtonOverlap(button.box, body))
+					EXPECT_EQ(0.0f, apptest::boxOverlap(button.box, body))
 						<< "covers " << f->m_CharInfo.Key << " (slot " << s << ") at " << body.left << ", " << body.top << " to "
 						<< body.right << ", " << body.bottom;
 				}
@@ -275,7 +224,7 @@ protected:
 				ADD_FAILURE() << "names nobody on show";
 				continue;
 			}
-			EXPECT_LE(targetButtonGap(button.box, namedBox), 24.0f)
+			EXPECT_LE(apptest::boxGap(button.box, namedBox), 24.0f)
 				<< "beside what it names, at " << namedBox.left << ", " << namedBox.top << " to " << namedBox.right << ", "
 				<< namedBox.bottom;
 			// Just above what it names wherever the room straight above it is free: on the screen,
@@ -286,16 +235,16 @@ protected:
 			bool free = room.top >= 0.0f;
 			for (const TargetButtonBox& hud : {TargetButtonBox{0, 0, 128 * sx, 60 * sy}, TargetButtonBox{124 * sx, 0, 322 * sx, 20 * sy},
 					 TargetButtonBox{320 * sx, 0, 480 * sx, 40 * sy}})
-				free = free && targetButtonOverlap(room, hud) == 0.0f;
+				free = free && apptest::boxOverlap(room, hud) == 0.0f;
 			for (const TargetButtonBox& body : others)
-				free = free && targetButtonOverlap(room, body) == 0.0f;
+				free = free && apptest::boxOverlap(room, body) == 0.0f;
 			if (free)
 			{
 				EXPECT_LE(button.box.bottom, namedBox.top + 4.0f)
 					<< "just above what it names, whose top is at " << namedBox.top << ", with room there";
 			}
 			for (std::size_t j = i + 1; j < shown.size(); ++j)
-				EXPECT_EQ(0.0f, targetButtonOverlap(button.box, shown[j].box)) << "covers " << shown[j].clip;
+				EXPECT_EQ(0.0f, apptest::boxOverlap(button.box, shown[j].box)) << "covers " << shown[j].clip;
 		}
 		return int(shown.size());
 	}
@@ -340,4 +289,4 @@ TEST_P(BattleTargetButtonsInEveryBattle, EachCommandsButtonsStandBesideWhatTheyN
 	EXPECT_GT(checkButtons("Potion"), 0) << "the potion is aimed through target buttons";
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, BattleTargetButtonsInEveryBattle, testing::ValuesIn(TargetButtonMeetings));
+INSTANTIATE_TEST_SUITE_P(Demo, BattleTargetButtonsInEveryBattle, testing::ValuesIn(apptest::DemoMeetings));
