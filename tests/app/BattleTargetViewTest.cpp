@@ -45,12 +45,7 @@ namespace
 
 using apptest::DemoFight;
 
-struct Meeting
-{
-	const char* name;
-	DemoFight fight;
-	vector3df facing;
-};
+using Meeting = apptest::DemoMeeting;
 
 const Meeting Meetings[] = {
 	{"the first battle, met going north", DemoFight::First, {0, 1, 0}},

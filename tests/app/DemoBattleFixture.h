@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/GameSeed.h"
@@ -33,6 +34,43 @@
 
 namespace apptest
 {
+
+//! A box on the screen (in pixels, or in the HUD movie's design space).
+struct ScreenBox
+{
+	float left, top, right, bottom;
+};
+
+//! The area two boxes share.
+inline float boxOverlap(const ScreenBox& a, const ScreenBox& b)
+{
+	const float w = std::min(a.right, b.right) - std::max(a.left, b.left);
+	const float h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+	return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
+//! Whether two boxes overlap.
+inline bool boxesMeet(const ScreenBox& a, const ScreenBox& b)
+{
+	return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+//! How far apart two boxes stand, across plus down (0 where they touch or overlap).
+inline float boxGap(const ScreenBox& a, const ScreenBox& b)
+{
+	return std::max(0.0f, std::max(a.left - b.right, b.left - a.right)) +
+	       std::max(0.0f, std::max(a.top - b.bottom, b.top - a.bottom));
+}
+
+//! A field of one of the battle HUD's clips (undefined where the clip is missing).
+inline swfrt::as_value hudMember(const UI_Battle* hud, const char* clip, const char* field)
+{
+	swfrt::as_value value, object;
+	swfrt::character* root = hud ? hud->GetFlashRoot() : nullptr;
+	if (root && root->get_member(swfrt::kx_stringi(clip), &object) && object.to_object())
+		object.to_object()->get_member(swfrt::kx_stringi(field), &value);
+	return value;
+}
 
 class DemoBattleFixture : public DemoPlayFixture
 {
@@ -191,6 +229,20 @@ protected:
 		const pelune::scene::ISceneNode* mesh = f->GetMeshNode();
 		return onScreen(mesh->getAbsolutePosition() + mesh->getBoundingBox().getCenter());
 	}
+	//! The box round a fighter's mesh as the screen shows it, in pixels.
+	ScreenBox bodyScreenBox(const CCharacterLogic* f) const
+	{
+		const pelune::core::aabbox3df b = f->GetMeshNode()->getTransformedBoundingBox();
+		ScreenBox box{1e9f, 1e9f, -1e9f, -1e9f};
+		for (int c = 0; c < 8; ++c)
+		{
+			const pelune::core::position2d<pelune::s32> at = onScreen(pelune::core::vector3df(
+				(c & 1) ? b.MaxEdge.X : b.MinEdge.X, (c & 2) ? b.MaxEdge.Y : b.MinEdge.Y, (c & 4) ? b.MaxEdge.Z : b.MinEdge.Z));
+			box = ScreenBox{std::min(box.left, float(at.X)), std::min(box.top, float(at.Y)), std::max(box.right, float(at.X)),
+				std::max(box.bottom, float(at.Y))};
+		}
+		return box;
+	}
 
 	pelune::u32 Seed = DefaultSeed;
 	GameState* State = nullptr;
@@ -289,6 +341,24 @@ enum class DemoFight
 	Taric
 };
 
+//! One way of meeting one of the three battles, for tests run over several.
+struct DemoMeeting
+{
+	const char* name;
+	DemoFight fight;
+	pelune::core::vector3df facing;
+};
+
+//! The three battles, two ways each.
+inline const DemoMeeting DemoMeetings[] = {
+	{"the first battle, met going north", DemoFight::First, {0, 1, 0}},
+	{"the first battle, met going east", DemoFight::First, {1, 0, 0}},
+	{"Orin's battle, facing north-east", DemoFight::Orin, {0.7071f, 0.7071f, 0}},
+	{"Orin's battle, facing south", DemoFight::Orin, {0, -1, 0}},
+	{"Taric's battle, talked to from the south-west", DemoFight::Taric, {0.7071f, 0.7071f, 0}},
+	{"Taric's battle, talked to from the east", DemoFight::Taric, {-1, 0, 0}},
+};
+
 //! One of the demo's three battles met as a player meets it: the first wolves (the leader walking
 //! the given way into the roaming wolf), Orin's by the thicket (Lysty joined, the leader facing
 //! that way) and Taric's on the ridge (Lysty joined, Taric talked to from that side).
@@ -334,7 +404,6 @@ protected:
 		}
 	}
 };
-
 
 //! A meeting where nobody's gauge fills by itself (the hero's too until HeroReady), so only what
 //! the test does moves the fight.

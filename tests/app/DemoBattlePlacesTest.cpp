@@ -27,40 +27,13 @@ namespace
 
 using apptest::DemoFight;
 
-struct PlacesMeeting
-{
-	const char* name;
-	DemoFight fight;
-	core::vector3df facing;
-};
-
-const PlacesMeeting PlacesMeetings[] = {
-	{"the first battle, met going north", DemoFight::First, {0, 1, 0}},
-	{"the first battle, met going east", DemoFight::First, {1, 0, 0}},
-	{"Orin's battle, facing north-east", DemoFight::Orin, {0.7071f, 0.7071f, 0}},
-	{"Orin's battle, facing south", DemoFight::Orin, {0, -1, 0}},
-	{"Taric's battle, talked to from the south-west", DemoFight::Taric, {0.7071f, 0.7071f, 0}},
-	{"Taric's battle, talked to from the east", DemoFight::Taric, {-1, 0, 0}},
-};
+using apptest::DemoMeeting;
+using apptest::ScreenBox;
 
 //! A box of the movie's 480 x 320 design space.
-struct DesignBox
-{
-	float left, top, right, bottom;
-};
+using DesignBox = ScreenBox;
 
-bool designMeet(const DesignBox& a, const DesignBox& b)
-{
-	return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-float designGap(const DesignBox& a, const DesignBox& b)
-{
-	return std::max(0.0f, std::max(a.left - b.right, b.left - a.right)) +
-	       std::max(0.0f, std::max(a.top - b.bottom, b.top - a.bottom));
-}
-
-class DemoBattlePlaces : public apptest::DemoHeldGaugesFixture, public testing::WithParamInterface<PlacesMeeting>
+class DemoBattlePlaces : public apptest::DemoHeldGaugesFixture, public testing::WithParamInterface<DemoMeeting>
 {
 protected:
 	void SetUp() override
@@ -71,27 +44,12 @@ protected:
 		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
 		ASSERT_NE(nullptr, Hud);
 	}
-	swfrt::as_value member(const char* clip, const char* field) const
-	{
-		swfrt::as_value value, object;
-		swfrt::character* root = Hud->GetFlashRoot();
-		if (root && root->get_member(swfrt::kx_stringi(clip), &object) && object.to_object())
-			object.to_object()->get_member(swfrt::kx_stringi(field), &value);
-		return value;
-	}
+	swfrt::as_value member(const char* clip, const char* field) const { return apptest::hudMember(Hud, clip, field); }
 	//! The box round a fighter's mesh as the screen shows it, in the design space.
 	DesignBox bodyBox(const CCharacterLogic* f) const
 	{
-		const core::aabbox3df b = f->GetMeshNode()->getTransformedBoundingBox();
-		DesignBox box{1e9f, 1e9f, -1e9f, -1e9f};
-		for (int c = 0; c < 8; ++c)
-		{
-			const core::position2d<s32> at = onScreen(core::vector3df((c & 1) ? b.MaxEdge.X : b.MinEdge.X,
-				(c & 2) ? b.MaxEdge.Y : b.MinEdge.Y, (c & 4) ? b.MaxEdge.Z : b.MinEdge.Z));
-			const float x = float(at.X) * 480.0f / 1024.0f, y = float(at.Y) * 320.0f / 600.0f;
-			box = DesignBox{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
-		}
-		return box;
+		const ScreenBox b = bodyScreenBox(f);
+		return DesignBox{b.left * 480.0f / 1024.0f, b.top * 320.0f / 600.0f, b.right * 480.0f / 1024.0f, b.bottom * 320.0f / 600.0f};
 	}
 	std::vector<CCharacterLogic*> fightersShown() const
 	{
@@ -142,12 +100,12 @@ protected:
 			if (f && f->GetMeshNode() && f->GetMeshNode()->isVisible())
 			{
 				const DesignBox body = bodyBox(f);
-				EXPECT_LE(designGap(n.box, body), 40.0f)
+				EXPECT_LE(apptest::boxGap(n.box, body), 40.0f)
 					<< "over " << f->m_CharInfo.Key << " at " << body.left << ", " << body.top << " to " << body.right << ", "
 					<< body.bottom;
 			}
 			for (std::size_t j = i + 1; j < numbers.size(); ++j)
-				EXPECT_FALSE(designMeet(n.box, numbers[j].box)) << "on " << numbers[j].clip << " at " << numbers[j].box.left
+				EXPECT_FALSE(apptest::boxesMeet(n.box, numbers[j].box)) << "on " << numbers[j].clip << " at " << numbers[j].box.left
 																<< ", " << numbers[j].box.top;
 		}
 		return int(numbers.size());
@@ -166,7 +124,7 @@ protected:
 		for (const CCharacterLogic* f : fightersShown())
 		{
 			const DesignBox body = bodyBox(f);
-			EXPECT_FALSE(designMeet(caption, body))
+			EXPECT_FALSE(apptest::boxesMeet(caption, body))
 				<< when << ": \"" << text << "\" at " << caption.left << ", " << caption.top << " over " << f->m_CharInfo.Key
 				<< " at " << body.left << ", " << body.top << " to " << body.right << ", " << body.bottom;
 		}
@@ -308,4 +266,4 @@ TEST_P(DemoBattlePlaces, TheTotalUnderAnActionsNameAddsUpThatActionsBlows)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, DemoBattlePlaces, testing::ValuesIn(PlacesMeetings));
+INSTANTIATE_TEST_SUITE_P(Demo, DemoBattlePlaces, testing::ValuesIn(apptest::DemoMeetings));

@@ -100,6 +100,14 @@ protected:
 			App->Update();
 		}
 	}
+	//! A finger's tap at the screen point, and half a second for what it opens.
+	void tap(int x, int y)
+	{
+		mouse(pelune::EMIE_LMOUSE_PRESSED_DOWN, x, y);
+		frame(2);
+		mouse(pelune::EMIE_LMOUSE_LEFT_UP, x, y);
+		frame(Second / 2);
+	}
 	void toField()
 	{
 		for (int f = 0; f < 3000 && State->m_chProcMode != PROC_FIELD; ++f)

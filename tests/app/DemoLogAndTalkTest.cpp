@@ -21,13 +21,6 @@ namespace
 class DemoLogAndTalk : public demofield::DemoField
 {
 protected:
-	void tap(int x, int y)
-	{
-		mouse(pelune::EMIE_LMOUSE_PRESSED_DOWN, x, y);
-		frame(2);
-		mouse(pelune::EMIE_LMOUSE_LEFT_UP, x, y);
-		frame(Second / 2);
-	}
 	//! Closes the field's notices (a quest's reward) with their OK, as a person does.
 	void closeNotices()
 	{

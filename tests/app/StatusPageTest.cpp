@@ -16,14 +16,6 @@ namespace
 
 class StatusPage : public demofield::DemoField
 {
-protected:
-	void tap(int x, int y)
-	{
-		mouse(pelune::EMIE_LMOUSE_PRESSED_DOWN, x, y);
-		frame(2);
-		mouse(pelune::EMIE_LMOUSE_LEFT_UP, x, y);
-		frame(Second / 2);
-	}
 };
 
 } // namespace
