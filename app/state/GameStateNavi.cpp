@@ -146,6 +146,9 @@ core::vector3df arrowOrigin(CPhysicalWorld* world, const CPlayer& leader, const 
 //! The frame's margin the arrow keeps clear of, in pixels, and the halvings it is shrunk by
 //! to fit.
 constexpr int FRAME_MARGIN = 16, FIT_STEPS = 6;
+//! The least margin it keeps where the frame's margin cannot be kept (the view may still turn
+//! a little before the frame is drawn).
+constexpr int LOOSE_MARGIN = 6;
 //! The field HUD's lower corners, which the stick's plate and the action button fill from
 //! this row down, out to these columns.
 constexpr int HUD_TOP = 375, HUD_LEFT = 241, HUD_RIGHT = 880;
@@ -160,31 +163,36 @@ float arrowInFrame(scene::ISceneCollisionManager* view, const core::vector3df& g
 	if (!view || scale <= MIN_SCALE)
 		return scale;
 	const float gap = (origin - ground).getLength() / scale;
-	auto fits = [&](float k) {
+	// Strictly: inside the frame's margin and off the HUD's lower corners; loosely: on the screen.
+	auto fitsAs = [&](float k, bool strict) {
+		const int margin = strict ? FRAME_MARGIN : LOOSE_MARGIN;
 		for (const core::vector3df& end : arrowCorners(way, gap))
 		{
 			const core::position2d<s32> p = view->getScreenCoordinatesFrom3DPosition(ground + end * k);
 			if (p.X == -1000 && p.Y == -1000)
 				return true;
-			if (p.X < FRAME_MARGIN || p.Y < FRAME_MARGIN || p.X > Screen::Width - FRAME_MARGIN ||
-			    p.Y > Screen::Height - FRAME_MARGIN)
+			if (p.X < margin || p.Y < margin || p.X > Screen::Width - margin || p.Y > Screen::Height - margin)
 				return false;
-			if (p.Y > HUD_TOP - FRAME_MARGIN && (p.X < HUD_LEFT + FRAME_MARGIN || p.X > HUD_RIGHT - FRAME_MARGIN))
+			if (strict && p.Y > HUD_TOP - margin && (p.X < HUD_LEFT + margin || p.X > HUD_RIGHT - margin))
 				return false;
 		}
 		return true;
 	};
-	if (fits(scale))
+	if (fitsAs(scale, true))
 		return scale;
-	// Where even its least size would not fit (the feet themselves at the frame's edge or under
-	// the HUD), shrinking would only hide it under his body: it keeps its size.
+	// Where even its least size would not fit strictly (the feet themselves by the frame's edge
+	// or the HUD), it need only stay on the screen; where not even that, shrinking would only
+	// hide it under his body: it keeps its size.
+	const bool strict = fitsAs(MIN_SCALE, true);
+	if (!strict && !fitsAs(MIN_SCALE, false))
+		return scale;
 	float low = MIN_SCALE, high = scale;
-	if (!fits(low))
+	if (!strict && fitsAs(scale, false))
 		return scale;
 	for (int step = 0; step < FIT_STEPS; ++step)
 	{
 		const float mid = 0.5f * (low + high);
-		(fits(mid) ? low : high) = mid;
+		(fitsAs(mid, strict) ? low : high) = mid;
 	}
 	return low;
 }
