@@ -3,7 +3,6 @@
 // world-map states.
 #include "app/state/GameState.h"
 
-#include <algorithm>
 #include <cmath>
 #include <set>
 #include <cstdio>
@@ -70,12 +69,6 @@ const s32 CharEnabledFlags = 0x1D;
 const float HideDistanceSq = 7000.0f * 7000.0f;
 //! The view distance that keeps the ridden bird (some 800 tall) whole on screen.
 const float RideViewDistance = 1800.0f;
-//! Villagers within this of the leader (or the camera's distance, when that is more, and a margin
-//! besides) are bodies the field camera's eye keeps out of.
-const float VillagerBodyReach = 900.0f;
-const float VillagerBodyMargin = 300.0f;
-//! Nearer the leader than this a villager stands beside him, not between him and the eye.
-const float VillagerBodyBeside = 200.0f;
 
 UI_Joystick* joystickScreen()
 {
@@ -273,32 +266,6 @@ std::vector<core::aabbox3df> eyeBlocks(CWorldMapManager* maps)
 			blocks.push_back(box);
 	}
 	return blocks;
-}
-
-//! The boxes of the villagers standing within the camera's reach of the leader but not at his side,
-//! drawn: the field camera's eye keeps out of them. Monsters start a battle when met and are
-//! left out.
-std::vector<core::aabbox3df> villagerBodies(const std::set<CCharNPC*>& npcs, const CPlayer& leader, float reach)
-{
-	std::vector<core::aabbox3df> bodies;
-	const float near = std::max(reach, VillagerBodyReach) + VillagerBodyMargin;
-	for (const CCharNPC* npc : npcs)
-	{
-		if (!npc || npc->m_nFlags == 0 || isMonster(npc))
-			continue;
-		const scene::ISceneNode* mesh = npc->GetMeshNode();
-		if (!mesh || !mesh->isVisible())
-			continue;
-		// One at the leader's side leaves the eye no room before him but in the leader's own body.
-		const float apartSq = flat(npc->m_vPos - leader.m_vPos).getLengthSQ();
-		if (apartSq > near * near || apartSq < VillagerBodyBeside * VillagerBodyBeside)
-			continue;
-		const core::vector3df half = npc->m_vHalfSize;
-		if (half.X <= 0.0f || half.Z <= 0.0f)
-			continue;
-		bodies.emplace_back(npc->m_vPosition - half, npc->m_vPosition + half);
-	}
-	return bodies;
 }
 
 //! The floor marker under the focus object goes with it, and goes when the object is gone (a
@@ -514,10 +481,6 @@ void GameState::UpdateCamera(unsigned dt)
 			target.Z -= 300.0f;
 		m_FieldCamera.SetTargetPos(target);
 		m_FieldCamera.SetBodyPos(leader->m_vPosition);
-		// The ridden bird stands taller than any villager: only the hero on foot is hidden by them.
-		m_FieldCamera.SetEyeBodies(leader->m_bRiding ? std::vector<core::aabbox3df>()
-		                                             : fieldstep::villagerBodies(m_setNPC, *leader,
-		                                                                         m_FieldCamera.GetWantedDistance()));
 		// On the bird the camera draws back to keep it whole, and comes in again on foot.
 		static bool s_bRidingView = false;
 		if (leader->m_bRiding != s_bRidingView)

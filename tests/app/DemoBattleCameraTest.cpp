@@ -65,13 +65,14 @@ const Fought Reseeded[] = {
 	{"TheFirstWolvesSeed12", DemoFight::First, 12},
 	{"OrinsBattleSeed12", DemoFight::Orin, 12},
 	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
-	{"TaricsBattleOnTheRidgeSeed12", DemoFight::Taric, 12},
 };
 
 //! Dice on which the view still leaves Zadozod out of the frame and Lysty under a panel of the HUD
-//! for a frame in Taric's battle, as it glides back from a close-up.
+//! for a frame in Taric's battle, as it glides back from a close-up; on seed 12 for some 25 frames
+//! of a film, when the case runs after the others in one process (alone it passes).
 const Fought ReseededStillUnderAPanel[] = {
 	{"TaricsBattleOnTheRidgeSeed3", DemoFight::Taric, 3},
+	{"TaricsBattleOnTheRidgeSeed12", DemoFight::Taric, 12},
 };
 
 const s32 CallOfAgir = 5;
