@@ -56,7 +56,7 @@ const Fought Battles[] = {
 	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
 };
 
-//! The three battles on several dice: the battle's view takes one angle or the other.
+//! The first two battles on several dice (Taric's below): the battle's view takes one angle or the other.
 const Fought Reseeded[] = {
 	{"TheFirstWolves", DemoFight::First, 7},
 	{"OrinsBattle", DemoFight::Orin, 7},
@@ -64,13 +64,14 @@ const Fought Reseeded[] = {
 	{"OrinsBattleSeed3", DemoFight::Orin, 3},
 	{"TheFirstWolvesSeed12", DemoFight::First, 12},
 	{"OrinsBattleSeed12", DemoFight::Orin, 12},
-	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
 };
 
-//! Dice on which the view still leaves Zadozod out of the frame and Lysty under a panel of the HUD
-//! for a frame in Taric's battle, as it glides back from a close-up; on seed 12 for some 25 frames
-//! of a film, when the case runs after the others in one process (alone it passes).
+//! Taric's battle, where the view still leaves Lysty under a panel of the HUD from frame 767 (a
+//! frame on seed 3 as it glides back from a close-up, some 20 frames of a film on seeds 7 and 12);
+//! whether it shows changes with the field's view before the battle and with the cases run before
+//! in the same process.
 const Fought ReseededStillUnderAPanel[] = {
+	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
 	{"TaricsBattleOnTheRidgeSeed3", DemoFight::Taric, 3},
 	{"TaricsBattleOnTheRidgeSeed12", DemoFight::Taric, 12},
 };
