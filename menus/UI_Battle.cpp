@@ -241,13 +241,6 @@ void UI_Battle::Update(int milliseconds, bool catchUp)
 namespace
 {
 
-int boxOverlap(const UI_Battle::Box& a, const UI_Battle::Box& b)
-{
-	const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
-	const int h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-	return w > 0 && h > 0 ? w * h : 0;
-}
-
 //! How far apart two boxes stand, across plus down; 0 when they touch or meet.
 int boxGap(const UI_Battle::Box& a, const UI_Battle::Box& b)
 {
@@ -281,11 +274,11 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 		long long under = 0;
 		for (std::size_t b = 0; b < bodies.size(); ++b)
 			if (static_cast<int>(b) != asks[i].ownBody)
-				under += boxOverlap(spaced, bodies[b]);
+				under += spaced.overlap(bodies[b]);
 		for (const ButtonPlace& other : placed)
-			under += boxOverlap(spaced, boxAt(other.x, other.y));
+			under += spaced.overlap(boxAt(other.x, other.y));
 		for (const Box& panel : hud)
-			under += boxOverlap(box, panel);
+			under += box.overlap(panel);
 		const Box& named = asks[i].named;
 		const int centre = (named.left + named.right) / 2;
 		long long c = under * covered + 4LL * boxGap(box, named) + std::abs(x + kTargetButtonWidth / 2 - centre);
@@ -293,7 +286,7 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 		if (y + kTargetButtonHeight > named.top)
 			c += notAbove;
 		if (asks[i].ownBody >= 0 && asks[i].ownBody < static_cast<int>(bodies.size()))
-			c += boxOverlap(box, bodies[static_cast<std::size_t>(asks[i].ownBody)]) / 8;
+			c += box.overlap(bodies[static_cast<std::size_t>(asks[i].ownBody)]) / 8;
 		if (i < previous.size())
 			c += (std::abs(previous[i].x - x) + std::abs(previous[i].y - y)) / 2;
 		return c;

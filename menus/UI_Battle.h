@@ -154,6 +154,19 @@ public:
 		int top;
 		int right;
 		int bottom;
+
+		//! The area this box shares with other.
+		int overlap(const Box& other) const
+		{
+			const int w = (right < other.right ? right : other.right) - (left > other.left ? left : other.left);
+			const int h = (bottom < other.bottom ? bottom : other.bottom) - (top > other.top ? top : other.top);
+			return w > 0 && h > 0 ? w * h : 0;
+		}
+		//! Whether this box and other overlap.
+		bool meets(const Box& other) const
+		{
+			return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+		}
 	};
 	//! What one target button names: the box round its fighter or its group, and the body it
 	//! may stand over (its own fighter's; -1 for a group, which covers none of its members).

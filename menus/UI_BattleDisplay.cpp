@@ -363,18 +363,6 @@ void UI_Battle::SetClickedPointXY(int x, int y)
 namespace
 {
 
-bool battleHudBoxesMeet(const UI_Battle::Box& a, const UI_Battle::Box& b)
-{
-	return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-int battleHudOverlap(const UI_Battle::Box& a, const UI_Battle::Box& b)
-{
-	const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
-	const int h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-	return w > 0 && h > 0 ? w * h : 0;
-}
-
 //! The lowest top of a number: above the gauge and the panels at the bottom.
 const int kBattleNumberLowest = 196;
 
@@ -411,14 +399,14 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 		const auto blocker = [&](int top, Box& met, bool& isHud) {
 			const Box box = boxAt(top);
 			for (const Box& other : placed)
-				if (battleHudBoxesMeet(box, Box{other.left - 1, other.top - 1, other.right + 1, other.bottom + 1}))
+				if (box.meets(Box{other.left - 1, other.top - 1, other.right + 1, other.bottom + 1}))
 				{
 					met = other;
 					isHud = false;
 					return true;
 				}
 			for (const Box& panel : hud)
-				if (battleHudBoxesMeet(box, panel))
+				if (box.meets(panel))
 				{
 					met = panel;
 					isHud = true;
@@ -460,7 +448,7 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 				{
 					bool metNumber = false;
 					for (const Box& other : placed)
-						if (battleHudBoxesMeet(boxAt(top), Box{other.left - 1, other.top - 1, other.right + 1, other.bottom + 1}))
+						if (boxAt(top).meets(Box{other.left - 1, other.top - 1, other.right + 1, other.bottom + 1}))
 						{
 							met = other;
 							metNumber = true;
@@ -573,7 +561,7 @@ void UI_Battle::placeCaptionClear()
 			const Box box{240 - half, y, 240 + half, y + height};
 			long long cover = 0;
 			for (const Box& other : clear)
-				cover += battleHudOverlap(box, other);
+				cover += box.overlap(other);
 			if (bestCover < 0 || cover < bestCover)
 			{
 				bestCover = cover;
