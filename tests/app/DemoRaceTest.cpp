@@ -360,10 +360,11 @@ TEST_F(DemoRace, TheStartGateStandsClearOfTheBirdAndTheVillagersStayDrawn)
 	}
 }
 
-// The countdown's digits stand where they hide none of the flags and not the guide arrow: every
-// frame from the popup's OK to the start, the digits' box on the screen meets the screen box of
-// no flag in view and not the arrow's.
-TEST_F(DemoRace, TheCountdownsDigitsHideNoFlagAndNotTheGuideArrow)
+// The countdown's digits stand in the middle of the screen, where they hide none of the flags and
+// not the guide arrow: every frame from the popup's OK to the start, the digits' box is centred
+// across the screen and lies in its middle band, and on the screen it meets the screen box of no
+// flag in view and not the arrow's.
+TEST_F(DemoRace, TheCountdownsDigitsStandInTheMiddleAndHideNoFlagAndNotTheGuideArrow)
 {
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(waitForPopup());
@@ -408,6 +409,9 @@ TEST_F(DemoRace, TheCountdownsDigitsHideNoFlagAndNotTheGuideArrow)
 		++counted;
 		const double x = hud("count_txt", "_x").to_number(), y = hud("count_txt", "_y").to_number();
 		const Box digits{x, y, x + hud("count_txt", "_width").to_number(), y + hud("count_txt", "_height").to_number()};
+		if ((std::fabs((digits.left + digits.right) / 2 - 512.0) > 4.0 || digits.top < 150.0 || digits.bottom > 480.0))
+			note("off the middle@" + digit + " (" + std::to_string(int(digits.left)) + ", " + std::to_string(int(digits.top)) +
+			     ")");
 		Box seen;
 		for (const auto& flag : Race->GetFlags())
 			if (screenBox(flag.second->GetMeshNode(), seen) && digits.meets(seen))
