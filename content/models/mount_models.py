@@ -3,7 +3,7 @@
 the Zavera (a big running bird) as one skinned model with its field clips, the race's start
 gate, goal arch and flag, and the burst shown where a flag is taken.
 
-  data/3d/char/zadozod_zavera.bdae            the rider on the bird (faces -y, about 450 tall)
+  data/3d/char/zadozod_zavera.bdae            the rider on the bird (faces -y, about 430 tall)
   data/3d/char/zadozod_zavera_ani.bdae        its field clips: normal_idle, idle, talk, move,
   data/3d/char/zadozod_zavera_field_ani.bdae  walk, run, dash; the running clips carry the
                                               footfall events "sn_zavera_run_step"
@@ -47,22 +47,23 @@ def rider_on_bird():
     """The bird's bones and the rider's on its back; the weapon hangs on the rider's right hand.
     Beak, wings and tail keep within the ridden body's radius (200 round its middle, the riding
     code's), swaying neck and tail too: what the bird's body stops at, its drawn body does not
-    reach into. Its head stands well above the rider's: seen from behind, his head shows below
-    it on the bird's back, not in it."""
+    reach into. Its head stands above the rider's, who sits low in the saddle: seen from behind,
+    his head shows below it on the bird's back, not in it; and its crest, swaying, stays below
+    the start gate's beam (438 above the ground, content/levels/demo_field.py)."""
     return [
         Node("Bip01", None, (0, 0, 200), [box((0, 0, 0), (70, 105, 60), PLUMAGE), box((0, -60, -20), (55, 50, 40), BREAST)]),
         Node("Bip01_Spine", "Bip01", (0, 0, 0)),
-        Node("bird_neck", "Bip01", (0, -65, 35), [box((0, -15, 80), (24, 24, 85), PLUMAGE)]),
-        Node("bird_head", "bird_neck", (0, -25, 175),
+        Node("bird_neck", "Bip01", (0, -65, 35), [box((0, -15, 70), (24, 24, 75), PLUMAGE)]),
+        Node("bird_head", "bird_neck", (0, -25, 150),
              [box((0, -10, 0), (30, 38, 28), PLUMAGE), box((0, -55, -6), (10, 18, 8), BEAK),
               box((-24, -28, 10), (4, 6, 6), EYE), box((24, -28, 10), (4, 6, 6), EYE),
-              box((0, 10, 34), (6, 22, 10), WING)]),
+              box((0, 10, 30), (6, 22, 5), WING)]),
         Node("bird_l_wing", "Bip01", (-70, 0, 25), [box((-45, 15, 0), (45, 70, 8), WING)]),
         Node("bird_r_wing", "Bip01", (70, 0, 25), [box((45, 15, 0), (45, 70, 8), WING)]),
         Node("bird_tail", "Bip01", (0, 105, 25), [box((0, 38, 15), (45, 42, 6), WING), box((0, 50, 30), (25, 28, 5), BREAST)]),
         Node("bird_l_leg", "Bip01", (-35, 10, -55), [box((0, 0, -60), (10, 10, 65), LEG), box((0, -16, -127), (18, 30, 6), LEG)]),
         Node("bird_r_leg", "Bip01", (35, 10, -55), [box((0, 0, -60), (10, 10, 65), LEG), box((0, -16, -127), (18, 30, 6), LEG)]),
-        Node("Bip01_Spine1", "Bip01", (0, 15, 60), [box((0, 0, 38), (26, 16, 38), TUNIC)]),
+        Node("Bip01_Spine1", "Bip01", (0, 15, 35), [box((0, 0, 38), (26, 16, 38), TUNIC)]),
         Node("Bip01_Head", "Bip01_Spine1", (0, 0, 78),
              [box((0, 0, 18), (15, 15, 18), SKIN), box((0, -15, 22), (10, 1.5, 3), EYE), box((0, 2, 36), (17, 17, 4), HAIR),
               box((0, 12, 22), (17, 4, 14), HAIR)]),

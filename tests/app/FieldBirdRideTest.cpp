@@ -240,5 +240,35 @@ TEST_F(FieldBirdRide, TheRidersHeadShowsClearOfTheBirdsHeadFromBehind)
 	}
 }
 
+// The ridden bird passes under the field's start gate: ridden north through it, at a walk and at
+// a run, no corner of its head and crest (content/models/mount_models.py) comes up to the gate's
+// beam, whose underside stands 438 above the ground (content/levels/demo_field.py).
+TEST_F(FieldBirdRide, TheBirdsHeadPassesUnderTheStartGatesBeam)
+{
+	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(-2000, -2700, 0)));
+	scene::ISceneNode* mesh = Leader->GetMeshNode();
+	ASSERT_NE(nullptr, mesh);
+	scene::ISceneNode* head = mesh->getSceneNodeFromName("bird_head");
+	ASSERT_NE(nullptr, head);
+	const vector3df boxes[][2] = {{{0, -10, 0}, {30, 38, 28}}, {{0, 10, 30}, {6, 22, 5}}};
+	float highest = -1e9f;
+	for (int f = 0; f < 4 * Second; ++f)
+	{
+		pushOnce(vector3df(-2000, -1000, 0));
+		mesh->updateAbsolutePosition(true);
+		const core::matrix4& m = head->getAbsoluteTransformation();
+		for (const auto& b : boxes)
+			for (int c = 0; c < 8; ++c)
+			{
+				vector3df p = b[0] + vector3df(c & 1 ? b[1].X : -b[1].X, c & 2 ? b[1].Y : -b[1].Y, c & 4 ? b[1].Z : -b[1].Z);
+				m.transformVect(p);
+				highest = std::max(highest, p.Z);
+			}
+	}
+	stick(0.0f, 0.0f);
+	EXPECT_GT(Leader->m_vPos.Y, -1900.0f) << "the bird went through the gate";
+	EXPECT_LT(highest, 438.0f - 5.0f) << "the bird's head reached into the gate's beam";
+}
+
 } // namespace fieldbirdridetest
 } // namespace
