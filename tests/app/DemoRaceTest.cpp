@@ -423,3 +423,39 @@ TEST_F(DemoRace, TheCountdownsDigitsStandInTheMiddleAndHideNoFlagAndNotTheGuideA
 	EXPECT_GT(counted, demorace::Second) << "the countdown showed";
 	ASSERT_EQ(RACE_RACING, state());
 }
+
+// The goal arch's posts are solid while the race stands: the bird ridden north at either post,
+// on lines across it, slides along it, and its body (200 round its middle, the drawn bird within
+// it) never reaches into a post.
+TEST_F(DemoRace, TheBirdRiddenAtTheGoalArchsPostsSlidesAlongThem)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	ASSERT_NE(nullptr, Race->GetGoalPoint());
+	ASSERT_NE(nullptr, Race->GetGoalPoint()->GetMeshNode());
+	const vector3df goal = Race->GetGoalPoint()->GetMeshNode()->getAbsolutePosition();
+	mAccelerometerY = 0.0f;
+	std::string into;
+	for (float side : {-1.0f, 1.0f})
+		for (float across : {-120.0f, -40.0f, 0.0f, 40.0f, 120.0f})
+		{
+			// The arch's posts: 280 either side of its middle, 18 their half size
+			// (content/models/mount_models.py).
+			const float px = goal.X + side * 280.0f, py = goal.Y;
+			Hero->SetPos(State->GetSaftyZPos(vector3df(px + across, py - 500.0f, goal.Z + 500.0f)));
+			Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+			float nearest = 1e9f;
+			for (int f = 0; f < 4 * demorace::Second && state() == RACE_RACING; ++f)
+			{
+				frame();
+				const float dx = std::max(std::fabs(Hero->m_vPos.X - px) - 18.0f, 0.0f);
+				const float dy = std::max(std::fabs(Hero->m_vPos.Y - py) - 18.0f, 0.0f);
+				nearest = std::min(nearest, std::hypot(dx, dy));
+			}
+			if (nearest < Hero->GetRadius() - 10.0f)
+				into += " " + std::to_string(int(side * 280.0f + across)) + ":" + std::to_string(int(nearest));
+		}
+	EXPECT_EQ("", into) << "ridden at the arch's posts across the way from its middle, the bird's middle came so near";
+	EXPECT_GT(Hero->m_vPos.Y, goal.Y) << "the last ride went on past the arch";
+	ASSERT_EQ(RACE_RACING, state()) << "the goal waits for the flags";
+}
