@@ -270,5 +270,40 @@ TEST_F(FieldBirdRide, TheBirdsHeadPassesUnderTheStartGatesBeam)
 	EXPECT_LT(highest, 438.0f - 5.0f) << "the bird's head reached into the gate's beam";
 }
 
+// Called from beside a villager, at a step or two from him on every side, the bird comes down
+// clear of every villager (they may touch), or the whistle is refused there and the hero stays on
+// foot.
+TEST_F(FieldBirdRide, CalledBesideAVillagerTheBirdLandsClearOfEveryVillagerOrIsRefused)
+{
+	int landed = 0, refused = 0;
+	for (const char* name : {"orin", "mira", "bram", "pell", "tobin"})
+	{
+		const CCharNPC* npc = villager(name);
+		ASSERT_NE(nullptr, npc) << name;
+		const vector3df post = npc->m_vPos;
+		for (float out : {110.0f, 180.0f})
+			for (int k = 0; k < 8; ++k)
+			{
+				const float a = static_cast<float>(k) * 6.2831853f / 8.0f;
+				const vector3df at = post + vector3df(std::cos(a), std::sin(a), 0.0f) * out;
+				ASSERT_NO_FATAL_FAILURE(standOnFoot(at));
+				if (!Leader->CheckZaveraUseMap(false))
+				{
+					++refused;
+					continue;
+				}
+				ASSERT_NO_FATAL_FAILURE(whistle(at));
+				++landed;
+				std::string who;
+				const float d = deepestVillager(who);
+				EXPECT_GT(d, -15.0f) << "called " << out << " from " << name << " at " << at.X << ", " << at.Y
+				                     << ": the bird at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y << " stands "
+				                     << -d << " in " << who;
+			}
+	}
+	EXPECT_GT(landed, 0) << "the bird comes down somewhere by the villagers";
+	EXPECT_GT(refused + landed, 0);
+}
+
 } // namespace fieldbirdridetest
 } // namespace
