@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/AppTablet.h"
 #include "app/Application.h"
@@ -29,6 +30,7 @@
 #include "menus/MenuMgr.h"
 #include "menus/UI_Race.h"
 #include "menus/UI_Tutorial.h"
+#include "platform/CSdlPlatform.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
@@ -458,4 +460,58 @@ TEST_F(DemoRace, TheBirdRiddenAtTheGoalArchsPostsSlidesAlongThem)
 	EXPECT_EQ("", into) << "ridden at the arch's posts across the way from its middle, the bird's middle came so near";
 	EXPECT_GT(Hero->m_vPos.Y, goal.Y) << "the last ride went on past the arch";
 	ASSERT_EQ(RACE_RACING, state()) << "the goal waits for the flags";
+}
+
+// The course ridden by eye at a person's pace: a look at the screen four times a second, the
+// pointer then moved, from what the screen showed 0.3 s before, left or right of the middle as
+// far as the next flag (the goal after the last) stands off the middle, and Spur! tapped when
+// it stands ahead. Every flag is taken in turn and the run finishes within the limit.
+// Disabled: at 60 frames a second the bird turns so fast that such a rider overshoots every
+// turn and takes one flag or two of the five, as the players did. The sideways share of a
+// frame's step is a tenth of the tilt whatever the frame's length, while the step ahead is the
+// frame's share of the speed (the application's race input), so the bird turns some two and a
+// half times as fast at 60 frames a second as at 25; and the desktop's pointer reaches half a g
+// of tilt at the window's edge (the platform). Both lie outside the race.
+TEST_F(DemoRace, DISABLED_RiddenByEyeAtAPersonsPaceTheCourseFinishesWithinTheTime)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	const int look = demorace::Second / 4, reaction = demorace::Second * 3 / 10;
+	// What the screen shows each frame: where the next target stands across it, -1 behind the eye.
+	std::vector<int> seen;
+	int pointer = 512;
+	auto lean = [](int x) {
+		// The desktop's stand-in: the pointer's tilt as the platform reads it, through the tablet's
+		// accelerometer hook.
+		AppTablet::instance().onAccelerometer(0.0, 9.81 * platform::CSdlPlatform::pointerTilt(x, 1024), -9.81);
+	};
+	lean(pointer);
+	int frames = 0;
+	for (; frames < 70 * demorace::Second && state() == RACE_RACING; ++frames)
+	{
+		const vector3df target = Race->GetGuideTarget() + vector3df(0, 0, 150);
+		const vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
+		seen.push_back((target - eye()).dotProduct(ahead) > 0.0f ? onScreen(target).X : -1);
+		if (frames % look == 0 && frames >= reaction)
+		{
+			const int x = seen[static_cast<std::size_t>(frames - reaction)];
+			if (x < 0)
+				pointer = pointer >= 512 ? 1000 : 24;
+			else
+				pointer = std::max(24, std::min(1000, 512 + (x - 512) * 2));
+			if (x >= 0 && std::abs(x - 512) < 40)
+			{
+				pointer = 512;
+				lean(pointer);
+				tap(512, 551);
+				frames += 3;
+			}
+			lean(pointer);
+		}
+		frame();
+	}
+	lean(512);
+	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
+	EXPECT_GE(state(), RACE_FINISH) << "the run ends at the goal";
+	EXPECT_GT(Race->GetRace().GetRemainTime(), 0) << "within the limit, after " << frames * demorace::FrameMs << " ms";
 }
