@@ -432,7 +432,9 @@ void Application::UpdateInput()
 		const float speed = state->m_fRaceSpeed;
 		core::vector3df step = appFlat(camera->GetFrontVec()) * (static_cast<float>(m_uDt) / 1000.0f * speed);
 		state->setRaceHandle(mAccelerometerY);
-		step += appFlat(camera->GetRightVec()) * (0.1f * state->m_fRaceHandle);
+		// The sideways share is a tenth of the tilt at a 40 ms frame and the frame's share of it
+		// otherwise, as the step ahead is: the bird turns alike at any frame rate.
+		step += appFlat(camera->GetRightVec()) * (0.1f * state->m_fRaceHandle * static_cast<float>(m_uDt) / 40.0f);
 		step = appUnit(step);
 		// Off the course the bird turns back towards it, up to four radians a second.
 		step = appFlat(race->KeepOnCourse(character->m_vPos, appFlat(step), 4.0f * static_cast<float>(m_uDt) / 1000.0f));

@@ -10,7 +10,6 @@
 #include "game/battle/IRaceGame.h"
 #include "game/data/CResourceDic.h"
 #include "game/world/CFlag.h"
-#include "game/world/CDynamicObstacle.h"
 #include "game/world/CRaceCheckPoint.h"
 #include "game/world/IAppBase.h"
 #include "scene/CSceneManager.h"
@@ -86,45 +85,6 @@ void grow(float* box, const vector3df& p)
 	box[3] = std::max(box[3], p.Y);
 }
 
-// The goal arch's two posts (content/models/mount_models.py): across the way at either side of
-// its middle, their half size on the floor, and their height.
-const float GoalPostSide = 280.0f;
-const float GoalPostHalf = 18.0f;
-const float GoalPostHeight = 420.0f;
-
-//! The goal arch's posts at ground as a collision obstacle: the four upright sides of each.
-CDynamicObstacle* makeGoalPosts(const vector3df& ground)
-{
-	std::vector<float> corners;
-	std::vector<u16> indices;
-	for (float side : {-1.0f, 1.0f})
-	{
-		const float x = ground.X + side * GoalPostSide, y = ground.Y, h = GoalPostHalf;
-		const float xs[4] = {x - h, x + h, x + h, x - h}, ys[4] = {y - h, y - h, y + h, y + h};
-		const u16 first = static_cast<u16>(corners.size() / 3);
-		for (int up = 0; up < 2; ++up)
-			for (int k = 0; k < 4; ++k)
-				corners.insert(corners.end(), {xs[k], ys[k], ground.Z + (up ? GoalPostHeight : 0.0f)});
-		// Each side faces out of the post: bottom k, k + 1, top k + 1, k.
-		for (u16 k = 0; k < 4; ++k)
-		{
-			const u16 a = first + k, b = first + (k + 1) % 4, c = b + 4, d = a + 4;
-			indices.insert(indices.end(), {a, b, c, a, c, d});
-		}
-	}
-	COctree::SMeshTree tree;
-	COctree::SMeshBuffer buffer;
-	buffer.positions = corners.data();
-	buffer.vertexCount = static_cast<u32>(corners.size() / 3);
-	buffer.indices = indices.data();
-	buffer.indexCount = static_cast<u32>(indices.size());
-	tree.buffers.push_back(buffer);
-	CDynamicObstacle* posts = new CDynamicObstacle();
-	posts->CreateObstacle(&tree);
-	posts->SetActive(true);
-	return posts;
-}
-
 //! Takes the model out of the scene and gives up the creator's reference.
 void destroy(CMapObject* object)
 {
@@ -139,7 +99,7 @@ void destroy(CMapObject* object)
 CZaveraRaceManager::CZaveraRaceManager()
 	: m_fLootRadius(0.0f), m_fSpeedUpRate(0.0f), m_fSpeedDownRate(0.0f), m_fInitialSpeed(0.0f), m_fLimitSpeed(0.0f),
 	  m_nReadyTime(0), m_nCountTime(0), m_nFinishTime(0), m_nCeremonyTime(0), m_nResultTime(0), m_pStartPoint(nullptr),
-	  m_pGoalPoint(nullptr), m_fCourseBox{1.0f, 1.0f, -1.0f, -1.0f}, m_pGoalPosts(nullptr), m_pApp(nullptr), m_bPaused(false)
+	  m_pGoalPoint(nullptr), m_fCourseBox{1.0f, 1.0f, -1.0f, -1.0f}, m_pApp(nullptr), m_bPaused(false)
 {
 }
 
@@ -234,7 +194,6 @@ bool CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 		zaveraracemgr::destroy(m_pStartPoint);
 		zaveraracemgr::destroy(m_pGoalPoint);
 		m_pStartPoint = m_pGoalPoint = nullptr;
-		removeGoalPosts();
 	}
 	m_pApp = app;
 	if (found != m_mapRaceInfo.end())
@@ -260,25 +219,11 @@ bool CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 	if (!m_strStartMesh.empty())
 		m_pStartPoint = makeCheckPoint(m_strStartMesh, 0, race.startPos);
 	m_pGoalPoint = makeCheckPoint(m_strGoalMesh, 1, race.goalPos);
-	if (m_pGoalPoint->GetMeshNode())
-		addGoalPosts(zaveraracemgr::placeOf(m_pGoalPoint));
 	IRaceGame::SetSpeed(m_fInitialSpeed);
 	if (IRaceGame* game = IRaceGame::Get())
 		game->DisplayFlag(0, race.flagCount);
 	m_bPaused = false;
 	return found != m_mapRaceInfo.end();
-}
-
-void CZaveraRaceManager::addGoalPosts(const vector3df& ground)
-{
-	removeGoalPosts();
-	m_pGoalPosts = zaveraracemgr::makeGoalPosts(ground);
-}
-
-void CZaveraRaceManager::removeGoalPosts()
-{
-	delete m_pGoalPosts;
-	m_pGoalPosts = nullptr;
 }
 
 vector3df CZaveraRaceManager::KeepOnCourse(const vector3df& position, const vector3df& heading, float maxTurn) const
@@ -376,7 +321,6 @@ void CZaveraRaceManager::UnInit()
 	zaveraracemgr::destroy(m_pStartPoint);
 	zaveraracemgr::destroy(m_pGoalPoint);
 	m_pStartPoint = m_pGoalPoint = nullptr;
-	removeGoalPosts();
 	m_Race.UnInit();
 }
 

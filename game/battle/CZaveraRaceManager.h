@@ -10,7 +10,6 @@
 #include "game/battle/SZaveraRaceInfo.h"
 #include "game/data/Singleton.h"
 
-class CDynamicObstacle;
 class CFlag;
 class CRaceCheckPoint;
 class IAppBase;
@@ -100,10 +99,6 @@ private:
 	//! model name.
 	CRaceCheckPoint* makeCheckPoint(const std::string& mesh, int kind, const pelune::core::vector3df& position);
 	void setGuideTarget(const pelune::core::vector3df& target);
-	//! The goal arch's posts stand in the physics world while its model does, so that the bird
-	//! slides along them instead of running through them.
-	void addGoalPosts(const pelune::core::vector3df& ground);
-	void removeGoalPosts();
 
 	std::map<std::string, SZaveraRaceInfo> m_mapRaceInfo;
 	std::map<int, CFlag*> m_mapFlag;
@@ -129,8 +124,6 @@ private:
 	//! The running course's rectangle on the ground (minimum and maximum x and y); empty
 	//! (minimum above maximum) without a course.
 	float m_fCourseBox[4];
-	//! The goal arch's posts in the physics world while the arch stands; owned.
-	CDynamicObstacle* m_pGoalPosts;
 	IAppBase* m_pApp;
 	std::string m_strSavedMusic;
 	bool m_bPaused;
