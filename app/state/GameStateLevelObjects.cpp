@@ -314,6 +314,10 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				if (effect)
 					sw->m_pGlow.reset(new CEffectHold(effect));
 			}
+			// A switch whose map state is set stands as it was left: "held" names the clip that
+			// ends in that pose.
+			if (*props.GetProperty("mapstate") && GetWorldMapState(props.GetProperty("mapstate")) != 0)
+				sw->HoldClip(props.GetProperty("held"));
 			addPhysics(sw);
 			last = sw;
 		}

@@ -18,7 +18,8 @@ north into a cave of three chambers, open to the sky, walled by rock:
   ridge_gate    the doorway to the hall barred ("type=obstacle", its box a hidden child) until the
                 lever opens it; ridge_gate_bars shows the bars ("type=aniobject", resource ridge_gate,
                 its "open" clip lowers them)
-  ridge_lever   the switch that opens the gate (resource ridge_lever, its "pull" clip)
+  ridge_lever   the switch that opens the gate (resource ridge_lever, its "pull" clip); once the
+                map state "ridge_gate" is set it stands pulled ("mapstate", "held")
   chest_satchel the chest holding Bram's satchel
   ridge_start   where the party arrives from the field, facing north
   link_field    the portal back to the field, arriving at field_from_ridge
@@ -317,7 +318,8 @@ def level():
                node("ridge_gate", (0, GATE_Y, 0), props="type=obstacle\nname=ridge_gate",
                     children=node("ridge_gate_block", geometry_url="ridge_gate", visible=False)) +
                marker("ridge_gate_bars", (0, GATE_Y, 0), "type=aniobject\nname=ridge_gate_bars\nresource=ridge_gate") +
-               marker("ridge_lever", LEVER, "type=switch\nname=ridge_lever\nresource=ridge_lever", size=True) +
+               marker("ridge_lever", LEVER,
+                      "type=switch\nname=ridge_lever\nresource=ridge_lever\nmapstate=ridge_gate\nheld=pull", size=True) +
                marker("chest_satchel", CHEST,
                       "type=treasurebox\nname=chest_satchel\nresource=treasurebox\nitem=lost_satchel") +
                marker("link_field", LINK_FIELD, "type=potal\nname=link_field\ntarget=demo_field\nexit=field_from_ridge",

@@ -38,7 +38,22 @@ bool CSwitchObject::CanOperate() const
 
 void CSwitchObject::AddAction(int state, const char* animation)
 {
-	m_mapActions.emplace(state, animation ? animation : "");
+	const auto added = m_mapActions.emplace(state, animation ? animation : "");
+	if (added.second && !m_strHeldClip.empty() && added.first->second == m_strHeldClip && m_nPending == 0)
+		m_nCurrent = state;
+}
+
+void CSwitchObject::HoldClip(const char* clip)
+{
+	if (!clip || std::strlen(clip) < 2 || !SetAnimWithSpeed(clip, 1000.0f, false))
+		return;
+	m_strHeldClip = clip;
+	for (const auto& action : m_mapActions)
+		if (action.second == m_strHeldClip)
+		{
+			m_nCurrent = action.first;
+			break;
+		}
 }
 
 int CSwitchObject::DoSwitch(int state)

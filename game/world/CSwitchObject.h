@@ -25,8 +25,13 @@ public:
 	//! Completes a pending change on "AnimEnd", then tells the application.
 	void EventsCallback(const pelune::collada::STriggeredEvent& event) override;
 
-	//! The first action of a state stays.
+	//! The first action of a state stays. An action playing the held clip (HoldClip) is the
+	//! state the switch stands in.
 	void AddAction(int state, const char* animation);
+	//! Shows the end of the clip at once, as a switch left in the state that plays it: a level
+	//! entered again shows its lever the way it was left. The state is taken from the action of
+	//! that clip, added before or after.
+	void HoldClip(const char* clip);
 	//! Moves towards the state: SWITCH_BUSY, 0, or the quest processor's answer when the
 	//! change completed at once.
 	int DoSwitch(int state);
@@ -42,6 +47,8 @@ public:
 	float m_fGlowScale;
 	//! The glow played at the switch; finished when the switch goes.
 	std::unique_ptr<IMapEffect> m_pGlow;
+	//! The clip shown held at its end, or empty.
+	std::string m_strHeldClip;
 
 private:
 	int complete();

@@ -7,7 +7,9 @@
 // pause menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -325,6 +327,12 @@ protected:
 
 		CPlayer* leader = State->m_pFieldCharacter;
 		ASSERT_NE(nullptr, leader);
+		// Back where the battle left him, clear of the fire's ring (content/levels/demo_ridge.py:
+		// 52 either side of -420, -60).
+		const float fireDx = std::max(std::fabs(leader->m_vPos.X + 420.0f) - 52.0f, 0.0f);
+		const float fireDy = std::max(std::fabs(leader->m_vPos.Y + 60.0f) - 52.0f, 0.0f);
+		EXPECT_GT(std::hypot(fireDx, fireDy), leader->GetRadius() - 15.0f)
+			<< "the leader stands in the fire at " << leader->m_vPos.X << ", " << leader->m_vPos.Y;
 		const vector3df before = leader->m_vPos;
 		move(StickX, StickY);
 		frame();
