@@ -1,7 +1,9 @@
 #include "game/battle/CBattleManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "game/actors/CEffectManager.h"
 #include "game/battle/IBattleGame.h"
@@ -13,9 +15,13 @@
 #include "game/rpg/CAbilityLevelManager.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CPlayer.h"
+#include "game/world/CLevelMeshTree.h"
+#include "game/world/COctree.h"
 #include "game/world/CPhysicalWorld.h"
+#include "game/world/CWorldMapManager.h"
 #include "game/world/IAppBase.h"
 #include "game/world/IGameBase.h"
+#include "game/world/UserProperties.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
 #include "core/os.h"
@@ -73,6 +79,150 @@ core::vector3df findGround(core::vector3df p, core::vector3df& normal)
 	}
 	p.Z = 0.0f;
 	return p;
+}
+
+//! How far past its own radius a fighter's body keeps from the scenery when some facing allows
+//! it: a trunk or a crown nearer than that stands against the body on the screen.
+const float kBodyClearance = 60.0f;
+//! The rings round a place that are searched for the scenery, this far apart, as far out as a
+//! body's radius and its clearance; sixteen upright lines a ring, from a little over the floor
+//! to above a head.
+const float kRingStep = 10.0f;
+const int kRingLines = 16;
+const float kLineFloor = 12.0f;
+const float kLineTop = 320.0f;
+//! The stage turns this many degrees at a time.
+const int kTurnStep = 10;
+
+//! The level's drawn scenery (its plain and "visual" nodes) and its physics world.
+class Scenery
+{
+public:
+	Scenery()
+	{
+		IBattleGame* game = IBattleGame::Get();
+		CWorldMapManager* maps = game ? game->GetWorldMapManager() : nullptr;
+		if (scene::ISceneNode* root = maps ? maps->GetLevelRoot() : nullptr)
+		{
+			for (scene::ISceneNode* child : root->getChildren())
+			{
+				if (!child || !child->isVisible())
+					continue;
+				const UserProperties props(child->getUserPropertyStr());
+				const char* type = props.GetProperty("type");
+				if (type[0] != 0 && std::strcmp(type, "visual") != 0)
+					continue;
+				const CLevelMeshTree tree(child);
+				m_octree.PushTriangles(tree.GetTree(), 0);
+				m_any = true;
+			}
+			m_octree.ConstructOctree();
+		}
+		m_world = IBattleGame::PhysicsWorld();
+	}
+	bool empty() const { return !m_any && !m_world; }
+	//! Whether something solid stands on the upright line over (x, y), from just over floor up.
+	bool standsAt(float x, float y, float floor)
+	{
+		const core::vector3df top(x, y, floor + kLineTop), low(x, y, floor + kLineFloor);
+		const float length = kLineTop - kLineFloor;
+		core::vector3df point;
+		if (m_world && m_world->GetRayCollisionResult(top, core::vector3df(0.0f, 0.0f, -1.0f), point, length, nullptr,
+		                   nullptr, nullptr, nullptr))
+			return true;
+		if (!m_any)
+			return false;
+		COctree::_Triangle triangle = {};
+		return m_octree.getCollisionPoint(core::line3df(top, low), point, triangle, length) < length;
+	}
+	//! How far out from p the nearest solid stands, searched up to reach.
+	float clearance(const core::vector3df& p, float floor, float reach)
+	{
+		if (standsAt(p.X, p.Y, floor))
+			return 0.0f;
+		for (float r = kRingStep; r <= reach; r += kRingStep)
+			for (int k = 0; k < kRingLines; ++k)
+			{
+				const float a = float(k) * 6.2831853f / float(kRingLines);
+				if (standsAt(p.X + r * std::cos(a), p.Y + r * std::sin(a), floor))
+					return r - kRingStep;
+			}
+		return reach;
+	}
+
+private:
+	COctree m_octree;
+	bool m_any = false;
+	CPhysicalWorld* m_world = nullptr;
+};
+
+//! A direction turned by degrees about the vertical.
+core::vector3df turned(const core::vector3df& d, float degrees)
+{
+	const float a = degrees * 0.017453293f;
+	return core::vector3df(d.X * std::cos(a) - d.Y * std::sin(a), d.X * std::sin(a) + d.Y * std::cos(a), d.Z);
+}
+
+//! The body's radius of the record of that name.
+float bodyRadius(const std::string& name)
+{
+	const CCharacterManager* db = CCharacterManager::GetInstance();
+	const auto found = db->m_mapCharInfo.find(name);
+	const float radius = found != db->m_mapCharInfo.end() ? found->second.Radius : 0.0f;
+	return radius > 0.0f ? radius : 40.0f;
+}
+
+//! The stage's facing turned, where it must be, so that every fighter's body keeps its room from
+//! the scenery past its own radius; where no facing gives every body that room, the facing that
+//! gives the most.
+void keepBodiesClearOfScenery(CBattleManager& battle, const std::vector<std::string>& partyNames, u16 partyCount,
+	const std::vector<std::string>& enemyNames, u16 enemyCount)
+{
+	if (battle.m_vStageDir.X == 0.0f && battle.m_vStageDir.Y == 0.0f)
+		return;
+	Scenery scenery;
+	if (scenery.empty())
+		return;
+	// The least room any body has past its own radius for a facing.
+	const auto leastRoom = [&](const core::vector3df& dir) {
+		float least = kBodyClearance;
+		for (int team = 0; team < 2; ++team)
+		{
+			const bool enemy = team == 1;
+			const u16 count = enemy ? enemyCount : partyCount;
+			const std::vector<std::string>& names = enemy ? enemyNames : partyNames;
+			for (u16 i = 0; i < count && i < names.size(); ++i)
+			{
+				const float radius = bodyRadius(names[i]);
+				const core::vector3df at = battle.StagePlace(dir, enemy, i, count, CBattleManager::StageRowDistance);
+				least = std::min(least, scenery.clearance(at, battle.m_vStagePos.Z, radius + least) - radius);
+			}
+		}
+		return least;
+	};
+	// The facing as it stands when every body has its room, else the least turn of it that gives
+	// it, else the turn that gives the bodies the most room.
+	core::vector3df best = battle.m_vStageDir;
+	float bestRoom = -1e9f;
+	for (int step = 0; step <= 180 / kTurnStep; ++step)
+		for (int sign : {1, -1})
+		{
+			if ((step == 0 || step * kTurnStep == 180) && sign < 0)
+				continue;
+			const core::vector3df dir = turned(battle.m_vStageDir, float(sign * step * kTurnStep));
+			const float room = leastRoom(dir);
+			if (room >= kBodyClearance)
+			{
+				battle.m_vStageDir = dir;
+				return;
+			}
+			if (room > bestRoom)
+			{
+				bestRoom = room;
+				best = dir;
+			}
+		}
+	battle.m_vStageDir = best;
 }
 
 } // namespace battlestart
@@ -135,6 +285,7 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 	m_vStageDir.normalize();
 	m_fStageDepth = stageDepth;
 	TurnStageToOpenGround(partyCount, enemyCount);
+	battlestart::keepBodiesClearOfScenery(*this, partyNames, partyCount, enemyNames, enemyCount);
 	m_fStageAngle = stageDepth;
 
 	core::vector3df ambient(0.0f, 0.0f, 0.0f);
