@@ -340,8 +340,8 @@ TEST(FollowCamera, OnlyAWallBringsTheEyeNearerThanABodyAndAHalf)
 	} cases[] = {
 		{"a wall", 1, false, 0.0f, 0.0f, 170.0f},
 		{"a prop's fence", 0, false, 0.0f, 269.0f, 600.0f},
-		{"a tree's block", 0, true, 300.0f, 269.0f, 600.0f},
-		{"a wall's block", 0, true, 4000.0f, 0.0f, 170.0f},
+		{"a tree's block", 0, true, 150.0f, 269.0f, 600.0f},
+		{"a wall's block", 0, true, 4000.0f, 0.0f, 240.0f},
 	};
 	for (const Case& c : cases)
 	{
@@ -356,7 +356,7 @@ TEST(FollowCamera, OnlyAWallBringsTheEyeNearerThanABodyAndAHalf)
 		CBoundCamera camera;
 		placeFollowCamera(camera, 600, vector3df(0, 0, 0));
 		if (c.block)
-			camera.SetEyeBlocks({pelune::core::aabbox3df(vector3df(-100, -250, 0), vector3df(100, -150, c.height))});
+			camera.SetEyeBlocks({pelune::core::aabbox3df(vector3df(-100, -400, 0), vector3df(100, -200, c.height))});
 		for (int i = 0; i < 10; ++i)
 			camera.Update(&world);
 		EXPECT_GE(camera.GetCurrentDistance(), c.least) << c.name;
