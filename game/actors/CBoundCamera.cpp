@@ -25,6 +25,9 @@ const float BoundCameraFrameDistance = 250.0f;
 // The height of the followed body's middle over its floor that the distance above is made for (the
 // hero on foot): a taller body (the ridden bird) needs the eye further out in proportion.
 const float BoundCameraFigureHalf = 160.0f;
+// A tree or a rock holds the eye no nearer than a body's length and a half (the hero is 180 tall),
+// as a share of the frame's distance.
+const float BoundCameraPropHold = 270.0f / BoundCameraFrameDistance;
 const float BoundCameraFigureReach = 2000.0f;
 // Where no rise gives the eye room, the view swings round the body, by steps of 15 degrees either
 // way, the nearest swing that has room first; the wanted view turns by at most 4 degrees a frame
@@ -40,9 +43,12 @@ const int BoundCameraDeepWait = 3;
 // The eye counts as having room again, and the swing gives up its side, only after this many
 // frames in a row with room: a frame's room at a wall's edge does not restart the wait.
 const int BoundCameraRoomFrames = 6;
-// A drag turns the view as the finger moves: the swing holds off this many frames after it,
-// and then goes on the way the drag turned.
+// A drag turns the view as the finger moves: the swing holds off this many frames after it.
 const int BoundCameraDragFrames = 25;
+// After a drag the swing keeps the view within 15 degrees of the way the drag left it (the cosine),
+// until the followed body has walked this far from where it stood.
+const float BoundCameraDragSwing = 0.966f;
+const float BoundCameraDragWalk = 150.0f;
 // Held in nearer than that, the view rises over what holds it, by steps of 5 degrees, eased by at
 // most three steps a frame up and one down, up to 45 degrees above the level: steeper, the way
 // ahead of the hero (a lever before him) leaves the top of the frame.
@@ -60,10 +66,36 @@ const float BoundCameraTallBody = 2.0f;
 // Nearer the look point than this, the view leans from the line to it towards the eased direction.
 const float BoundCameraSteadyNear = 150.0f;
 
+// A camera block taller than this stands round a wall, reaching high above it: it holds the eye as
+// a wall does. A lower one (a tree, a rock) never brings the eye nearer than the figure needs.
+const float BoundCameraWallBlockHeight = 1000.0f;
+// A wall's ray passes through at most this many faces of props' fences on its way.
+const int BoundCameraPropFaces = 4;
+
 bool boundCameraRay(CPhysicalWorld& world, const vector3df& start, const vector3df& direction, float length,
-                    vector3df& hit, vector3df* normal)
+                    vector3df& hit, vector3df* normal, int* tag = nullptr)
 {
-	return world.GetRayCollisionResult(start, direction, hit, length, normal, nullptr, nullptr, nullptr);
+	return world.GetRayCollisionResult(start, direction, hit, length, normal, nullptr, nullptr, tag);
+}
+
+// The nearest face of a wall or a floor along the ray. A face of no navigation group (tag 0) is a
+// prop's fence (a trunk, a post, the chest, the stall's counter): the ray passes through it.
+bool boundCameraWallRay(CPhysicalWorld& world, const vector3df& start, const vector3df& direction, float length,
+                        vector3df& hit, vector3df* normal)
+{
+	vector3df from = start;
+	for (int pass = 0; pass <= BoundCameraPropFaces; ++pass)
+	{
+		const float left = length - from.getDistanceFrom(start);
+		int tag = 0;
+		if (left <= 0.0f || !boundCameraRay(world, from, direction, left, hit, normal, &tag))
+			break;
+		if (tag != 0)
+			return true;
+		from = hit + direction;
+	}
+	hit = start + direction * length;
+	return false;
 }
 
 } // namespace
@@ -160,11 +192,14 @@ void CBoundCamera::AddDirectionValue(float yaw, float pitch)
 	if (pitch != 0)
 		m_vWantedDir = Turn(m_vWantedDir, m_vRight, pitch);
 	if (yaw != 0)
-	{
 		m_vWantedDir = Turn(m_vWantedDir, vAxisZ, yaw);
-		m_fSwingSide = yaw > 0 ? 1.0f : -1.0f;
-	}
 	m_vWantedDir.normalize();
+	// The way the player turned the view holds: the swing round the body turns it no further than
+	// a little off it, until the followed body walks on.
+	m_vDragDir = m_vWantedDir;
+	m_vDragTarget = m_vWantedTarget;
+	m_bDragKept = true;
+	m_fSwingSide = 0.0f;
 	m_nDragFrames = BoundCameraDragFrames;
 	m_nHeldFrames = 0;
 	OnChanged();
@@ -243,14 +278,15 @@ void CBoundCamera::easeDistance()
 }
 
 bool CBoundCamera::nearestBlock(const vector3df& start, const vector3df& direction, float length, float& distance,
-                                vector3df& normal, float margin) const
+                                vector3df& normal, float margin, int kinds) const
 {
 	bool found = false;
 	distance = length;
 	const vector3df grow(margin, margin, margin);
 	for (const pelune::core::aabbox3df& block : m_vecSolids)
 	{
-		if (block.isPointInside(start))
+		const bool wall = block.MaxEdge.Z - block.MinEdge.Z > BoundCameraWallBlockHeight;
+		if (!(kinds & (wall ? WallBlocks : PropBlocks)) || block.isPointInside(start))
 			continue;
 		pelune::core::aabbox3df box(block.MinEdge - grow, block.MaxEdge + grow);
 		if (box.isPointInside(start))
@@ -362,9 +398,18 @@ bool CBoundCamera::roomAtSomeRise(CPhysicalWorld* world, float yaw)
 	return false;
 }
 
-void CBoundCamera::swingStep(float sign)
+bool CBoundCamera::swingStep(float sign)
 {
-	m_vWantedDir = Turn(m_vWantedDir, vAxisZ, sign * BoundCameraSwingRate).normalize();
+	const vector3df turned = Turn(m_vWantedDir, vAxisZ, sign * BoundCameraSwingRate).normalize();
+	if (m_bDragKept)
+	{
+		const vector3df a(turned.X, turned.Y, 0.0f), b(m_vDragDir.X, m_vDragDir.Y, 0.0f);
+		const float across = a.getLength() * b.getLength();
+		if (across > 1e-4f && a.dotProduct(b) < BoundCameraDragSwing * across)
+			return false;
+	}
+	m_vWantedDir = turned;
+	return true;
 }
 
 bool CBoundCamera::swingSide(CPhysicalWorld* world, float sign)
@@ -372,10 +417,7 @@ bool CBoundCamera::swingSide(CPhysicalWorld* world, float sign)
 	// The nearest turn about the body that way at which a rise gives the eye room.
 	for (int step = 1; step <= BoundCameraSwingSteps; ++step)
 		if (roomAtSomeRise(world, sign * BoundCameraSwingStep * static_cast<float>(step)))
-		{
-			swingStep(sign);
-			return true;
-		}
+			return swingStep(sign);
 	return false;
 }
 
@@ -413,28 +455,69 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 	const float wanted = viewDistance();
 	const float reach = wanted + BoundCameraRayReach;
 	vector3df hit;
-	bool blocked = world && boundCameraRay(*world, m_vLookPoint, m_vCurDir, reach, hit, &normal);
+	bool blocked = world && boundCameraWallRay(*world, m_vLookPoint, m_vCurDir, reach, hit, &normal);
 	if (!blocked)
 		normal = vector3df(0, 0, 0);
 	float blockDistance = 0.0f;
 	vector3df blockNormal;
-	if (nearestBlock(m_vLookPoint, m_vCurDir, reach, blockDistance, blockNormal, BoundCameraBlockMargin) &&
+	// A wall's block holds the eye as the wall's face does, without the margin a trunk asks for:
+	// along a wall the eye keeps its distance.
+	if (nearestBlock(m_vLookPoint, m_vCurDir, reach, blockDistance, blockNormal, 0.0f, WallBlocks) &&
 	    (!blocked || blockDistance < hit.getDistanceFrom(m_vLookPoint)))
 	{
 		blocked = true;
 		hit = m_vLookPoint + m_vCurDir * blockDistance;
 		normal = blockNormal;
 	}
+	float free = blocked ? hit.getDistanceFrom(m_vLookPoint) - BoundCameraEyeWallGap : wanted;
+	// A tree, a rock or a prop's fence holds the eye before it, but never nearer than a body's
+	// length and a half: only a wall brings it in closer.
+	const float least = m_fFrame * BoundCameraPropHold;
+	auto holdBeforeProp = [&](float distance, const vector3df& face) {
+		const float before = std::max(distance - BoundCameraEyeWallGap, least);
+		if (before < free)
+		{
+			free = before;
+			normal = face;
+		}
+		blocked = blocked || before < wanted;
+	};
+	if (nearestBlock(m_vLookPoint, m_vCurDir, reach, blockDistance, blockNormal, BoundCameraBlockMargin, PropBlocks))
+	{
+		// Where the eye that far out would stand in the crown itself, it stands before it.
+		const vector3df out = m_vLookPoint + m_vCurDir * std::max(blockDistance - BoundCameraEyeWallGap, least);
+		float inner = 0.0f;
+		vector3df innerNormal;
+		if (std::any_of(m_vecSolids.begin(), m_vecSolids.end(),
+		                [&](const pelune::core::aabbox3df& b) { return b.isPointInside(out); }) &&
+		    nearestBlock(m_vLookPoint, m_vCurDir, reach, inner, innerNormal, 0.0f, PropBlocks) && inner < least)
+		{
+			free = std::min(free, std::max(inner - BoundCameraEyeWallGap, BoundCameraClosest));
+			normal = innerNormal;
+			blocked = true;
+		}
+		else
+			holdBeforeProp(blockDistance, blockNormal);
+	}
+	vector3df propHit, propNormal;
+	int tag = 0;
+	if (world && boundCameraRay(*world, m_vLookPoint, m_vCurDir, std::min(reach, free + BoundCameraEyeWallGap), propHit,
+	                            &propNormal, &tag) &&
+	    tag == 0)
+		holdBeforeProp(propHit.getDistanceFrom(m_vLookPoint), propNormal);
 	if (blocked && m_fCurDist == 0)
 		return normal;
-	const float free = hit.getDistanceFrom(m_vLookPoint) - BoundCameraEyeWallGap;
 	if (blocked && wanted > free)
 	{
 		m_fCurDist = std::max(free, BoundCameraClosest);
 		m_bDistEasing = false;
 	}
-	else if (!m_bDistEasing && m_bChanged && m_fCurDist < wanted)
+	else if (!m_bDistEasing && m_fCurDist < wanted)
+	{
+		// Free again, the eye eases back out, also while the body stands still (just arrived, or
+		// waiting by what held the eye in).
 		m_bDistEasing = true;
+	}
 	if (world && m_bHasBody)
 	{
 		// Worked out from the wanted distance, so that it holds still while the eye eases out.
@@ -487,7 +570,7 @@ float CBoundCamera::clearOfBody(CPhysicalWorld& world, const vector3df& directio
 		const vector3df span = m_vLookPoint + direction * distance - m_vBody;
 		const float length = span.getLength();
 		vector3df hit;
-		if (length < 1.0f || !boundCameraRay(world, m_vBody, span / length, length, hit, nullptr))
+		if (length < 1.0f || !boundCameraWallRay(world, m_vBody, span / length, length, hit, nullptr))
 			break;
 		// The eye comes in by the share of the line that lies before the hit.
 		distance = std::max(BoundCameraClosest, distance * hit.getDistanceFrom(m_vBody) / length - BoundCameraEyeWallGap);
@@ -564,6 +647,8 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 		if (m_nDragFrames == 0)
 			m_fSwingSide = 0.0f;
 	}
+	if (m_bDragKept && m_vWantedTarget.getDistanceFrom(m_vDragTarget) > BoundCameraDragWalk)
+		m_bDragKept = false;
 	if (m_nDragFrames > 0)
 	{
 		--m_nDragFrames;

@@ -12,8 +12,10 @@ class CPhysicalWorld;
 //! distance the player drags and pinches, eases every quantity toward its wanted value,
 //! shifts the look point sideways, keeps look point and eye in front of level geometry and
 //! slides along walls. The eye keeps far enough out for the whole figure (250 for the hero on
-//! foot, more for a taller body such as the ridden bird) and, held in nearer by what stands
-//! behind it, the view rises over it, or where no rise gives room swings round the body to
+//! foot, more for a taller body such as the ridden bird). Only a wall of the level (a face of a
+//! navigation group, or a camera block reaching high above one) holds it in nearer; a tree, a
+//! rock or a prop's fence holds it no nearer than a body's length and a half. Held in without
+//! room, the view rises over what holds it, or where no rise gives room swings round the body to
 //! where it has; the frame looks from the eased eye at the look point. Easing factors are per update, not per millisecond.
 class CBoundCamera : public CCustomCamera
 {
@@ -44,7 +46,8 @@ public:
 	void SetViewDirection(const pelune::core::vector3df& direction);
 	//! Turns the wanted direction by pitch about the camera's right vector, then by yaw about
 	//! z (radians), and normalises it. The player's drag: for a while the view does not swing
-	//! round the body on its own, and then swings on the way the drag turned.
+	//! round the body on its own, and then, until the body walks on, no further than a little
+	//! off the way the drag left it.
 	void AddDirectionValue(float yaw, float pitch);
 	//! The per-frame step; without a world nothing is tested against the level's geometry.
 	void Update(CPhysicalWorld* world);
@@ -89,8 +92,9 @@ private:
 	bool swingSide(CPhysicalWorld* world, float sign);
 	//! Whether the eased direction turned by yaw gives the eye room at one of the rises tried.
 	bool roomAtSomeRise(CPhysicalWorld* world, float yaw);
-	//! Turns the wanted direction one swing step about z, that way (the sign of a yaw).
-	void swingStep(float sign);
+	//! Turns the wanted direction one swing step about z, that way (the sign of a yaw); false when
+	//! that would turn it too far off the way a drag left it.
+	bool swingStep(float sign);
 	//! Whether the eased direction turned by yaw and risen by rise gives the eye room, and a
 	//! little either side of it.
 	bool roomAt(CPhysicalWorld* world, float yaw, float rise);
@@ -110,8 +114,15 @@ private:
 	float clearOfBody(CPhysicalWorld& world, const pelune::core::vector3df& direction, float wanted) const;
 	//! The nearest entry into an eye block along the ray, with the face's normal; each block
 	//! grown by margin on every side (by most of the start's gap from it when that is less).
+	//! kinds: the blocks round walls, the others (trees, rocks, bodies), or both.
+	enum BlockKinds
+	{
+		WallBlocks = 1,
+		PropBlocks = 2,
+		AllBlocks = 3
+	};
 	bool nearestBlock(const pelune::core::vector3df& start, const pelune::core::vector3df& direction, float length,
-	                  float& distance, pelune::core::vector3df& normal, float margin = 0.0f) const;
+	                  float& distance, pelune::core::vector3df& normal, float margin = 0.0f, int kinds = AllBlocks) const;
 
 	pelune::core::vector3df m_vWantedTarget;
 	pelune::core::vector3df m_vWantedDir;
@@ -142,6 +153,11 @@ private:
 	float m_fSwingSide = 0.0f;
 	//! Updates left in which a drag holds the swing off.
 	int m_nDragFrames = 0;
+	//! The way the last drag left the view, and where the target stood then: until it walks on,
+	//! the swing keeps near that way.
+	pelune::core::vector3df m_vDragDir;
+	pelune::core::vector3df m_vDragTarget;
+	bool m_bDragKept = false;
 };
 
 #endif

@@ -253,3 +253,41 @@ TEST_F(CaveCamera, AfterTheLeverShortWalksInTheFirstChamberTurnTheViewSmoothly)
 	EXPECT_LT(worst, 8.0f) << "the view turned " << worst << " degrees in one frame";
 	EXPECT_EQ(0, reversals);
 }
+
+// The players' walks in the hall: from its middle to the chest, along its walls and into its
+// corners, and back through the gate. On every step the hero shows whole, feet and head, but for
+// a few frames in a row while the view swings round him off a wall.
+// Disabled: pushed on into the hall's north-east corner and the first chamber's south-east one,
+// the walls hold the eye in nearer than the figure needs for about a second before the view has
+// swung round him to the room, and his feet leave the frame meanwhile.
+TEST_F(CaveCamera, DISABLED_WalkingFromTheHallsMiddleToTheChestAndRoundKeepsTheHeroWhole)
+{
+	const vector3df walk[] = {{0, 1900, 0},    {-430, 1990, 0},  {-560, 2060, 0}, {-740, 2240, 0}, {-740, 1560, 0},
+	                          {-100, 1560, 0}, {560, 1650, 0},   {740, 2240, 0},  {0, 2240, 0},    {0, 1700, 0},
+	                          {0, 1400, 0},    {-330, 1430, 0},  {330, 650, 0}};
+	for (const float pitch : {0.3f, 0.6f})
+	{
+		place(walk[0]);
+		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(0, -1, pitch).normalize());
+		State->m_FieldCamera.SetViewDistance_Immediate(900.0f);
+		frame(Second);
+		int inRow = 0, longest = 0, reported = 0;
+		for (std::size_t i = 1; i < sizeof walk / sizeof walk[0]; ++i)
+			for (int f = 0; f < 8 * Second && flat(Leader->m_vPos, walk[i]) > 60.0f; ++f)
+			{
+				pushOnce(walk[i]);
+				const ::testing::AssertionResult whole = heroWhole();
+				inRow = whole ? 0 : inRow + 1;
+				longest = std::max(longest, inRow);
+				if (inRow == 13 && reported++ < 5)
+				{
+					const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+					ADD_FAILURE() << "pitch " << pitch << ", on the way to point " << i << ", the hero at "
+					              << Leader->m_vPos.X << ", " << Leader->m_vPos.Y << ", the eye at " << eye.X << ", "
+					              << eye.Y << ", " << eye.Z << ": not whole for half a second, " << whole.message();
+				}
+			}
+		stick(0.0f, 0.0f);
+		EXPECT_LE(longest, 12) << "pitch " << pitch;
+	}
+}

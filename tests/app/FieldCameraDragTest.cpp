@@ -3,6 +3,10 @@
 // screen, drawn, and the eye stands off his body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "core/SEvent.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
@@ -69,4 +73,54 @@ TEST_F(FieldDrag, AfterEachDragByTheTreesAndTheStoneTheHeroShows)
 			}
 		}
 	}
+}
+
+// Short sideways drags where the players made them (by Tobin's stall looking at the gate, beside
+// trees, on the start path): the view turns by the drag's share, a hundredth of a radian a
+// pixel, and no further after it; it never swings round to a half turn nor tilts to look down
+// from above.
+TEST_F(FieldDrag, AShortSidewaysDragTurnsTheViewByItsShareAndNoFurther)
+{
+	Leader->m_bDisregard = true;
+	struct Place
+	{
+		const char* name;
+		vector3df at;
+		float heading;
+	};
+	const Place places[] = {{"by Tobin's stall", {300, -900, 0}, -1.5707963f},
+	                        {"on the start path", {0, -1200, 0}, 1.5707963f},
+	                        {"beside the tree at -700, -300", {-600, -300, 0}, 0.0f},
+	                        {"beside the tree at 380, 950", {480, 890, 0}, 2.3561945f},
+	                        {"by the save stone", {-300, 310, 0}, 3.1415927f}};
+	auto heading = [&] {
+		const vector3df f = State->m_FieldCamera.GetFrontVec();
+		return std::atan2(f.Y, f.X);
+	};
+	for (const Place& p : places)
+		for (const int dx : {60, -60, 120})
+		{
+			place(p.at);
+			// The view behind him as the walk left it, looking along heading.
+			State->m_FieldCamera.SetViewDirection_Immediate(
+			    vector3df(-std::cos(p.heading), -std::sin(p.heading), 0.3f).normalize());
+			frame(2 * Second);
+			const float before = heading();
+			drag(dx);
+			float worst = 0.0f, steepest = 0.0f;
+			for (int f = 0; f < 3 * Second; ++f)
+			{
+				frame();
+				float turn = heading() - before;
+				turn -= 6.2831853f * std::round(turn / 6.2831853f);
+				worst = std::max(worst, std::fabs(turn));
+				steepest = std::max(steepest, -State->m_FieldCamera.GetFrontVec().Z);
+			}
+			// The drag's own share, and a little either way for the easing round the body.
+			const float share = static_cast<float>(std::abs(dx)) / 100.0f;
+			EXPECT_LT(worst, share + 0.35f) << p.name << ", a drag of " << dx << ": the view turned " << worst * 57.29578f
+			                                << " degrees";
+			EXPECT_LT(steepest, 0.8f) << p.name << ", a drag of " << dx << ": the view looked down at "
+			                          << std::asin(std::min(1.0f, steepest)) * 57.29578f << " degrees";
+		}
 }

@@ -20,12 +20,13 @@ void expectFollowNear(const vector3df& expected, const vector3df& actual, float 
 	EXPECT_NEAR(expected.Z, actual.Z, tolerance);
 }
 
-// A square plane through the four corners, as two triangles.
+// A square plane through the four corners, as two triangles: a wall of the level, of navigation
+// group 1 (a face of none is a prop's fence), or with tag 0 a fence.
 void addFollowQuad(std::vector<COctree::_Triangle>& ts, const vector3df& a, const vector3df& b, const vector3df& c,
-                   const vector3df& d)
+                   const vector3df& d, unsigned char tag = 1)
 {
-	ts.push_back(COctree::_Triangle{a, b, c, 0});
-	ts.push_back(COctree::_Triangle{c, d, a, 0});
+	ts.push_back(COctree::_Triangle{a, b, c, tag});
+	ts.push_back(COctree::_Triangle{c, d, a, tag});
 }
 
 // Looks at the origin from -y (the eye on the -y side) at the distance.
@@ -277,15 +278,16 @@ TEST(FollowCamera, AnEyeBlockBehindTheLookPointHoldsTheEyeInFrontOfItAndOneAroun
 	// A tree's box 200 to 400 behind the look point (the eye stands on -y), and one round it.
 	// The eye holds 70 off a block besides its gap of 50, also off one that the line only passes
 	// 40 from, and the view rises to 45 degrees for room: the ray meets the grown block's face
-	// 130 out at 130 / cos 45, 50 short of it; one 200 aside is passed.
+	// 130 out at 130 / cos 45, 50 short of it, but a tree holds the eye no nearer than a body's
+	// length and a half, 270; one 200 aside is passed.
 	struct Case
 	{
 		pelune::core::aabbox3df block;
 		float distance;
 	} cases[] = {
-		{pelune::core::aabbox3df(vector3df(-80, -400, -80), vector3df(80, -200, 80)), 133.85f},
+		{pelune::core::aabbox3df(vector3df(-80, -400, -80), vector3df(80, -200, 80)), 270.0f},
 		{pelune::core::aabbox3df(vector3df(-80, -100, -80), vector3df(80, 100, 80)), 600.0f},
-		{pelune::core::aabbox3df(vector3df(40, -400, -80), vector3df(200, -200, 80)), 133.85f},
+		{pelune::core::aabbox3df(vector3df(40, -400, -80), vector3df(200, -200, 80)), 270.0f},
 		{pelune::core::aabbox3df(vector3df(200, -400, -80), vector3df(360, -200, 80)), 600.0f},
 	};
 	for (const Case& c : cases)
@@ -321,4 +323,43 @@ TEST(FollowCamera, AVillagersBodyBehindTheLookPointKeepsOffTheLineToHimUntilHeWa
 		camera.Update(nullptr);
 	EXPECT_NEAR(600.0f, camera.GetCurrentDistance(), 5.0f);
 	EXPECT_LT(camera.GetPos().Y, -500.0f);
+}
+
+// A prop's fence (a face of no navigation group: a trunk's, a post's) or a tree's block behind the
+// look point holds the eye before it no nearer than a body's length and a half, 270; a wall, and a
+// block reaching high above one, brings it in all the way.
+TEST(FollowCamera, OnlyAWallBringsTheEyeNearerThanABodyAndAHalf)
+{
+	struct Case
+	{
+		const char* name;
+		unsigned char tag;
+		bool block;
+		float height;
+		float least, most;
+	} cases[] = {
+		{"a wall", 1, false, 0.0f, 0.0f, 170.0f},
+		{"a prop's fence", 0, false, 0.0f, 269.0f, 600.0f},
+		{"a tree's block", 0, true, 150.0f, 269.0f, 600.0f},
+		{"a wall's block", 0, true, 4000.0f, 0.0f, 240.0f},
+	};
+	for (const Case& c : cases)
+	{
+		std::vector<COctree::_Triangle> ts;
+		addFollowQuad(ts, vector3df(-2000, -5000, -10), vector3df(2000, -5000, -10), vector3df(2000, 5000, -10),
+		              vector3df(-2000, 5000, -10));
+		if (!c.block)
+			addFollowQuad(ts, vector3df(-100, -150, -100), vector3df(100, -150, -100), vector3df(100, -150, 400),
+			              vector3df(-100, -150, 400), c.tag);
+		CPhysicalWorld world;
+		world.CreatePhysicsWorld(0, ts.data(), static_cast<int>(ts.size()));
+		CBoundCamera camera;
+		placeFollowCamera(camera, 600, vector3df(0, 0, 0));
+		if (c.block)
+			camera.SetEyeBlocks({pelune::core::aabbox3df(vector3df(-100, -400, 0), vector3df(100, -200, c.height))});
+		for (int i = 0; i < 10; ++i)
+			camera.Update(&world);
+		EXPECT_GE(camera.GetCurrentDistance(), c.least) << c.name;
+		EXPECT_LE(camera.GetCurrentDistance(), c.most) << c.name;
+	}
 }
