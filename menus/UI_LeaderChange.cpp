@@ -70,6 +70,8 @@ void UI_LeaderChange::setStr()
 	for (int i = 0; i < 7; ++i)
 		values[i].set_string(texts->GetStr(kTextIds[i]));
 	InvokeASCallback("_root", "setStr", values, 7);
+	swfrt::as_value first(texts->GetStr(kFirstPlaceText));
+	InvokeASCallback("_root", "setPlaceStr", &first, 1);
 }
 
 void UI_LeaderChange::setChar(bool shown, int position, int rosterIndex, const char* id, int level, int hp, int mp,

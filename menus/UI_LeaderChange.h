@@ -15,12 +15,15 @@ public:
 	static const int kRosterSize = 8;
 	//! The texts of "setStr", in order.
 	static const pelune::u32 kTextIds[7];
+	//! The first place's caption ("setPlaceStr"): the leader once OK is tapped.
+	static const pelune::u32 kFirstPlaceText = 9509;
 
 	explicit UI_LeaderChange(const char* path = nullptr);
 
 	//! Opens the screen: enables slot 12, sends the texts and "init"; forgets the characters
 	//! shown before.
 	void init();
+	//! "setStr" with the texts of kTextIds, then "setPlaceStr" with the first place's caption.
 	void setStr();
 	//! One character button ("setCharButton", then "refreshCharButton"); the name is the
 	//! character table's ("" for a null or unknown identifier).

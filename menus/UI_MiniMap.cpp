@@ -1,11 +1,13 @@
 #include "menus/UI_MiniMap.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "game/data/CTextManager.h"
 #include "menus/IScreenHost.h"
@@ -13,6 +15,7 @@
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_WorldMap.h"
+#include "swfrt/base/kx_file.h"
 #include "swfrt/player/as_value.h"
 
 using pelune::core::vector3df;
@@ -27,8 +30,44 @@ const pelune::s32 m_pMapWH[kMiniMapCount][2] = {{512, 658}, {480, 387}, {480, 38
 	{432, 1024}, {480, 508}, {480, 672}, {480, 382}, {745, 750}, {480, 453}, {480, 466}, {480, 596}, {480, 410},
 	{480, 293}};
 
+const char* const UI_MiniMap::kLandmarkWords[LandmarkKinds] = {"villager", "shop", "chest", "lever", "gate", "race",
+	"home", "way"};
+
+const pelune::u32 UI_MiniMap::kLegendTexts[LandmarkKinds + 1] = {9500, 9501, 9502, 9503, 9504, 9505, 9506, 9507,
+	9508};
+
 namespace
 {
+
+//! The largest mini map file read.
+const int MiniMapSheetBytes = 64 * 1024;
+//! The longest identifier and picture file name taken.
+const size_t MiniMapNameLength = 64;
+//! World coordinates beyond this are not a level's.
+const float MiniMapFar = 1.0e7f;
+
+//! A number of a mini map file: finite and not beyond MiniMapFar.
+bool miniMapCoordinate(const std::string& word, float& out)
+{
+	const char* text = word.c_str();
+	char* end = nullptr;
+	const float value = std::strtof(text, &end);
+	if (end == text || *end || !std::isfinite(value) || std::fabs(value) > MiniMapFar)
+		return false;
+	out = value;
+	return true;
+}
+
+//! A plain name: letters, digits and '_', and also '.' and '-' (not leading) when dots is set.
+bool miniMapPlainName(const std::string& name, bool dots)
+{
+	if (name.empty() || name.size() > MiniMapNameLength || name[0] == '.' || name[0] == '-')
+		return false;
+	for (const char c : name)
+		if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && !(dots && (c == '.' || c == '-')))
+			return false;
+	return true;
+}
 
 enum
 {
@@ -127,6 +166,132 @@ vector3df UI_MiniMap::GetImagePos(float a, float b, vector3df p0, vector3df p1, 
 	return vector3df(miniMapScale(b, pt.X, p0.X, p1.X), miniMapScale(a, p1.Y - pt.Y, 0.0f, p1.Y - p0.Y), 0.0f);
 }
 
+bool UI_MiniMap::readSheet(const std::string& text, Sheet& out)
+{
+	out = Sheet();
+	bool picture = false;
+	std::istringstream lines(text);
+	std::string line;
+	for (int number = 1; std::getline(lines, line); ++number)
+	{
+		line.erase(std::min(line.find('#'), line.size()));
+		std::istringstream split(line);
+		std::vector<std::string> words;
+		for (std::string word; split >> word;)
+			words.push_back(word);
+		if (words.empty())
+			continue;
+		if (words[0] == "picture")
+		{
+			Sheet read;
+			if (!picture && words.size() == 6 && miniMapPlainName(words[1], true) &&
+				miniMapCoordinate(words[2], read.x0) && miniMapCoordinate(words[3], read.y0) &&
+				miniMapCoordinate(words[4], read.x1) && miniMapCoordinate(words[5], read.y1) && read.x1 > read.x0 &&
+				read.y1 > read.y0)
+			{
+				out.picture = words[1];
+				out.x0 = read.x0;
+				out.y0 = read.y0;
+				out.x1 = read.x1;
+				out.y1 = read.y1;
+				picture = true;
+			}
+			else
+				std::printf("UI_MiniMap: line %d names no picture I can show, left out\n", number);
+			continue;
+		}
+		int kind = -1;
+		for (int k = 0; k < LandmarkKinds; ++k)
+			if (words[0] == kLandmarkWords[k])
+				kind = k;
+		Landmark mark{kind, 0.0f, 0.0f};
+		if (kind < 0 || words.size() != 3 || !miniMapCoordinate(words[1], mark.x) || !miniMapCoordinate(words[2], mark.y))
+		{
+			std::printf("UI_MiniMap: line %d is no landmark, left out\n", number);
+			continue;
+		}
+		if (out.landmarks.size() >= static_cast<size_t>(kMaxLandmarks))
+		{
+			std::printf("UI_MiniMap: more than %d landmarks, line %d left out\n", kMaxLandmarks, number);
+			continue;
+		}
+		out.landmarks.push_back(mark);
+	}
+	return picture;
+}
+
+std::string UI_MiniMap::sheetPath(const char* folder, const char* identifier)
+{
+	if (!identifier || !miniMapPlainName(identifier, false))
+		return std::string();
+	return std::string(folder ? folder : "") + "miniMap_" + identifier + ".txt";
+}
+
+vector3df UI_MiniMap::imagePos(float x, float y) const
+{
+	return GetImagePos(static_cast<float>(m_nImageHeight), static_cast<float>(m_nImageWidth),
+		vector3df(static_cast<float>(m_nMinX), static_cast<float>(m_nMinY), 0.0f),
+		vector3df(static_cast<float>(m_nMaxX), static_cast<float>(m_nMaxY), 0.0f), vector3df(x, y, 0.0f));
+}
+
+void UI_MiniMap::showSheet(const char* identifier)
+{
+	const std::string movie = GetSwfPath();
+	const size_t slash = movie.find_last_of('/');
+	const std::string path = sheetPath(slash == std::string::npos ? "" : movie.substr(0, slash + 1).c_str(), identifier);
+	if (path.empty() || m_nImageWidth <= 0 || m_nImageHeight <= 0 || m_nWidth <= 0 || m_nHeight <= 0)
+		return;
+	swfrt::kx_file file(path.c_str(), "rb");
+	if (file.get_error() != swfrt::kx_file::KX_FILE_NO_ERROR)
+		return;
+	std::string text;
+	char buffer[4096];
+	for (int got; (got = file.read_bytes(buffer, sizeof buffer)) > 0;)
+	{
+		text.append(buffer, static_cast<size_t>(got));
+		if (text.size() > static_cast<size_t>(MiniMapSheetBytes))
+		{
+			std::printf("UI_MiniMap: %s is larger than %d bytes, not shown\n", path.c_str(), MiniMapSheetBytes);
+			return;
+		}
+	}
+	Sheet sheet;
+	if (readSheet(text, sheet))
+	{
+		// The picture's upper left corner shows (x0, y1), its lower right (x1, y0).
+		const vector3df from = imagePos(sheet.x0, sheet.y1), to = imagePos(sheet.x1, sheet.y0);
+		swfrt::as_value values[5];
+		values[0].set_string(sheet.picture.c_str());
+		values[1].set_double(miniMapWhole(from.X));
+		values[2].set_double(miniMapWhole(from.Y));
+		values[3].set_double(miniMapWhole(to.X));
+		values[4].set_double(miniMapWhole(to.Y));
+		InvokeASCallback("_root", "setPicture", values, 5);
+	}
+	bool present[LandmarkKinds] = {};
+	for (const Landmark& mark : sheet.landmarks)
+	{
+		const vector3df at = imagePos(mark.x, mark.y);
+		swfrt::as_value values[3];
+		values[0].set_double(mark.kind);
+		values[1].set_double(miniMapWhole(at.X));
+		values[2].set_double(miniMapWhole(at.Y));
+		InvokeASCallback("_root", "setLandmark", values, 3);
+		present[mark.kind] = true;
+	}
+	// The legend: the party's arrow, then the kinds the map shows.
+	auto legend = [this](int kind) {
+		swfrt::as_value line[2];
+		line[0].set_double(kind);
+		line[1].set_string(menuText(kLegendTexts[kind]));
+		InvokeASCallback("_root", "setLegend", line, 2);
+	};
+	legend(LegendParty);
+	for (int kind = 0; kind < LandmarkKinds; ++kind)
+		if (present[kind])
+			legend(kind);
+}
+
 void UI_MiniMap::init(int minX, int minY, int maxX, int maxY)
 {
 	menuSetSlot(MenuMgr::SlotMiniMap, 1);
@@ -167,13 +332,12 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY)
 	values[6].set_double(m_nMaxX);
 	values[7].set_double(m_nMaxY);
 	InvokeASCallback("_root", "init", values, 8);
+	showSheet(current);
 }
 
 void UI_MiniMap::setIcon(int type, float x, float y, const char* text, int value, int heading)
 {
-	const vector3df at = GetImagePos(static_cast<float>(m_nImageHeight), static_cast<float>(m_nImageWidth),
-		vector3df(static_cast<float>(m_nMinX), static_cast<float>(m_nMinY), 0.0f),
-		vector3df(static_cast<float>(m_nMaxX), static_cast<float>(m_nMaxY), 0.0f), vector3df(x, y, 0.0f));
+	const vector3df at = imagePos(x, y);
 	m_nLastImageX = miniMapWhole(at.X);
 	m_nLastImageY = miniMapWhole(at.Y);
 

@@ -1,6 +1,9 @@
 #ifndef KV_MENUS_UI_MINIMAP_H
 #define KV_MENUS_UI_MINIMAP_H
 
+#include <string>
+#include <vector>
+
 #include "core/Types.h"
 #include "core/vector3d.h"
 #include "menus/UI_MenuBase.h"
@@ -27,6 +30,47 @@ public:
 		IconSavePoint = 3
 	};
 
+
+	//! The landmarks a level's mini map file lists, and the party's arrow in the legend.
+	enum
+	{
+		LandmarkVillager = 0,
+		LandmarkShop,
+		LandmarkChest,
+		LandmarkLever,
+		LandmarkGate,
+		LandmarkRace,
+		LandmarkHome,
+		LandmarkWay,
+		LandmarkKinds,
+		LegendParty = LandmarkKinds
+	};
+	//! The kinds' words in the file, kind for kind.
+	static const char* const kLandmarkWords[LandmarkKinds];
+	//! The legend's texts: the kinds', then the party arrow's.
+	static const pelune::u32 kLegendTexts[LandmarkKinds + 1];
+	//! The landmarks shown at most.
+	static const int kMaxLandmarks = 24;
+
+	struct Landmark
+	{
+		int kind;
+		float x, y;
+	};
+	//! A level's mini map file (tools/minimap_export.py): the picture of the level seen from
+	//! above with the world rectangle it shows, and the landmarks.
+	struct Sheet
+	{
+		std::string picture;
+		float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+		std::vector<Landmark> landmarks;
+	};
+	//! Reads a mini map file's text; a line it cannot read is logged and left out. False when
+	//! the text names no picture.
+	static bool readSheet(const std::string& text, Sheet& out);
+	//! The file of a map identifier beside the movie (a path ending in '/' or empty):
+	//! "miniMap_<identifier>.txt"; empty for an identifier that is not a plain word.
+	static std::string sheetPath(const char* folder, const char* identifier);
 
 	explicit UI_MiniMap(const char* path = nullptr);
 
@@ -58,6 +102,11 @@ public:
 	int m_nLastImageY;
 
 private:
+	//! The picture, the landmarks and the legend of the current map's file, when it has one.
+	void showSheet(const char* identifier);
+	//! The picture position of a world point, as setIcon places icons.
+	pelune::core::vector3df imagePos(float x, float y) const;
+
 	bool m_bOpen;
 	pelune::s32 m_nMinX;
 	pelune::s32 m_nMinY;

@@ -1,19 +1,29 @@
-// The mini map of the demo's field, opened from the in-game menu as a person opens it (the
-// build's content, a new game): the hero's marker is a clear mark that stands where the hero
-// stands, and the save stone and the target of the first quest (Bram) have their markers.
+// The mini map of the demo's field and ridge, opened from the in-game menu as a person opens it
+// (the build's content, a new game): the hero's marker is a clear mark that stands where the
+// hero stands, turned the way he faces; the save stone and the target of the first quest (Bram)
+// have their markers; the level's picture lies under them and its landmarks (villagers, the
+// shop, chests, levers, gates, the race's start, the ways home and on) stand where the level
+// puts them, each named in the legend.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/actors/CCharNPC.h"
+#include "game/world/CPhysicsObject.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_InGameMenu.h"
 #include "menus/UI_MenuBase.h"
+#include "menus/UI_MiniMap.h"
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/app/DemoFieldFixture.h"
+#include "tests/support/MenuTestSupport.h"
 
 using demofield::Second;
 using pelune::core::vector3df;
@@ -25,6 +35,23 @@ struct Spot
 {
 	double x, y;
 };
+
+double apart(const Spot& a, const Spot& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+//! The colour (r, g, b) of pixel (x, y) of an uncompressed 32-bit TGA whose top row comes first;
+//! -1s when the file or the pixel is not there.
+std::vector<int> tgaPixel(const std::string& path, int x, int y)
+{
+	std::ifstream in(path, std::ios::binary);
+	const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	if (bytes.size() < 18 || bytes[2] != 2 || bytes[16] != 32 || !(bytes[17] & 0x20))
+		return {-1, -1, -1};
+	const int width = bytes[12] | bytes[13] << 8, height = bytes[14] | bytes[15] << 8;
+	const size_t at = 18 + bytes[0] + (static_cast<size_t>(y) * width + x) * 4;
+	if (x < 0 || y < 0 || x >= width || y >= height || at + 4 > bytes.size())
+		return {-1, -1, -1};
+	return {bytes[at + 2], bytes[at + 1], bytes[at]};
+}
 
 class DemoMiniMap : public demofield::DemoField
 {
@@ -65,22 +92,114 @@ protected:
 		return c && c->get_visible();
 	}
 	Spot at(const char* name) const { return Spot{number(clip(name), "_x"), number(clip(name), "_y")}; }
-	//! Where the hero's marker stands with the leader at p.
-	Spot heroAt(const vector3df& p)
+	//! Where the hero's marker stands with the leader at p (where he stood, in stood).
+	Spot heroAt(const vector3df& p, vector3df* stood = nullptr)
 	{
 		place(p);
 		frame(Second / 2);
+		if (stood)
+			*stood = Leader->m_vPos;
 		openMap();
 		const Spot spot = at("hero_mc");
 		EXPECT_TRUE(shown("hero_mc"));
 		closeMap();
 		return spot;
 	}
+	//! The sign a landmark or legend clip shows (its one visible sym child), -1 for none or more.
+	int kindOf(const std::string& clipPath) const
+	{
+		int kind = -1;
+		for (int k = 0; k < 9; ++k)
+		{
+			const swfrt::character* sign = Map->Find((clipPath + ".sym" + std::to_string(k)).c_str());
+			if (sign && sign->get_visible())
+			{
+				if (kind >= 0)
+					return -1;
+				kind = k;
+			}
+		}
+		return kind;
+	}
+	struct Mark
+	{
+		int kind;
+		Spot spot;
+	};
+	//! The landmarks shown.
+	std::vector<Mark> marks() const
+	{
+		std::vector<Mark> out;
+		for (int i = 0; i < 24; ++i)
+		{
+			const std::string name = "_root.mark" + std::to_string(i) + "_mc";
+			if (shown(name.c_str()))
+				out.push_back(Mark{kindOf(name), at(name.c_str())});
+		}
+		return out;
+	}
+	//! The legend's lines: each line's sign and text.
+	std::vector<std::pair<int, std::string>> legend() const
+	{
+		std::vector<std::pair<int, std::string>> out;
+		for (int i = 0; i < 9; ++i)
+		{
+			const std::string name = "_root.legend" + std::to_string(i) + "_mc";
+			if (shown(name.c_str()))
+				out.emplace_back(kindOf(name + ".sym_mc"), menuTestFieldText(*Map, (name + ".label_txt").c_str()));
+		}
+		return out;
+	}
+	//! The map's straight scale from the world to the screen, measured with the hero's marker at
+	//! two far apart places a and b.
+	struct Scale
+	{
+		vector3df a, b;
+		Spot at, bt;
+		Spot operator()(const vector3df& p) const
+		{
+			return Spot{at.x + (p.X - a.X) * (bt.x - at.x) / (b.X - a.X), at.y + (p.Y - a.Y) * (bt.y - at.y) / (b.Y - a.Y)};
+		}
+	};
+	Scale measure(const vector3df& a, const vector3df& b)
+	{
+		Scale scale;
+		scale.at = heroAt(a, &scale.a);
+		scale.bt = heroAt(b, &scale.b);
+		return scale;
+	}
+	//! Each landmark the level puts, of its kind, within 4 pixels of where the scale puts its
+	//! place; others more are shown.
+	void expectLandmarks(const Scale& scale, const std::vector<std::pair<int, std::string>>& named, size_t others = 0)
+	{
+		ASSERT_NO_FATAL_FAILURE(openMap());
+		const std::vector<Mark> shownMarks = marks();
+		EXPECT_EQ(named.size() + others, shownMarks.size()) << "one landmark each";
+		for (const auto& one : named)
+		{
+			const IGameBase* thing = CBaseObjectIndex::GetInstance()->GetBaseObject(one.second.c_str());
+			vector3df place;
+			if (!thing && one.second == "meadow_run_start")
+				place = vector3df(-2000, -2300, 0); // the race's start gate (content/levels/demo_field.py)
+			else if (!thing)
+				ADD_FAILURE() << one.second << " is not in the level";
+			else if (const CCharacter* who = dynamic_cast<const CCharacter*>(thing))
+				place = who->m_vPos;
+			else if (const CPhysicsObject* it = dynamic_cast<const CPhysicsObject*>(thing))
+				place = it->m_vPosition;
+			else
+				ADD_FAILURE() << one.second << " has no place";
+			const Spot want = scale(place);
+			bool found = false;
+			for (const Mark& mark : shownMarks)
+				found = found || (mark.kind == one.first && apart(mark.spot, want) < 4.0);
+			EXPECT_TRUE(found) << one.second << " (kind " << one.first << ") at " << want.x << "," << want.y;
+		}
+		closeMap();
+	}
 
 	IMenuBase* Map = nullptr;
 };
-
-double apart(const Spot& a, const Spot& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 } // namespace
 
@@ -119,4 +238,122 @@ TEST_F(DemoMiniMap, TheHerosMarkerStandsWhereHeIsAndTheSaveStoneAndBramHaveTheir
 	EXPECT_LT(std::fabs(east.y - atStone.y), 6.0);
 	EXPECT_LT(north.y, atStone.y - 40.0);
 	EXPECT_LT(std::fabs(north.x - atStone.x), 6.0);
+}
+
+// The field's picture lies over the whole map, and under the hero's marker it shows what the
+// level lays there: the path, the clearing, Tobin's yard and the grass.
+TEST_F(DemoMiniMap, ThePictureShowsTheGroundWhereTheHeroStands)
+{
+	Leader->m_bDisregard = true;
+	struct Ground
+	{
+		const char* what;
+		vector3df at;
+		int r, g, b;
+	};
+	// content/levels/demo_field.py: its places and colours.
+	const Ground grounds[] = {
+		{"the path", {0, -500, 0}, 191, 166, 115},
+		{"the clearing", {300, 1600, 0}, 140, 166, 77},
+		{"Tobin's yard", {300, -700, 0}, 158, 148, 133},
+		{"the grass", {1000, -2000, 0}, 89, 153, 64},
+	};
+	const std::string picture = std::string(KV_ASSET_DIR) + "/data/swf/Menus/miniMap_plain.tga";
+	for (const Ground& ground : grounds)
+	{
+		SCOPED_TRACE(ground.what);
+		place(ground.at);
+		frame(Second / 2);
+		ASSERT_NO_FATAL_FAILURE(openMap());
+		ASSERT_TRUE(shown("_root.pic_mc"));
+		const double left = number(clip("_root.pic_mc"), "_x"), top = number(clip("_root.pic_mc"), "_y");
+		const double width = number(clip("_root.pic_mc"), "_width"), height = number(clip("_root.pic_mc"), "_height");
+		// The picture reaches past the map on every side (what lies beyond is covered).
+		EXPECT_LE(left, number(clip("map_mc"), "_x"));
+		EXPECT_LE(top, number(clip("map_mc"), "_y"));
+		EXPECT_GE(left + width, number(clip("map_mc"), "_x") + number(clip("map_mc"), "_width"));
+		EXPECT_GE(top + height, number(clip("map_mc"), "_y") + number(clip("map_mc"), "_height"));
+		const Spot hero = at("hero_mc");
+		const std::vector<int> colour = tgaPixel(picture, static_cast<int>((hero.x - left) / width * 512),
+			static_cast<int>((hero.y - top) / height * 512));
+		EXPECT_NEAR(ground.r, colour[0], 3);
+		EXPECT_NEAR(ground.g, colour[1], 3);
+		EXPECT_NEAR(ground.b, colour[2], 3);
+		closeMap();
+	}
+}
+
+// The field's landmarks stand where the level and its script put them, and the legend names the
+// party's arrow and each kind once.
+TEST_F(DemoMiniMap, TheFieldsLandmarksStandWhereTheLevelPutsThem)
+{
+	Leader->m_bDisregard = true;
+	const Scale scale = measure({-1500, -1800, 0}, {1200, 1500, 0});
+	ASSERT_GT(scale.bt.x - scale.at.x, 100.0);
+	ASSERT_LT(scale.bt.y - scale.at.y, -100.0);
+	ASSERT_NO_FATAL_FAILURE(expectLandmarks(scale,
+		{{UI_MiniMap::LandmarkChest, "chest1"}, {UI_MiniMap::LandmarkLever, "switch1"},
+			{UI_MiniMap::LandmarkHome, "potal_east"}, {UI_MiniMap::LandmarkWay, "link_ridge"},
+			{UI_MiniMap::LandmarkRace, "meadow_run_start"}, {UI_MiniMap::LandmarkVillager, "bram"},
+			{UI_MiniMap::LandmarkVillager, "mira"}, {UI_MiniMap::LandmarkVillager, "orin"},
+			{UI_MiniMap::LandmarkVillager, "pell"}, {UI_MiniMap::LandmarkShop, "tobin"}}));
+	ASSERT_NO_FATAL_FAILURE(openMap());
+	const std::vector<std::pair<int, std::string>> lines = legend();
+	const std::vector<std::pair<int, std::string>> want = {{UI_MiniMap::LegendParty, "Your party"},
+		{UI_MiniMap::LandmarkVillager, "Villager"}, {UI_MiniMap::LandmarkShop, "Shop"},
+		{UI_MiniMap::LandmarkChest, "Chest"}, {UI_MiniMap::LandmarkLever, "Lever"},
+		{UI_MiniMap::LandmarkRace, "Race start"}, {UI_MiniMap::LandmarkHome, "Way home"},
+		{UI_MiniMap::LandmarkWay, "Way to another place"}};
+	EXPECT_EQ(want, lines);
+	closeMap();
+}
+
+// The arrow turns the way the leader faces: up the map facing north, then clockwise.
+TEST_F(DemoMiniMap, TheArrowTurnsWithTheLeader)
+{
+	Leader->m_bDisregard = true;
+	place({-300, 0, 0});
+	const struct
+	{
+		vector3df facing;
+		double degrees;
+	} turns[] = {{{0, 1, 0}, 0}, {{1, 0, 0}, 90}, {{0, -1, 0}, 180}, {{-1, 0, 0}, 270}, {{1, 1, 0}, 45}};
+	for (const auto& turn : turns)
+	{
+		Leader->SetDir(turn.facing);
+		frame();
+		ASSERT_NO_FATAL_FAILURE(openMap());
+		const double rotation = std::fmod(number(clip("hero_mc"), "_rotation") + 720.0, 360.0);
+		EXPECT_NEAR(turn.degrees, rotation, 1.5) << turn.facing.X << "," << turn.facing.Y;
+		closeMap();
+	}
+}
+
+// On the ridge the picture is the ridge's, the hero's marker stands where he stands and the
+// gate (where its bars stand), the lever, the satchel's chest and the cairn back to the field
+// stand where the level puts them.
+TEST_F(DemoMiniMap, OnTheRidgeTheMapIsTheRidgesAndItsLandmarksStandWhereTheLevelPutsThem)
+{
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+	const Scale scale = measure({-900, -1400, 0}, {900, 200, 0});
+	ASSERT_GT(scale.bt.x - scale.at.x, 100.0);
+	ASSERT_LT(scale.bt.y - scale.at.y, -100.0);
+	ASSERT_NO_FATAL_FAILURE(expectLandmarks(scale,
+		{{UI_MiniMap::LandmarkGate, "ridge_gate_bars"}, {UI_MiniMap::LandmarkLever, "ridge_lever"},
+			{UI_MiniMap::LandmarkChest, "chest_satchel"}, {UI_MiniMap::LandmarkWay, "link_field"}},
+		1));
+	ASSERT_NO_FATAL_FAILURE(openMap());
+	EXPECT_EQ("The Ridge", menuTestFieldText(*Map, "_root.map_txt"));
+	EXPECT_TRUE(shown("_root.pic_mc"));
+	// Garr the herder, who walks to and fro between two places of the ridge's script
+	// (content/scripts/levelscript/demo_ridge.lua), is marked at the first.
+	int herders = 0;
+	for (const Mark& mark : marks())
+		if (mark.kind == UI_MiniMap::LandmarkVillager)
+		{
+			++herders;
+			EXPECT_LT(apart(mark.spot, scale({-650, 480, 0})), 4.0);
+		}
+	EXPECT_EQ(1, herders);
+	closeMap();
 }

@@ -2,6 +2,7 @@
 // the root's "calls" member, and the picture position of world points.
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -28,7 +29,9 @@ using pelune::core::vector3df;
 std::string miniMapWriteMovie()
 {
 	std::string actions;
-	for (const char* name : {"setStr", "init", "setHeroIcon", "setMainQuest", "setSubQuest", "setSavePoint"})
+	for (const char* name :
+		{"setStr", "init", "setHeroIcon", "setMainQuest", "setSubQuest", "setSavePoint", "setPicture", "setLandmark",
+			"setLegend"})
 		actions += menuTestRecorder(name, 8, "this");
 	return menuTestCompileMovie("mini_map_recorder", menuTestRecorderMovieText(actions));
 }
@@ -233,6 +236,133 @@ TEST_F(MiniMapTest, CommandsCloseOrOpenTheWorldMap)
 	EXPECT_EQ("in-game menu;", Links.Log);
 	EXPECT_FALSE(Screen->isOpen());
 	EXPECT_EQ(0, Mgr->getSlotState(MenuMgr::SlotMiniMap).hideCounter);
+}
+
+TEST(MiniMapSheet, ReadsThePictureAndTheLandmarksAndLeavesOutWhatItCannotRead)
+{
+	UI_MiniMap::Sheet sheet;
+	ASSERT_TRUE(UI_MiniMap::readSheet("# the meadow\r\npicture miniMap_plain.tga -4160 -4160.5 4160 4160\r\n"
+									  "\nchest 520 700   # by the trees\nvillager -300 -600\nway 1600 2400\n",
+		sheet));
+	EXPECT_EQ("miniMap_plain.tga", sheet.picture);
+	EXPECT_EQ(-4160.0f, sheet.x0);
+	EXPECT_EQ(-4160.5f, sheet.y0);
+	EXPECT_EQ(4160.0f, sheet.x1);
+	EXPECT_EQ(4160.0f, sheet.y1);
+	ASSERT_EQ(3u, sheet.landmarks.size());
+	EXPECT_EQ(UI_MiniMap::LandmarkChest, sheet.landmarks[0].kind);
+	EXPECT_EQ(520.0f, sheet.landmarks[0].x);
+	EXPECT_EQ(700.0f, sheet.landmarks[0].y);
+	EXPECT_EQ(UI_MiniMap::LandmarkVillager, sheet.landmarks[1].kind);
+	EXPECT_EQ(UI_MiniMap::LandmarkWay, sheet.landmarks[2].kind);
+
+	// Every line below is left out; the good landmark after them is kept.
+	const char* const bad[] = {
+		"picture ../../etc/passwd 0 0 10 10",
+		"picture /abs.tga 0 0 10 10",
+		"picture .hidden.tga 0 0 10 10",
+		"picture a.tga 0 0 10",
+		"picture a.tga 10 0 0 10",
+		"picture a.tga 0 10 10 10",
+		"picture a.tga 0 0 10 nan",
+		"picture a.tga 0 0 inf 10",
+		"picture a.tga 0 0 1e30 10",
+		"picture a.tga 0 0 10 10x",
+		"tower 5 5",
+		"chest 5",
+		"chest 5 5 5",
+		"chest five 5",
+		"chest 5 -nan",
+		"Chest 5 5",
+	};
+	for (const char* line : bad)
+	{
+		SCOPED_TRACE(line);
+		UI_MiniMap::Sheet read;
+		EXPECT_FALSE(UI_MiniMap::readSheet(std::string(line) + "\nlever 1 2\n", read));
+		EXPECT_EQ("", read.picture);
+		ASSERT_EQ(1u, read.landmarks.size());
+		EXPECT_EQ(UI_MiniMap::LandmarkLever, read.landmarks[0].kind);
+	}
+
+	// A second picture line is left out; so is every landmark past the 24th.
+	std::string many = "picture a.tga 0 0 10 10\npicture b.tga 0 0 20 20\n";
+	for (int i = 0; i < UI_MiniMap::kMaxLandmarks + 3; ++i)
+		many += "gate " + std::to_string(i) + " 0\n";
+	ASSERT_TRUE(UI_MiniMap::readSheet(many, sheet));
+	EXPECT_EQ("a.tga", sheet.picture);
+	EXPECT_EQ(10.0f, sheet.x1);
+	ASSERT_EQ(static_cast<size_t>(UI_MiniMap::kMaxLandmarks), sheet.landmarks.size());
+	EXPECT_EQ(UI_MiniMap::kMaxLandmarks - 1.0f, sheet.landmarks.back().x);
+	EXPECT_FALSE(UI_MiniMap::readSheet("", sheet));
+	EXPECT_TRUE(sheet.landmarks.empty());
+	EXPECT_FALSE(UI_MiniMap::readSheet(std::string("chest 1 2\0 3", 13), sheet));
+}
+
+TEST(MiniMapSheet, TheFileOfAMapIsBesideTheMovieAndOnlyForAPlainIdentifier)
+{
+	EXPECT_EQ("data/swf/Menus/miniMap_plain.txt", UI_MiniMap::sheetPath("data/swf/Menus/", "plain"));
+	EXPECT_EQ("miniMap_ice_city.txt", UI_MiniMap::sheetPath("", "ice_city"));
+	EXPECT_EQ("miniMap_cave.txt", UI_MiniMap::sheetPath(nullptr, "cave"));
+	for (const char* identifier : {"", "../cave", "a/b", "a.b", "ca ve", "cave\n"})
+		EXPECT_EQ("", UI_MiniMap::sheetPath("data/", identifier)) << identifier;
+	EXPECT_EQ("", UI_MiniMap::sheetPath("data/", nullptr));
+	EXPECT_EQ("", UI_MiniMap::sheetPath("data/", std::string(65, 'a').c_str()));
+}
+
+// A map with a file beside the movie: its picture is laid over the map from where the corners
+// of the world rectangle it shows fall, its landmarks are placed as icons are, and the legend
+// names the party's arrow and each kind the map shows, once.
+TEST_F(MiniMapTest, AMapsFileShowsItsPictureItsLandmarksAndTheirLegend)
+{
+	const std::string folder = s_movie.substr(0, s_movie.find_last_of('/') + 1);
+	const std::string file = folder + "miniMap_city1.txt";
+	std::ofstream(file) << "picture miniMap_city1.tga -100 -50 1100 1150\nchest 250 700\nvillager 0 0\nway 1000 "
+						   "300\nchest 500 500\nbell 1 1\n";
+	Links.Current = "city1";
+	Screen->init(0, 0, 1000, 1000);
+	// How icons at those places are put: the same picture positions.
+	Screen->setIcon(UI_MiniMap::IconMainQuest, -100, 1150, "a", 0, 0);
+	Screen->setIcon(UI_MiniMap::IconMainQuest, 1100, -50, "b", 0, 0);
+	for (const vector3df& p : {vector3df(250, 700, 0), vector3df(0, 0, 0), vector3df(1000, 300, 0), vector3df(500, 500, 0)})
+		Screen->setIcon(UI_MiniMap::IconSubQuest, p.X, p.Y, "", 0, 0);
+	const std::string all = calls();
+	std::smatch icons;
+	ASSERT_TRUE(std::regex_search(all, icons,
+		std::regex("setMainQuest\\(a,0,(-?\\d+),(-?\\d+)\\);setMainQuest\\(b,0,(-?\\d+),(-?\\d+)\\);"
+				   "setSubQuest\\(,0,(-?\\d+,-?\\d+)\\);setSubQuest\\(,0,(-?\\d+,-?\\d+)\\);"
+				   "setSubQuest\\(,0,(-?\\d+,-?\\d+)\\);setSubQuest\\(,0,(-?\\d+,-?\\d+)\\);")))
+		<< all;
+	EXPECT_EQ("setStr(,);init(city1,512,658,1000,0,0,1000,1000);setPicture(miniMap_city1.tga," + icons.str(1) + "," +
+			icons.str(2) + "," + icons.str(3) + "," + icons.str(4) + ");setLandmark(2," + icons.str(5) +
+			");setLandmark(0," + icons.str(6) + ");setLandmark(7," + icons.str(7) + ");setLandmark(2," + icons.str(8) +
+			");setLegend(8,);setLegend(0,);setLegend(2,);setLegend(7,);",
+		all.substr(0, all.find("setMainQuest")));
+
+	// Without a picture the landmarks and the legend still show; a file too large is not read.
+	std::ofstream(file) << "picture nowhere\nlever 10 10\n";
+	Screen->init(0, 0, 1000, 1000);
+	EXPECT_NE(std::string::npos, calls().find(");setLandmark(3,")) << "no setPicture";
+	std::ofstream(file) << "lever 10 10\n" << std::string(70000, '#') << "\n";
+	Screen->init(0, 0, 1000, 1000);
+	EXPECT_EQ("setStr(,);init(city1,512,658,1000,0,0,1000,1000);", calls());
+	// Nor is a file shown on a map of no picture size or of an empty rectangle.
+	std::ofstream(file) << "lever 10 10\n";
+	Screen->init(5, 5, 5, 5);
+	EXPECT_EQ("setStr(,);init(city1,512,658,0,5,5,5,5);", calls());
+	UI_MiniMap fresh(s_movie.c_str());
+	ASSERT_TRUE(fresh.Load(fresh.m_swfPath, nullptr));
+	fresh.Update(40, true);
+	Links.Current = "no_such_map";
+	std::ofstream(folder + "miniMap_no_such_map.txt") << "lever 10 10\n";
+	fresh.init(0, 0, 1000, 1000);
+	swfrt::as_value freshCalls;
+	fresh.GetFlashRoot()->get_member(swfrt::kx_stringi("calls"), &freshCalls);
+	const std::string freshText = freshCalls.to_string();
+	EXPECT_NE(std::string::npos, freshText.find(";init(no_such_map,0,0,1000,0,0,1000,1000"));
+	EXPECT_EQ(std::string::npos, freshText.find("setLandmark")) << "before any known map the picture has no size";
+	std::remove(file.c_str());
+	std::remove((folder + "miniMap_no_such_map.txt").c_str());
 }
 
 // The game's own movie: a marker's text stands beside it on the right, and on its left where it

@@ -27,7 +27,8 @@ namespace
 std::string partyOrderWriteMovie()
 {
 	std::string actions;
-	actions += menuTestRecorder("setStr", 7) + menuTestRecorder("init", 0) + menuTestRecorder("setCharButton", 10) +
+	actions += menuTestRecorder("setStr", 7) + menuTestRecorder("setPlaceStr", 1) + menuTestRecorder("init", 0) +
+		menuTestRecorder("setCharButton", 10) +
 		menuTestRecorder("refreshCharButton", 0) + menuTestRecorder("hideNotify", 0);
 	return menuTestCompileMovie("party_order", menuTestRecorderMovieText(actions));
 }
@@ -109,7 +110,7 @@ TEST_F(PartyOrderTest, InitAndTheButtonsOfTheCharacters)
 	std::string strs = "setStr(";
 	for (int i = 0; i < 7; ++i)
 		strs += std::string(i ? "," : "") + texts->GetStr(UI_LeaderChange::kTextIds[i]);
-	EXPECT_EQ(strs + ");init();", takeCalls());
+	EXPECT_EQ(strs + ");setPlaceStr(" + texts->GetStr(UI_LeaderChange::kFirstPlaceText) + ");init();", takeCalls());
 	EXPECT_TRUE(m_screen.isOpen());
 	EXPECT_EQ(1, m_manager.getSlotState(MenuMgr::SlotLeaderChange).visible);
 
@@ -257,6 +258,47 @@ TEST_F(PartyOrderTest, TheEmptyPlacesOfTheGameMovieLookEmpty)
 	EXPECT_TRUE(m_screen.InvokeASCallback("_root.slot5_btn", "onRelease", nullptr, 0));
 	EXPECT_EQ(100.0, alpha(5)) << "the member moved in";
 	EXPECT_LT(alpha(1), 50.0) << "the place the member left";
+}
+
+// The current leader is shown apart from the seven places: a swap into the first place changes
+// the first place at once, the current leader only with OK (which closes the screen).
+TEST_F(PartyOrderTest, TheCurrentLeaderStaysAsItWasUntilOK)
+{
+	load(menuTestGameMovie("leaderChange_ipad"));
+	m_screen.init();
+	CCharacterManager::GetInstance()->m_mapCharInfo["partyorder_second"].Name = "Second Squire";
+	m_screen.setChar(true, 0, 0, "partyorder_probe", 5, 40, 10, 50, 20);
+	m_screen.setChar(true, 1, 3, "partyorder_second", 4, 30, 5, 30, 9);
+	for (int i = 2; i < 7; ++i)
+		m_screen.setChar(false, i, -1, nullptr, 0, 0, 0, 0, 0);
+	auto text = [this](const char* path) { return menuTestFieldText(m_screen, path); };
+	EXPECT_EQ("Probe Knight", text("_root.leader_name_txt"));
+	EXPECT_EQ("Lv 5  HP 40/50  MP 10/20", text("_root.leader_info_txt"));
+	EXPECT_EQ("Probe Knight", text("_root.slot0_btn.label_txt"));
+
+	EXPECT_TRUE(m_screen.InvokeASCallback("_root.slot1_btn", "onRelease", nullptr, 0));
+	EXPECT_TRUE(m_screen.InvokeASCallback("_root.slot0_btn", "onRelease", nullptr, 0));
+	EXPECT_EQ("Second Squire", text("_root.slot0_btn.label_txt")) << "the first place takes the other";
+	EXPECT_EQ("Probe Knight", text("_root.slot1_btn.label_txt"));
+	EXPECT_EQ("Probe Knight", text("_root.leader_name_txt")) << "the current leader is still the first";
+	EXPECT_EQ("Lv 5  HP 40/50  MP 10/20", text("_root.leader_info_txt"));
+
+	// The card is no place to tap: its caption and the first place's stand apart above them.
+	auto box = [this](const char* path, const char* member) {
+		swfrt::as_value value;
+		if (swfrt::character* clip = m_screen.Find(path))
+			clip->get_member(swfrt::kx_stringi(member), &value);
+		return value.to_number();
+	};
+	EXPECT_GE(box("_root.first_txt", "_y"), box("_root.leader_info_txt", "_y") + box("_root.leader_info_txt", "_height"));
+	EXPECT_GE(box("_root.slot0_btn", "_y"), box("_root.first_txt", "_y") + box("_root.first_txt", "_height"));
+	EXPECT_EQ(CTextManager::GetInstance()->GetStr(UI_LeaderChange::kFirstPlaceText), text("_root.first_txt"));
+
+	m_log.log.clear();
+	EXPECT_TRUE(m_screen.InvokeASCallback("_root.ok_btn", "onRelease", nullptr, 0));
+	EXPECT_EQ((PartyOrder{3, 0, -1, -1, -1, -1, -1}), order());
+	EXPECT_EQ((std::vector<std::string>{"menu", "ev11"}), m_log.log);
+	CCharacterManager::GetInstance()->m_mapCharInfo.erase("partyorder_second");
 }
 
 } // namespace

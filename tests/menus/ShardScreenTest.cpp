@@ -495,4 +495,41 @@ TEST_F(ShardScreenMovieTest, TheNumbersShownSayWhatTheyCount)
 	EXPECT_EQ(std::string(texts->GetStr(UI_Shard::kTextIds[3])) + " 2", text("_root.sel_txt"));
 }
 
+// The chosen item and the chosen slot stand on a band, which follows the choice and goes with
+// another tab.
+TEST_F(ShardScreenMovieTest, TheChosenItemAndSlotAreMarked)
+{
+	CPlayer zadozod("zadozod", 1), lysty("lysty", 1);
+	seat(0, zadozod, {12001, 11001});
+	seat(1, lysty, {12002});
+	m_screen.initShard();
+	auto number = [this](const char* path, const char* member) {
+		swfrt::as_value value;
+		if (swfrt::character* clip = m_screen.Find(path))
+			clip->get_member(swfrt::kx_stringi(member), &value);
+		return value.to_number();
+	};
+	// The band stands behind the button: round it, a little larger.
+	auto behind = [&number](const char* band, const char* button) {
+		return number(band, "_x") <= number(button, "_x") && number(band, "_y") <= number(button, "_y") &&
+			number(band, "_x") + number(band, "_width") >= number(button, "_x") + number(button, "_width") &&
+			number(band, "_y") + number(band, "_height") >= number(button, "_y") + number(button, "_height");
+	};
+	EXPECT_FALSE(visible("_root.item_sel_mc")) << "nothing chosen yet";
+	EXPECT_FALSE(visible("_root.slot_sel_mc"));
+	press("item1_btn");
+	EXPECT_TRUE(visible("_root.item_sel_mc"));
+	EXPECT_TRUE(behind("_root.item_sel_mc", "_root.item1_btn"));
+	EXPECT_FALSE(behind("_root.item_sel_mc", "_root.item0_btn"));
+	EXPECT_FALSE(visible("_root.slot_sel_mc"));
+	press("slot1_btn");
+	EXPECT_TRUE(visible("_root.slot_sel_mc"));
+	EXPECT_TRUE(behind("_root.slot_sel_mc", "_root.slot1_btn"));
+	press("item0_btn");
+	EXPECT_TRUE(behind("_root.item_sel_mc", "_root.item0_btn"));
+	EXPECT_FALSE(visible("_root.slot_sel_mc")) << "a new item has no slot chosen";
+	press("tab1_btn");
+	EXPECT_FALSE(visible("_root.item_sel_mc"));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The world map and the mini map with the game's own movies from the asset folder: what the
 // screens show and what the movies' buttons send back.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "menus/MenuMgr.h"
 #include "menus/UI_MiniMap.h"
 #include "menus/UI_WorldMap.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
 #include "tests/game/data/GameDataFixture.h"
@@ -105,6 +108,35 @@ protected:
 	WorldMapMovieLinks m_links;
 	MenuMgr m_manager;
 };
+
+// The regions' grid keeps the same margin on the left and on the right, the back button's right
+// edge stands on the grid's, and the airship stands over the middle of the party's region.
+TEST_F(WorldMapMovieTest, TheGridsMarginsAreEvenAndTheAirshipStandsOverTheRegionsMiddle)
+{
+	UI_WorldMap screen(moviePath("worldMap_ipad.swf").c_str());
+	ASSERT_TRUE(screen.Load(screen.m_swfPath, nullptr));
+	screen.Update(33, true);
+	screen.init();
+	auto number = [&screen](const std::string& path, const char* member) {
+		swfrt::as_value value;
+		if (swfrt::character* clip = screen.Find(path.c_str()))
+			clip->get_member(swfrt::kx_stringi(member), &value);
+		return value.to_number();
+	};
+	double left = 1024, right = 0;
+	for (int i = 0; i <= 20; ++i)
+	{
+		const std::string region = "_root.region" + std::to_string(i) + "_btn";
+		left = std::min(left, number(region, "_x"));
+		right = std::max(right, number(region, "_x") + number(region, "_width"));
+	}
+	EXPECT_GE(left, 12.0);
+	EXPECT_EQ(left, 1024 - right) << "left " << left << ", right " << 1024 - right;
+	EXPECT_EQ(right, number("_root.back_btn", "_x") + number("_root.back_btn", "_width"));
+	const double middle = number("_root.region0_btn", "_x") + number("_root.region0_btn", "_width") / 2;
+	EXPECT_NEAR(middle, number("_root.airship_mc", "_x") + number("_root.airship_mc", "_width") / 2, 1.0);
+	screen.Unload();
+}
 
 TEST_F(WorldMapMovieTest, PickingARegionAsksAndTheConfirmationTravels)
 {

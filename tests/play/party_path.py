@@ -43,7 +43,7 @@ LYSTY_AT = (-170, 1050)
 ORIN_AT = (-500, -1000)
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres. The battle HUD is
 # laid out at 480x320 and drawn over the whole screen.
-ORDER_PLACE = [(190, 202), (525, 162)]
+ORDER_PLACE = [(190, 356), (525, 162)]
 ORDER_OK = (660, 550)
 # Lysty's skills as the battle's skill list reads them, with their costs (SKILL.tsv); her second
 # limit break, Wolfsbane Rite, is lit there once her limit gauge is full. Its film plays in the
