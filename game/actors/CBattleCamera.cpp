@@ -186,6 +186,9 @@ bool CBattleCamera::KeepFramed()
 		if (m_Bodies)
 			m_Bodies(m_vecBodies);
 	}
+	// The destinations may have moved since the update: the view goes ahead towards, or cuts
+	// to, where they now lead.
+	clearGoal();
 	if (keepFramed() > 0)
 		cutToGoal();
 	return !(eye == m_vPos) || !(target == m_vTarget);
@@ -483,6 +486,7 @@ void CBattleCamera::Update(float dt)
 			m_Bodies(m_vecBodies);
 	}
 	const vector3df goal = clearGoal();
+	const vector3df lastEye = m_vPos, lastTarget = m_vTarget;
 	if (!(goal == m_vPos))
 		m_vPos += (goal - m_vPos) * m_fPosEasing;
 	if (m_vDestTarget.getDistanceFrom(m_vTarget) != 0)
@@ -497,9 +501,18 @@ void CBattleCamera::Update(float dt)
 			StopShake();
 	}
 	keepClear();
-	// Where nothing nearer frames them, the view cuts to its destination when that is clear.
+	// Where nothing nearer frames them, the view cuts to its destination when that is clear;
+	// else a glide towards a destination that leaves fighters out stays where it framed them.
 	if (keepFramed() > 0)
+	{
 		cutToGoal();
+		if (m_Shot(m_vPos, m_vTarget) > 0 && m_Shot(lastEye, lastTarget) == 0 &&
+			(!m_Obstacles || unclear(sightFrom(lastEye, 0.0f, lastTarget)) == 0))
+		{
+			m_vPos = lastEye;
+			m_vTarget = lastTarget;
+		}
+	}
 	m_vFront = (m_vTarget - m_vPos).normalize();
 	ResetRot();
 }

@@ -31,6 +31,8 @@ const u32 SummonStealMissText = 1845;
 const int SummonStealMissMs = 3000;
 const float SummonBindRayHeight = 1000.0f;
 const float SummonBindRayLength = 10000.0f;
+//! A called creature draws from the places after the battle's two teams, one a caller's slot.
+const u32 SummonFirstPlace = 16;
 
 //! The attack state a summoned creature runs, by its name; 0 for none.
 CHARACTER_STATE summonAttackState(const char* name)
@@ -88,6 +90,10 @@ void CCharacterLogic::SummonMonster(const char* name, int skill)
 			}
 
 	CCharacterLogic* summon = new CCharacterLogic(m_pApp, name);
+	// Its own dice follow the battle's seed, the caller's place and the moment of the call, as
+	// the fighters' do, instead of the clock it was made at.
+	const u32 playTime = m_pBattleManager ? u32(m_pBattleManager->m_nPlayTime) : 0u;
+	summon->SeedDecisions(CBattleManager::FighterSeed(SummonFirstPlace + u32(m_Index)) ^ (playTime * 2654435761u));
 	CCharacterInfo record;
 	if (db)
 	{

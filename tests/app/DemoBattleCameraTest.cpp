@@ -56,7 +56,7 @@ const Fought Battles[] = {
 	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
 };
 
-//! The first two battles on several dice (Taric's below): the battle's view takes one angle or the other.
+//! The three battles on several dice (Taric's on seed 12 below): the battle's view takes one angle or the other.
 const Fought Reseeded[] = {
 	{"TheFirstWolves", DemoFight::First, 7},
 	{"OrinsBattle", DemoFight::Orin, 7},
@@ -64,15 +64,14 @@ const Fought Reseeded[] = {
 	{"OrinsBattleSeed3", DemoFight::Orin, 3},
 	{"TheFirstWolvesSeed12", DemoFight::First, 12},
 	{"OrinsBattleSeed12", DemoFight::Orin, 12},
-};
-
-//! Taric's battle, where the view still leaves Lysty under a panel of the HUD from frame 767 (a
-//! frame on seed 3 as it glides back from a close-up, some 20 frames of a film on seeds 7 and 12);
-//! whether it shows changes with the field's view before the battle and with the cases run before
-//! in the same process.
-const Fought ReseededStillUnderAPanel[] = {
 	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
 	{"TaricsBattleOnTheRidgeSeed3", DemoFight::Taric, 3},
+};
+
+//! Taric's battle on seed 12, where the hero's blow from frame 775 sends the battle's view towards a
+//! low place beside the party: the view holds while its last place frames everyone, and from frame
+//! 805 glides on with Taric under the command panel for some 20 frames.
+const Fought ReseededStillUnderAPanel[] = {
 	{"TaricsBattleOnTheRidgeSeed12", DemoFight::Taric, 12},
 };
 

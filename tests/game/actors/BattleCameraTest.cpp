@@ -336,3 +336,52 @@ TEST(BattleCamera, TheEyeComesInUntilEveryBodyIsInSightAndStaysOutOfThem)
 	place(vector3df(150, 0, 200));
 	expectBattleNear(vector3df(150, 0, 200), camera.GetPos(), 0.01f);
 }
+
+// A shot test that frames the fighters only from eyes with x at most 100 looking at the origin's
+// side, over a level with nothing solid.
+namespace
+{
+
+void battleFramedOnlyNear(CBattleCamera& camera)
+{
+	camera.SetObstacleTest([](const vector3df&, const vector3df&, vector3df&) { return false; }, 100.0f,
+		CBattleCamera::BodyList(),
+		[](const vector3df& eye, const vector3df&) { return eye.X <= 100.0f ? 0 : 1; });
+}
+
+} // namespace
+
+TEST(BattleCamera, AGlideTowardsAViewThatLeavesFightersOutStaysWhereItFramedThem)
+{
+	CBattleCamera camera;
+	battleFramedOnlyNear(camera);
+	camera.SetPos(vector3df(100, 0, 100));
+	camera.SetTargetPosImmediatly(vector3df(0, 0, 0));
+	camera.m_vDestPos = vector3df(1000, 0, 100);
+	for (int i = 0; i < 10; ++i)
+		camera.Update(16.0f);
+	expectBattleNear(vector3df(100, 0, 100), camera.GetPos(), 0.01f);
+
+	// Towards a framed destination it glides on.
+	camera.m_vDestPos = vector3df(0, 0, 100);
+	camera.Update(16.0f);
+	expectBattleNear(vector3df(96, 0, 100), camera.GetPos(), 0.01f);
+}
+
+TEST(BattleCamera, KeepFramedCutsToWhereTheDestinationMovedSinceTheUpdate)
+{
+	CBattleCamera camera;
+	battleFramedOnlyNear(camera);
+	camera.SetPos(vector3df(500, 0, 100));
+	camera.m_vDestPos = vector3df(800, 0, 100);
+	camera.SetTargetPosImmediatly(vector3df(0, 0, 0));
+	camera.Update(16.0f);
+	ASSERT_GT(camera.GetPos().X, 100.0f) << "nothing frames them on the way to 800";
+
+	// The destination moves to a framed place after the update: the eye goes ahead on its way
+	// there until the frame drawn is framed.
+	camera.m_vDestPos = vector3df(50, 0, 100);
+	EXPECT_TRUE(camera.KeepFramed());
+	EXPECT_LE(camera.GetPos().X, 100.0f);
+	EXPECT_GE(camera.GetPos().X, 50.0f);
+}

@@ -5,6 +5,8 @@
 
 #include "FighterTestSupport.h"
 #include "core/CMatrix4.h"
+#include "core/RandomSeed.h"
+#include "game/battle/CBattleManager.h"
 #include "game/actors/CEffect.h"
 #include "game/battle/CLogicRefTable.h"
 #include "game/data/CResourceDic.h"
@@ -282,6 +284,27 @@ TEST_F(FighterSummon, SummonedCreatureActsInTheCasterSlotWithOneCommand)
 	EXPECT_FALSE(Hero->GetMeshNode()->isVisible()) << "the caster's team steps aside";
 	EXPECT_FALSE(Mage->GetMeshNode()->isVisible());
 	EXPECT_TRUE(Goblin->GetMeshNode()->isVisible());
+}
+
+TEST_F(FighterSummon, ASummonedCreatureRollsTheDiceOfTheRunsSeed)
+{
+	creature("agir", true);
+	Skill(36).States = {0x03010001};
+	Skill(36).TargetType = 1;
+	// The creature's first rolls in a battle begun from a run's seed.
+	const auto rolls = [this](pelune::u32 seed) {
+		pelune::RandomSeed::set(seed);
+		CBattleManager::SeedBattle();
+		Hero->SummonMonster("agir", 36);
+		std::vector<float> drawn;
+		for (int i = 0; i < 4; ++i)
+			drawn.push_back(Hero->m_SummonList.back()->RollDice());
+		return drawn;
+	};
+	const std::vector<float> first = rolls(41), again = rolls(41), other = rolls(42);
+	pelune::RandomSeed::clear();
+	EXPECT_EQ(first, again) << "the same seed, the same dodges and criticals";
+	EXPECT_NE(first, other) << "another seed, other dice";
 }
 
 TEST_F(FighterSummon, CreaturesWithoutTableStateOrModelStillRunSafely)
