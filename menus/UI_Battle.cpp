@@ -64,6 +64,10 @@ enum
 	kBattleCmdSound = 20000
 };
 
+//! "No items", for an empty item list, and the skill list's word on the limit gauge.
+const pelune::u32 kBattleNoItemsText = 9452;
+const pelune::u32 kBattleLimitNoteText = 9540;
+
 //! Group entries of the target lists.
 const int kBattleGroupAllies = 10002;
 const int kBattleGroupEnemies = 10003;
@@ -235,6 +239,7 @@ void UI_Battle::Update(int milliseconds, bool catchUp)
 	if (getFullPartyControlMode() != m_bShownFullControl)
 		showPartyControl(true);
 	placeTargetsByFighters();
+	placeTotalClear();
 	placeCaptionClear();
 }
 
@@ -262,8 +267,9 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 	const int stepX = 5;
 	const int stepY = 4;
 	const long long covered = 1000000;
-	// A button beside or below what it names costs as much as one moved this far aside above it.
-	const int notAbove = 60;
+	// A button that does not stand over what it names costs more than any move aside over it:
+	// below or beside only where the top leaves no room.
+	const int notOver = 2 * 480;
 	const auto boxAt = [](int x, int y) { return Box{x, y, x + kTargetButtonWidth, y + kTargetButtonHeight}; };
 	// What a button at (x, y) costs: a fighter's body, a button or the HUD under it first (by
 	// how much it covers), then whether it stands above what it names, how far from it and how
@@ -282,9 +288,10 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 		const Box& named = asks[i].named;
 		const int centre = (named.left + named.right) / 2;
 		long long c = under * covered + 4LL * boxGap(box, named) + std::abs(x + kTargetButtonWidth / 2 - centre);
-		// Above what it names reads best; over its own fighter is the last resort.
-		if (y + kTargetButtonHeight > named.top)
-			c += notAbove;
+		// Above what it names and across some of it reads best; over its own fighter is the
+		// last resort.
+		if (y + kTargetButtonHeight > named.top || box.right <= named.left || box.left >= named.right)
+			c += notOver;
 		if (asks[i].ownBody >= 0 && asks[i].ownBody < static_cast<int>(bodies.size()))
 			c += box.overlap(bodies[static_cast<std::size_t>(asks[i].ownBody)]) / 8;
 		if (i < previous.size())
@@ -440,11 +447,12 @@ void UI_Battle::placeTargetsByFighters()
 	// of an action on show too when the buttons come up, which do not jump once they stand.
 	if (kept.empty())
 	{
-		m_TargetHud = topBoxes();
+		m_TargetHud = shownTopBoxes();
 		if (clipShown("skill_txt"))
 			m_TargetHud.push_back(Box{140, 18, 340, 40});
-		if (clipShown("total_txt"))
-			m_TargetHud.push_back(Box{140, 38, 340, 62});
+		Box total{};
+		if (totalBox(total))
+			m_TargetHud.push_back(total);
 	}
 	const std::vector<ButtonPlace> places = placeTargetButtons(asks, bodies, kept, m_TargetHud);
 	for (std::size_t i = 0; i < shown.size(); ++i)
@@ -501,6 +509,15 @@ void UI_Battle::setItemTotButton()
 		setItemButton(name.c_str(), static_cast<int>(item.m_nID), skill.TargetType, static_cast<int>(item.m_nCount));
 	}
 	call("setItemEnd");
+	// An empty bag says so rather than showing an empty box.
+	if (items.empty())
+		setListNote(battleText(kBattleNoItemsText));
+}
+
+void UI_Battle::setListNote(const char* text)
+{
+	swfrt::as_value value(text ? text : "");
+	InvokeASCallback("_root", "setListNote", &value, 1);
 }
 
 void UI_Battle::setItemButton(const char* name, int id, int targetType, int count)
@@ -817,6 +834,9 @@ void UI_Battle::OnFSCommand(const char* command, const char* args)
 		battleCommand(8);
 		setSkillEnd();
 		call("completeSetSkillButton");
+		// A limit break waits for a full gauge, which does not outlast the battle.
+		if (s_pBattle && s_pBattle->IsExistLimitBreakSkill())
+			setListNote(battleText(kBattleLimitNoteText));
 		break;
 	case kBattleCmdPartyControl:
 		showPartyControl(true);

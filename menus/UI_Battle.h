@@ -62,6 +62,8 @@ public:
 	void setSkillButton(const char* name, int id, int mpCost, int targetType, bool limitBreak, bool flag) override;
 	void setItemTotButton();
 	void setItemButton(const char* name, int id, int targetType, int count);
+	//! A word in the open list's first free row (why it is empty, what it waits for).
+	void setListNote(const char* text);
 	void getMonsterList(int type);
 	//! Up to ten entries of the list type (empty for an unknown type).
 	std::vector<TargetEntry> buildTargetList(int type) const;
@@ -201,7 +203,11 @@ public:
 		const std::vector<Box>& hud);
 	//! The HUD's boxes at the top that the target buttons and the numbers keep off: the queue
 	//! column, the current member's name plate and the top buttons.
-	static std::vector<Box> topBoxes();
+	static std::vector<Box> topBoxes(int plateWidth = 80);
+	//! topBoxes with the name plate as wide as it is drawn.
+	std::vector<Box> shownTopBoxes() const;
+	//! Where "Total damage" stands while it shows (false while it is hidden).
+	bool totalBox(Box& box) const;
 	static const int kTargetButtonWidth = 80;
 	static const int kTargetButtonHeight = 24;
 
@@ -224,6 +230,8 @@ private:
 	void placeNumbersByFighters();
 	//! Moves the command's caption, while it shows, off every fighter's body.
 	void placeCaptionClear();
+	//! Moves "Total damage", while it shows, off every fighter's body.
+	void placeTotalClear();
 	//! Shuts the skill or item list and takes the target buttons away.
 	void closeChoices();
 	//! A member of one of the movie's clips.

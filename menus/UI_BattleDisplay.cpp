@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "game/data/CTextManager.h"
@@ -252,6 +253,8 @@ void UI_Battle::setTotalDamage(int total)
 	swfrt::as_value values[4] = {swfrt::as_value(total), swfrt::as_value(350), swfrt::as_value(40),
 		swfrt::as_value(label ? label : "")};
 	InvokeASCallback("_root", "setDamageTotal", values, 4);
+	// Off the fighters from its first frame.
+	placeTotalClear();
 }
 
 void UI_Battle::SetDamage(int slot, int amount, int x, int y)
@@ -365,12 +368,49 @@ namespace
 
 //! The lowest top of a number: above the gauge and the panels at the bottom.
 const int kBattleNumberLowest = 196;
+//! The acting member's name plate starts here at the top.
+const int kBattlePlateLeft = 124;
+//! "Total damage": its field's height and its own line under the skill's name.
+const int kBattleTotalHeight = 20;
+const int kBattleTotalHome = 40;
+
+//! Half the width of the total's words (14 high, centred on its 200 wide field at x 140).
+int totalHalfWidth(std::size_t letters) { return std::min(100, static_cast<int>(letters) * 4 + 4); }
 
 } // namespace
 
-std::vector<UI_Battle::Box> UI_Battle::topBoxes()
+std::vector<UI_Battle::Box> UI_Battle::topBoxes(int plateWidth)
 {
-	return {Box{0, 0, 128, 60}, Box{124, 0, 204, 20}, Box{320, 0, 480, 40}};
+	return {Box{0, 0, 128, 60}, Box{kBattlePlateLeft, 0, kBattlePlateLeft + plateWidth, 20}, Box{320, 0, 480, 40}};
+}
+
+std::vector<UI_Battle::Box> UI_Battle::shownTopBoxes() const
+{
+	swfrt::character* root = GetFlashRoot();
+	swfrt::as_value object, width;
+	if (!root || !root->get_member(swfrt::kx_stringi("current_bg"), &object) || !object.to_object() ||
+		!object.to_object()->get_member(swfrt::kx_stringi("_width"), &width))
+		return topBoxes();
+	const double w = width.to_number();
+	// A plate that is not drawn yet (or drawn nowhere) keeps the room of a short name.
+	return topBoxes(w > 0.0 && w < kBattleHudWidth ? static_cast<int>(w) + 1 : 80);
+}
+
+bool UI_Battle::totalBox(Box& box) const
+{
+	swfrt::character* root = GetFlashRoot();
+	swfrt::as_value object, visible, text, top;
+	if (!root || !root->get_member(swfrt::kx_stringi("total_txt"), &object) || !object.to_object())
+		return false;
+	swfrt::as_object* total = object.to_object();
+	if (!total->get_member(swfrt::kx_stringi("_visible"), &visible) || !visible.to_bool())
+		return false;
+	total->get_member(swfrt::kx_stringi("text"), &text);
+	total->get_member(swfrt::kx_stringi("_y"), &top);
+	const int half = totalHalfWidth(std::string(text.to_string()).size());
+	const int y = static_cast<int>(top.to_number());
+	box = Box{kBattleHudWidth / 2 - half, y, kBattleHudWidth / 2 + half, y + kBattleTotalHeight};
+	return true;
 }
 
 std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<NumberAsk>& numbers,
@@ -509,11 +549,12 @@ void UI_Battle::placeNumbersByFighters()
 	for (std::size_t i = 0; i < boxes.size(); ++i)
 		if (slots[i] >= 0 && slots[i] < CCharacterManager::BattleSlots)
 			fighters[static_cast<std::size_t>(slots[i])] = boxes[i];
-	std::vector<Box> hud = topBoxes();
+	std::vector<Box> hud = shownTopBoxes();
 	if (clipShown("skill_txt"))
 		hud.push_back(Box{140, 18, 340, 40});
-	if (clipShown("total_txt"))
-		hud.push_back(Box{140, 38, 340, 62});
+	Box total{};
+	if (totalBox(total))
+		hud.push_back(total);
 	std::vector<NumberAsk> asks;
 	for (const Shown& number : shown)
 		asks.push_back(number.ask);
@@ -547,8 +588,11 @@ void UI_Battle::placeCaptionClear()
 		clear.push_back(Box{button.x, button.y, button.x + kTargetButtonWidth, button.y + kTargetButtonHeight});
 	if (clipShown("list_bg"))
 		clear.push_back(Box{kBattleListLeft, kBattleListTop, kBattleListRight, kBattleHudHeight});
-	for (const Box& panel : topBoxes())
+	for (const Box& panel : shownTopBoxes())
 		clear.push_back(panel);
+	Box total{};
+	if (totalBox(total))
+		clear.push_back(total);
 	// The nearest line to its own that meets nothing, else the one that meets least.
 	int best = home;
 	long long bestCover = -1;
@@ -571,4 +615,49 @@ void UI_Battle::placeCaptionClear()
 				break;
 		}
 	caption->set_member(swfrt::kx_stringi("_y"), swfrt::as_value(best));
+}
+
+void UI_Battle::placeTotalClear()
+{
+	swfrt::character* root = GetFlashRoot();
+	swfrt::as_value object;
+	Box shown{};
+	if (!root || !totalBox(shown) || !root->get_member(swfrt::kx_stringi("total_txt"), &object) || !object.to_object())
+		return;
+	std::vector<Box> clear = fighterBoxes();
+	for (const ButtonPlace& button : m_TargetPlaces)
+		clear.push_back(Box{button.x, button.y, button.x + kTargetButtonWidth, button.y + kTargetButtonHeight});
+	if (clipShown("list_bg"))
+		clear.push_back(Box{kBattleListLeft, kBattleListTop, kBattleListRight, kBattleHudHeight});
+	for (const Box& panel : shownTopBoxes())
+		clear.push_back(panel);
+	const auto cover = [&](int y) {
+		const Box box{shown.left, y, shown.right, y + kBattleTotalHeight};
+		long long area = 0;
+		for (const Box& other : clear)
+			area += box.overlap(other);
+		return area;
+	};
+	// It stays where it stands while that is clear; else the nearest line under the skill's
+	// name, above the panels, that meets no fighter, else the one that meets least.
+	if (cover(shown.top) == 0)
+		return;
+	int best = kBattleTotalHome;
+	long long bestCover = -1;
+	for (int d = 0; d <= 160 && bestCover != 0; d += 2)
+		for (int sign : {1, -1})
+		{
+			const int y = kBattleTotalHome + sign * d;
+			if (y < kBattleTotalHome || y + kBattleTotalHeight > 205)
+				continue;
+			const long long c = cover(y);
+			if (bestCover < 0 || c < bestCover)
+			{
+				bestCover = c;
+				best = y;
+			}
+			if (c == 0)
+				break;
+		}
+	object.to_object()->set_member(swfrt::kx_stringi("_y"), swfrt::as_value(best));
 }

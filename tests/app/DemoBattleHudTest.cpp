@@ -3,6 +3,7 @@
 // name, and the gold the wolves pay and the heading over them on the result screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/Application.h"
@@ -272,4 +273,121 @@ TEST_F(DemoBattleHud, NoButtonOrPanelShowsAnUnexplainedAiNumber)
 	attack(wolf);
 	frame(Second / 4);
 	EXPECT_EQ("", aiMarks());
+}
+
+// The queued commands' chips at the top left stand apart from the plate of the acting member's
+// name beside them, for the longest name of the demo's skills too.
+TEST_F(DemoBattleHud, TheQueuedChipsStandApartFromTheActingMembersName)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	attack(standingWolf());
+	frame(Second / 4);
+	ASSERT_TRUE(shown("queue1_btn"));
+	swfrt::character* plate = hudClip("current_bg");
+	ASSERT_TRUE(plate && plate->get_visible());
+	for (const char* chip : {"queue1_btn", "queue2_btn", "queue3_btn"})
+	{
+		swfrt::character* c = hudClip(chip);
+		ASSERT_NE(nullptr, c);
+		const double right = number(c, "_x") + number(c, "_width");
+		const bool level = number(c, "_y") < number(plate, "_y") + number(plate, "_height");
+		if (level)
+		{
+			EXPECT_LE(right + 4.0, number(plate, "_x")) << chip << " ends at " << right << ", the plate starts at "
+			                                            << number(plate, "_x");
+		}
+	}
+}
+
+// "Total damage: N" shows under the skill's name wherever that leaves every fighter's body
+// clear: it stands over a wolf or the hero at most for the frame in which the camera cut to
+// another view, and is off by the next.
+TEST_F(DemoBattleHud, TheTotalDamageStandsOverNoFightersBody)
+{
+	int seen = 0;
+	bool coveredBefore = false;
+	for (int f = 0; f < 90 * Second && inPlay() && seen < 4 * Second; ++f)
+	{
+		if (gaugeFull() && Hero->IsEmptyActionWaitListInUI())
+			if (CCharacterLogic* wolf = standingWolf())
+				attack(wolf);
+		// The wolves are kept standing, and the hero too.
+		for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
+			Db->GetCharacterLogic(i, TEAM_ENEMY)->m_CharInfo.Stat.HP = float(Db->GetCharacterLogic(i, TEAM_ENEMY)->m_CharInfo.Stat.MaxHP);
+		Hero->m_CharInfo.Stat.HP = float(Hero->m_CharInfo.Stat.MaxHP);
+		frame();
+		swfrt::character* total = hudClip("total_txt");
+		if (!total || !total->get_visible() || number(total, "_alpha") < 50.0)
+		{
+			coveredBefore = false;
+			continue;
+		}
+		++seen;
+		// The words as the field draws them, centred in its width, in pixels.
+		const float sx = 1024.0f / 480.0f, sy = 600.0f / 320.0f;
+		const double width = number(total, "textWidth");
+		const double left = number(total, "_x") + (number(total, "_width") - width) / 2.0;
+		const apptest::ScreenBox words{float(left) * sx, float(number(total, "_y")) * sy, float(left + width) * sx,
+			float(number(total, "_y") + number(total, "textHeight")) * sy};
+		bool covered = false;
+		for (s16 s = 0; s < Db->m_nPartyNum + Db->m_nEnemyNum; ++s)
+		{
+			const CCharacterLogic* fighter = Db->GetCharacterLogic(s);
+			if (!fighter || !fighter->GetMeshNode()->isVisible())
+				continue;
+			const apptest::ScreenBox body = bodyScreenBox(fighter);
+			if (apptest::boxOverlap(words, body) == 0.0f)
+				continue;
+			covered = true;
+			ASSERT_FALSE(coveredBefore) << "\"" << textOf(total) << "\" at " << words.left << ", " << words.top << " to "
+			                            << words.right << ", " << words.bottom << " covers " << fighter->m_CharInfo.Key
+			                            << " (slot " << s << ") at " << body.left << ", " << body.top << " to "
+			                            << body.right << ", " << body.bottom << " a second frame";
+		}
+		coveredBefore = covered;
+	}
+	EXPECT_GT(seen, 0) << "a total was shown";
+}
+
+// The Item tab with nothing the battle can use says so in its list.
+TEST_F(DemoBattleHud, AnEmptyItemListSaysNoItems)
+{
+	CInventory* bag = Singleton<CInventory>::GetInstance();
+	for (const CItem& item : bag->GetUseBattleItemList())
+		bag->RemoveItemID(item.m_nID, item.m_nCount);
+	ASSERT_TRUE(bag->GetUseBattleItemList().empty());
+	tap(ItemTabX, ItemTabY);
+	frame(Second / 2);
+	EXPECT_TRUE(shown("list_bg"));
+	EXPECT_FALSE(shown("list0_btn"));
+	EXPECT_TRUE(shown("list_note_txt")) << "the list says why it is empty";
+	EXPECT_EQ("No items", textOf(hudClip("list_note_txt")));
+	// A bag with a potion lists it and says nothing more.
+	bag->AddItemID(21001, -1, 1);
+	tap(ItemTabX, ItemTabY);
+	frame(Second / 2);
+	EXPECT_TRUE(shown("list0_btn"));
+	EXPECT_FALSE(shown("list_note_txt"));
+}
+
+// The Skill tab, which lists Kestrel Dive, says that the limit gauge it waits for fills in the
+// battle and empties when the battle ends, in the list's row after the skills.
+TEST_F(DemoBattleHud, TheSkillListSaysTheLimitGaugeEmptiesWhenTheBattleEnds)
+{
+	tap(SkillTabX, SkillTabY);
+	frame(Second / 2);
+	ASSERT_TRUE(shown("list0_btn")) << "Kestrel Dive";
+	ASSERT_TRUE(shown("list_note_txt"));
+	EXPECT_EQ("The limit gauge fills in battle and empties when the battle ends.", textOf(hudClip("list_note_txt")));
+	swfrt::character* note = hudClip("list_note_txt");
+	for (int i = 0; i < 6; ++i)
+	{
+		const std::string button = "list" + std::to_string(i) + "_btn";
+		swfrt::character* b = hudClip(button.c_str());
+		if (b && b->get_visible())
+		{
+			EXPECT_GE(number(note, "_y"), number(b, "_y") + number(b, "_height")) << "below " << button;
+		}
+	}
+	EXPECT_LE(number(note, "_y") + number(note, "textHeight"), 320.0) << "on the screen";
 }

@@ -81,3 +81,29 @@ TEST(BattleTargetPlaces, EachButtonStandsJustAboveItsFighterWhereThereIsRoom)
 		}
 	}
 }
+
+TEST(BattleTargetPlaces, AGroupsButtonStandsOverTheGroupBesideTheNamePlateRatherThanBelowIt)
+{
+	// Three monsters far off, the top of the group just under the member's name plate, which
+	// leaves room above the group's right end; the party lower down.
+	const std::vector<Box> bodies = {Box{115, 61, 136, 85}, Box{162, 48, 183, 72}, Box{206, 37, 225, 60},
+		Box{280, 160, 310, 240}, Box{350, 150, 380, 230}};
+	const Box group{115, 37, 225, 85};
+	for (int plate : {60, 80})
+	{
+		SCOPED_TRACE(testing::Message() << "a name plate " << plate << " wide");
+		const std::vector<Box> hud = UI_Battle::topBoxes(plate);
+		const std::vector<UI_Battle::ButtonPlace> places =
+			UI_Battle::placeTargetButtons({UI_Battle::TargetAsk{group, -1}}, bodies, {}, hud);
+		ASSERT_EQ(1u, places.size());
+		const Box b{places[0].x, places[0].y, places[0].x + UI_Battle::kTargetButtonWidth,
+			places[0].y + UI_Battle::kTargetButtonHeight};
+		SCOPED_TRACE(testing::Message() << "the button at " << b.left << ", " << b.top);
+		EXPECT_LE(b.bottom, group.top) << "above the group";
+		EXPECT_TRUE(b.left < group.right && b.right > group.left) << "over some of it";
+		for (const Box& body : bodies)
+			EXPECT_FALSE(boxesMeet(b, body));
+		for (const Box& panel : hud)
+			EXPECT_FALSE(boxesMeet(b, panel)) << "over the HUD at " << panel.left << ", " << panel.top;
+	}
+}
