@@ -9,6 +9,7 @@
 #include "core/io/CFileSystem.h"
 #include "core/os.h"
 #include "game/data/CTextManager.h"
+#include "game/rpg/TextFormat.h"
 #include "menus/GameOption.h"
 #include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
@@ -50,9 +51,13 @@ const pelune::u32 TitleTextYes = 377;
 const pelune::u32 TitleTextNo = 378;
 const pelune::u32 TitleTextExitQuestion = 2584;
 const pelune::u32 TitleTextNewGameQuestion = 2210;
+//! The question when the auto-save slot holds a game: the new game writes over it.
+const pelune::u32 TitleTextNewGameOverAutoSave = 9470;
+const int TitleAutoSaveSlot = 0;
 const pelune::u32 TitleMenuTexts[11] = {1209, 989, 990, 991, 1208, 2226, 2227, 2376, 2229, 2230, 1059};
 const pelune::u32 TitleAboutFirst = 2404;
 const pelune::u32 TitleAboutLast = 2450;
+const pelune::u32 TitleTextAboutVersion = 9471;
 const int TitleLanguageKorean = 6;
 //! The help lines that name a side of the screen, and their words for the stick on the right.
 const pelune::u32 TitleHelpStickLine = 2257;
@@ -181,9 +186,14 @@ void UI_MainMenu::setAboutStr()
 {
 	std::string about;
 	char line[kAboutLineSize];
+	const char* version = host().getVersionText();
 	for (pelune::u32 id = TitleAboutFirst; id <= TitleAboutLast; ++id)
 	{
 		std::snprintf(line, sizeof(line), "%s\n", menuText(id));
+		// The game's name is followed by its version, when the game has read one.
+		if (id == TitleAboutFirst && version && *version)
+			std::snprintf(line, sizeof(line), "%s\n%s\n", menuText(id),
+				::FormatText(menuText(TitleTextAboutVersion), {version}).c_str());
 		const std::string converted = host().convertHtmlText2(line);
 		const std::size_t room = kAboutTextSize - 1 - about.size();
 		if (converted.size() <= room)
@@ -294,7 +304,9 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* args)
 		break;
 	case TitleCommandNewGame:
 		if (getIsSaved())
-			host().setPopup(&UI_MainMenu::selectPopupProcess, menuText(TitleTextNewGameQuestion),
+			host().setPopup(&UI_MainMenu::selectPopupProcess,
+				menuText(host().loadSaveHeaderVersion(TitleAutoSaveSlot) != 0 ? TitleTextNewGameOverAutoSave
+				                                                              : TitleTextNewGameQuestion),
 				menuText(TitleTextYes), menuText(TitleTextNo));
 		else
 			SendMenuEvent(MenuEvent::NewGame);

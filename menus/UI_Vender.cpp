@@ -319,14 +319,17 @@ void UI_Vender::setInvenScroll(int tab)
 	fillList(list, true);
 }
 
+std::string UI_Vender::formatPrice(int price)
+{
+	if (const MenuMgr* manager = MenuMgr::getInstance())
+		return manager->formatAmount(price, false, false);
+	return std::to_string(price);
+}
+
 void UI_Vender::setScrollButton(bool shown, int index, int id, const char* name, const char* description,
 	int buttonId, int shardSlots, int price, int count, bool sell)
 {
-	std::string priceText;
-	if (const MenuMgr* manager = MenuMgr::getInstance())
-		priceText = manager->formatAmount(price, false, false);
-	else
-		priceText = std::to_string(price);
+	const std::string priceText = formatPrice(price);
 	const swfrt::as_value values[11] = {shown, index, id, name ? name : "", description ? description : "", buttonId,
 		shardSlots, price, count, sell, priceText.c_str()};
 	invoke("setItemButton", values, 11);
@@ -361,13 +364,23 @@ std::string UI_Vender::formatPopupText(const std::string& format, const std::str
 	return FormatTextCut(format.c_str(), value, kPopupTextSize - 1, ETextLaterFill::Drop);
 }
 
+std::string UI_Vender::formatPopupText(const std::string& format, const std::string& value, const std::string& second)
+{
+	const std::string text = ::FormatText(format, {value, second});
+	return text.substr(0, Utf8CutSize(text, kPopupTextSize - 1));
+}
+
 void UI_Vender::InitBuyPopUp(int tab, int index)
 {
 	if (!m_pShop)
 		return;
 	IScreenHost* links = &host();
 	const std::string name = tab >= 0 && index >= 0 ? m_pShop->GetBuyItemName(u32(tab), u32(index)) : std::string();
-	const std::string message = formatPopupText(links->text(kVenderTextBuy), name);
+	// The question names the price that Yes pays.
+	const std::vector<CItem> list = tab >= 0 ? venderShopList(m_pShop, tab) : std::vector<CItem>();
+	const std::string price =
+		index >= 0 && size_t(index) < list.size() ? formatPrice(venderClampInt(list[size_t(index)].m_nPrice)) : "";
+	const std::string message = formatPopupText(links->text(kVenderTextBuy), name, price);
 	links->setPopup(selectItemBuy, message.c_str(), links->text(UI_GetItem::kTextYes).c_str(),
 		links->text(UI_GetItem::kTextNo).c_str());
 }
@@ -404,6 +417,7 @@ void UI_Vender::setVenderScrollBuy(int tab, int index, int count)
 	else if (index >= 0)
 		m_pShop->BuyItem(u32(tab), u32(index), u32(count));
 	setVenderScroll(tab);
+	invoke("keepSelection", nullptr, 0);
 	setMyMoney();
 }
 
@@ -425,6 +439,7 @@ void UI_Vender::setVenderScrollSell(int tab, int index, int count)
 		return;
 	}
 	setInvenScroll(tab);
+	invoke("keepSelection", nullptr, 0);
 	setMyMoney();
 }
 

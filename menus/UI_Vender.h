@@ -88,6 +88,10 @@ public:
 	//! "%" and every other character is copied; cut to kPopupTextSize - 1 bytes without
 	//! splitting a UTF-8 sequence.
 	static std::string formatPopupText(const std::string& format, const std::string& value);
+	//! As above with two values: the first "%s" takes value, the second one second.
+	static std::string formatPopupText(const std::string& format, const std::string& value, const std::string& second);
+	//! A price as the shop's rows show it.
+	static std::string formatPrice(int price);
 
 	void OnFSCommand(const char* command, const char* args) override;
 	void OnEvent(RenderFX::Event& event) override;

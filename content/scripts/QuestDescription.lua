@@ -76,3 +76,16 @@ KV.QuestDic_SetString(QUEST_TARIC, 2, TEXT_QUEST_TARIC, TEXT_QUEST_TARIC_BODY)
 KV.QuestDic_SetLog(QUEST_TARIC, TEXT_QUEST_TARIC_LOG)
 KV.QuestDic_RegEvent(QUEST_TARIC, QUEST_EVENT_TALK, "taric_npc", "data/script/levelscript/taric_talk.lua")
 KV.QuestDic_SetNaviTarget(QUEST_TARIC, "demo_ridge", "taric_npc", 0, 0, 0)
+
+-- Quest 2 is active wherever a level is played (the game activates it with every level): its
+-- events hold for the whole game. Whenever a quest ends the villagers of the level choose their
+-- lines again, and so they do when the meadow's chest is opened (the lever's pull tells them
+-- itself, ridge_gate.lua). A talk with Pell runs his script, which starts the race.
+local QUEST_EVENT_DONE = 9
+KV.QuestDic_Add(QUEST_FIELD)
+for _, quest in ipairs({QUEST_TALK_TO_BRAM, QUEST_CLEAR_WOLVES, QUEST_FIND_SATCHEL, QUEST_RIDGE_HEART, QUEST_LYSTY,
+		QUEST_LYSTY_WOLVES, QUEST_THICKET, QUEST_TARIC}) do
+	KV.QuestDic_RegEvent(QUEST_FIELD, QUEST_EVENT_DONE, quest, "data/script/levelscript/villager_lines.lua")
+end
+KV.QuestDic_RegEvent(QUEST_FIELD, QUEST_EVENT_OPERATED, "chest1", "data/script/levelscript/bram_chest.lua")
+KV.QuestDic_RegEvent(QUEST_FIELD, QUEST_EVENT_TALK, "pell", "data/script/levelscript/pell_talk.lua")

@@ -313,10 +313,11 @@ TEST_F(ShopScreen, CountsOfZeroOrLessAndOverflowingTotalsAreRefused)
 
 TEST_F(ShopScreen, PopupTextsAreNeverPrintfFormats)
 {
+	// The second "%s" takes the price.
 	Links.BuyFormat = "Buy %s for %d%% %n %x %s?";
 	Screen.initVender(&Shop);
 	Screen.OnFSCommand("4", "0|0|1");
-	EXPECT_EQ("popup Buy npt for %d% %n %x ?/t377/t378;", Links.Log);
+	EXPECT_EQ("popup Buy npt for %d% %n %x 300?/t377/t378;", Links.Log);
 
 	EXPECT_EQ(std::string(511, 'a'), UI_Vender::formatPopupText(std::string(600, 'a'), "b"));
 	EXPECT_EQ("x" + std::string(510, 'n'), UI_Vender::formatPopupText("x%s", std::string(700, 'n')));

@@ -236,7 +236,7 @@ def set_shard(s):
         raise d.StepFailed("the shard set: %s's attack is %s, was %d" % (LEADER, attack(game, LEADER), before))
     wait_holdings(game, "the shard set", lambda g, i: EMBER_SHARD not in i)
     # The player is told of the mounted shard in a notice; OK closes it.
-    game.wait_line(r"Trace: frame \d+ popup \[Ember Shard is mounted\]", since, 3 * d.SECOND, "the notice of the mounted shard")
+    game.wait_line(r"Trace: frame \d+ popup \[Ember Shard is mounted\.\]", since, 3 * d.SECOND, "the notice of the mounted shard")
     game.wait_frames(d.SECOND)
     d.probe_text(s.keep("shard_notice", "the notice of the shard"), d.POPUP_TEXT, "the shard's notice")
     game.tap(SHARD_NOTICE_OK)

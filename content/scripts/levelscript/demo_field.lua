@@ -1,13 +1,12 @@
 -- The demo field. Its level model carries the markers of the chest by the trees
 -- ("type=treasurebox", name chest1, item potion) and of the wolves' clearing
 -- ("type=battlezone" with "type=mon" markers of npctype wolf in its area); this script sets the
--- field's sound and places Bram, the villager by the path, with his lines.
+-- field's sound and places Bram, the villager by the path, and the others; their lines are
+-- chosen at the end, by what the party has done (VillagerLines).
 KV.PlayBGM_Script("Bgm_Main")
 KV.PlayAmbientSound("Amb_Forest")
 
-local bram = KV.AddNPC("bram", "villager", 240, 320, 0)
-KV.SetNormalTalkList(bram, TEXT_NAME_BRAM, TEXT_BRAM_WOLVES, TEXT_NAME_BRAM, TEXT_BRAM_CHEST,
-	TEXT_NAME_BRAM, TEXT_BRAM_EAST, TEXT_NAME_BRAM, TEXT_BRAM_SATCHEL, 0, 0)
+KV.AddNPC("bram", "villager", 240, 320, 0)
 
 -- Tobin the pedlar stands behind his stall's counter east of the path near the start, the
 -- party trading across it from the yard's path side. Talking to him opens
@@ -40,20 +39,14 @@ if KV.IsExistParty("lysty") == 0 then
 	local lysty = KV.AddNPC("lysty_npc", "lysty", -170, 1050, 0)
 	KV.SetNormalTalkList(lysty, TEXT_NAME_LYSTY, TEXT_LYSTY_WOLVES, 0, 0)
 end
-local orin = KV.AddNPC("orin", "villager", -500, -1000, 0)
-if KV.IsQuestDone(QUEST_THICKET) == 0 then
-	KV.SetNormalTalkList(orin, TEXT_NAME_ORIN, TEXT_ORIN_ALONE, 0, 0)
-else
-	KV.SetNormalTalkList(orin, TEXT_NAME_ORIN, TEXT_ORIN_THANKS, 0, 0)
-end
+KV.AddNPC("orin", "villager", -500, -1000, 0)
 
 -- Mira, the villager of the level's own markers, stays at her place by the path and points
 -- the way.
-local mira = KV.AddNPC("mira", "villager", -300, -600, 0)
-KV.SetNormalTalkList(mira, TEXT_NAME_MIRA, TEXT_MIRA_PATH, 0, 0)
+KV.AddNPC("mira", "villager", -300, -600, 0)
 
 -- Pell the race warden waits beside the meadow run's start gate on the field's west side: a
--- talk tells the rules and starts the race (ZaveraRaceWardenTalk, ZaveraRaceInfo.lua).
+-- talk tells the rules and starts the race (pell_talk.lua).
 local pell = KV.AddNPC("pell", "villager", -1780, -2420, 0)
 KV.SetNormalTalkList(pell, TEXT_NAME_PELL, TEXT_PELL_RULES, 0, 0)
 ZaveraFieldMusic = "Bgm_Main"
@@ -63,3 +56,61 @@ ZaveraFieldMusic = "Bgm_Main"
 if KV.IsQuestDone(QUEST_LYSTY_WOLVES) ~= 0 or KV.IsQuestDone(QUEST_CLEAR_WOLVES) ~= 0 then
 	KV.DeleteNPC("wolf1")
 end
+
+-- The villagers' lines, by what the party has done: chosen as the field is entered (a saved game
+-- too) and again whenever a quest ends or the chest is opened (villager_lines.lua). Bram tells
+-- of the wolves until they are beaten, of the chest until it is opened and asks for his satchel
+-- until it is found, then thanks the party; Mira sends the party to him until his troubles are
+-- over; Orin thanks the party once the boars are beaten. The chest counts as opened once its
+-- map state is set (bram_chest.lua).
+local TEXT_BRAM_WOLVES_GONE, TEXT_BRAM_THANKS = 9460, 9461
+local TEXT_MIRA_PEACE, TEXT_MIRA_STONE = 9462, 9463
+function VillagerLines()
+	local wolves = KV.IsQuestDone(QUEST_LYSTY_WOLVES) ~= 0 or KV.IsQuestDone(QUEST_CLEAR_WOLVES) ~= 0
+	local chest = KV.GetMapState("chest1") ~= 0
+	local satchel = KV.IsQuestDone(QUEST_FIND_SATCHEL) ~= 0
+	local bram = KV.GetObject("bram")
+	if bram ~= 0 then
+		local lines = {}
+		local function line(text)
+			lines[#lines + 1] = TEXT_NAME_BRAM
+			lines[#lines + 1] = text
+		end
+		if wolves then
+			line(TEXT_BRAM_WOLVES_GONE)
+		else
+			line(TEXT_BRAM_WOLVES)
+		end
+		if not chest then
+			line(TEXT_BRAM_CHEST)
+		end
+		if not wolves then
+			line(TEXT_BRAM_EAST)
+		end
+		if satchel then
+			line(TEXT_BRAM_THANKS)
+		else
+			line(TEXT_BRAM_SATCHEL)
+		end
+		lines[#lines + 1] = 0
+		lines[#lines + 1] = 0
+		KV.SetNormalTalkList(bram, unpack(lines))
+	end
+	local mira = KV.GetObject("mira")
+	if mira ~= 0 then
+		if wolves and satchel then
+			KV.SetNormalTalkList(mira, TEXT_NAME_MIRA, TEXT_MIRA_PEACE, TEXT_NAME_MIRA, TEXT_MIRA_STONE, 0, 0)
+		else
+			KV.SetNormalTalkList(mira, TEXT_NAME_MIRA, TEXT_MIRA_PATH, 0, 0)
+		end
+	end
+	local orin = KV.GetObject("orin")
+	if orin ~= 0 then
+		if KV.IsQuestDone(QUEST_THICKET) == 0 then
+			KV.SetNormalTalkList(orin, TEXT_NAME_ORIN, TEXT_ORIN_ALONE, 0, 0)
+		else
+			KV.SetNormalTalkList(orin, TEXT_NAME_ORIN, TEXT_ORIN_THANKS, 0, 0)
+		end
+	end
+end
+VillagerLines()

@@ -8,7 +8,13 @@ local function say(name, text)
 end
 
 say(TEXT_NAME_TARIC, TEXT_TARIC_WOLVES)
-say(TEXT_NAME_ZADOZOD, TEXT_TARIC_JOIN_ASK)
+-- Zadozod asks him along for the party he leads: himself alone, or with his companions.
+local TEXT_TARIC_JOIN_ASK_ALONE = 9466
+if KV.IsExistParty("lysty") ~= 0 then
+	say(TEXT_NAME_ZADOZOD, TEXT_TARIC_JOIN_ASK)
+else
+	say(TEXT_NAME_ZADOZOD, TEXT_TARIC_JOIN_ASK_ALONE)
+end
 say(TEXT_NAME_TARIC, TEXT_TARIC_JOIN_NAME)
 KV.AddPartyMember("taric", "taric", 1)
 local taric = KV.GetObject("taric")
