@@ -54,6 +54,8 @@ const u32 kVenderStrTexts[15] = {1075, 1076, 1077, 2272, 1055, 1078, 2273, 1054,
 const u32 kVenderPurseText = 2276;
 //! The airship button's caption, last: where the airship takes the party.
 const u32 kVenderAirShipCaption = 1020;
+// The Zavera button's caption beside its picture.
+const u32 kVenderZaveraCaption = 9510;
 //! What an empty list of the inventory shows.
 const u32 kVenderNoItemsText = 9452;
 const char* const kVenderLeader = "zadozod";
@@ -229,14 +231,15 @@ void UI_Vender::InitInven()
 void UI_Vender::setStr()
 {
 	IScreenHost* links = &host();
-	std::string texts[17];
-	swfrt::as_value values[17];
-	for (int i = 0; i < 17; ++i)
+	const u32 tail[] = {kVenderPurseText, kVenderAirShipCaption, kVenderZaveraCaption};
+	std::string texts[18];
+	swfrt::as_value values[18];
+	for (int i = 0; i < 18; ++i)
 	{
-		texts[i] = links->text(i < 15 ? kVenderStrTexts[i] : (i == 15 ? kVenderPurseText : kVenderAirShipCaption));
+		texts[i] = links->text(i < 15 ? kVenderStrTexts[i] : tail[i - 15]);
 		values[i] = texts[i].c_str();
 	}
-	invoke("setStr", values, 17);
+	invoke("setStr", values, 18);
 }
 
 void UI_Vender::setMyMoney()

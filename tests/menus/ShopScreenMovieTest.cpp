@@ -183,6 +183,9 @@ TEST_F(ShopScreenMovieTest, ItemUsePicksAMemberAndCallsTheZavera)
 	EXPECT_TRUE(visible("_root.airship_btn"));
 	EXPECT_TRUE(visible("_root.airship_mc"));
 	EXPECT_EQ("t1020", text("_root.airship_btn.label_txt"));
+	// So does the Zavera's.
+	EXPECT_TRUE(visible("_root.zavera_btn"));
+	EXPECT_EQ("t9510", text("_root.zavera_btn.label_txt"));
 
 	press("zavera_btn");
 	EXPECT_EQ("t2195", m_links.Message);
