@@ -32,8 +32,6 @@ const float kShadowDepth = 10.0f;
 const unsigned kBobSpeed = 5;
 const unsigned kBobRestart = 3140;
 const float kMarkerAbove = 100.0f;
-//! The floor marker's bob stays at the feet: at 100 the ring rose to a fighter's waist.
-const float kBobHeight = 6.0f;
 
 bool isParty(int slot) { return slot < CCharacterManager::GetInstance()->m_nPartyNum; }
 
@@ -431,7 +429,7 @@ void CBattleManager::UpdateMarkers(unsigned dt)
 				m_nMarkerTime[slot] += selection::kBobSpeed * dt;
 				if (m_nMarkerTime[slot] > selection::kBobRestart)
 					m_nMarkerTime[slot] = 0;
-				m_fMarkerHeight[slot] = std::fabs(std::sin(float(m_nMarkerTime[slot]) / 1000.0f)) * selection::kBobHeight;
+				m_fMarkerHeight[slot] = std::fabs(std::sin(float(m_nMarkerTime[slot]) / 1000.0f)) * selection::kMarkerAbove;
 				floor.Z += m_fMarkerHeight[slot];
 			}
 			m_pMarkFloor[slot]->SetPosition(floor);
