@@ -61,6 +61,23 @@ protected:
 			}
 		return reach;
 	}
+	//! Whether a solid meets an upright line through the body: at its middle, or on the rings at
+	//! half its radius and at its radius (twelve lines each), from above its feet to its top.
+	bool bodyMeetsASolid(apptest::LevelSolids& solids, const CCharacterLogic* f)
+	{
+		const vector3df at = f->m_vPos;
+		const float radius = f->m_CharInfo.Radius;
+		const float top = f->GetMeshNode() ? f->GetMeshNode()->getTransformedBoundingBox().MaxEdge.Z - 5.0f : at.Z + 150.0f;
+		for (float r : {0.0f, radius * 0.5f, radius - 1.0f})
+			for (int k = 0; k < (r > 0.0f ? 12 : 1); ++k)
+			{
+				const float a = float(k) * 6.2831853f / 12.0f;
+				const vector3df low(at.X + r * std::cos(a), at.Y + r * std::sin(a), at.Z + 15.0f), high(low.X, low.Y, top);
+				if (solids.blocked(low, high) || solids.blocked(high, low))
+					return true;
+			}
+		return false;
+	}
 };
 
 } // namespace battlebodyroom
@@ -102,8 +119,7 @@ TEST_P(BattleBodyRoom, EveryBodyStandsClearOfTheScenery)
 		frame();
 		for (s16 s = 0; s < fighters; ++s)
 			if (const CCharacterLogic* f = Db->GetCharacterLogic(s))
-				if (f->GetMeshNode() && f->GetMeshNode()->isVisible() && !f->IsFallen() &&
-				    roomOf(solids, f, f->m_CharInfo.Radius) < f->m_CharInfo.Radius)
+				if (f->GetMeshNode() && f->GetMeshNode()->isVisible() && !f->IsFallen() && bodyMeetsASolid(solids, f))
 				{
 					++met;
 					ADD_FAILURE() << "frame " << i << ": " << f->m_CharInfo.Key << " at " << f->m_vPos.X << ", " << f->m_vPos.Y

@@ -289,8 +289,8 @@ def closed_gate_holds(s):
 
 
 def pull_lever(s):
-    """The lever in focus and the action button: its handle swings over (the red knob moves in
-    the frame) and the gate's bars sink."""
+    """The lever in focus and the action button: a notice says that the gate's bars sink, and
+    once it is closed the handle stands swung over (the red knob moved in the frame)."""
     game = s.game
     # From the south, so that the camera behind the leader looks at the lever past him.
     d.walk_route(s, [(120, 900), LEVER_SOUTH], "walk south of the lever")
@@ -299,6 +299,8 @@ def pull_lever(s):
     before = s.keep("lever", "the lever before the pull")
     game.tap(d.action_button(s, "lever", "the lever's action button"))
     game.wait_frames(3 * d.SECOND)
+    if d.close_notice(s, "bars_sink", "the notice of the bars sinking") is None:
+        raise d.StepFailed("no notice over the field after the pull")
     after = s.keep("gate_open", "the lever pulled and the gate open")
     (count_a, xa, ya), (count_b, xb, yb) = knob(before), knob(after)
     if count_a < 12 or count_b < 12:
