@@ -272,9 +272,7 @@ double CSdlPlatform::pointerTilt(s32 x, s32 width)
 	const double past = std::fabs(off) - level;
 	if (past <= 0.0)
 		return 0.0;
-	// Gentle near the middle, half a g at the window's edge.
-	const double share = std::min(1.0, past / (1.0 - level));
-	const double tilt = 0.5 * share * share;
+	const double tilt = 0.5 * std::min(1.0, past / (1.0 - level));
 	return off < 0.0 ? -tilt : tilt;
 }
 

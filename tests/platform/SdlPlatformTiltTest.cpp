@@ -7,8 +7,6 @@ using pelune::platform::CSdlPlatform;
 
 TEST(SdlPlatformTilt, ThePointerLeftOrRightOfTheMiddleTiltsToThatSide)
 {
-	// Gentle near the middle: the tilt grows with the square of the way out past the level band.
-	const auto sq = [](double v) { return v * v; };
 	const struct
 	{
 		int x;
@@ -18,10 +16,10 @@ TEST(SdlPlatformTilt, ThePointerLeftOrRightOfTheMiddleTiltsToThatSide)
 		{511, 1024, 0.0},   // the middle is level
 		{560, 1024, 0.0},   // within a tenth of the half width: level still
 		{463, 1024, 0.0},
-		{768, 1024, 0.5 * sq((256.5 / 512.0 - 0.1) / 0.9)},
-		{255, 1024, -0.5 * sq((256.5 / 512.0 - 0.1) / 0.9)},
-		{1023, 1024, 0.5 * sq((511.5 / 512.0 - 0.1) / 0.9)},
-		{0, 1024, -0.5 * sq((511.5 / 512.0 - 0.1) / 0.9)},
+		{768, 1024, 0.5 * (256.5 / 512.0 - 0.1) / 0.9},
+		{255, 1024, -0.5 * (256.5 / 512.0 - 0.1) / 0.9},
+		{1023, 1024, 0.5 * (511.5 / 512.0 - 0.1) / 0.9},
+		{0, 1024, -0.5 * (511.5 / 512.0 - 0.1) / 0.9},
 		{-1, 1024, 0.0},    // outside the window
 		{1024, 1024, 0.0},
 		{10, 0, 0.0},       // no window

@@ -310,7 +310,7 @@ def steer(game, error, turning):
     """Leans the pointer towards the arrow: right of the middle turns right; the way it turns."""
     if abs(error) > BEHIND and turning:
         error = math.copysign(abs(error), turning)
-    game.point_at((int(d.WIDTH / 2 + max(-1.0, min(1.0, error / 0.4)) * 500), 300))
+    game.point_at((int(d.WIDTH / 2 + max(-1.0, min(1.0, error / 0.8)) * 500), 300))
     return 1 if error > 0 else -1
 
 
