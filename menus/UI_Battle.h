@@ -208,6 +208,9 @@ public:
 	std::vector<Box> shownTopBoxes() const;
 	//! Where "Total damage" stands while it shows (false while it is hidden).
 	bool totalBox(Box& box) const;
+	//! What a caption keeps off: the fighters' bodies on show, the target buttons, the open list
+	//! and the HUD's top boxes.
+	std::vector<Box> captionKeepsOff() const;
 	static const int kTargetButtonWidth = 80;
 	static const int kTargetButtonHeight = 24;
 

@@ -569,6 +569,18 @@ void UI_Battle::placeNumbersByFighters()
 	}
 }
 
+
+std::vector<UI_Battle::Box> UI_Battle::captionKeepsOff() const
+{
+	std::vector<Box> clear = fighterBoxes();
+	for (const ButtonPlace& button : m_TargetPlaces)
+		clear.push_back(Box{button.x, button.y, button.x + kTargetButtonWidth, button.y + kTargetButtonHeight});
+	if (clipShown("list_bg"))
+		clear.push_back(Box{kBattleListLeft, kBattleListTop, kBattleListRight, kBattleHudHeight});
+	for (const Box& panel : shownTopBoxes())
+		clear.push_back(panel);
+	return clear;
+}
 void UI_Battle::placeCaptionClear()
 {
 	swfrt::character* root = GetFlashRoot();
@@ -583,13 +595,7 @@ void UI_Battle::placeCaptionClear()
 	const int half = std::min(150, static_cast<int>(std::string(text.to_string()).size()) * 7 / 2 + 4);
 	const int home = 132;
 	const int height = 18;
-	std::vector<Box> clear = fighterBoxes();
-	for (const ButtonPlace& button : m_TargetPlaces)
-		clear.push_back(Box{button.x, button.y, button.x + kTargetButtonWidth, button.y + kTargetButtonHeight});
-	if (clipShown("list_bg"))
-		clear.push_back(Box{kBattleListLeft, kBattleListTop, kBattleListRight, kBattleHudHeight});
-	for (const Box& panel : shownTopBoxes())
-		clear.push_back(panel);
+	std::vector<Box> clear = captionKeepsOff();
 	Box total{};
 	if (totalBox(total))
 		clear.push_back(total);
@@ -624,13 +630,7 @@ void UI_Battle::placeTotalClear()
 	Box shown{};
 	if (!root || !totalBox(shown) || !root->get_member(swfrt::kx_stringi("total_txt"), &object) || !object.to_object())
 		return;
-	std::vector<Box> clear = fighterBoxes();
-	for (const ButtonPlace& button : m_TargetPlaces)
-		clear.push_back(Box{button.x, button.y, button.x + kTargetButtonWidth, button.y + kTargetButtonHeight});
-	if (clipShown("list_bg"))
-		clear.push_back(Box{kBattleListLeft, kBattleListTop, kBattleListRight, kBattleHudHeight});
-	for (const Box& panel : shownTopBoxes())
-		clear.push_back(panel);
+	std::vector<Box> clear = captionKeepsOff();
 	const auto cover = [&](int y) {
 		const Box box{shown.left, y, shown.right, y + kBattleTotalHeight};
 		long long area = 0;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ class ISceneNode;
 
 class CAnimationHelper;
 class CCharacterLogic;
+class COctree;
 class CCustomCamera;
 class IAppBase;
 
@@ -206,6 +208,14 @@ public:
 	//! Turns m_vStageDir, by the least angle, to a facing whose fighters' places are all open
 	//! ground (no trunk, crown or rock over them); the facing stays when none is.
 	void TurnStageToOpenGround(pelune::u16 partyCount, pelune::u16 enemyCount);
+	//! The drawn scenery of the level (its plain and "visual" nodes; not the collision meshes,
+	//! the sky or the objects) as one octree, or null without a level.
+	static std::shared_ptr<COctree> LevelScenery();
+	//! A fighter's place is searched for scenery on upright lines from this far over its floor up
+	//! to this height, and the stage turns by this many degrees at a time to find open ground.
+	static constexpr float PlaceLineFloor = 12.0f;
+	static constexpr float PlaceLineTop = 320.0f;
+	static constexpr int PlaceTurnDegrees = 10;
 	void SetCameraLocation();
 	//! The battle camera holds still while a command waits for its target (renewed every play
 	//! frame and after each command), and glides on once the target is chosen or dropped.

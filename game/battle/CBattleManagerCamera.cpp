@@ -65,40 +65,12 @@ const float kBbcamHoldMs = 250.0f;
 //! The eye's line of sight is tested from this far above the rotation centre (the stage's
 //! ground, or the struck fighter's feet).
 const float kBbcamSightLift = 100.0f;
-//! A fighter's place is open when nothing solid stands within this radius of it, from a little
-//! over the floor up to this height; the stage turns by this many degrees at a time to find one.
+//! A fighter's place is open when nothing solid stands within this radius of it (its upright
+//! lines: CBattleManager::PlaceLineFloor and PlaceLineTop).
 const float kBbcamPlaceRadius = 50.0f;
-const float kBbcamPlaceFloor = 12.0f;
-const float kBbcamPlaceHeight = 320.0f;
-const int kBbcamPlaceTurn = 10;
 
 namespace battlecamera
 {
-
-//! The drawn scenery of the level (its plain and "visual" nodes; not the collision meshes,
-//! the sky or the objects) as one octree, or null without a level.
-std::shared_ptr<COctree> sceneryOf()
-{
-	IBattleGame* game = IBattleGame::Get();
-	CWorldMapManager* maps = game ? game->GetWorldMapManager() : nullptr;
-	pelune::scene::ISceneNode* root = maps ? maps->GetLevelRoot() : nullptr;
-	if (!root)
-		return nullptr;
-	std::shared_ptr<COctree> octree = std::make_shared<COctree>();
-	for (pelune::scene::ISceneNode* child : root->getChildren())
-	{
-		if (!child || !child->isVisible())
-			continue;
-		const UserProperties props(child->getUserPropertyStr());
-		const char* type = props.GetProperty("type");
-		if (type[0] != 0 && std::strcmp(type, "visual") != 0)
-			continue;
-		const CLevelMeshTree tree(child);
-		octree->PushTriangles(tree.GetTree(), 0);
-	}
-	octree->ConstructOctree();
-	return octree;
-}
 
 //! The first thing solid on the segment: the level's collision world, then the scenery.
 bool obstacle(const std::shared_ptr<COctree>& scenery, const vector3df& from, const vector3df& to,
@@ -459,10 +431,33 @@ void CBattleManager::SetCameraLocation()
 	KeepCameraOutOfLevel(true);
 }
 
+std::shared_ptr<COctree> CBattleManager::LevelScenery()
+{
+	IBattleGame* game = IBattleGame::Get();
+	CWorldMapManager* maps = game ? game->GetWorldMapManager() : nullptr;
+	pelune::scene::ISceneNode* root = maps ? maps->GetLevelRoot() : nullptr;
+	if (!root)
+		return nullptr;
+	std::shared_ptr<COctree> octree = std::make_shared<COctree>();
+	for (pelune::scene::ISceneNode* child : root->getChildren())
+	{
+		if (!child || !child->isVisible())
+			continue;
+		const UserProperties props(child->getUserPropertyStr());
+		const char* type = props.GetProperty("type");
+		if (type[0] != 0 && std::strcmp(type, "visual") != 0)
+			continue;
+		const CLevelMeshTree tree(child);
+		octree->PushTriangles(tree.GetTree(), 0);
+	}
+	octree->ConstructOctree();
+	return octree;
+}
+
 void CBattleManager::TurnStageToOpenGround(pelune::u16 partyCount, pelune::u16 enemyCount)
 {
 	CPhysicalWorld* world = IBattleGame::PhysicsWorld();
-	const std::shared_ptr<COctree> scenery = battlecamera::sceneryOf();
+	const std::shared_ptr<COctree> scenery = CBattleManager::LevelScenery();
 	if (!scenery && !world)
 		return;
 	if (m_vStageDir.X == 0.0f && m_vStageDir.Y == 0.0f)
@@ -475,8 +470,8 @@ void CBattleManager::TurnStageToOpenGround(pelune::u16 partyCount, pelune::u16 e
 			const float a = float(k) * 0.7853982f;
 			const float r = k < 0 ? 0.0f : kBbcamPlaceRadius;
 			const vector3df foot(at.X + r * std::cos(a), at.Y + r * std::sin(a), m_vStagePos.Z);
-			if (battlecamera::obstacle(scenery, foot + vector3df(0.0f, 0.0f, kBbcamPlaceHeight),
-				foot + vector3df(0.0f, 0.0f, kBbcamPlaceFloor), hit))
+			if (battlecamera::obstacle(scenery, foot + vector3df(0.0f, 0.0f, PlaceLineTop),
+				foot + vector3df(0.0f, 0.0f, PlaceLineFloor), hit))
 				return true;
 		}
 		return false;
@@ -494,12 +489,12 @@ void CBattleManager::TurnStageToOpenGround(pelune::u16 partyCount, pelune::u16 e
 		return true;
 	};
 	// The facing asked for when its places are open, else the nearest turn of it that is.
-	for (int step = 0; step <= 180 / kBbcamPlaceTurn; ++step)
+	for (int step = 0; step <= 180 / PlaceTurnDegrees; ++step)
 		for (int sign : {1, -1})
 		{
 			if (step == 0 && sign < 0)
 				continue;
-			const vector3df dir = battlecamera::turnZ(m_vStageDir, float(sign * step * kBbcamPlaceTurn));
+			const vector3df dir = battlecamera::turnZ(m_vStageDir, float(sign * step * PlaceTurnDegrees));
 			if (clear(dir))
 			{
 				m_vStageDir = dir;
@@ -538,7 +533,7 @@ void CBattleManager::KeepCameraOutOfLevel(bool on)
 		camera->SetObstacleTest(CBattleCamera::ObstacleTest(), 0.0f);
 		return;
 	}
-	const std::shared_ptr<COctree> scenery = battlecamera::sceneryOf();
+	const std::shared_ptr<COctree> scenery = CBattleManager::LevelScenery();
 	camera->SetObstacleTest(
 		[scenery](const vector3df& from, const vector3df& to, vector3df& hit) {
 			return battlecamera::obstacle(scenery, from, to, hit);

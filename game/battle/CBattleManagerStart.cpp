@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 
 #include "game/actors/CEffectManager.h"
 #include "game/battle/IBattleGame.h"
@@ -15,13 +15,10 @@
 #include "game/rpg/CAbilityLevelManager.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CPlayer.h"
-#include "game/world/CLevelMeshTree.h"
 #include "game/world/COctree.h"
 #include "game/world/CPhysicalWorld.h"
-#include "game/world/CWorldMapManager.h"
 #include "game/world/IAppBase.h"
 #include "game/world/IGameBase.h"
-#include "game/world/UserProperties.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
 #include "core/os.h"
@@ -85,42 +82,20 @@ core::vector3df findGround(core::vector3df p, core::vector3df& normal)
 //! it: a trunk or a crown nearer than that stands against the body on the screen.
 const float kBodyClearance = 60.0f;
 //! The rings round a place that are searched for the scenery, this far apart, as far out as a
-//! body's radius and its clearance; sixteen upright lines a ring, from a little over the floor
-//! to above a head.
+//! body's radius and its clearance; sixteen upright lines a ring (CBattleManager::PlaceLineFloor
+//! to PlaceLineTop).
 const float kRingStep = 10.0f;
 const int kRingLines = 16;
-const float kLineFloor = 12.0f;
-const float kLineTop = 320.0f;
-//! The stage turns this many degrees at a time.
-const int kTurnStep = 10;
+const float kLineFloor = CBattleManager::PlaceLineFloor;
+const float kLineTop = CBattleManager::PlaceLineTop;
+const int kTurnStep = CBattleManager::PlaceTurnDegrees;
 
-//! The level's drawn scenery (its plain and "visual" nodes) and its physics world.
+//! The level's drawn scenery and its physics world.
 class Scenery
 {
 public:
-	Scenery()
-	{
-		IBattleGame* game = IBattleGame::Get();
-		CWorldMapManager* maps = game ? game->GetWorldMapManager() : nullptr;
-		if (scene::ISceneNode* root = maps ? maps->GetLevelRoot() : nullptr)
-		{
-			for (scene::ISceneNode* child : root->getChildren())
-			{
-				if (!child || !child->isVisible())
-					continue;
-				const UserProperties props(child->getUserPropertyStr());
-				const char* type = props.GetProperty("type");
-				if (type[0] != 0 && std::strcmp(type, "visual") != 0)
-					continue;
-				const CLevelMeshTree tree(child);
-				m_octree.PushTriangles(tree.GetTree(), 0);
-				m_any = true;
-			}
-			m_octree.ConstructOctree();
-		}
-		m_world = IBattleGame::PhysicsWorld();
-	}
-	bool empty() const { return !m_any && !m_world; }
+	Scenery() : m_octree(CBattleManager::LevelScenery()), m_world(IBattleGame::PhysicsWorld()) {}
+	bool empty() const { return !m_octree && !m_world; }
 	//! Whether something solid stands on the upright line over (x, y), from just over floor up.
 	bool standsAt(float x, float y, float floor)
 	{
@@ -130,10 +105,10 @@ public:
 		if (m_world && m_world->GetRayCollisionResult(top, core::vector3df(0.0f, 0.0f, -1.0f), point, length, nullptr,
 		                   nullptr, nullptr, nullptr))
 			return true;
-		if (!m_any)
+		if (!m_octree)
 			return false;
 		COctree::_Triangle triangle = {};
-		return m_octree.getCollisionPoint(core::line3df(top, low), point, triangle, length) < length;
+		return m_octree->getCollisionPoint(core::line3df(top, low), point, triangle, length) < length;
 	}
 	//! How far out from p the nearest solid stands, searched up to reach.
 	float clearance(const core::vector3df& p, float floor, float reach)
@@ -151,8 +126,7 @@ public:
 	}
 
 private:
-	COctree m_octree;
-	bool m_any = false;
+	std::shared_ptr<COctree> m_octree;
 	CPhysicalWorld* m_world = nullptr;
 };
 

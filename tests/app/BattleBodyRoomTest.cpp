@@ -45,18 +45,27 @@ const Meeting Meetings[] = {
 class BattleBodyRoom : public apptest::DemoMeetingFixture, public testing::WithParamInterface<Meeting>
 {
 protected:
+	//! Just below the top of the fighter's model.
+	static float topOf(const CCharacterLogic* f)
+	{
+		return f->GetMeshNode() ? f->GetMeshNode()->getTransformedBoundingBox().MaxEdge.Z - 5.0f : f->m_vPos.Z + 150.0f;
+	}
+	//! Whether a solid meets the upright line r out from at (at angle a), from above its feet to top.
+	static bool uprightMeets(apptest::LevelSolids& solids, const vector3df& at, float r, float a, float top)
+	{
+		const vector3df low(at.X + r * std::cos(a), at.Y + r * std::sin(a), at.Z + 15.0f), high(low.X, low.Y, top);
+		return solids.blocked(low, high) || solids.blocked(high, low);
+	}
 	//! The distance out from the body's middle at which a solid first meets an upright line from
 	//! above its feet to just below the top of its model, searched in steps of 5 up to reach.
 	float roomOf(apptest::LevelSolids& solids, const CCharacterLogic* f, float reach)
 	{
 		const vector3df at = f->m_vPos;
-		const float top = f->GetMeshNode() ? f->GetMeshNode()->getTransformedBoundingBox().MaxEdge.Z - 5.0f : at.Z + 150.0f;
+		const float top = topOf(f);
 		for (float r = 0.0f; r <= reach; r += 5.0f)
 			for (int k = 0; k < (r > 0.0f ? 24 : 1); ++k)
 			{
-				const float a = float(k) * 6.2831853f / 24.0f;
-				const vector3df low(at.X + r * std::cos(a), at.Y + r * std::sin(a), at.Z + 15.0f), high(low.X, low.Y, top);
-				if (solids.blocked(low, high) || solids.blocked(high, low))
+				if (uprightMeets(solids, at, r, float(k) * 6.2831853f / 24.0f, top))
 					return r;
 			}
 		return reach;
@@ -67,13 +76,11 @@ protected:
 	{
 		const vector3df at = f->m_vPos;
 		const float radius = f->m_CharInfo.Radius;
-		const float top = f->GetMeshNode() ? f->GetMeshNode()->getTransformedBoundingBox().MaxEdge.Z - 5.0f : at.Z + 150.0f;
+		const float top = topOf(f);
 		for (float r : {0.0f, radius * 0.5f, radius - 1.0f})
 			for (int k = 0; k < (r > 0.0f ? 12 : 1); ++k)
 			{
-				const float a = float(k) * 6.2831853f / 12.0f;
-				const vector3df low(at.X + r * std::cos(a), at.Y + r * std::sin(a), at.Z + 15.0f), high(low.X, low.Y, top);
-				if (solids.blocked(low, high) || solids.blocked(high, low))
+				if (uprightMeets(solids, at, r, float(k) * 6.2831853f / 12.0f, top))
 					return true;
 			}
 		return false;

@@ -18,6 +18,7 @@
 #include "game/actors/CCharNPC.h"
 #include "game/data/CScriptManager.h"
 #include "game/rpg/CPlayer.h"
+#include "menus/MenuEvent.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Joystick.h"
 #include "scene/CSceneCollisionManager.h"
@@ -115,12 +116,46 @@ protected:
 		ASSERT_EQ(PROC_FIELD, State->m_chProcMode);
 		frame(Second);
 	}
-	void newGame()
+	//! The title, as the game goes back to it.
+	void toTitle()
 	{
 		State->Set_Child_State(PROC_MAIN_MENU);
 		for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
 			frame();
 		ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
+	}
+	//! Continue on the title: the auto-save is loaded and the field runs with its leader.
+	void continueFromTitle()
+	{
+		ASSERT_NO_FATAL_FAILURE(toTitle());
+		State->onFxMenuEvent(_FxMenuEvent{5, 0, 0});
+		frame(5);
+		ASSERT_NO_FATAL_FAILURE(toField());
+		Leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, Leader);
+	}
+	void menuEvent(MenuEvent event, pelune::s32 a = 0) { State->onFxMenuEvent(_FxMenuEvent{static_cast<pelune::s32>(event), a, 0}); }
+	//! Where a load is asked from: the title, left for through the pause menu's quit, or the pause
+	//! menu open over the field.
+	void readyToLoad(bool fromTitle)
+	{
+		if (fromTitle)
+		{
+			menuEvent(MenuEvent::LeaveGame);
+			for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
+				frame();
+			ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
+			frame(2 * Second);
+		}
+		else
+		{
+			menuEvent(MenuEvent::Pause);
+			frame(Second);
+		}
+	}
+	void newGame()
+	{
+		ASSERT_NO_FATAL_FAILURE(toTitle());
 		State->onFxMenuEvent(_FxMenuEvent{4, 0, 0});
 		ASSERT_NO_FATAL_FAILURE(toField());
 		Leader = State->m_pFieldCharacter;

@@ -246,15 +246,7 @@ TEST_F(DemoField, TheFieldCameraFramesTheHeroWholeAfterANewGameAndAfterAContinue
 	const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
 	const float distance = (eye - Leader->m_vPos).getLength();
 	// Continue from the title loads the auto-save the new game wrote.
-	State->Set_Child_State(PROC_MAIN_MENU);
-	for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
-		frame();
-	ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
-	State->onFxMenuEvent(_FxMenuEvent{5, 0, 0});
-	frame(5);
-	ASSERT_NO_FATAL_FAILURE(toField());
-	Leader = State->m_pFieldCharacter;
-	ASSERT_NE(nullptr, Leader);
+	ASSERT_NO_FATAL_FAILURE(continueFromTitle());
 	frame(Second);
 	EXPECT_TRUE(heroWhole()) << "after the continue";
 	const vector3df again = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();

@@ -14,7 +14,6 @@ namespace
 class PlayTimeLoad : public DemoFieldAtPeace
 {
 protected:
-	void menuEvent(MenuEvent event, s32 a = 0) { State->onFxMenuEvent(_FxMenuEvent{static_cast<s32>(event), a, 0}); }
 	static u32 slotTime(unsigned slot)
 	{
 		_KVSaveHeader header;
@@ -59,19 +58,7 @@ TEST_F(PlayTimeLoad, ALoadedSlotsTimeGrowsOnlyByThePlaySinceTheLoad)
 		// Half a minute more in the field, then the load.
 		play(30 * Second, ignored);
 		ASSERT_GE(State->m_uPlayTime, saved + 29000);
-		if (fromTitle)
-		{
-			menuEvent(MenuEvent::LeaveGame);
-			for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
-				frame();
-			ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
-			frame(2 * Second);
-		}
-		else
-		{
-			menuEvent(MenuEvent::Pause);
-			frame(Second);
-		}
+		ASSERT_NO_FATAL_FAILURE(readyToLoad(fromTitle));
 		const u32 loadClock = g_Clock;
 		menuEvent(MenuEvent::Load, 1);
 		u32 played = 0;

@@ -19,7 +19,6 @@ protected:
 		g_Clock += ms;
 		App->Update();
 	}
-	void menuEvent(MenuEvent event) { State->onFxMenuEvent(_FxMenuEvent{static_cast<s32>(event), 0, 0}); }
 };
 
 } // namespace

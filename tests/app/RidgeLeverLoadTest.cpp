@@ -29,7 +29,6 @@ protected:
 		handle->getAbsoluteTransformation().transformVect(out);
 		return ::testing::AssertionSuccess();
 	}
-	void menuEvent(MenuEvent event, s32 a = 0) { State->onFxMenuEvent(_FxMenuEvent{static_cast<s32>(event), a, 0}); }
 };
 
 TEST_F(RidgeLeverLoad, AfterALoadTheLeversHandleStandsAsTheOpenGate)
@@ -55,19 +54,7 @@ TEST_F(RidgeLeverLoad, AfterALoadTheLeversHandleStandsAsTheOpenGate)
 	for (const bool fromTitle : {false, true})
 	{
 		SCOPED_TRACE(fromTitle ? "loaded from the title" : "loaded from the pause menu");
-		if (fromTitle)
-		{
-			menuEvent(MenuEvent::LeaveGame);
-			for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
-				frame();
-			ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
-			frame(2 * Second);
-		}
-		else
-		{
-			menuEvent(MenuEvent::Pause);
-			frame(Second);
-		}
+		ASSERT_NO_FATAL_FAILURE(readyToLoad(fromTitle));
 		menuEvent(MenuEvent::Load, 1);
 		frame();
 		ASSERT_NO_FATAL_FAILURE(toField());

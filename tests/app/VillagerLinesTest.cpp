@@ -140,14 +140,7 @@ TEST_F(VillagerLines, EachVillagersLinesFollowTheProgressAlsoAfterALoad)
 	     "demo_field", {{"bram", {9460, 9461}}, {"mira", {9462, 9463}}}},
 	    {"the auto-save of the field continued from the title",
 	     [&] {
-		     State->Set_Child_State(PROC_MAIN_MENU);
-		     for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
-			     frame();
-		     ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
-		     State->onFxMenuEvent(_FxMenuEvent{5, 0, 0});
-		     frame(5);
-		     toField();
-		     Leader = State->m_pFieldCharacter;
+		     ASSERT_NO_FATAL_FAILURE(continueFromTitle());
 		     Leader->m_bDisregard = true;
 	     },
 	     "demo_field", {{"bram", {9460, 9461}}, {"mira", {9462, 9463}}}},
