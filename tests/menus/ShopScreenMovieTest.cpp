@@ -183,9 +183,18 @@ TEST_F(ShopScreenMovieTest, ItemUsePicksAMemberAndCallsTheZavera)
 	EXPECT_TRUE(visible("_root.airship_btn"));
 	EXPECT_TRUE(visible("_root.airship_mc"));
 	EXPECT_EQ("t1020", text("_root.airship_btn.label_txt"));
-	// So does the Zavera's.
+	// So does the Zavera's, its picture over the button, clear of the caption.
 	EXPECT_TRUE(visible("_root.zavera_btn"));
 	EXPECT_EQ("t9510", text("_root.zavera_btn.label_txt"));
+	auto edge = [this](const char* path, const char* name) {
+		swfrt::as_value value;
+		if (swfrt::character* clip = m_pScreen->Find(path))
+			clip->get_member(swfrt::kx_stringi(name), &value);
+		return value.to_number();
+	};
+	EXPECT_TRUE(visible("_root.zavera_mc"));
+	EXPECT_LE(edge("_root.zavera_mc", "_y") + edge("_root.zavera_mc", "_height"), edge("_root.zavera_btn", "_y"))
+	    << "the wing's picture over the caption";
 
 	press("zavera_btn");
 	EXPECT_EQ("t2195", m_links.Message);
