@@ -393,7 +393,11 @@ void UI_Vender::InitSellPopUp(int tab, int index)
 	IScreenHost* links = &host();
 	const std::string name =
 		tab >= 0 && index >= 0 ? venderInventory()->GetSellItemName(u32(tab), u32(index)) : std::string();
-	const std::string message = formatPopupText(links->text(kVenderTextSell), name);
+	// The question names what Yes pays for one: half its price, as its row shows.
+	const std::vector<CItem> list = venderInvenList(tab);
+	const std::string price =
+		index >= 0 && size_t(index) < list.size() ? formatPrice(venderClampInt(list[size_t(index)].m_nPrice >> 1)) : "";
+	const std::string message = formatPopupText(links->text(kVenderTextSell), name, price);
 	links->setPopup(selectItemSell, message.c_str(), links->text(UI_GetItem::kTextYes).c_str(),
 		links->text(UI_GetItem::kTextNo).c_str());
 }

@@ -205,7 +205,7 @@ void CNpcVendor::BuyItem(u32 tab, u32 index, u32 count)
 		inventory->SetGold(inventory->GetGold() - placed * item.m_nPrice, false);
 		IEffectSound::Play("Sound_Menu_Buy", false, false);
 	}
-	else if (tab == 5)
+	else
 		VendorPopUp(Singleton<CTextManager>::GetInstance()->GetStr(2314));
 }
 

@@ -110,6 +110,25 @@ TEST_F(DemoScreenWords, TheBuyQuestionNamesThePriceAndABoughtRowTakesItsDescript
 	shop->Find("_root")->get_member(swfrt::kx_stringi("sel"), &picked);
 	EXPECT_GT(0.0, picked.to_number()) << "no row is picked";
 	EXPECT_EQ("", shown(shop, "_root.desc_txt")) << "no description without a row";
+
+	// Selling, the question names what Yes pays: half the price, for the whistle 75.
+	ASSERT_TRUE(menuTestPress(*shop, "mode_btn"));
+	frame(2);
+	ASSERT_TRUE(menuTestPress(*shop, "tab4_btn"));
+	frame(2);
+	int held = -1;
+	for (int row = 0; row < 8 && held < 0; ++row)
+		if (shop->Find(("_root.item" + std::to_string(row) + "_btn").c_str())->get_visible() &&
+		    shown(shop, ("_root.item" + std::to_string(row) + "_btn.label_txt").c_str()).find("Zavera Whistle") == 0)
+			held = row;
+	ASSERT_LE(0, held) << "the whistle is in the bag's potions tab";
+	ASSERT_TRUE(menuTestPress(*shop, "item" + std::to_string(held) + "_btn"));
+	frame(2);
+	ASSERT_TRUE(menuTestPress(*shop, "action_btn"));
+	frame(2);
+	EXPECT_EQ("Sell Zavera Whistle for 75 gold?", shown(hud(), "_root.popup_txt"));
+	ASSERT_TRUE(menuTestPress(*hud(), "no_btn"));
+	frame(2);
 }
 
 // The loading screen's tip tells the battle's way to attack: its command button first (by the

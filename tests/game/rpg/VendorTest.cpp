@@ -113,7 +113,10 @@ TEST_F(Vendor, APurchaseChargesForTheUnitsPlacedAndNeedsTheGoldForAllAsked)
 	EXPECT_EQ(250u, inventory()->GetGold());
 	EXPECT_EQ(0, inventory()->IsFindItem(22002));
 	EXPECT_TRUE(Sounds.Played.empty());
-	EXPECT_TRUE(Popups.Popups.empty()) << "only the specials tab says so";
+	// A purchase short of gold says so on every tab, not only the specials'.
+	ASSERT_EQ(1u, Popups.Popups.size());
+	EXPECT_EQ("Not enough gold", Popups.Popups[0].Text);
+	Popups.Popups.clear();
 
 	inventory()->SetGold(300, false);
 	Shop.BuyItem(4, 0, 3);
