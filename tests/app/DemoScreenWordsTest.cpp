@@ -84,11 +84,15 @@ TEST_F(DemoScreenWords, TheBuyQuestionNamesThePriceAndABoughtRowTakesItsDescript
 	IMenuBase* shop = menus->Get_Vender();
 	ASSERT_TRUE(menuTestPress(*shop, "tab4_btn"));
 	frame(2);
-	int whistle = -1;
-	for (int row = 0; row < 8 && whistle < 0; ++row)
-		if (shop->Find(("_root.item" + std::to_string(row) + "_btn").c_str())->get_visible() &&
-		    shown(shop, ("_root.item" + std::to_string(row) + "_btn.label_txt").c_str()).find("Zavera Whistle") == 0)
-			whistle = row;
+	// The row on show that names the whistle, -1 for none.
+	const auto whistleRow = [&] {
+		for (int row = 0; row < 8; ++row)
+			if (shop->Find(("_root.item" + std::to_string(row) + "_btn").c_str())->get_visible() &&
+			    shown(shop, ("_root.item" + std::to_string(row) + "_btn.label_txt").c_str()).find("Zavera Whistle") == 0)
+				return row;
+		return -1;
+	};
+	const int whistle = whistleRow();
 	ASSERT_LE(0, whistle) << "the whistle is on the potions tab";
 	ASSERT_TRUE(menuTestPress(*shop, "item" + std::to_string(whistle) + "_btn"));
 	frame(2);
@@ -116,11 +120,7 @@ TEST_F(DemoScreenWords, TheBuyQuestionNamesThePriceAndABoughtRowTakesItsDescript
 	frame(2);
 	ASSERT_TRUE(menuTestPress(*shop, "tab4_btn"));
 	frame(2);
-	int held = -1;
-	for (int row = 0; row < 8 && held < 0; ++row)
-		if (shop->Find(("_root.item" + std::to_string(row) + "_btn").c_str())->get_visible() &&
-		    shown(shop, ("_root.item" + std::to_string(row) + "_btn.label_txt").c_str()).find("Zavera Whistle") == 0)
-			held = row;
+	const int held = whistleRow();
 	ASSERT_LE(0, held) << "the whistle is in the bag's potions tab";
 	ASSERT_TRUE(menuTestPress(*shop, "item" + std::to_string(held) + "_btn"));
 	frame(2);
