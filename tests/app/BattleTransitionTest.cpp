@@ -487,6 +487,27 @@ TEST_F(BattleTransition, TheRaceRidesAlongTheCameraAndTheTiltSteers)
 		EXPECT_FLOAT_EQ(5.0f, rider->m_fSpeed);
 		EXPECT_FLOAT_EQ(5.0f, rider->m_fBaseSpeed);
 	}
+	// The tilt turns the step alike at any frame's length: its sideways share is the frame's share
+	// of a tenth of the tilt at 40 ms, as the step ahead is the frame's share of the speed.
+	race.StateStart(RACE_RACING);
+	CZaveraRaceManager::GetInstance()->SetPause(false);
+	vector3df at40;
+	for (const u32 dt : {40u, 16u, 100u})
+	{
+		SCOPED_TRACE(testing::Message() << dt << " ms a frame");
+		App->m_uDt = dt;
+		rider->StopMove();
+		rider->m_vPushDir = vector3df(0.0f, 0.0f, 0.0f);
+		rider->m_vLastCollisionNormal = vector3df(0.0f, 0.0f, 1.0f);
+		mAccelerometerY = 0.5f;
+		App->UpdateInput();
+		const vector3df step = rider->m_vPushDir;
+		if (dt == 40u)
+			at40 = step;
+		EXPECT_NEAR(at40.X, step.X, 1e-4f);
+		EXPECT_NEAR(at40.Y, step.Y, 1e-4f);
+	}
+	App->m_uDt = 40;
 	CZaveraRaceManager::GetInstance()->SetPause(false);
 	CZaveraRaceManager::GetInstance()->UnInit();
 	mAccelerometerY = tiltBefore;
