@@ -54,6 +54,9 @@ TEST_F(Possessions, AScenarioFromStacksToWornEquipment)
 	shop.BuyItem(4, 0, 3);
 	EXPECT_EQ(250u, inv->GetGold());
 	EXPECT_EQ(0, inv->IsFindItem(22002));
+	ASSERT_EQ(1u, Popups.Popups.size()) << "the failed purchase says so";
+	EXPECT_EQ("Not enough gold", Popups.Popups[0].Text);
+	Popups.Popups.clear();
 
 	// A shard mounted into a sword and taken out again, by the sword's serial; a holder
 	// keyed by serial 0 refuses every shard; the snapshot truncates HP 12.7 to 12.
