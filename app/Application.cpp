@@ -425,19 +425,28 @@ void Application::UpdateInput()
 	}
 	else if (state->m_chProcMode == PROC_ZAVERA_PROG)
 	{
-		// The race rides on by itself along the camera; the tablet's tilt steers it.
+		// The race rides on by itself along its heading; the tablet's tilt turns the heading.
 		const CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
-		if (race->IsPaused() || race->GetRace().GetState() != RACE_RACING)
+		if (race->IsPaused())
 			return;
+		if (race->GetRace().GetState() != RACE_RACING)
+		{
+			state->setRaceHeading(core::vector3df(0.0f, 0.0f, 0.0f));
+			return;
+		}
 		const float speed = state->m_fRaceSpeed;
-		core::vector3df step = appFlat(camera->GetFrontVec()) * (static_cast<float>(m_uDt) / 1000.0f * speed);
 		state->setRaceHandle(mAccelerometerY);
-		// The sideways share is a tenth of the tilt at a 40 ms frame and the frame's share of it
-		// otherwise, as the step ahead is: the bird turns alike at any frame rate.
-		step += appFlat(camera->GetRightVec()) * (0.1f * state->m_fRaceHandle * static_cast<float>(m_uDt) / 40.0f);
-		step = appUnit(step);
+		core::vector3df heading = appFlat(state->m_vRaceHeading);
+		if (heading.X == 0.0f && heading.Y == 0.0f)
+			heading = appFlat(character->m_vDir);
+		if (heading.X == 0.0f && heading.Y == 0.0f)
+			heading = appFlat(camera->GetFrontVec());
+		const float ms = static_cast<float>(m_uDt);
+		heading = CZaveraRaceManager::TurnHeading(heading, state->m_fRaceHandle, ms);
 		// Off the course the bird turns back towards it, up to four radians a second.
-		step = appFlat(race->KeepOnCourse(character->m_vPos, appFlat(step), 4.0f * static_cast<float>(m_uDt) / 1000.0f));
+		heading = appFlat(race->KeepOnCourse(character->m_vPos, heading, 4.0f * ms / 1000.0f));
+		state->setRaceHeading(heading);
+		const core::vector3df step = heading;
 		const float scale = character->m_vLastCollisionNormal.Z <= 0.7f ? 0.7f * speed : speed;
 		character->SetSpeed(speed, speed);
 		character->SetPosAdd(step * scale);

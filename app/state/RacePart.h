@@ -17,6 +17,8 @@ public:
 	//! Steering (the tilt) and speed of the running race.
 	float m_fRaceHandle = 0.0f;
 	float m_fRaceSpeed = 0.0f;
+	//! The way the running bird heads (flat, of length 1); zero before it runs.
+	pelune::core::vector3df m_vRaceHeading;
 	//! Race camera: distance, side, height, target offset x, y, z.
 	float m_fZaveraCam[6] = {};
 	//! Where the leader is put back after a race.
@@ -29,6 +31,7 @@ public:
 	void setRace(pelune::s32 type, const std::string& map);
 	void setRaceHandle(float handle) { m_fRaceHandle = handle; }
 	void setRaceSpeed(float speed) { m_fRaceSpeed = speed; }
+	void setRaceHeading(const pelune::core::vector3df& heading) { m_vRaceHeading = heading; }
 	//! The six camera numbers, in m_fZaveraCam's order.
 	void setRaceCamera(const float values[6]);
 	void setRaceReturnPos(const pelune::core::vector3df& pos) { m_vRaceReturnPos = pos; }

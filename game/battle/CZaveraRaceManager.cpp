@@ -226,6 +226,15 @@ bool CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 	return found != m_mapRaceInfo.end();
 }
 
+vector3df CZaveraRaceManager::TurnHeading(const vector3df& heading, float handle, float ms)
+{
+	const float share = std::max(-1.0f, std::min(1.0f, handle / FullHandle));
+	const float turn = share * MaxTurnRate * std::max(0.0f, ms) / 1000.0f;
+	const float c = std::cos(turn), s = std::sin(turn);
+	// The right of a heading h is (h.Y, -h.X).
+	return vector3df(heading.X * c + heading.Y * s, heading.Y * c - heading.X * s, 0.0f);
+}
+
 vector3df CZaveraRaceManager::KeepOnCourse(const vector3df& position, const vector3df& heading, float maxTurn) const
 {
 	const float* box = m_fCourseBox;

@@ -83,6 +83,13 @@ public:
 
 	//! How far the rider may stray from the rectangle round the gate, the flags and the goal.
 	static constexpr float CourseMargin = 500.0f;
+	//! The tilt sets how fast the bird turns, not where it goes: a full lean (FullHandle, the
+	//! handle of half a g) turns it by MaxTurnRate radians a second at any speed, a smaller one
+	//! by its share of that, so that a rider can hold a turn and stop it where he looks.
+	static constexpr float MaxTurnRate = 0.7f;
+	static constexpr float FullHandle = 0.49f;
+	//! A horizontal unit heading turned for a frame of ms by the handle (right positive).
+	static pelune::core::vector3df TurnHeading(const pelune::core::vector3df& heading, float handle, float ms);
 	//! The heading of a rider at position, turned back by at most maxTurn radians towards the
 	//! running course's rectangle (widened by CourseMargin) when the rider is outside it and
 	//! heads away; otherwise the heading as it is. Headings are horizontal unit vectors.

@@ -7,6 +7,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <memory>
@@ -466,6 +467,9 @@ TEST_F(BattleTransition, TheRaceRidesAlongTheCameraAndTheTiltSteers)
 		rider->SetSpeed(1.0f, 1.0f);
 		rider->m_vLastCollisionNormal = vector3df(0.0f, std::sqrt(1.0f - c.ground * c.ground), c.ground);
 		State->m_fRaceHandle = 0.0f;
+		// Each case starts from a bird heading along the camera.
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		rider->SetDir(vector3df(0.0f, 1.0f, 0.0f));
 		mAccelerometerY = c.tilt;
 		App->UpdateInput();
 		if (!c.rides)
@@ -474,38 +478,42 @@ TEST_F(BattleTransition, TheRaceRidesAlongTheCameraAndTheTiltSteers)
 			EXPECT_FLOAT_EQ(1.0f, rider->m_fSpeed);
 			continue;
 		}
-		// Ahead along the camera by the frame's share of the speed, sideways by a tenth of the tilt,
-		// and as long as the race speed (seven tenths of it on a slope); the walk takes the race
-		// speed too.
+		// Ahead along the bird's heading, turned by the tilt for the frame (a full lean, half a g,
+		// at the turn's highest rate; right of the camera for a lean to the right), and as long as
+		// the race speed (seven tenths of it on a slope); the walk takes the race speed too.
 		EXPECT_NE(0u, rider->m_uMoveMode & CMovement::MOVE_PUSH);
 		EXPECT_FLOAT_EQ(c.tilt, State->m_fRaceHandle);
-		vector3df want = vector3df(0.0f, 1.0f, 0.0f) * 0.2f + camera.GetRightVec() * (0.1f * c.tilt);
-		want.normalize();
+		const float turn = CZaveraRaceManager::MaxTurnRate * 0.04f * std::max(-1.0f, std::min(1.0f, c.tilt / CZaveraRaceManager::FullHandle));
+		vector3df want = vector3df(0.0f, 1.0f, 0.0f) * std::cos(turn) + camera.GetRightVec() * std::sin(turn);
 		want *= c.ground > 0.7f ? 5.0f : 3.5f;
+		if (c.tilt != 0.0f)
+			EXPECT_GT(rider->m_vPushDir.dotProduct(camera.GetRightVec()) * c.tilt, 0.0f) << "turns the way of the lean";
 		EXPECT_NEAR(want.X, rider->m_vPushDir.X, 1e-4f);
 		EXPECT_NEAR(want.Y, rider->m_vPushDir.Y, 1e-4f);
 		EXPECT_FLOAT_EQ(5.0f, rider->m_fSpeed);
 		EXPECT_FLOAT_EQ(5.0f, rider->m_fBaseSpeed);
 	}
-	// The tilt turns the step alike at any frame's length: its sideways share is the frame's share
-	// of a tenth of the tilt at 40 ms, as the step ahead is the frame's share of the speed.
+	// The tilt turns the bird alike at any frame's length: a full lean held for 400 ms turns it
+	// by 400 ms of the highest rate, in 25 frames of 16 ms, 10 of 40 or 4 of 100; it holds the
+	// new heading once the lean ends.
 	race.StateStart(RACE_RACING);
 	CZaveraRaceManager::GetInstance()->SetPause(false);
-	vector3df at40;
+	const float held = CZaveraRaceManager::MaxTurnRate * 0.4f;
 	for (const u32 dt : {40u, 16u, 100u})
 	{
 		SCOPED_TRACE(testing::Message() << dt << " ms a frame");
 		App->m_uDt = dt;
-		rider->StopMove();
-		rider->m_vPushDir = vector3df(0.0f, 0.0f, 0.0f);
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		rider->SetDir(vector3df(0.0f, 1.0f, 0.0f));
 		rider->m_vLastCollisionNormal = vector3df(0.0f, 0.0f, 1.0f);
 		mAccelerometerY = 0.5f;
+		for (u32 t = 0; t < 400; t += dt)
+			App->UpdateInput();
+		mAccelerometerY = 0.0f;
 		App->UpdateInput();
-		const vector3df step = rider->m_vPushDir;
-		if (dt == 40u)
-			at40 = step;
-		EXPECT_NEAR(at40.X, step.X, 1e-4f);
-		EXPECT_NEAR(at40.Y, step.Y, 1e-4f);
+		const vector3df step = rider->m_vPushDir * (1.0f / 5.0f);
+		EXPECT_NEAR(std::sin(held), step.X, 1e-3f);
+		EXPECT_NEAR(std::cos(held), step.Y, 1e-3f);
 	}
 	App->m_uDt = 40;
 	CZaveraRaceManager::GetInstance()->SetPause(false);

@@ -431,16 +431,13 @@ TEST_F(DemoRace, TheCountdownsDigitsStandInTheMiddleAndHideNoFlagAndNotTheGuideA
 // 0.3 s before, to the window's side while it is behind, and Spur! tapped when it stands ahead.
 // Every flag is taken in turn and the run finishes within the limit (at 60 frames a second, as a
 // window runs).
-// Disabled: the bird now turns alike at any frame rate (before, 2.4 times as fast at 60 frames a
-// second as at 25), yet such a rider still overshoots the turn after the second flag and takes
-// two of the five. A pointer's tilt rising with the square of its way out let it finish, but
-// made the play path, which leans by the arrow's angle every frame, swing from side to side at
-// full tilt from the third flag on and run out of time; the steering's feel is still to settle.
-TEST_F(DemoRace, DISABLED_RiddenByEyeAtAPersonsPaceTheCourseFinishesWithinTheTime)
+// The tilt sets the bird's rate of turn, up to a limit, so such a rider holds a turn and ends it
+// where the flag stands; the look's delay counts the frames of each tap on Spur! too.
+TEST_F(DemoRace, RiddenByEyeAtAPersonsPaceTheCourseFinishesWithinTheTime)
 {
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
-	const int look = demorace::Second / 4, reaction = demorace::Second * 3 / 10;
+	const int every = demorace::Second / 4, reaction = demorace::Second * 3 / 10;
 	// What the screen shows each frame: where the next target stands across it, -1 behind the eye.
 	std::vector<int> seen;
 	int pointer = 512;
@@ -450,29 +447,42 @@ TEST_F(DemoRace, DISABLED_RiddenByEyeAtAPersonsPaceTheCourseFinishesWithinTheTim
 		AppTablet::instance().onAccelerometer(0.0, 9.81 * platform::CSdlPlatform::pointerTilt(x, 1024), -9.81);
 	};
 	lean(pointer);
-	int frames = 0;
-	for (; frames < 70 * demorace::Second && state() == RACE_RACING; ++frames)
-	{
+	// Every frame the screen is seen, also the frames of a tap.
+	auto look = [&] {
 		const vector3df target = Race->GetGuideTarget() + vector3df(0, 0, 150);
 		const vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
 		seen.push_back((target - eye()).dotProduct(ahead) > 0.0f ? onScreen(target).X : -1);
-		if (frames % look == 0 && frames >= reaction)
+	};
+	auto step = [&] {
+		frame();
+		look();
+	};
+	look();
+	int frames = 0;
+	for (; frames < 70 * demorace::Second && state() == RACE_RACING; ++frames)
+	{
+		if (frames % every == 0 && frames >= reaction)
 		{
-			const int x = seen[static_cast<std::size_t>(frames - reaction)];
+			const int x = seen.at(static_cast<std::size_t>(frames - reaction));
 			if (x < 0)
 				pointer = pointer >= 512 ? 1000 : 24;
 			else
 				pointer = std::max(24, std::min(1000, x));
 			if (x >= 0 && std::abs(x - 512) < 40)
 			{
+				// Spur!: the pointer on its button for the tap's three frames.
 				pointer = 512;
 				lean(pointer);
-				tap(512, 551);
+				touch(true, 512, 551);
+				step();
+				step();
+				touch(false, 512, 551);
+				step();
 				frames += 3;
 			}
 			lean(pointer);
 		}
-		frame();
+		step();
 	}
 	lean(512);
 	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
