@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,63 @@ protected:
 		if (lp == 0.0f || lf == 0.0f)
 			return 180.0f;
 		return std::acos(std::max(-1.0f, std::min(1.0f, (px * fx + py * fy) / (lp * lf)))) * 180.0f / 3.14159265f;
+	}
+
+	//! The course ridden by eye at a person's pace from the start (see the test of that name) up
+	//! to the race's end or 70 s; eachFrame runs after every frame. Gives the frames ridden.
+	int rideByEye(const std::function<void()>& eachFrame = nullptr)
+	{
+		const int every = demorace::Second / 4, reaction = demorace::Second * 3 / 10;
+		// What the screen shows each frame: where the next target stands across it, -1 behind the eye.
+		std::vector<int> seen;
+		int pointer = 512;
+		auto lean = [](int x) {
+			// The desktop's stand-in: the pointer's tilt as the platform reads it, through the tablet's
+			// accelerometer hook.
+			AppTablet::instance().onAccelerometer(0.0, 9.81 * platform::CSdlPlatform::pointerTilt(x, 1024), -9.81);
+		};
+		lean(pointer);
+		// Every frame the screen is seen, also the frames of a tap.
+		auto look = [&] {
+			const vector3df target = Race->GetGuideTarget() + vector3df(0, 0, 150);
+			const vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
+			seen.push_back((target - eye()).dotProduct(ahead) > 0.0f ? onScreen(target).X : -1);
+		};
+		auto step = [&] {
+			frame();
+			look();
+			if (eachFrame)
+				eachFrame();
+		};
+		look();
+		int frames = 0;
+		for (; frames < 70 * demorace::Second && state() == RACE_RACING; ++frames)
+		{
+			if (frames % every == 0 && frames >= reaction)
+			{
+				const int x = seen.at(static_cast<std::size_t>(frames - reaction));
+				if (x < 0)
+					pointer = pointer >= 512 ? 1000 : 24;
+				else
+					pointer = std::max(24, std::min(1000, x));
+				if (x >= 0 && std::abs(x - 512) < 40)
+				{
+					// Spur!: the pointer on its button for the tap's three frames.
+					pointer = 512;
+					lean(pointer);
+					touch(true, 512, 551);
+					step();
+					step();
+					touch(false, 512, 551);
+					step();
+					frames += 3;
+				}
+				lean(pointer);
+			}
+			step();
+		}
+		lean(512);
+		return frames;
 	}
 
 	GameState* State = nullptr;
@@ -437,55 +495,103 @@ TEST_F(DemoRace, RiddenByEyeAtAPersonsPaceTheCourseFinishesWithinTheTime)
 {
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
-	const int every = demorace::Second / 4, reaction = demorace::Second * 3 / 10;
-	// What the screen shows each frame: where the next target stands across it, -1 behind the eye.
-	std::vector<int> seen;
-	int pointer = 512;
-	auto lean = [](int x) {
-		// The desktop's stand-in: the pointer's tilt as the platform reads it, through the tablet's
-		// accelerometer hook.
-		AppTablet::instance().onAccelerometer(0.0, 9.81 * platform::CSdlPlatform::pointerTilt(x, 1024), -9.81);
-	};
-	lean(pointer);
-	// Every frame the screen is seen, also the frames of a tap.
-	auto look = [&] {
-		const vector3df target = Race->GetGuideTarget() + vector3df(0, 0, 150);
-		const vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
-		seen.push_back((target - eye()).dotProduct(ahead) > 0.0f ? onScreen(target).X : -1);
-	};
-	auto step = [&] {
-		frame();
-		look();
-	};
-	look();
-	int frames = 0;
-	for (; frames < 70 * demorace::Second && state() == RACE_RACING; ++frames)
-	{
-		if (frames % every == 0 && frames >= reaction)
-		{
-			const int x = seen.at(static_cast<std::size_t>(frames - reaction));
-			if (x < 0)
-				pointer = pointer >= 512 ? 1000 : 24;
-			else
-				pointer = std::max(24, std::min(1000, x));
-			if (x >= 0 && std::abs(x - 512) < 40)
-			{
-				// Spur!: the pointer on its button for the tap's three frames.
-				pointer = 512;
-				lean(pointer);
-				touch(true, 512, 551);
-				step();
-				step();
-				touch(false, 512, 551);
-				step();
-				frames += 3;
-			}
-			lean(pointer);
-		}
-		step();
-	}
-	lean(512);
+	const int frames = rideByEye();
 	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
 	EXPECT_GE(state(), RACE_FINISH) << "the run ends at the goal";
 	EXPECT_GT(Race->GetRace().GetRemainTime(), 0) << "within the limit, after " << frames * demorace::FrameMs << " ms";
+}
+
+// The banner at the end of a run ("Goal!", "Time's up!") stands on a plate of its own, so that no
+// pole of the course runs through its words: on sampled frames of two real rides, one by eye to
+// the goal and one turning round and round until the time is up, with flags in view.
+TEST_F(DemoRace, TheRaceScreensBannerStandsOnItsPlateOverTheCourse)
+{
+	struct Box
+	{
+		double left, top, right, bottom;
+		bool holds(const Box& o) const { return left <= o.left && o.right <= right && top <= o.top && o.bottom <= bottom; }
+	};
+	auto clip = [this](const char* name) {
+		const double x = hud(name, "_x").to_number(), y = hud(name, "_y").to_number();
+		return Box{x, y, x + hud(name, "_width").to_number(), y + hud(name, "_height").to_number()};
+	};
+	// The screen box of a drawn flag; false when it is taken (hidden), a corner lies behind the
+	// eye or the box is out of the frame.
+	auto flagBox = [this](const CFlag* flag, Box& out) {
+		const scene::ISceneNode* node = flag->GetMeshNode();
+		if (!node || !node->isVisible())
+			return false;
+		const core::aabbox3d<f32>& b = node->getTransformedBoundingBox();
+		const vector3df from = eye(), ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - from;
+		out = Box{1e9, 1e9, -1e9, -1e9};
+		for (int i = 0; i < 8; ++i)
+		{
+			const vector3df c((i & 1) ? b.MaxEdge.X : b.MinEdge.X, (i & 2) ? b.MaxEdge.Y : b.MinEdge.Y,
+			                  (i & 4) ? b.MaxEdge.Z : b.MinEdge.Z);
+			if ((c - from).dotProduct(ahead) <= 0.0f)
+				return false;
+			const core::position2d<s32> p = onScreen(c);
+			out = Box{std::min(out.left, double(p.X)), std::min(out.top, double(p.Y)), std::max(out.right, double(p.X)),
+			          std::max(out.bottom, double(p.Y))};
+		}
+		return out.right > 0 && out.left < 1024 && out.bottom > 0 && out.top < 600;
+	};
+	std::string hidden;
+	int sampled = 0, flagsSeen = 0, banners = 0;
+	auto note = [&hidden](const std::string& what) {
+		if (hidden.find(what) == std::string::npos)
+			hidden += " " + what;
+	};
+	int frameNo = 0;
+	auto check = [&] {
+		if (++frameNo % 5 != 0)
+			return;
+		++sampled;
+		Box seen;
+		for (const auto& flag : Race->GetFlags())
+		{
+			if (!flagBox(flag.second, seen))
+				continue;
+			++flagsSeen;
+		}
+		if (hud("finish_txt", "_visible").to_bool())
+		{
+			++banners;
+			if (!hud("finish_bg", "_visible").to_bool() || !clip("finish_bg").holds(clip("finish_txt")))
+				note("banner without its plate: " + std::string(hud("finish_txt", "text").to_string()));
+		}
+	};
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	rideByEye(check);
+	ASSERT_GE(state(), RACE_FINISH);
+	for (int f = 0; f < 3 * demorace::Second && state() < RACE_RESULT; ++f)
+	{
+		frame();
+		check();
+	}
+	EXPECT_GT(banners, 0) << "the finish's banner showed";
+	// The second run: round and round to the left until the time is up, and its banner.
+	Race->UnInit();
+	frame(demorace::Second);
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	for (int f = 0; f < 10 * demorace::Second && state() != RACE_RACING; ++f)
+		frame();
+	ASSERT_EQ(RACE_RACING, state());
+	banners = 0;
+	mAccelerometerY = -demorace::FullLean;
+	for (int f = 0; f < 70 * demorace::Second && state() == RACE_RACING; ++f)
+	{
+		frame();
+		check();
+	}
+	mAccelerometerY = 0.0f;
+	for (int f = 0; f < 3 * demorace::Second && state() < RACE_RESULT; ++f)
+	{
+		frame();
+		check();
+	}
+	EXPECT_GT(banners, 0) << "the time's up banner showed";
+	EXPECT_GT(flagsSeen, sampled) << "flags were in view";
+	EXPECT_EQ("", hidden) << "what the race screen hides";
 }
