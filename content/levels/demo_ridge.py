@@ -99,10 +99,10 @@ SAVE_HALF = 60
 GATE_Y = 1500
 # The touch zone of the crystal. The leader touches a zone as soon as his broad box (320 either
 # side of him) overlaps it, so a zone on the crystal would answer him two steps inside the
-# doorway. The zone stands east of the crystal instead, its west edge 320 past the point where he
-# comes up to the plinth's west face (x 1140, the plinth 80 either side of x 1300, his body 80):
-# he touches it once he stands beside the crystal, on whichever side he walks round it, and
-# never through the walls.
+# doorway. The zone stands east of the crystal instead, its west edge (x 1440) 320 past x 1120,
+# a little short of where he comes up against the plinth's west face (x 1140: the plinth is 80
+# either side of x 1300, his body 80): he touches it once he stands beside the crystal, on
+# whichever side he walks round it, and never through the walls.
 FINALE = (1480, 1900, 0)
 FINALE_HALF = (40, 60)
 END_DOOR_Y = 1900
