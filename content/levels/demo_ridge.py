@@ -23,7 +23,7 @@ north into a cave of three chambers, open to the sky, walled by rock:
   chest_satchel the chest holding Bram's satchel
   ridge_start   where the party arrives from the field, facing north
   link_field    the portal back to the field, arriving at field_from_ridge
-  ridge_finale  the touch zone ("type=trigger") of the last chamber
+  ridge_finale  the touch zone ("type=trigger") of the last chamber, east of its crystal
   ridge_save    a save point in the last chamber
   ridge_fire    the herder's camp fire on the slope: a ring of stones and logs, and over it the
                 fire's flames, a classic particle node made by its type name from the scene
@@ -98,10 +98,13 @@ SAVE = (1000, 1650, 0)
 SAVE_HALF = 60
 GATE_Y = 1500
 # The touch zone of the crystal. The leader touches a zone as soon as his broad box (320 either
-# side of him) overlaps it: the zone is kept that far inside the chamber's walls, so that it is
-# touched only from inside the chamber, never through the wall from the hall.
-FINALE = (1300, 1900, 0)
-FINALE_HALF = 60
+# side of him) overlaps it, so a zone on the crystal would answer him two steps inside the
+# doorway. The zone stands east of the crystal instead, its west edge (x 1440) 320 past x 1120,
+# a little short of where he comes up against the plinth's west face (x 1140: the plinth is 80
+# either side of x 1300, his body 80): he touches it once he stands beside the crystal, on
+# whichever side he walks round it, and never through the walls.
+FINALE = (1480, 1900, 0)
+FINALE_HALF = (40, 60)
 END_DOOR_Y = 1900
 # The herder's camp fire on the slope, west of the way up, and the ground round it where the
 # wolves attack. The battle's middle stands above the ground: the rays down that find each
@@ -302,7 +305,7 @@ def level():
                   geometry("ridge_lever_size", [((0, 0, 40), (25, 25, 40), ROCK)]) +
                   geometry("link_field_size", [((0, 0, 60), (50, 50, 60), ROCK)]) +
                   geometry("ridge_save_size", [((0, 0, 10), (30, 30, 10), ROCK)]) +
-                  geometry("ridge_finale_size", [((0, 0, 100), (FINALE_HALF, FINALE_HALF, 100), ROCK)]) +
+                  geometry("ridge_finale_size", [((0, 0, 100), (FINALE_HALF[0], FINALE_HALF[1], 100), ROCK)]) +
                   block_geometries)
     rooms = (node("ridge_out", geometry_url="out", props="type=visual\nname=ridge_out") +
              node("cave_mouth", geometry_url="mouth", props="type=visual\nname=cave_mouth") +
