@@ -2,7 +2,8 @@
 // frame and at 60 frames a second): the party travels by the world map and is set down at the
 // edge of Tobin's yard, the whistle is used with the pause menu open and its question answered;
 // called north of the stall the bird comes down clear of the props and of Tobin and stands still,
-// and ridden along the stall to the switch's post OFF shows all the way and the bird rides away.
+// and ridden along the stall to the switch's post OFF shows all the way and the bird rides away;
+// ridden at the villagers and Pell it stops at them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,6 +222,36 @@ TEST_F(FieldBirdYard, RiddenAlongTheStallToTheSwitchOffShowsAndTheBirdRidesAway)
 		ASSERT_TRUE(menuTestPress(*Hud, shown("off_btn") ? "off_btn" : "ride_btn"));
 		tick(1000 / Ms);
 		EXPECT_FALSE(Leader->m_bRiding) << "OFF took him down";
+	}
+}
+
+// At 60 frames a second, after the world map's travel, the bird ridden at each villager and at
+// Pell from four sides stops at him as the hero on foot does: their bodies touch, no more.
+TEST_F(FieldBirdYard, AtSixtyFramesTheBirdStopsAtTheVillagersAndPell)
+{
+	Ms = 16;
+	ASSERT_NO_FATAL_FAILURE(travelToField());
+	ASSERT_NO_FATAL_FAILURE(whistleFromMenu());
+	for (const char* name : {"mira", "orin", "bram", "pell", "tobin"})
+	{
+		const CCharNPC* npc = object<CCharNPC>(name);
+		ASSERT_NE(nullptr, npc) << name;
+		for (int k = 0; k < 4; ++k)
+		{
+			const float a = static_cast<float>(k) * 6.2831853f / 4.0f + 0.4f;
+			const vector3df from = npc->m_vPos + vector3df(std::cos(a), std::sin(a), 0.0f) * 650.0f;
+			place(from);
+			tick(500 / Ms);
+			float worst = 1e9f;
+			for (int f = 0; f < 3000 / static_cast<int>(Ms); ++f)
+			{
+				push(npc->m_vPos);
+				worst = std::min(worst, flat(npc->m_vPos, Leader->m_vPos) - npc->GetRadius() - Leader->GetRadius());
+			}
+			stick(0.0f, 0.0f);
+			EXPECT_GT(worst, -10.0f) << "ridden at " << name << " from " << from.X << ", " << from.Y << ": "
+			                         << -worst << " into him";
+		}
 	}
 }
 
