@@ -20,7 +20,6 @@
 using namespace pelune;
 using core::vector3df;
 using demofield::flat;
-using demofield::Second;
 
 namespace
 {
@@ -89,6 +88,7 @@ protected:
 			App->Update();
 		}
 	}
+	//! The stick pushes the leader towards to for one frame, its up where the camera looks.
 	void push(const vector3df& to)
 	{
 		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
