@@ -180,10 +180,12 @@ void applyFocus(GameState& game, CPhysicsObject* best)
 		{
 			const CSwitchObject* lever = static_cast<CSwitchObject*>(best);
 			target = best;
-			// A switch with nothing to move to, or switched off, offers no button.
+			// A switch with nothing to move to, or switched off, offers no button; to a rider the
+			// square button stays OFF.
 			if (lever->m_mapActions.empty() || !lever->m_bEnable ||
 			    (lever->m_nQuest != 0 && !CQuestProc::GetInstance()->IsQuestHave(static_cast<u32>(lever->m_nQuest))))
-				button(GameCommon::UI_BUTTON_NONE);
+				button(game.m_pFieldCharacter && game.m_pFieldCharacter->m_bRiding ? GameCommon::UI_BUTTON_RIDING
+				                                                                   : GameCommon::UI_BUTTON_NONE);
 			else
 			{
 				scale = lever->m_fGlowScale;

@@ -197,8 +197,14 @@ void testFace(TCollisionPacket* packet, SStep& step, _COLLIDE_FACE& face, int in
 
 	if (CheckPointInSphere(Y, step.S, 1.0f))
 	{
+		// Out the way from the touched point to the centre: the face's normal would push a body
+		// that overlaps it from behind or from beside its edge on into the thing it bounds.
+		vector3df out = step.S - Y;
+		Normalize(&out);
+		if (Length(&out) == 0)
+			out = n;
 		packet->stuck = true;
-		packet->embeddingNormalSum += n;
+		packet->embeddingNormalSum += out;
 		packet->embeddingCount += 1;
 		packet->lastFaceIndex = index;
 	}
