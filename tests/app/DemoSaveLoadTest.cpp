@@ -80,7 +80,11 @@ TEST_F(DemoSaveLoad, AGameSavedAtTheStoneComesBackAtTheStone)
 	for (const bool fromTitle : {false, true})
 	{
 		SCOPED_TRACE(fromTitle ? "loaded from the title" : "loaded from the pause menu");
-		place(vector3df(1200, -2000, 0));
+		// Off to Tobin's stall, in its paved yard, before the load.
+		ASSERT_NO_FATAL_FAILURE(comeUpTo("tobin"));
+		for (int f = 0; f < Second; ++f)
+			pushOnce(vector3df(300, -700, 0));
+		stick(0.0f, 0.0f);
 		frame(Second / 2);
 		ASSERT_NO_FATAL_FAILURE(readyToLoad(fromTitle));
 		menuEvent(MenuEvent::Load, 2);
@@ -194,3 +198,4 @@ TEST_F(DemoSaveLoad, AGameSavedRidingAtTheStoneComesBackAtTheStone)
 		<< "the leader at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y << ", saved at " << saved.X << ", "
 		<< saved.Y;
 }
+

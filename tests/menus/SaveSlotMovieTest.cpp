@@ -190,7 +190,7 @@ TEST_F(SaveSlotMovieTest, AnEmptySlotReadsAsEmptyNotAsAButton)
 		{
 			SCOPED_TRACE(slot);
 			EXPECT_EQ(menuText(UI_SaveLoad::kTextIds[1]), text((std::string(slot) + ".label_txt").c_str()));
-			EXPECT_GE(40.0, alpha((std::string(slot) + ".face").c_str())) << "a faint plate";
+			EXPECT_GE(50.0, alpha((std::string(slot) + ".face").c_str())) << "a faint plate, as the auto-save's on the save page";
 			EXPECT_GE(60.0, alpha((std::string(slot) + ".label_txt").c_str())) << "faint words";
 		}
 		EXPECT_EQ(100.0, alpha("_root.slot1_btn.face"));
