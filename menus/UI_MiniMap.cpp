@@ -453,6 +453,9 @@ void UI_MiniMap::setIcon(int type, float x, float y, const char* text, int value
 			float sx = 0.0f, sy = 0.0f;
 			screenPos(m_nLastImageX, m_nLastImageY, sx, sy);
 			m_signs.push_back(Box{sx - MiniMapHeroHalf, sy - MiniMapHeroHalf, sx + MiniMapHeroHalf, sy + MiniMapHeroHalf});
+			// A hero placed after the texts moves them off his arrow.
+			if (!m_labelled.empty())
+				layoutLabels();
 		}
 		break;
 	case IconMainQuest:
