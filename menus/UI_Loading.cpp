@@ -1,8 +1,11 @@
 #include "menus/UI_Loading.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "game/data/CTextManager.h"
+#include "game/rpg/TextFormat.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
 #include "swfrt/player/as_value.h"
@@ -13,6 +16,8 @@ namespace
 const int kLoadingCommandDone = 1;
 const int kLoadingCommandStep = 3;
 const int kLoadingCommandSound = 20000;
+//! The longest chapter line shown.
+const size_t kLoadingChapterBytes = 63;
 
 } // namespace
 
@@ -30,10 +35,21 @@ void UI_Loading::init(int chapter)
 	static_cast<void>(std::rand());
 	swfrt::as_value number;
 	number.set_double(static_cast<double>(chapter) + 1.0);
+	SetMember("_root", "_visible", swfrt::as_value(true));
 	InvokeASCallback("_root", "init", &number, 1);
+	const CTextManager* texts = CTextManager::GetInstance();
+	// The number alone reads as a stray digit: the line names the chapter (a table without the
+	// line's format leaves the number).
+	const std::string shown = std::to_string(static_cast<long long>(chapter) + 1);
+	const char* format = texts->GetStr(kTextChapter);
+	if (format && std::strstr(format, "%s"))
+	{
+		swfrt::as_value line;
+		line.set_string(FormatTextCut(format, shown, kLoadingChapterBytes, ETextLaterFill::Drop).c_str());
+		InvokeASCallback("_root", "setChapter", &line, 1);
+	}
 
 	const pelune::u32 tip = kFirstTip + static_cast<pelune::u32>(std::rand() % kTipCount);
-	const CTextManager* texts = CTextManager::GetInstance();
 	swfrt::as_value values[4];
 	values[0].set_string(texts->GetStr(kTextTitle));
 	values[1].set_string(texts->GetStr(tip));
@@ -57,6 +73,9 @@ void UI_Loading::OnFSCommand(const char* command, const char* args)
 	const long code = std::strtol(command, nullptr, 10);
 	if (code == kLoadingCommandDone)
 	{
+		// The slot lingers for a few frames after it is turned off, while the field comes back
+		// with its buttons: the ended screen is no longer drawn under them.
+		SetMember("_root", "_visible", swfrt::as_value(false));
 		if (MenuMgr* manager = MenuMgr::getInstance())
 			manager->setUIProcessEnable(MenuMgr::SlotLoading, 0);
 		SendMenuEvent(MenuEvent::LoadingClosed);

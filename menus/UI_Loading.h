@@ -13,13 +13,16 @@ public:
 	static const pelune::u32 kTextTitle = 992;
 	static const pelune::u32 kTextAfterTip = 994;
 	static const pelune::u32 kTextLast = 993;
+	//! The chapter line: a format of the chapter's number.
+	static const pelune::u32 kTextChapter = 2375;
 	static const pelune::u32 kFirstTip = 2151;
 	static const int kTipCount = 26;
 
 	explicit UI_Loading(const char* path = nullptr);
 
-	//! Enables slot 19 and fills the screen for the chapter (shown one-based) with a tip drawn
-	//! from the process's rand: one value is discarded, the next picks the tip.
+	//! Enables slot 19, hides the field's buttons and fills the screen for the chapter (shown
+	//! one-based, in words: "setChapter") with a tip drawn from the process's rand: one value is
+	//! discarded, the next picks the tip.
 	void init(int chapter);
 	//! "setProgress"(value).
 	void setProgress(int value);

@@ -16,7 +16,9 @@
 #include "menus/UI_GetItem.h"
 #include "menus/UI_WorldMap.h"
 #include "swfrt/base/kx_file.h"
+#include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
 
 using pelune::core::vector3df;
 
@@ -31,10 +33,10 @@ const pelune::s32 m_pMapWH[kMiniMapCount][2] = {{512, 658}, {480, 387}, {480, 38
 	{480, 293}};
 
 const char* const UI_MiniMap::kLandmarkWords[LandmarkKinds] = {"villager", "shop", "chest", "lever", "gate", "race",
-	"home", "way"};
+	"home", "way", nullptr, "post"};
 
-const pelune::u32 UI_MiniMap::kLegendTexts[LandmarkKinds + 1] = {9500, 9501, 9502, 9503, 9504, 9505, 9506, 9507,
-	9508};
+const pelune::u32 UI_MiniMap::kLegendTexts[LandmarkKinds] = {9500, 9501, 9502, 9503, 9504, 9505, 9506, 9507, 9508,
+	9640};
 
 namespace
 {
@@ -75,6 +77,28 @@ enum
 	MiniMapCommandWorldMap = 2,
 	MiniMapCommandSound = 20000
 };
+
+//! The movie's map box: its left and top, and the side the picture is fitted into.
+const float MiniMapBoxLeft = 242.0f;
+const float MiniMapBoxTop = 30.0f;
+const float MiniMapBoxSide = 540.0f;
+//! Half the side of a landmark's sign, of the hero's arrow and of a marker's square.
+const float MiniMapSignHalf = 10.0f;
+const float MiniMapHeroHalf = 16.0f;
+const float MiniMapMarkerHalf = 13.0f;
+//! A marker's text field: its height, its gutter, and the gap between a marker and its text.
+const float MiniMapLabelHeight = 26.0f;
+const float MiniMapLabelGutter = 4.0f;
+const float MiniMapLabelGap = 3.0f;
+//! The markers of each kind the movie has.
+const int MiniMapQuestMarkers = 8;
+const int MiniMapSaveMarkers = 4;
+
+float miniMapOverlap(const UI_MiniMap::Box& a, const UI_MiniMap::Box& b)
+{
+	const float w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+	return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
 
 const pelune::u32 MiniMapTitleText = 1020;
 const pelune::u32 MiniMapBackText = 1059;
@@ -202,7 +226,7 @@ bool UI_MiniMap::readSheet(const std::string& text, Sheet& out)
 		}
 		int kind = -1;
 		for (int k = 0; k < LandmarkKinds; ++k)
-			if (words[0] == kLandmarkWords[k])
+			if (kLandmarkWords[k] && words[0] == kLandmarkWords[k])
 				kind = k;
 		Landmark mark{kind, 0.0f, 0.0f};
 		if (kind < 0 || words.size() != 3 || !miniMapCoordinate(words[1], mark.x) || !miniMapCoordinate(words[2], mark.y))
@@ -278,6 +302,9 @@ void UI_MiniMap::showSheet(const char* identifier)
 		values[2].set_double(miniMapWhole(at.Y));
 		InvokeASCallback("_root", "setLandmark", values, 3);
 		present[mark.kind] = true;
+		float sx = 0.0f, sy = 0.0f;
+		screenPos(miniMapWhole(at.X), miniMapWhole(at.Y), sx, sy);
+		m_signs.push_back(Box{sx - MiniMapSignHalf, sy - MiniMapSignHalf, sx + MiniMapSignHalf, sy + MiniMapSignHalf});
 	}
 	// The legend: the party's arrow, then the kinds the map shows.
 	auto legend = [this](int kind) {
@@ -288,8 +315,78 @@ void UI_MiniMap::showSheet(const char* identifier)
 	};
 	legend(LegendParty);
 	for (int kind = 0; kind < LandmarkKinds; ++kind)
-		if (present[kind])
+		if (present[kind] && kind != LegendParty)
 			legend(kind);
+}
+
+void UI_MiniMap::screenPos(int x, int y, float& outX, float& outY) const
+{
+	// As the movie's init: the picture fitted into the box, the larger side filling it.
+	const float width = static_cast<float>(std::max(1, m_nImageWidth)), height = static_cast<float>(std::max(1, m_nImageHeight));
+	const float scale = std::min(MiniMapBoxSide / width, MiniMapBoxSide / height);
+	outX = static_cast<float>(x) * scale + MiniMapBoxLeft;
+	outY = static_cast<float>(y) * scale + MiniMapBoxTop;
+}
+
+void UI_MiniMap::placeLabel(float x, float y, float width, float height, float preferredY, const Box& area,
+	const std::vector<Box>& signs, std::vector<Box>& taken, float& outX, float& outY)
+{
+	const float w = width + MiniMapLabelGutter;
+	const float right = MiniMapMarkerHalf + MiniMapLabelGap, left = -MiniMapMarkerHalf - MiniMapLabelGap - w;
+	const float middle = -w / 2.0f;
+	const float above = -MiniMapMarkerHalf - MiniMapLabelGap - height, below = MiniMapMarkerHalf + MiniMapLabelGap;
+	const float level = -height / 2.0f;
+	// Beside the marker first (right, then left), then above and below it, then a line further.
+	const float spots[][2] = {{right, preferredY}, {right, level}, {left, preferredY}, {left, level}, {middle, above},
+		{middle, below}, {right, above}, {right, below}, {left, above}, {left, below}, {right, above - height},
+		{right, below + height}, {left, above - height}, {left, below + height}, {middle, above - height},
+		{middle, below + height}};
+	float best = -1.0f;
+	bool bestInside = false;
+	for (const auto& spot : spots)
+	{
+		const Box box{x + spot[0], y + spot[1], x + spot[0] + w, y + spot[1] + height};
+		const bool inside = box.x0 >= area.x0 && box.x1 <= area.x1 && box.y0 >= area.y0 && box.y1 <= area.y1;
+		float met = 0.0f;
+		for (const Box& sign : signs)
+			met += miniMapOverlap(box, sign);
+		for (const Box& text : taken)
+			met += miniMapOverlap(box, text);
+		if (best < 0.0f || (inside && !bestInside) || (inside == bestInside && met < best))
+		{
+			best = met;
+			bestInside = inside;
+			outX = spot[0];
+			outY = spot[1];
+		}
+		if (inside && met == 0.0f)
+			break;
+	}
+	taken.push_back(Box{x + outX, y + outY, x + outX + w, y + outY + height});
+}
+
+void UI_MiniMap::layoutLabels()
+{
+	const float width = static_cast<float>(std::max(1, m_nImageWidth)), height = static_cast<float>(std::max(1, m_nImageHeight));
+	const float scale = std::min(MiniMapBoxSide / width, MiniMapBoxSide / height);
+	const Box area{MiniMapBoxLeft, MiniMapBoxTop, MiniMapBoxLeft + width * scale, MiniMapBoxTop + height * scale};
+	std::vector<Box> taken;
+	for (const Labelled& marker : m_labelled)
+	{
+		const std::string path = "_root." + marker.clip + ".label_txt";
+		swfrt::character* label = Find(path.c_str());
+		swfrt::as_value measured;
+		if (!label || !label->get_member(swfrt::kx_stringi("textWidth"), &measured))
+			continue;
+		const double textWidth = measured.to_number();
+		if (!std::isfinite(textWidth) || textWidth <= 0.0)
+			continue;
+		float dx = 0.0f, dy = 0.0f;
+		placeLabel(marker.x, marker.y, static_cast<float>(std::min(textWidth, 1024.0)), MiniMapLabelHeight,
+			marker.preferredY, area, m_signs, taken, dx, dy);
+		SetMember(path.c_str(), "_x", static_cast<int>(std::lround(dx)));
+		SetMember(path.c_str(), "_y", static_cast<int>(std::lround(dy)));
+	}
 }
 
 void UI_MiniMap::init(int minX, int minY, int maxX, int maxY)
@@ -302,6 +399,9 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY)
 	m_nMaxY = maxY;
 	m_nWidth = miniMapSpan(minX, maxX);
 	m_nHeight = miniMapSpan(minY, maxY);
+	m_signs.clear();
+	m_labelled.clear();
+	m_nQuests = m_nSubs = m_nSaves = 0;
 
 	const char* current = host().getCurrentMapName();
 	if (!current)
@@ -349,6 +449,14 @@ void UI_MiniMap::setIcon(int type, float x, float y, const char* text, int value
 		values[1].set_double(m_nLastImageX);
 		values[2].set_double(m_nLastImageY);
 		InvokeASCallback("_root", "setHeroIcon", values, 3);
+		{
+			float sx = 0.0f, sy = 0.0f;
+			screenPos(m_nLastImageX, m_nLastImageY, sx, sy);
+			m_signs.push_back(Box{sx - MiniMapHeroHalf, sy - MiniMapHeroHalf, sx + MiniMapHeroHalf, sy + MiniMapHeroHalf});
+			// A hero placed after the texts moves them off his arrow.
+			if (!m_labelled.empty())
+				layoutLabels();
+		}
 		break;
 	case IconMainQuest:
 	case IconSubQuest:
@@ -359,6 +467,24 @@ void UI_MiniMap::setIcon(int type, float x, float y, const char* text, int value
 		values[3].set_double(m_nLastImageY);
 		InvokeASCallback("_root",
 			type == IconMainQuest ? "setMainQuest" : (type == IconSubQuest ? "setSubQuest" : "setSavePoint"), values, 4);
+		{
+			// The movie's own clip for this marker, while it has one left; its text is then laid
+			// out with all the others, clear of every sign.
+			int& count = type == IconMainQuest ? m_nQuests : (type == IconSubQuest ? m_nSubs : m_nSaves);
+			const int most = type == IconSavePoint ? MiniMapSaveMarkers : MiniMapQuestMarkers;
+			if (count >= most)
+				break;
+			const char* prefix = type == IconMainQuest ? "quest" : (type == IconSubQuest ? "sub" : "save");
+			Labelled marker;
+			marker.clip = prefix + std::to_string(count++) + "_mc";
+			screenPos(m_nLastImageX, m_nLastImageY, marker.x, marker.y);
+			// A save stone's text sits a little lower, as the movie lays it.
+			marker.preferredY = type == IconSavePoint ? 6.0f : -MiniMapMarkerHalf;
+			m_signs.push_back(Box{marker.x - MiniMapMarkerHalf, marker.y - MiniMapMarkerHalf, marker.x + MiniMapMarkerHalf,
+				marker.y + MiniMapMarkerHalf});
+			m_labelled.push_back(marker);
+			layoutLabels();
+		}
 		break;
 	default:
 		break;

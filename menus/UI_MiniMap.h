@@ -31,7 +31,8 @@ public:
 	};
 
 
-	//! The landmarks a level's mini map file lists, and the party's arrow in the legend.
+	//! The landmarks a level's mini map file lists, and the party's arrow in the legend (a
+	//! sign of its own among them, no landmark).
 	enum
 	{
 		LandmarkVillager = 0,
@@ -42,13 +43,15 @@ public:
 		LandmarkRace,
 		LandmarkHome,
 		LandmarkWay,
-		LandmarkKinds,
-		LegendParty = LandmarkKinds
+		LegendParty,
+		//! A switch nothing pulls.
+		LandmarkPost,
+		LandmarkKinds
 	};
-	//! The kinds' words in the file, kind for kind.
+	//! The kinds' words in the file, kind for kind (none for the party's arrow).
 	static const char* const kLandmarkWords[LandmarkKinds];
-	//! The legend's texts: the kinds', then the party arrow's.
-	static const pelune::u32 kLegendTexts[LandmarkKinds + 1];
+	//! The legend's texts, kind for kind.
+	static const pelune::u32 kLegendTexts[LandmarkKinds];
 	//! The landmarks shown at most.
 	static const int kMaxLandmarks = 24;
 
@@ -101,11 +104,42 @@ public:
 	int m_nLastImageX;
 	int m_nLastImageY;
 
+	//! A rectangle of the movie's screen, in pixels.
+	struct Box
+	{
+		float x0, y0, x1, y1;
+	};
+	//! Where a marker's text goes beside the marker at (x, y) (screen pixels), the text
+	//! width x height: the first place round it inside area that meets none of signs nor of
+	//! taken, else the one that meets them least. The offset from the marker into out; the text's
+	//! box is added to taken.
+	static void placeLabel(float x, float y, float width, float height, float preferredY, const Box& area,
+		const std::vector<Box>& signs, std::vector<Box>& taken, float& outX, float& outY);
+
 private:
 	//! The picture, the landmarks and the legend of the current map's file, when it has one.
 	void showSheet(const char* identifier);
 	//! The picture position of a world point, as setIcon places icons.
 	pelune::core::vector3df imagePos(float x, float y) const;
+	//! The screen position the movie gives picture pixel (x, y).
+	void screenPos(int x, int y, float& outX, float& outY) const;
+	//! Lays every marker's text out again, clear of the signs and of each other.
+	void layoutLabels();
+
+	//! A marker with a text: its clip and its screen place.
+	struct Labelled
+	{
+		std::string clip;
+		float x, y;
+		float preferredY;
+	};
+	//! The signs shown (landmarks, the hero, the markers' squares) and the markers with texts,
+	//! since the last init.
+	std::vector<Box> m_signs;
+	std::vector<Labelled> m_labelled;
+	int m_nQuests = 0;
+	int m_nSubs = 0;
+	int m_nSaves = 0;
 
 	bool m_bOpen;
 	pelune::s32 m_nMinX;

@@ -15,7 +15,9 @@ SCRIPTINIT.lua), which is what the mini map is opened with, or after the level i
   OUT_DIR/miniMap_<region>.txt  "picture FILE X0 Y0 X1 Y1": the world rectangle the picture
                                 shows (x to the right, y up the picture), then one landmark a
                                 line, "KIND X Y" in whole world units, KIND one of
-                                villager shop chest lever gate race home way
+                                villager shop chest lever gate race home way post
+                                (a lever is a switch the level script gives an action, so
+                                the party can pull it; a switch without one is a post)
 
 Drawn are the nodes without a type and the rooms ("type=visual"); of each, the faces that look
 up or down, lowest first, so that a box's top covers what lies under it.
@@ -30,7 +32,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-KINDS = ("villager", "shop", "chest", "lever", "gate", "race", "home", "way")
+KINDS = ("villager", "shop", "chest", "lever", "gate", "race", "home", "way", "post")
 # A face counts as flat when its normal leans less than this far from the vertical.
 FLAT = 0.7
 # A rise of more than this many world units above a neighbouring pixel draws a rim.
@@ -216,15 +218,26 @@ def write_tga(path, pixels, size):
 ADD_NPC = re.compile(r'(?:local\s+(\w+)\s*=\s*)?KV\.AddNPC\(\s*"([^"]+)"\s*,\s*"([^"]+)"\s*,\s*(-?[\d.]+)\s*,'
                      r'\s*(-?[\d.]+)')
 VENDOR = re.compile(r'KV\.SetVendorItemTable\(\s*(\w+)')
+SWITCH_ACTION = re.compile(r'KV\.AddSwitchAction\(\s*"([^"]+)"')
+
+
+def script_text(path):
+    """The level script without its comments; empty when there is none."""
+    if not path or not os.path.exists(path):
+        return ""
+    with open(path, encoding="utf-8") as f:
+        return "\n".join(line.split("--", 1)[0] for line in f)
+
+
+def script_switches(path):
+    """The names of the switches the level script gives an action: the levers one pulls."""
+    return set(SWITCH_ACTION.findall(script_text(path)))
 
 
 def script_villagers(path):
     """name -> (kind, x, y) of the villagers the level script places; a villager with a shop
     is the shop."""
-    if not path or not os.path.exists(path):
-        return {}
-    with open(path, encoding="utf-8") as f:
-        text = "\n".join(line.split("--", 1)[0] for line in f)
+    text = script_text(path)
     variables, out = {}, {}
     for match in ADD_NPC.finditer(text):
         variable, name, npctype, x, y = match.groups()
@@ -253,8 +266,9 @@ def region_of(level, path):
     return level
 
 
-def landmarks(level, markers, villagers):
-    """(kind, x, y) of the level's landmarks, in the level's order, villagers last."""
+def landmarks(level, markers, villagers, levers=()):
+    """(kind, x, y) of the level's landmarks, in the level's order, villagers last; a switch
+    is a lever when it is named in levers, else a post."""
     out = []
     npcs = dict(villagers)
     for name, props, (x, y, _) in markers:
@@ -264,7 +278,7 @@ def landmarks(level, markers, villagers):
         elif kind == "treasurebox":
             out.append(("chest", x, y))
         elif kind == "switch":
-            out.append(("lever", x, y))
+            out.append(("lever" if props.get("name", name) in levers else "post", x, y))
         elif kind == "obstacle":
             out.append(("gate", x, y))
         elif kind == "starting":
@@ -293,7 +307,7 @@ def export(level_py, out_dir, script, regions, size):
     write_tga(os.path.join(out_dir, name + ".tga"), paint(faces, frame, size), size)
     lines = ["# The mini map of the level %s (world map region %s): tools/minimap_export.py" % (level, region),
              "picture %s.tga %d %d %d %d" % ((name,) + tuple(int(round(v)) for v in frame))]
-    for kind, x, y in landmarks(level, markers, script_villagers(script)):
+    for kind, x, y in landmarks(level, markers, script_villagers(script), script_switches(script)):
         lines.append("%s %d %d" % (kind, int(round(x)), int(round(y))))
     with open(os.path.join(out_dir, name + ".txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")

@@ -109,7 +109,7 @@ protected:
 	int kindOf(const std::string& clipPath) const
 	{
 		int kind = -1;
-		for (int k = 0; k < 9; ++k)
+		for (int k = 0; k < UI_MiniMap::LandmarkKinds; ++k)
 		{
 			const swfrt::character* sign = Map->Find((clipPath + ".sym" + std::to_string(k)).c_str());
 			if (sign && sign->get_visible())
@@ -142,7 +142,7 @@ protected:
 	std::vector<std::pair<int, std::string>> legend() const
 	{
 		std::vector<std::pair<int, std::string>> out;
-		for (int i = 0; i < 9; ++i)
+		for (int i = 0; i < 10; ++i)
 		{
 			const std::string name = "_root.legend" + std::to_string(i) + "_mc";
 			if (shown(name.c_str()))
@@ -194,6 +194,60 @@ protected:
 			for (const Mark& mark : shownMarks)
 				found = found || (mark.kind == one.first && apart(mark.spot, want) < 4.0);
 			EXPECT_TRUE(found) << one.second << " (kind " << one.first << ") at " << want.x << "," << want.y;
+		}
+		closeMap();
+	}
+
+	//! A box on the screen, named for the messages.
+	struct Area
+	{
+		std::string what;
+		double x0, y0, x1, y1;
+		bool meets(const Area& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+	};
+	//! The signs shown (landmarks, the hero, the markers' squares) and the markers' texts (their
+	//! letters: the width the text takes, the field's height less its margins).
+	void signsAndTexts(std::vector<Area>& signs, std::vector<Area>& texts) const
+	{
+		auto square = [&](const std::string& name, double half) {
+			const Spot s = at(name.c_str());
+			signs.push_back(Area{name, s.x - half, s.y - half, s.x + half, s.y + half});
+		};
+		for (int i = 0; i < 24; ++i)
+			if (shown(("_root.mark" + std::to_string(i) + "_mc").c_str()))
+				square("_root.mark" + std::to_string(i) + "_mc", 8);
+		if (shown("_root.hero_mc"))
+			square("_root.hero_mc", 12);
+		for (const char* prefix : {"quest", "sub", "save"})
+			for (int i = 0; i < 8; ++i)
+			{
+				const std::string name = std::string("_root.") + prefix + std::to_string(i) + "_mc";
+				if (!shown(name.c_str()))
+					continue;
+				square(name, 12);
+				const std::string label = name + ".label_txt";
+				const Spot marker = at(name.c_str()), offset = at(label.c_str());
+				const double width = number(clip(label.c_str()), "textWidth");
+				EXPECT_GT(width, 10.0) << label;
+				texts.push_back(Area{label + " \"" + menuTestFieldText(*Map, label.c_str()) + "\"",
+					marker.x + offset.x + 2, marker.y + offset.y + 4, marker.x + offset.x + 2 + width,
+					marker.y + offset.y + 22});
+			}
+	}
+	//! No marker's text lies on a sign or on another text.
+	void expectTextsClear()
+	{
+		ASSERT_NO_FATAL_FAILURE(openMap());
+		std::vector<Area> signs, texts;
+		signsAndTexts(signs, texts);
+		EXPECT_GE(texts.size(), 2u) << "a quest's and a save stone's";
+		for (size_t t = 0; t < texts.size(); ++t)
+		{
+			for (const Area& sign : signs)
+				EXPECT_FALSE(texts[t].meets(sign)) << texts[t].what << " lies on " << sign.what << " at " << sign.x0
+												   << "," << sign.y0;
+			for (size_t o = t + 1; o < texts.size(); ++o)
+				EXPECT_FALSE(texts[t].meets(texts[o])) << texts[t].what << " lies on " << texts[o].what;
 		}
 		closeMap();
 	}
@@ -292,7 +346,7 @@ TEST_F(DemoMiniMap, TheFieldsLandmarksStandWhereTheLevelPutsThem)
 	ASSERT_GT(scale.bt.x - scale.at.x, 100.0);
 	ASSERT_LT(scale.bt.y - scale.at.y, -100.0);
 	ASSERT_NO_FATAL_FAILURE(expectLandmarks(scale,
-		{{UI_MiniMap::LandmarkChest, "chest1"}, {UI_MiniMap::LandmarkLever, "switch1"},
+		{{UI_MiniMap::LandmarkChest, "chest1"}, {UI_MiniMap::LandmarkPost, "switch1"},
 			{UI_MiniMap::LandmarkHome, "potal_east"}, {UI_MiniMap::LandmarkWay, "link_ridge"},
 			{UI_MiniMap::LandmarkRace, "meadow_run_start"}, {UI_MiniMap::LandmarkVillager, "bram"},
 			{UI_MiniMap::LandmarkVillager, "mira"}, {UI_MiniMap::LandmarkVillager, "orin"},
@@ -301,9 +355,9 @@ TEST_F(DemoMiniMap, TheFieldsLandmarksStandWhereTheLevelPutsThem)
 	const std::vector<std::pair<int, std::string>> lines = legend();
 	const std::vector<std::pair<int, std::string>> want = {{UI_MiniMap::LegendParty, "Your party"},
 		{UI_MiniMap::LandmarkVillager, "Villager"}, {UI_MiniMap::LandmarkShop, "Shop"},
-		{UI_MiniMap::LandmarkChest, "Chest"}, {UI_MiniMap::LandmarkLever, "Lever"},
-		{UI_MiniMap::LandmarkRace, "Race start"}, {UI_MiniMap::LandmarkHome, "Way home"},
-		{UI_MiniMap::LandmarkWay, "Way to another place"}};
+		{UI_MiniMap::LandmarkChest, "Chest"}, {UI_MiniMap::LandmarkRace, "Race start"},
+		{UI_MiniMap::LandmarkHome, "Way home"}, {UI_MiniMap::LandmarkWay, "Way to another place"},
+		{UI_MiniMap::LandmarkPost, "Switch post"}};
 	EXPECT_EQ(want, lines);
 	closeMap();
 }
@@ -356,4 +410,23 @@ TEST_F(DemoMiniMap, OnTheRidgeTheMapIsTheRidgesAndItsLandmarksStandWhereTheLevel
 		}
 	EXPECT_EQ(1, herders);
 	closeMap();
+}
+
+// The markers' texts (the save stone's "Save / Load", the quest's target's) stand clear of every
+// sign and of each other, in the field and on the ridge, wherever the hero stands.
+TEST_F(DemoMiniMap, TheMarkersTextsLieOnNoSignNorOnEachOther)
+{
+	Leader->m_bDisregard = true;
+	for (const vector3df& p : {vector3df(-300, -200, 0), vector3df(600, 300, 0)})
+	{
+		SCOPED_TRACE("the field");
+		place(p);
+		frame(Second / 2);
+		ASSERT_NO_FATAL_FAILURE(expectTextsClear());
+	}
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+	run("KV.AddQuest(QUEST_FIND_SATCHEL)");
+	frame(Second / 2);
+	SCOPED_TRACE("the ridge");
+	ASSERT_NO_FATAL_FAILURE(expectTextsClear());
 }

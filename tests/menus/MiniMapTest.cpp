@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -363,6 +364,45 @@ TEST_F(MiniMapTest, AMapsFileShowsItsPictureItsLandmarksAndTheirLegend)
 	EXPECT_EQ(std::string::npos, freshText.find("setLandmark")) << "before any known map the picture has no size";
 	std::remove(file.c_str());
 	std::remove((folder + "miniMap_no_such_map.txt").c_str());
+}
+
+// A marker's text goes beside the marker where it lies on no sign and no other text inside the
+// map's box: on the right first, else on the left, else above or below; with no free place, where
+// it meets the least.
+TEST(MiniMapLabels, ATextTakesTheFirstFreePlaceRoundItsMarker)
+{
+	const UI_MiniMap::Box area{242, 30, 782, 570};
+	const struct
+	{
+		const char* what;
+		float x, y;
+		std::vector<UI_MiniMap::Box> signs, taken;
+		float wantX, wantY;
+	} cases[] = {
+		{"nothing near: on the right", 400, 300, {}, {}, 16, -13},
+		{"a sign on the right: on the left", 400, 300, {{450, 290, 470, 310}}, {}, -16 - 104, -13},
+		{"signs on both sides: above", 400, 300, {{450, 290, 470, 310}, {330, 290, 350, 310}}, {}, -52, -42},
+		{"the right edge and a text on the left: above", 700, 300, {}, {{580, 287, 684, 313}}, -52, -42},
+	};
+	for (const auto& one : cases)
+	{
+		SCOPED_TRACE(one.what);
+		std::vector<UI_MiniMap::Box> taken = one.taken;
+		float x = 0, y = 0;
+		UI_MiniMap::placeLabel(one.x, one.y, 100, 26, -13, area, one.signs, taken, x, y);
+		EXPECT_FLOAT_EQ(one.wantX, x);
+		EXPECT_FLOAT_EQ(one.wantY, y);
+		ASSERT_EQ(one.taken.size() + 1, taken.size()) << "the text's box is taken";
+		EXPECT_FLOAT_EQ(one.x + x, taken.back().x0);
+		EXPECT_FLOAT_EQ(one.x + x + 104, taken.back().x1);
+	}
+	// Crowded on every side, the text still goes where it meets the least, inside the box.
+	std::vector<UI_MiniMap::Box> taken;
+	const std::vector<UI_MiniMap::Box> walls = {{250, 200, 600, 400}};
+	float x = 0, y = 0;
+	UI_MiniMap::placeLabel(400, 300, 100, 26, -13, area, walls, taken, x, y);
+	EXPECT_GE(400 + x, area.x0);
+	EXPECT_LE(400 + x + 104, area.x1);
 }
 
 // The game's own movie: a marker's text stands beside it on the right, and on its left where it

@@ -173,4 +173,33 @@ TEST_F(SaveSlotMovieTest, TheLoadLayoutAsksOnlyForUsedSlotsAndHidesOnLoading)
 	EXPECT_FALSE(m_screen.isOpen());
 }
 
+// An empty slot reads as empty on both pages: its plate and its words are faint, with the empty
+// slot's text; a used slot's stand full, and a slot saved into later comes up full.
+TEST_F(SaveSlotMovieTest, AnEmptySlotReadsAsEmptyNotAsAButton)
+{
+	for (bool save : {true, false})
+	{
+		SCOPED_TRACE(save ? "the save page" : "the load page");
+		m_links.autoSaved = false;
+		if (save)
+			m_screen.initSave(UI_SaveLoad::ModeSavePoint);
+		else
+			m_screen.initLoad(UI_SaveLoad::ModeLoadInGame);
+		m_screen.fillSlots();
+		for (const char* slot : {"_root.slot0_btn", "_root.slot2_btn", "_root.slot3_btn"})
+		{
+			SCOPED_TRACE(slot);
+			EXPECT_EQ(menuText(UI_SaveLoad::kTextIds[1]), text((std::string(slot) + ".label_txt").c_str()));
+			EXPECT_GE(50.0, alpha((std::string(slot) + ".face").c_str())) << "a faint plate, as the auto-save's on the save page";
+			EXPECT_GE(60.0, alpha((std::string(slot) + ".label_txt").c_str())) << "faint words";
+		}
+		EXPECT_EQ(100.0, alpha("_root.slot1_btn.face"));
+		EXPECT_EQ(100.0, alpha("_root.slot1_btn.label_txt"));
+		m_links.autoSaved = true;
+		m_screen.fillSlots();
+		EXPECT_EQ(100.0, alpha("_root.slot0_btn.face")) << "once saved into";
+		EXPECT_EQ(100.0, alpha("_root.slot0_btn.label_txt"));
+	}
+}
+
 } // namespace
