@@ -1,7 +1,7 @@
 // The action button's object as the player sees it (null driver, the build's content, a new game):
 // it is never something off the screen, wherever the leader stands by the satchel's chest, Tobin's
 // counter or Mira and wherever the eye is turned, and the leader facing Tobin across his counter
-// has Tobin.
+// has Tobin; the chest he opened shows its inside, also after a load.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,9 @@
 
 #include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
+#include "game/world/CLevelMeshTree.h"
+#include "game/world/COctree.h"
+#include "game/world/CTreasureBox.h"
 #include "tests/app/DemoFieldFixture.h"
 
 using namespace pelune;
@@ -60,6 +63,26 @@ protected:
 					    << heading * 45 << ", " << focus->GetRegistBaseName() << " is in focus off the screen, at "
 					    << at.X << ", " << at.Y;
 				}
+	}
+	//! How high above its floor a line straight down through the chest's middle first meets its
+	//! drawn model: the closed lid's top, or the bottom of what is inside.
+	static float topAtMiddle(CTreasureBox* chest)
+	{
+		scene::ISceneNode* mesh = chest->GetMeshNode();
+		if (!mesh)
+			return -1.0f;
+		mesh->updateAbsolutePosition(true);
+		COctree octree;
+		const CLevelMeshTree tree(mesh);
+		octree.PushTriangles(tree.GetTree(), 0);
+		octree.ConstructOctree();
+		const vector3df floor = mesh->getAbsolutePosition();
+		const vector3df from = floor + vector3df(0, 0, 300);
+		vector3df point;
+		COctree::_Triangle triangle = {};
+		if (octree.getCollisionPoint(core::line3df(from, floor - vector3df(0, 0, 10)), point, triangle, 310.0f) >= 310.0f)
+			return -1.0f;
+		return point.Z - floor.Z;
 	}
 };
 
@@ -117,3 +140,30 @@ TEST_F(FieldFocus, TheLeaderFacingTobinAcrossHisCounterHasTobin)
 			}
 }
 
+
+// The chest's rim stands 24 above its floor and the closed lid's top 32 (content/models/make_models.py):
+// opened, a look down into it meets what is inside, below the rim.
+TEST_F(FieldFocus, TheChestOpenedShowsItsInsideAlsoAfterALoad)
+{
+	Leader->m_bDisregard = true;
+	CTreasureBox* chest = object<CTreasureBox>("chest1");
+	ASSERT_NE(nullptr, chest);
+	const float closed = topAtMiddle(chest);
+	EXPECT_GT(closed, 28.0f) << "closed, the lid covers it";
+	ASSERT_NO_FATAL_FAILURE(approach(vector3df(380, 700, 0), chest));
+	State->onFxMenuEvent(_FxMenuEvent{0, 0, 0});
+	frame(2 * Second);
+	ASSERT_TRUE(chest->m_bOpened);
+	EXPECT_LT(topAtMiddle(chest), 20.0f) << "opened, the chest shows its inside";
+
+	// Saved on arriving at the ridge, loaded there, and the field entered again.
+	ASSERT_NO_FATAL_FAILURE(toRidge());
+	ASSERT_NO_FATAL_FAILURE(continueFromTitle());
+	ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
+	ASSERT_NO_FATAL_FAILURE(toLevel("demo_field", "field_from_ridge"));
+	chest = object<CTreasureBox>("chest1");
+	ASSERT_NE(nullptr, chest);
+	ASSERT_TRUE(chest->m_bOpened);
+	frame(Second);
+	EXPECT_LT(topAtMiddle(chest), 20.0f) << "after the load, the chest shows its inside";
+}
