@@ -154,6 +154,40 @@ void raiseEvent(u8 type, const char* name)
 	CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger(type, name));
 }
 
+//! Whether points show on the screen, through the scene camera as it was last drawn: in front of
+//! the eye and a little inside the frame's edges. Without a camera every point shows.
+class ScreenSight
+{
+public:
+	explicit ScreenSight(const GameState& game)
+	{
+		scene::CSceneManager* scenes = game.m_pApp ? game.m_pApp->getSceneMgr() : nullptr;
+		const scene::ICameraSceneNode* camera = scenes ? scenes->getActiveCamera() : nullptr;
+		if (!camera)
+			return;
+		m_view = camera->getProjectionMatrix() * camera->getViewMatrix();
+		m_camera = true;
+	}
+	bool shows(const core::vector3df& p) const
+	{
+		if (!m_camera)
+			return true;
+		f32 v[4] = {p.X, p.Y, p.Z, 1.0f};
+		m_view.multiplyWith1x4Matrix(v);
+		if (!(v[3] > 1.0f))
+			return false;
+		const f32 edge = (1.0f - Inset) * v[3];
+		return std::fabs(v[0]) <= edge && std::fabs(v[1]) <= edge;
+	}
+
+private:
+	//! The share of the half frame kept free at the edges: a thing whose middle stands there shows
+	//! hardly at all.
+	static constexpr f32 Inset = 0.04f;
+	core::CMatrix4<f32> m_view;
+	bool m_camera = false;
+};
+
 //! The hand button and the interaction target from the best candidate of the contact scan.
 void applyFocus(GameState& game, CPhysicsObject* best)
 {
@@ -660,6 +694,8 @@ void GameState::UpdateObject(unsigned dt)
 	const core::vector3df feet = leader->m_vPosition;
 	CPhysicsObject* best = nullptr;
 	float bestScore = -100.0f;
+	// The player acts only on what he sees.
+	const fieldstep::ScreenSight sight(*this);
 	// A copy: raised triggers and scripts may change the leader's list.
 	const std::vector<CAxisCollideObject*> contacts = leader->GetCollisionList();
 	for (CAxisCollideObject* entry : contacts)
@@ -742,7 +778,7 @@ void GameState::UpdateObject(unsigned dt)
 		if (candidate && d > 0.0f)
 		{
 			const float score = facing.dotProduct(offset / d);
-			if (score > 0.1f && score > bestScore)
+			if (score > 0.1f && score > bestScore && sight.shows(object->m_vPosition))
 			{
 				bestScore = score;
 				best = object;

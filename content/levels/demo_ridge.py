@@ -188,9 +188,11 @@ def outside():
         a = k * math.pi / 4
         boxes.append(((fx + RING * math.cos(a), fy + RING * math.sin(a), 8), (RING_STONE, RING_STONE, 8), STONE))
     boxes += [((fx, fy, 6), (30, 6, 5), LOG), ((fx, fy, 10), (6, 30, 5), LOG), ((fx, fy, 3), (20, 20, 2), EMBER)]
-    # The link's cairn.
+    # The link's cairn, of dark slate that stands out from the scree: a fighter before it does not
+    # seem to stand in it.
     lx, ly, _ = LINK_FIELD
-    boxes += [((lx, ly, 60), (40, 40, 60), ROCK_TOP), ((lx, ly, 135), (20, 20, 15), (0.55, 0.25, 0.75, 1))]
+    boxes += [((lx, ly, 60), (40, 40, 60), (0.28, 0.3, 0.37, 1), False, (0.36, 0.37, 0.45, 1)),
+              ((lx, ly, 135), (20, 20, 15), (0.55, 0.25, 0.75, 1))]
     return boxes
 
 

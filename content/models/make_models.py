@@ -504,7 +504,16 @@ def objects(kvmodel, asset, work):
     folder = os.path.join(asset, "data", "3d", "object")
     wood = (0.55, 0.33, 0.12, 1.0)
     band = (0.9, 0.75, 0.2, 1.0)
-    nodes = [Node("chest", None, (0, 0, 0), [box((0, 0, 12), (28, 18, 12), wood), box((0, -18.5, 12), (4, 1, 5), band)]),
+    # The chest is hollow and dark inside, below its rim (24 high): opened, it shows its inside, not
+    # a top like its lid's.
+    inside = (0.16, 0.09, 0.05, 1.0)
+    walls = [box((0, 0, 2), (28, 18, 2), wood), box((0, -16.5, 13), (28, 1.5, 11), wood),
+             box((0, 16.5, 13), (28, 1.5, 11), wood), box((-26.5, 0, 13), (1.5, 15, 11), wood),
+             box((26.5, 0, 13), (1.5, 15, 11), wood)]
+    lining = [box((0, 0, 9), (25, 15, 5), inside), box((0, -14.75, 18.75), (25, 0.25, 4.75), inside),
+              box((0, 14.75, 18.75), (25, 0.25, 4.75), inside), box((-24.75, 0, 18.75), (0.25, 14.5, 4.75), inside),
+              box((24.75, 0, 18.75), (0.25, 14.5, 4.75), inside)]
+    nodes = [Node("chest", None, (0, 0, 0), walls + lining + [box((0, -18.5, 12), (4, 1, 5), band)]),
              Node("lid", "chest", (0, 18, 24), [box((0, -18, 4), (29, 19, 4), wood), box((0, -18, 4.5), (30, 4, 4.5), band)])]
     clips = [("idle", 1000, {"lid": [(0, quat(X, 0)), (1000, quat(X, 0))]}),
              ("open", 800, {"lid": [(0, quat(X, 0)), (800, quat(X, -105))]})]
