@@ -33,6 +33,16 @@ const float BattleCameraHighest = 80.0f;
 const int BattleCameraFrameSteps = 16;
 //! How far the eye may draw back from the look point to frame them.
 const float BattleCameraDrawBack = 400.0f;
+//! A place that frames every fighter is looked for this far farther from the look point at most,
+//! in this many steps, and raised about it by up to this many degrees, in steps of this much.
+const float BattleCameraFrameReach = 800.0f;
+const int BattleCameraFrameReachSteps = 8;
+const float BattleCameraFrameRise = 30.0f;
+const float BattleCameraFrameRiseStep = 10.0f;
+//! A search for a framed place from within this of the last ones takes up what they found; this
+//! many are kept.
+const float BattleCameraFrameSame = 30.0f;
+const std::size_t BattleCameraFrameKept = 4;
 
 //! A body with the clearance round it.
 pelune::core::aabbox3df grownBody(const pelune::core::aabbox3df& body)
@@ -162,6 +172,7 @@ void CBattleCamera::SetObstacleTest(ObstacleTest test, float lift, BodyList bodi
 	m_vecBodies.clear();
 	m_eGoalWay = ECW_NONE;
 	m_bGoalKnown = false;
+	m_vecFramedPlaces.clear();
 }
 
 bool CBattleCamera::ClearView(const vector3df& eye, const vector3df& target)
@@ -204,6 +215,72 @@ void CBattleCamera::cutToGoal()
 		m_vFront = (m_vTarget - m_vPos).normalize();
 		ResetRot();
 	}
+}
+
+bool CBattleCamera::FramedPlace(const vector3df& eye, const vector3df& target, vector3df& place)
+{
+	place = eye;
+	if (!m_Shot)
+		return true;
+	const vector3df back = eye - target;
+	const float length = back.getLength();
+	const float flat = std::sqrt(back.X * back.X + back.Y * back.Y);
+	if (!(length > 1.0f) || !(flat > 1.0f))
+		return false;
+	if (m_Obstacles)
+	{
+		m_vecBodies.clear();
+		if (m_Bodies)
+			m_Bodies(m_vecBodies);
+	}
+	const auto fits = [&](const vector3df& at) {
+		// The frame first: it costs no rays.
+		return m_Shot(at, target) == 0 && (!m_Obstacles || unclear(sightFrom(at, 0.0f, target)) == 0);
+	};
+	SFramedPlace* last = nullptr;
+	for (SFramedPlace& kept : m_vecFramedPlaces)
+		if (kept.eye.getDistanceFrom(eye) < BattleCameraFrameSame && kept.target.getDistanceFrom(target) < BattleCameraFrameSame)
+			last = &kept;
+	if (!last)
+	{
+		if (m_vecFramedPlaces.size() >= BattleCameraFrameKept)
+			m_vecFramedPlaces.erase(m_vecFramedPlaces.begin());
+		m_vecFramedPlaces.push_back(SFramedPlace{eye, target, eye, false});
+	}
+	else if (!last->found)
+		return false;
+	else if (fits(last->place + (eye - last->eye)))
+	{
+		place = last->place + (eye - last->eye);
+		return true;
+	}
+	SFramedPlace& entry = last ? *last : m_vecFramedPlaces.back();
+	entry = SFramedPlace{eye, target, eye, false};
+	// The places drawn back and raised, nearest to eye first.
+	const float up = std::atan2(back.Z, flat);
+	std::vector<std::pair<float, vector3df>> places;
+	for (float rise = 0.0f; rise <= BattleCameraFrameRise; rise += BattleCameraFrameRiseStep)
+	{
+		const float a = std::min(up + rise * BattleCameraDegToRad, BattleCameraHighest * BattleCameraDegToRad);
+		const vector3df way(back.X / flat * std::cos(a), back.Y / flat * std::cos(a), std::sin(a));
+		for (int step = 0; step <= BattleCameraFrameReachSteps; ++step)
+		{
+			const vector3df at =
+				target + way * (length + BattleCameraFrameReach * float(step) / float(BattleCameraFrameReachSteps));
+			places.emplace_back(at.getDistanceFrom(eye), at);
+		}
+	}
+	std::stable_sort(places.begin(), places.end(),
+		[](const std::pair<float, vector3df>& a, const std::pair<float, vector3df>& b) { return a.first < b.first; });
+	for (const std::pair<float, vector3df>& at : places)
+		if (fits(at.second))
+		{
+			place = at.second;
+			entry.place = place;
+			entry.found = true;
+			return true;
+		}
+	return false;
 }
 
 bool CBattleCamera::SolidBetween(const vector3df& from, const vector3df& to) const

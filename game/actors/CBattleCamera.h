@@ -82,6 +82,11 @@ public:
 	//! fighters out of the frame, moves it as an update's framing would; not while held. True when
 	//! the pose changed.
 	bool KeepFramed();
+	//! The nearest place to eye, drawn back from target or raised about it, from which a view at
+	//! target stands clear and shows every fighter in the frame: true and the place, or false when
+	//! none does; eye itself without a shot test.
+	bool FramedPlace(const pelune::core::vector3df& eye, const pelune::core::vector3df& target,
+	                 pelune::core::vector3df& place);
 	//! Whether something solid lies on the segment (false without an obstacle test).
 	bool SolidBetween(const pelune::core::vector3df& from, const pelune::core::vector3df& to) const;
 
@@ -175,6 +180,15 @@ private:
 	pelune::core::vector3df m_vGoalLook;
 	pelune::core::vector3df m_vGoalCentre;
 	std::vector<pelune::core::aabbox3df> m_vecGoalBodies;
+	//! The last framed places searched for, by where they were searched from: a search from about
+	//! the same place, looking about the same way, tries the place found then first, and one that
+	//! found none finds none again.
+	struct SFramedPlace
+	{
+		pelune::core::vector3df eye, target, place;
+		bool found;
+	};
+	std::vector<SFramedPlace> m_vecFramedPlaces;
 };
 
 #endif

@@ -206,6 +206,7 @@ void CBattleManager::UnInit()
 
 	StopSelectMarkers();
 	KeepCameraOutOfLevel(false);
+	m_pLevelScenery.reset();
 
 	m_CinematicCamera.m_uFollowObject = 0;
 	m_CinematicCamera.GetCameraObject().ClearAll();

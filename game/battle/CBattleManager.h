@@ -211,6 +211,9 @@ public:
 	//! The drawn scenery of the level (its plain and "visual" nodes; not the collision meshes,
 	//! the sky or the objects) as one octree, or null without a level.
 	static std::shared_ptr<COctree> LevelScenery();
+	//! The level's drawn scenery, built once as the battle starts (Init) for the stage's turn to
+	//! open ground, the bodies' room and the camera's keep-out; null outside a battle.
+	const std::shared_ptr<COctree>& Scenery() const { return m_pLevelScenery; }
 	//! A fighter's place is searched for scenery on upright lines from this far over its floor up
 	//! to this height, and the stage turns by this many degrees at a time to find open ground.
 	static constexpr float PlaceLineFloor = 12.0f;
@@ -399,6 +402,7 @@ public:
 	int m_nDispatchPhase;
 	//! The angle summoned fighters are initialised with (the stage depth; they do not use it).
 	float m_fStageAngle;
+	std::shared_ptr<COctree> m_pLevelScenery;
 
 private:
 	CBattleManager(const CBattleManager&) = delete;

@@ -457,7 +457,7 @@ std::shared_ptr<COctree> CBattleManager::LevelScenery()
 void CBattleManager::TurnStageToOpenGround(pelune::u16 partyCount, pelune::u16 enemyCount)
 {
 	CPhysicalWorld* world = IBattleGame::PhysicsWorld();
-	const std::shared_ptr<COctree> scenery = CBattleManager::LevelScenery();
+	const std::shared_ptr<COctree> scenery = m_pLevelScenery;
 	if (!scenery && !world)
 		return;
 	if (m_vStageDir.X == 0.0f && m_vStageDir.Y == 0.0f)
@@ -533,7 +533,7 @@ void CBattleManager::KeepCameraOutOfLevel(bool on)
 		camera->SetObstacleTest(CBattleCamera::ObstacleTest(), 0.0f);
 		return;
 	}
-	const std::shared_ptr<COctree> scenery = CBattleManager::LevelScenery();
+	const std::shared_ptr<COctree> scenery = m_pLevelScenery;
 	camera->SetObstacleTest(
 		[scenery](const vector3df& from, const vector3df& to, vector3df& hit) {
 			return battlecamera::obstacle(scenery, from, to, hit);

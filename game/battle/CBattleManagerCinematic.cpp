@@ -50,6 +50,10 @@ void CBattleManager::SetToCinematicCamera(bool byState)
 	IBattleGame* game = IBattleGame::Get();
 	if (!game || game->GetCurrentCamera() == &m_CinematicCamera || !m_CinematicCamera.GetCameraObject().IsLoaded())
 		return;
+	// While a command waits for its target the battle's view holds: no fade, no film.
+	CBattleCamera* battle = game->GetBattleCamera();
+	if (battle && game->GetCurrentCamera() == battle && battle->IsHeld())
+		return;
 	cinematic::replayFade();
 	SetOriginalCamera(game->GetCurrentCamera());
 	m_CinematicCamera.GetCameraObject().m_bBattleEvents = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "game/actors/CEffectManager.h"
 #include "game/battle/IBattleGame.h"
@@ -94,7 +95,7 @@ const int kTurnStep = CBattleManager::PlaceTurnDegrees;
 class Scenery
 {
 public:
-	Scenery() : m_octree(CBattleManager::LevelScenery()), m_world(IBattleGame::PhysicsWorld()) {}
+	explicit Scenery(std::shared_ptr<COctree> octree) : m_octree(std::move(octree)), m_world(IBattleGame::PhysicsWorld()) {}
 	bool empty() const { return !m_octree && !m_world; }
 	//! Whether something solid stands on the upright line over (x, y), from just over floor up.
 	bool standsAt(float x, float y, float floor)
@@ -154,7 +155,7 @@ void keepBodiesClearOfScenery(CBattleManager& battle, const std::vector<std::str
 {
 	if (battle.m_vStageDir.X == 0.0f && battle.m_vStageDir.Y == 0.0f)
 		return;
-	Scenery scenery;
+	Scenery scenery(battle.Scenery());
 	if (scenery.empty())
 		return;
 	// The least room any body has past its own radius for a facing.
@@ -258,6 +259,7 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 	m_vStageDir = stageDir;
 	m_vStageDir.normalize();
 	m_fStageDepth = stageDepth;
+	m_pLevelScenery = LevelScenery();
 	TurnStageToOpenGround(partyCount, enemyCount);
 	battlestart::keepBodiesClearOfScenery(*this, partyNames, partyCount, enemyNames, enemyCount);
 	m_fStageAngle = stageDepth;

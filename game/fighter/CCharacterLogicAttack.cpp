@@ -93,9 +93,16 @@ void followCamera(CCharacterLogic& self, bool cast)
 	const vector3df left = base + vector3df(-f.Y, f.X, f.Z) * side + up;
 	const vector3df right = base + vector3df(f.Y, -f.X, f.Z) * side + up;
 
-	camera->SetTargetPos(look);
+	// The nearer side first, drawn back or raised where it must be to frame every fighter; where
+	// neither side can, the camera keeps the destinations it had.
 	const vector3df eye = camera->GetPos();
-	camera->m_vDestPos = left.getDistanceFrom(eye) < right.getDistanceFrom(eye) ? left : right;
+	const bool leftFirst = left.getDistanceFrom(eye) < right.getDistanceFrom(eye);
+	vector3df place;
+	if (camera->FramedPlace(leftFirst ? left : right, look, place) || camera->FramedPlace(leftFirst ? right : left, look, place))
+	{
+		camera->SetTargetPos(look);
+		camera->m_vDestPos = place;
+	}
 }
 
 //! Turns the fighter at once toward another, horizontally.

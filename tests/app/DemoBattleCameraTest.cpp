@@ -5,7 +5,9 @@
 // between the eye and the middle of the hero's body or of the fighter who acts, and both show on
 // the screen; at every frame of a party fighter's close-up, the one who acts and the ones it acts
 // on show on the screen and the eye holds still. Watching everyone, every frame of every film (a
-// monster's strike too) is held to what the battle's view is.
+// monster's strike too) is held to what the battle's view is. Every frame is watched, those the
+// commands take too: from the Attack tap until the monster is tapped the view holds still, and
+// while Agir strikes for Lysty a member of the party shows on the screen with it.
 #include <gtest/gtest.h>
 
 #include <list>
@@ -56,7 +58,9 @@ const Fought Battles[] = {
 	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
 };
 
-//! The three battles on several dice (Taric's on seed 12 below): the battle's view takes one angle or the other.
+//! The three battles on several dice: the battle's view takes one angle or the other. On seed 12 the
+//! hero's blow in Taric's battle sends the view to a place beside the party from which Taric would
+//! stand under the command panel.
 const Fought Reseeded[] = {
 	{"TheFirstWolves", DemoFight::First, 7},
 	{"OrinsBattle", DemoFight::Orin, 7},
@@ -66,12 +70,6 @@ const Fought Reseeded[] = {
 	{"OrinsBattleSeed12", DemoFight::Orin, 12},
 	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
 	{"TaricsBattleOnTheRidgeSeed3", DemoFight::Taric, 3},
-};
-
-//! Taric's battle on seed 12, where the hero's blow from frame 775 sends the battle's view towards a
-//! low place beside the party: the view holds while its last place frames everyone, and from frame
-//! 805 glides on with Taric under the command panel for some 20 frames.
-const Fought ReseededStillUnderAPanel[] = {
 	{"TaricsBattleOnTheRidgeSeed12", DemoFight::Taric, 12},
 };
 
@@ -119,6 +117,16 @@ protected:
 					if (called && called->GetMeshNode() == node)
 						return called;
 			}
+		return nullptr;
+	}
+	//! A creature a party fighter called, while it shows, or null.
+	CCharacterLogic* calledOnShow() const
+	{
+		for (s16 slot = 0; slot < Db->m_nPartyNum; ++slot)
+			if (const CCharacterLogic* fighter = Db->GetCharacterLogic(slot))
+				for (CCharacterLogic* called : fighter->m_SummonList)
+					if (shown(called))
+						return called;
 		return nullptr;
 	}
 	//! Whether the eye stands in a closed solid of the level or in a shown fighter's body.
@@ -220,19 +228,141 @@ protected:
 		return false;
 	}
 
+	//! What the watch has met so far.
+	struct Faults
+	{
+		int underPanel = 0, eyeIn = 0, hidden = 0, offScreen = 0, closeUpOut = 0, closeUpMoved = 0, aimMoved = 0,
+			summonAlone = 0;
+		std::string eyeInAt, underPanelAt, hiddenAt, offScreenAt, closeUpOutAt, closeUpMovedAt, aimMovedAt, summonAloneAt;
+		int wideFrames = 0, closeUpFrames = 0, filmFrames = 0, aimFrames = 0, summonFrames = 0;
+	};
+
+	//! Every frame, the ones the commands take too, is watched once the fight is.
+	void frame(int count = 1) override
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			// The frame draws the pose of the camera that was current when it began.
+			const CCustomCamera* drawn = State->m_pCurCamera;
+			const CCharacterLogic* shot = Watching && drawn == &Battle->m_CinematicCamera ? followed() : nullptr;
+			DemoMeetingFixture::frame();
+			if (Watching)
+				watch(drawn, shot);
+		}
+	}
+
+	//! One drawn frame checked as the watch asks.
+	void watch(const CCustomCamera* drawn, const CCharacterLogic* shot)
+	{
+		const int f = FrameNo++;
+		const bool wideOnScreen = Kind != Watch::Actors;
+		const bool everyone = Kind == Watch::Everyone;
+		Faults& n = Met;
+		if (State->m_chProcMode != PROC_BATTLE_PROG || Battle->GetGameState() >= GAME_STATE_CEREMONY)
+			return;
+		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+		const vector3df eye = camera->getAbsolutePosition();
+		vector3df ahead = camera->getTarget() - eye;
+		ahead.normalize();
+		// From the Attack tap to the monster's, the view the person looks over holds still.
+		const bool aiming = Battle->GetGameState() == GAME_STATE_PLAY && isChoosing(Battle->m_nSelectMode) &&
+			drawn == State->m_pCurCamera;
+		if (aiming && Aimed)
+		{
+			++n.aimFrames;
+			if (eye.getDistanceFrom(AimEye) > 0.01f || ahead.dotProduct(AimAhead) < 0.999999f)
+				fault(n.aimMoved, n.aimMovedAt,
+					"frame " + std::to_string(f) + ": the view moved by " + std::to_string(eye.getDistanceFrom(AimEye)) +
+						" while the target was chosen");
+		}
+		Aimed = aiming;
+		AimEye = eye;
+		AimAhead = ahead;
+		if ((Battle->GetGameState() < GAME_STATE_PLAY && !everyone) || drawn != State->m_pCurCamera)
+		{
+			InCloseUp = false;
+			return;
+		}
+		// While a called creature strikes for its caller, the party does not leave the screen to it.
+		if (const CCharacterLogic* called = calledOnShow())
+		{
+			++n.summonFrames;
+			bool member = false;
+			for (s16 slot = 0; slot < Db->m_nPartyNum && !member; ++slot)
+				if (CCharacterLogic* fighter = Db->GetCharacterLogic(slot))
+					member = shown(fighter) && inTheFrame(fighter, eye, ahead);
+			if (!member)
+				fault(n.summonAlone, n.summonAloneAt,
+					where("no member of the party shows beside", called, f) + (State->m_pCurCamera == &State->m_BattleCamera ? "" : " in its film"));
+		}
+		if (everyone && eyeInASolid(eye))
+			fault(n.eyeIn, n.eyeInAt, "frame " + std::to_string(f) + ": the eye stands in a solid or a body");
+		const bool wide = State->m_pCurCamera == &State->m_BattleCamera;
+		// Every view the battle shows, its films too, holds every standing fighter.
+		if (wide || everyone)
+		{
+			if (wide)
+			{
+				InCloseUp = false;
+				++n.wideFrames;
+			}
+			else
+				++n.filmFrames;
+			std::vector<CCharacterLogic*> watched = {Hero};
+			for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+				if (CCharacterLogic* fighter = Db->GetCharacterLogic(slot))
+					if (fighter != Hero && !fighter->IsFallen() && (everyone || acting(fighter)))
+						watched.push_back(fighter);
+			const bool hudShown = App->getMenuMgr()->getSlotState(MenuMgr::SlotBattle).visible;
+			std::vector<core::rect<s32>> panels =
+				everyone && hudShown ? apptest::hudPanelsShown(App->getMenuMgr()->Get_UIBattle()) : std::vector<core::rect<s32>>();
+			// The HUD shows and moves its panels after the frame's view is placed: the view
+			// makes room for them from the next frame.
+			std::swap(panels, LastPanels);
+			if (panels != LastPanels)
+				panels.clear();
+			for (CCharacterLogic* fighter : watched)
+			{
+				if (!shown(fighter) || (everyone && fighter->IsFallen()))
+					continue;
+				if (Solids.blocked(eye, middle(fighter)))
+					fault(n.hidden, n.hiddenAt, where("something solid stands before", fighter, f) + (wide ? "" : " in a film"));
+				if (wideOnScreen && !(everyone ? inTheFrame(fighter, eye, ahead) : onTheScreen(fighter, eye, ahead)))
+					fault(n.offScreen, n.offScreenAt, where("off the screen:", fighter, f) + (wide ? "" : " in a film"));
+				if (underAPanel(fighter, panels))
+					fault(n.underPanel, n.underPanelAt, where("under a panel of the HUD:", fighter, f) + (wide ? "" : " in a film"));
+			}
+			if (wide)
+				return;
+		}
+		CCharacterLogic* actor = State->m_pCurCamera == &Battle->m_CinematicCamera ? followed() : nullptr;
+		if (!actor || actor != shot)
+		{
+			InCloseUp = false;
+			return;
+		}
+		++n.closeUpFrames;
+		if (!InCloseUp)
+			CloseUpEye = eye;
+		InCloseUp = true;
+		if (eye.getDistanceFrom(CloseUpEye) > StillEye)
+			fault(n.closeUpMoved, n.closeUpMovedAt,
+				where("the eye moved", actor, f) + " by " + std::to_string(eye.getDistanceFrom(CloseUpEye)));
+		std::vector<const CCharacterLogic*> inShot = {actor};
+		for (short slot : actor->m_TargetList)
+			if (const CCharacterLogic* aimed = Db->GetCharacterLogic(slot))
+				if (aimed != actor && shown(aimed))
+					inShot.push_back(aimed);
+		for (const CCharacterLogic* fighter : inShot)
+			if (!onTheScreen(fighter, eye, ahead))
+				fault(n.closeUpOut, n.closeUpOutAt, where("the close-up leaves out", fighter, f));
+	}
+
 	//! The battle fought to its result, every drawn frame checked as watch asks.
 	void fightAndWatch(Watch watch)
 	{
-		const bool wideOnScreen = watch != Watch::Actors;
-		const bool everyone = watch == Watch::Everyone;
-		int underPanel = 0, eyeIn = 0;
-		std::string eyeInAt;
-		std::string underPanelAt;
-		std::vector<core::rect<s32>> lastPanels;
-		int hidden = 0, offScreen = 0, closeUpOut = 0, closeUpMoved = 0, wideFrames = 0, closeUpFrames = 0, filmFrames = 0;
-		std::string hiddenAt, offScreenAt, closeUpOutAt, closeUpMovedAt;
-		bool inCloseUp = false;
-		vector3df closeUpEye;
+		Kind = watch;
+		Watching = true;
 		int f = 0;
 		for (; f < 150 * Second; ++f)
 		{
@@ -244,100 +374,44 @@ protected:
 			}
 			else if (playing)
 				command();
-			// The frame draws the pose of the camera that was current when it began.
-			const CCustomCamera* drawn = State->m_pCurCamera;
-			const CCharacterLogic* shot = drawn == &Battle->m_CinematicCamera ? followed() : nullptr;
 			frame();
 			if (State->m_chProcMode != PROC_BATTLE_PROG || Battle->GetGameState() >= GAME_STATE_CEREMONY)
 				break;
-			if ((Battle->GetGameState() < GAME_STATE_PLAY && !everyone) || drawn != State->m_pCurCamera)
-			{
-				inCloseUp = false;
-				continue;
-			}
-			const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
-			const vector3df eye = camera->getAbsolutePosition();
-			vector3df ahead = camera->getTarget() - eye;
-			ahead.normalize();
-			if (everyone && eyeInASolid(eye))
-				fault(eyeIn, eyeInAt, "frame " + std::to_string(f) + ": the eye stands in a solid or a body");
-			const bool wide = State->m_pCurCamera == &State->m_BattleCamera;
-			// Every view the battle shows, its films too, holds every standing fighter.
-			if (wide || everyone)
-			{
-				if (wide)
-				{
-					inCloseUp = false;
-					++wideFrames;
-				}
-				else
-					++filmFrames;
-				std::vector<CCharacterLogic*> watched = {Hero};
-				for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
-					if (CCharacterLogic* fighter = Db->GetCharacterLogic(slot))
-						if (fighter != Hero && !fighter->IsFallen() && (everyone || acting(fighter)))
-							watched.push_back(fighter);
-				const bool hudShown = App->getMenuMgr()->getSlotState(MenuMgr::SlotBattle).visible;
-				std::vector<core::rect<s32>> panels =
-					everyone && hudShown ? apptest::hudPanelsShown(App->getMenuMgr()->Get_UIBattle()) : std::vector<core::rect<s32>>();
-				// The HUD shows and moves its panels after the frame's view is placed: the view
-				// makes room for them from the next frame.
-				std::swap(panels, lastPanels);
-				if (panels != lastPanels)
-					panels.clear();
-				for (CCharacterLogic* fighter : watched)
-				{
-					if (!shown(fighter) || (everyone && fighter->IsFallen()))
-						continue;
-					if (Solids.blocked(eye, middle(fighter)))
-						fault(hidden, hiddenAt, where("something solid stands before", fighter, f) + (wide ? "" : " in a film"));
-					if (wideOnScreen && !(everyone ? inTheFrame(fighter, eye, ahead) : onTheScreen(fighter, eye, ahead)))
-						fault(offScreen, offScreenAt, where("off the screen:", fighter, f) + (wide ? "" : " in a film"));
-					if (underAPanel(fighter, panels))
-						fault(underPanel, underPanelAt, where("under a panel of the HUD:", fighter, f) + (wide ? "" : " in a film"));
-				}
-				if (wide)
-					continue;
-			}
-			CCharacterLogic* actor = State->m_pCurCamera == &Battle->m_CinematicCamera ? followed() : nullptr;
-			if (!actor || actor != shot)
-			{
-				inCloseUp = false;
-				continue;
-			}
-			++closeUpFrames;
-			if (!inCloseUp)
-				closeUpEye = eye;
-			inCloseUp = true;
-			if (eye.getDistanceFrom(closeUpEye) > StillEye)
-				fault(closeUpMoved, closeUpMovedAt,
-					where("the eye moved", actor, f) + " by " + std::to_string(eye.getDistanceFrom(closeUpEye)));
-			std::vector<const CCharacterLogic*> inShot = {actor};
-			for (short slot : actor->m_TargetList)
-				if (const CCharacterLogic* aimed = Db->GetCharacterLogic(slot))
-					if (aimed != actor && shown(aimed))
-						inShot.push_back(aimed);
-			for (const CCharacterLogic* fighter : inShot)
-				if (!onTheScreen(fighter, eye, ahead))
-					fault(closeUpOut, closeUpOutAt, where("the close-up leaves out", fighter, f));
 		}
+		const Faults& n = Met;
 		ASSERT_GE(Battle->GetGameState(), GAME_STATE_CEREMONY)
 			<< "the battle came to no result: " << Hero->m_CharInfo.Stat.HP << " HP, state " << std::hex
-			<< Hero->m_CurState << std::dec << ", " << hidden << " hidden, " << offScreen << " off the screen, "
-			<< closeUpOut << " close-ups leaving out, " << closeUpMoved << " moved";
-		EXPECT_GT(wideFrames, 10 * Second);
-		const int viewFrames = wideFrames + filmFrames;
-		EXPECT_EQ(0, hidden) << hidden << " of " << viewFrames << " frames of the battle's view and films:" << hiddenAt;
-		EXPECT_EQ(0, offScreen) << offScreen << " of " << viewFrames << " frames of the battle's view and films:" << offScreenAt;
-		EXPECT_EQ(0, underPanel) << underPanel << " of " << viewFrames << " frames of the battle's view and films:" << underPanelAt;
-		EXPECT_EQ(0, eyeIn) << eyeIn << " frames:" << eyeInAt;
-		EXPECT_EQ(0, closeUpOut) << closeUpOut << " of " << closeUpFrames << " close-up frames:" << closeUpOutAt;
-		EXPECT_EQ(0, closeUpMoved) << closeUpMoved << " of " << closeUpFrames << " close-up frames:" << closeUpMovedAt;
+			<< Hero->m_CurState << std::dec << ", " << n.hidden << " hidden, " << n.offScreen << " off the screen, "
+			<< n.closeUpOut << " close-ups leaving out, " << n.closeUpMoved << " moved";
+		EXPECT_GT(n.wideFrames, 10 * Second);
+		EXPECT_GT(n.aimFrames, Second / 4) << "the hero's attacks waited for their targets";
+		const int viewFrames = n.wideFrames + n.filmFrames;
+		EXPECT_EQ(0, n.hidden) << n.hidden << " of " << viewFrames << " frames of the battle's view and films:" << n.hiddenAt;
+		EXPECT_EQ(0, n.offScreen) << n.offScreen << " of " << viewFrames << " frames of the battle's view and films:" << n.offScreenAt;
+		EXPECT_EQ(0, n.underPanel) << n.underPanel << " of " << viewFrames << " frames of the battle's view and films:" << n.underPanelAt;
+		EXPECT_EQ(0, n.eyeIn) << n.eyeIn << " frames:" << n.eyeInAt;
+		EXPECT_EQ(0, n.closeUpOut) << n.closeUpOut << " of " << n.closeUpFrames << " close-up frames:" << n.closeUpOutAt;
+		EXPECT_EQ(0, n.closeUpMoved) << n.closeUpMoved << " of " << n.closeUpFrames << " close-up frames:" << n.closeUpMovedAt;
+		EXPECT_EQ(0, n.aimMoved) << n.aimMoved << " of " << n.aimFrames << " frames of aiming:" << n.aimMovedAt;
+		if (GetParam().fight != DemoFight::First)
+			EXPECT_GT(n.summonFrames, Second) << "Lysty called Agir";
+		EXPECT_EQ(0, n.summonAlone) << n.summonAlone << " of " << n.summonFrames << " frames of the called creature:" << n.summonAloneAt;
 		std::cout << GetParam().name << " (angle " << Battle->m_nCameraElevation << "/" << Battle->m_nCameraAzimuth
-				  << "): " << wideFrames << " frames of the battle's view, " << closeUpFrames
-				  << " of close-ups, " << filmFrames << " of films, " << f << " in all\n";
+				  << "): " << n.wideFrames << " frames of the battle's view, " << n.closeUpFrames
+				  << " of close-ups, " << n.filmFrames << " of films, " << n.aimFrames << " of aiming, " << n.summonFrames
+				  << " of a called creature, " << FrameNo
+				  << " in all\n";
 	}
 
+	Watch Kind = Watch::Actors;
+	bool Watching = false;
+	Faults Met;
+	int FrameNo = 0;
+	std::vector<core::rect<s32>> LastPanels;
+	bool InCloseUp = false;
+	vector3df CloseUpEye;
+	bool Aimed = false;
+	vector3df AimEye, AimAhead;
 	bool Called = false;
 	int Pause = 0;
 	apptest::LevelSolids Solids;
@@ -370,6 +444,4 @@ TEST_P(DemoBattleCameraEveryone, ShowsEveryStandingFighterPastTheSceneryAndClear
 }
 
 INSTANTIATE_TEST_SUITE_P(Dice, DemoBattleCameraEveryone, testing::ValuesIn(Reseeded),
-	[](const testing::TestParamInfo<Fought>& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_Dice, DemoBattleCameraEveryone, testing::ValuesIn(ReseededStillUnderAPanel),
 	[](const testing::TestParamInfo<Fought>& info) { return std::string(info.param.name); });

@@ -385,3 +385,52 @@ TEST(BattleCamera, KeepFramedCutsToWhereTheDestinationMovedSinceTheUpdate)
 	EXPECT_LE(camera.GetPos().X, 100.0f);
 	EXPECT_GE(camera.GetPos().X, 50.0f);
 }
+
+TEST(BattleCamera, AFramedPlaceIsTheNearestDrawnBackOrRaisedViewThatFramesEveryone)
+{
+	CBattleCamera camera;
+	vector3df place;
+	// Without a shot test every place frames them.
+	EXPECT_TRUE(camera.FramedPlace(vector3df(300, 0, 0), vector3df(0, 0, 0), place));
+	expectBattleNear(vector3df(300, 0, 0), place);
+
+	// Framed only from 500 or more away: the eye draws back along the way it looks, no farther
+	// than it must (the reach is searched in steps of 100).
+	int out = 0;
+	camera.SetObstacleTest([](const vector3df&, const vector3df&, vector3df&) { return false; }, 0.0f,
+		CBattleCamera::BodyList(), [&out](const vector3df& eye, const vector3df& target) {
+			return eye.getDistanceFrom(target) >= 499.0f && out == 0 ? 0 : 1;
+		});
+	ASSERT_TRUE(camera.FramedPlace(vector3df(300, 0, 0), vector3df(0, 0, 0), place));
+	expectBattleNear(vector3df(500, 0, 0), place, 0.01f);
+
+	// Framed from high up only: the eye rises about the look point.
+	camera.SetObstacleTest([](const vector3df&, const vector3df&, vector3df&) { return false; }, 0.0f,
+		CBattleCamera::BodyList(), [](const vector3df& eye, const vector3df&) { return eye.Z > 200.0f ? 0 : 1; });
+	ASSERT_TRUE(camera.FramedPlace(vector3df(500, 0, 0), vector3df(0, 0, 0), place));
+	EXPECT_GT(place.Z, 200.0f);
+	// Raised 20 degrees and drawn back 100 lies nearer than raised 30 degrees where it stood.
+	EXPECT_NEAR(600.0f, place.getLength(), 0.5f);
+	EXPECT_NEAR(20.0f, std::asin(place.Z / place.getLength()) * 57.29578f, 0.1f);
+
+	// Framed nowhere within reach: none.
+	out = 1;
+	camera.SetObstacleTest([](const vector3df&, const vector3df&, vector3df&) { return false; }, 0.0f,
+		CBattleCamera::BodyList(), [&out](const vector3df&, const vector3df&) { return out; });
+	EXPECT_FALSE(camera.FramedPlace(vector3df(300, 0, 0), vector3df(0, 0, 0), place));
+
+	// A place behind something solid does not count.
+	camera.SetObstacleTest(
+		[](const vector3df& from, const vector3df& to, vector3df& hit) {
+			if ((from.X - 400.0f) * (to.X - 400.0f) >= 0.0f)
+				return false;
+			hit = from + (to - from) * ((400.0f - from.X) / (to.X - from.X));
+			return true;
+		},
+		0.0f, CBattleCamera::BodyList(), [](const vector3df& eye, const vector3df& target) {
+			return eye.getDistanceFrom(target) >= 299.0f ? 0 : 1;
+		});
+	ASSERT_TRUE(camera.FramedPlace(vector3df(100, 0, 0), vector3df(0, 0, 0), place));
+	EXPECT_LT(place.X, 400.0f);
+	EXPECT_GE(place.getLength(), 299.0f);
+}

@@ -137,3 +137,20 @@ TEST_F(BattleCameraClip, ASecondClipIsIgnoredAndTheEndRestoresTheExactPose)
 	EXPECT_EQ(position, Game.BattleCamera.GetPos());
 	EXPECT_EQ(front, Game.BattleCamera.GetFrontVec());
 }
+
+TEST_F(BattleCameraClip, WhileTheBattleViewIsHeldForAimingAClipNeitherFadesNorTakesOver)
+{
+	ASSERT_TRUE(load());
+	Game.BattleCamera.Hold(250.0f);
+	Manager->PlayCinematicCamera(TEAM_PLAYER, 0, "fly", true);
+	Manager->SetToCinematicCamera(false);
+	EXPECT_EQ(&Game.BattleCamera, Game.Current);
+	EXPECT_EQ(0, Game.Switches);
+	EXPECT_EQ(0, UI.count("ReplayCameraFade")) << "the screen's fade would cut the view the person aims over";
+
+	// Let go, the clip plays.
+	Game.BattleCamera.ReleaseHold();
+	Manager->PlayCinematicCamera(TEAM_PLAYER, 0, "fly", true);
+	EXPECT_EQ(&Manager->m_CinematicCamera, Game.Current);
+	EXPECT_EQ(1, UI.count("ReplayCameraFade"));
+}
