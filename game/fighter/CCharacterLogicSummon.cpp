@@ -80,9 +80,14 @@ void CCharacterLogic::SummonMonster(const char* name, int skill)
 	if (!name)
 		return;
 	CCharacterManager* db = summonDatabase();
-	// The creature takes the caller's place; the rest of the side stays on the screen with it.
-	summonShowNode(this, false);
-	m_BuffManager.VisibleAllBuff(false);
+	const int slots = db ? int(db->m_nPartyNum) + int(db->m_nEnemyNum) : 0;
+	for (int slot = 0; slot < slots; ++slot)
+		if (CCharacterLogic* c = db->GetCharacterLogic(s16(slot)))
+			if (c->m_Team == m_Team)
+			{
+				summonShowNode(c, false);
+				c->m_BuffManager.VisibleAllBuff(false);
+			}
 
 	CCharacterLogic* summon = new CCharacterLogic(m_pApp, name);
 	// Its own dice follow the battle's seed, the caller's place and the moment of the call, as

@@ -283,17 +283,13 @@ protected:
 			InCloseUp = false;
 			return;
 		}
-		// While a called creature strikes for its caller, the party does not leave the screen to it.
-		if (const CCharacterLogic* called = calledOnShow())
+		// While a called creature strikes for its caller (its side steps aside for it), it is in view.
+		if (CCharacterLogic* called = calledOnShow())
 		{
 			++n.summonFrames;
-			bool member = false;
-			for (s16 slot = 0; slot < Db->m_nPartyNum && !member; ++slot)
-				if (CCharacterLogic* fighter = Db->GetCharacterLogic(slot))
-					member = shown(fighter) && inTheFrame(fighter, eye, ahead);
-			if (!member)
+			if (!inTheFrame(called, eye, ahead))
 				fault(n.summonAlone, n.summonAloneAt,
-					where("no member of the party shows beside", called, f) + (State->m_pCurCamera == &State->m_BattleCamera ? "" : " in its film"));
+					where("out of the frame:", called, f) + (State->m_pCurCamera == &State->m_BattleCamera ? "" : " in its film"));
 		}
 		if (everyone && eyeInASolid(eye))
 			fault(n.eyeIn, n.eyeInAt, "frame " + std::to_string(f) + ": the eye stands in a solid or a body");
@@ -394,7 +390,9 @@ protected:
 		EXPECT_EQ(0, n.closeUpMoved) << n.closeUpMoved << " of " << n.closeUpFrames << " close-up frames:" << n.closeUpMovedAt;
 		EXPECT_EQ(0, n.aimMoved) << n.aimMoved << " of " << n.aimFrames << " frames of aiming:" << n.aimMovedAt;
 		if (GetParam().fight != DemoFight::First)
+		{
 			EXPECT_GT(n.summonFrames, Second) << "Lysty called Agir";
+		}
 		EXPECT_EQ(0, n.summonAlone) << n.summonAlone << " of " << n.summonFrames << " frames of the called creature:" << n.summonAloneAt;
 		std::cout << GetParam().name << " (angle " << Battle->m_nCameraElevation << "/" << Battle->m_nCameraAzimuth
 				  << "): " << n.wideFrames << " frames of the battle's view, " << n.closeUpFrames

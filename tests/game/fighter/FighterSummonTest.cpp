@@ -281,8 +281,8 @@ TEST_F(FighterSummon, SummonedCreatureActsInTheCasterSlotWithOneCommand)
 	EXPECT_EQ(agir->m_StageDirection, vector3df(0.0f, 1.0f, 0.0f));
 	ASSERT_NE(agir->GetMeshNode(), nullptr);
 	ASSERT_NE(Hero->GetMeshNode(), nullptr);
-	EXPECT_FALSE(Hero->GetMeshNode()->isVisible()) << "the caster steps aside for it";
-	EXPECT_TRUE(Mage->GetMeshNode()->isVisible()) << "the rest of the caster's team stays on the screen";
+	EXPECT_FALSE(Hero->GetMeshNode()->isVisible()) << "the caster's team steps aside";
+	EXPECT_FALSE(Mage->GetMeshNode()->isVisible());
 	EXPECT_TRUE(Goblin->GetMeshNode()->isVisible());
 }
 
