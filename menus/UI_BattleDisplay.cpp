@@ -39,7 +39,6 @@ void battleHudScale(int& x, int& y)
 		manager->scaleXY(x, y);
 }
 
-
 //! Whether a number placed at (x, y) meets the popup of a record.
 bool battleHudNumberMeets(const UI_Battle::PopupPos& pos, int x, int y)
 {
