@@ -64,6 +64,11 @@ enum
 	kBattleCmdSound = 20000
 };
 
+//! A limit break's cost: the whole limit gauge.
+const pelune::s32 kBattleLimitFull = 100;
+//! The skill list's rows.
+const std::size_t kBattleListRows = 6;
+
 //! "No items", for an empty item list, and the skill list's word on the limit gauge.
 const pelune::u32 kBattleNoItemsText = 9452;
 const pelune::u32 kBattleLimitNoteText = 9540;
@@ -133,6 +138,7 @@ void UI_Battle::SetFirstScreen(int gauge, bool fullPartyControl)
 	setStr();
 	swfrt::as_value control(fullPartyControl ? 1 : 0);
 	InvokeASCallback("_root", "initSWF", &control, 1);
+	m_nLimitShown = 0;
 	m_bShownFullControl = fullPartyControl;
 	showPartyControl(false);
 	setWinButton(m_nWinButton);
@@ -159,6 +165,8 @@ void UI_Battle::SetEndScreen()
 {
 	call("allhideCommond");
 	m_bHudShown = false;
+	m_nLimitShown = 0;
+	m_nSkillListSlot = -1;
 	if (s_pBattle)
 	{
 		const std::size_t count = s_pBattle->GetFighters(true).size();
@@ -231,16 +239,58 @@ void UI_Battle::refreshPartyControl()
 void UI_Battle::Update(int milliseconds, bool catchUp)
 {
 	IMenuBase::Update(milliseconds, catchUp);
-	// Numbers show over the fighters also while the commands are away (a limit break's film).
+	if (m_bHudShown)
+	{
+		// The mode may change under the HUD (a battle's tutorial hands the party back when it ends).
+		if (getFullPartyControlMode() != m_bShownFullControl)
+			showPartyControl(true);
+		// The buttons first: the words and numbers keep off them where they stand now.
+		placeTargetsByFighters();
+		showLimitReady();
+	}
+	// The action's name, the numbers and the words show also while the commands are away (a
+	// limit break's film).
+	placeSkillNameClear();
 	placeNumbersByFighters();
+	placeWordsClear();
 	if (!m_bHudShown)
 		return;
-	// The mode may change under the HUD (a battle's tutorial hands the party back when it ends).
-	if (getFullPartyControlMode() != m_bShownFullControl)
-		showPartyControl(true);
-	placeTargetsByFighters();
 	placeTotalClear();
 	placeCaptionClear();
+}
+
+void UI_Battle::showLimitReady()
+{
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	const CCharacterLogic* member = database->GetCharacterLogic(static_cast<pelune::s16>(database->m_nControlIndex));
+	const bool ready = member && member->m_CharInfo.LimitGauge >= kBattleLimitFull && s_pBattle && s_pBattle->IsExistLimitBreakSkill();
+	if (static_cast<int>(ready) != m_nLimitShown)
+	{
+		m_nLimitShown = ready ? 1 : 0;
+		swfrt::as_value flag(m_nLimitShown);
+		InvokeASCallback("_root", "this.setHaveLimitBreak ", &flag, 1);
+	}
+	// A limit break listed greyed lights up in the open list once the gauge fills (and greys
+	// again should it empty), without the tab being opened anew.
+	if (m_nSkillListSlot < 0 || m_SkillEntries.empty() || !clipShown("list_bg"))
+		return;
+	const CCharacterLogic* owner = database->GetCharacterLogic(static_cast<pelune::s16>(m_nSkillListSlot));
+	if (!owner)
+		return;
+	for (std::size_t i = 0; i < m_SkillEntries.size(); ++i)
+	{
+		SkillEntry& entry = m_SkillEntries[i];
+		if (!entry.limitBreak)
+			continue;
+		const bool off = owner->m_CharInfo.LimitGauge < kBattleLimitFull || static_cast<float>(entry.mpCost) > owner->m_CharInfo.Stat.MP;
+		if (off == entry.off)
+			continue;
+		entry.off = off;
+		char clip[16];
+		std::snprintf(clip, sizeof clip, "list%d_btn", static_cast<int>(i));
+		setClipMember(clip, "off", swfrt::as_value(off));
+		setClipMember(clip, "_alpha", swfrt::as_value(off ? 35 : 100));
+	}
 }
 
 namespace
@@ -487,6 +537,8 @@ int UI_Battle::getTabIndex(int targetType)
 
 void UI_Battle::setSkillButton(const char* name, int id, int mpCost, int targetType, bool limitBreak, bool flag)
 {
+	if (m_nSkillListSlot >= 0 && m_SkillEntries.size() < kBattleListRows)
+		m_SkillEntries.push_back(SkillEntry{limitBreak, mpCost, flag});
 	swfrt::as_value values[8] = {swfrt::as_value(kBattleCmdSkill), swfrt::as_value(name ? name : ""), swfrt::as_value(id),
 		swfrt::as_value(mpCost), swfrt::as_value(targetType), swfrt::as_value(limitBreak), swfrt::as_value(flag),
 		swfrt::as_value(getTabIndex(targetType))};
@@ -784,6 +836,7 @@ void UI_Battle::OnFSCommand(const char* command, const char* args)
 		break;
 	case kBattleCmdItemTab:
 		m_bTargetListLocked = false;
+		m_nSkillListSlot = -1;
 		call("clearTargets");
 		setItemTotButton();
 		call("completeSetItemButton");
@@ -831,6 +884,8 @@ void UI_Battle::OnFSCommand(const char* command, const char* args)
 	case kBattleCmdSkillTab:
 		m_bTargetListLocked = false;
 		closeChoices();
+		m_SkillEntries.clear();
+		m_nSkillListSlot = CCharacterManager::GetInstance()->m_nControlIndex;
 		battleCommand(8);
 		setSkillEnd();
 		call("completeSetSkillButton");

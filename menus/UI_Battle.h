@@ -211,6 +211,14 @@ public:
 	//! What a caption keeps off: the fighters' bodies on show, the target buttons, the open list
 	//! and the HUD's top boxes.
 	std::vector<Box> captionKeepsOff() const;
+	//! The HUD's boxes on show that the numbers, MISS, CRITICAL and the action's name keep off:
+	//! the queued chips, the acting member's plate, the top buttons, the target buttons, the open
+	//! list and its note, the command panel, the gauge and Auto, and the members' plates.
+	std::vector<Box> hudBoxes() const;
+	//! Where the action's name stands while it shows (false while it is hidden).
+	bool skillNameBox(Box& box) const;
+	//! Where the open skill or item list's panel stands (false while it is shut).
+	bool listBox(Box& box) const;
 	static const int kTargetButtonWidth = 80;
 	static const int kTargetButtonHeight = 24;
 
@@ -235,6 +243,13 @@ private:
 	void placeCaptionClear();
 	//! Moves "Total damage", while it shows, off every fighter's body.
 	void placeTotalClear();
+	//! Moves the action's name, while it shows, off the HUD's boxes.
+	void placeSkillNameClear();
+	//! Keeps MISS and CRITICAL, while they rise, off the HUD's boxes.
+	void placeWordsClear();
+	//! The Skill tab's "LB" lit, and the open list's limit breaks lit, while the controlled
+	//! member's limit gauge is full; greyed again when it is not.
+	void showLimitReady();
 	//! Shuts the skill or item list and takes the target buttons away.
 	void closeChoices();
 	//! A member of one of the movie's clips.
@@ -268,6 +283,18 @@ private:
 	std::vector<int> m_TargetSlots;
 	//! The HUD's boxes those buttons keep clear of, taken when they came up.
 	std::vector<Box> m_TargetHud;
+	//! The open skill list's entries as the game filled them, in list order.
+	struct SkillEntry
+	{
+		bool limitBreak;
+		int mpCost;
+		bool off;
+	};
+	std::vector<SkillEntry> m_SkillEntries;
+	//! The slot whose skills the open list holds, -1 while no skill list is open.
+	int m_nSkillListSlot = -1;
+	//! What the Skill tab's "LB" shows: 0 off (as the movie starts), 1 lit.
+	int m_nLimitShown = 0;
 
 	static IBattleHudSink* s_pBattle;
 };

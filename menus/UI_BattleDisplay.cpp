@@ -39,11 +39,6 @@ void battleHudScale(int& x, int& y)
 		manager->scaleXY(x, y);
 }
 
-//! The skill and item list's box (list_bg): words keep above it while it shows.
-const int kBattleListLeft = 152;
-const int kBattleListRight = 292;
-const int kBattleListTop = 150;
-
 //! Whether a number placed at (x, y) meets the popup of a record.
 bool battleHudNumberMeets(const UI_Battle::PopupPos& pos, int x, int y)
 {
@@ -55,6 +50,67 @@ bool battleHudNumberMeets(const UI_Battle::PopupPos& pos, int x, int y)
 bool battleHudBelowBand(int x, int y, int h)
 {
 	return (y + h > kBattleBandLeftEnd && x <= kBattleBandSplitX) || (y + h > kBattleBandRightEnd && x > kBattleBandSplitX);
+}
+
+//! A member of a clip as a number (0 where it has none).
+double battleHudNumber(swfrt::as_object* clip, const char* member)
+{
+	swfrt::as_value value;
+	return clip && clip->get_member(swfrt::kx_stringi(member), &value) ? value.to_number() : 0.0;
+}
+
+//! A clip of the root, or null.
+swfrt::as_object* battleHudShownOrHidden(swfrt::character* root, const char* name)
+{
+	swfrt::as_value object;
+	return root && root->get_member(swfrt::kx_stringi(name), &object) ? object.to_object() : nullptr;
+}
+
+//! A clip of the root on show, or null.
+swfrt::as_object* battleHudShown(swfrt::character* root, const char* name)
+{
+	swfrt::as_object* clip = battleHudShownOrHidden(root, name);
+	swfrt::as_value visible;
+	return clip && clip->get_member(swfrt::kx_stringi("_visible"), &visible) && visible.to_bool() ? clip : nullptr;
+}
+
+//! The box of a clip on show, as wide and high as it is drawn; false while it is hidden.
+bool battleHudClipBox(swfrt::character* root, const char* name, UI_Battle::Box& box)
+{
+	swfrt::as_object* clip = battleHudShown(root, name);
+	if (!clip)
+		return false;
+	const int x = static_cast<int>(battleHudNumber(clip, "_x"));
+	const int y = static_cast<int>(battleHudNumber(clip, "_y"));
+	box = UI_Battle::Box{x, y, x + static_cast<int>(battleHudNumber(clip, "_width") + 0.5),
+		y + static_cast<int>(battleHudNumber(clip, "_height") + 0.5)};
+	return box.right > box.left && box.bottom > box.top;
+}
+
+//! Whether a box meets any of boxes.
+bool battleHudMeetsAny(const UI_Battle::Box& box, const std::vector<UI_Battle::Box>& boxes)
+{
+	for (const UI_Battle::Box& other : boxes)
+		if (box.meets(other))
+			return true;
+	return false;
+}
+
+//! The top nearest to top, within [lowestTop, highestTop], at which a box of left, right and
+//! height meets none of boxes; top itself when none does.
+int battleHudClearTop(int left, int right, int height, int top, int lowestTop, int highestTop,
+	const std::vector<UI_Battle::Box>& boxes)
+{
+	for (int d = 0; d <= highestTop - lowestTop; ++d)
+		for (int sign : {-1, 1})
+		{
+			const int y = top + sign * d;
+			if ((d == 0 && sign > 0) || y < lowestTop || y > highestTop)
+				continue;
+			if (!battleHudMeetsAny(UI_Battle::Box{left, y, right, y + height}, boxes))
+				return y;
+		}
+	return top;
 }
 
 } // namespace
@@ -110,11 +166,13 @@ bool UI_Battle::popupOverlaps(int x, int y) const
 int UI_Battle::aboveTheList(int x, int y) const
 {
 	const int half = kBattleNumberWidth / 2;
-	if (x + half >= kBattleListLeft && x - half <= kBattleListRight && y + kBattleNumberHeight >= kBattleListTop &&
-		clipShown("list_bg"))
-		return kBattleListTop - kBattleNumberStep;
+	Box list{};
+	if (listBox(list) && x + half >= list.left && x - half <= list.right && y + kBattleNumberHeight >= list.top)
+		return list.top - kBattleNumberStep;
 	return y;
 }
+
+bool UI_Battle::listBox(Box& box) const { return battleHudClipBox(GetFlashRoot(), "list_bg", box); }
 
 bool UI_Battle::clipShown(const char* clip) const
 {
@@ -127,8 +185,13 @@ bool UI_Battle::clipShown(const char* clip) const
 
 void UI_Battle::placeWord(int r, int& x, int& y, int halfW, int halfH)
 {
-	// The open list's box, when it shows: a word keeps above it.
-	const bool listOpen = clipShown("list_bg");
+	// The HUD's boxes on show (the open list, the target buttons, the plates): a word keeps off
+	// them as it keeps off the numbers.
+	const std::vector<Box> hud = hudBoxes();
+	// Against the HUD the word counts as wide as its letters, not its field.
+	const double letters = battleHudNumber(battleHudShownOrHidden(GetFlashRoot(), r == kPopupCritical ? "critical_txt" : "dodge_txt"),
+		"textWidth");
+	const int textHalf = letters > 0.0 ? std::min(halfW, static_cast<int>(letters / 2.0) + 3) : halfW;
 	const auto meets = [&](int cy, int& top, int& bottom) {
 		for (const PopupPos& pos : m_PopupPos)
 			if (pos.active && &pos != &m_PopupPos[r] && std::abs(pos.x - x) <= pos.halfW + halfW && cy - halfH <= pos.bottom() &&
@@ -138,12 +201,14 @@ void UI_Battle::placeWord(int r, int& x, int& y, int halfW, int halfH)
 				bottom = pos.bottom();
 				return true;
 			}
-		if (listOpen && x + halfW >= kBattleListLeft && x - halfW <= kBattleListRight && cy + halfH >= kBattleListTop)
-		{
-			top = kBattleListTop;
-			bottom = kBattleHudHeight;
-			return true;
-		}
+		const Box word{x - textHalf, cy - halfH, x + textHalf + 1, cy + halfH + 1};
+		for (const Box& panel : hud)
+			if (word.meets(panel))
+			{
+				top = panel.top;
+				bottom = panel.bottom - 1;
+				return true;
+			}
 		return false;
 	};
 	// Up over whatever it meets while it stays below the top band, else down under the numbers
@@ -373,6 +438,10 @@ const int kBattlePlateLeft = 124;
 //! "Total damage": its field's height and its own line under the skill's name.
 const int kBattleTotalHeight = 20;
 const int kBattleTotalHome = 40;
+//! The action's name: its field's width and height and its own line under the top.
+const int kBattleSkillNameWidth = 200;
+const int kBattleSkillNameHeight = 18;
+const int kBattleSkillNameHome = 20;
 
 //! Half the width of the total's words (14 high, centred on its 200 wide field at x 140).
 int totalHalfWidth(std::size_t letters) { return std::min(100, static_cast<int>(letters) * 4 + 4); }
@@ -434,7 +503,8 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 		}
 		cx = std::max(half, std::min(kBattleHudWidth - half, cx));
 		y = std::max(0, std::min(kBattleNumberLowest, y));
-		const auto boxAt = [&](int top) { return Box{cx - half, top, cx + half, top + kBattleNumberHeight}; };
+		const auto boxAtX = [&](int centre, int top) { return Box{centre - half, top, centre + half, top + kBattleNumberHeight}; };
+		const auto boxAt = [&](int top) { return boxAtX(cx, top); };
 		// What a number at top meets: a number placed before (false) or the HUD (true).
 		const auto blocker = [&](int top, Box& met, bool& isHud) {
 			const Box box = boxAt(top);
@@ -481,10 +551,40 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 				top = met.bottom + 1;
 			if (top > lowest)
 			{
-				// No room there: up over the other numbers only, over the HUD's top if need be,
-				// rather than away from its fighter.
-				top = y;
-				for (int step = 0; step < 16; ++step)
+				// No room there: the nearest place, across or up and down, that meets neither the
+				// HUD nor a number.
+				const auto clear = [&](int centre, int at) {
+					const Box box = boxAtX(centre, at);
+					for (const Box& other : placed)
+						if (box.meets(Box{other.left - 1, other.top - 1, other.right + 1, other.bottom + 1}))
+							return false;
+					for (const Box& panel : hud)
+						if (box.meets(panel))
+							return false;
+					return true;
+				};
+				int bestDistance = -1, bestTop = y, bestX = cx;
+				for (int dy = 0; dy <= kBattleNumberLowest && (bestDistance < 0 || dy < bestDistance); dy += 2)
+					for (int sign : {-1, 1})
+					{
+						const int at = y + sign * dy;
+						if ((dy == 0 && sign > 0) || at < 0 || at > kBattleNumberLowest)
+							continue;
+						for (int dx = 0; dx <= kBattleHudWidth && (bestDistance < 0 || dy + dx < bestDistance); dx += 3)
+							for (int side : {-1, 1})
+							{
+								const int centre = cx + side * dx;
+								if ((dx == 0 && side > 0) || centre < half || centre > kBattleHudWidth - half || !clear(centre, at))
+									continue;
+								bestDistance = dy + dx;
+								bestTop = at;
+								bestX = centre;
+							}
+					}
+				top = bestTop;
+				cx = bestX;
+				// Nowhere at all: up over the other numbers only, rather than away from its fighter.
+				for (int step = 0; bestDistance < 0 && step < 16; ++step)
 				{
 					bool metNumber = false;
 					for (const Box& other : placed)
@@ -550,8 +650,11 @@ void UI_Battle::placeNumbersByFighters()
 		if (slots[i] >= 0 && slots[i] < CCharacterManager::BattleSlots)
 			fighters[static_cast<std::size_t>(slots[i])] = boxes[i];
 	std::vector<Box> hud = shownTopBoxes();
-	if (clipShown("skill_txt"))
-		hud.push_back(Box{140, 18, 340, 40});
+	for (const Box& panel : hudBoxes())
+		hud.push_back(panel);
+	Box name{};
+	if (skillNameBox(name))
+		hud.push_back(name);
 	Box total{};
 	if (totalBox(total))
 		hud.push_back(total);
@@ -575,11 +678,94 @@ std::vector<UI_Battle::Box> UI_Battle::captionKeepsOff() const
 	std::vector<Box> clear = fighterBoxes();
 	for (const ButtonPlace& button : m_TargetPlaces)
 		clear.push_back(Box{button.x, button.y, button.x + kTargetButtonWidth, button.y + kTargetButtonHeight});
-	if (clipShown("list_bg"))
-		clear.push_back(Box{kBattleListLeft, kBattleListTop, kBattleListRight, kBattleHudHeight});
+	Box list{};
+	if (listBox(list))
+		clear.push_back(list);
 	for (const Box& panel : shownTopBoxes())
 		clear.push_back(panel);
 	return clear;
+}
+
+std::vector<UI_Battle::Box> UI_Battle::hudBoxes() const
+{
+	std::vector<Box> boxes;
+	swfrt::character* root = GetFlashRoot();
+	if (!root)
+		return boxes;
+	static const char* const clips[] = {"queue1_btn", "queue2_btn", "queue3_btn", "current_bg", "pause_btn", "win_btn",
+		"stay_btn", "select_btn", "target1_btn", "target2_btn", "target3_btn", "list_bg", "command_bg", "auto_mc",
+		"action_gauge_txt", "char0_bg", "char1_bg", "char2_bg", "acting_mc", "sense_panel_txt", "pause_mc"};
+	Box box{};
+	for (const char* clip : clips)
+		if (battleHudClipBox(root, clip, box))
+			boxes.push_back(box);
+	// The list's note as high as its lines (it may stand above the list's entries).
+	if (swfrt::as_object* note = battleHudShown(root, "list_note_txt"))
+	{
+		const int x = static_cast<int>(battleHudNumber(note, "_x"));
+		const int y = static_cast<int>(battleHudNumber(note, "_y"));
+		boxes.push_back(Box{x, y, x + static_cast<int>(battleHudNumber(note, "_width")),
+			y + static_cast<int>(battleHudNumber(note, "textHeight")) + 4});
+	}
+	return boxes;
+}
+
+bool UI_Battle::skillNameBox(Box& box) const
+{
+	swfrt::as_object* name = battleHudShown(GetFlashRoot(), "skill_txt");
+	if (!name)
+		return false;
+	const int y = static_cast<int>(battleHudNumber(name, "_y"));
+	const int half = std::min(kBattleSkillNameWidth / 2, static_cast<int>(battleHudNumber(name, "textWidth") / 2.0) + 4);
+	box = Box{kBattleHudWidth / 2 - half, y, kBattleHudWidth / 2 + half, y + kBattleSkillNameHeight};
+	return true;
+}
+
+void UI_Battle::placeSkillNameClear()
+{
+	swfrt::as_object* name = battleHudShown(GetFlashRoot(), "skill_txt");
+	Box shown{};
+	if (!name || !skillNameBox(shown))
+		return;
+	// Its own line under the top while that is clear, else the nearest clear line to it.
+	const int y = battleHudClearTop(shown.left, shown.right, kBattleSkillNameHeight, kBattleSkillNameHome, 0,
+		kBattleNumberLowest, hudBoxes());
+	if (y != shown.top)
+		name->set_member(swfrt::kx_stringi("_y"), swfrt::as_value(y));
+}
+
+void UI_Battle::placeWordsClear()
+{
+	swfrt::character* root = GetFlashRoot();
+	const struct
+	{
+		const char* clip;
+		int record;
+	} words[] = {{"dodge_txt", kPopupDodge}, {"critical_txt", kPopupCritical}};
+	std::vector<Box> hud;
+	for (const auto& word : words)
+	{
+		swfrt::as_object* clip = battleHudShown(root, word.clip);
+		if (!clip)
+			continue;
+		if (hud.empty())
+			hud = hudBoxes();
+		// Its letters across, its field down.
+		const int x = static_cast<int>(battleHudNumber(clip, "_x"));
+		const int y = static_cast<int>(battleHudNumber(clip, "_y"));
+		const int w = static_cast<int>(battleHudNumber(clip, "_width"));
+		const int h = static_cast<int>(battleHudNumber(clip, "_height"));
+		const int half = std::min(w / 2, static_cast<int>(battleHudNumber(clip, "textWidth") / 2.0) + 3);
+		const int cx = x + w / 2;
+		// While it rises into a box it stops under it.
+		const int top = battleHudClearTop(cx - half, cx + half + 1, h + 1, y, 0, kBattleHudHeight - h, hud);
+		if (top == y)
+			continue;
+		clip->set_member(swfrt::kx_stringi("_y"), swfrt::as_value(top));
+		PopupPos& pos = m_PopupPos[word.record];
+		if (pos.active)
+			pos.y = top + h / 2;
+	}
 }
 void UI_Battle::placeCaptionClear()
 {
@@ -599,6 +785,9 @@ void UI_Battle::placeCaptionClear()
 	Box total{};
 	if (totalBox(total))
 		clear.push_back(total);
+	Box name{};
+	if (skillNameBox(name))
+		clear.push_back(name);
 	// The nearest line to its own that meets nothing, else the one that meets least.
 	int best = home;
 	long long bestCover = -1;
@@ -631,6 +820,9 @@ void UI_Battle::placeTotalClear()
 	if (!root || !totalBox(shown) || !root->get_member(swfrt::kx_stringi("total_txt"), &object) || !object.to_object())
 		return;
 	std::vector<Box> clear = captionKeepsOff();
+	Box name{};
+	if (skillNameBox(name))
+		clear.push_back(name);
 	const auto cover = [&](int y) {
 		const Box box{shown.left, y, shown.right, y + kBattleTotalHeight};
 		long long area = 0;

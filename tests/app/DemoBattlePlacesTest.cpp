@@ -12,6 +12,7 @@
 
 #include "game/battle/IBattleGame.h"
 #include "game/data/Singleton.h"
+#include "game/fighter/CBuff.h"
 #include "game/rpg/CInventory.h"
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_object.h"
@@ -129,6 +130,58 @@ protected:
 				<< " at " << body.left << ", " << body.top << " to " << body.right << ", " << body.bottom;
 		}
 		return true;
+	}
+
+	//! The letters of a text clip on show, centred across its field, from its top down; false
+	//! while it is hidden or has faded out.
+	bool lettersBox(const std::string& clip, DesignBox& box) const
+	{
+		if (!member(clip.c_str(), "_visible").to_bool() || member(clip.c_str(), "_alpha").to_number() <= 0.0 ||
+			std::string(member(clip.c_str(), "text").to_string()).empty())
+			return false;
+		const float x = float(member(clip.c_str(), "_x").to_number()), y = float(member(clip.c_str(), "_y").to_number());
+		const float width = float(member(clip.c_str(), "_width").to_number());
+		const float letters = float(member(clip.c_str(), "textWidth").to_number());
+		const float high = float(member(clip.c_str(), "textHeight").to_number());
+		box = DesignBox{x + (width - letters) / 2.0f, y + 2.0f, x + (width + letters) / 2.0f, y + 2.0f + high};
+		return true;
+	}
+	//! Every damage or heal number, MISS, CRITICAL and the action's name on show, checked against
+	//! the plates and buttons on show: none stands over one. Returns how many were on show.
+	int checkOffTheHud(const std::string& when)
+	{
+		std::vector<std::pair<std::string, DesignBox>> boxes;
+		for (const char* clip : {"current_bg", "acting_mc", "char0_bg", "char1_bg", "char2_bg", "target1_btn", "target2_btn",
+				 "target3_btn", "queue1_btn", "queue2_btn", "queue3_btn", "list_bg", "command_bg", "pause_btn"})
+			if (member(clip, "_visible").to_bool())
+			{
+				const float x = float(member(clip, "_x").to_number()), y = float(member(clip, "_y").to_number());
+				boxes.push_back({clip, DesignBox{x, y, x + float(member(clip, "_width").to_number()),
+										   y + float(member(clip, "_height").to_number())}});
+			}
+		std::vector<std::string> popups = {"dodge_txt", "critical_txt", "skill_txt"};
+		for (int r = 0; r < 12; ++r)
+			popups.push_back((r < 6 ? "dmg" : "heal") + std::to_string(r % 6) + "_txt");
+		int shown = 0;
+		for (const std::string& popup : popups)
+		{
+			DesignBox letters{};
+			if (!lettersBox(popup, letters))
+				continue;
+			++shown;
+			for (const auto& box : boxes)
+			{
+				const std::string label = box.first.find("_btn") != std::string::npos
+				                              ? " \"" + menuTestFieldText(*Hud, ("_root." + box.first + ".label_txt").c_str()) + "\""
+				                              : "";
+				EXPECT_EQ(0.0f, apptest::boxOverlap(letters, box.second))
+					<< when << ": " << popup << " \"" << std::string(member(popup.c_str(), "text").to_string()) << "\" at "
+					<< letters.left << ", " << letters.top << " to " << letters.right << ", " << letters.bottom << " stands over "
+					<< box.first << label << " at " << box.second.left << ", " << box.second.top << " to " << box.second.right << ", "
+					<< box.second.bottom;
+			}
+		}
+		return shown;
 	}
 
 	UI_Battle* Hud = nullptr;
@@ -264,6 +317,64 @@ TEST_P(DemoBattlePlaces, TheTotalUnderAnActionsNameAddsUpThatActionsBlows)
 		}
 		frame();
 	}
+}
+
+// While the hero aims his dive through "All enemies", the monsters and the other members strike
+// and blows miss and go home hard: every number, MISS, CRITICAL and monster's action name stands
+// off the plates and the buttons on show, on each frame looked at.
+TEST_P(DemoBattlePlaces, TheNumbersWordsAndActionNamesStandOffThePlatesAndButtons)
+{
+	Hero->m_CharInfo.Stat.MP = float(Hero->m_CharInfo.Stat.MaxMP);
+	Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
+	frame(Second);
+	HeroReady = true;
+	Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
+	frame(Second / 2);
+	tap(SkillTabX, SkillTabY);
+	frame(Second / 2);
+	tap(FirstEntryX, FirstEntryY);
+	frame(Second / 2);
+	ASSERT_TRUE(member("target1_btn", "_visible").to_bool() || member("target2_btn", "_visible").to_bool() ||
+				member("target3_btn", "_visible").to_bool())
+		<< "the dive waits for its target";
+	int looked = 0, names = 0, words = 0;
+	for (int f = 0; f < 10 * Second && inPlay(); ++f)
+	{
+		// Everybody but the hero, who aims, acts as soon as the one before is done; nobody falls.
+		for (s16 s = 0; s < Db->m_nPartyNum + Db->m_nEnemyNum; ++s)
+			if (CCharacterLogic* fighter = Db->GetCharacterLogic(s))
+			{
+				fighter->m_CharInfo.Stat.HP = float(fighter->m_CharInfo.Stat.MaxHP);
+				if (fighter != Hero)
+					fighter->m_CharInfo.Gauge = fighter->m_CharInfo.GaugeMax;
+			}
+		// A blow that misses and one that goes home hard, on each fighter by turns, marked where
+		// the game marks them: over its head.
+		if (f % 20 == 0)
+		{
+			CCharacterLogic* struck = Db->GetCharacterLogic(s16((f / 20) % (Db->m_nPartyNum + Db->m_nEnemyNum)));
+			if (struck && struck->GetMeshNode()->isVisible())
+			{
+				const core::position2d<s32> head = CBuff::ToScreen(struck->m_pApp, struck->GetHeadPos());
+				if ((f / 20) % 2 == 0)
+					Hud->showDodge(head.X, head.Y, struck->m_Index);
+				else
+					Hud->showCritical(head.X, head.Y, struck->m_Index);
+				struck->ModifyHP(-3.0f, true);
+			}
+		}
+		DemoMeetingFixture::frame();
+		if (f % 2 != 0 || !Hud->isHudShown() || IBattleGame::CurrentCamera() == &Battle->m_CinematicCamera)
+			continue;
+		looked += checkOffTheHud("frame " + std::to_string(f)) > 0;
+		names += member("skill_txt", "_visible").to_bool();
+		words += member("dodge_txt", "_visible").to_bool() || member("critical_txt", "_visible").to_bool();
+		if (HasFailure())
+			break;
+	}
+	EXPECT_GT(looked, 0) << "numbers and words showed";
+	EXPECT_GT(names, 0) << "an action's name showed";
+	EXPECT_GT(words, 0) << "MISS or CRITICAL showed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoBattlePlaces, testing::ValuesIn(apptest::DemoMeetings));
