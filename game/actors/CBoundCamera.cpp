@@ -649,9 +649,9 @@ vector3df CBoundCamera::framed(const vector3df& eye, const vector3df& front) con
 	const float low = std::atan2(toFeet.Z, ahead), high = std::atan2(toFeet.Z + tall, ahead);
 	const float pitch = std::atan2(front.Z, level);
 	// The least change of pitch that brings both into the frame's height; where they do not
-	// fit, the figure's middle.
+	// fit (the eye held in very near), his head at the frame's top.
 	const float wanted = high - low > 2.0f * BoundCameraFrameHalfAngle
-	                         ? 0.5f * (low + high)
+	                         ? high - BoundCameraFrameHalfAngle
 	                         : std::clamp(pitch, high - BoundCameraFrameHalfAngle, low + BoundCameraFrameHalfAngle);
 	if (wanted == pitch)
 		return front;
