@@ -63,6 +63,9 @@ const float BoundCameraBlockMargin = 70.0f;
 // A body's half width as a share of its half height (the bird's 200 of 400, the hero's 80 of 160).
 const float BoundCameraBodyWidth = 0.5f;
 const float BoundCameraTallBody = 2.0f;
+// Half the frame's height as an angle from the view's middle, a margin inside the field's 40.6
+// degrees: the hero's feet and head are kept within it.
+const float BoundCameraFrameHalfAngle = 0.30f;
 // Nearer the look point than this, the view leans from the line to it towards the eased direction.
 const float BoundCameraSteadyNear = 150.0f;
 
@@ -253,11 +256,14 @@ float CBoundCamera::viewDistance() const { return std::max(m_fWantedDist, m_fFra
 void CBoundCamera::measureFigure(CPhysicalWorld* world)
 {
 	m_fFrame = BoundCameraFrameDistance;
+	m_bHasFloor = false;
 	if (!world || !m_bHasBody)
 		return;
 	vector3df floor;
 	if (!boundCameraRay(*world, m_vBody, vector3df(0, 0, -1), BoundCameraFigureReach, floor, nullptr))
 		return;
+	m_fFloorZ = floor.Z;
+	m_bHasFloor = true;
 	const float half = m_vBody.Z - floor.Z;
 	if (half > BoundCameraFigureHalf)
 		m_fFrame = BoundCameraFrameDistance * half / BoundCameraFigureHalf;
@@ -621,9 +627,35 @@ void CBoundCamera::moveEye()
 		const float k = std::min(1.0f, (near - BoundCameraClosest) / (BoundCameraSteadyNear - BoundCameraClosest));
 		front = toLook / near * k + front * (1.0f - k);
 	}
-	SetDir(front);
+	SetDir(framed(eye, front));
 	SetPos(eye);
 	ResetRot();
+}
+
+vector3df CBoundCamera::framed(const vector3df& eye, const vector3df& front) const
+{
+	if (!m_bHasFloor)
+		return front;
+	const vector3df across(front.X, front.Y, 0.0f);
+	const float level = across.getLength();
+	if (level < 1e-3f)
+		return front;
+	// The figure's feet and head (the followed body's point stands at the hero's head), as
+	// heights seen from the eye along the view's heading.
+	const vector3df heading = across / level;
+	const vector3df toFeet = vector3df(m_vBody.X, m_vBody.Y, m_fFloorZ) - eye;
+	const float tall = m_vBody.Z - m_fFloorZ;
+	const float ahead = std::max(toFeet.dotProduct(heading), 1.0f);
+	const float low = std::atan2(toFeet.Z, ahead), high = std::atan2(toFeet.Z + tall, ahead);
+	const float pitch = std::atan2(front.Z, level);
+	// The least change of pitch that brings both into the frame's height; where they do not
+	// fit (the eye held in very near), his head at the frame's top.
+	const float wanted = high - low > 2.0f * BoundCameraFrameHalfAngle
+	                         ? high - BoundCameraFrameHalfAngle
+	                         : std::clamp(pitch, high - BoundCameraFrameHalfAngle, low + BoundCameraFrameHalfAngle);
+	if (wanted == pitch)
+		return front;
+	return heading * std::cos(wanted) + vAxisZ * std::sin(wanted);
 }
 
 void CBoundCamera::Update(CPhysicalWorld* world)

@@ -104,6 +104,9 @@ private:
 	static pelune::core::vector3df risen(const pelune::core::vector3df& direction, float rise);
 	void smoothWallNormal(const pelune::core::vector3df& normal);
 	void moveEye();
+	//! front pitched no more than needed for the followed figure, feet to head, to show in the
+	//! frame from eye.
+	pelune::core::vector3df framed(const pelune::core::vector3df& eye, const pelune::core::vector3df& front) const;
 	//! Whether an eye there would stand in an eye block, or one would lie between it and the
 	//! look point.
 	bool crossesBlock(const pelune::core::vector3df& eye) const;
@@ -141,6 +144,9 @@ private:
 	std::vector<pelune::core::aabbox3df> m_vecSolids;
 	pelune::core::vector3df m_vBody;
 	bool m_bHasBody = false;
+	//! The floor under the body, measured each update.
+	float m_fFloorZ = 0.0f;
+	bool m_bHasFloor = false;
 	//! How far the view is pitched up over the eased direction to give the eye room.
 	float m_fRise = 0.0f;
 	//! The nearest the eye comes while it has room: what the followed figure needs.

@@ -256,11 +256,10 @@ TEST_F(CaveCamera, AfterTheLeverShortWalksInTheFirstChamberTurnTheViewSmoothly)
 
 // The players' walks in the hall: from its middle to the chest, along its walls and into its
 // corners, and back through the gate. On every step the hero shows whole, feet and head, but for
-// a few frames in a row while the view swings round him off a wall.
-// Disabled: pushed on into the hall's north-east corner and the first chamber's south-east one,
-// the walls hold the eye in nearer than the figure needs for about a second before the view has
-// swung round him to the room, and his feet leave the frame meanwhile.
-TEST_F(CaveCamera, DISABLED_WalkingFromTheHallsMiddleToTheChestAndRoundKeepsTheHeroWhole)
+// a few frames in a row while the view swings round him off a wall. Pushed on into the hall's
+// north-east corner and the first chamber's south-east one, where the walls hold the eye in
+// nearer than the figure needs until the view has swung round him, the view looks down at him.
+TEST_F(CaveCamera, WalkingFromTheHallsMiddleToTheChestAndRoundKeepsTheHeroWhole)
 {
 	const vector3df walk[] = {{0, 1900, 0},    {-430, 1990, 0},  {-560, 2060, 0}, {-740, 2240, 0}, {-740, 1560, 0},
 	                          {-100, 1560, 0}, {560, 1650, 0},   {740, 2240, 0},  {0, 2240, 0},    {0, 1700, 0},
