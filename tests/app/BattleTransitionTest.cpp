@@ -487,7 +487,9 @@ TEST_F(BattleTransition, TheRaceRidesAlongTheCameraAndTheTiltSteers)
 		vector3df want = vector3df(0.0f, 1.0f, 0.0f) * std::cos(turn) + camera.GetRightVec() * std::sin(turn);
 		want *= c.ground > 0.7f ? 5.0f : 3.5f;
 		if (c.tilt != 0.0f)
+		{
 			EXPECT_GT(rider->m_vPushDir.dotProduct(camera.GetRightVec()) * c.tilt, 0.0f) << "turns the way of the lean";
+		}
 		EXPECT_NEAR(want.X, rider->m_vPushDir.X, 1e-4f);
 		EXPECT_NEAR(want.Y, rider->m_vPushDir.Y, 1e-4f);
 		EXPECT_FLOAT_EQ(5.0f, rider->m_fSpeed);

@@ -548,23 +548,19 @@ TEST_F(DemoRace, TheRaceScreensBannerStandsOnItsPlateOverTheCourse)
 			return;
 		++sampled;
 		Box seen;
-		int next = 0;
-		for (const auto& flag : Race->GetFlags())
-			if (!flag.second->m_bCollected && next == 0)
-				next = flag.first;
 		for (const auto& flag : Race->GetFlags())
 		{
 			if (flag.second->m_bCollected || !flagBox(flag.second, seen))
 				continue;
 			++flagsSeen;
-			// The flag to ride for next is not hidden under the timer's or the counter's plate.
+			// No flag still to ride for is half hidden under the timer's or the counter's plate.
 			const double area = std::max(1.0, (seen.right - seen.left) * (seen.bottom - seen.top));
 			for (const char* plate : {"time_bg", "flag_bg"})
 			{
 				const Box p = clip(plate);
 				const double w = std::min(p.right, seen.right) - std::max(p.left, seen.left);
 				const double h = std::min(p.bottom, seen.bottom) - std::max(p.top, seen.top);
-				if (flag.first == next && hud(plate, "_visible").to_bool() && w > 0 && h > 0 && w * h > 0.5 * area)
+				if (hud(plate, "_visible").to_bool() && w > 0 && h > 0 && w * h > 0.5 * area)
 					note("flag " + std::to_string(flag.first) + " under " + plate);
 			}
 		}
