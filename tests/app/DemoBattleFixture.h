@@ -20,6 +20,7 @@
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CPlayer.h"
+#include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
 #include "menus/UI_Tutorial.h"
@@ -155,6 +156,18 @@ protected:
 		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
 			frame();
 		ASSERT_NO_FATAL_FAILURE(takeBattle());
+	}
+	//! A new game of that name with Options' party control on "Whole party", Lysty joined and
+	//! Orin's battle on.
+	void meetOrinWithTheWholeParty(const char* name)
+	{
+		ASSERT_NO_FATAL_FAILURE(startNewGame(name));
+		State->m_pFieldCharacter->m_bDisregard = true;
+		GameOption::setFullPartyControl(1);
+		State->AdjustOption(false);
+		joinLysty();
+		meetOrin();
+		ASSERT_NO_FATAL_FAILURE(awaitBattle());
 	}
 	//! The battle that is on: its manager, the fighters and the hero.
 	void takeBattle()

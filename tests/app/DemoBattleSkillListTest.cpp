@@ -124,14 +124,7 @@ class DemoLimitBreakInOrinsBattle : public DemoSkillListFixture
 protected:
 	void SetUp() override
 	{
-		ASSERT_NO_FATAL_FAILURE(startNewGame("limit_break_orin"));
-		State->m_pFieldCharacter->m_bDisregard = true;
-		// Options: Party control "Whole party".
-		GameOption::setFullPartyControl(1);
-		State->AdjustOption(false);
-		joinLysty();
-		meetOrin();
-		ASSERT_NO_FATAL_FAILURE(awaitBattle());
+		ASSERT_NO_FATAL_FAILURE(meetOrinWithTheWholeParty("limit_break_orin"));
 		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
 		ASSERT_NE(nullptr, Lysty);
 		ASSERT_EQ("lysty", Lysty->m_CharInfo.Key);

@@ -5,6 +5,7 @@
 // stick and placed where a test wants him.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -20,6 +21,7 @@
 #include "game/rpg/CPlayer.h"
 #include "menus/MenuEvent.h"
 #include "menus/MenuMgr.h"
+#include "menus/UI_GetItem.h"
 #include "menus/UI_Joystick.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
@@ -332,6 +334,36 @@ protected:
 		if (HasFatalFailure())
 			return;
 		Leader->m_bDisregard = true;
+	}
+};
+
+//! A field fixture with the field's HUD (the screen of the action buttons) at hand.
+template <class Base>
+class WithFieldHud : public Base
+{
+protected:
+	void SetUp() override
+	{
+		Base::SetUp();
+		if (this->HasFatalFailure())
+			return;
+		Hud = dynamic_cast<UI_GetItem*>(this->App->getMenuMgr()->Get_GetItem());
+		ASSERT_NE(nullptr, Hud);
+	}
+
+	UI_GetItem* Hud = nullptr;
+};
+
+//! A prop's footprint on the floor, x0..x1, y0..y1 (content/levels/demo_field.py, demo_ridge.py).
+struct Prop
+{
+	const char* name;
+	float x0, y0, x1, y1;
+	float distance(const pelune::core::vector3df& p) const
+	{
+		const float dx = std::max({x0 - p.X, 0.0f, p.X - x1});
+		const float dy = std::max({y0 - p.Y, 0.0f, p.Y - y1});
+		return std::hypot(dx, dy);
 	}
 };
 

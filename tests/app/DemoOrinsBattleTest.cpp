@@ -41,14 +41,7 @@ protected:
 
 	void SetUp() override
 	{
-		ASSERT_NO_FATAL_FAILURE(startNewGame("demo_orins_battle"));
-		State->m_pFieldCharacter->m_bDisregard = true;
-		// Options: Party control "Whole party".
-		GameOption::setFullPartyControl(1);
-		State->AdjustOption(false);
-		joinLysty();
-		meetOrin();
-		ASSERT_NO_FATAL_FAILURE(awaitBattle());
+		ASSERT_NO_FATAL_FAILURE(meetOrinWithTheWholeParty("demo_orins_battle"));
 		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
 		ASSERT_NE(nullptr, Lysty);
 		ASSERT_EQ("lysty", Lysty->m_CharInfo.Key);

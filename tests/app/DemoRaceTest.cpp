@@ -155,6 +155,34 @@ protected:
 		return at.X >= 0 && at.X < 1024 && at.Y >= 0 && at.Y < 600;
 	}
 	vector3df eye() const { return App->getSceneMgr()->getActiveCamera()->getAbsolutePosition(); }
+	//! A box on the screen, in pixels.
+	struct Box
+	{
+		double left, top, right, bottom;
+		bool meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+		bool holds(const Box& o) const { return left <= o.left && o.right <= right && top <= o.top && o.bottom <= bottom; }
+	};
+	//! The screen box of a node's bounding box; false when a corner lies behind the eye or the
+	//! box is out of the frame.
+	bool screenBox(const scene::ISceneNode* node, Box& out) const
+	{
+		if (!node)
+			return false;
+		const core::aabbox3d<f32>& b = node->getTransformedBoundingBox();
+		const vector3df from = eye(), ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - from;
+		out = Box{1e9, 1e9, -1e9, -1e9};
+		for (int i = 0; i < 8; ++i)
+		{
+			const vector3df c((i & 1) ? b.MaxEdge.X : b.MinEdge.X, (i & 2) ? b.MaxEdge.Y : b.MinEdge.Y,
+			                  (i & 4) ? b.MaxEdge.Z : b.MinEdge.Z);
+			if ((c - from).dotProduct(ahead) <= 0.0f)
+				return false;
+			const core::position2d<s32> p = onScreen(c);
+			out = Box{std::min(out.left, double(p.X)), std::min(out.top, double(p.Y)), std::max(out.right, double(p.X)),
+			          std::max(out.bottom, double(p.Y))};
+		}
+		return out.right > 0 && out.left < 1024 && out.bottom > 0 && out.top < 600;
+	}
 	//! The angle in degrees between the bird's facing and the way to a point.
 	float headingOff(const vector3df& to) const
 	{
@@ -429,31 +457,6 @@ TEST_F(DemoRace, TheCountdownsDigitsStandInTheMiddleAndHideNoFlagAndNotTheGuideA
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(waitForPopup());
 	tap(demorace::OkX, demorace::OkY);
-	struct Box
-	{
-		double left, top, right, bottom;
-		bool meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-	};
-	// The screen box of a node's bounding box; false when a corner lies behind the eye or the
-	// box is out of the frame.
-	auto screenBox = [this](const scene::ISceneNode* node, Box& out) {
-		if (!node)
-			return false;
-		const core::aabbox3d<f32>& b = node->getTransformedBoundingBox();
-		const vector3df from = eye(), ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - from;
-		out = Box{1e9, 1e9, -1e9, -1e9};
-		for (int i = 0; i < 8; ++i)
-		{
-			const vector3df c((i & 1) ? b.MaxEdge.X : b.MinEdge.X, (i & 2) ? b.MaxEdge.Y : b.MinEdge.Y,
-			                  (i & 4) ? b.MaxEdge.Z : b.MinEdge.Z);
-			if ((c - from).dotProduct(ahead) <= 0.0f)
-				return false;
-			const core::position2d<s32> p = onScreen(c);
-			out = Box{std::min(out.left, double(p.X)), std::min(out.top, double(p.Y)), std::max(out.right, double(p.X)),
-			          std::max(out.bottom, double(p.Y))};
-		}
-		return out.right > 0 && out.left < 1024 && out.bottom > 0 && out.top < 600;
-	};
 	int counted = 0;
 	std::string hidden;
 	auto note = [&hidden](const std::string& what) {
@@ -506,35 +509,14 @@ TEST_F(DemoRace, RiddenByEyeAtAPersonsPaceTheCourseFinishesWithinTheTime)
 // the goal and one turning round and round until the time is up, with flags in view.
 TEST_F(DemoRace, TheRaceScreensBannerStandsOnItsPlateOverTheCourse)
 {
-	struct Box
-	{
-		double left, top, right, bottom;
-		bool holds(const Box& o) const { return left <= o.left && o.right <= right && top <= o.top && o.bottom <= bottom; }
-	};
 	auto clip = [this](const char* name) {
 		const double x = hud(name, "_x").to_number(), y = hud(name, "_y").to_number();
 		return Box{x, y, x + hud(name, "_width").to_number(), y + hud(name, "_height").to_number()};
 	};
-	// The screen box of a drawn flag; false when it is taken (hidden), a corner lies behind the
-	// eye or the box is out of the frame.
+	// The screen box of a drawn flag; false when it is taken (hidden) or not in view.
 	auto flagBox = [this](const CFlag* flag, Box& out) {
 		const scene::ISceneNode* node = flag->GetMeshNode();
-		if (!node || !node->isVisible())
-			return false;
-		const core::aabbox3d<f32>& b = node->getTransformedBoundingBox();
-		const vector3df from = eye(), ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - from;
-		out = Box{1e9, 1e9, -1e9, -1e9};
-		for (int i = 0; i < 8; ++i)
-		{
-			const vector3df c((i & 1) ? b.MaxEdge.X : b.MinEdge.X, (i & 2) ? b.MaxEdge.Y : b.MinEdge.Y,
-			                  (i & 4) ? b.MaxEdge.Z : b.MinEdge.Z);
-			if ((c - from).dotProduct(ahead) <= 0.0f)
-				return false;
-			const core::position2d<s32> p = onScreen(c);
-			out = Box{std::min(out.left, double(p.X)), std::min(out.top, double(p.Y)), std::max(out.right, double(p.X)),
-			          std::max(out.bottom, double(p.Y))};
-		}
-		return out.right > 0 && out.left < 1024 && out.bottom > 0 && out.top < 600;
+		return node && node->isVisible() && screenBox(node, out);
 	};
 	std::string hidden;
 	int sampled = 0, flagsSeen = 0, banners = 0;

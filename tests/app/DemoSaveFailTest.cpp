@@ -38,15 +38,15 @@ std::vector<char> fileBytes(const std::string& path)
 
 } // namespace demosavefail
 
-class DemoSaveFail : public demofield::DemoField
+class DemoSaveFail : public demofield::WithFieldHud<demofield::DemoField>
 {
 protected:
 	void SetUp() override
 	{
-		DemoField::SetUp();
+		WithFieldHud::SetUp();
+		if (HasFatalFailure())
+			return;
 		Leader->m_bDisregard = true;
-		Hud = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem());
-		ASSERT_NE(nullptr, Hud);
 		for (unsigned slot = 0; slot < KV_SaveSlotCount; ++slot)
 			std::filesystem::remove_all(GetSaveSlotPath(slot));
 	}
@@ -74,7 +74,6 @@ protected:
 	}
 	bool shown(const char* clip) { return menuTestClipShown(*Hud, (std::string("_root.") + clip).c_str()); }
 
-	UI_GetItem* Hud = nullptr;
 	UI_SaveLoad* Page = nullptr;
 };
 

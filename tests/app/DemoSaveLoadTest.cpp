@@ -25,15 +25,15 @@ using demofield::Second;
 namespace
 {
 
-class DemoSaveLoad : public demofield::DemoField
+class DemoSaveLoad : public demofield::WithFieldHud<demofield::DemoField>
 {
 protected:
 	void SetUp() override
 	{
-		DemoField::SetUp();
+		WithFieldHud::SetUp();
+		if (HasFatalFailure())
+			return;
 		Leader->m_bDisregard = true;
-		Hud = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem());
-		ASSERT_NE(nullptr, Hud);
 		for (unsigned slot = 0; slot < KV_SaveSlotCount; ++slot)
 			std::filesystem::remove_all(GetSaveSlotPath(slot));
 	}
@@ -58,7 +58,6 @@ protected:
 	}
 	bool hudShown(const char* clip) { return menuTestClipShown(*Hud, (std::string("_root.") + clip).c_str()); }
 
-	UI_GetItem* Hud = nullptr;
 };
 
 } // namespace

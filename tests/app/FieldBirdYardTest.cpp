@@ -26,17 +26,9 @@ namespace
 namespace fieldbirdyardtest
 {
 
-class FieldBirdYard : public demofield::DemoFieldAtPeace
+class FieldBirdYard : public demofield::WithFieldHud<demofield::DemoFieldAtPeace>
 {
 protected:
-	void SetUp() override
-	{
-		DemoFieldAtPeace::SetUp();
-		if (HasFatalFailure())
-			return;
-		Hud = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem());
-		ASSERT_NE(nullptr, Hud);
-	}
 	bool shown(const char* button) { return menuTestClipShown(*Hud, (std::string("_root.") + button).c_str()); }
 	//! The world map's travel to the field: the party is set down at its "ap".
 	void travelToField()
@@ -99,22 +91,10 @@ protected:
 		tick();
 	}
 
-	UI_GetItem* Hud = nullptr;
 	unsigned Ms = 40;
 };
 
-//! A prop's footprint on the floor, x0..x1, y0..y1 (content/levels/demo_field.py).
-struct Prop
-{
-	const char* name;
-	float x0, y0, x1, y1;
-	float distance(const vector3df& p) const
-	{
-		const float dx = std::max({x0 - p.X, 0.0f, p.X - x1});
-		const float dy = std::max({y0 - p.Y, 0.0f, p.Y - y1});
-		return std::hypot(dx, dy);
-	}
-};
+using demofield::Prop;
 const Prop StallProps[] = {{"the stall's counter", 380, -870, 460, -650},
                            {"the stall's south-west pole", 365, -885, 375, -875},
                            {"the stall's north-west pole", 365, -645, 375, -635},

@@ -27,18 +27,7 @@ namespace
 namespace fieldbodiestest
 {
 
-//! A prop's footprint on the floor, x0..x1, y0..y1 (content/levels/demo_field.py, demo_ridge.py).
-struct Prop
-{
-	const char* name;
-	float x0, y0, x1, y1;
-	float distance(const vector3df& p) const
-	{
-		const float dx = std::max({x0 - p.X, 0.0f, p.X - x1});
-		const float dy = std::max({y0 - p.Y, 0.0f, p.Y - y1});
-		return std::hypot(dx, dy);
-	}
-};
+using demofield::Prop;
 
 //! A square footprint of half size h round (x, y).
 Prop square(const char* name, float x, float y, float h) { return Prop{name, x - h, y - h, x + h, y + h}; }

@@ -21,17 +21,9 @@ using demofield::flat;
 namespace
 {
 
-class FieldRiding : public demofield::DemoFieldAtPeace
+class FieldRiding : public demofield::WithFieldHud<demofield::DemoFieldAtPeace>
 {
 protected:
-	void SetUp() override
-	{
-		DemoFieldAtPeace::SetUp();
-		if (HasFatalFailure())
-			return;
-		Hud = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem());
-		ASSERT_NE(nullptr, Hud);
-	}
 	void mount()
 	{
 		run("ZadozodRideZavera()");
@@ -39,8 +31,6 @@ protected:
 		ASSERT_TRUE(Leader->m_bRiding);
 	}
 	bool shown(const char* button) { return menuTestClipShown(*Hud, (std::string("_root.") + button).c_str()); }
-
-	UI_GetItem* Hud = nullptr;
 };
 
 } // namespace
