@@ -694,8 +694,11 @@ void GameState::UpdateObject(unsigned dt)
 	const core::vector3df feet = leader->m_vPosition;
 	CPhysicsObject* best = nullptr;
 	float bestScore = -100.0f;
-	// The player acts only on what he sees.
+	// What shows on the screen comes first; where nothing there is in reach, what the leader
+	// faces off it (the eye turned to his face) still is.
 	const fieldstep::ScreenSight sight(*this);
+	CPhysicsObject* unseen = nullptr;
+	float unseenScore = -100.0f;
 	// A copy: raised triggers and scripts may change the leader's list.
 	const std::vector<CAxisCollideObject*> contacts = leader->GetCollisionList();
 	for (CAxisCollideObject* entry : contacts)
@@ -778,15 +781,21 @@ void GameState::UpdateObject(unsigned dt)
 		if (candidate && d > 0.0f)
 		{
 			const float score = facing.dotProduct(offset / d);
-			if (score > 0.1f && score > bestScore && sight.shows(object->m_vPosition))
+			const bool shows = sight.shows(object->m_vPosition);
+			if (score > 0.1f && shows && score > bestScore)
 			{
 				bestScore = score;
 				best = object;
 			}
+			else if (score > 0.1f && !shows && score > unseenScore)
+			{
+				unseenScore = score;
+				unseen = object;
+			}
 		}
 	}
 
-	fieldstep::applyFocus(*this, best);
+	fieldstep::applyFocus(*this, best ? best : unseen);
 	endTouchFrame();
 	setLastFeet(feet);
 }

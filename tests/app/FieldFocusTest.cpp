@@ -57,12 +57,39 @@ protected:
 					if (!focus)
 						continue;
 					++focused;
-					const core::position2d<s32> at = screen(focus->m_vPosition);
-					EXPECT_TRUE(at.X >= 0 && at.X <= demofield::ScreenW && at.Y >= 0 && at.Y <= demofield::ScreenH)
-					    << places.name << ": from " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y << ", eye heading "
-					    << heading * 45 << ", " << focus->GetRegistBaseName() << " is in focus off the screen, at "
-					    << at.X << ", " << at.Y;
+					if (onTheScreen(focus))
+						continue;
+					// Off the screen, it is in focus only where nothing the leader faces shows.
+					for (CAxisCollideObject* entry : Leader->GetCollisionList())
+					{
+						const CPhysicsObject* other = dynamic_cast<CPhysicsObject*>(entry);
+						if (!other || other == focus || other == Leader || !offered(other))
+							continue;
+						const vector3df offset(other->m_vPosition.X - Leader->m_vPosition.X,
+						                       other->m_vPosition.Y - Leader->m_vPosition.Y, 0.0f);
+						const vector3df facing = vector3df(Leader->m_vDir.X, Leader->m_vDir.Y, 0.0f).normalize();
+						EXPECT_FALSE(offset.getLength() > 0.0f && facing.dotProduct(offset / offset.getLength()) > 0.1f &&
+						             onTheScreen(other, 0.06f))
+						    << places.name << ": from " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y
+						    << ", eye heading " << heading * 45 << ", " << focus->GetRegistBaseName()
+						    << " is in focus off the screen while " << other->GetRegistBaseName() << " shows";
+					}
 				}
+	}
+	//! Whether its place is on the screen, inset by that share of the screen at each edge (the
+	//! game keeps a little more than 4 % free).
+	bool onTheScreen(const CPhysicsObject* object, float inset = 0.0f)
+	{
+		const core::position2d<s32> at = screen(object->m_vPosition);
+		const float w = demofield::ScreenW, h = demofield::ScreenH;
+		return at.X >= inset * w && at.X <= (1.0f - inset) * w && at.Y >= inset * h && at.Y <= (1.0f - inset) * h;
+	}
+	//! Whether the action button offers such a thing: a chest, a switch, a save stone, a villager.
+	static bool offered(const CPhysicsObject* object)
+	{
+		const u32 type = object->GetObjectType();
+		return type == GOT_TREASURE_BOX || type == GOT_SWITCH || type == GOT_SAVE_POINT ||
+		       (IGameBase::IsCharacterType(type) && object->m_nFlags != 0);
 	}
 	//! How high above its floor a line straight down through the chest's middle first meets its
 	//! drawn model: the closed lid's top, or the bottom of what is inside.
@@ -92,7 +119,7 @@ protected:
 using fieldfocustest::FieldFocus;
 using fieldfocustest::Places;
 
-TEST_F(FieldFocus, TheFocusIsNeverAnObjectOffTheScreen)
+TEST_F(FieldFocus, AThingOffTheScreenIsInFocusOnlyWhereNothingTheLeaderFacesShows)
 {
 	Leader->m_bDisregard = true;
 	const CCharNPC* tobin = object<CCharNPC>("tobin");
