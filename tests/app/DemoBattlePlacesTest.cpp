@@ -46,6 +46,16 @@ protected:
 		ASSERT_NE(nullptr, Hud);
 	}
 	swfrt::as_value member(const char* clip, const char* field) const { return apptest::hudMember(Hud, clip, field); }
+	//! The hero with full MP and limit gauge, his gauge let go and then full: his command waits.
+	void readyTheHero()
+	{
+		Hero->m_CharInfo.Stat.MP = float(Hero->m_CharInfo.Stat.MaxMP);
+		Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
+		frame(Second);
+		HeroReady = true;
+		Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
+		frame(Second / 2);
+	}
 	//! The box round a fighter's mesh as the screen shows it, in the design space.
 	DesignBox bodyBox(const CCharacterLogic* f) const
 	{
@@ -217,12 +227,7 @@ TEST_P(DemoBattlePlaces, TheCaptionStandsOverNoFighterAndTheNumbersOverTheirOwn)
 {
 	// The hero's command waits: its caption is checked while it shows, on the HUD's way to the
 	// target and through the blow.
-	Hero->m_CharInfo.Stat.MP = float(Hero->m_CharInfo.Stat.MaxMP);
-	Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
-	frame(Second);
-	HeroReady = true;
-	Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
-	frame(Second / 2);
+	readyTheHero();
 	int captions = 0, numbers = 0;
 	if (checkCaption("the hero's turn"))
 		++captions;
@@ -324,12 +329,7 @@ TEST_P(DemoBattlePlaces, TheTotalUnderAnActionsNameAddsUpThatActionsBlows)
 // off the plates and the buttons on show, on each frame looked at.
 TEST_P(DemoBattlePlaces, TheNumbersWordsAndActionNamesStandOffThePlatesAndButtons)
 {
-	Hero->m_CharInfo.Stat.MP = float(Hero->m_CharInfo.Stat.MaxMP);
-	Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
-	frame(Second);
-	HeroReady = true;
-	Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
-	frame(Second / 2);
+	readyTheHero();
 	tap(SkillTabX, SkillTabY);
 	frame(Second / 2);
 	tap(FirstEntryX, FirstEntryY);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/state/CBaseObjectIndex.h"
 #include "app/GameSeed.h"
 #include "app/state/GameState.h"
+#include "app/state/SaveSlot.h"
 #include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/data/CScriptManager.h"
@@ -352,6 +354,21 @@ protected:
 	}
 
 	UI_GetItem* Hud = nullptr;
+};
+
+//! The field with its HUD at hand, the monsters passing the leader by and every save slot empty.
+class DemoFieldWithoutSaves : public WithFieldHud<DemoField>
+{
+protected:
+	void SetUp() override
+	{
+		WithFieldHud::SetUp();
+		if (HasFatalFailure())
+			return;
+		Leader->m_bDisregard = true;
+		for (unsigned slot = 0; slot < KV_SaveSlotCount; ++slot)
+			std::filesystem::remove_all(GetSaveSlotPath(slot));
+	}
 };
 
 //! A prop's footprint on the floor, x0..x1, y0..y1 (content/levels/demo_field.py, demo_ridge.py).

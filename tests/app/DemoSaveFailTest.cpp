@@ -38,18 +38,9 @@ std::vector<char> fileBytes(const std::string& path)
 
 } // namespace demosavefail
 
-class DemoSaveFail : public demofield::WithFieldHud<demofield::DemoField>
+class DemoSaveFail : public demofield::DemoFieldWithoutSaves
 {
 protected:
-	void SetUp() override
-	{
-		WithFieldHud::SetUp();
-		if (HasFatalFailure())
-			return;
-		Leader->m_bDisregard = true;
-		for (unsigned slot = 0; slot < KV_SaveSlotCount; ++slot)
-			std::filesystem::remove_all(GetSaveSlotPath(slot));
-	}
 	//! The leader walks up to the meadow's stone and taps its USE: the save page.
 	void openSavePage()
 	{

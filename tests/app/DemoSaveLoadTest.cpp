@@ -25,18 +25,9 @@ using demofield::Second;
 namespace
 {
 
-class DemoSaveLoad : public demofield::WithFieldHud<demofield::DemoField>
+class DemoSaveLoad : public demofield::DemoFieldWithoutSaves
 {
 protected:
-	void SetUp() override
-	{
-		WithFieldHud::SetUp();
-		if (HasFatalFailure())
-			return;
-		Leader->m_bDisregard = true;
-		for (unsigned slot = 0; slot < KV_SaveSlotCount; ++slot)
-			std::filesystem::remove_all(GetSaveSlotPath(slot));
-	}
 	//! The leader walks up to the meadow's stone, taps its SAVE, the slot and Yes; the page is
 	//! left open.
 	void saveAtTheStone(int slot)
