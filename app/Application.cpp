@@ -446,10 +446,9 @@ void Application::UpdateInput()
 		// Off the course the bird turns back towards it, up to four radians a second.
 		heading = appFlat(race->KeepOnCourse(character->m_vPos, heading, 4.0f * ms / 1000.0f));
 		state->setRaceHeading(heading);
-		const core::vector3df step = heading;
 		const float scale = character->m_vLastCollisionNormal.Z <= 0.7f ? 0.7f * speed : speed;
 		character->SetSpeed(speed, speed);
-		character->SetPosAdd(step * scale);
+		character->SetPosAdd(heading * scale);
 	}
 }
 
