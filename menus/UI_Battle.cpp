@@ -343,7 +343,17 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 		if (y + kTargetButtonHeight > named.top || box.right <= named.left || box.left >= named.right)
 			c += notOver;
 		if (asks[i].ownBody >= 0 && asks[i].ownBody < static_cast<int>(bodies.size()))
+		{
 			c += box.overlap(bodies[static_cast<std::size_t>(asks[i].ownBody)]) / 8;
+			// A fighter's button whose middle is nearer another named fighter reads as that one's.
+			const int middle = x + kTargetButtonWidth / 2;
+			const int own = std::abs(middle - centre);
+			for (const TargetAsk& rival : asks)
+				if (&rival != &asks[i] && rival.ownBody >= 0 && rival.ownBody < static_cast<int>(bodies.size()) &&
+					std::abs(middle - (bodies[static_cast<std::size_t>(rival.ownBody)].left +
+										  bodies[static_cast<std::size_t>(rival.ownBody)].right) / 2) <= own)
+					c += 4 * notOver;
+		}
 		if (i < previous.size())
 			c += (std::abs(previous[i].x - x) + std::abs(previous[i].y - y)) / 2;
 		return c;

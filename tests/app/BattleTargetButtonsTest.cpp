@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,21 @@ protected:
 			}
 			for (std::size_t j = i + 1; j < shown.size(); ++j)
 				EXPECT_EQ(0.0f, apptest::boxOverlap(button.box, shown[j].box)) << "covers " << shown[j].clip;
+			// A fighter's button reads as his: its middle nearer his than any other fighter's a
+			// button on show names.
+			if (group)
+				continue;
+			const float middle = (button.box.left + button.box.right) / 2.0f;
+			const float own = std::fabs(middle - (namedBox.left + namedBox.right) / 2.0f);
+			for (const Shown& other : shown)
+				if (other.slot != button.slot && other.slot < 10000)
+					if (CCharacterLogic* f = Db->GetCharacterLogic(s16(other.slot)))
+					{
+						const TargetButtonBox body = bodyBox(f);
+						EXPECT_LT(own, std::fabs(middle - (body.left + body.right) / 2.0f))
+							<< "nearer " << f->m_CharInfo.Key << " (slot " << other.slot << ") at " << body.left << " to " << body.right
+							<< " than its own at " << namedBox.left << " to " << namedBox.right;
+					}
 		}
 		return int(shown.size());
 	}
