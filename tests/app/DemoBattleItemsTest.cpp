@@ -154,3 +154,34 @@ TEST_F(DemoBattleItems, WildHoneyIsCalledByItsOwnNameWhenQueuedAndWhenUsed)
 	EXPECT_NE(captions.end(), std::find(captions.begin(), captions.end(), "Wild Honey")) << "the caption of its use";
 	EXPECT_EQ(captions.end(), std::find(captions.begin(), captions.end(), "Potion")) << "not the potions' skill";
 }
+
+// The fight goes on round the potion: the monsters bite while it waits its turn. The heal lands
+// as the caption "Potion" comes up, not after the blows that follow it.
+TEST_F(DemoBattleItems, APotionHealsWhenItsNameShowsBeforeTheNextBlows)
+{
+	Hero->ModifyHP(-float(Hero->m_CharInfo.Stat.MaxHP) * 0.6f, false);
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	ASSERT_TRUE(chooseItem("Potion"));
+	ASSERT_TRUE(tapTarget("Zadozod"));
+	int named = -1, healed = -1;
+	std::string before;
+	float hp = Hero->m_CharInfo.Stat.HP;
+	for (int f = 0; f < 12 * Second && inPlay() && healed < 0; ++f)
+	{
+		// Nobody falls meanwhile; the hero's blows taken are counted as they land.
+		if (Hero->m_CharInfo.Stat.HP < 20.0f)
+			Hero->m_CharInfo.Stat.HP = 20.0f;
+		hp = Hero->m_CharInfo.Stat.HP;
+		frame();
+		const std::string caption = menuTestClipShown(*Hud, "_root.skill_txt") ? menuTestFieldText(*Hud, "_root.skill_txt") : "";
+		if (named < 0 && caption == "Potion")
+			named = f;
+		if (Hero->m_CharInfo.Stat.HP >= hp + 40.0f)
+			healed = f;
+		if (named >= 0 && healed < 0)
+			EXPECT_EQ("Potion", caption) << "frame " << f << ": \"" << caption << "\" shows after \"Potion\" before its heal";
+	}
+	ASSERT_GE(named, 0) << "the potion's name showed";
+	ASSERT_GE(healed, 0) << "the potion healed";
+	EXPECT_LE(healed, named + 2) << "the heal came " << healed - named << " frames after the name";
+}
