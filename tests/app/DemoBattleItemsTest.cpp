@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CInventory.h"
+#include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
 #include "tests/app/DemoBattleFixture.h"
@@ -184,4 +185,42 @@ TEST_F(DemoBattleItems, APotionHealsWhenItsNameShowsBeforeTheNextBlows)
 	ASSERT_GE(named, 0) << "the potion's name showed";
 	ASSERT_GE(healed, 0) << "the potion healed";
 	EXPECT_LE(healed, named + 2) << "the heal came " << healed - named << " frames after the name";
+}
+
+// The wolves are ready as the hero, whose gauge filled first, chooses the potion: it goes before
+// their bites.
+TEST_F(DemoBattleItems, APotionChosenOnAFullGaugeGoesBeforeTheMonstersReadyAfterIt)
+{
+	// The whole party led, as the players played, until the test ends.
+	struct PartyLed
+	{
+		~PartyLed() { GameOption::setFullPartyControl(0); }
+	} partyLed;
+	GameOption::setFullPartyControl(1);
+	State->AdjustOption(false);
+	frame(Second / 4);
+	Hero->ModifyHP(-float(Hero->m_CharInfo.Stat.MaxHP) * 0.6f, false);
+	ASSERT_NO_FATAL_FAILURE(waitForGauge());
+	frame(Second / 2);
+	for (s16 s = Db->m_nPartyNum; s < Db->m_nPartyNum + Db->m_nEnemyNum; ++s)
+		Db->GetCharacterLogic(s)->m_CharInfo.Gauge = Db->GetCharacterLogic(s)->m_CharInfo.GaugeMax;
+	frame(Second / 2);
+	ASSERT_TRUE(chooseItem("Potion"));
+	ASSERT_TRUE(tapTarget("Zadozod"));
+	std::vector<std::string> captions;
+	const float hp = Hero->m_CharInfo.Stat.HP;
+	for (int f = 0; f < 12 * Second && inPlay() && Hero->m_CharInfo.Stat.HP < hp + 30.0f; ++f)
+	{
+		if (Hero->m_CharInfo.Stat.HP < 20.0f)
+			Hero->m_CharInfo.Stat.HP = 20.0f;
+		frame();
+		const std::string caption = menuTestClipShown(*Hud, "_root.skill_txt") ? menuTestFieldText(*Hud, "_root.skill_txt") : "";
+		if (!caption.empty() && (captions.empty() || captions.back() != caption))
+			captions.push_back(caption);
+	}
+	ASSERT_FALSE(captions.empty());
+	std::string seen;
+	for (const std::string& c : captions)
+		seen += " \"" + c + "\"";
+	EXPECT_EQ("Potion", captions.front()) << "actions in turn:" << seen;
 }
