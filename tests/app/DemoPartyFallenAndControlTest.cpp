@@ -13,6 +13,7 @@
 #include "game/rpg/CPlayer.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
+#include "menus/UI_LeaderChange.h"
 #include "menus/UI_MainMenu.h"
 #include "menus/UI_MenuBase.h"
 #include "menus/UI_Option.h"
@@ -75,7 +76,8 @@ protected:
 } // namespace
 
 // Zadozod falls, Lysty wins the fight: in the field she walks at the party's head, shown where
-// he stood, and he stays at 0 HP behind her until he is raised.
+// he stood, he stays at 0 HP behind her until he is raised, and the party order screen names
+// him as fallen.
 TEST_F(DemoFallenLeader, ALeaderWhoFellInAWonBattleHandsTheLeadToAStandingMember)
 {
 	CPlayer* zadozod = State->m_PartySystem.GetPartyMember("zadozod");
@@ -100,6 +102,15 @@ TEST_F(DemoFallenLeader, ALeaderWhoFellInAWonBattleHandsTheLeadToAStandingMember
 	if (const scene::ISceneNode* fallen = zadozod->GetMeshNode())
 		EXPECT_FALSE(fallen->isVisible()) << "the fallen one walks no more";
 	EXPECT_LT((lysty->m_vPos - State->m_vBattleStartPos).getLength(), 200.0f) << "she stands where the fight began";
+
+	// The party order screen says which member is down.
+	UI_LeaderChange* order = dynamic_cast<UI_LeaderChange*>(App->getMenuMgr()->Get_LeaderChange());
+	ASSERT_NE(nullptr, order);
+	order->init();
+	State->onFxMenuEvent(_FxMenuEvent{10, 0, 0});
+	frame(5);
+	EXPECT_EQ("Lysty", menuTestFieldText(*order, "_root.slot0_btn.label_txt"));
+	EXPECT_EQ("Zadozod (fallen)", menuTestFieldText(*order, "_root.slot1_btn.label_txt"));
 }
 
 namespace
