@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "game/data/CTextManager.h"
 #include "menus/IScreenHost.h"
@@ -30,6 +31,20 @@ int leaderParseNumber(const char* text)
 		return 0;
 	const long value = std::strtol(text, nullptr, 10);
 	return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+//! A member at 0 HP is named as fallen; the text's first "%s" takes the name.
+const pelune::u32 LeaderFallenText = 9680;
+
+std::string fallenLabel(const std::string& name)
+{
+	const CTextManager* texts = CTextManager::GetInstance();
+	const char* raw = texts ? texts->GetStr(LeaderFallenText) : nullptr;
+	std::string text = raw ? raw : "";
+	const std::size_t at = text.find("%s");
+	if (at == std::string::npos)
+		return name;
+	return text.replace(at, 2, name);
 }
 
 void leaderSetSlot(bool enable)
@@ -86,7 +101,8 @@ void UI_LeaderChange::setChar(bool shown, int position, int rosterIndex, const c
 	values[1].set_double(position);
 	values[2].set_double(rosterIndex);
 	values[3].set_double(rosterIndex);
-	values[4].set_string(name ? name : "");
+	const std::string label = shown && hp <= 0 && name && *name ? fallenLabel(name) : std::string(name ? name : "");
+	values[4].set_string(label.c_str());
 	const int numbers[5] = {level, hp, mp, maxHp, maxMp};
 	for (int i = 0; i < 5; ++i)
 		values[5 + i].set_double(numbers[i]);

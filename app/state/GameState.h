@@ -374,6 +374,9 @@ public:
 	void SetIsNpcTalk(bool on) { m_bIsNpcTalk = on; }
 	//! The field character becomes the party's leader, the member table the party's order.
 	void FollowPartyLeader();
+	//! A leader at 0 HP hands the lead, and his place in the field, to the first member in the
+	//! party's order who stands; false when the leader stands or nobody does.
+	bool PassLeadFromFallen();
 	void SetFullPartyControl(bool on) { m_bFullPartyControl = on; }
 	//! A script put the member in the field; false when it stood there already.
 	bool AddFieldMember(CPlayer* member) { return m_setFieldMember.insert(member).second; }

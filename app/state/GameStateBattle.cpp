@@ -387,6 +387,7 @@ void GameState::Update_BattleScene_End()
 	if (m_pBattleMgr && m_pBattleMgr->m_bInBattle)
 		m_pBattleMgr->UnInit();
 
+	PassLeadFromFallen();
 	CPlayer* leader = m_pFieldCharacter;
 	if (m_bScriptBattle)
 	{

@@ -754,7 +754,8 @@ void GameState::UpdateObject(unsigned dt)
 
 		if (type == GOT_CHAR_NPC && fieldstep::isMonster(object) && m_chNextProcMode == -1)
 		{
-			if (leader->m_bDisregard)
+			// A talk or a notice that is open keeps the touch from taking it over.
+			if (leader->m_bDisregard || m_bPopupShown)
 				continue;
 			CCharNPC* monster = static_cast<CCharNPC*>(object);
 			setEncounter(monster, monster->m_vPos, monster->m_vDir);

@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "auvra/game/AuvraSoundManager.h"
+#include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/data/CResourceDic.h"
 #include "game/rpg/CCharacterManager.h"
@@ -167,6 +168,39 @@ void GameState::FollowPartyLeader()
 {
 	m_pFieldCharacter = m_PartySystem.m_pLeader;
 	partystate::syncMembers(*this);
+}
+
+bool GameState::PassLeadFromFallen()
+{
+	CPlayer* old = m_PartySystem.m_pLeader;
+	auto stands = [](const CPlayer* member) { return static_cast<int>(member->GetAbility().HP) > 0; };
+	if (!old || stands(old))
+		return false;
+	CPlayer* next = nullptr;
+	for (CPlayer* member : m_PartySystem.m_pPartyOrder)
+		if (member && member != old && stands(member))
+		{
+			next = member;
+			break;
+		}
+	const char* key = nullptr;
+	for (const auto& entry : m_PartySystem.m_mapMember)
+		if (next && entry.second == next)
+			key = entry.first.c_str();
+	if (!key)
+		return false;
+	if (old->m_bRiding)
+		old->Zavera_Ride(false);
+	const core::vector3df pos = old->m_vPos;
+	const core::vector3df dir = old->m_vDir;
+	SetCharEnable(old, false);
+	m_PartySystem.SetLeader(key, true);
+	SetCharEnable(next, true);
+	next->SetPos(pos);
+	next->SetDir(dir);
+	FollowPartyLeader();
+	os::Printer::logf(ELL_INFORMATION, "party: %s fell, %s leads", old->m_Name.c_str(), key);
+	return true;
 }
 
 void GameState::ResetPartySystem()

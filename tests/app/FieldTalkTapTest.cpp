@@ -2,6 +2,8 @@
 // tap on him talks, a drag that starts on him turns the camera and talks to nobody.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/actors/CCharNPC.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Joystick.h"
@@ -76,4 +78,38 @@ TEST_F(FieldTalkTap, ATapOnTheVillagerTalksAndADragBegunOnHimDoesNot)
 		frame(Second);
 		ASSERT_FALSE(State->m_bPopupShown);
 	}
+}
+
+// TALK beside Lysty while the clearing's wolf roams up to the party: the tap opens her talk, a
+// touch of the wolf while she speaks starts no battle, and once the talk is over it does.
+TEST_F(FieldTalkTap, TalkBesideLystyOpensHerTalkThoughTheWolfTouchesThePartyMeanwhile)
+{
+	CCharNPC* wolf = object<CCharNPC>("wolf1");
+	ASSERT_NE(nullptr, wolf);
+	ASSERT_NO_FATAL_FAILURE(comeUpTo("lysty_npc"));
+	State->onFxMenuEvent(_FxMenuEvent{1, 0, 0});
+	frame(2);
+	ASSERT_TRUE(State->m_bPopupShown) << "TALK opens her talk";
+	const std::string line = State->m_strDialogText;
+	EXPECT_FALSE(line.empty());
+	for (int f = 0; f < 2 * Second; ++f)
+	{
+		if (State->m_chProcMode == PROC_FIELD)
+			wolf->SetPos(Leader->m_vPos + vector3df(40, 0, 0));
+		frame();
+	}
+	EXPECT_EQ(PROC_FIELD, State->m_chProcMode) << "the wolf's touch took the talk";
+	EXPECT_TRUE(State->m_bPopupShown);
+	EXPECT_EQ(line, State->m_strDialogText);
+	for (int page = 0; page < 10 && State->m_bPopupShown && State->m_chProcMode == PROC_FIELD; ++page)
+	{
+		State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
+		frame(2);
+	}
+	for (int f = 0; f < 2 * Second && State->m_chProcMode == PROC_FIELD; ++f)
+	{
+		wolf->SetPos(Leader->m_vPos + vector3df(40, 0, 0));
+		frame();
+	}
+	EXPECT_NE(PROC_FIELD, State->m_chProcMode) << "after the talk the wolf's touch starts its battle";
 }
