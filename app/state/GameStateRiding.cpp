@@ -15,11 +15,11 @@ namespace riding
 //! The floor is looked for from this far above the feet, and this far below them.
 const float FloorRayRise = 50.0f;
 const float FloorRayLength = 600.0f;
-//! The mounted body's radius (the bird's, CPlayer::SetRideBody) and a margin: the floor round
+//! The mounted body's radius (the bird's, CPlayer::SetRideBody) less a touch: the floor round
 //! the feet this far out is where the bird comes down.
-const float LandingReach = 200.0f + 10.0f;
+const float LandingReach = 200.0f - 10.0f;
 //! The floor round the feet is looked at in this many directions, on two rings.
-const int LandingWays = 16;
+const int LandingWays = 32;
 
 } // namespace riding
 } // namespace

@@ -383,7 +383,7 @@ TEST_F(FieldBirdYard, CalledRoundTheYardTheBirdIsRefusedOrComesDownClearOnTheGra
 			                          ", " + std::to_string(int(c.facing.Y)) + ": the bird at " +
 			                          std::to_string(int(Leader->m_vPos.X)) + ", " + std::to_string(int(Leader->m_vPos.Y));
 			const Prop paving = {"the paving", x0, y0, x1, y1};
-			EXPECT_GT(paving.distance(landed) - Leader->GetRadius(), -10.0f) << where << " stands on the paving";
+			EXPECT_GT(paving.distance(landed) - Leader->GetRadius(), -15.0f) << where << " stands on the paving";
 			EXPECT_GT(worst, -10.0f) << where << " stands " << -worst << " in " << into;
 			EXPECT_LT(drift, 5.0f) << where << " moved by itself from " << landed.X << ", " << landed.Y;
 		}

@@ -436,9 +436,9 @@ TEST_F(FieldBodies, InTobinsYardTheBirdMayNotComeAndOnTheGrassByItItMay)
 		const bool inYard = off == 0.0f;
 		if (inYard != c.yard && off < 5.0f)
 			continue;
-		// The mounted body (200) and a margin: nearer the paving than that the bird would stand
+		// The mounted body (200) less a touch: nearer the paving than that the bird would stand
 		// on it, and is refused too; at about that distance either answer is taken.
-		const float reach = 210.0f;
+		const float reach = 190.0f;
 		const bool refused = off < reach;
 		if (!inYard && std::fabs(off - reach) < 15.0f)
 			continue;
