@@ -47,6 +47,8 @@ const u32 kVenderTextNotSell = 2399;
 const u32 kVenderTextEmptyMember = 2277;
 const u32 kVenderTextCannotRide = 2193;
 const u32 kVenderTextRide = 2195;
+//! The bird called without its whistle in the bag.
+const u32 kVenderTextNoWhistle = 9660;
 const u32 kVenderTextAirShip = 2512;
 const u32 kVenderStrTexts[15] = {1075, 1076, 1077, 2272, 1055, 1078, 2273, 1054, 2274, 2275, 1056, 1057, 1034, 1033,
 	1059};
@@ -63,6 +65,19 @@ const char* const kVenderLeader = "zadozod";
 const pelune::u32 kVenderMountKind = 6;
 
 CInventory* venderInventory() { return Singleton<CInventory>::GetInstance(); }
+
+//! Whether the bag of the game now played holds the mount's whistle.
+bool venderHoldsWhistle()
+{
+	const CInventory* bag = venderInventory();
+	for (u32 slot = 0; slot < CInventory::MaxSlots; ++slot)
+	{
+		const u32 id = bag->GetItemSlotToItemId(slot);
+		if (ItemId::Class(id) == 2 && ItemId::SubType(id) == kVenderMountKind)
+			return true;
+	}
+	return false;
+}
 
 UI_GetItem* venderHud()
 {
@@ -126,7 +141,15 @@ std::string IScreenHost::leaderId()
 bool IScreenHost::checkZaveraUseMap()
 {
 	CPlayer* leader = venderLeader();
-	return leader && leader->CheckZaveraUseMap(false);
+	if (!leader)
+		return false;
+	// The bird answers only the whistle in this game's bag, as saved or as bought since.
+	if (!venderHoldsWhistle())
+	{
+		leader->PlayerPopUp(text(kVenderTextNoWhistle).c_str());
+		return false;
+	}
+	return leader->CheckZaveraUseMap(false);
 }
 
 void IScreenHost::requestZavera()

@@ -13,7 +13,10 @@
 
 #include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
+#include "game/rpg/CInventory.h"
+#include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
+#include "menus/UI_Vender.h"
 #include "tests/app/DemoFieldFixture.h"
 #include "tests/support/MenuTestSupport.h"
 
@@ -52,6 +55,46 @@ protected:
 		tick(1000 / Ms);
 		ASSERT_TRUE(Leader->m_bRiding) << "called at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
 	}
+
+	//! The pause button, Items, the screen's "Call the mount" and, where the popup asks, Yes;
+	//! a notice is read and answered, the screens are left as a player leaves them, and a
+	//! second goes by. What the notice said, or "" without one.
+	std::string callFromItems()
+	{
+		MenuMgr* menus = App->getMenuMgr();
+		EXPECT_TRUE(menuTestPress(*Hud, "pause_btn"));
+		tick(500 / Ms);
+		menus->Get_InGameMenu()->OnFSCommand("12", "");
+		tick(500 / Ms);
+		UI_Vender* items = dynamic_cast<UI_Vender*>(menus->Get_Vender());
+		EXPECT_TRUE(items && items->isItemUseOpen()) << "the Items screen opens";
+		if (!items)
+			return "(no Items screen)";
+		EXPECT_TRUE(menuTestPress(*items, "zavera_btn"));
+		tick(2);
+		std::string notice;
+		if (shown("single_txt"))
+		{
+			notice = menuTestFieldText(*Hud, "_root.single_txt");
+			menuTestPress(*Hud, "ok_btn");
+			tick(2);
+		}
+		if (shown("yes_btn"))
+			menuTestPress(*Hud, "yes_btn");
+		tick(2);
+		if (items->isItemUseOpen())
+		{
+			items->OnFSCommand("7", "");
+			tick(2);
+			menus->Get_InGameMenu()->OnFSCommand("3", "");
+		}
+		tick(1000 / Ms);
+		return notice;
+	}
+
+	//! From where the world map sets the party down by the yard, the hero walks a body's width
+	//! west, where the bird may come.
+	void offTheYard() { walkTo(Leader->m_vPos, Leader->m_vPos + vector3df(-250, 0, 0)); }
 
 	//! OFF shows: the square button's own, or the small one over TALK or USE.
 	bool offShown() { return shown("off_btn") || shown("ride_btn"); }
@@ -102,14 +145,14 @@ const Prop StallProps[] = {{"the stall's counter", 380, -870, 460, -650},
                            {"the stall's north-east pole", 465, -645, 475, -635},
                            {"the switch's post", 236, -314, 264, -286}};
 
-// Walked from where the world map sets the party down to the grass north of the stall, between
-// its poles and the switch's post, and called from the pause menu: the bird comes down clear of
-// the props and of Tobin, and stands there, at 40 ms a frame and at the tablet's 60 frames a
-// second.
+// Walked from where the world map sets the party down to the grass north of the stall, a
+// body's width off its yard, by the switch's post, and called from the pause menu: the bird
+// comes down clear of the props and of Tobin, and stands there, at 40 ms a frame and at the
+// tablet's 60 frames a second.
 TEST_F(FieldBirdYard, CalledNorthOfTheStallTheBirdComesDownClearAndStandsStill)
 {
-	const vector3df calls[] = {{380, -590, 0}, {350, -560, 0}, {390, -560, 0}, {430, -560, 0},
-	                           {360, -530, 0}, {400, -530, 0}, {440, -530, 0}};
+	const vector3df calls[] = {{380, -320, 0}, {350, -290, 0}, {390, -290, 0}, {430, -290, 0},
+	                           {360, -260, 0}, {400, -260, 0}, {440, -260, 0}};
 	for (unsigned ms : {40u, 16u})
 	{
 		Ms = ms;
@@ -146,8 +189,8 @@ TEST_F(FieldBirdYard, CalledNorthOfTheStallTheBirdComesDownClearAndStandsStill)
 	}
 }
 
-// Ridden from where the world map sets the party down north along the stall to the switch's
-// post, whose lever has nothing to do: OFF shows all the way, the bird rides on away from the
+// Ridden from a body's width west of where the world map sets the party down, north along the
+// stall to the switch's post, whose lever has nothing to do: OFF shows all the way, the bird rides on away from the
 // post, and OFF takes the hero down there.
 TEST_F(FieldBirdYard, RiddenAlongTheStallToTheSwitchOffShowsAndTheBirdRidesAway)
 {
@@ -156,6 +199,7 @@ TEST_F(FieldBirdYard, RiddenAlongTheStallToTheSwitchOffShowsAndTheBirdRidesAway)
 		Ms = ms;
 		SCOPED_TRACE(std::to_string(ms) + " ms a frame");
 		ASSERT_NO_FATAL_FAILURE(travelToField());
+		ASSERT_NO_FATAL_FAILURE(offTheYard());
 		ASSERT_NO_FATAL_FAILURE(whistleFromMenu());
 		int blank = 0;
 		bool switchSeen = false;
@@ -211,6 +255,7 @@ TEST_F(FieldBirdYard, AtSixtyFramesTheBirdStopsAtTheVillagersAndPell)
 {
 	Ms = 16;
 	ASSERT_NO_FATAL_FAILURE(travelToField());
+	ASSERT_NO_FATAL_FAILURE(offTheYard());
 	ASSERT_NO_FATAL_FAILURE(whistleFromMenu());
 	for (const char* name : {"mira", "orin", "bram", "pell", "tobin"})
 	{
@@ -232,6 +277,157 @@ TEST_F(FieldBirdYard, AtSixtyFramesTheBirdStopsAtTheVillagersAndPell)
 			EXPECT_GT(worst, -10.0f) << "ridden at " << name << " from " << from.X << ", " << from.Y << ": "
 			                         << -worst << " into him";
 		}
+	}
+}
+
+// Called from all round Tobin's paved yard (a step inside its edge, on it, a step and a body's
+// width out, facing into the yard and along its edge) and from between the villagers west of
+// it, each time right after the pause menu opens, at 40 ms a frame and at 60 frames a second:
+// the call is refused, or the bird comes down on the grass clear of the stall's counter and
+// poles, the switch's post, Tobin and the villagers, and stands there.
+TEST_F(FieldBirdYard, CalledRoundTheYardTheBirdIsRefusedOrComesDownClearOnTheGrass)
+{
+	const float x0 = 200, x1 = 540, y0 = -950, y1 = -570; // the paving
+	struct Call
+	{
+		vector3df at, facing;
+	};
+	std::vector<Call> calls;
+	int n = 0;
+	for (float off : {-30.0f, 0.0f, 30.0f, 120.0f, 240.0f})
+		for (float t : {0.15f, 0.5f, 0.85f})
+		{
+			const vector3df along[] = {{0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0}};
+			const vector3df in[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+			const vector3df at[] = {{x0 - off, y0 + t * (y1 - y0), 0}, {x1 + off, y0 + t * (y1 - y0), 0},
+			                        {x0 + t * (x1 - x0), y0 - off, 0}, {x0 + t * (x1 - x0), y1 + off, 0}};
+			for (int side = 0; side < 4; ++side)
+				calls.push_back({at[side], (n++ % 2) ? along[side] : in[side]});
+		}
+	// The yard's corners, facing its middle.
+	for (const vector3df& c : {vector3df(x0 - 40, y0 - 40, 0), vector3df(x1 + 40, y0 - 40, 0),
+	                           vector3df(x0 - 40, y1 + 40, 0), vector3df(x1 + 40, y1 + 40, 0)})
+	{
+		vector3df in = vector3df(370, -760, 0) - c;
+		in.normalize();
+		calls.push_back({c, in});
+	}
+	const char* const villagers[] = {"tobin", "mira", "orin", "bram", "pell"};
+	for (unsigned ms : {40u, 16u})
+	{
+		Ms = ms;
+		SCOPED_TRACE(std::to_string(ms) + " ms a frame");
+		ASSERT_NO_FATAL_FAILURE(travelToField());
+		std::vector<Call> here = calls;
+		// Between Orin and Mira, and a step off each towards the other.
+		const CCharNPC* orin = object<CCharNPC>("orin");
+		const CCharNPC* mira = object<CCharNPC>("mira");
+		ASSERT_TRUE(orin && mira);
+		vector3df across = mira->m_vPos - orin->m_vPos;
+		across.Z = 0;
+		across.normalize();
+		here.push_back({(orin->m_vPos + mira->m_vPos) * 0.5f, across});
+		here.push_back({orin->m_vPos + across * 170.0f, across});
+		here.push_back({mira->m_vPos - across * 170.0f, across * -1.0f});
+		int comes = 0, refused = 0;
+		for (const Call& c : here)
+		{
+			if (Leader->m_bRiding)
+			{
+				run("ZadozodGetoffZavera()");
+				tick(500 / Ms);
+			}
+			place(c.at);
+			Leader->SetDir(c.facing);
+			tick(300 / Ms);
+			const vector3df stood = Leader->m_vPos;
+			menuEvent(MenuEvent::Pause);
+			tick(2);
+			if (!Leader->CheckZaveraUseMap(true))
+			{
+				++refused;
+				menuEvent(MenuEvent::Resume);
+				tick(1000 / Ms);
+				EXPECT_FALSE(Leader->m_bRiding) << "refused at " << stood.X << ", " << stood.Y;
+				continue;
+			}
+			++comes;
+			EXPECT_TRUE(Leader->UseItemZavera());
+			CPlayer::PopupProcess();
+			tick(1000 / Ms);
+			if (!Leader->m_bRiding)
+			{
+				ADD_FAILURE() << "called at " << stood.X << ", " << stood.Y << ": no bird";
+				continue;
+			}
+			const vector3df landed = Leader->m_vPos;
+			float drift = 0.0f, worst = 1e9f;
+			std::string into;
+			for (int f = 0; f < 1000 / static_cast<int>(Ms); ++f)
+			{
+				tick();
+				drift = std::max(drift, flat(Leader->m_vPos, landed));
+				for (const Prop& p : StallProps)
+					if (p.distance(Leader->m_vPos) - Leader->GetRadius() < worst)
+						worst = p.distance(Leader->m_vPos) - Leader->GetRadius(), into = p.name;
+				for (const char* name : villagers)
+					if (const CCharNPC* npc = object<CCharNPC>(name))
+					{
+						const float d = flat(npc->m_vPos, Leader->m_vPos) - npc->GetRadius() - Leader->GetRadius();
+						if (d < worst)
+							worst = d, into = name;
+					}
+			}
+			const std::string where = "called at " + std::to_string(int(stood.X)) + ", " +
+			                          std::to_string(int(stood.Y)) + " facing " + std::to_string(int(c.facing.X)) +
+			                          ", " + std::to_string(int(c.facing.Y)) + ": the bird at " +
+			                          std::to_string(int(Leader->m_vPos.X)) + ", " + std::to_string(int(Leader->m_vPos.Y));
+			const Prop paving = {"the paving", x0, y0, x1, y1};
+			EXPECT_GT(paving.distance(landed) - Leader->GetRadius(), -15.0f) << where << " stands on the paving";
+			EXPECT_GT(worst, -10.0f) << where << " stands " << -worst << " in " << into;
+			EXPECT_LT(drift, 5.0f) << where << " moved by itself from " << landed.X << ", " << landed.Y;
+		}
+		EXPECT_GT(comes, 8) << "the bird still comes on the grass round the yard";
+		EXPECT_GT(refused, 8) << "and is refused on the paving";
+	}
+}
+
+// The whistle bought, the Items screen's "Call the mount" brings the bird; in the game loaded
+// from the auto-save written before the purchase, and in a new game, the bag holds no whistle
+// and the same button is refused with the game's word.
+TEST_F(FieldBirdYard, TheItemsScreensCallAnswersTheWhistleOfTheGameNowPlayed)
+{
+	Ms = 16;
+	ASSERT_NO_FATAL_FAILURE(travelToField());
+	CInventory* bag = Singleton<CInventory>::GetInstance();
+	ASSERT_EQ(0u, bag->GetItemIDCount(26001));
+	place(vector3df(-300, -200, 0));
+	tick(300 / Ms);
+	const std::string refused = "The Zavera comes only to its whistle.";
+	EXPECT_EQ(refused, callFromItems()) << "before the purchase";
+	EXPECT_FALSE(Leader->m_bRiding) << "before the purchase";
+	ASSERT_EQ(1u, bag->AddItemFromVendor(26001, 1)) << "Tobin's whistle bought";
+	EXPECT_EQ("", callFromItems());
+	EXPECT_TRUE(Leader->m_bRiding) << "with the whistle";
+	for (const char* after : {"the auto-save loaded", "a new game"})
+	{
+		SCOPED_TRACE(after);
+		if (std::string(after) == "a new game")
+		{
+			bag->AddItemFromVendor(26001, 1);
+			ASSERT_NO_FATAL_FAILURE(newGame());
+			Leader->m_bDisregard = true;
+		}
+		else
+			ASSERT_NO_FATAL_FAILURE(continueFromTitle());
+		ASSERT_EQ(0u, bag->GetItemIDCount(26001)) << "the game's own bag";
+		ASSERT_FALSE(Leader->m_bRiding);
+		place(vector3df(-300, -200, 0));
+		tick(300 / Ms);
+		ASSERT_TRUE(Leader->CheckZaveraUseMap(true)) << "a riding place at " << Leader->m_vPos.X << ", "
+		                                             << Leader->m_vPos.Y;
+		EXPECT_EQ(refused, callFromItems());
+		EXPECT_FALSE(Leader->m_bRiding) << "the bird came without the whistle";
 	}
 }
 

@@ -377,11 +377,11 @@ TEST_F(FieldBodies, EveryVillagersPostAndRouteKeepsClearOfTheProps)
 
 TEST_F(FieldBodies, TheWhistleBesideTheStallOrPellPutsTheBirdClearOfThem)
 {
-	// Where the hero stands on the grass when he calls: by the stall's north-east pole, east of
-	// Tobin, south of the counter outside the yard, and by Pell on either side.
+	// Where the hero stands on the grass when he calls: a body's width off the yard by the
+	// stall's north-east pole, east of Tobin and south of the counter, and by Pell on either side.
 	const CCharNPC* pell = object<CCharNPC>("pell");
 	ASSERT_NE(nullptr, pell);
-	const vector3df calls[] = {{560, -560, 0}, {640, -760, 0}, {420, -1030, 0},
+	const vector3df calls[] = {{690, -420, 0}, {760, -760, 0}, {420, -1170, 0},
 	                           pell->m_vPos + vector3df(100, 0, 0), pell->m_vPos + vector3df(-60, 90, 0)};
 	for (const vector3df& at : calls)
 	{
@@ -405,7 +405,7 @@ TEST_F(FieldBodies, TheWhistleBesideTheStallOrPellPutsTheBirdClearOfThem)
 TEST_F(FieldBodies, InTobinsYardTheBirdMayNotComeAndOnTheGrassByItItMay)
 {
 	// The yard is 200..540 by -950..-570 (content/levels/demo_field.py); the hero walks in from
-	// the path and stands. Round it, on the grass, the bird may come.
+	// the path and stands. Round it, on the grass a body's width out, the bird may come.
 	struct Case
 	{
 		vector3df at;
@@ -418,8 +418,8 @@ TEST_F(FieldBodies, InTobinsYardTheBirdMayNotComeAndOnTheGrassByItItMay)
 	for (const vector3df& at : {vector3df(215, -760, 0), vector3df(300, -585, 0), vector3df(300, -935, 0),
 	                            vector3df(215, -935, 0)})
 		cases.push_back(Case{at, true});
-	for (const vector3df& at : {vector3df(560, -560, 0), vector3df(620, -760, 0), vector3df(420, -990, 0),
-	                            vector3df(170, -760, 0), vector3df(190, -540, 0)})
+	for (const vector3df& at : {vector3df(690, -420, 0), vector3df(760, -760, 0), vector3df(420, -1170, 0),
+	                            vector3df(-20, -760, 0), vector3df(190, -350, 0)})
 		cases.push_back(Case{at, false});
 	int wrong = 0;
 	for (const Case& c : cases)
@@ -436,9 +436,17 @@ TEST_F(FieldBodies, InTobinsYardTheBirdMayNotComeAndOnTheGrassByItItMay)
 		const bool inYard = off == 0.0f;
 		if (inYard != c.yard && off < 5.0f)
 			continue;
-		if (State->CheckRideEnable(Leader) == inYard && wrong++ < 5)
+		// The mounted body (200) less a touch: nearer the paving than that the bird would stand
+		// on it, and is refused too; at about that distance either answer is taken.
+		const float reach = 190.0f;
+		const bool refused = off < reach;
+		if (!inYard && std::fabs(off - reach) < 15.0f)
+			continue;
+		if (State->CheckRideEnable(Leader) == refused && wrong++ < 5)
 			ADD_FAILURE() << "at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y
-			              << (inYard ? " in the yard the bird may come" : " on the grass the bird may not come");
+			              << (inYard     ? " in the yard the bird may come"
+			                  : refused ? " a body's width from the yard the bird may come"
+			                            : " on the grass the bird may not come");
 	}
 	EXPECT_EQ(0, wrong);
 }
