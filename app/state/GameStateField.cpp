@@ -517,6 +517,11 @@ void GameState::UpdateCamera(unsigned dt)
 			target.Z -= 300.0f;
 		m_FieldCamera.SetTargetPos(target);
 		m_FieldCamera.SetBodyPos(leader->m_vPosition);
+		// What the action button acts on shows beside the hero, not behind him.
+		if (state == PROC_FIELD && !leader->m_bRiding && (m_pFocusNpc || m_pFocusObject))
+			m_FieldCamera.SetFocus(m_pFocusNpc ? m_pFocusNpc->m_vPosition : m_pFocusObject->m_vPosition);
+		else
+			m_FieldCamera.ClearFocus();
 		// On the bird the camera draws back to keep it whole, and comes in again on foot.
 		static bool s_bRidingView = false;
 		if (leader->m_bRiding != s_bRidingView)

@@ -66,6 +66,22 @@ const float BoundCameraTallBody = 2.0f;
 // Half the frame's height as an angle from the view's middle, a margin inside the field's 40.6
 // degrees: the hero's feet and head are kept within it.
 const float BoundCameraFrameHalfAngle = 0.30f;
+// With a focus, once the hero has stood still for 8 frames, the view turns round him, by at most
+// 6 degrees a frame, until it looks past his side at it: off the line from it through him by enough for it to stand this far aside of
+// him (at least 15 degrees, and 50 for one beside him), by at most 110 degrees, and with it
+// within 25 degrees of the middle of the view, where the eye has about the most room, or about
+// the room the whole figure needs. The goals are tried by steps of 15 degrees either side.
+const float BoundCameraFocusAside = 100.0f;
+const float BoundCameraFocusLeast = 0.2618f;
+const float BoundCameraFocusNear = 0.8727f;
+const float BoundCameraFocusMost = 1.9199f;
+const float BoundCameraFocusSeen = 0.4363f;
+const float BoundCameraFocusStep = 0.2618f;
+const float BoundCameraFocusRate = 0.1047f;
+const float BoundCameraFocusRoom = 50.0f;
+const int BoundCameraFocusStill = 8;
+// A focus further off than a few steps shows on the screen already: the view leaves it be.
+const float BoundCameraFocusReach = 450.0f;
 // Nearer the look point than this, the view leans from the line to it towards the eased direction.
 const float BoundCameraSteadyNear = 150.0f;
 
@@ -453,6 +469,83 @@ void CBoundCamera::swingToRoom(CPhysicalWorld* world)
 			}
 }
 
+bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
+{
+	// Only once the hero stands: turning under a walk would turn the way the stick leads him.
+	if (!m_bHasFocus || m_bDragKept || m_nDragFrames > 0 || m_nStillFrames < BoundCameraFocusStill)
+		return false;
+	vector3df away(m_vWantedTarget.X - m_vFocus.X, m_vWantedTarget.Y - m_vFocus.Y, 0.0f);
+	const vector3df flat(m_vWantedDir.X, m_vWantedDir.Y, 0.0f);
+	const float awayLength = away.getLength(), flatLength = flat.getLength();
+	if (awayLength < 1.0f || awayLength > BoundCameraFocusReach || flatLength < 1e-3f)
+		return false;
+	away /= awayLength;
+	const float off = std::atan2(away.X * flat.Y - away.Y * flat.X, away.dotProduct(flat));
+	const float z = std::clamp(m_vWantedDir.Z, -0.99f, 0.99f), across = std::sqrt(1.0f - z * z);
+	auto at = [&](float angle) {
+		const float c = std::cos(angle), s = std::sin(angle);
+		return vector3df((away.X * c - away.Y * s) * across, (away.X * s + away.Y * c) * across, z);
+	};
+	const float want = viewDistance();
+	const float least = std::clamp(std::asin(std::min(1.0f, BoundCameraFocusAside / awayLength)), BoundCameraFocusLeast,
+	                               BoundCameraFocusNear);
+	// The eye's room that way (none where it sees the focus only through a wall), and whether
+	// the focus shows near enough the view's middle from there.
+	auto room = [&](float angle, bool& seen) {
+		const vector3df direction = at(angle);
+		const float free = freeDistance(world, direction, want);
+		const vector3df eye = m_vLookPoint + direction * free, span = m_vFocus - eye;
+		const float length = span.getLength();
+		const vector3df toLook(-direction.X, -direction.Y, 0.0f), toFocus(span.X, span.Y, 0.0f);
+		const float lengths = toLook.getLength() * toFocus.getLength();
+		seen = std::fabs(angle) >= least && std::fabs(angle) <= BoundCameraFocusMost &&
+		       (lengths < 1e-3f || toLook.dotProduct(toFocus) >= std::cos(BoundCameraFocusSeen) * lengths);
+		vector3df hit;
+		if (world && length > BoundCameraEyeWallGap &&
+		    boundCameraWallRay(*world, eye, span / length, length - BoundCameraEyeWallGap, hit, nullptr))
+			return 0.0f;
+		return free;
+	};
+	bool seen = false;
+	const float here = room(off, seen);
+	if (seen && here >= want - 1.0f)
+		return false;
+	const int count = static_cast<int>(BoundCameraFocusMost / BoundCameraFocusStep);
+	float goals[2 * 8], rooms[2 * 8], most = here;
+	bool seens[2 * 8];
+	int n = 0;
+	for (int i = 1; i <= count && n + 2 <= 16; ++i)
+		for (const float sign : {1.0f, -1.0f})
+		{
+			goals[n] = sign * BoundCameraFocusStep * static_cast<float>(i);
+			rooms[n] = room(goals[n], seens[n]);
+			most = std::max(most, rooms[n]);
+			++n;
+		}
+	// Where the focus shows, about the room for the whole figure is enough.
+	const float enough = std::min(want, most) - BoundCameraFocusRoom;
+	const float enoughSeen = std::min(enough, m_fFrame - BoundCameraFocusRoom);
+	if (seen && here >= enoughSeen)
+		return false;
+	// The nearest goal with room from which the focus shows, else the nearest with room.
+	float goal = off;
+	int found = 0;
+	for (int i = 0; i < n; ++i)
+	{
+		const int rank = seens[i] && rooms[i] >= enoughSeen ? 2 : rooms[i] >= enough ? 1 : 0;
+		if (rank == 0)
+			continue;
+		if (rank > found || (rank == found && std::fabs(goals[i] - off) < std::fabs(goal - off)))
+		{
+			goal = goals[i];
+			found = rank;
+		}
+	}
+	const float step = std::clamp(goal - off, -BoundCameraFocusRate, BoundCameraFocusRate);
+	m_vWantedDir = at(off + step);
+	return true;
+}
+
 vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 {
 	vector3df normal(0, 0, 0);
@@ -667,6 +760,9 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	m_vLookPoint.Z += m_vSmoothedOffset.Z;
 	if (world)
 		pullLookPointIn(*world);
+	m_nStillFrames = m_vWantedTarget.getDistanceFrom(m_vStillTarget) < 1.0f ? m_nStillFrames + 1 : 0;
+	m_vStillTarget = m_vWantedTarget;
+	const bool focusing = turnToFocus(world);
 	m_vCurDir = (m_vCurDir * 0.5f + m_vWantedDir * 0.5f).normalize();
 	measureFigure(world);
 	const bool room = !(world || !m_vecSolids.empty()) || riseOverHold(world);
@@ -690,7 +786,8 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	// through a doorway takes (a few frames when the eye is at the body): the view swings round
 	// the body to where the eye has room (along the wall behind the hero).
 	const int wait = m_fCurDist < BoundCameraDeepHold * m_fFrame ? BoundCameraDeepWait : BoundCameraSwingWait;
-	if (m_bHasBody && m_nHeldFrames > wait)
+	// Turning to the focus, the view turns to where the eye has room already.
+	if (m_bHasBody && m_nHeldFrames > wait && !focusing)
 		swingToRoom(world);
 	const vector3df eased = m_vCurDir;
 	m_vCurDir = risen(eased, m_fRise);

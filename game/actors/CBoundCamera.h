@@ -58,6 +58,15 @@ public:
 	//! Bodies that move (the villagers'), set each frame: the eye keeps out of them as of the
 	//! blocks, so that none stands between it and the hero.
 	void SetEyeBodies(std::vector<pelune::core::aabbox3df> bodies);
+	//! What the action button acts on (a villager, a lever), set each frame: once the hero stands,
+	//! the view turns round him until it looks past his side at it, where the eye has room, so
+	//! that his body does not hide it. Off after a drag until he walks on.
+	void SetFocus(const pelune::core::vector3df& point)
+	{
+		m_vFocus = point;
+		m_bHasFocus = true;
+	}
+	void ClearFocus() { m_bHasFocus = false; }
 
 	const pelune::core::vector3df& GetLookPoint() const { return m_vLookPoint; }
 	const pelune::core::vector3df& GetWantedDirection() const { return m_vWantedDir; }
@@ -88,6 +97,9 @@ private:
 	//! Turns the view about the body a step towards the side where the eye has room: the side
 	//! chosen before (or by the last drag) while it has room, else the nearest.
 	void swingToRoom(CPhysicalWorld* world);
+	//! Turns the wanted view a step towards one that shows the focus beside the hero; whether it
+	//! turned.
+	bool turnToFocus(CPhysicalWorld* world);
 	//! Turns the view a step that way when a turn that way gives the eye room; whether one does.
 	bool swingSide(CPhysicalWorld* world, float sign);
 	//! Whether the eased direction turned by yaw gives the eye room at one of the rises tried.
@@ -164,6 +176,11 @@ private:
 	pelune::core::vector3df m_vDragDir;
 	pelune::core::vector3df m_vDragTarget;
 	bool m_bDragKept = false;
+	pelune::core::vector3df m_vFocus;
+	bool m_bHasFocus = false;
+	//! Updates in a row at which the target stood where it stood the update before.
+	pelune::core::vector3df m_vStillTarget;
+	int m_nStillFrames = 0;
 };
 
 #endif

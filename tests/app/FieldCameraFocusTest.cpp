@@ -1,0 +1,122 @@
+// The field camera and what the action button acts on (null driver, the build's content): with
+// TALK or USE shown, the thing it acts on shows on the screen, on a clear line from the eye, and
+// the hero's own body does not hide it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/state/GameState.h"
+#include "game/actors/CCharNPC.h"
+#include "game/world/CPhysicalWorld.h"
+#include "scene/ICameraSceneNode.h"
+#include "tests/app/DemoFieldFixture.h"
+
+using namespace pelune;
+using core::vector3df;
+using demofield::Second;
+
+namespace
+{
+namespace fieldcamerafocustest
+{
+
+class FieldCameraFocus : public demofield::DemoFieldAtPeace
+{
+protected:
+	vector3df eye() const { return App->getSceneMgr()->getActiveCamera()->getAbsolutePosition(); }
+	//! Empty when the point shows inside the screen, no wall of the level stands between the eye
+	//! and it, and it lies outside the screen's box of the hero's body.
+	std::string hidden(const vector3df& p) const
+	{
+		std::string what;
+		const core::position2d<s32> at = screen(p);
+		if (at.X < 20 || at.X > demofield::ScreenW - 20 || at.Y < 20 || at.Y > demofield::ScreenH - 20)
+			what += " off the screen at " + std::to_string(at.X) + ", " + std::to_string(at.Y);
+		const vector3df e = eye(), span = p - e;
+		vector3df hit;
+		int tag = 0;
+		if (span.getLength() > 40.0f &&
+		    State->m_pPhysicsWorld->GetRayCollisionResult(e, span / span.getLength(), hit, span.getLength() - 30.0f,
+		                                                  nullptr, nullptr, nullptr, &tag) &&
+		    tag != 0)
+			what += " behind a wall at " + std::to_string(static_cast<int>(hit.X)) + ", " +
+			        std::to_string(static_cast<int>(hit.Y)) + ", " + std::to_string(static_cast<int>(hit.Z));
+		// The hero's body as the screen shows it: the box round his feet and head, his width either side.
+		int x0 = demofield::ScreenW, x1 = 0, y0 = demofield::ScreenH, y1 = 0;
+		for (float dx : {-50.0f, 50.0f})
+			for (float dy : {-50.0f, 50.0f})
+				for (float dz : {0.0f, 175.0f})
+				{
+					const core::position2d<s32> c = screen(Leader->m_vPos + vector3df(dx, dy, dz));
+					x0 = std::min(x0, c.X);
+					x1 = std::max(x1, c.X);
+					y0 = std::min(y0, c.Y);
+					y1 = std::max(y1, c.Y);
+				}
+		if (e.getDistanceFrom(p) > e.getDistanceFrom(Leader->m_vPos) && at.X > x0 && at.X < x1 && at.Y > y0 && at.Y < y1)
+			what += " behind the hero (" + std::to_string(x0) + ".." + std::to_string(x1) + ", " + std::to_string(y0) +
+			        ".." + std::to_string(y1) + ")";
+		if (!what.empty())
+			what += " (eye at " + std::to_string(static_cast<int>(e.X)) + ", " + std::to_string(static_cast<int>(e.Y)) +
+			        ", " + std::to_string(static_cast<int>(e.Z)) + ", hero at " +
+			        std::to_string(static_cast<int>(Leader->m_vPos.X)) + ", " +
+			        std::to_string(static_cast<int>(Leader->m_vPos.Y)) + ")";
+		return what;
+	}
+};
+
+} // namespace fieldcamerafocustest
+} // namespace
+
+using namespace fieldcamerafocustest;
+
+// The players came up to the cave's lever along the first chamber's walls and from its middle:
+// once USE shows, the lever shows too, whichever way the view was turned before.
+TEST_F(FieldCameraFocus, WithUseShownTheCavesLeverShowsOnTheScreen)
+{
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+	CPhysicsObject* lever = object<CPhysicsObject>("ridge_lever");
+	ASSERT_NE(nullptr, lever);
+	run("KV.AddQuest(QUEST_FIND_SATCHEL)");
+	const vector3df starts[] = {{300, 850, 0}, {360, 700, 0}, {0, 1100, 0}, {300, 1400, 0}, {-300, 700, 0}, {360, 1350, 0}};
+	int faults = 0;
+	for (const vector3df& from : starts)
+		for (int heading = 0; heading < 4; ++heading)
+		{
+			place(from);
+			const float yaw = 1.5707963f * static_cast<float>(heading);
+			State->m_FieldCamera.SetViewDirection_Immediate(vector3df(std::cos(yaw), std::sin(yaw), 0.3f).normalize());
+			ASSERT_NO_FATAL_FAILURE(approach(from, lever));
+			frame(Second);
+			ASSERT_EQ(lever, State->m_pFocusObject);
+			const std::string what = hidden(lever->m_vPosition + vector3df(0, 0, 40));
+			if (!what.empty() && faults++ < 10)
+				ADD_FAILURE() << "from " << from.X << ", " << from.Y << ", heading " << heading << ": the lever" << what;
+		}
+	EXPECT_EQ(0, faults);
+}
+
+// Come up to a villager with the view turned any way, TALK shown: the villager's head shows, on
+// a clear line from the eye, not behind the hero's body.
+TEST_F(FieldCameraFocus, WithTalkShownTheVillagerShowsBesideTheHero)
+{
+	int faults = 0;
+	for (const char* name : {"bram", "mira", "tobin", "orin"})
+		for (int heading = 0; heading < 8; ++heading)
+		{
+			ASSERT_NO_FATAL_FAILURE(comeUpTo(name));
+			const CCharNPC* npc = object<CCharNPC>(name);
+			const float yaw = 0.785398f * static_cast<float>(heading);
+			State->m_FieldCamera.SetViewDirection_Immediate(vector3df(std::cos(yaw), std::sin(yaw), 0.3f).normalize());
+			frame(2 * Second);
+			if (State->m_pFocusNpc != npc)
+				continue;
+			const std::string what = hidden(npc->m_vPos + vector3df(0, 0, 150));
+			if (!what.empty() && faults++ < 12)
+				ADD_FAILURE() << name << ", heading " << heading << ":" << what << ", the eye "
+				              << static_cast<int>(eye().getDistanceFrom(Leader->m_vPos)) << " from the hero";
+		}
+	EXPECT_EQ(0, faults);
+}
