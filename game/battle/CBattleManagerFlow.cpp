@@ -111,7 +111,8 @@ void CBattleManager::Update(unsigned dt)
 
 	CCharacterManager* db = CCharacterManager::GetInstance();
 	CCustomCamera* camera = IBattleGame::CurrentCamera();
-	if (camera && camera->GetKind() == CCustomCamera::ECK_BATTLE)
+	// A held view stays put: it is what the player aims on.
+	if (camera && camera->GetKind() == CCustomCamera::ECK_BATTLE && !static_cast<CBattleCamera*>(camera)->IsHeld())
 	{
 		CCharacterLogic* controlled = db->GetCharacterLogic(db->m_nControlIndex, TEAM_PLAYER);
 		if (controlled)
