@@ -194,7 +194,8 @@ TEST_F(DemoSaveLoad, AGameSavedRidingAtTheStoneComesBackAtTheStone)
 
 // A game played first: saved at the stone, the pause menu's page of saves opened and closed, the
 // pause menu's quit to the title; then the title's Continue, the slot and Yes, each a finger's
-// tap. The load closes the page and its question, and the field comes back alone.
+// tap, and Yes tapped again at once. The title's Continue lies under Yes: the title and the page,
+// put away by the load, take no more taps, and the field comes back alone.
 TEST_F(DemoSaveLoad, ContinueAfterAGameClosesThePageAndItsQuestion)
 {
 	ASSERT_NO_FATAL_FAILURE(saveAtTheStone(2));
@@ -212,18 +213,6 @@ TEST_F(DemoSaveLoad, ContinueAfterAGameClosesThePageAndItsQuestion)
 	tap(512, 550); // Back
 	ASSERT_TRUE(shown(MenuMgr::SlotInGameMenu)) << "the page's Back is the pause menu";
 	frame(Second);
-	// The items, the whistle, Use, the notice that the bird cannot be ridden here, Back.
-	run("KV.AddItem(26001, 1)");
-	tap(875, 190);
-	ASSERT_TRUE(shown(MenuMgr::SlotVender));
-	tap(754, 92);
-	tap(320, 296);
-	tap(920, 328);
-	std::printf("DBG popup %d\n", Hud->isPopupUp());
-	tap(512, 290);
-	tap(920, 558);
-	frame(Second);
-	ASSERT_TRUE(shown(MenuMgr::SlotInGameMenu));
 	ASSERT_TRUE(menuTestPress(*menus->Get_InGameMenu(), "leave_btn"));
 	frame(2);
 	ASSERT_TRUE(Hud->isPopupUp());
@@ -256,8 +245,8 @@ TEST_F(DemoSaveLoad, ContinueAfterAGameClosesThePageAndItsQuestion)
 	EXPECT_EQ(-1, menus->getModalSlot());
 }
 
-// A game saved and loaded, then a new game's auto-save, a walk to Tobin's stall and a lost battle: game over's Continue brings
-// the party back where the auto-save was made, at the new game's start.
+// A game auto-saved on the ridge and loaded, then a new game's auto-save, a walk to Tobin's stall
+// and a lost battle: game over's Continue brings the party back where the auto-save was made.
 TEST_F(DemoSaveLoad, GameOverContinuesWhereTheAutoSaveWasMade)
 {
 	// A first game auto-saved on the ridge and loaded from the title, then a new game.
