@@ -249,14 +249,22 @@ TEST_F(DemoSaveLoad, ContinueAfterAGameClosesThePageAndItsQuestion)
 // and a lost battle: game over's Continue brings the party back where the auto-save was made.
 TEST_F(DemoSaveLoad, GameOverContinuesWhereTheAutoSaveWasMade)
 {
-	// A first game auto-saved on the ridge and loaded from the title, then a new game.
+	// A first game: the bird called by Tobin's stall and ridden, the ridge's auto-save loaded
+	// from the title; then a new game.
+	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(300, -1000, 0)));
 	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
 	ASSERT_NO_FATAL_FAILURE(readyToLoad(true));
 	menuEvent(MenuEvent::Load, 0);
 	frame();
 	ASSERT_NO_FATAL_FAILURE(toField());
 	ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
-	ASSERT_NO_FATAL_FAILURE(newGame());
+	ASSERT_NO_FATAL_FAILURE(readyToLoad(true));
+	tap(512, 216); // New Game
+	ASSERT_TRUE(Hud->isPopupUp()) << "the auto-save will be replaced";
+	tap(372, 290); // Yes
+	ASSERT_NO_FATAL_FAILURE(toField());
+	Leader = State->m_pFieldCharacter;
+	ASSERT_NE(nullptr, Leader);
 	Leader->m_bDisregard = true;
 	ASSERT_TRUE(std::filesystem::exists(GetSaveSlotPath(0))) << "the new game's auto-save";
 	_KVSaveHeader header;
@@ -289,8 +297,7 @@ TEST_F(DemoSaveLoad, GameOverContinuesWhereTheAutoSaveWasMade)
 	for (int f = 0; f < 10 * Second && !Hud->isPopupUp(); ++f)
 		frame();
 	ASSERT_TRUE(Hud->isPopupUp()) << "Continue from the last save?";
-	ASSERT_TRUE(menuTestPress(*Hud, "yes_btn"));
-	frame();
+	tap(372, 290); // Yes
 	ASSERT_NO_FATAL_FAILURE(toField());
 	ASSERT_EQ("demo_field", State->m_strCurrentLevel);
 	Leader = State->m_pFieldCharacter;
