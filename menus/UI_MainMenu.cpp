@@ -136,8 +136,10 @@ UI_MainMenu::UI_MainMenu(const char* path) : m_nPageState(PageTitle)
 bool UI_MainMenu::isClosing() const
 {
 	const MenuMgr* manager = MenuMgr::getInstance();
-	return manager && manager->getSlot(MenuMgr::SlotMainMenu) == this &&
-		manager->getSlotState(MenuMgr::SlotMainMenu).hideCounter <= kClosingFrames;
+	if (!manager || manager->getSlot(MenuMgr::SlotMainMenu) != this)
+		return false;
+	const MenuMgr::SlotState& state = manager->getSlotState(MenuMgr::SlotMainMenu);
+	return state.visible && state.hideCounter <= kClosingFrames;
 }
 
 UI_MainMenu* UI_MainMenu::managed()

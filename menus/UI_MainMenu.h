@@ -71,7 +71,7 @@ public:
 	void OnEvent(RenderFX::Event& event) override;
 
 	int getPageState() const { return m_nPageState; }
-	//! The menu manager's slot of this title is switched off and counts down to its hiding.
+	//! The menu manager's slot of this title is switched off and still shown, counting down to its hiding.
 	bool isClosing() const;
 	//! The updates a switched-off slot stays on the screen (the menu manager's countdown).
 	static const int kClosingFrames = 7;

@@ -226,8 +226,10 @@ void UI_SaveLoad::loadData(int slot)
 bool UI_SaveLoad::isClosing() const
 {
 	const MenuMgr* manager = MenuMgr::getInstance();
-	return manager && manager->getSlot(MenuMgr::SlotSaveLoad) == this &&
-		manager->getSlotState(MenuMgr::SlotSaveLoad).hideCounter <= UI_MainMenu::kClosingFrames;
+	if (!manager || manager->getSlot(MenuMgr::SlotSaveLoad) != this)
+		return false;
+	const MenuMgr::SlotState& state = manager->getSlotState(MenuMgr::SlotSaveLoad);
+	return state.visible && state.hideCounter <= UI_MainMenu::kClosingFrames;
 }
 
 void UI_SaveLoad::hideSaveLoad() { InvokeASCallback("_root", "hideSaveLoad", nullptr, 0); }

@@ -90,7 +90,7 @@ public:
 	void OnEvent(RenderFX::Event& event) override;
 
 	bool isOpen() const { return m_bOpen; }
-	//! The menu manager's slot of this page is switched off and counts down to its hiding.
+	//! The menu manager's slot of this page is switched off and still shown, counting down to its hiding.
 	bool isClosing() const;
 	int getMode() const { return m_nMode; }
 	int getChosenSlot() const { return m_nChosenSlot; }
