@@ -133,6 +133,15 @@ UI_MainMenu::UI_MainMenu(const char* path) : m_nPageState(PageTitle)
 		Create(path);
 }
 
+bool UI_MainMenu::isClosing() const
+{
+	const MenuMgr* manager = MenuMgr::getInstance();
+	if (!manager || manager->getSlot(MenuMgr::SlotMainMenu) != this)
+		return false;
+	const MenuMgr::SlotState& state = manager->getSlotState(MenuMgr::SlotMainMenu);
+	return state.visible && state.hideCounter <= kClosingFrames;
+}
+
 UI_MainMenu* UI_MainMenu::managed()
 {
 	MenuMgr* manager = MenuMgr::getInstance();
@@ -291,6 +300,13 @@ void UI_MainMenu::openLink(const std::string& host, const char* path, const std:
 void UI_MainMenu::OnFSCommand(const char* command, const char* args)
 {
 	const int code = titleParseNumber(command);
+	// A title put away (a load or a new game under way) counts down its last frames on the
+	// screen: a tap there opens nothing more over the game that comes.
+	if (code != TitleCommandCursor && code != TitleCommandSound && isClosing())
+	{
+		std::printf("UI_MainMenu: command %d while the title closes is ignored\n", code);
+		return;
+	}
 	switch (code)
 	{
 	case TitleCommandPageTitle:

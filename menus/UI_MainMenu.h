@@ -65,11 +65,16 @@ public:
 	static void selectPopupExit(bool yes);
 	static void selectPopupProcess(bool yes);
 
-	//! Commands 0-17 and 20000 (see the page states and links above); others are ignored.
+	//! Commands 0-17 and 20000 (see the page states and links above); others are ignored, and
+	//! all but the cursor and the sound while the title's slot is closing.
 	void OnFSCommand(const char* command, const char* args) override;
 	void OnEvent(RenderFX::Event& event) override;
 
 	int getPageState() const { return m_nPageState; }
+	//! The menu manager's slot of this title is switched off and still shown, counting down to its hiding.
+	bool isClosing() const;
+	//! The updates a switched-off slot stays on the screen (the menu manager's countdown).
+	static const int kClosingFrames = 7;
 
 	//! The page shown; 0 after construction and after init.
 	pelune::s32 m_nPageState;

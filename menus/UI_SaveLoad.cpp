@@ -223,6 +223,15 @@ void UI_SaveLoad::loadData(int slot)
 	links().set3DRenderEnable(true);
 }
 
+bool UI_SaveLoad::isClosing() const
+{
+	const MenuMgr* manager = MenuMgr::getInstance();
+	if (!manager || manager->getSlot(MenuMgr::SlotSaveLoad) != this)
+		return false;
+	const MenuMgr::SlotState& state = manager->getSlotState(MenuMgr::SlotSaveLoad);
+	return state.visible && state.hideCounter <= UI_MainMenu::kClosingFrames;
+}
+
 void UI_SaveLoad::hideSaveLoad() { InvokeASCallback("_root", "hideSaveLoad", nullptr, 0); }
 
 void UI_SaveLoad::back()
@@ -293,6 +302,13 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* args)
 	if (code == SaveLoadCommandSound)
 	{
 		UI_GetItem::playMenuSound("UI_SaveLoad", args);
+		return;
+	}
+	// A page put away (a load under way, or Back) counts down its last frames on the screen: a
+	// tap there asks nothing more.
+	if (!m_bOpen || isClosing())
+	{
+		std::printf("UI_SaveLoad: command %d on a closed page is ignored\n", code);
 		return;
 	}
 	const int slot = saveLoadParseNumber(args);

@@ -85,11 +85,13 @@ public:
 	static void loadPopup(bool yes);
 
 	//! 1 back, 2 save question, 3 load question, 4 save at once, 20000 a sound; others are
-	//! ignored.
+	//! ignored, and all but the sound while the page is closed or its slot is closing.
 	void OnFSCommand(const char* command, const char* args) override;
 	void OnEvent(RenderFX::Event& event) override;
 
 	bool isOpen() const { return m_bOpen; }
+	//! The menu manager's slot of this page is switched off and still shown, counting down to its hiding.
+	bool isClosing() const;
 	int getMode() const { return m_nMode; }
 	int getChosenSlot() const { return m_nChosenSlot; }
 	//! The last chapter label sent.

@@ -9,6 +9,8 @@
 
 #include "app/state/GameState.h"
 #include "app/state/SaveSlot.h"
+#include "game/actors/CCharNPC.h"
+#include "game/battle/CBattleManager.h"
 #include "game/world/CSavePoint.h"
 #include "menus/MenuEvent.h"
 #include "menus/MenuMgr.h"
@@ -189,3 +191,118 @@ TEST_F(DemoSaveLoad, AGameSavedRidingAtTheStoneComesBackAtTheStone)
 		<< saved.Y;
 }
 
+
+// A game played first: saved at the stone, the pause menu's page of saves opened and closed, the
+// pause menu's quit to the title; then the title's Continue, the slot and Yes, each a finger's
+// tap, and Yes tapped again at once. The title's Continue lies under Yes: the title and the page,
+// put away by the load, take no more taps, and the field comes back alone.
+TEST_F(DemoSaveLoad, ContinueAfterAGameClosesThePageAndItsQuestion)
+{
+	ASSERT_NO_FATAL_FAILURE(saveAtTheStone(2));
+	MenuMgr* menus = App->getMenuMgr();
+	auto shown = [menus](int slot) { return menus->getSlotState(slot).visible != 0; };
+	tap(512, 550); // the page's Back
+	ASSERT_FALSE(shown(MenuMgr::SlotSaveLoad) && dynamic_cast<UI_SaveLoad*>(menus->getSaveLoad())->isOpen());
+	tap(976, 48); // II
+	ASSERT_TRUE(shown(MenuMgr::SlotInGameMenu));
+	tap(875, 330); // Load
+	UI_SaveLoad* page = dynamic_cast<UI_SaveLoad*>(menus->getSaveLoad());
+	ASSERT_NE(nullptr, page);
+	ASSERT_TRUE(page->isOpen());
+	ASSERT_EQ(UI_SaveLoad::ModeLoadInGame, page->getMode());
+	tap(512, 550); // Back
+	ASSERT_TRUE(shown(MenuMgr::SlotInGameMenu)) << "the page's Back is the pause menu";
+	frame(Second);
+	ASSERT_TRUE(menuTestPress(*menus->Get_InGameMenu(), "leave_btn"));
+	frame(2);
+	ASSERT_TRUE(Hud->isPopupUp());
+	tap(372, 290); // Yes
+	for (int f = 0; f < 200 && State->m_chProcMode != PROC_MAIN_MENU; ++f)
+		frame();
+	ASSERT_EQ(PROC_MAIN_MENU, State->m_chProcMode);
+	frame(2 * Second);
+	tap(512, 278); // Continue
+	page = dynamic_cast<UI_SaveLoad*>(menus->getSaveLoad());
+	ASSERT_NE(nullptr, page);
+	ASSERT_TRUE(page->isOpen());
+	ASSERT_EQ(UI_SaveLoad::ModeLoadTitle, page->getMode());
+	tap(512, 354); // slot 2
+	ASSERT_TRUE(Hud->isPopupUp()) << "Load this game?";
+	// Yes, and the finger taps there again at once, as a player who saw nothing happen does.
+	for (int again = 0; again < 2; ++again)
+	{
+		mouse(pelune::EMIE_LMOUSE_PRESSED_DOWN, 372, 290);
+		frame(2);
+		mouse(pelune::EMIE_LMOUSE_LEFT_UP, 372, 290);
+		frame();
+		EXPECT_FALSE(Hud->isPopupUp()) << "Yes closes the question, tap " << again;
+	}
+	ASSERT_NO_FATAL_FAILURE(toField());
+	EXPECT_FALSE(shown(MenuMgr::SlotSaveLoad)) << "the page is closed";
+	EXPECT_FALSE(page->isOpen());
+	EXPECT_FALSE(shown(MenuMgr::SlotMainMenu)) << "the title is closed";
+	EXPECT_FALSE(Hud->isPopupUp()) << "the question is closed";
+	EXPECT_EQ(-1, menus->getModalSlot());
+}
+
+// A game auto-saved on the ridge and loaded, then a new game's auto-save, a walk to Tobin's stall
+// and a lost battle: game over's Continue brings the party back where the auto-save was made.
+TEST_F(DemoSaveLoad, GameOverContinuesWhereTheAutoSaveWasMade)
+{
+	// A first game: the bird called by Tobin's stall and ridden, the ridge's auto-save loaded
+	// from the title; then a new game.
+	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(300, -1000, 0)));
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+	ASSERT_NO_FATAL_FAILURE(readyToLoad(true));
+	menuEvent(MenuEvent::Load, 0);
+	frame();
+	ASSERT_NO_FATAL_FAILURE(toField());
+	ASSERT_EQ("demo_ridge", State->m_strCurrentLevel);
+	ASSERT_NO_FATAL_FAILURE(readyToLoad(true));
+	tap(512, 216); // New Game
+	ASSERT_TRUE(Hud->isPopupUp()) << "the auto-save will be replaced";
+	tap(372, 290); // Yes
+	ASSERT_NO_FATAL_FAILURE(toField());
+	Leader = State->m_pFieldCharacter;
+	ASSERT_NE(nullptr, Leader);
+	Leader->m_bDisregard = true;
+	ASSERT_TRUE(std::filesystem::exists(GetSaveSlotPath(0))) << "the new game's auto-save";
+	_KVSaveHeader header;
+	KV_LoadHeader(0, &header);
+	const vector3df saved(static_cast<float>(header.nPos[0]), static_cast<float>(header.nPos[1]),
+		static_cast<float>(header.nPos[2]));
+	EXPECT_LT(Leader->m_vPos.getDistanceFrom(saved), 40.0f) << "the auto-save holds the start";
+	ASSERT_NO_FATAL_FAILURE(comeUpTo("tobin"));
+	ASSERT_GT(Leader->m_vPos.getDistanceFrom(saved), 300.0f) << "off to Tobin's stall";
+	// The roaming wolf meets the party, and the party falls.
+	Leader->m_bDisregard = false;
+	CCharNPC* wolf = nullptr;
+	for (CCharNPC* npc : State->m_setNPC)
+		if (npc->m_pBattleNPCInfo)
+			wolf = npc;
+	ASSERT_NE(nullptr, wolf);
+	for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+	{
+		if (State->m_chProcMode == PROC_FIELD)
+			Leader->SetPos(wolf->m_vPos + vector3df(40.0f, 0.0f, 0.0f));
+		frame();
+	}
+	ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
+	frame(Second);
+	State->m_pBattleMgr->m_nOutcome = 1;
+	State->Set_Child_State(PROC_BATTLE_END);
+	for (int f = 0; f < 10 * Second && State->m_chProcMode != PROC_GAME_OVER; ++f)
+		frame();
+	ASSERT_EQ(PROC_GAME_OVER, State->m_chProcMode);
+	for (int f = 0; f < 10 * Second && !Hud->isPopupUp(); ++f)
+		frame();
+	ASSERT_TRUE(Hud->isPopupUp()) << "Continue from the last save?";
+	tap(372, 290); // Yes
+	ASSERT_NO_FATAL_FAILURE(toField());
+	ASSERT_EQ("demo_field", State->m_strCurrentLevel);
+	Leader = State->m_pFieldCharacter;
+	ASSERT_NE(nullptr, Leader);
+	EXPECT_LT(Leader->m_vPos.getDistanceFrom(saved), 40.0f)
+		<< "the leader at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y << ", saved at " << saved.X << ", "
+		<< saved.Y;
+}
