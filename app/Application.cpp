@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,8 @@ namespace
 {
 
 const u32 AppMaxFrameMs = 99;
+//! How far the race's bird runs along its heading in a ms at race speed 1 on open grass.
+const float RaceOpenWay = 0.18f;
 
 GameState* appState() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
 
@@ -442,10 +445,46 @@ void Application::UpdateInput()
 		if (heading.X == 0.0f && heading.Y == 0.0f)
 			heading = appFlat(camera->GetFrontVec());
 		const float ms = static_cast<float>(m_uDt);
-		heading = CZaveraRaceManager::TurnHeading(heading, state->m_fRaceHandle, ms);
-		// Off the course the bird turns back towards it, up to four radians a second.
-		heading = appFlat(race->KeepOnCourse(character->m_vPos, heading, 4.0f * ms / 1000.0f));
+		// The way the bird made along its heading since the last step, as a share of its way in
+		// the open, smoothed over some ten frames; a fresh run starts as one in the open.
+		const core::vector3df here = character->m_vPos;
+		const core::vector3df last = appFlat(state->m_vRaceHeading);
+		float way = state->m_fRaceWay;
+		int dodge = state->m_nRaceDodge;
+		if (last.X == 0.0f && last.Y == 0.0f)
+		{
+			way = 1.0f;
+			dodge = 0;
+		}
+		else if (ms > 0.0f && speed > 0.0f)
+		{
+			const core::vector3df went = here - state->m_vRaceLastPos;
+			const float share = (went.X * last.X + went.Y * last.Y) / (RaceOpenWay * speed * ms);
+			const float blend = std::min(1.0f, ms / 150.0f);
+			if (std::isfinite(share))
+				way += (std::max(-1.0f, std::min(1.0f, share)) - way) * blend;
+		}
+		if (way < CZaveraRaceManager::BlockedShare)
+		{
+			// Held by a hedge or a trunk: the bird turns off it by itself, one way until it runs.
+			if (dodge == 0)
+			{
+				const core::vector3df& n = character->m_vLastCollisionNormal;
+				dodge = CZaveraRaceManager::DodgeSide(heading, race->GetGuideTarget() - here,
+					n.Z < 0.7f ? n : core::vector3df(0.0f, 0.0f, 0.0f));
+			}
+			heading = appFlat(CZaveraRaceManager::TurnBy(heading,
+				static_cast<float>(dodge) * CZaveraRaceManager::DodgeTurnRate * ms / 1000.0f));
+		}
+		else
+		{
+			dodge = 0;
+			heading = CZaveraRaceManager::TurnHeading(heading, state->m_fRaceHandle, ms);
+			// Off the course the bird turns back towards it, up to four radians a second.
+			heading = appFlat(race->KeepOnCourse(here, heading, 4.0f * ms / 1000.0f));
+		}
 		state->setRaceHeading(heading);
+		state->setRaceWay(here, way, dodge);
 		const float scale = character->m_vLastCollisionNormal.Z <= 0.7f ? 0.7f * speed : speed;
 		character->SetSpeed(speed, speed);
 		character->SetPosAdd(heading * scale);
