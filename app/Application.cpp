@@ -464,15 +464,13 @@ void Application::UpdateInput()
 			if (std::isfinite(share))
 				way += (std::max(-1.0f, std::min(1.0f, share)) - way) * blend;
 		}
-		if (way < CZaveraRaceManager::BlockedShare)
+		// Held by a hedge or a trunk (a steep face touched): the bird turns off it by itself, one
+		// way until it runs again.
+		const core::vector3df& n = character->m_vLastCollisionNormal;
+		if (dodge == 0 && way < CZaveraRaceManager::BlockedShare && n.Z < 0.7f && (n.X != 0.0f || n.Y != 0.0f))
+			dodge = CZaveraRaceManager::DodgeSide(heading, race->GetGuideTarget() - here, n);
+		if (dodge != 0 && way < CZaveraRaceManager::BlockedShare)
 		{
-			// Held by a hedge or a trunk: the bird turns off it by itself, one way until it runs.
-			if (dodge == 0)
-			{
-				const core::vector3df& n = character->m_vLastCollisionNormal;
-				dodge = CZaveraRaceManager::DodgeSide(heading, race->GetGuideTarget() - here,
-					n.Z < 0.7f ? n : core::vector3df(0.0f, 0.0f, 0.0f));
-			}
 			heading = appFlat(CZaveraRaceManager::TurnBy(heading,
 				static_cast<float>(dodge) * CZaveraRaceManager::DodgeTurnRate * ms / 1000.0f));
 		}
