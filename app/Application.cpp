@@ -432,13 +432,26 @@ void Application::UpdateInput()
 		const CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
 		if (race->IsPaused())
 			return;
+		const unsigned pauses = race->GetPauseCount();
 		if (race->GetRace().GetState() != RACE_RACING)
 		{
 			state->setRaceHeading(core::vector3df(0.0f, 0.0f, 0.0f));
+			state->setRaceRest(false, 0.0f, pauses);
 			return;
 		}
 		const float speed = state->m_fRaceSpeed;
-		state->setRaceHandle(mAccelerometerY);
+		// Back from a pause, the pointer rests on the menu's button: level until it moves.
+		float tilt = mAccelerometerY;
+		if (pauses != state->m_uRacePauses)
+			state->setRaceRest(true, tilt, pauses);
+		if (state->m_bRaceResting)
+		{
+			if (tilt == state->m_fRaceRestTilt)
+				tilt = 0.0f;
+			else
+				state->setRaceRest(false, 0.0f, pauses);
+		}
+		state->setRaceHandle(tilt);
 		core::vector3df heading = appFlat(state->m_vRaceHeading);
 		if (heading.X == 0.0f && heading.Y == 0.0f)
 			heading = appFlat(character->m_vDir);

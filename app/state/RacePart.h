@@ -25,6 +25,12 @@ public:
 	pelune::core::vector3df m_vRaceLastPos;
 	float m_fRaceWay = 1.0f;
 	int m_nRaceDodge = 0;
+	//! A pause leaves the pointer where the menu was tapped: after it the tilt read then (the
+	//! pointer at rest) counts as level until it changes.
+	bool m_bRaceResting = false;
+	float m_fRaceRestTilt = 0.0f;
+	//! The race manager's count of pauses at the last steering step.
+	unsigned m_uRacePauses = 0;
 	//! Race camera: distance, side, height, target offset x, y, z.
 	float m_fZaveraCam[6] = {};
 	//! Where the leader is put back after a race.
@@ -38,6 +44,12 @@ public:
 	void setRaceHandle(float handle) { m_fRaceHandle = handle; }
 	void setRaceSpeed(float speed) { m_fRaceSpeed = speed; }
 	void setRaceHeading(const pelune::core::vector3df& heading) { m_vRaceHeading = heading; }
+	void setRaceRest(bool resting, float tilt, unsigned pauses)
+	{
+		m_uRacePauses = pauses;
+		m_bRaceResting = resting;
+		m_fRaceRestTilt = tilt;
+	}
 	void setRaceWay(const pelune::core::vector3df& at, float way, int dodge)
 	{
 		m_vRaceLastPos = at;

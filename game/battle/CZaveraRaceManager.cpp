@@ -374,6 +374,8 @@ void CZaveraRaceManager::SetPause(bool paused)
 	if (paused == m_bPaused)
 		return;
 	m_bPaused = paused;
+	if (paused)
+		++m_uPauseCount;
 	IBattleSound* sound = IBattleSound::Get();
 	if (!sound)
 		return;

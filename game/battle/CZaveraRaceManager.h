@@ -32,6 +32,8 @@ public:
 	void SpeedButtonPressed();
 	void SetPause(bool paused);
 	bool IsPaused() const { return m_bPaused; }
+	//! How many times the race was paused since the program started.
+	unsigned GetPauseCount() const { return m_uPauseCount; }
 	//! Racing (state 3) and not paused.
 	bool IsRacing() const { return !m_bPaused && m_Race.GetState() == RACE_RACING; }
 
@@ -146,6 +148,7 @@ private:
 	IAppBase* m_pApp;
 	std::string m_strSavedMusic;
 	bool m_bPaused;
+	unsigned m_uPauseCount = 0;
 };
 
 #endif

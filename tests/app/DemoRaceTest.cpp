@@ -659,3 +659,40 @@ TEST_F(DemoRace, RiddenIntoAHedgeOrATrunkTheBirdMovesOnWithinASecond)
 	}
 	mAccelerometerY = 0.0f;
 }
+
+// The pause button and the menu's Back leave the mouse pointer on Back, right of the middle: the
+// bird runs on straight after the pause until the pointer moves, and then the pointer leans again.
+TEST_F(DemoRace, BackFromThePauseMenuTheBirdRunsStraightUntilThePointerMoves)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	auto lean = [](int x) {
+		AppTablet::instance().onAccelerometer(0.0, 9.81 * platform::CSdlPlatform::pointerTilt(x, 1024), -9.81);
+	};
+	auto turned = [&](const vector3df& from) {
+		const float dot = std::max(-1.0f, std::min(1.0f, from.dotProduct(demorace::flat(Hero->m_vDir))));
+		return std::acos(dot) * 180.0f / 3.14159265f;
+	};
+	frame(demorace::Second / 2);
+	// The pause button at the top right, then the menu's Back at the bottom right.
+	lean(976);
+	tap(976, 48);
+	for (int f = 0; f < 3 * demorace::Second && !Race->IsPaused(); ++f)
+		frame();
+	ASSERT_TRUE(Race->IsPaused());
+	frame(demorace::Second);
+	lean(875);
+	tap(875, 550);
+	for (int f = 0; f < 3 * demorace::Second && Race->IsPaused(); ++f)
+		frame();
+	ASSERT_FALSE(Race->IsPaused());
+	ASSERT_EQ(RACE_RACING, state());
+	vector3df before = demorace::flat(Hero->m_vDir);
+	frame(demorace::Second);
+	EXPECT_LT(turned(before), 3.0f) << "the pointer at rest on Back leans the bird";
+	before = demorace::flat(Hero->m_vDir);
+	lean(900);
+	frame(demorace::Second);
+	EXPECT_GT(turned(before), 15.0f) << "moved, the pointer leans again";
+	lean(512);
+}
