@@ -229,10 +229,38 @@ bool CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 vector3df CZaveraRaceManager::TurnHeading(const vector3df& heading, float handle, float ms)
 {
 	const float share = std::max(-1.0f, std::min(1.0f, handle / FullHandle));
-	const float turn = share * MaxTurnRate * std::max(0.0f, ms) / 1000.0f;
+	return TurnBy(heading, share * MaxTurnRate * std::max(0.0f, ms) / 1000.0f);
+}
+
+vector3df CZaveraRaceManager::TurnBy(const vector3df& heading, float turn)
+{
 	const float c = std::cos(turn), s = std::sin(turn);
 	// The right of a heading h is (h.Y, -h.X).
 	return vector3df(heading.X * c + heading.Y * s, heading.Y * c - heading.X * s, 0.0f);
+}
+
+int CZaveraRaceManager::DodgeSide(const vector3df& heading, const vector3df& toTarget, const vector3df& normal)
+{
+	// The right of a heading h is (h.Y, -h.X); a side counts only when it is clear.
+	const float clear = 0.2f;
+	vector3df target(toTarget.X, toTarget.Y, 0.0f);
+	const float length = target.getLength();
+	if (length > 0.0f && std::isfinite(length))
+	{
+		const float side = (target.X * heading.Y - target.Y * heading.X) / length;
+		if (std::fabs(side) > clear)
+			return side > 0.0f ? 1 : -1;
+	}
+	// The face's tangent nearer the heading lies on the side its normal leans to.
+	vector3df face(normal.X, normal.Y, 0.0f);
+	const float faceLength = face.getLength();
+	if (faceLength > 0.0f && std::isfinite(faceLength))
+	{
+		const float side = (face.X * heading.Y - face.Y * heading.X) / faceLength;
+		if (std::fabs(side) > clear)
+			return side > 0.0f ? 1 : -1;
+	}
+	return 1;
 }
 
 vector3df CZaveraRaceManager::KeepOnCourse(const vector3df& position, const vector3df& heading, float maxTurn) const
@@ -346,6 +374,8 @@ void CZaveraRaceManager::SetPause(bool paused)
 	if (paused == m_bPaused)
 		return;
 	m_bPaused = paused;
+	if (paused)
+		++m_uPauseCount;
 	IBattleSound* sound = IBattleSound::Get();
 	if (!sound)
 		return;

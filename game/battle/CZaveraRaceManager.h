@@ -32,6 +32,8 @@ public:
 	void SpeedButtonPressed();
 	void SetPause(bool paused);
 	bool IsPaused() const { return m_bPaused; }
+	//! How many times the race was paused since the program started.
+	unsigned GetPauseCount() const { return m_uPauseCount; }
 	//! Racing (state 3) and not paused.
 	bool IsRacing() const { return !m_bPaused && m_Race.GetState() == RACE_RACING; }
 
@@ -90,6 +92,18 @@ public:
 	static constexpr float FullHandle = 0.49f;
 	//! A horizontal unit heading turned for a frame of ms by the handle (right positive).
 	static pelune::core::vector3df TurnHeading(const pelune::core::vector3df& heading, float handle, float ms);
+	//! A horizontal unit heading turned by radians (right positive).
+	static pelune::core::vector3df TurnBy(const pelune::core::vector3df& heading, float radians);
+	//! A bird that makes less way along its heading than BlockedShare of what it makes in the
+	//! open is held by something (a hedge, a trunk, a post): it turns off it by DodgeTurnRate
+	//! radians a second, faster than any lean, until it runs again.
+	static constexpr float BlockedShare = 0.3f;
+	static constexpr float DodgeTurnRate = 3.0f;
+	//! The way a held bird turns (1 right, -1 left): towards the side of the way to its next
+	//! target, else along the face that holds it (normal: that face's, pointing at the bird;
+	//! zero when none is known), else to the right.
+	static int DodgeSide(const pelune::core::vector3df& heading, const pelune::core::vector3df& toTarget,
+		const pelune::core::vector3df& normal);
 	//! The heading of a rider at position, turned back by at most maxTurn radians towards the
 	//! running course's rectangle (widened by CourseMargin) when the rider is outside it and
 	//! heads away; otherwise the heading as it is. Headings are horizontal unit vectors.
@@ -134,6 +148,7 @@ private:
 	IAppBase* m_pApp;
 	std::string m_strSavedMusic;
 	bool m_bPaused;
+	unsigned m_uPauseCount = 0;
 };
 
 #endif

@@ -587,3 +587,112 @@ TEST_F(DemoRace, TheRaceScreensBannerStandsOnItsPlateOverTheCourse)
 	EXPECT_GT(flagsSeen, sampled) << "flags were in view";
 	EXPECT_EQ("", hidden) << "what the race screen hides";
 }
+
+// Ridden into the field's hedges at several angles and into the trunks by the course, the bird
+// never stands: it slides along or turns off by itself within a second or so. Among them the
+// trunk on the course's outer edge that held it for a quarter of a minute while the rider held a
+// lean away from the course.
+TEST_F(DemoRace, RiddenIntoAHedgeOrATrunkTheBirdMovesOnWithinASecond)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	// Every ride is timed by the test alone: the race's clock does not run out.
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	const float pi = 3.14159265f, edge = 3940.0f;
+	struct Ride
+	{
+		const char* what;
+		float x, y;       // where the bird is put
+		float degrees;    // its heading, counterclockwise from east
+		float lean;       // the rider's lean the whole time
+	};
+	std::vector<Ride> rides;
+	// Each hedge: straight on, and 30 and 60 degrees off its normal to either side.
+	const struct
+	{
+		const char* name;
+		float nx, ny;
+	} hedges[] = {{"west", -1, 0}, {"east", 1, 0}, {"south", 0, -1}, {"north", 0, 1}};
+	for (const auto& h : hedges)
+		for (float off : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f})
+		{
+			// 300 inside the hedge's face, a third of the way along it from the course's side.
+			const float along = -1000.0f;
+			const float x = h.nx != 0 ? h.nx * (edge - 300.0f) : along, y = h.ny != 0 ? h.ny * (edge - 300.0f) : along;
+			rides.push_back({h.name, x, y, std::atan2(h.ny, h.nx) * 180.0f / pi + off, 0.0f});
+		}
+	// Trunks by the course, straight on without a lean; and the one on the course's east edge past
+	// the fourth flag, ridden north into while the rider leans right.
+	rides.push_back({"trunk by the third flag", -1200.0f, 100.0f, 90.0f, 0.0f});
+	rides.push_back({"trunk by the first flag", -1300.0f, -1200.0f, 90.0f, 0.0f});
+	rides.push_back({"trunk on the edge, leaning out", -500.0f, 2000.0f, 90.0f, demorace::FullLean});
+	for (const Ride& ride : rides)
+	{
+		SCOPED_TRACE(std::string(ride.what) + " at " + std::to_string(int(ride.degrees)) + " degrees");
+		const float a = ride.degrees * pi / 180.0f;
+		const vector3df dir(std::cos(a), std::sin(a), 0.0f);
+		Hero->SetPos(State->GetSaftyZPos(vector3df(ride.x, ride.y, 0.0f)));
+		Hero->SetDir(dir);
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		mAccelerometerY = ride.lean;
+		std::vector<vector3df> path;
+		for (int f = 0; f < 5 * demorace::Second && state() == RACE_RACING; ++f)
+		{
+			frame();
+			path.push_back(Hero->m_vPos);
+		}
+		ASSERT_EQ(RACE_RACING, state());
+		// The way made in each second of the ride; in the open the bird makes some 210.
+		float least = 1e9f;
+		int at = 0;
+		for (std::size_t f = demorace::Second; f < path.size(); ++f)
+		{
+			const vector3df d = path[f] - path[f - demorace::Second];
+			const float made = std::sqrt(d.X * d.X + d.Y * d.Y);
+			if (made < least)
+			{
+				least = made;
+				at = static_cast<int>(f);
+			}
+		}
+		EXPECT_GT(least, 50.0f) << "the second up to frame " << at << ", at " << path[at].X << " " << path[at].Y;
+	}
+	mAccelerometerY = 0.0f;
+}
+
+// The pause button and the menu's Back leave the mouse pointer on Back, right of the middle: the
+// bird runs on straight after the pause until the pointer moves, and then the pointer leans again.
+TEST_F(DemoRace, BackFromThePauseMenuTheBirdRunsStraightUntilThePointerMoves)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	auto lean = [](int x) {
+		AppTablet::instance().onAccelerometer(0.0, 9.81 * platform::CSdlPlatform::pointerTilt(x, 1024), -9.81);
+	};
+	auto turned = [&](const vector3df& from) {
+		const float dot = std::max(-1.0f, std::min(1.0f, from.dotProduct(demorace::flat(Hero->m_vDir))));
+		return std::acos(dot) * 180.0f / 3.14159265f;
+	};
+	frame(demorace::Second / 2);
+	// The pause button at the top right, then the menu's Back at the bottom right.
+	lean(976);
+	tap(976, 48);
+	for (int f = 0; f < 3 * demorace::Second && !Race->IsPaused(); ++f)
+		frame();
+	ASSERT_TRUE(Race->IsPaused());
+	frame(demorace::Second);
+	lean(875);
+	tap(875, 550);
+	for (int f = 0; f < 3 * demorace::Second && Race->IsPaused(); ++f)
+		frame();
+	ASSERT_FALSE(Race->IsPaused());
+	ASSERT_EQ(RACE_RACING, state());
+	vector3df before = demorace::flat(Hero->m_vDir);
+	frame(demorace::Second);
+	EXPECT_LT(turned(before), 3.0f) << "the pointer at rest on Back leans the bird";
+	before = demorace::flat(Hero->m_vDir);
+	lean(900);
+	frame(demorace::Second);
+	EXPECT_GT(turned(before), 15.0f) << "moved, the pointer leans again";
+	lean(512);
+}
