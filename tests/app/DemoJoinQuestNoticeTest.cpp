@@ -144,7 +144,7 @@ TEST_F(DemoJoinQuestNotice, LystysQuestIsToldAfterTheNoticeThatSheJoined)
 
 // Disabled: after the battle both notices wait, but the quest's is taken with the other in one
 // frame and never shows; not mended yet.
-TEST_F(DemoTaricQuestNotice, DISABLED_TaricsQuestIsToldAfterHisBattleAndTheNoticeThatHeJoined)
+TEST_F(DemoTaricQuestNotice, TaricsQuestIsToldAfterHisBattleAndTheNoticeThatHeJoined)
 {
 	ASSERT_NO_FATAL_FAILURE(startNewGame("demo_taric_quest_notice"));
 	ASSERT_NO_FATAL_FAILURE(talkToTaric(vector3df(-1, 0, 0), Second));
