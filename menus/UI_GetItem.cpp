@@ -52,6 +52,14 @@ bool getItemFieldFree()
 	return joystick && joystick->isShown() && manager->getModalSlot() < 0;
 }
 
+//! Updates left to wait for the box of a notice just told: the movie puts it up later, and a
+//! second notice told before then would take the first one's place.
+int& getItemNoticeWait()
+{
+	static int updates = 0;
+	return updates;
+}
+
 } // namespace
 
 
@@ -200,10 +208,20 @@ void UI_GetItem::Update(int milliseconds, bool catchUp)
 void UI_GetItem::tellQuestPayment()
 {
 	CQuestReward* rewards = CQuestReward::GetInstance();
-	if (rewards->GetUntold().empty() || !host().isFieldPlay() || !getItemFieldFree())
+	int& wait = getItemNoticeWait();
+	swfrt::character* box = Find("info_txt");
+	const bool up = box && box->get_visible();
+	if (wait > 0)
+	{
+		wait = up ? 0 : wait - 1;
 		return;
-	// One notice at a time, the oldest first; the next waits for this one's OK.
+	}
+	if (up || rewards->GetUntold().empty() || !host().isFieldPlay() || !getItemFieldFree())
+		return;
+	// One notice at a time, the oldest first; the next waits for this one's OK. Turning the
+	// screen on to show it updates the screen again at once: that update waits too.
 	const std::vector<CQuestReward::SPaid> paid = rewards->TakeUntold(0, 1);
+	wait = 30;
 	setItemInfoPopup(true, CQuestReward::QuestDoneNotice(paid.front()).c_str());
 }
 

@@ -330,6 +330,18 @@ void UI_Vender::setVenderScroll(int tab)
 
 void UI_Vender::setInvenScroll(int tab)
 {
+	// The party's things have no specials tab: Sell tapped there opens the first tab that holds
+	// something (the first when none does) rather than an empty list under no tab.
+	if (tab < 0 || tab >= kInvenTabs)
+	{
+		int first = 0;
+		for (int i = kInvenTabs - 1; i >= 0; --i)
+			if (!venderInvenList(i).empty())
+				first = i;
+		swfrt::as_value shown(first);
+		invoke("showTab", &shown, 1);
+		return;
+	}
 	const std::vector<CItem> list = venderInvenList(tab);
 	if (list.empty())
 	{

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <queue>
 
 #include "game/data/CScriptManager.h"
 #include "game/rpg/CQuestDictoinary.h"
@@ -25,6 +26,23 @@ bool questConditionMatches(const TargetCondition& condition, const RaiseTrigger&
 	if (trigger.type >= 9)
 		return condition.targetId == trigger.id;
 	return std::strncmp(condition.targetName.c_str(), trigger.name, RaiseTrigger::NameLength) == 0;
+}
+
+//! Tells the trophies that the quest is done; the texts of those it earned, in order.
+std::vector<pelune::u32> questTrophiesEarned(pelune::u32 id)
+{
+	CTrophyProc* trophies = CTrophyProc::GetInstance();
+	const std::size_t before = trophies->GetAchieved().size();
+	trophies->OnTrigger(0, id, true);
+	std::queue<int> achieved = trophies->GetAchieved();
+	for (std::size_t i = 0; i < before && !achieved.empty(); ++i)
+		achieved.pop();
+	std::vector<pelune::u32> texts;
+	for (; !achieved.empty(); achieved.pop())
+		if (const CTrophyProc::tQuestTrophy* trophy = trophies->GetTrophy(static_cast<unsigned>(achieved.front())))
+			if (trophy->Text != 0)
+				texts.push_back(trophy->Text);
+	return texts;
 }
 
 } // namespace
@@ -53,11 +71,12 @@ int CQuestProc::OnRaiseTrigger(const RaiseTrigger& trigger)
 	m_Requests.clear();
 	const std::size_t requested = completions.size();
 	countConditions(trigger, completions);
-	// A battle's result names no quest: one that a battle won completes is told in the field even
-	// when it pays nothing. A talk, a script's request, a chest and the chapter's end tell their own.
-	std::vector<pelune::u32> byBattle;
+	// A quest that a script asked to end (a member joining) or a battle won completes is told in
+	// the field even when it pays nothing: neither names it. A talk, a chest and the chapter's end
+	// tell their own.
+	std::vector<pelune::u32> told(completions.begin(), completions.begin() + static_cast<std::ptrdiff_t>(requested));
 	if (trigger.type == 4)
-		byBattle.assign(completions.begin() + static_cast<std::ptrdiff_t>(requested), completions.end());
+		told.assign(completions.begin(), completions.end());
 	// A quest listed twice in one trigger (a request and a condition, or two conditions)
 	// completes and pays once.
 	std::vector<pelune::u32> once;
@@ -68,9 +87,8 @@ int CQuestProc::OnRaiseTrigger(const RaiseTrigger& trigger)
 	{
 		if (!m_Active.count(id))
 			continue;
-		CQuestReward::GetInstance()->OnQuestComplete(id,
-			std::find(byBattle.begin(), byBattle.end(), id) != byBattle.end());
-		CTrophyProc::GetInstance()->OnTrigger(0, id, true);
+		CQuestReward::GetInstance()->OnQuestComplete(id, std::find(told.begin(), told.end(), id) != told.end(),
+			questTrophiesEarned(id));
 	}
 	for (pelune::u32 id : once)
 		complete(id);

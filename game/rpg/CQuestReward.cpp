@@ -46,10 +46,11 @@ const CQuestReward::_tQuestReward* CQuestReward::GetReward(pelune::u32 questId) 
 	return it == m_Rewards.end() ? nullptr : &it->second;
 }
 
-void CQuestReward::OnQuestComplete(pelune::u32 questId, bool tellUnpaid)
+void CQuestReward::OnQuestComplete(pelune::u32 questId, bool tellUnpaid, const std::vector<pelune::u32>& trophies)
 {
 	SPaid paid;
 	paid.questId = questId;
+	paid.trophies = trophies;
 	auto it = m_Rewards.find(questId);
 	CInventory* inventory = CInventory::GetInstance();
 	CPartySystem* party = CPartySystem::GetGameParty();
@@ -93,7 +94,7 @@ void CQuestReward::OnQuestComplete(pelune::u32 questId, bool tellUnpaid)
 			break;
 		}
 	}
-	if (paid.gold != 0 || !paid.items.empty() || (tellUnpaid && !QuestDoneNotice(paid).empty()))
+	if (paid.gold != 0 || !paid.items.empty() || !paid.trophies.empty() || (tellUnpaid && !QuestDoneNotice(paid).empty()))
 		m_Untold.push_back(paid);
 }
 
@@ -131,6 +132,12 @@ std::string CQuestReward::DescribePaid(const std::vector<SPaid>& paid)
 		for (pelune::u32 item : one.items)
 		{
 			add(Singleton<CItemManager>::GetInstance()->GetItemUIName(item));
+		}
+		for (pelune::u32 trophy : one.trophies)
+		{
+			const std::string name = questRewardText(trophy);
+			if (!name.empty())
+				add(FormatText(questRewardText(kTextTrophy), {name}));
 		}
 	}
 	return joined;

@@ -29,6 +29,8 @@ public:
 		pelune::u32 questId = 0;
 		pelune::u32 gold = 0;
 		std::vector<pelune::u32> items;
+		//! The texts naming the trophies the completion earned.
+		std::vector<pelune::u32> trophies;
 		std::string notice;
 	};
 
@@ -36,6 +38,7 @@ public:
 	static const pelune::u32 kTextQuestDone = 3483;
 	static const pelune::u32 kTextReward = 3481;
 	static const pelune::u32 kTextGold = 3482;
+	static const pelune::u32 kTextTrophy = 9730;
 
 	static CQuestReward* GetInstance();
 
@@ -45,7 +48,8 @@ public:
 	//! Pays the quest's entries in order; what reached the bag waits among the untold payments.
 	//! With tellUnpaid (a battle won did it: its result names no quest) a quest with a title
 	//! that paid nothing waits there too, to be told that it is done.
-	void OnQuestComplete(pelune::u32 questId, bool tellUnpaid = false);
+	//! The trophies it earned (their texts) are named with what it paid.
+	void OnQuestComplete(pelune::u32 questId, bool tellUnpaid = false, const std::vector<pelune::u32>& trophies = {});
 	//! A notice of the game's own, told once the field is the player's again, in turn.
 	void TellInField(const std::string& text);
 	void Clear()
@@ -60,7 +64,8 @@ public:
 	std::vector<SPaid> TakeUntold(std::size_t from = 0, std::size_t count = static_cast<std::size_t>(-1));
 	void ClearUntold() { m_Untold.clear(); }
 
-	//! "50 gold, Potion": the gold and the items' names, joined by commas; "" for nothing.
+	//! "50 gold, Potion, the Satchel Finder trophy": the gold, the items' names and the trophies,
+	//! joined by commas; "" for nothing.
 	static std::string DescribePaid(const std::vector<SPaid>& paid);
 	//! The notice of a completed quest: "Quest done: <its title>. Reward: 50 gold, Potion.", the
 	//! first sentence left out for a quest without a title, the second for one that paid nothing;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/rpg/CInventory.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_MenuBase.h"
 #include "menus/UI_Tutorial.h"
@@ -12,6 +13,7 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/app/DemoFieldFixture.h"
+#include "tests/support/MenuTestSupport.h"
 
 using demofield::Second;
 
@@ -75,4 +77,35 @@ TEST_F(DemoShopTip, TheShopsFirstTipStandsClearOfBuySellTheTabsAndBack)
 		EXPECT_FALSE(plate.meets(b)) << button << " at " << b.left << "," << b.top << " - " << b.right << "," << b.bottom
 		                             << " under the tip";
 	}
+}
+
+// Sell tapped once while the specials tab is in force (the party's things have no such tab)
+// lists the party's things at once: the potions tab framed, the Potion on its first row.
+TEST_F(DemoShopTip, TheFirstTapOnSellFromTheSpecialsListsThePartysThings)
+{
+	Leader->m_bDisregard = true;
+	CInventory* bag = Singleton<CInventory>::GetInstance();
+	for (int tab = 0; tab < 5; ++tab)
+		ASSERT_TRUE(bag->GetItemTypeLIst_Inven(static_cast<pelune::u32>(tab), "All").empty() || tab == 4)
+			<< "a new game's bag holds potions only, tab " << tab;
+	ASSERT_EQ(1, bag->AddItemID(21001, -1, 1));
+	ASSERT_NO_FATAL_FAILURE(talkTo("tobin"));
+	MenuMgr* menus = App->getMenuMgr();
+	for (int f = 0; f < 10 * Second && !(menus->getSlotState(MenuMgr::SlotVender).visible && tipShown()); ++f)
+		frame();
+	ASSERT_TRUE(tipShown());
+	tap(512, 524);
+	frame(Second);
+	ASSERT_FALSE(tipShown()) << "the tip's OK";
+	IMenuBase* shop = menus->Get_Vender();
+	ASSERT_NE(nullptr, shop);
+	tap(918, 92);
+	frame(Second / 2);
+	ASSERT_TRUE(menuTestClipShown(*shop, "_root.item0_btn")) << "the specials list the shards";
+	tap(920, 328);
+	frame(Second / 2);
+	EXPECT_FALSE(menuTestClipShown(*shop, "_root.empty_txt")) << "not an empty list";
+	ASSERT_TRUE(menuTestClipShown(*shop, "_root.item0_btn"));
+	EXPECT_NE(std::string::npos, menuTestFieldText(*shop, "_root.item0_btn.label_txt").find("Potion"))
+		<< menuTestFieldText(*shop, "_root.item0_btn.label_txt");
 }

@@ -21,7 +21,6 @@ local taric = KV.GetObject("taric")
 if taric ~= nil then
 	KV.InitEquipment(taric, "leather armor")
 end
-KV.DoQuestComplete(QUEST_TARIC)
 -- He hears the wolves while he still stands by his fire; his place there goes with the battle.
 say(TEXT_NAME_TARIC, TEXT_TARIC_SMOKE)
 KV.DeleteNPC("taric_npc")
@@ -32,6 +31,7 @@ KV.SetCurBattleDir(1, 0)
 KV.DoBattle_Base("fireside", "wolf", "boar", "wolf")
 KV.WaitBattle()
 -- The wolves come at once after his last line: the notice that he joined waits for the field
--- after the battle, before the quest's own.
+-- after the battle, and the quest's own follows it.
 KV.ShowGetItemText(KV.GetStr(TEXT_TARIC_JOINED))
+KV.DoQuestComplete(QUEST_TARIC)
 KV.SetGameState(8)
