@@ -239,27 +239,30 @@ vector3df CZaveraRaceManager::TurnBy(const vector3df& heading, float turn)
 	return vector3df(heading.X * c + heading.Y * s, heading.Y * c - heading.X * s, 0.0f);
 }
 
+namespace
+{
+// The side of the heading a flat direction lies on: 1 right, -1 left, 0 too near ahead or behind
+// (or no direction). The right of a heading h is (h.Y, -h.X).
+int SideOf(const vector3df& heading, const vector3df& direction)
+{
+	const float clear = 0.2f;
+	const vector3df flat(direction.X, direction.Y, 0.0f);
+	const float length = flat.getLength();
+	if (!(length > 0.0f) || !std::isfinite(length))
+		return 0;
+	const float side = (flat.X * heading.Y - flat.Y * heading.X) / length;
+	return std::fabs(side) > clear ? (side > 0.0f ? 1 : -1) : 0;
+}
+} // namespace
+
 int CZaveraRaceManager::DodgeSide(const vector3df& heading, const vector3df& toTarget, const vector3df& normal)
 {
-	// The right of a heading h is (h.Y, -h.X); a side counts only when it is clear.
-	const float clear = 0.2f;
-	vector3df target(toTarget.X, toTarget.Y, 0.0f);
-	const float length = target.getLength();
-	if (length > 0.0f && std::isfinite(length))
-	{
-		const float side = (target.X * heading.Y - target.Y * heading.X) / length;
-		if (std::fabs(side) > clear)
-			return side > 0.0f ? 1 : -1;
-	}
-	// The face's tangent nearer the heading lies on the side its normal leans to.
-	vector3df face(normal.X, normal.Y, 0.0f);
-	const float faceLength = face.getLength();
-	if (faceLength > 0.0f && std::isfinite(faceLength))
-	{
-		const float side = (face.X * heading.Y - face.Y * heading.X) / faceLength;
-		if (std::fabs(side) > clear)
-			return side > 0.0f ? 1 : -1;
-	}
+	// The target's side when it is clear, else the side the face's normal leans to (its tangent
+	// nearer the heading lies there).
+	if (const int side = SideOf(heading, toTarget))
+		return side;
+	if (const int side = SideOf(heading, normal))
+		return side;
 	return 1;
 }
 

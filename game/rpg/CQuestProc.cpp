@@ -87,8 +87,9 @@ int CQuestProc::OnRaiseTrigger(const RaiseTrigger& trigger)
 	{
 		if (!m_Active.count(id))
 			continue;
-		CQuestReward::GetInstance()->OnQuestComplete(id, std::find(told.begin(), told.end(), id) != told.end(),
-			questTrophiesEarned(id));
+		CQuestReward* rewards = CQuestReward::GetInstance();
+		rewards->OnQuestComplete(id, std::find(told.begin(), told.end(), id) != told.end());
+		rewards->AddTrophies(id, questTrophiesEarned(id));
 	}
 	for (pelune::u32 id : once)
 		complete(id);

@@ -46,11 +46,10 @@ const CQuestReward::_tQuestReward* CQuestReward::GetReward(pelune::u32 questId) 
 	return it == m_Rewards.end() ? nullptr : &it->second;
 }
 
-void CQuestReward::OnQuestComplete(pelune::u32 questId, bool tellUnpaid, const std::vector<pelune::u32>& trophies)
+void CQuestReward::OnQuestComplete(pelune::u32 questId, bool tellUnpaid)
 {
 	SPaid paid;
 	paid.questId = questId;
-	paid.trophies = trophies;
 	auto it = m_Rewards.find(questId);
 	CInventory* inventory = CInventory::GetInstance();
 	CPartySystem* party = CPartySystem::GetGameParty();
@@ -94,8 +93,24 @@ void CQuestReward::OnQuestComplete(pelune::u32 questId, bool tellUnpaid, const s
 			break;
 		}
 	}
-	if (paid.gold != 0 || !paid.items.empty() || !paid.trophies.empty() || (tellUnpaid && !QuestDoneNotice(paid).empty()))
+	if (paid.gold != 0 || !paid.items.empty() || (tellUnpaid && !QuestDoneNotice(paid).empty()))
 		m_Untold.push_back(paid);
+}
+
+void CQuestReward::AddTrophies(pelune::u32 questId, const std::vector<pelune::u32>& trophies)
+{
+	if (trophies.empty())
+		return;
+	if (!m_Untold.empty() && m_Untold.back().questId == questId && m_Untold.back().notice.empty())
+	{
+		std::vector<pelune::u32>& named = m_Untold.back().trophies;
+		named.insert(named.end(), trophies.begin(), trophies.end());
+		return;
+	}
+	SPaid paid;
+	paid.questId = questId;
+	paid.trophies = trophies;
+	m_Untold.push_back(paid);
 }
 
 void CQuestReward::TellInField(const std::string& text)

@@ -48,8 +48,10 @@ public:
 	//! Pays the quest's entries in order; what reached the bag waits among the untold payments.
 	//! With tellUnpaid (a battle won did it: its result names no quest) a quest with a title
 	//! that paid nothing waits there too, to be told that it is done.
-	//! The trophies it earned (their texts) are named with what it paid.
-	void OnQuestComplete(pelune::u32 questId, bool tellUnpaid = false, const std::vector<pelune::u32>& trophies = {});
+	void OnQuestComplete(pelune::u32 questId, bool tellUnpaid = false);
+	//! The trophies the quest's end earned (their texts), named with what it paid; told alone
+	//! where it paid nothing that waits.
+	void AddTrophies(pelune::u32 questId, const std::vector<pelune::u32>& trophies);
 	//! A notice of the game's own, told once the field is the player's again, in turn.
 	void TellInField(const std::string& text);
 	void Clear()

@@ -31,12 +31,7 @@ protected:
 	//! Orin's battle with Lysty in the party, its tutorial popup read and closed.
 	void orinsBattle()
 	{
-		joinLysty();
-		meetOrin();
-		ASSERT_NO_FATAL_FAILURE(awaitBattle());
-		ASSERT_NO_FATAL_FAILURE(waitForPopup());
-		ASSERT_NO_FATAL_FAILURE(closePopup());
-		frame(Second);
+		ASSERT_NO_FATAL_FAILURE(meetOrinAndReadItsTip());
 	}
 	bool autoShown() const
 	{

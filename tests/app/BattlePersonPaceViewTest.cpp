@@ -26,12 +26,7 @@ namespace
 
 using apptest::DemoFight;
 
-struct Paced
-{
-	const char* name;
-	DemoFight fight;
-	u32 seed;
-};
+using Paced = apptest::DemoSeededFight;
 
 const Paced Fights[] = {
 	{"TheFirstWolves", DemoFight::First, 7},
@@ -55,9 +50,7 @@ class BattlePersonPaceView : public apptest::DemoMeetingFixture, public testing:
 protected:
 	void SetUp() override
 	{
-		Seed = GetParam().seed;
-		const vector3df facing = GetParam().fight == DemoFight::First ? vector3df(0, 1, 0) : vector3df(0.7071f, 0.7071f, 0);
-		ASSERT_NO_FATAL_FAILURE(meet("battle_person_pace", GetParam().fight, facing));
+		ASSERT_NO_FATAL_FAILURE(meetSeeded("battle_person_pace", GetParam()));
 	}
 
 	CCharacterLogic* standingEnemy() const

@@ -45,12 +45,7 @@ namespace
 
 using apptest::DemoFight;
 
-struct Fought
-{
-	const char* name;
-	DemoFight fight;
-	u32 seed;
-};
+using Fought = apptest::DemoSeededFight;
 
 const Fought Battles[] = {
 	{"TheFirstWolves", DemoFight::First, 7},
@@ -82,9 +77,7 @@ class DemoBattleCamera : public apptest::DemoMeetingFixture, public testing::Wit
 protected:
 	void SetUp() override
 	{
-		Seed = GetParam().seed;
-		const vector3df facing = GetParam().fight == DemoFight::First ? vector3df(0, 1, 0) : vector3df(0.7071f, 0.7071f, 0);
-		ASSERT_NO_FATAL_FAILURE(meet("demo_battle_camera", GetParam().fight, facing));
+		ASSERT_NO_FATAL_FAILURE(meetSeeded("demo_battle_camera", GetParam()));
 		ASSERT_NO_FATAL_FAILURE(Solids.build(*State));
 	}
 

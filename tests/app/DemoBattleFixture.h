@@ -157,6 +157,16 @@ protected:
 			frame();
 		ASSERT_NO_FATAL_FAILURE(takeBattle());
 	}
+	//! Lysty joined, Orin's battle met and its tutorial popup read and closed.
+	void meetOrinAndReadItsTip()
+	{
+		joinLysty();
+		meetOrin();
+		ASSERT_NO_FATAL_FAILURE(awaitBattle());
+		ASSERT_NO_FATAL_FAILURE(waitForPopup());
+		ASSERT_NO_FATAL_FAILURE(closePopup());
+		frame(Second);
+	}
 	//! A new game of that name with Options' party control on "Whole party", Lysty joined and
 	//! Orin's battle on.
 	void meetOrinWithTheWholeParty(const char* name)
@@ -200,6 +210,28 @@ protected:
 		for (int f = 0; f < 10 * Second && !inPlay(); ++f)
 			frame();
 		ASSERT_TRUE(inPlay());
+	}
+
+	//! Frames until a battle's opening tip is up (5 s at most), then OK on it until it closes.
+	void closeTheOpeningTip()
+	{
+		for (int f = 0; f < 5 * Second && !popupShown(); ++f)
+			frame();
+		for (int t = 0; t < 10 && popupShown(); ++t)
+		{
+			tap(OkX, OkY);
+			frame(Second / 2);
+		}
+	}
+	//! Every enemy felled at once: the battle goes on to its result.
+	void fellEveryEnemy()
+	{
+		for (pelune::u16 e = 0; e < Db->m_nEnemyNum; ++e)
+			if (CCharacterLogic* enemy = Db->GetCharacterLogic(e, TEAM_ENEMY))
+			{
+				enemy->ModifyHP(-100000.0f, false);
+				enemy->CharStateStart(CCharacterLogic::STATE_DEAD);
+			}
 	}
 
 	bool inPlay() const { return Battle->GetGameState() == GAME_STATE_PLAY; }
@@ -303,6 +335,21 @@ protected:
 		}
 	}
 
+	// The HUD's Next on the screen.
+	static constexpr int NextX = 83, NextY = 570;
+	//! Next tapped until Lysty takes the commands, then frames until her gauge is full or the
+	//! battle leaves play.
+	void handCommandsToLysty()
+	{
+		for (int t = 0; t < 3 && Db->m_nControlIndex != 1; ++t)
+		{
+			tap(NextX, NextY);
+			frame(Second / 4);
+		}
+		ASSERT_EQ(1, Db->m_nControlIndex) << "Next handed the commands to Lysty";
+		for (int f = 0; f < 30 * Second && inPlay() && Lysty->m_CharInfo.Gauge < Lysty->m_CharInfo.GaugeMax; ++f)
+			frame();
+	}
 	//! The HUD's tab at its screen point, then the entry of its list whose label starts with
 	//! name; false when none does.
 	bool chooseFromList(int tabX, int tabY, const std::string& name)
@@ -372,6 +419,14 @@ inline const DemoMeeting DemoMeetings[] = {
 	{"Taric's battle, talked to from the east", DemoFight::Taric, {-1, 0, 0}},
 };
 
+//! One of the three battles on a seed of the dice, for tests run over several.
+struct DemoSeededFight
+{
+	const char* name;
+	DemoFight fight;
+	pelune::u32 seed;
+};
+
 //! One of the demo's three battles met as a player meets it: the first wolves (the leader walking
 //! the given way into the roaming wolf), Orin's by the thicket (Lysty joined, the leader facing
 //! that way) and Taric's on the ridge (Lysty joined, Taric talked to from that side).
@@ -397,6 +452,15 @@ protected:
 		else
 			ASSERT_NO_FATAL_FAILURE(talkToTaric(facing, Second));
 		ASSERT_NO_FATAL_FAILURE(awaitBattle());
+	}
+
+	//! The seeded fight met: the first wolves walking north, the others facing north-east.
+	void meetSeeded(const char* name, const DemoSeededFight& seeded)
+	{
+		Seed = seeded.seed;
+		const pelune::core::vector3df facing =
+			seeded.fight == DemoFight::First ? pelune::core::vector3df(0, 1, 0) : pelune::core::vector3df(0.7071f, 0.7071f, 0);
+		ASSERT_NO_FATAL_FAILURE(meet(name, seeded.fight, facing));
 	}
 
 	//! The leader, walking the given way, comes up to the roaming wolf.

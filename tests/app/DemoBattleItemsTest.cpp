@@ -180,7 +180,9 @@ TEST_F(DemoBattleItems, APotionHealsWhenItsNameShowsBeforeTheNextBlows)
 		if (Hero->m_CharInfo.Stat.HP >= hp + 40.0f)
 			healed = f;
 		if (named >= 0 && healed < 0)
+		{
 			EXPECT_EQ("Potion", caption) << "frame " << f << ": \"" << caption << "\" shows after \"Potion\" before its heal";
+		}
 	}
 	ASSERT_GE(named, 0) << "the potion's name showed";
 	ASSERT_GE(healed, 0) << "the potion healed";

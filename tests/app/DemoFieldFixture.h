@@ -207,6 +207,17 @@ protected:
 		std::snprintf(args, sizeof args, "%g|%g", static_cast<double>(x), static_cast<double>(y));
 		joystick->OnFSCommand("Joystick", args);
 	}
+	//! The leader set beside the monster at each frame of the field until its battle is on.
+	void meetTheMonster(const CCharNPC* monster)
+	{
+		for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+		{
+			if (State->m_chProcMode == PROC_FIELD)
+				Leader->SetPos(monster->m_vPos + vector3df(40.0f, 0.0f, 0.0f));
+			frame();
+		}
+		ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
+	}
 	//! The leader stands beside the villager, facing him, until he is in focus.
 	void comeUpTo(const char* name)
 	{

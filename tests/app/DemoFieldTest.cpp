@@ -99,13 +99,7 @@ TEST_F(DemoField, AMemberWhoJoinsLeavesTheFieldAndFightsOnce)
 	// The wolf: a battle with the two, each once.
 	CCharNPC* wolf = object<CCharNPC>("wolf1");
 	ASSERT_NE(nullptr, wolf);
-	for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-	{
-		if (State->m_chProcMode == PROC_FIELD)
-			Leader->SetPos(wolf->m_vPos + vector3df(40.0f, 0.0f, 0.0f));
-		frame();
-	}
-	ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
+	ASSERT_NO_FATAL_FAILURE(meetTheMonster(wolf));
 	frame(2 * Second);
 	const CCharacterManager* db = CCharacterManager::GetInstance();
 	ASSERT_EQ(2, db->m_nPartyNum);

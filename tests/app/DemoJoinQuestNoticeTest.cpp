@@ -22,6 +22,7 @@
 #include "menus/UI_GetItem.h"
 #include "swfrt/player/edit_text_character.h"
 #include "tests/app/DemoBattleFixture.h"
+#include "tests/app/InfoBoxText.h"
 #include "tests/app/DemoFieldFixture.h"
 #include "tests/support/MenuTestSupport.h"
 
@@ -40,17 +41,7 @@ const char* const TaricJoined = "Taric joined the party.";
 const char* const TaricDone = "Quest done: The Herder's Fire.";
 const char* const SatchelFound = "Found Bram's Satchel. Reward: 100 gold, Ridge Charm, the Satchel Finder trophy.";
 
-UI_GetItem* hudOf(Application* app) { return dynamic_cast<UI_GetItem*>(app->getMenuMgr()->Get_GetItem()); }
-
-//! The information box's text as it shows now, "" while it is hidden.
-std::string infoBox(Application* app)
-{
-	UI_GetItem* hud = hudOf(app);
-	if (!hud || !hud->GetRoot())
-		return "";
-	swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(hud->Find("info_txt"));
-	return field && field->get_visible() ? field->get_text_value().c_str() : "";
-}
+inline std::string infoBox(Application* app) { return apptest::infoBoxText(app); }
 
 //! Notes each new text of the box, then presses its OK.
 void noteAndClose(Application* app, std::vector<std::string>& seen)
@@ -60,8 +51,7 @@ void noteAndClose(Application* app, std::vector<std::string>& seen)
 		return;
 	if (seen.empty() || seen.back() != shown)
 		seen.push_back(shown);
-	if (UI_GetItem* hud = hudOf(app))
-		menuTestPress(*hud, "info_btn");
+	apptest::closeInfoBox(app);
 }
 
 std::string joined(const std::vector<std::string>& seen)
@@ -142,8 +132,6 @@ TEST_F(DemoJoinQuestNotice, LystysQuestIsToldAfterTheNoticeThatSheJoined)
 	EXPECT_TRUE(CQuestReward::GetInstance()->GetUntold().empty()) << "told once";
 }
 
-// Disabled: after the battle both notices wait, but the quest's is taken with the other in one
-// frame and never shows; not mended yet.
 TEST_F(DemoTaricQuestNotice, TaricsQuestIsToldAfterHisBattleAndTheNoticeThatHeJoined)
 {
 	ASSERT_NO_FATAL_FAILURE(startNewGame("demo_taric_quest_notice"));
@@ -151,20 +139,9 @@ TEST_F(DemoTaricQuestNotice, TaricsQuestIsToldAfterHisBattleAndTheNoticeThatHeJo
 	ASSERT_NO_FATAL_FAILURE(awaitBattle());
 	for (int f = 0; f < 20 * Second && !inPlay(); ++f)
 		frame();
-	for (int f = 0; f < 5 * Second && !popupShown(); ++f)
-		frame();
-	for (int t = 0; t < 10 && popupShown(); ++t)
-	{
-		tap(OkX, OkY);
-		frame(Second / 2);
-	}
+	closeTheOpeningTip();
 	ASSERT_TRUE(inPlay());
-	for (u16 e = 0; e < Db->m_nEnemyNum; ++e)
-		if (CCharacterLogic* enemy = Db->GetCharacterLogic(e, TEAM_ENEMY))
-		{
-			enemy->ModifyHP(-100000.0f, false);
-			enemy->CharStateStart(CCharacterLogic::STATE_DEAD);
-		}
+	fellEveryEnemy();
 	IMenuBase* result = nullptr;
 	for (int f = 0; f < 40 * Second && !(result && menuTestClipShown(*result, "_root.close_btn")); ++f)
 	{

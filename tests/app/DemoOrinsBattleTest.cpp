@@ -36,9 +36,6 @@ const int OrinsHoney = 21201;
 class DemoOrinsBattle : public apptest::DemoBattleWithLystyFixture
 {
 protected:
-	// The HUD's Next on the screen.
-	static constexpr int NextX = 83, NextY = 570;
-
 	void SetUp() override
 	{
 		ASSERT_NO_FATAL_FAILURE(meetOrinWithTheWholeParty("demo_orins_battle"));
@@ -61,14 +58,7 @@ protected:
 	//! Next tapped until Lysty takes the commands, then frames until her gauge is full.
 	void commandLysty()
 	{
-		for (int t = 0; t < 3 && Db->m_nControlIndex != 1; ++t)
-		{
-			tap(NextX, NextY);
-			frame(Second / 4);
-		}
-		ASSERT_EQ(1, Db->m_nControlIndex) << "Next handed the commands to Lysty";
-		for (int f = 0; f < 30 * Second && inPlay() && Lysty->m_CharInfo.Gauge < Lysty->m_CharInfo.GaugeMax; ++f)
-			frame();
+		ASSERT_NO_FATAL_FAILURE(handCommandsToLysty());
 		ASSERT_GE(Lysty->m_CharInfo.Gauge, Lysty->m_CharInfo.GaugeMax);
 	}
 	//! The Skill tab, then the entry whose label starts with name.
@@ -133,12 +123,7 @@ TEST_F(DemoOrinsBattle, TheStolenHoneyIsInTheBagOnceAndTheResultDoesNotFindItAga
 	ASSERT_EQ(before + 1, honeyInTheBag()) << "the steal took the boar's honey";
 
 	// The monsters fall; the result comes up.
-	for (u16 e = 0; e < Db->m_nEnemyNum; ++e)
-		if (CCharacterLogic* enemy = Db->GetCharacterLogic(e, TEAM_ENEMY))
-		{
-			enemy->ModifyHP(-100000.0f, false);
-			enemy->CharStateStart(CCharacterLogic::STATE_DEAD);
-		}
+	fellEveryEnemy();
 	IMenuBase* result = nullptr;
 	for (int f = 0; f < 30 * Second && (!result || menuTestFieldText(*result, "_root.name1_txt") != "Zadozod"); ++f)
 	{

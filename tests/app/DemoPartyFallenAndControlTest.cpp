@@ -100,7 +100,9 @@ TEST_F(DemoFallenLeader, ALeaderWhoFellInAWonBattleHandsTheLeadToAStandingMember
 	ASSERT_NE(nullptr, shown);
 	EXPECT_TRUE(shown->isVisible()) << "the new leader shows";
 	if (const scene::ISceneNode* fallen = zadozod->GetMeshNode())
+	{
 		EXPECT_FALSE(fallen->isVisible()) << "the fallen one walks no more";
+	}
 	EXPECT_LT((lysty->m_vPos - State->m_vBattleStartPos).getLength(), 200.0f) << "she stands where the fight began";
 
 	// The party order screen says which member is down.
@@ -167,12 +169,7 @@ protected:
 		EXPECT_EQ(wholeParty, GameOption::getFullPartyControl()) << "after the first battle";
 		EXPECT_EQ(wholeParty != 0, State->m_bFullPartyControl) << "after the first battle";
 		State->m_pFieldCharacter->m_bDisregard = true;
-		joinLysty();
-		meetOrin();
-		ASSERT_NO_FATAL_FAILURE(awaitBattle());
-		ASSERT_NO_FATAL_FAILURE(waitForPopup());
-		ASSERT_NO_FATAL_FAILURE(closePopup());
-		frame(Second);
+		ASSERT_NO_FATAL_FAILURE(meetOrinAndReadItsTip());
 	}
 	bool autoShown() const
 	{

@@ -16,6 +16,7 @@
 #include "menus/UI_GetItem.h"
 #include "swfrt/player/edit_text_character.h"
 #include "tests/app/DemoBattleFixture.h"
+#include "tests/app/InfoBoxText.h"
 #include "tests/support/MenuTestSupport.h"
 
 using namespace pelune;
@@ -30,15 +31,7 @@ namespace questdonetest
 const u32 QuestThicket = 42;
 const char* const ThicketNotice = "Quest done: The Boars of the Clearing.";
 
-//! The information box's text as it shows now, "" while it is hidden.
-std::string infoBox(Application* app)
-{
-	UI_GetItem* hud = dynamic_cast<UI_GetItem*>(app->getMenuMgr()->Get_GetItem());
-	if (!hud || !hud->GetRoot())
-		return "";
-	swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(hud->Find("info_txt"));
-	return field && field->get_visible() ? field->get_text_value().c_str() : "";
-}
+inline std::string infoBox(Application* app) { return apptest::infoBoxText(app); }
 
 } // namespace questdonetest
 

@@ -20,6 +20,7 @@
 #include "menus/UI_GetItem.h"
 #include "swfrt/player/edit_text_character.h"
 #include "tests/app/DemoBattleFixture.h"
+#include "tests/app/InfoBoxText.h"
 #include "tests/app/DemoFieldFixture.h"
 #include "tests/support/MenuTestSupport.h"
 
@@ -38,24 +39,8 @@ const char* const WolvesNotice = "Quest done: Wolves in the Clearing. Reward: 50
 
 CInventory* bag() { return Singleton<CInventory>::GetInstance(); }
 
-UI_GetItem* hudOf(Application* app) { return dynamic_cast<UI_GetItem*>(app->getMenuMgr()->Get_GetItem()); }
-
-//! The information box's text as it shows now, "" while it is hidden.
-std::string infoBox(Application* app)
-{
-	UI_GetItem* hud = hudOf(app);
-	if (!hud || !hud->GetRoot())
-		return "";
-	swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(hud->Find("info_txt"));
-	return field && field->get_visible() ? field->get_text_value().c_str() : "";
-}
-
-//! The box's OK, as a finger presses it.
-void closeInfoBox(Application* app)
-{
-	if (UI_GetItem* hud = hudOf(app))
-		menuTestPress(*hud, "info_btn");
-}
+inline std::string infoBox(Application* app) { return apptest::infoBoxText(app); }
+using apptest::closeInfoBox;
 
 //! The quest scripts register the rewards at each start of the game: a start of this process
 //! before finds them again.

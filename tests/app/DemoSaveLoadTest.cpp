@@ -50,7 +50,16 @@ protected:
 		ASSERT_TRUE(std::filesystem::exists(GetSaveSlotPath(static_cast<unsigned>(slot))));
 	}
 	bool hudShown(const char* clip) { return menuTestClipShown(*Hud, (std::string("_root.") + clip).c_str()); }
-
+	//! Back in the meadow with the leader where the game was saved.
+	void expectTheLeaderBackAt(const vector3df& saved)
+	{
+		ASSERT_EQ("demo_field", State->m_strCurrentLevel);
+		Leader = State->m_pFieldCharacter;
+		ASSERT_NE(nullptr, Leader);
+		EXPECT_LT(Leader->m_vPos.getDistanceFrom(saved), 40.0f)
+			<< "the leader at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y << ", saved at " << saved.X << ", "
+			<< saved.Y;
+	}
 };
 
 } // namespace
@@ -82,12 +91,7 @@ TEST_F(DemoSaveLoad, AGameSavedAtTheStoneComesBackAtTheStone)
 		menuEvent(MenuEvent::Load, 2);
 		frame();
 		ASSERT_NO_FATAL_FAILURE(toField());
-		ASSERT_EQ("demo_field", State->m_strCurrentLevel);
-		Leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, Leader);
-		EXPECT_LT(Leader->m_vPos.getDistanceFrom(saved), 40.0f)
-			<< "the leader at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y << ", saved at " << saved.X << ", "
-			<< saved.Y;
+		ASSERT_NO_FATAL_FAILURE(expectTheLeaderBackAt(saved));
 	}
 }
 
@@ -281,13 +285,7 @@ TEST_F(DemoSaveLoad, GameOverContinuesWhereTheAutoSaveWasMade)
 		if (npc->m_pBattleNPCInfo)
 			wolf = npc;
 	ASSERT_NE(nullptr, wolf);
-	for (int f = 0; f < 20 * Second && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
-	{
-		if (State->m_chProcMode == PROC_FIELD)
-			Leader->SetPos(wolf->m_vPos + vector3df(40.0f, 0.0f, 0.0f));
-		frame();
-	}
-	ASSERT_EQ(PROC_BATTLE_PROG, State->m_chProcMode);
+	ASSERT_NO_FATAL_FAILURE(meetTheMonster(wolf));
 	frame(Second);
 	State->m_pBattleMgr->m_nOutcome = 1;
 	State->Set_Child_State(PROC_BATTLE_END);
@@ -299,10 +297,5 @@ TEST_F(DemoSaveLoad, GameOverContinuesWhereTheAutoSaveWasMade)
 	ASSERT_TRUE(Hud->isPopupUp()) << "Continue from the last save?";
 	tap(372, 290); // Yes
 	ASSERT_NO_FATAL_FAILURE(toField());
-	ASSERT_EQ("demo_field", State->m_strCurrentLevel);
-	Leader = State->m_pFieldCharacter;
-	ASSERT_NE(nullptr, Leader);
-	EXPECT_LT(Leader->m_vPos.getDistanceFrom(saved), 40.0f)
-		<< "the leader at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y << ", saved at " << saved.X << ", "
-		<< saved.Y;
+	ASSERT_NO_FATAL_FAILURE(expectTheLeaderBackAt(saved));
 }

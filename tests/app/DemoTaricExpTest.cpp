@@ -53,20 +53,9 @@ TEST_F(DemoTaricExp, TheVictoryScreenTheMembersAndTheChapterCardAgree)
 	for (int f = 0; f < 20 * Second && !inPlay(); ++f)
 		frame();
 	// Taric's first battle opens with its tip, once the fight is in view.
-	for (int f = 0; f < 5 * Second && !popupShown(); ++f)
-		frame();
-	for (int t = 0; t < 10 && popupShown(); ++t)
-	{
-		tap(OkX, OkY);
-		frame(Second / 2);
-	}
+	closeTheOpeningTip();
 	ASSERT_TRUE(inPlay());
-	for (u16 e = 0; e < Db->m_nEnemyNum; ++e)
-		if (CCharacterLogic* enemy = Db->GetCharacterLogic(e, TEAM_ENEMY))
-		{
-			enemy->ModifyHP(-100000.0f, false);
-			enemy->CharStateStart(CCharacterLogic::STATE_DEAD);
-		}
+	fellEveryEnemy();
 	IMenuBase* result = nullptr;
 	for (int f = 0; f < 40 * Second && (!result || menuTestFieldText(*result, "_root.name3_txt") != "Taric"); ++f)
 	{

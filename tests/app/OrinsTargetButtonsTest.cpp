@@ -19,7 +19,6 @@ namespace
 class OrinsTargetButtons : public apptest::DemoBattleWithLystyFixture, public testing::WithParamInterface<u32>
 {
 protected:
-	static constexpr int NextX = 83, NextY = 570;
 	void SetUp() override
 	{
 		Seed = GetParam();
@@ -41,14 +40,7 @@ protected:
 
 TEST_P(OrinsTargetButtons, EachMonstersButtonStandsByItsOwnMonster)
 {
-	for (int t = 0; t < 3 && Db->m_nControlIndex != 1; ++t)
-	{
-		tap(NextX, NextY);
-		frame(Second / 4);
-	}
-	ASSERT_EQ(1, Db->m_nControlIndex) << "Next handed the commands to Lysty";
-	for (int f = 0; f < 30 * Second && inPlay() && Lysty->m_CharInfo.Gauge < Lysty->m_CharInfo.GaugeMax; ++f)
-		frame();
+	ASSERT_NO_FATAL_FAILURE(handCommandsToLysty());
 	ASSERT_TRUE(chooseFromList(SkillTabX, SkillTabY, "Light Fingers"));
 	frame(Second / 4);
 	const float sx = 1024.0f / 480.0f, sy = 600.0f / 320.0f;

@@ -366,9 +366,9 @@ protected:
 } // namespace
 
 // The wolves come as soon as his last line is closed: the notice that he joined waits for the
-// field after the battle. Whenever the notice is closed and the result's OK
-// tapped, the field comes back as the player's, and the notice stands alone: no line of the
-// talk shows under it.
+// field after the battle, and his quest's follows it. Whenever the notice is closed and the
+// result's OK tapped, the field comes back as the player's, and the notice stands alone: no line
+// of the talk shows under it.
 TEST_P(TaricBattleReturn, TheFieldComesBackAsThePlayersAfterTaricsBattle)
 {
 	ASSERT_NO_FATAL_FAILURE(talkToTheBattle(GetParam().notice));
@@ -378,8 +378,10 @@ TEST_P(TaricBattleReturn, TheFieldComesBackAsThePlayersAfterTaricsBattle)
 	ASSERT_NO_FATAL_FAILURE(closeTheResult(GetParam().resultOkAfter));
 	NoticeSeen = JoinedInTheField;
 	EXPECT_TRUE(NoticeSeen) << "the notice that he joined shows";
-	EXPECT_EQ(std::vector<std::string>{CTextManager::GetInstance()->GetStr(taricreturn::TextJoined)}, Notices)
-		<< "his joining is told once, in the field";
+	EXPECT_EQ((std::vector<std::string>{CTextManager::GetInstance()->GetStr(taricreturn::TextJoined),
+				  "Quest done: The Herder's Fire."}),
+		Notices)
+		<< "his joining is told once, in the field, and his quest after it";
 	ASSERT_NO_FATAL_FAILURE(checkTheFieldIsThePlayers());
 	EXPECT_NE(nullptr, State->m_PartySystem.GetPartyMember("taric")) << "he joined";
 }

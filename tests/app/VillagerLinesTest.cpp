@@ -19,6 +19,7 @@
 #include "menus/UI_GetItem.h"
 #include "swfrt/player/edit_text_character.h"
 #include "tests/app/DemoFieldFixture.h"
+#include "tests/app/InfoBoxText.h"
 #include "tests/support/MenuTestSupport.h"
 
 using namespace pelune;
@@ -48,15 +49,7 @@ protected:
 			text += (text.empty() ? "" : "|") + std::string(CTextManager::GetInstance()->GetStr(row));
 		return text;
 	}
-	//! The information box's text as it shows now, "" while it is hidden.
-	std::string infoBox() const
-	{
-		UI_GetItem* hud = dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem());
-		if (!hud || !hud->GetRoot())
-			return "";
-		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(hud->Find("info_txt"));
-		return field && field->get_visible() ? field->get_text_value().c_str() : "";
-	}
+		std::string infoBox() const { return apptest::infoBoxText(App.get()); }
 	//! OK on the information box, when it shows.
 	void closeInfoBox()
 	{

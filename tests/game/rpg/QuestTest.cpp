@@ -384,7 +384,8 @@ TEST_F(Quests, AGoldRewardStopsAtAFullPurse)
 }
 
 // A quest that pays nothing is told once done when a battle won ends it (its result names no
-// quest); a talk and a script's request tell their own, and a quest without a title is not told.
+// quest) or a script asks for its end (a member joining); a talk tells its own, and a quest
+// without a title is not told.
 TEST_F(Quests, AQuestThatPaysNothingIsToldWhenABattleWonEndsIt)
 {
 	CQuestReward* rewards = CQuestReward::GetInstance();
@@ -410,7 +411,7 @@ TEST_F(Quests, AQuestThatPaysNothingIsToldWhenABattleWonEndsIt)
 	} cases[] = {
 		{621, boars, 4, false, "Quest done: The Boars of the Clearing."},
 		{622, boars, 1, false, nullptr},
-		{623, boars, 4, true, nullptr},
+		{623, boars, 4, true, "Quest done: The Boars of the Clearing."},
 		{624, 0, 4, false, nullptr},
 	};
 	for (const auto& c : cases)
