@@ -1595,14 +1595,17 @@ def close_notice(s, label, what):
 
 def close_result(s, label="field_after_battle", leader="zadozod"):
     """The result screen closed: the battle ends and the field comes back with the leader; a
-    notice of what a quest the battle completed paid is read and closed first."""
+    notice of what a quest the battle completed paid (and one that follows it: a member who joined,
+    then his quest) is read and closed first."""
     game = s.game
     since = s.data["battle since"]
     tap_button(s, "OK", r"Screen: BATTLE_RESULT hidden", "the result's close")
     game.wait_state("BATTLE_END", since, SCREEN_FRAMES, "the battle's end")
     game.wait_state("FIELD", since, LOAD_FRAMES, "back to the field")
     game.wait_frames(2 * SECOND)
-    close_notice(s, label + "_notice", "a notice after the battle")
+    for n in range(3):
+        if close_notice(s, label + "_notice" + ("" if n == 0 else str(n + 1)), "a notice after the battle") is None:
+            break
     shot = s.keep(label, "the field after the battle")
     probe_field(shot, "the field after the battle", leader)
     return shot

@@ -123,6 +123,9 @@ def lysty_joins(s):
     game.wait_frames(d.READ)
     game.tap(d.find_button(notice, "OK"))
     game.wait_frames(d.SECOND)
+    # Her quest's notice follows.
+    if d.close_notice(s, "second_blade_notice", "the notice that A Second Blade is done") is None:
+        raise d.StepFailed("no notice that her quest is done follows the one that she joined")
     shot = s.keep("lysty_joined", "Lysty joined")
     d.probe_field(shot, "the field after Lysty joined")
     if game.leader()[1] == "lysty_npc":
