@@ -67,10 +67,11 @@ const float BoundCameraTallBody = 2.0f;
 // degrees: the hero's feet and head are kept within it.
 const float BoundCameraFrameHalfAngle = 0.30f;
 // With a focus, once the hero has stood still for 8 frames, the view turns round him, by at most
-// 6 degrees a frame, until it looks past his side at it: off the line from it through him by enough for it to stand this far aside of
-// him (at least 15 degrees, and 50 for one beside him), by at most 110 degrees, and with it
-// within 25 degrees of the middle of the view, where the eye has about the most room, or about
-// the room the whole figure needs. The goals are tried by steps of 15 degrees either side.
+// 6 degrees a frame, until it looks past his side at it: off the line from it through him by
+// enough for it to stand this far aside of him (at least 15 degrees, and 50 for one beside him),
+// by at most 110 degrees, and with it within 25 degrees of the middle of the view, where the eye
+// has about the most room, or about the room the whole figure needs. The goals are tried by
+// steps of 15 degrees either side.
 const float BoundCameraFocusAside = 100.0f;
 const float BoundCameraFocusLeast = 0.2618f;
 const float BoundCameraFocusNear = 0.8727f;
