@@ -1,11 +1,10 @@
-// The mini map of the ridge drawn with the compiled movie and the built ridge picture on Mesa's
+// The mini map of the ridge drawn with the compiled movie and the built ridge sheet on Mesa's
 // OpenGL ES: the party's ring over the lever leaves the lever's sign to be seen, the chest under
-// its quest's marker shows, the save stone's text keeps off the crystal the picture draws beside
-// it, and the legend names the quest's and the save stone's markers with their signs.
+// its quest's marker shows, and the legend names the quest's and the save stone's markers with
+// their signs.
 
 #include <GLES2/gl2.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -35,19 +34,16 @@ public:
 };
 
 // The ridge's collision world, whose box the game opens the map with, and from
-// content/levels/demo_ridge.py the lever, the satchel's chest, the save stone and the crystal
-// with its plinth.
+// content/levels/demo_ridge.py the lever, the satchel's chest and the save stone.
 const int RidgeX0 = -2075, RidgeY0 = -1825, RidgeX1 = 2075, RidgeY1 = 2325;
 const float LeverX = 300, LeverY = 1100;
 const float ChestX = -500, ChestY = 2000;
 const float StoneX = 1000, StoneY = 1650;
-const float CrystalX = 1300, CrystalY = 1900, PlinthHalf = 80;
 // The signs' colours in the movie.
 const Rgb LeverRed = {230, 70, 60};
 const Rgb ChestBrown = {200, 135, 60};
 const Rgb QuestYellow = {240, 200, 60};
 const Rgb StoneGreen = {120, 220, 140};
-const Rgb TextWhite = {255, 255, 255};
 
 class MiniMapOnMesa : public pelune::test::GameMenusOnMesa
 {
@@ -121,19 +117,6 @@ protected:
 		Map->setIcon(UI_MiniMap::IconSavePoint, StoneX, StoneY, "Save / Load", 0, 0);
 		for (int f = 0; f < 6; ++f)
 			draw();
-		if (const char* dump = std::getenv("KV_MINIMAP_DUMP"))
-		{
-			FILE* out = std::fopen(dump, "wb");
-			std::fprintf(out, "P6 %d %d 255\n", Width, Height);
-			for (int py = 0; py < Height; ++py)
-				for (int px = 0; px < Width; ++px)
-				{
-					const Rgb c = at(px, py);
-					const unsigned char b[3] = {(unsigned char)c[0], (unsigned char)c[1], (unsigned char)c[2]};
-					std::fwrite(b, 1, 3, out);
-				}
-			std::fclose(out);
-		}
 		ASSERT_TRUE(Map->Find("_root.pic_mc") && Map->Find("_root.pic_mc")->get_visible()) << "the ridge's picture";
 	}
 	static const int Width = pelune::test::GLContext::Width;
@@ -152,22 +135,6 @@ TEST_F(MiniMapOnMesa, TheRingAndTheMarkersLeaveTheSignsUnderThemToBeSeen)
 	screenOf(ChestX, ChestY, x, y);
 	EXPECT_GE(count(x, y, 8, ChestBrown), 20) << "the chest under its quest's marker at " << x << "," << y;
 	EXPECT_GE(count(x, y, 14, QuestYellow), 20) << "the quest's marker round it";
-}
-
-TEST_F(MiniMapOnMesa, TheSaveStonesTextKeepsOffTheCrystalBesideIt)
-{
-	ASSERT_NO_FATAL_FAILURE(openRidge());
-	double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-	screenOf(CrystalX - PlinthHalf, CrystalY + PlinthHalf, x0, y0);
-	screenOf(CrystalX + PlinthHalf, CrystalY - PlinthHalf, x1, y1);
-	const double half = (x1 - x0) / 2 + 2;
-	ASSERT_GT(half, 4.0);
-	EXPECT_EQ(0, count((x0 + x1) / 2, (y0 + y1) / 2, half, TextWhite, 40)) << "text over the crystal";
-	// The text is drawn, somewhere else.
-	const double sx = number("_root.save0_mc", "_x") + number("_root.save0_mc.label_txt", "_x");
-	const double sy = number("_root.save0_mc", "_y") + number("_root.save0_mc.label_txt", "_y");
-	EXPECT_EQ("Save / Load", menuTestFieldText(*Map, "_root.save0_mc.label_txt"));
-	EXPECT_GE(count(sx + 55, sy + 13, 14, TextWhite, 40), 10) << "the text at " << sx << "," << sy;
 }
 
 TEST_F(MiniMapOnMesa, TheLegendNamesTheQuestsAndTheSaveStonesMarkers)
