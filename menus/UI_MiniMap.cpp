@@ -92,6 +92,10 @@ const float MiniMapSignWeight = 100.0f;
 //! The largest side of a picture read for its outlines, and the colour step of an outline.
 const int MiniMapPictureSide = 2048;
 const int MiniMapOutlineStep = 24;
+//! The places beside a marker (the others lie a line further), and what being further weighs
+//! against the picture's outlines.
+const size_t MiniMapNearSpots = 10;
+const float MiniMapFarCost = 80.0f;
 const float MiniMapMarkerHalf = 13.0f;
 //! A marker's text field: its height, its gutter, and the gap between a marker and its text.
 const float MiniMapLabelHeight = 26.0f;
@@ -444,8 +448,9 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 		{middle, below + height}};
 	float best = -1.0f;
 	bool bestInside = false;
-	for (const auto& spot : spots)
+	for (size_t index = 0; index < sizeof spots / sizeof spots[0]; ++index)
 	{
+		const auto& spot = spots[index];
 		const Box box{x + spot[0], y + spot[1], x + spot[0] + w, y + spot[1] + height};
 		const bool inside = box.x0 >= area.x0 && box.x1 <= area.x1 && box.y0 >= area.y0 && box.y1 <= area.y1;
 		float met = 0.0f;
@@ -453,7 +458,10 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 			met += miniMapOverlap(box, sign);
 		for (const Box& text : taken)
 			met += miniMapOverlap(box, text);
-		met = met * MiniMapSignWeight + (busy ? std::max(0.0f, busy(box)) : 0.0f);
+		// Against the picture's drawing, a text a line further off counts as covering some, so
+		// that it keeps beside its marker unless the drawing there is much.
+		if (busy)
+			met = met * MiniMapSignWeight + std::max(0.0f, busy(box)) + (index >= MiniMapNearSpots ? MiniMapFarCost : 0.0f);
 		if (best < 0.0f || (inside && !bestInside) || (inside == bestInside && met < best))
 		{
 			best = met;
