@@ -6,12 +6,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "game/data/CScriptManager.h"
 #include "game/data/CTextManager.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
+#include "game/rpg/BonusValue.h"
+#include "game/rpg/CItemEquipment.h"
 #include "game/rpg/CItemManager.h"
+#include "game/rpg/CItemShardManager.h"
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
 #include "menus/IScreenHost.h"
@@ -94,9 +98,53 @@ CPlayer* invenMember(int roster)
 	return party && roster >= 0 ? party->GetPartyMember(unsigned(roster)) : nullptr;
 }
 
+//! trunc(base x percent / 100), as the member's percent shards raise a figure; 0 below 1.
+int invenPercentOf(double base, double percent)
+{
+	const double value = std::trunc(base * (percent * 0.01));
+	return value > 0.0 ? invenWhole(value) : 0;
+}
+
 } // namespace
 
 UI_Inven* UI_Inven::s_pAsking = nullptr;
+
+std::vector<int> UI_Inven::shardRaise(int roster)
+{
+	std::vector<int> raise(kStatCount, 0);
+	const CPlayer* member = invenMember(roster);
+	if (!member || !member->m_pEquipment)
+		return raise;
+	// The percent shards set in the weapon, the armour and the helmet, each taken of the
+	// member's own figures at its level.
+	const GameCommon::SCharStat base = member->GetDefaultAbility();
+	const CItemShardManager& holders = *Singleton<CItemShardManager>::GetInstance();
+	const CItemManager& items = *Singleton<CItemManager>::GetInstance();
+	for (pelune::u32 slot = 0; slot < 3; ++slot)
+	{
+		if (!member->m_pEquipment->IsEquipmentItem(slot))
+			continue;
+		const std::optional<CItemShard> holder = holders.GetItemShard(member->m_pEquipment->GetEquipmentSerial(slot));
+		if (!holder)
+			continue;
+		for (pelune::u32 s = 0; s < holder->GetSlotCount(); ++s)
+		{
+			const pelune::u32 id = holder->GetSlot(s).ID;
+			if (id % 10000 < 2000 || id % 10000 > 2999)
+				continue;
+			const GameCommon::SCharStat percent = items.GetItem(id).m_Stat;
+			raise[0] += invenPercentOf(double(base.MaxHP), double(BonusValue(percent.HP)));
+			raise[1] += invenPercentOf(double(base.MaxMP), double(BonusValue(percent.MP)));
+			raise[2] += invenPercentOf(base.Attack, percent.Attack);
+			raise[3] += invenPercentOf(base.Defence, percent.Defence);
+			raise[4] += invenPercentOf(base.MagicAttack, percent.MagicAttack);
+			raise[5] += invenPercentOf(base.MagicDefence, percent.MagicDefence);
+			raise[6] += invenPercentOf(base.Critical, percent.Critical);
+			raise[10] += invenPercentOf(base.Evade, percent.Evade);
+		}
+	}
+	return raise;
+}
 
 // The host's defaults for the screen: the registered party and the game's tables.
 
@@ -358,6 +406,12 @@ void UI_Inven::setCharAbilityInfo(int index)
 		int(stat.Critical), criticalDamage, invenWhole(stat.HPRegen), invenWhole(stat.MPRegen),
 		int(stat.Evade)};
 	InvokeASCallback("_root", "setStatValue", values, 19);
+	// What the shards add to the figures just shown, e.g. "ATK 32 (+6)".
+	const std::vector<int> raise = shardRaise(roster);
+	swfrt::as_value raised[kStatCount];
+	for (int i = 0; i < kStatCount; ++i)
+		raised[i] = raise[size_t(i)];
+	InvokeASCallback("_root", "setStatRaise", raised, kStatCount);
 }
 
 void UI_Inven::setWearItemVal()

@@ -32,7 +32,11 @@ public:
 	void initInven(pelune::u32 mode);
 	void setStr();
 	void setPartyInfo();
+	//! The member panel; its figures raised by shards say by how much.
 	void setCharAbilityInfo(int index);
+	//! What the percent shards set in a party member's worn items add to each figure of the
+	//! stat order (HP and MP to their maximum); zeros for a roster index without a member.
+	static std::vector<int> shardRaise(int roster);
 	void setWearItemVal();
 	void setItemList(int tab);
 	//! The stat-order differences between the candidate (absolute values) and the worn item.

@@ -38,6 +38,8 @@ const char* const UI_MiniMap::kLandmarkWords[LandmarkKinds] = {"villager", "shop
 const pelune::u32 UI_MiniMap::kLegendTexts[LandmarkKinds] = {9500, 9501, 9502, 9503, 9504, 9505, 9506, 9507, 9508,
 	9640};
 
+const pelune::u32 UI_MiniMap::kMarkerLegendTexts[LegendKinds - LegendQuest] = {9810, 9811, 9812};
+
 namespace
 {
 
@@ -82,9 +84,18 @@ enum
 const float MiniMapBoxLeft = 242.0f;
 const float MiniMapBoxTop = 30.0f;
 const float MiniMapBoxSide = 540.0f;
-//! Half the side of a landmark's sign, of the hero's arrow and of a marker's square.
+//! Half the side of a landmark's sign, of the party's ring and of a marker's square.
 const float MiniMapSignHalf = 10.0f;
 const float MiniMapHeroHalf = 16.0f;
+//! A sign's overlap counts this many times an outline pixel of the picture under a text.
+const float MiniMapSignWeight = 100.0f;
+//! The largest side of a picture read for its outlines, and the colour step of an outline.
+const int MiniMapPictureSide = 2048;
+const int MiniMapOutlineStep = 24;
+//! The places beside a marker (the others lie a line further), and what being further weighs
+//! against the picture's outlines.
+const size_t MiniMapNearSpots = 10;
+const float MiniMapFarCost = 80.0f;
 const float MiniMapMarkerHalf = 13.0f;
 //! A marker's text field: its height, its gutter, and the gap between a marker and its text.
 const float MiniMapLabelHeight = 26.0f;
@@ -284,6 +295,9 @@ void UI_MiniMap::showSheet(const char* identifier)
 	{
 		// The picture's upper left corner shows (x0, y1), its lower right (x1, y0).
 		const vector3df from = imagePos(sheet.x0, sheet.y1), to = imagePos(sheet.x1, sheet.y0);
+		screenPos(miniMapWhole(from.X), miniMapWhole(from.Y), m_pictureBox.x0, m_pictureBox.y0);
+		screenPos(miniMapWhole(to.X), miniMapWhole(to.Y), m_pictureBox.x1, m_pictureBox.y1);
+		readPictureOutlines(path.substr(0, path.find_last_of('/') + 1) + sheet.picture);
 		swfrt::as_value values[5];
 		values[0].set_string(sheet.picture.c_str());
 		values[1].set_double(miniMapWhole(from.X));
@@ -306,17 +320,107 @@ void UI_MiniMap::showSheet(const char* identifier)
 		screenPos(miniMapWhole(at.X), miniMapWhole(at.Y), sx, sy);
 		m_signs.push_back(Box{sx - MiniMapSignHalf, sy - MiniMapSignHalf, sx + MiniMapSignHalf, sy + MiniMapSignHalf});
 	}
-	// The legend: the party's arrow, then the kinds the map shows.
-	auto legend = [this](int kind) {
-		swfrt::as_value line[2];
-		line[0].set_double(kind);
-		line[1].set_string(menuText(kLegendTexts[kind]));
-		InvokeASCallback("_root", "setLegend", line, 2);
-	};
-	legend(LegendParty);
+	// The legend: the party's ring, then the kinds the map shows (the markers' as they come).
+	legendOnce(LegendParty);
 	for (int kind = 0; kind < LandmarkKinds; ++kind)
-		if (present[kind] && kind != LegendParty)
-			legend(kind);
+		if (present[kind])
+			legendOnce(kind);
+}
+
+void UI_MiniMap::legendOnce(int kind)
+{
+	if (kind < 0 || kind >= LegendKinds || m_legendShown[kind])
+		return;
+	m_legendShown[kind] = true;
+	swfrt::as_value line[2];
+	line[0].set_double(kind);
+	line[1].set_string(menuText(kind < LandmarkKinds ? kLegendTexts[kind] : kMarkerLegendTexts[kind - LegendQuest]));
+	InvokeASCallback("_root", "setLegend", line, 2);
+}
+
+std::vector<int> UI_MiniMap::pictureOutlines(const unsigned char* rgba, int width, int height)
+{
+	if (!rgba || width <= 0 || height <= 0 || width > MiniMapPictureSide || height > MiniMapPictureSide)
+		return std::vector<int>();
+	auto differs = [rgba](int a, int b) {
+		const unsigned char *p = rgba + (static_cast<size_t>(a) * 4), *q = rgba + (static_cast<size_t>(b) * 4);
+		const int step = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+		return step > MiniMapOutlineStep || (p[3] == 0) != (q[3] == 0);
+	};
+	const size_t stride = static_cast<size_t>(width) + 1;
+	std::vector<int> sums(stride * (static_cast<size_t>(height) + 1), 0);
+	for (int y = 0; y < height; ++y)
+		for (int x = 0; x < width; ++x)
+		{
+			const int at = y * width + x;
+			const bool edge = (x + 1 < width && differs(at, at + 1)) || (y + 1 < height && differs(at, at + width));
+			sums[(y + 1) * stride + x + 1] = (edge ? 1 : 0) + sums[y * stride + x + 1] + sums[(y + 1) * stride + x] -
+				sums[y * stride + x];
+		}
+	return sums;
+}
+
+int UI_MiniMap::outlinesIn(const std::vector<int>& sums, int width, int height, int x0, int y0, int x1, int y1)
+{
+	const size_t stride = static_cast<size_t>(width) + 1;
+	if (width <= 0 || height <= 0 || sums.size() != stride * (static_cast<size_t>(height) + 1))
+		return 0;
+	x0 = std::max(0, std::min(width, x0));
+	x1 = std::max(0, std::min(width, x1));
+	y0 = std::max(0, std::min(height, y0));
+	y1 = std::max(0, std::min(height, y1));
+	if (x1 <= x0 || y1 <= y0)
+		return 0;
+	return sums[y1 * stride + x1] - sums[y0 * stride + x1] - sums[y1 * stride + x0] + sums[y0 * stride + x0];
+}
+
+void UI_MiniMap::readPictureOutlines(const std::string& path)
+{
+	m_outlines.clear();
+	m_nPictureWidth = m_nPictureHeight = 0;
+	swfrt::kx_file file(path.c_str(), "rb");
+	if (file.get_error() != swfrt::kx_file::KX_FILE_NO_ERROR)
+		return;
+	unsigned char header[18];
+	if (file.read_bytes(header, sizeof header) != static_cast<int>(sizeof header))
+		return;
+	const int width = header[12] | header[13] << 8, height = header[14] | header[15] << 8;
+	// An uncompressed true-colour picture of 32 bits: what the map's picture is.
+	if (header[1] != 0 || header[2] != 2 || header[16] != 32 || width <= 0 || height <= 0 ||
+		width > MiniMapPictureSide || height > MiniMapPictureSide)
+	{
+		std::printf("UI_MiniMap: %s is no picture I read the outlines of\n", path.c_str());
+		return;
+	}
+	std::vector<unsigned char> skip(header[0]);
+	if (!skip.empty() && file.read_bytes(skip.data(), static_cast<int>(skip.size())) != static_cast<int>(skip.size()))
+		return;
+	const size_t bytes = static_cast<size_t>(width) * height * 4;
+	std::vector<unsigned char> bgra(bytes);
+	if (file.read_bytes(bgra.data(), static_cast<int>(bytes)) != static_cast<int>(bytes))
+	{
+		std::printf("UI_MiniMap: %s ends early\n", path.c_str());
+		return;
+	}
+	const bool topFirst = (header[17] & 0x20) != 0;
+	std::vector<unsigned char> rgba(bytes);
+	for (int y = 0; y < height; ++y)
+	{
+		const size_t from = static_cast<size_t>(topFirst ? y : height - 1 - y) * width * 4, to = static_cast<size_t>(y) * width * 4;
+		for (int x = 0; x < width; ++x)
+		{
+			rgba[to + x * 4] = bgra[from + x * 4 + 2];
+			rgba[to + x * 4 + 1] = bgra[from + x * 4 + 1];
+			rgba[to + x * 4 + 2] = bgra[from + x * 4];
+			rgba[to + x * 4 + 3] = bgra[from + x * 4 + 3];
+		}
+	}
+	m_outlines = pictureOutlines(rgba.data(), width, height);
+	if (!m_outlines.empty())
+	{
+		m_nPictureWidth = width;
+		m_nPictureHeight = height;
+	}
 }
 
 void UI_MiniMap::screenPos(int x, int y, float& outX, float& outY) const
@@ -329,7 +433,8 @@ void UI_MiniMap::screenPos(int x, int y, float& outX, float& outY) const
 }
 
 void UI_MiniMap::placeLabel(float x, float y, float width, float height, float preferredY, const Box& area,
-	const std::vector<Box>& signs, std::vector<Box>& taken, float& outX, float& outY)
+	const std::vector<Box>& signs, std::vector<Box>& taken, float& outX, float& outY,
+	const std::function<float(const Box&)>& busy)
 {
 	const float w = width + MiniMapLabelGutter;
 	const float right = MiniMapMarkerHalf + MiniMapLabelGap, left = -MiniMapMarkerHalf - MiniMapLabelGap - w;
@@ -343,8 +448,9 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 		{middle, below + height}};
 	float best = -1.0f;
 	bool bestInside = false;
-	for (const auto& spot : spots)
+	for (size_t index = 0; index < sizeof spots / sizeof spots[0]; ++index)
 	{
+		const auto& spot = spots[index];
 		const Box box{x + spot[0], y + spot[1], x + spot[0] + w, y + spot[1] + height};
 		const bool inside = box.x0 >= area.x0 && box.x1 <= area.x1 && box.y0 >= area.y0 && box.y1 <= area.y1;
 		float met = 0.0f;
@@ -352,6 +458,10 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 			met += miniMapOverlap(box, sign);
 		for (const Box& text : taken)
 			met += miniMapOverlap(box, text);
+		// Against the picture's drawing, a text a line further off counts as covering some, so
+		// that it keeps beside its marker unless the drawing there is much.
+		if (busy)
+			met = met * MiniMapSignWeight + std::max(0.0f, busy(box)) + (index >= MiniMapNearSpots ? MiniMapFarCost : 0.0f);
 		if (best < 0.0f || (inside && !bestInside) || (inside == bestInside && met < best))
 		{
 			best = met;
@@ -371,6 +481,17 @@ void UI_MiniMap::layoutLabels()
 	const float scale = std::min(MiniMapBoxSide / width, MiniMapBoxSide / height);
 	const Box area{MiniMapBoxLeft, MiniMapBoxTop, MiniMapBoxLeft + width * scale, MiniMapBoxTop + height * scale};
 	std::vector<Box> taken;
+	// What the picture draws under a text, in screen pixels of outline.
+	std::function<float(const Box&)> busy;
+	const float shownWidth = m_pictureBox.x1 - m_pictureBox.x0, shownHeight = m_pictureBox.y1 - m_pictureBox.y0;
+	if (!m_outlines.empty() && shownWidth > 0.0f && shownHeight > 0.0f)
+		busy = [this, shownWidth, shownHeight](const Box& box) {
+			const float sx = m_nPictureWidth / shownWidth, sy = m_nPictureHeight / shownHeight;
+			const int count = outlinesIn(m_outlines, m_nPictureWidth, m_nPictureHeight,
+				miniMapWhole(std::floor((box.x0 - m_pictureBox.x0) * sx)), miniMapWhole(std::floor((box.y0 - m_pictureBox.y0) * sy)),
+				miniMapWhole(std::ceil((box.x1 - m_pictureBox.x0) * sx)), miniMapWhole(std::ceil((box.y1 - m_pictureBox.y0) * sy)));
+			return static_cast<float>(count) / std::max(sx, 1e-3f);
+		};
 	for (const Labelled& marker : m_labelled)
 	{
 		const std::string path = "_root." + marker.clip + ".label_txt";
@@ -383,7 +504,7 @@ void UI_MiniMap::layoutLabels()
 			continue;
 		float dx = 0.0f, dy = 0.0f;
 		placeLabel(marker.x, marker.y, static_cast<float>(std::min(textWidth, 1024.0)), MiniMapLabelHeight,
-			marker.preferredY, area, m_signs, taken, dx, dy);
+			marker.preferredY, area, m_signs, taken, dx, dy, busy);
 		SetMember(path.c_str(), "_x", static_cast<int>(std::lround(dx)));
 		SetMember(path.c_str(), "_y", static_cast<int>(std::lround(dy)));
 	}
@@ -402,6 +523,11 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY)
 	m_signs.clear();
 	m_labelled.clear();
 	m_nQuests = m_nSubs = m_nSaves = 0;
+	m_outlines.clear();
+	m_nPictureWidth = m_nPictureHeight = 0;
+	m_pictureBox = Box{0, 0, 0, 0};
+	for (bool& shown : m_legendShown)
+		shown = false;
 
 	const char* current = host().getCurrentMapName();
 	if (!current)
@@ -474,6 +600,7 @@ void UI_MiniMap::setIcon(int type, float x, float y, const char* text, int value
 			const int most = type == IconSavePoint ? MiniMapSaveMarkers : MiniMapQuestMarkers;
 			if (count >= most)
 				break;
+			legendOnce(type == IconMainQuest ? LegendQuest : (type == IconSubQuest ? LegendSubQuest : LegendSavePoint));
 			const char* prefix = type == IconMainQuest ? "quest" : (type == IconSubQuest ? "sub" : "save");
 			Labelled marker;
 			marker.clip = prefix + std::to_string(count++) + "_mc";

@@ -1,6 +1,7 @@
 #ifndef KV_MENUS_UI_MINIMAP_H
 #define KV_MENUS_UI_MINIMAP_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,16 @@ public:
 	static const char* const kLandmarkWords[LandmarkKinds];
 	//! The legend's texts, kind for kind.
 	static const pelune::u32 kLegendTexts[LandmarkKinds];
+	//! The signs of the markers setIcon places, after the landmarks' in the legend's kinds.
+	enum
+	{
+		LegendQuest = LandmarkKinds,
+		LegendSubQuest,
+		LegendSavePoint,
+		LegendKinds
+	};
+	//! The legend's texts of the markers, from LegendQuest on.
+	static const pelune::u32 kMarkerLegendTexts[LegendKinds - LegendQuest];
 	//! The landmarks shown at most.
 	static const int kMaxLandmarks = 24;
 
@@ -111,10 +122,18 @@ public:
 	};
 	//! Where a marker's text goes beside the marker at (x, y) (screen pixels), the text
 	//! width x height: the first place round it inside area that meets none of signs nor of
-	//! taken, else the one that meets them least. The offset from the marker into out; the text's
-	//! box is added to taken.
+	//! taken, else the one that meets them least; busy, when given, tells how much of what the
+	//! picture draws a box covers, and among places clear of the signs the one that covers least
+	//! wins. The offset from the marker into out; the text's box is added to taken.
 	static void placeLabel(float x, float y, float width, float height, float preferredY, const Box& area,
-		const std::vector<Box>& signs, std::vector<Box>& taken, float& outX, float& outY);
+		const std::vector<Box>& signs, std::vector<Box>& taken, float& outX, float& outY,
+		const std::function<float(const Box&)>& busy = std::function<float(const Box&)>());
+	//! The outlines a picture draws: for a width x height RGBA picture (top row first), the
+	//! count of pixels that differ from their right or lower neighbour, summed over
+	//! (width + 1) x (height + 1) so that a box's count is four look-ups.
+	static std::vector<int> pictureOutlines(const unsigned char* rgba, int width, int height);
+	//! The outline pixels of pixels [x0, x1) x [y0, y1) of such a sum, clamped to the picture.
+	static int outlinesIn(const std::vector<int>& sums, int width, int height, int x0, int y0, int x1, int y1);
 
 private:
 	//! The picture, the landmarks and the legend of the current map's file, when it has one.
@@ -125,6 +144,10 @@ private:
 	void screenPos(int x, int y, float& outX, float& outY) const;
 	//! Lays every marker's text out again, clear of the signs and of each other.
 	void layoutLabels();
+	//! Reads the level's picture (an uncompressed 32-bit TGA) for the outlines it draws.
+	void readPictureOutlines(const std::string& path);
+	//! The legend's line of a marker's kind, the first time a marker of it is shown.
+	void legendOnce(int kind);
 
 	//! A marker with a text: its clip and its screen place.
 	struct Labelled
@@ -137,6 +160,12 @@ private:
 	//! since the last init.
 	std::vector<Box> m_signs;
 	std::vector<Labelled> m_labelled;
+	//! The picture's outlines (pictureOutlines), its size and where the screen shows it.
+	std::vector<int> m_outlines;
+	int m_nPictureWidth = 0;
+	int m_nPictureHeight = 0;
+	Box m_pictureBox{0, 0, 0, 0};
+	bool m_legendShown[LegendKinds] = {};
 	int m_nQuests = 0;
 	int m_nSubs = 0;
 	int m_nSaves = 0;

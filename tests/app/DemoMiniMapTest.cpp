@@ -6,6 +6,7 @@
 // puts them, each named in the legend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -109,7 +110,7 @@ protected:
 	int kindOf(const std::string& clipPath) const
 	{
 		int kind = -1;
-		for (int k = 0; k < UI_MiniMap::LandmarkKinds; ++k)
+		for (int k = 0; k < UI_MiniMap::LegendKinds; ++k)
 		{
 			const swfrt::character* sign = Map->Find((clipPath + ".sym" + std::to_string(k)).c_str());
 			if (sign && sign->get_visible())
@@ -142,7 +143,7 @@ protected:
 	std::vector<std::pair<int, std::string>> legend() const
 	{
 		std::vector<std::pair<int, std::string>> out;
-		for (int i = 0; i < 10; ++i)
+		for (int i = 0; i < 13; ++i)
 		{
 			const std::string name = "_root.legend" + std::to_string(i) + "_mc";
 			if (shown(name.c_str()))
@@ -357,7 +358,8 @@ TEST_F(DemoMiniMap, TheFieldsLandmarksStandWhereTheLevelPutsThem)
 		{UI_MiniMap::LandmarkVillager, "Villager"}, {UI_MiniMap::LandmarkShop, "Shop"},
 		{UI_MiniMap::LandmarkChest, "Chest"}, {UI_MiniMap::LandmarkRace, "Race start"},
 		{UI_MiniMap::LandmarkHome, "Way home"}, {UI_MiniMap::LandmarkWay, "Way to another place"},
-		{UI_MiniMap::LandmarkPost, "Switch post"}};
+		{UI_MiniMap::LandmarkPost, "Switch post"}, {UI_MiniMap::LegendQuest, "Quest goal"},
+		{UI_MiniMap::LegendSavePoint, "Save stone"}};
 	EXPECT_EQ(want, lines);
 	closeMap();
 }
@@ -429,4 +431,34 @@ TEST_F(DemoMiniMap, TheMarkersTextsLieOnNoSignNorOnEachOther)
 	frame(Second / 2);
 	SCOPED_TRACE("the ridge");
 	ASSERT_NO_FATAL_FAILURE(expectTextsClear());
+}
+
+// On the ridge the save stone's "Save / Load" keeps off the crystal that the picture draws beside
+// the stone (content/levels/demo_ridge.py: its plinth 80 either side of (1300, 1900)), as it
+// keeps off the signs, and the legend names the quest's target and the stone.
+TEST_F(DemoMiniMap, OnTheRidgeTheSaveStonesTextKeepsOffTheCrystal)
+{
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+	run("KV.AddQuest(QUEST_FIND_SATCHEL)");
+	const Scale scale = measure({-900, -1400, 0}, {900, 200, 0});
+	const Spot corner = scale({1300 - 80, 1900 + 80, 0}), far = scale({1300 + 80, 1900 - 80, 0});
+	const Area crystal{"the crystal", corner.x, corner.y, far.x, far.y};
+	place({-300, -1000, 0});
+	frame(Second / 2);
+	ASSERT_NO_FATAL_FAILURE(openMap());
+	std::vector<Area> signs, texts;
+	signsAndTexts(signs, texts);
+	bool stone = false;
+	for (const Area& text : texts)
+		if (text.what.find("Save / Load") != std::string::npos)
+		{
+			stone = true;
+			EXPECT_FALSE(text.meets(crystal)) << text.what << " at " << text.x0 << "," << text.y0 << " lies on the crystal at "
+											  << crystal.x0 << "," << crystal.y0;
+		}
+	EXPECT_TRUE(stone) << "the stone's text is shown";
+	const std::vector<std::pair<int, std::string>> lines = legend();
+	EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), std::make_pair(int(UI_MiniMap::LegendQuest), std::string("Quest goal"))));
+	EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), std::make_pair(int(UI_MiniMap::LegendSavePoint), std::string("Save stone"))));
+	closeMap();
 }

@@ -1,6 +1,7 @@
 // The mini map over a movie written by swfwrite whose timeline functions write each call into
 // the root's "calls" member, and the picture position of world points.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -204,8 +205,9 @@ TEST_F(MiniMapTest, IconsArePlacedByTypeAndAnUnknownTypeShowsNothing)
 	Screen->setIcon(UI_MiniMap::IconSavePoint, 500, 500, "Save", 1, 0);
 	Screen->setIcon(9, 500, 500, nullptr, 1, 0);
 	Screen->setIcon(UI_MiniMap::IconMainQuest, NAN, 1e30f, nullptr, 1, 0);
-	EXPECT_EQ("setHeroIcon(90,165,123);setMainQuest(Find the key,1,165,123);setSubQuest(Lost cat,2,663,"
-			  "388);setSavePoint(Save,1,331,256);setMainQuest(,1,0,-2147483648);",
+	// The first marker of each kind adds its line to the legend.
+	EXPECT_EQ("setHeroIcon(90,165,123);setMainQuest(Find the key,1,165,123);setLegend(10,);setSubQuest(Lost "
+			  "cat,2,663,388);setLegend(11,);setSavePoint(Save,1,331,256);setLegend(12,);setMainQuest(,1,0,-2147483648);",
 		calls());
 
 	UI_MiniMap fresh(s_movie.c_str());
@@ -330,8 +332,8 @@ TEST_F(MiniMapTest, AMapsFileShowsItsPictureItsLandmarksAndTheirLegend)
 	const std::string all = calls();
 	std::smatch icons;
 	ASSERT_TRUE(std::regex_search(all, icons,
-		std::regex("setMainQuest\\(a,0,(-?\\d+),(-?\\d+)\\);setMainQuest\\(b,0,(-?\\d+),(-?\\d+)\\);"
-				   "setSubQuest\\(,0,(-?\\d+,-?\\d+)\\);setSubQuest\\(,0,(-?\\d+,-?\\d+)\\);"
+		std::regex("setMainQuest\\(a,0,(-?\\d+),(-?\\d+)\\);setLegend\\(10,\\);setMainQuest\\(b,0,(-?\\d+),(-?\\d+)\\);"
+				   "setSubQuest\\(,0,(-?\\d+,-?\\d+)\\);setLegend\\(11,\\);setSubQuest\\(,0,(-?\\d+,-?\\d+)\\);"
 				   "setSubQuest\\(,0,(-?\\d+,-?\\d+)\\);setSubQuest\\(,0,(-?\\d+,-?\\d+)\\);")))
 		<< all;
 	EXPECT_EQ("setStr(,);init(city1,512,658,1000,0,0,1000,1000);setPicture(miniMap_city1.tga," + icons.str(1) + "," +
@@ -403,6 +405,51 @@ TEST(MiniMapLabels, ATextTakesTheFirstFreePlaceRoundItsMarker)
 	UI_MiniMap::placeLabel(400, 300, 100, 26, -13, area, walls, taken, x, y);
 	EXPECT_GE(400 + x, area.x0);
 	EXPECT_LE(400 + x + 104, area.x1);
+}
+
+// What the picture draws counts against a place as a sign does, only less: a text clear of the
+// signs goes where it covers the fewest outlines, and a sign still weighs more than a drawing.
+TEST(MiniMapLabels, ATextKeepsOffWhatThePictureDraws)
+{
+	// A flat 8 x 8 picture with a 2 x 2 stone at (5, 2): its outlines are the pixels that differ
+	// from their right or lower neighbour.
+	std::vector<unsigned char> rgba(8 * 8 * 4, 0);
+	for (int i = 0; i < 64; ++i)
+		rgba[size_t(i) * 4] = 90, rgba[size_t(i) * 4 + 1] = 150, rgba[size_t(i) * 4 + 2] = 60, rgba[size_t(i) * 4 + 3] = 255;
+	for (int y = 2; y < 4; ++y)
+		for (int x = 5; x < 7; ++x)
+			rgba[size_t(y * 8 + x) * 4 + 2] = 250;
+	const std::vector<int> sums = UI_MiniMap::pictureOutlines(rgba.data(), 8, 8);
+	EXPECT_EQ(0, UI_MiniMap::outlinesIn(sums, 8, 8, 0, 0, 4, 8)) << "the flat left half";
+	// (4,2) (4,3) beside it, (5,1) (6,1) above it, and its own (6,2) (6,3) (5,3) on the right
+	// and lower side.
+	EXPECT_EQ(7, UI_MiniMap::outlinesIn(sums, 8, 8, 0, 0, 8, 8));
+	EXPECT_EQ(UI_MiniMap::outlinesIn(sums, 8, 8, 0, 0, 8, 8), UI_MiniMap::outlinesIn(sums, 8, 8, -5, -5, 99, 99));
+	EXPECT_TRUE(UI_MiniMap::pictureOutlines(nullptr, 8, 8).empty());
+	EXPECT_EQ(0, UI_MiniMap::outlinesIn(std::vector<int>(3, 1), 8, 8, 0, 0, 8, 8)) << "a sum of another size";
+
+	const UI_MiniMap::Box area{0, 0, 1000, 600};
+	// Something drawn right of the marker, where the text would go first.
+	const UI_MiniMap::Box drawn{420, 280, 470, 310};
+	auto busy = [&](const UI_MiniMap::Box& b) {
+		const float w = std::min(b.x1, drawn.x1) - std::max(b.x0, drawn.x0), h = std::min(b.y1, drawn.y1) - std::max(b.y0, drawn.y0);
+		return w > 0 && h > 0 ? 40.0f : 0.0f;
+	};
+	std::vector<UI_MiniMap::Box> taken;
+	float x = 0, y = 0;
+	UI_MiniMap::placeLabel(400, 300, 100, 26, -13, area, {}, taken, x, y, busy);
+	EXPECT_FLOAT_EQ(-16 - 104, x) << "on the left, clear of the drawing";
+	// With a sign on the left too, and the drawing reaching above the marker: below it.
+	taken.clear();
+	UI_MiniMap::placeLabel(400, 300, 100, 26, -13, area, {{330, 290, 350, 310}}, taken, x, y, busy);
+	EXPECT_FLOAT_EQ(-52, x);
+	EXPECT_FLOAT_EQ(16, y);
+	// Where every place meets a sign or the drawing, the drawing weighs less than a sign.
+	taken.clear();
+	const std::vector<UI_MiniMap::Box> ringed = {{330, 290, 350, 310}, {380, 316, 420, 400}, {380, 200, 420, 257}};
+	auto everywhere = [](const UI_MiniMap::Box&) { return 40.0f; };
+	UI_MiniMap::placeLabel(400, 300, 100, 26, -13, area, ringed, taken, x, y, everywhere);
+	EXPECT_FLOAT_EQ(16, x) << "on the right, where no sign is";
 }
 
 // The game's own movie: a marker's text stands beside it on the right, and on its left where it

@@ -165,7 +165,7 @@ TEST_F(ShopScreenMovieTest, ItemUsePicksAMemberAndCallsTheZavera)
 {
 	ASSERT_EQ(1, Singleton<CInventory>::GetInstance()->AddItemID(21001, -1, 2));
 	m_pScreen->InitInven();
-	EXPECT_EQ("Zadozod Lv5 20/50 4/9", text("_root.member0_btn.label_txt"));
+	EXPECT_EQ("Zadozod Lv5\nHP 20/50  MP 4/9", text("_root.member0_btn.label_txt"));
 	EXPECT_EQ("t2277", text("_root.member1_btn.label_txt"));
 	press("tab4_btn");
 	const std::string row = text("_root.item0_btn.label_txt");
@@ -249,13 +249,13 @@ TEST_F(ShopScreenMovieTest, AUseRedrawsTheMembersAndAUsedUpRowIsNoLongerPicked)
 	press("item0_btn");
 	const std::string description = text("_root.desc_txt");
 	press("member0_btn");
-	EXPECT_EQ("Zadozod Lv5 50/50 4/9", text("_root.member0_btn.label_txt"));
+	EXPECT_EQ("Zadozod Lv5\nHP 50/50  MP 4/9", text("_root.member0_btn.label_txt"));
 	EXPECT_EQ(description, text("_root.desc_txt"));
 	EXPECT_TRUE(visible("_root.action_btn"));
 
 	// The last one: the row now holds the next item, so nothing is picked.
 	press("member0_btn");
-	EXPECT_EQ("Zadozod Lv5 80/50 4/9", text("_root.member0_btn.label_txt"));
+	EXPECT_EQ("Zadozod Lv5\nHP 80/50  MP 4/9", text("_root.member0_btn.label_txt"));
 	EXPECT_EQ(0u, Singleton<CInventory>::GetInstance()->GetItemIDCount(21001));
 	EXPECT_TRUE(visible("_root.item0_btn"));
 	EXPECT_EQ("", text("_root.desc_txt"));
