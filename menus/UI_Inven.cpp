@@ -98,13 +98,6 @@ CPlayer* invenMember(int roster)
 	return party && roster >= 0 ? party->GetPartyMember(unsigned(roster)) : nullptr;
 }
 
-//! trunc(base x percent / 100), as the member's percent shards raise a figure; 0 below 1.
-int invenPercentOf(double base, double percent)
-{
-	const double value = std::trunc(base * (percent * 0.01));
-	return value > 0.0 ? invenWhole(value) : 0;
-}
-
 } // namespace
 
 UI_Inven* UI_Inven::s_pAsking = nullptr;
@@ -117,31 +110,17 @@ std::vector<int> UI_Inven::shardRaise(int roster)
 		return raise;
 	// The percent shards set in the weapon, the armour and the helmet, each taken of the
 	// member's own figures at its level.
-	const GameCommon::SCharStat base = member->GetDefaultAbility();
-	const CItemShardManager& holders = *Singleton<CItemShardManager>::GetInstance();
-	const CItemManager& items = *Singleton<CItemManager>::GetInstance();
-	for (pelune::u32 slot = 0; slot < 3; ++slot)
+	for (const unsigned id : member->WornPercentShards())
 	{
-		if (!member->m_pEquipment->IsEquipmentItem(slot))
-			continue;
-		const std::optional<CItemShard> holder = holders.GetItemShard(member->m_pEquipment->GetEquipmentSerial(slot));
-		if (!holder)
-			continue;
-		for (pelune::u32 s = 0; s < holder->GetSlotCount(); ++s)
-		{
-			const pelune::u32 id = holder->GetSlot(s).ID;
-			if (id % 10000 < 2000 || id % 10000 > 2999)
-				continue;
-			const GameCommon::SCharStat percent = items.GetItem(id).m_Stat;
-			raise[0] += invenPercentOf(double(base.MaxHP), double(BonusValue(percent.HP)));
-			raise[1] += invenPercentOf(double(base.MaxMP), double(BonusValue(percent.MP)));
-			raise[2] += invenPercentOf(base.Attack, percent.Attack);
-			raise[3] += invenPercentOf(base.Defence, percent.Defence);
-			raise[4] += invenPercentOf(base.MagicAttack, percent.MagicAttack);
-			raise[5] += invenPercentOf(base.MagicDefence, percent.MagicDefence);
-			raise[6] += invenPercentOf(base.Critical, percent.Critical);
-			raise[10] += invenPercentOf(base.Evade, percent.Evade);
-		}
+		const GameCommon::SCharStat bonus = member->PercentBonus(id);
+		raise[0] += invenWhole(double(bonus.MaxHP));
+		raise[1] += invenWhole(double(bonus.MaxMP));
+		raise[2] += bonus.Attack;
+		raise[3] += bonus.Defence;
+		raise[4] += bonus.MagicAttack;
+		raise[5] += bonus.MagicDefence;
+		raise[6] += bonus.Critical;
+		raise[10] += bonus.Evade;
 	}
 	return raise;
 }

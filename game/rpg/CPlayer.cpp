@@ -107,18 +107,8 @@ void CPlayer::UpdateAbility()
 	m_Stat.CriticalDamage = playerStat16(base.CriticalDamage + worn.GetEquipmentCriticalDamage());
 	m_Stat.MaxEXP = base.MaxEXP;
 
-	const CItemShardManager& holders = *Singleton<CItemShardManager>::GetInstance();
-	for (u32 slot = 0; slot < 3; ++slot)
-	{
-		if (!worn.IsEquipmentItem(slot))
-			continue;
-		const std::optional<CItemShard> holder = holders.GetItemShard(worn.GetEquipmentSerial(slot));
-		if (!holder)
-			continue;
-		for (u32 s = 0; s < holder->GetSlotCount(); ++s)
-			if (playerIsPercentShard(holder->GetSlot(s).ID))
-				UpdatePercentAbility(holder->GetSlot(s).ID);
-	}
+	for (const unsigned id : WornPercentShards())
+		UpdatePercentAbility(id);
 	const u32 accessory = worn.GetEquipmentID(3);
 	if (accessory != 0 && (accessory % 10000) % 1000 <= 99)
 		UpdatePercentAbility(accessory);
@@ -129,7 +119,29 @@ void CPlayer::UpdateAbility()
 		m_Stat.MP = float(m_Stat.MaxMP);
 }
 
-void CPlayer::UpdatePercentAbility(unsigned id)
+std::vector<unsigned> CPlayer::WornPercentShards() const
+{
+	std::vector<unsigned> ids;
+	if (!m_pEquipment)
+		return ids;
+	const CItemShardManager& holders = *Singleton<CItemShardManager>::GetInstance();
+	for (u32 slot = 0; slot < 3; ++slot)
+	{
+		if (!m_pEquipment->IsEquipmentItem(slot))
+			continue;
+		const std::optional<CItemShard> holder = holders.GetItemShard(m_pEquipment->GetEquipmentSerial(slot));
+		if (!holder)
+			continue;
+		for (u32 s = 0; s < holder->GetSlotCount(); ++s)
+			if (playerIsPercentShard(holder->GetSlot(s).ID))
+				ids.push_back(holder->GetSlot(s).ID);
+	}
+	return ids;
+}
+
+void CPlayer::UpdatePercentAbility(unsigned id) { m_Stat += PercentBonus(id); }
+
+GameCommon::SCharStat CPlayer::PercentBonus(unsigned id) const
 {
 	const CItem item = Singleton<CItemManager>::GetInstance()->GetItem(u32(id));
 	const GameCommon::SCharStat base = GetDefaultAbility();
@@ -144,7 +156,7 @@ void CPlayer::UpdatePercentAbility(unsigned id)
 	bonus.Critical = playerStat16(playerPercentOf(base.Critical, percent.Critical));
 	bonus.MagicAttack = playerStat16(playerPercentOf(base.MagicAttack, percent.MagicAttack));
 	bonus.MagicDefence = playerStat16(playerPercentOf(base.MagicDefence, percent.MagicDefence));
-	m_Stat += bonus;
+	return bonus;
 }
 
 void CPlayer::UpdateLevel()

@@ -52,6 +52,10 @@ public:
 	void UpdateAbility();
 	//! Adds the percentages of one item of the item table, taken of the level-table values.
 	void UpdatePercentAbility(unsigned id);
+	//! What the percentages of one item of the item table add, taken of the level-table values.
+	GameCommon::SCharStat PercentBonus(unsigned id) const;
+	//! The ids of the percent shards set in the worn helmet, armour and weapon.
+	std::vector<unsigned> WornPercentShards() const;
 	//! Raises the level as far as the EXP allows; a missing level row stops it.
 	void UpdateLevel();
 	void SetEXP(unsigned exp, bool unused);

@@ -51,7 +51,9 @@ TEST_F(StatusPage, AShardsRaiseIsShownBesideTheFigure)
 	ASSERT_NE(0u, sword.m_nShardSlots) << "the sword takes a shard";
 	CItemShardManager* shards = Singleton<CItemShardManager>::GetInstance();
 	if (!shards->IsFindItem(sword.m_nSerial))
+	{
 		ASSERT_EQ(1, shards->AddItem(sword));
+	}
 	const CItem ember = Singleton<CItemManager>::GetInstance()->GetItem(32101);
 	ASSERT_EQ(32101u, ember.m_nID) << "the Ember Shard";
 	ASSERT_EQ(1, shards->AddShardToSlot(sword.m_nSerial, 0, ember));
