@@ -608,6 +608,17 @@ void CBattleManager::CameraAngleUpdated()
 		camera->SetTargetPos(m_WorkCamera.GetTarget());
 		return;
 	}
+	// The view framed last comes back while it still frames every standing fighter clear of the
+	// level and of the HUD: the monster a person is about to tap keeps its place from turn to turn.
+	if (m_bCameraAngleReady && m_vecFramedPanels == m_vecHudPanels &&
+		camera->ClearView(m_WorkCamera.GetPos(), m_WorkCamera.GetTarget()))
+	{
+		camera->m_vRotCenter = m_vStagePos;
+		camera->m_vDestPos = m_WorkCamera.GetPos();
+		camera->SetTargetPos(m_WorkCamera.GetTarget());
+		CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
+		return;
+	}
 	FrameCameraAngle(*camera);
 	CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
 	m_bCameraAngleReady = true;
@@ -648,12 +659,35 @@ void CBattleManager::FrameCloseUp()
 			return;
 		}
 	}
-	if (m_eCloseUp != CloseUp::Still)
+	if (m_eCloseUp == CloseUp::Still)
+	{
+		// The film runs on to its end; its eye stays where the blow is seen.
+		m_CinematicCamera.CCustomCamera::SetPos(m_vCloseUpEye);
+		m_CinematicCamera.CCustomCamera::SetDir(m_vCloseUpLook - m_vCloseUpEye);
+		m_CinematicCamera.ResetRot();
+	}
+	// A person aims at what is on the screen when Attack is tapped, and from then on the view
+	// holds: while the commands take taps, a film whose pose leaves a fighter out of the battle
+	// view's frame gives way now to a view that frames them all, not at the tap.
+	const bool playing = m_eGameState == GAME_STATE_READY || m_eGameState == GAME_STATE_PLAY;
+	if (!playing || !m_bUIActive || isChoosing(m_nSelectMode))
 		return;
-	// The film runs on to its end; its eye stays where the blow is seen.
-	m_CinematicCamera.CCustomCamera::SetPos(m_vCloseUpEye);
-	m_CinematicCamera.CCustomCamera::SetDir(m_vCloseUpLook - m_vCloseUpEye);
-	m_CinematicCamera.ResetRot();
+	pelune::scene::CSceneManager* scene = m_pApp ? m_pApp->GetSceneManager() : nullptr;
+	const pelune::scene::ICameraSceneNode* drawn = scene ? scene->getActiveCamera() : nullptr;
+	if (!drawn)
+		return;
+	const vector3df eye = drawn->getAbsolutePosition();
+	vector3df ahead = drawn->getTarget() - eye;
+	if (!(ahead.getLength() > 0.0f))
+		return;
+	ahead.normalize();
+	const vector3df look = eye + ahead * std::max(1.0f, wide->GetDestTarget().getDistanceFrom(wide->GetPos()));
+	if (!wide->ClearView(eye, look))
+	{
+		SetToOriginalCamera();
+		m_eCloseUp = CloseUp::None;
+		m_pCloseUpNode = nullptr;
+	}
 }
 
 CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide, const pelune::scene::ISceneNode* followed)
