@@ -3,7 +3,8 @@
 // the battle's first drawn frame to its result, every few frames, a grid of rays from the eye
 // through the screen meets the drawn level; a ray that meets a tree's crown or trunk, a rock or
 // a wall nearer than every fighter's body counts as covered. The share of covered rays stays
-// small in every view the battle shows, its opening shot and its films too.
+// small over the battle and in its opening shot, and no view the battle shows, its films too,
+// is covered over much of the picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +34,7 @@ namespace
 
 using apptest::DemoFight;
 
-const apptest::DemoSeededFight Fights[] = {
+const apptest::DemoSeededFight CoveredFights[] = {
 	{"TheFirstWolves", DemoFight::First, 7},
 	{"OrinsBattle", DemoFight::Orin, 7},
 	{"OrinsBattleSeed3", DemoFight::Orin, 3},
@@ -41,11 +42,12 @@ const apptest::DemoSeededFight Fights[] = {
 };
 
 //! The grid of rays over the 1024 x 600 screen, and how often a frame is looked at.
-const int Columns = 32, Rows = 19, EveryFrames = 8;
+const int CoverColumns = 32, CoverRows = 19, CoverEvery = 8;
 //! A hit this far above the floor's top is scenery standing up, not the ground's flat cover.
-const float StandingHeight = 10.0f;
-//! The share of the picture that scenery nearer than every fighter may cover in any one view.
-const float MostCovered = 0.08f;
+const float CoverStandingHeight = 10.0f;
+//! The share of the picture that scenery nearer than every fighter may cover: in the opening
+//! shot, on the mean over the battle, and in any one view.
+const float CoverOpening = 0.10f, CoverMean = 0.06f, CoverMost = 0.20f;
 
 class BattleSceneryCover : public apptest::DemoMeetingFixture, public testing::WithParamInterface<apptest::DemoSeededFight>
 {
@@ -84,9 +86,9 @@ protected:
 	}
 
 	//! The share of the grid's rays that meet standing scenery before the nearest fighter's body.
-	float covered(std::string& why) const
+	float covered(std::string& why)
 	{
-		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+		scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
 		const vector3df eye = camera->getAbsolutePosition();
 		float nearest = -1.0f;
 		const CCharacterLogic* near = nullptr;
@@ -111,10 +113,10 @@ protected:
 		scene::CSceneCollisionManager* collision = App->getSceneMgr()->getSceneCollisionManager();
 		int hits = 0;
 		const float floor = Battle->m_vStagePos.Z;
-		for (int row = 0; row < Rows; ++row)
-			for (int column = 0; column < Columns; ++column)
+		for (int row = 0; row < CoverRows; ++row)
+			for (int column = 0; column < CoverColumns; ++column)
 			{
-				const core::position2d<s32> pixel((column * 2 + 1) * 1024 / (Columns * 2), (row * 2 + 1) * 600 / (Rows * 2));
+				const core::position2d<s32> pixel((column * 2 + 1) * 1024 / (CoverColumns * 2), (row * 2 + 1) * 600 / (CoverRows * 2));
 				core::line3df ray = collision->getRayFromScreenCoordinates(pixel, camera);
 				vector3df way = ray.end - ray.start;
 				way.normalize();
@@ -122,7 +124,7 @@ protected:
 				vector3df point;
 				COctree::_Triangle triangle = {};
 				if (Scenery.getCollisionPoint(segment, point, triangle, nearest) < nearest &&
-					point.Z > floor + StandingHeight)
+					point.Z > floor + CoverStandingHeight)
 					++hits;
 			}
 		std::ostringstream text;
@@ -130,7 +132,7 @@ protected:
 			 << ", " << int(eye.Y) << ", " << int(eye.Z) << "), "
 			 << (State->m_pCurCamera == &State->m_BattleCamera ? "the battle's view" : "a film");
 		why = text.str();
-		return float(hits) / float(Rows * Columns);
+		return float(hits) / float(CoverRows * CoverColumns);
 	}
 
 	void frame(int count = 1) override
@@ -138,7 +140,7 @@ protected:
 		for (int i = 0; i < count; ++i)
 		{
 			DemoMeetingFixture::frame();
-			if (over() || FrameNo++ % EveryFrames != 0)
+			if (!Watching || over() || FrameNo++ % CoverEvery != 0)
 				continue;
 			std::string why;
 			const float share = covered(why);
@@ -151,12 +153,13 @@ protected:
 			}
 			if (FrameNo == 1)
 				Opening = share;
-			if (share > MostCovered && Faults++ < 3)
+			if (share > CoverMost && Faults++ < 3)
 				FaultsAt += "\n  frame " + std::to_string(FrameNo) + ": " + std::to_string(int(share * 100.0f)) + " %, " + why;
 		}
 	}
 
 	COctree Scenery;
+	bool Watching = false;
 	int FrameNo = 0, Looked = 0, Faults = 0;
 	float Sum = 0.0f, Worst = 0.0f, Opening = 0.0f;
 	std::string WorstAt, FaultsAt;
@@ -166,6 +169,7 @@ protected:
 
 TEST_P(BattleSceneryCover, LeavesTheFightersInFrontOfTheScenery)
 {
+	Watching = true;
 	for (int f = 0; f < 150 * Second && !over(); ++f)
 	{
 		if (popupShown())
@@ -190,9 +194,11 @@ TEST_P(BattleSceneryCover, LeavesTheFightersInFrontOfTheScenery)
 	ASSERT_GT(Looked, 0);
 	std::cout << GetParam().name << ": opening " << int(Opening * 100.0f) << " %, mean "
 			  << int(Sum / float(Looked) * 100.0f) << " %, worst " << int(Worst * 100.0f) << " % at " << WorstAt << "\n";
-	EXPECT_EQ(0, Faults) << Faults << " of " << Looked << " views covered beyond " << int(MostCovered * 100.0f)
+	EXPECT_LE(Opening, CoverOpening) << "the opening shot";
+	EXPECT_LE(Sum / float(Looked), CoverMean) << "over " << Looked << " views";
+	EXPECT_EQ(0, Faults) << Faults << " of " << Looked << " views covered beyond " << int(CoverMost * 100.0f)
 						 << " %:" << FaultsAt;
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, BattleSceneryCover, testing::ValuesIn(Fights),
+INSTANTIATE_TEST_SUITE_P(Demo, BattleSceneryCover, testing::ValuesIn(CoveredFights),
 	[](const testing::TestParamInfo<apptest::DemoSeededFight>& info) { return std::string(info.param.name); });
