@@ -947,30 +947,17 @@ void CBattleManager::FrameCameraAngle(CBattleCamera& camera)
 	const float keptTargetHeight = camera.GetDestTarget().Z;
 	// The chosen angle framed; where that leaves the eye behind something solid, in a body or with
 	// a fighter out of the frame, the nearest raised or turned angle whose framing is clear.
-	// Clear, and with no scenery before the lens over much of the picture; failing that, clear.
-	bool open = true;
 	const auto frameAt = [&](float elevationShift, float azimuthShift) {
 		frameAngle(float(m_nCameraElevation) + elevationShift, float(m_nCameraAzimuth) + azimuthShift,
 			keptTargetHeight);
-		return camera.ClearView(m_WorkCamera.GetPos(), m_WorkCamera.GetTarget()) &&
-		       (!open || battlecamera::sceneryCover(m_pApp, m_pLevelScenery, m_vStagePos.Z, m_WorkCamera.GetPos(),
-		                     m_WorkCamera.GetTarget()) <= kBbcamMostCover);
+		return camera.ClearView(m_WorkCamera.GetPos(), m_WorkCamera.GetTarget());
 	};
-	const auto search = [&]() {
-		bool clear = frameAt(0.0f, 0.0f);
-		for (int step = 1; !clear && step <= kBbcamShiftSteps; ++step)
-		{
-			const float shift = float(step) * kBbcamShiftDegrees;
-			clear = (float(m_nCameraElevation) + shift <= kBbcamHighestElevation && frameAt(shift, 0.0f)) ||
-			        frameAt(0.0f, shift) || frameAt(0.0f, -shift);
-		}
-		return clear;
-	};
-	bool clear = search();
-	if (!clear)
+	bool clear = frameAt(0.0f, 0.0f);
+	for (int step = 1; !clear && step <= kBbcamShiftSteps; ++step)
 	{
-		open = false;
-		clear = search();
+		const float shift = float(step) * kBbcamShiftDegrees;
+		clear = (float(m_nCameraElevation) + shift <= kBbcamHighestElevation && frameAt(shift, 0.0f)) ||
+		        frameAt(0.0f, shift) || frameAt(0.0f, -shift);
 	}
 	if (!clear)
 		frameAt(0.0f, 0.0f);
