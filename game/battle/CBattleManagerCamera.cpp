@@ -65,6 +65,16 @@ const float kBbcamHoldMs = 250.0f;
 //! The eye's line of sight is tested from this far above the rotation centre (the stage's
 //! ground, or the struck fighter's feet).
 const float kBbcamSightLift = 100.0f;
+//! Of a view's picture, at most this share may show scenery standing nearer than every fighter
+//! (a crown or a trunk before the lens); it is sampled by a grid of this many rays across and
+//! down, and a hit this high over the stage's floor stands up from the ground.
+const float kBbcamMostCover = 0.06f;
+const int kBbcamCoverColumns = 16, kBbcamCoverRows = 10;
+const float kBbcamCoverHeight = 10.0f;
+//! The opening placement turns about the stage by up to this many steps of this many degrees
+//! either way where scenery covers the view from behind the party.
+const int kBbcamOpeningTurns = 6;
+const float kBbcamOpeningTurn = 10.0f;
 //! A fighter's place is open when nothing solid stands within this radius of it (its upright
 //! lines: CBattleManager::PlaceLineFloor and PlaceLineTop).
 const float kBbcamPlaceRadius = 50.0f;
@@ -346,6 +356,56 @@ std::vector<CCharacterLogic*> standingFighters()
 	return standing;
 }
 
+//! The share of the picture from eye towards target that scenery standing up from the floor
+//! covers nearer than every standing fighter's body (0 without scenery, fighters or a lens).
+float sceneryCover(IAppBase* app, const std::shared_ptr<COctree>& scenery, float floor, const vector3df& eye,
+	const vector3df& target)
+{
+	pelune::scene::CSceneManager* scene = app ? app->GetSceneManager() : nullptr;
+	const pelune::scene::ICameraSceneNode* lens = scene ? scene->getActiveCamera() : nullptr;
+	float width = 0.0f, height = 0.0f;
+	if (!scenery || !lens || !viewportSize(app, width, height) || !(height > 0.0f))
+		return 0.0f;
+	float nearest = -1.0f;
+	for (const CCharacterLogic* fighter : standingFighters())
+	{
+		const pelune::core::aabbox3df box = fighter->GetMeshNode()->getTransformedBoundingBox();
+		const vector3df closest(std::max(box.MinEdge.X, std::min(eye.X, box.MaxEdge.X)),
+			std::max(box.MinEdge.Y, std::min(eye.Y, box.MaxEdge.Y)), std::max(box.MinEdge.Z, std::min(eye.Z, box.MaxEdge.Z)));
+		const float distance = closest.getDistanceFrom(eye);
+		if (nearest < 0.0f || distance < nearest)
+			nearest = distance;
+	}
+	if (!(nearest > 1.0f))
+		return 0.0f;
+	vector3df front = target - eye;
+	if (!(front.getLength() > 0.0f))
+		return 0.0f;
+	front.normalize();
+	vector3df right = front.crossProduct(vector3df(0.0f, 0.0f, 1.0f));
+	if (!(right.getLength() > 0.0f))
+		return 0.0f;
+	right.normalize();
+	const vector3df up = right.crossProduct(front);
+	const float tall = std::tan(lens->getFOV() * 0.5f);
+	const float wide = tall * width / height;
+	int covered = 0;
+	for (int row = 0; row < kBbcamCoverRows; ++row)
+		for (int column = 0; column < kBbcamCoverColumns; ++column)
+		{
+			const float x = (float(column) + 0.5f) / float(kBbcamCoverColumns) * 2.0f - 1.0f;
+			const float y = 1.0f - (float(row) + 0.5f) / float(kBbcamCoverRows) * 2.0f;
+			vector3df way = front + right * (x * wide) + up * (y * tall);
+			way.normalize();
+			vector3df point;
+			COctree::_Triangle triangle = {};
+			const pelune::core::line3df segment(eye, eye + way * nearest);
+			if (scenery->getCollisionPoint(segment, point, triangle, nearest) < nearest && point.Z > floor + kBbcamCoverHeight)
+				++covered;
+		}
+	return float(covered) / float(kBbcamCoverColumns * kBbcamCoverRows);
+}
+
 CCharacterLogic* controlled()
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
@@ -409,8 +469,25 @@ void CBattleManager::SetCameraLocation()
 	const vector3df s(-v.Y, v.X, v.Z);
 	const float side = m_vCameraPlacement.X;
 	const float back = m_vCameraPlacement.Y;
-	const vector3df c(base.X + side * s.X + back * v.X, base.Y + side * s.Y + back * v.Y,
+	vector3df c(base.X + side * s.X + back * v.X, base.Y + side * s.Y + back * v.Y,
 		lift + partyRef + side * v.Z + back * v.Z + m_vCameraPlacement.Z);
+	// Where scenery stands before the lens behind the party, the placement turns about the stage
+	// as little as it takes; the angles the battle takes later turn with it.
+	const vector3df offset = c - m_vStagePos;
+	float leastCover = 2.0f;
+	for (int step = 0; step <= kBbcamOpeningTurns && leastCover > kBbcamMostCover; ++step)
+		for (int sign : {1, -1})
+		{
+			if ((step == 0 && sign < 0) || leastCover <= kBbcamMostCover)
+				continue;
+			const vector3df eye = m_vStagePos + battlecamera::turnZ(offset, float(sign * step) * kBbcamOpeningTurn);
+			const float cover = battlecamera::sceneryCover(m_pApp, m_pLevelScenery, m_vStagePos.Z, eye, m_vStagePos);
+			if (cover + 0.01f < leastCover)
+			{
+				leastCover = cover;
+				c = eye;
+			}
+		}
 
 	m_vCameraPos = c;
 	m_vCameraLook = m_vStagePos - c;
@@ -608,6 +685,19 @@ void CBattleManager::CameraAngleUpdated()
 		camera->SetTargetPos(m_WorkCamera.GetTarget());
 		return;
 	}
+	// The view framed last comes back while it still frames every standing fighter clear of the
+	// level and of the HUD: the monster a person is about to tap keeps its place from turn to turn.
+	if (m_bCameraAngleReady && m_vecFramedPanels == m_vecHudPanels &&
+		camera->ClearView(m_WorkCamera.GetPos(), m_WorkCamera.GetTarget()) &&
+		battlecamera::sceneryCover(m_pApp, m_pLevelScenery, m_vStagePos.Z, m_WorkCamera.GetPos(),
+			m_WorkCamera.GetTarget()) <= kBbcamMostCover)
+	{
+		camera->m_vRotCenter = m_vStagePos;
+		camera->m_vDestPos = m_WorkCamera.GetPos();
+		camera->SetTargetPos(m_WorkCamera.GetTarget());
+		CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
+		return;
+	}
 	FrameCameraAngle(*camera);
 	CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
 	m_bCameraAngleReady = true;
@@ -648,12 +738,35 @@ void CBattleManager::FrameCloseUp()
 			return;
 		}
 	}
-	if (m_eCloseUp != CloseUp::Still)
+	if (m_eCloseUp == CloseUp::Still)
+	{
+		// The film runs on to its end; its eye stays where the blow is seen.
+		m_CinematicCamera.CCustomCamera::SetPos(m_vCloseUpEye);
+		m_CinematicCamera.CCustomCamera::SetDir(m_vCloseUpLook - m_vCloseUpEye);
+		m_CinematicCamera.ResetRot();
+	}
+	// A person aims at what is on the screen when Attack is tapped, and from then on the view
+	// holds: while the commands take taps, a film whose pose leaves a fighter out of the battle
+	// view's frame gives way now to a view that frames them all, not at the tap.
+	const bool playing = m_eGameState == GAME_STATE_READY || m_eGameState == GAME_STATE_PLAY;
+	if (!playing || !m_bUIActive || isChoosing(m_nSelectMode))
 		return;
-	// The film runs on to its end; its eye stays where the blow is seen.
-	m_CinematicCamera.CCustomCamera::SetPos(m_vCloseUpEye);
-	m_CinematicCamera.CCustomCamera::SetDir(m_vCloseUpLook - m_vCloseUpEye);
-	m_CinematicCamera.ResetRot();
+	pelune::scene::CSceneManager* scene = m_pApp ? m_pApp->GetSceneManager() : nullptr;
+	const pelune::scene::ICameraSceneNode* drawn = scene ? scene->getActiveCamera() : nullptr;
+	if (!drawn)
+		return;
+	const vector3df eye = drawn->getAbsolutePosition();
+	vector3df ahead = drawn->getTarget() - eye;
+	if (!(ahead.getLength() > 0.0f))
+		return;
+	ahead.normalize();
+	const vector3df look = eye + ahead * std::max(1.0f, wide->GetDestTarget().getDistanceFrom(wide->GetPos()));
+	if (!wide->ClearView(eye, look))
+	{
+		SetToOriginalCamera();
+		m_eCloseUp = CloseUp::None;
+		m_pCloseUpNode = nullptr;
+	}
 }
 
 CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide, const pelune::scene::ISceneNode* followed)

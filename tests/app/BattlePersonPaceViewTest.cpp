@@ -35,9 +35,9 @@ const Paced Fights[] = {
 	{"OrinsBattleSeed3", DemoFight::Orin, 3},
 };
 
-//! Not yet held: a film on the screen at the Attack tap gives way to the battle's saved view
-//! where its own pose is not clear by the battle view's rules, so the boar jumps from the bottom
-//! of the screen to its top and the late tap misses.
+//! A film is on the screen in the run-up to an Attack tap: its pose leaves a fighter out of the
+//! battle view's frame, so the view must have moved to one that frames them all before the tap,
+//! never after it (the boar once jumped from the bottom of the screen to its top).
 const Paced FilmAtTheTap[] = {
 	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
 };
@@ -230,5 +230,5 @@ TEST_P(BattlePersonPaceView, HoldsFromTheCommandsTapUntilItsTarget)
 
 INSTANTIATE_TEST_SUITE_P(Demo, BattlePersonPaceView, testing::ValuesIn(Fights),
 	[](const testing::TestParamInfo<Paced>& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_FilmAtTheTap, BattlePersonPaceView, testing::ValuesIn(FilmAtTheTap),
+INSTANTIATE_TEST_SUITE_P(FilmAtTheTap, BattlePersonPaceView, testing::ValuesIn(FilmAtTheTap),
 	[](const testing::TestParamInfo<Paced>& info) { return std::string(info.param.name); });
