@@ -160,7 +160,7 @@ TEST_F(VillagerLines, ZadozodAsksTaricAlongForThePartyHeLeads)
 		{
 			TearDown();
 			SetUp();
-			run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\nKV.DoQuestComplete(40)\n");
+			run("KV.AddQuest(40)\nKV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\nKV.DoQuestComplete(40)\n");
 			frame(Second);
 		}
 		ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
