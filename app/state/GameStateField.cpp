@@ -189,8 +189,9 @@ private:
 	bool m_camera = false;
 };
 
-//! The gap between the leader's body and another's within which the two touch.
-constexpr float FocusTouch = 24.0f;
+//! The gap between the leader's body and another's within which the two touch (a walk stops
+//! at a body a little short of it).
+constexpr float FocusTouch = 8.0f;
 //! The gap that costs a candidate of the contact scan as much as a full turn away from it.
 constexpr float FocusReach = 200.0f;
 
