@@ -3,6 +3,7 @@
 // world-map states.
 #include "app/state/GameState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <cstdio>
@@ -187,6 +188,12 @@ private:
 	core::CMatrix4<f32> m_view;
 	bool m_camera = false;
 };
+
+//! The gap between the leader's body and another's within which the two touch (a walk stops
+//! at a body a little short of it).
+constexpr float FocusTouch = 8.0f;
+//! The gap that costs a candidate of the contact scan as much as a full turn away from it.
+constexpr float FocusReach = 200.0f;
 
 //! The hand button and the interaction target from the best candidate of the contact scan.
 void applyFocus(GameState& game, CPhysicsObject* best)
@@ -786,14 +793,20 @@ void GameState::UpdateObject(unsigned dt)
 		                       IGameBase::IsCharacterType(type);
 		if (candidate && d > 0.0f)
 		{
-			const float score = facing.dotProduct(offset / d);
+			// In front, or touching the leader's body anywhere but behind him (walked into, its
+			// middle may lie beside his); nearness weighs as much as the turn to it.
+			const float share = facing.dotProduct(offset / d);
+			const float gap = std::max(d - object->GetRadius() - leader->GetRadius(), 0.0f);
+			const bool touching = gap <= fieldstep::FocusTouch;
+			const bool reachable = share > 0.1f || (touching && share > -0.5f);
+			const float score = std::max(share, touching ? 0.2f : share) - gap / fieldstep::FocusReach;
 			const bool shows = sight.shows(object->m_vPosition);
-			if (score > 0.1f && shows && score > bestScore)
+			if (reachable && shows && score > bestScore)
 			{
 				bestScore = score;
 				best = object;
 			}
-			else if (score > 0.1f && !shows && score > unseenScore)
+			else if (reachable && !shows && score > unseenScore)
 			{
 				unseenScore = score;
 				unseen = object;

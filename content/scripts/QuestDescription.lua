@@ -49,13 +49,12 @@ KV.QuestDic_SetString(QUEST_TOBIN_PURSE, 2, TEXT_QUEST_PURSE, TEXT_QUEST_PURSE_B
 KV.QuestDic_SetLog(QUEST_TOBIN_PURSE, TEXT_QUEST_PURSE_LOG)
 
 -- Lysty and the boars of the clearing (the party's content). Lysty waits by the path: a talk
--- with her runs her script, which lets her join once the clearing's wolf has been beaten
+-- with her gives her quest and runs her script, which lets her join once the clearing's wolf has been beaten
 -- (quest 41 counts that battle). Her joining completes quest 40, which opens Orin's quest:
 -- a talk with him starts the battle against the boars, until it is won (the battle "thicket").
 KV.QuestDic_Add(QUEST_LYSTY)
 KV.QuestDic_SetString(QUEST_LYSTY, 2, TEXT_QUEST_LYSTY, TEXT_QUEST_LYSTY_BODY)
 KV.QuestDic_SetLog(QUEST_LYSTY, TEXT_QUEST_LYSTY_LOG)
-KV.QuestDic_RegEvent(QUEST_LYSTY, QUEST_EVENT_TALK, "lysty_npc", "data/script/levelscript/lysty_talk.lua")
 KV.QuestDic_SetNaviTarget(QUEST_LYSTY, "demo_field", "lysty_npc", 0, 0, 0)
 
 KV.QuestDic_Add(QUEST_LYSTY_WOLVES)
@@ -69,12 +68,11 @@ KV.QuestDic_AddTarget(QUEST_THICKET, QUEST_TARGET_BATTLE_WON, "thicket", 1)
 KV.QuestDic_SetNaviTarget(QUEST_THICKET, "demo_field", "orin", 0, 0, 0)
 KV.QuestDic_RegEvent(QUEST_THICKET, QUEST_EVENT_TALK, "orin", "data/script/levelscript/thicket_battle.lua")
 
--- Taric by his fire on the ridge: a talk with him runs his script, in which he joins the
+-- Taric by his fire on the ridge: a talk with him gives his quest and runs his script, in which he joins the
 -- party and the wolves attack.
 KV.QuestDic_Add(QUEST_TARIC)
 KV.QuestDic_SetString(QUEST_TARIC, 2, TEXT_QUEST_TARIC, TEXT_QUEST_TARIC_BODY)
 KV.QuestDic_SetLog(QUEST_TARIC, TEXT_QUEST_TARIC_LOG)
-KV.QuestDic_RegEvent(QUEST_TARIC, QUEST_EVENT_TALK, "taric_npc", "data/script/levelscript/taric_talk.lua")
 KV.QuestDic_SetNaviTarget(QUEST_TARIC, "demo_ridge", "taric_npc", 0, 0, 0)
 
 -- Quest 2 is active wherever a level is played (the game activates it with every level): its
@@ -89,3 +87,6 @@ for _, quest in ipairs({QUEST_TALK_TO_BRAM, QUEST_CLEAR_WOLVES, QUEST_FIND_SATCH
 end
 KV.QuestDic_RegEvent(QUEST_FIELD, QUEST_EVENT_OPERATED, "chest1", "data/script/levelscript/bram_chest.lua")
 KV.QuestDic_RegEvent(QUEST_FIELD, QUEST_EVENT_TALK, "pell", "data/script/levelscript/pell_talk.lua")
+-- Lysty's and Taric's quests are given by their talks, so the talks belong to quest 2.
+KV.QuestDic_RegEvent(QUEST_FIELD, QUEST_EVENT_TALK, "lysty_npc", "data/script/levelscript/lysty_talk.lua")
+KV.QuestDic_RegEvent(QUEST_FIELD, QUEST_EVENT_TALK, "taric_npc", "data/script/levelscript/taric_talk.lua")

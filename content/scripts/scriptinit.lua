@@ -24,8 +24,6 @@ KV.RegLevelLink("demo_ridge", "link_field", "demo_field", "field_from_ridge")
 -- a region and shows the party on the region of its level.
 WorldMapRegions = {demo_field = "plain", demo_ridge = "cave"}
 
--- Lysty's quests (the party's content) begin with a new game.
-KV.AddStartQuest(40)
+-- The count of the clearing's wolf for Lysty begins with a new game; her quest and Taric's are
+-- given when the party first talks with each (lysty_talk.lua, taric_talk.lua).
 KV.AddStartQuest(41)
--- And Taric's, on the ridge.
-KV.AddStartQuest(43)

@@ -182,7 +182,7 @@ TEST_F(DemoQuests, OrinSpeaksToThePartyThatStandsBeforeHimAndMiraPointsToTheMead
 		TearDown();
 		SetUp();
 		Leader->m_bDisregard = true;
-		run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\nKV.DoQuestComplete(40)\n");
+		run("KV.AddQuest(40)\nKV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\nKV.DoQuestComplete(40)\n");
 		if (size == 3)
 			run("KV.AddPartyMember(\"taric\", \"taric\", 1)\n");
 		frame(Second);

@@ -120,7 +120,7 @@ TEST_F(VillagerLines, EachVillagersLinesFollowTheProgressAlsoAfterALoad)
 	     },
 	     "demo_ridge", {{"ridge_herder", {9311, 9465}}}},
 	    {"Taric joined",
-	     [&] { run("KV.DeleteNPC(\"taric_npc\")\nKV.AddPartyMember(\"taric\", \"taric\", 1)\nKV.DoQuestComplete(QUEST_TARIC)\n"); },
+	     [&] { run("KV.AddQuest(QUEST_TARIC)\nKV.DeleteNPC(\"taric_npc\")\nKV.AddPartyMember(\"taric\", \"taric\", 1)\nKV.DoQuestComplete(QUEST_TARIC)\n"); },
 	     "demo_ridge", {{"ridge_herder", {9464, 9465}}}},
 	    {"the satchel found, back in the field",
 	     [&] {
@@ -160,7 +160,7 @@ TEST_F(VillagerLines, ZadozodAsksTaricAlongForThePartyHeLeads)
 		{
 			TearDown();
 			SetUp();
-			run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\nKV.DoQuestComplete(40)\n");
+			run("KV.AddQuest(40)\nKV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\nKV.DoQuestComplete(40)\n");
 			frame(Second);
 		}
 		ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());

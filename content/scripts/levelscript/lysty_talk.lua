@@ -7,6 +7,11 @@ local function say(name, text)
 	KV.WaitTalkEnd()
 end
 
+-- The first talk gives her quest.
+if KV.IsQuestHave(QUEST_LYSTY) == 0 then
+	KV.AddQuest(QUEST_LYSTY)
+end
+
 if KV.IsQuestDone(QUEST_LYSTY_WOLVES) == 0 then
 	say(TEXT_NAME_LYSTY, TEXT_LYSTY_WOLVES)
 else

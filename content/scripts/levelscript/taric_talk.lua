@@ -7,6 +7,10 @@ local function say(name, text)
 	KV.WaitTalkEnd()
 end
 
+-- The talk gives his quest.
+if KV.IsQuestHave(QUEST_TARIC) == 0 then
+	KV.AddQuest(QUEST_TARIC)
+end
 say(TEXT_NAME_TARIC, TEXT_TARIC_WOLVES)
 -- Zadozod asks him along for the party he leads: himself alone, or with his companions.
 local TEXT_TARIC_JOIN_ASK_ALONE = 9466
