@@ -183,6 +183,14 @@ public:
 	//! The collision body (radius, height of its centre above the feet, box) and the speeds of a
 	//! member on foot or mounted.
 	void SetRideBody(bool ride);
+	//! Mounted, the body is also held out of the level's tall drawn things (a tree's crown, a
+	//! stall), which the bird's body reaches at its height; it slides along them.
+	void OnCollideUpdateResult(const pelune::core::vector3df& centre, int hit,
+		const pelune::core::vector3df& normal) override;
+	//! Mounted, the motion towards those things ends at them, as it does at the bodies about.
+	void OnAfterDynamciCollide() override;
+	//! The place nearest centre (the body's middle) where the mounted body is clear of them.
+	pelune::core::vector3df RideClearOfBlocks(const pelune::core::vector3df& centre) const;
 	void ZaveraPopUp(const char* text);
 	static void PopupProcess();
 	//! The mount item (consumable kind 6) used on this member.
