@@ -52,6 +52,10 @@ public:
 	void UpdateAbility();
 	//! Adds the percentages of one item of the item table, taken of the level-table values.
 	void UpdatePercentAbility(unsigned id);
+	//! What the percentages of one item of the item table add, taken of the level-table values.
+	GameCommon::SCharStat PercentBonus(unsigned id) const;
+	//! The ids of the percent shards set in the worn helmet, armour and weapon.
+	std::vector<unsigned> WornPercentShards() const;
 	//! Raises the level as far as the EXP allows; a missing level row stops it.
 	void UpdateLevel();
 	void SetEXP(unsigned exp, bool unused);
@@ -183,14 +187,6 @@ public:
 	//! The collision body (radius, height of its centre above the feet, box) and the speeds of a
 	//! member on foot or mounted.
 	void SetRideBody(bool ride);
-	//! Mounted, the body is also held out of the level's tall drawn things (a tree's crown, a
-	//! stall), which the bird's body reaches at its height; it slides along them.
-	void OnCollideUpdateResult(const pelune::core::vector3df& centre, int hit,
-		const pelune::core::vector3df& normal) override;
-	//! Mounted, the motion towards those things ends at them, as it does at the bodies about.
-	void OnAfterDynamciCollide() override;
-	//! The place nearest centre (the body's middle) where the mounted body is clear of them.
-	pelune::core::vector3df RideClearOfBlocks(const pelune::core::vector3df& centre) const;
 	void ZaveraPopUp(const char* text);
 	static void PopupProcess();
 	//! The mount item (consumable kind 6) used on this member.

@@ -1,9 +1,6 @@
 // A party member in the field: its animation events, and the hero's riding of the Zavera.
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
-#include <vector>
 
 extern "C" {
 #include <lua.h>
@@ -20,8 +17,6 @@ extern "C" {
 #include "game/rpg/CTrophyProc.h"
 #include "game/rpg/IFieldPopup.h"
 #include "game/world/IAppBase.h"
-#include "game/world/UserProperties.h"
-#include "scene/CSceneManager.h"
 #include "scene/ISceneNode.h"
 
 using pelune::core::vector3df;
@@ -89,182 +84,7 @@ bool rideIsRidingPlace(const std::string& name)
 }
 
 std::string rideText(unsigned index) { return Singleton<CTextManager>::GetInstance()->GetStr(index); }
-
-//! The floor plans of the level's tall drawn things, which the bird's body reaches at its height
-//! though a man walks by under them: the boxes of its "camblock" nodes (a tree's crown and trunk,
-//! a stall with its awning), read once a level.
-struct SRideBlocks
-{
-	std::string Level;
-	pelune::scene::ISceneNode* Root = nullptr;
-	std::vector<pelune::core::aabbox3df> Boxes;
-};
-SRideBlocks s_RideBlocks;
-
-//! The box of a node's drawn parts at any depth (a node of no geometry keeps a box of 2 units).
-bool rideDrawnBox(pelune::scene::ISceneNode* node, pelune::core::aabbox3df& box)
-{
-	bool any = false;
-	std::vector<pelune::scene::ISceneNode*> open{node};
-	while (!open.empty())
-	{
-		pelune::scene::ISceneNode* at = open.back();
-		open.pop_back();
-		const pelune::core::aabbox3df& part = at->getTransformedBoundingBox();
-		const vector3df extent = part.getExtent();
-		if (extent.X > 4.0f || extent.Y > 4.0f || extent.Z > 4.0f)
-		{
-			if (any)
-				box.addInternalBox(part);
-			else
-				box = part;
-			any = true;
-		}
-		for (pelune::scene::ISceneNode* child : at->getChildren())
-			open.push_back(child);
-	}
-	return any;
-}
-
-const std::vector<pelune::core::aabbox3df>& rideBlocks()
-{
-	IAppBase* app = IAppBase::Get();
-	pelune::scene::CSceneManager* scenes = app ? app->GetSceneManager() : nullptr;
-	pelune::scene::ISceneNode* root = scenes ? scenes->getRootSceneNode() : nullptr;
-	const std::string level = rideLevelName();
-	if (level == s_RideBlocks.Level && root == s_RideBlocks.Root)
-		return s_RideBlocks.Boxes;
-	s_RideBlocks.Level = level;
-	s_RideBlocks.Root = root;
-	s_RideBlocks.Boxes.clear();
-	std::vector<pelune::scene::ISceneNode*> open;
-	if (root)
-		open.push_back(root);
-	while (!open.empty())
-	{
-		pelune::scene::ISceneNode* node = open.back();
-		open.pop_back();
-		const char* text = node->getUserPropertyStr();
-		if (text && std::strstr(text, "camblock"))
-		{
-			const UserProperties props(text);
-			pelune::core::aabbox3df box;
-			if (std::strcmp(props.GetProperty("type"), "camblock") == 0 && rideDrawnBox(node, box))
-			{
-				s_RideBlocks.Boxes.push_back(box);
-				continue;
-			}
-		}
-		for (pelune::scene::ISceneNode* child : node->getChildren())
-			open.push_back(child);
-	}
-	return s_RideBlocks.Boxes;
-}
-
-//! Forgets the level's blocks, so that they are read again (a level built anew).
-void rideForgetBlocks() { s_RideBlocks = SRideBlocks(); }
 } // namespace
-
-vector3df CPlayer::RideClearOfBlocks(const vector3df& centre) const
-{
-	const float radius = GetRadius();
-	const float feet = centre.Z - m_fHeightOffset;
-	const float top = feet + 2.0f * m_fHeightOffset;
-	vector3df p = centre;
-	// Twice round, for a place between two blocks.
-	for (int pass = 0; pass < 2; ++pass)
-		for (const pelune::core::aabbox3df& b : rideBlocks())
-		{
-			if (b.MaxEdge.Z <= feet || b.MinEdge.Z >= top)
-				continue;
-			const float qx = std::clamp(p.X, b.MinEdge.X, b.MaxEdge.X);
-			const float qy = std::clamp(p.Y, b.MinEdge.Y, b.MaxEdge.Y);
-			const float dx = p.X - qx, dy = p.Y - qy;
-			const float d = std::sqrt(dx * dx + dy * dy);
-			if (d >= radius)
-				continue;
-			if (d > 0.001f)
-			{
-				// Out along the way from the block's nearest point: the motion along it stays.
-				p.X = qx + dx / d * radius;
-				p.Y = qy + dy / d * radius;
-				continue;
-			}
-			// The middle inside the block's plan: out by its nearest side.
-			const float west = p.X - b.MinEdge.X, east = b.MaxEdge.X - p.X;
-			const float south = p.Y - b.MinEdge.Y, north = b.MaxEdge.Y - p.Y;
-			const float least = std::min({west, east, south, north});
-			if (least == west)
-				p.X = b.MinEdge.X - radius;
-			else if (least == east)
-				p.X = b.MaxEdge.X + radius;
-			else if (least == south)
-				p.Y = b.MinEdge.Y - radius;
-			else
-				p.Y = b.MaxEdge.Y + radius;
-		}
-	return p;
-}
-
-void CPlayer::OnAfterDynamciCollide()
-{
-	CCharacter::OnAfterDynamciCollide();
-	if (!m_bRiding)
-		return;
-	const float radius = GetRadius();
-	const float feet = m_vPosition.Z - m_fHeightOffset;
-	const float top = feet + 2.0f * m_fHeightOffset;
-	// The motion towards a thing or a body ends where the body would touch it: each in turn,
-	// twice round, so that ending one motion does not lead into another; wedged between them,
-	// the body stops.
-	bool over = false;
-	const auto stopAt = [this, &over](float nx, float ny, float gap, bool change) {
-		const float towards = -(m_vVelocity.X * nx + m_vVelocity.Y * ny);
-		const float room = std::max(gap, 0.0f);
-		if (towards <= room + 0.01f)
-			return;
-		over = true;
-		if (change)
-		{
-			m_vVelocity.X += (towards - room) * nx;
-			m_vVelocity.Y += (towards - room) * ny;
-		}
-	};
-	for (int pass = 0; pass < 3; ++pass)
-	{
-		const bool change = pass < 2;
-		over = false;
-		for (const pelune::core::aabbox3df& b : rideBlocks())
-		{
-			if (b.MaxEdge.Z <= feet || b.MinEdge.Z >= top)
-				continue;
-			const float dx = m_vPosition.X - std::clamp(m_vPosition.X, b.MinEdge.X, b.MaxEdge.X);
-			const float dy = m_vPosition.Y - std::clamp(m_vPosition.Y, b.MinEdge.Y, b.MaxEdge.Y);
-			const float d = std::sqrt(dx * dx + dy * dy);
-			if (d > 0.001f && d < radius + 100.0f)
-				stopAt(dx / d, dy / d, d - radius, change);
-		}
-		for (CAxisCollideObject* o : GetCollisionList())
-		{
-			const CPhysicsObject* other = dynamic_cast<const CPhysicsObject*>(o);
-			if (!other || other == this || !(other->m_nFlags & PHYSICS_PUSHES_OTHERS))
-				continue;
-			const float dx = m_vPosition.X - other->m_vCenter.X, dy = m_vPosition.Y - other->m_vCenter.Y;
-			const float d = std::sqrt(dx * dx + dy * dy);
-			if (d > 0.001f)
-				stopAt(dx / d, dy / d, d - radius - other->GetRadius() + 8.0f, change);
-		}
-		if (!over)
-			return;
-	}
-	m_vVelocity.X = 0.0f;
-	m_vVelocity.Y = 0.0f;
-}
-
-void CPlayer::OnCollideUpdateResult(const vector3df& centre, int hit, const vector3df& normal)
-{
-	CCharacter::OnCollideUpdateResult(m_bRiding ? RideClearOfBlocks(centre) : centre, hit, normal);
-}
 
 void CPlayer::EventsCallback(const pelune::collada::STriggeredEvent& event)
 {
@@ -377,15 +197,8 @@ void CPlayer::Zavera_Ride(bool ride)
 	}
 
 	SetRideBody(ride);
+	SetPos(feet + vector3df(0.0f, 0.0f, 0.5f));
 	m_bRiding = ride;
-	vector3df at = feet + vector3df(0.0f, 0.0f, 0.5f);
-	if (ride)
-	{
-		// The bird comes down clear of the tall things about it.
-		rideForgetBlocks();
-		at = RideClearOfBlocks(at + vector3df(0.0f, 0.0f, m_fHeightOffset)) - vector3df(0.0f, 0.0f, m_fHeightOffset);
-	}
-	SetPos(at);
 	UpdateShadow();
 }
 
