@@ -183,7 +183,7 @@ TEST_F(ShopScreenMovieTest, ItemUsePicksAMemberAndCallsTheZavera)
 	EXPECT_TRUE(visible("_root.airship_btn"));
 	EXPECT_TRUE(visible("_root.airship_mc"));
 	EXPECT_EQ("t1020", text("_root.airship_btn.label_txt"));
-	// So does the Zavera's, its picture over the button, clear of the caption.
+	// So does the Zavera's, its picture inside the button at the left, clear of the caption.
 	EXPECT_TRUE(visible("_root.zavera_btn"));
 	EXPECT_EQ("t9510", text("_root.zavera_btn.label_txt"));
 	auto edge = [this](const char* path, const char* name) {
@@ -193,8 +193,13 @@ TEST_F(ShopScreenMovieTest, ItemUsePicksAMemberAndCallsTheZavera)
 		return value.to_number();
 	};
 	EXPECT_TRUE(visible("_root.zavera_mc"));
-	EXPECT_LE(edge("_root.zavera_mc", "_y") + edge("_root.zavera_mc", "_height"), edge("_root.zavera_btn", "_y"))
-	    << "the wing's picture over the caption";
+	const double bx = edge("_root.zavera_btn", "_x"), by = edge("_root.zavera_btn", "_y");
+	const double ix = edge("_root.zavera_mc", "_x"), iy = edge("_root.zavera_mc", "_y");
+	EXPECT_GE(iy, by) << "the wing's picture within the button's top";
+	EXPECT_LE(iy + edge("_root.zavera_mc", "_height"), by + edge("_root.zavera_btn", "_height"))
+	    << "and its bottom";
+	EXPECT_GE(ix - 8, bx) << "and its left";
+	EXPECT_GE(edge("_root.zavera_btn.label_txt", "_x"), 12.0) << "the caption moved right of the picture";
 
 	press("zavera_btn");
 	EXPECT_EQ("t2195", m_links.Message);
