@@ -16,6 +16,9 @@ CPhysicalWorld* g_pMovementWorld = nullptr;
 vector3df movementTurnHalfway(const vector3df& facing, const vector3df& u)
 {
 	vector3df mid = u + facing;
+	// Straight back adds up to nothing: turn by the left side.
+	if (mid.getLengthSQ() < 1e-6f)
+		mid = vector3df(-facing.Y, facing.X, 0.0f);
 	mid.normalize();
 	vector3df out = mid * 0.5f + facing * 0.5f;
 	out.normalize();

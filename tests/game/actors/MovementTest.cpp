@@ -227,6 +227,24 @@ TEST(Movement, TurningToTheExactOppositeStillFinishes)
 	}
 }
 
+// A walk straight back from the facing turns the body round rather than leaving it walking
+// backwards.
+TEST(Movement, AWalkStraightBackTurnsTheBodyRound)
+{
+	const vector3df starts[] = {vector3df(1, 0, 0), vector3df(0, -1, 0), vector3df(-0.6f, 0.8f, 0)};
+	for (const vector3df& start : starts)
+	{
+		CMovement m;
+		m.SetDir(start);
+		m.MoveTo(start * -5000.0f + vector3df(0, 0, 50), false);
+		for (int frame = 0; frame < 30; ++frame)
+			m.UpdateMovement(33, false);
+		EXPECT_GT(m.m_vDir.dotProduct(-start), 0.9f) << "facing " << m.m_vDir.X << "," << m.m_vDir.Y << " from "
+		                                            << start.X << "," << start.Y;
+		EXPECT_NEAR(1.0f, m.m_vDir.getLength(), 1e-5f);
+	}
+}
+
 TEST(Movement, SpeedRatioFallsBackToOneWithoutABaseSpeed)
 {
 	CMovement m;
