@@ -147,7 +147,8 @@ void UI_Race::setSpeed(float speed)
 {
 	const float multiplier = host().getSpeedMultiplier();
 	const float maxSpeed = host().getMaxSpeed();
-	swfrt::as_value value(speedValue(speed, multiplier, maxSpeed));
+	// In hundredths of a speed unit, so that a burst below a whole unit shows on the gauge.
+	swfrt::as_value value(speedValue(speed * 100.0f, multiplier / 100.0f, maxSpeed * 100.0f));
 	InvokeASCallback("_root", "setSpeed", &value, 1);
 }
 
