@@ -1,5 +1,6 @@
 #include "menus/UI_Race.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -147,8 +148,10 @@ void UI_Race::setSpeed(float speed)
 {
 	const float multiplier = host().getSpeedMultiplier();
 	const float maxSpeed = host().getMaxSpeed();
-	// In hundredths of a speed unit, so that a burst below a whole unit shows on the gauge.
-	swfrt::as_value value(speedValue(speed * 100.0f, multiplier / 100.0f, maxSpeed * 100.0f));
+	// The gauge takes the speed as it is, not its whole units: a burst of a spur shows on it.
+	const int limit = raceTruncate(static_cast<double>(maxSpeed) * multiplier);
+	const int scaled = raceTruncate(static_cast<double>(speed) * multiplier);
+	swfrt::as_value value(scaled < 0 ? 0 : std::min(scaled, limit));
 	InvokeASCallback("_root", "setSpeed", &value, 1);
 }
 

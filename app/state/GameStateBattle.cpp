@@ -503,21 +503,24 @@ void GameState::Update_ZaveraScene_Prog()
 		return;
 	const u32 dt = m_pApp ? m_pApp->m_uDt : 0;
 	const u32 t = m_pApp ? m_pApp->m_uStateTime : 0;
+	// The rider is drawn where the camera's blend puts him (GameState::Update): flags count
+	// where he is drawn as well as where the bird is.
+	const scene::ISceneNode* drawn = m_pFieldCharacter ? m_pFieldCharacter->GetMeshNode() : nullptr;
+	race->SetDrawnRider(drawn != nullptr, drawn ? drawn->getPosition() : vector3df(0.0f, 0.0f, 0.0f));
 	race->Update(static_cast<int>(dt));
 
 	if (CPlayer* leader = m_pFieldCharacter)
 	{
-		// The camera stays behind and above the bird and looks the way it heads, turned part way
-		// towards the next flag; only its way to look eases, so that the rider is drawn where
-		// the bird is.
 		const float* cam = m_fZaveraCam;
-		vector3df heading = battlestate::flat(race->GetSteering().GetHeading());
-		if (heading.X == 0.0f && heading.Y == 0.0f)
-			heading = battlestate::flat(leader->m_vDir);
-		const vector3df look = race->CameraLook(leader->m_vPos, heading, t != 0 ? static_cast<float>(dt) : 0.0f);
-		const vector3df facing = look.X != 0.0f || look.Y != 0.0f ? look : heading;
-		const vector3df eye = leader->m_vPos + facing * cam[0] + vector3df(0.0f, 0.0f, cam[2]);
-		const vector3df target = leader->m_vPos + vector3df(cam[3], cam[4], cam[5]);
+		const vector3df facing = battlestate::flat(leader->m_vDir);
+		vector3df eye = leader->m_vPos + facing * cam[0] + vector3df(0.0f, 0.0f, cam[2]);
+		vector3df target = leader->m_vPos + vector3df(cam[3], cam[4], cam[5]);
+		if (t != 0)
+		{
+			const float s = std::max(0.0f, std::min(1.0f, (m_fRaceSpeed / 10.0f) * (static_cast<float>(dt) / 40.0f)));
+			eye = eye * s + m_CinematicCamera.GetPos() * (1.0f - s);
+			target = target * s + m_CinematicCamera.GetTarget() * (1.0f - s);
+		}
 		m_CinematicCamera.CCustomCamera::SetPos(eye);
 		m_CinematicCamera.CCustomCamera::SetTargetPos(target);
 		m_CinematicCamera.SetPos(eye);

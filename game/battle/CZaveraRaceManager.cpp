@@ -105,13 +105,6 @@ float flatDistanceToWay(const vector3df& a, const vector3df& b, const vector3df&
 	return std::sqrt(dx * dx + dy * dy);
 }
 
-//! The signed angle (right positive) that turns the flat heading h towards the flat way w.
-float angleTo(const vector3df& h, const vector3df& w)
-{
-	// The right of a heading h is (h.Y, -h.X).
-	return std::atan2(w.X * h.Y - w.Y * h.X, w.X * h.X + w.Y * h.Y);
-}
-
 //! Takes the model out of the scene and gives up the creator's reference.
 void destroy(CMapObject* object)
 {
@@ -251,7 +244,7 @@ bool CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 		game->DisplayFlag(0, race.flagCount);
 	m_bPaused = false;
 	m_bHasLastPlayer = false;
-	m_vLook = vector3df(0.0f, 0.0f, 0.0f);
+	m_bHasDrawn = m_bHasLastDrawn = false;
 	return found != m_mapRaceInfo.end();
 }
 
@@ -337,6 +330,9 @@ void CZaveraRaceManager::Update(int ms)
 	const vector3df from = hasPlayer && m_bHasLastPlayer ? m_vLastPlayer : player;
 	m_vLastPlayer = player;
 	m_bHasLastPlayer = hasPlayer;
+	const vector3df drawnFrom = m_bHasDrawn && m_bHasLastDrawn ? m_vLastDrawn : m_vDrawn;
+	m_vLastDrawn = m_vDrawn;
+	m_bHasLastDrawn = m_bHasDrawn;
 	if (m_pStartPoint)
 		m_pStartPoint->Update(ms);
 	if (m_pGoalPoint)
@@ -349,7 +345,9 @@ void CZaveraRaceManager::Update(int ms)
 		CFlag* flag = entry.second;
 		flag->Update(ms);
 		const vector3df place = zaveraracemgr::placeOf(flag);
-		if (hasPlayer && !flag->m_bCollected && zaveraracemgr::flatDistanceToWay(from, player, place) < m_fLootRadius)
+		const bool reached = (hasPlayer && zaveraracemgr::flatDistanceToWay(from, player, place) < m_fLootRadius) ||
+			(m_bHasDrawn && zaveraracemgr::flatDistanceToWay(drawnFrom, m_vDrawn, place) < m_fLootRadius);
+		if (!flag->m_bCollected && reached)
 		{
 			IBattleSound::PlayBeat("Sound_race_flag", false, false);
 			flag->m_bCollected = true;
@@ -428,6 +426,12 @@ void CZaveraRaceManager::SetPause(bool paused)
 		sound->Stop(sound->GetSoundMapID("bgm_ingame_menu"), false);
 		sound->PlayMusicName(m_strSavedMusic, true, false);
 	}
+}
+
+void CZaveraRaceManager::SetDrawnRider(bool known, const vector3df& place)
+{
+	m_bHasDrawn = known && std::isfinite(place.X) && std::isfinite(place.Y);
+	m_vDrawn = place;
 }
 
 float CZaveraRaceSteering::Lean(float tilt, unsigned pauses)
@@ -520,31 +524,4 @@ bool CZaveraRaceManager::Steer(const SRaceSteerInput& in, float& handle, vector3
 	}
 	m_Steering.Step(in, *this, m_uPauseCount, handle, step);
 	return true;
-}
-
-vector3df CZaveraRaceManager::CameraLook(const vector3df& position, const vector3df& heading, float ms)
-{
-	using zaveraracemgr::flatUnit;
-	const vector3df h = flatUnit(heading);
-	if (h.X == 0.0f && h.Y == 0.0f)
-		return flatUnit(m_vLook);
-	// The wanted look: the heading, turned so far towards a target aside that it stands in view.
-	const vector3df toTarget = flatUnit(m_vGuideTarget - position);
-	float aside = 0.0f;
-	if (toTarget.X != 0.0f || toTarget.Y != 0.0f)
-	{
-		const float angle = zaveraracemgr::angleTo(h, toTarget);
-		const float past = std::min(LookMax, std::max(0.0f, std::fabs(angle) - LookFree));
-		aside = angle < 0.0f ? -past : past;
-	}
-	const vector3df wanted = TurnBy(h, aside);
-	const vector3df look = flatUnit(m_vLook);
-	if (look.X == 0.0f && look.Y == 0.0f)
-		m_vLook = wanted;
-	else
-	{
-		const float ease = 1.0f - std::exp(-std::max(0.0f, ms) / LookEaseMs);
-		m_vLook = flatUnit(TurnBy(look, zaveraracemgr::angleTo(look, wanted) * ease));
-	}
-	return m_vLook;
 }

@@ -91,16 +91,9 @@ public:
 	//! dropped. True when the rider moves by step, handle being the lean that counts.
 	bool Steer(const SRaceSteerInput& in, float& handle, pelune::core::vector3df& step);
 	CZaveraRaceSteering& GetSteering() { return m_Steering; }
-	//! The race camera's way to look (flat, of length 1) after a frame of ms: the heading, so
-	//! that the middle of the screen is where the bird runs; while the guide target lies more
-	//! than LookFree radians to a side, turned towards it by the rest (at most LookMax), so that
-	//! the next flag stands in view at that side soon after a flag is taken. Eased so that it
-	//! swings no faster than a look; a zero look starts at the wanted way.
-	pelune::core::vector3df CameraLook(const pelune::core::vector3df& position,
-		const pelune::core::vector3df& heading, float ms);
-	static constexpr float LookFree = 0.55f;
-	static constexpr float LookMax = 1.0f;
-	static constexpr float LookEaseMs = 350.0f;
+	//! Where the rider is drawn this frame (the camera's blend can leave him behind the bird in a
+	//! turn); a flag is taken where he is drawn as well as where the bird is.
+	void SetDrawnRider(bool known, const pelune::core::vector3df& place);
 
 	//! The description of a race, created (named) when absent.
 	SZaveraRaceInfo& GetRaceInfo(const std::string& name);
@@ -205,10 +198,13 @@ private:
 	std::string m_strPrevLeader;
 	CZaveraRace m_Race;
 	CZaveraRaceSteering m_Steering;
-	pelune::core::vector3df m_vLook;
 	//! Where the rider stood at the last update: a flag is taken along the way between.
 	pelune::core::vector3df m_vLastPlayer;
 	bool m_bHasLastPlayer = false;
+	pelune::core::vector3df m_vDrawn;
+	pelune::core::vector3df m_vLastDrawn;
+	bool m_bHasDrawn = false;
+	bool m_bHasLastDrawn = false;
 	CRaceCheckPoint* m_pStartPoint;
 	CRaceCheckPoint* m_pGoalPoint;
 	pelune::core::vector3df m_vGuideTarget;

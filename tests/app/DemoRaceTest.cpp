@@ -750,44 +750,6 @@ TEST_F(DemoRace, AFlagTheDrawnBirdPassesBesideIsTaken)
 	mAccelerometerY = 0.0f;
 }
 
-// After a flag the next one comes into view within a second and a half, the camera turning
-// towards it, and the guide arrow swings no faster than a look while the bird passes a flag it
-// misses.
-TEST_F(DemoRace, TheNextFlagComesIntoViewSoonAfterAFlag)
-{
-	ASSERT_NO_FATAL_FAILURE(startRace());
-	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
-	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
-	for (int number = 1; number <= 4; ++number)
-	{
-		SCOPED_TRACE("flag " + std::to_string(number));
-		for (auto& entry : Race->GetFlags())
-			if (entry.first < number)
-				entry.second->m_bCollected = true;
-		frame();
-		const vector3df from = number == 1 ? Course.startPos : Course.flagPos.at(number - 1);
-		const vector3df at = Course.flagPos.at(number), next = Course.flagPos.at(number + 1);
-		const vector3df way = demorace::flat(at - from);
-		// Straight at the flag, 400 before it.
-		Hero->SetPos(State->GetSaftyZPos(at - way * 400.0f));
-		Hero->SetDir(way);
-		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
-		mAccelerometerY = 0.0f;
-		for (int f = 0; f < 4 * demorace::Second && !Race->GetFlags().at(number)->m_bCollected; ++f)
-			frame();
-		ASSERT_TRUE(Race->GetFlags().at(number)->m_bCollected);
-		bool seen = false;
-		for (int f = 0; f < demorace::Second * 3 / 2 && !seen; ++f)
-		{
-			frame();
-			const vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
-			const vector3df top = next + vector3df(0, 0, 300);
-			seen = (top - eye()).dotProduct(ahead) > 0.0f && inFrame(onScreen(top));
-		}
-		EXPECT_TRUE(seen) << "flag " << number + 1 << " is in view";
-	}
-}
-
 // Back from the pause, a hand on the mouse jitters by a pixel or two: that is no lean, and the
 // steering marker stands in the middle of its bar while the bird runs straight.
 TEST_F(DemoRace, BackFromThePauseAPointerJitteringByAPixelLeansNothing)
