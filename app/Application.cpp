@@ -62,8 +62,6 @@ namespace
 {
 
 const u32 AppMaxFrameMs = 99;
-//! How far the race's bird runs along its heading in a ms at race speed 1 on open grass.
-const float RaceOpenWay = 0.18f;
 
 GameState* appState() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
 
@@ -429,76 +427,21 @@ void Application::UpdateInput()
 	else if (state->m_chProcMode == PROC_ZAVERA_PROG)
 	{
 		// The race rides on by itself along its heading; the tablet's tilt turns the heading.
-		const CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
-		if (race->IsPaused())
+		SRaceSteerInput in;
+		in.tilt = mAccelerometerY;
+		in.position = character->m_vPos;
+		in.facing = character->m_vDir;
+		in.cameraFront = camera->GetFrontVec();
+		in.normal = character->m_vLastCollisionNormal;
+		in.speed = state->m_fRaceSpeed;
+		in.ms = static_cast<float>(m_uDt);
+		float handle = 0.0f;
+		core::vector3df step;
+		if (!CZaveraRaceManager::GetInstance()->Steer(in, handle, step))
 			return;
-		const unsigned pauses = race->GetPauseCount();
-		if (race->GetRace().GetState() != RACE_RACING)
-		{
-			state->setRaceHeading(core::vector3df(0.0f, 0.0f, 0.0f));
-			state->setRaceRest(false, 0.0f, pauses);
-			return;
-		}
-		const float speed = state->m_fRaceSpeed;
-		// Back from a pause, the pointer rests on the menu's button: level until it moves.
-		float tilt = mAccelerometerY;
-		if (pauses != state->m_uRacePauses)
-			state->setRaceRest(true, tilt, pauses);
-		if (state->m_bRaceResting)
-		{
-			if (tilt == state->m_fRaceRestTilt)
-				tilt = 0.0f;
-			else
-				state->setRaceRest(false, 0.0f, pauses);
-		}
-		state->setRaceHandle(tilt);
-		core::vector3df heading = appFlat(state->m_vRaceHeading);
-		if (heading.X == 0.0f && heading.Y == 0.0f)
-			heading = appFlat(character->m_vDir);
-		if (heading.X == 0.0f && heading.Y == 0.0f)
-			heading = appFlat(camera->GetFrontVec());
-		const float ms = static_cast<float>(m_uDt);
-		// The way the bird made along its heading since the last step, as a share of its way in
-		// the open, smoothed over some ten frames; a fresh run starts as one in the open.
-		const core::vector3df here = character->m_vPos;
-		const core::vector3df last = appFlat(state->m_vRaceHeading);
-		float way = state->m_fRaceWay;
-		int dodge = state->m_nRaceDodge;
-		if (last.X == 0.0f && last.Y == 0.0f)
-		{
-			way = 1.0f;
-			dodge = 0;
-		}
-		else if (ms > 0.0f && speed > 0.0f)
-		{
-			const core::vector3df went = here - state->m_vRaceLastPos;
-			const float share = (went.X * last.X + went.Y * last.Y) / (RaceOpenWay * speed * ms);
-			const float blend = std::min(1.0f, ms / 150.0f);
-			if (std::isfinite(share))
-				way += (std::max(-1.0f, std::min(1.0f, share)) - way) * blend;
-		}
-		// Held by a hedge or a trunk (a steep face touched): the bird turns off it by itself, one
-		// way until it runs again.
-		const core::vector3df& n = character->m_vLastCollisionNormal;
-		if (dodge == 0 && way < CZaveraRaceManager::BlockedShare && n.Z < 0.7f && (n.X != 0.0f || n.Y != 0.0f))
-			dodge = CZaveraRaceManager::DodgeSide(heading, race->GetGuideTarget() - here, n);
-		if (dodge != 0 && way < CZaveraRaceManager::BlockedShare)
-		{
-			heading = appFlat(CZaveraRaceManager::TurnBy(heading,
-				static_cast<float>(dodge) * CZaveraRaceManager::DodgeTurnRate * ms / 1000.0f));
-		}
-		else
-		{
-			dodge = 0;
-			heading = CZaveraRaceManager::TurnHeading(heading, state->m_fRaceHandle, ms);
-			// Off the course the bird turns back towards it, up to four radians a second.
-			heading = appFlat(race->KeepOnCourse(here, heading, 4.0f * ms / 1000.0f));
-		}
-		state->setRaceHeading(heading);
-		state->setRaceWay(here, way, dodge);
-		const float scale = character->m_vLastCollisionNormal.Z <= 0.7f ? 0.7f * speed : speed;
-		character->SetSpeed(speed, speed);
-		character->SetPosAdd(heading * scale);
+		state->setRaceHandle(handle);
+		character->SetSpeed(in.speed, in.speed);
+		character->SetPosAdd(step);
 	}
 }
 

@@ -1,5 +1,6 @@
 #include "menus/UI_Race.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -147,7 +148,10 @@ void UI_Race::setSpeed(float speed)
 {
 	const float multiplier = host().getSpeedMultiplier();
 	const float maxSpeed = host().getMaxSpeed();
-	swfrt::as_value value(speedValue(speed, multiplier, maxSpeed));
+	// The gauge takes the speed as it is, not its whole units: a burst of a spur shows on it.
+	const int limit = raceTruncate(static_cast<double>(maxSpeed) * multiplier);
+	const int scaled = raceTruncate(static_cast<double>(speed) * multiplier);
+	swfrt::as_value value(scaled < 0 ? 0 : std::min(scaled, limit));
 	InvokeASCallback("_root", "setSpeed", &value, 1);
 }
 

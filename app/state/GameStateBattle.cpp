@@ -503,6 +503,10 @@ void GameState::Update_ZaveraScene_Prog()
 		return;
 	const u32 dt = m_pApp ? m_pApp->m_uDt : 0;
 	const u32 t = m_pApp ? m_pApp->m_uStateTime : 0;
+	// The rider is drawn where the camera's blend puts him (GameState::Update): flags count
+	// where he is drawn as well as where the bird is.
+	const scene::ISceneNode* drawn = m_pFieldCharacter ? m_pFieldCharacter->GetMeshNode() : nullptr;
+	race->SetDrawnRider(drawn != nullptr, drawn ? drawn->getPosition() : vector3df(0.0f, 0.0f, 0.0f));
 	race->Update(static_cast<int>(dt));
 
 	if (CPlayer* leader = m_pFieldCharacter)

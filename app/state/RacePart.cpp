@@ -2,10 +2,17 @@
 
 #include <utility>
 
+#include "game/battle/CZaveraRaceManager.h"
+
 void RacePart::setRace(pelune::s32 type, const std::string& map)
 {
 	m_nRaceType = type;
 	m_strRaceMap = map;
+}
+
+void RacePart::setRaceHeading(const pelune::core::vector3df& heading)
+{
+	CZaveraRaceManager::GetInstance()->GetSteering().SetHeading(heading);
 }
 
 void RacePart::setRaceCamera(const float values[6])

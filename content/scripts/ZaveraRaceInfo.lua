@@ -27,8 +27,9 @@ KV.AddLimitTime(MEADOW_RUN, MEADOW_RUN_LEVEL, 60000, 1, ZAVERA_PLUME)
 
 -- Speeds are in the field's walking units (a walk on foot is 3.4): the bird canters at 1.2 and
 -- a press of Spur! adds a burst of 0.5 that fades by 0.01 a frame, up to 3. A flag is taken
--- within 250 of it.
-KV.SetZaveraLootRadius(250)
+-- when the bird's drawn body (200 round its middle) meets the pole or its banner (90 out from
+-- it): within 300 of the pole on the ground.
+KV.SetZaveraLootRadius(300)
 KV.SetZaveraRaceSpeedUpRate(0.5)
 KV.SetZaveraRaceSpeedDownRate(0.01)
 KV.SetZaveraRaceInitialSpeed(1.2)

@@ -85,6 +85,26 @@ void grow(float* box, const vector3df& p)
 	box[3] = std::max(box[3], p.Y);
 }
 
+//! The horizontal part of v, of length 1 (a zero vector stays zero).
+vector3df flatUnit(vector3df v)
+{
+	v.Z = 0.0f;
+	const float length = std::sqrt(v.X * v.X + v.Y * v.Y);
+	return length > 0.0f && std::isfinite(length) ? vector3df(v.X / length, v.Y / length, 0.0f)
+	                                               : vector3df(0.0f, 0.0f, 0.0f);
+}
+
+//! The distance on the ground from p to the way from a to b.
+float flatDistanceToWay(const vector3df& a, const vector3df& b, const vector3df& p)
+{
+	const float wx = b.X - a.X, wy = b.Y - a.Y;
+	const float length2 = wx * wx + wy * wy;
+	float t = length2 > 0.0f ? ((p.X - a.X) * wx + (p.Y - a.Y) * wy) / length2 : 0.0f;
+	t = std::max(0.0f, std::min(1.0f, t));
+	const float dx = a.X + wx * t - p.X, dy = a.Y + wy * t - p.Y;
+	return std::sqrt(dx * dx + dy * dy);
+}
+
 //! Takes the model out of the scene and gives up the creator's reference.
 void destroy(CMapObject* object)
 {
@@ -223,6 +243,8 @@ bool CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 	if (IRaceGame* game = IRaceGame::Get())
 		game->DisplayFlag(0, race.flagCount);
 	m_bPaused = false;
+	m_bHasLastPlayer = false;
+	m_bHasDrawn = m_bHasLastDrawn = false;
 	return found != m_mapRaceInfo.end();
 }
 
@@ -297,11 +319,20 @@ void CZaveraRaceManager::Update(int ms)
 	if (m_Race.GetState() == RACE_RACING)
 	{
 		const float speed = IRaceGame::Speed();
-		IRaceGame::SetSpeed(speed > m_fInitialSpeed ? speed - m_fSpeedDownRate : m_fInitialSpeed);
+		// A burst fades down to the canter, not below it.
+		IRaceGame::SetSpeed(speed > m_fInitialSpeed ? std::max(m_fInitialSpeed, speed - m_fSpeedDownRate) : m_fInitialSpeed);
 	}
 	IRaceGame* game = IRaceGame::Get();
 	vector3df player;
 	const bool hasPlayer = game && game->GetFieldCharacterPosition(player);
+	// The flags stand on the ground and the bird runs over it: what counts is how near the
+	// rider came to the pole on the ground, anywhere on his way since the last update.
+	const vector3df from = hasPlayer && m_bHasLastPlayer ? m_vLastPlayer : player;
+	m_vLastPlayer = player;
+	m_bHasLastPlayer = hasPlayer;
+	const vector3df drawnFrom = m_bHasDrawn && m_bHasLastDrawn ? m_vLastDrawn : m_vDrawn;
+	m_vLastDrawn = m_vDrawn;
+	m_bHasLastDrawn = m_bHasDrawn;
 	if (m_pStartPoint)
 		m_pStartPoint->Update(ms);
 	if (m_pGoalPoint)
@@ -314,7 +345,9 @@ void CZaveraRaceManager::Update(int ms)
 		CFlag* flag = entry.second;
 		flag->Update(ms);
 		const vector3df place = zaveraracemgr::placeOf(flag);
-		if (hasPlayer && !flag->m_bCollected && player.getDistanceFrom(place) < m_fLootRadius)
+		const bool reached = (hasPlayer && zaveraracemgr::flatDistanceToWay(from, player, place) < m_fLootRadius) ||
+			(m_bHasDrawn && zaveraracemgr::flatDistanceToWay(drawnFrom, m_vDrawn, place) < m_fLootRadius);
+		if (!flag->m_bCollected && reached)
 		{
 			IBattleSound::PlayBeat("Sound_race_flag", false, false);
 			flag->m_bCollected = true;
@@ -393,4 +426,102 @@ void CZaveraRaceManager::SetPause(bool paused)
 		sound->Stop(sound->GetSoundMapID("bgm_ingame_menu"), false);
 		sound->PlayMusicName(m_strSavedMusic, true, false);
 	}
+}
+
+void CZaveraRaceManager::SetDrawnRider(bool known, const vector3df& place)
+{
+	m_bHasDrawn = known && std::isfinite(place.X) && std::isfinite(place.Y);
+	m_vDrawn = place;
+}
+
+float CZaveraRaceSteering::Lean(float tilt, unsigned pauses)
+{
+	// Back from a pause the pointer rests on the menu's button: level until it moves.
+	if (pauses != m_uPauses)
+	{
+		m_uPauses = pauses;
+		m_bResting = true;
+		m_fRestTilt = tilt;
+	}
+	if (!m_bResting)
+		return tilt;
+	if (std::fabs(tilt - m_fRestTilt) <= RestJitter || !std::isfinite(tilt))
+		return 0.0f;
+	m_bResting = false;
+	return tilt;
+}
+
+void CZaveraRaceSteering::Stop(unsigned pauses)
+{
+	m_vHeading = vector3df(0.0f, 0.0f, 0.0f);
+	m_uPauses = pauses;
+	m_bResting = false;
+	m_fRestTilt = 0.0f;
+}
+
+void CZaveraRaceSteering::Step(const SRaceSteerInput& in, const CZaveraRaceManager& race, unsigned pauses,
+	float& handle, vector3df& step)
+{
+	using zaveraracemgr::flatUnit;
+	handle = Lean(in.tilt, pauses);
+	vector3df heading = flatUnit(m_vHeading);
+	if (heading.X == 0.0f && heading.Y == 0.0f)
+		heading = flatUnit(in.facing);
+	if (heading.X == 0.0f && heading.Y == 0.0f)
+		heading = flatUnit(in.cameraFront);
+	const float ms = in.ms;
+	const float speed = in.speed;
+	// The way the bird made along its heading since the last step, as a share of its way in
+	// the open, smoothed over some ten frames; a fresh run starts as one in the open.
+	const vector3df last = flatUnit(m_vHeading);
+	float way = m_fWay;
+	int dodge = m_nDodge;
+	if (last.X == 0.0f && last.Y == 0.0f)
+	{
+		way = 1.0f;
+		dodge = 0;
+	}
+	else if (ms > 0.0f && speed > 0.0f)
+	{
+		const vector3df went = in.position - m_vLastPos;
+		const float share = (went.X * last.X + went.Y * last.Y) / (OpenWay * speed * ms);
+		const float blend = std::min(1.0f, ms / 150.0f);
+		if (std::isfinite(share))
+			way += (std::max(-1.0f, std::min(1.0f, share)) - way) * blend;
+	}
+	// Held by a hedge or a trunk (a steep face touched): the bird turns off it by itself, one
+	// way until it runs again.
+	const vector3df& n = in.normal;
+	const bool blocked = way < CZaveraRaceManager::BlockedShare;
+	if (dodge == 0 && blocked && n.Z < 0.7f && (n.X != 0.0f || n.Y != 0.0f))
+		dodge = CZaveraRaceManager::DodgeSide(heading, race.GetGuideTarget() - in.position, n);
+	if (dodge != 0 && blocked)
+		heading = flatUnit(CZaveraRaceManager::TurnBy(
+			heading, static_cast<float>(dodge) * CZaveraRaceManager::DodgeTurnRate * ms / 1000.0f));
+	else
+	{
+		dodge = 0;
+		heading = CZaveraRaceManager::TurnHeading(heading, handle, ms);
+		// Off the course the bird turns back towards it, up to four radians a second.
+		heading = flatUnit(race.KeepOnCourse(in.position, heading, 4.0f * ms / 1000.0f));
+	}
+	m_vHeading = heading;
+	m_vLastPos = in.position;
+	m_fWay = way;
+	m_nDodge = dodge;
+	const float scale = in.normal.Z <= 0.7f ? 0.7f * speed : speed;
+	step = heading * scale;
+}
+
+bool CZaveraRaceManager::Steer(const SRaceSteerInput& in, float& handle, vector3df& step)
+{
+	if (m_bPaused)
+		return false;
+	if (m_Race.GetState() != RACE_RACING)
+	{
+		m_Steering.Stop(m_uPauseCount);
+		return false;
+	}
+	m_Steering.Step(in, *this, m_uPauseCount, handle, step);
+	return true;
 }

@@ -13,6 +13,57 @@
 class CFlag;
 class CRaceCheckPoint;
 class IAppBase;
+class CZaveraRaceManager;
+
+//! What the steering step reads of the frame: the tilt, the rider's place, facing and the
+//! face it last touched, the camera's front, the race speed and the frame's ms.
+struct SRaceSteerInput
+{
+	float tilt = 0.0f;
+	pelune::core::vector3df position;
+	pelune::core::vector3df facing;
+	pelune::core::vector3df cameraFront;
+	pelune::core::vector3df normal;
+	float speed = 0.0f;
+	float ms = 0.0f;
+};
+
+//! The steering of the running bird: it rides on by itself along its heading, the tilt turns
+//! the heading, a bird held by a hedge or a trunk turns off it by itself, and one off the
+//! course turns back. After a pause the tilt read then counts as level until it changes by
+//! more than a hand's jitter.
+class CZaveraRaceSteering
+{
+public:
+	//! How far the bird runs along its heading in a ms at race speed 1 on open grass.
+	static constexpr float OpenWay = 0.18f;
+	//! A tilt change smaller than this (some ten pixels of the desktop's pointer) is a hand at
+	//! rest, not a lean.
+	static constexpr float RestJitter = 0.01f;
+
+	//! The way the running bird heads (flat, of length 1); zero before it runs.
+	const pelune::core::vector3df& GetHeading() const { return m_vHeading; }
+	void SetHeading(const pelune::core::vector3df& heading) { m_vHeading = heading; }
+	bool IsResting() const { return m_bResting; }
+	//! The lean that counts: the tilt, or level while it rests after a pause.
+	float Lean(float tilt, unsigned pauses);
+	//! Not racing: no heading, no rest; the next run starts afresh.
+	void Stop(unsigned pauses);
+	//! One frame of a running race: the handle that counts and the step to add to the rider.
+	void Step(const SRaceSteerInput& in, const CZaveraRaceManager& race, unsigned pauses, float& handle,
+		pelune::core::vector3df& step);
+
+private:
+	pelune::core::vector3df m_vHeading;
+	//! Where the bird stood at the last step and how far it went on along its heading (a share
+	//! of the way it makes in the open, smoothed); the side a held bird turns to (0 while free).
+	pelune::core::vector3df m_vLastPos;
+	float m_fWay = 1.0f;
+	int m_nDodge = 0;
+	bool m_bResting = false;
+	float m_fRestTilt = 0.0f;
+	unsigned m_uPauses = 0;
+};
 
 //! The ride race minigame: the descriptions of every race, the course objects of the running
 //! one (start gate, goal, flags), the race speed, flag pickup around the field character, the
@@ -36,6 +87,13 @@ public:
 	unsigned GetPauseCount() const { return m_uPauseCount; }
 	//! Racing (state 3) and not paused.
 	bool IsRacing() const { return !m_bPaused && m_Race.GetState() == RACE_RACING; }
+	//! The rider's steering step of a frame: nothing while paused; not racing, the heading is
+	//! dropped. True when the rider moves by step, handle being the lean that counts.
+	bool Steer(const SRaceSteerInput& in, float& handle, pelune::core::vector3df& step);
+	CZaveraRaceSteering& GetSteering() { return m_Steering; }
+	//! Where the rider is drawn this frame (the camera's blend can leave him behind the bird in a
+	//! turn); a flag is taken where he is drawn as well as where the bird is.
+	void SetDrawnRider(bool known, const pelune::core::vector3df& place);
 
 	//! The description of a race, created (named) when absent.
 	SZaveraRaceInfo& GetRaceInfo(const std::string& name);
@@ -139,6 +197,14 @@ private:
 	std::string m_strFlagMesh;
 	std::string m_strPrevLeader;
 	CZaveraRace m_Race;
+	CZaveraRaceSteering m_Steering;
+	//! Where the rider stood at the last update: a flag is taken along the way between.
+	pelune::core::vector3df m_vLastPlayer;
+	bool m_bHasLastPlayer = false;
+	pelune::core::vector3df m_vDrawn;
+	pelune::core::vector3df m_vLastDrawn;
+	bool m_bHasDrawn = false;
+	bool m_bHasLastDrawn = false;
 	CRaceCheckPoint* m_pStartPoint;
 	CRaceCheckPoint* m_pGoalPoint;
 	pelune::core::vector3df m_vGuideTarget;

@@ -213,9 +213,9 @@ protected:
 
 	//! The course ridden by eye at a person's pace from the start (see the test of that name) up
 	//! to the race's end or 70 s; eachFrame runs after every frame. Gives the frames ridden.
-	int rideByEye(const std::function<void()>& eachFrame = nullptr)
+	int rideByEye(const std::function<void()>& eachFrame = nullptr, int every = demorace::Second / 4,
+		int reaction = demorace::Second * 3 / 10)
 	{
-		const int every = demorace::Second / 4, reaction = demorace::Second * 3 / 10;
 		// What the screen shows each frame: where the next target stands across it, -1 behind the eye.
 		std::vector<int> seen;
 		int pointer = 512;
@@ -695,4 +695,123 @@ TEST_F(DemoRace, BackFromThePauseMenuTheBirdRunsStraightUntilThePointerMoves)
 	frame(demorace::Second);
 	EXPECT_GT(turned(before), 15.0f) << "moved, the pointer leans again";
 	lean(512);
+}
+
+// A person who looks once a second and moves the pointer then, a little late, where the next
+// flag stands across the screen, rides the course through.
+TEST_F(DemoRace, RiddenByEyeOnceASecondTheCourseFinishesWithinTheTime)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	const int frames = rideByEye(nullptr, demorace::Second, demorace::Second / 2);
+	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
+	EXPECT_GE(state(), RACE_FINISH) << "the run ends at the goal";
+	EXPECT_GT(Race->GetRace().GetRemainTime(), 0) << "within the limit, after " << frames * demorace::FrameMs << " ms";
+}
+
+// Where the rider is drawn is where the bird is: on rides that curve past the first flag at
+// several leans, a flag whose pole the drawn bird's body (its half width, 200) came within on
+// the ground is taken by the end of the ride.
+TEST_F(DemoRace, AFlagTheDrawnBirdPassesBesideIsTaken)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	CFlag* flag = Race->GetFlags().at(1);
+	const vector3df pole = flag->GetMeshNode()->getAbsolutePosition();
+	const struct
+	{
+		float side;  // how far right of the pole the ride starts, 900 south of it
+		float lean;
+	} rides[] = {{-550, 0.25f}, {-450, 0.2f}, {-380, 0.15f}, {-300, 0.1f}, {150, 0.0f}, {230, 0.0f}, {420, -0.2f}};
+	for (const auto& ride : rides)
+	{
+		SCOPED_TRACE("from " + std::to_string(int(ride.side)) + " leaning " + std::to_string(ride.lean));
+		flag->m_bCollected = false;
+		Hero->SetPos(State->GetSaftyZPos(pole + vector3df(ride.side, -900.0f, 0.0f)));
+		Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		frame();
+		flag->m_bCollected = false;
+		flag->GetMeshNode()->setVisible(true);
+		mAccelerometerY = ride.lean;
+		float nearest = 1e9f;
+		for (int f = 0; f < 6 * demorace::Second; ++f)
+		{
+			frame();
+			const vector3df drawn = Hero->GetMeshNode()->getAbsolutePosition();
+			nearest = std::min(nearest, vector3df(drawn.X - pole.X, drawn.Y - pole.Y, 0.0f).getLength());
+		}
+		if (nearest < 200.0f)
+		{
+			EXPECT_TRUE(flag->m_bCollected) << "the drawn bird came within " << nearest << " of the pole";
+		}
+	}
+	mAccelerometerY = 0.0f;
+}
+
+// Back from the pause, a hand on the mouse jitters by a pixel or two: that is no lean, and the
+// steering marker stands in the middle of its bar while the bird runs straight.
+TEST_F(DemoRace, BackFromThePauseAPointerJitteringByAPixelLeansNothing)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	auto lean = [](int x) {
+		AppTablet::instance().onAccelerometer(0.0, 9.81 * platform::CSdlPlatform::pointerTilt(x, 1024), -9.81);
+	};
+	frame(demorace::Second / 2);
+	lean(976);
+	tap(976, 48);
+	for (int f = 0; f < 3 * demorace::Second && !Race->IsPaused(); ++f)
+		frame();
+	ASSERT_TRUE(Race->IsPaused());
+	frame(demorace::Second);
+	lean(875);
+	tap(875, 550);
+	for (int f = 0; f < 3 * demorace::Second && Race->IsPaused(); ++f)
+		frame();
+	ASSERT_FALSE(Race->IsPaused());
+	const vector3df before = demorace::flat(Hero->m_vDir);
+	const int jitter[] = {876, 874, 875, 877, 876, 873, 875};
+	for (int x : jitter)
+	{
+		lean(x);
+		frame(demorace::Second / 4);
+	}
+	const float dot = std::max(-1.0f, std::min(1.0f, before.dotProduct(demorace::flat(Hero->m_vDir))));
+	EXPECT_LT(std::acos(dot) * 180.0f / 3.14159265f, 3.0f) << "the jittering pointer leans the bird";
+	// The marker's middle over the bar's middle.
+	const double bar = hud("handle_bar", "_x").to_number() + hud("handle_bar", "_width").to_number() / 2;
+	const double marker = hud("handle_mc", "_x").to_number() + hud("handle_mc", "_width").to_number() / 2;
+	EXPECT_NEAR(bar, marker, 1.0) << "the marker stands off the middle";
+	lean(512);
+}
+
+// Spur! at any time of the run shows on the speed gauge: a tap raises it above the canter's
+// figure, and it falls back as the burst fades; taps beyond the limit hold it at the top.
+TEST_F(DemoRace, SpurShowsOnTheSpeedGaugeEveryTime)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	auto gauge = [&] { return static_cast<int>(hud("speed_txt", "text").to_number()); };
+	auto spur = [&] {
+		touch(true, 512, 551);
+		frame();
+		touch(false, 512, 551);
+		frame();
+	};
+	for (int wait : {2, 15, 20})
+	{
+		SCOPED_TRACE("after another " + std::to_string(wait) + " s");
+		frame(wait * demorace::Second);
+		const int canter = gauge();
+		spur();
+		EXPECT_GT(gauge(), canter) << "one tap";
+		frame(3 * demorace::Second);
+		EXPECT_EQ(canter, gauge()) << "the burst faded";
+	}
+	for (int i = 0; i < 8; ++i)
+		spur();
+	EXPECT_EQ(90, gauge()) << "held at the limit, the top of the gauge";
 }
