@@ -269,6 +269,8 @@ void dropHint(CBattleManager& battle)
 
 void CBattleManager::StopSelectMarkers()
 {
+	// A new command or a cancel: the word about the last choice goes.
+	selection::dropHint(*this);
 	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 	{
 		selection::stop(m_pMarkExtra[slot]);

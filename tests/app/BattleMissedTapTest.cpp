@@ -2,6 +2,7 @@
 // keeps it chosen and says what to tap; a tap on the monster then carries it out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/battle/CBattleManager.h"
@@ -71,7 +72,21 @@ TEST_F(BattleMissedTap, AttackStaysChosenAfterATapOnNothingAndSaysWhatToTap)
 	EXPECT_EQ("Tap a monster or its name to attack.", actionLine());
 	EXPECT_TRUE(Hero->IsEmptyActionWaitListInUI());
 
-	// A second miss does not pile the word up behind itself.
+	// A second miss does not pile the word up behind itself; Back takes the word away with
+	// the command, and a new Attack waits for its monster again.
+	ASSERT_TRUE(emptyPoint(x, y));
+	tap(x, y);
+	frame(Second / 4);
+	EXPECT_EQ(1, std::count_if(Battle->m_dequeMessage.begin(), Battle->m_dequeMessage.end(),
+					 [](const SMessage& m) { return m.strText == "Tap a monster or its name to attack."; }));
+	Hud->OnFSCommand("28", "");
+	frame(Second / 4);
+	EXPECT_FALSE(isChoosing(Battle->m_nSelectMode)) << "Back cancels";
+	EXPECT_NE("Tap a monster or its name to attack.", actionLine()) << "the word went with the command";
+	tap(AttackX, AttackY);
+	frame(Second / 4);
+	ASSERT_EQ(TargetMode::Opponent, Battle->m_nSelectMode);
+	ASSERT_TRUE(emptyPoint(x, y));
 	tap(x, y);
 	frame(Second / 4);
 	EXPECT_EQ(TargetMode::Opponent, Battle->m_nSelectMode);
