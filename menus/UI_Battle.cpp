@@ -338,10 +338,13 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 		const Box& named = asks[i].named;
 		const int centre = (named.left + named.right) / 2;
 		long long c = under * covered + 4LL * boxGap(box, named) + std::abs(x + kTargetButtonWidth / 2 - centre);
-		// Above what it names and across some of it reads best; over its own fighter is the
-		// last resort.
+		// Above what it names and across some of it reads best, then beside it at its height,
+		// then below it; over its own fighter is the last resort.
 		if (y + kTargetButtonHeight > named.top || box.right <= named.left || box.left >= named.right)
-			c += notOver;
+		{
+			const bool beside = box.bottom > named.top && box.top < named.bottom && (box.right <= named.left || box.left >= named.right);
+			c += beside ? notOver : 2 * notOver;
+		}
 		if (asks[i].ownBody >= 0 && asks[i].ownBody < static_cast<int>(bodies.size()))
 		{
 			c += box.overlap(bodies[static_cast<std::size_t>(asks[i].ownBody)]) / 8;
@@ -503,17 +506,11 @@ void UI_Battle::placeTargetsByFighters()
 	}
 	// The buttons stay where they were while they name the same fighters.
 	const std::vector<ButtonPlace> kept = slots == m_TargetSlots ? m_TargetPlaces : std::vector<ButtonPlace>();
-	// The queue column, the current member's name and the top buttons; the name and the total
-	// of an action on show too when the buttons come up, which do not jump once they stand.
+	// The queue column, the current member's name and the top buttons. An action's name and
+	// its total move off the buttons themselves, so the buttons keep the room above the
+	// fighters while those show.
 	if (kept.empty())
-	{
 		m_TargetHud = shownTopBoxes();
-		if (clipShown("skill_txt"))
-			m_TargetHud.push_back(Box{140, 18, 340, 40});
-		Box total{};
-		if (totalBox(total))
-			m_TargetHud.push_back(total);
-	}
 	const std::vector<ButtonPlace> places = placeTargetButtons(asks, bodies, kept, m_TargetHud);
 	for (std::size_t i = 0; i < shown.size(); ++i)
 	{

@@ -433,6 +433,9 @@ namespace
 
 //! The lowest top of a number: above the gauge and the panels at the bottom.
 const int kBattleNumberLowest = 196;
+//! The highest top of a number: its digits clear of the screen's top edge, which the movie's
+//! rise of a frame does not reach.
+const int kBattleNumberHighest = 4;
 //! The acting member's name plate starts here at the top.
 const int kBattlePlateLeft = 124;
 //! "Total damage": its field's height and its own line under the skill's name.
@@ -502,7 +505,7 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 			y = body.top - kBattleNumberHeight - 2 - std::min(std::max(number.age, 0), 24) / 2;
 		}
 		cx = std::max(half, std::min(kBattleHudWidth - half, cx));
-		y = std::max(0, std::min(kBattleNumberLowest, y));
+		y = std::max(kBattleNumberHighest, std::min(kBattleNumberLowest, y));
 		const auto boxAtX = [&](int centre, int top) { return Box{centre - half, top, centre + half, top + kBattleNumberHeight}; };
 		const auto boxAt = [&](int top) { return boxAtX(cx, top); };
 		// What a number at top meets: a number placed before (false) or the HUD (true).
@@ -537,7 +540,7 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 				found = true;
 				break;
 			}
-			if (isHud || met.top - kBattleNumberStep < 0)
+			if (isHud || met.top - kBattleNumberStep < kBattleNumberHighest)
 				break;
 			top = met.top - kBattleNumberStep;
 		}
@@ -568,7 +571,7 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 					for (int sign : {-1, 1})
 					{
 						const int at = y + sign * dy;
-						if ((dy == 0 && sign > 0) || at < 0 || at > kBattleNumberLowest)
+						if ((dy == 0 && sign > 0) || at < kBattleNumberHighest || at > kBattleNumberLowest)
 							continue;
 						for (int dx = 0; dx <= kBattleHudWidth && (bestDistance < 0 || dy + dx < bestDistance); dx += 3)
 							for (int side : {-1, 1})
@@ -595,8 +598,8 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 						}
 					if (!metNumber)
 						break;
-					top = std::max(0, met.top - kBattleNumberStep);
-					if (top == 0)
+					top = std::max(kBattleNumberHighest, met.top - kBattleNumberStep);
+					if (top == kBattleNumberHighest)
 						break;
 				}
 			}

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "core/aabbox3d.h"
@@ -189,11 +191,86 @@ void stop(CEffectRef& marker)
 	marker.reset();
 }
 
+//! The words a touch that found nobody shows while a command waits for its targets.
+const int kHintAttack = 9760;
+const int kHintOpponent = 9761;
+const int kHintAlly = 9762;
+const int kHintAnyone = 9763;
+const int kHintMs = 2000;
+
+//! The text of the word for the mode (the basic attack has its own).
+const char* hintText(TargetMode mode, bool attack)
+{
+	int id = kHintAnyone;
+	switch (mode)
+	{
+	case TargetMode::Opponent:
+	case TargetMode::AllOpponents:
+	case TargetMode::FallenOpponent:
+		id = attack ? kHintAttack : kHintOpponent;
+		break;
+	case TargetMode::Ally:
+	case TargetMode::AllAllies:
+	case TargetMode::FallenAlly:
+		id = kHintAlly;
+		break;
+	default:
+		break;
+	}
+	const char* text = CTextManager::GetInstance()->GetStr(pelune::u32(id));
+	return text && *text ? text : nullptr;
+}
+
+//! Whether the text is one of the words above.
+bool isHint(const std::string& text)
+{
+	for (int id : {kHintAttack, kHintOpponent, kHintAlly, kHintAnyone})
+	{
+		const char* hint = CTextManager::GetInstance()->GetStr(pelune::u32(id));
+		if (hint && *hint && text == hint)
+			return true;
+	}
+	return false;
+}
+
+//! Shows the word for a touch that found nobody while a command waits for its targets.
+void showHint(CBattleManager& battle)
+{
+	const char* text = hintText(battle.m_nSelectMode, battle.m_nPendingCommand == 11);
+	if (!text || !battle.m_bUIActive)
+		return;
+	// Once on the line is enough: more misses only keep it there a while longer.
+	for (SMessage& message : battle.m_dequeMessage)
+		if (message.strText == text)
+		{
+			message.nTime = std::max(message.nTime, kHintMs);
+			return;
+		}
+	battle.AddActionMessage(text, kHintMs);
+}
+
+//! Takes the word away once the targets are chosen.
+void dropHint(CBattleManager& battle)
+{
+	std::deque<SMessage>& messages = battle.m_dequeMessage;
+	const bool shown = !messages.empty() && isHint(messages.front().strText);
+	messages.erase(std::remove_if(messages.begin(), messages.end(), [](const SMessage& message) { return isHint(message.strText); }),
+		messages.end());
+	IBattleUI* ui = battle.m_bUIActive ? IBattleUI::Get() : nullptr;
+	if (!shown || !ui)
+		return;
+	ui->Battle_DisplayAction(false, "");
+	if (!messages.empty())
+		ui->Battle_DisplayAction(true, messages.front().strText.c_str());
+}
+
 } // namespace selection
 } // namespace
 
 void CBattleManager::StopSelectMarkers()
 {
+	// A new command or a cancel: the word about the last choice goes.
+	selection::dropHint(*this);
 	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 	{
 		selection::stop(m_pMarkExtra[slot]);
@@ -245,6 +322,7 @@ void CBattleManager::SelectTargetList(GameCommon::SKILL_TARGET_TYPE type, TEAM_T
 
 void CBattleManager::SelectedTarget(std::list<short> targets)
 {
+	selection::dropHint(*this);
 	CCharacterManager* database = CCharacterManager::GetInstance();
 	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 	{
@@ -363,7 +441,12 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y)
 		}
 	}
 	if (!picked)
+	{
+		// The command stays chosen: the touch found nobody it can take.
+		if (isChoosing(m_nSelectMode))
+			selection::showHint(*this);
 		return;
+	}
 
 	IBattleUI* ui = m_bUIActive ? IBattleUI::Get() : nullptr;
 	if (ui)

@@ -1,6 +1,8 @@
 #include "game/fighter/CCharacterLogic.h"
 
+#include <algorithm>
 #include <cstring>
+#include <list>
 
 #include "core/os.h"
 #include "game/actors/CEffect.h"
@@ -119,7 +121,10 @@ void CCharacterLogic::SummonMonster(const char* name, int skill)
 	GetAutoTargetID(use.Targets, skill);
 	use.BonusPercent = 0;
 	summon->m_CurrentSkillUseList.push_back(use);
-	if (const CHARACTER_STATE attack = summonAttackState(name))
+	// The creature's strike, unless its skill's own states strike already: else it strikes twice.
+	const CHARACTER_STATE attack = summonAttackState(name);
+	const std::list<CHARACTER_STATE>& own = summonDatabase()->m_mapSkillInfo[skill].States;
+	if (attack && std::find(own.begin(), own.end(), attack) == own.end())
 		summon->m_CharacterStateQueue.push_back(attack);
 	summon->ExecuteSkill(skill);
 	// One record for the one strike; a skill that could not start took it away with its states.
