@@ -15,7 +15,8 @@ north into a cave of three chambers, open to the sky, walled by rock:
   ground_out, ground_cave
                 the collision floor and walls ("type=bmesh"), navigation groups 1 and 2
   gl_mouth      the navigation linker ("type=glink") across the rock face's doorway
-  ridge_gate    the doorway to the hall barred ("type=obstacle", its box a hidden child) until the
+  ridge_gate    the doorway to the hall barred ("type=obstacle", its box a hidden child, flush with
+                the wall's faces: a step out of them caught a body walking along the wall) until the
                 lever opens it; ridge_gate_bars shows the bars ("type=aniobject", resource ridge_gate,
                 its "open" clip lowers them)
   ridge_lever   the switch that opens the gate (resource ridge_lever, its "pull" clip); once the
@@ -303,7 +304,7 @@ def level():
                   geometry("door_end", [portal_quad(False)]) +
                   geometry("gl_mouth_ends", [("quad", [(-DOOR, 0, 0), (DOOR, 0, 0), (DOOR, 0, 50), (-DOOR, 0, 50)],
                                               CRYSTAL)]) +
-                  geometry("ridge_gate", [((0, 0, h), (DOOR + 20, 40, h), ROCK)], collision=True) +
+                  geometry("ridge_gate", [((0, 0, h), (DOOR + 20, WALL_T / 2, h), ROCK)], collision=True) +
                   geometry("ridge_lever_size", [((0, 0, 40), (25, 25, 40), ROCK)]) +
                   geometry("link_field_size", [((0, 0, 60), (50, 50, 60), ROCK)]) +
                   geometry("ridge_save_size", [((0, 0, 10), (30, 30, 10), ROCK)]) +

@@ -3,6 +3,7 @@
 // keeps its body clear of the level's solids past its radius and of every other fighter's body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -29,6 +30,8 @@ struct SeededMeeting
 
 //! Past its radius a body keeps this far from a solid: nearer, the screen shows it in it.
 const float SolidRoom = 20.0f;
+//! Round its drawn body a fighter keeps this far from a solid.
+const float DrawnRoom = 5.0f;
 
 class BattlePlacesOnSeeds : public apptest::DemoMeetingFixture, public testing::WithParamInterface<SeededMeeting>
 {
@@ -48,6 +51,48 @@ protected:
 			}
 		return reach;
 	}
+	//! Each fighter's drawn body, standing or lying fallen, clear of the solids: no upright line
+	//! over its drawn footprint (and DrawnRoom round it) meets one from above the feet up to the
+	//! body's top.
+	//! The drawn body's box as it stands posed: its parts' boxes on the bones together.
+	static void addDrawn(const scene::ISceneNode* node, core::aabbox3df& box, bool& any)
+	{
+		const core::aabbox3df part = node->getTransformedBoundingBox();
+		if (part.MaxEdge.X - part.MinEdge.X > 0.5f || part.MaxEdge.Y - part.MinEdge.Y > 0.5f)
+		{
+			if (any)
+				box.addInternalBox(part);
+			else
+				box = part;
+			any = true;
+		}
+		for (const scene::ISceneNode* child : node->getChildren())
+			addDrawn(child, box, any);
+	}
+	static void checkDrawn(apptest::LevelSolids& solids, const CCharacterLogic* f, const std::string& when)
+	{
+		if (!f->GetMeshNode())
+			return;
+		core::aabbox3df box;
+		bool any = false;
+		addDrawn(f->GetMeshNode(), box, any);
+		if (!any)
+			return;
+		const float feet = f->m_vPos.Z + 15.0f, top = std::max(box.MaxEdge.Z - 5.0f, feet + 20.0f);
+		for (float x = box.MinEdge.X - DrawnRoom; x <= box.MaxEdge.X + DrawnRoom; x += 5.0f)
+			for (float y = box.MinEdge.Y - DrawnRoom; y <= box.MaxEdge.Y + DrawnRoom; y += 5.0f)
+			{
+				const vector3df low(x, y, feet), high(x, y, top);
+				if (solids.blocked(low, high) || solids.blocked(high, low))
+				{
+					ADD_FAILURE() << when << ": " << f->m_CharInfo.Key << (f->IsFallen() ? " fallen" : "") << " at "
+					              << f->m_vPos.X << ", " << f->m_vPos.Y << ": its drawn body (" << box.MinEdge.X << ".."
+					              << box.MaxEdge.X << ", " << box.MinEdge.Y << ".." << box.MaxEdge.Y
+					              << ") meets a solid at " << x << ", " << y;
+					return;
+				}
+			}
+	}
 	//! Each fighter standing at where: clear of the solids and of the others.
 	void check(apptest::LevelSolids& solids, const std::string& when, bool atPlaceOnly)
 	{
@@ -55,11 +100,13 @@ protected:
 		for (s16 s = 0; s < fighters; ++s)
 		{
 			const CCharacterLogic* f = Db->GetCharacterLogic(s);
-			if (!f || f->IsFallen())
+			if (!f)
 				continue;
 			const vector3df at = f->m_vPos;
 			const bool home = std::hypot(at.X - f->m_StageLocation.X, at.Y - f->m_StageLocation.Y) < 5.0f;
-			if (atPlaceOnly && !home)
+			if (!atPlaceOnly || home || f->IsFallen())
+				checkDrawn(solids, f, when);
+			if (f->IsFallen() || (atPlaceOnly && !home))
 				continue;
 			const float radius = f->m_CharInfo.Radius;
 			const float room = roomOf(solids, f, at, radius + SolidRoom);

@@ -262,7 +262,7 @@ TEST_F(ContentModels, TheRidgesWallsAndClosedGateHoldTheLeaderInFrontOfThemOnThe
 		vector3df from, step;
 		float face;  // the y or x the leader's front must stay behind
 		bool alongY;
-	} cases[] = {{"the closed gate's bars (y 1460)", {50, 1200, 0}, {0, 40, 0}, 1460, true},
+	} cases[] = {{"the closed gate's bars (y 1480)", {50, 1200, 0}, {0, 40, 0}, 1480, true},
 		{"the rock face (y 580)", {-600, 300, 0}, {0, 40, 0}, 580, true},
 		{"the slope's east wall (x 1380)", {1100, -500, 0}, {40, 0, 0}, 1380, false}};
 	for (const Case& c : cases)
