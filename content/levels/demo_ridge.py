@@ -157,6 +157,8 @@ def rock_blocks(walls):
     the rock's, a wall's as the wall's up to WALL_BLOCK_H."""
     rocks = [((x, y), (0, 0, r * 0.8), rock_half(r)) for x, y, r in ROCKS]
     rocks += [((x, y), (0, 0, 60), (35, 35, 60)) for x, y in HALL_ROCKS]
+    # The chapter's crystal on its base: the eye keeps out of it when the chapter ends beside it.
+    rocks.append(((1300, 1900), (0, 0, 130), (45, 45, 130)))
     geometries, nodes = "", ""
     for i, ((x, y), centre, half) in enumerate(rocks):
         name = "camblock_rock%d" % i

@@ -290,3 +290,47 @@ TEST_F(CaveCamera, WalkingFromTheHallsMiddleToTheChestAndRoundKeepsTheHeroWhole)
 		EXPECT_LE(longest, 12) << "pitch " << pitch;
 	}
 }
+
+// Walked past the crystal into the touch that ends the chapter, from the west and round it, with
+// the view behind him at four headings, the eye never stands inside the crystal, on the way or
+// on the chapter's end.
+TEST_F(CaveCamera, WalkedToTheChaptersEndTheEyeKeepsOutOfTheCrystal)
+{
+	const vector3df crystal(1300, 1900, 0);
+	auto inCrystal = [&](const vector3df& eye) {
+		return std::fabs(eye.X - crystal.X) < 45.0f && std::fabs(eye.Y - crystal.Y) < 45.0f && eye.Z < 250.0f;
+	};
+	const vector3df starts[] = {{900, 1900, 0}, {1000, 1650, 0}, {1000, 2150, 0}};
+	bool fresh = true;
+	for (const vector3df& start : starts)
+		for (int heading = 0; heading < 8; heading += 2)
+		{
+			if (!fresh)
+			{
+				TearDown();
+				SetUp();
+				if (HasFatalFailure())
+					return;
+			}
+			fresh = false;
+			place(start);
+			const float yaw = 0.785398f * static_cast<float>(heading);
+			State->m_FieldCamera.SetViewDirection_Immediate(vector3df(std::cos(yaw), std::sin(yaw), 0.3f).normalize());
+			frame(Second);
+			int inside = 0;
+			vector3df first;
+			for (int f = 0; f < 12 * Second; ++f)
+			{
+				if (State->m_chProcMode == PROC_FIELD)
+					pushOnce(vector3df(1560, 1900, 0));
+				else
+					frame(1);
+				const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+				if (inCrystal(eye) && inside++ == 0)
+					first = eye;
+			}
+			stick(0.0f, 0.0f);
+			EXPECT_EQ(0, inside) << "from " << start.X << ", " << start.Y << ", heading " << heading << ": the eye in the crystal at "
+			                     << first.X << ", " << first.Y << ", " << first.Z << " (" << inside << " frames)";
+		}
+}

@@ -5,6 +5,7 @@
 // cairn are left out: their touch takes the party away before a body comes to them.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -112,7 +113,7 @@ protected:
 		return false;
 	}
 	std::vector<vector3df> m_portals;
-	int m_lastCell = -1 << 30;
+	int m_lastCell = INT_MIN;
 };
 
 TEST_F(LevelDrawnSolids, TheFieldsDrawnThingsStandInTheirSolids)
