@@ -21,6 +21,9 @@ class CBoundCamera : public CCustomCamera
 {
 public:
 	static const pelune::core::vector3df vAxisZ;
+	//! The turn about z (radians) a pixel of the player's sideways drag asks for: across the
+	//! screen's width, a little less than half a turn.
+	static constexpr float DragTurnPerPixel = 2.5f / 1024.0f;
 
 	CBoundCamera();
 
