@@ -30,7 +30,7 @@ class FieldCameraSweep : public demofield::DemoFieldAtPeace
 
 using namespace fieldcamerasweeptest;
 
-TEST_F(FieldCameraSweep, DISABLED_SweptByTheVillagersTheEyesDistanceNeverJumps)
+TEST_F(FieldCameraSweep, SweptByTheVillagersTheEyesDistanceNeverJumps)
 {
 	std::vector<vector3df> starts;
 	for (const char* name : {"bram", "tobin", "orin", "mira", "pell"})
