@@ -253,10 +253,12 @@ void GameState::Update_CameraControl()
 		CBoundCamera* bound = field ? static_cast<CBoundCamera*>(camera) : nullptr;
 		if (m_bTouchDown && (m_nTouchDeltaX != 0 || m_nTouchDeltaY != 0))
 		{
-			const float fx = static_cast<float>(m_nTouchDeltaX) / 100.0f;
+			float fx = static_cast<float>(m_nTouchDeltaX) / 100.0f;
 			float fy = static_cast<float>(m_nTouchDeltaY) / 100.0f;
 			if (bound)
 			{
+				// A person turns by looking, not by a half turn for a short drag.
+				fx = static_cast<float>(m_nTouchDeltaX) * CBoundCamera::DragTurnPerPixel;
 				fy = std::min(0.2f, std::max(-0.2f, fy));
 				const float z = bound->GetFrontVec().Z;
 				if (z > 0.0f)

@@ -76,8 +76,8 @@ TEST_F(FieldDrag, AfterEachDragByTheTreesAndTheStoneTheHeroShows)
 }
 
 // Short sideways drags where the players made them (by Tobin's stall looking at the gate, beside
-// trees, on the start path): the view turns by the drag's share, a hundredth of a radian a
-// pixel, and no further after it; it never swings round to a half turn nor tilts to look down
+// trees, on the start path): the view turns by less than a hundredth of a radian a pixel, and
+// no further after it; it never swings round to a half turn nor tilts to look down
 // from above.
 TEST_F(FieldDrag, AShortSidewaysDragTurnsTheViewByItsShareAndNoFurther)
 {
@@ -123,4 +123,52 @@ TEST_F(FieldDrag, AShortSidewaysDragTurnsTheViewByItsShareAndNoFurther)
 			EXPECT_LT(steepest, 0.8f) << p.name << ", a drag of " << dx << ": the view looked down at "
 			                          << std::asin(std::min(1.0f, steepest)) * 57.29578f << " degrees";
 		}
+}
+
+// A person turns by looking: a finger drawn across the screen's whole width turns the view a
+// quarter to a half turn, and a drag of a quarter of the width (where the players turned it
+// half round) far less.
+TEST_F(FieldDrag, ADragAcrossTheScreensWidthTurnsTheViewAQuarterToAHalfTurn)
+{
+	Leader->m_bDisregard = true;
+	auto heading = [&] {
+		const vector3df f = State->m_FieldCamera.GetFrontVec();
+		return std::atan2(f.Y, f.X);
+	};
+	struct Case
+	{
+		int from, dx;
+		float least, most;
+	};
+	const Case cases[] = {{12, 1000, 80.0f, 185.0f}, {1012, -1000, 80.0f, 185.0f}, {400, 250, 15.0f, 60.0f}};
+	for (const Case& c : cases)
+	{
+		// On the start path, the view behind him looking north.
+		place(vector3df(0, -1200, 0));
+		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(0, -1, 0.3f).normalize());
+		frame(2 * Second);
+		float last = heading(), turned = 0.0f;
+		auto follow = [&] {
+			frame();
+			float step = heading() - last;
+			step -= 6.2831853f * std::round(step / 6.2831853f);
+			turned += step;
+			last = heading();
+		};
+		int x = c.from;
+		mouse(EMIE_LMOUSE_PRESSED_DOWN, x, 250);
+		follow();
+		for (int moved = 0; moved < std::abs(c.dx); moved += 10)
+		{
+			x += c.dx > 0 ? 10 : -10;
+			mouse(EMIE_MOUSE_MOVED, x, 250);
+			follow();
+		}
+		mouse(EMIE_LMOUSE_LEFT_UP, x, 250);
+		for (int f = 0; f < Second; ++f)
+			follow();
+		const float degrees = std::fabs(turned) * 57.29578f;
+		EXPECT_GE(degrees, c.least) << "a drag of " << c.dx << " from " << c.from;
+		EXPECT_LE(degrees, c.most) << "a drag of " << c.dx << " from " << c.from;
+	}
 }

@@ -120,3 +120,53 @@ TEST_F(FieldCameraFocus, WithTalkShownTheVillagerShowsBesideTheHero)
 		}
 	EXPECT_EQ(0, faults);
 }
+
+// The players tapped USE the moment it showed: while the lever swings and the chest opens, the
+// view still turns to show the thing beside the hero.
+TEST_F(FieldCameraFocus, UseTappedAtOnceTheThingShowsWhileItActs)
+{
+	struct Thing
+	{
+		const char* name;
+		bool ridge;
+		vector3df from;
+		float yaw;
+	};
+	// Each walked up to from far enough off that USE shows only on the way.
+	const Thing things[] = {{"ridge_lever", true, {-300, 700, 0}, 1.5707963f},
+	                        {"ridge_lever", true, {300, 650, 0}, -1.5707963f},
+	                        {"ridge_lever", true, {-300, 1100, 0}, 0.0f}};
+	int faults = 0;
+	bool onRidge = false;
+	for (const Thing& t : things)
+	{
+		if (t.ridge && !onRidge)
+		{
+			ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+			run("KV.AddQuest(QUEST_FIND_SATCHEL)");
+			onRidge = true;
+		}
+		CPhysicsObject* thing = object<CPhysicsObject>(t.name);
+		ASSERT_NE(nullptr, thing) << t.name;
+		const vector3df from = t.from;
+		place(from);
+		// The view behind him as he walks up to it, turned round him by yaw.
+		const vector3df way = (thing->m_vPosition - from).normalize();
+		const float c = std::cos(t.yaw), s = std::sin(t.yaw);
+		State->m_FieldCamera.SetViewDirection_Immediate(
+		    vector3df(-(way.X * c - way.Y * s), -(way.X * s + way.Y * c), 0.3f).normalize());
+		frame(Second);
+		for (int f = 0; f < 4 * Second && State->m_pFocusObject != thing; ++f)
+			pushOnce(thing->m_vPosition);
+		stick(0.0f, 0.0f);
+		frame();
+		ASSERT_EQ(thing, State->m_pFocusObject) << t.name;
+		State->onFxMenuEvent(_FxMenuEvent{0, 0, 0});
+		frame(2 * Second);
+		const std::string what = hidden(thing->m_vPosition + vector3df(0, 0, 40));
+		if (!what.empty() && faults++ < 6)
+			ADD_FAILURE() << t.name << " from " << from.X << ", " << from.Y << ", in state "
+			              << static_cast<int>(State->m_chProcMode) << ":" << what;
+	}
+	EXPECT_EQ(0, faults);
+}

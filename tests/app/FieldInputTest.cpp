@@ -245,7 +245,8 @@ TEST_F(FieldInput, CameraControlClampsPitchByTheFieldCamerasFront)
 		State->m_nTouchDeltaX = 30;
 		State->m_nTouchDeltaY = c.deltaY;
 		State->Update_CameraControl();
-		twin.AddDirectionValue(0.3f, c.expectedFy);
+		// 30 pixels across, at 2.5 radians a screen's width.
+		twin.AddDirectionValue(30.0f * 2.5f / 1024.0f, c.expectedFy);
 		const core::vector3df got = State->m_FieldCamera.GetWantedDirection();
 		const core::vector3df want = twin.GetWantedDirection();
 		EXPECT_NEAR(want.X, got.X, 1e-5f);
