@@ -89,10 +89,6 @@ const float BoundCameraSteadyNear = 150.0f;
 // A camera block taller than this stands round a wall, reaching high above it: it holds the eye as
 // a wall does. A lower one (a tree, a rock) never brings the eye nearer than the figure needs.
 const float BoundCameraWallBlockHeight = 1000.0f;
-// Held in by a tree, a rock or a body (not a wall), the eye comes in by at most this much a frame
-// and goes out by this share of the way a frame.
-const float BoundCameraPropInRate = 80.0f;
-const float BoundCameraPropOutShare = 0.1f;
 // A wall's ray passes through at most this many faces of props' fences on its way.
 const int BoundCameraPropFaces = 4;
 
@@ -574,7 +570,6 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		normal = blockNormal;
 	}
 	float free = blocked ? hit.getDistanceFrom(m_vLookPoint) - BoundCameraEyeWallGap : wanted;
-	const float wallFree = free;
 	// A tree, a rock or a prop's fence holds the eye before it, but never nearer than a body's
 	// length and a half: only a wall brings it in closer.
 	const float least = m_fFrame * BoundCameraPropHold;
@@ -614,11 +609,7 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		return normal;
 	if (blocked && wanted > free)
 	{
-		const float target = std::max(free, BoundCameraClosest);
-		if (free < wallFree - 1.0f)
-			holdEased(target);
-		else
-			m_fCurDist = target;
+		m_fCurDist = std::max(free, BoundCameraClosest);
 		m_bDistEasing = false;
 	}
 	else if (!m_bDistEasing && m_fCurDist < wanted)
@@ -636,45 +627,6 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		keepOutOfBody(*world);
 	}
 	return normal;
-}
-
-bool CBoundCamera::inSolid(const vector3df& direction, float distance) const
-{
-	const vector3df eye = m_vLookPoint + direction * distance;
-	return std::any_of(m_vecSolids.begin(), m_vecSolids.end(), [&](const pelune::core::aabbox3df& b) {
-		return !b.isPointInside(m_vLookPoint) && b.isPointInside(eye);
-	});
-}
-
-void CBoundCamera::holdEased(float target)
-{
-	// Before a tree, a rock or a body the eye eases in and out: a step in or out by the whole way
-	// jumps from a far view into the hero's back.
-	if (m_fCurDist > target)
-	{
-		const float eased = std::max(target, m_fCurDist - BoundCameraPropInRate);
-		if (!inSolid(m_vCurDir, eased))
-		{
-			m_fCurDist = eased;
-			return;
-		}
-		// Where the eased eye would stand inside a block or a body, the view rises over it.
-		for (int step = 1; step <= BoundCameraRiseSteps; ++step)
-		{
-			const float rise = BoundCameraRiseStep * static_cast<float>(step);
-			const vector3df up = risen(m_vCurDir, rise);
-			if (!inSolid(up, eased) && !crossesBlock(m_vLookPoint + up * eased))
-			{
-				m_fRise = std::min(m_fRise + rise, BoundCameraHighestPitch);
-				m_vCurDir = up;
-				m_fCurDist = eased;
-				return;
-			}
-		}
-		m_fCurDist = target;
-	}
-	else
-		m_fCurDist = std::min(target, m_fCurDist + std::max(1.0f, BoundCameraPropOutShare * (target - m_fCurDist)));
 }
 
 void CBoundCamera::keepOutOfBody(CPhysicalWorld& world)

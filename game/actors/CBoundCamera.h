@@ -92,10 +92,6 @@ private:
 	float viewDistance() const;
 	void easeDistance();
 	pelune::core::vector3df holdBeforeObstacle(CPhysicalWorld* world);
-	//! Brings the distance towards what a tree, a rock or a body leaves, a few frames in, slowly out.
-	void holdEased(float target);
-	//! Whether the eye that far along the direction stands inside a block or a body.
-	bool inSolid(const pelune::core::vector3df& direction, float distance) const;
 	//! How far the eye may stand along direction before the level or an eye block, within wanted.
 	float freeDistance(CPhysicalWorld* world, const pelune::core::vector3df& direction, float wanted) const;
 	//! Held in nearer than the frame needs, the view rises until the eye has room; whether a rise

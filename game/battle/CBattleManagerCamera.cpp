@@ -71,10 +71,6 @@ const float kBbcamSightLift = 100.0f;
 const float kBbcamMostCover = 0.06f;
 const int kBbcamCoverColumns = 16, kBbcamCoverRows = 10;
 const float kBbcamCoverHeight = 10.0f;
-//! The opening placement turns about the stage by up to this many steps of this many degrees
-//! either way where scenery covers the view from behind the party.
-const int kBbcamOpeningTurns = 6;
-const float kBbcamOpeningTurn = 10.0f;
 //! A fighter's place is open when nothing solid stands within this radius of it (its upright
 //! lines: CBattleManager::PlaceLineFloor and PlaceLineTop).
 const float kBbcamPlaceRadius = 50.0f;
@@ -469,26 +465,8 @@ void CBattleManager::SetCameraLocation()
 	const vector3df s(-v.Y, v.X, v.Z);
 	const float side = m_vCameraPlacement.X;
 	const float back = m_vCameraPlacement.Y;
-	vector3df c(base.X + side * s.X + back * v.X, base.Y + side * s.Y + back * v.Y,
+	const vector3df c(base.X + side * s.X + back * v.X, base.Y + side * s.Y + back * v.Y,
 		lift + partyRef + side * v.Z + back * v.Z + m_vCameraPlacement.Z);
-	// Where scenery stands before the lens behind the party, the placement turns about the stage
-	// as little as it takes; the angles the battle takes later turn with it.
-	const vector3df offset = c - m_vStagePos;
-	float leastCover = 2.0f;
-	for (int step = 0; step <= kBbcamOpeningTurns && leastCover > kBbcamMostCover; ++step)
-		for (int sign : {1, -1})
-		{
-			if ((step == 0 && sign < 0) || leastCover <= kBbcamMostCover)
-				continue;
-			const vector3df eye = m_vStagePos + battlecamera::turnZ(offset, float(sign * step) * kBbcamOpeningTurn);
-			const float cover = battlecamera::sceneryCover(m_pApp, m_pLevelScenery, m_vStagePos.Z, eye, m_vStagePos);
-			if (cover + 0.01f < leastCover)
-			{
-				leastCover = cover;
-				c = eye;
-			}
-		}
-
 	m_vCameraPos = c;
 	m_vCameraLook = m_vStagePos - c;
 	vector3df ahead = m_vCameraLook;

@@ -94,6 +94,9 @@ vector3df flatUnit(vector3df v)
 	                                               : vector3df(0.0f, 0.0f, 0.0f);
 }
 
+//! The longest way the bird runs between two updates, at its top speed on a slow frame.
+constexpr float LongestRun = 600.0f;
+
 //! The distance on the ground from p to the way from a to b.
 float flatDistanceToWay(const vector3df& a, const vector3df& b, const vector3df& p)
 {
@@ -327,10 +330,15 @@ void CZaveraRaceManager::Update(int ms)
 	const bool hasPlayer = game && game->GetFieldCharacterPosition(player);
 	// The flags stand on the ground and the bird runs over it: what counts is how near the
 	// rider came to the pole on the ground, anywhere on his way since the last update.
-	const vector3df from = hasPlayer && m_bHasLastPlayer ? m_vLastPlayer : player;
+	// A step longer than any frame's run is a place set, not a way ridden: only where it ends counts.
+	auto ridden = [](bool had, const vector3df& last, const vector3df& now) {
+		const float dx = now.X - last.X, dy = now.Y - last.Y;
+		return had && dx * dx + dy * dy <= zaveraracemgr::LongestRun * zaveraracemgr::LongestRun ? last : now;
+	};
+	const vector3df from = ridden(hasPlayer && m_bHasLastPlayer, m_vLastPlayer, player);
 	m_vLastPlayer = player;
 	m_bHasLastPlayer = hasPlayer;
-	const vector3df drawnFrom = m_bHasDrawn && m_bHasLastDrawn ? m_vLastDrawn : m_vDrawn;
+	const vector3df drawnFrom = ridden(m_bHasDrawn && m_bHasLastDrawn, m_vLastDrawn, m_vDrawn);
 	m_vLastDrawn = m_vDrawn;
 	m_bHasLastDrawn = m_bHasDrawn;
 	if (m_pStartPoint)

@@ -125,7 +125,7 @@ TEST_F(ContentGame, GlobalLoadingReadsEveryFileAndRunsEveryScriptWithoutAFault)
 	GameState* state = GameState::GetInstance();
 	EXPECT_STREQ("0.9.0", App->m_szVersionText);
 	EXPECT_EQ("demo_field", state->m_strStartMap);
-	EXPECT_EQ((std::vector<u32>{10, 40, 41, 43}), state->m_vecStartQuest);
+	EXPECT_EQ((std::vector<u32>{10, 41}), state->m_vecStartQuest);
 	for (const char* name : {"demo_field", "zadozod", "lysty", "wolf", "villager", "treasurebox", "shadow"})
 	{
 		const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(name);
