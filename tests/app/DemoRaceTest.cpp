@@ -135,6 +135,28 @@ protected:
 		ASSERT_EQ(RACE_RACING, state());
 	}
 	ERaceState state() const { return Race->GetRace().GetState(); }
+	//! The desktop's stand-in for a lean: the pointer's tilt at x as the platform reads it, through
+	//! the tablet's accelerometer hook.
+	static void lean(int x)
+	{
+		AppTablet::instance().onAccelerometer(0.0, 9.81 * platform::CSdlPlatform::pointerTilt(x, 1024), -9.81);
+	}
+	//! The pause button at the top right, a second's look at the menu, then its Back at the bottom
+	//! right, where the pointer stays: the race runs again.
+	void pauseAndComeBackOnBack()
+	{
+		lean(976);
+		tap(976, 48);
+		for (int f = 0; f < 3 * demorace::Second && !Race->IsPaused(); ++f)
+			frame();
+		ASSERT_TRUE(Race->IsPaused());
+		frame(demorace::Second);
+		lean(875);
+		tap(875, 550);
+		for (int f = 0; f < 3 * demorace::Second && Race->IsPaused(); ++f)
+			frame();
+		ASSERT_FALSE(Race->IsPaused());
+	}
 	//! A member of a clip of the race screen's movie.
 	swfrt::as_value hud(const char* clip, const char* field) const
 	{
@@ -219,11 +241,6 @@ protected:
 		// What the screen shows each frame: where the next target stands across it, -1 behind the eye.
 		std::vector<int> seen;
 		int pointer = 512;
-		auto lean = [](int x) {
-			// The desktop's stand-in: the pointer's tilt as the platform reads it, through the tablet's
-			// accelerometer hook.
-			AppTablet::instance().onAccelerometer(0.0, 9.81 * platform::CSdlPlatform::pointerTilt(x, 1024), -9.81);
-		};
 		lean(pointer);
 		// Every frame the screen is seen, also the frames of a tap.
 		auto look = [&] {
@@ -666,26 +683,12 @@ TEST_F(DemoRace, BackFromThePauseMenuTheBirdRunsStraightUntilThePointerMoves)
 {
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
-	auto lean = [](int x) {
-		AppTablet::instance().onAccelerometer(0.0, 9.81 * platform::CSdlPlatform::pointerTilt(x, 1024), -9.81);
-	};
 	auto turned = [&](const vector3df& from) {
 		const float dot = std::max(-1.0f, std::min(1.0f, from.dotProduct(demorace::flat(Hero->m_vDir))));
 		return std::acos(dot) * 180.0f / 3.14159265f;
 	};
 	frame(demorace::Second / 2);
-	// The pause button at the top right, then the menu's Back at the bottom right.
-	lean(976);
-	tap(976, 48);
-	for (int f = 0; f < 3 * demorace::Second && !Race->IsPaused(); ++f)
-		frame();
-	ASSERT_TRUE(Race->IsPaused());
-	frame(demorace::Second);
-	lean(875);
-	tap(875, 550);
-	for (int f = 0; f < 3 * demorace::Second && Race->IsPaused(); ++f)
-		frame();
-	ASSERT_FALSE(Race->IsPaused());
+	ASSERT_NO_FATAL_FAILURE(pauseAndComeBackOnBack());
 	ASSERT_EQ(RACE_RACING, state());
 	vector3df before = demorace::flat(Hero->m_vDir);
 	frame(demorace::Second);
@@ -756,21 +759,8 @@ TEST_F(DemoRace, BackFromThePauseAPointerJitteringByAPixelLeansNothing)
 {
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
-	auto lean = [](int x) {
-		AppTablet::instance().onAccelerometer(0.0, 9.81 * platform::CSdlPlatform::pointerTilt(x, 1024), -9.81);
-	};
 	frame(demorace::Second / 2);
-	lean(976);
-	tap(976, 48);
-	for (int f = 0; f < 3 * demorace::Second && !Race->IsPaused(); ++f)
-		frame();
-	ASSERT_TRUE(Race->IsPaused());
-	frame(demorace::Second);
-	lean(875);
-	tap(875, 550);
-	for (int f = 0; f < 3 * demorace::Second && Race->IsPaused(); ++f)
-		frame();
-	ASSERT_FALSE(Race->IsPaused());
+	ASSERT_NO_FATAL_FAILURE(pauseAndComeBackOnBack());
 	const vector3df before = demorace::flat(Hero->m_vDir);
 	const int jitter[] = {876, 874, 875, 877, 876, 873, 875};
 	for (int x : jitter)

@@ -19,6 +19,18 @@ namespace
 
 class StatusPage : public demofield::DemoField
 {
+protected:
+	//! The pause button, then Status in the in-game menu: the page it opens.
+	IMenuBase* openStatus()
+	{
+		tap(976, 48);
+		frame(Second);
+		tap(872, 121);
+		frame(Second);
+		MenuMgr* menus = App->getMenuMgr();
+		EXPECT_TRUE(menus->getSlotState(MenuMgr::SlotInven).visible) << "Status opens";
+		return menus->getSlotState(MenuMgr::SlotInven).visible ? menus->Get_Inven() : nullptr;
+	}
 };
 
 } // namespace
@@ -27,13 +39,7 @@ class StatusPage : public demofield::DemoField
 // record's 0 that no blow reads.
 TEST_F(StatusPage, CriticalDamageIsTheBattlesOwn)
 {
-	tap(976, 48);
-	frame(Second);
-	tap(872, 121);
-	frame(Second);
-	MenuMgr* menus = App->getMenuMgr();
-	ASSERT_TRUE(menus->getSlotState(MenuMgr::SlotInven).visible) << "Status opens";
-	IMenuBase* page = menus->Get_Inven();
+	IMenuBase* page = openStatus();
 	ASSERT_NE(nullptr, page);
 	EXPECT_EQ("Status", menuTestFieldText(*page, "_root.title_txt"));
 	EXPECT_EQ("Zadozod", menuTestFieldText(*page, "_root.name_txt"));
@@ -61,13 +67,7 @@ TEST_F(StatusPage, AShardsRaiseIsShownBesideTheFigure)
 	const int raise = int(zadozod->GetDefaultAbility().Attack * 30 / 100);
 	ASSERT_GT(raise, 0);
 
-	tap(976, 48);
-	frame(Second);
-	tap(872, 121);
-	frame(Second);
-	MenuMgr* menus = App->getMenuMgr();
-	ASSERT_TRUE(menus->getSlotState(MenuMgr::SlotInven).visible) << "Status opens";
-	IMenuBase* page = menus->Get_Inven();
+	IMenuBase* page = openStatus();
 	ASSERT_NE(nullptr, page);
 	EXPECT_EQ("ATK " + std::to_string(zadozod->GetAbility().Attack) + " (+" + std::to_string(raise) + ")",
 		menuTestFieldText(*page, "_root.stat_txt2"));

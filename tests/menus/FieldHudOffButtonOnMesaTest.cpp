@@ -17,35 +17,15 @@
 #include "tests/support/FakeMenuHost.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/MenuSlotsOnMesa.h"
-#include "tests/support/RunFolderOnMesa.h"
+#include "tests/support/GameMenusOnMesa.h"
 #include "tests/support/ScopedScreenHost.h"
 
 namespace fieldhudoffbutton
 {
 
-class FieldHudOffButtonOnMesa : public pelune::test::RunFolderOnMesa
+class FieldHudOffButtonOnMesa : public pelune::test::GameMenusOnMesa
 {
 protected:
-	FieldHudOffButtonOnMesa() : RunFolderOnMesa(FlashEffects) {}
-
-	void SetUp() override
-	{
-		RunFolderOnMesa::SetUp();
-		if (!staged())
-			return;
-		RenderFX::InitializationParameters parameters;
-		parameters.videoDriver = Driver;
-		RenderFX::Initialize(parameters);
-		Mgr.reset(new MenuMgr());
-		Mgr->setHost(&Host);
-		Mgr->init();
-	}
-	void releaseScene() override
-	{
-		Mgr.reset();
-		if (swfrt::s_render_handler || RenderFX::s_default_context)
-			RenderFX::Finalize();
-	}
 	//! The frame's pixels, top row first, as RGB.
 	std::vector<pelune::u8> frame()
 	{
@@ -78,9 +58,6 @@ protected:
 			}
 		return x1 >= 0;
 	}
-
-	FakeMenuHost Host;
-	std::unique_ptr<MenuMgr> Mgr;
 };
 
 TEST_F(FieldHudOffButtonOnMesa, TheRidersOffAboveTalkIsSmallAndClearOfIt)
