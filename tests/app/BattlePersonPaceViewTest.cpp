@@ -53,18 +53,6 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(meetSeeded("battle_person_pace", GetParam()));
 	}
 
-	CCharacterLogic* standingEnemy() const
-	{
-		for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
-			if (CCharacterLogic* enemy = Db->GetCharacterLogic(i, TEAM_ENEMY))
-				if (!enemy->IsFallen())
-					return enemy;
-		return nullptr;
-	}
-	bool over() const
-	{
-		return State->m_chProcMode != PROC_BATTLE_PROG || Battle->GetGameState() >= GAME_STATE_CEREMONY;
-	}
 	bool choosing() const { return isChoosing(Battle->m_nSelectMode); }
 
 	//! Every frame: while a command waits for its target, the drawn view is the one it showed

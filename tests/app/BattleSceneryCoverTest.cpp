@@ -79,18 +79,6 @@ protected:
 		Scenery.ConstructOctree();
 	}
 
-	CCharacterLogic* standingEnemy() const
-	{
-		for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
-			if (CCharacterLogic* enemy = Db->GetCharacterLogic(i, TEAM_ENEMY))
-				if (!enemy->IsFallen())
-					return enemy;
-		return nullptr;
-	}
-	bool over() const
-	{
-		return State->m_chProcMode != PROC_BATTLE_PROG || Battle->GetGameState() >= GAME_STATE_CEREMONY;
-	}
 
 	//! The share of the grid's rays that meet standing scenery before the nearest fighter's body.
 	float covered(std::string& why)

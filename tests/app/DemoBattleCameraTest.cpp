@@ -89,14 +89,6 @@ protected:
 		return kind == CCharacterLogic::KIND_ATTACK || kind == CCharacterLogic::KIND_MOVEBEFOREATTACK ||
 			kind == CCharacterLogic::KIND_LIMITBREAK || kind == CCharacterLogic::KIND_USEITEM;
 	}
-	CCharacterLogic* standingEnemy() const
-	{
-		for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
-			if (CCharacterLogic* enemy = Db->GetCharacterLogic(i, TEAM_ENEMY))
-				if (!enemy->IsFallen())
-					return enemy;
-		return nullptr;
-	}
 	//! The party's fighter (or the creature it called) whose body the close-up follows, or null.
 	CCharacterLogic* followed() const
 	{

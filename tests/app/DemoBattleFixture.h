@@ -288,6 +288,20 @@ protected:
 		}
 		return box;
 	}
+	//! The first monster still standing, or null.
+	CCharacterLogic* standingEnemy() const
+	{
+		for (pelune::u16 i = 0; i < Db->m_nEnemyNum; ++i)
+			if (CCharacterLogic* enemy = Db->GetCharacterLogic(i, TEAM_ENEMY))
+				if (!enemy->IsFallen())
+					return enemy;
+		return nullptr;
+	}
+	//! The battle is over: the field is back, or its ending ceremony has begun.
+	bool over() const
+	{
+		return State->m_chProcMode != PROC_BATTLE_PROG || Battle->GetGameState() >= GAME_STATE_CEREMONY;
+	}
 
 	pelune::u32 Seed = DefaultSeed;
 	GameState* State = nullptr;
