@@ -376,8 +376,20 @@ int UI_MiniMap::outlinesIn(const std::vector<int>& sums, int width, int height, 
 
 void UI_MiniMap::readPictureOutlines(const std::string& path)
 {
-	m_outlines.clear();
-	m_nPictureWidth = m_nPictureHeight = 0;
+	if (path != m_strReadPicture)
+	{
+		m_strReadPicture = path;
+		readOutlinesOf(path);
+	}
+	m_outlines = m_readOutlines;
+	m_nPictureWidth = m_nReadWidth;
+	m_nPictureHeight = m_nReadHeight;
+}
+
+void UI_MiniMap::readOutlinesOf(const std::string& path)
+{
+	m_readOutlines.clear();
+	m_nReadWidth = m_nReadHeight = 0;
 	swfrt::kx_file file(path.c_str(), "rb");
 	if (file.get_error() != swfrt::kx_file::KX_FILE_NO_ERROR)
 		return;
@@ -415,11 +427,11 @@ void UI_MiniMap::readPictureOutlines(const std::string& path)
 			rgba[to + x * 4 + 3] = bgra[from + x * 4 + 3];
 		}
 	}
-	m_outlines = pictureOutlines(rgba.data(), width, height);
-	if (!m_outlines.empty())
+	m_readOutlines = pictureOutlines(rgba.data(), width, height);
+	if (!m_readOutlines.empty())
 	{
-		m_nPictureWidth = width;
-		m_nPictureHeight = height;
+		m_nReadWidth = width;
+		m_nReadHeight = height;
 	}
 }
 

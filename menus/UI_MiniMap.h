@@ -146,6 +146,8 @@ private:
 	void layoutLabels();
 	//! Reads the level's picture (an uncompressed 32-bit TGA) for the outlines it draws.
 	void readPictureOutlines(const std::string& path);
+	//! Reads the picture's outlines and size into the last-read copy (empty where it cannot).
+	void readOutlinesOf(const std::string& path);
 	//! The legend's line of a marker's kind, the first time a marker of it is shown.
 	void legendOnce(int kind);
 
@@ -162,6 +164,10 @@ private:
 	std::vector<Labelled> m_labelled;
 	//! The picture's outlines (pictureOutlines), its size and where the screen shows it.
 	std::vector<int> m_outlines;
+	//! The last picture read and what it gave: a map opened again over it reads it no more.
+	std::string m_strReadPicture;
+	std::vector<int> m_readOutlines;
+	int m_nReadWidth = 0, m_nReadHeight = 0;
 	int m_nPictureWidth = 0;
 	int m_nPictureHeight = 0;
 	Box m_pictureBox{0, 0, 0, 0};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <list>
 
 #include "core/os.h"
 #include "game/actors/CEffect.h"
@@ -123,8 +122,11 @@ void CCharacterLogic::SummonMonster(const char* name, int skill)
 	summon->m_CurrentSkillUseList.push_back(use);
 	// The creature's strike, unless its skill's own states strike already: else it strikes twice.
 	const CHARACTER_STATE attack = summonAttackState(name);
-	const std::list<CHARACTER_STATE>& own = summonDatabase()->m_mapSkillInfo[skill].States;
-	if (attack && std::find(own.begin(), own.end(), attack) == own.end())
+	const auto& skills = summonDatabase()->m_mapSkillInfo;
+	const auto known = skills.find(skill);
+	const bool strikesAlready = known != skills.end() &&
+		std::find(known->second.States.begin(), known->second.States.end(), attack) != known->second.States.end();
+	if (attack && !strikesAlready)
 		summon->m_CharacterStateQueue.push_back(attack);
 	summon->ExecuteSkill(skill);
 	// One record for the one strike; a skill that could not start took it away with its states.
