@@ -71,7 +71,7 @@ const float kBbcamCoverHeight = 10.0f;
 const float kBbcamPlaceRadius = 50.0f;
 //! A view frames the fighters well when the smallest standing one stands at least this share of
 //! the screen's height and the eye looks down on the stage from no steeper than this (degrees).
-const float kBbcamSmallestShare = 0.09f;
+const float kBbcamSmallestShare = 0.08f;
 const float kBbcamSteepest = 42.0f;
 //! The framed angle is looked for this far round from the one asked (degrees, each way, in steps
 //! of this much) and at these changes of its height; the lowest height the eye takes.
@@ -258,9 +258,9 @@ bool fighterOut(IAppBase* app, const SMargins& margins, float width, float heigh
 	       intoPanels(margins, screenBox(app, box, view, projection)) > -kBbcamPanelClearance;
 }
 
-//! How many standing fighters the view from eye towards target shows more than the framing's
-//! slack beyond the margins, or not in front of the eye at all (their feet or their top), or
-//! over the HUD's panels.
+//! How many standing fighters (and creatures they called) the view from eye towards target shows
+//! more than the framing's slack beyond the margins, or not in front of the eye at all (their feet
+//! or their top), or over the HUD's panels.
 int outOfShot(IAppBase* app, const SMargins& margins, const vector3df& eye, const vector3df& target)
 {
 	pelune::core::CMatrix4<float> view, projection;
@@ -272,11 +272,19 @@ int outOfShot(IAppBase* app, const SMargins& margins, const vector3df& eye, cons
 	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 	{
 		CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
-		const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
-		if (!mesh || !mesh->isVisible() || fighter->IsFallen())
+		if (!fighter)
 			continue;
-		if (fighterOut(app, margins, width, height, fighter, fighter->m_vPos, view, projection))
+		const pelune::scene::ISceneNode* mesh = fighter->GetMeshNode();
+		if (mesh && mesh->isVisible() && !fighter->IsFallen() &&
+			fighterOut(app, margins, width, height, fighter, fighter->m_vPos, view, projection))
 			++out;
+		// A creature it called, while on show (its caller steps aside), is framed as a fighter is.
+		for (CCharacterLogic* called : fighter->m_SummonList)
+		{
+			const pelune::scene::ISceneNode* body = called ? called->GetMeshNode() : nullptr;
+			if (body && body->isVisible() && fighterOut(app, margins, width, height, called, called->m_vPos, view, projection))
+				++out;
+		}
 	}
 	return out;
 }
@@ -693,10 +701,12 @@ float CBattleManager::ViewFault(CBattleCamera& camera, const vector3df& eye, con
 		return -1.0f;
 	const float cover = battlecamera::sceneryCover(m_pApp, m_pLevelScenery, m_vStagePos.Z, eye, target);
 	const float share = battlecamera::smallestShare(m_pApp, eye, target);
+	// An angle the scripts ask for is never too steep.
+	const float steepest = std::max(kBbcamSteepest, float(m_nCameraElevation) + 1.0f);
 	const float steep = battlecamera::steepness(eye, m_vStagePos);
 	return std::max(0.0f, cover - kBbcamMostCover) / kBbcamMostCover +
 	       std::max(0.0f, kBbcamSmallestShare - share) / kBbcamSmallestShare +
-	       std::max(0.0f, steep - kBbcamSteepest) / kBbcamSteepest;
+	       std::max(0.0f, steep - steepest) / steepest;
 }
 
 void CBattleManager::CameraAngleUpdated()
@@ -722,6 +732,14 @@ void CBattleManager::CameraAngleUpdated()
 		camera->m_vRotCenter = m_vStagePos;
 		camera->m_vDestPos = m_WorkCamera.GetPos();
 		camera->SetTargetPos(m_WorkCamera.GetTarget());
+		// After a blow the view is the one the person aimed over, at once: the next aim starts
+		// from it, not from a pose on the way back.
+		if (m_eGameState == GAME_STATE_PLAY && !camera->IsHeld())
+		{
+			camera->SetPos(m_WorkCamera.GetPos());
+			camera->SetTargetPosImmediatly(m_WorkCamera.GetTarget());
+			camera->ResetRot();
+		}
 		CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
 		return;
 	}
@@ -1072,18 +1090,6 @@ void CBattleManager::GamePreparationUpdate(unsigned dt)
 	CBattleCamera* camera = battlecamera::currentBattleCamera();
 	if (!camera)
 		return;
-	// The battle opens on the framed view of its angle, cut to at once: no far overview first.
-	pelune::core::CMatrix4<float> view, projection;
-	if (!m_bCameraAngleReady && battlecamera::matrices(m_pApp, *camera, view, projection))
-	{
-		FrameCameraAngle(*camera);
-		camera->SetPos(camera->m_vDestPos);
-		camera->SetTargetPosImmediatly(camera->GetDestTarget());
-		camera->ResetRot();
-		m_bCameraAngleReady = true;
-	}
-	if (m_bCameraAngleReady)
-		return;
 	const vector3df front = camera->GetFrontVec();
 	const float yaw = battlecamera::yawOf(front, m_vCameraLook);
 	const float pitch =
@@ -1103,6 +1109,21 @@ void CBattleManager::GamePreparationUpdate(unsigned dt)
 		m_nRotateDir = -1;
 	else if (r < 0.0f)
 		m_nRotateDir = 1;
+
+	// The battle opens on the framed view of its angle, cut to at once while there are fighters to
+	// frame: no far overview first.
+	pelune::core::CMatrix4<float> view, projection;
+	if (!m_bCameraAngleReady && !battlecamera::standingFighters().empty() &&
+		battlecamera::matrices(m_pApp, *camera, view, projection))
+	{
+		FrameCameraAngle(*camera);
+		camera->SetPos(camera->m_vDestPos);
+		camera->SetTargetPosImmediatly(camera->GetDestTarget());
+		camera->ResetRot();
+		m_bCameraAngleReady = true;
+	}
+	if (m_bCameraAngleReady)
+		return;
 
 	if (yaw < azimuth || yaw > azimuth + 10.0f)
 		camera->RotateLeftRight(float(m_nRotateDir) * m_fIdleRotSpeedLR, true);
