@@ -77,7 +77,7 @@ const float kBbcamSteepest = 42.0f;
 //! of this much) and at these changes of its height; the lowest height the eye takes.
 const float kBbcamTurnStep = 10.0f;
 const int kBbcamTurnSteps = 6;
-const float kBbcamRises[] = {0.0f, 5.0f, -5.0f, 10.0f, -10.0f, 15.0f};
+const float kBbcamRises[] = {0.0f, 5.0f, 10.0f, 15.0f};
 const float kBbcamLowestElevation = 10.0f;
 //! A kept view may frame the fighters this much worse than when it was chosen.
 const float kBbcamFaultSlack = 0.05f;
@@ -1257,8 +1257,11 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 			         y > top + kBbcamMarginSlack && y < bottom - kBbcamMarginSlack;
 			outside = outside || battlecamera::beyondMargins(margins, width, height, x, y);
 		}
-		// A body over a panel is out of the frame; one that could come in keeps clear of them.
-		outside = outside || p.intoPanels > -kBbcamPanelClearance;
+		// A body over a panel or cut by the screen's edge is out of the frame; one that could come
+		// in keeps clear of them.
+		outside = outside || p.intoPanels > -kBbcamPanelClearance ||
+		          (p.hasBody && (p.body.UpperLeftCorner.X < 0 || p.body.UpperLeftCorner.Y < 0 ||
+		                            float(p.body.LowerRightCorner.X) > width || float(p.body.LowerRightCorner.Y) > height));
 		inside = inside && p.intoPanels < -kBbcamPanelClearance - kBbcamPanelReach;
 		if (outside)
 		{
