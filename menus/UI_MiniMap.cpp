@@ -307,17 +307,30 @@ void UI_MiniMap::showSheet(const char* identifier)
 		InvokeASCallback("_root", "setPicture", values, 5);
 	}
 	bool present[LandmarkKinds] = {};
+	std::vector<Landmark> marks;
 	for (const Landmark& mark : sheet.landmarks)
+		if (!m_bLiveVillagers || mark.kind != LandmarkVillager)
+			marks.push_back(mark);
+	// The villagers standing now come last, as the file lists its own.
+	for (const Point& who : m_villagers)
+		if (marks.size() < static_cast<size_t>(kMaxLandmarks))
+			marks.push_back(Landmark{LandmarkVillager, who.x, who.y});
+	const int landmarks = static_cast<int>(marks.size());
+	for (int index = 0; index < landmarks; ++index)
 	{
+		const Landmark& mark = marks[index];
 		const vector3df at = imagePos(mark.x, mark.y);
+		int x = miniMapWhole(at.X), y = miniMapWhole(at.Y);
+		float sx = 0.0f, sy = 0.0f;
+		screenPos(x, y, sx, sy);
+		if (mark.kind == LandmarkVillager && m_bLiveVillagers)
+			nudgeOffSigns(x, y, sx, sy);
 		swfrt::as_value values[3];
 		values[0].set_double(mark.kind);
-		values[1].set_double(miniMapWhole(at.X));
-		values[2].set_double(miniMapWhole(at.Y));
+		values[1].set_double(x);
+		values[2].set_double(y);
 		InvokeASCallback("_root", "setLandmark", values, 3);
 		present[mark.kind] = true;
-		float sx = 0.0f, sy = 0.0f;
-		screenPos(miniMapWhole(at.X), miniMapWhole(at.Y), sx, sy);
 		m_signs.push_back(Box{sx - MiniMapSignHalf, sy - MiniMapSignHalf, sx + MiniMapSignHalf, sy + MiniMapSignHalf});
 	}
 	// The legend: the party's ring, then the kinds the map shows (the markers' as they come).
@@ -325,6 +338,35 @@ void UI_MiniMap::showSheet(const char* identifier)
 	for (int kind = 0; kind < LandmarkKinds; ++kind)
 		if (present[kind])
 			legendOnce(kind);
+}
+
+void UI_MiniMap::nudgeOffSigns(int& x, int& y, float& sx, float& sy) const
+{
+	const float width = static_cast<float>(std::max(1, m_nImageWidth)), height = static_cast<float>(std::max(1, m_nImageHeight));
+	const float scale = std::min(MiniMapBoxSide / width, MiniMapBoxSide / height);
+	auto free = [this](float cx, float cy) {
+		const Box box{cx - MiniMapSignHalf, cy - MiniMapSignHalf, cx + MiniMapSignHalf, cy + MiniMapSignHalf};
+		// A sign half hidden or more is lost under the other.
+		for (const Box& sign : m_signs)
+			if (miniMapOverlap(box, sign) >= 2.0f * MiniMapSignHalf * MiniMapSignHalf)
+				return false;
+		return true;
+	};
+	if (free(sx, sy))
+		return;
+	// A villager on another sign (the pedlar at his stall) stands beside it: right, left, below
+	// or above, a sign's width off.
+	const float step = 2.0f * MiniMapSignHalf + 1.0f;
+	const float sides[][2] = {{step, 0.0f}, {-step, 0.0f}, {0.0f, step}, {0.0f, -step}};
+	for (const auto& side : sides)
+		if (free(sx + side[0], sy + side[1]))
+		{
+			const int dx = static_cast<int>(std::lround(side[0] / scale)), dy = static_cast<int>(std::lround(side[1] / scale));
+			x += dx;
+			y += dy;
+			screenPos(x, y, sx, sy);
+			return;
+		}
 }
 
 void UI_MiniMap::legendOnce(int kind)
@@ -522,8 +564,14 @@ void UI_MiniMap::layoutLabels()
 	}
 }
 
-void UI_MiniMap::init(int minX, int minY, int maxX, int maxY)
+void UI_MiniMap::init(int minX, int minY, int maxX, int maxY, const std::vector<Point>* villagers)
 {
+	m_bLiveVillagers = villagers != nullptr;
+	m_villagers.clear();
+	if (villagers)
+		for (const Point& who : *villagers)
+			if (std::isfinite(who.x) && std::isfinite(who.y) && std::fabs(who.x) <= MiniMapFar && std::fabs(who.y) <= MiniMapFar)
+				m_villagers.push_back(who);
 	menuSetSlot(MenuMgr::SlotMiniMap, 1);
 	m_bOpen = true;
 	m_nMinX = minX;
