@@ -522,3 +522,60 @@ TEST_F(DemoMiniMap, TheMarkersTextsNameWhatTheyMark)
 	SCOPED_TRACE("the ridge");
 	expectNames();
 }
+
+// The save stone's text stays beside its square, wherever the party stands: in the meadow not a
+// line off it on the race track, on the ridge in the stone's own chamber (content/levels/
+// demo_ridge.py: the last chamber, x 800 to 1600, y 1500 to 2300), not across its wall.
+TEST_F(DemoMiniMap, TheSaveStonesTextStaysBesideItsSquareInItsRoom)
+{
+	Leader->m_bDisregard = true;
+	auto stoneText = [&](Area& text, Area& square) {
+		std::vector<Area> signs, texts;
+		signsAndTexts(signs, texts);
+		bool found = false;
+		for (const Area& one : texts)
+			if (one.what.find("_root.save0_mc") == 0)
+			{
+				text = one;
+				found = true;
+			}
+		for (const Area& one : signs)
+			if (one.what == "_root.save0_mc")
+				square = one;
+		return found;
+	};
+	auto gap = [](const Area& a, const Area& b) {
+		const double dx = std::max({0.0, a.x0 - b.x1, b.x0 - a.x1}), dy = std::max({0.0, a.y0 - b.y1, b.y0 - a.y1});
+		return std::max(dx, dy);
+	};
+	for (const vector3df& p : {vector3df(300, -600, 0), vector3df(-300, -200, 0), vector3df(600, 300, 0)})
+	{
+		SCOPED_TRACE("the meadow");
+		place(p);
+		frame(Second / 2);
+		ASSERT_NO_FATAL_FAILURE(openMap());
+		Area text, square;
+		ASSERT_TRUE(stoneText(text, square));
+		EXPECT_LT(gap(text, square), 8.0) << text.what << " at " << text.x0 << "," << text.y0 << " from its square at "
+										  << square.x0 << "," << square.y0;
+		closeMap();
+	}
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+	run("KV.AddQuest(QUEST_FIND_SATCHEL)");
+	const Scale scale = measure({-900, -1400, 0}, {900, 200, 0});
+	const Spot corner = scale({800, 2300, 0}), far = scale({1600, 1500, 0});
+	for (const vector3df& p : {vector3df(1300, 2200, 0), vector3df(-300, -1000, 0), vector3df(0, 1000, 0)})
+	{
+		SCOPED_TRACE("the ridge");
+		place(p);
+		frame(Second / 2);
+		ASSERT_NO_FATAL_FAILURE(openMap());
+		Area text, square;
+		ASSERT_TRUE(stoneText(text, square));
+		EXPECT_LT(gap(text, square), 8.0) << text.what << " at " << text.x0 << "," << text.y0;
+		EXPECT_TRUE(text.x0 >= corner.x && text.x1 <= far.x && text.y0 >= corner.y && text.y1 <= far.y)
+			<< text.what << " at " << text.x0 << "," << text.y0 << "-" << text.x1 << "," << text.y1
+			<< " outside the chamber " << corner.x << "," << corner.y << "-" << far.x << "," << far.y;
+		closeMap();
+	}
+}
