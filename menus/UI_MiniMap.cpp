@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/io/IReadFile.h"
 #include "game/data/CTextManager.h"
 #include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
@@ -19,6 +20,8 @@
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "video/texture/CImage.h"
+#include "video/texture/CImageLoaderTGA.h"
 
 using pelune::core::vector3df;
 
@@ -92,6 +95,8 @@ const float MiniMapSignWeight = 100.0f;
 //! The largest side of a picture read for its outlines, and the colour step of an outline.
 const int MiniMapPictureSide = 2048;
 const int MiniMapOutlineStep = 24;
+//! The largest picture file read: 32 bits a pixel at the largest side, and its header.
+const long MiniMapPictureBytes = static_cast<long>(MiniMapPictureSide) * MiniMapPictureSide * 4 + 1024;
 //! The places beside a marker (the others lie a line further), and what being further weighs
 //! against the picture's outlines.
 const size_t MiniMapNearSpots = 10;
@@ -432,43 +437,47 @@ void UI_MiniMap::readOutlinesOf(const std::string& path)
 {
 	m_readOutlines.clear();
 	m_nReadWidth = m_nReadHeight = 0;
+	// The bytes come through the movie's own opener, the picture through the engine's loader.
 	swfrt::kx_file file(path.c_str(), "rb");
 	if (file.get_error() != swfrt::kx_file::KX_FILE_NO_ERROR)
 		return;
-	unsigned char header[18];
-	if (file.read_bytes(header, sizeof header) != static_cast<int>(sizeof header))
+	std::vector<unsigned char> bytes;
+	unsigned char buffer[64 * 1024];
+	for (int got; (got = file.read_bytes(buffer, sizeof buffer)) > 0;)
+	{
+		bytes.insert(bytes.end(), buffer, buffer + got);
+		if (bytes.size() > static_cast<size_t>(MiniMapPictureBytes))
+		{
+			std::printf("UI_MiniMap: %s is larger than a map's picture, its outlines not read\n", path.c_str());
+			return;
+		}
+	}
+	if (bytes.empty())
 		return;
-	const int width = header[12] | header[13] << 8, height = header[14] | header[15] << 8;
-	// An uncompressed true-colour picture of 32 bits: what the map's picture is.
-	if (header[1] != 0 || header[2] != 2 || header[16] != 32 || width <= 0 || height <= 0 ||
-		width > MiniMapPictureSide || height > MiniMapPictureSide)
+	boost::intrusive_ptr<pelune::video::CImage> image;
+	if (pelune::io::IReadFile* read =
+			pelune::io::createMemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), path.c_str(), false))
+	{
+		image = pelune::video::CImageLoaderTGA().loadImage(read);
+		read->drop();
+	}
+	const int width = image ? image->getDimension().Width : 0, height = image ? image->getDimension().Height : 0;
+	if (width <= 0 || height <= 0 || width > MiniMapPictureSide || height > MiniMapPictureSide)
 	{
 		std::printf("UI_MiniMap: %s is no picture I read the outlines of\n", path.c_str());
 		return;
 	}
-	std::vector<unsigned char> skip(header[0]);
-	if (!skip.empty() && file.read_bytes(skip.data(), static_cast<int>(skip.size())) != static_cast<int>(skip.size()))
-		return;
-	const size_t bytes = static_cast<size_t>(width) * height * 4;
-	std::vector<unsigned char> bgra(bytes);
-	if (file.read_bytes(bgra.data(), static_cast<int>(bytes)) != static_cast<int>(bytes))
-	{
-		std::printf("UI_MiniMap: %s ends early\n", path.c_str());
-		return;
-	}
-	const bool topFirst = (header[17] & 0x20) != 0;
-	std::vector<unsigned char> rgba(bytes);
+	std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
 	for (int y = 0; y < height; ++y)
-	{
-		const size_t from = static_cast<size_t>(topFirst ? y : height - 1 - y) * width * 4, to = static_cast<size_t>(y) * width * 4;
 		for (int x = 0; x < width; ++x)
 		{
-			rgba[to + x * 4] = bgra[from + x * 4 + 2];
-			rgba[to + x * 4 + 1] = bgra[from + x * 4 + 1];
-			rgba[to + x * 4 + 2] = bgra[from + x * 4];
-			rgba[to + x * 4 + 3] = bgra[from + x * 4 + 3];
+			const pelune::video::SColor colour = image->getPixel(static_cast<pelune::u32>(x), static_cast<pelune::u32>(y));
+			unsigned char* to = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+			to[0] = static_cast<unsigned char>(colour.getRed());
+			to[1] = static_cast<unsigned char>(colour.getGreen());
+			to[2] = static_cast<unsigned char>(colour.getBlue());
+			to[3] = static_cast<unsigned char>(colour.getAlpha());
 		}
-	}
 	m_readOutlines = pictureOutlines(rgba.data(), width, height);
 	if (!m_readOutlines.empty())
 	{

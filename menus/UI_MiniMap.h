@@ -150,7 +150,7 @@ private:
 	void screenPos(int x, int y, float& outX, float& outY) const;
 	//! Lays every marker's text out again, clear of the signs and of each other.
 	void layoutLabels();
-	//! Reads the level's picture (an uncompressed 32-bit TGA) for the outlines it draws.
+	//! Reads the level's picture (a TGA) for the outlines it draws.
 	void readPictureOutlines(const std::string& path);
 	//! Reads the picture's outlines and size into the last-read copy (empty where it cannot).
 	void readOutlinesOf(const std::string& path);
