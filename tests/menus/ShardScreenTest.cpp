@@ -438,6 +438,9 @@ TEST_F(ShardScreenMovieTest, ChoosingAnItemASlotAndAShardMountsAndRemovesIt)
 	EXPECT_EQ("Short Sword  Zadozod", text("_root.item0_btn.label_txt"));
 	EXPECT_TRUE(visible("_root.item0_btn"));
 	EXPECT_FALSE(visible("_root.item1_btn"));
+	// Before an item is chosen there are no slots and no shard places, empty and unnamed.
+	for (const char* none : {"_root.slot0_btn", "_root.slot2_btn", "_root.shard0_btn", "_root.shard5_btn"})
+		EXPECT_FALSE(visible(none)) << none;
 
 	press("item0_btn");
 	const unsigned sword = zadozod.GetEquipmentSerial_UI(0);
