@@ -555,6 +555,8 @@ TEST_F(ScreenLabels, TheHintsNameTheButtonsThereAre)
 		EXPECT_EQ(std::string::npos, text.find("Drag an item")) << id << ": " << text;
 		EXPECT_EQ(std::string::npos, text.find("portrait")) << id << ": " << text;
 	}
+	// The equipment's help shows on the equipment screen: it does not send one there.
+	EXPECT_EQ(std::string::npos, std::string(texts->GetStr(3107)).find("Open Equipment")) << texts->GetStr(3107);
 	EXPECT_NE(std::string::npos, std::string(texts->GetStr(3003)).find("north")) << "the clearing lies north";
 	EXPECT_NE(std::string::npos, std::string(texts->GetStr(2260)).find("OPEN"));
 	EXPECT_NE(std::string::npos, std::string(texts->GetStr(2269)).find("SAVE"));
