@@ -30,8 +30,9 @@ class FieldCameraSweep : public demofield::DemoFieldAtPeace
 
 using namespace fieldcamerasweeptest;
 
-// Not yet held: before a tree, a rock or a villager the eye still comes straight in (some 900 to
-// 400 in a frame); easing it in let the eye stand nearer a trunk than the trunk test allows.
+// Not yet held: a tree's margin now brings the eye in step by step, but a prop's fence (the save
+// stone, the chest, a trunk's) and the eye held out of a crown still bring it in at once (some 11
+// jumps, the worst some 480).
 TEST_F(FieldCameraSweep, DISABLED_SweptByTheVillagersTheEyesDistanceNeverJumps)
 {
 	std::vector<vector3df> starts;
