@@ -30,9 +30,10 @@ class FieldCameraSweep : public demofield::DemoFieldAtPeace
 
 using namespace fieldcamerasweeptest;
 
-// Not yet held: a tree's margin now brings the eye in step by step, but a prop's fence (the save
-// stone, the chest, a trunk's) and the eye held out of a crown still bring it in at once (some 11
-// jumps, the worst some 480).
+// Not yet held: the eye now comes in step by step as the line to it nears a tree's margin or a
+// prop's fence, but where the look point comes out of a crown's box, or the eye held no nearer than
+// a body and a half would stand in the crown, it still comes in at once (some 4 jumps, the worst
+// some 185).
 TEST_F(FieldCameraSweep, DISABLED_SweptByTheVillagersTheEyesDistanceNeverJumps)
 {
 	std::vector<vector3df> starts;
