@@ -192,6 +192,9 @@ private:
 //! The gap between the leader's body and another's within which the two touch (a walk stops
 //! at a body a little short of it).
 constexpr float FocusTouch = 8.0f;
+//! The gap within which a body beside or behind the leader still counts, where nothing in front
+//! of him or touching his side does: one standing at his back or shoulder expects its button.
+constexpr float FocusBeside = 40.0f;
 //! The gap that costs a candidate of the contact scan as much as a full turn away from it.
 constexpr float FocusReach = 200.0f;
 
@@ -711,6 +714,9 @@ void GameState::UpdateObject(unsigned dt)
 	const fieldstep::ScreenSight sight(*this);
 	CPhysicsObject* unseen = nullptr;
 	float unseenScore = -100.0f;
+	// Last of all, the nearest body close by on any side.
+	CPhysicsObject* beside = nullptr;
+	float besideGap = fieldstep::FocusBeside;
 	// A copy: raised triggers and scripts may change the leader's list.
 	const std::vector<CAxisCollideObject*> contacts = leader->GetCollisionList();
 	for (CAxisCollideObject* entry : contacts)
@@ -811,10 +817,15 @@ void GameState::UpdateObject(unsigned dt)
 				unseenScore = score;
 				unseen = object;
 			}
+			else if (!reachable && gap <= besideGap)
+			{
+				besideGap = gap;
+				beside = object;
+			}
 		}
 	}
 
-	fieldstep::applyFocus(*this, best ? best : unseen);
+	fieldstep::applyFocus(*this, best ? best : unseen ? unseen : beside);
 	endTouchFrame();
 	setLastFeet(feet);
 }
