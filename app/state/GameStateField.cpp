@@ -190,7 +190,7 @@ private:
 	bool m_camera = false;
 };
 
-//! The height of the leader's head over his feet, as the eye sees it (a rider's a little more).
+//! The height of the top of the leader's head over his feet.
 constexpr float LeaderHeight = 180.0f;
 
 //! The gap between the leader's body and another's within which the two touch (a walk stops
