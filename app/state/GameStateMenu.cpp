@@ -184,9 +184,10 @@ void useSwitch(CSwitchObject* object)
 	auto next = object->m_mapActions.lower_bound(object->m_nCurrent + 1);
 	if (next == object->m_mapActions.end())
 		next = object->m_mapActions.begin();
+	// Nothing to move: the field's notice says so, with its OK, clear of the leader.
 	if (object->DoSwitch(next->first) == 0)
-		if (UI_Dialog* dialog = screenOf<UI_Dialog>(MenuMgr::SlotDialog))
-			dialog->setPopupBox(menuText(2508), "");
+		if (UI_GetItem* panel = screenOf<UI_GetItem>(MenuMgr::SlotGetItem))
+			panel->setItemInfoPopup(true, menuText(2508));
 }
 
 void talk(GameState& game)
