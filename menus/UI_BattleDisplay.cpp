@@ -805,14 +805,15 @@ void UI_Battle::placeCaptionClear()
 	if (skillNameBox(name))
 		clear.push_back(name);
 	clear = spaced(clear);
-	// The nearest line to its own that meets nothing, else the one that meets least.
+	// The nearest line to its own that meets nothing, else the one that meets least; up to the
+	// top boxes too, which it keeps off, where the open list takes the room below.
 	int best = home;
 	long long bestCover = -1;
 	for (int d = 0; d <= 140 && bestCover != 0; d += 2)
 		for (int sign : {-1, 1})
 		{
 			const int y = home + sign * d;
-			if (y < 62 || y + height > 205)
+			if (y < kBattleNumberHighest || y + height > 205)
 				continue;
 			const Box box{240 - half, y, 240 + half, y + height};
 			long long cover = 0;
