@@ -30,6 +30,7 @@ extern "C" {
 #include "game/world/CWorldMapManager.h"
 
 using pelune::core::vector3df;
+using pelune::u32;
 
 namespace
 {
