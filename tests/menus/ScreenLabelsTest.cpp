@@ -27,6 +27,7 @@
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
 #include "menus/UI_BattleResult.h"
+#include "menus/UI_Dialog.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_InGameMenu.h"
 #include "menus/UI_Inven.h"
@@ -466,6 +467,19 @@ TEST_F(ScreenLabels, EachFieldButtonSaysWhatItActsOn)
 	EXPECT_TRUE(menuTestPress(hud, "pause_btn"));
 	EXPECT_EQ("menu;", game.Log);
 	hud.Unload();
+}
+
+TEST_F(ScreenLabels, TheTalkBoxsSkipButtonSaysSkipAndItsPopupClosesWithOK)
+{
+	UI_Dialog box;
+	ASSERT_NO_FATAL_FAILURE(open(box, "dialog_ipad"));
+	box.setDialogMode(0);
+	box.setShow(true);
+	box.setPopupBox("Lever", "Nothing happens.");
+	box.Update(33, true);
+	EXPECT_EQ("Skip", menuTestFieldText(box, "_root.skip_btn.label_txt"));
+	EXPECT_EQ("OK", menuTestFieldText(box, "_root.close_btn.label_txt"));
+	box.Unload();
 }
 
 TEST_F(ScreenLabels, EachOptionsRowNamesTheSettingItsButtonsChange)
