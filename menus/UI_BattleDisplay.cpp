@@ -540,6 +540,19 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 				}
 			return false;
 		};
+		const auto clear = [&](int centre, int at) {
+			const Box box = boxAtX(centre, at);
+			for (const Box& other : placed)
+				if (box.meets(Box{other.left - 1, other.top - 1, other.right + 1, other.bottom + 1}))
+					return false;
+			for (const Box& panel : hud)
+				if (box.meets(panel))
+					return false;
+			return true;
+		};
+		// A fighter whose head stands under the lowest line has its numbers there already: one
+		// that meets another goes beside it, not up and away from the fighter.
+		const bool belowLowest = seen && fighters[static_cast<std::size_t>(number.slot)].top - kBattleNumberHeight - 2 > y;
 		// Up over the numbers it meets while nothing of the HUD is there, else down under
 		// whatever it meets.
 		Box met{};
@@ -553,6 +566,15 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 				found = true;
 				break;
 			}
+			if (belowLowest && !isHud)
+				for (const int centre : {met.right + 2 + half, met.left - 2 - half})
+					if (!found && centre >= half && centre <= kBattleHudWidth - half && clear(centre, top))
+					{
+						cx = centre;
+						found = true;
+					}
+			if (found)
+				break;
 			if (isHud || met.top - kBattleNumberStep < kBattleNumberHighest)
 				break;
 			top = met.top - kBattleNumberStep;
@@ -569,16 +591,6 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 			{
 				// No room there: the nearest place, across or up and down, that meets neither the
 				// HUD nor a number.
-				const auto clear = [&](int centre, int at) {
-					const Box box = boxAtX(centre, at);
-					for (const Box& other : placed)
-						if (box.meets(Box{other.left - 1, other.top - 1, other.right + 1, other.bottom + 1}))
-							return false;
-					for (const Box& panel : hud)
-						if (box.meets(panel))
-							return false;
-					return true;
-				};
 				int bestDistance = -1, bestTop = y, bestX = cx;
 				for (int dy = 0; dy <= kBattleNumberLowest && (bestDistance < 0 || dy < bestDistance); dy += 2)
 					for (int sign : {-1, 1})
