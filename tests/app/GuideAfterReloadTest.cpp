@@ -39,7 +39,7 @@ protected:
 		ASSERT_TRUE(quests->IsQuestHave(12)) << "the satchel is sought";
 		ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
 	}
-	//! The angle on the screen between the drawn arrow's axis and the way from its middle to goal,
+	//! The angle on the screen between the drawn arrow's axis and the way from its middle a step towards goal,
 	//! in degrees, once it has settled with the leader at `at`; -1 when it is not drawn.
 	float screenAngle(const vector3df& at, const vector3df& goal)
 	{
@@ -57,8 +57,9 @@ protected:
 		const core::CMatrix4<f32>& m = mesh->getAbsoluteTransformation();
 		const vector3df middle = box.getCenter();
 		const vector3df axis = vector3df(m[0], m[1], 0.0f).normalize();
-		const vector3df ground(goal.X, goal.Y, middle.Z);
-		const core::position2d<s32> from = screen(middle), tip = screen(middle + axis * 40.0f), to = screen(ground);
+		// A step from its middle towards the goal: the goal itself may lie behind the eye.
+		const vector3df step = vector3df(goal.X - middle.X, goal.Y - middle.Y, 0.0f).normalize() * 40.0f;
+		const core::position2d<s32> from = screen(middle), tip = screen(middle + axis * 40.0f), to = screen(middle + step);
 		const float ax = static_cast<float>(tip.X - from.X), ay = static_cast<float>(tip.Y - from.Y);
 		const float gx = static_cast<float>(to.X - from.X), gy = static_cast<float>(to.Y - from.Y);
 		const float la = std::hypot(ax, ay), lg = std::hypot(gx, gy);
