@@ -129,7 +129,9 @@ TEST_P(BattleLinesApart, TheNameTheTotalAndTheCaptionKeepApartAndOffTheButtons)
 			break;
 	}
 	if (!HasFailure())
+	{
 		EXPECT_GT(together, 0) << "two lines showed at once";
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, BattleLinesApart, testing::ValuesIn(apptest::DemoMeetings));

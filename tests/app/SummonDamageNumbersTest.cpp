@@ -104,8 +104,10 @@ TEST_P(SummonDamageNumbers, EachMonsterTheGaleStrikesShowsItsNumberByItself)
 					{
 						const CCharacterLogic* other = Db->GetCharacterLogic(s16(s));
 						if (other && other != monster && other->GetMeshNode() && other->GetMeshNode()->isVisible())
+						{
 							EXPECT_LT(own, apptest::boxGap(number, bodyInDesign(other)))
 								<< "monster " << w << "'s number reads as slot " << s << "'s";
+						}
 					}
 				}
 				numbered[w] = true;

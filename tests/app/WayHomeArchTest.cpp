@@ -85,7 +85,9 @@ protected:
 			const std::string fault = walkThrough(a + w.from, a + w.to);
 			EXPECT_EQ("", fault) << who << ", walking " << w.way;
 			if (fault.empty())
+			{
 				ASSERT_NO_FATAL_FAILURE(expectHome(w.way));
+			}
 		}
 	}
 };
