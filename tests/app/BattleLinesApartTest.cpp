@@ -34,18 +34,7 @@ protected:
 	}
 	swfrt::as_value member(const char* clip, const char* field) const { return apptest::hudMember(Hud, clip, field); }
 	//! The letters of a line on show, centred across its field; false while it is hidden or faded.
-	bool letters(const char* clip, ScreenBox& box) const
-	{
-		if (!member(clip, "_visible").to_bool() || member(clip, "_alpha").to_number() <= 0.0 ||
-			std::string(member(clip, "text").to_string()).empty())
-			return false;
-		const float x = float(member(clip, "_x").to_number()), y = float(member(clip, "_y").to_number());
-		const float width = float(member(clip, "_width").to_number());
-		const float wide = float(member(clip, "textWidth").to_number());
-		const float high = float(member(clip, "textHeight").to_number());
-		box = ScreenBox{x + (width - wide) / 2.0f, y + 2.0f, x + (width + wide) / 2.0f, y + 2.0f + high};
-		return true;
-	}
+	bool letters(const char* clip, ScreenBox& box) const { return apptest::hudLettersBox(Hud, clip, box); }
 	//! A clip's box as it is drawn, while it shows.
 	bool clipBox(const char* clip, ScreenBox& box) const
 	{

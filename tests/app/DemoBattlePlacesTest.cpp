@@ -144,18 +144,7 @@ protected:
 
 	//! The letters of a text clip on show, centred across its field, from its top down; false
 	//! while it is hidden or has faded out.
-	bool lettersBox(const std::string& clip, DesignBox& box) const
-	{
-		if (!member(clip.c_str(), "_visible").to_bool() || member(clip.c_str(), "_alpha").to_number() <= 0.0 ||
-			std::string(member(clip.c_str(), "text").to_string()).empty())
-			return false;
-		const float x = float(member(clip.c_str(), "_x").to_number()), y = float(member(clip.c_str(), "_y").to_number());
-		const float width = float(member(clip.c_str(), "_width").to_number());
-		const float letters = float(member(clip.c_str(), "textWidth").to_number());
-		const float high = float(member(clip.c_str(), "textHeight").to_number());
-		box = DesignBox{x + (width - letters) / 2.0f, y + 2.0f, x + (width + letters) / 2.0f, y + 2.0f + high};
-		return true;
-	}
+	bool lettersBox(const std::string& clip, DesignBox& box) const { return apptest::hudLettersBox(Hud, clip.c_str(), box); }
 	//! Every damage or heal number, MISS, CRITICAL and the action's name on show, checked against
 	//! the plates and buttons on show: none stands over one. Returns how many were on show.
 	int checkOffTheHud(const std::string& when)

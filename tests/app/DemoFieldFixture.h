@@ -171,10 +171,16 @@ protected:
 		State->m_strLevelName = level;
 		State->m_strNextStartPos = start;
 		State->Set_Child_State(PROC_LEVEL_LEAVING);
+		ASSERT_NO_FATAL_FAILURE(toTheNextField());
+		ASSERT_EQ(level, State->m_strCurrentLevel);
+	}
+	//! Frames while the field that is being left still runs, then until the next one does; its
+	//! leader taken.
+	void toTheNextField()
+	{
 		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
 			frame();
 		ASSERT_NO_FATAL_FAILURE(toField());
-		ASSERT_EQ(level, State->m_strCurrentLevel);
 		Leader = State->m_pFieldCharacter;
 		ASSERT_NE(nullptr, Leader);
 	}
@@ -347,6 +353,15 @@ protected:
 		if (HasFatalFailure())
 			return;
 		Leader->m_bDisregard = true;
+	}
+	//! Every villager of the level (the wolves left out).
+	std::vector<CCharNPC*> villagers() const
+	{
+		std::vector<CCharNPC*> out;
+		for (CCharNPC* npc : State->m_setNPC)
+			if (npc && npc->GetRegistBaseName().rfind("wolf", 0) != 0)
+				out.push_back(npc);
+		return out;
 	}
 };
 

@@ -79,15 +79,6 @@ const Prop RidgeProps[] = {
 class FieldBodies : public demofield::DemoFieldAtPeace
 {
 protected:
-	//! Every villager of the level, by its registry name.
-	std::vector<CCharNPC*> villagers() const
-	{
-		std::vector<CCharNPC*> out;
-		for (CCharNPC* npc : State->m_setNPC)
-			if (npc && npc->GetRegistBaseName().rfind("wolf", 0) != 0)
-				out.push_back(npc);
-		return out;
-	}
 	//! The outer points of the ridden bird's drawn body (content/models/mount_models.py): its wings'
 	//! tips and edges, its beak, head and tail, each where its bone has it now.
 	std::vector<vector3df> birdOutline() const

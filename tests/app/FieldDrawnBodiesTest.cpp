@@ -14,6 +14,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/world/COctree.h"
 #include "tests/app/DemoFieldFixture.h"
+#include "tests/app/LevelSolids.h"
 
 using namespace pelune;
 using core::vector3df;
@@ -34,29 +35,6 @@ const float Step = 5.0f, Room = 15.0f;
 class FieldDrawnBodies : public demofield::DemoFieldAtPeace
 {
 protected:
-	std::vector<CCharNPC*> villagers() const
-	{
-		std::vector<CCharNPC*> out;
-		for (CCharNPC* npc : State->m_setNPC)
-			if (npc && npc->GetRegistBaseName().rfind("wolf", 0) != 0)
-				out.push_back(npc);
-		return out;
-	}
-	//! The drawn body's box as it stands posed: its parts' boxes on the bones together.
-	static void addDrawn(const scene::ISceneNode* node, core::aabbox3df& box, bool& any)
-	{
-		const core::aabbox3df part = node->getTransformedBoundingBox();
-		if (part.MaxEdge.X - part.MinEdge.X > 0.5f || part.MaxEdge.Y - part.MinEdge.Y > 0.5f)
-		{
-			if (any)
-				box.addInternalBox(part);
-			else
-				box = part;
-			any = true;
-		}
-		for (const scene::ISceneNode* child : node->getChildren())
-			addDrawn(child, box, any);
-	}
 	static bool drawnBox(CCharNPC* npc, core::aabbox3df& box)
 	{
 		scene::ISceneNode* mesh = npc->GetMeshNode();
@@ -64,7 +42,7 @@ protected:
 			return false;
 		mesh->updateAbsolutePosition(true);
 		bool any = false;
-		addDrawn(mesh, box, any);
+		apptest::addDrawnBox(mesh, box, any);
 		return any;
 	}
 	//! Where the level's drawn matter first meets a column over the box's footprint, or "".

@@ -21,11 +21,7 @@ class OrinsTargetsSeen : public apptest::DemoBattleWithLystyFixture, public test
 protected:
 	void SetUp() override
 	{
-		ASSERT_NO_FATAL_FAILURE(meetOrinWithTheWholeParty("orins_targets_seen"));
-		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
-		ASSERT_NE(nullptr, Lysty);
-		ASSERT_NO_FATAL_FAILURE(toPlay());
-		frame(Second);
+		ASSERT_NO_FATAL_FAILURE(playOrinsBattleWithLysty("orins_targets_seen"));
 	}
 	void TearDown() override
 	{

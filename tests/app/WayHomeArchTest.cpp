@@ -49,11 +49,7 @@ protected:
 	//! The party arrived back at the start, the field running.
 	void expectHome(const char* way)
 	{
-		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
-			frame();
-		ASSERT_NO_FATAL_FAILURE(toField());
-		Leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, Leader);
+		ASSERT_NO_FATAL_FAILURE(toTheNextField());
 		Leader->m_bDisregard = true;
 		const CGenPosition* start = object<CGenPosition>("demo_start");
 		ASSERT_NE(nullptr, start);
