@@ -109,11 +109,6 @@ bool dialogShowing()
 	return !dialog || dialog->m_showFlag[0] || dialog->m_showFlag[1] || dialog->m_popupShown;
 }
 
-bool isMonster(const CPhysicsObject* object)
-{
-	return object && object->m_pBattleNPCInfo && !object->m_pBattleNPCInfo->strMonsterType.empty();
-}
-
 core::vector3df flat(core::vector3df v)
 {
 	v.Z = 0.0f;
@@ -531,6 +526,11 @@ void GameState::Update_Field()
 // ---------------------------------------------------------------------------------------------
 // Cameras
 
+bool GameState::IsMonster(const CPhysicsObject* object)
+{
+	return object && object->m_pBattleNPCInfo && !object->m_pBattleNPCInfo->strMonsterType.empty();
+}
+
 void GameState::UpdateCamera(unsigned dt)
 {
 	m_CustomCamera.ResetRot();
@@ -659,7 +659,7 @@ void GameState::UpdateCamera(unsigned dt)
 	else
 	{
 		for (CCharNPC* npc : m_setNPC)
-			if (npc && npc->GetObjectType() == GOT_CHAR_NPC && fieldstep::isMonster(npc))
+			if (npc && npc->GetObjectType() == GOT_CHAR_NPC && GameState::IsMonster(npc))
 			{
 				if (scene::ISceneNode* mesh = npc->GetMeshNode())
 					mesh->setVisible(false);
@@ -699,7 +699,7 @@ void GameState::UpdateObject(unsigned dt)
 				continue;
 			npc->Update(dt);
 			scene::ISceneNode* mesh = npc->GetMeshNode();
-			if (fieldstep::isMonster(npc) && mesh && !mesh->isVisible())
+			if (GameState::IsMonster(npc) && mesh && !mesh->isVisible())
 			{
 				npc->m_vVelocity = sink;
 				if (shadows)
@@ -798,7 +798,7 @@ void GameState::UpdateObject(unsigned dt)
 			}
 		}
 
-		if (type == GOT_CHAR_NPC && fieldstep::isMonster(object) && m_chNextProcMode == -1)
+		if (type == GOT_CHAR_NPC && GameState::IsMonster(object) && m_chNextProcMode == -1)
 		{
 			// A talk or a notice that is open keeps the touch from taking it over.
 			if (leader->m_bDisregard || m_bPopupShown)

@@ -323,7 +323,7 @@ void fillMiniMap(GameState& game)
 	// Every villager standing in the level now (not a monster, not one who joined the party).
 	std::vector<UI_MiniMap::Point> villagers;
 	for (const CCharNPC* npc : game.m_setNPC)
-		if (npc && npc->GetObjectType() == GOT_CHAR_NPC && !(npc->m_pBattleNPCInfo && !npc->m_pBattleNPCInfo->strMonsterType.empty()))
+		if (npc && npc->GetObjectType() == GOT_CHAR_NPC && !GameState::IsMonster(npc))
 			villagers.push_back(UI_MiniMap::Point{npc->m_vPos.X, npc->m_vPos.Y});
 	map->init(box[0], box[1], box[2], box[3], &villagers);
 	if (const CPlayer* leader = game.m_PartySystem.m_pLeader)

@@ -26,11 +26,7 @@ class BattleLinesApart : public apptest::DemoHeldGaugesFixture, public testing::
 protected:
 	void SetUp() override
 	{
-		ASSERT_NO_FATAL_FAILURE(meet("battle_lines_apart", GetParam().fight, GetParam().facing));
-		ASSERT_NO_FATAL_FAILURE(waitForPopup());
-		ASSERT_NO_FATAL_FAILURE(closePopup());
-		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
-		ASSERT_NE(nullptr, Hud);
+		ASSERT_NO_FATAL_FAILURE(meetPastThePopup("battle_lines_apart", GetParam()));
 	}
 	swfrt::as_value member(const char* clip, const char* field) const { return apptest::hudMember(Hud, clip, field); }
 	//! The letters of a line on show, centred across its field; false while it is hidden or faded.
@@ -79,19 +75,13 @@ protected:
 		return int(lines.size());
 	}
 
-	UI_Battle* Hud = nullptr;
 };
 
 } // namespace
 
 TEST_P(BattleLinesApart, TheNameTheTotalAndTheCaptionKeepApartAndOffTheButtons)
 {
-	Hero->m_CharInfo.Stat.MP = float(Hero->m_CharInfo.Stat.MaxMP);
-	Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
-	frame(Second);
-	HeroReady = true;
-	Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
-	frame(Second / 2);
+	readyTheHero();
 	tap(SkillTabX, SkillTabY);
 	frame(Second / 2);
 	tap(FirstEntryX, FirstEntryY);

@@ -538,7 +538,28 @@ protected:
 		}
 	}
 
+	//! The meeting's fight met, its first battle's popup closed and the battle HUD taken.
+	void meetPastThePopup(const char* name, const DemoMeeting& meeting)
+	{
+		ASSERT_NO_FATAL_FAILURE(meet(name, meeting.fight, meeting.facing));
+		ASSERT_NO_FATAL_FAILURE(waitForPopup());
+		ASSERT_NO_FATAL_FAILURE(closePopup());
+		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
+		ASSERT_NE(nullptr, Hud);
+	}
+	//! The hero with full MP and limit gauge, his gauge let go and then full: his command waits.
+	void readyTheHero()
+	{
+		Hero->m_CharInfo.Stat.MP = float(Hero->m_CharInfo.Stat.MaxMP);
+		Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
+		frame(Second);
+		HeroReady = true;
+		Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
+		frame(Second / 2);
+	}
+
 	bool HeroReady = false;
+	UI_Battle* Hud = nullptr;
 };
 
 } // namespace apptest

@@ -39,23 +39,9 @@ class DemoBattlePlaces : public apptest::DemoHeldGaugesFixture, public testing::
 protected:
 	void SetUp() override
 	{
-		ASSERT_NO_FATAL_FAILURE(meet("battle_places", GetParam().fight, GetParam().facing));
-		ASSERT_NO_FATAL_FAILURE(waitForPopup());
-		ASSERT_NO_FATAL_FAILURE(closePopup());
-		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
-		ASSERT_NE(nullptr, Hud);
+		ASSERT_NO_FATAL_FAILURE(meetPastThePopup("battle_places", GetParam()));
 	}
 	swfrt::as_value member(const char* clip, const char* field) const { return apptest::hudMember(Hud, clip, field); }
-	//! The hero with full MP and limit gauge, his gauge let go and then full: his command waits.
-	void readyTheHero()
-	{
-		Hero->m_CharInfo.Stat.MP = float(Hero->m_CharInfo.Stat.MaxMP);
-		Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
-		frame(Second);
-		HeroReady = true;
-		Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
-		frame(Second / 2);
-	}
 	//! The box round a fighter's mesh as the screen shows it, in the design space.
 	DesignBox bodyBox(const CCharacterLogic* f) const
 	{
@@ -183,7 +169,6 @@ protected:
 		return shown;
 	}
 
-	UI_Battle* Hud = nullptr;
 	//! The numbers on show at the last check.
 	std::set<std::string> SeenNumbers;
 };

@@ -20,7 +20,9 @@
 #include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/data/CScriptManager.h"
+#include "game/rpg/CQuestProc.h"
 #include "game/rpg/CPlayer.h"
+#include "game/rpg/RaiseTrigger.h"
 #include "menus/MenuEvent.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
@@ -199,6 +201,18 @@ protected:
 		run("KV.SetMapState(\"ridge_gate\", 1)\nKV.DeleteObject(\"ridge_gate_bars\")\n"
 		    "KV.SetObstacleActive(\"ridge_gate\", 0)\n");
 		frame();
+	}
+	//! Bram's satchel found on the ridge: the clearing's wolf beaten, Bram heard, the party on the
+	//! ridge at peace, the gate opened and the hall's chest taken.
+	void findTheSatchel()
+	{
+		CQuestProc* quests = CQuestProc::GetInstance();
+		quests->OnRaiseTrigger(RaiseTrigger(4, "wolf1"));
+		ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
+		ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+		openRidgeGate();
+		quests->OnRaiseTrigger(RaiseTrigger(7, "chest_satchel"));
+		frame(Second);
 	}
 	template <class T> T* object(const char* name) const
 	{

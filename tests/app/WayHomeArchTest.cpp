@@ -102,12 +102,7 @@ TEST_F(WayHomeArch, WalkingThroughTheArchBringsThePartyHome)
 TEST_F(WayHomeArch, WalkingThroughTheArchAfterTheChaptersEndBringsThePartyHome)
 {
 	CQuestProc* quests = CQuestProc::GetInstance();
-	quests->OnRaiseTrigger(RaiseTrigger(4, "wolf1"));
-	ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
-	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
-	openRidgeGate();
-	quests->OnRaiseTrigger(RaiseTrigger(7, "chest_satchel"));
-	frame(Second);
+	ASSERT_NO_FATAL_FAILURE(findTheSatchel());
 	for (int page = 0; page < 5 && apptest::infoBoxText(App.get()) != ""; ++page)
 	{
 		apptest::closeInfoBox(App.get());
