@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -102,10 +103,8 @@ const int MiniMapPictureSide = 2048;
 const int MiniMapOutlineStep = 24;
 //! The largest picture file read: 32 bits a pixel at the largest side, and its header.
 const long MiniMapPictureBytes = static_cast<long>(MiniMapPictureSide) * MiniMapPictureSide * 4 + 1024;
-//! The places beside a marker (the others slid along its sides), and what sliding weighs
-//! against the picture's outlines.
-const size_t MiniMapNearSpots = 10;
-const float MiniMapFarCost = 80.0f;
+//! What a text above or below its marker, not at its side, weighs against the picture's outlines.
+const float MiniMapOffSideCost = 20.0f;
 const float MiniMapMarkerHalf = 13.0f;
 //! A marker's text field: its height, its gutter, and the gap between a marker and its text.
 const float MiniMapLabelHeight = 26.0f;
@@ -359,8 +358,10 @@ void UI_MiniMap::showSheet(const char* identifier)
 		if (present[kind])
 			legendOnce(kind);
 	// What the picture draws has no sign of its own: its legend line tells what it is.
-	for (const Landmark& thing : sheet.drawn)
-		legendOnce(thing.kind);
+	for (int kind = DrawnCrystal; kind < LegendKinds; ++kind)
+		for (const Landmark& thing : sheet.drawn)
+			if (thing.kind == kind)
+				legendOnce(kind);
 }
 
 void UI_MiniMap::nudgeOffSigns(int& x, int& y, float& sx, float& sy) const
@@ -540,22 +541,19 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 	const float middle = -w / 2.0f;
 	const float above = -MiniMapMarkerHalf - MiniMapLabelGap - height, below = MiniMapMarkerHalf + MiniMapLabelGap;
 	const float level = -height / 2.0f;
-	// Beside the marker first (right, then left), then above and below it and at its corners;
-	// then slid along each side, still touching the marker, never a line off it.
-	std::vector<std::array<float, 2>> spots = {{right, preferredY}, {right, level}, {left, preferredY}, {left, level},
-		{middle, above}, {middle, below}, {right, above}, {right, below}, {left, above}, {left, below}};
+	// Beside the marker first (right, then left), then slid up or down those sides, still
+	// beside it; then above and below it and at its corners. Never a line off it.
+	std::vector<std::array<float, 2>> spots = {{right, preferredY}, {right, level}, {left, preferredY}, {left, level}};
 	const float slideTop = -MiniMapMarkerHalf - height + MiniMapLabelSlideKeep, slideBottom = MiniMapMarkerHalf - MiniMapLabelSlideKeep;
 	for (float dy = slideTop; dy <= slideBottom; dy += MiniMapLabelSlideStep)
 	{
 		spots.push_back({right, dy});
 		spots.push_back({left, dy});
 	}
-	const float slideLeft = -MiniMapMarkerHalf - w + MiniMapLabelSlideKeep, slideRight = MiniMapMarkerHalf - MiniMapLabelSlideKeep;
-	for (float dx = slideLeft; dx <= slideRight; dx += MiniMapLabelSlideStep)
-	{
-		spots.push_back({dx, above});
-		spots.push_back({dx, below});
-	}
+	const size_t sides = spots.size();
+	for (const std::array<float, 2>& spot : std::initializer_list<std::array<float, 2>>{{middle, above}, {middle, below},
+			 {right, above}, {right, below}, {left, above}, {left, below}})
+		spots.push_back(spot);
 	float best = -1.0f;
 	bool bestInside = false;
 	for (size_t index = 0; index < spots.size(); ++index)
@@ -568,10 +566,10 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 			met += miniMapOverlap(box, sign);
 		for (const Box& text : taken)
 			met += miniMapOverlap(box, text);
-		// Against the picture's drawing, a text slid along a side counts as covering some, so
-		// that it keeps to the plain places unless the drawing there is much.
+		// Against the picture's drawing, a text above or below its marker counts as covering
+		// some, so that it keeps to the marker's sides unless the drawing there is much.
 		if (busy)
-			met = met * MiniMapSignWeight + std::max(0.0f, busy(box)) + (index >= MiniMapNearSpots ? MiniMapFarCost : 0.0f);
+			met = met * MiniMapSignWeight + std::max(0.0f, busy(box)) + (index >= sides ? MiniMapOffSideCost : 0.0f);
 		if (best < 0.0f || (inside && !bestInside) || (inside == bestInside && met < best))
 		{
 			best = met;
