@@ -4,11 +4,11 @@
 #include <array>
 #include <cctype>
 #include <climits>
-#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 
 #include "core/io/IReadFile.h"
