@@ -1,12 +1,14 @@
 #include "menus/UI_MiniMap.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 
 #include "core/io/IReadFile.h"
@@ -41,7 +43,11 @@ const char* const UI_MiniMap::kLandmarkWords[LandmarkKinds] = {"villager", "shop
 const pelune::u32 UI_MiniMap::kLegendTexts[LandmarkKinds] = {9500, 9501, 9502, 9503, 9504, 9505, 9506, 9507, 9508,
 	9640};
 
-const pelune::u32 UI_MiniMap::kMarkerLegendTexts[LegendKinds - LegendQuest] = {9810, 9811, 9812};
+const pelune::u32 UI_MiniMap::kMarkerLegendTexts[DrawnCrystal - LegendQuest] = {9810, 9811, 9812};
+
+const char* const UI_MiniMap::kDrawnWords[LegendKinds - DrawnCrystal] = {"crystal", "rock", "fire"};
+
+const pelune::u32 UI_MiniMap::kDrawnLegendTexts[LegendKinds - DrawnCrystal] = {9970, 9971, 9972};
 
 namespace
 {
@@ -97,15 +103,17 @@ const int MiniMapPictureSide = 2048;
 const int MiniMapOutlineStep = 24;
 //! The largest picture file read: 32 bits a pixel at the largest side, and its header.
 const long MiniMapPictureBytes = static_cast<long>(MiniMapPictureSide) * MiniMapPictureSide * 4 + 1024;
-//! The places beside a marker (the others lie a line further), and what being further weighs
-//! against the picture's outlines.
-const size_t MiniMapNearSpots = 10;
-const float MiniMapFarCost = 80.0f;
+//! What a text above or below its marker, not at its side, weighs against the picture's outlines.
+const float MiniMapOffSideCost = 20.0f;
 const float MiniMapMarkerHalf = 13.0f;
 //! A marker's text field: its height, its gutter, and the gap between a marker and its text.
 const float MiniMapLabelHeight = 26.0f;
 const float MiniMapLabelGutter = 4.0f;
 const float MiniMapLabelGap = 3.0f;
+//! A text slid along a side of its marker keeps this much of it beside the marker, in steps of
+//! this many pixels.
+const float MiniMapLabelSlideKeep = 10.0f;
+const float MiniMapLabelSlideStep = 2.0f;
 //! The markers of each kind the movie has.
 const int MiniMapQuestMarkers = 8;
 const int MiniMapSaveMarkers = 4;
@@ -244,18 +252,24 @@ bool UI_MiniMap::readSheet(const std::string& text, Sheet& out)
 		for (int k = 0; k < LandmarkKinds; ++k)
 			if (kLandmarkWords[k] && words[0] == kLandmarkWords[k])
 				kind = k;
+		for (int k = DrawnCrystal; k < LegendKinds; ++k)
+			if (words[0] == kDrawnWords[k - DrawnCrystal])
+				kind = k;
 		Landmark mark{kind, 0.0f, 0.0f};
 		if (kind < 0 || words.size() != 3 || !miniMapCoordinate(words[1], mark.x) || !miniMapCoordinate(words[2], mark.y))
 		{
 			std::printf("UI_MiniMap: line %d is no landmark, left out\n", number);
 			continue;
 		}
-		if (out.landmarks.size() >= static_cast<size_t>(kMaxLandmarks))
+		const bool drawn = kind >= DrawnCrystal;
+		std::vector<Landmark>& list = drawn ? out.drawn : out.landmarks;
+		const int most = drawn ? kMaxDrawn : kMaxLandmarks;
+		if (list.size() >= static_cast<size_t>(most))
 		{
-			std::printf("UI_MiniMap: more than %d landmarks, line %d left out\n", kMaxLandmarks, number);
+			std::printf("UI_MiniMap: more than %d %s, line %d left out\n", most, drawn ? "things drawn" : "landmarks", number);
 			continue;
 		}
-		out.landmarks.push_back(mark);
+		list.push_back(mark);
 	}
 	return picture;
 }
@@ -343,6 +357,11 @@ void UI_MiniMap::showSheet(const char* identifier)
 	for (int kind = 0; kind < LandmarkKinds; ++kind)
 		if (present[kind])
 			legendOnce(kind);
+	// What the picture draws has no sign of its own: its legend line tells what it is.
+	for (int kind = DrawnCrystal; kind < LegendKinds; ++kind)
+		for (const Landmark& thing : sheet.drawn)
+			if (thing.kind == kind)
+				legendOnce(kind);
 }
 
 void UI_MiniMap::nudgeOffSigns(int& x, int& y, float& sx, float& sy) const
@@ -381,7 +400,8 @@ void UI_MiniMap::legendOnce(int kind)
 	m_legendShown[kind] = true;
 	swfrt::as_value line[2];
 	line[0].set_double(kind);
-	line[1].set_string(menuText(kind < LandmarkKinds ? kLegendTexts[kind] : kMarkerLegendTexts[kind - LegendQuest]));
+	line[1].set_string(menuText(kind < LandmarkKinds ? kLegendTexts[kind]
+			: (kind < DrawnCrystal ? kMarkerLegendTexts[kind - LegendQuest] : kDrawnLegendTexts[kind - DrawnCrystal])));
 	InvokeASCallback("_root", "setLegend", line, 2);
 }
 
@@ -486,6 +506,23 @@ void UI_MiniMap::readOutlinesOf(const std::string& path)
 	}
 }
 
+void UI_MiniMap::keepHeroInFrame(int& x, int& y) const
+{
+	if (m_nImageWidth <= 0 || m_nImageHeight <= 0)
+		return;
+	// The frame is the whole picture; a party beyond what it shows stands at its edge.
+	const float scale = std::min(MiniMapBoxSide / static_cast<float>(m_nImageWidth), MiniMapBoxSide / static_cast<float>(m_nImageHeight));
+	const int reach = static_cast<int>(std::ceil(kHeroReach / scale));
+	auto clamp = [reach](int& v, int side) {
+		if (2 * reach >= side)
+			v = side / 2;
+		else
+			v = std::max(reach, std::min(side - reach, v));
+	};
+	clamp(x, m_nImageWidth);
+	clamp(y, m_nImageHeight);
+}
+
 void UI_MiniMap::screenPos(int x, int y, float& outX, float& outY) const
 {
 	// As the movie's init: the picture fitted into the box, the larger side filling it.
@@ -504,14 +541,22 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 	const float middle = -w / 2.0f;
 	const float above = -MiniMapMarkerHalf - MiniMapLabelGap - height, below = MiniMapMarkerHalf + MiniMapLabelGap;
 	const float level = -height / 2.0f;
-	// Beside the marker first (right, then left), then above and below it, then a line further.
-	const float spots[][2] = {{right, preferredY}, {right, level}, {left, preferredY}, {left, level}, {middle, above},
-		{middle, below}, {right, above}, {right, below}, {left, above}, {left, below}, {right, above - height},
-		{right, below + height}, {left, above - height}, {left, below + height}, {middle, above - height},
-		{middle, below + height}};
+	// Beside the marker first (right, then left), then slid up or down those sides, still
+	// beside it; then above and below it and at its corners. Never a line off it.
+	std::vector<std::array<float, 2>> spots = {{right, preferredY}, {right, level}, {left, preferredY}, {left, level}};
+	const float slideTop = -MiniMapMarkerHalf - height + MiniMapLabelSlideKeep, slideBottom = MiniMapMarkerHalf - MiniMapLabelSlideKeep;
+	for (float dy = slideTop; dy <= slideBottom; dy += MiniMapLabelSlideStep)
+	{
+		spots.push_back({right, dy});
+		spots.push_back({left, dy});
+	}
+	const size_t sides = spots.size();
+	for (const std::array<float, 2>& spot : std::initializer_list<std::array<float, 2>>{{middle, above}, {middle, below},
+			 {right, above}, {right, below}, {left, above}, {left, below}})
+		spots.push_back(spot);
 	float best = -1.0f;
 	bool bestInside = false;
-	for (size_t index = 0; index < sizeof spots / sizeof spots[0]; ++index)
+	for (size_t index = 0; index < spots.size(); ++index)
 	{
 		const auto& spot = spots[index];
 		const Box box{x + spot[0], y + spot[1], x + spot[0] + w, y + spot[1] + height};
@@ -521,10 +566,10 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 			met += miniMapOverlap(box, sign);
 		for (const Box& text : taken)
 			met += miniMapOverlap(box, text);
-		// Against the picture's drawing, a text a line further off counts as covering some, so
-		// that it keeps beside its marker unless the drawing there is much.
+		// Against the picture's drawing, a text above or below its marker counts as covering
+		// some, so that it keeps to the marker's sides unless the drawing there is much.
 		if (busy)
-			met = met * MiniMapSignWeight + std::max(0.0f, busy(box)) + (index >= MiniMapNearSpots ? MiniMapFarCost : 0.0f);
+			met = met * MiniMapSignWeight + std::max(0.0f, busy(box)) + (index >= sides ? MiniMapOffSideCost : 0.0f);
 		if (best < 0.0f || (inside && !bestInside) || (inside == bestInside && met < best))
 		{
 			best = met;
@@ -640,6 +685,7 @@ void UI_MiniMap::setIcon(int type, float x, float y, const char* text, int value
 	switch (type)
 	{
 	case IconHero:
+		keepHeroInFrame(m_nLastImageX, m_nLastImageY);
 		values[0].set_double(heading);
 		values[1].set_double(m_nLastImageX);
 		values[2].set_double(m_nLastImageY);

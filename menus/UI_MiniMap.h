@@ -53,18 +53,30 @@ public:
 	static const char* const kLandmarkWords[LandmarkKinds];
 	//! The legend's texts, kind for kind.
 	static const pelune::u32 kLegendTexts[LandmarkKinds];
-	//! The signs of the markers setIcon places, after the landmarks' in the legend's kinds.
+	//! The signs of the markers setIcon places, after the landmarks' in the legend's kinds; then
+	//! what the level's picture draws itself that the legend names (the file lists each, the
+	//! map adds no sign of its own for it).
 	enum
 	{
 		LegendQuest = LandmarkKinds,
 		LegendSubQuest,
 		LegendSavePoint,
+		DrawnCrystal,
+		DrawnRock,
+		DrawnFire,
 		LegendKinds
 	};
 	//! The legend's texts of the markers, from LegendQuest on.
-	static const pelune::u32 kMarkerLegendTexts[LegendKinds - LegendQuest];
-	//! The landmarks shown at most.
+	static const pelune::u32 kMarkerLegendTexts[DrawnCrystal - LegendQuest];
+	//! The words in the file and the legend's texts of what the picture draws, from DrawnCrystal on.
+	static const char* const kDrawnWords[LegendKinds - DrawnCrystal];
+	static const pelune::u32 kDrawnLegendTexts[LegendKinds - DrawnCrystal];
+	//! The landmarks shown at most, and the things drawn read at most.
 	static const int kMaxLandmarks = 24;
+	static const int kMaxDrawn = 64;
+	//! How far the party's ring and its pointer reach from the party's place, in screen pixels:
+	//! the ring keeps this far inside the map's frame.
+	static constexpr float kHeroReach = 24.0f;
 
 	struct Landmark
 	{
@@ -78,6 +90,8 @@ public:
 		std::string picture;
 		float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 		std::vector<Landmark> landmarks;
+		//! What the picture draws, kind for kind as the legend's (DrawnCrystal on).
+		std::vector<Landmark> drawn;
 	};
 	//! Reads a mini map file's text; a line it cannot read is logged and left out. False when
 	//! the text names no picture.
@@ -146,6 +160,9 @@ private:
 	void showSheet(const char* identifier);
 	//! The picture position of a world point, as setIcon places icons.
 	pelune::core::vector3df imagePos(float x, float y) const;
+	//! Moves the party's place (picture pixels) inside the map's frame, its ring and pointer
+	//! whole: a party past an edge stands at that edge.
+	void keepHeroInFrame(int& x, int& y) const;
 	//! The screen position the movie gives picture pixel (x, y).
 	void screenPos(int x, int y, float& outX, float& outY) const;
 	//! Lays every marker's text out again, clear of the signs and of each other.

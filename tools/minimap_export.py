@@ -17,7 +17,12 @@ SCRIPTINIT.lua), which is what the mini map is opened with, or after the level i
                                 line, "KIND X Y" in whole world units, KIND one of
                                 villager shop chest lever gate race home way post
                                 (a lever is a switch the level script gives an action, so
-                                the party can pull it; a switch without one is a post)
+                                the party can pull it; a switch without one is a post);
+                                then what the picture draws that the legend names,
+                                "KIND X Y" with KIND one of crystal rock fire (a camera
+                                block "camblock_rockN" round a rock or a crystal, told apart
+                                by the colour drawn on top of it, and a scene node of a
+                                camp fire)
 
 Drawn are the nodes without a type and the rooms ("type=visual"); of each, the faces that look
 up or down, lowest first, so that a box's top covers what lies under it.
@@ -288,6 +293,37 @@ def landmarks(level, markers, villagers, levers=()):
     return out + [npcs[name] for name in sorted(npcs)]
 
 
+# A drawn top of this colour or bluer is a crystal, not a rock.
+CRYSTAL_BLUE = 0.9
+
+
+def top_colour(faces, x, y):
+    """The colour of the highest flat face over (x, y), None where nothing is drawn."""
+    for _, colour, corners in reversed(faces):
+        (ax, ay), (bx, by), (cx, cy) = corners
+        d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by)
+        d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy)
+        d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay)
+        if not ((d1 < 0 or d2 < 0 or d3 < 0) and (d1 > 0 or d2 > 0 or d3 > 0)):
+            return colour
+    return None
+
+
+def drawn_things(markers, faces):
+    """(kind, x, y) of what the picture draws that the legend names: the rocks and crystals the
+    camera keeps out of, and the camp fires."""
+    out = []
+    for name, props, (x, y, _) in markers:
+        kind = props.get("type")
+        if kind == "camblock" and re.match(r"camblock_rock\d+$", name or ""):
+            colour = top_colour(faces, x, y)
+            crystal = colour is not None and colour[2] >= CRYSTAL_BLUE and colour[2] - colour[0] > 0.25
+            out.append(("crystal" if crystal else "rock", x, y))
+        elif kind == "scenenode" and "fire" in os.path.basename(props.get("file", "")):
+            out.append(("fire", x, y))
+    return out
+
+
 def export(level_py, out_dir, script, regions, size):
     level = os.path.splitext(os.path.basename(level_py))[0]
     with tempfile.TemporaryDirectory() as work:
@@ -308,6 +344,8 @@ def export(level_py, out_dir, script, regions, size):
     lines = ["# The mini map of the level %s (world map region %s): tools/minimap_export.py" % (level, region),
              "picture %s.tga %d %d %d %d" % ((name,) + tuple(int(round(v)) for v in frame))]
     for kind, x, y in landmarks(level, markers, script_villagers(script), script_switches(script)):
+        lines.append("%s %d %d" % (kind, int(round(x)), int(round(y))))
+    for kind, x, y in drawn_things(markers, faces):
         lines.append("%s %d %d" % (kind, int(round(x)), int(round(y))))
     with open(os.path.join(out_dir, name + ".txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")

@@ -156,7 +156,7 @@ TEST_F(MiniMapOnMesa, TheLegendNamesTheQuestsAndTheSaveStonesMarkers)
 			stoneLine = i;
 	}
 	const std::vector<std::string> want = {"Your party", "Villager", "Chest", "Lever", "Gate", "Way to another place",
-		"Quest goal",
+		"Crystal", "Boulder", "Camp fire", "Quest goal",
 		"Save stone"};
 	EXPECT_EQ(want, lines);
 	ASSERT_GE(questLine, 0);

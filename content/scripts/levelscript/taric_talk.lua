@@ -1,5 +1,5 @@
 -- A talk with Taric by his fire on the ridge: he tells of the wolves, offers to guide the party
--- through the cave and joins it in leather armour; then the wolves that smelled his fire's
+-- through the cave and joins it with his sling, in leather armour; then the wolves that smelled his fire's
 -- smoke come down the slope, and the three fight them (two wolves and a boar).
 local function say(name, text)
 	KV.SetDialog(KV.GetStr(name), KV.GetStr(text))
@@ -23,6 +23,7 @@ say(TEXT_NAME_TARIC, TEXT_TARIC_JOIN_NAME)
 KV.AddPartyMember("taric", "taric", 1)
 local taric = KV.GetObject("taric")
 if taric ~= nil then
+	KV.InitEquipment(taric, "sling")
 	KV.InitEquipment(taric, "leather armor")
 end
 -- He hears the wolves while he still stands by his fire; his place there goes with the battle.
