@@ -197,25 +197,6 @@ constexpr float FocusBeside = 40.0f;
 //! The gap that costs a candidate of the contact scan as much as a full turn away from it.
 constexpr float FocusReach = 200.0f;
 
-//! Whether the candidate has a button to offer: an opened chest, or a switch with nothing to
-//! move or switched off, has none, and takes the focus from nothing that has.
-bool offersButton(const GameState& game, const CPhysicsObject* object)
-{
-	switch (object->GetObjectType())
-	{
-	case GOT_TREASURE_BOX:
-		return !static_cast<const CTreasureBox*>(object)->m_bOpened && game.m_chProcMode == PROC_FIELD;
-	case GOT_SWITCH:
-	{
-		const CSwitchObject* lever = static_cast<const CSwitchObject*>(object);
-		return !lever->m_mapActions.empty() && lever->m_bEnable &&
-		       (lever->m_nQuest == 0 || CQuestProc::GetInstance()->IsQuestHave(static_cast<u32>(lever->m_nQuest)));
-	}
-	default:
-		return true;
-	}
-}
-
 //! The gap between the leader's body and the candidate's: a character's round body, a thing's
 //! footprint box (a chest's corner stands farther out than its side).
 float bodyGap(const CPhysicsObject* leader, const CPhysicsObject* object, const core::vector3df& offset, float d)
@@ -855,7 +836,7 @@ void GameState::UpdateObject(unsigned dt)
 
 		const bool candidate = type == GOT_TREASURE_BOX || type == GOT_SWITCH || type == GOT_SAVE_POINT ||
 		                       IGameBase::IsCharacterType(type);
-		if (candidate && d > 0.0f && fieldstep::offersButton(*this, object))
+		if (candidate && d > 0.0f)
 		{
 			// In front, or touching the leader's body anywhere but behind him (walked into, its
 			// middle may lie beside his); nearness weighs as much as the turn to it.
