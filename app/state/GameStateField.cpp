@@ -197,6 +197,17 @@ constexpr float FocusBeside = 40.0f;
 //! The gap that costs a candidate of the contact scan as much as a full turn away from it.
 constexpr float FocusReach = 200.0f;
 
+//! The gap between the leader's body and the candidate's: a character's round body, a thing's
+//! footprint box (a chest's corner stands farther out than its side).
+float bodyGap(const CPhysicsObject* leader, const CPhysicsObject* object, const core::vector3df& offset, float d)
+{
+	if (IGameBase::IsCharacterType(object->GetObjectType()))
+		return std::max(d - object->GetRadius() - leader->GetRadius(), 0.0f);
+	const float dx = std::max(std::fabs(offset.X) - object->m_vHalfSize.X, 0.0f);
+	const float dy = std::max(std::fabs(offset.Y) - object->m_vHalfSize.Y, 0.0f);
+	return std::max(std::hypot(dx, dy) - leader->GetRadius(), 0.0f);
+}
+
 //! The hand button and the interaction target from the best candidate of the contact scan.
 void applyFocus(GameState& game, CPhysicsObject* best)
 {
@@ -830,7 +841,7 @@ void GameState::UpdateObject(unsigned dt)
 			// In front, or touching the leader's body anywhere but behind him (walked into, its
 			// middle may lie beside his); nearness weighs as much as the turn to it.
 			const float share = facing.dotProduct(offset / d);
-			const float gap = std::max(d - object->GetRadius() - leader->GetRadius(), 0.0f);
+			const float gap = fieldstep::bodyGap(leader, object, offset, d);
 			const bool touching = gap <= fieldstep::FocusTouch;
 			const bool reachable = share > 0.1f || (touching && share > -0.5f);
 			const float score = std::max(share, touching ? 0.2f : share) - gap / fieldstep::FocusReach;

@@ -106,6 +106,42 @@ vector3df halfSize(scene::ISceneNode* node, bool trigger)
 	return (box.MaxEdge - box.MinEdge) * 0.5f;
 }
 
+//! The half size on the floor of a placed model's drawn parts (its bones' markers left out);
+//! false when nothing of it is drawn.
+bool modelFootprint(scene::ISceneNode* mesh, vector3df& half)
+{
+	if (!mesh)
+		return false;
+	mesh->updateAbsolutePosition(true);
+	bool any = false;
+	core::aabbox3df box;
+	std::vector<scene::ISceneNode*> open{mesh};
+	while (!open.empty())
+	{
+		scene::ISceneNode* node = open.back();
+		open.pop_back();
+		for (scene::ISceneNode* child : node->getChildren())
+		{
+			const core::aabbox3df& part = child->getTransformedBoundingBox();
+			const vector3df extent = part.getExtent();
+			if (extent.X > 4.0f || extent.Y > 4.0f)
+			{
+				if (any)
+					box.addInternalBox(part);
+				else
+					box = part;
+				any = true;
+			}
+			open.push_back(child);
+		}
+	}
+	if (!any)
+		return false;
+	half.X = box.getExtent().X * 0.5f;
+	half.Y = box.getExtent().Y * 0.5f;
+	return true;
+}
+
 void setExtents(CMapObject* object, const vector3df& half)
 {
 	object->m_vHalfExtent = half;
@@ -280,6 +316,14 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				{
 					mesh->setPosition(ground);
 					mesh->setRotation(core::quaternion(node->getAbsoluteTransformation()));
+					// A marker of no size: the chest's body is its model's, so that one standing
+					// against it touches it.
+					vector3df half = box->m_vHalfSize;
+					if (half.X < 2.0f && half.Y < 2.0f && levelobjects::modelFootprint(mesh, half))
+					{
+						box->m_vHalfSize = half;
+						box->m_vHalfExtent = half;
+					}
 				}
 				if (isOpened)
 				{
