@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <list>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/battle/IBattleGame.h"
 #include "game/battle/IBattleUI.h"
+#include "game/data/CTextManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CInventory.h"
@@ -72,6 +74,19 @@ bool retarget(GameCommon::SSKILL_USE& use, SkillTarget column)
 		}
 	}
 	return false;
+}
+
+//! The battle line's word on a queued use that leaves the queue undone: the text of that id
+//! with the use's name in place of its "%s".
+void sayUseDropped(CBattleManager& battle, pelune::u32 text, const GameCommon::SSKILL_USE& use)
+{
+	const char* found = CTextManager::GetInstance()->GetStr(text);
+	std::string line = found ? found : "";
+	const std::string::size_type at = line.find("%s");
+	if (at != std::string::npos)
+		line.replace(at, 2, CCharacterLogic::UseName(use));
+	if (!line.empty())
+		battle.AddActionMessage(line.c_str(), 3000);
 }
 
 CCharacterLogic* isControlled()
@@ -213,12 +228,14 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 		std::list<CCharacterLogic*>& queue = database->m_listWaitQueue;
 		if (!battlecommands::retarget(use, skillTargetOf(info.TargetType)))
 		{
-			// Nobody left to take it: the use is dropped and the queue shows what remains.
+			// Nobody left to take it: the use is dropped with a word and the queue shows what remains.
 			battlecommands::leaveQueue(queue, fighter);
 			fighter->PopActionWaitListInUI();
 			fighter->m_CharInfo.InWaitQueue = false;
 			if (uiOn)
 				IBattleUI::Get()->setQueue(3, fighter->GetActionListInUI(), 0);
+			if (fighter->m_Team == TEAM_PLAYER)
+				battlecommands::sayUseDropped(*this, 9922, use);
 			return;
 		}
 		const bool mpCovers = float(info.MPCost) <= fighter->m_CharInfo.Stat.MP;
@@ -230,12 +247,19 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 		{
 			if (!queued)
 				return;
-			if (fighter == controlled)
-				fighter->ActionListInUIPopEvent();
-			if (!fighter->PopActionWaitListInUI())
-				battlecommands::leaveQueue(queue, fighter);
+			// The use goes with a word; the commands after it keep their turn, which the
+			// dispatch hands out afresh. Asking the screen for the next one from here would
+			// confirm this same use again before it is gone.
+			fighter->PopActionWaitListInUI();
 			if (fighter->IsEmptyActionWaitListInUI())
+			{
+				battlecommands::leaveQueue(queue, fighter);
 				fighter->m_CharInfo.InWaitQueue = false;
+			}
+			if (uiOn)
+				IBattleUI::Get()->setQueue(3, fighter->GetActionListInUI(), 0);
+			if (fighter->m_Team == TEAM_PLAYER)
+				battlecommands::sayUseDropped(*this, use.ItemID > 0 ? 9921 : 9920, use);
 			return;
 		}
 		if (battlecommands::isItemSkill(use.SkillID) && inStock)
