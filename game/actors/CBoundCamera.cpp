@@ -77,10 +77,6 @@ const float BoundCameraTallBody = 2.0f;
 // Half the frame's height as an angle from the view's middle, a margin inside the field's 40.6
 // degrees: the hero's feet and head are kept within it.
 const float BoundCameraFrameHalfAngle = 0.30f;
-const float BoundCameraFrameFullAngle = 0.354f;
-// The top of the drawn figure over its floor, as a share of the followed body's point's height
-// (the hero's hair at 182 over his 160).
-const float BoundCameraHeadShare = 1.15f;
 // With a focus, once the hero has stood still for 8 frames, the view turns round him, by at most
 // 6 degrees a frame, until it looks past his side at it: off the line from it through him by
 // enough for it to stand this far aside of him (at least 15 degrees, and 50 for one beside him),
@@ -827,21 +823,18 @@ vector3df CBoundCamera::framed(const vector3df& eye, const vector3df& front) con
 	const float level = across.getLength();
 	if (level < 1e-3f)
 		return front;
-	// The figure's feet and drawn head (a little over the followed body's point), as
+	// The figure's feet and head (the followed body's point stands at the hero's head), as
 	// heights seen from the eye along the view's heading.
 	const vector3df heading = across / level;
 	const vector3df toFeet = vector3df(m_vBody.X, m_vBody.Y, m_fFloorZ) - eye;
-	const float tall = (m_vBody.Z - m_fFloorZ) * BoundCameraHeadShare;
+	const float tall = m_vBody.Z - m_fFloorZ;
 	const float ahead = std::max(toFeet.dotProduct(heading), 1.0f);
 	const float low = std::atan2(toFeet.Z, ahead), high = std::atan2(toFeet.Z + tall, ahead);
 	const float pitch = std::atan2(front.Z, level);
 	// The least change of pitch that brings both into the frame's height; where they do not
-	// fit within its margin (the eye held in near), the view looks between them, into the margin
-	// either way, and where not even the whole frame takes him (very near), his head at its top.
-	const float span = high - low;
-	const float wanted = span > 2.0f * BoundCameraFrameFullAngle ? high - BoundCameraFrameHalfAngle
-	                     : span > 2.0f * BoundCameraFrameHalfAngle
-	                         ? 0.5f * (high + low)
+	// fit (the eye held in very near), his head at the frame's top.
+	const float wanted = high - low > 2.0f * BoundCameraFrameHalfAngle
+	                         ? high - BoundCameraFrameHalfAngle
 	                         : std::clamp(pitch, high - BoundCameraFrameHalfAngle, low + BoundCameraFrameHalfAngle);
 	if (wanted == pitch)
 		return front;
