@@ -185,9 +185,16 @@ float arrowInFrame(scene::ISceneCollisionManager* view, const core::vector3df& g
 		return scale;
 	const float gap = (origin - ground).getLength() / scale;
 	// Strictly: inside the frame's margin and off the HUD's lower corners; loosely: on the screen.
+	// Its outline's corners, and its drawn box's at the tip, where the head's box is as wide as its barbs.
+	std::array<core::vector3df, 12> ends;
+	const std::array<core::vector3df, 10> outline = arrowCorners(way, gap);
+	std::copy(outline.begin(), outline.end(), ends.begin());
+	const core::vector3df side(-way.Y, way.X, 0.0f);
+	ends[10] = way * (gap + TIP) + side * BARB_ACROSS;
+	ends[11] = way * (gap + TIP) - side * BARB_ACROSS;
 	auto fitsAs = [&](float k, bool strict) {
 		const int margin = strict ? FRAME_MARGIN : LOOSE_MARGIN;
-		for (const core::vector3df& end : arrowCorners(way, gap))
+		for (const core::vector3df& end : ends)
 		{
 			const core::position2d<s32> p = view->getScreenCoordinatesFrom3DPosition(ground + end * k);
 			if (p.X == -1000 && p.Y == -1000)

@@ -27,6 +27,8 @@ z up, the floor's top at z 0, the path running north (+y) from the start to the 
                   the chest, the switch's post and the save stone ("type=bmesh" of no navigation group: they have no top to stand on,
                   and touching them leaves the body's group as it was): the party walks round them
   camblock_stall  a hidden box round the whole stall, awning and all ("type=camblock")
+  camblock_arch   a hidden box round the portal's arch, posts and lintel ("type=camblock"): the
+                  eye never stands inside it
   tree_solid      hidden fences round the trees' trunks and the race's start gate posts
                   ("type=bmesh" of no navigation group): the party and the bird go round them
   gl_yard         the navigation linker ("type=glink") across the yard's west side, towards the
@@ -266,6 +268,7 @@ def level():
                   geometry("chest_solid", chest_solid()) +
                   geometry("tree_solid", tree_solid()) +
                   geometry("camblock_stall", [((0, 0, 113), (60, 120, 113), LEAVES)]) +
+                  geometry("camblock_arch", [((0, 0, 135), (25, 125, 135), LEAVES)]) +
                   geometry("gl_yard_ends", [("quad", [(0, -YARD_LINK, 0), (0, YARD_LINK, 0), (0, YARD_LINK, 50),
                                                       (0, -YARD_LINK, 50)], PAVING)]))
     # A new game starts at the last position marker made, and the markers are made from the
@@ -275,6 +278,7 @@ def level():
                      for i, (x, y) in enumerate(TREES))
     objects = (blocks +
                node("camblock_stall", STALL, "camblock_stall", "type=camblock", visible=False) +
+               node("camblock_arch", PORTAL, "camblock_arch", "type=camblock", visible=False) +
                node("gl_yard", (yx - hx, yy, 0), "gl_yard_ends", "type=glink\ngroup1=1\ngroup2=2") +
                marker("demo_start", START, "type=character\nname=demo_start\ndir=270") +
                marker("field_from_ridge", FROM_RIDGE, "type=character\nname=field_from_ridge\ndir=90") +

@@ -60,6 +60,17 @@ const float BoundCameraHighestPitch = 0.7854f;
 // The eye holds this far off an eye block besides the wall gap, also when the line to it only
 // passes the block: a trunk beside the eye would fill a side of the view.
 const float BoundCameraBlockMargin = 70.0f;
+// A tree or a rock whose margin the line to the eye passes within this much more brings the eye in
+// by the share of it the line is through: as the hero walks by it, the eye comes in step by step,
+// and stands before the block by the time the line meets its margin.
+const float BoundCameraBlockBand = 120.0f;
+const float BoundCameraBlockBandAbove = 40.0f;
+// Before a prop's fence the eye comes in by at most this much a frame.
+const float BoundCameraFenceRate = 60.0f;
+// A point stands within a prop's fence where its faces stand this near it every way round.
+const float BoundCameraFenceReach = 150.0f;
+// The line to the eye is sampled this often for its nearest pass by a block.
+const int BoundCameraBandSamples = 64;
 // A body's half width as a share of its half height (the bird's 200 of 400, the hero's 80 of 160).
 const float BoundCameraBodyWidth = 0.5f;
 const float BoundCameraTallBody = 2.0f;
@@ -116,6 +127,19 @@ bool boundCameraWallRay(CPhysicalWorld& world, const vector3df& start, const vec
 	}
 	hit = start + direction * length;
 	return false;
+}
+
+// Whether the point stands within a prop's fence (a fence has no top: the faces stand round it).
+bool insideFence(CPhysicalWorld& world, const vector3df& point)
+{
+	for (const vector3df& way : {vector3df(1, 0, 0), vector3df(-1, 0, 0), vector3df(0, 1, 0), vector3df(0, -1, 0)})
+	{
+		vector3df hit;
+		int tag = 0;
+		if (!boundCameraRay(world, point, way, BoundCameraFenceReach, hit, nullptr, &tag) || tag != 0)
+			return false;
+	}
+	return true;
 }
 
 } // namespace
@@ -599,17 +623,32 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		else
 			holdBeforeProp(blockDistance, blockNormal);
 	}
+	float band = 0.0f;
+	vector3df bandNormal;
+	if (bandHold(wanted, wanted, BoundCameraBlockMargin, BoundCameraBlockBand, BoundCameraBlockBandAbove, band, bandNormal))
+		holdBeforeProp(band + BoundCameraEyeWallGap, bandNormal);
 	vector3df propHit, propNormal;
 	int tag = 0;
 	if (world && boundCameraRay(*world, m_vLookPoint, m_vCurDir, std::min(reach, free + BoundCameraEyeWallGap), propHit,
 	                            &propNormal, &tag) &&
 	    tag == 0)
-		holdBeforeProp(propHit.getDistanceFrom(m_vLookPoint), propNormal);
+	{
+		// A prop's fence (a post, the chest, the save stone) comes between: the eye comes in a
+		// step a frame while it stands clear of the prop, and only then before it.
+		const float h = propHit.getDistanceFrom(m_vLookPoint);
+		const float step = std::min(m_fCurDist, wanted) - BoundCameraFenceRate;
+		const bool eases = step > h && !insideFence(*world, m_vLookPoint + m_vCurDir * step);
+		holdBeforeProp((eases ? step : h - BoundCameraEyeWallGap) + BoundCameraEyeWallGap, propNormal);
+	}
 	if (blocked && m_fCurDist == 0)
 		return normal;
 	if (blocked && wanted > free)
 	{
-		m_fCurDist = std::max(free, BoundCameraClosest);
+		// Given more room while still held, the eye eases out to it as it does once free (at once
+		// only as far as the whole figure needs).
+		const float held = std::max(free, BoundCameraClosest);
+		m_fCurDist = held <= m_fCurDist ? held
+		                                : std::min(held, std::max(0.9f * m_fCurDist + 0.1f * wanted, std::min(held, m_fFrame)));
 		m_bDistEasing = false;
 	}
 	else if (!m_bDistEasing && m_fCurDist < wanted)
@@ -627,6 +666,56 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		keepOutOfBody(*world);
 	}
 	return normal;
+}
+
+bool CBoundCamera::bandHold(float reach, float outer, float margin, float band, float over, float& hold,
+                            vector3df& normal) const
+{
+	const float length = reach + BoundCameraEyeWallGap;
+	hold = outer;
+	bool found = false;
+	for (const pelune::core::aabbox3df& block : m_vecSolids)
+	{
+		if (block.MaxEdge.Z - block.MinEdge.Z > BoundCameraWallBlockHeight || block.isPointInside(m_vLookPoint))
+			continue;
+		// The line's nearest pass by the block grown by margin, as a share of the band (the band
+		// above the block thinner: a line passing over a rock or a crown leaves it below the
+		// view, one beside it would fill a side), and the first place along it within the margin.
+		float nearest = 1.0f, at = 0.0f, within = -1.0f;
+		vector3df toward;
+		for (int i = 1; i <= BoundCameraBandSamples; ++i)
+		{
+			const float t = length * static_cast<float>(i) / static_cast<float>(BoundCameraBandSamples);
+			const vector3df p = m_vLookPoint + m_vCurDir * t;
+			const float gx = std::max({block.MinEdge.X - p.X, 0.0f, p.X - block.MaxEdge.X});
+			const float gy = std::max({block.MinEdge.Y - p.Y, 0.0f, p.Y - block.MaxEdge.Y});
+			const float below = std::max(block.MinEdge.Z - p.Z, 0.0f), above = std::max(p.Z - block.MaxEdge.Z, 0.0f);
+			const vector3df beyond(std::max(gx - margin, 0.0f) / band, std::max(gy - margin, 0.0f) / band,
+			                       std::max(below - margin, 0.0f) / band + std::max(above - margin, 0.0f) / over);
+			const float g = beyond.getLength();
+			if (g <= 0.0f && within < 0.0f)
+				within = t;
+			if (g < nearest)
+			{
+				nearest = g;
+				at = t;
+				toward = p - block.getCenter();
+			}
+		}
+		if (nearest >= 1.0f)
+			continue;
+		// Through the margin the eye stands before where the line enters it.
+		const float share = nearest;
+		const float before = (within >= 0.0f ? within : at) - BoundCameraEyeWallGap;
+		const float here = before + (outer - before) * share;
+		if (here < hold)
+		{
+			hold = here;
+			normal = toward.getLengthSQ() > 0.0f ? toward.normalize() : -m_vCurDir;
+			found = true;
+		}
+	}
+	return found;
 }
 
 void CBoundCamera::keepOutOfBody(CPhysicalWorld& world)

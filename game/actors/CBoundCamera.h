@@ -92,6 +92,12 @@ private:
 	float viewDistance() const;
 	void easeDistance();
 	pelune::core::vector3df holdBeforeObstacle(CPhysicalWorld* world);
+	//! Where the line to the eye, reach long, passes within the band round a block (a tree, a rock, a
+	//! body) grown by margin (over its top the band is over thick): the distance the eye comes in
+	//! to, from outer at the band's edge to before the grown block where the line meets it; whether
+	//! a block asks for one.
+	bool bandHold(float reach, float outer, float margin, float band, float over, float& hold,
+	              pelune::core::vector3df& normal) const;
 	//! How far the eye may stand along direction before the level or an eye block, within wanted.
 	float freeDistance(CPhysicalWorld* world, const pelune::core::vector3df& direction, float wanted) const;
 	//! Held in nearer than the frame needs, the view rises until the eye has room; whether a rise

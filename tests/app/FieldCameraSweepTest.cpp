@@ -30,8 +30,10 @@ class FieldCameraSweep : public demofield::DemoFieldAtPeace
 
 using namespace fieldcamerasweeptest;
 
-// Not yet held: before a tree, a rock or a villager the eye still comes straight in (some 900 to
-// 400 in a frame); easing it in let the eye stand nearer a trunk than the trunk test allows.
+// Not yet held: the eye now comes in step by step as the line to it nears a tree's, a rock's or a
+// villager's margin, but where the look point comes out of a crown's box, or the eye held no
+// nearer than a body and a half would stand in the crown, it still comes in at once (3 jumps, the
+// worst some 140).
 TEST_F(FieldCameraSweep, DISABLED_SweptByTheVillagersTheEyesDistanceNeverJumps)
 {
 	std::vector<vector3df> starts;
