@@ -905,3 +905,116 @@ TEST_F(DemoRace, TheSpeedGaugesFillStandsInItsBarByTheFiguresShare)
 	EXPECT_LT(figures[0], figures[1]);
 	EXPECT_EQ(90, figures[2]);
 }
+
+// Ridden by eye up to the second flag, turned straight out over the course's nearest edge and
+// then let go, the pointer in the middle: the bird comes back gently, never swung round faster
+// than a full lean turns it, and rides back inside the course's bounds.
+TEST_F(DemoRace, RiddenStraightOutPastTheSecondFlagTheBirdComesBackGently)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	// Up to the second flag by eye; a ride stopped there by its own check.
+	int pointer = 512;
+	std::vector<int> seen;
+	for (int f = 0; f < 40 * demorace::Second && state() == RACE_RACING && Race->GetRace().GetFlagCount() < 2; ++f)
+	{
+		const vector3df target = Race->GetGuideTarget() + vector3df(0, 0, 150);
+		const vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
+		seen.push_back((target - eye()).dotProduct(ahead) > 0.0f ? onScreen(target).X : -1);
+		if (f % (demorace::Second / 4) == 0 && f >= demorace::Second * 3 / 10)
+		{
+			const int x = seen.at(static_cast<std::size_t>(f - demorace::Second * 3 / 10));
+			pointer = x < 0 ? (pointer >= 512 ? 1000 : 24) : std::max(24, std::min(1000, x));
+			lean(pointer);
+		}
+		frame();
+	}
+	ASSERT_EQ(2, Race->GetRace().GetFlagCount());
+	lean(512);
+	// The course's bounds: the rectangle round the gate, the flags and the goal, widened by the
+	// margin the bird may stray.
+	float minX = Course.startPos.X, maxX = minX, minY = Course.startPos.Y, maxY = minY;
+	auto grow = [&](const vector3df& p) {
+		minX = std::min(minX, p.X);
+		maxX = std::max(maxX, p.X);
+		minY = std::min(minY, p.Y);
+		maxY = std::max(maxY, p.Y);
+	};
+	for (const auto& flag : Course.flagPos)
+		grow(flag.second);
+	grow(Course.goalPos);
+	const float m = CZaveraRaceManager::CourseMargin;
+	auto inside = [&](const vector3df& p) {
+		return p.X >= minX - m && p.X <= maxX + m && p.Y >= minY - m && p.Y <= maxY + m;
+	};
+	// The rider leans until the bird heads straight out over the nearest edge, then lets go.
+	const vector3df p = Hero->m_vPos;
+	const float gaps[4] = {p.X - (minX - m), (maxX + m) - p.X, p.Y - (minY - m), (maxY + m) - p.Y};
+	const vector3df outwards[4] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
+	const vector3df out = outwards[std::min_element(gaps, gaps + 4) - gaps];
+	for (int f = 0; f < 10 * demorace::Second && state() == RACE_RACING; ++f)
+	{
+		const vector3df h = demorace::flat(Race->GetSteering().GetHeading());
+		if (h.dotProduct(out) > 0.995f)
+			break;
+		// The right of a heading h is (h.Y, -h.X).
+		mAccelerometerY = out.X * h.Y - out.Y * h.X > 0.0f ? demorace::FullLean : -demorace::FullLean;
+		frame();
+	}
+	mAccelerometerY = 0.0f;
+	ASSERT_GT(demorace::flat(Race->GetSteering().GetHeading()).dotProduct(out), 0.99f);
+	std::vector<vector3df> headings;
+	bool wentOut = false, cameBack = false;
+	int lastHeld = -demorace::Second;
+	float worst = 0.0f;
+	for (int f = 0; f < 15 * demorace::Second && state() == RACE_RACING && !cameBack; ++f)
+	{
+		const vector3df was = Hero->m_vPos;
+		frame();
+		// A bird held by a hedge turns off it faster, by design: the gentle turn is the free run's.
+		const vector3df moved = Hero->m_vPos - was;
+		if (vector3df(moved.X, moved.Y, 0.0f).getLength() < 1.0f)
+			lastHeld = f;
+		headings.push_back(demorace::flat(Race->GetSteering().GetHeading()));
+		if (f - lastHeld > demorace::Second && headings.size() > static_cast<std::size_t>(demorace::Second))
+		{
+			const vector3df& before = headings[headings.size() - 1 - demorace::Second];
+			const float dot = std::max(-1.0f, std::min(1.0f, before.dotProduct(headings.back())));
+			worst = std::max(worst, std::acos(dot));
+		}
+		if (!inside(Hero->m_vPos))
+			wentOut = true;
+		else if (wentOut)
+			cameBack = true;
+	}
+	ASSERT_TRUE(wentOut) << "straight on past the second flag the bird leaves the course";
+	EXPECT_LT(worst, CZaveraRaceManager::MaxTurnRate * 1.05f) << "radians turned in a second, with no lean";
+	EXPECT_TRUE(cameBack) << "the bird rides back inside, at " << Hero->m_vPos.X << " " << Hero->m_vPos.Y;
+}
+
+// Through a turn at a full lean the camera keeps behind the bird: the bird and its nose are drawn
+// in the screen's middle, pointing up it, not sideways. Off while the race camera still lags in
+// turns (its nose some 50 to 90 pixels off); a camera without the lag puts the guide arrow's aim
+// off the first flag.
+TEST_F(DemoRace, DISABLED_ThroughAFullLeanTurnTheBirdIsDrawnInTheMiddlePointingAhead)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	for (const float tilt : {demorace::FullLean, -demorace::FullLean})
+	{
+		SCOPED_TRACE(tilt);
+		mAccelerometerY = tilt;
+		int worstBird = 0, worstNose = 0;
+		for (int f = 0; f < 3 * demorace::Second && state() == RACE_RACING; ++f)
+		{
+			frame();
+			const vector3df at = Hero->m_vPos, nose = at + demorace::flat(Hero->m_vDir) * 400.0f;
+			worstBird = std::max(worstBird, std::abs(onScreen(at).X - 512));
+			worstNose = std::max(worstNose, std::abs(onScreen(nose).X - 512));
+		}
+		ASSERT_EQ(RACE_RACING, state());
+		EXPECT_LT(worstBird, 20) << "pixels off the middle, the bird";
+		EXPECT_LT(worstNose, 20) << "pixels off the middle, its nose";
+	}
+	mAccelerometerY = 0.0f;
+}
