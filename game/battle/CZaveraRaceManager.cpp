@@ -309,7 +309,7 @@ vector3df CZaveraRaceManager::KeepOnCourse(const vector3df& position, const vect
 	const float cosine = std::max(-1.0f, std::min(1.0f, heading.X * back.X + heading.Y * back.Y));
 	const float angle = std::acos(cosine);
 	const float keep = std::isfinite(within) ? std::max(0.0f, within) : HalfTurn;
-	if (angle <= keep || angle <= 0.0f)
+	if (angle <= keep + 1e-5f || angle <= 0.0f)
 		return heading;
 	const float turn = std::min(angle, std::max(0.0f, maxTurn));
 	// The side to turn by: towards the way back; straight away turns to the left.
