@@ -18,6 +18,7 @@
 #include "app/Application.h"
 #include "app/GameSeed.h"
 #include "app/state/CBaseObjectIndex.h"
+#include "app/state/CTutorialManager.h"
 #include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
 #include "core/IDevice.h"
@@ -1017,4 +1018,74 @@ TEST_F(DemoRace, DISABLED_ThroughAFullLeanTurnTheBirdIsDrawnInTheMiddlePointingA
 		EXPECT_LT(worstNose, 20) << "pixels off the middle, its nose";
 	}
 	mAccelerometerY = 0.0f;
+}
+
+// The game's tutorial record holds the race as explained (a run after a later save of the same
+// game), but the save played knows of no run: Pell tells the rules, and the popup explains the
+// race with them.
+TEST_F(DemoRace, ASavesFirstRunIsExplainedWhateverTheGameSawAfterALaterSave)
+{
+	CTutorialManager::GetInstance()->SetCompleted(CTutorialManager::RaceTutorial, true);
+	ASSERT_EQ(0, State->GetWorldMapState("meadow_run"));
+	ASSERT_NE(0u, CScriptManager::GetInstance()->CallFile("data/script/levelscript/pell_talk.lua", true));
+	int pages = 0;
+	for (int f = 0; f < 60 * demorace::Second && State->m_chProcMode != PROC_ZAVERA_PROG; ++f)
+	{
+		frame();
+		if (State->m_bPopupShown && f % (demorace::Second / 2) == 0)
+		{
+			++pages;
+			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
+		}
+	}
+	ASSERT_EQ(PROC_ZAVERA_PROG, State->m_chProcMode);
+	EXPECT_GE(pages, 4) << "Pell told all of the rules";
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+}
+
+// From the start to the goal, ridden by eye, neither the start gate nor the goal arch stands
+// drawn between the eye and the rider, nor round the eye: no drawn part of them nearer than the
+// rider covers his middle on the screen.
+TEST_F(DemoRace, RiddenByEyeTheGateAndTheArchNeverHideTheRider)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	int hidden = 0, frameNo = 0, firstHidden = -1;
+	const int frames = rideByEye([&] {
+		++frameNo;
+		const vector3df rider = Hero->m_vPos + vector3df(0, 0, 300);
+		const core::position2d<s32> at = onScreen(rider);
+		const float riderWay = eye().getDistanceFrom(rider);
+		for (const CRaceCheckPoint* point : {Race->GetStartPoint(), Race->GetGoalPoint()})
+		{
+			std::vector<const scene::ISceneNode*> open{point ? point->GetMeshNode() : nullptr};
+			bool covers = false;
+			while (!open.empty() && !covers)
+			{
+				const scene::ISceneNode* node = open.back();
+				open.pop_back();
+				if (!node || !node->isVisible())
+					continue;
+				for (const scene::ISceneNode* child : node->getChildren())
+					open.push_back(child);
+				const core::aabbox3df& box = node->getTransformedBoundingBox();
+				const vector3df extent = box.getExtent();
+				if (extent.X <= 4.0f && extent.Y <= 4.0f && extent.Z <= 4.0f)
+					continue;
+				Box drawn;
+				covers = box.isPointInside(eye()) ||
+				    (screenBox(node, drawn) && drawn.left <= at.X && at.X <= drawn.right && drawn.top <= at.Y &&
+				        at.Y <= drawn.bottom && eye().getDistanceFrom(box.getCenter()) < riderWay);
+			}
+			if (covers)
+			{
+				++hidden;
+				if (firstHidden < 0)
+					firstHidden = frameNo;
+			}
+		}
+	});
+	EXPECT_EQ(0, hidden) << "frames with the rider behind the gate or the arch, the first " << firstHidden << " of "
+	                     << frames;
+	EXPECT_GE(state(), RACE_FINISH) << "ridden to the goal";
 }
