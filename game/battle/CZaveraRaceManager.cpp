@@ -514,9 +514,9 @@ void CZaveraRaceSteering::Step(const SRaceSteerInput& in, const CZaveraRaceManag
 	{
 		dodge = 0;
 		heading = CZaveraRaceManager::TurnHeading(heading, handle, ms);
-		// Off the course the bird turns back towards it gently, as a full lean would, until it
-		// heads in.
-		heading = flatUnit(race.KeepOnCourse(in.position, heading, CZaveraRaceManager::MaxTurnRate * ms / 1000.0f,
+		// Off the course the bird turns back towards it, up to four radians a second, until it
+		// heads in (not along the edge, which leads it away past the flags).
+		heading = flatUnit(race.KeepOnCourse(in.position, heading, 4.0f * ms / 1000.0f,
 			CZaveraRaceManager::ReturnAngle));
 	}
 	m_vHeading = heading;

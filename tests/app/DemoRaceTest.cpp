@@ -908,9 +908,9 @@ TEST_F(DemoRace, TheSpeedGaugesFillStandsInItsBarByTheFiguresShare)
 }
 
 // Ridden by eye up to the second flag, turned straight out over the course's nearest edge and
-// then let go, the pointer in the middle: the bird comes back gently, never swung round faster
-// than a full lean turns it, and rides back inside the course's bounds.
-TEST_F(DemoRace, RiddenStraightOutPastTheSecondFlagTheBirdComesBackGently)
+// then let go, the pointer in the middle: the bird turns back and rides inside the course's
+// bounds again within a few seconds, rather than along the edge.
+TEST_F(DemoRace, RiddenStraightOutPastTheSecondFlagTheBirdComesBackIn)
 {
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
@@ -964,33 +964,19 @@ TEST_F(DemoRace, RiddenStraightOutPastTheSecondFlagTheBirdComesBackGently)
 	}
 	mAccelerometerY = 0.0f;
 	ASSERT_GT(demorace::flat(Race->GetSteering().GetHeading()).dotProduct(out), 0.99f);
-	std::vector<vector3df> headings;
 	bool wentOut = false, cameBack = false;
-	int lastHeld = -demorace::Second;
-	float worst = 0.0f;
-	for (int f = 0; f < 15 * demorace::Second && state() == RACE_RACING && !cameBack; ++f)
+	int frames = 0;
+	for (; frames < 15 * demorace::Second && state() == RACE_RACING && !cameBack; ++frames)
 	{
-		const vector3df was = Hero->m_vPos;
 		frame();
-		// A bird held by a hedge turns off it faster, by design: the gentle turn is the free run's.
-		const vector3df moved = Hero->m_vPos - was;
-		if (vector3df(moved.X, moved.Y, 0.0f).getLength() < 1.0f)
-			lastHeld = f;
-		headings.push_back(demorace::flat(Race->GetSteering().GetHeading()));
-		if (f - lastHeld > demorace::Second && headings.size() > static_cast<std::size_t>(demorace::Second))
-		{
-			const vector3df& before = headings[headings.size() - 1 - demorace::Second];
-			const float dot = std::max(-1.0f, std::min(1.0f, before.dotProduct(headings.back())));
-			worst = std::max(worst, std::acos(dot));
-		}
 		if (!inside(Hero->m_vPos))
 			wentOut = true;
 		else if (wentOut)
 			cameBack = true;
 	}
 	ASSERT_TRUE(wentOut) << "straight on past the second flag the bird leaves the course";
-	EXPECT_LT(worst, CZaveraRaceManager::MaxTurnRate * 1.05f) << "radians turned in a second, with no lean";
 	EXPECT_TRUE(cameBack) << "the bird rides back inside, at " << Hero->m_vPos.X << " " << Hero->m_vPos.Y;
+	EXPECT_LT(frames, 5 * demorace::Second) << "frames to come back in";
 }
 
 // Through a turn at a full lean the camera keeps behind the bird: the bird and its nose are drawn
@@ -1087,5 +1073,40 @@ TEST_F(DemoRace, RiddenByEyeTheGateAndTheArchNeverHideTheRider)
 	});
 	EXPECT_EQ(0, hidden) << "frames with the rider behind the gate or the arch, the first " << firstHidden << " of "
 	                     << frames;
+	EXPECT_GE(state(), RACE_FINISH) << "ridden to the goal";
+}
+
+// Ridden by eye, within a second of each flag taken the next flag (at the last, the goal) is
+// drawn in the frame, in front of the eye: a person sees where to turn. Off while the camera
+// keeps straight behind the bird: after flags 2, 3 and 5 the next stays out of the frame for
+// longer; a camera turned part of the way towards it (half the angle, at most 35 or 45 degrees,
+// or only by what lies outside the view) brought it in but left the rider by eye out of time.
+TEST_F(DemoRace, DISABLED_RiddenByEyeTheNextFlagIsOnScreenWithinASecondOfEachFlag)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	int taken = 0, since = -1, late = 0;
+	std::string lateOnes;
+	rideByEye([&] {
+		const int count = Race->GetRace().GetFlagCount();
+		if (count != taken)
+		{
+			taken = count;
+			since = 0;
+		}
+		if (since < 0)
+			return;
+		const vector3df next = Race->GetGuideTarget() + vector3df(0, 0, 200);
+		const vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
+		if ((next - eye()).dotProduct(ahead) > 0.0f && inFrame(onScreen(next)))
+			since = -1;
+		else if (++since > demorace::Second)
+		{
+			++late;
+			lateOnes += " " + std::to_string(taken);
+			since = -1;
+		}
+	});
+	EXPECT_EQ(0, late) << "flags after which the next stayed off the screen for a second:" << lateOnes;
 	EXPECT_GE(state(), RACE_FINISH) << "ridden to the goal";
 }
