@@ -27,6 +27,7 @@
 #include "game/rpg/RaiseTrigger.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CPhysicalWorld.h"
+#include "game/world/CRaceCheckPoint.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/IGameBase.h"
 #include "menus/MenuMgr.h"
@@ -468,6 +469,37 @@ void standAgainAfterRace(const std::set<CCharNPC*>& npcs)
 			npc->m_nFlags |= CPhysicsObject::PHYSICS_PUSHES_OTHERS;
 	s_raceStepAside.clear();
 }
+//! Whether a part of a drawn thing (a node's box, widened a little) holds the eye or lies on the
+//! way from the eye to one of the rider's points.
+bool blocksView(const scene::ISceneNode* node, const vector3df& eye, const vector3df* points, int count)
+{
+	for (const scene::ISceneNode* child : node->getChildren())
+		if (blocksView(child, eye, points, count))
+			return true;
+	core::aabbox3df box = node->getTransformedBoundingBox();
+	const vector3df extent = box.getExtent();
+	if (extent.X <= 4.0f && extent.Y <= 4.0f && extent.Z <= 4.0f)
+		return false;
+	box.MinEdge -= vector3df(30.0f, 30.0f, 30.0f);
+	box.MaxEdge += vector3df(30.0f, 30.0f, 30.0f);
+	if (box.isPointInside(eye))
+		return true;
+	for (int i = 0; i < count; ++i)
+		if (box.intersectsWithLine(eye, points[i]))
+			return true;
+	return false;
+}
+
+//! The race camera looks past the start gate and the goal arch: either is drawn only while no
+//! part of it lies between the eye and the rider.
+void lookPastCourse(CZaveraRaceManager& race, const vector3df& eye, const vector3df& rider)
+{
+	const vector3df points[3] = {rider + vector3df(0.0f, 0.0f, 100.0f), rider + vector3df(0.0f, 0.0f, 300.0f),
+		rider + vector3df(0.0f, 0.0f, 450.0f)};
+	for (CRaceCheckPoint* point : {race.GetStartPoint(), race.GetGoalPoint()})
+		if (scene::ISceneNode* mesh = point ? point->GetMeshNode() : nullptr)
+			mesh->setVisible(!blocksView(mesh, eye, points, 3));
+}
 } // namespace battlestate
 } // namespace
 
@@ -521,6 +553,19 @@ void GameState::Update_ZaveraScene_Loading()
 	if (m_pWorldMapMgr)
 		m_pWorldMapMgr->SetVisible_AllMapObj(false, GOT_TREASURE_BOX);
 	battlestate::removeFloorMarker(*this);
+	// The tutorial record belongs to the game, not to its saves: a save from before the game's
+	// first run knows of no run, and its first run is explained again.
+	const std::string ran = m_strRaceMap + ".run";
+	if (GetWorldMapState(ran.c_str()) == 0)
+	{
+		SetWorldMapState(ran.c_str(), 1);
+		CTutorialManager* tutorials = CTutorialManager::GetInstance();
+		if (tutorials->IsCompleted(CTutorialManager::RaceTutorial))
+		{
+			tutorials->SetCompleted(CTutorialManager::RaceTutorial, false);
+			tutorials->SetAllDone(false);
+		}
+	}
 	if (UI_Race* screen = battlestate::raceScreen())
 		screen->init();
 	race->Init(m_pApp, m_nRaceType, m_strRaceMap);
@@ -558,6 +603,7 @@ void GameState::Update_ZaveraScene_Prog()
 		m_CinematicCamera.SetPos(eye);
 		m_CinematicCamera.SetTargetPos(target);
 		m_CinematicCamera.ResetRot();
+		battlestate::lookPastCourse(*race, eye, leader->m_vPos);
 	}
 
 	const ERaceState state = race->GetRace().GetState();

@@ -291,7 +291,8 @@ int CZaveraRaceManager::DodgeSide(const vector3df& heading, const vector3df& toT
 	return 1;
 }
 
-vector3df CZaveraRaceManager::KeepOnCourse(const vector3df& position, const vector3df& heading, float maxTurn) const
+vector3df CZaveraRaceManager::KeepOnCourse(const vector3df& position, const vector3df& heading, float maxTurn,
+	float within) const
 {
 	const float* box = m_fCourseBox;
 	if (box[0] > box[2] || !std::isfinite(position.X) || !std::isfinite(position.Y))
@@ -304,10 +305,11 @@ vector3df CZaveraRaceManager::KeepOnCourse(const vector3df& position, const vect
 	if (length <= 0.0f)
 		return heading;
 	back *= 1.0f / length;
-	// Outside and heading away: turn towards the way back, by at most maxTurn.
+	// Outside and heading farther than within off the way back: turn towards it, by at most maxTurn.
 	const float cosine = std::max(-1.0f, std::min(1.0f, heading.X * back.X + heading.Y * back.Y));
 	const float angle = std::acos(cosine);
-	if (cosine >= 0.0f || angle <= 0.0f)
+	const float keep = std::isfinite(within) ? std::max(0.0f, within) : HalfTurn;
+	if (angle <= keep + 1e-5f || angle <= 0.0f)
 		return heading;
 	const float turn = std::min(angle, std::max(0.0f, maxTurn));
 	// The side to turn by: towards the way back; straight away turns to the left.
@@ -512,8 +514,10 @@ void CZaveraRaceSteering::Step(const SRaceSteerInput& in, const CZaveraRaceManag
 	{
 		dodge = 0;
 		heading = CZaveraRaceManager::TurnHeading(heading, handle, ms);
-		// Off the course the bird turns back towards it, up to four radians a second.
-		heading = flatUnit(race.KeepOnCourse(in.position, heading, 4.0f * ms / 1000.0f));
+		// Off the course the bird turns back towards it, up to four radians a second, until it
+		// heads in (not along the edge, which leads it away past the flags).
+		heading = flatUnit(race.KeepOnCourse(in.position, heading, 4.0f * ms / 1000.0f,
+			CZaveraRaceManager::ReturnAngle));
 	}
 	m_vHeading = heading;
 	m_vLastPos = in.position;

@@ -164,9 +164,12 @@ public:
 		const pelune::core::vector3df& normal);
 	//! The heading of a rider at position, turned back by at most maxTurn radians towards the
 	//! running course's rectangle (widened by CourseMargin) when the rider is outside it and
-	//! heads away; otherwise the heading as it is. Headings are horizontal unit vectors.
+	//! heads more than within radians off the way back (by default: heads away); otherwise the heading as it is. Headings are horizontal unit vectors.
+	static constexpr float HalfTurn = 1.5707963f;
+	//! How near the way back a rider off the course is turned: enough to ride back in.
+	static constexpr float ReturnAngle = 0.7853982f;
 	pelune::core::vector3df KeepOnCourse(const pelune::core::vector3df& position,
-		const pelune::core::vector3df& heading, float maxTurn) const;
+		const pelune::core::vector3df& heading, float maxTurn, float within = HalfTurn) const;
 
 protected:
 	friend class Singleton<CZaveraRaceManager>;

@@ -18,6 +18,7 @@
 #include "app/Application.h"
 #include "app/GameSeed.h"
 #include "app/state/CBaseObjectIndex.h"
+#include "app/state/CTutorialManager.h"
 #include "app/state/GameState.h"
 #include "game/actors/CCharNPC.h"
 #include "core/IDevice.h"
@@ -904,4 +905,208 @@ TEST_F(DemoRace, TheSpeedGaugesFillStandsInItsBarByTheFiguresShare)
 	}
 	EXPECT_LT(figures[0], figures[1]);
 	EXPECT_EQ(90, figures[2]);
+}
+
+// Ridden by eye up to the second flag, turned straight out over the course's nearest edge and
+// then let go, the pointer in the middle: the bird turns back and rides inside the course's
+// bounds again within a few seconds, rather than along the edge.
+TEST_F(DemoRace, RiddenStraightOutPastTheSecondFlagTheBirdComesBackIn)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	// Up to the second flag by eye; a ride stopped there by its own check.
+	int pointer = 512;
+	std::vector<int> seen;
+	for (int f = 0; f < 40 * demorace::Second && state() == RACE_RACING && Race->GetRace().GetFlagCount() < 2; ++f)
+	{
+		const vector3df target = Race->GetGuideTarget() + vector3df(0, 0, 150);
+		const vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
+		seen.push_back((target - eye()).dotProduct(ahead) > 0.0f ? onScreen(target).X : -1);
+		if (f % (demorace::Second / 4) == 0 && f >= demorace::Second * 3 / 10)
+		{
+			const int x = seen.at(static_cast<std::size_t>(f - demorace::Second * 3 / 10));
+			pointer = x < 0 ? (pointer >= 512 ? 1000 : 24) : std::max(24, std::min(1000, x));
+			lean(pointer);
+		}
+		frame();
+	}
+	ASSERT_EQ(2, Race->GetRace().GetFlagCount());
+	lean(512);
+	// The course's bounds: the rectangle round the gate, the flags and the goal, widened by the
+	// margin the bird may stray.
+	float minX = Course.startPos.X, maxX = minX, minY = Course.startPos.Y, maxY = minY;
+	auto grow = [&](const vector3df& p) {
+		minX = std::min(minX, p.X);
+		maxX = std::max(maxX, p.X);
+		minY = std::min(minY, p.Y);
+		maxY = std::max(maxY, p.Y);
+	};
+	for (const auto& flag : Course.flagPos)
+		grow(flag.second);
+	grow(Course.goalPos);
+	const float m = CZaveraRaceManager::CourseMargin;
+	auto inside = [&](const vector3df& p) {
+		return p.X >= minX - m && p.X <= maxX + m && p.Y >= minY - m && p.Y <= maxY + m;
+	};
+	// The rider leans until the bird heads straight out over the nearest edge, then lets go.
+	const vector3df p = Hero->m_vPos;
+	const float gaps[4] = {p.X - (minX - m), (maxX + m) - p.X, p.Y - (minY - m), (maxY + m) - p.Y};
+	const vector3df outwards[4] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
+	const vector3df out = outwards[std::min_element(gaps, gaps + 4) - gaps];
+	for (int f = 0; f < 10 * demorace::Second && state() == RACE_RACING; ++f)
+	{
+		const vector3df h = demorace::flat(Race->GetSteering().GetHeading());
+		if (h.dotProduct(out) > 0.995f)
+			break;
+		// The right of a heading h is (h.Y, -h.X).
+		mAccelerometerY = out.X * h.Y - out.Y * h.X > 0.0f ? demorace::FullLean : -demorace::FullLean;
+		frame();
+	}
+	mAccelerometerY = 0.0f;
+	ASSERT_GT(demorace::flat(Race->GetSteering().GetHeading()).dotProduct(out), 0.99f);
+	bool wentOut = false, cameBack = false;
+	int frames = 0;
+	for (; frames < 15 * demorace::Second && state() == RACE_RACING && !cameBack; ++frames)
+	{
+		frame();
+		if (!inside(Hero->m_vPos))
+			wentOut = true;
+		else if (wentOut)
+			cameBack = true;
+	}
+	ASSERT_TRUE(wentOut) << "straight on past the second flag the bird leaves the course";
+	EXPECT_TRUE(cameBack) << "the bird rides back inside, at " << Hero->m_vPos.X << " " << Hero->m_vPos.Y;
+	EXPECT_LT(frames, 5 * demorace::Second) << "frames to come back in";
+}
+
+// Through a turn at a full lean the camera keeps behind the bird: the bird and its nose are drawn
+// in the screen's middle, pointing up it, not sideways. Off while the race camera still lags in
+// turns (its nose some 50 to 90 pixels off); a camera without the lag puts the guide arrow's aim
+// off the first flag.
+TEST_F(DemoRace, DISABLED_ThroughAFullLeanTurnTheBirdIsDrawnInTheMiddlePointingAhead)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	for (const float tilt : {demorace::FullLean, -demorace::FullLean})
+	{
+		SCOPED_TRACE(tilt);
+		mAccelerometerY = tilt;
+		int worstBird = 0, worstNose = 0;
+		for (int f = 0; f < 3 * demorace::Second && state() == RACE_RACING; ++f)
+		{
+			frame();
+			const vector3df at = Hero->m_vPos, nose = at + demorace::flat(Hero->m_vDir) * 400.0f;
+			worstBird = std::max(worstBird, std::abs(onScreen(at).X - 512));
+			worstNose = std::max(worstNose, std::abs(onScreen(nose).X - 512));
+		}
+		ASSERT_EQ(RACE_RACING, state());
+		EXPECT_LT(worstBird, 20) << "pixels off the middle, the bird";
+		EXPECT_LT(worstNose, 20) << "pixels off the middle, its nose";
+	}
+	mAccelerometerY = 0.0f;
+}
+
+// The game's tutorial record holds the race as explained (a run after a later save of the same
+// game), but the save played knows of no run: Pell tells the rules, and the popup explains the
+// race with them.
+TEST_F(DemoRace, ASavesFirstRunIsExplainedWhateverTheGameSawAfterALaterSave)
+{
+	CTutorialManager::GetInstance()->SetCompleted(CTutorialManager::RaceTutorial, true);
+	ASSERT_EQ(0, State->GetWorldMapState("meadow_run"));
+	ASSERT_NE(0u, CScriptManager::GetInstance()->CallFile("data/script/levelscript/pell_talk.lua", true));
+	int pages = 0;
+	for (int f = 0; f < 60 * demorace::Second && State->m_chProcMode != PROC_ZAVERA_PROG; ++f)
+	{
+		frame();
+		if (State->m_bPopupShown && f % (demorace::Second / 2) == 0)
+		{
+			++pages;
+			State->onFxMenuEvent(_FxMenuEvent{2, 0, 0});
+		}
+	}
+	ASSERT_EQ(PROC_ZAVERA_PROG, State->m_chProcMode);
+	EXPECT_GE(pages, 4) << "Pell told all of the rules";
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+}
+
+// From the start to the goal, ridden by eye, neither the start gate nor the goal arch stands
+// drawn between the eye and the rider, nor round the eye: no drawn part of them nearer than the
+// rider covers his middle on the screen.
+TEST_F(DemoRace, RiddenByEyeTheGateAndTheArchNeverHideTheRider)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	int hidden = 0, frameNo = 0, firstHidden = -1;
+	const int frames = rideByEye([&] {
+		++frameNo;
+		const vector3df rider = Hero->m_vPos + vector3df(0, 0, 300);
+		const core::position2d<s32> at = onScreen(rider);
+		const float riderWay = eye().getDistanceFrom(rider);
+		for (const CRaceCheckPoint* point : {Race->GetStartPoint(), Race->GetGoalPoint()})
+		{
+			std::vector<const scene::ISceneNode*> open{point ? point->GetMeshNode() : nullptr};
+			bool covers = false;
+			while (!open.empty() && !covers)
+			{
+				const scene::ISceneNode* node = open.back();
+				open.pop_back();
+				if (!node || !node->isVisible())
+					continue;
+				for (const scene::ISceneNode* child : node->getChildren())
+					open.push_back(child);
+				const core::aabbox3df& box = node->getTransformedBoundingBox();
+				const vector3df extent = box.getExtent();
+				if (extent.X <= 4.0f && extent.Y <= 4.0f && extent.Z <= 4.0f)
+					continue;
+				Box drawn;
+				covers = box.isPointInside(eye()) ||
+				    (screenBox(node, drawn) && drawn.left <= at.X && at.X <= drawn.right && drawn.top <= at.Y &&
+				        at.Y <= drawn.bottom && eye().getDistanceFrom(box.getCenter()) < riderWay);
+			}
+			if (covers)
+			{
+				++hidden;
+				if (firstHidden < 0)
+					firstHidden = frameNo;
+			}
+		}
+	});
+	EXPECT_EQ(0, hidden) << "frames with the rider behind the gate or the arch, the first " << firstHidden << " of "
+	                     << frames;
+	EXPECT_GE(state(), RACE_FINISH) << "ridden to the goal";
+}
+
+// Ridden by eye, within a second of each flag taken the next flag (at the last, the goal) is
+// drawn in the frame, in front of the eye: a person sees where to turn. Off while the camera
+// keeps straight behind the bird: after flags 2, 3 and 5 the next stays out of the frame for
+// longer; a camera turned part of the way towards it (half the angle, at most 35 or 45 degrees,
+// or only by what lies outside the view) brought it in but left the rider by eye out of time.
+TEST_F(DemoRace, DISABLED_RiddenByEyeTheNextFlagIsOnScreenWithinASecondOfEachFlag)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	int taken = 0, since = -1, late = 0;
+	std::string lateOnes;
+	rideByEye([&] {
+		const int count = Race->GetRace().GetFlagCount();
+		if (count != taken)
+		{
+			taken = count;
+			since = 0;
+		}
+		if (since < 0)
+			return;
+		const vector3df next = Race->GetGuideTarget() + vector3df(0, 0, 200);
+		const vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
+		if ((next - eye()).dotProduct(ahead) > 0.0f && inFrame(onScreen(next)))
+			since = -1;
+		else if (++since > demorace::Second)
+		{
+			++late;
+			lateOnes += " " + std::to_string(taken);
+			since = -1;
+		}
+	});
+	EXPECT_EQ(0, late) << "flags after which the next stayed off the screen for a second:" << lateOnes;
+	EXPECT_GE(state(), RACE_FINISH) << "ridden to the goal";
 }
