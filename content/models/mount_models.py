@@ -47,9 +47,10 @@ def rider_on_bird():
     """The bird's bones and the rider's on its back; the weapon hangs on the rider's right hand.
     Beak, wings and tail keep within the ridden body's radius (200 round its middle, the riding
     code's), swaying neck and tail too: what the bird's body stops at, its drawn body does not
-    reach into. Its head stands above the rider's, who sits low in the saddle: seen from behind,
-    his head shows below it on the bird's back, not in it; and its crest, swaying, stays below
-    the start gate's beam (438 above the ground, content/levels/demo_field.py)."""
+    reach into. The rider sits on its back, behind the neck and on the back's top, his legs
+    either side of it; its head stands above his: seen from behind, his head shows below it on
+    the bird's back, not in it; and its crest, swaying, stays below the start gate's beam (438
+    above the ground, content/levels/demo_field.py)."""
     return [
         Node("Bip01", None, (0, 0, 200), [box((0, 0, 0), (70, 105, 60), PLUMAGE), box((0, -60, -20), (55, 50, 40), BREAST)]),
         Node("Bip01_Spine", "Bip01", (0, 0, 0)),
@@ -63,7 +64,7 @@ def rider_on_bird():
         Node("bird_tail", "Bip01", (0, 105, 25), [box((0, 38, 15), (45, 42, 6), WING), box((0, 50, 30), (25, 28, 5), BREAST)]),
         Node("bird_l_leg", "Bip01", (-35, 10, -55), [box((0, 0, -60), (10, 10, 65), LEG), box((0, -16, -127), (18, 30, 6), LEG)]),
         Node("bird_r_leg", "Bip01", (35, 10, -55), [box((0, 0, -60), (10, 10, 65), LEG), box((0, -16, -127), (18, 30, 6), LEG)]),
-        Node("Bip01_Spine1", "Bip01", (0, 15, 35), [box((0, 0, 38), (26, 16, 38), TUNIC)]),
+        Node("Bip01_Spine1", "Bip01", (0, 45, 45), [box((0, 0, 38), (26, 16, 38), TUNIC)]),
         Node("Bip01_Head", "Bip01_Spine1", (0, 0, 78),
              [box((0, 0, 18), (15, 15, 18), SKIN), box((0, -15, 22), (10, 1.5, 3), EYE), box((0, 2, 36), (17, 17, 4), HAIR),
               box((0, 12, 22), (17, 4, 14), HAIR)]),
@@ -72,8 +73,8 @@ def rider_on_bird():
         Node("Bip01_R_Forearm", "Bip01_Spine1", (30, 0, 62), [box((0, -22, -10), (7, 26, 7), TUNIC)]),
         Node("Bip01_R_Hand", "Bip01_R_Forearm", (0, -48, -12), [box((0, 0, 0), (6, 6, 6), SKIN)]),
         Node("Bone05", "Bip01_Spine1", (0, 18, 40)),
-        Node("rider_l_leg", "Bip01", (-58, 15, 50), [box((0, -12, -28), (10, 24, 30), TUNIC), box((0, -20, -62), (9, 16, 8), BOOTS)]),
-        Node("rider_r_leg", "Bip01", (58, 15, 50), [box((0, -12, -28), (10, 24, 30), TUNIC), box((0, -20, -62), (9, 16, 8), BOOTS)]),
+        Node("rider_l_leg", "Bip01", (-66, 45, 65), [box((0, -12, -28), (10, 24, 30), TUNIC), box((0, -20, -62), (9, 16, 8), BOOTS)]),
+        Node("rider_r_leg", "Bip01", (66, 45, 65), [box((0, -12, -28), (10, 24, 30), TUNIC), box((0, -20, -62), (9, 16, 8), BOOTS)]),
         Node("ground", None, (0, 30, 0)),
     ]
 

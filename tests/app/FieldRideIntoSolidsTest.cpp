@@ -2,8 +2,6 @@
 // content, a new game, the stick): ridden at every tree, the start gate's posts, the save stone,
 // the switch post, the chest and each villager from eight sides, its body (200 round its middle)
 // never comes into them, and pushed on across them it slides by within a second.
-// Off for now: the bird's wings and tail still reach into the trees' crowns, which stop only the
-// trunks' fences.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,7 +125,7 @@ protected:
 	int Faults = 0;
 };
 
-TEST_F(FieldRideIntoSolids, DISABLED_TheBirdRiddenAtEveryDrawnThingStaysOutOfItAndSlidesOn)
+TEST_F(FieldRideIntoSolids, TheBirdRiddenAtEveryDrawnThingStaysOutOfItAndSlidesOn)
 {
 	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(0, -1800, 0)));
 	Free = freeRun();
@@ -141,7 +139,7 @@ TEST_F(FieldRideIntoSolids, DISABLED_TheBirdRiddenAtEveryDrawnThingStaysOutOfItA
 	EXPECT_EQ(0, Faults);
 }
 
-TEST_F(FieldRideIntoSolids, DISABLED_TheBirdRiddenAtEveryVillagerStaysOutOfHimAndSlidesOn)
+TEST_F(FieldRideIntoSolids, TheBirdRiddenAtEveryVillagerStaysOutOfHimAndSlidesOn)
 {
 	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(0, -1800, 0)));
 	Free = freeRun();
