@@ -152,6 +152,9 @@ void UI_Race::setSpeed(float speed)
 	const int limit = raceTruncate(static_cast<double>(maxSpeed) * multiplier);
 	const int scaled = raceTruncate(static_cast<double>(speed) * multiplier);
 	swfrt::as_value value(scaled < 0 ? 0 : std::min(scaled, limit));
+	// The gauge's fill is the figure's share of its top.
+	if (limit > 0)
+		SetMember("_root", "speedTop", limit);
 	InvokeASCallback("_root", "setSpeed", &value, 1);
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/links/BattleGameLink.h"
@@ -440,6 +442,35 @@ void GameState::Update_BattleScene_End()
 // ---------------------------------------------------------------------------------------------
 // Race
 
+namespace
+{
+namespace battlestate
+{
+//! The villagers whose bodies stopped others before the race: through the race they stop the
+//! bird no more (it would stand at one while the clock runs), and afterwards they stop it again.
+std::vector<CCharNPC*> s_raceStepAside;
+
+void letThroughInRace(const std::set<CCharNPC*>& npcs)
+{
+	s_raceStepAside.clear();
+	for (CCharNPC* npc : npcs)
+		if (npc && (npc->m_nFlags & CPhysicsObject::PHYSICS_PUSHES_OTHERS))
+		{
+			npc->m_nFlags &= ~CPhysicsObject::PHYSICS_PUSHES_OTHERS;
+			s_raceStepAside.push_back(npc);
+		}
+}
+
+void standAgainAfterRace(const std::set<CCharNPC*>& npcs)
+{
+	for (CCharNPC* npc : s_raceStepAside)
+		if (npcs.count(npc))
+			npc->m_nFlags |= CPhysicsObject::PHYSICS_PUSHES_OTHERS;
+	s_raceStepAside.clear();
+}
+} // namespace battlestate
+} // namespace
+
 void GameState::Update_ZaveraScene_Loading()
 {
 	CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
@@ -486,6 +517,7 @@ void GameState::Update_ZaveraScene_Loading()
 
 	for (CCharNPC* npc : m_setNPC)
 		battlestate::setShown(npc, false);
+	battlestate::letThroughInRace(m_setNPC);
 	if (m_pWorldMapMgr)
 		m_pWorldMapMgr->SetVisible_AllMapObj(false, GOT_TREASURE_BOX);
 	battlestate::removeFloorMarker(*this);
@@ -547,6 +579,7 @@ void GameState::Update_ZaveraScene_End()
 	race->UnInit();
 	for (CCharNPC* npc : m_setNPC)
 		battlestate::setShown(npc, true);
+	battlestate::standAgainAfterRace(m_setNPC);
 	SetFade(false, 0);
 	refreshNavi();
 	if (m_pWorldMapMgr)

@@ -114,6 +114,20 @@ constexpr float RAY_HEIGHT = 20.0f, WALL_GAP = 10.0f, MIN_SCALE = 0.3f;
 //! Ahead of the rider in the race the arrow is drawn this many times its length (its width as
 //! built) from RACE_AHEAD before the race camera: long and slim enough to be read from the saddle.
 constexpr float RACE_SCALE = 1.37f, RACE_AHEAD = 960.0f;
+//! The point of a flag the race's arrow points at, over its foot: the top of the pole's knob.
+constexpr float RACE_FLAG_TOP = 380.0f;
+
+//! Where the race's arrow, drawn at origin in its own level, must point to point on the screen
+//! at target as the eye sees it: the point of that level on the line from the eye to target;
+//! the target itself when the arrow's level does not lie between them.
+core::vector3df seenInLevel(const core::vector3df& eye, const core::vector3df& origin, const core::vector3df& target)
+{
+	const float drop = eye.Z - target.Z;
+	const float t = drop > 1.0f ? (eye.Z - origin.Z) / drop : -1.0f;
+	if (!(t > 0.0f) || t > 1.0f)
+		return target;
+	return eye + (target - eye) * t;
+}
 
 //! Where the guide arrow lies and how large: on the ground by the leader's feet along way (a
 //! unit vector in the ground plane), its base at his feet's edge (the ridden bird's body's edge),
@@ -276,6 +290,7 @@ void GameState::UpdateNaviArrow(unsigned dt)
 	m_pNaviArrow->UpdateTargetPos();
 	const core::vector3df aim = CNaviArrow::GetAim() * CNaviArrow::KEEP + m_pNaviArrow->m_vTargetPos * CNaviArrow::EASE;
 	float scale = 1.0f, across = -1.0f;
+	core::vector3df reference = leader->m_vPos;
 	const core::vector3df way = navistep::flatUnit(aim - leader->m_vPos);
 	core::vector3df origin = navistep::arrowOrigin(m_pPhysicsWorld, *leader, way, scale);
 	{
@@ -295,12 +310,20 @@ void GameState::UpdateNaviArrow(unsigned dt)
 		// Ahead of the rider, below the camera, drawn large to be read from the saddle.
 		origin = core::vector3df(pos.X + navistep::RACE_AHEAD * front.X, pos.Y + navistep::RACE_AHEAD * front.Y,
 		                         pos.Z - 398.0f);
+		// It points on the screen where the flag is drawn, not along the bird's way to it: it
+		// floats ahead of and above the bird, nearer the eye. It turns to the next flag at once,
+		// with no swing through the ones between.
+		const core::vector3df seen = navistep::seenInLevel(
+			pos, origin, m_pNaviArrow->m_vTargetPos + core::vector3df(0.0f, 0.0f, navistep::RACE_FLAG_TOP));
+		const core::vector3df along(seen.X - origin.X, seen.Y - origin.Y, 0.0f);
+		if (along.getLength() > 1.0f)
+			reference = aim - along;
 	}
 	if ((state != PROC_FIELD && state != PROC_ZAVERA_PROG) || m_bPopupShown || m_pPostEffect)
 		origin.Z -= 900000.0f;
 	if (!m_bMenuRender)
 		origin.Z -= 900000.0f;
 	m_pNaviArrow->SetScale(scale, across);
-	m_pNaviArrow->Update(static_cast<int>(dt), origin, leader->m_vPos, m_FieldCamera.GetFrontVec());
+	m_pNaviArrow->Update(static_cast<int>(dt), origin, reference, m_FieldCamera.GetFrontVec());
 }
 

@@ -497,12 +497,14 @@ void CZaveraRaceSteering::Step(const SRaceSteerInput& in, const CZaveraRaceManag
 		if (std::isfinite(share))
 			way += (std::max(-1.0f, std::min(1.0f, share)) - way) * blend;
 	}
-	// Held by a hedge or a trunk (a steep face touched): the bird turns off it by itself, one
-	// way until it runs again.
+	// Held by a hedge or a trunk (a steep face touched), or by a body on open ground (a
+	// villager): the bird turns off it by itself, one way until it runs again.
 	const vector3df& n = in.normal;
 	const bool blocked = way < CZaveraRaceManager::BlockedShare;
-	if (dodge == 0 && blocked && n.Z < 0.7f && (n.X != 0.0f || n.Y != 0.0f))
-		dodge = CZaveraRaceManager::DodgeSide(heading, race.GetGuideTarget() - in.position, n);
+	const bool steep = n.Z < 0.7f && (n.X != 0.0f || n.Y != 0.0f);
+	if (dodge == 0 && blocked)
+		dodge = CZaveraRaceManager::DodgeSide(heading, race.GetGuideTarget() - in.position,
+			steep ? n : vector3df(0.0f, 0.0f, 0.0f));
 	if (dodge != 0 && blocked)
 		heading = flatUnit(CZaveraRaceManager::TurnBy(
 			heading, static_cast<float>(dodge) * CZaveraRaceManager::DodgeTurnRate * ms / 1000.0f));

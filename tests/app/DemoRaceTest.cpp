@@ -233,6 +233,29 @@ protected:
 		return std::acos(std::max(-1.0f, std::min(1.0f, (px * fx + py * fy) / (lp * lf)))) * 180.0f / 3.14159265f;
 	}
 
+	//! The signed angle in degrees on the screen (clockwise positive) from the way from the guide
+	//! arrow to the next flag's pole as drawn (its knob, 368 over its foot) to where the arrow points; false
+	//! when the arrow or that point of the pole is off the frame or behind the eye.
+	bool arrowTurnFromPole(const vector3df& flag, float& degrees) const
+	{
+		const scene::ISceneNode* arrow = State->m_pNaviArrow ? State->m_pNaviArrow->GetMeshNode() : nullptr;
+		if (!arrow)
+			return false;
+		const core::matrix4& m = arrow->getAbsoluteTransformation();
+		const vector3df at = m.getTranslation(), pole = flag + vector3df(0, 0, 368);
+		const vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
+		if ((pole - eye()).dotProduct(ahead) <= 0.0f)
+			return false;
+		const core::position2d<s32> a = onScreen(at), b = onScreen(at + vector3df(m[0], m[1], 0.0f) * 100.0f),
+		                            f = onScreen(pole);
+		if (!inFrame(a) || !inFrame(f) || (f.X == a.X && f.Y == a.Y) || (b.X == a.X && b.Y == a.Y))
+			return false;
+		const float points = std::atan2(float(b.Y - a.Y), float(b.X - a.X));
+		const float wants = std::atan2(float(f.Y - a.Y), float(f.X - a.X));
+		degrees = std::remainder(points - wants, 2.0f * 3.14159265f) * 180.0f / 3.14159265f;
+		return true;
+	}
+
 	//! The course ridden by eye at a person's pace from the start (see the test of that name) up
 	//! to the race's end or 70 s; eachFrame runs after every frame. Gives the frames ridden.
 	int rideByEye(const std::function<void()>& eachFrame = nullptr, int every = demorace::Second / 4,
@@ -521,6 +544,37 @@ TEST_F(DemoRace, RiddenByEyeAtAPersonsPaceTheCourseFinishesWithinTheTime)
 	EXPECT_GT(Race->GetRace().GetRemainTime(), 0) << "within the limit, after " << frames * demorace::FrameMs << " ms";
 }
 
+// All along a ride by eye the guide arrow points, on the screen, at the next flag's pole where it
+// is drawn, whichever way the bird heads: a person who follows it rides to the flag. Looked at
+// while the flag stands clear of the bird (farther than a body and a half).
+TEST_F(DemoRace, AlongARideTheArrowOnTheScreenPointsAtTheNextFlagsPole)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	int looks = 0, frameNo = 0;
+	float worst = 0.0f, sum = 0.0f;
+	std::string where;
+	rideByEye([&] {
+		if (++frameNo % 10 != 0)
+			return;
+		const vector3df target = Race->GetGuideTarget();
+		const vector3df off = target - Hero->m_vPos;
+		float degrees = 0.0f;
+		if (vector3df(off.X, off.Y, 0.0f).getLength() < 600.0f || !arrowTurnFromPole(target, degrees))
+			return;
+		++looks;
+		sum += degrees;
+		if (std::fabs(degrees) > std::fabs(worst))
+		{
+			worst = degrees;
+			where = "frame " + std::to_string(frameNo) + " flag " + std::to_string(Race->GetRace().GetFlagCount() + 1);
+		}
+	});
+	ASSERT_GT(looks, 20) << "the arrow and the flag were in view";
+	EXPECT_LT(std::fabs(worst), 12.0f) << "the arrow turned off the pole by " << worst << " degrees at " << where;
+	EXPECT_LT(std::fabs(sum / looks), 4.0f) << "the arrow leans to one side on average";
+}
+
 // The banner at the end of a run ("Goal!", "Time's up!") stands on a plate of its own, so that no
 // pole of the course runs through its words: on sampled frames of two real rides, one by eye to
 // the goal and one turning round and round until the time is up, with flags in view.
@@ -643,6 +697,19 @@ TEST_F(DemoRace, RiddenIntoAHedgeOrATrunkTheBirdMovesOnWithinASecond)
 	rides.push_back({"trunk by the third flag", -1200.0f, 100.0f, 90.0f, 0.0f});
 	rides.push_back({"trunk by the first flag", -1300.0f, -1200.0f, 90.0f, 0.0f});
 	rides.push_back({"trunk on the edge, leaning out", -500.0f, 2000.0f, 90.0f, demorace::FullLean});
+	// The villagers stand where they stood before the race: ridden straight at from the south and
+	// from the west, the bird does not stand at one.
+	std::vector<std::string> names;
+	names.reserve(3);
+	for (const char* name : {"pell", "mira", "orin"})
+	{
+		const CCharNPC* villager = dynamic_cast<CCharNPC*>(CBaseObjectIndex::GetInstance()->GetBaseObject(name));
+		ASSERT_NE(nullptr, villager) << name;
+		names.push_back(std::string("villager ") + name);
+		const vector3df at = villager->m_vPos;
+		rides.push_back({names.back().c_str(), at.X, at.Y - 500.0f, 90.0f, 0.0f});
+		rides.push_back({names.back().c_str(), at.X - 500.0f, at.Y, 0.0f, 0.0f});
+	}
 	for (const Ride& ride : rides)
 	{
 		SCOPED_TRACE(std::string(ride.what) + " at " + std::to_string(int(ride.degrees)) + " degrees");
@@ -804,4 +871,37 @@ TEST_F(DemoRace, SpurShowsOnTheSpeedGaugeEveryTime)
 	for (int i = 0; i < 8; ++i)
 		spur();
 	EXPECT_EQ(90, gauge()) << "held at the limit, the top of the gauge";
+}
+
+// The speed gauge's fill rises from the bar's foot by the figure's share of the top's, inside the
+// bar: at the canter, after a tap on Spur! and held at the limit.
+TEST_F(DemoRace, TheSpeedGaugesFillStandsInItsBarByTheFiguresShare)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	auto spur = [&] {
+		touch(true, 512, 551);
+		frame();
+		touch(false, 512, 551);
+		frame();
+	};
+	const double top = hud("speed_bar", "_y").to_number(), height = hud("speed_bar", "_height").to_number();
+	const double foot = top + height;
+	std::vector<int> figures;
+	for (int taps : {0, 1, 8})
+	{
+		SCOPED_TRACE(std::to_string(taps) + " taps");
+		frame(2 * demorace::Second);
+		for (int i = 0; i < taps; ++i)
+			spur();
+		const int figure = static_cast<int>(hud("speed_txt", "text").to_number());
+		figures.push_back(figure);
+		const double y = hud("speed_mc", "_y").to_number(), h = hud("speed_mc", "_height").to_number();
+		EXPECT_GE(y, top - 0.5) << "the fill runs over the bar's top";
+		EXPECT_NEAR(foot, y + h, 1.0) << "the fill stands on the bar's foot";
+		EXPECT_NEAR(height * figure / 90.0, h, 3.0) << "the fill of " << figure;
+	}
+	EXPECT_LT(figures[0], figures[1]);
+	EXPECT_EQ(90, figures[2]);
 }
