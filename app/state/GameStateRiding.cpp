@@ -45,6 +45,10 @@ const float StepAside = 3.0f;
 const float HeldWant = 1.0f;
 const float HeldPart = 0.3f;
 const float HeldTouch = 10.0f;
+//! Ridden into a thing more nearly head-on than this (the cosine), the bird turns aside, moving
+//! along it by at least this part of its step.
+const float HeadOn = 0.7f;
+const float TurnAside = 0.7f;
 
 //! How far p is from the floor plan of box (0 inside it), and the way out from its nearest point.
 float planDistance(const pelune::core::aabbox3df& box, const pelune::core::vector3df& p, pelune::core::vector3df& out)
@@ -237,6 +241,13 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 		m_pPlacedBird = nullptr;
 		return;
 	}
+	// The race's bird, from its loading to its end, is steered and kept off the course's
+	// hedges by the race.
+	if (m_chProcMode == PROC_ZAVERA_LOADING || m_chProcMode == PROC_ZAVERA_PROG || m_chProcMode == PROC_ZAVERA_END)
+	{
+		m_pPlacedBird = bird;
+		return;
+	}
 	const std::vector<pelune::core::aabbox3df>& blocks = riddenBirdBlocks();
 	const float reach = bird->GetRadius();
 	const float feet = bird->m_vPos.Z;
@@ -259,6 +270,38 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 	const float was = riding::deepest(near, reach, before);
 	if (riding::deepest(near, reach, at) > riding::TouchDepth)
 	{
+		// Ridden head-on into one, it turns aside round its nearer end and goes on, as at a wall.
+		const float wantLength = std::sqrt(wanted.X * wanted.X + wanted.Y * wanted.Y);
+		if (wantLength >= riding::HeldWant)
+		{
+			const riding::Plan* worst = nullptr;
+			float worstDepth = riding::TouchDepth;
+			pelune::core::vector3df worstWay;
+			for (const riding::Plan& plan : near)
+			{
+				pelune::core::vector3df way;
+				const float d = riding::planDepth(plan, reach, at, way);
+				if (d > worstDepth)
+				{
+					worstDepth = d;
+					worstWay = way;
+					worst = &plan;
+				}
+			}
+			const float into = -(wanted.X * worstWay.X + wanted.Y * worstWay.Y) / wantLength;
+			if (worst && into > riding::HeadOn)
+			{
+				const pelune::core::vector3df side(-worstWay.Y, worstWay.X, 0.0f);
+				const pelune::core::vector3df middle = worst->box ? worst->box->getCenter() : worst->body->m_vPos;
+				float along = wanted.X * side.X + wanted.Y * side.Y;
+				const float slid = std::fabs(along);
+				if (slid < 0.05f * wantLength)
+					along = (at.X - middle.X) * side.X + (at.Y - middle.Y) * side.Y;
+				// Topped up to a part of its step; what it slides of itself is kept.
+				const float more = std::max(0.0f, riding::TurnAside * wantLength - slid);
+				at += side * ((along < 0.0f ? -1.0f : 1.0f) * more);
+			}
+		}
 		// Pushed out of each along its nearest side: the move along it is kept, and it slides.
 		for (int pass = 0; pass < riding::ClearPasses; ++pass)
 		{
