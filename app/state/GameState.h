@@ -28,6 +28,7 @@
 #include "game/actors/CCinematicCamera.h"
 #include "game/actors/CCustomCamera.h"
 #include "game/battle/IRaceGame.h"
+#include "game/rpg/RideMountings.h"
 #include "game/data/IScriptGame.h"
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
@@ -497,8 +498,8 @@ public:
 	std::vector<pelune::core::aabbox3df> m_vecBirdBlocks;
 	std::string m_strBirdBlocksLevel;
 	std::size_t m_nBirdBlocksNodes = 0;
-	//! The ridden bird already set down clear of them, null when no one rides.
-	const CPlayer* m_pPlacedBird = nullptr;
+	//! The mountings whose bird has been set down clear of them.
+	unsigned m_nLandedMountings = RideMountings();
 	//! Party members a script put in the field ("AddNPC"); each holds one reference.
 	std::set<CPlayer*> m_setFieldMember;
 	//! Opened treasure boxes: scene name to the box numbers opened in it.

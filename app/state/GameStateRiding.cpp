@@ -9,6 +9,7 @@
 #include "game/actors/CCharNPC.h"
 #include "game/actors/CCharacter.h"
 #include "game/rpg/CPlayer.h"
+#include "game/rpg/RideMountings.h"
 #include "game/world/CPhysicalWorld.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/UserProperties.h"
@@ -45,10 +46,6 @@ const float StepAside = 3.0f;
 const float HeldWant = 1.0f;
 const float HeldPart = 0.3f;
 const float HeldTouch = 10.0f;
-//! Ridden into a thing more nearly head-on than this (the cosine), the bird turns aside, moving
-//! along it by at least this part of its step.
-const float HeadOn = 0.7f;
-const float TurnAside = 0.7f;
 
 //! How far p is from the floor plan of box (0 inside it), and the way out from its nearest point.
 float planDistance(const pelune::core::aabbox3df& box, const pelune::core::vector3df& p, pelune::core::vector3df& out)
@@ -237,15 +234,12 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 {
 	CPlayer* bird = m_pFieldCharacter;
 	if (!bird || !bird->m_bRiding || !m_pPhysicsWorld || !m_pPhysicsWorld->HasPhysicsObj(bird))
-	{
-		m_pPlacedBird = nullptr;
 		return;
-	}
 	// The race's bird, from its loading to its end, is steered and kept off the course's
 	// hedges by the race.
 	if (m_chProcMode == PROC_ZAVERA_LOADING || m_chProcMode == PROC_ZAVERA_PROG || m_chProcMode == PROC_ZAVERA_END)
 	{
-		m_pPlacedBird = bird;
+		m_nLandedMountings = RideMountings();
 		return;
 	}
 	const std::vector<pelune::core::aabbox3df>& blocks = riddenBirdBlocks();
@@ -260,9 +254,9 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 		if (npc && m_pPhysicsWorld->HasPhysicsObj(npc))
 			near.push_back({nullptr, npc});
 	// Just called (or brought in riding): it comes down by the hero where it can ride on.
-	if (m_pPlacedBird != bird)
+	if (m_nLandedMountings != RideMountings())
 	{
-		m_pPlacedBird = bird;
+		m_nLandedMountings = RideMountings();
 		if (riding::placeBird(m_pPhysicsWorld, bird, before, near))
 			return;
 	}
@@ -270,55 +264,27 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 	const float was = riding::deepest(near, reach, before);
 	if (riding::deepest(near, reach, at) > riding::TouchDepth)
 	{
-		// Ridden head-on into one, it turns aside round its nearer end and goes on, as at a wall.
-		const float wantLength = std::sqrt(wanted.X * wanted.X + wanted.Y * wanted.Y);
-		if (wantLength >= riding::HeldWant)
-		{
-			const riding::Plan* worst = nullptr;
-			float worstDepth = riding::TouchDepth;
-			pelune::core::vector3df worstWay;
-			for (const riding::Plan& plan : near)
-			{
-				pelune::core::vector3df way;
-				const float d = riding::planDepth(plan, reach, at, way);
-				if (d > worstDepth)
-				{
-					worstDepth = d;
-					worstWay = way;
-					worst = &plan;
-				}
-			}
-			const float into = -(wanted.X * worstWay.X + wanted.Y * worstWay.Y) / wantLength;
-			if (worst && into > riding::HeadOn)
-			{
-				const pelune::core::vector3df side(-worstWay.Y, worstWay.X, 0.0f);
-				const pelune::core::vector3df middle = worst->box ? worst->box->getCenter() : worst->body->m_vPos;
-				float along = wanted.X * side.X + wanted.Y * side.Y;
-				const float slid = std::fabs(along);
-				if (slid < 0.05f * wantLength)
-					along = (at.X - middle.X) * side.X + (at.Y - middle.Y) * side.Y;
-				// Topped up to a part of its step; what it slides of itself is kept.
-				const float more = std::max(0.0f, riding::TurnAside * wantLength - slid);
-				at += side * ((along < 0.0f ? -1.0f : 1.0f) * more);
-			}
-		}
 		// Pushed out of each along its nearest side: the move along it is kept, and it slides.
-		for (int pass = 0; pass < riding::ClearPasses; ++pass)
-		{
-			bool pushed = false;
-			for (const riding::Plan& plan : near)
+		const auto pushOut = [&](pelune::core::vector3df p) {
+			for (int pass = 0; pass < riding::ClearPasses; ++pass)
 			{
-				pelune::core::vector3df way;
-				const float d = riding::planDepth(plan, reach, at, way);
-				if (d > 0.0f)
+				bool pushed = false;
+				for (const riding::Plan& plan : near)
 				{
-					at += way * (d + riding::PushMargin);
-					pushed = true;
+					pelune::core::vector3df way;
+					const float d = riding::planDepth(plan, reach, p, way);
+					if (d > 0.0f)
+					{
+						p += way * (d + riding::PushMargin);
+						pushed = true;
+					}
 				}
+				if (!pushed)
+					break;
 			}
-			if (!pushed)
-				break;
-		}
+			return p;
+		};
+		at = pushOut(at);
 		const float now = riding::deepest(near, reach, at);
 		// Wedged between two, or pushed into a fence: it stays where it was, or, starting in
 		// one (set down there), it goes only the way out.
