@@ -446,6 +446,19 @@ const int kBattleSkillNameWidth = 200;
 const int kBattleSkillNameHeight = 18;
 const int kBattleSkillNameHome = 20;
 
+//! The room a battle line keeps from the other lines, the buttons and the panels, so that two
+//! of them never read as one stack.
+const int kBattleLineGap = 5;
+
+//! The boxes grown by the line gap on every side.
+std::vector<UI_Battle::Box> spaced(std::vector<UI_Battle::Box> boxes)
+{
+	for (UI_Battle::Box& box : boxes)
+		box = UI_Battle::Box{box.left - kBattleLineGap, box.top - kBattleLineGap, box.right + kBattleLineGap,
+			box.bottom + kBattleLineGap};
+	return boxes;
+}
+
 //! Half the width of the total's words (14 high, centred on its 200 wide field at x 140).
 int totalHalfWidth(std::size_t letters) { return std::min(100, static_cast<int>(letters) * 4 + 4); }
 
@@ -527,6 +540,19 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 				}
 			return false;
 		};
+		const auto clear = [&](int centre, int at) {
+			const Box box = boxAtX(centre, at);
+			for (const Box& other : placed)
+				if (box.meets(Box{other.left - 1, other.top - 1, other.right + 1, other.bottom + 1}))
+					return false;
+			for (const Box& panel : hud)
+				if (box.meets(panel))
+					return false;
+			return true;
+		};
+		// A fighter whose head stands under the lowest line has its numbers there already: one
+		// that meets another goes beside it, not up and away from the fighter.
+		const bool belowLowest = seen && fighters[static_cast<std::size_t>(number.slot)].top - kBattleNumberHeight - 2 > y;
 		// Up over the numbers it meets while nothing of the HUD is there, else down under
 		// whatever it meets.
 		Box met{};
@@ -540,6 +566,15 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 				found = true;
 				break;
 			}
+			if (belowLowest && !isHud)
+				for (const int centre : {met.right + 2 + half, met.left - 2 - half})
+					if (!found && centre >= half && centre <= kBattleHudWidth - half && clear(centre, top))
+					{
+						cx = centre;
+						found = true;
+					}
+			if (found)
+				break;
 			if (isHud || met.top - kBattleNumberStep < kBattleNumberHighest)
 				break;
 			top = met.top - kBattleNumberStep;
@@ -556,16 +591,6 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 			{
 				// No room there: the nearest place, across or up and down, that meets neither the
 				// HUD nor a number.
-				const auto clear = [&](int centre, int at) {
-					const Box box = boxAtX(centre, at);
-					for (const Box& other : placed)
-						if (box.meets(Box{other.left - 1, other.top - 1, other.right + 1, other.bottom + 1}))
-							return false;
-					for (const Box& panel : hud)
-						if (box.meets(panel))
-							return false;
-					return true;
-				};
 				int bestDistance = -1, bestTop = y, bestX = cx;
 				for (int dy = 0; dy <= kBattleNumberLowest && (bestDistance < 0 || dy < bestDistance); dy += 2)
 					for (int sign : {-1, 1})
@@ -732,7 +757,7 @@ void UI_Battle::placeSkillNameClear()
 		return;
 	// Its own line under the top while that is clear, else the nearest clear line to it.
 	const int y = battleHudClearTop(shown.left, shown.right, kBattleSkillNameHeight, kBattleSkillNameHome, 0,
-		kBattleNumberLowest, hudBoxes());
+		kBattleNumberLowest, spaced(hudBoxes()));
 	if (y != shown.top)
 		name->set_member(swfrt::kx_stringi("_y"), swfrt::as_value(y));
 }
@@ -791,14 +816,16 @@ void UI_Battle::placeCaptionClear()
 	Box name{};
 	if (skillNameBox(name))
 		clear.push_back(name);
-	// The nearest line to its own that meets nothing, else the one that meets least.
+	clear = spaced(clear);
+	// The nearest line to its own that meets nothing, else the one that meets least; up to the
+	// top boxes too, which it keeps off, where the open list takes the room below.
 	int best = home;
 	long long bestCover = -1;
 	for (int d = 0; d <= 140 && bestCover != 0; d += 2)
 		for (int sign : {-1, 1})
 		{
 			const int y = home + sign * d;
-			if (y < 62 || y + height > 205)
+			if (y < kBattleNumberHighest || y + height > 205)
 				continue;
 			const Box box{240 - half, y, 240 + half, y + height};
 			long long cover = 0;
@@ -826,6 +853,7 @@ void UI_Battle::placeTotalClear()
 	Box name{};
 	if (skillNameBox(name))
 		clear.push_back(name);
+	clear = spaced(clear);
 	const auto cover = [&](int y) {
 		const Box box{shown.left, y, shown.right, y + kBattleTotalHeight};
 		long long area = 0;

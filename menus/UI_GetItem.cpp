@@ -1,5 +1,6 @@
 #include "menus/UI_GetItem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -65,7 +66,8 @@ int& getItemNoticeWait()
 
 UI_GetItem::UI_GetItem(const char* path)
 	: m_pAnswerCallback(nullptr), m_pNoticeCallback(nullptr), m_bPauseButtonShown(false), m_nObjectLabel(-1),
-	  m_pLabelledRoot(nullptr), m_nRidingSent(-1), m_pRidingRoot(nullptr), m_bConversationUp(false), m_pConversationRoot(nullptr)
+	  m_pLabelledRoot(nullptr), m_nRidingSent(-1), m_pRidingRoot(nullptr), m_bConversationUp(false), m_pConversationRoot(nullptr),
+	  m_InfoPlace(-1, -1), m_pInfoRoot(nullptr)
 {
 	if (path)
 		Create(path);
@@ -159,6 +161,46 @@ void UI_GetItem::setItemInfoPopup(bool show, const char* text)
 		getItemSlot(true);
 	const swfrt::as_value values[3] = {show, getItemText(text), CTextManager::GetInstance()->GetStr(kTextOk)};
 	InvokeASCallback("_root", "setInfoPopup", values, 3);
+}
+
+const int UI_GetItem::kInfoWidth;
+const int UI_GetItem::kInfoHeight;
+const int UI_GetItem::kInfoMiddleColumn;
+const int UI_GetItem::kInfoTopRow;
+const int UI_GetItem::kInfoFootRow;
+const int UI_GetItem::kInfoSideRow;
+
+pelune::core::position2d<pelune::s32> UI_GetItem::infoPlaceClearOf(int left, int top, int right, int bottom)
+{
+	using place = pelune::core::position2d<pelune::s32>;
+	// A little air between the box and him; the screen's edge margin.
+	const int gap = 6, edge = 8, width = 1024;
+	if (top >= kInfoTopRow + kInfoHeight + gap)
+		return place(kInfoMiddleColumn, kInfoTopRow);
+	if (bottom <= kInfoFootRow - gap)
+		return place(kInfoMiddleColumn, kInfoFootRow);
+	const int roomLeft = left - gap - edge, roomRight = width - edge - gap - right;
+	if (std::max(roomLeft, roomRight) >= kInfoWidth)
+		return roomLeft >= roomRight ? place(left - gap - kInfoWidth, kInfoSideRow) : place(right + gap, kInfoSideRow);
+	const int hiddenAtTop = kInfoTopRow + kInfoHeight - top;
+	const int hiddenAtFoot = bottom - kInfoFootRow;
+	return place(kInfoMiddleColumn, hiddenAtFoot < hiddenAtTop ? kInfoFootRow : kInfoTopRow);
+}
+
+void UI_GetItem::keepInfoClearOf(int left, int top, int right, int bottom)
+{
+	const void* root = GetRoot();
+	if (!root)
+		return;
+	const pelune::core::position2d<pelune::s32> at = infoPlaceClearOf(left, top, right, bottom);
+	if (at == m_InfoPlace && root == m_pInfoRoot)
+		return;
+	m_InfoPlace = at;
+	m_pInfoRoot = root;
+	swfrt::as_value values[2];
+	values[0].set_double(at.X);
+	values[1].set_double(at.Y);
+	InvokeASCallback("_root", "setInfoPlace", values, 2);
 }
 
 bool UI_GetItem::isPopupUp()

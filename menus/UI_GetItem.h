@@ -1,6 +1,7 @@
 #ifndef KV_MENUS_UI_GETITEM_H
 #define KV_MENUS_UI_GETITEM_H
 
+#include "core/position2d.h"
 #include "menus/UI_MenuBase.h"
 
 namespace GameCommon
@@ -69,6 +70,26 @@ public:
 	//! instead, as a completed quest's does.
 	void setItemInfoPopup(bool show, const char* text);
 
+	//! The information box's size and its places: centred at the top or the foot of the screen,
+	//! or beside the leader at kInfoSideRow, clear of the stick's plate, the action button and
+	//! the pause button.
+	static const int kInfoWidth = 420;
+	static const int kInfoHeight = 150;
+	static const int kInfoMiddleColumn = 302;
+	static const int kInfoTopRow = 8;
+	static const int kInfoFootRow = 442;
+	static const int kInfoSideRow = 96;
+	//! Where the information box's top left corner goes, with the leader drawn inside the
+	//! screen rectangle left..right, top..bottom: above him where he stands low enough, below
+	//! him where he stands high enough, else beside him on the roomier side, else where it hides
+	//! less of him.
+	static pelune::core::position2d<pelune::s32> infoPlaceClearOf(int left, int top, int right, int bottom);
+	//! Moves the information box clear of the leader drawn there; sent when the place changes or
+	//! the movie was reloaded.
+	void keepInfoClearOf(int left, int top, int right, int bottom);
+	//! The place last sent, (-1, -1) before the first.
+	pelune::core::position2d<pelune::s32> getInfoPlace() const { return m_InfoPlace; }
+
 	//! True while a question, a notice or the information box is up (the movie's touch cover
 	//! is shown); such a popup holds the pointer.
 	bool isPopupUp();
@@ -109,6 +130,8 @@ private:
 	const void* m_pRidingRoot;
 	bool m_bConversationUp;
 	const void* m_pConversationRoot;
+	pelune::core::position2d<pelune::s32> m_InfoPlace;
+	const void* m_pInfoRoot;
 };
 
 #endif

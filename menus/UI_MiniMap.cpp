@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/io/IReadFile.h"
 #include "game/data/CTextManager.h"
 #include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
@@ -19,6 +20,8 @@
 #include "swfrt/base/kx_stringi.h"
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
+#include "video/texture/CImage.h"
+#include "video/texture/CImageLoaderTGA.h"
 
 using pelune::core::vector3df;
 
@@ -92,6 +95,8 @@ const float MiniMapSignWeight = 100.0f;
 //! The largest side of a picture read for its outlines, and the colour step of an outline.
 const int MiniMapPictureSide = 2048;
 const int MiniMapOutlineStep = 24;
+//! The largest picture file read: 32 bits a pixel at the largest side, and its header.
+const long MiniMapPictureBytes = static_cast<long>(MiniMapPictureSide) * MiniMapPictureSide * 4 + 1024;
 //! The places beside a marker (the others lie a line further), and what being further weighs
 //! against the picture's outlines.
 const size_t MiniMapNearSpots = 10;
@@ -307,17 +312,30 @@ void UI_MiniMap::showSheet(const char* identifier)
 		InvokeASCallback("_root", "setPicture", values, 5);
 	}
 	bool present[LandmarkKinds] = {};
+	std::vector<Landmark> marks;
 	for (const Landmark& mark : sheet.landmarks)
+		if (!m_bLiveVillagers || mark.kind != LandmarkVillager)
+			marks.push_back(mark);
+	// The villagers standing now come last, as the file lists its own.
+	for (const Point& who : m_villagers)
+		if (marks.size() < static_cast<size_t>(kMaxLandmarks))
+			marks.push_back(Landmark{LandmarkVillager, who.x, who.y});
+	const int landmarks = static_cast<int>(marks.size());
+	for (int index = 0; index < landmarks; ++index)
 	{
+		const Landmark& mark = marks[index];
 		const vector3df at = imagePos(mark.x, mark.y);
+		int x = miniMapWhole(at.X), y = miniMapWhole(at.Y);
+		float sx = 0.0f, sy = 0.0f;
+		screenPos(x, y, sx, sy);
+		if (mark.kind == LandmarkVillager && m_bLiveVillagers)
+			nudgeOffSigns(x, y, sx, sy);
 		swfrt::as_value values[3];
 		values[0].set_double(mark.kind);
-		values[1].set_double(miniMapWhole(at.X));
-		values[2].set_double(miniMapWhole(at.Y));
+		values[1].set_double(x);
+		values[2].set_double(y);
 		InvokeASCallback("_root", "setLandmark", values, 3);
 		present[mark.kind] = true;
-		float sx = 0.0f, sy = 0.0f;
-		screenPos(miniMapWhole(at.X), miniMapWhole(at.Y), sx, sy);
 		m_signs.push_back(Box{sx - MiniMapSignHalf, sy - MiniMapSignHalf, sx + MiniMapSignHalf, sy + MiniMapSignHalf});
 	}
 	// The legend: the party's ring, then the kinds the map shows (the markers' as they come).
@@ -325,6 +343,35 @@ void UI_MiniMap::showSheet(const char* identifier)
 	for (int kind = 0; kind < LandmarkKinds; ++kind)
 		if (present[kind])
 			legendOnce(kind);
+}
+
+void UI_MiniMap::nudgeOffSigns(int& x, int& y, float& sx, float& sy) const
+{
+	const float width = static_cast<float>(std::max(1, m_nImageWidth)), height = static_cast<float>(std::max(1, m_nImageHeight));
+	const float scale = std::min(MiniMapBoxSide / width, MiniMapBoxSide / height);
+	auto free = [this](float cx, float cy) {
+		const Box box{cx - MiniMapSignHalf, cy - MiniMapSignHalf, cx + MiniMapSignHalf, cy + MiniMapSignHalf};
+		// A sign half hidden or more is lost under the other.
+		for (const Box& sign : m_signs)
+			if (miniMapOverlap(box, sign) >= 2.0f * MiniMapSignHalf * MiniMapSignHalf)
+				return false;
+		return true;
+	};
+	if (free(sx, sy))
+		return;
+	// A villager on another sign (the pedlar at his stall) stands beside it: right, left, below
+	// or above, a sign's width off.
+	const float step = 2.0f * MiniMapSignHalf + 1.0f;
+	const float sides[][2] = {{step, 0.0f}, {-step, 0.0f}, {0.0f, step}, {0.0f, -step}};
+	for (const auto& side : sides)
+		if (free(sx + side[0], sy + side[1]))
+		{
+			const int dx = static_cast<int>(std::lround(side[0] / scale)), dy = static_cast<int>(std::lround(side[1] / scale));
+			x += dx;
+			y += dy;
+			screenPos(x, y, sx, sy);
+			return;
+		}
 }
 
 void UI_MiniMap::legendOnce(int kind)
@@ -390,43 +437,47 @@ void UI_MiniMap::readOutlinesOf(const std::string& path)
 {
 	m_readOutlines.clear();
 	m_nReadWidth = m_nReadHeight = 0;
+	// The bytes come through the movie's own opener, the picture through the engine's loader.
 	swfrt::kx_file file(path.c_str(), "rb");
 	if (file.get_error() != swfrt::kx_file::KX_FILE_NO_ERROR)
 		return;
-	unsigned char header[18];
-	if (file.read_bytes(header, sizeof header) != static_cast<int>(sizeof header))
+	std::vector<unsigned char> bytes;
+	unsigned char buffer[64 * 1024];
+	for (int got; (got = file.read_bytes(buffer, sizeof buffer)) > 0;)
+	{
+		bytes.insert(bytes.end(), buffer, buffer + got);
+		if (bytes.size() > static_cast<size_t>(MiniMapPictureBytes))
+		{
+			std::printf("UI_MiniMap: %s is larger than a map's picture, its outlines not read\n", path.c_str());
+			return;
+		}
+	}
+	if (bytes.empty())
 		return;
-	const int width = header[12] | header[13] << 8, height = header[14] | header[15] << 8;
-	// An uncompressed true-colour picture of 32 bits: what the map's picture is.
-	if (header[1] != 0 || header[2] != 2 || header[16] != 32 || width <= 0 || height <= 0 ||
-		width > MiniMapPictureSide || height > MiniMapPictureSide)
+	boost::intrusive_ptr<pelune::video::CImage> image;
+	if (pelune::io::IReadFile* read =
+			pelune::io::createMemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), path.c_str(), false))
+	{
+		image = pelune::video::CImageLoaderTGA().loadImage(read);
+		read->drop();
+	}
+	const int width = image ? image->getDimension().Width : 0, height = image ? image->getDimension().Height : 0;
+	if (width <= 0 || height <= 0 || width > MiniMapPictureSide || height > MiniMapPictureSide)
 	{
 		std::printf("UI_MiniMap: %s is no picture I read the outlines of\n", path.c_str());
 		return;
 	}
-	std::vector<unsigned char> skip(header[0]);
-	if (!skip.empty() && file.read_bytes(skip.data(), static_cast<int>(skip.size())) != static_cast<int>(skip.size()))
-		return;
-	const size_t bytes = static_cast<size_t>(width) * height * 4;
-	std::vector<unsigned char> bgra(bytes);
-	if (file.read_bytes(bgra.data(), static_cast<int>(bytes)) != static_cast<int>(bytes))
-	{
-		std::printf("UI_MiniMap: %s ends early\n", path.c_str());
-		return;
-	}
-	const bool topFirst = (header[17] & 0x20) != 0;
-	std::vector<unsigned char> rgba(bytes);
+	std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
 	for (int y = 0; y < height; ++y)
-	{
-		const size_t from = static_cast<size_t>(topFirst ? y : height - 1 - y) * width * 4, to = static_cast<size_t>(y) * width * 4;
 		for (int x = 0; x < width; ++x)
 		{
-			rgba[to + x * 4] = bgra[from + x * 4 + 2];
-			rgba[to + x * 4 + 1] = bgra[from + x * 4 + 1];
-			rgba[to + x * 4 + 2] = bgra[from + x * 4];
-			rgba[to + x * 4 + 3] = bgra[from + x * 4 + 3];
+			const pelune::video::SColor colour = image->getPixel(static_cast<pelune::u32>(x), static_cast<pelune::u32>(y));
+			unsigned char* to = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+			to[0] = static_cast<unsigned char>(colour.getRed());
+			to[1] = static_cast<unsigned char>(colour.getGreen());
+			to[2] = static_cast<unsigned char>(colour.getBlue());
+			to[3] = static_cast<unsigned char>(colour.getAlpha());
 		}
-	}
 	m_readOutlines = pictureOutlines(rgba.data(), width, height);
 	if (!m_readOutlines.empty())
 	{
@@ -522,8 +573,14 @@ void UI_MiniMap::layoutLabels()
 	}
 }
 
-void UI_MiniMap::init(int minX, int minY, int maxX, int maxY)
+void UI_MiniMap::init(int minX, int minY, int maxX, int maxY, const std::vector<Point>* villagers)
 {
+	m_bLiveVillagers = villagers != nullptr;
+	m_villagers.clear();
+	if (villagers)
+		for (const Point& who : *villagers)
+			if (std::isfinite(who.x) && std::isfinite(who.y) && std::fabs(who.x) <= MiniMapFar && std::fabs(who.y) <= MiniMapFar)
+				m_villagers.push_back(who);
 	menuSetSlot(MenuMgr::SlotMiniMap, 1);
 	m_bOpen = true;
 	m_nMinX = minX;

@@ -88,8 +88,14 @@ public:
 
 	explicit UI_MiniMap(const char* path = nullptr);
 
-	//! Opens the map over the level rectangle (world units on the ground plane).
-	void init(int minX, int minY, int maxX, int maxY);
+	//! A world point on the ground plane.
+	struct Point
+	{
+		float x, y;
+	};
+	//! Opens the map over the level rectangle (world units on the ground plane). Given villagers
+	//! (those standing in the level now), they are its villager signs in place of the file's.
+	void init(int minX, int minY, int maxX, int maxY, const std::vector<Point>* villagers = nullptr);
 	//! Places one icon at a world position (types above; another type shows nothing).
 	void setIcon(int type, float x, float y, const char* text, int value, int heading);
 
@@ -144,10 +150,13 @@ private:
 	void screenPos(int x, int y, float& outX, float& outY) const;
 	//! Lays every marker's text out again, clear of the signs and of each other.
 	void layoutLabels();
-	//! Reads the level's picture (an uncompressed 32-bit TGA) for the outlines it draws.
+	//! Reads the level's picture (a TGA) for the outlines it draws.
 	void readPictureOutlines(const std::string& path);
 	//! Reads the picture's outlines and size into the last-read copy (empty where it cannot).
 	void readOutlinesOf(const std::string& path);
+	//! Moves a villager's sign at picture pixel (x, y), screen (sx, sy), beside the sign it
+	//! would lie on.
+	void nudgeOffSigns(int& x, int& y, float& sx, float& sy) const;
 	//! The legend's line of a marker's kind, the first time a marker of it is shown.
 	void legendOnce(int kind);
 
@@ -172,6 +181,9 @@ private:
 	int m_nPictureHeight = 0;
 	Box m_pictureBox{0, 0, 0, 0};
 	bool m_legendShown[LegendKinds] = {};
+	//! The villagers init was given, and whether it was given any list.
+	std::vector<Point> m_villagers;
+	bool m_bLiveVillagers = false;
 	int m_nQuests = 0;
 	int m_nSubs = 0;
 	int m_nSaves = 0;

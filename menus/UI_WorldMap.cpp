@@ -205,8 +205,9 @@ void UI_WorldMap::OnFSCommand(const char* command, const char* args)
 		menuSetSlot(MenuMgr::SlotWorldMap, 0);
 		if (m_bFromMiniMap)
 		{
-			if (IScreenHost* links = linkedHost())
-				links->reopenInGameMenu();
+			// Back to the Map page it was opened from, drawn afresh.
+			menuSetSlot(MenuMgr::SlotMiniMap, 1);
+			SendMenuEvent(MenuEvent::FillMiniMap);
 		}
 		else
 			host().setVenderMainWindowVisible(true);

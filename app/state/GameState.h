@@ -175,6 +175,8 @@ public:
 	//! Makes the state on first use.
 	static GameState* GetInstance();
 	static bool HasInstance() { return m_pInstance != nullptr; }
+	//! Whether the object is one of the level's monsters (a body with a monster type to fight).
+	static bool IsMonster(const CPhysicsObject* object);
 	//! Deletes the state; the next GetInstance makes a fresh one.
 	static void FreeInstance();
 

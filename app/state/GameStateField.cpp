@@ -55,6 +55,7 @@
 #include "menus/UI_SubQuest.h"
 #include "menus/UI_Vender.h"
 #include "menus/UI_WorldMap.h"
+#include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
@@ -106,11 +107,6 @@ bool dialogShowing()
 	const MenuMgr* menus = MenuMgr::getInstance();
 	const UI_Dialog* dialog = dynamic_cast<const UI_Dialog*>(menus->getSlot(MenuMgr::SlotDialog));
 	return !dialog || dialog->m_showFlag[0] || dialog->m_showFlag[1] || dialog->m_popupShown;
-}
-
-bool isMonster(const CPhysicsObject* object)
-{
-	return object && object->m_pBattleNPCInfo && !object->m_pBattleNPCInfo->strMonsterType.empty();
 }
 
 core::vector3df flat(core::vector3df v)
@@ -189,9 +185,15 @@ private:
 	bool m_camera = false;
 };
 
+//! The height of the top of the leader's head over his feet.
+constexpr float LeaderHeight = 180.0f;
+
 //! The gap between the leader's body and another's within which the two touch (a walk stops
 //! at a body a little short of it).
 constexpr float FocusTouch = 8.0f;
+//! The gap within which a body beside or behind the leader still counts, where nothing in front
+//! of him or touching his side does: one standing at his back or shoulder expects its button.
+constexpr float FocusBeside = 40.0f;
 //! The gap that costs a candidate of the contact scan as much as a full turn away from it.
 constexpr float FocusReach = 200.0f;
 
@@ -309,6 +311,28 @@ std::vector<core::aabbox3df> eyeBlocks(CWorldMapManager* maps)
 			blocks.push_back(box);
 	}
 	return blocks;
+}
+
+//! The information box keeps clear of the leader as the eye shows him: his feet and the top of
+//! his head through the scene camera as it was last drawn.
+void keepNoticeClear(GameState& game)
+{
+	const CPlayer* leader = game.m_pFieldCharacter;
+	UI_GetItem* panel = buttonPanel();
+	scene::CSceneManager* scenes = game.m_pApp ? game.m_pApp->getSceneMgr() : nullptr;
+	if (!leader || !panel || !scenes || !scenes->getActiveCamera())
+		return;
+	scene::ISceneCollisionManager* view = scenes->getSceneCollisionManager();
+	const core::position2d<s32> feet = view->getScreenCoordinatesFrom3DPosition(leader->m_vPos);
+	const core::position2d<s32> head =
+		view->getScreenCoordinatesFrom3DPosition(leader->m_vPos + core::vector3df(0.0f, 0.0f, LeaderHeight));
+	// Behind the eye: nothing of him to keep clear of.
+	if ((feet.X == -1000 && feet.Y == -1000) || (head.X == -1000 && head.Y == -1000))
+		return;
+	const int top = std::min(feet.Y, head.Y), bottom = std::max(feet.Y, head.Y);
+	// His body and arms, about a third as wide as he is tall.
+	const int half = (bottom - top) / 6 + 4;
+	panel->keepInfoClearOf(std::min(feet.X, head.X) - half, top, std::max(feet.X, head.X) + half, bottom);
 }
 
 //! The floor marker under the focus object goes with it, and goes when the object is gone (a
@@ -502,6 +526,11 @@ void GameState::Update_Field()
 // ---------------------------------------------------------------------------------------------
 // Cameras
 
+bool GameState::IsMonster(const CPhysicsObject* object)
+{
+	return object && object->m_pBattleNPCInfo && !object->m_pBattleNPCInfo->strMonsterType.empty();
+}
+
 void GameState::UpdateCamera(unsigned dt)
 {
 	m_CustomCamera.ResetRot();
@@ -630,7 +659,7 @@ void GameState::UpdateCamera(unsigned dt)
 	else
 	{
 		for (CCharNPC* npc : m_setNPC)
-			if (npc && npc->GetObjectType() == GOT_CHAR_NPC && fieldstep::isMonster(npc))
+			if (npc && npc->GetObjectType() == GOT_CHAR_NPC && GameState::IsMonster(npc))
 			{
 				if (scene::ISceneNode* mesh = npc->GetMeshNode())
 					mesh->setVisible(false);
@@ -645,6 +674,8 @@ void GameState::UpdateCamera(unsigned dt)
 
 void GameState::UpdateObject(unsigned dt)
 {
+	if (m_chProcMode == PROC_FIELD)
+		fieldstep::keepNoticeClear(*this);
 	if (m_chProcMode == PROC_FIELD || m_chProcMode == PROC_CINEMATIC)
 		fieldstep::followFocus(*this);
 	if (m_chNextProcMode != -1)
@@ -668,7 +699,7 @@ void GameState::UpdateObject(unsigned dt)
 				continue;
 			npc->Update(dt);
 			scene::ISceneNode* mesh = npc->GetMeshNode();
-			if (fieldstep::isMonster(npc) && mesh && !mesh->isVisible())
+			if (GameState::IsMonster(npc) && mesh && !mesh->isVisible())
 			{
 				npc->m_vVelocity = sink;
 				if (shadows)
@@ -711,6 +742,9 @@ void GameState::UpdateObject(unsigned dt)
 	const fieldstep::ScreenSight sight(*this);
 	CPhysicsObject* unseen = nullptr;
 	float unseenScore = -100.0f;
+	// Last of all, the nearest body close by on any side.
+	CPhysicsObject* beside = nullptr;
+	float besideGap = fieldstep::FocusBeside;
 	// A copy: raised triggers and scripts may change the leader's list.
 	const std::vector<CAxisCollideObject*> contacts = leader->GetCollisionList();
 	for (CAxisCollideObject* entry : contacts)
@@ -764,7 +798,7 @@ void GameState::UpdateObject(unsigned dt)
 			}
 		}
 
-		if (type == GOT_CHAR_NPC && fieldstep::isMonster(object) && m_chNextProcMode == -1)
+		if (type == GOT_CHAR_NPC && GameState::IsMonster(object) && m_chNextProcMode == -1)
 		{
 			// A talk or a notice that is open keeps the touch from taking it over.
 			if (leader->m_bDisregard || m_bPopupShown)
@@ -811,10 +845,15 @@ void GameState::UpdateObject(unsigned dt)
 				unseenScore = score;
 				unseen = object;
 			}
+			else if (!reachable && gap <= besideGap)
+			{
+				besideGap = gap;
+				beside = object;
+			}
 		}
 	}
 
-	fieldstep::applyFocus(*this, best ? best : unseen);
+	fieldstep::applyFocus(*this, best ? best : unseen ? unseen : beside);
 	endTouchFrame();
 	setLastFeet(feet);
 }

@@ -184,9 +184,10 @@ void useSwitch(CSwitchObject* object)
 	auto next = object->m_mapActions.lower_bound(object->m_nCurrent + 1);
 	if (next == object->m_mapActions.end())
 		next = object->m_mapActions.begin();
+	// Nothing to move: the field's notice says so, with its OK, clear of the leader.
 	if (object->DoSwitch(next->first) == 0)
-		if (UI_Dialog* dialog = screenOf<UI_Dialog>(MenuMgr::SlotDialog))
-			dialog->setPopupBox(menuText(2508), "");
+		if (UI_GetItem* panel = screenOf<UI_GetItem>(MenuMgr::SlotGetItem))
+			panel->setItemInfoPopup(true, menuText(2508));
 }
 
 void talk(GameState& game)
@@ -301,6 +302,9 @@ int facingDegrees(const core::vector3df& facing)
 	return angle;
 }
 
+//! The save stone's name on the mini map: it saves, and loads nothing.
+const u32 MiniMapStoneText = 9900;
+
 void fillMiniMap(GameState& game)
 {
 	UI_MiniMap* map = screenOf<UI_MiniMap>(MenuMgr::SlotMiniMap);
@@ -316,7 +320,12 @@ void fillMiniMap(GameState& game)
 				box[2] = static_cast<int>(root->box.Max.X);
 				box[3] = static_cast<int>(root->box.Max.Y);
 			}
-	map->init(box[0], box[1], box[2], box[3]);
+	// Every villager standing in the level now (not a monster, not one who joined the party).
+	std::vector<UI_MiniMap::Point> villagers;
+	for (const CCharNPC* npc : game.m_setNPC)
+		if (npc && npc->GetObjectType() == GOT_CHAR_NPC && !GameState::IsMonster(npc))
+			villagers.push_back(UI_MiniMap::Point{npc->m_vPos.X, npc->m_vPos.Y});
+	map->init(box[0], box[1], box[2], box[3], &villagers);
 	if (const CPlayer* leader = game.m_PartySystem.m_pLeader)
 		map->setIcon(UI_MiniMap::IconHero, leader->m_vPos.X, leader->m_vPos.Y, "", 0, facingDegrees(leader->m_vDir));
 
@@ -327,6 +336,11 @@ void fillMiniMap(GameState& game)
 		const CQuest* quest = quests->GetQuest(active.first);
 		if (!quest || !objects)
 			continue;
+		// The goal's text is its quest's name.
+		const s32 title = quests->GetTitle(active.first);
+		const char* name = title > 0 ? menuText(static_cast<u32>(title)) : "";
+		if (!name || std::strlen(name) <= 1)
+			name = menuText(1021);
 		for (const TargetCondition& target : quest->targets)
 		{
 			const bool character = target.kind == 1 || target.kind == 2;
@@ -340,21 +354,20 @@ void fillMiniMap(GameState& game)
 			if (character && IGameBase::IsCharacterType(type))
 			{
 				if (const CCharacter* who = dynamic_cast<const CCharacter*>(object))
-					map->setIcon(UI_MiniMap::IconMainQuest, who->m_vPos.X, who->m_vPos.Y, menuText(1021), 0, 0);
+					map->setIcon(UI_MiniMap::IconMainQuest, who->m_vPos.X, who->m_vPos.Y, name, 0, 0);
 			}
 			else if (mapObject && IGameBase::IsMapObjectType(type))
 			{
 				if (const CPhysicsObject* thing = dynamic_cast<const CPhysicsObject*>(object))
-					map->setIcon(UI_MiniMap::IconMainQuest, thing->m_vPosition.X, thing->m_vPosition.Y,
-					             menuText(1021), 0, 0);
+					map->setIcon(UI_MiniMap::IconMainQuest, thing->m_vPosition.X, thing->m_vPosition.Y, name, 0, 0);
 			}
 		}
 	}
 	if (game.m_pWorldMapMgr)
 		for (const CMapObject* object : game.m_pWorldMapMgr->GetMapObjects())
 			if (object && object->GetObjectType() == GOT_SAVE_POINT)
-				map->setIcon(UI_MiniMap::IconSavePoint, object->m_vPosition.X, object->m_vPosition.Y, menuText(1025), 0,
-				             0);
+				map->setIcon(UI_MiniMap::IconSavePoint, object->m_vPosition.X, object->m_vPosition.Y, menuText(MiniMapStoneText),
+				             0, 0);
 }
 
 void fillQuestLog()

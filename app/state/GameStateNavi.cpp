@@ -42,9 +42,10 @@ const CQuestDictoinary::_QuestNaviTarget* naviTarget(u32 id)
 	return CQuestDictoinary::GetInstance()->GetNaviTarget(id);
 }
 
-//! The target the arrow should lead to: the picked quest, a quest linked from the latest
-//! held ones, or the first held quest with a target.
-const CQuestDictoinary::_QuestNaviTarget* chooseNaviTarget()
+//! The target the arrow should lead to: the picked quest; else, of the held quests, those whose
+//! target lies in the level the party is in before the others, and of each kind a quest linked
+//! from the latest held ones before the first held quest with a target.
+const CQuestDictoinary::_QuestNaviTarget* chooseNaviTarget(const std::string& level)
 {
 	const CQuestProc* quests = CQuestProc::GetInstance();
 	const CQuestDictoinary* dictionary = CQuestDictoinary::GetInstance();
@@ -54,22 +55,28 @@ const CQuestDictoinary::_QuestNaviTarget* chooseNaviTarget()
 	if (picked >= 2 && quests->IsQuestHave(static_cast<u32>(picked)))
 		return naviTarget(static_cast<u32>(picked));
 	const std::map<u32, CQuest>& held = quests->GetActive();
-	for (auto it = held.rbegin(); it != held.rend(); ++it)
+	for (const bool here : {true, false})
 	{
-		if (it->first <= 1 || !dictionary->GetQuest(it->first))
-			continue;
-		const CQuestLink* link = dictionary->GetLink(it->first);
-		if (!link)
-			continue;
-		for (u32 next : link->successors)
-			if (quests->IsQuestHave(next) && dictionary->GetQuest(next))
-				if (const CQuestDictoinary::_QuestNaviTarget* target = naviTarget(next))
+		auto fits = [&](const CQuestDictoinary::_QuestNaviTarget* target) {
+			return target && (!here || target->mapName == level);
+		};
+		for (auto it = held.rbegin(); it != held.rend(); ++it)
+		{
+			if (it->first <= 1 || !dictionary->GetQuest(it->first))
+				continue;
+			const CQuestLink* link = dictionary->GetLink(it->first);
+			if (!link)
+				continue;
+			for (u32 next : link->successors)
+				if (quests->IsQuestHave(next) && dictionary->GetQuest(next))
+					if (const CQuestDictoinary::_QuestNaviTarget* target = naviTarget(next); fits(target))
+						return target;
+		}
+		for (const auto& entry : held)
+			if (entry.first > 1)
+				if (const CQuestDictoinary::_QuestNaviTarget* target = naviTarget(entry.first); fits(target))
 					return target;
 	}
-	for (const auto& entry : held)
-		if (entry.first > 1)
-			if (const CQuestDictoinary::_QuestNaviTarget* target = naviTarget(entry.first))
-				return target;
 	return nullptr;
 }
 
@@ -237,7 +244,7 @@ void GameState::UpdateNaviArrow(unsigned dt)
 	{
 		if (beginNaviRefresh())
 		{
-			const CQuestDictoinary::_QuestNaviTarget* target = navistep::chooseNaviTarget();
+			const CQuestDictoinary::_QuestNaviTarget* target = navistep::chooseNaviTarget(m_strLevelName);
 			std::string goal;
 			if (target)
 			{

@@ -67,8 +67,10 @@ STALL = (420, -760, 0)
 ARRIVAL = (150, -950, 0)
 # Tobin's paved yard: centre and half size (the party stands in it to trade).
 YARD = ((370, -760), (170, 190))
-# Tobin's counter and the awning's poles (scenery()): their half sizes and the poles' offsets.
-COUNTER_HALF = (40, 110)
+# Tobin's counter and the awning's poles (scenery()): their half sizes and the poles' offsets. The
+# counter stands well inside the poles: Tobin behind it (x 510, his drawn body from 473) keeps a
+# step off its top, or he seems to stand in it.
+COUNTER_HALF = (30, 110)
 POLE_HALF = 5
 # How far the counter's fence keeps inside its east face, behind which Tobin stands (the yard's
 # west part, towards the path, is where the party trades from).

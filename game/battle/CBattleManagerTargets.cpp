@@ -506,14 +506,16 @@ void CBattleManager::UpdateMarkers(unsigned dt)
 		}
 		if (m_pMarkFloor[slot])
 		{
-			pelune::core::vector3df floor = fighter->m_vPos;
+			// The frame stands at the feet as drawn: its bob keeps time but lifts it off the
+			// ground no more, where it read as floating away from the fighter.
+			const pelune::scene::ISceneNode* body = fighter->GetMeshNode();
+			const pelune::core::vector3df floor = body ? body->getAbsolutePosition() : fighter->m_vPos;
 			if (m_bMarkerBob[slot] && !m_pMarkFloor[slot]->m_bFinished)
 			{
 				m_nMarkerTime[slot] += selection::kBobSpeed * dt;
 				if (m_nMarkerTime[slot] > selection::kBobRestart)
 					m_nMarkerTime[slot] = 0;
 				m_fMarkerHeight[slot] = std::fabs(std::sin(float(m_nMarkerTime[slot]) / 1000.0f)) * selection::kMarkerAbove;
-				floor.Z += m_fMarkerHeight[slot];
 			}
 			m_pMarkFloor[slot]->SetPosition(floor);
 			if (m_pMarkFloor[slot]->m_bFinished)

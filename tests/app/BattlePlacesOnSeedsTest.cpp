@@ -54,28 +54,13 @@ protected:
 	//! Each fighter's drawn body, standing or lying fallen, clear of the solids: no upright line
 	//! over its drawn footprint (and DrawnRoom round it) meets one from above the feet up to the
 	//! body's top.
-	//! The drawn body's box as it stands posed: its parts' boxes on the bones together.
-	static void addDrawn(const scene::ISceneNode* node, core::aabbox3df& box, bool& any)
-	{
-		const core::aabbox3df part = node->getTransformedBoundingBox();
-		if (part.MaxEdge.X - part.MinEdge.X > 0.5f || part.MaxEdge.Y - part.MinEdge.Y > 0.5f)
-		{
-			if (any)
-				box.addInternalBox(part);
-			else
-				box = part;
-			any = true;
-		}
-		for (const scene::ISceneNode* child : node->getChildren())
-			addDrawn(child, box, any);
-	}
 	static void checkDrawn(apptest::LevelSolids& solids, const CCharacterLogic* f, const std::string& when)
 	{
 		if (!f->GetMeshNode())
 			return;
 		core::aabbox3df box;
 		bool any = false;
-		addDrawn(f->GetMeshNode(), box, any);
+		apptest::addDrawnBox(f->GetMeshNode(), box, any);
 		if (!any)
 			return;
 		const float feet = f->m_vPos.Z + 15.0f, top = std::max(box.MaxEdge.Z - 5.0f, feet + 20.0f);

@@ -151,11 +151,7 @@ class BattleTargetButtonsInEveryBattle : public apptest::DemoHeldGaugesFixture, 
 protected:
 	void SetUp() override
 	{
-		ASSERT_NO_FATAL_FAILURE(meet("battle_target_buttons_met", GetParam().fight, GetParam().facing));
-		ASSERT_NO_FATAL_FAILURE(waitForPopup());
-		ASSERT_NO_FATAL_FAILURE(closePopup());
-		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
-		ASSERT_NE(nullptr, Hud);
+		ASSERT_NO_FATAL_FAILURE(meetPastThePopup("battle_target_buttons_met", GetParam()));
 		// A potion in the bag: an item aimed at a member.
 		Singleton<CInventory>::GetInstance()->AddItemID(21001, -1, 1);
 		// Enough for every skill, the limit break's among them.
@@ -271,7 +267,6 @@ protected:
 		frame(Second / 4);
 	}
 
-	UI_Battle* Hud = nullptr;
 };
 
 } // namespace

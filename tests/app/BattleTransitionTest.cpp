@@ -30,6 +30,7 @@ extern "C" {
 #include "game/world/CWorldMapManager.h"
 
 using pelune::core::vector3df;
+using pelune::u32;
 
 namespace
 {
@@ -509,8 +510,13 @@ TEST_F(BattleTransition, TheRaceRidesAlongTheCameraAndTheTiltSteers)
 		rider->SetDir(vector3df(0.0f, 1.0f, 0.0f));
 		rider->m_vLastCollisionNormal = vector3df(0.0f, 0.0f, 1.0f);
 		mAccelerometerY = 0.5f;
+		// The bird makes its way in the open, as the physics step would carry it: a bird that
+		// makes none is held and turns off what holds it.
 		for (u32 t = 0; t < 400; t += dt)
+		{
 			App->UpdateInput();
+			rider->m_vPos += rider->m_vPushDir * (CZaveraRaceSteering::OpenWay * float(dt));
+		}
 		mAccelerometerY = 0.0f;
 		App->UpdateInput();
 		const vector3df step = rider->m_vPushDir * (1.0f / 5.0f);

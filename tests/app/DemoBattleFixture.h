@@ -73,6 +73,21 @@ inline swfrt::as_value hudMember(const UI_Battle* hud, const char* clip, const c
 	return value;
 }
 
+//! The letters of a battle HUD text clip on show, centred across its field, from its top down,
+//! in the movie's 480 x 320 design space; false while it is hidden, faded out or empty.
+inline bool hudLettersBox(const UI_Battle* hud, const char* clip, ScreenBox& box)
+{
+	if (!hudMember(hud, clip, "_visible").to_bool() || hudMember(hud, clip, "_alpha").to_number() <= 0.0 ||
+		std::string(hudMember(hud, clip, "text").to_string()).empty())
+		return false;
+	const float x = float(hudMember(hud, clip, "_x").to_number()), y = float(hudMember(hud, clip, "_y").to_number());
+	const float width = float(hudMember(hud, clip, "_width").to_number());
+	const float letters = float(hudMember(hud, clip, "textWidth").to_number());
+	const float high = float(hudMember(hud, clip, "textHeight").to_number());
+	box = ScreenBox{x + (width - letters) / 2.0f, y + 2.0f, x + (width + letters) / 2.0f, y + 2.0f + high};
+	return true;
+}
+
 class DemoBattleFixture : public DemoPlayFixture
 {
 protected:
@@ -321,6 +336,16 @@ private:
 class DemoBattleWithLystyFixture : public DemoBattleFixture
 {
 protected:
+	//! Orin's battle met with the whole party under the player's command, Lysty taken, a second
+	//! into play.
+	void playOrinsBattleWithLysty(const char* name)
+	{
+		ASSERT_NO_FATAL_FAILURE(meetOrinWithTheWholeParty(name));
+		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
+		ASSERT_NE(nullptr, Lysty);
+		ASSERT_NO_FATAL_FAILURE(toPlay());
+		frame(Second);
+	}
 	void startWithLysty(const char* name)
 	{
 		ASSERT_NO_FATAL_FAILURE(startBattle(name));
@@ -513,7 +538,28 @@ protected:
 		}
 	}
 
+	//! The meeting's fight met, its first battle's popup closed and the battle HUD taken.
+	void meetPastThePopup(const char* name, const DemoMeeting& meeting)
+	{
+		ASSERT_NO_FATAL_FAILURE(meet(name, meeting.fight, meeting.facing));
+		ASSERT_NO_FATAL_FAILURE(waitForPopup());
+		ASSERT_NO_FATAL_FAILURE(closePopup());
+		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
+		ASSERT_NE(nullptr, Hud);
+	}
+	//! The hero with full MP and limit gauge, his gauge let go and then full: his command waits.
+	void readyTheHero()
+	{
+		Hero->m_CharInfo.Stat.MP = float(Hero->m_CharInfo.Stat.MaxMP);
+		Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
+		frame(Second);
+		HeroReady = true;
+		Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
+		frame(Second / 2);
+	}
+
 	bool HeroReady = false;
+	UI_Battle* Hud = nullptr;
 };
 
 } // namespace apptest

@@ -39,23 +39,9 @@ class DemoBattlePlaces : public apptest::DemoHeldGaugesFixture, public testing::
 protected:
 	void SetUp() override
 	{
-		ASSERT_NO_FATAL_FAILURE(meet("battle_places", GetParam().fight, GetParam().facing));
-		ASSERT_NO_FATAL_FAILURE(waitForPopup());
-		ASSERT_NO_FATAL_FAILURE(closePopup());
-		Hud = dynamic_cast<UI_Battle*>(App->getMenuMgr()->Get_UIBattle());
-		ASSERT_NE(nullptr, Hud);
+		ASSERT_NO_FATAL_FAILURE(meetPastThePopup("battle_places", GetParam()));
 	}
 	swfrt::as_value member(const char* clip, const char* field) const { return apptest::hudMember(Hud, clip, field); }
-	//! The hero with full MP and limit gauge, his gauge let go and then full: his command waits.
-	void readyTheHero()
-	{
-		Hero->m_CharInfo.Stat.MP = float(Hero->m_CharInfo.Stat.MaxMP);
-		Hero->ModifyLimitBreakGage(Hero->m_CharInfo.LimitGaugeMax);
-		frame(Second);
-		HeroReady = true;
-		Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
-		frame(Second / 2);
-	}
 	//! The box round a fighter's mesh as the screen shows it, in the design space.
 	DesignBox bodyBox(const CCharacterLogic* f) const
 	{
@@ -144,18 +130,7 @@ protected:
 
 	//! The letters of a text clip on show, centred across its field, from its top down; false
 	//! while it is hidden or has faded out.
-	bool lettersBox(const std::string& clip, DesignBox& box) const
-	{
-		if (!member(clip.c_str(), "_visible").to_bool() || member(clip.c_str(), "_alpha").to_number() <= 0.0 ||
-			std::string(member(clip.c_str(), "text").to_string()).empty())
-			return false;
-		const float x = float(member(clip.c_str(), "_x").to_number()), y = float(member(clip.c_str(), "_y").to_number());
-		const float width = float(member(clip.c_str(), "_width").to_number());
-		const float letters = float(member(clip.c_str(), "textWidth").to_number());
-		const float high = float(member(clip.c_str(), "textHeight").to_number());
-		box = DesignBox{x + (width - letters) / 2.0f, y + 2.0f, x + (width + letters) / 2.0f, y + 2.0f + high};
-		return true;
-	}
+	bool lettersBox(const std::string& clip, DesignBox& box) const { return apptest::hudLettersBox(Hud, clip.c_str(), box); }
 	//! Every damage or heal number, MISS, CRITICAL and the action's name on show, checked against
 	//! the plates and buttons on show: none stands over one. Returns how many were on show.
 	int checkOffTheHud(const std::string& when)
@@ -194,7 +169,6 @@ protected:
 		return shown;
 	}
 
-	UI_Battle* Hud = nullptr;
 	//! The numbers on show at the last check.
 	std::set<std::string> SeenNumbers;
 };

@@ -20,7 +20,9 @@
 #include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/data/CScriptManager.h"
+#include "game/rpg/CQuestProc.h"
 #include "game/rpg/CPlayer.h"
+#include "game/rpg/RaiseTrigger.h"
 #include "menus/MenuEvent.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
@@ -171,10 +173,16 @@ protected:
 		State->m_strLevelName = level;
 		State->m_strNextStartPos = start;
 		State->Set_Child_State(PROC_LEVEL_LEAVING);
+		ASSERT_NO_FATAL_FAILURE(toTheNextField());
+		ASSERT_EQ(level, State->m_strCurrentLevel);
+	}
+	//! Frames while the field that is being left still runs, then until the next one does; its
+	//! leader taken.
+	void toTheNextField()
+	{
 		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
 			frame();
 		ASSERT_NO_FATAL_FAILURE(toField());
-		ASSERT_EQ(level, State->m_strCurrentLevel);
 		Leader = State->m_pFieldCharacter;
 		ASSERT_NE(nullptr, Leader);
 	}
@@ -193,6 +201,18 @@ protected:
 		run("KV.SetMapState(\"ridge_gate\", 1)\nKV.DeleteObject(\"ridge_gate_bars\")\n"
 		    "KV.SetObstacleActive(\"ridge_gate\", 0)\n");
 		frame();
+	}
+	//! Bram's satchel found on the ridge: the clearing's wolf beaten, Bram heard, the party on the
+	//! ridge at peace, the gate opened and the hall's chest taken.
+	void findTheSatchel()
+	{
+		CQuestProc* quests = CQuestProc::GetInstance();
+		quests->OnRaiseTrigger(RaiseTrigger(4, "wolf1"));
+		ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
+		ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+		openRidgeGate();
+		quests->OnRaiseTrigger(RaiseTrigger(7, "chest_satchel"));
+		frame(Second);
 	}
 	template <class T> T* object(const char* name) const
 	{
@@ -347,6 +367,15 @@ protected:
 		if (HasFatalFailure())
 			return;
 		Leader->m_bDisregard = true;
+	}
+	//! Every villager of the level (the wolves left out).
+	std::vector<CCharNPC*> villagers() const
+	{
+		std::vector<CCharNPC*> out;
+		for (CCharNPC* npc : State->m_setNPC)
+			if (npc && npc->GetRegistBaseName().rfind("wolf", 0) != 0)
+				out.push_back(npc);
+		return out;
 	}
 };
 

@@ -30,7 +30,11 @@ protected:
 		{
 			frame();
 			if (hud->isPopupUp())
-				tap(512, 308);
+			{
+				// Its OK, wherever the box stands clear of the leader.
+				const pelune::core::position2d<pelune::s32> at = hud->getInfoPlace();
+				tap(at.X < 0 ? 512 : at.X + 210, at.Y < 0 ? 308 : at.Y + 117);
+			}
 		}
 		ASSERT_FALSE(hud->isPopupUp());
 	}

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "game/actors/CCharNPC.h"
+#include "game/data/CTextManager.h"
+#include "game/rpg/CQuestDictoinary.h"
+#include "game/rpg/CQuestProc.h"
 #include "game/world/CPhysicsObject.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_InGameMenu.h"
@@ -351,8 +354,21 @@ TEST_F(DemoMiniMap, TheFieldsLandmarksStandWhereTheLevelPutsThem)
 			{UI_MiniMap::LandmarkHome, "potal_east"}, {UI_MiniMap::LandmarkWay, "link_ridge"},
 			{UI_MiniMap::LandmarkRace, "meadow_run_start"}, {UI_MiniMap::LandmarkVillager, "bram"},
 			{UI_MiniMap::LandmarkVillager, "mira"}, {UI_MiniMap::LandmarkVillager, "orin"},
-			{UI_MiniMap::LandmarkVillager, "pell"}, {UI_MiniMap::LandmarkShop, "tobin"}}));
+			{UI_MiniMap::LandmarkVillager, "pell"}, {UI_MiniMap::LandmarkShop, "tobin"},
+			{UI_MiniMap::LandmarkVillager, "lysty_npc"}},
+		1));
 	ASSERT_NO_FATAL_FAILURE(openMap());
+	// Tobin is a villager as well as the shop: his sign stands beside the shop's, not under it.
+	{
+		const CCharNPC* tobin = object<CCharNPC>("tobin");
+		ASSERT_NE(nullptr, tobin);
+		const Spot stall = scale(tobin->m_vPos);
+		int beside = 0;
+		for (const Mark& mark : marks())
+			if (mark.kind == UI_MiniMap::LandmarkVillager && apart(mark.spot, stall) >= 16.0 && apart(mark.spot, stall) < 30.0)
+				++beside;
+		EXPECT_EQ(1, beside) << "Tobin's villager sign beside his stall at " << stall.x << "," << stall.y;
+	}
 	const std::vector<std::pair<int, std::string>> lines = legend();
 	const std::vector<std::pair<int, std::string>> want = {{UI_MiniMap::LegendParty, "Your party"},
 		{UI_MiniMap::LandmarkVillager, "Villager"}, {UI_MiniMap::LandmarkShop, "Shop"},
@@ -397,24 +413,32 @@ TEST_F(DemoMiniMap, OnTheRidgeTheMapIsTheRidgesAndItsLandmarksStandWhereTheLevel
 	ASSERT_NO_FATAL_FAILURE(expectLandmarks(scale,
 		{{UI_MiniMap::LandmarkGate, "ridge_gate_bars"}, {UI_MiniMap::LandmarkLever, "ridge_lever"},
 			{UI_MiniMap::LandmarkChest, "chest_satchel"}, {UI_MiniMap::LandmarkWay, "link_field"}},
-		1));
+		2));
 	ASSERT_NO_FATAL_FAILURE(openMap());
 	EXPECT_EQ("The Ridge", menuTestFieldText(*Map, "_root.map_txt"));
 	EXPECT_TRUE(shown("_root.pic_mc"));
-	// Garr the herder, who walks to and fro between two places of the ridge's script
-	// (content/scripts/levelscript/demo_ridge.lua), is marked at the first.
+	// Garr the herder, who walks to and fro, and Taric by his fire each have a sign where they
+	// stand now.
+	std::vector<Spot> standing;
+	for (const char* name : {"ridge_herder", "taric_npc"})
+	{
+		const CCharNPC* who = object<CCharNPC>(name);
+		ASSERT_NE(nullptr, who) << name;
+		standing.push_back(scale(who->m_vPos));
+	}
 	int herders = 0;
 	for (const Mark& mark : marks())
 		if (mark.kind == UI_MiniMap::LandmarkVillager)
 		{
 			++herders;
-			EXPECT_LT(apart(mark.spot, scale({-650, 480, 0})), 4.0);
+			EXPECT_TRUE(apart(mark.spot, standing[0]) < 4.0 || apart(mark.spot, standing[1]) < 4.0)
+				<< mark.spot.x << "," << mark.spot.y;
 		}
-	EXPECT_EQ(1, herders);
+	EXPECT_EQ(2, herders);
 	closeMap();
 }
 
-// The markers' texts (the save stone's "Save / Load", the quest's target's) stand clear of every
+// The markers' texts (the save stone's "Save", the quest's target's) stand clear of every
 // sign and of each other, in the field and on the ridge, wherever the hero stands.
 TEST_F(DemoMiniMap, TheMarkersTextsLieOnNoSignNorOnEachOther)
 {
@@ -433,7 +457,7 @@ TEST_F(DemoMiniMap, TheMarkersTextsLieOnNoSignNorOnEachOther)
 	ASSERT_NO_FATAL_FAILURE(expectTextsClear());
 }
 
-// On the ridge the save stone's "Save / Load" keeps off the crystal that the picture draws beside
+// On the ridge the save stone's "Save" keeps off the crystal that the picture draws beside
 // the stone (content/levels/demo_ridge.py: its plinth 80 either side of (1300, 1900)), as it
 // keeps off the signs, and the legend names the quest's target and the stone.
 TEST_F(DemoMiniMap, OnTheRidgeTheSaveStonesTextKeepsOffTheCrystal)
@@ -450,7 +474,7 @@ TEST_F(DemoMiniMap, OnTheRidgeTheSaveStonesTextKeepsOffTheCrystal)
 	signsAndTexts(signs, texts);
 	bool stone = false;
 	for (const Area& text : texts)
-		if (text.what.find("Save / Load") != std::string::npos)
+		if (text.what.find("\"Save\"") != std::string::npos)
 		{
 			stone = true;
 			EXPECT_FALSE(text.meets(crystal)) << text.what << " at " << text.x0 << "," << text.y0 << " lies on the crystal at "
@@ -461,4 +485,97 @@ TEST_F(DemoMiniMap, OnTheRidgeTheSaveStonesTextKeepsOffTheCrystal)
 	EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), std::make_pair(int(UI_MiniMap::LegendQuest), std::string("Quest goal"))));
 	EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), std::make_pair(int(UI_MiniMap::LegendSavePoint), std::string("Save stone"))));
 	closeMap();
+}
+
+// Each marker's text names what it marks: the save stone only saves, and a quest's goal bears its
+// quest's name; in the meadow and on the ridge.
+TEST_F(DemoMiniMap, TheMarkersTextsNameWhatTheyMark)
+{
+	Leader->m_bDisregard = true;
+	auto titles = [] {
+		std::vector<std::string> out;
+		for (const auto& active : CQuestProc::GetInstance()->GetActive())
+		{
+			const pelune::s32 title = CQuestDictoinary::GetInstance()->GetTitle(active.first);
+			if (title > 0)
+				out.push_back(CTextManager::GetInstance()->GetStr(static_cast<pelune::u32>(title)));
+		}
+		return out;
+	};
+	auto expectNames = [&] {
+		ASSERT_NO_FATAL_FAILURE(openMap());
+		ASSERT_TRUE(shown("save0_mc"));
+		EXPECT_EQ("Save", menuTestFieldText(*Map, "_root.save0_mc.label_txt"));
+		ASSERT_TRUE(shown("quest0_mc"));
+		const std::string goal = menuTestFieldText(*Map, "_root.quest0_mc.label_txt");
+		const std::vector<std::string> names = titles();
+		EXPECT_NE(names.end(), std::find(names.begin(), names.end(), goal)) << "\"" << goal << "\" names no active quest";
+		closeMap();
+	};
+	{
+		SCOPED_TRACE("the meadow");
+		expectNames();
+	}
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+	run("KV.AddQuest(QUEST_FIND_SATCHEL)");
+	frame(Second / 2);
+	SCOPED_TRACE("the ridge");
+	expectNames();
+}
+
+// The save stone's text stays beside its square, wherever the party stands: in the meadow not a
+// line off it on the race track, on the ridge in the stone's own chamber (content/levels/
+// demo_ridge.py: the last chamber, x 800 to 1600, y 1500 to 2300), not across its wall.
+TEST_F(DemoMiniMap, TheSaveStonesTextStaysBesideItsSquareInItsRoom)
+{
+	Leader->m_bDisregard = true;
+	auto stoneText = [&](Area& text, Area& square) {
+		std::vector<Area> signs, texts;
+		signsAndTexts(signs, texts);
+		bool found = false;
+		for (const Area& one : texts)
+			if (one.what.find("_root.save0_mc") == 0)
+			{
+				text = one;
+				found = true;
+			}
+		for (const Area& one : signs)
+			if (one.what == "_root.save0_mc")
+				square = one;
+		return found;
+	};
+	auto gap = [](const Area& a, const Area& b) {
+		const double dx = std::max({0.0, a.x0 - b.x1, b.x0 - a.x1}), dy = std::max({0.0, a.y0 - b.y1, b.y0 - a.y1});
+		return std::max(dx, dy);
+	};
+	for (const vector3df& p : {vector3df(300, -600, 0), vector3df(-300, -200, 0), vector3df(600, 300, 0)})
+	{
+		SCOPED_TRACE("the meadow");
+		place(p);
+		frame(Second / 2);
+		ASSERT_NO_FATAL_FAILURE(openMap());
+		Area text, square;
+		ASSERT_TRUE(stoneText(text, square));
+		EXPECT_LT(gap(text, square), 8.0) << text.what << " at " << text.x0 << "," << text.y0 << " from its square at "
+										  << square.x0 << "," << square.y0;
+		closeMap();
+	}
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+	run("KV.AddQuest(QUEST_FIND_SATCHEL)");
+	const Scale scale = measure({-900, -1400, 0}, {900, 200, 0});
+	const Spot corner = scale({800, 2300, 0}), far = scale({1600, 1500, 0});
+	for (const vector3df& p : {vector3df(1300, 2200, 0), vector3df(-300, -1000, 0), vector3df(0, 1000, 0)})
+	{
+		SCOPED_TRACE("the ridge");
+		place(p);
+		frame(Second / 2);
+		ASSERT_NO_FATAL_FAILURE(openMap());
+		Area text, square;
+		ASSERT_TRUE(stoneText(text, square));
+		EXPECT_LT(gap(text, square), 8.0) << text.what << " at " << text.x0 << "," << text.y0;
+		EXPECT_TRUE(text.x0 >= corner.x && text.x1 <= far.x && text.y0 >= corner.y && text.y1 <= far.y)
+			<< text.what << " at " << text.x0 << "," << text.y0 << "-" << text.x1 << "," << text.y1
+			<< " outside the chamber " << corner.x << "," << corner.y << "-" << far.x << "," << far.y;
+		closeMap();
+	}
 }

@@ -37,11 +37,7 @@ protected:
 	void travelToField()
 	{
 		State->OnMapMove("demo_field");
-		for (int f = 0; f < 200 && State->m_chProcMode == PROC_FIELD; ++f)
-			frame();
-		ASSERT_NO_FATAL_FAILURE(toField());
-		Leader = State->m_pFieldCharacter;
-		ASSERT_NE(nullptr, Leader);
+		ASSERT_NO_FATAL_FAILURE(toTheNextField());
 		Leader->m_bDisregard = true;
 	}
 	//! The whistle used on the hero from the pause menu and its question answered Yes.

@@ -35,7 +35,7 @@ Prop square(const char* name, float x, float y, float h) { return Prop{name, x -
 // The field's props: the stall's counter and its four poles, the save stone's slab, the switch's
 // post, the chest, the portal's two posts and the cairn of the link to the ridge.
 const Prop FieldProps[] = {
-    {"the stall's counter", 380, -870, 460, -650},
+    {"the stall's counter", 390, -870, 450, -650},
     square("the stall's south-west pole", 370, -880, 5),
     square("the stall's north-west pole", 370, -640, 5),
     square("the stall's south-east pole", 470, -880, 5),
@@ -79,15 +79,6 @@ const Prop RidgeProps[] = {
 class FieldBodies : public demofield::DemoFieldAtPeace
 {
 protected:
-	//! Every villager of the level, by its registry name.
-	std::vector<CCharNPC*> villagers() const
-	{
-		std::vector<CCharNPC*> out;
-		for (CCharNPC* npc : State->m_setNPC)
-			if (npc && npc->GetRegistBaseName().rfind("wolf", 0) != 0)
-				out.push_back(npc);
-		return out;
-	}
 	//! The outer points of the ridden bird's drawn body (content/models/mount_models.py): its wings'
 	//! tips and edges, its beak, head and tail, each where its bone has it now.
 	std::vector<vector3df> birdOutline() const
@@ -218,15 +209,15 @@ TEST_F(FieldBodies, TheHeroWalkingAtTheStallStopsOutsideItAndTobin)
 	walkInto(vector3df(420, -760, 0), 400.0f, stall, "tobin", FieldProps);
 }
 
-// The walk at Taric from the west starts in the boulder west of the fire and is left out: from
-// the boulder's top the hero's rounded body passes over the fence's top corner, 200 high.
+// Walks that would start in a boulder are left out: from a boulder's top the hero's rounded body
+// passes over the fence's top corner, 200 high.
 TEST_F(FieldBodies, TheHeroWalkingAtTheFireAndTaricStopsOutsideThemAndTaricTalks)
 {
 	ASSERT_NO_FATAL_FAILURE(toLevel("demo_ridge", "ridge_start"));
 	Leader->m_bDisregard = true;
 	const std::vector<Prop> fire = {RidgeProps[0]};
 	walkInto(vector3df(-420, -60, 0), 350.0f, fire, "taric_npc", RidgeProps);
-	walkInto(vector3df(-330, -150, 0), 350.0f, fire, "taric_npc", RidgeProps);
+	walkInto(vector3df(-135, -200, 0), 350.0f, fire, "taric_npc", RidgeProps);
 	// From beside the fire, facing Taric, TALK shows for him.
 	const CCharNPC* taric = object<CCharNPC>("taric_npc");
 	place(vector3df(-420, -200, 0));
@@ -345,7 +336,7 @@ TEST_F(FieldBodies, InThreeMinutesOfPlayNoTwoVillagersStandInOneAnother)
 	check("the field", 150, {{-300, -600, 0}, {-500, -1000, 0}, {240, 320, 0}, {420, -900, 0}});
 	ASSERT_NO_FATAL_FAILURE(toLevel("demo_ridge", "ridge_start"));
 	Leader->m_bDisregard = true;
-	check("the ridge", 30, {{-700, 300, 0}, {-330, -250, 0}});
+	check("the ridge", 30, {{-700, 300, 0}, {-135, -300, 0}});
 }
 
 TEST_F(FieldBodies, EveryVillagersPostAndRouteKeepsClearOfTheProps)

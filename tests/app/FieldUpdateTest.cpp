@@ -269,7 +269,8 @@ TEST_F(FieldUpdate, InteractionTargetIsTheBestFacedCandidate)
 	fieldUpdatePlace(ahead, 100.0f, 20.0f, 1.0f);   // score 0.98
 	fieldUpdatePlace(twin, 200.0f, 40.0f, 1.0f);    // the same score, later in the list
 	fieldUpdatePlace(aside, 10.0f, 200.0f, 1.0f);   // score 0.05
-	fieldUpdatePlace(behind, -100.0f, 0.0f, 1.0f);  // score -1
+	// Behind him out of his near reach: a body a few steps at his back counts when nothing is ahead.
+	fieldUpdatePlace(behind, -200.0f, 0.0f, 1.0f);  // score -1
 	ahead.m_bOpened = twin.m_bOpened = aside.m_bOpened = behind.m_bOpened = false;
 
 	scan({&aside, &ahead, &twin, &behind});
@@ -294,7 +295,7 @@ TEST_F(FieldUpdate, InteractionTargetIsTheBestFacedCandidate)
 	Leader->SetDir(core::vector3df(0.1f, 0.99498743f, 0.0f)); // unit length in float
 	scan({&behind, &ahead});
 	EXPECT_EQ(&ahead, State->m_pFocusObject); // 0.1 x 0.98 + 0.995 x 0.196 > 0.1
-	fieldUpdatePlace(ahead, 100.0f, 0.0f, 1.0f);                 // score 0.1 exactly
+	fieldUpdatePlace(ahead, 200.0f, 0.0f, 1.0f);                 // score 0.1 exactly, out of near reach
 	scan({&ahead});
 	EXPECT_EQ(nullptr, State->m_pFocusObject);
 	Leader->SetDir(core::vector3df(1.0f, 0.0f, 0.0f));

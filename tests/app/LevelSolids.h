@@ -14,6 +14,23 @@
 namespace apptest
 {
 
+//! A drawn body's box as it stands posed: the boxes of its parts on the bones together (flat
+//! parts left out); any is set once one part is taken in.
+inline void addDrawnBox(const pelune::scene::ISceneNode* node, pelune::core::aabbox3df& box, bool& any)
+{
+	const pelune::core::aabbox3df part = node->getTransformedBoundingBox();
+	if (part.MaxEdge.X - part.MinEdge.X > 0.5f || part.MaxEdge.Y - part.MinEdge.Y > 0.5f)
+	{
+		if (any)
+			box.addInternalBox(part);
+		else
+			box = part;
+		any = true;
+	}
+	for (const pelune::scene::ISceneNode* child : node->getChildren())
+		addDrawnBox(child, box, any);
+}
+
 class LevelSolids
 {
 public:

@@ -22,11 +22,7 @@ protected:
 	void SetUp() override
 	{
 		Seed = GetParam();
-		ASSERT_NO_FATAL_FAILURE(meetOrinWithTheWholeParty("orins_buttons_above"));
-		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
-		ASSERT_NE(nullptr, Lysty);
-		ASSERT_NO_FATAL_FAILURE(toPlay());
-		frame(Second);
+		ASSERT_NO_FATAL_FAILURE(playOrinsBattleWithLysty("orins_buttons_above"));
 		ASSERT_NO_FATAL_FAILURE(handCommandsToLysty());
 	}
 	void TearDown() override

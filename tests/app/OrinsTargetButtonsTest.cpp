@@ -22,11 +22,7 @@ protected:
 	void SetUp() override
 	{
 		Seed = GetParam();
-		ASSERT_NO_FATAL_FAILURE(meetOrinWithTheWholeParty("orins_target_buttons"));
-		Lysty = Db->GetCharacterLogic(1, TEAM_PLAYER);
-		ASSERT_NE(nullptr, Lysty);
-		ASSERT_NO_FATAL_FAILURE(toPlay());
-		frame(Second);
+		ASSERT_NO_FATAL_FAILURE(playOrinsBattleWithLysty("orins_target_buttons"));
 	}
 	void TearDown() override
 	{

@@ -54,12 +54,7 @@ protected:
 		if (HasFatalFailure())
 			return;
 		CQuestProc* quests = CQuestProc::GetInstance();
-		quests->OnRaiseTrigger(RaiseTrigger(4, "wolf1"));
-		ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
-		ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
-		openRidgeGate();
-		quests->OnRaiseTrigger(RaiseTrigger(7, "chest_satchel"));
-		frame(Second);
+		ASSERT_NO_FATAL_FAILURE(findTheSatchel());
 		ASSERT_TRUE(quests->IsQuestHave(RidgeHeartQuest)) << "the satchel found, the crystal is sought";
 	}
 	bool cardShown() const

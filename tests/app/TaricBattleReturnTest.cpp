@@ -167,6 +167,14 @@ protected:
 	}
 
 	UI_GetItem* hud() const { return dynamic_cast<UI_GetItem*>(App->getMenuMgr()->Get_GetItem()); }
+	//! A tap on the information box's OK, wherever the box stands clear of the leader.
+	void pressNoticeOk()
+	{
+		using namespace taricreturn;
+		const UI_GetItem* panel = hud();
+		const core::position2d<s32> at = panel ? panel->getInfoPlace() : core::position2d<s32>(-1, -1);
+		press(at.X < 0 ? NoticeOkX : at.X + 210, at.Y < 0 ? NoticeOkY : at.Y + 117);
+	}
 	bool slotShown(int slot) const
 	{
 		const MenuMgr* menus = App->getMenuMgr();
@@ -212,7 +220,7 @@ protected:
 				continue;
 			const bool closeNow = closing == Notice::AtOnce || (closing == Notice::Late && f - noticeAt >= 3 * Second);
 			if (up && closeNow)
-				press(NoticeOkX, NoticeOkY);
+				pressNoticeOk();
 			else
 				press(BoxX, BoxY);
 		}
@@ -303,7 +311,7 @@ protected:
 					frame(3 * Second);
 			}
 			Notices.push_back(notice());
-			press(NoticeOkX, NoticeOkY);
+			pressNoticeOk();
 			frame(Second);
 		}
 		frame(Second);

@@ -290,7 +290,7 @@ TEST_F(PartyOrderTest, TheCurrentLeaderStaysAsItWasUntilOK)
 			clip->get_member(swfrt::kx_stringi(member), &value);
 		return value.to_number();
 	};
-	EXPECT_GE(box("_root.first_txt", "_y"), box("_root.leader_info_txt", "_y") + box("_root.leader_info_txt", "_height"));
+	EXPECT_GE(box("_root.first_txt", "_x"), box("_root.leader_card_mc", "_x") + box("_root.leader_card_mc", "_width"));
 	EXPECT_GE(box("_root.slot0_btn", "_y"), box("_root.first_txt", "_y") + box("_root.first_txt", "_height"));
 	EXPECT_EQ(CTextManager::GetInstance()->GetStr(UI_LeaderChange::kFirstPlaceText), text("_root.first_txt"));
 
@@ -302,3 +302,38 @@ TEST_F(PartyOrderTest, TheCurrentLeaderStaysAsItWasUntilOK)
 }
 
 } // namespace
+
+// A leader alone stands in the first place, and the seven places stand together in the party's
+// order, row by row, apart from the current leader's card: none is drawn under the card as if
+// it were the card's.
+TEST_F(PartyOrderTest, TheMembersStandInThePlacesTogether)
+{
+	load(menuTestGameMovie("leaderChange_ipad"));
+	m_screen.init();
+	m_screen.setChar(true, 0, 0, "partyorder_probe", 5, 40, 10, 50, 20);
+	for (int i = 1; i < 7; ++i)
+		m_screen.setChar(false, i, -1, nullptr, 0, 0, 0, 0, 0);
+	auto box = [this](const std::string& path, const char* member) {
+		swfrt::as_value value;
+		if (swfrt::character* clip = m_screen.Find(path.c_str()))
+			clip->get_member(swfrt::kx_stringi(member), &value);
+		return value.to_number();
+	};
+	auto slot = [](int k) { return "_root.slot" + std::to_string(k) + "_btn"; };
+	EXPECT_EQ("Probe Knight", menuTestFieldText(m_screen, "_root.slot0_btn.label_txt"));
+	EXPECT_EQ(100.0, box(slot(0), "_alpha"));
+	const double cardRight = box("_root.leader_card_mc", "_x") + box("_root.leader_card_mc", "_width");
+	for (int k = 0; k < 7; ++k)
+	{
+		EXPECT_GE(box(slot(k), "_x"), cardRight) << "place " << k << " stands with the others";
+		if (k % 2 == 1)
+			EXPECT_EQ(box(slot(k - 1), "_y"), box(slot(k), "_y")) << "places " << k - 1 << " and " << k << " share a row";
+		if (k >= 2)
+		{
+			EXPECT_EQ(box(slot(k - 2), "_x"), box(slot(k), "_x")) << "place " << k << " under place " << k - 2;
+			EXPECT_GT(box(slot(k), "_y"), box(slot(k - 2), "_y") + box(slot(k - 2), "_height"));
+		}
+	}
+	// The lowest place clears the OK and Cancel buttons.
+	EXPECT_LE(box(slot(6), "_y") + box(slot(6), "_height") + 28, box("_root.ok_btn", "_y"));
+}

@@ -27,6 +27,7 @@
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
 #include "menus/UI_BattleResult.h"
+#include "menus/UI_Dialog.h"
 #include "menus/UI_GetItem.h"
 #include "menus/UI_InGameMenu.h"
 #include "menus/UI_Inven.h"
@@ -468,6 +469,19 @@ TEST_F(ScreenLabels, EachFieldButtonSaysWhatItActsOn)
 	hud.Unload();
 }
 
+TEST_F(ScreenLabels, TheTalkBoxsSkipButtonSaysSkipAndItsPopupClosesWithOK)
+{
+	UI_Dialog box;
+	ASSERT_NO_FATAL_FAILURE(open(box, "dialog_ipad"));
+	box.setDialogMode(0);
+	box.setShow(true);
+	box.setPopupBox("Lever", "Nothing happens.");
+	box.Update(33, true);
+	EXPECT_EQ("Skip", menuTestFieldText(box, "_root.skip_btn.label_txt"));
+	EXPECT_EQ("OK", menuTestFieldText(box, "_root.close_btn.label_txt"));
+	box.Unload();
+}
+
 TEST_F(ScreenLabels, EachOptionsRowNamesTheSettingItsButtonsChange)
 {
 	UI_Option options;
@@ -555,6 +569,8 @@ TEST_F(ScreenLabels, TheHintsNameTheButtonsThereAre)
 		EXPECT_EQ(std::string::npos, text.find("Drag an item")) << id << ": " << text;
 		EXPECT_EQ(std::string::npos, text.find("portrait")) << id << ": " << text;
 	}
+	// The equipment's help shows on the equipment screen: it does not send one there.
+	EXPECT_EQ(std::string::npos, std::string(texts->GetStr(3107)).find("Open Equipment")) << texts->GetStr(3107);
 	EXPECT_NE(std::string::npos, std::string(texts->GetStr(3003)).find("north")) << "the clearing lies north";
 	EXPECT_NE(std::string::npos, std::string(texts->GetStr(2260)).find("OPEN"));
 	EXPECT_NE(std::string::npos, std::string(texts->GetStr(2269)).find("SAVE"));

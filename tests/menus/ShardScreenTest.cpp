@@ -438,6 +438,9 @@ TEST_F(ShardScreenMovieTest, ChoosingAnItemASlotAndAShardMountsAndRemovesIt)
 	EXPECT_EQ("Short Sword  Zadozod", text("_root.item0_btn.label_txt"));
 	EXPECT_TRUE(visible("_root.item0_btn"));
 	EXPECT_FALSE(visible("_root.item1_btn"));
+	// Before an item is chosen there are no slots and no shard places, empty and unnamed.
+	for (const char* none : {"_root.slot0_btn", "_root.slot2_btn", "_root.shard0_btn", "_root.shard5_btn"})
+		EXPECT_FALSE(visible(none)) << none;
 
 	press("item0_btn");
 	const unsigned sword = zadozod.GetEquipmentSerial_UI(0);
@@ -448,6 +451,13 @@ TEST_F(ShardScreenMovieTest, ChoosingAnItemASlotAndAShardMountsAndRemovesIt)
 	EXPECT_EQ("1", text("_root.count_txt"));
 	EXPECT_TRUE(visible("_root.slot1_btn"));
 	EXPECT_FALSE(visible("_root.slot2_btn")) << "the sword has two slots";
+	// An empty slot is named by its number; a place past the last shard held is no button.
+	const std::string slotWord = CTextManager::GetInstance()->GetStr(UI_Shard::kTextIds[3]);
+	EXPECT_EQ(slotWord + " 1", text("_root.slot0_btn.label_txt"));
+	EXPECT_EQ(slotWord + " 2", text("_root.slot1_btn.label_txt"));
+	EXPECT_TRUE(visible("_root.shard0_btn"));
+	EXPECT_FALSE(visible("_root.shard1_btn"));
+	EXPECT_FALSE(visible("_root.shard5_btn"));
 
 	// A shard tapped before a slot is chosen only shows its text.
 	press("shard0_btn");
@@ -468,7 +478,7 @@ TEST_F(ShardScreenMovieTest, ChoosingAnItemASlotAndAShardMountsAndRemovesIt)
 	press("remove_btn");
 	EXPECT_EQ(0u, shards()->GetShardSlotItemID(sword, 1));
 	EXPECT_EQ(1u, inventory()->GetItemIDCount(31001));
-	EXPECT_EQ("", text("_root.slot1_btn.label_txt"));
+	EXPECT_EQ(slotWord + " 2", text("_root.slot1_btn.label_txt")) << "empty again, it shows its number";
 
 	press("tab1_btn");
 	EXPECT_EQ("leather armor", std::string(zadozod.GetEquipmentItem_UI(1).m_strName));

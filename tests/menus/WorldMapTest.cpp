@@ -290,14 +290,17 @@ TEST_F(WorldMapTest, CommandsCloseAndTravelOnlyToKnownRegions)
 	EXPECT_EQ(0, slot(MenuMgr::SlotWorldMap).hideCounter);
 }
 
-// Opened from the mini map, Back returns to the in-game menu: the item screen's window is not
-// the way back, and showing it left a black screen that took no touch.
-TEST_F(WorldMapTest, BackFromTheMiniMapsWorldMapReturnsToTheInGameMenu)
+// Opened from the mini map, Back returns to the Map page, filled again: neither the item
+// screen's window (a black screen that took no touch) nor the in-game menu.
+TEST_F(WorldMapTest, BackFromTheMiniMapsWorldMapReturnsToTheMapPage)
 {
 	Screen->initFromMiniMap();
 	Links.Log.clear();
+	Host.events.clear();
 	Screen->OnFSCommand("1", "");
-	EXPECT_EQ("in-game menu;", Links.Log);
+	EXPECT_EQ("", Links.Log) << "no in-game menu, no item screen";
+	EXPECT_EQ(1, slot(MenuMgr::SlotMiniMap).visible);
+	EXPECT_EQ(std::vector<int>{menuEventCode(MenuEvent::FillMiniMap)}, Host.events);
 	EXPECT_FALSE(Screen->isOpen());
 
 	// Opened another way, Back goes to the item screen as before.

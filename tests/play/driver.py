@@ -1392,10 +1392,17 @@ SAVE_PAD_NAME = "save1"
 TITLE_LABELS = ("New Game", "Options", "Help")
 # The text region of the field HUD's popup (the question above its buttons), x0, y0, x1, y1.
 POPUP_TEXT = (232, 84, 792, 244)
-# The field HUD's information box (content/menus/getItem_ipad.txt), where a chest names what it
-# gave and a completed quest what it paid: the whole box and its text.
-INFO_BOX = (212, 24, 812, 354)
-INFO_TEXT = (232, 40, 792, 260)
+
+
+def info_text(ok):
+    """The text region, x0, y0, x1, y1, of the field HUD's information box (content/menus/
+    getItem_ipad.txt), where a chest names what it gave and a completed quest what it paid, from
+    the centre of its OK button: the box (420 x 150) stands wherever the leader is not, its OK
+    at its foot and its text above it."""
+    left, top = ok[0] - 210, ok[1] - 117
+    return (left + 16, top + 10, left + 404, top + 90)
+
+
 # What a person takes to read a popup before tapping its button.
 READ = 2 * SECOND
 # The frames a screen may take to come, a level to load, a battle to be fought.
@@ -1578,14 +1585,14 @@ def close_notice(s, label, what):
     game = s.game
     look = game.shot(what)
     try:
-        find_button(look, "OK", INFO_BOX)
+        find_button(look, "OK")
     except StepFailed:
         return None
     finally:
         os.remove(look)
     shot = s.keep(label, what)
-    point = find_button(shot, "OK", INFO_BOX)
-    probe_text(shot, INFO_TEXT, what)
+    point = find_button(shot, "OK")
+    probe_text(shot, info_text(point), what)
     game.wait_frames(READ)
     game.tap(point)
     game.wait_frames(SECOND)

@@ -43,7 +43,7 @@ LYSTY_AT = (-170, 1050)
 ORIN_AT = (-500, -1000)
 # Screen points of the 1024x600 movies (content/menus/*.txt): button centres. The battle HUD is
 # laid out at 480x320 and drawn over the whole screen.
-ORDER_PLACE = [(190, 356), (525, 162)]
+ORDER_PLACE = [(525, 171), (835, 171)]
 ORDER_OK = (660, 550)
 # Lysty's skills as the battle's skill list reads them, with their costs (SKILL.tsv); her second
 # limit break, Wolfsbane Rite, is lit there once her limit gauge is full. Its film plays in the
@@ -72,7 +72,7 @@ FIRE_VIEW = [(-420, -650), (-420, -450)]
 STATUS_NEXT = (748, 32)
 STATUS_CLOSE = (960, 32)
 ORDER_CANCEL = (880, 550)
-ORDER_THIRD = (690, 130, 980, 194)
+ORDER_THIRD = (380, 236, 670, 286)
 # A talk began: the conversation box's texts change (its slot stays on after an earlier talk).
 TALK_BEGUN = r"Trace: frame \d+ dialog "
 # A part of the frame that shows the scene and no part of the battle HUD (its buttons are blue).

@@ -79,8 +79,6 @@ TEXT_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."
 TEXT_HEART, TEXT_HEART_BODY = 3024, 3025
 TEXT_SATCHEL_LOG, TEXT_BRAM_LOG = 3022, 3027
 TEXT_CHAPTER_LINE = 2182
-# The notice naming the item a chest gave: its text stands at the top of the panel.
-ITEM_POPUP_TEXT = (232, 40, 792, 260)
 
 
 def is_knob(p):
@@ -195,9 +193,10 @@ def to_ridge(s):
     # From the slope the doorway shows the first chamber; the last one lies out of view.
     if not {"ridge_out", "cave_mouth"} <= shown or "cave_end" not in hidden:
         raise d.StepFailed("from the slope the rooms shown are %s and hidden %s" % (sorted(shown), sorted(hidden)))
-    # The arrow leads to the first open quest with a target, the wolves of the field (which this
-    # path leaves alone): on the ridge it points back at the link to the field.
-    wait_arrow(game, "on the ridge", "link_field")
+    # The arrow leads first to an open quest whose target lies in the level the party is in: on
+    # the ridge, Bram's satchel, by the way up the slope towards the cave (not back at the link
+    # to the field, where the wolves this path leaves alone wait).
+    wait_arrow(game, "on the ridge", "gl_node_1_2")
     return shot
 
 
@@ -339,8 +338,9 @@ def take_satchel(s):
         game, "after the chest", lambda gold, items, active, done: SATCHEL_ITEM in items and QUEST_FIND_SATCHEL in done)
     game.wait_frames(d.SECOND)
     shot = s.keep("satchel", "the satchel taken")
-    d.probe_text(shot, ITEM_POPUP_TEXT, "the name of the item found")
-    game.tap(d.find_button(shot, "OK"))
+    ok = d.find_button(shot, "OK")
+    d.probe_text(shot, d.info_text(ok), "the name of the item found")
+    game.tap(ok)
     game.wait_frames(d.SECOND)
     if now != gold + SATCHEL_GOLD or CHARM_ITEM not in items:
         raise d.StepFailed("the reward: gold %d (was %d), items %s" % (now, gold, items))

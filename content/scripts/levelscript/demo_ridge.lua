@@ -32,9 +32,11 @@ KV.SetNPCTalkRange(herder, 600)
 KV.SetNPCRoutes(herder, -650, 480, 0, -300, 360, 0, 0, 0, 0)
 
 -- Taric keeps his fire on the slope, west of the way up, until he joins the party
--- (taric_talk.lua). The fire's flames are the level's particle node "ridge_fire".
+-- (taric_talk.lua). The fire's flames are the level's particle node "ridge_fire". He stands
+-- south-east of it by the way up, more than a body's width off its ring: a body walks between
+-- him and the fire, and from the slope below the fire is not seen through him.
 if KV.IsExistParty("taric") == 0 then
-	local taric = KV.AddNPC("taric_npc", "taric", -330, -150, 0)
+	local taric = KV.AddNPC("taric_npc", "taric", -135, -200, 0)
 	KV.SetNormalTalkList(taric, TEXT_NAME_TARIC, TEXT_TARIC_WOLVES, 0, 0)
 end
 
