@@ -261,6 +261,7 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 			return;
 	}
 	pelune::core::vector3df at = bird->m_vPosition;
+	bool wedged = false;
 	const float was = riding::deepest(near, reach, before);
 	if (riding::deepest(near, reach, at) > riding::TouchDepth)
 	{
@@ -290,6 +291,7 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 		// one (set down there), it goes only the way out.
 		if ((now > riding::TouchDepth && now >= was) || !m_pPhysicsWorld->IsBodyClear(bird, at))
 		{
+			wedged = true;
 			if (riding::deepest(near, reach, bird->m_vPosition) < was)
 				at = bird->m_vPosition;
 			else
@@ -300,11 +302,21 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 		bird->m_vMinEdge = at - bird->m_vHalfExtent;
 		bird->m_vMaxEdge = at + bird->m_vHalfExtent;
 	}
-	// Held up by a villager it is ridden into (between him and another thing), he steps aside a
-	// little, so that it is not held there; he walks back to his post once it has gone.
+	// Held up by a villager it is ridden into, between him and another thing, he steps aside a
+	// little, so that it is not held there; he walks back to his post once it has gone. Ridden
+	// at him alone, he stands: the bird stops at him, as the hero on foot does.
 	const float want = std::sqrt(wanted.X * wanted.X + wanted.Y * wanted.Y);
 	const float dx = at.X - before.X, dy = at.Y - before.Y;
 	if (want < riding::HeldWant || std::sqrt(dx * dx + dy * dy) > riding::HeldPart * want)
+		return;
+	int touching = 0;
+	for (const riding::Plan& plan : near)
+	{
+		pelune::core::vector3df way;
+		if (riding::planDepth(plan, reach, at, way) >= -riding::HeldTouch)
+			++touching;
+	}
+	if (!wedged && touching < 2)
 		return;
 	for (const riding::Plan& plan : near)
 	{
