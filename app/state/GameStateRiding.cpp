@@ -304,7 +304,8 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 	}
 	// Held up by a villager it is ridden into, between him and another thing, he steps aside a
 	// little, so that it is not held there; he walks back to his post once it has gone. Ridden
-	// at him alone, he stands: the bird stops at him, as the hero on foot does.
+	// at him alone, he stands: the bird stops at him, as the hero on foot does. A beast gives
+	// way whenever it holds the bird up.
 	const float want = std::sqrt(wanted.X * wanted.X + wanted.Y * wanted.Y);
 	const float dx = at.X - before.X, dy = at.Y - before.Y;
 	if (want < riding::HeldWant || std::sqrt(dx * dx + dy * dy) > riding::HeldPart * want)
@@ -316,13 +317,12 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 		if (riding::planDepth(plan, reach, at, way) >= -riding::HeldTouch)
 			++touching;
 	}
-	if (!wedged && touching < 2)
-		return;
+	const bool caught = wedged || touching >= 2;
 	for (const riding::Plan& plan : near)
 	{
 		pelune::core::vector3df way;
 		if (!plan.body || riding::planDepth(plan, reach, at, way) < -riding::HeldTouch ||
-		    wanted.X * way.X + wanted.Y * way.Y >= 0.0f)
+		    wanted.X * way.X + wanted.Y * way.Y >= 0.0f || (!caught && !GameState::IsMonster(plan.body)))
 			continue;
 		CCharNPC* npc = const_cast<CCharNPC*>(plan.body);
 		const pelune::core::vector3df aside = npc->m_vPos - way * riding::StepAside;
