@@ -868,7 +868,10 @@ void GameState::UpdatePhysics(unsigned dt)
 {
 	if (!m_pPhysicsWorld || (m_pBattleMgr && m_pBattleMgr->m_bPaused))
 		return;
+	const core::vector3df before = m_pFieldCharacter ? m_pFieldCharacter->m_vPosition : core::vector3df();
+	const core::vector3df wanted = m_pFieldCharacter ? m_pFieldCharacter->m_vVelocity : core::vector3df();
 	m_pPhysicsWorld->UpdateWorld(dt);
+	KeepRiddenBirdClear(before, wanted);
 	if (m_chProcMode != PROC_FIELD && m_pFieldCharacter)
 	{
 		m_pFieldCharacter->m_vVelocity = core::vector3df(0.0f, 0.0f, 0.0f);

@@ -21,12 +21,14 @@
 #include "core/SColor.h"
 #include "core/SEvent.h"
 #include "core/Types.h"
+#include "core/aabbox3d.h"
 #include "core/vector3d.h"
 #include "game/actors/CBattleCamera.h"
 #include "game/actors/CBoundCamera.h"
 #include "game/actors/CCinematicCamera.h"
 #include "game/actors/CCustomCamera.h"
 #include "game/battle/IRaceGame.h"
+#include "game/rpg/RideMountings.h"
 #include "game/data/IScriptGame.h"
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
@@ -344,6 +346,10 @@ public:
 
 	// Riding (GameStateRiding.cpp).
 	void SetRideImpossibleArea(const char* level, int group);
+	//! After the physics' step: the ridden bird's middle, from before, keeps its body's radius
+	//! out of the drawn things round it (the level's camblock boxes) and the villagers, sliding
+	//! along them; wanted is the move it was ridden at.
+	void KeepRiddenBirdClear(const pelune::core::vector3df& before, const pelune::core::vector3df& wanted);
 
 	// Menu commands (GameStateMenu.cpp).
 	//! Adds the box number to the level's set of opened boxes.
@@ -489,6 +495,13 @@ public:
 	// Level objects.
 	//! The level's field characters.
 	std::set<CCharNPC*> m_setNPC;
+	//! The ridden bird's drawn obstacles of the level (GameStateRiding.cpp), read once for it.
+	const std::vector<pelune::core::aabbox3df>& riddenBirdBlocks();
+	std::vector<pelune::core::aabbox3df> m_vecBirdBlocks;
+	std::string m_strBirdBlocksLevel;
+	std::size_t m_nBirdBlocksNodes = 0;
+	//! The mountings whose bird has been set down clear of them.
+	unsigned m_nLandedMountings = RideMountings();
 	//! Party members a script put in the field ("AddNPC"); each holds one reference.
 	std::set<CPlayer*> m_setFieldMember;
 	//! Opened treasure boxes: scene name to the box numbers opened in it.

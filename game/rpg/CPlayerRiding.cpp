@@ -15,6 +15,7 @@ extern "C" {
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
 #include "game/rpg/CTrophyProc.h"
+#include "game/rpg/RideMountings.h"
 #include "game/rpg/IFieldPopup.h"
 #include "game/world/IAppBase.h"
 #include "scene/ISceneNode.h"
@@ -144,6 +145,16 @@ void CPlayer::SetRideBody(bool ride)
 	SetSpeed(body.Walk, body.Run);
 }
 
+namespace
+{
+unsigned s_nRideMountings = 0;
+} // namespace
+
+unsigned RideMountings()
+{
+	return s_nRideMountings;
+}
+
 void CPlayer::Zavera_Ride(bool ride)
 {
 	if (m_Name != RideRider)
@@ -199,6 +210,8 @@ void CPlayer::Zavera_Ride(bool ride)
 	SetRideBody(ride);
 	SetPos(feet + vector3df(0.0f, 0.0f, 0.5f));
 	m_bRiding = ride;
+	if (ride)
+		++s_nRideMountings;
 	UpdateShadow();
 }
 

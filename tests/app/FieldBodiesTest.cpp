@@ -270,10 +270,9 @@ TEST_F(FieldBodies, TheRiddenBirdsDrawnBodyStopsAtVillagersTrunksAndTheStartGate
 		rideInto(vector3df((post.x0 + post.x1) / 2, (post.y0 + post.y1) / 2, 0), 650.0f, posts, nullptr);
 }
 
-// Disabled: the trunks' fences hold the bird's middle 215 from a trunk, and its wings and tail
-// reach some 50 into the leaves. A ring round the leaves at the bird's middle keeps them out,
-// but takes the room the bird needs between Mira and the tree west of her path.
-TEST_F(FieldBodies, DISABLED_TheRiddenBirdsDrawnBodyStaysOutOfTheTreesLeaves)
+// The trunks' fences alone hold the bird's middle 215 from a trunk, and its wings and tail would
+// reach some 50 into the leaves.
+TEST_F(FieldBodies, TheRiddenBirdsDrawnBodyStaysOutOfTheTreesLeaves)
 {
 	run("ZadozodRideZavera()");
 	frame(Second);

@@ -126,7 +126,10 @@ TEST_F(FieldFocusApproach, WhatIsNearAndInFrontWinsOverWhatIsFar)
 
 // Every villager and thing the button offers on the meadow, walked at from the eight sides, on
 // foot and on the bird: Tobin stands behind his counter (FieldFocusTest holds him), and the sides
-// where a prop, a tree or another villager stands in the way are left out.
+// where a prop, a tree or another villager stands in the way are left out. The ridden bird's body
+// (200 round its middle) keeps out of the trees' crowns (160 square): two crowns less than 400
+// apart, or a crown and a villager less than the bird's and his bodies apart, shut the way
+// between them.
 TEST_F(FieldFocusApproach, WalkingAtWhatTheButtonOffersFromEverySideNamesItBeforeTheTouch)
 {
 	const struct
@@ -135,13 +138,18 @@ TEST_F(FieldFocusApproach, WalkingAtWhatTheButtonOffersFromEverySideNamesItBefor
 		unsigned blockedOnFoot, blockedRiding; // bit k: the side k * 45 degrees
 	} things[] = {
 		{"pell", 0u, 1u << 2},
-		{"lysty_npc", 0u, 1u << 3},
-		{"orin", 0u, 0u},
+		// East, the crowns of the trees at (380, 950) and (600, 1350), 247 apart; west, those
+		// at (-650, 900) and (-450, 1300), 243 apart.
+		{"lysty_npc", 0u, 1u << 0 | 1u << 3 | 1u << 4},
+		// North, the crown of the tree at (-700, -300) and Mira, 388 apart.
+		{"orin", 0u, 1u << 2},
 		{"mira", 0u, 1u << 0},
 		{"bram", 0u, 1u << 1},
 		{"switch1", 0u, 1u << 2},
 		{"save1", 0u, 0u},
-		{"chest1", 1u << 7, 1u << 7},
+		// North, the crowns of the trees at (380, 950) and (600, 1350); south, Bram and the crown
+		// of the tree at (700, 500), 393 apart.
+		{"chest1", 1u << 7, 1u << 2 | 1u << 6 | 1u << 7},
 	};
 	for (bool riding : {false, true})
 		for (const auto& thing : things)

@@ -1,9 +1,8 @@
 // The ridden bird against the meadow's drawn things and villagers (null driver, the build's
 // content, a new game, the stick): ridden at every tree, the start gate's posts, the save stone,
 // the switch post, the chest and each villager from eight sides, its body (200 round its middle)
-// never comes into them, and pushed on across them it slides by within a second.
-// Off for now: the bird's wings and tail still reach into the trees' crowns, which stop only the
-// trunks' fences.
+// never comes into them, and pushed on across them it slides by within a second; a villager it is
+// ridden at in the open keeps his post.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,7 +126,7 @@ protected:
 	int Faults = 0;
 };
 
-TEST_F(FieldRideIntoSolids, DISABLED_TheBirdRiddenAtEveryDrawnThingStaysOutOfItAndSlidesOn)
+TEST_F(FieldRideIntoSolids, TheBirdRiddenAtEveryDrawnThingStaysOutOfItAndSlidesOn)
 {
 	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(0, -1800, 0)));
 	Free = freeRun();
@@ -141,7 +140,7 @@ TEST_F(FieldRideIntoSolids, DISABLED_TheBirdRiddenAtEveryDrawnThingStaysOutOfItA
 	EXPECT_EQ(0, Faults);
 }
 
-TEST_F(FieldRideIntoSolids, DISABLED_TheBirdRiddenAtEveryVillagerStaysOutOfHimAndSlidesOn)
+TEST_F(FieldRideIntoSolids, TheBirdRiddenAtEveryVillagerStaysOutOfHimAndSlidesOn)
 {
 	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(0, -1800, 0)));
 	Free = freeRun();
@@ -154,6 +153,38 @@ TEST_F(FieldRideIntoSolids, DISABLED_TheBirdRiddenAtEveryVillagerStaysOutOfHimAn
 		                    [&](const vector3df& p) { return demofield::flat(p, npc->m_vPos) - npc->GetRadius(); });
 	}
 	EXPECT_EQ(0, Faults);
+}
+
+// Ridden at a villager on open grass and pressed on at him, the bird stops at his body and he
+// keeps his post: he steps aside only for a bird held between him and another thing.
+TEST_F(FieldRideIntoSolids, AVillagerRiddenAtInTheOpenKeepsHisPost)
+{
+	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(0, -1800, 0)));
+	const struct
+	{
+		const char* name;
+		vector3df from;
+	} cases[] = {
+		{"pell", {-1080, -2420, 0}},
+		{"orin", {200, -1000, 0}},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const CCharNPC* npc = object<CCharNPC>(c.name);
+		ASSERT_NE(nullptr, npc);
+		const vector3df post = npc->m_vPos;
+		place(c.from);
+		stick(0.0f, 0.0f);
+		frame(Second / 2);
+		for (int f = 0; f < 3 * Second; ++f)
+			pushOnce(post);
+		stick(0.0f, 0.0f);
+		EXPECT_LT(demofield::flat(Leader->m_vPos, post) - npc->GetRadius(), BirdReach + 10.0f) << "the bird got to him";
+		EXPECT_LT(demofield::flat(npc->m_vPos, post), 5.0f)
+		    << "pressed by the bird he went from " << post.X << ", " << post.Y << " to " << npc->m_vPos.X << ", "
+		    << npc->m_vPos.Y;
+	}
 }
 
 } // namespace fieldrideintosolidstest
