@@ -342,7 +342,11 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 		// then below it; over its own fighter is the last resort.
 		if (y + kTargetButtonHeight > named.top || box.right <= named.left || box.left >= named.right)
 		{
-			const bool beside = box.bottom > named.top && box.top < named.bottom && (box.right <= named.left || box.left >= named.right);
+			// Beside: its middle at the height of what it names, and no more than a quarter of
+			// it across that (the room beside may be short of a whole button).
+			const int middleY = y + kTargetButtonHeight / 2;
+			const int across = std::max(0, std::min(box.right, named.right) - std::max(box.left, named.left));
+			const bool beside = middleY >= named.top && middleY <= named.bottom && across <= kTargetButtonWidth / 4;
 			c += beside ? notOver : 2 * notOver;
 		}
 		if (asks[i].ownBody >= 0 && asks[i].ownBody < static_cast<int>(bodies.size()))

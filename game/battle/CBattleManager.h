@@ -375,6 +375,10 @@ public:
 	//! Camera side sign.
 	pelune::s16 m_nRotateDir;
 	pelune::s16 m_nCameraElevation, m_nCameraAzimuth;
+	//! The angle of the view framed last, where the next framing starts from.
+	pelune::s16 m_nFramedElevation = 0, m_nFramedAzimuth = 0;
+	//! How badly that view framed the fighters when it was chosen (ViewFault).
+	float m_fFramedFault = 0.0f;
 	std::vector<pelune::core::vector3df> m_vecCameraAngle;
 	float m_fAttackCamBack;
 	float m_fHitCamBack;
@@ -413,6 +417,12 @@ private:
 	//! Turns the work camera to the chosen angle, frames the fighters from there and sends the
 	//! battle camera to the result.
 	void FrameCameraAngle(CBattleCamera& camera);
+	//! How badly the view from eye towards target frames the standing fighters: 0 when well
+	//! (scenery before them, a fighter too small, the eye too steep or a body's top over the HUD's
+	//! top line or down by the bottom panels, where no target button stands by it, add to it), below 0 when
+	//! the eye is behind something solid, in a body or leaves a fighter out.
+	float ViewFault(CBattleCamera& camera, const pelune::core::vector3df& eye,
+		const pelune::core::vector3df& target) const;
 	//! The work camera turned to an elevation and azimuth (degrees) and framed from there.
 	void frameAngle(float elevationDegrees, float azimuthDegrees, float targetHeight);
 	//! Where a close-up that follows the node is seen from: a still place (m_vCloseUpEye) or the

@@ -45,11 +45,6 @@ const float kBbcamTiltSlack = 10.0f;
 const float kBbcamTiltDivisor = 300.0f;
 const float kBbcamStep = 10.0f;
 const int kBbcamFramingSteps = 500;
-//! A framing that leaves the eye unclear is tried again this many degrees higher or turned
-//! either way, at most this many times, the eye no higher than this.
-const float kBbcamShiftDegrees = 5.0f;
-const int kBbcamShiftSteps = 8;
-const float kBbcamHighestElevation = 75.0f;
 //! A close-up's still place: looked at from this near to this far from the middle of its
 //! fighters, in steps of this much, at these heights over it (degrees), and swung round it from
 //! the battle view's side by this much at a time, up to half a turn.
@@ -74,6 +69,25 @@ const float kBbcamCoverHeight = 10.0f;
 //! A fighter's place is open when nothing solid stands within this radius of it (its upright
 //! lines: CBattleManager::PlaceLineFloor and PlaceLineTop).
 const float kBbcamPlaceRadius = 50.0f;
+//! A view frames the fighters well when the smallest standing one stands at least this share of
+//! the screen's height and the eye looks down on the stage from no steeper than this (degrees).
+const float kBbcamSmallestShare = 0.08f;
+const float kBbcamSteepest = 42.0f;
+//! The framed angle is looked for this far round from the one asked (degrees, each way, in steps
+//! of this much) and at these changes of its height; the lowest height the eye takes.
+const float kBbcamTurnStep = 10.0f;
+const int kBbcamTurnSteps = 6;
+const float kBbcamRises[] = {0.0f, 5.0f, 10.0f, 15.0f};
+const float kBbcamLowestElevation = 10.0f;
+//! A kept view may frame the fighters this much worse than when it was chosen.
+const float kBbcamFaultSlack = 0.05f;
+//! A fighter's target button stands by its body while the body's top stays this far under the
+//! screen's top (the HUD's top line and a button's height) and no lower than this (above the
+//! bottom panels), as shares of the screen's height; each this much of the height a top stands
+//! past them counts as a whole fault.
+const float kBbcamBandTop = 0.16f;
+const float kBbcamBandBottom = 0.62f;
+const float kBbcamBandScale = 0.05f;
 
 namespace battlecamera
 {
@@ -251,9 +265,9 @@ bool fighterOut(IAppBase* app, const SMargins& margins, float width, float heigh
 	       intoPanels(margins, screenBox(app, box, view, projection)) > -kBbcamPanelClearance;
 }
 
-//! How many standing fighters the view from eye towards target shows more than the framing's
-//! slack beyond the margins, or not in front of the eye at all (their feet or their top), or
-//! over the HUD's panels.
+//! How many standing fighters (and creatures they called) the view from eye towards target shows
+//! more than the framing's slack beyond the margins, or not in front of the eye at all (their feet
+//! or their top), or over the HUD's panels.
 int outOfShot(IAppBase* app, const SMargins& margins, const vector3df& eye, const vector3df& target)
 {
 	pelune::core::CMatrix4<float> view, projection;
@@ -265,11 +279,19 @@ int outOfShot(IAppBase* app, const SMargins& margins, const vector3df& eye, cons
 	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 	{
 		CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
-		const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
-		if (!mesh || !mesh->isVisible() || fighter->IsFallen())
+		if (!fighter)
 			continue;
-		if (fighterOut(app, margins, width, height, fighter, fighter->m_vPos, view, projection))
+		const pelune::scene::ISceneNode* mesh = fighter->GetMeshNode();
+		if (mesh && mesh->isVisible() && !fighter->IsFallen() &&
+			fighterOut(app, margins, width, height, fighter, fighter->m_vPos, view, projection))
 			++out;
+		// A creature it called, while on show (its caller steps aside), is framed as a fighter is.
+		for (CCharacterLogic* called : fighter->m_SummonList)
+		{
+			const pelune::scene::ISceneNode* body = called ? called->GetMeshNode() : nullptr;
+			if (body && body->isVisible() && fighterOut(app, margins, width, height, called, called->m_vPos, view, projection))
+				++out;
+		}
 	}
 	return out;
 }
@@ -400,6 +422,55 @@ float sceneryCover(IAppBase* app, const std::shared_ptr<COctree>& scenery, float
 				++covered;
 		}
 	return float(covered) / float(kBbcamCoverColumns * kBbcamCoverRows);
+}
+
+//! The smallest screen height of a standing fighter's body in the view from eye towards target,
+//! as a share of the viewport's height (1 without fighters or a lens).
+float smallestShare(IAppBase* app, const vector3df& eye, const vector3df& target)
+{
+	pelune::core::CMatrix4<float> view, projection;
+	float width = 0.0f, height = 0.0f;
+	if (!matrices(app, eye, target, view, projection) || !viewportSize(app, width, height) || !(height > 0.0f))
+		return 1.0f;
+	float smallest = 1.0f;
+	for (const CCharacterLogic* fighter : standingFighters())
+	{
+		const pelune::core::rect<pelune::s32> body =
+			screenBox(app, fighter->GetMeshNode()->getTransformedBoundingBox(), view, projection);
+		if (body.UpperLeftCorner.X <= -100000)
+			continue;
+		smallest = std::min(smallest, float(body.LowerRightCorner.Y - body.UpperLeftCorner.Y) / height);
+	}
+	return smallest;
+}
+
+//! How far the standing fighters' bodies in the view from eye towards target reach above or
+//! below the band where their target buttons stand by them, summed, as a share of the height.
+float outOfBand(IAppBase* app, const vector3df& eye, const vector3df& target)
+{
+	pelune::core::CMatrix4<float> view, projection;
+	float width = 0.0f, height = 0.0f;
+	if (!matrices(app, eye, target, view, projection) || !viewportSize(app, width, height) || !(height > 0.0f))
+		return 0.0f;
+	float out = 0.0f;
+	for (const CCharacterLogic* fighter : standingFighters())
+	{
+		const pelune::core::rect<pelune::s32> body =
+			screenBox(app, fighter->GetMeshNode()->getTransformedBoundingBox(), view, projection);
+		if (body.UpperLeftCorner.X <= -100000)
+			continue;
+		out += std::max(0.0f, kBbcamBandTop * height - float(body.UpperLeftCorner.Y)) +
+		       std::max(0.0f, float(body.UpperLeftCorner.Y) - kBbcamBandBottom * height);
+	}
+	return out / height;
+}
+
+//! How steeply the eye looks down on the point (degrees over the horizontal).
+float steepness(const vector3df& eye, const vector3df& at)
+{
+	const vector3df offset = eye - at;
+	const float horizontal = std::sqrt(offset.X * offset.X + offset.Y * offset.Y);
+	return std::atan2(offset.Z, std::max(horizontal, 0.001f)) * pelune::core::RADTODEG;
 }
 
 CCharacterLogic* controlled()
@@ -652,6 +723,21 @@ void CBattleManager::ClearCameraAngleRange()
 	m_vecCameraAngle.shrink_to_fit();
 }
 
+float CBattleManager::ViewFault(CBattleCamera& camera, const vector3df& eye, const vector3df& target) const
+{
+	if (!camera.ClearView(eye, target))
+		return -1.0f;
+	const float cover = battlecamera::sceneryCover(m_pApp, m_pLevelScenery, m_vStagePos.Z, eye, target);
+	const float share = battlecamera::smallestShare(m_pApp, eye, target);
+	// An angle the scripts ask for is never too steep.
+	const float steepest = std::max(kBbcamSteepest, float(m_nCameraElevation) + 1.0f);
+	const float steep = battlecamera::steepness(eye, m_vStagePos);
+	return std::max(0.0f, cover - kBbcamMostCover) / kBbcamMostCover +
+	       std::max(0.0f, kBbcamSmallestShare - share) / kBbcamSmallestShare +
+	       std::max(0.0f, steep - steepest) / steepest +
+	       battlecamera::outOfBand(m_pApp, eye, target) / kBbcamBandScale;
+}
+
 void CBattleManager::CameraAngleUpdated()
 {
 	CBattleCamera* camera = battlecamera::currentBattleCamera();
@@ -663,16 +749,26 @@ void CBattleManager::CameraAngleUpdated()
 		camera->SetTargetPos(m_WorkCamera.GetTarget());
 		return;
 	}
-	// The view framed last comes back while it still frames every standing fighter clear of the
-	// level and of the HUD: the monster a person is about to tap keeps its place from turn to turn.
-	if (m_bCameraAngleReady && m_vecFramedPanels == m_vecHudPanels &&
-		camera->ClearView(m_WorkCamera.GetPos(), m_WorkCamera.GetTarget()) &&
-		battlecamera::sceneryCover(m_pApp, m_pLevelScenery, m_vStagePos.Z, m_WorkCamera.GetPos(),
-			m_WorkCamera.GetTarget()) <= kBbcamMostCover)
+	// The view framed last comes back while it still frames every standing fighter well: clear of
+	// the level and of the HUD, little scenery before them, none too small, not from too steep.
+	// The monster a person is about to tap keeps its place from turn to turn.
+	// Where no view could frame them well, the one chosen stays while it frames them no worse.
+	const float fault =
+		m_bCameraAngleReady ? ViewFault(*camera, m_WorkCamera.GetPos(), m_WorkCamera.GetTarget()) : -1.0f;
+	if (m_bCameraAngleReady && m_vecFramedPanels == m_vecHudPanels && fault >= 0.0f &&
+		fault <= m_fFramedFault + kBbcamFaultSlack)
 	{
 		camera->m_vRotCenter = m_vStagePos;
 		camera->m_vDestPos = m_WorkCamera.GetPos();
 		camera->SetTargetPos(m_WorkCamera.GetTarget());
+		// After a blow the view is the one the person aimed over, at once: the next aim starts
+		// from it, not from a pose on the way back.
+		if (m_eGameState == GAME_STATE_PLAY && !camera->IsHeld())
+		{
+			camera->SetPos(m_WorkCamera.GetPos());
+			camera->SetTargetPosImmediatly(m_WorkCamera.GetTarget());
+			camera->ResetRot();
+		}
 		CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
 		return;
 	}
@@ -814,6 +910,12 @@ CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide,
 		for (const vector3df& reach : reaches)
 			if (battlecamera::fighterOut(m_pApp, margins, width, height, actor, reach, view, projection))
 				return false;
+		// Under the HUD's top line, with room for a number or a button above them.
+		if (!m_vecHudPanels.empty())
+			for (CCharacterLogic* fighter : framedOnes)
+				if (float(battlecamera::screenBox(m_pApp, fighter->GetMeshNode()->getTransformedBoundingBox(), view, projection)
+							  .UpperLeftCorner.Y) < kBbcamBandTop * height)
+					return false;
 		return true;
 	};
 	const auto clear = [&](const vector3df& eye) {
@@ -923,22 +1025,59 @@ void CBattleManager::FrameCameraAngle(CBattleCamera& camera)
 	camera.m_vRotCenter = m_vStagePos;
 	m_vecFramedPanels = m_vecHudPanels;
 	const float keptTargetHeight = camera.GetDestTarget().Z;
-	// The chosen angle framed; where that leaves the eye behind something solid, in a body or with
-	// a fighter out of the frame, the nearest raised or turned angle whose framing is clear.
-	const auto frameAt = [&](float elevationShift, float azimuthShift) {
-		frameAngle(float(m_nCameraElevation) + elevationShift, float(m_nCameraAzimuth) + azimuthShift,
-			keptTargetHeight);
-		return camera.ClearView(m_WorkCamera.GetPos(), m_WorkCamera.GetTarget());
-	};
-	bool clear = frameAt(0.0f, 0.0f);
-	for (int step = 1; !clear && step <= kBbcamShiftSteps; ++step)
+	// Once a view was framed the search starts from its angle, not from a new one the scripts
+	// picked: the view changes only as much as it must.
+	if (m_bCameraAngleReady)
 	{
-		const float shift = float(step) * kBbcamShiftDegrees;
-		clear = (float(m_nCameraElevation) + shift <= kBbcamHighestElevation && frameAt(shift, 0.0f)) ||
-		        frameAt(0.0f, shift) || frameAt(0.0f, -shift);
+		m_nCameraElevation = m_nFramedElevation;
+		m_nCameraAzimuth = m_nFramedAzimuth;
 	}
-	if (!clear)
-		frameAt(0.0f, 0.0f);
+	const float elevation = float(m_nCameraElevation), azimuth = float(m_nCameraAzimuth);
+	// The chosen angle framed; where that leaves the eye behind something solid, in a body, with a
+	// fighter out of the frame, scenery before the fighters, a fighter too small or the eye too
+	// steep, the nearest raised, lowered or turned angle that frames them well; failing that, the
+	// clear one with the least fault.
+	struct Angle
+	{
+		float rise, turn;
+	};
+	std::vector<Angle> angles;
+	for (int step = 0; step <= kBbcamTurnSteps; ++step)
+		for (float rise : kBbcamRises)
+			for (int sign : {1, -1})
+			{
+				if (step == 0 && sign < 0)
+					continue;
+				const float up = elevation + rise;
+				if (rise != 0.0f && (up > std::max(kBbcamSteepest, elevation) || up < kBbcamLowestElevation))
+					continue;
+				angles.push_back(Angle{rise, float(sign * step) * kBbcamTurnStep});
+			}
+	std::stable_sort(angles.begin(), angles.end(), [](const Angle& a, const Angle& b) {
+		return std::fabs(a.rise) + std::fabs(a.turn) * 0.5f < std::fabs(b.rise) + std::fabs(b.turn) * 0.5f;
+	});
+	bool found = false;
+	Angle best = {0.0f, 0.0f};
+	float bestFault = -1.0f;
+	for (const Angle& angle : angles)
+	{
+		frameAngle(elevation + angle.rise, azimuth + angle.turn, keptTargetHeight);
+		const float fault = ViewFault(camera, m_WorkCamera.GetPos(), m_WorkCamera.GetTarget());
+		if (fault < 0.0f)
+			continue;
+		if (!found || fault < bestFault)
+		{
+			found = true;
+			best = angle;
+			bestFault = fault;
+		}
+		if (fault == 0.0f)
+			break;
+	}
+	frameAngle(elevation + best.rise, azimuth + best.turn, keptTargetHeight);
+	m_nFramedElevation = pelune::s16(std::lround(elevation + best.rise));
+	m_nFramedAzimuth = pelune::s16(std::lround(azimuth + best.turn));
+	m_fFramedFault = found ? bestFault : 0.0f;
 	camera.m_vDestPos = m_WorkCamera.GetPos();
 	camera.SetTargetPos(m_WorkCamera.GetTarget());
 }
@@ -1005,6 +1144,21 @@ void CBattleManager::GamePreparationUpdate(unsigned dt)
 		m_nRotateDir = -1;
 	else if (r < 0.0f)
 		m_nRotateDir = 1;
+
+	// The battle opens on the framed view of its angle, cut to at once while there are fighters to
+	// frame: no far overview first.
+	pelune::core::CMatrix4<float> view, projection;
+	if (!m_bCameraAngleReady && !battlecamera::standingFighters().empty() &&
+		battlecamera::matrices(m_pApp, *camera, view, projection))
+	{
+		FrameCameraAngle(*camera);
+		camera->SetPos(camera->m_vDestPos);
+		camera->SetTargetPosImmediatly(camera->GetDestTarget());
+		camera->ResetRot();
+		m_bCameraAngleReady = true;
+	}
+	if (m_bCameraAngleReady)
+		return;
 
 	if (yaw < azimuth || yaw > azimuth + 10.0f)
 		camera->RotateLeftRight(float(m_nRotateDir) * m_fIdleRotSpeedLR, true);
@@ -1104,6 +1258,8 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 		{
 			high = std::min(high, float(p.body.UpperLeftCorner.Y));
 			low = std::max(low, float(p.body.LowerRightCorner.Y));
+			// Room for its target button above it, under the HUD's top line.
+			ceiling = std::max(ceiling, kBbcamBandTop * height);
 			for (const pelune::core::rect<pelune::s32>& panel : m_vecHudPanels)
 			{
 				if (p.body.LowerRightCorner.X + kBbcamPanelClearance < float(panel.UpperLeftCorner.X) ||
@@ -1138,8 +1294,11 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 			         y > top + kBbcamMarginSlack && y < bottom - kBbcamMarginSlack;
 			outside = outside || battlecamera::beyondMargins(margins, width, height, x, y);
 		}
-		// A body over a panel is out of the frame; one that could come in keeps clear of them.
-		outside = outside || p.intoPanels > -kBbcamPanelClearance;
+		// A body over a panel or cut by the screen's edge is out of the frame; one that could come
+		// in keeps clear of them.
+		outside = outside || p.intoPanels > -kBbcamPanelClearance ||
+		          (p.hasBody && (p.body.UpperLeftCorner.X < 0 || p.body.UpperLeftCorner.Y < 0 ||
+		                            float(p.body.LowerRightCorner.X) > width || float(p.body.LowerRightCorner.Y) > height));
 		inside = inside && p.intoPanels < -kBbcamPanelClearance - kBbcamPanelReach;
 		if (outside)
 		{

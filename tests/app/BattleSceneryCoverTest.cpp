@@ -36,14 +36,12 @@ using apptest::DemoFight;
 
 const apptest::DemoSeededFight CoveredFights[] = {
 	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
+	{"TheFirstWolves", DemoFight::First, 7},
 };
 
-//! Not yet held: in the first wolves' clearing a crown on the right stands before the lens in
-//! the angles the battle takes after its blows (14 % of the picture on the mean over the battle);
-//! in Orin's, the crowns behind the party cover some 15 % of the opening shot and 11 % on the
-//! mean (turning the opening placement away from them put the members under the HUD's panels).
+//! Not yet held: in Orin's, the crowns behind the party cover some 17 % of the opening shot and
+//! 7 % on the mean, the lens over Lysty in the opening shot.
 const apptest::DemoSeededFight CoveredNotYet[] = {
-	{"TheFirstWolves", DemoFight::First, 7},
 	{"OrinsBattle", DemoFight::Orin, 7},
 	{"OrinsBattleSeed3", DemoFight::Orin, 3},
 };

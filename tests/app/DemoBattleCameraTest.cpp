@@ -7,7 +7,8 @@
 // on show on the screen and the eye holds still. Watching everyone, every frame of every film (a
 // monster's strike too) is held to what the battle's view is. Every frame is watched, those the
 // commands take too: from the Attack tap until the monster is tapped the view holds still, and
-// while Agir strikes for Lysty a member of the party shows on the screen with it.
+// while Agir strikes for Lysty a member of the party shows on the screen with it, and Agir is seen
+// whole, off the HUD's panels and the pause button.
 #include <gtest/gtest.h>
 
 #include <list>
@@ -217,8 +218,9 @@ protected:
 	struct Faults
 	{
 		int underPanel = 0, eyeIn = 0, hidden = 0, offScreen = 0, closeUpOut = 0, closeUpMoved = 0, aimMoved = 0,
-			summonAlone = 0;
-		std::string eyeInAt, underPanelAt, hiddenAt, offScreenAt, closeUpOutAt, closeUpMovedAt, aimMovedAt, summonAloneAt;
+			summonAlone = 0, summonCut = 0;
+		std::string eyeInAt, underPanelAt, hiddenAt, offScreenAt, closeUpOutAt, closeUpMovedAt, aimMovedAt, summonAloneAt,
+			summonCutAt;
 		int wideFrames = 0, closeUpFrames = 0, filmFrames = 0, aimFrames = 0, summonFrames = 0;
 	};
 
@@ -272,9 +274,19 @@ protected:
 		if (CCharacterLogic* called = calledOnShow())
 		{
 			++n.summonFrames;
+			const char* film = State->m_pCurCamera == &State->m_BattleCamera ? "" : " in its film";
 			if (!inTheFrame(called, eye, ahead))
-				fault(n.summonAlone, n.summonAloneAt,
-					where("out of the frame:", called, f) + (State->m_pCurCamera == &State->m_BattleCamera ? "" : " in its film"));
+				fault(n.summonAlone, n.summonAloneAt, where("out of the frame:", called, f) + film);
+			// Seen whole: its body on the screen, off the HUD's panels and the pause button.
+			const core::rect<s32> body = apptest::bodyOnScreenRect(called, [this](const vector3df& at) { return onScreen(at); });
+			const bool whole = body.UpperLeftCorner.X >= 0 && body.UpperLeftCorner.Y >= 0 && body.LowerRightCorner.X < 1024 &&
+				body.LowerRightCorner.Y < 600;
+			if (!whole || (App->getMenuMgr()->getSlotState(MenuMgr::SlotBattle).visible &&
+							  underAPanel(called, apptest::hudPanelsShown(App->getMenuMgr()->Get_UIBattle()))))
+				fault(n.summonCut, n.summonCutAt,
+					where(whole ? "under a panel of the HUD:" : "cut by the screen's edge:", called, f) + " body (" +
+						std::to_string(body.UpperLeftCorner.X) + ", " + std::to_string(body.UpperLeftCorner.Y) + ")-(" +
+						std::to_string(body.LowerRightCorner.X) + ", " + std::to_string(body.LowerRightCorner.Y) + ")" + film);
 		}
 		if (everyone && eyeInASolid(eye))
 			fault(n.eyeIn, n.eyeInAt, "frame " + std::to_string(f) + ": the eye stands in a solid or a body");
@@ -379,6 +391,7 @@ protected:
 			EXPECT_GT(n.summonFrames, Second) << "Lysty called Agir";
 		}
 		EXPECT_EQ(0, n.summonAlone) << n.summonAlone << " of " << n.summonFrames << " frames of the called creature:" << n.summonAloneAt;
+		EXPECT_EQ(0, n.summonCut) << n.summonCut << " of " << n.summonFrames << " frames of the called creature:" << n.summonCutAt;
 		std::cout << GetParam().name << " (angle " << Battle->m_nCameraElevation << "/" << Battle->m_nCameraAzimuth
 				  << "): " << n.wideFrames << " frames of the battle's view, " << n.closeUpFrames
 				  << " of close-ups, " << n.filmFrames << " of films, " << n.aimFrames << " of aiming, " << n.summonFrames

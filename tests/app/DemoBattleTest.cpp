@@ -127,17 +127,18 @@ protected:
 
 TEST_F(DemoBattle, OneSeedPlaysTheSameBattleHitForHitAndAnotherSeedAnother)
 {
-	const std::vector<float> first = playedTrace(15);
+	const std::vector<float> first = playedTrace(30);
 	ASSERT_FALSE(HasFatalFailure());
 	TearDown();
 	SetUp();
-	const std::vector<float> again = playedTrace(15);
+	const std::vector<float> again = playedTrace(30);
 	ASSERT_FALSE(HasFatalFailure());
 	TearDown();
-	// Seed 8 dodges and picks the camera's angle otherwise within the fifteen seconds.
-	Seed = DefaultSeed + 1;
+	// Seed 9 picks the camera's other angle, which frames from another eye from the start (seed
+	// 8's angle frames to seed 7's view), and its dice turn a blow otherwise after some 23 seconds.
+	Seed = DefaultSeed + 2;
 	SetUp();
-	const std::vector<float> other = playedTrace(15);
+	const std::vector<float> other = playedTrace(30);
 	ASSERT_FALSE(HasFatalFailure());
 	ASSERT_FALSE(first.empty());
 	EXPECT_TRUE(first == again) << "the same seed, the same taps at the same frames";

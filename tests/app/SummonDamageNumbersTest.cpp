@@ -99,7 +99,10 @@ TEST_P(SummonDamageNumbers, EachMonsterTheGaleStrikesShowsItsNumberByItself)
 					// By the monster it counts: a line from its body at most, and nearer to it than to
 					// any other fighter on show.
 					const float own = apptest::boxGap(number, bodyInDesign(monster));
-					EXPECT_LE(own, 20.0f) << "monster " << w << "'s number stands " << own << " from it";
+					const apptest::ScreenBox body = bodyInDesign(monster);
+					EXPECT_LE(own, 20.0f) << "monster " << w << "'s number stands " << own << " from it: number at " << number.left
+										  << ", " << number.top << ", body " << body.left << ", " << body.top << " to " << body.right
+										  << ", " << body.bottom;
 					for (int s = 0; s < Db->m_nPartyNum + Db->m_nEnemyNum; ++s)
 					{
 						const CCharacterLogic* other = Db->GetCharacterLogic(s16(s));
