@@ -187,5 +187,33 @@ TEST_F(FieldRideIntoSolids, AVillagerRiddenAtInTheOpenKeepsHisPost)
 	}
 }
 
+// A bird caught inside a crown's reach and a villager's at once (he walked back to his post into
+// it, or it was set down so) is not held there: ridden away from them, it gets out.
+TEST_F(FieldRideIntoSolids, ABirdCaughtBetweenACrownAndAVillagerGetsOut)
+{
+	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(0, -1800, 0)));
+	const CCharNPC* orin = object<CCharNPC>("orin");
+	ASSERT_NE(nullptr, orin);
+	// 190 from the crown at -600, -1500 and 191 from Orin's body: inside both.
+	const vector3df caught(-527, -1230, 0);
+	const vector3df ways[] = {{-1, 0, 0}, {1, 0, 0}, {0.7f, -0.7f, 0}, {-0.7f, -0.7f, 0}};
+	int out = 0;
+	std::string stuck;
+	for (const vector3df& way : ways)
+	{
+		place(caught);
+		const vector3df from = Leader->m_vPos;
+		for (int f = 0; f < 2 * Second; ++f)
+			pushOnce(Leader->m_vPos + way * 1000.0f);
+		stick(0.0f, 0.0f);
+		const float moved = demofield::flat(Leader->m_vPos, from);
+		if (moved >= 150.0f)
+			++out;
+		else
+			stuck += " (" + std::to_string(way.X) + ", " + std::to_string(way.Y) + "): " + std::to_string(moved);
+	}
+	EXPECT_EQ(4, out) << "ridden away from the crown and Orin the bird stayed caught:" << stuck;
+}
+
 } // namespace fieldrideintosolidstest
 } // namespace
