@@ -328,9 +328,11 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 		const Box box = boxAt(x, y);
 		const Box spaced{box.left - gap, box.top - gap, box.right + gap, box.bottom + gap};
 		long long under = 0;
+		// Another fighter's body may touch it (its box is wider than the drawn body); another
+		// button keeps a gap.
 		for (std::size_t b = 0; b < bodies.size(); ++b)
 			if (static_cast<int>(b) != asks[i].ownBody)
-				under += spaced.overlap(bodies[b]);
+				under += box.overlap(bodies[b]);
 		for (const ButtonPlace& other : placed)
 			under += spaced.overlap(boxAt(other.x, other.y));
 		for (const Box& panel : hud)

@@ -1,4 +1,5 @@
 #include "app/state/GameState.h"
+#include "game/rpg/RideMountings.h"
 
 #include <cstdio>
 #include <cmath>
@@ -451,6 +452,8 @@ void GameState::Update_Level_Loading()
 			}
 			else if (reinterpret_cast<const u8*>(&m_SaveHeader)[SaveHeaderField::Riding] != 0)
 				scripts->CallFunction_va("ZadozodRideZavera", false, "");
+			// Brought in riding, the bird stands where it was ridden: it is not set down anew.
+			m_nLandedMountings = RideMountings();
 		}
 		setLoadSlot(-1);
 		++m_nProcStep;

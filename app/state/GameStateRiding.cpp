@@ -150,16 +150,6 @@ float deepest(const std::vector<Plan>& plans, float reach, const pelune::core::v
 	return worst;
 }
 
-//! How far p lies inside all the plans together.
-float overlap(const std::vector<Plan>& plans, float reach, const pelune::core::vector3df& p)
-{
-	float sum = 0.0f;
-	pelune::core::vector3df way;
-	for (const Plan& plan : plans)
-		sum += std::max(0.0f, planDepth(plan, reach, p, way));
-	return sum;
-}
-
 //! The bird is set down within this of the hero, looking on rings this far apart.
 const float PlaceReach = 500.0f;
 const float PlaceStep = 20.0f;
@@ -297,12 +287,9 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 		};
 		at = pushOut(at);
 		const float now = riding::deepest(near, reach, at);
-		// Caught in two at once (a villager walked back into it): a move that takes it less
-		// deep into them together is kept, so that it gets out rather than stand held.
-		const bool easing = was > riding::TouchDepth && riding::overlap(near, reach, at) < riding::overlap(near, reach, before);
 		// Wedged between two, or pushed into a fence: it stays where it was, or, starting in
 		// one (set down there), it goes only the way out.
-		if ((now > riding::TouchDepth && now >= was && !easing) || !m_pPhysicsWorld->IsBodyClear(bird, at))
+		if ((now > riding::TouchDepth && now >= was) || !m_pPhysicsWorld->IsBodyClear(bird, at))
 		{
 			wedged = true;
 			if (riding::deepest(near, reach, bird->m_vPosition) < was)
