@@ -495,6 +495,9 @@ public:
 	// Level objects.
 	//! The level's field characters.
 	std::set<CCharNPC*> m_setNPC;
+	//! The boxes of the level's "camblock" nodes (trees, rocks, the stall): the field camera's
+	//! eye and the ridden bird keep out of them.
+	static std::vector<pelune::core::aabbox3df> LevelCamBlocks(CWorldMapManager* maps);
 	//! The ridden bird's drawn obstacles of the level (GameStateRiding.cpp), read once for it.
 	const std::vector<pelune::core::aabbox3df>& riddenBirdBlocks();
 	std::vector<pelune::core::aabbox3df> m_vecBirdBlocks;

@@ -283,46 +283,6 @@ void applyFocus(GameState& game, CPhysicsObject* best)
 	game.SetFocusEffect(false, core::vector3df(), 0.0f);
 }
 
-//! The boxes of the level's "camblock" nodes (trees, rocks): the field camera's eye keeps out
-//! of them.
-std::vector<core::aabbox3df> eyeBlocks(CWorldMapManager* maps)
-{
-	std::vector<core::aabbox3df> blocks;
-	if (!maps)
-		return blocks;
-	for (scene::ISceneNode* node : maps->GetLevelObjectNodes())
-	{
-		if (!node || !node->getUserPropertyStr())
-			continue;
-		const UserProperties props(node->getUserPropertyStr());
-		if (std::strcmp(props.GetProperty("type"), "camblock") != 0)
-			continue;
-		bool any = false;
-		core::aabbox3df box;
-		std::vector<scene::ISceneNode*> open{node};
-		while (!open.empty())
-		{
-			scene::ISceneNode* at = open.back();
-			open.pop_back();
-			const core::aabbox3df& part = at->getTransformedBoundingBox();
-			// A node of no geometry keeps the default box of 2 units.
-			const core::vector3df extent = part.getExtent();
-			if (extent.X > 4.0f || extent.Y > 4.0f || extent.Z > 4.0f)
-			{
-				if (any)
-					box.addInternalBox(part);
-				else
-					box = part;
-				any = true;
-			}
-			for (scene::ISceneNode* child : at->getChildren())
-				open.push_back(child);
-		}
-		if (any)
-			blocks.push_back(box);
-	}
-	return blocks;
-}
 
 //! The information box keeps clear of the leader as the eye shows him: his feet and the top of
 //! his head through the scene camera as it was last drawn.
@@ -384,6 +344,45 @@ void followFocus(GameState& game)
 }
 
 } // namespace fieldstep
+
+std::vector<core::aabbox3df> GameState::LevelCamBlocks(CWorldMapManager* maps)
+{
+	std::vector<core::aabbox3df> blocks;
+	if (!maps)
+		return blocks;
+	for (scene::ISceneNode* node : maps->GetLevelObjectNodes())
+	{
+		if (!node || !node->getUserPropertyStr())
+			continue;
+		const UserProperties props(node->getUserPropertyStr());
+		if (std::strcmp(props.GetProperty("type"), "camblock") != 0)
+			continue;
+		bool any = false;
+		core::aabbox3df box;
+		std::vector<scene::ISceneNode*> open{node};
+		while (!open.empty())
+		{
+			scene::ISceneNode* at = open.back();
+			open.pop_back();
+			const core::aabbox3df& part = at->getTransformedBoundingBox();
+			// A node of no geometry keeps the default box of 2 units.
+			const core::vector3df extent = part.getExtent();
+			if (extent.X > 4.0f || extent.Y > 4.0f || extent.Z > 4.0f)
+			{
+				if (any)
+					box.addInternalBox(part);
+				else
+					box = part;
+				any = true;
+			}
+			for (scene::ISceneNode* child : at->getChildren())
+				open.push_back(child);
+		}
+		if (any)
+			blocks.push_back(box);
+	}
+	return blocks;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Characters and the camera's best view
@@ -468,7 +467,7 @@ void GameState::Update_Field()
 		forgetLastFeet();
 		if (leader)
 			leader->StopMove();
-		m_FieldCamera.SetEyeBlocks(fieldstep::eyeBlocks(m_pWorldMapMgr));
+		m_FieldCamera.SetEyeBlocks(LevelCamBlocks(m_pWorldMapMgr));
 		ReadFieldWalkSpeeds();
 		UpdateNaviArrow(1);
 		if (m_pPendingVendor)

@@ -79,41 +79,7 @@ const std::vector<pelune::core::aabbox3df>& GameState::riddenBirdBlocks()
 		return m_vecBirdBlocks;
 	m_strBirdBlocksLevel = m_strLevelName;
 	m_nBirdBlocksNodes = nodes;
-	m_vecBirdBlocks.clear();
-	if (!m_pWorldMapMgr)
-		return m_vecBirdBlocks;
-	for (pelune::scene::ISceneNode* node : m_pWorldMapMgr->GetLevelObjectNodes())
-	{
-		if (!node || !node->getUserPropertyStr())
-			continue;
-		const UserProperties props(node->getUserPropertyStr());
-		const char* type = props.GetProperty("type");
-		if (!type || std::strcmp(type, "camblock") != 0)
-			continue;
-		bool any = false;
-		pelune::core::aabbox3df box;
-		std::vector<pelune::scene::ISceneNode*> open{node};
-		while (!open.empty())
-		{
-			pelune::scene::ISceneNode* at = open.back();
-			open.pop_back();
-			const pelune::core::aabbox3df& part = at->getTransformedBoundingBox();
-			// A node of no geometry keeps the default box of 2 units.
-			const pelune::core::vector3df extent = part.getExtent();
-			if (extent.X > 4.0f || extent.Y > 4.0f || extent.Z > 4.0f)
-			{
-				if (any)
-					box.addInternalBox(part);
-				else
-					box = part;
-				any = true;
-			}
-			for (pelune::scene::ISceneNode* child : at->getChildren())
-				open.push_back(child);
-		}
-		if (any)
-			m_vecBirdBlocks.push_back(box);
-	}
+	m_vecBirdBlocks = LevelCamBlocks(m_pWorldMapMgr);
 	return m_vecBirdBlocks;
 }
 

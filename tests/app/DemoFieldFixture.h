@@ -275,14 +275,18 @@ protected:
 		Leader->SetPos(State->GetSaftyZPos(p + vector3df(0, 0, 500)));
 		State->m_FieldCamera.SetTargetPos_Immediate(Leader->m_vPos);
 	}
-	//! The stick pushes the leader towards to for one frame, its up where the camera looks.
-	void pushOnce(const vector3df& to)
+	//! The stick set towards a heading on the floor (radians), its up where the camera looks.
+	void stickToward(float heading)
 	{
 		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
 		const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
-		const float way =
-		    std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X) - std::atan2(front.Y, front.X) + 1.5707963f;
+		const float way = heading - std::atan2(front.Y, front.X) + 1.5707963f;
 		stick(std::cos(way), -std::sin(way));
+	}
+	//! The stick pushes the leader towards to for one frame, its up where the camera looks.
+	void pushOnce(const vector3df& to)
+	{
+		stickToward(std::atan2(to.Y - Leader->m_vPos.Y, to.X - Leader->m_vPos.X));
 		frame();
 	}
 	//! From from, the stick pushes the leader at the thing until it is in focus.

@@ -19,6 +19,7 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/app/DemoFieldFixture.h"
+#include "tests/app/DemoMiniMapFixture.h"
 #include "tests/support/MenuTestSupport.h"
 
 using demofield::Second;
@@ -32,37 +33,9 @@ namespace
 const double RingRadius = 14.5;
 const double PointerTip = 23.5;
 
-class DemoMiniMapFrame : public demofield::DemoField
+class DemoMiniMapFrame : public demominimap::DemoMiniMapOpen
 {
 protected:
-	static double number(swfrt::character* clip, const char* member)
-	{
-		swfrt::as_value value;
-		if (clip)
-			clip->get_member(swfrt::kx_stringi(member), &value);
-		return value.to_number();
-	}
-	void openMap()
-	{
-		MenuMgr* menus = App->getMenuMgr();
-		menus->setUIProcessEnable(MenuMgr::SlotInGameMenu, 1);
-		frame();
-		UI_InGameMenu* menu = dynamic_cast<UI_InGameMenu*>(menus->Get_InGameMenu());
-		ASSERT_NE(nullptr, menu);
-		menu->initFromField();
-		frame();
-		menu->OnFSCommand("15", "");
-		frame(2);
-		ASSERT_TRUE(menus->getSlotState(MenuMgr::SlotMiniMap).visible);
-		Map = menus->getMiniMap();
-		ASSERT_NE(nullptr, Map);
-	}
-	void closeMap()
-	{
-		Map->OnFSCommand("1", "");
-		App->getMenuMgr()->setUIProcessEnable(MenuMgr::SlotInGameMenu, 0);
-		frame(2);
-	}
 	swfrt::character* clip(const std::string& name) const { return Map->Find(name.c_str()); }
 	bool shown(const std::string& name) const
 	{
@@ -127,7 +100,6 @@ protected:
 			EXPECT_TRUE(hasLine(kind)) << "the sign of kind " << kind << " has no legend line";
 	}
 
-	IMenuBase* Map = nullptr;
 };
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/app/DemoFieldFixture.h"
+#include "tests/app/DemoMiniMapFixture.h"
 #include "tests/support/MenuTestSupport.h"
 
 using demofield::Second;
@@ -57,38 +58,9 @@ std::vector<int> tgaPixel(const std::string& path, int x, int y)
 	return {bytes[at + 2], bytes[at + 1], bytes[at]};
 }
 
-class DemoMiniMap : public demofield::DemoField
+class DemoMiniMap : public demominimap::DemoMiniMapOpen
 {
 protected:
-	static double number(swfrt::character* clip, const char* member)
-	{
-		swfrt::as_value value;
-		if (clip)
-			clip->get_member(swfrt::kx_stringi(member), &value);
-		return value.to_number();
-	}
-	//! The in-game menu from the field, then its Map entry.
-	void openMap()
-	{
-		MenuMgr* menus = App->getMenuMgr();
-		menus->setUIProcessEnable(MenuMgr::SlotInGameMenu, 1);
-		frame();
-		UI_InGameMenu* menu = dynamic_cast<UI_InGameMenu*>(menus->Get_InGameMenu());
-		ASSERT_NE(nullptr, menu);
-		menu->initFromField();
-		frame();
-		menu->OnFSCommand("15", "");
-		frame(2);
-		ASSERT_TRUE(menus->getSlotState(MenuMgr::SlotMiniMap).visible);
-		Map = menus->getMiniMap();
-		ASSERT_NE(nullptr, Map);
-	}
-	void closeMap()
-	{
-		Map->OnFSCommand("1", "");
-		App->getMenuMgr()->setUIProcessEnable(MenuMgr::SlotInGameMenu, 0);
-		frame(2);
-	}
 	swfrt::character* clip(const char* name) const { return Map->Find(name); }
 	bool shown(const char* name) const
 	{
@@ -256,7 +228,6 @@ protected:
 		closeMap();
 	}
 
-	IMenuBase* Map = nullptr;
 };
 
 } // namespace

@@ -309,6 +309,22 @@ protected:
 		return frames;
 	}
 
+	//! The rectangle round the gate, the flags and the goal.
+	void courseBounds(float& minX, float& maxX, float& minY, float& maxY) const
+	{
+		minX = maxX = Course.startPos.X;
+		minY = maxY = Course.startPos.Y;
+		auto grow = [&](const vector3df& p) {
+			minX = std::min(minX, p.X);
+			maxX = std::max(maxX, p.X);
+			minY = std::min(minY, p.Y);
+			maxY = std::max(maxY, p.Y);
+		};
+		for (const auto& flag : Course.flagPos)
+			grow(flag.second);
+		grow(Course.goalPos);
+	}
+
 	GameState* State = nullptr;
 	CZaveraRaceManager* Race = nullptr;
 	CPlayer* Hero = nullptr;
@@ -414,16 +430,8 @@ TEST_F(DemoRace, SteeredOutwardsTheBirdStaysOnTheCourseAndARunOutOfTimeKeepsNoTi
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
 	// The course's own rectangle, and the field's hedge far beyond it.
-	float minX = Course.startPos.X, maxX = minX, minY = Course.startPos.Y, maxY = minY;
-	auto grow = [&](const vector3df& p) {
-		minX = std::min(minX, p.X);
-		maxX = std::max(maxX, p.X);
-		minY = std::min(minY, p.Y);
-		maxY = std::max(maxY, p.Y);
-	};
-	for (const auto& flag : Course.flagPos)
-		grow(flag.second);
-	grow(Course.goalPos);
+	float minX, maxX, minY, maxY;
+	courseBounds(minX, maxX, minY, maxY);
 	const float margin = 1000.0f;
 	// Hard left the whole minute, then the other way: the bird never reaches the flags' line.
 	int frames = 0;
@@ -934,16 +942,8 @@ TEST_F(DemoRace, RiddenStraightOutPastTheSecondFlagTheBirdComesBackIn)
 	lean(512);
 	// The course's bounds: the rectangle round the gate, the flags and the goal, widened by the
 	// margin the bird may stray.
-	float minX = Course.startPos.X, maxX = minX, minY = Course.startPos.Y, maxY = minY;
-	auto grow = [&](const vector3df& p) {
-		minX = std::min(minX, p.X);
-		maxX = std::max(maxX, p.X);
-		minY = std::min(minY, p.Y);
-		maxY = std::max(maxY, p.Y);
-	};
-	for (const auto& flag : Course.flagPos)
-		grow(flag.second);
-	grow(Course.goalPos);
+	float minX, maxX, minY, maxY;
+	courseBounds(minX, maxX, minY, maxY);
 	const float m = CZaveraRaceManager::CourseMargin;
 	auto inside = [&](const vector3df& p) {
 		return p.X >= minX - m && p.X <= maxX + m && p.Y >= minY - m && p.Y <= maxY + m;

@@ -34,10 +34,7 @@ protected:
 		const float a = degrees * 0.017453293f;
 		for (int f = 0; f < frames; ++f)
 		{
-			const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
-			const vector3df front = camera->getTarget() - camera->getAbsolutePosition();
-			const float way = a - std::atan2(front.Y, front.X) + 1.5707963f;
-			stick(std::cos(way), -std::sin(way));
+			stickToward(a);
 			frame();
 		}
 		stick(0.0f, 0.0f);

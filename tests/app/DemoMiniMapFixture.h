@@ -1,0 +1,52 @@
+// The demo's field with its mini map opened from the in-game menu, as a player opens it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "menus/MenuMgr.h"
+#include "menus/UI_InGameMenu.h"
+#include "menus/UI_MiniMap.h"
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
+#include "swfrt/player/character.h"
+#include "tests/app/DemoFieldFixture.h"
+
+namespace demominimap
+{
+
+class DemoMiniMapOpen : public demofield::DemoField
+{
+protected:
+	static double number(swfrt::character* clip, const char* member)
+	{
+		swfrt::as_value value;
+		if (clip)
+			clip->get_member(swfrt::kx_stringi(member), &value);
+		return value.to_number();
+	}
+	//! The in-game menu from the field, then its Map entry.
+	void openMap()
+	{
+		MenuMgr* menus = App->getMenuMgr();
+		menus->setUIProcessEnable(MenuMgr::SlotInGameMenu, 1);
+		frame();
+		UI_InGameMenu* menu = dynamic_cast<UI_InGameMenu*>(menus->Get_InGameMenu());
+		ASSERT_NE(nullptr, menu);
+		menu->initFromField();
+		frame();
+		menu->OnFSCommand("15", "");
+		frame(2);
+		ASSERT_TRUE(menus->getSlotState(MenuMgr::SlotMiniMap).visible);
+		Map = menus->getMiniMap();
+		ASSERT_NE(nullptr, Map);
+	}
+	void closeMap()
+	{
+		Map->OnFSCommand("1", "");
+		App->getMenuMgr()->setUIProcessEnable(MenuMgr::SlotInGameMenu, 0);
+		frame(2);
+	}
+	IMenuBase* Map = nullptr;
+};
+
+} // namespace demominimap
