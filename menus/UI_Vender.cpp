@@ -17,6 +17,7 @@
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
 #include "menus/UI_GetItem.h"
+#include "menus/UI_WorldMap.h"
 #include "swfrt/player/as_value.h"
 
 using pelune::u32;
@@ -577,7 +578,11 @@ void UI_Vender::useAirShipPopup(bool yes)
 	UI_Vender* screen = current();
 	if (!yes)
 		return;
-	if (IScreenHost* linked = linkedHost())
+	// Opened from here, not from the Map page: its Back brings this screen's window back.
+	MenuMgr* manager = MenuMgr::getInstance();
+	if (UI_WorldMap* map = manager ? dynamic_cast<UI_WorldMap*>(manager->getWorldMap()) : nullptr)
+		map->init();
+	else if (IScreenHost* linked = linkedHost())
 		linked->openWorldMap();
 	if (screen)
 		screen->setVisibleMainWindow(false);

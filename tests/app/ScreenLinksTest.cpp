@@ -191,6 +191,27 @@ TEST_F(ScreenLinksGame, TheItemScreensAirshipOpensTheWorldMapAndTheTravelLetsThe
 	EXPECT_FALSE(items->isShopOpen());
 }
 
+// Back from the world map the item screen's airship opened brings the item screen back, not the
+// Map page over it, whose Backs then left the field with no stick and no buttons.
+TEST_F(ScreenLinksGame, BackFromTheAirshipsWorldMapReturnsToTheItemScreen)
+{
+	Menus.LoadSwf(MenuMgr::SlotVender);
+	Menus.LoadSwf(MenuMgr::SlotWorldMap);
+	UI_Vender* items = dynamic_cast<UI_Vender*>(Menus.getSlot(MenuMgr::SlotVender));
+	UI_WorldMap* map = dynamic_cast<UI_WorldMap*>(Menus.getSlot(MenuMgr::SlotWorldMap));
+	ASSERT_NE(nullptr, items);
+	ASSERT_NE(nullptr, map);
+	items->InitInven();
+	Menus.setUIProcessEnable(MenuMgr::SlotMiniMap, 0);
+
+	UI_Vender::useAirShipPopup(true);
+	ASSERT_TRUE(map->isOpen());
+	map->OnFSCommand("1", "");
+	EXPECT_FALSE(map->isOpen());
+	EXPECT_FALSE(Menus.getSlotState(MenuMgr::SlotMiniMap).visible) << "the Map page was never open";
+	EXPECT_TRUE(Menus.getSlotState(MenuMgr::SlotVender).visible) << "the item screen is back";
+}
+
 TEST_F(ScreenLinksGame, TheWorldMapsRegionsStandForTheLevelsTheScriptsPutInThem)
 {
 	ScreenLinks& links = ScreenLinks::Instance();

@@ -773,12 +773,6 @@ def is_arrow(p):
 
 def largest_patch(points, reach=ARROW_REACH):
     """The largest patch of sampled points (those within reach of each other)."""
-    found = patches_of(points, reach)
-    return max(found, key=len) if found else []
-
-
-def patches_of(points, reach=ARROW_REACH):
-    """The patches of sampled points (those within reach of each other)."""
     left, patches = set(points), []
     while left:
         todo = [left.pop()]
@@ -791,20 +785,16 @@ def patches_of(points, reach=ARROW_REACH):
                     todo.append(n)
                     patch.append(n)
         patches.append(patch)
-    return patches
+    return max(patches, key=len) if patches else []
 
 
 def leader_feet(px, leader="zadozod"):
     """Where the leader's feet stand in the frame and his tunic's height there, or None: his feet
     are below his tunic by about two of its heights."""
     x0, y0, x1, y1 = LEADER_BOX
-    # The largest upright patch of his tunic's colour: a flat one (the save stone's slab, of
-    # nearly the same blue) lies on the ground.
-    upright = [patch for patch in patches_of([(x, y) for y in range(y0, y1, 2) for x in range(x0, x1, 2)
-                                              if near_colour(px[x, y], TUNICS[leader], 40)])
-               if max(p[1] for p in patch) - min(p[1] for p in patch) >=
-               0.6 * (max(p[0] for p in patch) - min(p[0] for p in patch))]
-    tunic = max(upright, key=len) if upright else []
+    # His tunic is drawn in its one colour; the save stone's slab is of nearly the same blue.
+    tunic = largest_patch([(x, y) for y in range(y0, y1, 2) for x in range(x0, x1, 2)
+                           if near_colour(px[x, y], TUNICS[leader], 8)])
     if len(tunic) < 10:
         return None
     xs, ys = [p[0] for p in tunic], [p[1] for p in tunic]
