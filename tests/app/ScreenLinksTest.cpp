@@ -38,8 +38,22 @@ protected:
 		ASSERT_NE(nullptr, Slots);
 	}
 
+	//! The item screen and the world map loaded, the item screen's lists filled.
+	void openItems()
+	{
+		Menus.LoadSwf(MenuMgr::SlotVender);
+		Menus.LoadSwf(MenuMgr::SlotWorldMap);
+		Items = dynamic_cast<UI_Vender*>(Menus.getSlot(MenuMgr::SlotVender));
+		Map = dynamic_cast<UI_WorldMap*>(Menus.getSlot(MenuMgr::SlotWorldMap));
+		ASSERT_NE(nullptr, Items);
+		ASSERT_NE(nullptr, Map);
+		Items->InitInven();
+	}
+
 	UI_MainMenu* Title = nullptr;
 	UI_SaveLoad* Slots = nullptr;
+	UI_Vender* Items = nullptr;
+	UI_WorldMap* Map = nullptr;
 };
 
 TEST_F(ScreenLinksGame, TheGameStateHandsTheScreensItsHostAndAHostSetBeforeStays)
@@ -174,13 +188,9 @@ TEST_F(ScreenLinksGame, AMembersNoticeShowsOnTheFieldPanelAndItsOkAnswers)
 
 TEST_F(ScreenLinksGame, TheItemScreensAirshipOpensTheWorldMapAndTheTravelLetsTheItemScreenGo)
 {
-	Menus.LoadSwf(MenuMgr::SlotVender);
-	Menus.LoadSwf(MenuMgr::SlotWorldMap);
-	UI_Vender* items = dynamic_cast<UI_Vender*>(Menus.getSlot(MenuMgr::SlotVender));
-	UI_WorldMap* map = dynamic_cast<UI_WorldMap*>(Menus.getSlot(MenuMgr::SlotWorldMap));
-	ASSERT_NE(nullptr, items);
-	ASSERT_NE(nullptr, map);
-	items->InitInven();
+	ASSERT_NO_FATAL_FAILURE(openItems());
+	UI_Vender* items = Items;
+	UI_WorldMap* map = Map;
 
 	UI_Vender::useAirShipPopup(true);
 	EXPECT_TRUE(map->isOpen());
@@ -195,13 +205,8 @@ TEST_F(ScreenLinksGame, TheItemScreensAirshipOpensTheWorldMapAndTheTravelLetsThe
 // Map page over it, whose Backs then left the field with no stick and no buttons.
 TEST_F(ScreenLinksGame, BackFromTheAirshipsWorldMapReturnsToTheItemScreen)
 {
-	Menus.LoadSwf(MenuMgr::SlotVender);
-	Menus.LoadSwf(MenuMgr::SlotWorldMap);
-	UI_Vender* items = dynamic_cast<UI_Vender*>(Menus.getSlot(MenuMgr::SlotVender));
-	UI_WorldMap* map = dynamic_cast<UI_WorldMap*>(Menus.getSlot(MenuMgr::SlotWorldMap));
-	ASSERT_NE(nullptr, items);
-	ASSERT_NE(nullptr, map);
-	items->InitInven();
+	ASSERT_NO_FATAL_FAILURE(openItems());
+	UI_WorldMap* map = Map;
 	Menus.setUIProcessEnable(MenuMgr::SlotMiniMap, 0);
 
 	UI_Vender::useAirShipPopup(true);
