@@ -498,6 +498,11 @@ public:
 	//! The boxes of the level's "camblock" nodes (trees, rocks, the stall): the field camera's
 	//! eye and the ridden bird keep out of them.
 	static std::vector<pelune::core::aabbox3df> LevelCamBlocks(CWorldMapManager* maps);
+	//! The box round the drawn parts under node (larger than a marker's 2-unit box on any side,
+	//! or across the floor when acrossOnly), node's own with them when withNode; false when
+	//! nothing of it is drawn.
+	static bool DrawnPartsBox(pelune::scene::ISceneNode* node, bool withNode, bool acrossOnly,
+		pelune::core::aabbox3df& box);
 	//! The ridden bird's drawn obstacles of the level (GameStateRiding.cpp), read once for it.
 	const std::vector<pelune::core::aabbox3df>& riddenBirdBlocks();
 	std::vector<pelune::core::aabbox3df> m_vecBirdBlocks;

@@ -357,31 +357,43 @@ std::vector<core::aabbox3df> GameState::LevelCamBlocks(CWorldMapManager* maps)
 		const UserProperties props(node->getUserPropertyStr());
 		if (std::strcmp(props.GetProperty("type"), "camblock") != 0)
 			continue;
-		bool any = false;
 		core::aabbox3df box;
-		std::vector<scene::ISceneNode*> open{node};
-		while (!open.empty())
-		{
-			scene::ISceneNode* at = open.back();
-			open.pop_back();
-			const core::aabbox3df& part = at->getTransformedBoundingBox();
-			// A node of no geometry keeps the default box of 2 units.
-			const core::vector3df extent = part.getExtent();
-			if (extent.X > 4.0f || extent.Y > 4.0f || extent.Z > 4.0f)
-			{
-				if (any)
-					box.addInternalBox(part);
-				else
-					box = part;
-				any = true;
-			}
-			for (scene::ISceneNode* child : at->getChildren())
-				open.push_back(child);
-		}
-		if (any)
+		if (DrawnPartsBox(node, true, false, box))
 			blocks.push_back(box);
 	}
 	return blocks;
+}
+
+bool GameState::DrawnPartsBox(scene::ISceneNode* node, bool withNode, bool acrossOnly, core::aabbox3df& box)
+{
+	bool any = false;
+	std::vector<scene::ISceneNode*> open;
+	if (withNode)
+		open.push_back(node);
+	else if (node)
+		for (scene::ISceneNode* child : node->getChildren())
+			open.push_back(child);
+	while (!open.empty())
+	{
+		scene::ISceneNode* at = open.back();
+		open.pop_back();
+		if (!at)
+			continue;
+		const core::aabbox3df& part = at->getTransformedBoundingBox();
+		// A node of no geometry keeps the default box of 2 units.
+		const core::vector3df extent = part.getExtent();
+		if (extent.X > 4.0f || extent.Y > 4.0f || (!acrossOnly && extent.Z > 4.0f))
+		{
+			if (any)
+				box.addInternalBox(part);
+			else
+				box = part;
+			any = true;
+		}
+		for (scene::ISceneNode* child : at->getChildren())
+			open.push_back(child);
+	}
+	return any;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -113,29 +113,8 @@ bool modelFootprint(scene::ISceneNode* mesh, vector3df& half)
 	if (!mesh)
 		return false;
 	mesh->updateAbsolutePosition(true);
-	bool any = false;
 	core::aabbox3df box;
-	std::vector<scene::ISceneNode*> open{mesh};
-	while (!open.empty())
-	{
-		scene::ISceneNode* node = open.back();
-		open.pop_back();
-		for (scene::ISceneNode* child : node->getChildren())
-		{
-			const core::aabbox3df& part = child->getTransformedBoundingBox();
-			const vector3df extent = part.getExtent();
-			if (extent.X > 4.0f || extent.Y > 4.0f)
-			{
-				if (any)
-					box.addInternalBox(part);
-				else
-					box = part;
-				any = true;
-			}
-			open.push_back(child);
-		}
-	}
-	if (!any)
+	if (!GameState::DrawnPartsBox(mesh, false, true, box))
 		return false;
 	half.X = box.getExtent().X * 0.5f;
 	half.Y = box.getExtent().Y * 0.5f;
