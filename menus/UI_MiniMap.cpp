@@ -345,9 +345,10 @@ void UI_MiniMap::showSheet(const char* identifier)
 				if (mark.x >= open.x0 - MiniMapGateReach && mark.x <= open.x1 + MiniMapGateReach &&
 					mark.y >= open.y0 - MiniMapGateReach && mark.y <= open.y1 + MiniMapGateReach)
 					mark.kind = LegendOpenGate;
-	// A camp fire the picture draws small has a sign of its own too, as large as a landmark's.
+	// A crystal and a camp fire, which the picture draws small or like a boulder, have a sign of
+	// their own too, as large as a landmark's.
 	for (const Landmark& thing : sheet.drawn)
-		if (thing.kind == DrawnFire && marks.size() < static_cast<size_t>(kMaxLandmarks))
+		if ((thing.kind == DrawnCrystal || thing.kind == DrawnFire) && marks.size() < static_cast<size_t>(kMaxLandmarks))
 			marks.push_back(thing);
 	const int landmarks = static_cast<int>(marks.size());
 	for (int index = 0; index < landmarks; ++index)

@@ -5,6 +5,7 @@
 // on it, named in the legend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -96,16 +97,17 @@ TEST_F(DemoMiniMapSigns, OnTheRidgeTheGatesSignFollowsTheGate)
 {
 	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
 	run("KV.AddQuest(QUEST_FIND_SATCHEL)");
-	frame(Second / 2);
+	CSwitchObject* lever = object<CSwitchObject>("ridge_lever");
+	ASSERT_NE(nullptr, lever);
+	// In front of the lever's plinth, the map looked at before the pull.
+	ASSERT_NO_FATAL_FAILURE(approach(vector3df(300, 850, 0), lever));
 	ASSERT_NO_FATAL_FAILURE(openMap());
 	EXPECT_EQ(1u, signs().count(UI_MiniMap::LandmarkGate)) << "the shut gate";
 	EXPECT_EQ("Gate", lineOf(UI_MiniMap::LandmarkGate));
 	const size_t before = signs().size();
 	closeMap();
-
-	CSwitchObject* lever = object<CSwitchObject>("ridge_lever");
-	ASSERT_NE(nullptr, lever);
-	ASSERT_NO_FATAL_FAILURE(approach(vector3df(300, 850, 0), lever));
+	frame(Second / 2);
+	ASSERT_EQ(lever, State->m_pFocusObject) << "the lever in focus after the map";
 	State->onFxMenuEvent(_FxMenuEvent{0, 0, 0});
 	frame(3 * Second);
 	ASSERT_EQ(1, State->GetWorldMapState("ridge_gate")) << "the pull opened the gate";
@@ -131,7 +133,7 @@ TEST_F(DemoMiniMapSigns, OnTheRidgeTheGatesSignFollowsTheGate)
 }
 
 // Each box the field camera keeps out of (GameState::LevelCamBlocks) that stands free on the
-// ground, no wall: the map's file lists a landmark or a drawn thing on it, and that kind's sign
+// ground, no wall (a thin slab): the map's file lists a landmark or a drawn thing on it, and that kind's sign
 // has its line in the legend. The meadow's trees are the most of them.
 TEST_F(DemoMiniMapSigns, WhatStandsUpFromTheGroundIsNamedInTheLegend)
 {
@@ -146,7 +148,9 @@ TEST_F(DemoMiniMapSigns, WhatStandsUpFromTheGroundIsNamedInTheLegend)
 		for (const pelune::core::aabbox3df& box : GameState::LevelCamBlocks(State->m_pWorldMapMgr))
 		{
 			const float reach = 60.0f;
-			if (box.MaxEdge.X - box.MinEdge.X > 400.0f || box.MaxEdge.Y - box.MinEdge.Y > 400.0f)
+			// A wall's box is a thin slab: the picture draws it as the rooms' outline.
+			const float across = box.MaxEdge.X - box.MinEdge.X, along = box.MaxEdge.Y - box.MinEdge.Y;
+			if (std::min(across, along) < 60.0f || std::max(across, along) > 400.0f)
 				continue;
 			++blocks;
 			int kind = -1;
@@ -155,11 +159,13 @@ TEST_F(DemoMiniMapSigns, WhatStandsUpFromTheGroundIsNamedInTheLegend)
 					thing.y <= box.MaxEdge.Y + reach)
 					kind = thing.kind;
 			const vector3df middle = box.getCenter();
-			EXPECT_GE(kind, 0) << "nothing the map lists stands on what stands up at " << middle.X << "," << middle.Y;
+			EXPECT_GE(kind, 0) << "nothing the map lists stands on what stands up at " << middle.X << "," << middle.Y << " size "
+							   << box.MaxEdge.X - box.MinEdge.X << "," << box.MaxEdge.Y - box.MinEdge.Y << "," << box.MinEdge.Z << ".."
+							   << box.MaxEdge.Z;
 			if (kind >= 0)
 				EXPECT_NE("", lineOf(kind)) << "no legend line for the kind " << kind << " at " << middle.X << "," << middle.Y;
 		}
-		EXPECT_GE(blocks, 8);
+		EXPECT_GE(blocks, 5);
 		closeMap();
 	};
 	ASSERT_NO_FATAL_FAILURE(check("plain"));

@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -147,6 +148,24 @@ protected:
 			draw();
 		ASSERT_TRUE(Map->Find("_root.pic_mc") && Map->Find("_root.pic_mc")->get_visible()) << map << "'s picture";
 	}
+	//! Where the screen shows world point (x, y) of the map opened by openWhole: by the places
+	//! of the first landmark and of the one farthest from it on each axis, the file's in order.
+	void onScreen(const UI_MiniMap::Sheet& sheet, float x, float y, double& sx, double& sy) const
+	{
+		size_t fx = 0, fy = 0;
+		for (size_t i = 1; i < sheet.landmarks.size(); ++i)
+		{
+			if (std::abs(sheet.landmarks[i].x - sheet.landmarks[0].x) > std::abs(sheet.landmarks[fx].x - sheet.landmarks[0].x))
+				fx = i;
+			if (std::abs(sheet.landmarks[i].y - sheet.landmarks[0].y) > std::abs(sheet.landmarks[fy].y - sheet.landmarks[0].y))
+				fy = i;
+		}
+		auto clip = [](size_t i) { return "_root.mark" + std::to_string(i) + "_mc"; };
+		const double x0 = number(clip(0).c_str(), "_x"), y0 = number(clip(0).c_str(), "_y");
+		const UI_MiniMap::Landmark& a = sheet.landmarks[0];
+		sx = x0 + (x - a.x) * (number(clip(fx).c_str(), "_x") - x0) / (sheet.landmarks[fx].x - a.x);
+		sy = y0 + (y - a.y) * (number(clip(fy).c_str(), "_y") - y0) / (sheet.landmarks[fy].y - a.y);
+	}
 	//! What a sign looks like: the pixels of the box round (x, y) that are not the background,
 	//! and their colour, its dark rim left out.
 	struct Look
@@ -241,8 +260,8 @@ TEST_F(MiniMapOnMesa, TheLegendNamesTheQuestsAndTheSaveStonesMarkers)
 }
 
 // The legend's signs, one by one in the meadow's and the ridge's legends: no two look alike, by
-// their colour (the rim left out) and by their shape alike. And a tree the meadow's picture draws
-// has the colour of its legend sign, which is no save stone's.
+// their colour (the rim left out) and by their shape alike. And each tree the meadow's picture
+// draws has the colour of the legend's tree.
 TEST_F(MiniMapOnMesa, NoTwoSignsOfTheLegendLookAlike)
 {
 	const Rgb background = {16, 28, 40};
@@ -272,7 +291,8 @@ TEST_F(MiniMapOnMesa, NoTwoSignsOfTheLegendLookAlike)
 					both += p.mask[i] && q.mask[i];
 					either += p.mask[i] || q.mask[i];
 				}
-				const bool sameShape = either > 0 && both * 10 >= either * 7;
+				// A circle fills less of its square than this.
+				const bool sameShape = either > 0 && both * 100 >= either * 85;
 				EXPECT_FALSE(colour < 50 && sameShape) << "\"" << signs[a].first << "\" and \"" << signs[b].first
 													   << "\" look alike: colours " << p.colour[0] << "," << p.colour[1] << ","
 													   << p.colour[2] << " and " << q.colour[0] << "," << q.colour[1] << ","
@@ -283,17 +303,32 @@ TEST_F(MiniMapOnMesa, NoTwoSignsOfTheLegendLookAlike)
 		// The trees: each listed, and drawn in the colour of the legend's tree.
 		const auto tree = std::find_if(signs.begin(), signs.end(), [](const std::pair<std::string, Look>& s) { return s.first == "Tree"; });
 		ASSERT_NE(signs.end(), tree) << "the meadow's legend names its trees";
+		int line = -1;
+		for (const auto& l : legendLines())
+			if (l.first == "Tree")
+				line = l.second;
+		const Rgb crown = at(22, 84 + 30 * line + 13);
+		// The picture as the build wrote it: 32-bit, top row first, BGRA.
+		std::ifstream tga(std::string(KV_ASSET_DIR) + "/data/swf/Menus/" + sheet.picture, std::ios::binary);
+		const std::string bytes((std::istreambuf_iterator<char>(tga)), std::istreambuf_iterator<char>());
+		ASSERT_GT(bytes.size(), 18u);
+		const int side = static_cast<unsigned char>(bytes[12]) | static_cast<unsigned char>(bytes[13]) << 8;
+		ASSERT_EQ(bytes.size(), 18u + std::size_t(side) * side * 4);
 		std::ifstream in(std::string(KV_ASSET_DIR) + "/data/swf/Menus/miniMap_plain.txt");
 		int trees = 0;
-		for (std::string line; std::getline(in, line);)
+		for (std::string text; std::getline(in, text);)
 		{
-			UI_MiniMap::Landmark thing{0, 0, 0};
-			if (std::sscanf(line.c_str(), "tree %f %f", &thing.x, &thing.y) != 2)
+			float x = 0, y = 0;
+			if (std::sscanf(text.c_str(), "tree %f %f", &x, &y) != 2)
 				continue;
 			++trees;
-			const double sx = 242 + (thing.x - sheet.x0) / (sheet.x1 - sheet.x0) * 540;
-			const double sy = 30 + (sheet.y1 - thing.y) / (sheet.y1 - sheet.y0) * 540;
-			EXPECT_GE(count(sx, sy, 2, tree->second.colour, 16), 20) << "the tree at " << thing.x << "," << thing.y;
+			const int px = int((x - sheet.x0) / (sheet.x1 - sheet.x0) * side), py = int((sheet.y1 - y) / (sheet.y1 - sheet.y0) * side);
+			const std::size_t k = 18 + (std::size_t(py) * side + std::size_t(px)) * 4;
+			const Rgb drawn = {static_cast<unsigned char>(bytes[k + 2]), static_cast<unsigned char>(bytes[k + 1]),
+				static_cast<unsigned char>(bytes[k])};
+			for (int c = 0; c < 3; ++c)
+				EXPECT_NEAR(crown[c], drawn[c], 16) << "the tree at " << x << "," << y << " drawn " << drawn[0] << "," << drawn[1]
+													<< "," << drawn[2] << ", its sign " << crown[0] << "," << crown[1] << "," << crown[2];
 		}
 		EXPECT_EQ(18, trees) << "the meadow's trees (content/levels/demo_field.py)";
 	}
@@ -306,8 +341,10 @@ TEST_F(MiniMapOnMesa, TheCampFiresSignIsAsLargeAsAVillagers)
 	const UI_MiniMap::Sheet sheet = sheetOf("cave");
 	ASSERT_NO_FATAL_FAILURE(openWhole("cave", sheet));
 	auto screen = [&](float x, float y, int& sx, int& sy) {
-		sx = int(242 + (x - sheet.x0) / (sheet.x1 - sheet.x0) * 540);
-		sy = int(30 + (sheet.y1 - y) / (sheet.y1 - sheet.y0) * 540);
+		double dx = 0, dy = 0;
+		onScreen(sheet, x, y, dx, dy);
+		sx = int(std::lround(dx));
+		sy = int(std::lround(dy));
 	};
 	// Over the picture, what differs from the picture's ground round each.
 	int fx = 0, fy = 0, vx = 0, vy = 0;
@@ -335,16 +372,19 @@ TEST_F(MiniMapOnMesa, TheRingBesideASignLeavesItWhole)
 	const UI_MiniMap::Sheet sheet = sheetOf("cave");
 	const float far[2] = {-1600, -1600};
 	ASSERT_NO_FATAL_FAILURE(openWhole("cave", sheet, far));
-	const float unitsPerPixel = (sheet.x1 - sheet.x0) / 540.0f;
 	const float villager[2] = {-650, 480};
-	const int vx = int(242 + (villager[0] - sheet.x0) / unitsPerPixel), vy = int(30 + (sheet.y1 - villager[1]) / unitsPerPixel);
+	double sx = 0, sy = 0, ex = 0, ey = 0;
+	onScreen(sheet, villager[0], villager[1], sx, sy);
+	onScreen(sheet, villager[0] + 1000, villager[1] - 1000, ex, ey);
+	const int vx = int(std::lround(sx)), vy = int(std::lround(sy));
+	const float unitsPerPixel = float(1000.0 / (ex - sx)), unitsPerPixelY = float(1000.0 / (ey - sy));
 	const Rgb orange = {255, 170, 90};
 	const int whole = count(vx, vy, 10, orange);
 	ASSERT_GE(whole, 80) << "the villager's face at " << vx << "," << vy;
 	const float sides[][2] = {{20, 0}, {-20, 0}, {0, 20}, {0, -20}, {14, 14}};
 	for (const auto& side : sides)
 	{
-		const float hero[2] = {villager[0] + side[0] * unitsPerPixel, villager[1] - side[1] * unitsPerPixel};
+		const float hero[2] = {villager[0] + side[0] * unitsPerPixel, villager[1] - side[1] * unitsPerPixelY};
 		ASSERT_NO_FATAL_FAILURE(openWhole("cave", sheet, hero));
 		EXPECT_GE(count(vx, vy, 10, orange), whole - 2) << "the party " << side[0] << "," << side[1] << " pixels off the villager";
 	}
