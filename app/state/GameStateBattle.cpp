@@ -522,7 +522,7 @@ void GameState::Update_ZaveraScene_Loading()
 
 	const std::string previous = battlestate::memberName(m_PartySystem, m_pFieldCharacter);
 	race->SetPrevLeader(previous);
-	setRaceReturnPos(m_pFieldCharacter->m_vPos);
+	setRaceReturnPos(m_pFieldCharacter->m_vPos, m_pFieldCharacter->m_vDir);
 	if (previous != GameRider && m_PartySystem.GetPartyMember(GameRider))
 	{
 		battlestate::setShown(m_pFieldCharacter, false);
@@ -645,6 +645,9 @@ void GameState::Update_ZaveraScene_End()
 	if (CPlayer* leader = m_pFieldCharacter)
 	{
 		leader->SetPos(m_vRaceReturnPos);
+		// Facing as he stood: what he faced then (the warden) is in front of him again.
+		if (m_vRaceReturnDir.getLengthSQ() > 0.0f)
+			leader->SetDir(m_vRaceReturnDir);
 		if (scene::ISceneNode* node = leader->GetMeshNode())
 			node->setPosition(m_vRaceReturnPos);
 		leader->SetSpeed(3.4f, 4.3f);
