@@ -551,6 +551,16 @@ TEST_F(DemoRace, RiddenByEyeAtAPersonsPaceTheCourseFinishesWithinTheTime)
 	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
 	EXPECT_GE(state(), RACE_FINISH) << "the run ends at the goal";
 	EXPECT_GT(Race->GetRace().GetRemainTime(), 0) << "within the limit, after " << frames * demorace::FrameMs << " ms";
+	// The first finish is the new best time, and the result's Best time row says so.
+	for (int f = 0; f < 10 * demorace::Second && state() != RACE_RESULT; ++f)
+		frame();
+	ASSERT_EQ(RACE_RESULT, state());
+	frame(demorace::Second);
+	const std::string time = hud("result_time_txt", "text").to_string();
+	EXPECT_NE("--:--.--", time);
+	EXPECT_EQ(time, std::string(hud("result_record_txt", "text").to_string()));
+	EXPECT_EQ("New best time!", std::string(hud("result_note_txt", "text").to_string()));
+	EXPECT_EQ(1u, State->m_mapRaceBestTime.count({"meadow_run", 1}));
 }
 
 // All along a ride by eye the guide arrow points, on the screen, at the next flag's pole where it
