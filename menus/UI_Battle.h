@@ -19,7 +19,7 @@ class UI_Battle : public IMenuBase, public IBattleUI
 {
 public:
 	//! The place of a popup over a fighter, and its age in ms. A number stands from x - 45 to
-	//! x + 45 and from y down 17; a word (MISS, CRITICAL) is centred on (x, y) with its half
+	//! x + 45 and from y down 13; a word (MISS, CRITICAL) is centred on (x, y) with its half
 	//! sizes.
 	struct PopupPos
 	{
@@ -31,7 +31,7 @@ public:
 		int halfW = 45;
 		int halfH = 7;
 		int top() const { return word ? y - halfH : y; }
-		int bottom() const { return word ? y + halfH : y + 17; }
+		int bottom() const { return word ? y + halfH : y + 13; }
 	};
 
 	//! A target list entry: a fighter slot and its character id, or a group number in both.

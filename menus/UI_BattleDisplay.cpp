@@ -28,8 +28,8 @@ const int kBattleBandLeftEnd = 155;
 const int kBattleBandRightEnd = 257;
 //! Damage and heal numbers: width, height and the step that separates two of them.
 const int kBattleNumberWidth = 90;
-const int kBattleNumberHeight = 17;
-const int kBattleNumberStep = 18;
+const int kBattleNumberHeight = 13;
+const int kBattleNumberStep = 14;
 //! How wide a figure of a number is drawn.
 const int kBattleDigitWidth = 9;
 //! "Total damage:", before the sum of one action's blows.
