@@ -30,6 +30,8 @@ const int kBattleBandRightEnd = 257;
 const int kBattleNumberWidth = 90;
 const int kBattleNumberHeight = 13;
 const int kBattleNumberStep = 14;
+//! How wide a figure of a number is drawn.
+const int kBattleDigitWidth = 9;
 //! "Total damage:", before the sum of one action's blows.
 const pelune::u32 kTotalDamageText = 9400;
 
@@ -664,7 +666,7 @@ void UI_Battle::placeNumbersByFighters()
 		clip->get_member(swfrt::kx_stringi("_y"), &y);
 		const int digits = static_cast<int>(std::string(text.to_string()).size());
 		shown.push_back(Shown{r, clip,
-			NumberAsk{slot, static_cast<int>(age.to_number()), 7 * std::max(1, digits) + 2,
+			NumberAsk{slot, static_cast<int>(age.to_number()), kBattleDigitWidth * std::max(1, digits) + 2,
 				ButtonPlace{static_cast<int>(x.to_number()), static_cast<int>(y.to_number())}}});
 	}
 	if (shown.empty())
@@ -770,23 +772,59 @@ void UI_Battle::placeWordsClear()
 		const char* clip;
 		int record;
 	} words[] = {{"dodge_txt", kPopupDodge}, {"critical_txt", kPopupCritical}};
-	std::vector<Box> hud;
-	for (const auto& word : words)
-	{
-		swfrt::as_object* clip = battleHudShown(root, word.clip);
-		if (!clip)
-			continue;
-		if (hud.empty())
-			hud = hudBoxes();
-		// Its letters across, its field down.
+	// A word's letters across, its field down.
+	const auto wordBox = [](swfrt::as_object* clip) {
 		const int x = static_cast<int>(battleHudNumber(clip, "_x"));
 		const int y = static_cast<int>(battleHudNumber(clip, "_y"));
 		const int w = static_cast<int>(battleHudNumber(clip, "_width"));
 		const int h = static_cast<int>(battleHudNumber(clip, "_height"));
 		const int half = std::min(w / 2, static_cast<int>(battleHudNumber(clip, "textWidth") / 2.0) + 3);
-		const int cx = x + w / 2;
+		return Box{x + w / 2 - half, y, x + w / 2 + half + 1, y + h + 1};
+	};
+	std::vector<Box> hud;
+	bool taken = false;
+	for (const auto& word : words)
+	{
+		swfrt::as_object* clip = battleHudShown(root, word.clip);
+		if (!clip)
+			continue;
+		if (!taken)
+		{
+			// The HUD, the action's name and the total at the top, and the numbers on show.
+			taken = true;
+			hud = hudBoxes();
+			Box line{};
+			if (skillNameBox(line))
+				hud.push_back(line);
+			if (totalBox(line))
+				hud.push_back(line);
+			for (int r = 0; r < 2 * CCharacterManager::BattleSlots; ++r)
+			{
+				char name[16];
+				std::snprintf(name, sizeof name, "%s%d_txt", r < CCharacterManager::BattleSlots ? "dmg" : "heal",
+					r % CCharacterManager::BattleSlots);
+				swfrt::as_object* number = battleHudShown(root, name);
+				if (!number)
+					continue;
+				swfrt::as_value text;
+				number->get_member(swfrt::kx_stringi("text"), &text);
+				const int half = (kBattleDigitWidth * std::max(1, static_cast<int>(std::string(text.to_string()).size())) + 2) / 2;
+				const int cx = static_cast<int>(battleHudNumber(number, "_x")) + kBattleNumberWidth / 2;
+				const int ny = static_cast<int>(battleHudNumber(number, "_y"));
+				hud.push_back(Box{cx - half - 1, ny - 1, cx + half + 1, ny + kBattleNumberHeight + 1});
+			}
+		}
+		// Off the other word too, where that stands now.
+		std::vector<Box> clear = hud;
+		for (const auto& other : words)
+			if (other.clip != word.clip)
+				if (swfrt::as_object* shown = battleHudShown(root, other.clip))
+					clear.push_back(wordBox(shown));
+		const Box letters = wordBox(clip);
+		const int y = letters.top;
+		const int h = letters.bottom - letters.top - 1;
 		// While it rises into a box it stops under it.
-		const int top = battleHudClearTop(cx - half, cx + half + 1, h + 1, y, 0, kBattleHudHeight - h, hud);
+		const int top = battleHudClearTop(letters.left, letters.right, h + 1, y, 0, kBattleHudHeight - h, clear);
 		if (top == y)
 			continue;
 		clip->set_member(swfrt::kx_stringi("_y"), swfrt::as_value(top));
