@@ -126,8 +126,8 @@ protected:
 	int Faults = 0;
 };
 
-// Not yet: Bram walking his route by the crown at 700, 500 can press the bird 15 into it.
-TEST_F(FieldRideIntoSolids, DISABLED_TheBirdRiddenAtEveryDrawnThingStaysOutOfItAndSlidesOn)
+// Bram, by the crown at 700, 500, does not press the bird into it: he gives way.
+TEST_F(FieldRideIntoSolids, TheBirdRiddenAtEveryDrawnThingStaysOutOfItAndSlidesOn)
 {
 	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(0, -1800, 0)));
 	Free = freeRun();
@@ -189,9 +189,9 @@ TEST_F(FieldRideIntoSolids, AVillagerRiddenAtInTheOpenKeepsHisPost)
 }
 
 // A bird caught inside a crown's reach and a villager's at once (he walked back to his post into
-// it, or it was set down so) is not held there: ridden away from them, it gets out. Not yet: the
-// push-out keeps it where it was, and a looser one lets it into the crowns elsewhere.
-TEST_F(FieldRideIntoSolids, DISABLED_ABirdCaughtBetweenACrownAndAVillagerGetsOut)
+// it, or it was set down so) is not held there: ridden away from them, it gets out, the villager
+// giving way.
+TEST_F(FieldRideIntoSolids, ABirdCaughtBetweenACrownAndAVillagerGetsOut)
 {
 	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(0, -1800, 0)));
 	const CCharNPC* orin = object<CCharNPC>("orin");
