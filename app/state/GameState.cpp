@@ -870,15 +870,7 @@ void GameState::UpdatePhysics(unsigned dt)
 		return;
 	const core::vector3df before = m_pFieldCharacter ? m_pFieldCharacter->m_vPosition : core::vector3df();
 	const core::vector3df wanted = m_pFieldCharacter ? m_pFieldCharacter->m_vVelocity : core::vector3df();
-	// The ridden bird is not pushed by the villagers' bodies: they give way to it
-	// (KeepRiddenBirdClear), so none presses it into a tree.
-	const s32 pushedByOthers = CPhysicsObject::PHYSICS_PUSHABLE_BY_OTHERS;
-	const bool unpushed = m_pFieldCharacter && m_pFieldCharacter->m_bRiding && (m_pFieldCharacter->m_nFlags & pushedByOthers);
-	if (unpushed)
-		m_pFieldCharacter->m_nFlags &= ~pushedByOthers;
 	m_pPhysicsWorld->UpdateWorld(dt);
-	if (unpushed)
-		m_pFieldCharacter->m_nFlags |= pushedByOthers;
 	KeepRiddenBirdClear(before, wanted);
 	if (m_chProcMode != PROC_FIELD && m_pFieldCharacter)
 	{

@@ -226,13 +226,14 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 		if (riding::placeBird(m_pPhysicsWorld, bird, before, near))
 			return;
 	}
-	// A villager already inside the bird where it was (he walked on into it, or it was set down
-	// so) is no wall to it: he gives way below.
+	// Standing, a villager already inside the bird where it was (he walked on into it) is no wall
+	// to it: he gives way below, and does not press it on.
+	const bool standing = std::sqrt(wanted.X * wanted.X + wanted.Y * wanted.Y) < riding::HeldWant;
 	std::vector<riding::Plan> walls;
 	for (const riding::Plan& plan : near)
 	{
 		pelune::core::vector3df way;
-		if (plan.box || riding::planDepth(plan, reach, before, way) <= riding::TouchDepth)
+		if (plan.box || !standing || riding::planDepth(plan, reach, before, way) <= riding::TouchDepth)
 			walls.push_back(plan);
 	}
 	// Pushed out of each along its nearest side: the move along it is kept, and it slides.
@@ -264,15 +265,16 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 	// The villagers inside the bird's body at p step out of it, each to just clear of it where he
 	// has room; false, and none moves, when one has none. moved keeps where they stood.
 	std::vector<std::pair<CCharNPC*, pelune::core::vector3df>> moved;
-	const auto giveWay = [&](const pelune::core::vector3df& p) {
+	const auto giveWay = [&](const pelune::core::vector3df& p, bool walkedIn) {
 		moved.clear();
 		std::vector<std::pair<CCharNPC*, pelune::core::vector3df>> steps;
 		for (const riding::Plan& plan : near)
 		{
 			pelune::core::vector3df way;
 			const float d = plan.body ? riding::planDepth(plan, reach, p, way) : 0.0f;
-			if (d <= riding::TouchDepth)
+			if (d <= riding::TouchDepth || (walkedIn && riding::planDepth(plan, reach, before, way) <= riding::TouchDepth))
 				continue;
+			riding::planDepth(plan, reach, p, way);
 			CCharNPC* npc = const_cast<CCharNPC*>(plan.body);
 			const pelune::core::vector3df out = npc->m_vPos - way * (d + riding::PushMargin);
 			if (!m_pPhysicsWorld->IsBodyClear(npc, out + pelune::core::vector3df(0, 0, npc->m_vHalfSize.Z)))
@@ -303,9 +305,10 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 			else
 				at = pelune::core::vector3df(before.X, before.Y, bird->m_vPosition.Z);
 		}
-		// Wedged with a villager among them, he gives way: the bird is pushed out of the drawn
-		// things alone.
-		if (wedged)
+		// Caught already (a villager walked back into it by a thing, or it was set down so) and
+		// wedged with a villager among them, he gives way: the bird is pushed out of the drawn
+		// things alone. Ridden on into one from outside, it stays held as it was.
+		if (wedged && was > riding::TouchDepth)
 		{
 			std::vector<riding::Plan> things;
 			for (const riding::Plan& plan : near)
@@ -316,7 +319,7 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 			{
 				const pelune::core::vector3df held = at;
 				setBird(free);
-				if (giveWay(free))
+				if (giveWay(free, false))
 				{
 					if (m_pPhysicsWorld->IsBodyClear(bird, free))
 					{
@@ -332,8 +335,8 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 		}
 		setBird(at);
 	}
-	// No villager stays inside the bird.
-	giveWay(at);
+	// No villager who walked into the bird stays inside it.
+	giveWay(at, true);
 	// Held up by a villager it is ridden into, between him and another thing, he steps aside a
 	// little, so that it is not held there; he walks back to his post once it has gone. Ridden
 	// at him alone, he stands: the bird stops at him, as the hero on foot does. A beast gives
