@@ -163,7 +163,9 @@ TEST_F(DemoMiniMapSigns, WhatStandsUpFromTheGroundIsNamedInTheLegend)
 							   << box.MaxEdge.X - box.MinEdge.X << "," << box.MaxEdge.Y - box.MinEdge.Y << "," << box.MinEdge.Z << ".."
 							   << box.MaxEdge.Z;
 			if (kind >= 0)
+			{
 				EXPECT_NE("", lineOf(kind)) << "no legend line for the kind " << kind << " at " << middle.X << "," << middle.Y;
+			}
 		}
 		EXPECT_GE(blocks, 5);
 		closeMap();
