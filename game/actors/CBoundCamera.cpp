@@ -640,7 +640,11 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		float inner = 0.0f;
 		vector3df innerNormal;
 		if (std::any_of(m_vecSolids.begin(), m_vecSolids.end(),
-		                [&](const pelune::core::aabbox3df& b) { return b.isPointInside(out); }) &&
+		                [&](const pelune::core::aabbox3df& b) {
+			                // At the crown's side as well as in it: a trunk beside the eye fills a side of the view.
+			                const vector3df m(BoundCameraBlockMargin / 2, BoundCameraBlockMargin / 2, 0.0f);
+			                return pelune::core::aabbox3df(b.MinEdge - m, b.MaxEdge + m).isPointInside(out);
+		                }) &&
 		    nearestBlock(m_vLookPoint, m_vCurDir, reach, inner, innerNormal, 0.0f, PropBlocks) && inner < least)
 		{
 			free = std::min(free, std::max(inner - BoundCameraEyeWallGap, BoundCameraClosest));
