@@ -77,8 +77,6 @@ const float BoundCameraTallBody = 2.0f;
 // Half the frame's height as an angle from the view's middle, a margin inside the field's 40.6
 // degrees: the hero's feet and head are kept within it.
 const float BoundCameraFrameHalfAngle = 0.30f;
-// The same a few pixels inside the frame's edge.
-const float BoundCameraFrameEdgeAngle = 0.335f;
 // The drawn head stands over the followed body's point by this share of its height over the floor
 // (the hero's hair at 182, his point at 160).
 const float BoundCameraDrawnHead = 1.15f;
@@ -99,11 +97,15 @@ const float BoundCameraFocusRoom = 50.0f;
 const int BoundCameraFocusStill = 8;
 // A focus further off than a few steps shows on the screen already: the view leaves it be.
 const float BoundCameraFocusReach = 450.0f;
-// The one the hero talks to, however far off, shows past his side within 15 degrees of the
-// view's middle, the view turned no more than 50 degrees off the line from him through the hero.
+// The one the hero talks to, however far off, shows past his side: clear of his body (this far
+// either side of his middle, as seen from where the eye stands) and within 17 degrees of the
+// view's middle, the view turned by steps of 2.5 degrees, no more than 50 off the line from him
+// through the hero.
 const float BoundCameraTalkReach = 2000.0f;
 const float BoundCameraTalkMost = 0.8727f;
-const float BoundCameraTalkSeen = 0.2618f;
+const float BoundCameraTalkSeen = 0.2967f;
+const float BoundCameraTalkClear = 80.0f;
+const float BoundCameraTalkStep = 0.0436f;
 // Nearer the look point than this, the view leans from the line to it towards the eased direction.
 const float BoundCameraSteadyNear = 150.0f;
 
@@ -546,12 +548,20 @@ bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 	auto room = [&](float angle, bool& seen) {
 		const vector3df direction = at(angle);
 		const float free = freeDistance(world, direction, want);
-		const vector3df eye = m_vLookPoint + direction * free, span = m_vFocus - eye;
+		// In a talk the eye stays as near as it stands: the one talked to shows as from there.
+		const float shown = m_bTalk ? std::min(free, std::max(m_fCurDist, 1.0f)) : free;
+		const vector3df eye = m_vLookPoint + direction * shown, span = m_vFocus - eye;
 		const float length = span.getLength();
 		const vector3df toLook(-direction.X, -direction.Y, 0.0f), toFocus(span.X, span.Y, 0.0f);
 		const float lengths = toLook.getLength() * toFocus.getLength();
-		seen = std::fabs(angle) >= least && std::fabs(angle) <= most &&
-		       (lengths < 1e-3f || toLook.dotProduct(toFocus) >= std::cos(seenWithin) * lengths);
+		const float within = lengths < 1e-3f ? 1.0f : toLook.dotProduct(toFocus) / lengths;
+		if (m_bTalk)
+		{
+			const float clear = std::atan2(BoundCameraTalkClear, shown);
+			seen = std::fabs(angle) <= most && within >= std::cos(seenWithin) && within <= std::cos(clear);
+		}
+		else
+			seen = std::fabs(angle) >= least && std::fabs(angle) <= most && within >= std::cos(seenWithin);
 		vector3df hit;
 		if (world && length > BoundCameraEyeWallGap &&
 		    boundCameraWallRay(*world, eye, span / length, length - BoundCameraEyeWallGap, hit, nullptr))
@@ -562,14 +572,15 @@ bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 	const float here = room(off, seen);
 	if (seen && here >= want - 1.0f)
 		return false;
-	const int count = static_cast<int>(most / BoundCameraFocusStep + 0.01f);
-	float goals[2 * 8], rooms[2 * 8], roomiest = here;
-	bool seens[2 * 8];
+	const float turnStep = m_bTalk ? BoundCameraTalkStep : BoundCameraFocusStep;
+	const int count = static_cast<int>(most / turnStep + 0.01f);
+	float goals[2 * 20], rooms[2 * 20], roomiest = here;
+	bool seens[2 * 20];
 	int n = 0;
-	for (int i = 1; i <= count && n + 2 <= 16; ++i)
+	for (int i = 1; i <= count && n + 2 <= 40; ++i)
 		for (const float sign : {1.0f, -1.0f})
 		{
-			goals[n] = sign * BoundCameraFocusStep * static_cast<float>(i);
+			goals[n] = sign * turnStep * static_cast<float>(i);
 			rooms[n] = room(goals[n], seens[n]);
 			roomiest = std::max(roomiest, rooms[n]);
 			++n;
@@ -862,13 +873,13 @@ vector3df CBoundCamera::framed(const vector3df& eye, const vector3df& front) con
 	const float ahead = std::max(toFeet.dotProduct(heading), 1.0f);
 	const float low = std::atan2(toFeet.Z, ahead), high = std::atan2(toFeet.Z + tall, ahead);
 	const float pitch = std::atan2(front.Z, level);
-	// The least change of pitch that brings both into the frame's height; where they do not
-	// fit within its margin (the eye held in near), his head nearer the top, as far as keeps his
-	// feet in the frame, and no nearer than its edge.
-	const float span = high - low;
-	const float wanted = span > 2.0f * BoundCameraFrameHalfAngle
-	                         ? high - std::clamp(span - BoundCameraFrameEdgeAngle, BoundCameraFrameHalfAngle,
-	                                             BoundCameraFrameEdgeAngle)
+	// The least change of pitch that brings both into the frame's height. Where they do not fit
+	// (the eye held in near, as by a cave's wall), his feet at the frame's foot and as much of his
+	// head as then shows; held in so near that even his body's point leaves the frame with his
+	// feet, that point at the top.
+	const float body = std::atan2(toFeet.Z + (m_vBody.Z - m_fFloorZ), ahead);
+	const float wanted = high - low > 2.0f * BoundCameraFrameHalfAngle
+	                         ? std::max(low + BoundCameraFrameHalfAngle, body - BoundCameraFrameHalfAngle)
 	                         : std::clamp(pitch, high - BoundCameraFrameHalfAngle, low + BoundCameraFrameHalfAngle);
 	if (wanted == pitch)
 		return front;
