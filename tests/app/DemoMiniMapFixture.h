@@ -1,6 +1,8 @@
 // The demo's field with its mini map opened from the in-game menu, as a player opens it.
 #pragma once
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "menus/MenuMgr.h"
@@ -45,6 +47,25 @@ protected:
 		Map->OnFSCommand("1", "");
 		App->getMenuMgr()->setUIProcessEnable(MenuMgr::SlotInGameMenu, 0);
 		frame(2);
+	}
+	//! Whether the map's clip of that name shows.
+	bool shown(const std::string& name) const
+	{
+		const swfrt::character* c = Map->Find(name.c_str());
+		return c && c->get_visible();
+	}
+	//! The sign a clip shows (its one visible sym child), -1 for none or more.
+	int kindOf(const std::string& path) const
+	{
+		int kind = -1;
+		for (int k = 0; k < UI_MiniMap::LegendSigns; ++k)
+			if (shown(path + ".sym" + std::to_string(k)))
+			{
+				if (kind >= 0)
+					return -1;
+				kind = k;
+			}
+		return kind;
 	}
 	IMenuBase* Map = nullptr;
 };

@@ -28,23 +28,6 @@ namespace
 class DemoMiniMapSigns : public demominimap::DemoMiniMapOpen
 {
 protected:
-	bool shown(const std::string& name) const
-	{
-		const swfrt::character* c = Map->Find(name.c_str());
-		return c && c->get_visible();
-	}
-	int kindOf(const std::string& path) const
-	{
-		int kind = -1;
-		for (int k = 0; k < 32; ++k)
-			if (shown(path + ".sym" + std::to_string(k)))
-			{
-				if (kind >= 0)
-					return -1;
-				kind = k;
-			}
-		return kind;
-	}
 	//! The kinds of the landmarks' signs shown.
 	std::multiset<int> signs() const
 	{

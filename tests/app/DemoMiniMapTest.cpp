@@ -62,11 +62,6 @@ class DemoMiniMap : public demominimap::DemoMiniMapOpen
 {
 protected:
 	swfrt::character* clip(const char* name) const { return Map->Find(name); }
-	bool shown(const char* name) const
-	{
-		const swfrt::character* c = clip(name);
-		return c && c->get_visible();
-	}
 	Spot at(const char* name) const { return Spot{number(clip(name), "_x"), number(clip(name), "_y")}; }
 	//! Where the hero's marker stands with the leader at p (where he stood, in stood).
 	Spot heroAt(const vector3df& p, vector3df* stood = nullptr)
@@ -80,22 +75,6 @@ protected:
 		EXPECT_TRUE(shown("hero_mc"));
 		closeMap();
 		return spot;
-	}
-	//! The sign a landmark or legend clip shows (its one visible sym child), -1 for none or more.
-	int kindOf(const std::string& clipPath) const
-	{
-		int kind = -1;
-		for (int k = 0; k < UI_MiniMap::LegendSigns; ++k)
-		{
-			const swfrt::character* sign = Map->Find((clipPath + ".sym" + std::to_string(k)).c_str());
-			if (sign && sign->get_visible())
-			{
-				if (kind >= 0)
-					return -1;
-				kind = k;
-			}
-		}
-		return kind;
 	}
 	struct Mark
 	{

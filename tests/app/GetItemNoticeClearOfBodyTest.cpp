@@ -69,14 +69,8 @@ TEST_P(GetItemNoticeClearOfBody, TheFirstQuestsNoticeLeavesTheLeaderWhole)
 	closeTheOpeningTip();
 	winByTaps(90 * Second);
 	ASSERT_EQ(0, Battle->m_nOutcome) << "won";
-	IMenuBase* result = nullptr;
-	for (int f = 0; f < 20 * Second && !(result && menuTestClipShown(*result, "_root.close_btn")); ++f)
-	{
-		frame();
-		result = App->getMenuMgr()->GetBattleResult();
-	}
+	IMenuBase* result = awaitResultScreen();
 	ASSERT_NE(nullptr, result);
-	frame(Second);
 	ASSERT_TRUE(menuTestPress(*result, "close_btn"));
 	for (int f = 0; f < 20 * Second && apptest::infoBoxText(App.get()).empty(); ++f)
 		frame();
