@@ -18,6 +18,7 @@
 #include "swfrt/player/character.h"
 #include "tests/app/DemoMiniMapFixture.h"
 #include "tests/support/MenuTestSupport.h"
+#include "tests/support/MiniMapSheet.h"
 
 using demofield::Second;
 using pelune::core::vector3df;
@@ -61,14 +62,7 @@ protected:
 		}
 		return false;
 	}
-	static UI_MiniMap::Sheet sheetOf(const char* map)
-	{
-		std::ifstream in(std::string(KV_ASSET_DIR) + "/data/swf/Menus/miniMap_" + map + ".txt");
-		const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		UI_MiniMap::Sheet sheet;
-		UI_MiniMap::readSheet(text, sheet);
-		return sheet;
-	}
+	static UI_MiniMap::Sheet sheetOf(const char* map) { return miniMapSheet(map); }
 };
 
 } // namespace

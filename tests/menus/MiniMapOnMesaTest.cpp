@@ -27,6 +27,7 @@
 #include "tests/support/GameMenusOnMesa.h"
 #include "tests/support/MenuSlotsOnMesa.h"
 #include "tests/support/MenuTestSupport.h"
+#include "tests/support/MiniMapSheet.h"
 
 namespace minimapmesa
 {
@@ -127,14 +128,7 @@ protected:
 		ASSERT_TRUE(Map->Find("_root.pic_mc") && Map->Find("_root.pic_mc")->get_visible()) << "the ridge's picture";
 	}
 	//! The built sheet of a map.
-	static UI_MiniMap::Sheet sheetOf(const char* map)
-	{
-		std::ifstream in(std::string(KV_ASSET_DIR) + "/data/swf/Menus/miniMap_" + map + ".txt");
-		const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		UI_MiniMap::Sheet sheet;
-		UI_MiniMap::readSheet(text, sheet);
-		return sheet;
-	}
+	static UI_MiniMap::Sheet sheetOf(const char* map) { return miniMapSheet(map); }
 	//! The map opened over its whole picture, the party at (x, y) when given.
 	void openWhole(const char* map, const UI_MiniMap::Sheet& sheet, const float* hero = nullptr)
 	{
