@@ -12,6 +12,7 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/app/DemoFieldFixture.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace demominimap
 {
@@ -19,13 +20,7 @@ namespace demominimap
 class DemoMiniMapOpen : public demofield::DemoField
 {
 protected:
-	static double number(swfrt::character* clip, const char* member)
-	{
-		swfrt::as_value value;
-		if (clip)
-			clip->get_member(swfrt::kx_stringi(member), &value);
-		return value.to_number();
-	}
+	static double number(swfrt::character* clip, const char* member) { return menuTestClipNumber(clip, member); }
 	//! The in-game menu from the field, then its Map entry.
 	void openMap()
 	{
