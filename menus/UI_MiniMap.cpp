@@ -110,6 +110,12 @@ const long MiniMapPictureBytes = static_cast<long>(MiniMapPictureSide) * MiniMap
 //! What a text above or below its marker, not at its side, weighs against the picture's outlines.
 const float MiniMapOffSideCost = 20.0f;
 const float MiniMapMarkerHalf = 13.0f;
+//! Half the side a boulder the picture draws is taken to have, for the texts.
+const float MiniMapDrawnHalf = 7.0f;
+//! The least room between a quest's square and a landmark's sign beside it; a sign whose
+//! middle lies this near the square's is the square's own thing.
+const float MiniMapMarkerClear = 2.0f;
+const float MiniMapMarkerOwn = 4.0f;
 //! A marker's text field: its height, its gutter, and the gap between a marker and its text.
 const float MiniMapLabelHeight = 26.0f;
 const float MiniMapLabelGutter = 4.0f;
@@ -118,6 +124,8 @@ const float MiniMapLabelGap = 3.0f;
 //! this many pixels.
 const float MiniMapLabelSlideKeep = 10.0f;
 const float MiniMapLabelSlideStep = 2.0f;
+//! What a text slid along its marker's top or bottom weighs, as so many pixels of a sign met.
+const float MiniMapSlideCost = 20.0f;
 //! The markers of each kind the movie has.
 const int MiniMapQuestMarkers = 8;
 const int MiniMapSaveMarkers = 4;
@@ -350,6 +358,15 @@ void UI_MiniMap::showSheet(const char* identifier)
 	for (const Landmark& thing : sheet.drawn)
 		if ((thing.kind == DrawnCrystal || thing.kind == DrawnFire) && marks.size() < static_cast<size_t>(kMaxLandmarks))
 			marks.push_back(thing);
+	// The boulders the picture draws keep the markers' texts off them too.
+	for (const Landmark& thing : sheet.drawn)
+		if (thing.kind == DrawnRock)
+		{
+			const vector3df at = imagePos(thing.x, thing.y);
+			float sx = 0.0f, sy = 0.0f;
+			screenPos(miniMapWhole(at.X), miniMapWhole(at.Y), sx, sy);
+			m_drawnSigns.push_back(Box{sx - MiniMapDrawnHalf, sy - MiniMapDrawnHalf, sx + MiniMapDrawnHalf, sy + MiniMapDrawnHalf});
+		}
 	const int landmarks = static_cast<int>(marks.size());
 	for (int index = 0; index < landmarks; ++index)
 	{
@@ -368,6 +385,7 @@ void UI_MiniMap::showSheet(const char* identifier)
 		present[mark.kind] = true;
 		m_signs.push_back(Box{sx - MiniMapSignHalf, sy - MiniMapSignHalf, sx + MiniMapSignHalf, sy + MiniMapSignHalf});
 	}
+	m_nLandmarkSigns = m_signs.size();
 	// The legend: the party's ring, then the kinds the map shows (the markers' as they come).
 	legendOnce(LegendParty);
 	for (int kind = 0; kind < LandmarkKinds; ++kind)
@@ -411,6 +429,58 @@ void UI_MiniMap::nudgeOffSigns(int& x, int& y, float& sx, float& sy) const
 			screenPos(x, y, sx, sy);
 			return;
 		}
+}
+
+void UI_MiniMap::keepMarkerOffSigns(int& x, int& y) const
+{
+	if (m_nImageWidth <= 0 || m_nImageHeight <= 0)
+		return;
+	const float scale = std::min(MiniMapBoxSide / static_cast<float>(m_nImageWidth), MiniMapBoxSide / static_cast<float>(m_nImageHeight));
+	float sx = 0.0f, sy = 0.0f;
+	screenPos(x, y, sx, sy);
+	const float reach = MiniMapMarkerHalf + MiniMapMarkerClear;
+	const float x0 = MiniMapBoxLeft + reach, y0 = MiniMapBoxTop + reach;
+	const float x1 = MiniMapBoxLeft + m_nImageWidth * scale - reach, y1 = MiniMapBoxTop + m_nImageHeight * scale - reach;
+	// Each sign it would touch pushes it straight away from that sign, along the way they lie
+	// apart the most; a few rounds settle what one push moves onto another.
+	float px = sx, py = sy;
+	for (int round = 0; round < 4; ++round)
+	{
+		bool moved = false;
+		for (size_t index = 0; index < m_nLandmarkSigns && index < m_signs.size(); ++index)
+		{
+			const Box& sign = m_signs[index];
+			const float cx = (sign.x0 + sign.x1) / 2.0f, cy = (sign.y0 + sign.y1) / 2.0f;
+			const float hx = (sign.x1 - sign.x0) / 2.0f, hy = (sign.y1 - sign.y0) / 2.0f;
+			if (std::fabs(sx - cx) <= MiniMapMarkerOwn && std::fabs(sy - cy) <= MiniMapMarkerOwn)
+				continue;
+			const float dx = px - cx, dy = py - cy;
+			const float needX = reach + hx - std::fabs(dx), needY = reach + hy - std::fabs(dy);
+			if (needX <= 0.0f || needY <= 0.0f)
+				continue;
+			if (std::fabs(dx) >= std::fabs(dy))
+				px += dx >= 0.0f ? needX : -needX;
+			else
+				py += dy >= 0.0f ? needY : -needY;
+			moved = true;
+		}
+		if (!moved)
+			break;
+	}
+	if (px == sx && py == sy)
+		return;
+	// A push does not take it out of the map.
+	if (x1 > x0)
+		px = std::max(std::min(sx, x0), std::min(std::max(sx, x1), px));
+	if (y1 > y0)
+		py = std::max(std::min(sy, y0), std::min(std::max(sy, y1), py));
+	// Whole picture pixels, rounded away from the sign so the room is kept.
+	auto whole = [scale](float from, float to, int at) {
+		const float step = (to - from) / scale;
+		return at + static_cast<int>(step >= 0.0f ? std::ceil(step) : std::floor(step));
+	};
+	x = whole(sx, px, x);
+	y = whole(sy, py, y);
 }
 
 void UI_MiniMap::legendOnce(int kind)
@@ -563,7 +633,8 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 	const float above = -MiniMapMarkerHalf - MiniMapLabelGap - height, below = MiniMapMarkerHalf + MiniMapLabelGap;
 	const float level = -height / 2.0f;
 	// Beside the marker first (right, then left), then slid up or down those sides, still
-	// beside it; then above and below it and at its corners. Never a line off it.
+	// beside it; then above and below it and at its corners, then slid along its top and bottom.
+	// Never a line off it.
 	std::vector<std::array<float, 2>> spots = {{right, preferredY}, {right, level}, {left, preferredY}, {left, level}};
 	const float slideTop = -MiniMapMarkerHalf - height + MiniMapLabelSlideKeep, slideBottom = MiniMapMarkerHalf - MiniMapLabelSlideKeep;
 	for (float dy = slideTop; dy <= slideBottom; dy += MiniMapLabelSlideStep)
@@ -575,6 +646,17 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 	for (const std::array<float, 2>& spot : std::initializer_list<std::array<float, 2>>{{middle, above}, {middle, below},
 			 {right, above}, {right, below}, {left, above}, {left, below}})
 		spots.push_back(spot);
+	// Along the top and the bottom from the middle out, still over or under the square by
+	// MiniMapLabelSlideKeep.
+	const size_t slides = spots.size();
+	const float slideLeft = -MiniMapMarkerHalf + MiniMapLabelSlideKeep - w, slideRight = MiniMapMarkerHalf - MiniMapLabelSlideKeep;
+	for (float step = MiniMapLabelSlideStep; middle - step >= slideLeft || middle + step <= slideRight; step += MiniMapLabelSlideStep)
+		for (const float dx : {middle + step, middle - step})
+			if (dx >= slideLeft && dx <= slideRight)
+			{
+				spots.push_back({dx, above});
+				spots.push_back({dx, below});
+			}
 	float best = -1.0f;
 	bool bestInside = false;
 	for (size_t index = 0; index < spots.size(); ++index)
@@ -591,6 +673,10 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 		// some, so that it keeps to the marker's sides unless the drawing there is much.
 		if (busy)
 			met = met * MiniMapSignWeight + std::max(0.0f, busy(box)) + (index >= sides ? MiniMapOffSideCost : 0.0f);
+		// A text slid along the top or the bottom stands over the marker's column: only where
+		// every place before meets a sign or a text.
+		if (index >= slides)
+			met += MiniMapSlideCost * (busy ? MiniMapSignWeight : 1.0f);
 		if (best < 0.0f || (inside && !bestInside) || (inside == bestInside && met < best))
 		{
 			best = met;
@@ -621,6 +707,8 @@ void UI_MiniMap::layoutLabels()
 				miniMapWhole(std::ceil((box.x1 - m_pictureBox.x0) * sx)), miniMapWhole(std::ceil((box.y1 - m_pictureBox.y0) * sy)));
 			return static_cast<float>(count) / std::max(sx, 1e-3f);
 		};
+	std::vector<Box> signs = m_signs;
+	signs.insert(signs.end(), m_drawnSigns.begin(), m_drawnSigns.end());
 	for (const Labelled& marker : m_labelled)
 	{
 		const std::string path = "_root." + marker.clip + ".label_txt";
@@ -633,7 +721,7 @@ void UI_MiniMap::layoutLabels()
 			continue;
 		float dx = 0.0f, dy = 0.0f;
 		placeLabel(marker.x, marker.y, static_cast<float>(std::min(textWidth, 1024.0)), MiniMapLabelHeight,
-			marker.preferredY, area, m_signs, taken, dx, dy, busy);
+			marker.preferredY, area, signs, taken, dx, dy, busy);
 		SetMember(path.c_str(), "_x", static_cast<int>(std::lround(dx)));
 		SetMember(path.c_str(), "_y", static_cast<int>(std::lround(dy)));
 	}
@@ -663,6 +751,8 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY, const std::vector<
 	m_nWidth = miniMapSpan(minX, maxX);
 	m_nHeight = miniMapSpan(minY, maxY);
 	m_signs.clear();
+	m_drawnSigns.clear();
+	m_nLandmarkSigns = 0;
 	m_labelled.clear();
 	m_nQuests = m_nSubs = m_nSaves = 0;
 	m_outlines.clear();
@@ -730,6 +820,8 @@ void UI_MiniMap::setIcon(int type, float x, float y, const char* text, int value
 	case IconMainQuest:
 	case IconSubQuest:
 	case IconSavePoint:
+		if (type != IconSavePoint)
+			keepMarkerOffSigns(m_nLastImageX, m_nLastImageY);
 		values[0].set_string(text ? text : "");
 		values[1].set_double(value);
 		values[2].set_double(m_nLastImageX);

@@ -186,6 +186,9 @@ private:
 	//! Moves a villager's sign at picture pixel (x, y), screen (sx, sy), beside the sign it
 	//! would lie on.
 	void nudgeOffSigns(int& x, int& y, float& sx, float& sy) const;
+	//! Moves a quest's square at picture pixel (x, y) off the landmarks' signs it would touch
+	//! (not off the sign of the thing it marks), inside the map.
+	void keepMarkerOffSigns(int& x, int& y) const;
 	//! The legend's line of a marker's kind, the first time a marker of it is shown.
 	void legendOnce(int kind);
 
@@ -200,6 +203,10 @@ private:
 	//! since the last init.
 	std::vector<Box> m_signs;
 	std::vector<Labelled> m_labelled;
+	//! How many of m_signs are the landmarks' (the first), and the boxes of the boulders the
+	//! picture draws, which the texts keep off as off the signs.
+	size_t m_nLandmarkSigns = 0;
+	std::vector<Box> m_drawnSigns;
 	//! The picture's outlines (pictureOutlines), its size and where the screen shows it.
 	std::vector<int> m_outlines;
 	//! The last picture read and what it gave: a map opened again over it reads it no more.

@@ -364,27 +364,48 @@ void fillMiniMap(GameState& game)
 		const char* name = title > 0 ? menuText(static_cast<u32>(title)) : "";
 		if (!name || std::strlen(name) <= 1)
 			name = menuText(1021);
-		for (const TargetCondition& target : quest->targets)
-		{
-			const bool character = target.kind == 1 || target.kind == 2;
-			const bool mapObject = target.kind == 7 || target.kind == 8;
-			if (!character && !mapObject)
-				continue;
-			IGameBase* object = objects->FindObject(target.targetName.c_str());
+		bool marked = false;
+		// A villager or a map object of the level, by its name.
+		auto mark = [&](const std::string& targetName, bool character, bool mapObject) {
+			IGameBase* object = objects->FindObject(targetName.c_str());
 			if (!object)
-				continue;
+				return;
 			const u32 type = object->GetObjectType();
 			if (character && IGameBase::IsCharacterType(type))
 			{
 				if (const CCharacter* who = dynamic_cast<const CCharacter*>(object))
+				{
 					map->setIcon(UI_MiniMap::IconMainQuest, who->m_vPos.X, who->m_vPos.Y, name, 0, 0);
+					marked = true;
+				}
 			}
 			else if (mapObject && IGameBase::IsMapObjectType(type))
 			{
 				if (const CPhysicsObject* thing = dynamic_cast<const CPhysicsObject*>(object))
+				{
 					map->setIcon(UI_MiniMap::IconMainQuest, thing->m_vPosition.X, thing->m_vPosition.Y, name, 0, 0);
+					marked = true;
+				}
 			}
+		};
+		for (const TargetCondition& target : quest->targets)
+		{
+			const bool character = target.kind == 1 || target.kind == 2;
+			const bool mapObject = target.kind == 7 || target.kind == 8;
+			if (character || mapObject)
+				mark(target.targetName, character, mapObject);
 		}
+		// A quest won by a battle (or with no target here) has its goal where the guide arrow
+		// leads for it, when that lies in this level.
+		if (!marked)
+			if (const CQuestDictoinary::_QuestNaviTarget* navi = quests->GetNaviTarget(active.first))
+				if (navi->mapName == game.m_strLevelName)
+				{
+					if (navi->targetName.size() >= 3)
+						mark(navi->targetName, true, true);
+					else
+						map->setIcon(UI_MiniMap::IconMainQuest, navi->x, navi->y, name, 0, 0);
+				}
 	}
 	if (game.m_pWorldMapMgr)
 		for (const CMapObject* object : game.m_pWorldMapMgr->GetMapObjects())

@@ -544,3 +544,101 @@ TEST_F(DemoMiniMap, TheSaveStonesTextStaysBesideItsSquareInItsRoom)
 		closeMap();
 	}
 }
+
+// A quest won by a battle has its goal where the guide arrow leads for it: the clearing's wolf
+// for "Wolves in the Clearing" (Bram's talk gives it), Orin for "The Boars of the Clearing";
+// each a yellow square bearing the quest's name, standing where its goal stands.
+TEST_F(DemoMiniMap, AQuestWonByABattleHasItsGoalWhereTheArrowLeads)
+{
+	ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
+	Leader->m_bDisregard = true;
+	const Scale scale = measure({-1500, -1500, 0}, {1500, 1500, 0});
+	const struct
+	{
+		const char* quest;
+		const char* name;
+		const char* goal;
+	} rows[] = {{nullptr, "Wolves in the Clearing", "wolf1"}, {"KV.AddQuest(QUEST_THICKET)", "The Boars of the Clearing", "orin"}};
+	place({-300, -200, 0});
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.name);
+		if (row.quest)
+			run(row.quest);
+		frame(Second / 2);
+		ASSERT_NO_FATAL_FAILURE(openMap());
+		const CCharacter* goal = dynamic_cast<const CCharacter*>(CBaseObjectIndex::GetInstance()->GetBaseObject(row.goal));
+		ASSERT_NE(nullptr, goal) << row.goal;
+		const Spot want = scale(goal->m_vPos);
+		bool found = false;
+		std::string seen;
+		for (int i = 0; i < 8; ++i)
+		{
+			const std::string name = "_root.quest" + std::to_string(i) + "_mc";
+			if (!shown(name))
+				continue;
+			const std::string text = menuTestFieldText(*Map, (name + ".label_txt").c_str());
+			seen += " \"" + text + "\"";
+			found = found || (text == row.name && apart(at(name.c_str()), want) < 8.0);
+		}
+		EXPECT_TRUE(found) << "no goal \"" << row.name << "\" at " << want.x << "," << want.y << "; goals shown:" << seen;
+		closeMap();
+	}
+}
+
+// With the satchel found, the ridge's goal is the last chamber's crystal: wherever the party
+// stands (by the hall's chest as a player stood, in the hall, on the slope, by the save stone), the
+// quest's name stands beside its own square, on no sign, no boulder of the hall and not on the
+// party's ring, and the square keeps apart from the crystal's diamond
+// (content/levels/demo_ridge.py: the hall's boulders 35 either side of their places).
+TEST_F(DemoMiniMap, OnTheRidgeTheGoalsNameStandsBesideItsSquareClearOfTheSignsAndTheRing)
+{
+	ASSERT_NO_FATAL_FAILURE(findTheSatchel());
+	Leader->m_bDisregard = true;
+	const Scale scale = measure({-900, -1400, 0}, {900, 200, 0});
+	std::vector<Area> boulders;
+	for (const vector3df& rock : {vector3df(-600, 2150, 0), vector3df(600, 1650, 0), vector3df(0, 2150, 0)})
+	{
+		const Spot a = scale(rock + vector3df(-35, 35, 0)), b = scale(rock + vector3df(35, -35, 0));
+		boulders.push_back(Area{"the boulder at " + std::to_string(int(rock.X)) + "," + std::to_string(int(rock.Y)), a.x, a.y, b.x, b.y});
+	}
+	const double half = 13.0, gap = 8.0, apartBy = 2.0;
+	for (const vector3df& p : {vector3df(-200, 2100, 0), vector3df(0, 1800, 0), vector3df(-300, -1000, 0), vector3df(1100, 1600, 0)})
+	{
+		SCOPED_TRACE(std::to_string(int(p.X)) + "," + std::to_string(int(p.Y)));
+		place(p);
+		frame(Second / 2);
+		ASSERT_NO_FATAL_FAILURE(openMap());
+		std::vector<Area> signs, texts;
+		signsAndTexts(signs, texts);
+		signs.insert(signs.end(), boulders.begin(), boulders.end());
+		ASSERT_TRUE(shown("quest0_mc"));
+		EXPECT_EQ("The Heart of the Ridge", menuTestFieldText(*Map, "_root.quest0_mc.label_txt"));
+		const Spot goal = at("quest0_mc");
+		for (const Area& text : texts)
+		{
+			if (text.what.find("_root.quest0_mc") != 0)
+				continue;
+			const double offX = std::max({0.0, (goal.x - half) - text.x1, text.x0 - (goal.x + half)});
+			const double offY = std::max({0.0, (goal.y - half) - text.y1, text.y0 - (goal.y + half)});
+			EXPECT_TRUE(offX <= gap && offY <= gap && (offX == 0.0 || offY == 0.0))
+				<< text.what << " at " << text.x0 << "," << text.y0 << " is not beside its square at " << goal.x << "," << goal.y;
+			for (const Area& sign : signs)
+				EXPECT_TRUE(sign.what == "_root.quest0_mc" || !text.meets(sign))
+					<< text.what << " at " << text.x0 << "," << text.y0 << " lies on " << sign.what << " at " << sign.x0 << ","
+					<< sign.y0;
+		}
+		// The crystal's diamond: the landmark of its kind; the square's drawn edge against its sign's.
+		for (int i = 0; i < 24; ++i)
+		{
+			const std::string name = "_root.mark" + std::to_string(i) + "_mc";
+			if (!shown(name) || kindOf(name) != UI_MiniMap::DrawnCrystal)
+				continue;
+			const Spot crystal = at(name.c_str());
+			const double room = std::max(std::fabs(crystal.x - goal.x), std::fabs(crystal.y - goal.y)) - half - 10.0;
+			EXPECT_GE(room, apartBy) << "the goal's square at " << goal.x << "," << goal.y << " touches the crystal at " << crystal.x
+									 << "," << crystal.y;
+		}
+		closeMap();
+	}
+}
