@@ -163,7 +163,13 @@ public:
 		if (!camera)
 			return;
 		m_view = camera->getProjectionMatrix() * camera->getViewMatrix();
+		m_eye = camera->getAbsolutePosition();
 		m_camera = true;
+	}
+	//! Whether the box stands between the eye and the point (the ridden bird before a villager).
+	bool hiddenBy(const core::aabbox3df& body, const core::vector3df& p) const
+	{
+		return m_camera && !body.isPointInside(p) && body.intersectsWithLine(m_eye, p);
 	}
 	bool shows(const core::vector3df& p) const
 	{
@@ -182,6 +188,7 @@ private:
 	//! hardly at all.
 	static constexpr f32 Inset = 0.04f;
 	core::CMatrix4<f32> m_view;
+	core::vector3df m_eye;
 	bool m_camera = false;
 };
 
@@ -196,6 +203,15 @@ constexpr float FocusTouch = 8.0f;
 constexpr float FocusBeside = 40.0f;
 //! The gap that costs a candidate of the contact scan as much as a full turn away from it.
 constexpr float FocusReach = 200.0f;
+//! On the bird, the farthest from the leader's middle that a body in front of him has the button:
+//! no farther than on foot, so that one set down from the bird where he stood (a race's end)
+//! keeps it.
+constexpr float FocusRiderFront = 320.0f;
+//! The gap within which a villager who looks at the leader, in front of him or at his side, has
+//! the button however the leader is turned: the two stand face to face.
+constexpr float FocusFaced = 160.0f;
+//! How squarely a villager looks at the leader to stand face to face with him (60 degrees off).
+constexpr float FacedShare = 0.5f;
 
 //! The gap between the leader's body and the candidate's: a character's round body, a thing's
 //! footprint box (a chest's corner stands farther out than its side).
@@ -764,6 +780,9 @@ void GameState::UpdateObject(unsigned dt)
 	// What shows on the screen comes first; where nothing there is in reach, what the leader
 	// faces off it (the eye turned to his face) still is.
 	const fieldstep::ScreenSight sight(*this);
+	// The bird under a rider hides what stands behind it from the eye.
+	core::aabbox3df bird;
+	const bool birdHides = leader->m_bRiding && DrawnPartsBox(leader->GetMeshNode(), false, false, bird);
 	CPhysicsObject* unseen = nullptr;
 	float unseenScore = -100.0f;
 	// Last of all, the nearest body close by on any side.
@@ -851,14 +870,22 @@ void GameState::UpdateObject(unsigned dt)
 		                       IGameBase::IsCharacterType(type);
 		if (candidate && d > 0.0f)
 		{
-			// In front, or touching the leader's body anywhere but behind him (walked into, its
-			// middle may lie beside his); nearness weighs as much as the turn to it.
+			// In front (on the bird, within his reach on foot), touching the leader's body anywhere
+			// but behind him (walked into, its middle may lie beside his), or a villager close by
+			// in front or at his side who looks at him; nearness weighs as much as the turn to it.
 			const float share = facing.dotProduct(offset / d);
 			const float gap = fieldstep::bodyGap(leader, object, offset, d);
 			const bool touching = gap <= fieldstep::FocusTouch;
-			const bool reachable = share > 0.1f || (touching && share > -0.5f);
+			const bool ahead = share > 0.1f && (!leader->m_bRiding || gap + leader->GetRadius() <= fieldstep::FocusRiderFront);
+			const CCharacter* looker =
+				gap <= fieldstep::FocusFaced && share > -0.5f ? dynamic_cast<const CCharacter*>(object) : nullptr;
+			const bool faced =
+				looker && -fieldstep::unit(fieldstep::flat(looker->m_vDir)).dotProduct(offset / d) > fieldstep::FacedShare;
+			const bool reachable = ahead || faced || (touching && share > -0.5f);
 			const float score = std::max(share, touching ? 0.2f : share) - gap / fieldstep::FocusReach;
-			const bool shows = sight.shows(object->m_vPosition);
+			const core::vector3df top = object->m_vPosition + core::vector3df(0.0f, 0.0f, object->m_vHalfSize.Z);
+			const bool shows = sight.shows(object->m_vPosition) &&
+			                   !(birdHides && sight.hiddenBy(bird, object->m_vPosition) && sight.hiddenBy(bird, top));
 			if (reachable && shows && score > bestScore)
 			{
 				bestScore = score;
