@@ -163,13 +163,7 @@ public:
 		if (!camera)
 			return;
 		m_view = camera->getProjectionMatrix() * camera->getViewMatrix();
-		m_eye = camera->getAbsolutePosition();
 		m_camera = true;
-	}
-	//! Whether the box stands between the eye and the point (the ridden bird before a villager).
-	bool hiddenBy(const core::aabbox3df& body, const core::vector3df& p) const
-	{
-		return m_camera && !body.isPointInside(p) && body.intersectsWithLine(m_eye, p);
 	}
 	bool shows(const core::vector3df& p) const
 	{
@@ -188,7 +182,6 @@ private:
 	//! hardly at all.
 	static constexpr f32 Inset = 0.04f;
 	core::CMatrix4<f32> m_view;
-	core::vector3df m_eye;
 	bool m_camera = false;
 };
 
@@ -780,14 +773,11 @@ void GameState::UpdateObject(unsigned dt)
 	// What shows on the screen comes first; where nothing there is in reach, what the leader
 	// faces off it (the eye turned to his face) still is.
 	const fieldstep::ScreenSight sight(*this);
-	// The bird under a rider hides what stands behind it from the eye.
-	core::aabbox3df bird;
-	const bool birdHides = leader->m_bRiding && DrawnPartsBox(leader->GetMeshNode(), false, false, bird);
 	CPhysicsObject* unseen = nullptr;
 	float unseenScore = -100.0f;
 	// Last of all, the nearest body close by on any side.
 	CPhysicsObject* beside = nullptr;
-	float besideGap = fieldstep::FocusBeside;
+	float besideGap = std::max(fieldstep::FocusBeside, fieldstep::FocusFaced);
 	// A copy: raised triggers and scripts may change the leader's list.
 	const std::vector<CAxisCollideObject*> contacts = leader->GetCollisionList();
 	for (CAxisCollideObject* entry : contacts)
@@ -870,9 +860,10 @@ void GameState::UpdateObject(unsigned dt)
 		                       IGameBase::IsCharacterType(type);
 		if (candidate && d > 0.0f)
 		{
-			// In front (on the bird, within his reach on foot), touching the leader's body anywhere
-			// but behind him (walked into, its middle may lie beside his), or a villager close by
-			// in front or at his side who looks at him; nearness weighs as much as the turn to it.
+			// In front (on the bird, within his reach on foot), or touching the leader's body
+			// anywhere but behind him (walked into, its middle may lie beside his); nearness weighs
+			// as much as the turn to it. Short of those, a villager close by in front or at his
+			// side who looks at him, or the nearest body close by on any side.
 			const float share = facing.dotProduct(offset / d);
 			const float gap = fieldstep::bodyGap(leader, object, offset, d);
 			const bool touching = gap <= fieldstep::FocusTouch;
@@ -881,11 +872,9 @@ void GameState::UpdateObject(unsigned dt)
 				gap <= fieldstep::FocusFaced && share > -0.5f ? dynamic_cast<const CCharacter*>(object) : nullptr;
 			const bool faced =
 				looker && -fieldstep::unit(fieldstep::flat(looker->m_vDir)).dotProduct(offset / d) > fieldstep::FacedShare;
-			const bool reachable = ahead || faced || (touching && share > -0.5f);
+			const bool reachable = ahead || (touching && share > -0.5f);
 			const float score = std::max(share, touching ? 0.2f : share) - gap / fieldstep::FocusReach;
-			const core::vector3df top = object->m_vPosition + core::vector3df(0.0f, 0.0f, object->m_vHalfSize.Z);
-			const bool shows = sight.shows(object->m_vPosition) &&
-			                   !(birdHides && sight.hiddenBy(bird, object->m_vPosition) && sight.hiddenBy(bird, top));
+			const bool shows = sight.shows(object->m_vPosition);
 			if (reachable && shows && score > bestScore)
 			{
 				bestScore = score;
@@ -896,7 +885,7 @@ void GameState::UpdateObject(unsigned dt)
 				unseenScore = score;
 				unseen = object;
 			}
-			else if (!reachable && gap <= besideGap)
+			else if (!reachable && (faced || gap <= fieldstep::FocusBeside) && gap <= besideGap)
 			{
 				besideGap = gap;
 				beside = object;

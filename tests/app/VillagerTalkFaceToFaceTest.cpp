@@ -1,10 +1,9 @@
 // The action button face to face with a villager (null driver, the build's content, a new game):
 // the hero who walks up to a villager and stops beside him, the villager looking at him, has the
 // button whichever way he faces; one set down from the bird where he called the villager keeps
-// it on foot; on the bird, a villager the bird hides from the eye gives way to one in sight.
+// it on foot.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -123,45 +122,4 @@ TEST_F(FieldTalkFaceToFace, SetDownFromTheBirdWhereHeCalledPellTheButtonStaysOnH
 		                                       << nameOf(State->m_pFocusObject);
 		EXPECT_EQ(GameCommon::UI_BUTTON_USE, Hud->getState());
 	}
-}
-
-// On the bird, Orin straight ahead stands hidden behind the bird from the eye, and Mira, off to
-// the side, is in reach and in sight: the button goes to the one the player sees.
-TEST_F(FieldTalkFaceToFace, OnTheBirdTheButtonPassesOverAVillagerTheBirdHides)
-{
-	CCharNPC* orin = object<CCharNPC>("orin");
-	CCharNPC* mira = object<CCharNPC>("mira");
-	ASSERT_NE(nullptr, orin);
-	ASSERT_NE(nullptr, mira);
-	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(-120, -1300, 0)));
-	const vector3df at(-126, -934, 0);
-	place(at);
-	const vector3df ahead = vector3df(orin->m_vPosition.X - at.X, orin->m_vPosition.Y - at.Y, 0).normalize();
-	Leader->SetDir(ahead);
-	State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-ahead.X, -ahead.Y, 0.25f).normalize());
-	frame(Second);
-	ASSERT_TRUE(Leader->m_bRiding);
-	// Orin's middle and the top of his head fall inside the bird as drawn on the screen, and he
-	// stands farther from the eye than the bird.
-	const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
-	ASSERT_GT((orin->m_vPosition - eye).getLength(), (Leader->m_vPosition - eye).getLength());
-	bool parts = false;
-	const core::aabbox3df bird = demofield::drawnParts(Leader->GetMeshNode(), true, &parts);
-	ASSERT_TRUE(parts);
-	s32 x0 = demofield::ScreenW, y0 = demofield::ScreenH, x1 = 0, y1 = 0;
-	for (int k = 0; k < 8; ++k)
-	{
-		const core::position2d<s32> p = screen(vector3df(k & 1 ? bird.MaxEdge.X : bird.MinEdge.X,
-		                                                 k & 2 ? bird.MaxEdge.Y : bird.MinEdge.Y,
-		                                                 k & 4 ? bird.MaxEdge.Z : bird.MinEdge.Z));
-		x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
-	}
-	auto onBird = [&](const core::position2d<s32>& p) { return p.X > x0 && p.X < x1 && p.Y > y0 && p.Y < y1; };
-	for (float up : {0.0f, orin->m_vHalfSize.Z})
-		ASSERT_TRUE(onBird(screen(orin->m_vPosition + vector3df(0, 0, up)))) << "Orin hidden, " << up << " up";
-	const core::position2d<s32> her = screen(mira->m_vPosition);
-	ASSERT_TRUE(her.X >= 0 && her.X < demofield::ScreenW && her.Y >= 0 && her.Y < demofield::ScreenH && !onBird(her))
-	    << "Mira in sight at " << her.X << ", " << her.Y;
-	EXPECT_EQ(mira, State->m_pFocusObject) << "Orin " << gap(orin) << " apart ahead, Mira " << gap(mira)
-	                                       << " apart: the button names " << nameOf(State->m_pFocusObject);
 }
