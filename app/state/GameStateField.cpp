@@ -196,6 +196,15 @@ constexpr float FocusTouch = 8.0f;
 constexpr float FocusBeside = 40.0f;
 //! The gap that costs a candidate of the contact scan as much as a full turn away from it.
 constexpr float FocusReach = 200.0f;
+//! On the bird, the farthest from the leader's middle that a body in front of him has the button:
+//! no farther than on foot, so that one set down from the bird where he stood (a race's end)
+//! keeps it.
+constexpr float FocusRiderFront = 320.0f;
+//! The gap within which a villager who looks at the leader, in front of him or at his side, has
+//! the button however the leader is turned: the two stand face to face.
+constexpr float FocusFaced = 160.0f;
+//! How squarely a villager looks at the leader to stand face to face with him (60 degrees off).
+constexpr float FacedShare = 0.5f;
 
 //! The gap between the leader's body and the candidate's: a character's round body, a thing's
 //! footprint box (a chest's corner stands farther out than its side).
@@ -768,7 +777,7 @@ void GameState::UpdateObject(unsigned dt)
 	float unseenScore = -100.0f;
 	// Last of all, the nearest body close by on any side.
 	CPhysicsObject* beside = nullptr;
-	float besideGap = fieldstep::FocusBeside;
+	float besideGap = std::max(fieldstep::FocusBeside, fieldstep::FocusFaced);
 	// A copy: raised triggers and scripts may change the leader's list.
 	const std::vector<CAxisCollideObject*> contacts = leader->GetCollisionList();
 	for (CAxisCollideObject* entry : contacts)
@@ -851,12 +860,19 @@ void GameState::UpdateObject(unsigned dt)
 		                       IGameBase::IsCharacterType(type);
 		if (candidate && d > 0.0f)
 		{
-			// In front, or touching the leader's body anywhere but behind him (walked into, its
-			// middle may lie beside his); nearness weighs as much as the turn to it.
+			// In front (on the bird, within his reach on foot), or touching the leader's body
+			// anywhere but behind him (walked into, its middle may lie beside his); nearness weighs
+			// as much as the turn to it. Short of those, a villager close by in front or at his
+			// side who looks at him, or the nearest body close by on any side.
 			const float share = facing.dotProduct(offset / d);
 			const float gap = fieldstep::bodyGap(leader, object, offset, d);
 			const bool touching = gap <= fieldstep::FocusTouch;
-			const bool reachable = share > 0.1f || (touching && share > -0.5f);
+			const bool ahead = share > 0.1f && (!leader->m_bRiding || gap + leader->GetRadius() <= fieldstep::FocusRiderFront);
+			const CCharacter* looker =
+				gap <= fieldstep::FocusFaced && share > -0.5f ? dynamic_cast<const CCharacter*>(object) : nullptr;
+			const bool faced =
+				looker && -fieldstep::unit(fieldstep::flat(looker->m_vDir)).dotProduct(offset / d) > fieldstep::FacedShare;
+			const bool reachable = ahead || (touching && share > -0.5f);
 			const float score = std::max(share, touching ? 0.2f : share) - gap / fieldstep::FocusReach;
 			const bool shows = sight.shows(object->m_vPosition);
 			if (reachable && shows && score > bestScore)
@@ -869,7 +885,7 @@ void GameState::UpdateObject(unsigned dt)
 				unseenScore = score;
 				unseen = object;
 			}
-			else if (!reachable && gap <= besideGap)
+			else if (!reachable && (faced || gap <= fieldstep::FocusBeside) && gap <= besideGap)
 			{
 				besideGap = gap;
 				beside = object;

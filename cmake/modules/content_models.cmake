@@ -8,7 +8,7 @@ set(kv_models_work "${CMAKE_BINARY_DIR}/content_models")
 set(kv_models_3d "${KV_ASSET_DIR}/data/3d")
 
 set(kv_models_outputs "")
-foreach(key zadozod lysty taric villager wolf boar)
+foreach(key zadozod lysty taric villager villager_mira wolf boar)
   list(APPEND kv_models_outputs "${kv_models_3d}/char/${key}.bdae" "${kv_models_3d}/char/${key}_ani.bdae"
     "${kv_models_3d}/char/${key}_field_ani.bdae")
 endforeach()

@@ -9,7 +9,7 @@ z up, the floor's top at z 0, the path running north (+y) from the start to the 
                   party cannot walk or ride off the field and fall
   sky             the sky box ("type=skybox"), pale at the horizon, blue above, far grass below
   demo_start      the party's start position, facing north
-  mira            a villager to talk to ("type=npc", npctype villager)
+  mira            a villager to talk to ("type=npc", npctype villager_mira: her own look)
   ap              where the world map's travel brings the party, beside Tobin's stall east
                   of the path near the start (Tobin himself comes from demo_field.lua)
   switch1         a switch beside the path
@@ -283,7 +283,7 @@ def level():
                marker("demo_start", START, "type=character\nname=demo_start\ndir=270") +
                marker("field_from_ridge", FROM_RIDGE, "type=character\nname=field_from_ridge\ndir=90") +
                marker("ap", ARRIVAL, "type=character\nname=ap\ndir=270") +
-               marker("mira", NPC, "type=npc\nname=mira\nnpctype=villager\ndir=0") +
+               marker("mira", NPC, "type=npc\nname=mira\nnpctype=villager_mira\ndir=0") +
                marker("switch1", SWITCH, "type=switch\nname=switch1", size=True) +
                marker("save1", SAVE, "type=savepoint\nname=save1", size=True) +
                marker("chest1", CHEST, "type=treasurebox\nname=chest1\nresource=treasurebox\nitem=potion") +

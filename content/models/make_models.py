@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Builds the demo's models into the asset folder with kvmodel: the party (zadozod, lysty, taric), the
-villager, the wolf, the boar and the spirit Agir that Lysty calls as skinned models with their
+villager and Mira, the wolf, the boar and the spirit Agir that Lysty calls as skinned models with their
 field clips ("<key>_field_ani.bdae") and battle clips ("<key>_ani.bdae", with "hit" events and
 the skills' own events), the weapons, the treasure box, the field and battle effects and the
 battle camera's clips.
@@ -68,6 +68,24 @@ def humanoid(main, legs, hair, scale=1.0):
              [b((0, 0, -20), (6, 6, 20), legs), b((0, -4, -42), (6, 9, 3), DARK)]),
         Node("ground", None, (0, 30 * s, 0)),
     ]
+
+
+def woman_villager(main, skirt, hair, scale=1.0):
+    """A villager in a long skirt, her hair down to her shoulders: the humanoid's bones and clips
+    with a skirt round the hips and hair at the back and sides of the head."""
+    nodes = humanoid(main, skirt, hair, scale)
+    s = scale
+
+    def b(centre, half, colour):
+        return box(tuple(c * s for c in centre), tuple(h * s for h in half), colour)
+
+    for node in nodes:
+        if node.name == "Bip01":
+            node.boxes.append(b((0, 0, -30), (17, 13, 32), skirt))
+        elif node.name == "Bip01_Head":
+            node.boxes += [b((0, 9, 2), (11.5, 3, 14), hair), b((-10.5, 2, 10), (1.5, 8, 9), hair),
+                           b((10.5, 2, 10), (1.5, 8, 9), hair)]
+    return nodes
 
 
 def wolf():
@@ -571,6 +589,10 @@ def main():
               lambda name, ms: human_clip(name, ms, 0.97))
     character(kvmodel, asset, work, "villager", humanoid((0.35, 0.55, 0.25, 1), (0.45, 0.35, 0.25, 1), (0.6, 0.6, 0.6, 1)),
               human_clip)
+    # Mira: a woman of the village, in a plum dress, her auburn hair down.
+    character(kvmodel, asset, work, "villager_mira",
+              woman_villager((0.62, 0.3, 0.5, 1), (0.45, 0.22, 0.38, 1), (0.6, 0.27, 0.12, 1), 0.93),
+              lambda name, ms: human_clip(name, ms, 0.93))
     character(kvmodel, asset, work, "wolf", wolf(), wolf_clip)
     character(kvmodel, asset, work, "boar", boar(), lambda name, ms: wolf_clip(name, ms, 50, 22))
     spirit_character(kvmodel, asset, work)

@@ -8,6 +8,7 @@ KV.SetResourcePath("lysty", "data/3d/char/lysty.bdae", "data/3d/char/lysty_ani.b
 KV.SetResourcePath("taric", "data/3d/char/taric.bdae", "data/3d/char/taric_ani.bdae")
 KV.SetResourcePath("wolf", "data/3d/char/wolf.bdae", "data/3d/char/wolf_ani.bdae")
 KV.SetResourcePath("villager", "data/3d/char/villager.bdae", "data/3d/char/villager_ani.bdae")
+KV.SetResourcePath("villager_mira", "data/3d/char/villager_mira.bdae", "data/3d/char/villager_mira_ani.bdae")
 KV.SetResourcePath("short_sword", "data/3d/weapon/short_sword.bdae", "zadozod") -- not on low devices
 KV.SetResourcePath("oak_staff", "data/3d/weapon/oak_staff.bdae", "lysty") -- not on low devices
 KV.SetResourcePath("treasurebox", "data/3d/object/treasurebox.bdae", "data/3d/object/treasurebox_ani.bdae")
@@ -26,6 +27,7 @@ KV.SetResourceBound("lysty", 36, 170)
 KV.SetResourceBound("taric", 36, 172)
 KV.SetResourceBound("wolf", 50, 100)
 KV.SetResourceBound("villager", 40, 175)
+KV.SetResourceBound("villager_mira", 40, 163)
 
 -- The boar of the clearing, the spirit Agir of Lysty's call, the gust of its entry and the sparks
 -- of a hit (the party's content).

@@ -31,6 +31,9 @@ using demofield::Second;
 namespace
 {
 
+//! Bram's satchel's quest (QUEST_FIND_SATCHEL, content/scripts/questdefine.lua).
+const u32 QuestFindSatchel = 12;
+
 class VillagerLines : public DemoField
 {
 protected:
@@ -112,7 +115,7 @@ TEST_F(VillagerLines, EachVillagersLinesFollowTheProgressAlsoAfterALoad)
 	} steps[] = {
 	    {"a new game", [] {}, "demo_field", {{"bram", {3001, 3002, 3003, 3004}}, {"mira", {9301}}, {"orin", {3406}}}},
 	    {"the clearing's wolf beaten", [&] { quests->OnRaiseTrigger(RaiseTrigger(4, "wolf1")); }, "demo_field",
-	     {{"bram", {9460, 3002, 3004}}, {"mira", {9301}}}},
+	     {{"bram", {9460, 3002, 3004}}, {"mira", {9070}}}},
 	    {"the chest by the trees opened",
 	     [&] { use(vector3df(250, 700, 0), object<CTreasureBox>("chest1")); }, "demo_field",
 	     {{"bram", {9460, 3004}}}},
@@ -153,6 +156,27 @@ TEST_F(VillagerLines, EachVillagersLinesFollowTheProgressAlsoAfterALoad)
 		frame(Second);
 		ASSERT_NO_FATAL_FAILURE(expectLines(step.what, step.expects));
 	}
+}
+
+// The satchel found on the ridge while the clearing's wolf still roams: Mira, who has pointed to
+// Bram, tells that one of his troubles is over and the other is not, and so after a load.
+TEST_F(VillagerLines, MiraTellsOfTheWolvesWhenTheSatchelComesBackFirst)
+{
+	Leader->m_bDisregard = true;
+	ASSERT_NO_FATAL_FAILURE(expectLines("a new game", {{"bram", {3001, 3002, 3003, 3004}}, {"mira", {9301}}}));
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+	ASSERT_NO_FATAL_FAILURE(openRidgeGate());
+	CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger(7, "chest_satchel"));
+	frame(Second);
+	closeInfoBox();
+	ASSERT_NE(0, CQuestProc::GetInstance()->IsQuestDone(QuestFindSatchel)) << "the satchel's quest is done";
+	toLevel("demo_field", "field_from_ridge");
+	Leader->m_bDisregard = true;
+	ASSERT_NE(nullptr, object<CCharNPC>("wolf1")) << "the clearing's wolf is still there";
+	ASSERT_NO_FATAL_FAILURE(expectLines("the satchel back, the wolf still there", {{"mira", {9071}}}));
+	ASSERT_NO_FATAL_FAILURE(continueFromTitle());
+	Leader->m_bDisregard = true;
+	ASSERT_NO_FATAL_FAILURE(expectLines("the auto-save continued", {{"mira", {9071}}}));
 }
 
 // Taric asks to be taken along by the party that stands before him: Zadozod alone asks him to

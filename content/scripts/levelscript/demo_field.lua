@@ -41,8 +41,9 @@ if KV.IsExistParty("lysty") == 0 then
 end
 KV.AddNPC("orin", "villager", -500, -1000, 0)
 
--- Mira, the villager of the level's own markers, stays at her place by the path and points
--- the way.
+-- Mira, the villager of the level's own markers (which give her her own look, villager_mira),
+-- stays at her place by the path and points the way; placed here as a villager, she has the
+-- villagers' sign on the mini map.
 KV.AddNPC("mira", "villager", -300, -600, 0)
 
 -- Pell the race warden waits beside the meadow run's start gate on the field's west side: a
@@ -60,11 +61,13 @@ end
 -- The villagers' lines, by what the party has done: chosen as the field is entered (a saved game
 -- too) and again whenever a quest ends or the chest is opened (villager_lines.lua). Bram tells
 -- of the wolves until they are beaten, of the chest until it is opened and asks for his satchel
--- until it is found, then thanks the party; Mira sends the party to him until his troubles are
--- over; Orin thanks the party once the boars are beaten. The chest counts as opened once its
--- map state is set (bram_chest.lua).
+-- until it is found, then thanks the party; Mira sends the party to him, then tells which of his
+-- two troubles (the wolves, the satchel) is over while the other is not, then that all is well;
+-- Orin thanks the party once the boars are beaten. The chest counts as opened once its map state
+-- is set (bram_chest.lua).
 local TEXT_BRAM_WOLVES_GONE, TEXT_BRAM_THANKS = 9460, 9461
 local TEXT_MIRA_PEACE, TEXT_MIRA_STONE = 9462, 9463
+local TEXT_MIRA_WOLVES_GONE, TEXT_MIRA_SATCHEL_BACK = 9070, 9071
 function VillagerLines()
 	local wolves = KV.IsQuestDone(QUEST_LYSTY_WOLVES) ~= 0 or KV.IsQuestDone(QUEST_CLEAR_WOLVES) ~= 0
 	local chest = KV.GetMapState("chest1") ~= 0
@@ -100,6 +103,10 @@ function VillagerLines()
 	if mira ~= 0 then
 		if wolves and satchel then
 			KV.SetNormalTalkList(mira, TEXT_NAME_MIRA, TEXT_MIRA_PEACE, TEXT_NAME_MIRA, TEXT_MIRA_STONE, 0, 0)
+		elseif wolves then
+			KV.SetNormalTalkList(mira, TEXT_NAME_MIRA, TEXT_MIRA_WOLVES_GONE, 0, 0)
+		elseif satchel then
+			KV.SetNormalTalkList(mira, TEXT_NAME_MIRA, TEXT_MIRA_SATCHEL_BACK, 0, 0)
 		else
 			KV.SetNormalTalkList(mira, TEXT_NAME_MIRA, TEXT_MIRA_PATH, 0, 0)
 		end
