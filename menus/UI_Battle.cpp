@@ -1,6 +1,7 @@
 #include "menus/UI_Battle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -304,6 +305,14 @@ int boxGap(const UI_Battle::Box& a, const UI_Battle::Box& b)
 	return dx + dy;
 }
 
+//! The square of the straight distance between two boxes; 0 when they touch or meet.
+long long boxDistance2(const UI_Battle::Box& a, const UI_Battle::Box& b)
+{
+	const long long dx = std::max(0, std::max(a.left - b.right, b.left - a.right));
+	const long long dy = std::max(0, std::max(a.top - b.bottom, b.top - a.bottom));
+	return dx * dx + dy * dy;
+}
+
 } // namespace
 
 std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vector<TargetAsk>& asks,
@@ -320,6 +329,8 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 	// A button that does not stand over what it names costs more than any move aside over it:
 	// below or beside only where the top leaves no room.
 	const int notOver = 2 * 480;
+	// How much nearer its own fighter's body than any other's a fighter's button stands.
+	const long long nearerBy = 0;
 	const auto boxAt = [](int x, int y) { return Box{x, y, x + kTargetButtonWidth, y + kTargetButtonHeight}; };
 	// What a button at (x, y) costs: a fighter's body, a button or the HUD under it first (by
 	// how much it covers), then whether it stands above what it names, how far from it and how
@@ -362,6 +373,17 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 					std::abs(middle - (bodies[static_cast<std::size_t>(rival.ownBody)].left +
 										  bodies[static_cast<std::size_t>(rival.ownBody)].right) / 2) <= own)
 					c += 4 * notOver;
+			// Nor may it stand as near the body of another named fighter as its own, in any
+			// direction (a monster between the button and its own, a member standing over
+			// another): that weighs more than its middle across, where the two cannot both hold.
+			const Box& ownBox = bodies[static_cast<std::size_t>(asks[i].ownBody)];
+			const long long ownDistance = boxDistance2(box, ownBox);
+			const long long nearest = ownDistance == 0 ? 0 : static_cast<long long>(std::sqrt(static_cast<double>(ownDistance))) + 1;
+			const long long clear = (nearest + nearerBy) * (nearest + nearerBy);
+			for (const TargetAsk& rival : asks)
+				if (rival.ownBody >= 0 && rival.ownBody != asks[i].ownBody && rival.ownBody < static_cast<int>(bodies.size()) &&
+					boxDistance2(box, bodies[static_cast<std::size_t>(rival.ownBody)]) < clear)
+					c += 8 * notOver;
 		}
 		if (i < previous.size())
 			c += (std::abs(previous[i].x - x) + std::abs(previous[i].y - y)) / 2;

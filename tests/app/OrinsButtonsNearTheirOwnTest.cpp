@@ -162,7 +162,7 @@ protected:
 
 } // namespace
 
-TEST_P(OrinsButtonsNearTheirOwn, DISABLED_EveryFightersButtonStandsNearerItsOwnBodyThanAnyOtherNamed)
+TEST_P(OrinsButtonsNearTheirOwn, EveryFightersButtonStandsNearerItsOwnBodyThanAnyOtherNamed)
 {
 	int checked = 0;
 	for (Turn = 0; Turn < 6 && awaitTurn(); ++Turn)
