@@ -182,9 +182,27 @@ pelune::core::position2d<pelune::s32> UI_GetItem::infoPlaceClearOf(int left, int
 	const int roomLeft = left - gap - edge, roomRight = width - edge - gap - right;
 	if (std::max(roomLeft, roomRight) >= kInfoWidth)
 		return roomLeft >= roomRight ? place(left - gap - kInfoWidth, kInfoSideRow) : place(right + gap, kInfoSideRow);
-	const int hiddenAtTop = kInfoTopRow + kInfoHeight - top;
-	const int hiddenAtFoot = bottom - kInfoFootRow;
-	return place(kInfoMiddleColumn, hiddenAtFoot < hiddenAtTop ? kInfoFootRow : kInfoTopRow);
+	// Nowhere wholly clear (he fills the screen's height): the place that hides least of him,
+	// those at the side pushed to the screen's edge, where only an arm may still lie under it.
+	const int height = 600, flush = 4;
+	const place places[] = {place(kInfoMiddleColumn, kInfoFootRow), place(kInfoMiddleColumn, kInfoTopRow),
+		place(width - flush - kInfoWidth, kInfoSideRow), place(flush, kInfoSideRow)};
+	const int shownLeft = std::max(left, 0), shownTop = std::max(top, 0);
+	const int shownRight = std::min(right, width), shownBottom = std::min(bottom, height);
+	place best = places[0];
+	long long least = -1;
+	for (const place& at : places)
+	{
+		const long long across = std::min(shownRight, at.X + kInfoWidth) - std::max(shownLeft, at.X);
+		const long long down = std::min(shownBottom, at.Y + kInfoHeight) - std::max(shownTop, at.Y);
+		const long long hidden = across > 0 && down > 0 ? across * down : 0;
+		if (least < 0 || hidden < least)
+		{
+			least = hidden;
+			best = at;
+		}
+	}
+	return best;
 }
 
 void UI_GetItem::keepInfoClearOf(int left, int top, int right, int bottom)

@@ -82,7 +82,7 @@ public:
 	//! Where the information box's top left corner goes, with the leader drawn inside the
 	//! screen rectangle left..right, top..bottom: above him where he stands low enough, below
 	//! him where he stands high enough, else beside him on the roomier side, else where it hides
-	//! less of him.
+	//! least of him: at the top, at the foot, or at a side against the screen's edge.
 	static pelune::core::position2d<pelune::s32> infoPlaceClearOf(int left, int top, int right, int bottom);
 	//! Moves the information box clear of the leader drawn there; sent when the place changes or
 	//! the movie was reloaded.

@@ -193,7 +193,20 @@ std::vector<CItem> IScreenHost::equipList(int roster, unsigned tab) const
 CItem IScreenHost::absoluteItem(int roster, unsigned id, unsigned serial) const
 {
 	const CPlayer* member = invenMember(roster);
-	return member ? member->SetStatPercentItem(id, serial) : CItem();
+	if (!member)
+		return CItem();
+	CItem item = member->SetStatPercentItem(id, serial);
+	// Only a percent accessory raises figures; any other works through its option alone, so
+	// the figures of its row are not the member's and the screen does not promise them.
+	const unsigned code = id % 10000;
+	if (code >= 3000 && code <= 3999 && code % 1000 > 99)
+	{
+		GameCommon::SCharStat& s = item.m_Stat;
+		s.HP = s.MP = 0.0f;
+		s.Attack = s.Defence = s.Accuracy = s.MagicAttack = s.MagicDefence = 0;
+		s.Evade = s.Critical = s.CriticalDamage = 0;
+	}
+	return item;
 }
 
 bool IScreenHost::changeEquipment(int roster, unsigned id, unsigned tab)
@@ -534,6 +547,8 @@ void UI_Inven::stepMember(int step)
 		next = m_nMemberCount - 1;
 	else if (next >= m_nMemberCount)
 		next = 0;
+	// The list of items the member before could wear closes: its rows would equip them on this one.
+	InvokeASCallback("_root", "clearItems", nullptr, 0);
 	setCharAbilityInfo(next);
 	setWearItemVal();
 	if (m_nSkillKind >= 0)

@@ -45,9 +45,11 @@ const pelune::u32 UI_MiniMap::kLegendTexts[LandmarkKinds] = {9500, 9501, 9502, 9
 
 const pelune::u32 UI_MiniMap::kMarkerLegendTexts[DrawnCrystal - LegendQuest] = {9810, 9811, 9812};
 
-const char* const UI_MiniMap::kDrawnWords[LegendKinds - DrawnCrystal] = {"crystal", "rock", "fire"};
+const char* const UI_MiniMap::kDrawnWords[LegendKinds - DrawnCrystal] = {"crystal", "rock", "fire", "tree"};
 
-const pelune::u32 UI_MiniMap::kDrawnLegendTexts[LegendKinds - DrawnCrystal] = {9970, 9971, 9972};
+const pelune::u32 UI_MiniMap::kDrawnLegendTexts[LegendKinds - DrawnCrystal] = {9970, 9971, 9972, 9060};
+
+const pelune::u32 UI_MiniMap::kOpenGateText = 9061;
 
 namespace
 {
@@ -58,6 +60,8 @@ const int MiniMapSheetBytes = 64 * 1024;
 const size_t MiniMapNameLength = 64;
 //! World coordinates beyond this are not a level's.
 const float MiniMapFar = 1.0e7f;
+//! How far outside an open gate's rectangle the file's gate may stand, in world units.
+const float MiniMapGateReach = 60.0f;
 
 //! A number of a mini map file: finite and not beyond MiniMapFar.
 bool miniMapCoordinate(const std::string& word, float& out)
@@ -325,7 +329,7 @@ void UI_MiniMap::showSheet(const char* identifier)
 		values[4].set_double(miniMapWhole(to.Y));
 		InvokeASCallback("_root", "setPicture", values, 5);
 	}
-	bool present[LandmarkKinds] = {};
+	bool present[LegendSigns] = {};
 	std::vector<Landmark> marks;
 	for (const Landmark& mark : sheet.landmarks)
 		if (!m_bLiveVillagers || mark.kind != LandmarkVillager)
@@ -334,6 +338,18 @@ void UI_MiniMap::showSheet(const char* identifier)
 	for (const Point& who : m_villagers)
 		if (marks.size() < static_cast<size_t>(kMaxLandmarks))
 			marks.push_back(Landmark{LandmarkVillager, who.x, who.y});
+	// A gate that stands open shows so.
+	for (Landmark& mark : marks)
+		if (mark.kind == LandmarkGate)
+			for (const Area& open : m_openGates)
+				if (mark.x >= open.x0 - MiniMapGateReach && mark.x <= open.x1 + MiniMapGateReach &&
+					mark.y >= open.y0 - MiniMapGateReach && mark.y <= open.y1 + MiniMapGateReach)
+					mark.kind = LegendOpenGate;
+	// A crystal and a camp fire, which the picture draws small or like a boulder, have a sign of
+	// their own too, as large as a landmark's.
+	for (const Landmark& thing : sheet.drawn)
+		if ((thing.kind == DrawnCrystal || thing.kind == DrawnFire) && marks.size() < static_cast<size_t>(kMaxLandmarks))
+			marks.push_back(thing);
 	const int landmarks = static_cast<int>(marks.size());
 	for (int index = 0; index < landmarks; ++index)
 	{
@@ -355,8 +371,12 @@ void UI_MiniMap::showSheet(const char* identifier)
 	// The legend: the party's ring, then the kinds the map shows (the markers' as they come).
 	legendOnce(LegendParty);
 	for (int kind = 0; kind < LandmarkKinds; ++kind)
+	{
 		if (present[kind])
 			legendOnce(kind);
+		if (kind == LandmarkGate && present[LegendOpenGate])
+			legendOnce(LegendOpenGate);
+	}
 	// What the picture draws has no sign of its own: its legend line tells what it is.
 	for (int kind = DrawnCrystal; kind < LegendKinds; ++kind)
 		for (const Landmark& thing : sheet.drawn)
@@ -395,12 +415,13 @@ void UI_MiniMap::nudgeOffSigns(int& x, int& y, float& sx, float& sy) const
 
 void UI_MiniMap::legendOnce(int kind)
 {
-	if (kind < 0 || kind >= LegendKinds || m_legendShown[kind])
+	if (kind < 0 || kind >= LegendSigns || m_legendShown[kind])
 		return;
 	m_legendShown[kind] = true;
 	swfrt::as_value line[2];
 	line[0].set_double(kind);
-	line[1].set_string(menuText(kind < LandmarkKinds ? kLegendTexts[kind]
+	line[1].set_string(menuText(kind == LegendOpenGate ? kOpenGateText
+			: kind < LandmarkKinds ? kLegendTexts[kind]
 			: (kind < DrawnCrystal ? kMarkerLegendTexts[kind - LegendQuest] : kDrawnLegendTexts[kind - DrawnCrystal])));
 	InvokeASCallback("_root", "setLegend", line, 2);
 }
@@ -618,8 +639,15 @@ void UI_MiniMap::layoutLabels()
 	}
 }
 
-void UI_MiniMap::init(int minX, int minY, int maxX, int maxY, const std::vector<Point>* villagers)
+void UI_MiniMap::init(int minX, int minY, int maxX, int maxY, const std::vector<Point>* villagers,
+	const std::vector<Area>* openGates)
 {
+	m_openGates.clear();
+	if (openGates)
+		for (const Area& open : *openGates)
+			if (std::isfinite(open.x0) && std::isfinite(open.y0) && std::isfinite(open.x1) && std::isfinite(open.y1) &&
+				open.x0 <= open.x1 && open.y0 <= open.y1)
+				m_openGates.push_back(open);
 	m_bLiveVillagers = villagers != nullptr;
 	m_villagers.clear();
 	if (villagers)

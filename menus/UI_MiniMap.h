@@ -64,8 +64,13 @@ public:
 		DrawnCrystal,
 		DrawnRock,
 		DrawnFire,
+		DrawnTree,
 		LegendKinds
 	};
+	//! The sign of a gate that stands open, in place of the gate's; and the count of all signs.
+	static const int LegendOpenGate = LegendKinds;
+	static const int LegendSigns = LegendKinds + 1;
+	static const pelune::u32 kOpenGateText;
 	//! The legend's texts of the markers, from LegendQuest on.
 	static const pelune::u32 kMarkerLegendTexts[DrawnCrystal - LegendQuest];
 	//! The words in the file and the legend's texts of what the picture draws, from DrawnCrystal on.
@@ -107,9 +112,16 @@ public:
 	{
 		float x, y;
 	};
+	//! A world rectangle on the ground plane.
+	struct Area
+	{
+		float x0, y0, x1, y1;
+	};
 	//! Opens the map over the level rectangle (world units on the ground plane). Given villagers
 	//! (those standing in the level now), they are its villager signs in place of the file's.
-	void init(int minX, int minY, int maxX, int maxY, const std::vector<Point>* villagers = nullptr);
+	//! Given the open gates' rectangles, a gate of the file in one of them shows open.
+	void init(int minX, int minY, int maxX, int maxY, const std::vector<Point>* villagers = nullptr,
+		const std::vector<Area>* openGates = nullptr);
 	//! Places one icon at a world position (types above; another type shows nothing).
 	void setIcon(int type, float x, float y, const char* text, int value, int heading);
 
@@ -197,10 +209,12 @@ private:
 	int m_nPictureWidth = 0;
 	int m_nPictureHeight = 0;
 	Box m_pictureBox{0, 0, 0, 0};
-	bool m_legendShown[LegendKinds] = {};
+	bool m_legendShown[LegendSigns] = {};
 	//! The villagers init was given, and whether it was given any list.
 	std::vector<Point> m_villagers;
 	bool m_bLiveVillagers = false;
+	//! The open gates init was given.
+	std::vector<Area> m_openGates;
 	int m_nQuests = 0;
 	int m_nSubs = 0;
 	int m_nSaves = 0;

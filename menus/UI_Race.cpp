@@ -172,7 +172,9 @@ void UI_Race::displayResult(int time, int record, int limit, int reward)
 	swfrt::as_value values[13] = {swfrt::as_value(reward), swfrt::as_value(kindName ? kindName : ""),
 		swfrt::as_value(beaten), swfrt::as_value(time < limit)};
 	raceSplitTime(time, values + 4);
-	raceSplitTime(record, values + 7);
+	// A finished run that beats the record (or sets the first) is the best time now.
+	const bool inTime = time < limit;
+	raceSplitTime(beaten && inTime ? time : record, values + 7);
 	raceSplitTime(limit, values + 10);
 	InvokeASCallback("_root", "setResult", values, 13);
 }

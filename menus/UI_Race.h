@@ -21,7 +21,8 @@ public:
 	void setHandle(float steering);
 	void setSpeed(float speed);
 	void displayFinish();
-	//! Times in ms; a record of -1 or -10 is no record yet; reward -1 for none.
+	//! Times in ms; a record of -1 or -10 is no record yet; reward -1 for none. The record is the
+	//! one before the run: a finished run that beats it shows its own time as the best.
 	void displayResult(int time, int record, int limit, int reward);
 	void hideAll();
 	void setPause(bool pause);

@@ -19,10 +19,11 @@ SCRIPTINIT.lua), which is what the mini map is opened with, or after the level i
                                 (a lever is a switch the level script gives an action, so
                                 the party can pull it; a switch without one is a post);
                                 then what the picture draws that the legend names,
-                                "KIND X Y" with KIND one of crystal rock fire (a camera
+                                "KIND X Y" with KIND one of crystal rock fire tree (a camera
                                 block "camblock_rockN" round a rock or a crystal, told apart
-                                by the colour drawn on top of it, and a scene node of a
-                                camp fire)
+                                by the colour drawn on top of it, a scene node of a camp
+                                fire, and a camera block "camblock_treeN" round a tree, whose
+                                crown the picture draws as a dark round top)
 
 Drawn are the nodes without a type and the rooms ("type=visual"); of each, the faces that look
 up or down, lowest first, so that a box's top covers what lies under it.
@@ -321,7 +322,34 @@ def drawn_things(markers, faces):
             out.append(("crystal" if crystal else "rock", x, y))
         elif kind == "scenenode" and "fire" in os.path.basename(props.get("file", "")):
             out.append(("fire", x, y))
+        elif kind == "camblock" and re.match(r"camblock_tree\d+$", name or ""):
+            out.append(("tree", x, y))
     return out
+
+
+# A tree's crown on the picture: its radius in world units (a crown of 160 square fits in it),
+# and its colours, darker than the grass and than every sign's.
+CROWN_RADIUS = 115
+CROWN_RIM = (22, 66, 26)
+CROWN_FILL = (34, 104, 40)
+# The rim's width in pixels.
+CROWN_RIM_WIDTH = 1.5
+
+
+def crowns(pixels, trees, frame, size):
+    """Each tree's crown drawn over the picture as a round dark top with a darker rim."""
+    x0, _, x1, y1 = frame
+    unit = (x1 - x0) / size
+    radius = CROWN_RADIUS / unit
+    for x, y in trees:
+        cx, cy = (x - x0) / unit - 0.5, (y1 - y) / unit - 0.5
+        for row in range(max(0, int(cy - radius) - 1), min(size, int(cy + radius) + 2)):
+            for column in range(max(0, int(cx - radius) - 1), min(size, int(cx + radius) + 2)):
+                d = math.hypot(column - cx, row - cy)
+                if d > radius:
+                    continue
+                colour = CROWN_RIM if d > radius - CROWN_RIM_WIDTH else CROWN_FILL
+                pixels[(row * size + column) * 4:(row * size + column) * 4 + 4] = bytes(colour) + b"\xff"
 
 
 def export(level_py, out_dir, script, regions, size):
@@ -340,12 +368,15 @@ def export(level_py, out_dir, script, regions, size):
     region = region_of(level, regions)
     name = "miniMap_" + region
     os.makedirs(out_dir, exist_ok=True)
-    write_tga(os.path.join(out_dir, name + ".tga"), paint(faces, frame, size), size)
+    things = drawn_things(markers, faces)
+    pixels = paint(faces, frame, size)
+    crowns(pixels, [(x, y) for kind, x, y in things if kind == "tree"], frame, size)
+    write_tga(os.path.join(out_dir, name + ".tga"), pixels, size)
     lines = ["# The mini map of the level %s (world map region %s): tools/minimap_export.py" % (level, region),
              "picture %s.tga %d %d %d %d" % ((name,) + tuple(int(round(v)) for v in frame))]
     for kind, x, y in landmarks(level, markers, script_villagers(script), script_switches(script)):
         lines.append("%s %d %d" % (kind, int(round(x)), int(round(y))))
-    for kind, x, y in drawn_things(markers, faces):
+    for kind, x, y in things:
         lines.append("%s %d %d" % (kind, int(round(x)), int(round(y))))
     with open(os.path.join(out_dir, name + ".txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")

@@ -469,6 +469,10 @@ void standAgainAfterRace(const std::set<CCharNPC*>& npcs)
 			npc->m_nFlags |= CPhysicsObject::PHYSICS_PUSHES_OTHERS;
 	s_raceStepAside.clear();
 }
+//! The ridden bird's half width (game/rpg/CPlayerRiding.cpp) and its drawn height.
+const float RaceBodyHalf = 200.0f;
+const float RaceBodyTall = 800.0f;
+
 //! Whether a part of a drawn thing (a node's box, widened a little) holds the eye or lies on the
 //! way from the eye to one of the rider's points.
 bool blocksView(const scene::ISceneNode* node, const vector3df& eye, const vector3df* points, int count)
@@ -490,15 +494,38 @@ bool blocksView(const scene::ISceneNode* node, const vector3df& eye, const vecto
 	return false;
 }
 
+//! Whether a drawn part of a thing stands inside the rider's body.
+bool meetsBody(const scene::ISceneNode* node, const core::aabbox3df& body)
+{
+	for (const scene::ISceneNode* child : node->getChildren())
+		if (meetsBody(child, body))
+			return true;
+	const core::aabbox3df& box = node->getTransformedBoundingBox();
+	const vector3df extent = box.getExtent();
+	return (extent.X > 4.0f || extent.Y > 4.0f || extent.Z > 4.0f) && box.intersectsWithBox(body);
+}
+
 //! The race camera looks past the start gate and the goal arch: either is drawn only while no
-//! part of it lies between the eye and the rider.
-void lookPastCourse(CZaveraRaceManager& race, const vector3df& eye, const vector3df& rider)
+//! part of it lies between the eye and the rider, nor stands inside his body (the bird runs
+//! through their posts).
+void lookPastCourse(CZaveraRaceManager& race, const vector3df& eye, const vector3df& target, const vector3df& rider)
 {
 	const vector3df points[3] = {rider + vector3df(0.0f, 0.0f, 100.0f), rider + vector3df(0.0f, 0.0f, 300.0f),
 		rider + vector3df(0.0f, 0.0f, 450.0f)};
+	// The body where the bird runs and where it is drawn from this eye (GameState::Update).
+	core::aabbox3df body(rider - vector3df(RaceBodyHalf, RaceBodyHalf, 0.0f),
+		rider + vector3df(RaceBodyHalf, RaceBodyHalf, RaceBodyTall));
+	vector3df front = target - eye;
+	front.normalize();
+	const vector3df drawn(eye.X + 800.0f * front.X, eye.Y + 800.0f * front.Y, eye.Z - 850.0f);
+	body.addInternalBox(core::aabbox3df(drawn - vector3df(RaceBodyHalf, RaceBodyHalf, 0.0f),
+		drawn + vector3df(RaceBodyHalf, RaceBodyHalf, RaceBodyTall)));
+	// Widened by a frame's run or two: the drawn place follows the eye a frame late.
+	body.MinEdge -= vector3df(30.0f, 30.0f, 0.0f);
+	body.MaxEdge += vector3df(30.0f, 30.0f, 0.0f);
 	for (CRaceCheckPoint* point : {race.GetStartPoint(), race.GetGoalPoint()})
 		if (scene::ISceneNode* mesh = point ? point->GetMeshNode() : nullptr)
-			mesh->setVisible(!blocksView(mesh, eye, points, 3));
+			mesh->setVisible(!blocksView(mesh, eye, points, 3) && !meetsBody(mesh, body));
 }
 } // namespace battlestate
 } // namespace
@@ -522,7 +549,7 @@ void GameState::Update_ZaveraScene_Loading()
 
 	const std::string previous = battlestate::memberName(m_PartySystem, m_pFieldCharacter);
 	race->SetPrevLeader(previous);
-	setRaceReturnPos(m_pFieldCharacter->m_vPos);
+	setRaceReturnPos(m_pFieldCharacter->m_vPos, m_pFieldCharacter->m_vDir);
 	if (previous != GameRider && m_PartySystem.GetPartyMember(GameRider))
 	{
 		battlestate::setShown(m_pFieldCharacter, false);
@@ -603,7 +630,7 @@ void GameState::Update_ZaveraScene_Prog()
 		m_CinematicCamera.SetPos(eye);
 		m_CinematicCamera.SetTargetPos(target);
 		m_CinematicCamera.ResetRot();
-		battlestate::lookPastCourse(*race, eye, leader->m_vPos);
+		battlestate::lookPastCourse(*race, eye, target, leader->m_vPos);
 	}
 
 	const ERaceState state = race->GetRace().GetState();
@@ -645,6 +672,9 @@ void GameState::Update_ZaveraScene_End()
 	if (CPlayer* leader = m_pFieldCharacter)
 	{
 		leader->SetPos(m_vRaceReturnPos);
+		// Facing as he stood: what he faced then (the warden) is in front of him again.
+		if (m_vRaceReturnDir.getLengthSQ() > 0.0f)
+			leader->SetDir(m_vRaceReturnDir);
 		if (scene::ISceneNode* node = leader->GetMeshNode())
 			node->setPosition(m_vRaceReturnPos);
 		leader->SetSpeed(3.4f, 4.3f);

@@ -576,7 +576,9 @@ void GameState::UpdateCamera(unsigned dt)
 		m_FieldCamera.SetTargetPos(target);
 		m_FieldCamera.SetBodyPos(leader->m_vPosition);
 		// What the action button acts on shows beside the hero, not behind him.
-		if (state == PROC_FIELD && !leader->m_bRiding && (m_pFocusNpc || m_pFocusObject))
+		if (m_pTalkNpc && !leader->m_bRiding)
+			m_FieldCamera.SetTalkFocus(m_pTalkNpc->m_vPosition);
+		else if (state == PROC_FIELD && !leader->m_bRiding && (m_pFocusNpc || m_pFocusObject))
 			m_FieldCamera.SetFocus(m_pFocusNpc ? m_pFocusNpc->m_vPosition : m_pFocusObject->m_vPosition);
 		else
 			m_FieldCamera.ClearFocus();

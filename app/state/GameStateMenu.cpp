@@ -1,9 +1,12 @@
 // The game state's answers to the screens' menu events.
 #include "app/state/GameState.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@
 #include "game/rpg/IFieldPopup.h"
 #include "game/rpg/RaiseTrigger.h"
 #include "game/rpg/TextFormat.h"
+#include "game/world/CDynamicObstacle.h"
 #include "game/world/COctree.h"
 #include "game/world/CPhysicalWorld.h"
 #include "game/world/CSavePoint.h"
@@ -325,7 +329,26 @@ void fillMiniMap(GameState& game)
 	for (const CCharNPC* npc : game.m_setNPC)
 		if (npc && npc->GetObjectType() == GOT_CHAR_NPC && !GameState::IsMonster(npc))
 			villagers.push_back(UI_MiniMap::Point{npc->m_vPos.X, npc->m_vPos.Y});
-	map->init(box[0], box[1], box[2], box[3], &villagers);
+	// The ground each open gate (an obstacle switched off) stands on.
+	std::vector<UI_MiniMap::Area> openGates;
+	if (game.m_pWorldMapMgr)
+		for (const CDynamicObstacle* obstacle : game.m_pWorldMapMgr->GetObstacles())
+			if (obstacle && !obstacle->IsActive() && !obstacle->GetTriangles().empty())
+			{
+				UI_MiniMap::Area area{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+				for (const COctree::_Triangle* triangle : obstacle->GetTriangles())
+					if (triangle)
+						for (const core::vector3df& corner : {triangle->A, triangle->B, triangle->C})
+						{
+							area.x0 = std::min(area.x0, corner.X);
+							area.y0 = std::min(area.y0, corner.Y);
+							area.x1 = std::max(area.x1, corner.X);
+							area.y1 = std::max(area.y1, corner.Y);
+						}
+				if (area.x0 <= area.x1)
+					openGates.push_back(area);
+			}
+	map->init(box[0], box[1], box[2], box[3], &villagers, &openGates);
 	if (const CPlayer* leader = game.m_PartySystem.m_pLeader)
 		map->setIcon(UI_MiniMap::IconHero, leader->m_vPos.X, leader->m_vPos.Y, "", 0, facingDegrees(leader->m_vDir));
 

@@ -226,48 +226,117 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 		if (riding::placeBird(m_pPhysicsWorld, bird, before, near))
 			return;
 	}
+	// Standing, a villager already inside the bird where it was (he walked on into it) is no wall
+	// to it: he gives way below, and does not press it on.
+	const bool standing = std::sqrt(wanted.X * wanted.X + wanted.Y * wanted.Y) < riding::HeldWant;
+	std::vector<riding::Plan> walls;
+	for (const riding::Plan& plan : near)
+	{
+		pelune::core::vector3df way;
+		if (plan.box || !standing || riding::planDepth(plan, reach, before, way) <= riding::TouchDepth)
+			walls.push_back(plan);
+	}
+	// Pushed out of each along its nearest side: the move along it is kept, and it slides.
+	const auto pushOut = [&](const std::vector<riding::Plan>& plans, pelune::core::vector3df p) {
+		for (int pass = 0; pass < riding::ClearPasses; ++pass)
+		{
+			bool pushed = false;
+			for (const riding::Plan& plan : plans)
+			{
+				pelune::core::vector3df way;
+				const float d = riding::planDepth(plan, reach, p, way);
+				if (d > 0.0f)
+				{
+					p += way * (d + riding::PushMargin);
+					pushed = true;
+				}
+			}
+			if (!pushed)
+				break;
+		}
+		return p;
+	};
+	const auto setBird = [bird](const pelune::core::vector3df& p) {
+		bird->OnCollideUpdateResult(p, 0, bird->m_vLastCollisionNormal);
+		bird->m_vCenter = p;
+		bird->m_vMinEdge = p - bird->m_vHalfExtent;
+		bird->m_vMaxEdge = p + bird->m_vHalfExtent;
+	};
+	// The villagers inside the bird's body at p step out of it, each to just clear of it where he
+	// has room; false, and none moves, when one has none. moved keeps where they stood.
+	std::vector<std::pair<CCharNPC*, pelune::core::vector3df>> moved;
+	const auto giveWay = [&](const pelune::core::vector3df& p, bool walkedIn) {
+		moved.clear();
+		std::vector<std::pair<CCharNPC*, pelune::core::vector3df>> steps;
+		for (const riding::Plan& plan : near)
+		{
+			pelune::core::vector3df way;
+			const float d = plan.body ? riding::planDepth(plan, reach, p, way) : 0.0f;
+			if (d <= riding::TouchDepth || (walkedIn && riding::planDepth(plan, reach, before, way) <= riding::TouchDepth))
+				continue;
+			riding::planDepth(plan, reach, p, way);
+			CCharNPC* npc = const_cast<CCharNPC*>(plan.body);
+			const pelune::core::vector3df out = npc->m_vPos - way * (d + riding::PushMargin);
+			if (!m_pPhysicsWorld->IsBodyClear(npc, out + pelune::core::vector3df(0, 0, npc->m_vHalfSize.Z)))
+				return false;
+			steps.emplace_back(npc, out);
+		}
+		for (const auto& step : steps)
+		{
+			moved.emplace_back(step.first, step.first->m_vPos);
+			step.first->CCharacter::SetPos(step.second);
+		}
+		return true;
+	};
 	pelune::core::vector3df at = bird->m_vPosition;
 	bool wedged = false;
-	const float was = riding::deepest(near, reach, before);
-	if (riding::deepest(near, reach, at) > riding::TouchDepth)
+	const float was = riding::deepest(walls, reach, before);
+	if (riding::deepest(walls, reach, at) > riding::TouchDepth)
 	{
-		// Pushed out of each along its nearest side: the move along it is kept, and it slides.
-		const auto pushOut = [&](pelune::core::vector3df p) {
-			for (int pass = 0; pass < riding::ClearPasses; ++pass)
-			{
-				bool pushed = false;
-				for (const riding::Plan& plan : near)
-				{
-					pelune::core::vector3df way;
-					const float d = riding::planDepth(plan, reach, p, way);
-					if (d > 0.0f)
-					{
-						p += way * (d + riding::PushMargin);
-						pushed = true;
-					}
-				}
-				if (!pushed)
-					break;
-			}
-			return p;
-		};
-		at = pushOut(at);
-		const float now = riding::deepest(near, reach, at);
+		at = pushOut(walls, at);
+		const float now = riding::deepest(walls, reach, at);
 		// Wedged between two, or pushed into a fence: it stays where it was, or, starting in
 		// one (set down there), it goes only the way out.
 		if ((now > riding::TouchDepth && now >= was) || !m_pPhysicsWorld->IsBodyClear(bird, at))
 		{
 			wedged = true;
-			if (riding::deepest(near, reach, bird->m_vPosition) < was)
+			if (riding::deepest(walls, reach, bird->m_vPosition) < was)
 				at = bird->m_vPosition;
 			else
 				at = pelune::core::vector3df(before.X, before.Y, bird->m_vPosition.Z);
 		}
-		bird->OnCollideUpdateResult(at, 0, bird->m_vLastCollisionNormal);
-		bird->m_vCenter = at;
-		bird->m_vMinEdge = at - bird->m_vHalfExtent;
-		bird->m_vMaxEdge = at + bird->m_vHalfExtent;
+		// Caught already (a villager walked back into it by a thing, or it was set down so) and
+		// wedged with a villager among them, he gives way: the bird is pushed out of the drawn
+		// things alone. Ridden on into one from outside, it stays held as it was.
+		if (wedged && was > riding::TouchDepth)
+		{
+			std::vector<riding::Plan> things;
+			for (const riding::Plan& plan : near)
+				if (plan.box)
+					things.push_back(plan);
+			const pelune::core::vector3df free = pushOut(things, bird->m_vPosition);
+			if (riding::deepest(things, reach, free) <= riding::TouchDepth)
+			{
+				const pelune::core::vector3df held = at;
+				setBird(free);
+				if (giveWay(free, false))
+				{
+					if (m_pPhysicsWorld->IsBodyClear(bird, free))
+					{
+						at = free;
+						wedged = false;
+					}
+					else
+						for (const auto& back : moved)
+							back.first->CCharacter::SetPos(back.second);
+				}
+				setBird(held);
+			}
+		}
+		setBird(at);
 	}
+	// No villager who walked into the bird stays inside it.
+	giveWay(at, true);
 	// Held up by a villager it is ridden into, between him and another thing, he steps aside a
 	// little, so that it is not held there; he walks back to his post once it has gone. Ridden
 	// at him alone, he stands: the bird stops at him, as the hero on foot does. A beast gives

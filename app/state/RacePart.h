@@ -19,8 +19,9 @@ public:
 	float m_fRaceSpeed = 0.0f;
 	//! Race camera: distance, side, height, target offset x, y, z.
 	float m_fZaveraCam[6] = {};
-	//! Where the leader is put back after a race.
+	//! Where the leader is put back after a race, and the way he faces there.
 	pelune::core::vector3df m_vRaceReturnPos;
+	pelune::core::vector3df m_vRaceReturnDir;
 	//! Best race times by race name and level.
 	RaceBestTimes m_mapRaceBestTime;
 	pelune::u32 m_nRaceWinCount = 0;
@@ -34,7 +35,11 @@ public:
 	void setRaceHeading(const pelune::core::vector3df& heading);
 	//! The six camera numbers, in m_fZaveraCam's order.
 	void setRaceCamera(const float values[6]);
-	void setRaceReturnPos(const pelune::core::vector3df& pos) { m_vRaceReturnPos = pos; }
+	void setRaceReturnPos(const pelune::core::vector3df& pos, const pelune::core::vector3df& dir)
+	{
+		m_vRaceReturnPos = pos;
+		m_vRaceReturnDir = dir;
+	}
 	void setRaceWinCount(pelune::u32 count) { m_nRaceWinCount = count; }
 	void setRaceBestTime(const std::string& race, int level, pelune::s32 time);
 

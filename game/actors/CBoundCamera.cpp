@@ -20,14 +20,14 @@ const float BoundCameraEyeWallGap = 50.0f;
 const float BoundCameraClosest = 10.0f;
 const float BoundCameraWallLift = 10.0f;
 // The nearest the eye comes to the look point while the view is free: nearer, the view's height
-// no longer takes the whole figure from feet to head.
-const float BoundCameraFrameDistance = 250.0f;
+// no longer takes the whole figure from feet to the top of his head.
+const float BoundCameraFrameDistance = 280.0f;
 // The height of the followed body's middle over its floor that the distance above is made for (the
 // hero on foot): a taller body (the ridden bird) needs the eye further out in proportion.
 const float BoundCameraFigureHalf = 160.0f;
 // A tree or a rock holds the eye no nearer than a body's length and a half (the hero is 180 tall),
 // as a share of the frame's distance.
-const float BoundCameraPropHold = 270.0f / BoundCameraFrameDistance;
+const float BoundCameraPropHold = 270.0f / 250.0f;
 const float BoundCameraFigureReach = 2000.0f;
 // Where no rise gives the eye room, the view swings round the body, by steps of 15 degrees either
 // way, the nearest swing that has room first; the wanted view turns by at most 4 degrees a frame
@@ -77,6 +77,9 @@ const float BoundCameraTallBody = 2.0f;
 // Half the frame's height as an angle from the view's middle, a margin inside the field's 40.6
 // degrees: the hero's feet and head are kept within it.
 const float BoundCameraFrameHalfAngle = 0.30f;
+// The drawn head stands over the followed body's point by this share of its height over the floor
+// (the hero's hair at 182, his point at 160).
+const float BoundCameraDrawnHead = 1.15f;
 // With a focus, once the hero has stood still for 8 frames, the view turns round him, by at most
 // 6 degrees a frame, until it looks past his side at it: off the line from it through him by
 // enough for it to stand this far aside of him (at least 15 degrees, and 50 for one beside him),
@@ -94,6 +97,15 @@ const float BoundCameraFocusRoom = 50.0f;
 const int BoundCameraFocusStill = 8;
 // A focus further off than a few steps shows on the screen already: the view leaves it be.
 const float BoundCameraFocusReach = 450.0f;
+// The one the hero talks to, however far off, shows past his side: clear of his body (this far
+// either side of his middle, as seen from where the eye stands) and within 17 degrees of the
+// view's middle, the view turned by steps of 2.5 degrees, no more than 50 off the line from him
+// through the hero.
+const float BoundCameraTalkReach = 2000.0f;
+const float BoundCameraTalkMost = 0.8727f;
+const float BoundCameraTalkSeen = 0.2967f;
+const float BoundCameraTalkClear = 80.0f;
+const float BoundCameraTalkStep = 0.0436f;
 // Nearer the look point than this, the view leans from the line to it towards the eased direction.
 const float BoundCameraSteadyNear = 150.0f;
 
@@ -330,7 +342,7 @@ bool CBoundCamera::nearestBlock(const vector3df& start, const vector3df& directi
 	bool found = false;
 	distance = length;
 	const vector3df grow(margin, margin, margin);
-	for (const pelune::core::aabbox3df& block : m_vecSolids)
+	for (const pelune::core::aabbox3df& block : m_bPastBodies ? m_vecEyeBlocks : m_vecSolids)
 	{
 		const bool wall = block.MaxEdge.Z - block.MinEdge.Z > BoundCameraWallBlockHeight;
 		if (!(kinds & (wall ? WallBlocks : PropBlocks)) || block.isPointInside(start))
@@ -427,6 +439,18 @@ bool CBoundCamera::riseOverHold(CPhysicalWorld* world)
 	return bestFree >= m_fFrame;
 }
 
+bool CBoundCamera::roomPastBodies(CPhysicalWorld* world)
+{
+	if (m_vecEyeBodies.empty())
+		return false;
+	m_bPastBodies = true;
+	bool room = false;
+	for (int step = 0; step <= BoundCameraRiseSteps && !room; ++step)
+		room = freeDistance(world, risen(m_vCurDir, BoundCameraRiseStep * static_cast<float>(step)), m_fFrame) >= m_fFrame;
+	m_bPastBodies = false;
+	return room;
+}
+
 bool CBoundCamera::roomAt(CPhysicalWorld* world, float yaw, float rise)
 {
 	// Room also a half step either side: an opening as narrow as a doorway is no place to swing to.
@@ -496,13 +520,18 @@ void CBoundCamera::swingToRoom(CPhysicalWorld* world)
 
 bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 {
-	// Only once the hero stands: turning under a walk would turn the way the stick leads him.
-	if (!m_bHasFocus || m_bDragKept || m_nDragFrames > 0 || m_nStillFrames < BoundCameraFocusStill)
+	// Only once the hero stands: turning under a walk would turn the way the stick leads him. In a
+	// talk he stands, and the view turns to the one he talks to also after a drag.
+	if (!m_bHasFocus ||
+	    (!m_bTalk && (m_bDragKept || m_nDragFrames > 0 || m_nStillFrames < BoundCameraFocusStill)))
 		return false;
 	vector3df away(m_vWantedTarget.X - m_vFocus.X, m_vWantedTarget.Y - m_vFocus.Y, 0.0f);
 	const vector3df flat(m_vWantedDir.X, m_vWantedDir.Y, 0.0f);
 	const float awayLength = away.getLength(), flatLength = flat.getLength();
-	if (awayLength < 1.0f || awayLength > BoundCameraFocusReach || flatLength < 1e-3f)
+	const float reach = m_bTalk ? BoundCameraTalkReach : BoundCameraFocusReach;
+	const float most = m_bTalk ? BoundCameraTalkMost : BoundCameraFocusMost;
+	const float seenWithin = m_bTalk ? BoundCameraTalkSeen : BoundCameraFocusSeen;
+	if (awayLength < 1.0f || awayLength > reach || flatLength < 1e-3f)
 		return false;
 	away /= awayLength;
 	const float off = std::atan2(away.X * flat.Y - away.Y * flat.X, away.dotProduct(flat));
@@ -519,12 +548,20 @@ bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 	auto room = [&](float angle, bool& seen) {
 		const vector3df direction = at(angle);
 		const float free = freeDistance(world, direction, want);
-		const vector3df eye = m_vLookPoint + direction * free, span = m_vFocus - eye;
+		// In a talk the eye stays as near as it stands: the one talked to shows as from there.
+		const float shown = m_bTalk ? std::min(free, std::max(m_fCurDist, 1.0f)) : free;
+		const vector3df eye = m_vLookPoint + direction * shown, span = m_vFocus - eye;
 		const float length = span.getLength();
 		const vector3df toLook(-direction.X, -direction.Y, 0.0f), toFocus(span.X, span.Y, 0.0f);
 		const float lengths = toLook.getLength() * toFocus.getLength();
-		seen = std::fabs(angle) >= least && std::fabs(angle) <= BoundCameraFocusMost &&
-		       (lengths < 1e-3f || toLook.dotProduct(toFocus) >= std::cos(BoundCameraFocusSeen) * lengths);
+		const float within = lengths < 1e-3f ? 1.0f : toLook.dotProduct(toFocus) / lengths;
+		if (m_bTalk)
+		{
+			const float clear = std::atan2(BoundCameraTalkClear, shown);
+			seen = std::fabs(angle) <= most && within >= std::cos(seenWithin) && within <= std::cos(clear);
+		}
+		else
+			seen = std::fabs(angle) >= least && std::fabs(angle) <= most && within >= std::cos(seenWithin);
 		vector3df hit;
 		if (world && length > BoundCameraEyeWallGap &&
 		    boundCameraWallRay(*world, eye, span / length, length - BoundCameraEyeWallGap, hit, nullptr))
@@ -535,20 +572,21 @@ bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 	const float here = room(off, seen);
 	if (seen && here >= want - 1.0f)
 		return false;
-	const int count = static_cast<int>(BoundCameraFocusMost / BoundCameraFocusStep);
-	float goals[2 * 8], rooms[2 * 8], most = here;
-	bool seens[2 * 8];
+	const float turnStep = m_bTalk ? BoundCameraTalkStep : BoundCameraFocusStep;
+	const int count = static_cast<int>(most / turnStep + 0.01f);
+	float goals[2 * 20], rooms[2 * 20], roomiest = here;
+	bool seens[2 * 20];
 	int n = 0;
-	for (int i = 1; i <= count && n + 2 <= 16; ++i)
+	for (int i = 1; i <= count && n + 2 <= 40; ++i)
 		for (const float sign : {1.0f, -1.0f})
 		{
-			goals[n] = sign * BoundCameraFocusStep * static_cast<float>(i);
+			goals[n] = sign * turnStep * static_cast<float>(i);
 			rooms[n] = room(goals[n], seens[n]);
-			most = std::max(most, rooms[n]);
+			roomiest = std::max(roomiest, rooms[n]);
 			++n;
 		}
 	// Where the focus shows, about the room for the whole figure is enough.
-	const float enough = std::min(want, most) - BoundCameraFocusRoom;
+	const float enough = std::min(want, roomiest) - BoundCameraFocusRoom;
 	const float enoughSeen = std::min(enough, m_fFrame - BoundCameraFocusRoom);
 	if (seen && here >= enoughSeen)
 		return false;
@@ -613,7 +651,11 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		float inner = 0.0f;
 		vector3df innerNormal;
 		if (std::any_of(m_vecSolids.begin(), m_vecSolids.end(),
-		                [&](const pelune::core::aabbox3df& b) { return b.isPointInside(out); }) &&
+		                [&](const pelune::core::aabbox3df& b) {
+			                // At the crown's side as well as in it: a trunk beside the eye fills a side of the view.
+			                const vector3df m(BoundCameraBlockMargin / 2, BoundCameraBlockMargin / 2, 0.0f);
+			                return pelune::core::aabbox3df(b.MinEdge - m, b.MaxEdge + m).isPointInside(out);
+		                }) &&
 		    nearestBlock(m_vLookPoint, m_vCurDir, reach, inner, innerNormal, 0.0f, PropBlocks) && inner < least)
 		{
 			free = std::min(free, std::max(inner - BoundCameraEyeWallGap, BoundCameraClosest));
@@ -823,18 +865,21 @@ vector3df CBoundCamera::framed(const vector3df& eye, const vector3df& front) con
 	const float level = across.getLength();
 	if (level < 1e-3f)
 		return front;
-	// The figure's feet and head (the followed body's point stands at the hero's head), as
-	// heights seen from the eye along the view's heading.
+	// The figure's feet and drawn head (a little over the followed body's point), as heights seen
+	// from the eye along the view's heading.
 	const vector3df heading = across / level;
 	const vector3df toFeet = vector3df(m_vBody.X, m_vBody.Y, m_fFloorZ) - eye;
-	const float tall = m_vBody.Z - m_fFloorZ;
+	const float tall = BoundCameraDrawnHead * (m_vBody.Z - m_fFloorZ);
 	const float ahead = std::max(toFeet.dotProduct(heading), 1.0f);
 	const float low = std::atan2(toFeet.Z, ahead), high = std::atan2(toFeet.Z + tall, ahead);
 	const float pitch = std::atan2(front.Z, level);
-	// The least change of pitch that brings both into the frame's height; where they do not
-	// fit (the eye held in very near), his head at the frame's top.
+	// The least change of pitch that brings both into the frame's height. Where they do not fit
+	// (the eye held in near, as by a cave's wall), his feet at the frame's foot and as much of his
+	// head as then shows; held in so near that even his body's point leaves the frame with his
+	// feet, that point at the top.
+	const float body = std::atan2(toFeet.Z + (m_vBody.Z - m_fFloorZ), ahead);
 	const float wanted = high - low > 2.0f * BoundCameraFrameHalfAngle
-	                         ? high - BoundCameraFrameHalfAngle
+	                         ? std::max(low + BoundCameraFrameHalfAngle, body - BoundCameraFrameHalfAngle)
 	                         : std::clamp(pitch, high - BoundCameraFrameHalfAngle, low + BoundCameraFrameHalfAngle);
 	if (wanted == pitch)
 		return front;
@@ -855,7 +900,10 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	const bool focusing = turnToFocus(world);
 	m_vCurDir = (m_vCurDir * 0.5f + m_vWantedDir * 0.5f).normalize();
 	measureFigure(world);
-	const bool room = !(world || !m_vecSolids.empty()) || riseOverHold(world);
+	// Held in by villagers alone, the view does not swing round the hero: it would turn the way
+	// the stick leads him as he walks past them.
+	const bool held = (world || !m_vecSolids.empty()) && !riseOverHold(world);
+	const bool room = !held || roomPastBodies(world);
 	m_nRoomFrames = room ? m_nRoomFrames + 1 : 0;
 	if (!room)
 		++m_nHeldFrames;

@@ -68,8 +68,20 @@ public:
 	{
 		m_vFocus = point;
 		m_bHasFocus = true;
+		m_bTalk = false;
 	}
-	void ClearFocus() { m_bHasFocus = false; }
+	//! The one the hero talks to, set each frame of a talk: the view turns as to the focus, at once
+	//! and also after a drag.
+	void SetTalkFocus(const pelune::core::vector3df& point)
+	{
+		SetFocus(point);
+		m_bTalk = true;
+	}
+	void ClearFocus()
+	{
+		m_bHasFocus = false;
+		m_bTalk = false;
+	}
 
 	const pelune::core::vector3df& GetLookPoint() const { return m_vLookPoint; }
 	const pelune::core::vector3df& GetWantedDirection() const { return m_vWantedDir; }
@@ -103,6 +115,8 @@ private:
 	//! Held in nearer than the frame needs, the view rises until the eye has room; whether a rise
 	//! gives it room.
 	bool riseOverHold(CPhysicalWorld* world);
+	//! Whether some rise would give the eye room but for the bodies.
+	bool roomPastBodies(CPhysicalWorld* world);
 	//! Turns the view about the body a step towards the side where the eye has room: the side
 	//! chosen before (or by the last drag) while it has room, else the nearest.
 	void swingToRoom(CPhysicalWorld* world);
@@ -171,7 +185,7 @@ private:
 	//! How far the view is pitched up over the eased direction to give the eye room.
 	float m_fRise = 0.0f;
 	//! The nearest the eye comes while it has room: what the followed figure needs.
-	float m_fFrame = 250.0f;
+	float m_fFrame = 280.0f;
 	//! Updates in a row at which no rise gave the eye room.
 	int m_nHeldFrames = 0;
 	//! Updates in a row at which the eye had room.
@@ -187,6 +201,9 @@ private:
 	bool m_bDragKept = false;
 	pelune::core::vector3df m_vFocus;
 	bool m_bHasFocus = false;
+	bool m_bTalk = false;
+	//! While set, the eye's room is measured as if no body stood in the way.
+	bool m_bPastBodies = false;
 	//! Updates in a row at which the target stood where it stood the update before.
 	pelune::core::vector3df m_vStillTarget;
 	int m_nStillFrames = 0;

@@ -246,8 +246,6 @@ void CBattleManager::ResultInit()
 
 	std::vector<CCharacterInfo> monsters;
 	std::list<SDropItem> drops;
-	// What steals took is in the bag already; the result lists it first among what the battle gave.
-	std::vector<SDropItem> shown;
 	std::uint64_t droppedGold = 0;
 	double totalExp = 0.0;
 	for (int slot = partyNum; slot < all; ++slot)
@@ -256,14 +254,11 @@ void CBattleManager::ResultInit()
 		if (!enemy)
 			continue;
 		monsters.push_back(enemy->m_CharInfo);
-		// What was stolen from the enemy is in the bag already: it does not fall a second time.
+		// What was stolen from the enemy is in the bag already: it does not fall a second time,
+		// and the items column, read as what the fallen left, does not name it.
 		std::map<pelune::s32, pelune::s32> stolen;
 		for (const SDropItem& item : enemy->m_StolenItems)
-		{
 			stolen[item.ID] += item.Count;
-			if (item.ID != kBbresGoldId)
-				shown.push_back(item);
-		}
 		for (const SDropItem& entry : enemy->m_CharInfo.Drops)
 		{
 			const pelune::u32 roll = getRand() % 10000;
@@ -352,8 +347,8 @@ void CBattleManager::ResultInit()
 	CInventory* inventory = Singleton<CInventory>::GetInstance();
 	const pelune::u32 gold = battleresult::saturate(double(inventory->GetGold()) + double(droppedGold) * goldFactor);
 	inventory->SetGold(gold, false);
-	shown.insert(shown.end(), drops.begin(), drops.end());
 	if (ui)
-		ui->ShowResultVector(lines, gold, kBbresScreenValue, timeRank, damageRank, shown, monsters);
+		ui->ShowResultVector(
+			lines, gold, kBbresScreenValue, timeRank, damageRank, std::vector<SDropItem>(drops.begin(), drops.end()), monsters);
 	IBattleSound::PlayBeat("sfx_BattleResult", false, false);
 }

@@ -31,6 +31,8 @@ const char* const RideMountedEntry = "zadozod_zavera";
 const unsigned RideTrophyValue = 26001;
 // "%s has fallen and cannot call the Zavera."
 const unsigned RideFallenText = 2350;
+//! "Zadozod is riding the Zavera already."
+const unsigned RideAlreadyText = 9020;
 
 const char* const RideLevels[] = {"plain", "dry_area", "volcano_entrance", "desert", "ice_mountain", "ice_gorge",
 	"forest"};
@@ -122,6 +124,13 @@ void CPlayer::EventsCallback(const pelune::collada::STriggeredEvent& event)
 
 bool CPlayer::CheckZaveraUseMap(bool quiet)
 {
+	// Asked aloud while he rides (the Items screen's call), it says so: whether the place
+	// would take a bird is no answer to him.
+	if (!quiet && m_bRiding)
+	{
+		PlayerPopUp(rideText(RideAlreadyText).c_str());
+		return false;
+	}
 	const IGameHooks* hooks = s_pGameHooks;
 	if (hooks && !hooks->CheckRideEnable(this))
 	{
@@ -239,7 +248,8 @@ bool CPlayer::UseItemZavera()
 		PlayerPopUp(MemberText(2192).c_str());
 		return false;
 	}
-	if (!CheckZaveraUseMap(false))
+	// Getting off is never refused for the place he rides in.
+	if (!m_bRiding && !CheckZaveraUseMap(false))
 		return false;
 	const CPartySystem* party = CPartySystem::GetGameParty();
 	if (!party || party->m_pLeader != this)

@@ -279,6 +279,19 @@ protected:
 			frame();
 		}
 	}
+	//! The result screen once its OK shows (nullptr when it never comes in 20 seconds), and a second more.
+	IMenuBase* awaitResultScreen()
+	{
+		IMenuBase* result = nullptr;
+		for (int f = 0; f < 20 * Second && !(result && menuTestClipShown(*result, "_root.close_btn")); ++f)
+		{
+			frame();
+			result = App->getMenuMgr()->GetBattleResult();
+		}
+		if (result)
+			frame(Second);
+		return result;
+	}
 	pelune::core::position2d<pelune::s32> onScreen(const pelune::core::vector3df& at) const
 	{
 		return App->getSceneMgr()->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(at);

@@ -1,6 +1,8 @@
 // The demo's field with its mini map opened from the in-game menu, as a player opens it.
 #pragma once
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "menus/MenuMgr.h"
@@ -10,6 +12,7 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/app/DemoFieldFixture.h"
+#include "tests/support/MenuTestSupport.h"
 
 namespace demominimap
 {
@@ -17,13 +20,7 @@ namespace demominimap
 class DemoMiniMapOpen : public demofield::DemoField
 {
 protected:
-	static double number(swfrt::character* clip, const char* member)
-	{
-		swfrt::as_value value;
-		if (clip)
-			clip->get_member(swfrt::kx_stringi(member), &value);
-		return value.to_number();
-	}
+	static double number(swfrt::character* clip, const char* member) { return menuTestClipNumber(clip, member); }
 	//! The in-game menu from the field, then its Map entry.
 	void openMap()
 	{
@@ -45,6 +42,25 @@ protected:
 		Map->OnFSCommand("1", "");
 		App->getMenuMgr()->setUIProcessEnable(MenuMgr::SlotInGameMenu, 0);
 		frame(2);
+	}
+	//! Whether the map's clip of that name shows.
+	bool shown(const std::string& name) const
+	{
+		const swfrt::character* c = Map->Find(name.c_str());
+		return c && c->get_visible();
+	}
+	//! The sign a clip shows (its one visible sym child), -1 for none or more.
+	int kindOf(const std::string& path) const
+	{
+		int kind = -1;
+		for (int k = 0; k < UI_MiniMap::LegendSigns; ++k)
+			if (shown(path + ".sym" + std::to_string(k)))
+			{
+				if (kind >= 0)
+					return -1;
+				kind = k;
+			}
+		return kind;
 	}
 	IMenuBase* Map = nullptr;
 };

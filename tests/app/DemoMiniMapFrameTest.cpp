@@ -37,24 +37,6 @@ class DemoMiniMapFrame : public demominimap::DemoMiniMapOpen
 {
 protected:
 	swfrt::character* clip(const std::string& name) const { return Map->Find(name.c_str()); }
-	bool shown(const std::string& name) const
-	{
-		const swfrt::character* c = clip(name);
-		return c && c->get_visible();
-	}
-	//! The sign a clip shows (its one visible sym child), -1 for none or more.
-	int kindOf(const std::string& path) const
-	{
-		int kind = -1;
-		for (int k = 0; k < 32; ++k)
-			if (shown(path + ".sym" + std::to_string(k)))
-			{
-				if (kind >= 0)
-					return -1;
-				kind = k;
-			}
-		return kind;
-	}
 	//! The legend's lines: sign to text.
 	std::vector<std::pair<int, std::string>> legend() const
 	{

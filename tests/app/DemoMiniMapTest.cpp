@@ -62,11 +62,6 @@ class DemoMiniMap : public demominimap::DemoMiniMapOpen
 {
 protected:
 	swfrt::character* clip(const char* name) const { return Map->Find(name); }
-	bool shown(const char* name) const
-	{
-		const swfrt::character* c = clip(name);
-		return c && c->get_visible();
-	}
 	Spot at(const char* name) const { return Spot{number(clip(name), "_x"), number(clip(name), "_y")}; }
 	//! Where the hero's marker stands with the leader at p (where he stood, in stood).
 	Spot heroAt(const vector3df& p, vector3df* stood = nullptr)
@@ -80,22 +75,6 @@ protected:
 		EXPECT_TRUE(shown("hero_mc"));
 		closeMap();
 		return spot;
-	}
-	//! The sign a landmark or legend clip shows (its one visible sym child), -1 for none or more.
-	int kindOf(const std::string& clipPath) const
-	{
-		int kind = -1;
-		for (int k = 0; k < UI_MiniMap::LegendKinds; ++k)
-		{
-			const swfrt::character* sign = Map->Find((clipPath + ".sym" + std::to_string(k)).c_str());
-			if (sign && sign->get_visible())
-			{
-				if (kind >= 0)
-					return -1;
-				kind = k;
-			}
-		}
-		return kind;
 	}
 	struct Mark
 	{
@@ -345,7 +324,7 @@ TEST_F(DemoMiniMap, TheFieldsLandmarksStandWhereTheLevelPutsThem)
 		{UI_MiniMap::LandmarkVillager, "Villager"}, {UI_MiniMap::LandmarkShop, "Shop"},
 		{UI_MiniMap::LandmarkChest, "Chest"}, {UI_MiniMap::LandmarkRace, "Race start"},
 		{UI_MiniMap::LandmarkHome, "Way home"}, {UI_MiniMap::LandmarkWay, "Way to another place"},
-		{UI_MiniMap::LandmarkPost, "Switch post"}, {UI_MiniMap::LegendQuest, "Quest goal"},
+		{UI_MiniMap::LandmarkPost, "Switch post"}, {UI_MiniMap::DrawnTree, "Tree"}, {UI_MiniMap::LegendQuest, "Quest goal"},
 		{UI_MiniMap::LegendSavePoint, "Save stone"}};
 	EXPECT_EQ(want, lines);
 	closeMap();
@@ -373,8 +352,8 @@ TEST_F(DemoMiniMap, TheArrowTurnsWithTheLeader)
 }
 
 // On the ridge the picture is the ridge's, the hero's marker stands where he stands and the
-// gate (where its bars stand), the lever, the satchel's chest and the cairn back to the field
-// stand where the level puts them.
+// gate (where its bars stand), the lever, the satchel's chest, the cairn back to the field, the
+// crystal and the camp fire stand where the level puts them.
 TEST_F(DemoMiniMap, OnTheRidgeTheMapIsTheRidgesAndItsLandmarksStandWhereTheLevelPutsThem)
 {
 	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
@@ -384,7 +363,7 @@ TEST_F(DemoMiniMap, OnTheRidgeTheMapIsTheRidgesAndItsLandmarksStandWhereTheLevel
 	ASSERT_NO_FATAL_FAILURE(expectLandmarks(scale,
 		{{UI_MiniMap::LandmarkGate, "ridge_gate_bars"}, {UI_MiniMap::LandmarkLever, "ridge_lever"},
 			{UI_MiniMap::LandmarkChest, "chest_satchel"}, {UI_MiniMap::LandmarkWay, "link_field"}},
-		2));
+		4));
 	ASSERT_NO_FATAL_FAILURE(openMap());
 	EXPECT_EQ("The Ridge", menuTestFieldText(*Map, "_root.map_txt"));
 	EXPECT_TRUE(shown("_root.pic_mc"));
@@ -406,6 +385,21 @@ TEST_F(DemoMiniMap, OnTheRidgeTheMapIsTheRidgesAndItsLandmarksStandWhereTheLevel
 				<< mark.spot.x << "," << mark.spot.y;
 		}
 	EXPECT_EQ(2, herders);
+	// The crystal and Taric's camp fire have signs of their own where they stand
+	// (content/levels/demo_ridge.py).
+	const struct
+	{
+		int kind;
+		vector3df at;
+	} drawn[] = {{UI_MiniMap::DrawnCrystal, {1300, 1900, 0}}, {UI_MiniMap::DrawnFire, {-420, -60, 0}}};
+	for (const auto& thing : drawn)
+	{
+		int found = 0;
+		for (const Mark& mark : marks())
+			if (mark.kind == thing.kind && apart(mark.spot, scale(thing.at)) < 4.0)
+				++found;
+		EXPECT_EQ(1, found) << "the sign of kind " << thing.kind << " at " << thing.at.X << "," << thing.at.Y;
+	}
 	closeMap();
 }
 

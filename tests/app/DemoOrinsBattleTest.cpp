@@ -1,7 +1,7 @@
 // Orin's battle as a person plays it (null driver, the build's content): a new game with Lysty in
 // the party, Orin's wolves and boar held back, the whole party led, Next to Lysty and her skills
 // tapped on the HUD. What the person relies on: the honey she steals from the boar is in the
-// bag once and the result screen lists it once among the items, without its falling again; no
+// bag once and the result screen does not list it among the items found, nor does it fall again; no
 // shadow lies on the field without its body: not the villagers' nor the leader's hidden for the battle, nor the party's
 // while the spirit Agir strikes for them.
 #include <gtest/gtest.h>
@@ -133,7 +133,7 @@ TEST_F(DemoOrinsBattle, TheStolenHoneyIsInTheBagOnceAndTheResultDoesNotFindItAga
 	ASSERT_NE(nullptr, result);
 	ASSERT_EQ("Zadozod", menuTestFieldText(*result, "_root.name1_txt")) << "the result screen";
 	EXPECT_EQ(before + 1, honeyInTheBag()) << "one honey: the stolen one does not fall again";
-	// The items column lists what the battle gave: the stolen honey once, not found as well.
+	// The items column lists what the fallen left: the stolen honey is not among it.
 	std::vector<std::string> items;
 	for (int i = 1; i <= 4; ++i)
 	{
@@ -141,7 +141,7 @@ TEST_F(DemoOrinsBattle, TheStolenHoneyIsInTheBagOnceAndTheResultDoesNotFindItAga
 		if (menuTestClipShown(*result, path.c_str()))
 			items.push_back(menuTestFieldText(*result, path.c_str()));
 	}
-	EXPECT_EQ(1, std::count(items.begin(), items.end(), "Wild Honey")) << "the items column: " << ::testing::PrintToString(items);
+	EXPECT_EQ(0, std::count(items.begin(), items.end(), "Wild Honey")) << "the items column: " << ::testing::PrintToString(items);
 }
 
 TEST_F(DemoOrinsBattle, NoShadowLiesOnTheFieldWithoutItsBody)

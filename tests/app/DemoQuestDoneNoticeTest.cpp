@@ -71,14 +71,8 @@ TEST_F(DemoQuestDoneNotice, OrinsQuestThatPaysNothingIsToldOnceTheFieldIsBack)
 	winByTaps(90 * Second);
 	ASSERT_EQ(0, Battle->m_nOutcome) << "won";
 
-	IMenuBase* result = nullptr;
-	for (int f = 0; f < 20 * Second && !(result && menuTestClipShown(*result, "_root.close_btn")); ++f)
-	{
-		frame();
-		result = App->getMenuMgr()->GetBattleResult();
-	}
+	IMenuBase* result = awaitResultScreen();
 	ASSERT_NE(nullptr, result);
-	frame(Second);
 	EXPECT_TRUE(infoBox(App.get()).empty()) << "nothing over the result screen";
 	ASSERT_TRUE(menuTestPress(*result, "close_btn"));
 	for (int f = 0; f < 20 * Second && infoBox(App.get()).empty(); ++f)

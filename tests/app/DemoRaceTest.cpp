@@ -551,6 +551,16 @@ TEST_F(DemoRace, RiddenByEyeAtAPersonsPaceTheCourseFinishesWithinTheTime)
 	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
 	EXPECT_GE(state(), RACE_FINISH) << "the run ends at the goal";
 	EXPECT_GT(Race->GetRace().GetRemainTime(), 0) << "within the limit, after " << frames * demorace::FrameMs << " ms";
+	// The first finish is the new best time, and the result's Best time row says so.
+	for (int f = 0; f < 10 * demorace::Second && state() != RACE_RESULT; ++f)
+		frame();
+	ASSERT_EQ(RACE_RESULT, state());
+	frame(demorace::Second);
+	const std::string time = hud("result_time_txt", "text").to_string();
+	EXPECT_NE("--:--.--", time);
+	EXPECT_EQ(time, std::string(hud("result_record_txt", "text").to_string()));
+	EXPECT_EQ("New best time!", std::string(hud("result_note_txt", "text").to_string()));
+	EXPECT_EQ(1u, State->m_mapRaceBestTime.count({"meadow_run", 1}));
 }
 
 // All along a ride by eye the guide arrow points, on the screen, at the next flag's pole where it
@@ -1004,6 +1014,55 @@ TEST_F(DemoRace, DISABLED_ThroughAFullLeanTurnTheBirdIsDrawnInTheMiddlePointingA
 		EXPECT_LT(worstNose, 20) << "pixels off the middle, its nose";
 	}
 	mAccelerometerY = 0.0f;
+}
+
+// Ridden straight at either post of the goal arch from 1000 before it and through it, no drawn
+// part of the arch stands inside the drawn rider's body (his half width, 200, and 800 tall):
+// the post does not show through the bird.
+TEST_F(DemoRace, RiddenIntoAPostOfTheArchThePostIsNotDrawnThroughTheBird)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	CRaceCheckPoint* goal = Race->GetGoalPoint();
+	ASSERT_TRUE(goal && goal->GetMeshNode());
+	const core::matrix4& m = goal->GetMeshNode()->getAbsoluteTransformation();
+	const vector3df across = demorace::flat(vector3df(m[0], m[1], 0.0f)), through(-across.Y, across.X, 0.0f);
+	for (const float side : {-280.0f, 280.0f})
+	{
+		SCOPED_TRACE(side);
+		const vector3df post = m.getTranslation() + across * side;
+		Hero->SetPos(State->GetSaftyZPos(post - through * 1000.0f));
+		Hero->SetDir(through);
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		mAccelerometerY = 0.0f;
+		int inside = 0, passed = 0;
+		for (int f = 0; f < 8 * demorace::Second; ++f)
+		{
+			frame();
+			const vector3df drawn = Hero->GetMeshNode()->getAbsolutePosition();
+			passed = std::max(passed, int((drawn - post).dotProduct(through)));
+			const core::aabbox3df body(drawn - vector3df(200, 200, 0), drawn + vector3df(200, 200, 800));
+			std::vector<const scene::ISceneNode*> open{goal->GetMeshNode()};
+			bool meets = false;
+			while (!open.empty() && !meets)
+			{
+				const scene::ISceneNode* node = open.back();
+				open.pop_back();
+				if (!node->isVisible())
+					continue;
+				for (const scene::ISceneNode* child : node->getChildren())
+					open.push_back(child);
+				const core::aabbox3df& box = node->getTransformedBoundingBox();
+				const vector3df extent = box.getExtent();
+				meets = (extent.X > 4.0f || extent.Y > 4.0f || extent.Z > 4.0f) && box.intersectsWithBox(body);
+			}
+			// The drawn rider comes over from where the last ride left the eye in its first second.
+			inside += meets && f >= demorace::Second ? 1 : 0;
+		}
+		EXPECT_GT(passed, 0) << "the bird ran on through the post";
+		EXPECT_EQ(0, inside) << "frames with a drawn part of the arch inside the bird";
+	}
 }
 
 // The game's tutorial record holds the race as explained (a run after a later save of the same

@@ -29,13 +29,7 @@ struct Box
 class DemoShopTip : public demofield::DemoField
 {
 protected:
-	static double number(swfrt::character* clip, const char* member)
-	{
-		swfrt::as_value value;
-		if (clip)
-			clip->get_member(swfrt::kx_stringi(member), &value);
-		return value.to_number();
-	}
+	static double number(swfrt::character* clip, const char* member) { return menuTestClipNumber(clip, member); }
 	//! A clip's box in the 1024 x 600 movie; empty when the screen lacks it.
 	static Box boxOf(IMenuBase* screen, const char* name)
 	{

@@ -427,5 +427,32 @@ TEST_F(FieldBirdYard, TheItemsScreensCallAnswersTheWhistleOfTheGameNowPlayed)
 	}
 }
 
+// Riding, by Tobin's yard where no bird may be called and on open grass, the Items screen's
+// "Call the mount" says that he rides it already, and he rides on.
+TEST_F(FieldBirdYard, TheItemsScreensCallWhileRidingSaysHeRidesIt)
+{
+	ASSERT_NO_FATAL_FAILURE(travelToField());
+	ASSERT_EQ(1u, Singleton<CInventory>::GetInstance()->AddItemFromVendor(26001, 1)) << "Tobin's whistle bought";
+	ASSERT_NO_FATAL_FAILURE(offTheYard());
+	ASSERT_NO_FATAL_FAILURE(whistleFromMenu());
+	const struct
+	{
+		const char* where;
+		vector3df at;
+		bool ridingPlace;
+	} cases[] = {{"at the yard's west edge", {150, -760, 0}, false}, {"on open grass", {-300, -200, 0}, true}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.where);
+		place(c.at);
+		tick(300 / Ms);
+		ASSERT_TRUE(Leader->m_bRiding);
+		ASSERT_EQ(c.ridingPlace, Leader->CheckZaveraUseMap(true))
+		    << "at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+		EXPECT_EQ("Zadozod is riding the Zavera already.", callFromItems());
+		EXPECT_TRUE(Leader->m_bRiding);
+	}
+}
+
 } // namespace fieldbirdyardtest
 } // namespace

@@ -84,10 +84,9 @@ protected:
 
 using namespace fieldcamerawholeherotest;
 
-// Not yet held: held in at a body and a half by a tree, the frame keeps the hero's body point (160
-// over his feet) inside its margin but not his drawn head (182), which leaves the top by a few
-// pixels; framing the drawn head and looking between head and feet kept him whole here, but cut
-// him in the cave's narrow ways (CaveCamera, FieldCameraWalk).
+// Not yet held: the frame now takes his drawn head (of 842 frames cut, 4 are left), but walking
+// towards the eye past the tree west of the start, the crown brings the eye in so near, for a
+// frame or two, that head and feet no longer fit the frame's height and his feet leave it.
 TEST_F(FieldCameraWholeHero, DISABLED_ShownWholeByTheMeadowsTreesAndStall)
 {
 	// Past the trees by the start and by the chest, and round Tobin's stall.

@@ -1,6 +1,6 @@
 // The ridden bird against the meadow's drawn things and villagers (null driver, the build's
 // content, a new game, the stick): ridden at every tree, the start gate's posts, the save stone,
-// the switch post, the chest and each villager from eight sides, its body (200 round its middle)
+// the switch post, the chest, Tobin's stall and each villager from eight sides, its body (200 round its middle)
 // never comes into them, and pushed on across them it slides by within a second; a villager it is
 // ridden at in the open keeps his post.
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ struct Solid
 
 //! The meadow's drawn things as content/levels/demo_field.py lays them out: the trees' crowns
 //! (their trunks inside them), the start gate's posts with the banner posts inside them, the
-//! save stone's crystal and its ankle-high slab, the switch post, the chest.
+//! save stone's crystal and its ankle-high slab, the switch post, the chest, the stall.
 std::vector<Solid> meadowSolids()
 {
 	std::vector<Solid> solids;
@@ -54,6 +54,11 @@ std::vector<Solid> meadowSolids()
 	solids.push_back({{"the save stone's slab", -300 - 60, 200 - 60, -300 + 60, 200 + 60}, FeetReach});
 	solids.push_back({{"the switch post", 250 - 14, -300 - 14, 250 + 14, -300 + 14}, BirdReach});
 	solids.push_back({{"the chest", 520 - 31, 700 - 21, 520 + 31, 700 + 21}, BirdReach});
+	// Tobin's stall: its counter and the awning's four poles.
+	solids.push_back({{"the stall's counter", 380, -870, 460, -650}, BirdReach});
+	for (const float x : {370.0f, 470.0f})
+		for (const float y : {-880.0f, -640.0f})
+			solids.push_back({{"a pole of the stall", x - 5, y - 5, x + 5, y + 5}, BirdReach});
 	return solids;
 }
 
@@ -126,8 +131,8 @@ protected:
 	int Faults = 0;
 };
 
-// Not yet: Bram walking his route by the crown at 700, 500 can press the bird 15 into it.
-TEST_F(FieldRideIntoSolids, DISABLED_TheBirdRiddenAtEveryDrawnThingStaysOutOfItAndSlidesOn)
+// Bram, by the crown at 700, 500, does not press the bird into it: he gives way.
+TEST_F(FieldRideIntoSolids, TheBirdRiddenAtEveryDrawnThingStaysOutOfItAndSlidesOn)
 {
 	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(0, -1800, 0)));
 	Free = freeRun();
@@ -189,9 +194,9 @@ TEST_F(FieldRideIntoSolids, AVillagerRiddenAtInTheOpenKeepsHisPost)
 }
 
 // A bird caught inside a crown's reach and a villager's at once (he walked back to his post into
-// it, or it was set down so) is not held there: ridden away from them, it gets out. Not yet: the
-// push-out keeps it where it was, and a looser one lets it into the crowns elsewhere.
-TEST_F(FieldRideIntoSolids, DISABLED_ABirdCaughtBetweenACrownAndAVillagerGetsOut)
+// it, or it was set down so) is not held there: ridden away from them, it gets out, the villager
+// giving way.
+TEST_F(FieldRideIntoSolids, ABirdCaughtBetweenACrownAndAVillagerGetsOut)
 {
 	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(0, -1800, 0)));
 	const CCharNPC* orin = object<CCharNPC>("orin");

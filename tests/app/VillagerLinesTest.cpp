@@ -62,6 +62,12 @@ protected:
 	//! notice it brings up is given back.
 	std::string use(const vector3df& from, CPhysicsObject* thing)
 	{
+		// Walked up to as a person does, looking the way he goes (a talk before may have turned the view).
+		vector3df way = thing->m_vPosition - from;
+		way.Z = 0.0f;
+		way.normalize();
+		way.Z = 0.3f;
+		State->m_FieldCamera.SetViewDirection_Immediate(way.normalize());
 		approach(from, thing);
 		State->onFxMenuEvent(_FxMenuEvent{0, 0, 0});
 		frame(2 * Second);

@@ -21,6 +21,7 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
+#include "tests/support/DialogMovieFixture.h"
 #include "tests/support/FakeMenuHost.h"
 #include "tests/support/MenuTestSupport.h"
 
@@ -309,36 +310,10 @@ TEST_F(ConversationTest, ModesShowFlagsNamesPopupsAndCommands)
 }
 
 //! The box with the game's compiled movie: the measuring field and the text box's tap.
-class ConversationMovieTest : public ::testing::Test
+class ConversationMovieTest : public DialogMovieFixture
 {
 protected:
-	void SetUp() override
-	{
-		m_startedFlash = menuTestStartFlash();
-		m_language = GameOption::getLanguage();
-		GameOption::setLanguage(0);
-		m_manager.setHost(&m_host);
-		m_manager.init();
-		const std::string path = menuTestGameMovie("dialog_ipad");
-		m_screen.Create(path.c_str());
-		ASSERT_TRUE(m_screen.Load(m_screen.m_swfPath, nullptr));
-		m_screen.Update(33, true);
-	}
-
-	void TearDown() override
-	{
-		m_screen.Unload();
-		GameOption::setLanguage(m_language);
-		menuTestFinishFlash(m_startedFlash);
-	}
-
 	std::string text(const char* path) { return menuTestFieldText(m_screen, path); }
-
-	bool m_startedFlash = false;
-	int m_language = 0;
-	ConversationTestHost m_host;
-	MenuMgr m_manager;
-	UI_Dialog m_screen;
 };
 
 TEST_F(ConversationMovieTest, WidthsComeFromTheMeasuringFieldAndLongTalksBreak)

@@ -327,7 +327,9 @@ TEST_F(PartyOrderTest, TheMembersStandInThePlacesTogether)
 	{
 		EXPECT_GE(box(slot(k), "_x"), cardRight) << "place " << k << " stands with the others";
 		if (k % 2 == 1)
+		{
 			EXPECT_EQ(box(slot(k - 1), "_y"), box(slot(k), "_y")) << "places " << k - 1 << " and " << k << " share a row";
+		}
 		if (k >= 2)
 		{
 			EXPECT_EQ(box(slot(k - 2), "_x"), box(slot(k), "_x")) << "place " << k << " under place " << k - 2;

@@ -113,7 +113,7 @@ TEST_F(RaceHudMovieTest, CountdownTimeFlagsButtonsAndResult)
 
 	hud.displayResult(65432, -1, 90000, -1);
 	EXPECT_EQ("1:05.43", text("result_time_txt"));
-	EXPECT_EQ("--:--.--", text("result_record_txt"));
+	EXPECT_EQ("1:05.43", text("result_record_txt")) << "a first finish is the best time";
 	EXPECT_EQ("1:30.00", text("result_limit_txt"));
 	EXPECT_TRUE(member("result_btn", "_visible").to_bool());
 	EXPECT_FALSE(member("speed_btn", "_visible").to_bool());
@@ -138,8 +138,9 @@ TEST_F(RaceHudMovieTest, ARunOutOfTimeSaysSoAndShowsNoTime)
 		const char* title;
 		const char* shown;
 		const char* note;
-	} cases[] = {{30000, 60000, "Goal!", "Race Result", "1:00.00", "New best time!"},
-		{0, 90000, "Time's up!", "Time's up!", "--:--.--", "No time is kept."}};
+		const char* best;
+	} cases[] = {{30000, 60000, "Goal!", "Race Result", "1:00.00", "New best time!", "1:00.00"},
+		{0, 90000, "Time's up!", "Time's up!", "--:--.--", "No time is kept.", "--:--.--"}};
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(c.banner);
@@ -151,7 +152,7 @@ TEST_F(RaceHudMovieTest, ARunOutOfTimeSaysSoAndShowsNoTime)
 		EXPECT_EQ(c.title, text("result_title_txt"));
 		EXPECT_EQ(c.shown, text("result_time_txt"));
 		EXPECT_EQ(c.note, text("result_note_txt"));
-		EXPECT_EQ("--:--.--", text("result_record_txt"));
+		EXPECT_EQ(c.best, text("result_record_txt"));
 	}
 }
 

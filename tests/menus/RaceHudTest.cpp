@@ -128,7 +128,7 @@ TEST_F(RaceHudTest, ResultPanel)
 	hud.displayResult(65432, -1, 90000, 20001);
 	const std::string calls = takeCalls();
 	// The kind name depends on the item table; the rest is fixed.
-	const std::size_t flags = calls.find(",true,true,1,5,43,0,0,-1,1,30,0);");
+	const std::size_t flags = calls.find(",true,true,1,5,43,1,5,43,1,30,0);");
 	ASSERT_NE(std::string::npos, flags) << calls;
 	EXPECT_EQ(0u, calls.find("setResult(20001,"));
 
@@ -142,6 +142,8 @@ TEST_F(RaceHudTest, ResultPanel)
 		{65432, -10, 60000, "true,false,1,5,43,0,0,-1,1,0,0);"},
 		{65432, 65000, 90000, "false,true,1,5,43,1,5,0,1,30,0);"},
 		{64999, 65000, 64999, "true,false,1,4,99,1,5,0,1,4,99);"},
+		// A finished run that beats the record is the best time itself.
+		{60500, 65000, 90000, "true,true,1,0,50,1,0,50,1,30,0);"},
 	};
 	for (const auto& row : rows)
 	{

@@ -357,8 +357,8 @@ def run_race(s):
 
 
 def result(s):
-    """The result panel: the time taken within the limit, no earlier record, the prize and the note
-    of the new best time; the prize joins the holdings."""
+    """The result panel: the time taken within the limit, that time as the best time, the prize
+    and the note of the new best time; the prize joins the holdings."""
     game = s.game
     match = game.wait_line(r"Trace: frame \d+ race screen .*\[Race Result\] \[(\d+):(\d\d)\.(\d\d)\] \[([^\]]*)\] "
                            r"\[(\d+):(\d\d)\.(\d\d)\] \[([^\]]*)\] \[([^\]]*)\]", 0, d.SCREEN_FRAMES, "the result panel")
@@ -366,8 +366,9 @@ def result(s):
     limit = (int(match.group(5)) * 60 + int(match.group(6))) * 1000 + int(match.group(7)) * 10
     if limit != RACE_LIMIT_MS or not 0 < taken < limit:
         raise d.StepFailed("the result shows %d ms of a %d ms limit" % (taken, limit))
-    if match.group(4) != "--:--.--":
-        raise d.StepFailed("a first run shows an earlier record %r" % match.group(4))
+    shown = "%s:%s.%s" % (match.group(1), match.group(2), match.group(3))
+    if match.group(4) != shown:
+        raise d.StepFailed("a first finish shows the best time %r, not its own %r" % (match.group(4), shown))
     if not match.group(8).strip():
         raise d.StepFailed("the result names no prize")
     if match.group(9) != NEW_BEST:

@@ -49,6 +49,8 @@ inline void menuTestFinishFlash(bool& started)
 
 #ifdef KV_ASSET_DIR
 
+#include "swfrt/base/kx_stringi.h"
+#include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "swfrt/player/edit_text_character.h"
 
@@ -64,6 +66,15 @@ std::string menuTestFieldText(Screen& screen, const char* path)
 {
 	swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(screen.Find(path));
 	return field ? field->get_text_value().c_str() : "(no field)";
+}
+
+//! A clip's member as a number (NaN for no clip or no such member).
+inline double menuTestClipNumber(swfrt::character* clip, const char* member)
+{
+	swfrt::as_value value;
+	if (clip)
+		clip->get_member(swfrt::kx_stringi(member), &value);
+	return value.to_number();
 }
 
 //! Whether the screen's clip at path exists and shows.

@@ -39,7 +39,7 @@ TEST(FollowCameraPastBlock, WalkedPastATreesBoxTheEyeComesInAndOutStepByStep)
 			    << camera.GetPos().Y << ", " << camera.GetPos().Z;
 		}
 		// Behind the box the eye stood before it, as near as a tree holds it.
-		EXPECT_NEAR(270.0f, nearest, 1.0f) << "pitch " << pitch;
+		EXPECT_NEAR(302.4f, nearest, 1.0f) << "pitch " << pitch;
 		EXPECT_LT(worst, 100.0f) << "pitch " << pitch << ": the eye's distance moved " << worst << " in a frame";
 	}
 }

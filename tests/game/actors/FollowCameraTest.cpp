@@ -113,13 +113,13 @@ TEST(FollowCamera, SideShiftConvergesOnlyOverChangedUpdates)
 TEST(FollowCamera, ANearEyeShrinksTheSideShiftWithTheCubeOfItsDistance)
 {
 	CBoundCamera camera;
-	placeFollowCamera(camera, 250, vector3df(120, 0, 0));
+	placeFollowCamera(camera, 300, vector3df(120, 0, 0));
 	for (int i = 0; i < 150; ++i)
 	{
 		camera.OnChanged();
 		camera.Update(nullptr);
 	}
-	EXPECT_NEAR(15.0f, camera.GetSmoothedOffset().X, 0.05f);
+	EXPECT_NEAR(25.92f, camera.GetSmoothedOffset().X, 0.05f);
 }
 
 TEST(FollowCamera, WithoutAWorldTheEyeEasesBehindTheLookPoint)
@@ -138,10 +138,10 @@ TEST(FollowCamera, WithoutAWorldTheEyeEasesBehindTheLookPoint)
 	camera.AddViewDistance(700);
 	camera.Update(nullptr);
 	EXPECT_FLOAT_EQ(370.0f, camera.GetCurrentDistance());
-	// In by half of it, towards no nearer than 250, where the whole figure still shows.
+	// In by half of it, towards no nearer than 280, where the whole figure still shows.
 	camera.AddViewDistance(-850);
 	camera.Update(nullptr);
-	EXPECT_FLOAT_EQ(310.0f, camera.GetCurrentDistance());
+	EXPECT_FLOAT_EQ(325.0f, camera.GetCurrentDistance());
 }
 
 TEST(FollowCamera, DirectionTurnsAboutRightThenZAndEasesHalfway)
@@ -279,15 +279,15 @@ TEST(FollowCamera, AnEyeBlockBehindTheLookPointHoldsTheEyeInFrontOfItAndOneAroun
 	// The eye holds 70 off a block besides its gap of 50, also off one that the line only passes
 	// 40 from, and the view rises to 45 degrees for room: the ray meets the grown block's face
 	// 130 out at 130 / cos 45, 50 short of it, but a tree holds the eye no nearer than a body's
-	// length and a half, 270; one 200 aside is passed.
+	// length and a half, 302; one 200 aside is passed.
 	struct Case
 	{
 		pelune::core::aabbox3df block;
 		float distance;
 	} cases[] = {
-		{pelune::core::aabbox3df(vector3df(-80, -400, -80), vector3df(80, -200, 80)), 270.0f},
+		{pelune::core::aabbox3df(vector3df(-80, -400, -80), vector3df(80, -200, 80)), 302.4f},
 		{pelune::core::aabbox3df(vector3df(-80, -100, -80), vector3df(80, 100, 80)), 600.0f},
-		{pelune::core::aabbox3df(vector3df(40, -400, -80), vector3df(200, -200, 80)), 270.0f},
+		{pelune::core::aabbox3df(vector3df(40, -400, -80), vector3df(200, -200, 80)), 302.4f},
 		{pelune::core::aabbox3df(vector3df(200, -400, -80), vector3df(360, -200, 80)), 600.0f},
 	};
 	for (const Case& c : cases)
@@ -326,7 +326,7 @@ TEST(FollowCamera, AVillagersBodyBehindTheLookPointKeepsOffTheLineToHimUntilHeWa
 }
 
 // A prop's fence (a face of no navigation group: a trunk's, a post's) or a tree's block behind the
-// look point holds the eye before it no nearer than a body's length and a half, 270; a wall, and a
+// look point holds the eye before it no nearer than a body's length and a half, 302; a wall, and a
 // block reaching high above one, brings it in all the way.
 TEST(FollowCamera, OnlyAWallBringsTheEyeNearerThanABodyAndAHalf)
 {
