@@ -1,6 +1,7 @@
 #include "menus/UI_Battle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -304,6 +305,14 @@ int boxGap(const UI_Battle::Box& a, const UI_Battle::Box& b)
 	return dx + dy;
 }
 
+//! The square of the straight distance between two boxes; 0 when they touch or meet.
+long long boxDistance2(const UI_Battle::Box& a, const UI_Battle::Box& b)
+{
+	const long long dx = std::max(0, std::max(a.left - b.right, b.left - a.right));
+	const long long dy = std::max(0, std::max(a.top - b.bottom, b.top - a.bottom));
+	return dx * dx + dy * dy;
+}
+
 } // namespace
 
 std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vector<TargetAsk>& asks,
@@ -320,6 +329,9 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 	// A button that does not stand over what it names costs more than any move aside over it:
 	// below or beside only where the top leaves no room.
 	const int notOver = 2 * 480;
+	// How much nearer its own fighter's body than any other's a fighter's button stands: the
+	// boxes are whole pixels round bodies that are not, so a tie here may be a loss on screen.
+	const long long nearerBy = 2;
 	const auto boxAt = [](int x, int y) { return Box{x, y, x + kTargetButtonWidth, y + kTargetButtonHeight}; };
 	// What a button at (x, y) costs: a fighter's body, a button or the HUD under it first (by
 	// how much it covers), then whether it stands above what it names, how far from it and how
@@ -348,7 +360,8 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 			// it across that (the room beside may be short of a whole button).
 			const int middleY = y + kTargetButtonHeight / 2;
 			const int across = std::max(0, std::min(box.right, named.right) - std::max(box.left, named.left));
-			const bool beside = middleY >= named.top && middleY <= named.bottom && across <= kTargetButtonWidth / 4;
+			// Its middle a pixel inside: the box is whole pixels round a body that is not.
+			const bool beside = middleY > named.top && middleY < named.bottom - 1 && across <= kTargetButtonWidth / 4;
 			c += beside ? notOver : 2 * notOver;
 		}
 		if (asks[i].ownBody >= 0 && asks[i].ownBody < static_cast<int>(bodies.size()))
@@ -362,6 +375,17 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 					std::abs(middle - (bodies[static_cast<std::size_t>(rival.ownBody)].left +
 										  bodies[static_cast<std::size_t>(rival.ownBody)].right) / 2) <= own)
 					c += 4 * notOver;
+			// Nor may it stand as near the body of another named fighter as its own, in any
+			// direction (a monster between the button and its own, a member standing over
+			// another): that weighs more than its middle across, where the two cannot both hold.
+			const Box& ownBox = bodies[static_cast<std::size_t>(asks[i].ownBody)];
+			const long long ownDistance = boxDistance2(box, ownBox);
+			const long long nearest = ownDistance == 0 ? 0 : static_cast<long long>(std::sqrt(static_cast<double>(ownDistance))) + 1;
+			const long long clear = (nearest + nearerBy) * (nearest + nearerBy);
+			for (const TargetAsk& rival : asks)
+				if (rival.ownBody >= 0 && rival.ownBody != asks[i].ownBody && rival.ownBody < static_cast<int>(bodies.size()) &&
+					boxDistance2(box, bodies[static_cast<std::size_t>(rival.ownBody)]) < clear)
+					c += 8 * notOver;
 		}
 		if (i < previous.size())
 			c += (std::abs(previous[i].x - x) + std::abs(previous[i].y - y)) / 2;
@@ -388,6 +412,19 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 				{
 					const long long c = cost(i, x, y, placed);
 					if (pickCost < 0 || c < pickCost)
+					{
+						pickCost = c;
+						pick = ButtonPlace{x, y};
+					}
+				}
+			// The coarse pick refined pixel by pixel: the room between two bodies may be
+			// narrower than a step.
+			const ButtonPlace coarse = pick;
+			for (int y = std::max(top, coarse.y - stepY + 1); y <= std::min(lowest, coarse.y + stepY - 1); ++y)
+				for (int x = std::max(0, coarse.x - stepX + 1); x <= std::min(rightmost, coarse.x + stepX - 1); ++x)
+				{
+					const long long c = cost(i, x, y, placed);
+					if (c < pickCost)
 					{
 						pickCost = c;
 						pick = ButtonPlace{x, y};

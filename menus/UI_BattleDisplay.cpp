@@ -435,6 +435,9 @@ namespace
 
 //! The lowest top of a number: above the gauge and the panels at the bottom.
 const int kBattleNumberLowest = 196;
+//! The lowest top of a damage or heal number: over the bottom edge; the panels there are among
+//! the HUD's boxes it keeps off, so that between them it stands at a low fighter's head.
+const int kBattleNumberBottom = kBattleHudHeight - kBattleNumberHeight - 1;
 //! The highest top of a number: its digits clear of the screen's top edge, which the movie's
 //! rise of a frame does not reach.
 const int kBattleNumberHighest = 4;
@@ -520,7 +523,7 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 			y = body.top - kBattleNumberHeight - 2 - std::min(std::max(number.age, 0), 24) / 2;
 		}
 		cx = std::max(half, std::min(kBattleHudWidth - half, cx));
-		y = std::max(kBattleNumberHighest, std::min(kBattleNumberLowest, y));
+		y = std::max(kBattleNumberHighest, std::min(kBattleNumberBottom, y));
 		const auto boxAtX = [&](int centre, int top) { return Box{centre - half, top, centre + half, top + kBattleNumberHeight}; };
 		const auto boxAt = [&](int top) { return boxAtX(cx, top); };
 		// What a number at top meets: a number placed before (false) or the HUD (true).
@@ -584,8 +587,8 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 		if (!found)
 		{
 			// Down under what it meets, no lower than its fighter's feet.
-			const int lowest = seen ? std::min(kBattleNumberLowest, fighters[static_cast<std::size_t>(number.slot)].bottom)
-			                        : kBattleNumberLowest;
+			const int lowest = seen ? std::min(kBattleNumberBottom, fighters[static_cast<std::size_t>(number.slot)].bottom)
+			                        : kBattleNumberBottom;
 			top = y;
 			for (int step = 0; step < 16 && blocker(top, met, isHud) && top <= lowest; ++step)
 				top = met.bottom + 1;
@@ -594,11 +597,11 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 				// No room there: the nearest place, across or up and down, that meets neither the
 				// HUD nor a number.
 				int bestDistance = -1, bestTop = y, bestX = cx;
-				for (int dy = 0; dy <= kBattleNumberLowest && (bestDistance < 0 || dy < bestDistance); dy += 2)
+				for (int dy = 0; dy <= kBattleNumberBottom && (bestDistance < 0 || dy < bestDistance); dy += 2)
 					for (int sign : {-1, 1})
 					{
 						const int at = y + sign * dy;
-						if ((dy == 0 && sign > 0) || at < kBattleNumberHighest || at > kBattleNumberLowest)
+						if ((dy == 0 && sign > 0) || at < kBattleNumberHighest || at > kBattleNumberBottom)
 							continue;
 						for (int dx = 0; dx <= kBattleHudWidth && (bestDistance < 0 || dy + dx < bestDistance); dx += 3)
 							for (int side : {-1, 1})

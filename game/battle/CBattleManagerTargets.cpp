@@ -34,6 +34,8 @@ const float kShadowDepth = 10.0f;
 const unsigned kBobSpeed = 5;
 const unsigned kBobRestart = 3140;
 const float kMarkerAbove = 100.0f;
+//! How far over a chosen fighter's head its mark stands: just over it, not up in the air.
+const float kMarkOverHead = 8.0f;
 
 bool isParty(int slot) { return slot < CCharacterManager::GetInstance()->m_nPartyNum; }
 
@@ -498,8 +500,14 @@ void CBattleManager::UpdateMarkers(unsigned dt)
 		}
 		if (m_pMarkUpper[slot])
 		{
+			// The mark's model is drawn well over its own origin: its lowest point goes just over
+			// the top of the fighter, over its middle.
 			pelune::core::vector3df head = fighter->GetHeadPos();
-			head.Z += selection::kMarkerAbove;
+			head.Z = fighter->GetTop(false).Z;
+			float lift = 0.0f;
+			if (const pelune::scene::ISceneNode* mesh = m_pMarkUpper[slot]->GetMeshNode())
+				lift = mesh->getTransformedBoundingBox().MinEdge.Z - mesh->getAbsolutePosition().Z;
+			head.Z += selection::kMarkOverHead - lift;
 			m_pMarkUpper[slot]->SetPosition(head);
 			if (m_pMarkUpper[slot]->m_bFinished)
 				m_pMarkUpper[slot].reset();

@@ -1,6 +1,6 @@
 // The yellow frame under a chosen target in the demo's first battle stands at the fighter's feet
 // as drawn, frame after frame, while the command waits for its turn: it does not float up off
-// the ground.
+// the ground; and the yellow mark over it stands just over its head, not high in the air.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,4 +58,48 @@ TEST_F(BattleTargetMarker, TheFrameUnderTheChosenMonsterStaysAtItsFeet)
 	}
 	ASSERT_GT(seen, Second / 4) << "the frame shows under the wolf while the attack waits";
 	EXPECT_NEAR(0.0f, highest, 1.0f) << "the frame never rises off the wolf's feet";
+}
+
+TEST_F(BattleTargetMarker, TheMarkOverTheChosenMonsterStandsJustOverItsHead)
+{
+	CCharacterLogic* wolf = standingEnemy();
+	ASSERT_NE(nullptr, wolf);
+	tap(AttackX, AttackY);
+	frame(Second / 4);
+	const core::position2d<s32> at = bodyOnScreen(wolf);
+	tap(at.X, at.Y);
+	frame();
+	ASSERT_FALSE(Hero->IsEmptyActionWaitListInUI()) << "the attack on the wolf is queued";
+	int seen = 0;
+	for (int f = 0; f < Second && !gaugeFull(); ++f)
+	{
+		frame();
+		const CEffectRef& marker = Battle->m_pMarkUpper[wolf->m_Index];
+		scene::ISceneNode* mesh = marker ? marker->GetMeshNode() : nullptr;
+		if (!mesh || !mesh->isVisible())
+			continue;
+		++seen;
+		// The mark's drawn box against the wolf's, on the screen: over the head, by less than
+		// half the wolf's height, and across some of it.
+		const apptest::ScreenBox body = bodyScreenBox(wolf);
+		const core::aabbox3df b = mesh->getTransformedBoundingBox();
+		apptest::ScreenBox mark{1e9f, 1e9f, -1e9f, -1e9f};
+		for (int c = 0; c < 8; ++c)
+		{
+			const core::position2d<s32> p = onScreen(core::vector3df(
+				(c & 1) ? b.MaxEdge.X : b.MinEdge.X, (c & 2) ? b.MaxEdge.Y : b.MinEdge.Y, (c & 4) ? b.MaxEdge.Z : b.MinEdge.Z));
+			mark = apptest::ScreenBox{std::min(mark.left, float(p.X)), std::min(mark.top, float(p.Y)),
+				std::max(mark.right, float(p.X)), std::max(mark.bottom, float(p.Y))};
+		}
+		const float height = body.bottom - body.top;
+		SCOPED_TRACE(testing::Message() << "frame " << f << ": the mark at " << mark.left << ", " << mark.top << " to " << mark.right
+										<< ", " << mark.bottom << ", the wolf at " << body.left << ", " << body.top << " to "
+										<< body.right << ", " << body.bottom);
+		EXPECT_LE(body.top - mark.bottom, height / 2.0f) << "no higher than half the wolf over its head";
+		EXPECT_LE(mark.top, body.top) << "over the head";
+		EXPECT_TRUE(mark.left < body.right && body.left < mark.right) << "across the wolf";
+		if (HasFailure())
+			return;
+	}
+	ASSERT_GT(seen, Second / 4) << "the mark shows over the wolf while the attack waits";
 }

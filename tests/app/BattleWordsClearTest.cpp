@@ -111,3 +111,26 @@ TEST_F(BattleWordsClear, TheNumbersAreDrawnAsLargeAsTheWordMiss)
 		EXPECT_GE(high, miss - 1.0f) << clip << " is " << high << " high against MISS's " << miss;
 	}
 }
+
+TEST_F(BattleWordsClear, NumbersShownAfterAWordKeepOffIt)
+{
+	// One blow of a spell that strikes every monster misses first; the numbers of the next ones
+	// come on the frames after it, on the monster whose head the word stands over.
+	for (s16 m = 0; m < Db->m_nEnemyNum; ++m)
+	{
+		CCharacterLogic* enemy = Db->GetCharacterLogic(s16(Db->m_nPartyNum + m));
+		ASSERT_NE(nullptr, enemy);
+		const core::position2d<s32> top = onScreen(enemy->GetTop(false));
+		Hud->setSkillNamePopup("Call of Agir");
+		Hud->showDodge(top.X, top.Y, 0);
+		frame();
+		Hud->SetDamage(enemy->m_Index, 13, top.X, top.Y);
+		for (int f = 0; f < 40; ++f)
+		{
+			frame();
+			check("a number after MISS on monster " + std::to_string(m) + ", frame " + std::to_string(f));
+			if (HasFailure())
+				return;
+		}
+	}
+}

@@ -162,7 +162,7 @@ protected:
 
 } // namespace
 
-TEST_P(OrinsButtonsNearTheirOwn, DISABLED_EveryFightersButtonStandsNearerItsOwnBodyThanAnyOtherNamed)
+TEST_P(OrinsButtonsNearTheirOwn, EveryFightersButtonStandsNearerItsOwnBodyThanAnyOtherNamed)
 {
 	int checked = 0;
 	for (Turn = 0; Turn < 6 && awaitTurn(); ++Turn)
@@ -175,3 +175,7 @@ TEST_P(OrinsButtonsNearTheirOwn, DISABLED_EveryFightersButtonStandsNearerItsOwnB
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OrinsButtonsNearTheirOwn, testing::Values(53u, 54u, 7u, 44u));
+// On turn 4 of this one the view shows the three monsters far off, the wolves on either side of
+// the boar less than a button's width apart and standing taller than it: no 80 wide button
+// stands nearer the boar than both wolves. It waits for buttons that narrow where they crowd.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Crowded, OrinsButtonsNearTheirOwn, testing::Values(61u));

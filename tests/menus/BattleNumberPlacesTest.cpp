@@ -49,3 +49,41 @@ TEST(BattleNumberPlaces, ANumberStaysOnTheScreenUnderItsTopEdge)
 		EXPECT_LE(places[0].x + 45 + 8, 480);
 	}
 }
+
+TEST(BattleNumberPlaces, ANumberOnAFighterLowInTheViewStandsAtItsHeadWhereThePanelsLeaveRoom)
+{
+	// The command panel, the gauge and Auto at the bottom left and the members' plates at the
+	// bottom right, as the movie draws them.
+	std::vector<Box> hud = UI_Battle::topBoxes();
+	for (const Box& panel : {Box{0, 232, 150, 320}, Box{86, 209, 150, 227}, Box{4, 212, 84, 224}, Box{330, 232, 480, 260},
+			 Box{330, 261, 480, 289}})
+		hud.push_back(panel);
+	struct LowCase
+	{
+		const char* name;
+		Box body;
+		bool roomOverHead;
+	};
+	const LowCase cases[] = {
+		{"a member between the panels, her head under the gauge's line", Box{275, 258, 300, 312}, true},
+		{"a member under the command panel", Box{90, 250, 120, 312}, false},
+	};
+	for (const LowCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::vector<Box> fighters(6, Box{1, 0, 0, 0});
+		fighters[1] = c.body;
+		const std::vector<UI_Battle::ButtonPlace> places =
+			UI_Battle::placeNumbers({UI_Battle::NumberAsk{1, 0, 9, UI_Battle::ButtonPlace{100, 100}}}, fighters, hud);
+		ASSERT_EQ(1u, places.size());
+		const Box digits{places[0].x + 41, places[0].y, places[0].x + 49, places[0].y + 13};
+		for (const Box& panel : hud)
+			EXPECT_FALSE(digits.meets(panel)) << "at " << places[0].x << ", " << places[0].y;
+		if (c.roomOverHead)
+		{
+			EXPECT_LE(c.body.top - digits.bottom, 6) << "at " << places[0].x << ", " << places[0].y << ": over the head";
+			EXPECT_GE(c.body.top, digits.bottom) << "at " << places[0].x << ", " << places[0].y << ": not on the face";
+		}
+		EXPECT_LE(digits.bottom, 320);
+	}
+}
