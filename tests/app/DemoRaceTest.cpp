@@ -1200,9 +1200,10 @@ TEST_F(DemoRace, RiddenByEyeTheGateAndTheArchNeverHideTheRider)
 
 // Ridden by eye, within a second of each flag taken the next flag (at the last, the goal) is
 // drawn in the frame, in front of the eye: a person sees where to turn. Off while the camera
-// keeps straight behind the bird: after flags 2, 3 and 5 the next stays out of the frame for
-// longer; a camera turned part of the way towards it (half the angle, at most 35 or 45 degrees,
-// or only by what lies outside the view) brought it in but left the rider by eye out of time.
+// keeps straight behind the bird: after flag 2 (a turn of some 60 degrees) the next stays out of
+// the frame for longer; a camera turned part of the way towards it (half the angle, at most 35
+// or 45 degrees, or only by what lies outside the view) brought it in but left the rider by eye
+// out of time.
 TEST_F(DemoRace, DISABLED_RiddenByEyeTheNextFlagIsOnScreenWithinASecondOfEachFlag)
 {
 	ASSERT_NO_FATAL_FAILURE(startRace());
