@@ -472,13 +472,67 @@ void standAgainAfterRace(const std::set<CCharNPC*>& npcs)
 //! The ridden bird's half width (game/rpg/CPlayerRiding.cpp) and its drawn height.
 const float RaceBodyHalf = 200.0f;
 const float RaceBodyTall = 800.0f;
+//! How far beyond the rider a thing drawn over him on the screen still crowds him: a body's
+//! length (the start gate's banner hangs just ahead of the waiting bird's head).
+const float RaceCrowdDepth = 400.0f;
 
-//! Whether a part of a drawn thing (a node's box, widened a little) holds the eye or lies on the
-//! way from the eye to one of the rider's points.
-bool blocksView(const scene::ISceneNode* node, const vector3df& eye, const vector3df* points, int count)
+//! The course's gate standing in the level (its posts and beam), hidden with the race's own.
+scene::ISceneNode* s_raceLevelGate = nullptr;
+
+//! The eye's frame: its front, right and up, and a box seen from it as a rectangle of
+//! slopes (across and up over the depth along the front) and the depths it spans.
+struct EyeFrame
+{
+	vector3df eye, front, right, up;
+	EyeFrame(const vector3df& from, const vector3df& target) : eye(from), front(target - from)
+	{
+		front.normalize();
+		right = front.crossProduct(vector3df(0.0f, 0.0f, 1.0f));
+		if (right.getLengthSQ() < 1e-6f)
+			right = vector3df(1.0f, 0.0f, 0.0f);
+		right.normalize();
+		up = right.crossProduct(front);
+	}
+	struct Seen
+	{
+		float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f, nearest = 1e9f, farthest = -1e9f;
+		//! A corner at or behind the eye's plane: the box reaches round the eye.
+		bool aroundEye = false;
+	};
+	Seen see(const core::aabbox3df& box) const
+	{
+		Seen out;
+		for (int i = 0; i < 8; ++i)
+		{
+			const vector3df c((i & 1) ? box.MaxEdge.X : box.MinEdge.X, (i & 2) ? box.MaxEdge.Y : box.MinEdge.Y,
+				(i & 4) ? box.MaxEdge.Z : box.MinEdge.Z);
+			const vector3df off = c - eye;
+			const float depth = off.dotProduct(front);
+			out.nearest = std::min(out.nearest, depth);
+			out.farthest = std::max(out.farthest, depth);
+			if (depth <= 1.0f)
+			{
+				out.aroundEye = true;
+				continue;
+			}
+			const float x = off.dotProduct(right) / depth, y = off.dotProduct(up) / depth;
+			out.left = std::min(out.left, x);
+			out.right = std::max(out.right, x);
+			out.bottom = std::min(out.bottom, y);
+			out.top = std::max(out.top, y);
+		}
+		return out;
+	}
+};
+
+//! Whether a drawn part of a thing (a node's box, widened a little) holds the eye, stands inside
+//! the rider's body, or covers the rider on the screen while standing nearer than a body's
+//! length beyond him.
+bool crowdsRider(const scene::ISceneNode* node, const EyeFrame& frame, const core::aabbox3df& body,
+	const EyeFrame::Seen& rider)
 {
 	for (const scene::ISceneNode* child : node->getChildren())
-		if (blocksView(child, eye, points, count))
+		if (crowdsRider(child, frame, body, rider))
 			return true;
 	core::aabbox3df box = node->getTransformedBoundingBox();
 	const vector3df extent = box.getExtent();
@@ -486,46 +540,59 @@ bool blocksView(const scene::ISceneNode* node, const vector3df& eye, const vecto
 		return false;
 	box.MinEdge -= vector3df(30.0f, 30.0f, 30.0f);
 	box.MaxEdge += vector3df(30.0f, 30.0f, 30.0f);
-	if (box.isPointInside(eye))
+	if (box.isPointInside(frame.eye) || box.intersectsWithBox(body))
 		return true;
-	for (int i = 0; i < count; ++i)
-		if (box.intersectsWithLine(eye, points[i]))
-			return true;
-	return false;
-}
-
-//! Whether a drawn part of a thing stands inside the rider's body.
-bool meetsBody(const scene::ISceneNode* node, const core::aabbox3df& body)
-{
-	for (const scene::ISceneNode* child : node->getChildren())
-		if (meetsBody(child, body))
-			return true;
-	const core::aabbox3df& box = node->getTransformedBoundingBox();
-	const vector3df extent = box.getExtent();
-	return (extent.X > 4.0f || extent.Y > 4.0f || extent.Z > 4.0f) && box.intersectsWithBox(body);
+	const EyeFrame::Seen part = frame.see(box);
+	if (part.farthest <= 1.0f || part.nearest > rider.farthest + RaceCrowdDepth)
+		return false;
+	// Reaching round the eye it fills the view's edge, the rider's too.
+	if (part.aroundEye)
+		return true;
+	return part.left < rider.right && rider.left < part.right && part.bottom < rider.top && rider.bottom < part.top;
 }
 
 //! The race camera looks past the start gate and the goal arch: either is drawn only while no
 //! part of it lies between the eye and the rider, nor stands inside his body (the bird runs
-//! through their posts).
+//! through their posts), nor hangs just beyond him over his figure on the screen.
 void lookPastCourse(CZaveraRaceManager& race, const vector3df& eye, const vector3df& target, const vector3df& rider)
 {
-	const vector3df points[3] = {rider + vector3df(0.0f, 0.0f, 100.0f), rider + vector3df(0.0f, 0.0f, 300.0f),
-		rider + vector3df(0.0f, 0.0f, 450.0f)};
 	// The body where the bird runs and where it is drawn from this eye (GameState::Update).
 	core::aabbox3df body(rider - vector3df(RaceBodyHalf, RaceBodyHalf, 0.0f),
 		rider + vector3df(RaceBodyHalf, RaceBodyHalf, RaceBodyTall));
-	vector3df front = target - eye;
-	front.normalize();
-	const vector3df drawn(eye.X + 800.0f * front.X, eye.Y + 800.0f * front.Y, eye.Z - 850.0f);
+	const EyeFrame frame(eye, target);
+	const vector3df drawn(eye.X + 800.0f * frame.front.X, eye.Y + 800.0f * frame.front.Y, eye.Z - 850.0f);
 	body.addInternalBox(core::aabbox3df(drawn - vector3df(RaceBodyHalf, RaceBodyHalf, 0.0f),
 		drawn + vector3df(RaceBodyHalf, RaceBodyHalf, RaceBodyTall)));
 	// Widened by a frame's run or two: the drawn place follows the eye a frame late.
 	body.MinEdge -= vector3df(30.0f, 30.0f, 0.0f);
 	body.MaxEdge += vector3df(30.0f, 30.0f, 0.0f);
+	const EyeFrame::Seen seen = frame.see(body);
 	for (CRaceCheckPoint* point : {race.GetStartPoint(), race.GetGoalPoint()})
 		if (scene::ISceneNode* mesh = point ? point->GetMeshNode() : nullptr)
-			mesh->setVisible(!blocksView(mesh, eye, points, 3) && !meetsBody(mesh, body));
+			mesh->setVisible(!crowdsRider(mesh, frame, body, seen));
+	if (s_raceLevelGate)
+	{
+		// A hidden node's box stands where it was last drawn: the level's gate does not move.
+		s_raceLevelGate->setVisible(!crowdsRider(s_raceLevelGate, frame, body, seen));
+	}
+}
+
+//! The level's own gate of the race, found at its start and shown again at its end. The course
+//! built this frame has not been drawn yet: its boxes are brought to where it stands.
+void findLevelGate(scene::CSceneManager* scenes, CZaveraRaceManager& race, const std::string& name)
+{
+	const std::string gate = name + "_gate";
+	s_raceLevelGate = scenes ? scenes->getSceneNodeFromName(gate.c_str()) : nullptr;
+	for (CRaceCheckPoint* point : {race.GetStartPoint(), race.GetGoalPoint()})
+		if (scene::ISceneNode* mesh = point ? point->GetMeshNode() : nullptr)
+			mesh->updateAbsolutePosition(true);
+}
+
+void showLevelGate()
+{
+	if (s_raceLevelGate)
+		s_raceLevelGate->setVisible(true);
+	s_raceLevelGate = nullptr;
 }
 } // namespace battlestate
 } // namespace
@@ -596,6 +663,8 @@ void GameState::Update_ZaveraScene_Loading()
 	if (UI_Race* screen = battlestate::raceScreen())
 		screen->init();
 	race->Init(m_pApp, m_nRaceType, m_strRaceMap);
+	battlestate::findLevelGate(m_pApp ? m_pApp->getSceneMgr() : nullptr, *race, m_strRaceMap);
+	battlestate::lookPastCourse(*race, eye, target, leader->m_vPos);
 	Set_Child_State(PROC_ZAVERA_PROG);
 	CEffectManager::GetInstance()->SetVisible_AllBind(false);
 }
@@ -650,6 +719,7 @@ void GameState::Update_ZaveraScene_End()
 {
 	CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
 	race->UnInit();
+	battlestate::showLevelGate();
 	for (CCharNPC* npc : m_setNPC)
 		battlestate::setShown(npc, true);
 	battlestate::standAgainAfterRace(m_setNPC);

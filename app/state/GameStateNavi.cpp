@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,8 @@ constexpr float RAY_HEIGHT = 20.0f, WALL_GAP = 10.0f, MIN_SCALE = 0.3f;
 constexpr float RACE_SCALE = 1.37f, RACE_AHEAD = 960.0f;
 //! The point of a flag the race's arrow points at, over its foot: the top of the pole's knob.
 constexpr float RACE_FLAG_TOP = 380.0f;
+//! The race's arrow points no farther back than this off the eye's front (radians, 100 degrees).
+constexpr float RACE_MOST_BACK = 1.745329f;
 
 //! Where the race's arrow, drawn at origin in its own level, must point to point on the screen
 //! at target as the eye sees it: the point of that level on the line from the eye to target;
@@ -329,7 +332,23 @@ void GameState::UpdateNaviArrow(unsigned dt)
 		// with no swing through the ones between.
 		const core::vector3df seen = navistep::seenInLevel(
 			pos, origin, m_pNaviArrow->m_vTargetPos + core::vector3df(0.0f, 0.0f, navistep::RACE_FLAG_TOP));
-		const core::vector3df along(seen.X - origin.X, seen.Y - origin.Y, 0.0f);
+		core::vector3df along(seen.X - origin.X, seen.Y - origin.Y, 0.0f);
+		// A flag behind the rider: pointed straight back the arrow reads as straight on from
+		// the saddle. It points to the side he turns to, no farther back than RACE_MOST_BACK.
+		const core::vector3df ahead = navistep::flatUnit(front);
+		if (along.getLength() > 1.0f && (ahead.X != 0.0f || ahead.Y != 0.0f))
+		{
+			const float length = along.getLength();
+			const core::vector3df way = along / length;
+			const float cosine = way.dotProduct(ahead);
+			if (cosine < std::cos(navistep::RACE_MOST_BACK))
+			{
+				const float side = ahead.X * way.Y - ahead.Y * way.X >= 0.0f ? 1.0f : -1.0f;
+				const float turn = side * navistep::RACE_MOST_BACK;
+				along = core::vector3df(ahead.X * std::cos(turn) - ahead.Y * std::sin(turn),
+				                        ahead.X * std::sin(turn) + ahead.Y * std::cos(turn), 0.0f) * length;
+			}
+		}
 		if (along.getLength() > 1.0f)
 			reference = aim - along;
 	}

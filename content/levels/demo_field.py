@@ -36,6 +36,8 @@ z up, the floor's top at z 0, the path running north (+y) from the start to the 
   meadow_run      the Zavera race along the field's west side: its start gate ("type=starting",
                   the number of flags), five flags ("type=flag", numbered from 1) and the goal
                   ("type=finish"), all named after the race; a trodden track joins them
+  meadow_run_gate the start gate's wooden posts and beam, standing in the field before and
+                  after a race
 
 Usage: demo_field.py OUT.xml
 """
@@ -97,10 +99,14 @@ YARD_LINK = 150
 PAVING = (0.62, 0.58, 0.52, 1)
 TRACK = (0.62, 0.55, 0.38, 1)
 # The meadow run: the start gate facing north, the flags in the order of their numbers, the goal.
+# The course swings west, east and west again in wide curves, some 7000 long: each flag lies
+# within some 60 degrees of the way the last one was reached from, so that a rider sees the next
+# ahead as he takes one. Its rectangle, widened by the way the bird may stray, keeps inside the
+# hedge on the west, where a bird can still run out past it and come back.
 RACE = "meadow_run"
 RACE_START = (-2000, -2300, 0)
-RACE_FLAGS = [(-2000, -1200, 0), (-1000, -400, 0), (-2200, 600, 0), (-1200, 1500, 0), (-2200, 2300, 0)]
-RACE_GOAL = (-1500, 2750, 0)
+RACE_FLAGS = [(-2000, -1200, 0), (-3000, -350, 0), (-2800, 700, 0), (-1600, 1450, 0), (-1550, 2400, 0)]
+RACE_GOAL = (-2500, 3000, 0)
 # The start gate (start_gate()): how far ahead of the start it stands, its posts' offsets across
 # the way and their half sizes, and those of the race's banner posts (content/models/mount_models.py).
 START_GATE_AHEAD = 320
@@ -150,7 +156,7 @@ def scenery():
     # The yard's paving, a little above the grass and the path.
     (yx, yy), (hx, hy) = YARD
     boxes.append(((yx, yy, 0.6), (hx, hy, 0.6), PAVING))
-    boxes += track() + start_gate()
+    boxes += track()
     return boxes
 
 
@@ -170,13 +176,12 @@ def track():
 def start_gate():
     """The race's start gate as it stands before and after a race: two posts and a beam across the
     way north, framing the banner the race hangs there (content/models/mount_models.py: 320 ahead
-    of the start, its posts 270 either side), clear of the bird waiting at the start."""
-    x, y, _ = RACE_START
-    y += START_GATE_AHEAD
+    of the start, its posts 270 either side), clear of the bird waiting at the start. A node of its
+    own ("meadow_run_gate"), which the race's camera hides while it crowds the rider."""
     wood = (0.5, 0.32, 0.15, 1)
-    return [((x - GATE_POST, y, 230), (GATE_POST_HALF, GATE_POST_HALF, 230), wood),
-            ((x + GATE_POST, y, 230), (GATE_POST_HALF, GATE_POST_HALF, 230), wood),
-            ((x, y, 450), (326, 14, 12), wood), ((x, y, 430), (294, 4, 8), (0.9, 0.15, 0.1, 1))]
+    return [((-GATE_POST, 0, 230), (GATE_POST_HALF, GATE_POST_HALF, 230), wood),
+            ((GATE_POST, 0, 230), (GATE_POST_HALF, GATE_POST_HALF, 230), wood),
+            ((0, 0, 450), (326, 14, 12), wood), ((0, 0, 430), (294, 4, 8), (0.9, 0.15, 0.1, 1))]
 
 
 def race_markers():
@@ -255,6 +260,7 @@ def chest_solid():
 
 def level():
     geometries = (geometry("scenery", scenery()) +
+                  geometry("race_gate", start_gate()) +
                   geometry("floor", [((0, 0, -5), (FLOOR, FLOOR, 5), GRASS)]) +
                   geometry("edge", hedge(), collision=True) +
                   geometry("yard", [yard_floor()]) +
@@ -294,7 +300,9 @@ def level():
                marker("link_ridge", LINK_RIDGE, "type=potal\nname=link_ridge\ntarget=demo_ridge\nexit=ridge_start",
                       size=True) +
                race_markers())
+    gate_x, gate_y, _ = RACE_START
     nodes = (node("scenery", geometry_url="scenery") +
+             node(RACE + "_gate", (gate_x, gate_y + START_GATE_AHEAD, 0), geometry_url="race_gate") +
              node("ground", geometry_url="floor", props="type=bmesh\ngroup=1") +
              node("field_edge", geometry_url="edge", props="type=bmesh\ngroup=1") +
              node("stall_yard", geometry_url="yard", props="type=bmesh\ngroup=2") +

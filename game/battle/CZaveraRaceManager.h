@@ -146,7 +146,7 @@ public:
 	//! The tilt sets how fast the bird turns, not where it goes: a full lean (FullHandle, the
 	//! handle of half a g) turns it by MaxTurnRate radians a second at any speed, a smaller one
 	//! by its share of that, so that a rider can hold a turn and stop it where he looks.
-	static constexpr float MaxTurnRate = 0.7f;
+	static constexpr float MaxTurnRate = 1.0f;
 	static constexpr float FullHandle = 0.49f;
 	//! A horizontal unit heading turned for a frame of ms by the handle (right positive).
 	static pelune::core::vector3df TurnHeading(const pelune::core::vector3df& heading, float handle, float ms);

@@ -75,13 +75,15 @@ protected:
 	void SetUp() override
 	{
 		os::Timer::setRealTimeSource(&demorace::clock);
-		GameSeed::apply(3);
+		GameSeed::apply(seed());
 		mAccelerometerY = 0.0f;
 		ASSERT_NO_FATAL_FAILURE(startDemo("demo_race", "en"));
 		State = GameState::GetInstance();
 		Race = CZaveraRaceManager::GetInstance();
 		ASSERT_NO_FATAL_FAILURE(newGame());
 	}
+	//! The seed of the game's dice.
+	virtual u32 seed() const { return 3; }
 	void TearDown() override
 	{
 		mAccelerometerY = 0.0f;
@@ -189,9 +191,10 @@ protected:
 	//! box is out of the frame.
 	bool screenBox(const scene::ISceneNode* node, Box& out) const
 	{
-		if (!node)
-			return false;
-		const core::aabbox3d<f32>& b = node->getTransformedBoundingBox();
+		return node && screenBox(node->getTransformedBoundingBox(), out);
+	}
+	bool screenBox(const core::aabbox3d<f32>& b, Box& out) const
+	{
 		const vector3df from = eye(), ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - from;
 		out = Box{1e9, 1e9, -1e9, -1e9};
 		for (int i = 0; i < 8; ++i)
@@ -206,6 +209,66 @@ protected:
 		}
 		return out.right > 0 && out.left < 1024 && out.bottom > 0 && out.top < 600;
 	}
+	//! The nearest depth of a box's corners along the eye's front.
+	float nearestDepth(const core::aabbox3df& b) const
+	{
+		vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
+		ahead.normalize();
+		float nearest = 1e9f;
+		for (int i = 0; i < 8; ++i)
+		{
+			const vector3df c((i & 1) ? b.MaxEdge.X : b.MinEdge.X, (i & 2) ? b.MaxEdge.Y : b.MinEdge.Y,
+			                  (i & 4) ? b.MaxEdge.Z : b.MinEdge.Z);
+			nearest = std::min(nearest, (c - eye()).dotProduct(ahead));
+		}
+		return nearest;
+	}
+	//! The drawn rider's body (his half width, 200, and 800 tall round where he is drawn).
+	core::aabbox3df drawnBody() const
+	{
+		const vector3df drawn = Hero->GetMeshNode()->getAbsolutePosition();
+		return core::aabbox3df(drawn - vector3df(200, 200, 0), drawn + vector3df(200, 200, 800));
+	}
+	//! The first drawn part of the nodes' trees that crowds the drawn rider this frame, "" when
+	//! none: one that holds the eye, stands in his body, or is drawn over his figure on the
+	//! screen and stands nearer the eye than a body's length (400) beyond his far side.
+	std::string crowdingPart(const std::vector<const scene::ISceneNode*>& roots) const
+	{
+		const core::aabbox3df body = drawnBody();
+		Box figure;
+		if (!screenBox(body, figure))
+			return "";
+		vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
+		ahead.normalize();
+		float far = -1e9f;
+		for (int i = 0; i < 8; ++i)
+		{
+			const vector3df c((i & 1) ? body.MaxEdge.X : body.MinEdge.X, (i & 2) ? body.MaxEdge.Y : body.MinEdge.Y,
+			                  (i & 4) ? body.MaxEdge.Z : body.MinEdge.Z);
+			far = std::max(far, (c - eye()).dotProduct(ahead));
+		}
+		std::vector<const scene::ISceneNode*> open(roots);
+		while (!open.empty())
+		{
+			const scene::ISceneNode* node = open.back();
+			open.pop_back();
+			if (!node || !node->isVisible())
+				continue;
+			for (const scene::ISceneNode* child : node->getChildren())
+				open.push_back(child);
+			const core::aabbox3df& box = node->getTransformedBoundingBox();
+			const vector3df extent = box.getExtent();
+			if (extent.X <= 4.0f && extent.Y <= 4.0f && extent.Z <= 4.0f)
+				continue;
+			Box drawn;
+			if (box.isPointInside(eye()) || box.intersectsWithBox(body) ||
+			    (screenBox(box, drawn) && drawn.meets(figure) && nearestDepth(box) < far + 400.0f))
+				return std::string(node->getName()) + "@" + std::to_string(int(box.getCenter().X)) + "," +
+				       std::to_string(int(box.getCenter().Y)) + "," + std::to_string(int(box.getCenter().Z));
+		}
+		return "";
+	}
+
 	//! The angle in degrees between the bird's facing and the way to a point.
 	float headingOff(const vector3df& to) const
 	{
@@ -1137,9 +1200,10 @@ TEST_F(DemoRace, RiddenByEyeTheGateAndTheArchNeverHideTheRider)
 
 // Ridden by eye, within a second of each flag taken the next flag (at the last, the goal) is
 // drawn in the frame, in front of the eye: a person sees where to turn. Off while the camera
-// keeps straight behind the bird: after flags 2, 3 and 5 the next stays out of the frame for
-// longer; a camera turned part of the way towards it (half the angle, at most 35 or 45 degrees,
-// or only by what lies outside the view) brought it in but left the rider by eye out of time.
+// keeps straight behind the bird: after flag 2 (a turn of some 60 degrees) the next stays out of
+// the frame for longer; a camera turned part of the way towards it (half the angle, at most 35
+// or 45 degrees, or only by what lies outside the view) brought it in but left the rider by eye
+// out of time.
 TEST_F(DemoRace, DISABLED_RiddenByEyeTheNextFlagIsOnScreenWithinASecondOfEachFlag)
 {
 	ASSERT_NO_FATAL_FAILURE(startRace());
@@ -1169,3 +1233,153 @@ TEST_F(DemoRace, DISABLED_RiddenByEyeTheNextFlagIsOnScreenWithinASecondOfEachFla
 	EXPECT_EQ(0, late) << "flags after which the next stayed off the screen for a second:" << lateOnes;
 	EXPECT_GE(state(), RACE_FINISH) << "ridden to the goal";
 }
+
+
+// At the start (the popup, the countdown and the first seconds of the run) and ridden straight
+// under the middle of the goal arch, nothing of the start gate (the race's banner and posts and
+// the level's own posts and beam) or of the arch crowds the drawn rider: none stands in his
+// body or round the eye, and none is drawn over his figure on the screen nearer than a body's
+// length beyond him, where the banner hung round the waiting bird's head.
+TEST_F(DemoRace, AtTheStartAndUnderTheArchNothingOfTheGateOrTheArchCrowdsTheRider)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	const scene::ISceneNode* levelGate = App->getSceneMgr()->getSceneNodeFromName("meadow_run_gate");
+	ASSERT_NE(nullptr, levelGate) << "the gate standing in the field";
+	CRaceCheckPoint* gate = Race->GetStartPoint();
+	CRaceCheckPoint* goal = Race->GetGoalPoint();
+	ASSERT_TRUE(gate && gate->GetMeshNode() && goal && goal->GetMeshNode());
+	const std::vector<const scene::ISceneNode*> course{gate->GetMeshNode(), levelGate, goal->GetMeshNode()};
+	int crowded = 0, frames = 0;
+	std::string first;
+	auto check = [&](const char* when) {
+		++frames;
+		const std::string part = crowdingPart(course);
+		if (!part.empty() && crowded++ == 0)
+			first = std::string(when) + " frame " + std::to_string(frames) + ": " + part;
+	};
+	// The popup, a second's reading, the countdown and two seconds of the run.
+	for (int f = 0; f < 5 * demorace::Second && !popupShown(); ++f)
+	{
+		frame();
+		check("start");
+	}
+	ASSERT_TRUE(popupShown());
+	for (int f = 0; f < demorace::Second; ++f)
+	{
+		frame();
+		check("popup");
+	}
+	tap(demorace::OkX, demorace::OkY);
+	for (int f = 0; f < 10 * demorace::Second && state() != RACE_RACING; ++f)
+	{
+		frame();
+		check("countdown");
+	}
+	ASSERT_EQ(RACE_RACING, state());
+	for (int f = 0; f < 2 * demorace::Second; ++f)
+	{
+		frame();
+		check("off");
+	}
+	EXPECT_EQ(0, crowded) << "frames with the gate crowding the rider, the first at " << first;
+
+	// Under the arch: from 1200 before its middle on through it, until the bird stands 400 past
+	// it (there the arch lies between the eye and the rider; farther on the course turns him back).
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	const core::matrix4& m = goal->GetMeshNode()->getAbsoluteTransformation();
+	const vector3df across = demorace::flat(vector3df(m[0], m[1], 0.0f)), through(-across.Y, across.X, 0.0f);
+	const vector3df middle = m.getTranslation();
+	Hero->SetPos(State->GetSaftyZPos(middle - through * 1200.0f));
+	Hero->SetDir(through);
+	State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+	crowded = frames = 0;
+	first.clear();
+	int passed = -100000;
+	for (int f = 0; f < 12 * demorace::Second && passed < 400; ++f)
+	{
+		frame();
+		passed = std::max(passed, int((Hero->GetMeshNode()->getAbsolutePosition() - middle).dotProduct(through)));
+		// The eye comes over from where the run left it in the first second.
+		if (f >= demorace::Second)
+			check("arch");
+	}
+	EXPECT_GE(passed, 400) << "the bird rode on through the arch";
+	EXPECT_EQ(0, crowded) << "frames with the arch crowding the rider, the first at " << first;
+}
+
+// With the next flag behind the rider (straight behind, and 150 degrees off to either side) the
+// guide arrow on the screen points across, to the side the flag lies on, the way the bird can
+// turn to it: pointed straight back it lies along the screen's height, where it reads as
+// straight on.
+TEST_F(DemoRace, WithTheFlagBehindTheArrowPointsToTheSideToTurnTo)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	const vector3df flag = Course.flagPos.at(1);
+	const float pi = 3.14159265f;
+	// The bird heads west; the flag lies off that by the angle, counterclockwise (to the left).
+	const struct
+	{
+		float degrees;
+		int side; // -1 left on the screen, 1 right, 0 either
+	} cases[] = {{180.0f, 0}, {150.0f, -1}, {-150.0f, 1}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.degrees);
+		const vector3df heading(-1.0f, 0.0f, 0.0f);
+		const float a = pi + c.degrees * pi / 180.0f;
+		const vector3df toFlag(std::cos(a), std::sin(a), 0.0f);
+		Hero->SetPos(State->GetSaftyZPos(flag - toFlag * 1300.0f));
+		Hero->SetDir(heading);
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		mAccelerometerY = 0.0f;
+		// The eye comes round behind the bird in a second.
+		frame(demorace::Second * 3 / 2);
+		int looks = 0, wrong = 0;
+		std::string first;
+		for (int f = 0; f < demorace::Second / 2; ++f)
+		{
+			frame();
+			const scene::ISceneNode* arrow = State->m_pNaviArrow ? State->m_pNaviArrow->GetMeshNode() : nullptr;
+			ASSERT_NE(nullptr, arrow);
+			const core::matrix4& m = arrow->getAbsoluteTransformation();
+			const vector3df at = m.getTranslation();
+			const core::position2d<s32> from = onScreen(at), to = onScreen(at + vector3df(m[0], m[1], 0.0f) * 100.0f);
+			ASSERT_TRUE(inFrame(from));
+			const int dx = to.X - from.X, dy = to.Y - from.Y;
+			++looks;
+			const bool across = std::abs(dx) > std::abs(dy);
+			const bool sideOk = c.side == 0 || (c.side < 0 ? dx < 0 : dx > 0);
+			if (!across || !sideOk)
+			{
+				if (wrong++ == 0)
+					first = "frame " + std::to_string(f) + ": " + std::to_string(dx) + ", " + std::to_string(dy);
+			}
+		}
+		EXPECT_EQ(0, wrong) << "of " << looks << " frames the arrow pointed along the screen or to the other side, "
+		                    << "the first at " << first << " (right, down in pixels)";
+	}
+}
+
+// The course ridden by a person who looks once a second and leans then, half a second late,
+// towards where the next flag stands across the screen (to the window's side while it is
+// behind), on several seeds of the game's dice: every flag is taken and the run ends at the goal
+// with time to spare.
+class DemoRaceSeeds : public DemoRace, public testing::WithParamInterface<u32>
+{
+protected:
+	u32 seed() const override { return GetParam(); }
+};
+
+TEST_P(DemoRaceSeeds, RiddenByEyeOnceASecondTheCourseFinishesWithTimeToSpare)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	const int frames = rideByEye(nullptr, demorace::Second, demorace::Second / 2);
+	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
+	EXPECT_GE(state(), RACE_FINISH) << "the run ends at the goal";
+	EXPECT_GE(Race->GetRace().GetRemainTime(), 8000) << "to spare, after " << frames * demorace::FrameMs << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoRaceSeeds, testing::Values(1u, 5u, 9u, 23u));

@@ -40,7 +40,7 @@ PELL_NAME = "pell"
 DISMOUNT_AT = (-200, -1700)
 RACE = "meadow_run"
 RACE_LEVEL = 1
-RACE_FLAGS = [(-2000, -1200), (-1000, -400), (-2200, 600), (-1200, 1500), (-2200, 2300)]
+RACE_FLAGS = [(-2000, -1200), (-3000, -350), (-2800, 700), (-1600, 1450), (-1550, 2400)]
 RACE_LIMIT_MS = 60000
 # Items (content/tables/ITEM_VALUE.d/race.tsv).
 WHISTLE, WHISTLE_PRICE, WHISTLE_NAME = 26001, 150, "Zavera Whistle"
