@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/battle/CBattleManager.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
 #include "game/world/CSwitchObject.h"
 #include "tests/app/DemoBattleFixture.h"
 #include "tests/app/DemoFieldFixture.h"
@@ -193,6 +196,44 @@ TEST_F(DemoBattleGear, TheHerosSwordIsInHisFistClearOfHisBody)
 		frame();
 		ASSERT_TRUE(gearSwordClear(Hero->GetMeshNode(), "Bip01_R_Hand", &behind)) << "frame " << f;
 	}
+}
+
+// Kestrel Dive used in the first battle as the HUD uses it: through its film he goes up to each
+// wolf in turn, sword in his fist, and strikes it, then comes home.
+TEST_F(DemoBattleGear, KestrelDiveTakesHimSwordInFistToEachWolfInTurn)
+{
+	ASSERT_NO_FATAL_FAILURE(waitForPopup());
+	ASSERT_NO_FATAL_FAILURE(closePopup());
+	CCharacterLogic* wolves[2] = {Db->GetCharacterLogic(0, TEAM_ENEMY), Db->GetCharacterLogic(1, TEAM_ENEMY)};
+	ASSERT_TRUE(wolves[0] && wolves[1]);
+	const s32 dive = 146;
+	ASSERT_EQ("Kestrel Dive", Db->m_mapSkillInfo[dive].Name);
+	Hero->m_CharInfo.LimitGauge = Hero->m_CharInfo.LimitGaugeMax;
+	Hero->m_LimitBreakState = 2;
+	std::list<short> targets = {wolves[0]->m_Index, wolves[1]->m_Index};
+	Hero->PushActionWaitListInUI(dive, -1, targets);
+	std::vector<int> confirm = {Hero->m_Index};
+	Battle->OnBattleCommand(5, confirm);
+	ASSERT_EQ(CCharacterLogic::KIND_LIMITBREAK, Hero->GetKind());
+	const float hp[2] = {wolves[0]->m_CharInfo.Stat.HP, wolves[1]->m_CharInfo.Stat.HP};
+	float nearest[2] = {1e9f, 1e9f};
+	for (int f = 0; f < 20 * Second && Hero->GetKind() == CCharacterLogic::KIND_LIMITBREAK; ++f)
+	{
+		frame();
+		for (int i = 0; i < 2; ++i)
+			nearest[i] = std::min(nearest[i], std::hypot(Hero->m_vPos.X - wolves[i]->m_vPos.X, Hero->m_vPos.Y - wolves[i]->m_vPos.Y));
+		bool behind = false;
+		ASSERT_TRUE(gearSwordClear(Hero->GetMeshNode(), "Bip01_R_Hand", &behind)) << "frame " << f;
+	}
+	ASSERT_NE(CCharacterLogic::KIND_LIMITBREAK, Hero->GetKind()) << "the film ended";
+	std::printf("[ dive ] nearest to the wolves %.0f and %.0f\n", nearest[0], nearest[1]);
+	for (int i = 0; i < 2; ++i)
+	{
+		EXPECT_LT(nearest[i], 150.0f) << "he went up to wolf " << i;
+		EXPECT_LT(wolves[i]->m_CharInfo.Stat.HP, hp[i]) << "wolf " << i << " was struck";
+	}
+	EXPECT_NEAR(Hero->m_StageLocation.X, Hero->m_vPos.X, 1.0f) << "home again";
+	EXPECT_NEAR(Hero->m_StageLocation.Y, Hero->m_vPos.Y, 1.0f);
 }
 
 } // namespace
