@@ -1,9 +1,12 @@
 // What the demo draws on its people and things (null driver, the build's content): the hero's
 // sword slung on his back in the field and in his fist in a battle, clear of his body and legs
-// either way, and the ridge's lever swinging its knob across the screen of the player who pulls
-// it from in front of its plinth.
+// either way, the ridge's lever swinging its knob across the screen of the player who pulls it
+// from in front of its plinth, and Kestrel Dive taking the hero up to each wolf.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <list>
+#include <string>
 #include <vector>
 
 #include "game/battle/CBattleManager.h"
