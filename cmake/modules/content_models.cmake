@@ -16,7 +16,8 @@ foreach(effect shadow select_mark_floor select_mark_upper button_glow waypoint h
     critical_hit_crash01 agir_gust hit_sparks)
   list(APPEND kv_models_outputs "${kv_models_3d}/effect/${effect}.bdae")
 endforeach()
-list(APPEND kv_models_outputs "${kv_models_3d}/weapon/short_sword.bdae" "${kv_models_3d}/weapon/oak_staff.bdae"
+list(APPEND kv_models_outputs "${kv_models_3d}/weapon/short_sword.bdae" "${kv_models_3d}/weapon/short_sword_back.bdae"
+  "${kv_models_3d}/weapon/oak_staff.bdae"
   "${kv_models_3d}/object/treasurebox.bdae" "${kv_models_3d}/object/treasurebox_ani.bdae"
   "${kv_models_3d}/object/ridge_lever.bdae" "${kv_models_3d}/object/ridge_gate.bdae"
   "${kv_models_3d}/etc/pc_zadozod_cam.bdae" "${kv_models_3d}/char/agir.bdae" "${kv_models_3d}/char/agir_ani.bdae")

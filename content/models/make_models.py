@@ -506,9 +506,16 @@ def weapons(kvmodel, asset, work):
     steel = (0.85, 0.88, 0.92, 1.0)
     gold = (0.9, 0.75, 0.2, 1.0)
     wood = (0.5, 0.32, 0.15, 1.0)
-    sword = [Node("short_sword", None, (0, 0, 0), [box((0, 0, -24), (2, 2, 5), wood), box((0, 0, -29), (8, 2.5, 1.5), gold),
-                                                  box((0, 0, -55), (3, 1, 25), steel)])]
+    blade = [box((0, 0, -24), (2, 2, 5), wood), box((0, 0, -29), (8, 2.5, 1.5), gold), box((0, 0, -55), (3, 1, 25), steel)]
+    # Drawn: in the right fist (the node at the grip), the blade out of the fist's bottom, its
+    # edge and guard turned forward, off his hip.
+    sword = [Node("short_sword", None, (0, 0, 0), blade, rotation=quat(Z, 90))]
     build(kvmodel, work, os.path.join(folder, "short_sword.bdae"), document(sword))
+    # Sheathed: under the chest's bone, slung across the back (+y, behind the chest's box of half
+    # depth 10), the hilt over the right shoulder and the point at the left hip, clear of the
+    # body and of the legs.
+    sword = [Node("short_sword", None, (12, 13, 56), blade, rotation=quat(Y, 15))]
+    build(kvmodel, work, os.path.join(folder, "short_sword_back.bdae"), document(sword))
     # The oak mace, held in the fist (the node at the grip): a short haft out of the fist's
     # bottom, where the sword's blade comes out, and a heavy iron head with flanges.
     iron = (0.35, 0.36, 0.4, 1.0)
@@ -532,20 +539,28 @@ def objects(kvmodel, asset, work):
               box((0, 14.75, 18.75), (25, 0.25, 4.75), inside), box((-24.75, 0, 18.75), (0.25, 14.5, 4.75), inside),
               box((24.75, 0, 18.75), (0.25, 14.5, 4.75), inside)]
     nodes = [Node("chest", None, (0, 0, 0), walls + lining + [box((0, -18.5, 12), (4, 1, 5), band)]),
-             Node("lid", "chest", (0, 18, 24), [box((0, -18, 4), (29, 19, 4), wood), box((0, -18, 4.5), (30, 4, 4.5), band)])]
+             # The band stands off the lid's underside, which a dark lining covers a little below
+             # it: opened, the lid stood up shows the inside's dark, not wood and gold as a shut lid.
+             Node("lid", "chest", (0, 18, 24), [box((0, -18, 4), (29, 19, 4), wood), box((0, -18, 5), (30, 4, 4), band),
+                                               box((0, -18, -0.5), (24, 14, 0.5), inside)])]
     clips = [("idle", 1000, {"lid": [(0, quat(X, 0)), (1000, quat(X, 0))]}),
              ("open", 800, {"lid": [(0, quat(X, 0)), (800, quat(X, -105))]})]
     out = os.path.join(folder, "treasurebox.bdae")
     build(kvmodel, work, out, document(nodes, clips))
     shutil.copyfile(out, os.path.join(folder, "treasurebox_ani.bdae"))
-    # The ridge's lever: a stone block and a handle that "pull" swings from south to north.
+    # The ridge's lever: a stone block and a handle that "pull" swings from south-east to
+    # north-west, across the view of one who comes up to it from the doorway (south-west of it),
+    # and half across from due south or west.
     stone = (0.6, 0.58, 0.55, 1.0)
     iron = (0.2, 0.2, 0.22, 1.0)
     red = (0.85, 0.15, 0.1, 1.0)
+    # Its rest pose is idle's: the level shows the lever so until a clip plays.
+    swing = (math.sqrt(0.5), math.sqrt(0.5), 0.0)
     lever = [Node("lever_base", None, (0, 0, 0), [box((0, 0, 15), (25, 25, 15), stone)]),
-             Node("handle", "lever_base", (0, 0, 30), [box((0, 0, 30), (3, 3, 30), iron), box((0, 0, 62), (7, 7, 7), red)])]
-    clips = [("idle", 1000, {"handle": [(0, quat(X, 40)), (1000, quat(X, 40))]}),
-             ("pull", 900, {"handle": [(0, quat(X, 40)), (900, quat(X, -40))]})]
+             Node("handle", "lever_base", (0, 0, 30), [box((0, 0, 30), (3, 3, 30), iron), box((0, 0, 62), (7, 7, 7), red)],
+                  rotation=quat(swing, 45))]
+    clips = [("idle", 1000, {"handle": [(0, quat(swing, 45)), (1000, quat(swing, 45))]}),
+             ("pull", 900, {"handle": [(0, quat(swing, 45)), (900, quat(swing, -45))]})]
     build(kvmodel, work, os.path.join(folder, "ridge_lever.bdae"), document(lever, clips))
     # The bars of the ridge's gate, which "open" lowers into the floor.
     bars = [Node("gate_frame", None, (0, 0, 0)),

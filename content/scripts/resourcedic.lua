@@ -9,7 +9,10 @@ KV.SetResourcePath("taric", "data/3d/char/taric.bdae", "data/3d/char/taric_ani.b
 KV.SetResourcePath("wolf", "data/3d/char/wolf.bdae", "data/3d/char/wolf_ani.bdae")
 KV.SetResourcePath("villager", "data/3d/char/villager.bdae", "data/3d/char/villager_ani.bdae")
 KV.SetResourcePath("villager_mira", "data/3d/char/villager_mira.bdae", "data/3d/char/villager_mira_ani.bdae")
-KV.SetResourcePath("short_sword", "data/3d/weapon/short_sword.bdae", "zadozod") -- not on low devices
+-- Zadozod's sword: sheathed on his back in the field, drawn in his fist in a battle.
+KV.SetResourcePath("short_sword", "data/3d/weapon/short_sword_back.bdae", "zadozod") -- not on low devices
+KV.SetResourcePath("short_sword_back", "data/3d/weapon/short_sword_back.bdae", "") -- not on low devices
+KV.SetResourcePath("short_sword_hand", "data/3d/weapon/short_sword.bdae", "") -- not on low devices
 KV.SetResourcePath("oak_staff", "data/3d/weapon/oak_staff.bdae", "lysty") -- not on low devices
 KV.SetResourcePath("treasurebox", "data/3d/object/treasurebox.bdae", "data/3d/object/treasurebox_ani.bdae")
 KV.SetResourcePath("ridge_lever", "data/3d/object/ridge_lever.bdae", "data/3d/object/ridge_lever.bdae")
