@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/app/DemoBattleFixture.h"
+#include "tests/app/DemoFieldFixture.h"
 #include "tests/app/LevelSolids.h"
 
 using namespace pelune;
@@ -193,6 +195,37 @@ TEST_P(DemoBattlePlaces, EveryFightersBodyStandsClearOfTheLevelsSolids)
 			const core::vector3df from(centre.X + d.X, centre.Y + d.Y, low), to(centre.X + d.X, centre.Y + d.Y, high);
 			EXPECT_FALSE(solids.blocked(from, to) || solids.blocked(to, from))
 				<< f->m_CharInfo.Key << " (slot " << f->m_Index << ") meets a solid at " << from.X << ", " << from.Y;
+		}
+	}
+}
+
+// The ridge's things that stand off the slope's floor, as drawn (content/levels/demo_ridge.py):
+// the cairn of the way back, the boulders and the camp fire's ring.
+struct DrawnThing
+{
+	const char* name;
+	float x0, y0, x1, y1;
+};
+const DrawnThing RidgeThings[] = {{"the cairn", -740, -1040, -660, -960}, {"the fire's ring", -472, -112, -368, -8},
+	{"boulder 1", -690, -281, -510, -119}, {"boulder 2", 530, -608, 770, -392}, {"boulder 3", -970, 237, -830, 363},
+	{"boulder 4", 800, 160, 1000, 340}, {"boulder 5", 320, -1172, 480, -1028}};
+
+// The battle's eye looks down across the stage from its side: a thing nearer a fighter's drawn
+// body than this is drawn against him, and he seems to stand in it.
+TEST_P(DemoBattlePlaces, OnTheRidgeEveryFightersDrawnBodyStandsApartFromTheCairnTheRocksAndTheFire)
+{
+	if (GetParam().fight != apptest::DemoFight::Taric)
+		GTEST_SKIP() << "the ridge's battle only";
+	const float apart = 120.0f;
+	for (CCharacterLogic* f : fightersShown())
+	{
+		const core::aabbox3df b = demofield::drawnParts(f->GetMeshNode(), true);
+		for (const DrawnThing& t : RidgeThings)
+		{
+			const float dx = std::max({t.x0 - b.MaxEdge.X, 0.0f, b.MinEdge.X - t.x1});
+			const float dy = std::max({t.y0 - b.MaxEdge.Y, 0.0f, b.MinEdge.Y - t.y1});
+			EXPECT_GE(std::hypot(dx, dy), apart) << f->m_CharInfo.Key << " (slot " << f->m_Index << ") at " << f->m_vPos.X
+			                                     << ", " << f->m_vPos.Y << " stands by " << t.name;
 		}
 	}
 }

@@ -354,3 +354,35 @@ TEST_F(FieldObstacles, TheHerdersRouteAndHisWalkKeepClearOfTheSlopesRocks)
 	}
 	EXPECT_GT(walked, herder->GetRadius()) << "the herder's body went into a rock";
 }
+
+// Walked at the camp fire from eight ways, the leader's drawn body stops at least its own breadth
+// from the ring of stones: the flames rising off the logs show beside him, not on him.
+TEST_F(FieldObstacles, TheLeaderStopsHisOwnBreadthFromTheCampFire)
+{
+	ASSERT_NO_FATAL_FAILURE(toRidge());
+	Leader->m_bDisregard = true;
+	const vector3df fire(-420, -60, 0);
+	for (int k = 0; k < 8; ++k)
+	{
+		const float a = 0.7853982f * static_cast<float>(k);
+		const vector3df way(std::cos(a), std::sin(a), 0);
+		place(fire + way * 400.0f);
+		frame(Second);
+		float nearest = 1e9f;
+		for (int f = 0; f < 3 * Second; ++f)
+		{
+			push(fire - way * 100.0f, 1);
+			const core::aabbox3df b = demofield::drawnParts(Leader->GetMeshNode(), true);
+			const float dx = std::max({Fire.x0 - b.MaxEdge.X, 0.0f, b.MinEdge.X - Fire.x1});
+			const float dy = std::max({Fire.y0 - b.MaxEdge.Y, 0.0f, b.MinEdge.Y - Fire.y1});
+			nearest = std::min(nearest, std::hypot(dx, dy));
+		}
+		// His breadth standing, across the shoulders.
+		frame(Second);
+		const core::aabbox3df standing = demofield::drawnParts(Leader->GetMeshNode(), true);
+		const float breadth = std::max(standing.MaxEdge.X - standing.MinEdge.X, standing.MaxEdge.Y - standing.MinEdge.Y);
+		EXPECT_GE(nearest, breadth) << "from " << k * 45 << " degrees he stood " << nearest << " from the ring (his breadth "
+		                            << breadth << "), at "
+		                            << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+	}
+}
