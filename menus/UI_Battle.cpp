@@ -245,6 +245,7 @@ void UI_Battle::Update(int milliseconds, bool catchUp)
 		// The mode may change under the HUD (a battle's tutorial hands the party back when it ends).
 		if (getFullPartyControlMode() != m_bShownFullControl)
 			showPartyControl(true);
+		keepListOffActing();
 		// The buttons first: the words and numbers keep off them where they stand now.
 		placeTargetsByFighters();
 		showLimitReady();
@@ -890,6 +891,7 @@ void UI_Battle::OnFSCommand(const char* command, const char* args)
 		call("clearTargets");
 		setItemTotButton();
 		call("completeSetItemButton");
+		placeListClear();
 		break;
 	case kBattleCmdRunAway:
 		closeChoices();
@@ -942,6 +944,7 @@ void UI_Battle::OnFSCommand(const char* command, const char* args)
 		// A limit break waits for a full gauge, which does not outlast the battle.
 		if (s_pBattle && s_pBattle->IsExistLimitBreakSkill())
 			setListNote(battleText(kBattleLimitNoteText));
+		placeListClear();
 		break;
 	case kBattleCmdPartyControl:
 		showPartyControl(true);

@@ -219,6 +219,10 @@ public:
 	bool skillNameBox(Box& box) const;
 	//! Where the open skill or item list's panel stands (false while it is shut).
 	bool listBox(Box& box) const;
+	//! Which of the list's places (its boxes, places) covers least: first of the acting member's
+	//! body (acting), then of the fighters it may name and the HUD's panels (others); the
+	//! earliest of equals.
+	static int chooseListPlace(const std::vector<Box>& places, const Box* acting, const std::vector<Box>& others);
 	static const int kTargetButtonWidth = 80;
 	static const int kTargetButtonHeight = 24;
 
@@ -252,6 +256,12 @@ private:
 	void showLimitReady();
 	//! Shuts the skill or item list and takes the target buttons away.
 	void closeChoices();
+	//! Moves the list just opened, with its entries and note, to the place that covers least of
+	//! the member in command and of the other fighters on show.
+	void placeListClear();
+	//! The open list moved again only when the view has come to show the member in command
+	//! under it (a cut of the camera).
+	void keepListOffActing();
 	//! A member of one of the movie's clips.
 	void setClipMember(const char* clip, const char* member, const swfrt::as_value& value);
 	bool popupOverlaps(int x, int y) const;

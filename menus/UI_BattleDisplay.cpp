@@ -176,6 +176,87 @@ int UI_Battle::aboveTheList(int x, int y) const
 
 bool UI_Battle::listBox(Box& box) const { return battleHudClipBox(GetFlashRoot(), "list_bg", box); }
 
+int UI_Battle::chooseListPlace(const std::vector<Box>& places, const Box* acting, const std::vector<Box>& others)
+{
+	int best = -1;
+	long long bestActing = 0, bestOthers = 0;
+	for (std::size_t p = 0; p < places.size(); ++p)
+	{
+		const long long onActing = acting ? places[p].overlap(*acting) : 0;
+		long long onOthers = 0;
+		for (const Box& other : others)
+			onOthers += places[p].overlap(other);
+		if (best < 0 || onActing < bestActing || (onActing == bestActing && onOthers < bestOthers))
+		{
+			best = static_cast<int>(p);
+			bestActing = onActing;
+			bestOthers = onOthers;
+		}
+	}
+	return best;
+}
+
+void UI_Battle::keepListOffActing()
+{
+	Box list{}, acting{};
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	if (listBox(list) && fighterBox(database->GetCharacterLogic(static_cast<pelune::s16>(database->m_nControlIndex)), acting) &&
+		list.meets(acting))
+		placeListClear();
+}
+
+void UI_Battle::placeListClear()
+{
+	swfrt::character* root = GetFlashRoot();
+	Box shown{};
+	if (!root || !battleHudClipBox(root, "list_bg", shown))
+		return;
+	// The movie lays the list out at x 152 standing on the bottom edge; its panel grows upward
+	// over a long note. Other places: above the command panel, right above the members' plates,
+	// and mid-screen above the bottom panels.
+	static const int kDefaultLeft = 152, kDefaultBottom = 320;
+	static const int kPlaces[][2] = {{kDefaultLeft, kDefaultBottom}, {4, 206}, {334, 228}, {170, 228}};
+	const int height = shown.bottom - shown.top;
+	std::vector<Box> places;
+	for (const auto& place : kPlaces)
+		if (places.empty() || place[1] - height >= 0)
+			places.push_back(Box{place[0], place[1] - height, place[0] + shown.right - shown.left, place[1]});
+	std::vector<int> slots;
+	const std::vector<Box> bodies = fighterBoxes(&slots);
+	const int acting = CCharacterManager::GetInstance()->m_nControlIndex;
+	const Box* actingBox = nullptr;
+	std::vector<Box> others;
+	for (std::size_t b = 0; b < bodies.size(); ++b)
+		if (slots[b] == acting)
+			actingBox = &bodies[b];
+		else
+			others.push_back(bodies[b]);
+	static const char* const panels[] = {"command_bg", "action_gauge_txt", "auto_mc", "char0_bg", "char1_bg", "char2_bg",
+		"queue1_btn", "queue2_btn", "queue3_btn", "current_bg", "pause_btn", "win_btn", "stay_btn", "select_btn"};
+	for (const char* clip : panels)
+	{
+		Box panel{};
+		if (battleHudClipBox(root, clip, panel))
+			others.push_back(panel);
+	}
+	const Box& to = places[static_cast<std::size_t>(std::max(0, chooseListPlace(places, actingBox, others)))];
+	const int dx = to.left - kDefaultLeft, dy = to.bottom - kDefaultBottom;
+	const auto set = [this](const char* clip, const char* member, int value) { setClipMember(clip, member, swfrt::as_value(value)); };
+	set("list_bg", "_x", to.left);
+	set("list_bg", "_y", to.top);
+	static const char* const entries[] = {"list0_btn", "list1_btn", "list2_btn", "list3_btn", "list4_btn", "list5_btn"};
+	for (int i = 0; i < 6; ++i)
+	{
+		set(entries[i], "_x", 156 + dx);
+		set(entries[i], "_y", 154 + 27 * i + dy);
+	}
+	// The note under the entries, or at the top of a panel grown to hold it.
+	swfrt::as_value count;
+	root->get_member(swfrt::kx_stringi("listCount"), &count);
+	set("list_note_txt", "_x", 156 + dx);
+	set("list_note_txt", "_y", height > 170 ? to.top + 4 : 154 + 27 * static_cast<int>(count.to_number()) + dy);
+}
+
 bool UI_Battle::clipShown(const char* clip) const
 {
 	swfrt::character* root = GetFlashRoot();

@@ -287,7 +287,7 @@ TEST_P(BattleTargetButtonsInEveryBattle, EachCommandsButtonsStandBesideWhatTheyN
 		if (!menuTestClipShown(*Hud, path.c_str()))
 			break;
 		const std::string name = menuTestFieldText(*Hud, (path + ".label_txt").c_str());
-		tap(FirstEntryX, int((166 + 27 * i) * 1.875f));
+		tap(entryX(i), entryY(i));
 		frame(Second / 2);
 		checked += checkButtons(name);
 		closeChoice();

@@ -100,7 +100,36 @@ protected:
 	static constexpr int SkillTabX = 236, SkillTabY = 465;
 	static constexpr int ItemTabX = 83, ItemTabY = 517;
 	static constexpr int EscapeX = 236, EscapeY = 517;
-	static constexpr int FirstEntryX = 473, FirstEntryY = 311;
+	//! A screen point of the open skill or item list's entry, read from the movie where the list
+	//! stands; the first entry's point converts to an int where it is used.
+	struct EntryPoint
+	{
+		const DemoBattleFixture* fixture;
+		bool down;
+		operator int() const { return down ? fixture->entryY(0) : fixture->entryX(); }
+	};
+	const EntryPoint FirstEntryX{this, false}, FirstEntryY{this, true};
+	//! The battle HUD the lists are in.
+	const UI_Battle* listHud() const
+	{
+		return App && App->getMenuMgr() ? dynamic_cast<const UI_Battle*>(App->getMenuMgr()->Get_UIBattle()) : nullptr;
+	}
+	//! The middle of list entry i across the screen.
+	int entryX(int i = 0) const
+	{
+		const UI_Battle* hud = listHud();
+		const std::string clip = "list" + std::to_string(i) + "_btn";
+		return int((hudMember(hud, clip.c_str(), "_x").to_number() + hudMember(hud, clip.c_str(), "_width").to_number() / 2.0) *
+		           1024.0 / 480.0);
+	}
+	//! The middle of list entry i down the screen.
+	int entryY(int i) const
+	{
+		const UI_Battle* hud = listHud();
+		const std::string clip = "list" + std::to_string(i) + "_btn";
+		return int((hudMember(hud, clip.c_str(), "_y").to_number() + hudMember(hud, clip.c_str(), "_height").to_number() / 2.0) *
+		           600.0 / 320.0);
+	}
 	static constexpr int OkX = 512, OkY = 524;
 	//! The run's seed: the battle's dodges, criticals and camera follow it.
 	static constexpr pelune::u32 DefaultSeed = 7;
@@ -414,7 +443,7 @@ protected:
 			if (menuTestClipShown(*Hud, path.c_str()) &&
 				menuTestFieldText(*Hud, (path + ".label_txt").c_str()).rfind(name, 0) == 0)
 			{
-				tap(FirstEntryX, int((166 + 27 * i) * 1.875f));
+				tap(entryX(i), entryY(i));
 				frame(Second / 4);
 				return true;
 			}

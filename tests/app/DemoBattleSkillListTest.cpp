@@ -82,7 +82,7 @@ protected:
 		}
 		return -1;
 	}
-	void tapEntry(int i) { tap(FirstEntryX, int((166 + 27 * i) * 1.875f)); }
+	void tapEntry(int i) { tap(entryX(i), entryY(i)); }
 	//! A tap on the target button named name, where it is drawn; false when none shows.
 	bool tapTarget(const std::string& name)
 	{

@@ -113,7 +113,7 @@ protected:
 				break;
 			}
 			const std::string name = menuTestFieldText(*Hud, (path + ".label_txt").c_str());
-			tap(FirstEntryX, int((166 + 27 * i) * 1.875f));
+			tap(entryX(i), entryY(i));
 			frame(Second / 4);
 			checked += checkButtons(name);
 			closeChoice();
