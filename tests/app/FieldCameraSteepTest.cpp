@@ -1,13 +1,16 @@
 // How steeply the field camera looks down as the hero walks into and by the meadow's trees near
 // the start (null driver, the build's content, the stick): the drawn view never looks down
-// much past the 45 degrees the camera rises to, whatever holds the eye in.
+// much past the 45 degrees the camera rises to, whatever holds the eye in, and his head and
+// body stay on the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "scene/ICameraSceneNode.h"
+#include "scene/ISceneNode.h"
 #include "tests/app/DemoFieldFixture.h"
 
 using namespace pelune;
@@ -36,10 +39,10 @@ protected:
 
 using namespace fieldcamerasteeptest;
 
-// Not yet held: walked from beside the tree west of the start towards the eye beyond it, the eye
-// held in before the tree stands some 45 from the look point over his head, and the frame, keeping
-// his feet, looks down 62 degrees (heading 2, frame 5).
-TEST_F(FieldCameraSteep, DISABLED_WalkedByTreesTheViewNeverLooksAlmostStraightDown)
+// Walked from beside the tree west of the start towards the eye beyond it, the eye held in before
+// the tree stands some 45 from the look point over his head: keeping his feet, the frame would
+// look down 62 degrees.
+TEST_F(FieldCameraSteep, WalkedByTreesTheViewNeverLooksAlmostStraightDown)
 {
 	struct Walk
 	{
@@ -63,10 +66,23 @@ TEST_F(FieldCameraSteep, DISABLED_WalkedByTreesTheViewNeverLooksAlmostStraightDo
 				pushOnce(w.to);
 				const float down = downward();
 				steepest = std::max(steepest, down);
-				if (down > 55.0f && faults++ < 6)
+				// Looking down past the rise, the eye is held in near over him: his drawn head and his
+				// chest on the screen, if not his feet.
+				const vector3df feet = Leader->m_vPos;
+				const float top = Leader->GetMeshNode()->getTransformedBoundingBox().MaxEdge.Z;
+				std::string off;
+				const vector3df head(feet.X, feet.Y, top), chest(feet.X, feet.Y, feet.Z + 0.85f * (top - feet.Z));
+				for (const vector3df& p : {head, chest})
+				{
+					const core::position2d<s32> at = screen(p);
+					if (down > 45.0f && (at.X < 0 || at.X > demofield::ScreenW || at.Y < 0 || at.Y > demofield::ScreenH))
+						off += (p == head ? " his head shows at " : " his chest shows at ") + std::to_string(at.X) + ", " +
+						       std::to_string(at.Y) + ";";
+				}
+				if ((down > 55.0f || !off.empty()) && faults++ < 6)
 					ADD_FAILURE() << "from " << w.from.X << ", " << w.from.Y << " heading " << heading << ", frame " << f
 					              << ", the hero at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y
-					              << ": the view looks down " << down << " degrees";
+					              << ": the view looks down " << down << " degrees;" << off;
 			}
 			stick(0.0f, 0.0f);
 		}
