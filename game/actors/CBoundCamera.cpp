@@ -77,9 +77,6 @@ const float BoundCameraTallBody = 2.0f;
 // Half the frame's height as an angle from the view's middle, a margin inside the field's 40.6
 // degrees: the hero's feet and head are kept within it.
 const float BoundCameraFrameHalfAngle = 0.30f;
-// The steepest the view looks down with the eye held in near over the hero: about what the
-// highest rise gives with his feet at the frame's foot.
-const float BoundCameraSteepestPitch = 0.96f;
 // The drawn head stands over the followed body's point by this share of its height over the floor
 // (the hero's hair at 182, his point at 160).
 const float BoundCameraDrawnHead = 1.15f;
@@ -893,16 +890,9 @@ vector3df CBoundCamera::framed(const vector3df& eye, const vector3df& front) con
 	// head as then shows; held in so near that even his body's point leaves the frame with his
 	// feet, that point at the top.
 	const float body = std::atan2(toFeet.Z + (m_vBody.Z - m_fFloorZ), ahead);
-	float wanted = high - low > 2.0f * BoundCameraFrameHalfAngle
-	                   ? std::max(low + BoundCameraFrameHalfAngle, body - BoundCameraFrameHalfAngle)
-	                   : std::clamp(pitch, high - BoundCameraFrameHalfAngle, low + BoundCameraFrameHalfAngle);
-	// Held in near over his head (at a crown's side), where keeping his feet would look down past
-	// the highest rise, at the grass: his head at the frame's top instead, the view looking down no
-	// steeper than a free rise does, and never so high that his body's point leaves the frame. (Held
-	// high over him whole, as in a cave's corner, the view looks down as steeply as it needs.)
-	if (high - low > 2.0f * BoundCameraFrameHalfAngle && wanted < -BoundCameraHighestPitch)
-		wanted = std::min(std::max(high - BoundCameraFrameHalfAngle, -BoundCameraSteepestPitch),
-		                  body + BoundCameraFrameHalfAngle);
+	const float wanted = high - low > 2.0f * BoundCameraFrameHalfAngle
+	                         ? std::max(low + BoundCameraFrameHalfAngle, body - BoundCameraFrameHalfAngle)
+	                         : std::clamp(pitch, high - BoundCameraFrameHalfAngle, low + BoundCameraFrameHalfAngle);
 	if (wanted == pitch)
 		return front;
 	return heading * std::cos(wanted) + vAxisZ * std::sin(wanted);
