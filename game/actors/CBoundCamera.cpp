@@ -650,15 +650,27 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		const vector3df out = m_vLookPoint + m_vCurDir * std::max(blockDistance - BoundCameraEyeWallGap, least);
 		float inner = 0.0f;
 		vector3df innerNormal;
-		if (std::any_of(m_vecSolids.begin(), m_vecSolids.end(),
-		                [&](const pelune::core::aabbox3df& b) {
-			                // At the crown's side as well as in it: a trunk beside the eye fills a side of the view.
-			                const vector3df m(BoundCameraBlockMargin / 2, BoundCameraBlockMargin / 2, 0.0f);
-			                return pelune::core::aabbox3df(b.MinEdge - m, b.MaxEdge + m).isPointInside(out);
-		                }) &&
-		    nearestBlock(m_vLookPoint, m_vCurDir, reach, inner, innerNormal, 0.0f, PropBlocks) && inner < least)
+		// At the crown's side as well as in it: a trunk beside the eye fills a side of the view.
+		bool beside = false, within = false;
+		const vector3df m(BoundCameraBlockMargin / 2, BoundCameraBlockMargin / 2, 0.0f);
+		for (const pelune::core::aabbox3df& b : m_vecSolids)
+			if (!b.isPointInside(m_vLookPoint) && pelune::core::aabbox3df(b.MinEdge - m, b.MaxEdge + m).isPointInside(out))
+			{
+				beside = true;
+				within = within || b.isPointInside(out);
+			}
+		if (beside && nearestBlock(m_vLookPoint, m_vCurDir, reach, inner, innerNormal, 0.0f, PropBlocks) && inner < least)
 		{
-			free = std::min(free, std::max(inner - BoundCameraEyeWallGap, BoundCameraClosest));
+			// Only at its side, the eye comes in a step a frame: a line that grazes the side for a
+			// frame or two as the hero walks by does not pull the eye in and out again.
+			const float before = std::max(inner - BoundCameraEyeWallGap, BoundCameraClosest);
+			const float step = std::min(m_fCurDist, wanted) - BoundCameraFenceRate;
+			const vector3df stepped = m_vLookPoint + m_vCurDir * step;
+			const bool eases = !within && step > before &&
+			                   std::none_of(m_vecSolids.begin(), m_vecSolids.end(), [&](const pelune::core::aabbox3df& b) {
+				                   return !b.isPointInside(m_vLookPoint) && b.isPointInside(stepped);
+			                   });
+			free = std::min(free, eases ? step : before);
 			normal = innerNormal;
 			blocked = true;
 		}

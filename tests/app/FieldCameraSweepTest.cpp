@@ -30,11 +30,7 @@ class FieldCameraSweep : public demofield::DemoFieldAtPeace
 
 using namespace fieldcamerasweeptest;
 
-// Not yet held: the eye now comes in step by step as the line to it nears a tree's, a rock's or a
-// villager's margin, but where the look point comes out of a crown's box, or the eye held no
-// nearer than a body and a half would stand in the crown, it still comes in at once (3 jumps, the
-// worst some 140).
-TEST_F(FieldCameraSweep, DISABLED_SweptByTheVillagersTheEyesDistanceNeverJumps)
+TEST_F(FieldCameraSweep, SweptByTheVillagersTheEyesDistanceNeverJumps)
 {
 	std::vector<vector3df> starts;
 	for (const char* name : {"bram", "tobin", "orin", "mira", "pell"})

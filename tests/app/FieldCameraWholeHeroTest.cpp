@@ -84,9 +84,10 @@ protected:
 
 using namespace fieldcamerawholeherotest;
 
-// Not yet held: the frame now takes his drawn head (of 842 frames cut, 4 are left), but walking
-// towards the eye past the tree west of the start, the crown brings the eye in so near, for a
-// frame or two, that head and feet no longer fit the frame's height and his feet leave it.
+// Not yet held: the frame now takes his drawn head (of 842 frames cut, 3 are left, past the chest's
+// tree none), but walking from beside the tree west of the start towards the eye beyond it, the
+// eye at the crown's side stands in it and comes in before it, some 45 to 100 from the look point,
+// where head and feet no longer fit the frame's height and his head leaves it.
 TEST_F(FieldCameraWholeHero, DISABLED_ShownWholeByTheMeadowsTreesAndStall)
 {
 	// Past the trees by the start and by the chest, and round Tobin's stall.
