@@ -117,7 +117,9 @@ TEST_F(DemoFieldGear, TheHerosSwordIsSlungOnHisBackClearOfHisLegs)
 	for (const char* level : {"demo_field", "demo_ridge"})
 	{
 		if (std::string(level) == "demo_ridge")
+		{
 			ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+		}
 		ASSERT_EQ(level, State->m_strCurrentLevel);
 		for (bool walking : {false, true})
 		{

@@ -89,7 +89,9 @@ TEST_F(FieldTalkFaceToFace, SetDownFromTheBirdWhereHeCalledPellTheButtonStaysOnH
 	{
 		SCOPED_TRACE("from " + std::to_string(int(from)) + " degrees");
 		if (!Leader->m_bRiding)
+		{
 			ASSERT_NO_FATAL_FAILURE(callBird(pell->m_vPosition + vector3df(0, 900, 0)));
+		}
 		const float a = from * 0.017453293f;
 		const vector3df out(std::cos(a), std::sin(a), 0);
 		place(pell->m_vPosition + out * 800.0f);
