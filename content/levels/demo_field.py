@@ -71,10 +71,12 @@ STALL = (420, -760, 0)
 ARRIVAL = (150, -950, 0)
 # Tobin's paved yard: centre and half size (the party stands in it to trade).
 YARD = ((370, -760), (170, 190))
-# Tobin's counter and the awning's poles (scenery()): their half sizes and the poles' offsets. The
-# counter stands well inside the poles: Tobin behind it (x 510, his drawn body from 473) keeps a
-# step off its top, or he seems to stand in it.
-COUNTER_HALF = (30, 110)
+# Tobin's counter and the awning's poles (scenery()): their half sizes and the poles' offsets, and
+# how far west of the stall's middle the counter's middle stands. The counter stands well inside
+# the poles: Tobin behind it (x 510, his drawn body from 473 as he turns to look east) keeps a
+# hand's width (20) off its top, or he seems to stand in it.
+COUNTER_HALF = (27, 110)
+COUNTER_X = -3
 POLE_HALF = 5
 # How far the counter's fence keeps inside its east face, behind which Tobin stands (the yard's
 # west part, towards the path, is where the party trades from).
@@ -143,7 +145,8 @@ def scenery():
     tx, ty, _ = STALL
     wood = (0.55, 0.38, 0.2, 1)
     cx, cy = COUNTER_HALF
-    boxes += [((tx, ty, 45), (cx, cy, 45), wood), ((tx, ty, 95), (cx + 4, cy + 4, 5), (0.7, 0.5, 0.3, 1))]
+    kx = tx + COUNTER_X
+    boxes += [((kx, ty, 45), (cx, cy, 45), wood), ((kx, ty, 95), (cx + 4, cy + 4, 5), (0.7, 0.5, 0.3, 1))]
     for dx, dy in POLES:
         boxes.append(((tx + dx, ty + dy, 110), (POLE_HALF, POLE_HALF, 110), wood))
     for i, dy in enumerate(range(-120, 120, 40)):
@@ -226,7 +229,8 @@ def solids():
     east face: the fence keeps a hair inside it, clear of his body."""
     tx, ty, _ = STALL
     cx, cy = COUNTER_HALF
-    shapes = fence(tx - cx, ty - cy, tx + cx - COUNTER_GAP, ty + cy, SOLID_H, STONE)
+    kx = tx + COUNTER_X
+    shapes = fence(kx - cx, ty - cy, kx + cx - COUNTER_GAP, ty + cy, SOLID_H, STONE)
     for dx, dy in POLES:
         px, py = tx + dx, ty + dy
         shapes += fence(px - POLE_HALF, py - POLE_HALF, px + POLE_HALF, py + POLE_HALF, SOLID_H, STONE)

@@ -35,7 +35,7 @@ Prop square(const char* name, float x, float y, float h) { return Prop{name, x -
 // The field's props: the stall's counter and its four poles, the save stone's slab, the switch's
 // post, the chest, the portal's two posts and the cairn of the link to the ridge.
 const Prop FieldProps[] = {
-    {"the stall's counter", 390, -870, 450, -650},
+    {"the stall's counter", 390, -870, 444, -650},
     square("the stall's south-west pole", 370, -880, 5),
     square("the stall's north-west pole", 370, -640, 5),
     square("the stall's south-east pole", 470, -880, 5),
