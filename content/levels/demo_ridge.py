@@ -125,11 +125,8 @@ WALL_BLOCK_H = 4000
 # The ring of stones round the fire: their distance from its middle and their half size.
 RING, RING_STONE = 42, 10
 # The fence round the ring: above the middle of a body on foot (160), whose rounded foot would
-# slide over the low stones; and it stands this far out from the stones, so that the flames
-# rising off the logs show beside a walker, not on him (no farther: between the fire and Taric
-# there is still room for a body).
+# slide over the low stones.
 FIRE_FENCE_H = 200
-FIRE_KEEP = 25
 
 
 def wall(x0, y0, x1, y1, colour=ROCK, height=WALL_H):
@@ -262,7 +259,7 @@ def chest_fence():
 
 def fire_fence():
     fx, fy, _ = FIRE
-    r = RING + RING_STONE + FIRE_KEEP
+    r = RING + RING_STONE
     return fence(fx - r, fy - r, fx + r, fy + r, FIRE_FENCE_H, STONE)
 
 

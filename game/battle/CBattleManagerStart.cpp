@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "game/actors/CEffectManager.h"
 #include "game/battle/IBattleGame.h"
@@ -81,34 +80,16 @@ core::vector3df findGround(core::vector3df p, core::vector3df& normal)
 }
 
 //! How far past its own radius a fighter's body keeps from the scenery when some facing allows
-//! it: the battle's eye looks down across the stage, and a trunk, a rock or a cairn nearer than
-//! that is drawn through the body on the screen.
-const float kBodyClearance = 130.0f;
+//! it: a trunk or a crown nearer than that stands against the body on the screen.
+const float kBodyClearance = 60.0f;
 //! The rings round a place that are searched for the scenery, this far apart, as far out as a
 //! body's radius and its clearance; sixteen upright lines a ring (CBattleManager::PlaceLineFloor
 //! to PlaceLineTop).
 const float kRingStep = 10.0f;
-const int kRingLines = 48;
+const int kRingLines = 16;
 const float kLineFloor = CBattleManager::PlaceLineFloor;
 const float kLineTop = CBattleManager::PlaceLineTop;
 const int kTurnStep = CBattleManager::PlaceTurnDegrees;
-//! A fighter whose place has too little room even at the best facing is moved from it, keeping
-//! to its row where it can: along the row first, then back from the foe, in steps of this, as
-//! far as this; it keeps this far from the other fighters' places.
-const float kNudgeStep = 20.0f;
-const float kNudgeReach = 300.0f;
-const float kNudgeSpacing = 200.0f;
-const u16 kNudgeSlots = 8;
-
-//! Each team's moves of its fighters from their places in this battle's formation.
-core::vector3df s_nudges[2][kNudgeSlots];
-
-void clearNudges()
-{
-	for (auto& team : s_nudges)
-		for (core::vector3df& n : team)
-			n = core::vector3df(0.0f, 0.0f, 0.0f);
-}
 
 //! The level's drawn scenery and its physics world.
 class Scenery
@@ -189,11 +170,7 @@ void keepBodiesClearOfScenery(CBattleManager& battle, const std::vector<std::str
 			{
 				const float radius = bodyRadius(names[i]);
 				const core::vector3df at = battle.StagePlace(dir, enemy, i, count, CBattleManager::StageRowDistance);
-				// Searched from the ground the fighter will stand on: the stage's middle may stand
-				// above it, over the top of a low thing such as a fire's ring.
-				core::vector3df normal;
-				const float floor = findGround(at, normal).Z;
-				least = std::min(least, scenery.clearance(at, floor, radius + least) - radius);
+				least = std::min(least, scenery.clearance(at, battle.m_vStagePos.Z, radius + least) - radius);
 			}
 		}
 		return least;
@@ -221,60 +198,6 @@ void keepBodiesClearOfScenery(CBattleManager& battle, const std::vector<std::str
 			}
 		}
 	battle.m_vStageDir = best;
-	// The facing that gives the most room still crowds some: each such body steps to the nearest
-	// place with its room, off the others' places.
-	std::vector<core::vector3df> taken;
-	for (int team = 0; team < 2; ++team)
-	{
-		const u16 count = team == 1 ? enemyCount : partyCount;
-		for (u16 i = 0; i < count; ++i)
-			taken.push_back(battle.StagePlace(best, team == 1, i, count, CBattleManager::StageRowDistance));
-	}
-	std::size_t slot = 0;
-	for (int team = 0; team < 2; ++team)
-	{
-		const bool enemy = team == 1;
-		const u16 count = enemy ? enemyCount : partyCount;
-		const std::vector<std::string>& names = enemy ? enemyNames : partyNames;
-		core::vector3df facing = enemy ? -best : best;
-		facing.normalize();
-		const core::vector3df along(-facing.Y, facing.X, 0.0f), back(-facing.X, -facing.Y, 0.0f);
-		for (u16 i = 0; i < count && i < names.size() && i < kNudgeSlots; ++i, ++slot)
-		{
-			const float radius = bodyRadius(names[i]);
-			const core::vector3df at = taken[slot];
-			const auto roomAt = [&](const core::vector3df& p) {
-				core::vector3df normal;
-				return scenery.clearance(p, findGround(p, normal).Z, radius + kBodyClearance) - radius;
-			};
-			float bestHere = roomAt(at);
-			if (bestHere >= kBodyClearance)
-				continue;
-			core::vector3df move(0.0f, 0.0f, 0.0f);
-			for (float d = kNudgeStep; d <= kNudgeReach && bestHere < kBodyClearance; d += kNudgeStep)
-				for (const core::vector3df& way : {along, along * -1.0f, back, (along + back) * 0.7071f,
-						 (back - along) * 0.7071f})
-				{
-					const core::vector3df p = at + way * d;
-					bool crowded = false;
-					for (std::size_t o = 0; o < taken.size(); ++o)
-						if (o != slot && (taken[o] - p).getLength() < kNudgeSpacing)
-							crowded = true;
-					if (crowded)
-						continue;
-					const float room = roomAt(p);
-					if (room > bestHere)
-					{
-						bestHere = room;
-						move = way * d;
-						if (room >= kBodyClearance)
-							break;
-					}
-				}
-			s_nudges[team][i] = move;
-			taken[slot] = at + move;
-		}
-	}
 }
 
 } // namespace battlestart
@@ -337,7 +260,6 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 	m_vStageDir.normalize();
 	m_fStageDepth = stageDepth;
 	m_pLevelScenery = LevelScenery();
-	battlestart::clearNudges();
 	TurnStageToOpenGround(partyCount, enemyCount);
 	battlestart::keepBodiesClearOfScenery(*this, partyNames, partyCount, enemyNames, enemyCount);
 	m_fStageAngle = stageDepth;
@@ -599,10 +521,7 @@ core::vector3df CBattleManager::StagePlace(const core::vector3df& dir, bool enem
 	const core::vector3df lateral(-facing.Y, facing.X, facing.Z);
 	const float spacing = enemy && count == 2 ? 500.0f : 250.0f;
 	const float offset = teamIndex * spacing - 250.0f;
-	// This battle's formation keeps its fighters' moves off the scenery.
-	const core::vector3df nudge = dir == m_vStageDir && teamIndex < battlestart::kNudgeSlots
-		? battlestart::s_nudges[enemy ? 1 : 0][teamIndex] : core::vector3df(0.0f, 0.0f, 0.0f);
-	return m_vStagePos + axis * distance + lateral * offset + nudge;
+	return m_vStagePos + axis * distance + lateral * offset;
 }
 
 void CBattleManager::SetBattleStageLocation(core::vector3df position, float unused)
