@@ -24,6 +24,16 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(waitForPopup());
 		ASSERT_NO_FATAL_FAILURE(closePopup());
 	}
+	//! Attack tapped, then the monster: the command waits in the hero's queue.
+	void queueAttackOn(const CCharacterLogic* monster)
+	{
+		tap(AttackX, AttackY);
+		frame(Second / 4);
+		const core::position2d<s32> at = bodyOnScreen(monster);
+		tap(at.X, at.Y);
+		frame();
+		ASSERT_FALSE(Hero->IsEmptyActionWaitListInUI()) << "the attack on the wolf is queued";
+	}
 };
 
 } // namespace
@@ -33,12 +43,7 @@ TEST_F(BattleTargetMarker, TheFrameUnderTheChosenMonsterStaysAtItsFeet)
 	CCharacterLogic* wolf = standingEnemy();
 	ASSERT_NE(nullptr, wolf);
 	// Chosen before the hero's gauge is full: the command waits, and the frame with it.
-	tap(AttackX, AttackY);
-	frame(Second / 4);
-	const core::position2d<s32> at = bodyOnScreen(wolf);
-	tap(at.X, at.Y);
-	frame();
-	ASSERT_FALSE(Hero->IsEmptyActionWaitListInUI()) << "the attack on the wolf is queued";
+	ASSERT_NO_FATAL_FAILURE(queueAttackOn(wolf));
 	const int slot = wolf->m_Index;
 	int seen = 0;
 	float highest = 0.0f;
@@ -64,12 +69,7 @@ TEST_F(BattleTargetMarker, TheMarkOverTheChosenMonsterStandsJustOverItsHead)
 {
 	CCharacterLogic* wolf = standingEnemy();
 	ASSERT_NE(nullptr, wolf);
-	tap(AttackX, AttackY);
-	frame(Second / 4);
-	const core::position2d<s32> at = bodyOnScreen(wolf);
-	tap(at.X, at.Y);
-	frame();
-	ASSERT_FALSE(Hero->IsEmptyActionWaitListInUI()) << "the attack on the wolf is queued";
+	ASSERT_NO_FATAL_FAILURE(queueAttackOn(wolf));
 	int seen = 0;
 	for (int f = 0; f < Second && !gaugeFull(); ++f)
 	{
@@ -82,15 +82,7 @@ TEST_F(BattleTargetMarker, TheMarkOverTheChosenMonsterStandsJustOverItsHead)
 		// The mark's drawn box against the wolf's, on the screen: over the head, by less than
 		// half the wolf's height, and across some of it.
 		const apptest::ScreenBox body = bodyScreenBox(wolf);
-		const core::aabbox3df b = mesh->getTransformedBoundingBox();
-		apptest::ScreenBox mark{1e9f, 1e9f, -1e9f, -1e9f};
-		for (int c = 0; c < 8; ++c)
-		{
-			const core::position2d<s32> p = onScreen(core::vector3df(
-				(c & 1) ? b.MaxEdge.X : b.MinEdge.X, (c & 2) ? b.MaxEdge.Y : b.MinEdge.Y, (c & 4) ? b.MaxEdge.Z : b.MinEdge.Z));
-			mark = apptest::ScreenBox{std::min(mark.left, float(p.X)), std::min(mark.top, float(p.Y)),
-				std::max(mark.right, float(p.X)), std::max(mark.bottom, float(p.Y))};
-		}
+		const apptest::ScreenBox mark = screenBoxOf(mesh->getTransformedBoundingBox());
 		const float height = body.bottom - body.top;
 		SCOPED_TRACE(testing::Message() << "frame " << f << ": the mark at " << mark.left << ", " << mark.top << " to " << mark.right
 										<< ", " << mark.bottom << ", the wolf at " << body.left << ", " << body.top << " to "

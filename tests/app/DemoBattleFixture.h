@@ -332,9 +332,10 @@ protected:
 		return onScreen(mesh->getAbsolutePosition() + mesh->getBoundingBox().getCenter());
 	}
 	//! The box round a fighter's mesh as the screen shows it, in pixels.
-	ScreenBox bodyScreenBox(const CCharacterLogic* f) const
+	ScreenBox bodyScreenBox(const CCharacterLogic* f) const { return screenBoxOf(f->GetMeshNode()->getTransformedBoundingBox()); }
+	//! A box in the world as the screen shows it, in pixels.
+	ScreenBox screenBoxOf(const pelune::core::aabbox3df& b) const
 	{
-		const pelune::core::aabbox3df b = f->GetMeshNode()->getTransformedBoundingBox();
 		ScreenBox box{1e9f, 1e9f, -1e9f, -1e9f};
 		for (int c = 0; c < 8; ++c)
 		{
@@ -418,6 +419,39 @@ protected:
 
 	// The HUD's Next on the screen.
 	static constexpr int NextX = 83, NextY = 570;
+	//! The member in command strikes the first standing monster through its body.
+	void strike()
+	{
+		CCharacterLogic* enemy = standingEnemy();
+		if (!enemy)
+			return;
+		tap(AttackX, AttackY);
+		frame(Second / 2);
+		const pelune::core::position2d<pelune::s32> at = bodyOnScreen(enemy);
+		tap(at.X, at.Y);
+		frame(Second / 4);
+	}
+	//! Frames until the member in command has a full gauge (Next passing on the others whose
+	//! gauges fill first), or the battle leaves play.
+	bool awaitTurn()
+	{
+		for (int f = 0; f < 20 * Second && inPlay(); ++f)
+		{
+			CCharacterLogic* led = Db->GetCharacterLogic(pelune::s16(Db->m_nControlIndex));
+			if (led && !led->IsFallen() && led->m_CharInfo.Gauge >= led->m_CharInfo.GaugeMax)
+				return true;
+			if (f % (Second / 4) == 0)
+				for (pelune::s16 m = 0; m < Db->m_nPartyNum; ++m)
+					if (m != Db->m_nControlIndex &&
+						Db->GetCharacterLogic(m)->m_CharInfo.Gauge >= Db->GetCharacterLogic(m)->m_CharInfo.GaugeMax)
+					{
+						tap(NextX, NextY);
+						break;
+					}
+			frame();
+		}
+		return false;
+	}
 	//! Next tapped until Lysty takes the commands, then frames until her gauge is full or the
 	//! battle leaves play.
 	void handCommandsToLysty()

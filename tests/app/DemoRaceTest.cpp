@@ -247,6 +247,21 @@ protected:
 			                  (i & 4) ? body.MaxEdge.Z : body.MinEdge.Z);
 			far = std::max(far, (c - eye()).dotProduct(ahead));
 		}
+		const scene::ISceneNode* node = firstDrawnPart(roots, [&](const scene::ISceneNode*, const core::aabbox3df& box) {
+			Box drawn;
+			return box.isPointInside(eye()) || box.intersectsWithBox(body) ||
+			       (screenBox(box, drawn) && drawn.meets(figure) && nearestDepth(box) < far + 400.0f);
+		});
+		if (!node)
+			return "";
+		const vector3df middle = node->getTransformedBoundingBox().getCenter();
+		return std::string(node->getName()) + "@" + std::to_string(int(middle.X)) + "," + std::to_string(int(middle.Y)) +
+		       "," + std::to_string(int(middle.Z));
+	}
+	//! The first visible node of the trees, larger than a speck, that the test holds; null when none does.
+	template <typename Test>
+	static const scene::ISceneNode* firstDrawnPart(const std::vector<const scene::ISceneNode*>& roots, Test holds)
+	{
 		std::vector<const scene::ISceneNode*> open(roots);
 		while (!open.empty())
 		{
@@ -260,13 +275,10 @@ protected:
 			const vector3df extent = box.getExtent();
 			if (extent.X <= 4.0f && extent.Y <= 4.0f && extent.Z <= 4.0f)
 				continue;
-			Box drawn;
-			if (box.isPointInside(eye()) || box.intersectsWithBox(body) ||
-			    (screenBox(box, drawn) && drawn.meets(figure) && nearestDepth(box) < far + 400.0f))
-				return std::string(node->getName()) + "@" + std::to_string(int(box.getCenter().X)) + "," +
-				       std::to_string(int(box.getCenter().Y)) + "," + std::to_string(int(box.getCenter().Z));
+			if (holds(node, box))
+				return node;
 		}
-		return "";
+		return nullptr;
 	}
 
 	//! The angle in degrees between the bird's facing and the way to a point.
@@ -1166,25 +1178,13 @@ TEST_F(DemoRace, RiddenByEyeTheGateAndTheArchNeverHideTheRider)
 		const float riderWay = eye().getDistanceFrom(rider);
 		for (const CRaceCheckPoint* point : {Race->GetStartPoint(), Race->GetGoalPoint()})
 		{
-			std::vector<const scene::ISceneNode*> open{point ? point->GetMeshNode() : nullptr};
-			bool covers = false;
-			while (!open.empty() && !covers)
-			{
-				const scene::ISceneNode* node = open.back();
-				open.pop_back();
-				if (!node || !node->isVisible())
-					continue;
-				for (const scene::ISceneNode* child : node->getChildren())
-					open.push_back(child);
-				const core::aabbox3df& box = node->getTransformedBoundingBox();
-				const vector3df extent = box.getExtent();
-				if (extent.X <= 4.0f && extent.Y <= 4.0f && extent.Z <= 4.0f)
-					continue;
-				Box drawn;
-				covers = box.isPointInside(eye()) ||
-				    (screenBox(node, drawn) && drawn.left <= at.X && at.X <= drawn.right && drawn.top <= at.Y &&
-				        at.Y <= drawn.bottom && eye().getDistanceFrom(box.getCenter()) < riderWay);
-			}
+			const bool covers = firstDrawnPart({point ? point->GetMeshNode() : nullptr},
+			    [&](const scene::ISceneNode* node, const core::aabbox3df& box) {
+				    Box drawn;
+				    return box.isPointInside(eye()) ||
+				           (screenBox(node, drawn) && drawn.left <= at.X && at.X <= drawn.right && drawn.top <= at.Y &&
+				               at.Y <= drawn.bottom && eye().getDistanceFrom(box.getCenter()) < riderWay);
+			    }) != nullptr;
 			if (covers)
 			{
 				++hidden;

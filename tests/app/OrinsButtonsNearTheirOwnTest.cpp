@@ -126,37 +126,6 @@ protected:
 		closeChoice();
 		return checked;
 	}
-	//! The member in command strikes the first standing monster through its body.
-	void strike()
-	{
-		CCharacterLogic* enemy = standingEnemy();
-		if (!enemy)
-			return;
-		tap(AttackX, AttackY);
-		frame(Second / 2);
-		const core::position2d<s32> at = bodyOnScreen(enemy);
-		tap(at.X, at.Y);
-		frame(Second / 4);
-	}
-	//! Frames until a member's gauge is full with the commands his, or the battle leaves play.
-	bool awaitTurn()
-	{
-		for (int f = 0; f < 20 * Second && inPlay(); ++f)
-		{
-			CCharacterLogic* led = Db->GetCharacterLogic(s16(Db->m_nControlIndex));
-			if (led && !led->IsFallen() && led->m_CharInfo.Gauge >= led->m_CharInfo.GaugeMax)
-				return true;
-			if (f % (Second / 4) == 0)
-				for (s16 m = 0; m < Db->m_nPartyNum; ++m)
-					if (m != Db->m_nControlIndex && Db->GetCharacterLogic(m)->m_CharInfo.Gauge >= Db->GetCharacterLogic(m)->m_CharInfo.GaugeMax)
-					{
-						tap(NextX, NextY);
-						break;
-					}
-			frame();
-		}
-		return false;
-	}
 	int Turn = 0;
 };
 
