@@ -344,9 +344,8 @@ void GameState::UpdateNaviArrow(unsigned dt)
 			if (cosine < std::cos(navistep::RACE_MOST_BACK))
 			{
 				const float side = ahead.X * way.Y - ahead.Y * way.X >= 0.0f ? 1.0f : -1.0f;
-				const float turn = side * navistep::RACE_MOST_BACK;
-				along = core::vector3df(ahead.X * std::cos(turn) - ahead.Y * std::sin(turn),
-				                        ahead.X * std::sin(turn) + ahead.Y * std::cos(turn), 0.0f) * length;
+				along = ahead * length;
+				along.rotateXYBy(side * navistep::RACE_MOST_BACK * core::RADTODEG);
 			}
 		}
 		if (along.getLength() > 1.0f)
