@@ -32,6 +32,40 @@ def box(centre, half, colour):
     return (tuple(centre), tuple(half), tuple(colour))
 
 
+def disc(centre, radius, colour, rings=(1.0, 0.9, 0.55, 0.0), segments=32):
+    """A flat round patch facing up: its colour's alpha scaled by rings[k] at k / (len - 1) of
+    the radius from its middle, so that a falling last value gives it a soft edge."""
+    return ("disc", tuple(centre), float(radius), tuple(colour), tuple(rings), int(segments))
+
+
+def disc_geometry(shape):
+    """Positions, colours and triangles (their fronts up, as a box's top) of a disc()."""
+    _, centre, radius, colour, rings, segments = shape
+    cx, cy, cz = centre
+    positions = [(cx, cy, cz)]
+    colours = [colour[:3] + (colour[3] * rings[0],)]
+    for k in range(1, len(rings)):
+        r = radius * k / (len(rings) - 1)
+        for j in range(segments):
+            a = 2.0 * math.pi * j / segments
+            positions.append((cx + r * math.cos(a), cy + r * math.sin(a), cz))
+            colours.append(colour[:3] + (colour[3] * rings[k],))
+    triangles = []
+
+    def face(a, b, c):
+        triangles.extend([(a,), (b,), (c,)])
+
+    for j in range(segments):
+        face(0, 1 + j, 1 + (j + 1) % segments)
+    for k in range(1, len(rings) - 1):
+        inner, outer = 1 + (k - 1) * segments, 1 + k * segments
+        for j in range(segments):
+            n = (j + 1) % segments
+            face(inner + j, outer + j, outer + n)
+            face(inner + j, outer + n, inner + n)
+    return positions, colours, triangles
+
+
 def quat(axis, degrees):
     """glTF rotation (x, y, z, w) about a unit axis."""
     a = math.radians(degrees) / 2.0
@@ -126,8 +160,15 @@ def document(nodes, clips=(), skinned=False, camera=False, plain=()):
             if not n.boxes:
                 continue
             positions, colours, triangles = [], [], []
-            for centre, half, colour in n.boxes:
+            for shape in n.boxes:
                 base = len(positions)
+                if shape[0] == "disc":
+                    points, tints, faces = disc_geometry(shape)
+                    positions += points
+                    colours += tints
+                    triangles += [(base + i,) for (i,) in faces]
+                    continue
+                centre, half, colour = shape
                 positions += boxgeometry.corners(centre, half)
                 colours += [colour] * 8
                 triangles += box_triangles(base)

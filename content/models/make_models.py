@@ -14,7 +14,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kvshapes import Node, X, Y, Z, box, build, document, quat  # noqa: E402
+from kvshapes import Node, X, Y, Z, box, build, disc, document, quat  # noqa: E402
 
 SKIN = (0.95, 0.78, 0.62, 1.0)
 DARK = (0.15, 0.12, 0.1, 1.0)
@@ -360,9 +360,8 @@ def effects(kvmodel, asset, work):
     black = (0.05, 0.05, 0.05, 0.6)
     yellow = (1.0, 0.9, 0.2, 1.0)
     cyan = (0.3, 0.95, 1.0, 1.0)
-    # A flat dark square under a character.
-    shadow = [Node("shadow", None, (0, 0, 1), [box((0, 0, 0), (32, 32, 0.5), black), box((0, 0, 0), (40, 22, 0.4), black),
-                                             box((0, 0, 0), (22, 40, 0.4), black)])]
+    # One flat dark round patch under a character, its edge fading out.
+    shadow = [Node("shadow", None, (0, 0, 1), [disc((0, 0, 0), 38, black)])]
     build(kvmodel, work, os.path.join(folder, "shadow.bdae"), document(shadow))
 
     def ring(name, half, width, colour, z=1.0):
