@@ -194,8 +194,6 @@ constexpr float FocusTouch = 8.0f;
 //! The gap within which a body beside or behind the leader still counts, where nothing in front
 //! of him or touching his side does: one standing at his back or shoulder expects its button.
 constexpr float FocusBeside = 40.0f;
-//! The gap that costs a candidate of the contact scan as much as a full turn away from it.
-constexpr float FocusReach = 200.0f;
 //! On the bird, the farthest from the leader's middle that a body in front of him has the button:
 //! no farther than on foot, so that one set down from the bird where he stood (a race's end)
 //! keeps it.
@@ -205,6 +203,66 @@ constexpr float FocusRiderFront = 320.0f;
 constexpr float FocusFaced = 160.0f;
 //! How squarely a villager looks at the leader to stand face to face with him (60 degrees off).
 constexpr float FacedShare = 0.5f;
+//! A stride, three quarters of the leader's height: one squarely in front of him that much
+//! farther off than the nearest still wins over a nearest turned away from him.
+constexpr float FocusStride = 135.0f;
+//! Within 30 degrees of the leader's facing: squarely in front of him.
+constexpr float SquareShare = 0.866f;
+//! Within 45 degrees of the leader's facing: one this near his facing keeps the button when it is
+//! the nearest.
+constexpr float FrontShare = 0.7071f;
+
+//! One body in the leader's reach that the button could offer.
+struct FocusCandidate
+{
+	CPhysicsObject* object = nullptr;
+	//! Its gap to the leader's body; nought when the two touch.
+	float gap = 0.0f;
+	//! The cosine of its way from the leader's facing.
+	float share = 0.0f;
+	//! Ranks first the bodies the button acts on (a chest opened or a spent lever does not), then
+	//! those on the screen.
+	int rank = 0;
+};
+
+//! Whether the thing, as it stands, gives the button something to do.
+bool offersAction(const CPhysicsObject* object)
+{
+	switch (object->GetObjectType())
+	{
+	case GOT_TREASURE_BOX:
+		return !static_cast<const CTreasureBox*>(object)->m_bOpened;
+	case GOT_SWITCH:
+	{
+		const CSwitchObject* lever = static_cast<const CSwitchObject*>(object);
+		return !lever->m_mapActions.empty() && lever->m_bEnable &&
+		       (lever->m_nQuest == 0 || CQuestProc::GetInstance()->IsQuestHave(static_cast<u32>(lever->m_nQuest)));
+	}
+	default:
+		return true;
+	}
+}
+
+//! Who has the button among the bodies in reach: the highest rank; within it the nearest, but for
+//! one squarely in front of the leader no more than a stride farther when the nearest stands off
+//! his facing (45 degrees or more, at his side or behind him).
+CPhysicsObject* pickFocus(const std::vector<FocusCandidate>& candidates)
+{
+	const FocusCandidate* nearest = nullptr;
+	for (const FocusCandidate& c : candidates)
+		if (!nearest || c.rank > nearest->rank || (c.rank == nearest->rank && c.gap < nearest->gap))
+			nearest = &c;
+	if (!nearest)
+		return nullptr;
+	if (nearest->share >= FrontShare)
+		return nearest->object;
+	const FocusCandidate* front = nullptr;
+	for (const FocusCandidate& c : candidates)
+		if (c.rank == nearest->rank && c.share >= SquareShare && c.gap <= nearest->gap + FocusStride &&
+		    (!front || c.gap < front->gap))
+			front = &c;
+	return front ? front->object : nearest->object;
+}
 
 //! The gap between the leader's body and the candidate's: a character's round body, a thing's
 //! footprint box (a chest's corner stands farther out than its side).
@@ -768,16 +826,12 @@ void GameState::UpdateObject(unsigned dt)
 	const SLastFeet before = m_LastFeet;
 	forgetLastFeet();
 	const core::vector3df feet = leader->m_vPosition;
-	CPhysicsObject* best = nullptr;
-	float bestScore = -100.0f;
-	// What shows on the screen comes first; where nothing there is in reach, what the leader
-	// faces off it (the eye turned to his face) still is.
+	// What shows on the screen comes first; off it only what touches the leader, stands very
+	// near or is in front of him (the eye turned to his face) counts.
 	const fieldstep::ScreenSight sight(*this);
-	CPhysicsObject* unseen = nullptr;
-	float unseenScore = -100.0f;
-	// Last of all, the nearest body close by on any side.
-	CPhysicsObject* beside = nullptr;
-	float besideGap = std::max(fieldstep::FocusBeside, fieldstep::FocusFaced);
+	// Kept between frames so that the scan does not allocate.
+	static std::vector<fieldstep::FocusCandidate> candidates;
+	candidates.clear();
 	// A copy: raised triggers and scripts may change the leader's list.
 	const std::vector<CAxisCollideObject*> contacts = leader->GetCollisionList();
 	for (CAxisCollideObject* entry : contacts)
@@ -860,10 +914,9 @@ void GameState::UpdateObject(unsigned dt)
 		                       IGameBase::IsCharacterType(type);
 		if (candidate && d > 0.0f)
 		{
-			// In front (on the bird, within his reach on foot), or touching the leader's body
-			// anywhere but behind him (walked into, its middle may lie beside his); nearness weighs
-			// as much as the turn to it. Short of those, a villager close by in front or at his
-			// side who looks at him, or the nearest body close by on any side.
+			// In reach: in front (on the bird, within his reach on foot), touching the leader's
+			// body or very near on any side, or a villager close by in front or at his side who
+			// looks at him.
 			const float share = facing.dotProduct(offset / d);
 			const float gap = fieldstep::bodyGap(leader, object, offset, d);
 			const bool touching = gap <= fieldstep::FocusTouch;
@@ -872,28 +925,21 @@ void GameState::UpdateObject(unsigned dt)
 				gap <= fieldstep::FocusFaced && share > -0.5f ? dynamic_cast<const CCharacter*>(object) : nullptr;
 			const bool faced =
 				looker && -fieldstep::unit(fieldstep::flat(looker->m_vDir)).dotProduct(offset / d) > fieldstep::FacedShare;
-			const bool reachable = ahead || (touching && share > -0.5f);
-			const float score = std::max(share, touching ? 0.2f : share) - gap / fieldstep::FocusReach;
+			const bool near = gap <= fieldstep::FocusBeside;
 			const bool shows = sight.shows(object->m_vPosition);
-			if (reachable && shows && score > bestScore)
+			if (ahead || near || (faced && shows))
 			{
-				bestScore = score;
-				best = object;
-			}
-			else if (reachable && !shows && score > unseenScore)
-			{
-				unseenScore = score;
-				unseen = object;
-			}
-			else if (!reachable && (faced || gap <= fieldstep::FocusBeside) && gap <= besideGap)
-			{
-				besideGap = gap;
-				beside = object;
+				fieldstep::FocusCandidate c;
+				c.object = object;
+				c.gap = touching ? 0.0f : gap;
+				c.share = share;
+				c.rank = (fieldstep::offersAction(object) ? 2 : 0) + (shows ? 1 : 0);
+				candidates.push_back(c);
 			}
 		}
 	}
 
-	fieldstep::applyFocus(*this, best ? best : unseen ? unseen : beside);
+	fieldstep::applyFocus(*this, fieldstep::pickFocus(candidates));
 	endTouchFrame();
 	setLastFeet(feet);
 }

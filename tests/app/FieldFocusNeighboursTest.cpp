@@ -27,7 +27,7 @@ protected:
 		const float h = heading * 0.017453293f;
 		place(p);
 		Leader->SetDir(vector3df(std::cos(h), std::sin(h), 0));
-		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(std::cos(h), std::sin(h), -0.3f).normalize());
+		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-std::cos(h), -std::sin(h), 0.3f).normalize());
 	}
 	//! The gap between the hero's body and the character's, and the share of the way to it that
 	//! lies ahead of him (1 straight ahead, 0 at his side).

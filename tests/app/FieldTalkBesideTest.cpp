@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/state/GameState.h"
+#include "game/actors/CCharNPC.h"
 #include "tests/app/DemoFieldFixture.h"
 
 using namespace pelune;
@@ -30,7 +31,7 @@ protected:
 		// From the thing to the leader: opposite the way from him to it.
 		place(thing->m_vPosition + vector3df(std::cos(a), std::sin(a), 0) * apart);
 		Leader->SetDir(vector3df(std::cos(h), std::sin(h), 0));
-		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(std::cos(h), std::sin(h), -0.3f).normalize());
+		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-std::cos(h), -std::sin(h), 0.3f).normalize());
 		frame(Second / 3);
 		return State->m_pFocusObject;
 	}
@@ -94,17 +95,35 @@ TEST_F(FieldTalkBeside, WhatTouchesTheLeaderOrStandsVeryNearCountsFromAnySide)
 	EXPECT_GT(checked, 100) << "most places have nothing else in front";
 }
 
-// Touching Bram at his back, the meadow's chest ahead in reach: the chest, in front, wins.
+// Touching Bram at his back, the meadow's chest ahead in reach: the chest, in front, wins when it
+// is no more than a stride farther off than Bram; two strides off, Bram, the nearer, has it.
 TEST_F(FieldTalkBeside, WhatIsInFrontWinsOverWhatTouchesHisBack)
 {
-	const CPhysicsObject* bram = object<CPhysicsObject>("bram");
+	CCharNPC* bram = object<CCharNPC>("bram");
 	const CPhysicsObject* chest = object<CPhysicsObject>("chest1");
 	ASSERT_NE(nullptr, bram);
 	ASSERT_NE(nullptr, chest);
 	const float heading = std::atan2(chest->m_vPosition.Y - bram->m_vPosition.Y, chest->m_vPosition.X - bram->m_vPosition.X);
 	const CPhysicsObject* focus = standBeside(bram, 180.0f, 0.0f, heading * 57.29578f);
 	ASSERT_EQ(chest, inFront(bram)) << "the chest is in reach, ahead";
-	EXPECT_EQ(chest, focus) << "the button names " << (focus ? focus->GetRegistBaseName() : std::string("nothing"));
+	const float farGap = vector3df(chest->m_vPosition.X - Leader->m_vPosition.X, chest->m_vPosition.Y - Leader->m_vPosition.Y, 0)
+	                         .getLength() - Leader->GetRadius();
+	ASSERT_GT(farGap, 200.0f) << "two strides short of the chest";
+	EXPECT_EQ(bram, focus) << "the button names " << (focus ? focus->GetRegistBaseName() : std::string("nothing"));
+
+	// A step short of the chest, Bram brought up to his back.
+	const vector3df way(std::cos(heading), std::sin(heading), 0);
+	place(chest->m_vPosition - way * (Leader->GetRadius() + 90.0f));
+	Leader->SetDir(way);
+	State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-way.X, -way.Y, 0.3f).normalize());
+	for (int f = 0; f < Second / 3; ++f)
+	{
+		const vector3df back = Leader->m_vPosition - way * (Leader->GetRadius() + bram->GetRadius());
+		bram->SetPos(State->GetSaftyZPos(vector3df(back.X, back.Y, back.Z + 500)));
+		frame();
+	}
+	focus = State->m_pFocusObject;
+	EXPECT_EQ(chest, focus) << "a step short: the button names " << (focus ? focus->GetRegistBaseName() : std::string("nothing"));
 }
 
 TEST_F(FieldTalkBeside, WhatStandsAStepAwayBehindTheLeaderDoesNotCount)
