@@ -427,6 +427,39 @@ TEST_F(FieldBirdYard, TheItemsScreensCallAnswersTheWhistleOfTheGameNowPlayed)
 	}
 }
 
+// Called again and again from the Items screen, got off with OFF between the calls, through the
+// way-home arch and back at the start, each Yes brings the bird.
+TEST_F(FieldBirdYard, EachYesOfTheItemsScreensCallBringsTheBird)
+{
+	Ms = 16;
+	ASSERT_NO_FATAL_FAILURE(travelToField());
+	ASSERT_EQ(1u, Singleton<CInventory>::GetInstance()->AddItemFromVendor(26001, 1)) << "Tobin's whistle bought";
+	const vector3df spots[] = {{-300, -200, 0}, {-300, -200, 0}, {900, 0, 0}, {0, -1800, 0}, {-300, 600, 0}};
+	int k = 0;
+	for (const vector3df& at : spots)
+	{
+		SCOPED_TRACE("call " + std::to_string(k));
+		if (k == 3)
+		{
+			// Through the arch at the east end: back at the start.
+			walkTo(vector3df(1300, 0, 0), vector3df(1600, 0, 0));
+			tick(3000 / Ms);
+		}
+		if (Leader->m_bRiding)
+		{
+			ASSERT_TRUE(menuTestPress(*Hud, shown("off_btn") ? "off_btn" : "ride_btn"));
+			tick(500 / Ms);
+			ASSERT_FALSE(Leader->m_bRiding) << "OFF";
+		}
+		place(at);
+		tick(300 / Ms);
+		ASSERT_TRUE(Leader->CheckZaveraUseMap(true)) << "at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+		const std::string notice = callFromItems();
+		EXPECT_TRUE(Leader->m_bRiding) << "at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y << ": " << notice;
+		++k;
+	}
+}
+
 // Riding, by Tobin's yard where no bird may be called and on open grass, the Items screen's
 // "Call the mount" says that he rides it already, and he rides on.
 TEST_F(FieldBirdYard, TheItemsScreensCallWhileRidingSaysHeRidesIt)
