@@ -273,7 +273,10 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 			if (length > 0.0f)
 				view = pelune::core::vector3df(front.X / length, front.Y / length, 0.0f);
 		}
-		if (riding::placeBird(m_pPhysicsWorld, bird, before, near, view))
+		// Set down aside, it stays on ground where it may be ridden; else it comes down as
+		// without the view.
+		if (riding::placeBird(m_pPhysicsWorld, bird, before, near, view) &&
+		    (CheckRideEnable(bird) || riding::placeBird(m_pPhysicsWorld, bird, before, near, pelune::core::vector3df())))
 			return;
 	}
 	// Standing, a villager already inside the bird where it was (he walked on into it) is no wall
