@@ -143,9 +143,9 @@ const Prop StallProps[] = {{"the stall's counter", 380, -870, 460, -650},
 
 // Called at the edge of Tobin's yard, the hero looking at the stall, the bird comes down where,
 // as the field camera then shows it, its drawn body does not stand in front of the stall.
-// Waits: called east of the stall (840, -760), (808, -599), (716, -463) and west of it at
-// (0, -760), the bird still stands in front of it (4 of 27 calls; 8 before the bird was set
-// down aside).
+// Waits: called east of the stall at (840, -760), (808, -599), (716, -463), (716, -1056),
+// (900, -561), south of it at (420, -1180) and west of it at (0, -760), the bird still stands
+// in front of it (7 of 27 calls; 8 before the bird was set down aside).
 TEST_F(FieldBirdYard, DISABLED_CalledAtTheYardsEdgeTheBirdLeavesTheStallInView)
 {
 	Ms = 16;
