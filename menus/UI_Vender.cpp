@@ -59,6 +59,8 @@ const u32 kVenderPurseText = 2276;
 const u32 kVenderAirShipCaption = 1020;
 // The Zavera button's caption beside its picture.
 const u32 kVenderZaveraCaption = 9510;
+// In the Zavera button's place while another member leads: only Zadozod rides.
+const u32 kVenderZaveraRiderNote = 9040;
 //! What an empty list of the inventory shows.
 const u32 kVenderNoItemsText = 9452;
 const char* const kVenderLeader = "zadozod";
@@ -255,15 +257,15 @@ void UI_Vender::InitInven()
 void UI_Vender::setStr()
 {
 	IScreenHost* links = &host();
-	const u32 tail[] = {kVenderPurseText, kVenderAirShipCaption, kVenderZaveraCaption};
-	std::string texts[18];
-	swfrt::as_value values[18];
-	for (int i = 0; i < 18; ++i)
+	const u32 tail[] = {kVenderPurseText, kVenderAirShipCaption, kVenderZaveraCaption, kVenderZaveraRiderNote};
+	std::string texts[19];
+	swfrt::as_value values[19];
+	for (int i = 0; i < 19; ++i)
 	{
 		texts[i] = links->text(i < 15 ? kVenderStrTexts[i] : tail[i - 15]);
 		values[i] = texts[i].c_str();
 	}
-	invoke("setStr", values, 18);
+	invoke("setStr", values, 19);
 }
 
 void UI_Vender::setMyMoney()

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/Application.h"
 #include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/actors/CCharacter.h"
@@ -13,6 +14,8 @@
 #include "game/world/CPhysicalWorld.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/UserProperties.h"
+#include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
 
 namespace
@@ -125,9 +128,41 @@ const float PlaceOpenReach = 240.0f;
 //! The way from the hero to the place is looked along at this height above the floor.
 const float PlaceWayHeight = 100.0f;
 
+//! The field camera looks at the ridden bird from this far behind it.
+const float PlaceEyeBack = 1800.0f;
+//! A drawn thing within this of the hero is one the bird is not set down in front of.
+const float PlaceKeepInView = 900.0f;
+
+//! Whether the bird set down at centre would stand in front of a drawn thing near from, as the
+//! camera looking along view (on the floor, of length 1) from behind it shows it.
+bool hidesThing(const std::vector<Plan>& plans, float reach, const pelune::core::vector3df& from,
+                const pelune::core::vector3df& centre, const pelune::core::vector3df& view)
+{
+	const pelune::core::vector3df eye = centre - view * PlaceEyeBack;
+	pelune::core::vector3df way;
+	for (const Plan& plan : plans)
+	{
+		if (!plan.box || planDistance(*plan.box, from, way) > PlaceKeepInView)
+			continue;
+		const pelune::core::vector3df c = plan.box->getCenter();
+		const float dx = c.X - eye.X, dy = c.Y - eye.Y;
+		const float depth = dx * view.X + dy * view.Y;
+		if (depth <= PlaceEyeBack)
+			continue;
+		const float side = std::fabs(dx * view.Y - dy * view.X);
+		const pelune::core::vector3df extent = plan.box->getExtent();
+		const float half = 0.5f * std::max(extent.X, extent.Y);
+		if (side < reach * depth / PlaceEyeBack + half * 0.5f)
+			return true;
+	}
+	return false;
+}
+
 //! Sets the just-called bird down near from, clear of the plans and of the level, where it can
-//! ride on: false when there is no such place.
-bool placeBird(CPhysicalWorld* world, CPlayer* bird, const pelune::core::vector3df& from, const std::vector<Plan>& plans)
+//! ride on, and where it does not stand in front of a drawn thing near him as the camera looking
+//! along view shows it (where there is such a place): false when there is no place.
+bool placeBird(CPhysicalWorld* world, CPlayer* bird, const pelune::core::vector3df& from, const std::vector<Plan>& plans,
+               const pelune::core::vector3df& view)
 {
 	const float reach = bird->GetRadius();
 	const pelune::core::vector3df R = bird->m_vHalfSize;
@@ -148,46 +183,51 @@ bool placeBird(CPhysicalWorld* world, CPlayer* bird, const pelune::core::vector3
 	const auto clear = [&](const pelune::core::vector3df& centre) {
 		return deepest(plans, reach, centre) <= TouchDepth && world->IsBodyClear(bird, centre);
 	};
-	for (float ring = 0.0f; ring <= PlaceReach; ring += PlaceStep)
+	const bool looks = view.X != 0.0f || view.Y != 0.0f;
+	// First beside him where it leaves the things near him in view, then anywhere beside him.
+	for (int pass = looks ? 0 : 1; pass < 2; ++pass)
 	{
-		const int steps = ring == 0.0f ? 1 : std::max(8, static_cast<int>(6.2831853f * ring / PlaceStep));
-		for (int k = 0; k < steps; ++k)
+		for (float ring = 0.0f; ring <= PlaceReach; ring += PlaceStep)
 		{
-			const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(steps);
-			const pelune::core::vector3df at(feet.X + ring * std::cos(a), feet.Y + ring * std::sin(a), feet.Z);
-			float height = 0.0f;
-			int tag = 0;
-			if (!floorAt(at, height, tag) || (group != 0 && tag != group))
-				continue;
-			const pelune::core::vector3df centre(at.X, at.Y, height + R.Z + 0.5f);
-			if (!clear(centre))
-				continue;
-			if (ring > 0.0f)
+			const int steps = ring == 0.0f ? 1 : std::max(8, static_cast<int>(6.2831853f * ring / PlaceStep));
+			for (int k = 0; k < steps; ++k)
 			{
-				// Not beyond a fence from him.
-				const pelune::core::vector3df a0 = feet + pelune::core::vector3df(0, 0, PlaceWayHeight);
-				const pelune::core::vector3df a1(at.X, at.Y, height + PlaceWayHeight);
-				const pelune::core::vector3df way = a1 - a0;
-				pelune::core::vector3df hit;
-				if (world->GetRayCollisionResult(a0, way / way.getLength(), hit, way.getLength(), nullptr, nullptr,
-				                                 nullptr, nullptr))
+				const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(steps);
+				const pelune::core::vector3df at(feet.X + ring * std::cos(a), feet.Y + ring * std::sin(a), feet.Z);
+				float height = 0.0f;
+				int tag = 0;
+				if (!floorAt(at, height, tag) || (group != 0 && tag != group))
 					continue;
+				const pelune::core::vector3df centre(at.X, at.Y, height + R.Z + 0.5f);
+				if (!clear(centre) || (pass == 0 && hidesThing(plans, reach, feet, centre, view)))
+					continue;
+				if (ring > 0.0f)
+				{
+					// Not beyond a fence from him.
+					const pelune::core::vector3df a0 = feet + pelune::core::vector3df(0, 0, PlaceWayHeight);
+					const pelune::core::vector3df a1(at.X, at.Y, height + PlaceWayHeight);
+					const pelune::core::vector3df way = a1 - a0;
+					pelune::core::vector3df hit;
+					if (world->GetRayCollisionResult(a0, way / way.getLength(), hit, way.getLength(), nullptr, nullptr,
+					                                 nullptr, nullptr))
+						continue;
+				}
+				int open = 0;
+				for (int w = 0; w < 8; ++w)
+				{
+					const float b = 6.2831853f * static_cast<float>(w) / 8.0f;
+					if (clear(centre + pelune::core::vector3df(std::cos(b), std::sin(b), 0.0f) * PlaceOpenReach))
+						++open;
+				}
+				if (open < PlaceOpenWays)
+					continue;
+				bird->OnCollideUpdateResult(centre, 0, bird->m_vLastCollisionNormal);
+				bird->m_vCenter = centre;
+				bird->m_vMinEdge = centre - bird->m_vHalfExtent;
+				bird->m_vMaxEdge = centre + bird->m_vHalfExtent;
+				bird->m_bResting = false;
+				return true;
 			}
-			int open = 0;
-			for (int w = 0; w < 8; ++w)
-			{
-				const float b = 6.2831853f * static_cast<float>(w) / 8.0f;
-				if (clear(centre + pelune::core::vector3df(std::cos(b), std::sin(b), 0.0f) * PlaceOpenReach))
-					++open;
-			}
-			if (open < PlaceOpenWays)
-				continue;
-			bird->OnCollideUpdateResult(centre, 0, bird->m_vLastCollisionNormal);
-			bird->m_vCenter = centre;
-			bird->m_vMinEdge = centre - bird->m_vHalfExtent;
-			bird->m_vMaxEdge = centre + bird->m_vHalfExtent;
-			bird->m_bResting = false;
-			return true;
 		}
 	}
 	return false;
@@ -223,7 +263,20 @@ void GameState::KeepRiddenBirdClear(const pelune::core::vector3df& before, const
 	if (m_nLandedMountings != RideMountings())
 	{
 		m_nLandedMountings = RideMountings();
-		if (riding::placeBird(m_pPhysicsWorld, bird, before, near))
+		// The way the field camera looks, on the floor.
+		pelune::core::vector3df view;
+		pelune::scene::CSceneManager* scenes = m_pApp ? m_pApp->getSceneMgr() : nullptr;
+		if (const pelune::scene::ICameraSceneNode* camera = scenes ? scenes->getActiveCamera() : nullptr)
+		{
+			const pelune::core::vector3df front = camera->getTarget() - camera->getAbsolutePosition();
+			const float length = std::sqrt(front.X * front.X + front.Y * front.Y);
+			if (length > 0.0f)
+				view = pelune::core::vector3df(front.X / length, front.Y / length, 0.0f);
+		}
+		// Set down aside, it stays on ground where it may be ridden; else it comes down as
+		// without the view.
+		if (riding::placeBird(m_pPhysicsWorld, bird, before, near, view) &&
+		    (CheckRideEnable(bird) || riding::placeBird(m_pPhysicsWorld, bird, before, near, pelune::core::vector3df())))
 			return;
 	}
 	// Standing, a villager already inside the bird where it was (he walked on into it) is no wall

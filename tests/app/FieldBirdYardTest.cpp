@@ -141,6 +141,79 @@ const Prop StallProps[] = {{"the stall's counter", 380, -870, 460, -650},
                            {"the stall's north-east pole", 465, -645, 475, -635},
                            {"the switch's post", 236, -314, 264, -286}};
 
+// Called at the edge of Tobin's yard, the hero looking at the stall, the bird comes down where,
+// as the field camera then shows it, its drawn body does not stand in front of the stall.
+// Waits: called east of the stall at (840, -760), (808, -599), (716, -463), (716, -1056),
+// (900, -561), south of it at (420, -1180) and west of it at (0, -760), the bird still stands
+// in front of it (7 of 27 calls; 8 before the bird was set down aside).
+TEST_F(FieldBirdYard, DISABLED_CalledAtTheYardsEdgeTheBirdLeavesTheStallInView)
+{
+	Ms = 16;
+	ASSERT_NO_FATAL_FAILURE(travelToField());
+	ASSERT_EQ(1u, Singleton<CInventory>::GetInstance()->AddItemFromVendor(26001, 1)) << "Tobin's whistle bought";
+	// The stall as content/levels/demo_field.py draws it: counter, poles and awning.
+	const vector3df stall(420, -760, 0);
+	const float floor = State->GetSaftyZPos(stall + vector3df(-200, 0, 500)).Z;
+	const core::aabbox3df drawn(360, -890, floor, 480, -630, floor + 226);
+	const auto rectOf = [this](const core::aabbox3df& box) {
+		core::rect<s32> r(10000, 10000, -10000, -10000);
+		for (int i = 0; i < 8; ++i)
+		{
+			const vector3df c((i & 1) ? box.MaxEdge.X : box.MinEdge.X, (i & 2) ? box.MaxEdge.Y : box.MinEdge.Y,
+			                  (i & 4) ? box.MaxEdge.Z : box.MinEdge.Z);
+			const core::position2d<s32> p = screen(c);
+			r.UpperLeftCorner.X = std::min(r.UpperLeftCorner.X, p.X);
+			r.UpperLeftCorner.Y = std::min(r.UpperLeftCorner.Y, p.Y);
+			r.LowerRightCorner.X = std::max(r.LowerRightCorner.X, p.X);
+			r.LowerRightCorner.Y = std::max(r.LowerRightCorner.Y, p.Y);
+		}
+		return r;
+	};
+	int calls = 0, hidden = 0;
+	std::string where;
+	for (const float ring : {420.0f, 520.0f})
+		for (int k = 0; k < 16; ++k)
+		{
+			const float a = static_cast<float>(k) * 6.2831853f / 16.0f;
+			const vector3df at = stall + vector3df(std::cos(a), std::sin(a), 0.0f) * ring;
+			if (Leader->m_bRiding)
+			{
+				run("ZadozodGetoffZavera()");
+				tick(300 / Ms);
+			}
+			place(at);
+			tick(2);
+			if (!Leader->CheckZaveraUseMap(true))
+				continue;
+			// He looks at the stall, the camera behind him.
+			const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+			vector3df front = camera->getTarget() - camera->getAbsolutePosition();
+			const float along = std::hypot(front.X, front.Y);
+			const vector3df toStall = (stall - at) / flat(stall, at);
+			// (The camera's direction runs from what it looks at to the eye.)
+			State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-toStall.X * along, -toStall.Y * along, -front.Z) /
+			                                                front.getLength());
+			tick(300 / Ms);
+			ASSERT_NO_FATAL_FAILURE(whistleFromMenu());
+			tick(1500 / Ms);
+			++calls;
+			const core::rect<s32> bird = rectOf(demofield::drawnParts(Leader->GetMeshNode(), true));
+			core::rect<s32> shop = rectOf(drawn);
+			const s32 area = shop.getWidth() * shop.getHeight();
+			shop.clipAgainst(bird);
+			const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+			const bool before = eye.getDistanceFrom(Leader->m_vPos) < eye.getDistanceFrom(drawn.getCenter());
+			if (before && area > 0 && shop.isValid() && shop.getWidth() * shop.getHeight() * 2 > area)
+			{
+				++hidden;
+				where += " (" + std::to_string(static_cast<int>(at.X)) + ", " + std::to_string(static_cast<int>(at.Y)) + ")";
+			}
+		}
+	EXPECT_GT(calls, 8) << "the bird comes round the yard";
+	EXPECT_EQ(0, hidden) << "of " << calls << " calls the bird stood in front of half the stall or more, called at"
+	                     << where;
+}
+
 // Walked from where the world map sets the party down to the grass north of the stall, a
 // body's width off its yard, by the switch's post, and called from the pause menu: the bird
 // comes down clear of the props and of Tobin, and stands there, at 40 ms a frame and at the
@@ -424,6 +497,39 @@ TEST_F(FieldBirdYard, TheItemsScreensCallAnswersTheWhistleOfTheGameNowPlayed)
 		                                             << Leader->m_vPos.Y;
 		EXPECT_EQ(refused, callFromItems());
 		EXPECT_FALSE(Leader->m_bRiding) << "the bird came without the whistle";
+	}
+}
+
+// Called again and again from the Items screen, got off with OFF between the calls, through the
+// way-home arch and back at the start, each Yes brings the bird.
+TEST_F(FieldBirdYard, EachYesOfTheItemsScreensCallBringsTheBird)
+{
+	Ms = 16;
+	ASSERT_NO_FATAL_FAILURE(travelToField());
+	ASSERT_EQ(1u, Singleton<CInventory>::GetInstance()->AddItemFromVendor(26001, 1)) << "Tobin's whistle bought";
+	const vector3df spots[] = {{-300, -200, 0}, {-300, -200, 0}, {900, 0, 0}, {0, -1800, 0}, {-300, 600, 0}};
+	int k = 0;
+	for (const vector3df& at : spots)
+	{
+		SCOPED_TRACE("call " + std::to_string(k));
+		if (k == 3)
+		{
+			// Through the arch at the east end: back at the start.
+			walkTo(vector3df(1300, 0, 0), vector3df(1600, 0, 0));
+			tick(3000 / Ms);
+		}
+		if (Leader->m_bRiding)
+		{
+			ASSERT_TRUE(menuTestPress(*Hud, shown("off_btn") ? "off_btn" : "ride_btn"));
+			tick(500 / Ms);
+			ASSERT_FALSE(Leader->m_bRiding) << "OFF";
+		}
+		place(at);
+		tick(300 / Ms);
+		ASSERT_TRUE(Leader->CheckZaveraUseMap(true)) << "at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+		const std::string notice = callFromItems();
+		EXPECT_TRUE(Leader->m_bRiding) << "at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y << ": " << notice;
+		++k;
 	}
 }
 

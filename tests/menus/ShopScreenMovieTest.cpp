@@ -33,7 +33,7 @@ public:
 		Answer = answer;
 		Message = message;
 	}
-	std::string leaderId() override { return "zadozod"; }
+	std::string leaderId() override { return Leader; }
 	bool checkZaveraUseMap() override { return true; }
 	UI_Vender::Member partyMember(int position) override
 	{
@@ -62,6 +62,7 @@ public:
 	}
 	void reopenInGameMenu() override { Log += "ingame;"; }
 	UI_Vender::AnswerCallback Answer = nullptr;
+	std::string Leader = "zadozod";
 	bool Drinks = false;
 	int Hp = 20;
 	std::string Message;
@@ -210,6 +211,29 @@ TEST_F(ShopScreenMovieTest, ItemUsePicksAMemberAndCallsTheZavera)
 	press("close_btn");
 	EXPECT_EQ("ingame;", m_links.Log);
 	EXPECT_FALSE(m_pScreen->isItemUseOpen());
+}
+
+// Another member leading, the Zavera's button gives way to the word that only Zadozod rides;
+// he leading, the word goes; the shop shows neither.
+TEST_F(ShopScreenMovieTest, ItemUseSaysOnlyZadozodRidesWhileAnotherLeads)
+{
+	const struct
+	{
+		const char* leader;
+		bool items, button, note;
+	} cases[] = {{"lysty", true, false, true}, {"zadozod", true, true, false}, {"lysty", false, false, false}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.leader) + (c.items ? " items" : " shop"));
+		m_links.Leader = c.leader;
+		if (c.items)
+			m_pScreen->InitInven();
+		else
+			m_pScreen->initVender(&m_shop);
+		EXPECT_EQ(c.button, visible("_root.zavera_btn"));
+		EXPECT_EQ(c.note, visible("_root.zavera_txt"));
+		EXPECT_EQ("t9040", text("_root.zavera_txt"));
+	}
 }
 
 TEST_F(ShopScreenMovieTest, SwitchingBackFromSellingShowsTheShopsTabsAgain)
