@@ -63,7 +63,7 @@ const float kBbcamSightLift = 100.0f;
 //! Of a view's picture, at most this share may show scenery standing nearer than every fighter
 //! (a crown or a trunk before the lens); it is sampled by a grid of this many rays across and
 //! down, and a hit this high over the stage's floor stands up from the ground.
-const float kBbcamMostCover = 0.045f;
+const float kBbcamMostCover = 0.03f;
 const int kBbcamCoverColumns = 16, kBbcamCoverRows = 10;
 const float kBbcamCoverHeight = 10.0f;
 //! A fighter's place is open when nothing solid stands within this radius of it (its upright
