@@ -340,7 +340,10 @@ void GameState::Update_BattleScene_Prog()
 	// The fighters moved, and the HUD may have come up, after the view was placed: the frame is
 	// drawn with every one of them clear of its margins and panels.
 	m_pBattleMgr->m_vecHudPanels = battlestate::hudPanels();
-	if (m_pCurCamera == &m_BattleCamera && m_BattleCamera.KeepFramed())
+	// The battle's one view put back after the update moved the camera: drawn this frame too.
+	const bool steadied = m_pBattleMgr->KeepSteadyView();
+	const bool framed = m_pCurCamera == &m_BattleCamera && m_BattleCamera.KeepFramed();
+	if (m_pCurCamera == &m_BattleCamera && (steadied || framed))
 	{
 		scene::CSceneManager* scenes = m_pApp ? m_pApp->getSceneMgr() : nullptr;
 		if (scene::ICameraSceneNode* view = scenes ? scenes->getActiveCamera() : nullptr)

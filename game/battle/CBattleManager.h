@@ -230,6 +230,11 @@ public:
 	//! Frames the present angle again, during play, once the HUD draws panels other than those
 	//! the last framing kept the fighters clear of (the HUD shows only after play begins).
 	void FrameForHudPanels();
+	//! The battle keeps one view from its opening: every frame the battle camera is put back on
+	//! it, framed anew only when a fighter joins the field; close-ups come only in films. True
+	//! while it holds the view: a film ended in this frame's update was drawn last, and the
+	//! view is drawn from the battle camera again.
+	bool KeepSteadyView();
 	//! While a fighter's close-up plays: at its start, a still place from which every standing
 	//! fighter shows in the frame and clear of the HUD's panels (the one who acts also where it
 	//! strikes), seen past the level's solids and out of the bodies, or, where there is none, the
@@ -379,6 +384,12 @@ public:
 	pelune::s16 m_nFramedElevation = 0, m_nFramedAzimuth = 0;
 	//! How badly that view framed the fighters when it was chosen (ViewFault).
 	float m_fFramedFault = 0.0f;
+	//! The battle's one view (eye and look point) as last framed, and the fighters it framed.
+	bool m_bSteadyView = false;
+	pelune::core::vector3df m_vSteadyEye, m_vSteadyTarget;
+	std::vector<const CCharacterLogic*> m_vecSteadyCast;
+	//! Puts the battle camera on the battle's view at once.
+	void cutToSteadyView(CBattleCamera& camera);
 	std::vector<pelune::core::vector3df> m_vecCameraAngle;
 	float m_fAttackCamBack;
 	float m_fHitCamBack;

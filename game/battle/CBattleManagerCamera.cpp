@@ -63,7 +63,7 @@ const float kBbcamSightLift = 100.0f;
 //! Of a view's picture, at most this share may show scenery standing nearer than every fighter
 //! (a crown or a trunk before the lens); it is sampled by a grid of this many rays across and
 //! down, and a hit this high over the stage's floor stands up from the ground.
-const float kBbcamMostCover = 0.06f;
+const float kBbcamMostCover = 0.03f;
 const int kBbcamCoverColumns = 16, kBbcamCoverRows = 10;
 const float kBbcamCoverHeight = 10.0f;
 //! A fighter's place is open when nothing solid stands within this radius of it (its upright
@@ -372,6 +372,23 @@ std::vector<CCharacterLogic*> standingFighters()
 			standing.push_back(fighter);
 	}
 	return standing;
+}
+
+//! The fighters the battle's view frames: those standing in view and the creatures they called.
+std::vector<const CCharacterLogic*> framedCast()
+{
+	std::vector<const CCharacterLogic*> cast;
+	for (const CCharacterLogic* fighter : standingFighters())
+	{
+		cast.push_back(fighter);
+		for (const CCharacterLogic* called : fighter->m_SummonList)
+		{
+			const pelune::scene::ISceneNode* mesh = called ? called->GetMeshNode() : nullptr;
+			if (mesh && mesh->isVisible() && !called->IsFallen())
+				cast.push_back(called);
+		}
+	}
+	return cast;
 }
 
 //! The share of the picture from eye towards target that scenery standing up from the floor
@@ -749,43 +766,64 @@ void CBattleManager::CameraAngleUpdated()
 		camera->SetTargetPos(m_WorkCamera.GetTarget());
 		return;
 	}
-	// The view framed last comes back while it still frames every standing fighter well: clear of
-	// the level and of the HUD, little scenery before them, none too small, not from too steep.
-	// The monster a person is about to tap keeps its place from turn to turn.
-	// Where no view could frame them well, the one chosen stays while it frames them no worse.
-	const float fault =
-		m_bCameraAngleReady ? ViewFault(*camera, m_WorkCamera.GetPos(), m_WorkCamera.GetTarget()) : -1.0f;
-	if (m_bCameraAngleReady && m_vecFramedPanels == m_vecHudPanels && fault >= 0.0f &&
-		fault <= m_fFramedFault + kBbcamFaultSlack)
-	{
-		camera->m_vRotCenter = m_vStagePos;
-		camera->m_vDestPos = m_WorkCamera.GetPos();
-		camera->SetTargetPos(m_WorkCamera.GetTarget());
-		// After a blow the view is the one the person aimed over, at once: the next aim starts
-		// from it, not from a pose on the way back.
-		if (m_eGameState == GAME_STATE_PLAY && !camera->IsHeld())
-		{
-			camera->SetPos(m_WorkCamera.GetPos());
-			camera->SetTargetPosImmediatly(m_WorkCamera.GetTarget());
-			camera->ResetRot();
-		}
-		CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
-		return;
-	}
-	FrameCameraAngle(*camera);
+	// After a blow the battle's one view comes back at once, the one the person aimed over: the
+	// monster a person is about to tap keeps its place from turn to turn. It is framed anew only
+	// for panels it was not framed against.
+	if (!m_bCameraAngleReady || !m_bSteadyView ||
+		(!m_vecHudPanels.empty() && m_vecFramedPanels != m_vecHudPanels))
+		FrameCameraAngle(*camera);
+	cutToSteadyView(*camera);
 	CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
 	m_bCameraAngleReady = true;
+}
+
+void CBattleManager::cutToSteadyView(CBattleCamera& camera)
+{
+	camera.m_vRotCenter = m_vStagePos;
+	camera.m_vDestPos = m_vSteadyEye;
+	camera.SetPos(m_vSteadyEye);
+	camera.SetTargetPos(m_vSteadyTarget);
+	camera.SetTargetPosImmediatly(m_vSteadyTarget);
+	camera.ResetRot();
+}
+
+bool CBattleManager::KeepSteadyView()
+{
+	if (!m_bCameraAngleReady || !m_bSteadyView || m_eGameState > GAME_STATE_PLAY)
+		return false;
+	IBattleGame* game = IBattleGame::Get();
+	CBattleCamera* camera = game ? game->GetBattleCamera() : nullptr;
+	if (!camera || game->GetCurrentCamera() != camera)
+		return false;
+	// A fighter come onto the field may stand outside the view: it is framed anew. One that
+	// leaves it leaves the others framed as they were.
+	const std::vector<const CCharacterLogic*> cast = battlecamera::framedCast();
+	for (const CCharacterLogic* fighter : cast)
+		if (std::find(m_vecSteadyCast.begin(), m_vecSteadyCast.end(), fighter) == m_vecSteadyCast.end())
+		{
+			FrameCameraAngle(*camera);
+			break;
+		}
+	if (camera->GetPos() == m_vSteadyEye && camera->GetTarget() == m_vSteadyTarget &&
+		camera->m_vDestPos == m_vSteadyEye && camera->GetDestTarget() == m_vSteadyTarget)
+		return true;
+	cutToSteadyView(*camera);
+	return true;
 }
 
 void CBattleManager::FrameForHudPanels()
 {
 	// While the HUD is away there is nothing new to keep clear of, and coming in only to back
-	// off again once it returns would shake the view.
-	if (!m_bCameraAngleReady || m_eGameState != GAME_STATE_PLAY || m_vecHudPanels.empty() ||
+	// off again once it returns would shake the view. The HUD's first showing, under the
+	// opening's popup too, cuts to the view framed for it.
+	if (!m_bCameraAngleReady || m_eGameState > GAME_STATE_PLAY || m_vecHudPanels.empty() ||
 		m_vecHudPanels == m_vecFramedPanels)
 		return;
 	if (CBattleCamera* camera = battlecamera::currentBattleCamera())
+	{
 		FrameCameraAngle(*camera);
+		cutToSteadyView(*camera);
+	}
 }
 
 void CBattleManager::FrameCloseUp()
@@ -974,6 +1012,12 @@ CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide,
 
 bool CBattleManager::HandBackFramedView(CBattleCamera& camera)
 {
+	// A film hands back the battle's one view, exactly.
+	if (m_bCameraAngleReady && m_bSteadyView && m_eGameState <= GAME_STATE_PLAY)
+	{
+		cutToSteadyView(camera);
+		return true;
+	}
 	pelune::scene::CSceneManager* scene = m_pApp ? m_pApp->GetSceneManager() : nullptr;
 	const pelune::scene::ICameraSceneNode* drawn = scene ? scene->getActiveCamera() : nullptr;
 	std::pair<vector3df, vector3df> onScreen;
@@ -1080,6 +1124,10 @@ void CBattleManager::FrameCameraAngle(CBattleCamera& camera)
 	m_fFramedFault = found ? bestFault : 0.0f;
 	camera.m_vDestPos = m_WorkCamera.GetPos();
 	camera.SetTargetPos(m_WorkCamera.GetTarget());
+	m_bSteadyView = true;
+	m_vSteadyEye = m_WorkCamera.GetPos();
+	m_vSteadyTarget = m_WorkCamera.GetTarget();
+	m_vecSteadyCast = battlecamera::framedCast();
 }
 
 void CBattleManager::frameAngle(float elevationDegrees, float azimuthDegrees, float targetHeight)

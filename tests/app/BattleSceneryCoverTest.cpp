@@ -39,8 +39,8 @@ const apptest::DemoSeededFight CoveredFights[] = {
 	{"TheFirstWolves", DemoFight::First, 7},
 };
 
-//! Not yet held: in Orin's, the crowns behind the party cover some 17 % of the opening shot and
-//! 7 % on the mean, the lens over Lysty in the opening shot.
+//! Not yet held: in Orin's, the battle's view is clear (3 % of the opening shot), but the films'
+//! eyes behind the crowns bring the mean to 7 %, one film's view to 16 %.
 const apptest::DemoSeededFight CoveredNotYet[] = {
 	{"OrinsBattle", DemoFight::Orin, 7},
 	{"OrinsBattleSeed3", DemoFight::Orin, 3},

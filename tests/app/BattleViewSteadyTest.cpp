@@ -31,12 +31,6 @@ using apptest::DemoFight;
 
 const apptest::DemoSeededFight SteadyFights[] = {
 	{"TheFirstWolves", DemoFight::First, 7},
-};
-
-//! Not yet held: in Orin's battle the camera is still on its way back after a blow at one
-//! Attack tap (its eye some 450 lower than the framed view it returns to, then the framed view
-//! again at the next tap), and on the ridge the view changes at three of four taps.
-const apptest::DemoSeededFight SteadyNotYet[] = {
 	{"OrinsBattle", DemoFight::Orin, 7},
 	{"OrinsBattleSeed3", DemoFight::Orin, 3},
 	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
@@ -159,6 +153,4 @@ TEST_P(BattleViewSteady, ShowsTheFightersLargeAndKeepsItsViewFromTurnToTurn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, BattleViewSteady, testing::ValuesIn(SteadyFights),
-	[](const testing::TestParamInfo<apptest::DemoSeededFight>& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, BattleViewSteady, testing::ValuesIn(SteadyNotYet),
 	[](const testing::TestParamInfo<apptest::DemoSeededFight>& info) { return std::string(info.param.name); });
