@@ -120,6 +120,9 @@ const float MiniMapMarkerOwn = 4.0f;
 const float MiniMapLabelHeight = 26.0f;
 const float MiniMapLabelGutter = 4.0f;
 const float MiniMapLabelGap = 3.0f;
+//! The room a marker's text keeps from the map's edge and from another sign's box.
+const float MiniMapLabelEdge = 2.0f;
+const float MiniMapLabelClear = 2.0f;
 //! A text slid along a side of its marker keeps this much of it beside the marker, in steps of
 //! this many pixels.
 const float MiniMapLabelSlideKeep = 10.0f;
@@ -633,8 +636,8 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 	const float above = -MiniMapMarkerHalf - MiniMapLabelGap - height, below = MiniMapMarkerHalf + MiniMapLabelGap;
 	const float level = -height / 2.0f;
 	// Beside the marker first (right, then left), then slid up or down those sides, still
-	// beside it; then above and below it and at its corners, then slid along its top and bottom.
-	// Never a line off it.
+	// beside it; then above and below it, then slid along its top and bottom. Never a line off
+	// it, nor off a corner of it.
 	std::vector<std::array<float, 2>> spots = {{right, preferredY}, {right, level}, {left, preferredY}, {left, level}};
 	const float slideTop = -MiniMapMarkerHalf - height + MiniMapLabelSlideKeep, slideBottom = MiniMapMarkerHalf - MiniMapLabelSlideKeep;
 	for (float dy = slideTop; dy <= slideBottom; dy += MiniMapLabelSlideStep)
@@ -643,8 +646,7 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 		spots.push_back({left, dy});
 	}
 	const size_t sides = spots.size();
-	for (const std::array<float, 2>& spot : std::initializer_list<std::array<float, 2>>{{middle, above}, {middle, below},
-			 {right, above}, {right, below}, {left, above}, {left, below}})
+	for (const std::array<float, 2>& spot : std::initializer_list<std::array<float, 2>>{{middle, above}, {middle, below}})
 		spots.push_back(spot);
 	// Along the top and the bottom from the middle out, still over or under the square by
 	// MiniMapLabelSlideKeep.
@@ -663,10 +665,13 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 	{
 		const auto& spot = spots[index];
 		const Box box{x + spot[0], y + spot[1], x + spot[0] + w, y + spot[1] + height};
-		const bool inside = box.x0 >= area.x0 && box.x1 <= area.x1 && box.y0 >= area.y0 && box.y1 <= area.y1;
+		// The text keeps a few pixels from the map's edge and from the signs' rims.
+		const bool inside = box.x0 >= area.x0 + MiniMapLabelEdge && box.x1 <= area.x1 - MiniMapLabelEdge &&
+			box.y0 >= area.y0 + MiniMapLabelEdge && box.y1 <= area.y1 - MiniMapLabelEdge;
 		float met = 0.0f;
 		for (const Box& sign : signs)
-			met += miniMapOverlap(box, sign);
+			met += miniMapOverlap(box, Box{sign.x0 - MiniMapLabelClear, sign.y0 - MiniMapLabelClear,
+											  sign.x1 + MiniMapLabelClear, sign.y1 + MiniMapLabelClear});
 		for (const Box& text : taken)
 			met += miniMapOverlap(box, text);
 		// Against the picture's drawing, a text above or below its marker counts as covering

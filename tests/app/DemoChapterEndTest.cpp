@@ -4,6 +4,7 @@
 // so the loading screen back to the meadow and the auto-save made there say the first is done.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/state/GameState.h"
@@ -95,6 +96,11 @@ TEST_F(DemoChapterEnd, TheCardsTextsStandInsideTheirCards)
 		}
 		for (int i = 0; i + 1 < 3; ++i)
 			EXPECT_GE(lines[i + 1].y0, lines[i].y1) << lines[i + 1].what << " runs into " << lines[i].what;
+		// The three lines stand in the card's middle: as much room above the name as under the
+		// experience, give or take a line's gap.
+		const double above = lines[0].y0 - top, under = bottom - lines[2].y1;
+		EXPECT_LE(std::abs(above - under), 12.0) << card << ": " << above << " above the name, " << under
+												 << " under the experience";
 	}
 	EXPECT_GE(cards, 1) << "the leader's card at least";
 }
