@@ -23,9 +23,10 @@ struct Area
 	std::string what;
 	double x0, y0, x1, y1;
 	bool meets(const Area& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+	//! How far apart the two stand, the larger of across and down.
 	double off(const Area& o) const
 	{
-		return std::max({0.0, o.x0 - x1, x0 - o.x1}) + std::max({0.0, o.y0 - y1, y0 - o.y1});
+		return std::max(std::max({0.0, o.x0 - x1, x0 - o.x1}), std::max({0.0, o.y0 - y1, y0 - o.y1}));
 	}
 };
 
