@@ -6,6 +6,7 @@
 
 #include "game/data/CTextManager.h"
 #include "game/rpg/TextFormat.h"
+#include "menus/ChapterLine.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_GetItem.h"
 #include "swfrt/player/as_value.h"
@@ -40,8 +41,10 @@ void UI_Loading::init(int chapter)
 	const CTextManager* texts = CTextManager::GetInstance();
 	// The number alone reads as a stray digit: the line names the chapter (a table without the
 	// line's format leaves the number).
-	const std::string shown = std::to_string(static_cast<long long>(chapter) + 1);
-	const char* format = texts->GetStr(kTextChapter);
+	// Past the story's last chapter the line says the chapter that ended is done.
+	const ChapterLine named = ChapterLine::of(static_cast<long long>(chapter) + 1);
+	const std::string shown = std::to_string(named.number);
+	const char* format = texts->GetStr(named.format);
 	if (format && std::strstr(format, "%s"))
 	{
 		swfrt::as_value line;

@@ -120,6 +120,9 @@ const float MiniMapMarkerOwn = 4.0f;
 const float MiniMapLabelHeight = 26.0f;
 const float MiniMapLabelGutter = 4.0f;
 const float MiniMapLabelGap = 3.0f;
+//! The room a marker's text keeps from the map's edge and from another sign's box.
+const float MiniMapLabelEdge = 2.0f;
+const float MiniMapLabelClear = 2.0f;
 //! A text slid along a side of its marker keeps this much of it beside the marker, in steps of
 //! this many pixels.
 const float MiniMapLabelSlideKeep = 10.0f;
@@ -663,10 +666,13 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 	{
 		const auto& spot = spots[index];
 		const Box box{x + spot[0], y + spot[1], x + spot[0] + w, y + spot[1] + height};
-		const bool inside = box.x0 >= area.x0 && box.x1 <= area.x1 && box.y0 >= area.y0 && box.y1 <= area.y1;
+		// The text keeps a few pixels from the map's edge and from the signs' rims.
+		const bool inside = box.x0 >= area.x0 + MiniMapLabelEdge && box.x1 <= area.x1 - MiniMapLabelEdge &&
+			box.y0 >= area.y0 + MiniMapLabelEdge && box.y1 <= area.y1 - MiniMapLabelEdge;
 		float met = 0.0f;
 		for (const Box& sign : signs)
-			met += miniMapOverlap(box, sign);
+			met += miniMapOverlap(box, Box{sign.x0 - MiniMapLabelClear, sign.y0 - MiniMapLabelClear,
+											  sign.x1 + MiniMapLabelClear, sign.y1 + MiniMapLabelClear});
 		for (const Box& text : taken)
 			met += miniMapOverlap(box, text);
 		// Against the picture's drawing, a text above or below its marker counts as covering

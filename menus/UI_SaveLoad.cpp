@@ -7,6 +7,7 @@
 
 #include "game/data/CTextManager.h"
 #include "game/rpg/TextFormat.h"
+#include "menus/ChapterLine.h"
 #include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
 #include "menus/MenuScreenAccess.h"
@@ -159,7 +160,9 @@ void UI_SaveLoad::setSaveLoadButton(bool used, int slot, const char* place, int 
 	int level, int extra)
 {
 	static_cast<void>(extra);
-	formatChapterLabel(menuText(kTextChapter), chapter, m_chapterLabel);
+	// Past the story's last chapter the label says the chapter that ended is done.
+	const ChapterLine named = ChapterLine::of(chapter);
+	formatChapterLabel(menuText(named.format), static_cast<int>(named.number), m_chapterLabel);
 	swfrt::as_value values[7];
 	values[0].set_bool(used);
 	values[1].set_double(slot);

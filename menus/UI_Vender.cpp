@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "game/data/CTextManager.h"
 #include "game/rpg/CInventory.h"
@@ -12,6 +13,7 @@
 #include "game/rpg/CNpcVendor.h"
 #include "game/rpg/CPartySystem.h"
 #include "game/rpg/CPlayer.h"
+#include "game/rpg/IEffectSound.h"
 #include "game/rpg/TextFormat.h"
 #include "menus/IScreenHost.h"
 #include "menus/MenuMgr.h"
@@ -121,6 +123,35 @@ std::vector<CItem> venderShopList(const CNpcVendor* shop, int tab)
 std::vector<CItem> venderInvenList(int tab)
 {
 	return tab >= 0 ? venderInventory()->GetItemTypeLIst_Inven(u32(tab), "All") : std::vector<CItem>();
+}
+
+//! The shop's specials tab: selling there offers the shards in the bag (mounted ones are not in it).
+const int kVenderSpecialsTab = 5;
+
+//! Sells count units of the shard at index of the bag's shard list for half its price each,
+//! from a slot holding them all; false when nothing was sold.
+bool venderSellShard(int index, unsigned count)
+{
+	CInventory* bag = venderInventory();
+	const std::vector<CItem> list = bag->GetShardItemList();
+	if (index < 0 || size_t(index) >= list.size() || count == 0)
+		return false;
+	const CItem& sold = list[size_t(index)];
+	if (sold.m_nCount < count)
+		return false;
+	for (u32 slot = 0; slot < CInventory::MaxSlots; ++slot)
+	{
+		const std::unique_ptr<CItem> held = bag->GetInventoryItem(slot);
+		if (!held || held->m_nID != sold.m_nID || held->m_nSerial != sold.m_nSerial || held->m_nCount < count)
+			continue;
+		if (!bag->RemoveItem(slot, count))
+			continue;
+		const unsigned long long gold = (unsigned long long)bag->GetGold() + (unsigned long long)count * (sold.m_nPrice / 2);
+		bag->SetGold(u32(gold > 0xFFFFFFFFull ? 0xFFFFFFFFull : gold), false);
+		IEffectSound::Play("Sound_Menu_Buy", false, false);
+		return true;
+	}
+	return false;
 }
 
 int venderClampInt(unsigned long long value) { return value > INT_MAX ? INT_MAX : int(value); }
@@ -302,10 +333,24 @@ void UI_Vender::getVendorItemCnt()
 
 void UI_Vender::getInvenItemCnt()
 {
-	swfrt::as_value values[kInvenTabs];
+	swfrt::as_value values[kInvenTabs + 1];
 	for (int i = 0; i < kInvenTabs; ++i)
 		values[i] = venderClampInt(venderInvenList(i).size());
-	invoke("getInvenItemCnt", values, kInvenTabs);
+	// Selling keeps the tabs of the Buy side: the specials tab shows when the shop has one.
+	values[kInvenTabs] = sellsSpecials();
+	invoke("getInvenItemCnt", values, kInvenTabs + 1);
+}
+
+bool UI_Vender::sellsSpecials() const
+{
+	return m_bShopOpen && m_pShop && m_pShop->IsItemType_Vendor(u32(kVenderSpecialsTab)) != 0;
+}
+
+std::vector<CItem> UI_Vender::sellList(int tab) const
+{
+	if (tab == kVenderSpecialsTab && sellsSpecials())
+		return venderInventory()->GetShardItemList();
+	return venderInvenList(tab);
 }
 
 void UI_Vender::fillList(const std::vector<CItem>& list, bool sell)
@@ -333,9 +378,9 @@ void UI_Vender::setVenderScroll(int tab)
 
 void UI_Vender::setInvenScroll(int tab)
 {
-	// The party's things have no specials tab: Sell tapped there opens the first tab that holds
-	// something (the first when none does) rather than an empty list under no tab.
-	if (tab < 0 || tab >= kInvenTabs)
+	// Past the party's tabs (the specials tab of a shop without specials, or item use) the first
+	// tab that holds something opens (the first when none does) rather than a list under no tab.
+	if (tab < 0 || (tab >= kInvenTabs && !(tab == kVenderSpecialsTab && sellsSpecials())))
 	{
 		int first = 0;
 		for (int i = kInvenTabs - 1; i >= 0; --i)
@@ -345,7 +390,7 @@ void UI_Vender::setInvenScroll(int tab)
 		invoke("showTab", &shown, 1);
 		return;
 	}
-	const std::vector<CItem> list = venderInvenList(tab);
+	const std::vector<CItem> list = sellList(tab);
 	if (list.empty())
 	{
 		invoke("removeBtn", nullptr, 0);
@@ -429,10 +474,11 @@ void UI_Vender::InitBuyPopUp(int tab, int index)
 void UI_Vender::InitSellPopUp(int tab, int index)
 {
 	IScreenHost* links = &host();
-	const std::string name =
-		tab >= 0 && index >= 0 ? venderInventory()->GetSellItemName(u32(tab), u32(index)) : std::string();
 	// The question names what Yes pays for one: half its price, as its row shows.
-	const std::vector<CItem> list = venderInvenList(tab);
+	const std::vector<CItem> list = sellList(tab);
+	const std::string name = index >= 0 && size_t(index) < list.size() ?
+		Singleton<CItemManager>::GetInstance()->GetItemUIName(list[size_t(index)].m_nID) :
+		std::string();
 	const std::string price =
 		index >= 0 && size_t(index) < list.size() ? formatPrice(venderClampInt(list[size_t(index)].m_nPrice >> 1)) : "";
 	const std::string message = formatPopupText(links->text(kVenderTextSell), name, price);
@@ -469,13 +515,15 @@ void UI_Vender::setVenderScrollBuy(int tab, int index, int count)
 void UI_Vender::setVenderScrollSell(int tab, int index, int count)
 {
 	bool sold = false;
-	const std::vector<CItem> list = venderInvenList(tab);
+	const std::vector<CItem> list = sellList(tab);
 	if (count <= 0)
 		std::printf("UI_Vender: sale of %d units refused\n", count);
 	else if (index >= 0 && size_t(index) < list.size() &&
 		venderInventory()->GetGold() + (unsigned long long)(list[size_t(index)].m_nPrice >> 1) * unsigned(count) >
 			0xFFFFFFFFull)
 		std::printf("UI_Vender: sale of %d units refused: the purse cannot hold the takings\n", count);
+	else if (tab == kVenderSpecialsTab && sellsSpecials())
+		sold = venderSellShard(index, unsigned(count));
 	else if (index >= 0)
 		sold = venderInventory()->SellItem(u32(tab), u32(index), u32(count)) != 0;
 	if (!sold)

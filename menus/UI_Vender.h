@@ -113,6 +113,10 @@ protected:
 
 private:
 	void fillList(const std::vector<CItem>& list, bool sell);
+	//! Whether selling shows the specials tab: the open shop has one on its Buy side.
+	bool sellsSpecials() const;
+	//! What selling lists on a tab: the bag's tabs, and its shards on the specials tab.
+	std::vector<CItem> sellList(int tab) const;
 	void closeSlot();
 	void zaveraCall(int tab, int index);
 	//! The screen of slot 9, or the one last built when no manager holds one.

@@ -1,5 +1,5 @@
 // The chapter a save slot reads, from the build's content: a new game is in chapter 1 and the
-// crystal that ends the first chapter moves the story to chapter 2, on the save page as on the
+// crystal that ends the first chapter, the last of the demo, leaves it done, on the save page as on the
 // loading screen.
 #include <gtest/gtest.h>
 
@@ -49,5 +49,5 @@ TEST_F(ContentSaveChapter, TheSlotCountsTheChaptersFromOneAndTheCrystalEndsTheFi
 
 	CQuestProc::GetInstance()->DoQuestCompleteForce(RidgeHeartQuest);
 	ASSERT_TRUE(CQuestProc::GetInstance()->IsQuestDone(RidgeHeartQuest));
-	EXPECT_EQ("Chapter 2", slotChapter());
+	EXPECT_EQ("Chapter 1 done", slotChapter()) << "the demo has no second chapter: the first is done";
 }

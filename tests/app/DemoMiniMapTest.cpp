@@ -546,7 +546,7 @@ TEST_F(DemoMiniMap, TheSaveStonesTextStaysBesideItsSquareInItsRoom)
 }
 
 // A quest won by a battle has its goal where the guide arrow leads for it: the clearing's wolf
-// for "Wolves in the Clearing" (Bram's talk gives it), Orin for "The Boars of the Clearing";
+// for "Wolves in the Clearing" (Bram's talk gives it), Orin for "The Boar and the Wolves";
 // each a yellow square bearing the quest's name, standing where its goal stands.
 TEST_F(DemoMiniMap, AQuestWonByABattleHasItsGoalWhereTheArrowLeads)
 {
@@ -558,7 +558,7 @@ TEST_F(DemoMiniMap, AQuestWonByABattleHasItsGoalWhereTheArrowLeads)
 		const char* quest;
 		const char* name;
 		const char* goal;
-	} rows[] = {{nullptr, "Wolves in the Clearing", "wolf1"}, {"KV.AddQuest(QUEST_THICKET)", "The Boars of the Clearing", "orin"}};
+	} rows[] = {{nullptr, "Wolves in the Clearing", "wolf1"}, {"KV.AddQuest(QUEST_THICKET)", "The Boar and the Wolves", "orin"}};
 	place({-300, -200, 0});
 	for (const auto& row : rows)
 	{

@@ -1,6 +1,6 @@
 // A quest that pays nothing is still told once it is done (null driver, the build's content):
 // Orin's talk read, his battle against the boars won, and once the field is the player's again
-// the field HUD's information box says that the Boars of the Clearing are done.
+// the field HUD's information box says that the Boar and the Wolves are done.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,7 +29,7 @@ namespace questdonetest
 
 //! Orin's quest (content/scripts/questdefine.lua) and the notice of its end.
 const u32 QuestThicket = 42;
-const char* const ThicketNotice = "Quest done: The Boars of the Clearing.";
+const char* const ThicketNotice = "Quest done: The Boar and the Wolves.";
 
 inline std::string infoBox(Application* app) { return apptest::infoBoxText(app); }
 

@@ -73,16 +73,14 @@ TEST_F(DemoShopTip, TheShopsFirstTipStandsClearOfBuySellTheTabsAndBack)
 	}
 }
 
-// Sell tapped once while the specials tab is in force (the party's things have no such tab)
-// lists the party's things at once: the potions tab framed, the Potion on its first row.
-TEST_F(DemoShopTip, TheFirstTapOnSellFromTheSpecialsListsThePartysThings)
+// A shard bought from the specials sells back from the same tab: Sell tapped while the specials
+// tab is in force keeps that tab, which lists the shard the party holds at half its price; Yes
+// sells it for that, and it leaves the bag.
+TEST_F(DemoShopTip, AShardBoughtFromTheSpecialsSellsBackFromThatTabAtHalfItsPrice)
 {
 	Leader->m_bDisregard = true;
 	CInventory* bag = Singleton<CInventory>::GetInstance();
-	for (int tab = 0; tab < 5; ++tab)
-		ASSERT_TRUE(bag->GetItemTypeLIst_Inven(static_cast<pelune::u32>(tab), "All").empty() || tab == 4)
-			<< "a new game's bag holds potions only, tab " << tab;
-	ASSERT_EQ(1, bag->AddItemID(21001, -1, 1));
+	ASSERT_TRUE(bag->GetShardItemList().empty()) << "a new game's bag holds no shard";
 	ASSERT_NO_FATAL_FAILURE(talkTo("tobin"));
 	MenuMgr* menus = App->getMenuMgr();
 	for (int f = 0; f < 10 * Second && !(menus->getSlotState(MenuMgr::SlotVender).visible && tipShown()); ++f)
@@ -92,14 +90,36 @@ TEST_F(DemoShopTip, TheFirstTapOnSellFromTheSpecialsListsThePartysThings)
 	frame(Second);
 	ASSERT_FALSE(tipShown()) << "the tip's OK";
 	IMenuBase* shop = menus->Get_Vender();
+	IMenuBase* hud = menus->Get_GetItem();
 	ASSERT_NE(nullptr, shop);
+	ASSERT_NE(nullptr, hud);
 	tap(918, 92);
 	frame(Second / 2);
 	ASSERT_TRUE(menuTestClipShown(*shop, "_root.item0_btn")) << "the specials list the shards";
+	const std::string shard = menuTestFieldText(*shop, "_root.item0_btn.label_txt");
+	ASSERT_TRUE(menuTestPress(*shop, "item0_btn"));
+	ASSERT_TRUE(menuTestPress(*shop, "action_btn"));
+	frame(2);
+	ASSERT_TRUE(menuTestPress(*hud, "yes_btn"));
+	frame(Second / 2);
+	ASSERT_EQ(1u, bag->GetShardItemList().size()) << "bought " << shard;
+	const pelune::u32 price = bag->GetShardItemList()[0].m_nPrice;
+	const pelune::u32 gold = bag->GetGold();
+
 	tap(920, 328);
 	frame(Second / 2);
+	EXPECT_TRUE(menuTestClipShown(*shop, "_root.tab5_btn")) << "Sell keeps the specials tab";
 	EXPECT_FALSE(menuTestClipShown(*shop, "_root.empty_txt")) << "not an empty list";
 	ASSERT_TRUE(menuTestClipShown(*shop, "_root.item0_btn"));
-	EXPECT_NE(std::string::npos, menuTestFieldText(*shop, "_root.item0_btn.label_txt").find("Potion"))
-		<< menuTestFieldText(*shop, "_root.item0_btn.label_txt");
+	const std::string row = menuTestFieldText(*shop, "_root.item0_btn.label_txt");
+	EXPECT_EQ(shard.substr(0, shard.find("  ")), row.substr(0, row.find("  "))) << "the row names the shard: " << row;
+	EXPECT_NE(std::string::npos, row.find(std::to_string(price / 2))) << "at half its price " << price << ": " << row;
+	ASSERT_TRUE(menuTestPress(*shop, "item0_btn"));
+	ASSERT_TRUE(menuTestPress(*shop, "action_btn"));
+	frame(2);
+	ASSERT_TRUE(menuTestPress(*hud, "yes_btn"));
+	frame(Second / 2);
+	EXPECT_EQ(gold + price / 2, bag->GetGold()) << "half the price paid back";
+	EXPECT_TRUE(bag->GetShardItemList().empty()) << "the shard sold";
+	EXPECT_TRUE(menuTestClipShown(*shop, "_root.empty_txt")) << "the specials' list is empty now";
 }

@@ -246,7 +246,7 @@ TEST_F(ShopScreenMovieTest, SwitchingBackFromSellingShowsTheShopsTabsAgain)
 	EXPECT_TRUE(visible("_root.icon5_mc"));
 
 	press("mode_btn");
-	EXPECT_FALSE(visible("_root.tab5_btn")) << "the bag has no specials tab";
+	EXPECT_TRUE(visible("_root.tab5_btn")) << "selling keeps the Buy side's specials tab";
 	press("tab4_btn");
 	press("item0_btn");
 	press("action_btn");

@@ -1,0 +1,91 @@
+// The in-game menu's Help and Options pages as a player opens them in the demo's field (the
+// build's content): the help pages turn back as well as on, and the options' Back button keeps
+// the margin above the screen's bottom edge that the other screens' buttons keep.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menus/MenuMgr.h"
+#include "menus/UI_InGameMenu.h"
+#include "swfrt/player/character.h"
+#include "tests/app/DemoFieldFixture.h"
+#include "tests/support/MenuTestSupport.h"
+
+using demofield::Second;
+
+namespace
+{
+
+class DemoMenuPages : public demofield::DemoField
+{
+protected:
+	//! The in-game menu from the field, then one of its entries (its command).
+	void openFromMenu(const char* command)
+	{
+		MenuMgr* menus = App->getMenuMgr();
+		menus->setUIProcessEnable(MenuMgr::SlotInGameMenu, 1);
+		frame();
+		UI_InGameMenu* menu = dynamic_cast<UI_InGameMenu*>(menus->Get_InGameMenu());
+		ASSERT_NE(nullptr, menu);
+		menu->initFromField();
+		frame();
+		menu->OnFSCommand(command, "");
+		frame(Second / 2);
+	}
+	static double number(IMenuBase* screen, const std::string& path, const char* member)
+	{
+		return menuTestClipNumber(screen->Find(path.c_str()), member);
+	}
+};
+
+} // namespace
+
+// ">" turns on, "<" turns back, from the first page round to the last: each time the page's
+// title is the one of the page turned to.
+TEST_F(DemoMenuPages, HelpPagesTurnBackAsWellAsOn)
+{
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("21"));
+	IMenuBase* help = App->getMenuMgr()->Get_MainMenu();
+	ASSERT_NE(nullptr, help);
+	ASSERT_TRUE(menuTestClipShown(*help, "_root.help_mc")) << "the help pages are open";
+	const std::string title = "_root.help_mc.help_title_txt";
+	const std::string first = menuTestFieldText(*help, title.c_str());
+	ASSERT_TRUE(menuTestPress(*help, "help_next_btn"));
+	const std::string second = menuTestFieldText(*help, title.c_str());
+	ASSERT_NE(first, second) << "\">\" turns the page";
+	ASSERT_TRUE(menuTestClipShown(*help, "_root.help_prev_btn")) << "a \"<\" shows beside \">\"";
+	ASSERT_TRUE(menuTestPress(*help, "help_prev_btn"));
+	EXPECT_EQ(first, menuTestFieldText(*help, title.c_str())) << "\"<\" turns back to the first page";
+	// From the first page "<" goes round to the last, which ">" leaves for the first again.
+	ASSERT_TRUE(menuTestPress(*help, "help_prev_btn"));
+	const std::string last = menuTestFieldText(*help, title.c_str());
+	EXPECT_NE(first, last);
+	ASSERT_TRUE(menuTestPress(*help, "help_next_btn"));
+	EXPECT_EQ(first, menuTestFieldText(*help, title.c_str()));
+	// "<" stands inside the page's plate, clear of ">" and Back.
+	const double px = number(help, "_root.help_mc", "_x"), py = number(help, "_root.help_mc", "_y");
+	const double pw = number(help, "_root.help_mc.panel", "_width"), ph = number(help, "_root.help_mc.panel", "_height");
+	const double bx = number(help, "_root.help_prev_btn", "_x"), by = number(help, "_root.help_prev_btn", "_y");
+	const double bw = number(help, "_root.help_prev_btn", "_width"), bh = number(help, "_root.help_prev_btn", "_height");
+	EXPECT_GE(bx, px);
+	EXPECT_LE(bx + bw, px + pw);
+	EXPECT_LE(by + bh, py + ph);
+	EXPECT_LE(bx + bw, number(help, "_root.help_next_btn", "_x")) << "left of \">\"";
+}
+
+// The options' Back button ends at least 16 pixels above the screen's bottom edge, as the other
+// screens' Back buttons do, and lies on neither the rows' plate nor the hint under it.
+TEST_F(DemoMenuPages, TheOptionsBackButtonKeepsAMarginAboveTheBottomEdge)
+{
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("18"));
+	IMenuBase* options = App->getMenuMgr()->getOption();
+	ASSERT_NE(nullptr, options);
+	ASSERT_TRUE(menuTestClipShown(*options, "_root.back_btn"));
+	const double top = number(options, "_root.back_btn", "_y");
+	const double bottom = top + number(options, "_root.back_btn", "_height");
+	EXPECT_LE(bottom, 600.0 - 16.0) << "Back ends at " << bottom;
+	const double plate = number(options, "_root.frame_panel", "_y") + number(options, "_root.frame_panel", "_height");
+	EXPECT_GE(top, plate) << "Back starts at " << top << " on the plate ending at " << plate;
+	const double hint = number(options, "_root.hint_txt", "_x") + number(options, "_root.hint_txt", "textWidth");
+	EXPECT_LE(hint, number(options, "_root.back_btn", "_x")) << "the hint's words end left of Back";
+}

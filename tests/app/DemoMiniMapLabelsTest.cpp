@@ -1,0 +1,139 @@
+// The mini map's texts as a person reads them (the build's content, a new game, null driver): each
+// marker's text, as its field lays its letters out, stands beside its own square, inside the map
+// and clear of every other sign and text: in the meadow with Orin's quest (a long name, its goal
+// on Orin among the trees), by the save stone with the party beside it, and on the ridge with the
+// party in the last chamber, where the quest's goal stands at the map's right edge.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "swfrt/player/edit_text_character.h"
+#include "tests/app/DemoMiniMapFixture.h"
+
+using demofield::Second;
+using pelune::core::vector3df;
+
+namespace
+{
+
+struct Area
+{
+	std::string what;
+	double x0, y0, x1, y1;
+	bool meets(const Area& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+	//! How far apart the two stand, the larger of across and down.
+	double off(const Area& o) const
+	{
+		return std::max(std::max({0.0, o.x0 - x1, x0 - o.x1}), std::max({0.0, o.y0 - y1, y0 - o.y1}));
+	}
+};
+
+class DemoMiniMapLabels : public demominimap::DemoMiniMapOpen
+{
+protected:
+	swfrt::character* clip(const std::string& name) const { return Map->Find(name.c_str()); }
+	Area box(const std::string& name, double half) const
+	{
+		const double x = number(clip(name), "_x"), y = number(clip(name), "_y");
+		return Area{name, x - half, y - half, x + half, y + half};
+	}
+	//! The letters of a marker's text where its field lays them out (wrapped lines included).
+	Area letters(const std::string& marker) const
+	{
+		const std::string path = marker + ".label_txt";
+		swfrt::edit_text_character* field = swfrt::cast_to<swfrt::edit_text_character>(clip(path));
+		if (!field || !field->get_engine())
+			return Area{path, 0, 0, 0, 0};
+		const swfrt::rect bounds = field->get_engine()->get_text_bounds();
+		const double x = number(clip(marker), "_x") + number(field, "_x"), y = number(clip(marker), "_y") + number(field, "_y");
+		return Area{path + " \"" + menuTestFieldText(*Map, path.c_str()) + "\"", x + bounds.m_x_min / 20.0,
+			y + bounds.m_y_min / 20.0, x + bounds.m_x_max / 20.0, y + bounds.m_y_max / 20.0};
+	}
+	//! Opens the map and checks every marker's text; how many it saw.
+	int expectTextsPlaced()
+	{
+		openMap();
+		// The signs' discs and their dark rims (about 18 pixels across), the ring, the squares.
+		std::vector<Area> signs;
+		for (int i = 0; i < 24; ++i)
+		{
+			const std::string name = "_root.mark" + std::to_string(i) + "_mc";
+			if (shown(name))
+				signs.push_back(box(name, 10));
+		}
+		if (shown("_root.hero_mc"))
+			signs.push_back(box("_root.hero_mc", 13));
+		std::vector<std::pair<Area, Area>> texts;
+		for (const char* prefix : {"quest", "sub", "save"})
+			for (int i = 0; i < 8; ++i)
+			{
+				const std::string name = std::string("_root.") + prefix + std::to_string(i) + "_mc";
+				if (!shown(name))
+					continue;
+				signs.push_back(box(name, 13));
+				texts.emplace_back(box(name, 13), letters(name));
+			}
+		const double left = number(clip("_root.map_mc"), "_x"), top = number(clip("_root.map_mc"), "_y");
+		const Area map{"the map", left, top, left + number(clip("_root.map_mc"), "_width"),
+			top + number(clip("_root.map_mc"), "_height")};
+		// The room a text keeps from the map's edge.
+		const double edge = 4.0, beside = 12.0;
+		for (size_t t = 0; t < texts.size(); ++t)
+		{
+			const Area& own = texts[t].first;
+			const Area& text = texts[t].second;
+			EXPECT_LT(text.y1 - text.y0, 26.0) << text.what << " on one line";
+			EXPECT_LE(text.off(own), beside) << text.what << " at " << text.x0 << "," << text.y0 << " - " << text.x1 << ","
+											 << text.y1 << " stands off its square at " << own.x0 << "," << own.y0;
+			EXPECT_TRUE(text.x0 >= map.x0 + edge && text.x1 <= map.x1 - edge && text.y0 >= map.y0 + edge &&
+						text.y1 <= map.y1 - edge)
+				<< text.what << " at " << text.x0 << "," << text.y0 << " - " << text.x1 << "," << text.y1
+				<< " runs to the map's edge " << map.x0 << "," << map.y0 << " - " << map.x1 << "," << map.y1;
+			for (const Area& sign : signs)
+				if (sign.what != own.what)
+					EXPECT_FALSE(text.meets(sign)) << text.what << " at " << text.x0 << "," << text.y0 << " - " << text.x1
+												   << "," << text.y1 << " touches " << sign.what << " at " << sign.x0 << ","
+												   << sign.y0;
+			for (size_t o = t + 1; o < texts.size(); ++o)
+				EXPECT_FALSE(text.meets(texts[o].second)) << text.what << " on " << texts[o].second.what;
+		}
+		closeMap();
+		return static_cast<int>(texts.size());
+	}
+};
+
+} // namespace
+
+TEST_F(DemoMiniMapLabels, InTheMeadowEachTextStandsBesideItsSquareInsideTheMapClearOfTheOthers)
+{
+	Leader->m_bDisregard = true;
+	run("KV.AddQuest(QUEST_THICKET)");
+	frame(Second / 2);
+	// By the start, beside the save stone (its west and its south) and by Tobin's stall.
+	for (const vector3df& p : {vector3df(-300, -200, 0), vector3df(-430, 200, 0), vector3df(-300, 60, 0),
+			 vector3df(600, 300, 0)})
+	{
+		SCOPED_TRACE("the meadow, the party at " + std::to_string(int(p.X)) + "," + std::to_string(int(p.Y)));
+		place(p);
+		frame(Second / 2);
+		EXPECT_GE(expectTextsPlaced(), 2) << "Orin's goal and the save stone";
+	}
+}
+
+TEST_F(DemoMiniMapLabels, OnTheRidgeEachTextStandsBesideItsSquareInsideTheMapClearOfTheOthers)
+{
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+	openRidgeGate();
+	run("KV.AddQuest(QUEST_FIND_SATCHEL)\nKV.AddQuest(QUEST_RIDGE_HEART)");
+	frame(Second / 2);
+	// In the last chamber: by the crystal and by the save stone, and at the ridge's start.
+	for (const vector3df& p : {vector3df(1150, 1900, 0), vector3df(1000, 1750, 0), vector3df(-300, -1000, 0)})
+	{
+		SCOPED_TRACE("the ridge, the party at " + std::to_string(int(p.X)) + "," + std::to_string(int(p.Y)));
+		place(p);
+		frame(Second / 2);
+		EXPECT_GE(expectTextsPlaced(), 2) << "a quest's goal and the save stone";
+	}
+}
