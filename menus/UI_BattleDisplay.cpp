@@ -450,20 +450,23 @@ void UI_Battle::SetDamage(int slot, int amount, int x, int y)
 	placePopup(x, y, 0, kBattleNumberWidth, 0, kBattleNumberHeight, kBattleNumberHeight);
 	y = aboveTheList(x, y);
 	const bool known = slot >= 0 && slot < CCharacterManager::BattleSlots;
-	// A blow that lands while the fighter's number still shows takes its second number, so that
-	// each blow's number is seen (the older of the two gives way to a third).
-	int record = known ? slot : -1;
-	if (known)
+	// A blow that lands while the fighter's number still shows: that number moves to the
+	// fighter's second one, where it stays in sight, and the new blow's takes the first.
+	swfrt::character* root = GetFlashRoot();
+	if (swfrt::as_object* first = known && root ? battleHudShown(root, numberClip(slot).c_str()) : nullptr)
 	{
-		swfrt::character* root = GetFlashRoot();
-		swfrt::as_object* first = root ? battleHudShown(root, numberClip(slot).c_str()) : nullptr;
-		swfrt::as_object* second = root ? battleHudShown(root, numberClip(kPopupSecond + slot).c_str()) : nullptr;
-		if (first && (!second || battleHudNumber(second, "age") > battleHudNumber(first, "age")))
-			record = kPopupSecond + slot;
+		const std::string second = numberClip(kPopupSecond + slot);
+		for (const char* field : {"text", "_x", "_y", "age", "_alpha"})
+		{
+			swfrt::as_value value;
+			first->get_member(swfrt::kx_stringi(field), &value);
+			setClipMember(second.c_str(), field, value);
+		}
+		setClipMember(second.c_str(), "_visible", swfrt::as_value(true));
+		m_PopupPos[kPopupSecond + slot] = m_PopupPos[slot];
 	}
-	y = setDamageDispPos(record, x, y);
-	const int clip = record >= kPopupSecond ? slot + CCharacterManager::BattleSlots : slot;
-	swfrt::as_value values[4] = {swfrt::as_value(amount), swfrt::as_value(x), swfrt::as_value(y), swfrt::as_value(clip)};
+	y = setDamageDispPos(known ? slot : -1, x, y);
+	swfrt::as_value values[4] = {swfrt::as_value(amount), swfrt::as_value(x), swfrt::as_value(y), swfrt::as_value(slot)};
 	InvokeASCallback("_root", "SetDamage", values, 4);
 	// Over the fighter as it shows now, off the numbers already there.
 	placeNumbersByFighters();
