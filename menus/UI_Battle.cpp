@@ -646,8 +646,12 @@ std::vector<UI_Battle::TargetEntry> UI_Battle::buildTargetList(int type) const
 			break;
 		const bool party = target == SkillTarget::Ally || target == SkillTarget::FallenAlly;
 		const bool down = target == SkillTarget::FallenAlly || target == SkillTarget::FallenOpponent;
+		// The bond's partner is another member, never the one who binds.
+		const int caster = m_nChosenSkill == kBondSkill && target == SkillTarget::Ally
+		                       ? int(CCharacterManager::GetInstance()->m_nControlIndex)
+		                       : -1;
 		for (const BattleHudFighter& fighter : s_pBattle->GetFighters(party))
-			if (fighter.isDown() == down && int(entries.size()) < kMaxEntries)
+			if (fighter.isDown() == down && fighter.slot != caster && int(entries.size()) < kMaxEntries)
 				entries.push_back(TargetEntry{fighter.slot, fighter.charId});
 		break;
 	}
@@ -882,6 +886,7 @@ void UI_Battle::OnFSCommand(const char* command, const char* args)
 	{
 	case kBattleCmdAttack:
 		m_bTargetListLocked = false;
+		m_nChosenSkill = -1;
 		closeChoices();
 		battleCommand(11);
 		break;
@@ -901,9 +906,11 @@ void UI_Battle::OnFSCommand(const char* command, const char* args)
 		battleCommand(1, {1});
 		break;
 	case kBattleCmdSkill:
+		m_nChosenSkill = n;
 		battleCommand(0, {n});
 		break;
 	case kBattleCmdItem:
+		m_nChosenSkill = -1;
 		battleCommand(12, {n});
 		break;
 	case kBattleCmdTarget:

@@ -41,11 +41,17 @@ public:
 		int charId;
 	};
 
-	//! Records 0-5 the damage numbers of slots 0-5, 6-11 their heal numbers, 12 the last MISS
-	//! and 13 the last CRITICAL.
-	static const int kPopupCount = 14;
+	//! Records 0-5 the damage numbers of slots 0-5, 6-11 their heal numbers, 12 the last MISS,
+	//! 13 the last CRITICAL and 14-19 the second damage numbers of slots 0-5 (a blow that lands
+	//! while the first still shows).
+	static const int kPopupCount = 20;
 	static const int kPopupDodge = 12;
 	static const int kPopupCritical = 13;
+	static const int kPopupSecond = 14;
+	//! The movie's clip of a number's record ("dmg3_txt"), empty for MISS and CRITICAL.
+	static std::string numberClip(int record);
+	//! The fighter slot a number's record stands for, -1 for MISS and CRITICAL.
+	static int numberSlot(int record);
 	//! The 13 fixed texts, in the order "setStr" takes them.
 	static const pelune::u32 kTexts[13];
 
@@ -222,7 +228,10 @@ public:
 	//! Which of the list's places (its boxes, places) covers least: first of the acting member's
 	//! body (acting), then of the fighters it may name and the HUD's panels (others); the
 	//! earliest of equals.
-	static int chooseListPlace(const std::vector<Box>& places, const Box* acting, const std::vector<Box>& others);
+	//! The place of the list: off the HUD's panels and buttons first (hud), then off the member
+	//! in command (acting), then covering the least of the others.
+	static int chooseListPlace(const std::vector<Box>& places, const Box* acting, const std::vector<Box>& others,
+		const std::vector<Box>& hud = {});
 	static const int kTargetButtonWidth = 80;
 	static const int kTargetButtonHeight = 24;
 
@@ -303,6 +312,8 @@ private:
 	std::vector<SkillEntry> m_SkillEntries;
 	//! The slot whose skills the open list holds, -1 while no skill list is open.
 	int m_nSkillListSlot = -1;
+	//! The skill whose targets are being chosen, or -1 for an attack or an item.
+	int m_nChosenSkill = -1;
 	//! What the Skill tab's "LB" shows: 0 off (as the movie starts), 1 lit.
 	int m_nLimitShown = 0;
 

@@ -176,19 +176,27 @@ int UI_Battle::aboveTheList(int x, int y) const
 
 bool UI_Battle::listBox(Box& box) const { return battleHudClipBox(GetFlashRoot(), "list_bg", box); }
 
-int UI_Battle::chooseListPlace(const std::vector<Box>& places, const Box* acting, const std::vector<Box>& others)
+int UI_Battle::chooseListPlace(const std::vector<Box>& places, const Box* acting, const std::vector<Box>& others,
+	const std::vector<Box>& hud)
 {
 	int best = -1;
-	long long bestActing = 0, bestOthers = 0;
+	long long bestHud = 0, bestActing = 0, bestOthers = 0;
 	for (std::size_t p = 0; p < places.size(); ++p)
 	{
+		long long onHud = 0;
+		for (const Box& panel : hud)
+			onHud += places[p].overlap(panel);
 		const long long onActing = acting ? places[p].overlap(*acting) : 0;
 		long long onOthers = 0;
 		for (const Box& other : others)
 			onOthers += places[p].overlap(other);
-		if (best < 0 || onActing < bestActing || (onActing == bestActing && onOthers < bestOthers))
+		const bool better = onHud != bestHud ? onHud < bestHud
+		                    : onActing != bestActing ? onActing < bestActing
+		                                             : onOthers < bestOthers;
+		if (best < 0 || better)
 		{
 			best = static_cast<int>(p);
+			bestHud = onHud;
 			bestActing = onActing;
 			bestOthers = onOthers;
 		}
@@ -217,10 +225,28 @@ void UI_Battle::placeListClear()
 	static const int kDefaultLeft = 152, kDefaultBottom = 320;
 	static const int kPlaces[][2] = {{kDefaultLeft, kDefaultBottom}, {4, 206}, {334, 228}, {170, 228}};
 	const int height = shown.bottom - shown.top;
+	const int width = shown.right - shown.left;
+	// The buttons and panels of the HUD, which the list never covers where a place leaves them.
+	std::vector<Box> hud;
+	static const char* const panels[] = {"command_bg", "action_gauge_txt", "auto_mc", "char0_bg", "char1_bg", "char2_bg",
+		"queue1_btn", "queue2_btn", "queue3_btn", "current_bg", "pause_btn", "win_btn", "stay_btn", "select_btn"};
+	for (const char* clip : panels)
+	{
+		Box panel{};
+		if (battleHudClipBox(root, clip, panel))
+			hud.push_back(panel);
+	}
 	std::vector<Box> places;
 	for (const auto& place : kPlaces)
 		if (places.empty() || place[1] - height >= 0)
-			places.push_back(Box{place[0], place[1] - height, place[0] + shown.right - shown.left, place[1]});
+		{
+			Box box{place[0], place[1] - height, place[0] + width, place[1]};
+			// A tall list at the right moves left of the buttons at the top right.
+			for (const Box& panel : hud)
+				if (place[0] > kDefaultLeft && box.meets(panel) && panel.bottom < box.top + height / 3 && panel.left - 2 - width >= 0)
+					box = Box{panel.left - 2 - width, box.top, panel.left - 2, box.bottom};
+			places.push_back(box);
+		}
 	std::vector<int> slots;
 	const std::vector<Box> bodies = fighterBoxes(&slots);
 	const int acting = CCharacterManager::GetInstance()->m_nControlIndex;
@@ -231,15 +257,7 @@ void UI_Battle::placeListClear()
 			actingBox = &bodies[b];
 		else
 			others.push_back(bodies[b]);
-	static const char* const panels[] = {"command_bg", "action_gauge_txt", "auto_mc", "char0_bg", "char1_bg", "char2_bg",
-		"queue1_btn", "queue2_btn", "queue3_btn", "current_bg", "pause_btn", "win_btn", "stay_btn", "select_btn"};
-	for (const char* clip : panels)
-	{
-		Box panel{};
-		if (battleHudClipBox(root, clip, panel))
-			others.push_back(panel);
-	}
-	const Box& to = places[static_cast<std::size_t>(std::max(0, chooseListPlace(places, actingBox, others)))];
+	const Box& to = places[static_cast<std::size_t>(std::max(0, chooseListPlace(places, actingBox, others, hud)))];
 	const int dx = to.left - kDefaultLeft, dy = to.bottom - kDefaultBottom;
 	const auto set = [this](const char* clip, const char* member, int value) { setClipMember(clip, member, swfrt::as_value(value)); };
 	set("list_bg", "_x", to.left);
@@ -405,11 +423,49 @@ void UI_Battle::setTotalDamage(int total)
 	placeTotalClear();
 }
 
+std::string UI_Battle::numberClip(int record)
+{
+	const int slots = CCharacterManager::BattleSlots;
+	if (record >= 0 && record < slots)
+		return "dmg" + std::to_string(record) + "_txt";
+	if (record >= slots && record < 2 * slots)
+		return "heal" + std::to_string(record - slots) + "_txt";
+	if (record >= kPopupSecond && record < kPopupSecond + slots)
+		return "dmg" + std::to_string(record - kPopupSecond + slots) + "_txt";
+	return std::string();
+}
+
+int UI_Battle::numberSlot(int record)
+{
+	const int slots = CCharacterManager::BattleSlots;
+	if (record >= 0 && record < 2 * slots)
+		return record % slots;
+	if (record >= kPopupSecond && record < kPopupSecond + slots)
+		return record - kPopupSecond;
+	return -1;
+}
+
 void UI_Battle::SetDamage(int slot, int amount, int x, int y)
 {
 	placePopup(x, y, 0, kBattleNumberWidth, 0, kBattleNumberHeight, kBattleNumberHeight);
 	y = aboveTheList(x, y);
-	y = setDamageDispPos(slot >= 0 && slot < CCharacterManager::BattleSlots ? slot : -1, x, y);
+	const bool known = slot >= 0 && slot < CCharacterManager::BattleSlots;
+	// A blow that lands while the fighter's number still shows: that number moves to the
+	// fighter's second one, where it stays in sight, and the new blow's takes the first.
+	swfrt::character* root = GetFlashRoot();
+	if (swfrt::as_object* first = known && root ? battleHudShown(root, numberClip(slot).c_str()) : nullptr)
+	{
+		const std::string second = numberClip(kPopupSecond + slot);
+		for (const char* field : {"text", "_x", "_y", "age", "_alpha"})
+		{
+			swfrt::as_value value;
+			first->get_member(swfrt::kx_stringi(field), &value);
+			setClipMember(second.c_str(), field, value);
+		}
+		setClipMember(second.c_str(), "_visible", swfrt::as_value(true));
+		m_PopupPos[kPopupSecond + slot] = m_PopupPos[slot];
+	}
+	y = setDamageDispPos(known ? slot : -1, x, y);
 	swfrt::as_value values[4] = {swfrt::as_value(amount), swfrt::as_value(x), swfrt::as_value(y), swfrt::as_value(slot)};
 	InvokeASCallback("_root", "SetDamage", values, 4);
 	// Over the fighter as it shows now, off the numbers already there.
@@ -606,6 +662,36 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 		cx = std::max(half, std::min(kBattleHudWidth - half, cx));
 		y = std::max(kBattleNumberHighest, std::min(kBattleNumberBottom, y));
 		const auto boxAtX = [&](int centre, int top) { return Box{centre - half, top, centre + half, top + kBattleNumberHeight}; };
+		// Over the head of a fighter who stands in front of another (a party's column seen from
+		// its side), a number would stand on the other's body and read as the other's: it goes
+		// beside its own fighter's head instead, on a side that meets no other body.
+		const auto onOtherBody = [&](const Box& box) {
+			for (std::size_t f = 0; f < fighters.size(); ++f)
+				if (static_cast<int>(f) != number.slot && fighters[f].left <= fighters[f].right && box.meets(fighters[f]))
+					return true;
+			return false;
+		};
+		if (seen && onOtherBody(boxAtX(cx, y)))
+		{
+			const Box& body = fighters[static_cast<std::size_t>(number.slot)];
+			const int top = std::max(kBattleNumberHighest,
+				std::min(kBattleNumberBottom, body.top - std::min(std::max(number.age, 0), 24) / 2));
+			for (const int centre : {body.right + 2 + half, body.left - 2 - half})
+			{
+				const Box box = boxAtX(centre, top);
+				bool free = centre >= half && centre <= kBattleHudWidth - half && !onOtherBody(box);
+				for (const Box& panel : hud)
+					free = free && !box.meets(panel);
+				for (const Box& other : placed)
+					free = free && !box.meets(Box{other.left - 1, other.top - 1, other.right + 1, other.bottom + 1});
+				if (free)
+				{
+					cx = centre;
+					y = top;
+					break;
+				}
+			}
+		}
 		const auto boxAt = [&](int top) { return boxAtX(cx, top); };
 		// What a number at top meets: a number placed before (false) or the HUD (true).
 		const auto blocker = [&](int top, Box& met, bool& isHud) {
@@ -733,13 +819,14 @@ void UI_Battle::placeNumbersByFighters()
 		NumberAsk ask;
 	};
 	std::vector<Shown> shown;
-	for (int r = 0; r < 2 * CCharacterManager::BattleSlots; ++r)
+	for (int r = 0; r < kPopupCount; ++r)
 	{
-		const int slot = r % CCharacterManager::BattleSlots;
-		char name[16];
-		std::snprintf(name, sizeof name, "%s%d_txt", r < CCharacterManager::BattleSlots ? "dmg" : "heal", slot);
+		const int slot = numberSlot(r);
+		if (slot < 0)
+			continue;
+		const std::string name = numberClip(r);
 		swfrt::as_value object, visible, age, text, x, y;
-		if (!root->get_member(swfrt::kx_stringi(name), &object) || !object.to_object())
+		if (!root->get_member(swfrt::kx_stringi(name.c_str()), &object) || !object.to_object())
 			continue;
 		swfrt::as_object* clip = object.to_object();
 		if (!clip->get_member(swfrt::kx_stringi("_visible"), &visible) || !visible.to_bool())
@@ -882,12 +969,11 @@ void UI_Battle::placeWordsClear()
 				hud.push_back(line);
 			if (totalBox(line))
 				hud.push_back(line);
-			for (int r = 0; r < 2 * CCharacterManager::BattleSlots; ++r)
+			for (int r = 0; r < kPopupCount; ++r)
 			{
-				char name[16];
-				std::snprintf(name, sizeof name, "%s%d_txt", r < CCharacterManager::BattleSlots ? "dmg" : "heal",
-					r % CCharacterManager::BattleSlots);
-				swfrt::as_object* number = battleHudShown(root, name);
+				if (numberSlot(r) < 0)
+					continue;
+				swfrt::as_object* number = battleHudShown(root, numberClip(r).c_str());
 				if (!number)
 					continue;
 				swfrt::as_value text;

@@ -351,7 +351,14 @@ void CBattleManager::OnBattleCommand(int command, std::vector<int>& arguments)
 	switch (skillTargetOf(info.TargetType))
 	{
 	case SkillTarget::Ally:
-		battlecommands::collect(targets, true, false, false, true);
+		battlecommands::collect(targets, true, false, false, skill != kBondSkill);
+		if (skill == kBondSkill)
+		{
+			// The bond's partner is another member: the first who stands beside the caster.
+			targets.remove(short(database->m_nControlIndex));
+			if (targets.size() > 1)
+				targets.resize(1);
+		}
 		m_nSelectMode = TargetMode::Ally;
 		break;
 	case SkillTarget::Opponent:

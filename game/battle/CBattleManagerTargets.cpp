@@ -331,6 +331,11 @@ void CBattleManager::SelectedTarget(std::list<short> targets)
 		selection::setVisible(m_pMarkUpper[slot], false);
 		selection::setVisible(m_pMarkFloor[slot], false);
 	}
+	// The bond takes another member, never the one who binds.
+	const short caster = short(database->m_nControlIndex);
+	const bool othersOnly = m_nSelectMode == TargetMode::Ally && m_nPendingSkill == kBondSkill;
+	if (othersOnly)
+		targets.remove(caster);
 	if (!selection::choosesFallen(m_nSelectMode))
 	{
 		targets.remove_if([database](short slot) {
@@ -342,7 +347,13 @@ void CBattleManager::SelectedTarget(std::list<short> targets)
 			if (m_nSelectMode == TargetMode::Opponent)
 				selection::living(targets, false, true);
 			else if (m_nSelectMode == TargetMode::Ally)
-				selection::living(targets, true, true);
+			{
+				selection::living(targets, true, false);
+				if (othersOnly)
+					targets.remove(caster);
+				if (targets.size() > 1)
+					targets.resize(1);
+			}
 			else
 				return;
 		}
@@ -422,6 +433,7 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y)
 	CCharacterLogic* picked = nullptr;
 	int pickedSlot = -1;
 	float nearest = selection::kPickLimit;
+	bool fallenHit = false;
 	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 	{
 		CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
@@ -430,10 +442,15 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y)
 			continue;
 		if (!selection::modeTakes(m_nSelectMode, selection::isParty(slot)))
 			continue;
+		if (m_nSelectMode == TargetMode::Ally && m_nPendingSkill == kBondSkill && slot == int(database->m_nControlIndex))
+			continue;
 		// A body the touch cannot choose (a fallen one for an attack, a standing one for a
 		// revival) does not hide the fighter behind it.
 		if (!selection::pickable(m_nSelectMode, fighter->IsFallen()))
+		{
+			fallenHit = fallenHit || fighter->IsFallen();
 			continue;
+		}
 		const float distance = fighter->m_vPos.getDistanceFrom(m_vCameraPos);
 		if (distance < nearest)
 		{
@@ -441,6 +458,17 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y)
 			picked = fighter;
 			pickedSlot = slot;
 		}
+	}
+	if (!picked && fallenHit && (m_nSelectMode == TargetMode::Opponent || m_nSelectMode == TargetMode::Ally))
+	{
+		// A body that has just fallen: the command goes to the one the frame shows, else to the
+		// first who stands, as a target that falls before its turn does.
+		std::list<short> framed = m_listTarget;
+		IBattleSound::PlayBeat("UI_Confirm", false, false);
+		SelectedTarget(framed);
+		if (IBattleUI* ui = m_bUIActive ? IBattleUI::Get() : nullptr)
+			ui->setLeftButtonDisable(false);
+		return;
 	}
 	if (!picked)
 	{

@@ -52,6 +52,9 @@ constexpr SkillTarget skillTargetOf(GameCommon::SKILL_TARGET_TYPE column) { retu
 //! The number of a column.
 constexpr GameCommon::SKILL_TARGET_TYPE skillColumn(SkillTarget target) { return static_cast<int>(target); }
 
+//! The bond: its one ally is a partner to repeat the caster's blows, never the caster.
+constexpr int kBondSkill = 100;
+
 //! How a fighter picks its targets on a side (CCharacterLogic::GetTargetID).
 enum class TargetPick : int
 {
