@@ -642,6 +642,34 @@ void GameState::UpdateCamera(unsigned dt)
 			target.Z -= 300.0f;
 		m_FieldCamera.SetTargetPos(target);
 		m_FieldCamera.SetBodyPos(leader->m_vPosition);
+		{
+			// The villagers near him, not at his side, on foot: the view rises over them so that none
+			// stands between the eye and him. The ridden bird stands taller than any of them.
+			std::vector<core::aabbox3df> bodies;
+			const float reach = std::max(m_FieldCamera.GetWantedDistance(), 900.0f) + 300.0f;
+			const core::vector3df back = fieldstep::unit(fieldstep::flat(m_FieldCamera.GetCurrentDirection()));
+			for (const CCharNPC* npc : m_setNPC)
+			{
+				if (leader->m_bRiding || !npc || npc->m_nFlags == 0 || IsMonster(npc) || !npc->GetMeshNode() ||
+				    !npc->GetMeshNode()->isVisible() || npc->m_vHalfSize.X <= 0.0f || npc->m_vHalfSize.Z <= 0.0f)
+					continue;
+				// Only one on the eye's side of him, near the line to it, can stand between them.
+				const core::vector3df to = fieldstep::flat(npc->m_vPos - leader->m_vPos);
+				const float apart = to.getLength();
+				const float along = to.X * back.X + to.Y * back.Y, aside = std::fabs(to.X * back.Y - to.Y * back.X);
+				if (apart > reach || apart < 200.0f || along <= 0.0f || aside >= 250.0f)
+					continue;
+				// One behind a wall is no matter: the wall holds the eye in already.
+				const core::vector3df span = npc->m_vPosition - leader->m_vPosition;
+				core::vector3df hit;
+				if (m_pPhysicsWorld && span.getLength() > 1.0f &&
+				    m_pPhysicsWorld->GetRayCollisionResult(leader->m_vPosition, span / span.getLength(), hit, span.getLength(),
+				                                           nullptr, nullptr, nullptr, nullptr))
+					continue;
+				bodies.emplace_back(npc->m_vPosition - npc->m_vHalfSize, npc->m_vPosition + npc->m_vHalfSize);
+			}
+			m_FieldCamera.SetEyeBodies(std::move(bodies));
+		}
 		// What the action button acts on shows beside the hero, not behind him.
 		if (m_pTalkNpc && !leader->m_bRiding)
 			m_FieldCamera.SetTalkFocus(m_pTalkNpc->m_vPosition);

@@ -10,6 +10,7 @@
 #include "app/Application.h"
 #include "app/Screen.h"
 #include "app/state/CBaseObjectIndex.h"
+#include "game/actors/CCharNPC.h"
 #include "game/battle/CZaveraRaceManager.h"
 #include "game/rpg/CQuestDictoinary.h"
 #include "game/rpg/CQuestProc.h"
@@ -167,6 +168,31 @@ core::vector3df arrowOrigin(CPhysicalWorld* world, const CPlayer& leader, const 
 	return ground + way * (gap * scale);
 }
 
+//! Shrinks scale (about the ground point under the feet) until the arrow stops short of the
+//! bodies of the villagers before it: laid over one's feet it reads as pointing at him.
+float clearOfVillagers(const std::set<CCharNPC*>& npcs, const core::vector3df& ground,
+                       const core::vector3df& way, float gap, float scale)
+{
+	const core::vector3df side(-way.Y, way.X, 0.0f);
+	for (const CCharNPC* npc : npcs)
+	{
+		if (!npc || npc->m_nFlags == 0 || !npc->GetMeshNode() ||
+		    !npc->GetMeshNode()->isVisible())
+			continue;
+		const core::vector3df to = npc->m_vPos - ground;
+		if (std::fabs(to.Z) > 200.0f)
+			continue;
+		const float radius = std::max(npc->m_vHalfSize.X, npc->m_vHalfSize.Y);
+		const float along = to.X * way.X + to.Y * way.Y, across = std::fabs(to.X * side.X + to.Y * side.Y);
+		if (along <= 0.0f || across > radius + BARB_ACROSS)
+			continue;
+		const float room = along - radius - WALL_GAP;
+		if (room < (gap + TIP) * scale)
+			scale = std::min(scale, room / (gap + TIP));
+	}
+	return std::max(scale, MIN_SCALE);
+}
+
 //! The frame's margin the arrow keeps clear of, in pixels, and the halvings it is shrunk by
 //! to fit.
 constexpr int FRAME_MARGIN = 16, FIT_STEPS = 6;
@@ -310,6 +336,14 @@ void GameState::UpdateNaviArrow(unsigned dt)
 	core::vector3df reference = leader->m_vPos;
 	const core::vector3df way = navistep::flatUnit(aim - leader->m_vPos);
 	core::vector3df origin = navistep::arrowOrigin(m_pPhysicsWorld, *leader, way, scale);
+	if (!racing && !leader->m_bRiding && scale > 0.0f)
+	{
+		const core::vector3df ground = origin - way * (origin - leader->m_vPos).dotProduct(way);
+		const float gap = (origin - ground).getLength() / scale;
+		const float cleared = navistep::clearOfVillagers(m_setNPC, ground, way, gap, scale);
+		origin = ground + (origin - ground) * (cleared / scale);
+		scale = cleared;
+	}
 	{
 		scene::CSceneManager* scenes = m_pApp ? m_pApp->getSceneMgr() : nullptr;
 		const core::vector3df ground = origin - way * (origin - leader->m_vPos).dotProduct(way);

@@ -65,6 +65,8 @@ const float BoundCameraBlockMargin = 70.0f;
 // and stands before the block by the time the line meets its margin.
 const float BoundCameraBlockBand = 120.0f;
 const float BoundCameraBlockBandAbove = 40.0f;
+// The margin a villager's body keeps round it in place of a block's.
+const float BoundCameraBodyMargin = 20.0f;
 // Before a prop's fence the eye comes in by at most this much a frame.
 const float BoundCameraFenceRate = 60.0f;
 // A point stands within a prop's fence where its faces stand this near it every way round.
@@ -106,6 +108,15 @@ const float BoundCameraTalkMost = 0.8727f;
 const float BoundCameraTalkSeen = 0.2967f;
 const float BoundCameraTalkClear = 80.0f;
 const float BoundCameraTalkStep = 0.0436f;
+// Held in by a tree or a rock, the drawn view looks down no steeper than this (54 degrees).
+const float BoundCameraPropSteepest = 0.9425f;
+// A drag tilts the view only where its part up or down is at least this share of its part across
+// (in pixels, eased over the last few moves): a sideways drag drifts a little up or down.
+const float BoundCameraDragTiltShare = 0.58f;
+const float BoundCameraDragKeep = 0.6f;
+// The wanted direction rises from the look point to the eye no higher than the highest pitch and
+// sinks below the level by no more than this (radians).
+const float BoundCameraLowestPitch = 0.1745f;
 // Nearer the look point than this, the view leans from the line to it towards the eased direction.
 const float BoundCameraSteadyNear = 150.0f;
 
@@ -245,11 +256,26 @@ void CBoundCamera::SetViewDirection(const vector3df& direction)
 
 void CBoundCamera::AddDirectionValue(float yaw, float pitch)
 {
+	// A new drag starts its measure afresh; the finger's part across and up or down, in pixels.
+	if (m_nDragFrames == 0)
+		m_fDragAcross = m_fDragUpDown = 0.0f;
+	m_fDragAcross = m_fDragAcross * BoundCameraDragKeep + std::fabs(yaw) / DragTurnPerPixel;
+	m_fDragUpDown = m_fDragUpDown * BoundCameraDragKeep + std::fabs(pitch) / DragTiltPerPixel;
+	if (m_fDragUpDown < BoundCameraDragTiltShare * m_fDragAcross)
+		pitch = 0.0f;
 	if (pitch != 0)
 		m_vWantedDir = Turn(m_vWantedDir, m_vRight, pitch);
 	if (yaw != 0)
 		m_vWantedDir = Turn(m_vWantedDir, vAxisZ, yaw);
 	m_vWantedDir.normalize();
+	// Whatever the drags add up to, the view keeps within its pitch.
+	const vector3df flat(m_vWantedDir.X, m_vWantedDir.Y, 0.0f);
+	const float across = flat.getLength();
+	if (across > 1e-4f)
+	{
+		const float a = std::clamp(std::atan2(m_vWantedDir.Z, across), -BoundCameraLowestPitch, BoundCameraHighestPitch);
+		m_vWantedDir = (flat / across * std::cos(a) + vAxisZ * std::sin(a)).normalize();
+	}
 	// The way the player turned the view holds: the swing round the body turns it no further than
 	// a little off it, until the followed body walks on.
 	m_vDragDir = m_vWantedDir;
@@ -341,9 +367,13 @@ bool CBoundCamera::nearestBlock(const vector3df& start, const vector3df& directi
 {
 	bool found = false;
 	distance = length;
-	const vector3df grow(margin, margin, margin);
-	for (const pelune::core::aabbox3df& block : m_bPastBodies ? m_vecEyeBlocks : m_vecSolids)
+	const std::vector<pelune::core::aabbox3df>& all = solids();
+	for (size_t index = 0; index < all.size(); ++index)
 	{
+		const pelune::core::aabbox3df& block = all[index];
+		// A villager's body asks for no trunk's margin: the view rises over him, not over the margin.
+		const float m = index >= m_vecEyeBlocks.size() ? std::min(margin, BoundCameraBodyMargin) : margin;
+		const vector3df grow(m, m, m);
 		const bool wall = block.MaxEdge.Z - block.MinEdge.Z > BoundCameraWallBlockHeight;
 		if (!(kinds & (wall ? WallBlocks : PropBlocks)) || block.isPointInside(start))
 			continue;
@@ -434,6 +464,22 @@ bool CBoundCamera::riseOverHold(CPhysicalWorld* world)
 			needed = rise;
 		}
 	}
+	// A villager's body on the line to where the eye stands: the view rises until it passes over him.
+	auto overBodies = [&](float rise) {
+		const vector3df end = m_vLookPoint + risen(m_vCurDir, rise) * std::max(m_fCurDist, m_fFrame);
+		const vector3df grow(BoundCameraBodyMargin, BoundCameraBodyMargin, BoundCameraBodyMargin);
+		return std::none_of(m_vecEyeBodies.begin(), m_vecEyeBodies.end(), [&](const pelune::core::aabbox3df& b) {
+			return !b.isPointInside(m_vLookPoint) &&
+			       pelune::core::aabbox3df(b.MinEdge - grow, b.MaxEdge + grow).intersectsWithLine(m_vLookPoint, end);
+		});
+	};
+	if (!m_vecEyeBodies.empty() && !overBodies(needed))
+		for (int step = 1; step <= BoundCameraRiseSteps; ++step)
+			if (BoundCameraRiseStep * static_cast<float>(step) > needed && overBodies(BoundCameraRiseStep * static_cast<float>(step)))
+			{
+				needed = BoundCameraRiseStep * static_cast<float>(step);
+				break;
+			}
 	// The rise eases, so that the view swings up and down rather than jumps.
 	m_fRise = std::clamp(needed, m_fRise - BoundCameraRiseDown, m_fRise + BoundCameraRiseUp);
 	return bestFree >= m_fFrame;
@@ -632,6 +678,7 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		normal = blockNormal;
 	}
 	float free = blocked ? hit.getDistanceFrom(m_vLookPoint) - BoundCameraEyeWallGap : wanted;
+	const float wallFree = free;
 	// A tree, a rock or a prop's fence holds the eye before it, but never nearer than a body's
 	// length and a half: only a wall brings it in closer.
 	const float least = m_fFrame * BoundCameraPropHold;
@@ -653,7 +700,7 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		// At the crown's side as well as in it: a trunk beside the eye fills a side of the view.
 		bool beside = false, within = false;
 		const vector3df m(BoundCameraBlockMargin / 2, BoundCameraBlockMargin / 2, 0.0f);
-		for (const pelune::core::aabbox3df& b : m_vecSolids)
+		for (const pelune::core::aabbox3df& b : solids())
 			if (!b.isPointInside(m_vLookPoint) && pelune::core::aabbox3df(b.MinEdge - m, b.MaxEdge + m).isPointInside(out))
 			{
 				beside = true;
@@ -667,7 +714,7 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 			const float step = std::min(m_fCurDist, wanted) - BoundCameraFenceRate;
 			const vector3df stepped = m_vLookPoint + m_vCurDir * step;
 			const bool eases = !within && step > before &&
-			                   std::none_of(m_vecSolids.begin(), m_vecSolids.end(), [&](const pelune::core::aabbox3df& b) {
+			                   std::none_of(solids().begin(), solids().end(), [&](const pelune::core::aabbox3df& b) {
 				                   return !b.isPointInside(m_vLookPoint) && b.isPointInside(stepped);
 			                   });
 			free = std::min(free, eases ? step : before);
@@ -694,6 +741,18 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		const bool eases = step > h && !insideFence(*world, m_vLookPoint + m_vCurDir * step);
 		holdBeforeProp((eases ? step : h - BoundCameraEyeWallGap) + BoundCameraEyeWallGap, propNormal);
 	}
+	// A tree, a rock or a prop that the line swept into at once (the view turning, the hero walking
+	// by it) brings the eye in a step a frame while the step stands clear of every solid and fence.
+	{
+		const float step = std::min({m_fCurDist, wanted, wallFree}) - BoundCameraFenceRate;
+		const vector3df stepped = m_vLookPoint + m_vCurDir * step;
+		if (m_fCurDist > 0.0f && free < wallFree && step > free &&
+		    std::none_of(solids().begin(), solids().end(),
+		                 [&](const pelune::core::aabbox3df& b) { return !b.isPointInside(m_vLookPoint) && b.isPointInside(stepped); }) &&
+		    !(world && insideFence(*world, stepped)))
+			free = step;
+	}
+	m_bPropHeld = free < wallFree;
 	if (blocked && m_fCurDist == 0)
 		return normal;
 	if (blocked && wanted > free)
@@ -728,7 +787,7 @@ bool CBoundCamera::bandHold(float reach, float outer, float margin, float band, 
 	const float length = reach + BoundCameraEyeWallGap;
 	hold = outer;
 	bool found = false;
-	for (const pelune::core::aabbox3df& block : m_vecSolids)
+	for (const pelune::core::aabbox3df& block : solids())
 	{
 		if (block.MaxEdge.Z - block.MinEdge.Z > BoundCameraWallBlockHeight || block.isPointInside(m_vLookPoint))
 			continue;
@@ -835,7 +894,7 @@ bool CBoundCamera::crossesBlock(const vector3df& eye) const
 	const float length = span.getLength();
 	float distance = 0.0f;
 	vector3df normal;
-	for (const pelune::core::aabbox3df& box : m_vecSolids)
+	for (const pelune::core::aabbox3df& box : solids())
 		if (!box.isPointInside(m_vLookPoint) && box.isPointInside(eye))
 			return true;
 	return length > 0.0f && nearestBlock(m_vLookPoint, span / length, length, distance, normal);
@@ -890,9 +949,13 @@ vector3df CBoundCamera::framed(const vector3df& eye, const vector3df& front) con
 	// head as then shows; held in so near that even his body's point leaves the frame with his
 	// feet, that point at the top.
 	const float body = std::atan2(toFeet.Z + (m_vBody.Z - m_fFloorZ), ahead);
-	const float wanted = high - low > 2.0f * BoundCameraFrameHalfAngle
+	float wanted = high - low > 2.0f * BoundCameraFrameHalfAngle
 	                         ? std::max(low + BoundCameraFrameHalfAngle, body - BoundCameraFrameHalfAngle)
 	                         : std::clamp(pitch, high - BoundCameraFrameHalfAngle, low + BoundCameraFrameHalfAngle);
+	// Held in near by a tree or a rock rather than a wall, the view keeps his chest rather than his
+	// feet: looking down past this it would show the grass under him.
+	if (m_bPropHeld)
+		wanted = std::max(wanted, -BoundCameraPropSteepest);
 	if (wanted == pitch)
 		return front;
 	return heading * std::cos(wanted) + vAxisZ * std::sin(wanted);
@@ -909,7 +972,10 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 		pullLookPointIn(*world);
 	m_nStillFrames = m_vWantedTarget.getDistanceFrom(m_vStillTarget) < 1.0f ? m_nStillFrames + 1 : 0;
 	m_vStillTarget = m_vWantedTarget;
+	// The turn to the focus looks for room past the villagers: the rise takes the view over them.
+	m_bPastBodies = true;
 	const bool focusing = turnToFocus(world);
+	m_bPastBodies = false;
 	m_vCurDir = (m_vCurDir * 0.5f + m_vWantedDir * 0.5f).normalize();
 	measureFigure(world);
 	// Held in by villagers alone, the view does not swing round the hero: it would turn the way
@@ -958,8 +1024,12 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 		else
 			m_vLookPoint = raised;
 	}
+	// The villagers' bodies only raise the view over them (above): the eye does not come in before
+	// one, which would bring it onto the hero's back where one stands close behind him.
+	m_bPastBodies = true;
 	smoothWallNormal(holdBeforeObstacle(world));
 	moveEye();
+	m_bPastBodies = false;
 	m_vCurDir = eased;
 	m_bChanged = false;
 }

@@ -24,6 +24,8 @@ public:
 	//! The turn about z (radians) a pixel of the player's sideways drag asks for: across the
 	//! screen's width, a little less than half a turn.
 	static constexpr float DragTurnPerPixel = 2.5f / 1024.0f;
+	//! The tilt (radians) a pixel of the drag up or down asks for.
+	static constexpr float DragTiltPerPixel = 1.0f / 100.0f;
 
 	CBoundCamera();
 
@@ -58,8 +60,8 @@ public:
 	//! in front of them as in front of a wall. A box around the look point is passed through.
 	void SetEyeBlocks(std::vector<pelune::core::aabbox3df> blocks);
 	const std::vector<pelune::core::aabbox3df>& GetEyeBlocks() const { return m_vecEyeBlocks; }
-	//! Bodies that move (the villagers'), set each frame: the eye keeps out of them as of the
-	//! blocks, so that none stands between it and the hero.
+	//! Bodies that move (the villagers'), set each frame: the view rises over them, so that none
+	//! stands between the eye and the hero; they never bring the eye in nearer.
 	void SetEyeBodies(std::vector<pelune::core::aabbox3df> bodies);
 	//! What the action button acts on (a villager, a lever), set each frame: once the hero stands,
 	//! the view turns round him until it looks past his side at it, where the eye has room, so
@@ -95,6 +97,8 @@ public:
 
 private:
 	void gatherSolids();
+	//! The solids the eye keeps out of: the blocks, with the bodies unless looking past them.
+	const std::vector<pelune::core::aabbox3df>& solids() const { return m_bPastBodies ? m_vecEyeBlocks : m_vecSolids; }
 	pelune::core::vector3df sideVector() const;
 	void smoothOffset();
 	//! The height shift the current distance asks for.
@@ -199,6 +203,11 @@ private:
 	pelune::core::vector3df m_vDragDir;
 	pelune::core::vector3df m_vDragTarget;
 	bool m_bDragKept = false;
+	//! The drag's recent part across and up or down, in pixels.
+	float m_fDragAcross = 0.0f;
+	float m_fDragUpDown = 0.0f;
+	//! Whether a tree, a rock or a prop, not a wall, held the eye in at the last update.
+	bool m_bPropHeld = false;
 	pelune::core::vector3df m_vFocus;
 	bool m_bHasFocus = false;
 	bool m_bTalk = false;

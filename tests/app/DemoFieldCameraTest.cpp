@@ -332,10 +332,7 @@ TEST_F(DemoField, TheFieldCameraRiddenPastEachTreeTowardsTheEyeStaysOutOfTheBird
 // walks across that line, one way and back. With the view as a new game sets it, pitched low and
 // pinched in, no villager's drawn body lies on the line from the eye to the hero's head for more
 // than a few frames in a row, and the view never flips round meanwhile.
-// Disabled: keeping the eye out of the villagers' bodies passed this, but brought the eye onto the
-// hero's back wherever a villager stood close behind him (beside Pell after a race, by Bram); the
-// field does not give the camera the villagers until it can see past one instead.
-TEST_F(DemoField, DISABLED_VillagersWalkingPastBehindTheHeroNeverStandBetweenTheEyeAndHim)
+TEST_F(DemoField, VillagersWalkingPastBehindTheHeroNeverStandBetweenTheEyeAndHim)
 {
 	Leader->m_bDisregard = true;
 	CCharNPC* bram = object<CCharNPC>("bram");

@@ -236,3 +236,13 @@ TEST_F(FieldCameraFocus, DISABLED_TalkBegunAtOnceBesideBramsTreesTurnsTheViewToH
 {
 	talkFromEveryWay({{"bram", 1}, {"bram", 7}});
 }
+
+// Not yet: Orin's talk, walked up from every eighth round him. From six eighths round (the hero some
+// 350 off, the eye east of him) the view does not turn far enough: Orin shows off the screen at 1508.
+TEST_F(FieldCameraFocus, DISABLED_TalkBegunAtOnceTurnsTheViewToOrin)
+{
+	std::vector<std::pair<const char*, int>> talks;
+	for (int heading = 0; heading < 8; ++heading)
+		talks.emplace_back("orin", heading);
+	talkFromEveryWay(talks);
+}

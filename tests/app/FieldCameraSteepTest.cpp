@@ -39,11 +39,10 @@ protected:
 
 using namespace fieldcamerasteeptest;
 
-// Not yet held: walked from beside the tree west of the start towards the eye beyond it, the eye
-// held in before the tree stands some 45 from the look point over his head, and the frame, keeping
-// his feet, looks down 62 degrees (heading 2, frame 5). Keeping his head instead past 55 degrees
-// also cuts the feet that the ridge's cave walk keeps, held in 89 by its wall.
-TEST_F(FieldCameraSteep, DISABLED_WalkedByTreesTheViewNeverLooksAlmostStraightDown)
+// Walked from beside the tree west of the start towards the eye beyond it, the eye held in before
+// the tree stands some 45 from the look point over his head: held by a tree, not a wall, the frame
+// keeps his chest rather than his feet.
+TEST_F(FieldCameraSteep, WalkedByTreesTheViewNeverLooksAlmostStraightDown)
 {
 	struct Walk
 	{

@@ -30,9 +30,9 @@ class FieldCameraSweep : public demofield::DemoFieldAtPeace
 
 using namespace fieldcamerasweeptest;
 
-// Not yet held: at a tree's side the eye now comes in a step a frame, but walked south from
-// Tobin's stall it still comes in at once, from about 477 to 298 (one jump).
-TEST_F(FieldCameraSweep, DISABLED_SweptByTheVillagersTheEyesDistanceNeverJumps)
+// Walked south from Tobin's stall, the line to the eye swept into a crown's margin at once, and the
+// eye came in from about 477 to 298 in one frame: it comes in a step a frame.
+TEST_F(FieldCameraSweep, SweptByTheVillagersTheEyesDistanceNeverJumps)
 {
 	std::vector<vector3df> starts;
 	for (const char* name : {"bram", "tobin", "orin", "mira", "pell"})
