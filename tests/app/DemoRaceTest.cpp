@@ -384,6 +384,57 @@ protected:
 		return frames;
 	}
 
+	//! The course ridden by the guide arrow alone, as a player's look-and-lean loop does it: every
+	//! `every` frames the arrow's direction on the screen as it was `reaction` frames before, the
+	//! pointer put to the side it points to (by how far it turns from straight up), held for
+	//! `hold` frames and then taken to Spur! for a tap, where it rests till the next look. Up to the
+	//! race's end or 70 s; gives the frames ridden.
+	int rideByArrow(int every, int reaction, int hold)
+	{
+		std::vector<float> seen;
+		auto look = [&] {
+			const scene::ISceneNode* arrow = State->m_pNaviArrow ? State->m_pNaviArrow->GetMeshNode() : nullptr;
+			float turn = 0.0f;
+			if (arrow)
+			{
+				const core::matrix4& m = arrow->getAbsoluteTransformation();
+				const vector3df at = m.getTranslation();
+				const core::position2d<s32> a = onScreen(at), b = onScreen(at + vector3df(m[0], m[1], 0.0f) * 100.0f);
+				turn = std::atan2(float(b.X - a.X), float(a.Y - b.Y));
+			}
+			seen.push_back(turn);
+		};
+		int pointer = 512;
+		lean(pointer);
+		look();
+		int frames = 0, since = -1;
+		for (; frames < 70 * demorace::Second && state() == RACE_RACING; ++frames)
+		{
+			if (frames % every == 0 && frames >= reaction)
+			{
+				const float turn = seen.at(static_cast<std::size_t>(frames - reaction));
+				const float share = std::max(-1.0f, std::min(1.0f, turn / 1.0f));
+				pointer = 512 + static_cast<int>(share * 488.0f);
+				lean(pointer);
+				since = 0;
+			}
+			if (since >= 0 && ++since == hold)
+			{
+				lean(512);
+				touch(true, 512, 551);
+				frame();
+				look();
+				touch(false, 512, 551);
+				++frames;
+				since = -1;
+			}
+			frame();
+			look();
+		}
+		lean(512);
+		return frames;
+	}
+
 	//! The rectangle round the gate, the flags and the goal.
 	void courseBounds(float& minX, float& maxX, float& minY, float& maxY) const
 	{
@@ -914,6 +965,25 @@ TEST_F(DemoRace, AFlagTheDrawnBirdPassesBesideIsTaken)
 	mAccelerometerY = 0.0f;
 }
 
+// Back from the pause menu, the first taps on Spur! count at once: a tap the frame after the race
+// runs again, and one a moment later, each speeds the bird up.
+TEST_F(DemoRace, BackFromThePauseMenuSpurTapsCountAtOnce)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	frame(demorace::Second);
+	for (const int wait : {1, demorace::Second / 5})
+	{
+		SCOPED_TRACE(wait);
+		ASSERT_NO_FATAL_FAILURE(pauseAndComeBackOnBack());
+		frame(wait);
+		const float before = State->m_fRaceSpeed;
+		lean(512);
+		tap(512, 551);
+		EXPECT_GT(State->m_fRaceSpeed, before + 0.3f) << "the tap's burst";
+	}
+}
+
 // Back from the pause, a hand on the mouse jitters by a pixel or two: that is no lean, and the
 // steering marker stands in the middle of its bar while the bird runs straight.
 TEST_F(DemoRace, BackFromThePauseAPointerJitteringByAPixelLeansNothing)
@@ -1360,6 +1430,25 @@ TEST_F(DemoRace, WithTheFlagBehindTheArrowPointsToTheSideToTurnTo)
 		EXPECT_EQ(0, wrong) << "of " << looks << " frames the arrow pointed along the screen or to the other side, "
 		                    << "the first at " << first << " (right, down in pixels)";
 	}
+}
+
+// The course ridden by the guide arrow alone by a player's loop that looks twice a second, acts
+// half a second late, leans by how far the arrow turns and then taps Spur! (the pointer resting on
+// it, in the middle, till the next look): after the fifth flag the arrow leads under the golden
+// arch and the run ends there within the time. Off while the bird at its top speed turns no
+// tighter than some 750 round at a full lean (a rate of one radian a second): such a rider
+// circles a flag or the arch wider than the 300 that takes it and runs out of time with 4 flags.
+// Twice that rate let it finish (after some 20 s round the arch) but threw the rider by eye once
+// a second off the course (2 flags); one and a half kept that rider and still left this one at 4.
+TEST_F(DemoRace, DISABLED_RiddenByTheArrowHalfASecondLateTheRunEndsUnderTheArch)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	const int frames = rideByArrow(demorace::Second / 2, demorace::Second / 2, demorace::Second / 3);
+	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
+	EXPECT_GE(state(), RACE_FINISH) << "the run ends at the goal, the bird at " << Hero->m_vPos.X << " "
+	                                << Hero->m_vPos.Y;
+	EXPECT_GT(Race->GetRace().GetRemainTime(), 0) << "within the limit, after " << frames * demorace::FrameMs << " ms";
 }
 
 // The course ridden by a person who looks once a second and leans then, half a second late,
