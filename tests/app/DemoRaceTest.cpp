@@ -1435,12 +1435,10 @@ TEST_F(DemoRace, WithTheFlagBehindTheArrowPointsToTheSideToTurnTo)
 // The course ridden by the guide arrow alone by a player's loop that looks twice a second, acts
 // half a second late, leans by how far the arrow turns and then taps Spur! (the pointer resting on
 // it, in the middle, till the next look): after the fifth flag the arrow leads under the golden
-// arch and the run ends there within the time. Off while the bird at its top speed turns no
-// tighter than some 750 round at a full lean (a rate of one radian a second): such a rider
-// circles a flag or the arch wider than the 300 that takes it and runs out of time with 4 flags.
-// Twice that rate let it finish (after some 20 s round the arch) but threw the rider by eye once
-// a second off the course (2 flags); one and a half kept that rider and still left this one at 4.
-TEST_F(DemoRace, DISABLED_RiddenByTheArrowHalfASecondLateTheRunEndsUnderTheArch)
+// arch and the run ends there within the time. At its top speed the bird turns no tighter than
+// some 600 round at a full lean, wider than the 300 that takes a flag or the arch: a goal inside
+// that circle reins it in until it can turn in.
+TEST_F(DemoRace, RiddenByTheArrowHalfASecondLateTheRunEndsUnderTheArch)
 {
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
