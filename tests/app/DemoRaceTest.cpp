@@ -1449,6 +1449,87 @@ TEST_F(DemoRace, RiddenByTheArrowHalfASecondLateTheRunEndsUnderTheArch)
 	EXPECT_GT(Race->GetRace().GetRemainTime(), 0) << "within the limit, after " << frames * demorace::FrameMs << " ms";
 }
 
+// Spurred to the top speed and put beside a goal that lies inside the circle a full lean turns
+// at that speed (to the right, the left, behind and at the arch), a rider who leans fully at it
+// and taps Spur! twice a second takes it within a few seconds: the bird reins in, the speed gauge
+// showing it, rather than circling the goal.
+TEST_F(DemoRace, LeaningFullyAtAGoalInsideTheTightestCircleTheBirdReinsInAndTakesIt)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	auto gauge = [&] { return static_cast<int>(hud("speed_txt", "text").to_number()); };
+	auto spur = [&] {
+		touch(true, 512, 551);
+		frame();
+		touch(false, 512, 551);
+		frame();
+	};
+	const vector3df flag = Course.flagPos.at(1), arch = Course.goalPos;
+	const struct
+	{
+		const char* what;
+		bool atArch;
+		float dx, dy;     // where the bird is put, from the goal
+		float lean;
+	} cases[] = {
+		{"flag 600 to the right", false, -600.0f, 0.0f, demorace::FullLean},
+		{"flag 600 to the left", false, 600.0f, 0.0f, -demorace::FullLean},
+		{"flag 700 behind on the right", false, -495.0f, 495.0f, demorace::FullLean},
+		{"arch 600 to the right", true, -600.0f, 0.0f, demorace::FullLean},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		if (c.atArch)
+			for (const auto& entry : Race->GetFlags())
+				entry.second->m_bCollected = true;
+		// Straight at the next goal from the gate's side, spurred to the top of the gauge.
+		const vector3df goal = c.atArch ? arch : flag;
+		Hero->SetPos(State->GetSaftyZPos(goal - vector3df(0.0f, 1500.0f, 0.0f)));
+		Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		mAccelerometerY = 0.0f;
+		frame();
+		for (int i = 0; i < 8; ++i)
+			spur();
+		ASSERT_EQ(90, gauge()) << "the top speed with the goal ahead";
+		// Heading north beside the goal.
+		Hero->SetPos(State->GetSaftyZPos(goal + vector3df(c.dx, c.dy, 0.0f)));
+		Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		int frames = 0, lowest = gauge();
+		auto taken = [&] { return c.atArch ? state() != RACE_RACING : Race->GetRace().GetFlagCount() == 1; };
+		for (; frames < 8 * demorace::Second && !taken(); ++frames)
+		{
+			mAccelerometerY = c.lean;
+			if (frames % (demorace::Second / 2) == 0)
+			{
+				spur();
+				frames += 2;
+			}
+			else
+				frame();
+			lowest = std::min(lowest, gauge());
+		}
+		mAccelerometerY = 0.0f;
+		EXPECT_TRUE(taken()) << "the bird at " << Hero->m_vPos.X << " " << Hero->m_vPos.Y << ", the gauge at least "
+		                     << lowest;
+		EXPECT_LT(frames, 4 * demorace::Second) << "frames to take it";
+		EXPECT_LT(lowest, 85) << "the gauge shows the bird reined in";
+		if (c.atArch)
+			break;
+		// The flag back for the next case, the bird away from it.
+		Hero->SetPos(State->GetSaftyZPos(goal - vector3df(0.0f, 1500.0f, 0.0f)));
+		Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		frame(demorace::Second / 2);
+		Race->GetFlags().at(1)->m_bCollected = false;
+		frame();
+		ASSERT_EQ(0, Race->GetRace().GetFlagCount());
+	}
+}
+
 // The course ridden by a person who looks once a second and leans then, half a second late,
 // towards where the next flag stands across the screen (to the window's side while it is
 // behind), on several seeds of the game's dice: every flag is taken and the run ends at the goal
