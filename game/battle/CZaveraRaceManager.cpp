@@ -542,9 +542,9 @@ void CZaveraRaceSteering::Step(const SRaceSteerInput& in, const CZaveraRaceManag
 	{
 		dodge = 0;
 		heading = CZaveraRaceManager::TurnHeading(heading, handle, ms);
-		// Off the course the bird turns back towards it, no faster than a full lean, until it
+		// Off the course the bird turns back towards it, up to four radians a second, until it
 		// heads in (not along the edge, which leads it away past the flags).
-		heading = flatUnit(race.KeepOnCourse(in.position, heading, CZaveraRaceManager::MaxTurnRate * ms / 1000.0f,
+		heading = flatUnit(race.KeepOnCourse(in.position, heading, 4.0f * ms / 1000.0f,
 			CZaveraRaceManager::ReturnAngle));
 	}
 	m_vHeading = heading;
