@@ -122,7 +122,8 @@ void destroy(CMapObject* object)
 CZaveraRaceManager::CZaveraRaceManager()
 	: m_fLootRadius(0.0f), m_fSpeedUpRate(0.0f), m_fSpeedDownRate(0.0f), m_fInitialSpeed(0.0f), m_fLimitSpeed(0.0f),
 	  m_nReadyTime(0), m_nCountTime(0), m_nFinishTime(0), m_nCeremonyTime(0), m_nResultTime(0), m_pStartPoint(nullptr),
-	  m_pGoalPoint(nullptr), m_fCourseBox{1.0f, 1.0f, -1.0f, -1.0f}, m_pApp(nullptr), m_bPaused(false)
+	  m_pGoalPoint(nullptr), m_fCourseBox{1.0f, 1.0f, -1.0f, -1.0f}, m_pApp(nullptr), m_bPaused(false),
+	  m_fRein(HUGE_VALF)
 {
 }
 
@@ -248,6 +249,7 @@ bool CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 	m_bPaused = false;
 	m_bHasLastPlayer = false;
 	m_bHasDrawn = m_bHasLastDrawn = false;
+	m_fRein = HUGE_VALF;
 	return found != m_mapRaceInfo.end();
 }
 
@@ -291,6 +293,23 @@ int CZaveraRaceManager::DodgeSide(const vector3df& heading, const vector3df& toT
 	return 1;
 }
 
+float CZaveraRaceManager::ReinSpeed(const vector3df& position, const vector3df& heading, const vector3df& target,
+	float floor)
+{
+	const vector3df h = zaveraracemgr::flatUnit(heading);
+	const float dx = target.X - position.X, dy = target.Y - position.Y;
+	const float d = std::sqrt(dx * dx + dy * dy);
+	if ((h.X == 0.0f && h.Y == 0.0f) || !(d > 0.0f) || !std::isfinite(d))
+		return HUGE_VALF;
+	// |sin bearing|: the share of the way to the target that lies across the heading. The target
+	// lies inside the bird's tightest circle (to that side) when the circle through it is smaller.
+	const float sine = std::fabs(h.X * dy - h.Y * dx) / d;
+	if (!(sine > 0.0f))
+		return HUGE_VALF;
+	const float radius = d / (2.0f * sine);
+	return std::max(floor, MaxTurnRate * radius / (CZaveraRaceSteering::OpenWay * 1000.0f));
+}
+
 vector3df CZaveraRaceManager::KeepOnCourse(const vector3df& position, const vector3df& heading, float maxTurn,
 	float within) const
 {
@@ -325,8 +344,17 @@ void CZaveraRaceManager::Update(int ms)
 	{
 		const float speed = IRaceGame::Speed();
 		// A burst fades down to the canter, not below it.
-		IRaceGame::SetSpeed(speed > m_fInitialSpeed ? std::max(m_fInitialSpeed, speed - m_fSpeedDownRate) : m_fInitialSpeed);
+		const float faded = speed > m_fInitialSpeed ? std::max(m_fInitialSpeed, speed - m_fSpeedDownRate) : m_fInitialSpeed;
+		// A goal too near the side to turn in on at this speed reins the bird in until it can.
+		vector3df at;
+		IRaceGame* racer = IRaceGame::Get();
+		m_fRein = racer && racer->GetFieldCharacterPosition(at)
+			? ReinSpeed(at, m_Steering.GetHeading(), m_vGuideTarget, m_fInitialSpeed / 3.0f)
+			: HUGE_VALF;
+		IRaceGame::SetSpeed(std::min(faded, m_fRein));
 	}
+	else
+		m_fRein = HUGE_VALF;
 	IRaceGame* game = IRaceGame::Get();
 	vector3df player;
 	const bool hasPlayer = game && game->GetFieldCharacterPosition(player);
@@ -412,7 +440,7 @@ void CZaveraRaceManager::SpeedButtonPressed()
 	if (m_bPaused)
 		return;
 	const float speed = IRaceGame::Speed();
-	IRaceGame::SetSpeed(speed < m_fLimitSpeed ? speed + m_fSpeedUpRate : m_fLimitSpeed);
+	IRaceGame::SetSpeed(std::min(speed < m_fLimitSpeed ? speed + m_fSpeedUpRate : m_fLimitSpeed, std::max(speed, m_fRein)));
 }
 
 void CZaveraRaceManager::SetPause(bool paused)

@@ -168,6 +168,14 @@ public:
 	static constexpr float HalfTurn = 1.5707963f;
 	//! How near the way back a rider off the course is turned: enough to ride back in.
 	static constexpr float ReturnAngle = 0.7853982f;
+	//! The highest race speed at which a full lean still turns the bird in on target: the circle
+	//! through the target tangent to the heading has radius d / (2 sin |bearing|), and at race
+	//! speed s the bird's tightest circle is OpenWay * 1000 * s / MaxTurnRate. Never below floor;
+	//! infinity when the target lies ahead or the heading or the target is unknown.
+	static float ReinSpeed(const pelune::core::vector3df& position, const pelune::core::vector3df& heading,
+		const pelune::core::vector3df& target, float floor);
+	//! The speed the race holds the bird down to this frame (infinity while it runs free).
+	float GetReinSpeed() const { return m_fRein; }
 	pelune::core::vector3df KeepOnCourse(const pelune::core::vector3df& position,
 		const pelune::core::vector3df& heading, float maxTurn, float within = HalfTurn) const;
 
@@ -218,6 +226,7 @@ private:
 	std::string m_strSavedMusic;
 	bool m_bPaused;
 	unsigned m_uPauseCount = 0;
+	float m_fRein;
 };
 
 #endif

@@ -384,6 +384,57 @@ protected:
 		return frames;
 	}
 
+	//! The course ridden by the guide arrow alone, as a player's look-and-lean loop does it: every
+	//! `every` frames the arrow's direction on the screen as it was `reaction` frames before, the
+	//! pointer put to the side it points to (by how far it turns from straight up), held for
+	//! `hold` frames and then taken to Spur! for a tap, where it rests till the next look. Up to the
+	//! race's end or 70 s; gives the frames ridden.
+	int rideByArrow(int every, int reaction, int hold)
+	{
+		std::vector<float> seen;
+		auto look = [&] {
+			const scene::ISceneNode* arrow = State->m_pNaviArrow ? State->m_pNaviArrow->GetMeshNode() : nullptr;
+			float turn = 0.0f;
+			if (arrow)
+			{
+				const core::matrix4& m = arrow->getAbsoluteTransformation();
+				const vector3df at = m.getTranslation();
+				const core::position2d<s32> a = onScreen(at), b = onScreen(at + vector3df(m[0], m[1], 0.0f) * 100.0f);
+				turn = std::atan2(float(b.X - a.X), float(a.Y - b.Y));
+			}
+			seen.push_back(turn);
+		};
+		int pointer = 512;
+		lean(pointer);
+		look();
+		int frames = 0, since = -1;
+		for (; frames < 70 * demorace::Second && state() == RACE_RACING; ++frames)
+		{
+			if (frames % every == 0 && frames >= reaction)
+			{
+				const float turn = seen.at(static_cast<std::size_t>(frames - reaction));
+				const float share = std::max(-1.0f, std::min(1.0f, turn / 1.0f));
+				pointer = 512 + static_cast<int>(share * 488.0f);
+				lean(pointer);
+				since = 0;
+			}
+			if (since >= 0 && ++since == hold)
+			{
+				lean(512);
+				touch(true, 512, 551);
+				frame();
+				look();
+				touch(false, 512, 551);
+				++frames;
+				since = -1;
+			}
+			frame();
+			look();
+		}
+		lean(512);
+		return frames;
+	}
+
 	//! The rectangle round the gate, the flags and the goal.
 	void courseBounds(float& minX, float& maxX, float& minY, float& maxY) const
 	{
@@ -914,6 +965,25 @@ TEST_F(DemoRace, AFlagTheDrawnBirdPassesBesideIsTaken)
 	mAccelerometerY = 0.0f;
 }
 
+// Back from the pause menu, the first taps on Spur! count at once: a tap the frame after the race
+// runs again, and one a moment later, each speeds the bird up.
+TEST_F(DemoRace, BackFromThePauseMenuSpurTapsCountAtOnce)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	frame(demorace::Second);
+	for (const int wait : {1, demorace::Second / 5})
+	{
+		SCOPED_TRACE(wait);
+		ASSERT_NO_FATAL_FAILURE(pauseAndComeBackOnBack());
+		frame(wait);
+		const float before = State->m_fRaceSpeed;
+		lean(512);
+		tap(512, 551);
+		EXPECT_GT(State->m_fRaceSpeed, before + 0.3f) << "the tap's burst";
+	}
+}
+
 // Back from the pause, a hand on the mouse jitters by a pixel or two: that is no lean, and the
 // steering marker stands in the middle of its bar while the bird runs straight.
 TEST_F(DemoRace, BackFromThePauseAPointerJitteringByAPixelLeansNothing)
@@ -1359,6 +1429,104 @@ TEST_F(DemoRace, WithTheFlagBehindTheArrowPointsToTheSideToTurnTo)
 		}
 		EXPECT_EQ(0, wrong) << "of " << looks << " frames the arrow pointed along the screen or to the other side, "
 		                    << "the first at " << first << " (right, down in pixels)";
+	}
+}
+
+// The course ridden by the guide arrow alone by a player's loop that looks twice a second, acts
+// half a second late, leans by how far the arrow turns and then taps Spur! (the pointer resting on
+// it, in the middle, till the next look): after the fifth flag the arrow leads under the golden
+// arch and the run ends there within the time. At its top speed the bird turns no tighter than
+// some 600 round at a full lean, wider than the 300 that takes a flag or the arch: a goal inside
+// that circle reins it in until it can turn in.
+TEST_F(DemoRace, RiddenByTheArrowHalfASecondLateTheRunEndsUnderTheArch)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	const int frames = rideByArrow(demorace::Second / 2, demorace::Second / 2, demorace::Second / 3);
+	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
+	EXPECT_GE(state(), RACE_FINISH) << "the run ends at the goal, the bird at " << Hero->m_vPos.X << " "
+	                                << Hero->m_vPos.Y;
+	EXPECT_GT(Race->GetRace().GetRemainTime(), 0) << "within the limit, after " << frames * demorace::FrameMs << " ms";
+}
+
+// Spurred to the top speed and put beside a goal that lies inside the circle a full lean turns
+// at that speed (to the right, the left, behind and at the arch), a rider who leans fully at it
+// and taps Spur! twice a second takes it within a few seconds: the bird reins in, the speed gauge
+// showing it, rather than circling the goal.
+TEST_F(DemoRace, LeaningFullyAtAGoalInsideTheTightestCircleTheBirdReinsInAndTakesIt)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	auto gauge = [&] { return static_cast<int>(hud("speed_txt", "text").to_number()); };
+	auto spur = [&] {
+		touch(true, 512, 551);
+		frame();
+		touch(false, 512, 551);
+		frame();
+	};
+	const vector3df flag = Course.flagPos.at(1), arch = Course.goalPos;
+	const struct
+	{
+		const char* what;
+		bool atArch;
+		float dx, dy;     // where the bird is put, from the goal
+		float lean;
+	} cases[] = {
+		{"flag 600 to the right", false, -600.0f, 0.0f, demorace::FullLean},
+		{"flag 600 to the left", false, 600.0f, 0.0f, -demorace::FullLean},
+		{"flag 700 behind on the right", false, -495.0f, 495.0f, demorace::FullLean},
+		{"arch 600 to the right", true, -600.0f, 0.0f, demorace::FullLean},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		if (c.atArch)
+			for (const auto& entry : Race->GetFlags())
+				entry.second->m_bCollected = true;
+		// Straight at the next goal from the gate's side, spurred to the top of the gauge.
+		const vector3df goal = c.atArch ? arch : flag;
+		Hero->SetPos(State->GetSaftyZPos(goal - vector3df(0.0f, 1500.0f, 0.0f)));
+		Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		mAccelerometerY = 0.0f;
+		frame();
+		for (int i = 0; i < 8; ++i)
+			spur();
+		ASSERT_GE(gauge(), 85) << "at the top speed with the goal ahead";
+		// Heading north beside the goal.
+		Hero->SetPos(State->GetSaftyZPos(goal + vector3df(c.dx, c.dy, 0.0f)));
+		Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		int frames = 0, lowest = gauge();
+		auto taken = [&] { return c.atArch ? state() != RACE_RACING : Race->GetRace().GetFlagCount() == 1; };
+		for (; frames < 8 * demorace::Second && !taken(); ++frames)
+		{
+			mAccelerometerY = c.lean;
+			if (frames % (demorace::Second / 2) == 0)
+			{
+				spur();
+				frames += 2;
+			}
+			else
+				frame();
+			lowest = std::min(lowest, gauge());
+		}
+		mAccelerometerY = 0.0f;
+		EXPECT_TRUE(taken()) << "the bird at " << Hero->m_vPos.X << " " << Hero->m_vPos.Y << ", the gauge at least "
+		                     << lowest;
+		EXPECT_LT(frames, 4 * demorace::Second) << "frames to take it";
+		EXPECT_LT(lowest, 85) << "the gauge shows the bird reined in";
+		if (c.atArch)
+			break;
+		// The flag back for the next case, the bird away from it.
+		Hero->SetPos(State->GetSaftyZPos(goal - vector3df(0.0f, 1500.0f, 0.0f)));
+		Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		frame(demorace::Second);
+		Race->GetFlags().at(1)->m_bCollected = false;
+		frame();
+		ASSERT_EQ(0, Race->GetRace().GetFlagCount());
 	}
 }
 
