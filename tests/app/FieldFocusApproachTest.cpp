@@ -145,7 +145,9 @@ TEST_F(FieldFocusApproach, WalkingAtWhatTheButtonOffersFromEverySideNamesItBefor
 		{"orin", 0u, 1u << 2},
 		{"mira", 0u, 1u << 0},
 		{"bram", 0u, 1u << 1},
-		{"switch1", 0u, 1u << 2},
+		// East on the bird, Tobin's stall beside the way: the low post stands under the bird's
+		// breast, below the frame, and Tobin on the screen keeps the button until the post touches.
+		{"switch1", 0u, 1u << 0 | 1u << 2},
 		{"save1", 0u, 0u},
 		// North, the crowns of the trees at (380, 950) and (600, 1350); south, Bram and the crown
 		// of the tree at (700, 500), 393 apart.

@@ -231,11 +231,13 @@ TEST_F(FieldInput, CameraControlClampsPitchByTheFieldCamerasFront)
 		{-0.7f, 15, 0.0f},   {-0.7f, -50, -0.2f}, {-0.45f, 15, 0.1f},   {-0.45f, -15, -0.15f},
 		{-0.3f, 15, 0.15f},  {-0.3f, -50, -0.2f},
 	};
+	// One twin for all the cases: the drags follow one another as on the field camera, which
+	// weighs a drag's tilt against the drags just before it.
+	CBoundCamera twin;
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(::testing::Message() << "front z " << c.frontZ << " delta " << c.deltaY);
 		const core::vector3df front(std::sqrt(1.0f - c.frontZ * c.frontZ), 0.0f, c.frontZ);
-		CBoundCamera twin;
 		twin.SetDir(front);
 		twin.SetViewDirection_Immediate(front);
 		State->m_FieldCamera.SetDir(front);

@@ -910,8 +910,6 @@ def panel_name_box(place):
 # they stand in.
 TARGET_PLATE = (120, 40, 40)
 TARGET_BAND = hud_box(0, 0, 480, 208)
-# The skill and item list, left of the party panels.
-LIST_BOX = hud_box(152, 150, 140, 170)
 # The monsters' bodies as drawn (content/models/make_models.py, drawn unlit): the wolf's fur,
 # the boar's bristles.
 MONSTER_COLOURS = {"wolf": (115, 115, 128), "boar": (102, 66, 36)}

@@ -209,7 +209,8 @@ def use_skill(s, skill, target, what):
     game.tap(d.battle_button(s, "skill"))
     game.wait_frames(d.SECOND)
     listed = game.shot("%s: the skill list" % what)
-    game.tap(d.find_button(listed, skill, d.LIST_BOX, 0.85, d.SMALL_LIGHT))
+    # The list opens where it hides least of the fighters and the HUD: read it wherever it stands.
+    game.tap(d.find_button(listed, skill, None, 0.85, d.SMALL_LIGHT))
     game.wait_frames(d.SECOND)
     # The frame of the aim, kept among the game's own shots.
     aim = game.shot("%s: the aim" % what)
