@@ -863,6 +863,15 @@ void CBattleManager::FrameCloseUp()
 	const bool playing = m_eGameState == GAME_STATE_READY || m_eGameState == GAME_STATE_PLAY;
 	if (!playing || !m_bUIActive || isChoosing(m_nSelectMode))
 		return;
+	// With one view held the film gives way to it as soon as the commands take taps: the view
+	// a person sees as the panel opens is the one kept until the target is tapped.
+	if (m_bCameraAngleReady && m_bSteadyView && commandsTakeTaps())
+	{
+		SetToOriginalCamera();
+		m_eCloseUp = CloseUp::None;
+		m_pCloseUpNode = nullptr;
+		return;
+	}
 	pelune::scene::CSceneManager* scene = m_pApp ? m_pApp->GetSceneManager() : nullptr;
 	const pelune::scene::ICameraSceneNode* drawn = scene ? scene->getActiveCamera() : nullptr;
 	if (!drawn)
@@ -879,6 +888,14 @@ void CBattleManager::FrameCloseUp()
 		m_eCloseUp = CloseUp::None;
 		m_pCloseUpNode = nullptr;
 	}
+}
+
+bool CBattleManager::commandsTakeTaps() const
+{
+	const CCharacterManager* database = CCharacterManager::GetInstance();
+	const CCharacterLogic* member = database->GetCharacterLogic(pelune::s16(database->m_nControlIndex));
+	return member && member->m_Team == TEAM_PLAYER && !member->IsFallen() &&
+	       member->m_CharInfo.Gauge >= member->m_CharInfo.GaugeMax && member->IsEmptyActionWaitListInUI();
 }
 
 CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide, const pelune::scene::ISceneNode* followed)
