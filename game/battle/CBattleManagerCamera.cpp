@@ -88,6 +88,9 @@ const float kBbcamFaultSlack = 0.05f;
 const float kBbcamBandTop = 0.16f;
 const float kBbcamBandBottom = 0.62f;
 const float kBbcamBandScale = 0.05f;
+//! Members whose middles stand nearer across than this share of the width leave no room for a
+//! button over each of them; a view is faulted by how much nearer they stand.
+const float kBbcamMemberRoom = 80.0f / 480.0f;
 
 namespace battlecamera
 {
@@ -482,6 +485,31 @@ float outOfBand(IAppBase* app, const vector3df& eye, const vector3df& target)
 	return out / height;
 }
 
+//! How much nearer across than a button's width the standing members' middles stand in the view
+//! from eye towards target, summed over pairs, as a share of that width.
+float membersCrowded(IAppBase* app, const vector3df& eye, const vector3df& target)
+{
+	pelune::core::CMatrix4<float> view, projection;
+	float width = 0.0f, height = 0.0f;
+	if (!matrices(app, eye, target, view, projection) || !viewportSize(app, width, height) || !(width > 0.0f))
+		return 0.0f;
+	std::vector<float> middles;
+	for (const CCharacterLogic* fighter : standingFighters())
+		if (fighter->m_Team == TEAM_PLAYER)
+		{
+			const pelune::core::rect<pelune::s32> body =
+				screenBox(app, fighter->GetMeshNode()->getTransformedBoundingBox(), view, projection);
+			if (body.UpperLeftCorner.X > -100000)
+				middles.push_back(0.5f * float(body.UpperLeftCorner.X + body.LowerRightCorner.X));
+		}
+	const float room = kBbcamMemberRoom * width;
+	float crowded = 0.0f;
+	for (std::size_t i = 0; i < middles.size(); ++i)
+		for (std::size_t j = i + 1; j < middles.size(); ++j)
+			crowded += std::max(0.0f, room - std::fabs(middles[i] - middles[j])) / room;
+	return crowded;
+}
+
 //! How steeply the eye looks down on the point (degrees over the horizontal).
 float steepness(const vector3df& eye, const vector3df& at)
 {
@@ -752,7 +780,8 @@ float CBattleManager::ViewFault(CBattleCamera& camera, const vector3df& eye, con
 	return std::max(0.0f, cover - kBbcamMostCover) / kBbcamMostCover +
 	       std::max(0.0f, kBbcamSmallestShare - share) / kBbcamSmallestShare +
 	       std::max(0.0f, steep - steepest) / steepest +
-	       battlecamera::outOfBand(m_pApp, eye, target) / kBbcamBandScale;
+	       battlecamera::outOfBand(m_pApp, eye, target) / kBbcamBandScale +
+	       battlecamera::membersCrowded(m_pApp, eye, target);
 }
 
 void CBattleManager::CameraAngleUpdated()
