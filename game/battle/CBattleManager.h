@@ -439,6 +439,8 @@ private:
 	//! Where a close-up that follows the node is seen from: a still place (m_vCloseUpEye) or the
 	//! battle's view.
 	CloseUp chooseCloseUp(const CBattleCamera& wide, const pelune::scene::ISceneNode* followed);
+	//! The controlled member stands with a full gauge and nothing queued: its commands take taps.
+	bool commandsTakeTaps() const;
 
 	static inline CBattleManager* s_pCurrent = nullptr;
 	static inline BattleLibraryOpener s_pfnOpenLibrary = nullptr;

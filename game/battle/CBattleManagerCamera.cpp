@@ -88,6 +88,9 @@ const float kBbcamFaultSlack = 0.05f;
 const float kBbcamBandTop = 0.16f;
 const float kBbcamBandBottom = 0.62f;
 const float kBbcamBandScale = 0.05f;
+//! Members whose middles stand nearer across than this share of the width leave no room for a
+//! button over each of them; a view is faulted by how much nearer they stand.
+const float kBbcamMemberRoom = 80.0f / 480.0f;
 
 namespace battlecamera
 {
@@ -482,6 +485,31 @@ float outOfBand(IAppBase* app, const vector3df& eye, const vector3df& target)
 	return out / height;
 }
 
+//! How much nearer across than a button's width the standing members' middles stand in the view
+//! from eye towards target, summed over pairs, as a share of that width.
+float membersCrowded(IAppBase* app, const vector3df& eye, const vector3df& target)
+{
+	pelune::core::CMatrix4<float> view, projection;
+	float width = 0.0f, height = 0.0f;
+	if (!matrices(app, eye, target, view, projection) || !viewportSize(app, width, height) || !(width > 0.0f))
+		return 0.0f;
+	std::vector<float> middles;
+	for (const CCharacterLogic* fighter : standingFighters())
+		if (fighter->m_Team == TEAM_PLAYER)
+		{
+			const pelune::core::rect<pelune::s32> body =
+				screenBox(app, fighter->GetMeshNode()->getTransformedBoundingBox(), view, projection);
+			if (body.UpperLeftCorner.X > -100000)
+				middles.push_back(0.5f * float(body.UpperLeftCorner.X + body.LowerRightCorner.X));
+		}
+	const float room = kBbcamMemberRoom * width;
+	float crowded = 0.0f;
+	for (std::size_t i = 0; i < middles.size(); ++i)
+		for (std::size_t j = i + 1; j < middles.size(); ++j)
+			crowded += std::max(0.0f, room - std::fabs(middles[i] - middles[j])) / room;
+	return crowded;
+}
+
 //! How steeply the eye looks down on the point (degrees over the horizontal).
 float steepness(const vector3df& eye, const vector3df& at)
 {
@@ -752,7 +780,8 @@ float CBattleManager::ViewFault(CBattleCamera& camera, const vector3df& eye, con
 	return std::max(0.0f, cover - kBbcamMostCover) / kBbcamMostCover +
 	       std::max(0.0f, kBbcamSmallestShare - share) / kBbcamSmallestShare +
 	       std::max(0.0f, steep - steepest) / steepest +
-	       battlecamera::outOfBand(m_pApp, eye, target) / kBbcamBandScale;
+	       battlecamera::outOfBand(m_pApp, eye, target) / kBbcamBandScale +
+	       battlecamera::membersCrowded(m_pApp, eye, target);
 }
 
 void CBattleManager::CameraAngleUpdated()
@@ -863,6 +892,15 @@ void CBattleManager::FrameCloseUp()
 	const bool playing = m_eGameState == GAME_STATE_READY || m_eGameState == GAME_STATE_PLAY;
 	if (!playing || !m_bUIActive || isChoosing(m_nSelectMode))
 		return;
+	// With one view held the film gives way to it as soon as the commands take taps: the view
+	// a person sees as the panel opens is the one kept until the target is tapped.
+	if (m_bCameraAngleReady && m_bSteadyView && commandsTakeTaps())
+	{
+		SetToOriginalCamera();
+		m_eCloseUp = CloseUp::None;
+		m_pCloseUpNode = nullptr;
+		return;
+	}
 	pelune::scene::CSceneManager* scene = m_pApp ? m_pApp->GetSceneManager() : nullptr;
 	const pelune::scene::ICameraSceneNode* drawn = scene ? scene->getActiveCamera() : nullptr;
 	if (!drawn)
@@ -879,6 +917,14 @@ void CBattleManager::FrameCloseUp()
 		m_eCloseUp = CloseUp::None;
 		m_pCloseUpNode = nullptr;
 	}
+}
+
+bool CBattleManager::commandsTakeTaps() const
+{
+	const CCharacterManager* database = CCharacterManager::GetInstance();
+	const CCharacterLogic* member = database->GetCharacterLogic(pelune::s16(database->m_nControlIndex));
+	return member && member->m_Team == TEAM_PLAYER && !member->IsFallen() &&
+	       member->m_CharInfo.Gauge >= member->m_CharInfo.GaugeMax && member->IsEmptyActionWaitListInUI();
 }
 
 CBattleManager::CloseUp CBattleManager::chooseCloseUp(const CBattleCamera& wide, const pelune::scene::ISceneNode* followed)
