@@ -201,6 +201,31 @@ int UI_Battle::chooseListPlace(const std::vector<Box>& places, const Box* acting
 			bestOthers = onOthers;
 		}
 	}
+	// Clear of the HUD and of the member in command but over another fighter: a place that hides
+	// no fighter at all and leaves the greater part of every button it meets in view hides less.
+	if (best >= 0 && bestHud == 0 && bestActing == 0 && bestOthers > 0)
+	{
+		long long fewestHud = -1;
+		for (std::size_t p = 0; p < places.size(); ++p)
+		{
+			bool hidesNone = !acting || places[p].overlap(*acting) == 0;
+			for (const Box& other : others)
+				hidesNone = hidesNone && places[p].overlap(other) == 0;
+			long long onHud = 0;
+			for (const Box& panel : hud)
+			{
+				const long long area = static_cast<long long>(panel.right - panel.left) * (panel.bottom - panel.top);
+				const long long under = places[p].overlap(panel);
+				hidesNone = hidesNone && 2 * under < area;
+				onHud += under;
+			}
+			if (hidesNone && (fewestHud < 0 || onHud < fewestHud))
+			{
+				fewestHud = onHud;
+				best = static_cast<int>(p);
+			}
+		}
+	}
 	return best;
 }
 
@@ -241,11 +266,20 @@ void UI_Battle::placeListClear()
 		if (places.empty() || place[1] - height >= 0)
 		{
 			Box box{place[0], place[1] - height, place[0] + width, place[1]};
-			// A tall list at the right moves left of the buttons at the top right.
+			// A tall list at the right moves left of the buttons at the top right, or down under
+			// them, whichever of the two then hides less.
+			Box under = box;
 			for (const Box& panel : hud)
 				if (place[0] > kDefaultLeft && box.meets(panel) && panel.bottom < box.top + height / 3 && panel.left - 2 - width >= 0)
+				{
+					under = Box{box.left, panel.bottom + 2, box.right, panel.bottom + 2 + height};
 					box = Box{panel.left - 2 - width, box.top, panel.left - 2, box.bottom};
+				}
+			if (under.top != box.top)
+				places.push_back(Box{place[0], place[1] - height, place[0] + width, place[1]});
 			places.push_back(box);
+			if (under.top != box.top && under.bottom <= kBattleHudHeight)
+				places.push_back(under);
 		}
 	std::vector<int> slots;
 	const std::vector<Box> bodies = fighterBoxes(&slots);
@@ -578,6 +612,17 @@ const int kBattleNumberBottom = kBattleHudHeight - kBattleNumberHeight - 1;
 //! The highest top of a number: its digits clear of the screen's top edge, which the movie's
 //! rise of a frame does not reach.
 const int kBattleNumberHighest = 4;
+//! How far from its fighter's body a number may stand, and the room it keeps nearer its own
+//! body than any other.
+const int kBattleNumberReach = 16;
+const int kBattleNumberMargin = 2;
+
+//! How far apart two boxes stand, across plus down (0 where they meet).
+int numberGap(const UI_Battle::Box& a, const UI_Battle::Box& b)
+{
+	return std::max(0, std::max(a.left - b.right, b.left - a.right)) + std::max(0, std::max(a.top - b.bottom, b.top - a.bottom));
+}
+
 //! The acting member's name plate starts here at the top.
 const int kBattlePlateLeft = 124;
 //! "Total damage": its field's height and its own line under the skill's name.
@@ -798,6 +843,53 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeNumbers(const std::vector<Nu
 					top = std::max(kBattleNumberHighest, met.top - kBattleNumberStep);
 					if (top == kBattleNumberHighest)
 						break;
+				}
+			}
+		}
+		if (seen)
+		{
+			// Wherever the view sets the fighters, the number must read as its own fighter's: on
+			// no other body, nearer its own than any other, and a line from it at most. Where the
+			// rules above left it elsewhere, the nearest place round its body that holds.
+			const Box& body = fighters[static_cast<std::size_t>(number.slot)];
+			const auto readsAsOwn = [&](const Box& box, int& own) {
+				own = numberGap(box, body);
+				if (own > kBattleNumberReach)
+					return false;
+				for (std::size_t f = 0; f < fighters.size(); ++f)
+					if (static_cast<int>(f) != number.slot && fighters[f].left <= fighters[f].right &&
+						(box.meets(fighters[f]) || numberGap(box, fighters[f]) <= own + kBattleNumberMargin))
+						return false;
+				return true;
+			};
+			int own = 0;
+			if (!readsAsOwn(boxAt(top), own))
+			{
+				int bestScore = -1, bestTop = top, bestX = cx;
+				const int reach = kBattleNumberReach;
+				for (int at = body.top - kBattleNumberHeight - reach; at <= body.bottom + reach; at += 2)
+				{
+					if (at < kBattleNumberHighest || at > kBattleNumberBottom)
+						continue;
+					for (int centre = body.left - half - reach; centre <= body.right + half + reach; centre += 3)
+					{
+						if (centre < half || centre > kBattleHudWidth - half || !clear(centre, at) ||
+							!readsAsOwn(boxAtX(centre, at), own))
+							continue;
+						// Nearest its body first, then nearest where it stood over the head.
+						const int score = own * 1000 + std::abs(at - y) + std::abs(centre - cx);
+						if (bestScore < 0 || score < bestScore)
+						{
+							bestScore = score;
+							bestTop = at;
+							bestX = centre;
+						}
+					}
+				}
+				if (bestScore >= 0)
+				{
+					top = bestTop;
+					cx = bestX;
 				}
 			}
 		}
