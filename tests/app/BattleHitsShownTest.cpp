@@ -94,7 +94,7 @@ protected:
 				++Blows;
 				// Its first number, or the second one of a blow while the first still shows.
 				std::string text;
-				for (const std::string clip : {"dmg" + std::to_string(s) + "_txt", "dmg" + std::to_string(s + 6) + "_txt"})
+				for (const std::string& clip : {"dmg" + std::to_string(s) + "_txt", "dmg" + std::to_string(s + 6) + "_txt"})
 					if (shown(clip) && member(clip.c_str(), "age").to_number() <= 2.0)
 						text = std::string(member(clip.c_str(), "text").to_string());
 				if (text != std::to_string(lost) && Unshown.size() < 600)
@@ -228,7 +228,7 @@ TEST_P(BattleNumbersByMembers, EachNumberStandsAtTheMemberWhoLostIt)
 			if (!fell || who->IsFallen() || !who->GetMeshNode() || !who->GetMeshNode()->isVisible())
 				continue;
 			std::string clip;
-			for (const std::string c : {"dmg" + std::to_string(m) + "_txt", "dmg" + std::to_string(m + 6) + "_txt"})
+			for (const std::string& c : {"dmg" + std::to_string(m) + "_txt", "dmg" + std::to_string(m + 6) + "_txt"})
 				if (member(hud, c, "_visible").to_bool() && member(hud, c, "age").to_number() <= 2.0 &&
 					std::string(member(hud, c, "text").to_string()) == std::to_string(lost))
 					clip = c;

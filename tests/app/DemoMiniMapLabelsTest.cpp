@@ -92,10 +92,14 @@ protected:
 				<< text.what << " at " << text.x0 << "," << text.y0 << " - " << text.x1 << "," << text.y1
 				<< " runs to the map's edge " << map.x0 << "," << map.y0 << " - " << map.x1 << "," << map.y1;
 			for (const Area& sign : signs)
+			{
 				if (sign.what != own.what)
+				{
 					EXPECT_FALSE(text.meets(sign)) << text.what << " at " << text.x0 << "," << text.y0 << " - " << text.x1
 												   << "," << text.y1 << " touches " << sign.what << " at " << sign.x0 << ","
 												   << sign.y0;
+				}
+			}
 			for (size_t o = t + 1; o < texts.size(); ++o)
 				EXPECT_FALSE(text.meets(texts[o].second)) << text.what << " on " << texts[o].second.what;
 		}
