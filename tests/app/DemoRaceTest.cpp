@@ -72,6 +72,16 @@ vector3df flat(const vector3df& v)
 class DemoRace : public apptest::DemoPlayFixture
 {
 protected:
+	//! A tap on Spur! (the bottom middle), a frame down and a frame up.
+	void tapSpur()
+	{
+		touch(true, 512, 551);
+		frame();
+		touch(false, 512, 551);
+		frame();
+	}
+	//! The figure the speed gauge shows.
+	int speedGauge() { return static_cast<int>(hud("speed_txt", "text").to_number()); }
 	void SetUp() override
 	{
 		os::Timer::setRealTimeSource(&demorace::clock);
@@ -1015,26 +1025,19 @@ TEST_F(DemoRace, SpurShowsOnTheSpeedGaugeEveryTime)
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
 	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
-	auto gauge = [&] { return static_cast<int>(hud("speed_txt", "text").to_number()); };
-	auto spur = [&] {
-		touch(true, 512, 551);
-		frame();
-		touch(false, 512, 551);
-		frame();
-	};
 	for (int wait : {2, 15, 20})
 	{
 		SCOPED_TRACE("after another " + std::to_string(wait) + " s");
 		frame(wait * demorace::Second);
-		const int canter = gauge();
-		spur();
-		EXPECT_GT(gauge(), canter) << "one tap";
+		const int canter = speedGauge();
+		tapSpur();
+		EXPECT_GT(speedGauge(), canter) << "one tap";
 		frame(3 * demorace::Second);
-		EXPECT_EQ(canter, gauge()) << "the burst faded";
+		EXPECT_EQ(canter, speedGauge()) << "the burst faded";
 	}
 	for (int i = 0; i < 8; ++i)
-		spur();
-	EXPECT_EQ(90, gauge()) << "held at the limit, the top of the gauge";
+		tapSpur();
+	EXPECT_EQ(90, speedGauge()) << "held at the limit, the top of the gauge";
 }
 
 // The speed gauge's fill rises from the bar's foot by the figure's share of the top's, inside the
@@ -1044,12 +1047,6 @@ TEST_F(DemoRace, TheSpeedGaugesFillStandsInItsBarByTheFiguresShare)
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
 	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
-	auto spur = [&] {
-		touch(true, 512, 551);
-		frame();
-		touch(false, 512, 551);
-		frame();
-	};
 	const double top = hud("speed_bar", "_y").to_number(), height = hud("speed_bar", "_height").to_number();
 	const double foot = top + height;
 	std::vector<int> figures;
@@ -1058,7 +1055,7 @@ TEST_F(DemoRace, TheSpeedGaugesFillStandsInItsBarByTheFiguresShare)
 		SCOPED_TRACE(std::to_string(taps) + " taps");
 		frame(2 * demorace::Second);
 		for (int i = 0; i < taps; ++i)
-			spur();
+			tapSpur();
 		const int figure = static_cast<int>(hud("speed_txt", "text").to_number());
 		figures.push_back(figure);
 		const double y = hud("speed_mc", "_y").to_number(), h = hud("speed_mc", "_height").to_number();
@@ -1458,13 +1455,6 @@ TEST_F(DemoRace, LeaningFullyAtAGoalInsideTheTightestCircleTheBirdReinsInAndTake
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
 	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
-	auto gauge = [&] { return static_cast<int>(hud("speed_txt", "text").to_number()); };
-	auto spur = [&] {
-		touch(true, 512, 551);
-		frame();
-		touch(false, 512, 551);
-		frame();
-	};
 	const vector3df flag = Course.flagPos.at(1), arch = Course.goalPos;
 	const struct
 	{
@@ -1492,25 +1482,25 @@ TEST_F(DemoRace, LeaningFullyAtAGoalInsideTheTightestCircleTheBirdReinsInAndTake
 		mAccelerometerY = 0.0f;
 		frame();
 		for (int i = 0; i < 8; ++i)
-			spur();
-		ASSERT_GE(gauge(), 85) << "at the top speed with the goal ahead";
+			tapSpur();
+		ASSERT_GE(speedGauge(), 85) << "at the top speed with the goal ahead";
 		// Heading north beside the goal.
 		Hero->SetPos(State->GetSaftyZPos(goal + vector3df(c.dx, c.dy, 0.0f)));
 		Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
 		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
-		int frames = 0, lowest = gauge();
+		int frames = 0, lowest = speedGauge();
 		auto taken = [&] { return c.atArch ? state() != RACE_RACING : Race->GetRace().GetFlagCount() == 1; };
 		for (; frames < 8 * demorace::Second && !taken(); ++frames)
 		{
 			mAccelerometerY = c.lean;
 			if (frames % (demorace::Second / 2) == 0)
 			{
-				spur();
+				tapSpur();
 				frames += 2;
 			}
 			else
 				frame();
-			lowest = std::min(lowest, gauge());
+			lowest = std::min(lowest, speedGauge());
 		}
 		mAccelerometerY = 0.0f;
 		EXPECT_TRUE(taken()) << "the bird at " << Hero->m_vPos.X << " " << Hero->m_vPos.Y << ", the gauge at least "
