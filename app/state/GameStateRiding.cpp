@@ -221,11 +221,7 @@ bool placeBird(CPhysicalWorld* world, CPlayer* bird, const pelune::core::vector3
 				}
 				if (open < PlaceOpenWays)
 					continue;
-				bird->OnCollideUpdateResult(centre, 0, bird->m_vLastCollisionNormal);
-				bird->m_vCenter = centre;
-				bird->m_vMinEdge = centre - bird->m_vHalfExtent;
-				bird->m_vMaxEdge = centre + bird->m_vHalfExtent;
-				bird->m_bResting = false;
+				CPhysicalWorld::SetBodyAt(bird, centre);
 				return true;
 			}
 		}

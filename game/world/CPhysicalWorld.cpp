@@ -379,6 +379,15 @@ bool CPhysicalWorld::IsBodyClear(const CPhysicsObject* object, const vector3df& 
 	return true;
 }
 
+void CPhysicalWorld::SetBodyAt(CPhysicsObject* object, const vector3df& centre)
+{
+	object->OnCollideUpdateResult(centre, 0, object->m_vLastCollisionNormal);
+	object->m_vCenter = centre;
+	object->m_vMinEdge = centre - object->m_vHalfExtent;
+	object->m_vMaxEdge = centre + object->m_vHalfExtent;
+	object->m_bResting = false;
+}
+
 bool CPhysicalWorld::MoveToClearPlace(CPhysicsObject* object)
 {
 	if (!object || m_mapGroups.empty())
@@ -411,11 +420,7 @@ bool CPhysicalWorld::MoveToClearPlace(CPhysicsObject* object)
 			const vector3df centre(at.X, at.Y, floor + R.Z + 0.5f);
 			if (!IsBodyClear(object, centre))
 				continue;
-			object->OnCollideUpdateResult(centre, 0, object->m_vLastCollisionNormal);
-			object->m_vCenter = centre;
-			object->m_vMinEdge = centre - object->m_vHalfExtent;
-			object->m_vMaxEdge = centre + object->m_vHalfExtent;
-			object->m_bResting = false;
+			SetBodyAt(object, centre);
 			return true;
 		}
 	}

@@ -84,6 +84,9 @@ public:
 	//! group it stands on, no higher or lower than a step, and reached from its place without
 	//! passing through a face. False, and the object stays, when there is none within reach.
 	bool MoveToClearPlace(CPhysicsObject* object);
+	//! Sets the object's body down with its middle at centre: its collision result, middle and
+	//! box, no longer resting.
+	static void SetBodyAt(CPhysicsObject* object, const pelune::core::vector3df& centre);
 
 	//! The level's octree, whose root box is the level's extent; null before group 0 is built.
 	const COctree* GetGroup0Octree() const { return m_pGroup0; }
