@@ -636,8 +636,8 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 	const float above = -MiniMapMarkerHalf - MiniMapLabelGap - height, below = MiniMapMarkerHalf + MiniMapLabelGap;
 	const float level = -height / 2.0f;
 	// Beside the marker first (right, then left), then slid up or down those sides, still
-	// beside it; then above and below it and at its corners, then slid along its top and bottom.
-	// Never a line off it.
+	// beside it; then above and below it, then slid along its top and bottom. Never a line off
+	// it, nor at a corner, where it reads as nobody's.
 	std::vector<std::array<float, 2>> spots = {{right, preferredY}, {right, level}, {left, preferredY}, {left, level}};
 	const float slideTop = -MiniMapMarkerHalf - height + MiniMapLabelSlideKeep, slideBottom = MiniMapMarkerHalf - MiniMapLabelSlideKeep;
 	for (float dy = slideTop; dy <= slideBottom; dy += MiniMapLabelSlideStep)
@@ -646,9 +646,8 @@ void UI_MiniMap::placeLabel(float x, float y, float width, float height, float p
 		spots.push_back({left, dy});
 	}
 	const size_t sides = spots.size();
-	for (const std::array<float, 2>& spot : std::initializer_list<std::array<float, 2>>{{middle, above}, {middle, below},
-			 {right, above}, {right, below}, {left, above}, {left, below}})
-		spots.push_back(spot);
+	spots.push_back({middle, above});
+	spots.push_back({middle, below});
 	// Along the top and the bottom from the middle out, still over or under the square by
 	// MiniMapLabelSlideKeep.
 	const size_t slides = spots.size();

@@ -89,10 +89,12 @@ protected:
 		g_Clock = Clock0;
 		os::Timer::setRealTimeSource(&clock);
 		GameSeed::apply(11);
-		ASSERT_NO_FATAL_FAILURE(startDemo("demo_field_play", "en"));
+		ASSERT_NO_FATAL_FAILURE(startDemo("demo_field_play", language()));
 		State = GameState::GetInstance();
 		ASSERT_NO_FATAL_FAILURE(newGame());
 	}
+	//! The platform's language the game starts in.
+	virtual const char* language() const { return "en"; }
 	void TearDown() override
 	{
 		finishDemo();

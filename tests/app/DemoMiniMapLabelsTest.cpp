@@ -28,6 +28,8 @@ struct Area
 	{
 		return std::max(std::max({0.0, o.x0 - x1, x0 - o.x1}), std::max({0.0, o.y0 - y1, y0 - o.y1}));
 	}
+	//! Whether the two share a row or a column: side by side or one over the other, not corner to corner.
+	bool alongside(const Area& o) const { return (x0 < o.x1 && o.x0 < x1) || (y0 < o.y1 && o.y0 < y1); }
 };
 
 class DemoMiniMapLabels : public demominimap::DemoMiniMapOpen
@@ -87,6 +89,8 @@ protected:
 			EXPECT_LT(text.y1 - text.y0, 26.0) << text.what << " on one line";
 			EXPECT_LE(text.off(own), beside) << text.what << " at " << text.x0 << "," << text.y0 << " - " << text.x1 << ","
 											 << text.y1 << " stands off its square at " << own.x0 << "," << own.y0;
+			EXPECT_TRUE(text.alongside(own)) << text.what << " at " << text.x0 << "," << text.y0 << " - " << text.x1 << ","
+											 << text.y1 << " stands at a corner of its square at " << own.x0 << "," << own.y0;
 			EXPECT_TRUE(text.x0 >= map.x0 + edge && text.x1 <= map.x1 - edge && text.y0 >= map.y0 + edge &&
 						text.y1 <= map.y1 - edge)
 				<< text.what << " at " << text.x0 << "," << text.y0 << " - " << text.x1 << "," << text.y1
@@ -106,6 +110,39 @@ protected:
 		closeMap();
 		return static_cast<int>(texts.size());
 	}
+	//! Every quest of the demo that has a goal to show, active at once; the texts checked with the
+	//! party at each place.
+	void expectEveryGoalPlaced(const std::vector<vector3df>& places)
+	{
+		run("KV.AddQuest(QUEST_TALK_TO_BRAM)\nKV.AddQuest(QUEST_CLEAR_WOLVES)\nKV.AddQuest(QUEST_FIND_SATCHEL)\n"
+			"KV.AddQuest(QUEST_RIDGE_HEART)\nKV.AddQuest(QUEST_LYSTY)\nKV.AddQuest(QUEST_THICKET)\nKV.AddQuest(QUEST_TARIC)");
+		frame(Second / 2);
+		for (const vector3df& p : places)
+		{
+			SCOPED_TRACE(std::string(language()) + ", the party at " + std::to_string(int(p.X)) + "," + std::to_string(int(p.Y)));
+			place(p);
+			frame(Second / 2);
+			EXPECT_GE(expectTextsPlaced(), 3) << "the area's goals and the save stone";
+		}
+	}
+	//! By the start, the chest, the save stone and Tobin's stall.
+	void everyGoalInTheMeadow()
+	{
+		Leader->m_bDisregard = true;
+		expectEveryGoalPlaced({vector3df(-300, -200, 0), vector3df(520, 640, 0), vector3df(-430, 200, 0), vector3df(600, 300, 0)});
+	}
+	//! By the satchel's chest, the crystal, the save stone and at the start.
+	void everyGoalOnTheRidge()
+	{
+		ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+		expectEveryGoalPlaced({vector3df(-500, 1940, 0), vector3df(1150, 1900, 0), vector3df(1000, 1750, 0), vector3df(-300, -1000, 0)});
+	}
+};
+
+class DemoMiniMapLabelsFrench : public DemoMiniMapLabels
+{
+protected:
+	const char* language() const override { return "fr"; }
 };
 
 } // namespace
@@ -141,3 +178,10 @@ TEST_F(DemoMiniMapLabels, OnTheRidgeEachTextStandsBesideItsSquareInsideTheMapCle
 		EXPECT_GE(expectTextsPlaced(), 2) << "a quest's goal and the save stone";
 	}
 }
+
+// With every quest open, each goal's name stands beside its square and on no sign, in English
+// and in French.
+TEST_F(DemoMiniMapLabels, InTheMeadowEveryGoalsTextStandsBesideItsSquareClearOfTheSigns) { everyGoalInTheMeadow(); }
+TEST_F(DemoMiniMapLabels, OnTheRidgeEveryGoalsTextStandsBesideItsSquareClearOfTheSigns) { everyGoalOnTheRidge(); }
+TEST_F(DemoMiniMapLabelsFrench, InTheMeadowEveryGoalsTextStandsBesideItsSquareClearOfTheSigns) { everyGoalInTheMeadow(); }
+TEST_F(DemoMiniMapLabelsFrench, OnTheRidgeEveryGoalsTextStandsBesideItsSquareClearOfTheSigns) { everyGoalOnTheRidge(); }

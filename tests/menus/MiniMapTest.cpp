@@ -452,8 +452,8 @@ TEST(MiniMapLabels, ATextKeepsOffWhatThePictureDraws)
 	EXPECT_FLOAT_EQ(16, x) << "on the right, where no sign is";
 }
 
-// The game's own movie: a marker's text stands beside it on the right, and on its left where it
-// would run past the picture's right edge.
+// The game's own movie: a marker's text stands beside it on the right, on its left where it
+// would run past the picture's right edge, and under it where a side runs off the picture too.
 TEST_F(MiniMapTest, AMarkersTextStaysOnThePictureBesideTheRightEdge)
 {
 	UI_MiniMap map(menuTestGameMovie("miniMap_ipad").c_str());
@@ -482,8 +482,12 @@ TEST_F(MiniMapTest, AMarkersTextStaysOnThePictureBesideTheRightEdge)
 		ASSERT_GT(width, 20.0);
 		EXPECT_LE(left + width, right) << "the text runs past the picture's edge";
 		EXPECT_GE(left, 242.0);
-		// Never over its own marker's square.
-		EXPECT_TRUE(left >= x + 13 || left + width <= x - 13);
+		// Never over its own marker's square: beside it, or where a side runs off the picture,
+		// under or over it in its column, never at its corner.
+		const double y = number(marker, "_y"), top = y + number(label, "_y");
+		const bool beside = left >= x + 13 || left + width <= x - 13;
+		const bool underOrOver = top >= y + 13 || top + 26 <= y - 13;
+		EXPECT_TRUE(beside != underOrOver) << "the text at " << left << "," << top << " by its square at " << x << "," << y;
 	}
 	EXPECT_GT(number("_root.save0_mc.label_txt", "_x"), 0.0) << "far from the edge the text stays on the right";
 	map.Unload();
