@@ -1,12 +1,14 @@
-// The in-game menu's Help and Options pages as a player opens them in the demo's field (the
-// build's content): the help pages turn back as well as on, and the options' Back button keeps
-// the margin above the screen's bottom edge that the other screens' buttons keep.
+// The in-game menu's Help, Options and Items pages as a player opens them in the demo's field
+// (the build's content): the help pages turn back as well as on, the options' Back button keeps
+// the margin above the screen's bottom edge that the other screens' buttons keep, and the Items
+// screen closes back to the menu.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "menus/MenuMgr.h"
 #include "menus/UI_InGameMenu.h"
+#include "menus/UI_Vender.h"
 #include "swfrt/player/character.h"
 #include "tests/app/DemoFieldFixture.h"
 #include "tests/support/MenuTestSupport.h"
@@ -88,4 +90,21 @@ TEST_F(DemoMenuPages, TheOptionsBackButtonKeepsAMarginAboveTheBottomEdge)
 	EXPECT_GE(top, plate) << "Back starts at " << top << " on the plate ending at " << plate;
 	const double hint = number(options, "_root.hint_txt", "_x") + number(options, "_root.hint_txt", "textWidth");
 	EXPECT_LE(hint, number(options, "_root.back_btn", "_x")) << "the hint's words end left of Back";
+}
+
+// The Items screen opened from the in-game menu closes back to the menu, not to the field.
+TEST_F(DemoMenuPages, LeavingTheItemsScreenReturnsToTheInGameMenu)
+{
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("12"));
+	MenuMgr* menus = App->getMenuMgr();
+	UI_Vender* items = dynamic_cast<UI_Vender*>(menus->getSlot(MenuMgr::SlotVender));
+	ASSERT_NE(nullptr, items);
+	ASSERT_TRUE(menus->getSlotState(MenuMgr::SlotVender).visible) << "the Items screen is open";
+	ASSERT_TRUE(menuTestPress(*items, "close_btn"));
+	frame(Second / 2);
+	EXPECT_FALSE(menus->getSlotState(MenuMgr::SlotVender).visible) << "the Items screen is closed";
+	EXPECT_TRUE(menus->getSlotState(MenuMgr::SlotInGameMenu).visible) << "the in-game menu is back";
+	UI_InGameMenu* menu = dynamic_cast<UI_InGameMenu*>(menus->Get_InGameMenu());
+	ASSERT_NE(nullptr, menu);
+	EXPECT_TRUE(menu->m_menuOpen) << "the game stays paused";
 }
