@@ -1,11 +1,14 @@
 // The mini map's texts as a person reads them (the build's content, a new game, null driver): each
-// marker's text, as its field lays its letters out, stands beside its own square, inside the map
-// and clear of every other sign and text: in the meadow with Orin's quest (a long name, its goal
-// on Orin among the trees), by the save stone with the party beside it, and on the ridge with the
-// party in the last chamber, where the quest's goal stands at the map's right edge.
+// marker's text, as its field lays its letters out, stands beside its own square (sharing its row
+// or its column, never at a corner), inside the map and clear of every other sign and text: in
+// the meadow with Orin's quest (a long name, its goal on Orin among the trees), by the save stone
+// with the party beside it, and on the ridge with the party in the last chamber, where the quest's
+// goal stands at the map's right edge; and with every quest of the demo open, in both areas, in
+// English and in French, clear of the hall's boulders too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,12 +56,41 @@ protected:
 		return Area{path + " \"" + menuTestFieldText(*Map, path.c_str()) + "\"", x + bounds.m_x_min / 20.0,
 			y + bounds.m_y_min / 20.0, x + bounds.m_x_max / 20.0, y + bounds.m_y_max / 20.0};
 	}
-	//! Opens the map and checks every marker's text; how many it saw.
-	int expectTextsPlaced()
+	//! Where the map shows the party standing at p: its ring's middle.
+	std::pair<double, double> heroAt(const vector3df& p, vector3df& stood)
+	{
+		place(p);
+		frame(Second / 2);
+		stood = Leader->m_vPos;
+		openMap();
+		const std::pair<double, double> spot(number(clip("_root.hero_mc"), "_x"), number(clip("_root.hero_mc"), "_y"));
+		closeMap();
+		return spot;
+	}
+	//! The squares (world centre, half side) the map draws for things of the level, on the screen
+	//! by the ring's places with the party at two points.
+	std::vector<Area> drawnOnScreen(const std::vector<std::pair<vector3df, double>>& things)
+	{
+		vector3df a, b;
+		const std::pair<double, double> at = heroAt({-900, -1400, 0}, a), bt = heroAt({900, 200, 0}, b);
+		const double sx = (bt.first - at.first) / (b.X - a.X), sy = (bt.second - at.second) / (b.Y - a.Y);
+		std::vector<Area> out;
+		for (const auto& thing : things)
+		{
+			const double x = at.first + (thing.first.X - a.X) * sx, y = at.second + (thing.first.Y - a.Y) * sy;
+			const double hx = std::fabs(thing.second * sx), hy = std::fabs(thing.second * sy);
+			out.push_back(Area{"the drawn thing at " + std::to_string(int(thing.first.X)) + "," + std::to_string(int(thing.first.Y)),
+				x - hx, y - hy, x + hx, y + hy});
+		}
+		return out;
+	}
+	//! Opens the map and checks every marker's text, also against what the picture draws; how
+	//! many it saw.
+	int expectTextsPlaced(const std::vector<Area>& drawn = {})
 	{
 		openMap();
 		// The signs' discs and their dark rims (about 18 pixels across), the ring, the squares.
-		std::vector<Area> signs;
+		std::vector<Area> signs = drawn;
 		for (int i = 0; i < 24; ++i)
 		{
 			const std::string name = "_root.mark" + std::to_string(i) + "_mc";
@@ -112,7 +144,7 @@ protected:
 	}
 	//! Every quest of the demo that has a goal to show, active at once; the texts checked with the
 	//! party at each place.
-	void expectEveryGoalPlaced(const std::vector<vector3df>& places)
+	void expectEveryGoalPlaced(const std::vector<vector3df>& places, const std::vector<Area>& drawn = {})
 	{
 		run("KV.AddQuest(QUEST_TALK_TO_BRAM)\nKV.AddQuest(QUEST_CLEAR_WOLVES)\nKV.AddQuest(QUEST_FIND_SATCHEL)\n"
 			"KV.AddQuest(QUEST_RIDGE_HEART)\nKV.AddQuest(QUEST_LYSTY)\nKV.AddQuest(QUEST_THICKET)\nKV.AddQuest(QUEST_TARIC)");
@@ -122,7 +154,7 @@ protected:
 			SCOPED_TRACE(std::string(language()) + ", the party at " + std::to_string(int(p.X)) + "," + std::to_string(int(p.Y)));
 			place(p);
 			frame(Second / 2);
-			EXPECT_GE(expectTextsPlaced(), 3) << "the area's goals and the save stone";
+			EXPECT_GE(expectTextsPlaced(drawn), 3) << "the area's goals and the save stone";
 		}
 	}
 	//! By the start, the chest, the save stone and Tobin's stall.
@@ -135,7 +167,12 @@ protected:
 	void everyGoalOnTheRidge()
 	{
 		ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
-		expectEveryGoalPlaced({vector3df(-500, 1940, 0), vector3df(1150, 1900, 0), vector3df(1000, 1750, 0), vector3df(-300, -1000, 0)});
+		Leader->m_bDisregard = true;
+		// The hall's boulders (content/levels/demo_ridge.py).
+		const std::vector<Area> boulders =
+			drawnOnScreen({{vector3df(-600, 2150, 0), 35.0}, {vector3df(600, 1650, 0), 35.0}, {vector3df(0, 2150, 0), 35.0}});
+		expectEveryGoalPlaced({vector3df(-500, 1940, 0), vector3df(1150, 1900, 0), vector3df(1000, 1750, 0), vector3df(-300, -1000, 0)},
+			boulders);
 	}
 };
 
