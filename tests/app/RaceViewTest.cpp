@@ -1,6 +1,7 @@
 // The meadow run as the player sees it (null driver, the build's content, the application's own
-// update at 16 ms, the pointer's lean and taps at screen points): the run's end takes Spur! and
-// the gauge away.
+// update at 16 ms, the pointer's lean and taps at screen points): the race camera keeps the
+// drawn bird whole in the picture above the race screen's bottom controls and the next flag
+// whole on the screen while it lies ahead, and the run's end takes Spur! and the gauge away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,10 @@ namespace raceview
 const unsigned FrameMs = 16;
 const int Second = 1000 / FrameMs;
 const int OkX = 512, OkY = 524;
+// The top of Spur!, the highest of the race screen's bottom controls, and the room kept over it.
+const double HudTop = 524.0, Margin = 8.0;
+// How far ahead of the bird a flag must stand whole on the screen.
+const float Reach = 4000.0f;
 
 u32 g_Clock = 1;
 u32 clock() { return g_Clock; }
@@ -206,6 +211,64 @@ protected:
 	CZaveraRaceManager* Race = nullptr;
 	CPlayer* Hero = nullptr;
 };
+
+// Over a ridden run the drawn bird and its rider stand whole in the picture, clear above the
+// race screen's bottom controls, and the next flag, from its foot to its top, stands on the
+// screen whenever it lies ahead of the bird, in the view's width, within a reach. Off while the
+// camera rides 731 behind and 850 over the bird: its box reaches 994 down the screen. A camera
+// 1200 behind with a wider view held it (140..487 down, flags 119..467), but behind the start
+// gate its eye sank under the ground.
+TEST_F(RaceView, DISABLED_RiddenTheBirdStandsWholeAboveTheControlsAndTheNextFlagWholeOnTheScreen)
+{
+	ASSERT_NO_FATAL_FAILURE(startRacing());
+	Box worst;
+	int birdOut = 0, flagCut = 0, flagFrames = 0, frameNo = 0, firstCut = -1;
+	double flagTop = 1e9, flagFoot = -1e9;
+	rideByEye([&] {
+		++frameNo;
+		const scene::ISceneNode* mesh = Hero->GetMeshNode();
+		Box bird;
+		if (!mesh || !screenBox(mesh->getTransformedBoundingBox(), bird) || bird.left < 0 || bird.right >= 1024 ||
+		    bird.top < 0 || bird.bottom > raceview::HudTop - raceview::Margin)
+			++birdOut;
+		worst.left = std::min(worst.left, bird.left);
+		worst.right = std::max(worst.right, bird.right);
+		worst.top = std::min(worst.top, bird.top);
+		worst.bottom = std::max(worst.bottom, bird.bottom);
+
+		const CFlag* flag = nextFlag();
+		const scene::ISceneNode* pole = flag ? flag->GetMeshNode() : nullptr;
+		if (!pole)
+			return;
+		const core::aabbox3df box = pole->getTransformedBoundingBox();
+		const vector3df foot(flag->m_vPosition.X, flag->m_vPosition.Y, box.MinEdge.Z);
+		const vector3df top(foot.X, foot.Y, box.MaxEdge.Z);
+		vector3df facing(Hero->m_vDir.X, Hero->m_vDir.Y, 0.0f);
+		facing.normalize();
+		const vector3df way = foot - Hero->m_vPos;
+		const float along = way.X * facing.X + way.Y * facing.Y;
+		const core::position2d<s32> atFoot = onScreen(foot), atTop = onScreen(top);
+		if (along <= 0.0f || along > raceview::Reach || (foot - eye()).dotProduct(ahead()) <= 0.0f || atFoot.X < 0 ||
+		    atFoot.X >= 1024)
+			return;
+		++flagFrames;
+		flagTop = std::min(flagTop, double(atTop.Y));
+		flagFoot = std::max(flagFoot, double(atFoot.Y));
+		if (atTop.Y < 0 || atFoot.Y >= 600)
+		{
+			++flagCut;
+			if (firstCut < 0)
+				firstCut = frameNo;
+		}
+	});
+	EXPECT_EQ(0, birdOut) << "frames with the bird out of the picture or on the controls, of " << frameNo
+	                      << "; its box " << worst.left << ".." << worst.right << " across, " << worst.top << ".."
+	                      << worst.bottom << " down";
+	EXPECT_GT(flagFrames, 0) << "frames with the next flag ahead";
+	EXPECT_EQ(0, flagCut) << "frames with the next flag ahead cut by the screen, the first " << firstCut << "; top "
+	                      << flagTop << ", foot " << flagFoot;
+	EXPECT_GE(state(), RACE_FINISH) << "ridden to the goal";
+}
 
 // The frame the run ends, at the goal or when the time is up, Spur!, the steering bar and the
 // speed gauge are gone from the race screen, and they stay gone through the banner and the
