@@ -211,14 +211,13 @@ void UI_Battle::showPartyControl(bool sendMode)
 	}
 	if (m_bLeadsOthers)
 	{
-		// On shows the lit badge; off is a plain button, not a greyed one.
+		// On shows the lit frame round it; off is a plain button, not a greyed one.
 		setClipMember("party_btn", "_alpha", swfrt::as_value(100));
 	}
 	else
 	{
 		setClipMember("party_btn", "_alpha", swfrt::as_value(50));
 		setClipMember("auto_mc", "_visible", swfrt::as_value(false));
-		setClipMember("party_mode_txt", "text", swfrt::as_value(""));
 	}
 	showNextButton();
 }

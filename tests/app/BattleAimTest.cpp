@@ -340,7 +340,6 @@ TEST_F(BattleAim, AloneTheHeroWaitsPlainlyForACommandAndAutoClaimsNothing)
 {
 	const bool control = State->m_bFullPartyControl;
 	EXPECT_FALSE(shown("auto_mc")) << "no Auto badge over a fighter who waits for the player";
-	EXPECT_EQ("", std::string(member("party_mode_txt", "text").to_string()));
 	EXPECT_EQ(50, member("party_btn", "_alpha").to_number()) << "Auto reads as out of use";
 	tap(AutoX, AutoY);
 	frame(Second / 2);
@@ -570,8 +569,8 @@ TEST_F(BattleAimWithMate, AutoShowsWhatTheMateDoes)
 		frame(Second / 2);
 	}
 	ASSERT_FALSE(State->m_bFullPartyControl);
-	EXPECT_TRUE(shown("auto_mc")) << "Auto on: the lit badge";
-	EXPECT_EQ("Auto", std::string(member("party_mode_txt", "text").to_string()));
+	EXPECT_TRUE(shown("auto_mc")) << "Auto on: the lit frame round the button";
+	EXPECT_TRUE(member("party_mode_txt", "text").is_undefined()) << "a second \"Auto\" beside the gauge";
 	EXPECT_EQ(100, member("party_btn", "_alpha").to_number());
 	EXPECT_TRUE(mateActsWithin(20 * Second)) << "Auto on, the mate fights by herself";
 	EXPECT_TRUE(Hero->IsEmptyActionWaitListInUI());
@@ -580,7 +579,6 @@ TEST_F(BattleAimWithMate, AutoShowsWhatTheMateDoes)
 	frame(Second / 2);
 	ASSERT_TRUE(State->m_bFullPartyControl);
 	EXPECT_FALSE(shown("auto_mc")) << "Auto off: no badge";
-	EXPECT_EQ("", std::string(member("party_mode_txt", "text").to_string()));
 	EXPECT_EQ(100, member("party_btn", "_alpha").to_number()) << "off is not greyed as if out of use";
 	// Her blow under way ends; from then on she waits with her gauge full.
 	for (int f = 0; f < 20 * Second && inPlay() && mate()->m_CharInfo.Gauge < mate()->m_CharInfo.GaugeMax; ++f)

@@ -261,13 +261,19 @@ TEST_F(BattleHudMovieTest, EscapeStaysWhenARunEndsAndTheActingMemberIsNamed)
 	EXPECT_NEAR(member("char1_bg", "_y").to_number() - 3, member("acting_mc", "_y").to_number(), 0.5);
 	EXPECT_GT(member("acting_mc", "_y").to_number(), first);
 
-	// Auto: a lit badge and a lit button while the others fight by themselves.
+	// Auto: the button lit in its frame while the others fight by themselves; no second word
+	// says it elsewhere.
 	hud.OnFSCommand("25", "");
-	EXPECT_EQ("Auto", text("party_mode_txt"));
 	EXPECT_TRUE(member("auto_mc", "_visible").to_bool());
+	EXPECT_LE(member("auto_mc", "_x").to_number(), member("party_btn", "_x").to_number()) << "the frame is round Auto";
+	EXPECT_GE(member("auto_mc", "_x").to_number() + member("auto_mc", "_width").to_number(),
+		member("party_btn", "_x").to_number() + 70);
+	EXPECT_LE(member("auto_mc", "_y").to_number(), member("party_btn", "_y").to_number());
+	EXPECT_GE(member("auto_mc", "_y").to_number() + member("auto_mc", "_height").to_number(),
+		member("party_btn", "_y").to_number() + 24);
+	EXPECT_TRUE(member("party_mode_txt", "_x").is_undefined()) << "a tag beside the gauge says Auto again";
 	battle.fullControl = true;
 	hud.OnFSCommand("25", "");
-	EXPECT_EQ("", text("party_mode_txt"));
 	EXPECT_FALSE(member("auto_mc", "_visible").to_bool());
 	hud.SetEndScreen();
 	EXPECT_FALSE(member("acting_mc", "_visible").to_bool());
@@ -367,10 +373,10 @@ TEST_F(BattleHudMovieTest, EveryValueShowsWhatItIsAndTheGaugeIsABar)
 	EXPECT_EQ("HP 93/120", text("char0_hp_txt"));
 	EXPECT_EQ("MP 30/40", text("char0_mp_txt"));
 	EXPECT_EQ("Limit 46", text("char0_lb_txt"));
-	EXPECT_EQ("", text("party_mode_txt")) << "alone, Auto leads nobody";
+	EXPECT_FALSE(member("auto_mc", "_visible").to_bool()) << "alone, Auto leads nobody";
 	battle.partyFighters = {hero, hero};
 	hud.OnFSCommand("25", "");
-	EXPECT_EQ("Auto", text("party_mode_txt")) << "with a mate the others fight by themselves";
+	EXPECT_TRUE(member("auto_mc", "_visible").to_bool()) << "with a mate the others fight by themselves";
 	hud.setTotalDamage(26);
 	// The words before the sum are the game's text 9400, not loaded here.
 	EXPECT_EQ(" 26", text("total_txt"));
@@ -407,7 +413,7 @@ TEST_F(BattleHudMovieTest, DamageNumbersStandOverTheFighterClearOfTheButtonsAndP
 		{"pause_btn", box("pause_btn", 32, 32)},
 		{"total_txt", box("total_txt", 200, 20)},
 		{"action_gauge_txt", box("action_gauge_txt", 80, 12)},
-		{"party_mode_txt", box("party_mode_txt", 60, 16)},
+		{"auto_mc", box("auto_mc", 74, 28)},
 		{"command_bg", box("command_bg", 150, 88)},
 		{"char0_bg", box("char0_bg", 150, 28)},
 	};
