@@ -152,7 +152,7 @@ TEST_F(ContentGame, TheTablesReachTheDatabasesRowForRow)
 		const char* name;
 		u32 maxHP;
 		s32 basic;
-	} characters[] = {{"zadozod", "Zadozod", 120, 1}, {"lysty", "Lysty", 160, 2}, {"taric", "Taric", 140, 11},
+	} characters[] = {{"zadozod", "Zadozod", 120, 1}, {"lysty", "Lysty", 160, 2}, {"taric", "Taric", 140, 13},
 		{"wolf", "Wolf", 60, 3}};
 	for (const auto& c : characters)
 	{

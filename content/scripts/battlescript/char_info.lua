@@ -4,7 +4,7 @@
 CharInfo = {
 	zadozod = {basic = 1, skills = {1, 146}},
 	lysty = {basic = 2, skills = {2, 4, 5, 6, 100, 147}},
-	taric = {basic = 11, skills = {11, 9, 10}},
+	taric = {basic = 13, skills = {13, 9, 10}},
 	wolf = {basic = 3, skills = {3}},
 	boar = {basic = 7, skills = {7, 8}},
 	agir = {basic = 36, skills = {36}},

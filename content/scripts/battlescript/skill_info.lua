@@ -1,7 +1,7 @@
 -- The states each skill's use runs through, by skill id (the rows of SKILL); state names are
 -- those of statedef.lua. Lysty's steal, call, hex and bond are performed where she stands; the
 -- spirit Agir's gale is the one strike of the creature her call brings; Taric, who joins on the
--- ridge, strikes with his sling's stock (11), slings a stone (9) or brings stones down on every
+-- ridge, strikes with his sling's stock (13), slings a stone (9) or brings stones down on every
 -- foe (10). The healing potions (104) and the revival potion (112) are handed over where the
 -- user stands. Escape (169) runs off, and either gets away or comes back.
 SkillInfo = {
@@ -15,7 +15,7 @@ SkillInfo = {
 	[8] = {"STATE_ATTACK"},
 	[9] = {"STATE_ATTACK"},
 	[10] = {"STATE_ATTACK"},
-	[11] = {"STATE_ATTACK"},
+	[13] = {"STATE_ATTACK"},
 	[36] = {"STATE_AGIR_STRIKE"},
 	[100] = {"STATE_BOND"},
 	[104] = {"STATE_POTION"},
