@@ -54,6 +54,8 @@ const int kMessageMs = 3000;
 const s32 kLastMorphableType = 79;
 const int kParalyzeBuff = 46;
 const int kSkillDoubleSlash = 149;
+//! Hits of this skill show no number and do not count toward the damage total.
+const int kSkillSilent = 11;
 const CHARACTER_STATE kStateDoubleSlash = 0x04040001;
 const s32 kSenseMs = 10000;
 //! Renamed events may rename again; beyond this depth a loop in the script tables is assumed.
@@ -688,7 +690,7 @@ int CCharacterLogic::EventHit(GameCommon::SSKILL_USE& use, bool strike, int hitC
 			// A confused or berserk fighter striking an ally.
 			if (t->m_Team == m_Team)
 				d = LuaGlue::ToInt(static_cast<float>(d) * (1.0f / 10.0f));
-			t->ModifyHP(-static_cast<float>(d), true);
+			t->ModifyHP(-static_cast<float>(d), use.SkillID != events::kSkillSilent);
 			if (basic && conditions.IsDeBuffEnable("HPAbsorb"))
 				ModifyHP(static_cast<float>(d) * 5.0f / 100.0f, true);
 			if (basic && conditions.IsDeBuffEnable("MPAbsorb"))
@@ -704,9 +706,12 @@ int CCharacterLogic::EventHit(GameCommon::SSKILL_USE& use, bool strike, int hitC
 					ModifyLimitBreakGage(ownGain);
 			}
 			events::hitSpark(*this, *t, critical > 1.0f, events::boxHeight(*t) / 350.0f, toward);
-			m_TotalDamage = fighterAddSaturated(m_TotalDamage, d);
-			if (m_pBattleManager)
-				m_pBattleManager->ShowTotalDamage(m_Index);
+			if (use.SkillID != events::kSkillSilent)
+			{
+				m_TotalDamage = fighterAddSaturated(m_TotalDamage, d);
+				if (m_pBattleManager)
+					m_pBattleManager->ShowTotalDamage(m_Index);
+			}
 		}
 		if (use.SkillID == 2 && m_Team == TEAM_PLAYER)
 		{

@@ -292,16 +292,15 @@ TEST_F(FighterEvent, NegativeDamageHealsWithAHealNumber)
 	EXPECT_EQ(CCharacterLogic::STATE_IDLE, Goblin->m_CurState);
 }
 
-// Skill 11 is a plain blow like any other (Taric's): its number shows and it counts.
-TEST_F(FighterEvent, SkillElevenShowsItsNumber)
+TEST_F(FighterEvent, SkillElevenHitsSilently)
 {
 	Lua("DamageAnswer = 12");
 	Command(Hero, 11, {2});
 	GameCommon::SSKILL_USE use = Hero->m_CurrentSkillUseList.front();
 	Hero->EventHit(use, false, 1);
 	EXPECT_FLOAT_EQ(88.0f, Goblin->m_CharInfo.Stat.HP);
-	EXPECT_EQ(std::vector<std::string>{"SetDamage 2 12"}, UI.Matching("SetDamage"));
-	EXPECT_EQ(12, Hero->m_TotalDamage);
+	EXPECT_TRUE(UI.Matching("SetDamage").empty());
+	EXPECT_EQ(0, Hero->m_TotalDamage);
 }
 
 TEST_F(FighterEvent, RenamedEventsRunBesideTheOriginalAndALoopIsCut)
