@@ -360,8 +360,10 @@ void GameState::Update_BattleScene_Prog()
 	// drawn with every one of them clear of its margins and panels.
 	m_pBattleMgr->m_vecHudPanels = battlestate::hudPanels(CCharacterManager::GetInstance()->m_nPartyNum);
 	// The battle's one view put back after the update moved the camera: drawn this frame too.
+	// While it holds, nothing else moves it.
 	const bool steadied = m_pBattleMgr->KeepSteadyView();
-	const bool framed = m_pCurCamera == &m_BattleCamera && m_BattleCamera.KeepFramed();
+	const bool held = steadied && m_pBattleMgr->m_bSteadyView;
+	const bool framed = !held && m_pCurCamera == &m_BattleCamera && m_BattleCamera.KeepFramed();
 	if (m_pCurCamera == &m_BattleCamera && (steadied || framed))
 	{
 		scene::CSceneManager* scenes = m_pApp ? m_pApp->getSceneMgr() : nullptr;

@@ -919,6 +919,15 @@ void CBattleManager::FrameCloseUp()
 	}
 }
 
+bool CBattleManager::PlaysStateFilm(const std::string& clip) const
+{
+	if (m_eGameState > GAME_STATE_PLAY)
+		return true;
+	// The call of a spirit and its strike: "cam_summon", "cam_summon_<...>".
+	static const std::string summon = "cam_summon";
+	return clip.compare(0, summon.size(), summon) == 0 && (clip.size() == summon.size() || clip[summon.size()] == '_');
+}
+
 bool CBattleManager::commandsTakeTaps() const
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
