@@ -171,10 +171,13 @@ namespace
 namespace battlestate
 {
 
-//! The panels of the battle HUD that the fighters keep clear of: the command panel, the
-//! members' status panels, the action gauge and the pause button.
-const char* const GsbHudPanels[] = {"_root.command_bg", "_root.char0_bg", "_root.char1_bg", "_root.char2_bg",
+//! The panels and strips of the battle HUD that the fighters keep clear of: the command panel,
+//! the "Auto" strip over it and the gauge beside it, the pause button; and the members' status
+//! panels, each with the lit frame that marks the acting one's.
+const char* const GsbHudPanels[] = {"_root.command_bg", "_root.auto_mc", "_root.party_mode_txt",
 	"_root.action_gauge_txt", "_root.pause_btn"};
+const char* const GsbHudMemberPanels[] = {"_root.char0_bg", "_root.char1_bg", "_root.char2_bg"};
+const char* const GsbHudActingFrame = "_root.acting_mc";
 //! The HUD movie's stage.
 const float GsbHudStageWidth = 480.0f;
 const float GsbHudStageHeight = 320.0f;
@@ -186,28 +189,44 @@ double hudMember(swfrt::character* clip, const char* name)
 	return value.to_number();
 }
 
-//! The HUD's panels that show, in window pixels; none while the HUD is away.
-std::vector<core::rect<s32>> hudPanels()
+//! The HUD's panels as it lays them out for the battle, in window pixels, whether or not this
+//! frame shows them (the commands come and go with the turns, and the HUD first shows after the
+//! opening shot): the view is framed once for them all. None while the HUD is not loaded.
+std::vector<core::rect<s32>> hudPanels(int members)
 {
 	std::vector<core::rect<s32>> panels;
 	MenuMgr* menus = menusOf();
 	IMenuBase* hud = menus ? menus->Get_UIBattle() : nullptr;
-	if (!hud || !hud->GetFlashRoot() || !menus->getSlotState(MenuMgr::SlotBattle).visible)
+	if (!hud || !hud->GetFlashRoot())
 		return panels;
 	const float sx = float(menus->getWindowWidth()) / GsbHudStageWidth;
 	const float sy = float(menus->getWindowHeight()) / GsbHudStageHeight;
-	for (const char* path : GsbHudPanels)
-	{
+	const auto area = [&](swfrt::character* clip, double grow, double& x, double& y, double& w, double& h) {
+		x = hudMember(clip, "_x") - grow;
+		y = hudMember(clip, "_y") - grow;
+		w = hudMember(clip, "_width") + 2.0 * grow;
+		h = hudMember(clip, "_height") + 2.0 * grow;
+		return w > 0.0 && h > 0.0;
+	};
+	const auto add = [&](const char* path, double grow) {
 		swfrt::character* clip = hud->Find(path);
-		if (!clip || !clip->get_visible())
-			continue;
-		const double x = hudMember(clip, "_x"), y = hudMember(clip, "_y");
-		const double w = hudMember(clip, "_width"), h = hudMember(clip, "_height");
-		if (!(w > 0.0) || !(h > 0.0))
-			continue;
+		double x = 0.0, y = 0.0, w = 0.0, h = 0.0;
+		if (!clip || !area(clip, grow, x, y, w, h))
+			return;
 		panels.push_back(core::rect<s32>(s32(std::floor(x * sx)), s32(std::floor(y * sy)),
 			s32(std::ceil((x + w) * sx)), s32(std::ceil((y + h) * sy))));
-	}
+	};
+	for (const char* path : GsbHudPanels)
+		add(path, 0.0);
+	// The acting member's frame stands this far round its panel.
+	double border = 0.0;
+	swfrt::character* frame = hud->Find(GsbHudActingFrame);
+	swfrt::character* first = hud->Find(GsbHudMemberPanels[0]);
+	if (frame && first)
+		border = std::max(0.0, hudMember(first, "_x") - hudMember(frame, "_x"));
+	const int shown = std::min<int>(members, int(sizeof(GsbHudMemberPanels) / sizeof(GsbHudMemberPanels[0])));
+	for (int i = 0; i < shown; ++i)
+		add(GsbHudMemberPanels[i], border);
 	return panels;
 }
 
@@ -331,7 +350,7 @@ void GameState::Update_BattleScene_Prog()
 		Set_Child_State(PROC_BATTLE_END);
 		return;
 	}
-	m_pBattleMgr->m_vecHudPanels = battlestate::hudPanels();
+	m_pBattleMgr->m_vecHudPanels = battlestate::hudPanels(CCharacterManager::GetInstance()->m_nPartyNum);
 	m_pBattleMgr->FrameForHudPanels();
 	// Before the update too: a close-up that a script began since is drawn from its place.
 	m_pBattleMgr->FrameCloseUp();
@@ -339,10 +358,12 @@ void GameState::Update_BattleScene_Prog()
 	m_pBattleMgr->FrameCloseUp();
 	// The fighters moved, and the HUD may have come up, after the view was placed: the frame is
 	// drawn with every one of them clear of its margins and panels.
-	m_pBattleMgr->m_vecHudPanels = battlestate::hudPanels();
+	m_pBattleMgr->m_vecHudPanels = battlestate::hudPanels(CCharacterManager::GetInstance()->m_nPartyNum);
 	// The battle's one view put back after the update moved the camera: drawn this frame too.
+	// While it holds, nothing else moves it.
 	const bool steadied = m_pBattleMgr->KeepSteadyView();
-	const bool framed = m_pCurCamera == &m_BattleCamera && m_BattleCamera.KeepFramed();
+	const bool held = steadied && m_pBattleMgr->m_bSteadyView;
+	const bool framed = !held && m_pCurCamera == &m_BattleCamera && m_BattleCamera.KeepFramed();
 	if (m_pCurCamera == &m_BattleCamera && (steadied || framed))
 	{
 		scene::CSceneManager* scenes = m_pApp ? m_pApp->getSceneMgr() : nullptr;

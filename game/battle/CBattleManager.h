@@ -240,6 +240,9 @@ public:
 	//! strikes), seen past the level's solids and out of the bodies, or, where there is none, the
 	//! battle's own view; the eye then stays there through the blow.
 	void FrameCloseUp();
+	//! Whether a fighter's state clip (its blow's) plays as a film: during play only the
+	//! summon's own do; the other blows play in the battle's one view.
+	bool PlaysStateFilm(const std::string& clip) const;
 	//! Back from a film, the battle camera takes the first view that frames every standing
 	//! fighter: the one on the screen, the one saved before the film, or where it goes; false
 	//! when none does.

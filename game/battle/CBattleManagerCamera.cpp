@@ -377,20 +377,21 @@ std::vector<CCharacterLogic*> standingFighters()
 	return standing;
 }
 
-//! The fighters the battle's view frames: those standing in view and the creatures they called.
+//! The fighters the battle's view frames: those standing in view and the creatures called by
+//! any of the slots' fighters (a caller steps aside while its creature is on show).
 std::vector<const CCharacterLogic*> framedCast()
 {
-	std::vector<const CCharacterLogic*> cast;
-	for (const CCharacterLogic* fighter : standingFighters())
-	{
-		cast.push_back(fighter);
-		for (const CCharacterLogic* called : fighter->m_SummonList)
-		{
-			const pelune::scene::ISceneNode* mesh = called ? called->GetMeshNode() : nullptr;
-			if (mesh && mesh->isVisible() && !called->IsFallen())
-				cast.push_back(called);
-		}
-	}
+	const std::vector<CCharacterLogic*> standing = standingFighters();
+	std::vector<const CCharacterLogic*> cast(standing.begin(), standing.end());
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
+		if (const CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot)))
+			for (const CCharacterLogic* called : fighter->m_SummonList)
+			{
+				const pelune::scene::ISceneNode* mesh = called ? called->GetMeshNode() : nullptr;
+				if (mesh && mesh->isVisible() && !called->IsFallen())
+					cast.push_back(called);
+			}
 	return cast;
 }
 
@@ -919,6 +920,15 @@ void CBattleManager::FrameCloseUp()
 	}
 }
 
+bool CBattleManager::PlaysStateFilm(const std::string& clip) const
+{
+	if (m_eGameState > GAME_STATE_PLAY)
+		return true;
+	// The call of a spirit and its strike: "cam_summon", "cam_summon_<...>".
+	static const std::string summon = "cam_summon";
+	return clip.compare(0, summon.size(), summon) == 0 && (clip.size() == summon.size() || clip[summon.size()] == '_');
+}
+
 bool CBattleManager::commandsTakeTaps() const
 {
 	const CCharacterManager* database = CCharacterManager::GetInstance();
@@ -1314,21 +1324,30 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 	if (battlecamera::currentBattleCamera())
 	{
 		CCharacterManager* database = CCharacterManager::GetInstance();
+		const auto add = [&](const CCharacterLogic* fighter, const vector3df& base, const vector3df& top) {
+			pelune::core::aabbox3df box;
+			const bool hasBody = !m_vecHudPanels.empty() && battlecamera::bodyAt(fighter, base, box);
+			const pelune::core::rect<pelune::s32> body =
+				hasBody ? battlecamera::screenBox(m_pApp, box, view, projection) : pelune::core::rect<pelune::s32>();
+			// A body reaching behind the eye is out of the frame, and gives no room above or below.
+			const bool seen = hasBody && body.UpperLeftCorner.X > -100000;
+			points.push_back(SBbcamPoints{getScreenCoordinatesFrom3DPositionByProjection(base, view, projection),
+				getScreenCoordinatesFrom3DPositionByProjection(top, view, projection),
+				hasBody ? battlecamera::intoPanels(panels, body) : -1000000.0f, seen, body});
+		};
 		for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
 		{
 			CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
 			if (!fighter || (frame && fighter->IsFallen()))
 				continue;
-			pelune::core::aabbox3df box;
-			const bool hasBody = !m_vecHudPanels.empty() && battlecamera::bodyAt(fighter, fighter->m_StageLocation, box);
-			const pelune::core::rect<pelune::s32> body =
-				hasBody ? battlecamera::screenBox(m_pApp, box, view, projection) : pelune::core::rect<pelune::s32>();
-			// A body reaching behind the eye is out of the frame, and gives no room above or below.
-			const bool seen = hasBody && body.UpperLeftCorner.X > -100000;
-			points.push_back(SBbcamPoints{
-				getScreenCoordinatesFrom3DPositionByProjection(fighter->m_StageLocation, view, projection),
-				getScreenCoordinatesFrom3DPositionByProjection(fighter->GetTop(true), view, projection),
-				hasBody ? battlecamera::intoPanels(panels, body) : -1000000.0f, seen, body});
+			add(fighter, fighter->m_StageLocation, fighter->GetTop(true));
+			// A creature it called, while on show, is framed where it stands.
+			for (CCharacterLogic* called : fighter->m_SummonList)
+			{
+				const pelune::scene::ISceneNode* mesh = called ? called->GetMeshNode() : nullptr;
+				if (mesh && mesh->isVisible() && !called->IsFallen())
+					add(called, called->m_vPos, called->GetTop(true));
+			}
 		}
 	}
 	if (points.empty())

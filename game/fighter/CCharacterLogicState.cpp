@@ -135,6 +135,8 @@ void CCharacterLogic::startStateCamera(const std::string& animation)
 		if (clips.GetAnimIndexFromName(clip.c_str()) < 0)
 			return;
 	}
+	if (!m_pBattleManager->PlaysStateFilm(clip))
+		return;
 	m_pBattleManager->SetToCinematicCamera(false);
 	m_pBattleManager->SetAnimToCinematicCamera(GetMeshNode(), clip.c_str(), 1.0f);
 }

@@ -37,11 +37,6 @@ using apptest::DemoFight;
 const apptest::DemoSeededFight CoveredFights[] = {
 	{"TaricsBattleOnTheRidge", DemoFight::Taric, 7},
 	{"TheFirstWolves", DemoFight::First, 7},
-};
-
-//! Not yet held: in Orin's, the battle's view is clear (3 % of the opening shot), but the films'
-//! eyes behind the crowns bring the mean to 7 %, one film's view to 16 %.
-const apptest::DemoSeededFight CoveredNotYet[] = {
 	{"OrinsBattle", DemoFight::Orin, 7},
 	{"OrinsBattleSeed3", DemoFight::Orin, 3},
 };
@@ -194,6 +189,4 @@ TEST_P(BattleSceneryCover, LeavesTheFightersInFrontOfTheScenery)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, BattleSceneryCover, testing::ValuesIn(CoveredFights),
-	[](const testing::TestParamInfo<apptest::DemoSeededFight>& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, BattleSceneryCover, testing::ValuesIn(CoveredNotYet),
 	[](const testing::TestParamInfo<apptest::DemoSeededFight>& info) { return std::string(info.param.name); });

@@ -218,9 +218,9 @@ protected:
 	struct Faults
 	{
 		int underPanel = 0, eyeIn = 0, hidden = 0, offScreen = 0, closeUpOut = 0, closeUpMoved = 0, aimMoved = 0,
-			summonAlone = 0, summonCut = 0, summonUnderOnTheRidge = 0;
+			summonAlone = 0, summonCut = 0;
 		std::string eyeInAt, underPanelAt, hiddenAt, offScreenAt, closeUpOutAt, closeUpMovedAt, aimMovedAt, summonAloneAt,
-			summonCutAt, summonUnderOnTheRidgeAt;
+			summonCutAt;
 		int wideFrames = 0, closeUpFrames = 0, filmFrames = 0, aimFrames = 0, summonFrames = 0;
 	};
 
@@ -283,11 +283,7 @@ protected:
 				body.LowerRightCorner.Y < 600;
 			const bool under = App->getMenuMgr()->getSlotState(MenuMgr::SlotBattle).visible &&
 			                   underAPanel(called, apptest::hudPanelsShown(App->getMenuMgr()->Get_UIBattle()));
-			// Waits: on the ridge the held view, which keeps room above each member for its button,
-			// leaves the spirit's feet under the command panel.
-			if (whole && under && GetParam().fight == DemoFight::Taric)
-				fault(n.summonUnderOnTheRidge, n.summonUnderOnTheRidgeAt, where("under a panel of the HUD:", called, f));
-			else if (!whole || under)
+			if (!whole || under)
 				fault(n.summonCut, n.summonCutAt,
 					where(whole ? "under a panel of the HUD:" : "cut by the screen's edge:", called, f) + " body (" +
 						std::to_string(body.UpperLeftCorner.X) + ", " + std::to_string(body.UpperLeftCorner.Y) + ")-(" +
@@ -397,9 +393,6 @@ protected:
 		}
 		EXPECT_EQ(0, n.summonAlone) << n.summonAlone << " of " << n.summonFrames << " frames of the called creature:" << n.summonAloneAt;
 		EXPECT_EQ(0, n.summonCut) << n.summonCut << " of " << n.summonFrames << " frames of the called creature:" << n.summonCutAt;
-		if (n.summonUnderOnTheRidge)
-			std::cout << "waits: " << n.summonUnderOnTheRidge << " of " << n.summonFrames
-					  << " frames of the called creature under a panel:" << n.summonUnderOnTheRidgeAt << "\n";
 		std::cout << GetParam().name << " (angle " << Battle->m_nCameraElevation << "/" << Battle->m_nCameraAzimuth
 				  << "): " << n.wideFrames << " frames of the battle's view, " << n.closeUpFrames
 				  << " of close-ups, " << n.filmFrames << " of films, " << n.aimFrames << " of aiming, " << n.summonFrames
