@@ -185,7 +185,7 @@ void GameState::CreatePhysicsWorldTesting()
 		return;
 	// The slots of the taken nodes are cleared in place.
 	std::vector<scene::ISceneNode*>& list = m_pWorldMapMgr->GetLevelObjectNodes();
-	std::vector<scene::ISceneNode*> meshes;
+	std::vector<scene::ISceneNode*> meshes, fences;
 	for (scene::ISceneNode*& node : list)
 	{
 		if (!node || !node->getUserPropertyStr())
@@ -193,12 +193,17 @@ void GameState::CreatePhysicsWorldTesting()
 		const UserProperties properties(node->getUserPropertyStr());
 		if (!std::strstr(properties.GetProperty("type"), "bmesh"))
 			continue;
-		meshes.push_back(node);
+		// A fence that holds bodies only ("sight=open"): eyes and aims look through it.
+		(std::strcmp(properties.GetProperty("sight"), "open") == 0 ? fences : meshes).push_back(node);
 		node = nullptr;
 	}
-	if (meshes.empty() || !m_pPhysicsWorld)
+	if ((meshes.empty() && fences.empty()) || !m_pPhysicsWorld)
 		return;
 	m_pPhysicsWorld->CreatePhysicsWorld(0, &meshes);
+	if (!fences.empty())
+		m_pPhysicsWorld->CreatePhysicsWorld(CPhysicalWorld::BODIES_ONLY_GROUP, &fences);
 	for (scene::ISceneNode* node : meshes)
+		node->setVisible(false);
+	for (scene::ISceneNode* node : fences)
 		node->setVisible(false);
 }

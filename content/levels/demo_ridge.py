@@ -31,7 +31,8 @@ north into a cave of three chambers, open to the sky, walled by rock:
                 file that ridge_fire.xml writes ("type=scenenode", file data/3d/map/ridge_fire.xml)
   fire_solid    a hidden fence round the fire's ring ("type=bmesh" of no navigation group: it has
                 no top to stand on, and touching it leaves the body's group as it was): the party
-                walks round the fire, not through it
+                walks round the fire, not through it; it holds bodies only ("sight=open"): rays
+                pass through it
   save_solid    a hidden fence round the save stone's slab, as fire_solid
   lever_solid   a hidden fence round the lever's plinth, as fire_solid: the party stands in
                 front of the plinth, not in it
@@ -125,8 +126,12 @@ WALL_BLOCK_H = 4000
 # The ring of stones round the fire: their distance from its middle and their half size.
 RING, RING_STONE = 42, 10
 # The fence round the ring: above the middle of a body on foot (160), whose rounded foot would
-# slide over the low stones.
+# slide over the low stones. The fire's fence stands FIRE_KEEP out from the stones, so that a
+# walker's drawn shoulders keep their own breadth from them and the flames show beside him (no
+# farther: between the fire and Taric there is still room for a body). It holds bodies only:
+# the battle's eye and its aims look through it ("sight=open").
 FIRE_FENCE_H = 200
+FIRE_KEEP = 25
 
 
 def wall(x0, y0, x1, y1, colour=ROCK, height=WALL_H):
@@ -259,7 +264,7 @@ def chest_fence():
 
 def fire_fence():
     fx, fy, _ = FIRE
-    r = RING + RING_STONE
+    r = RING + RING_STONE + FIRE_KEEP
     return fence(fx - r, fy - r, fx + r, fy + r, FIRE_FENCE_H, STONE)
 
 
@@ -340,7 +345,7 @@ def level():
     nodes = (rooms + portals +
              node("ground_out", geometry_url="floor_out", props="type=bmesh\ngroup=1") +
              node("ground_cave", geometry_url="floor_cave", props="type=bmesh\ngroup=2") +
-             node("fire_solid", geometry_url="fire_solid", props="type=bmesh") +
+             node("fire_solid", geometry_url="fire_solid", props="type=bmesh\nsight=open") +
              node("lever_solid", geometry_url="lever_solid", props="type=bmesh") +
              node("save_solid", geometry_url="save_solid", props="type=bmesh") +
              node("chest_solid", geometry_url="chest_solid", props="type=bmesh") +

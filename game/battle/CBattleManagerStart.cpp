@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "game/actors/CEffectManager.h"
 #include "game/battle/IBattleGame.h"
@@ -90,6 +91,28 @@ const int kRingLines = 16;
 const float kLineFloor = CBattleManager::PlaceLineFloor;
 const float kLineTop = CBattleManager::PlaceLineTop;
 const int kTurnStep = CBattleManager::PlaceTurnDegrees;
+//! How far past its own radius a fighter's body stands from the scenery at the battle's start:
+//! the battle's eye looks down across the stage, and a rock, a cairn or a fire nearer than that
+//! is drawn against the body. A fighter short of it steps from its place in steps of
+//! kNudgeStep, as far as kNudgeReach, along its row first, then back from the foe, then towards
+//! it; it keeps
+//! kNudgeSpacing from the other fighters' places, a fallen body's length.
+const float kApartClearance = 150.0f;
+const int kApartRingLines = 48;
+const float kNudgeStep = 20.0f;
+const float kNudgeReach = 300.0f;
+const float kNudgeSpacing = 250.0f;
+const u16 kNudgeSlots = 8;
+
+//! Each team's moves of its fighters from their places in this battle's formation.
+core::vector3df s_nudges[2][kNudgeSlots];
+
+void clearNudges()
+{
+	for (auto& team : s_nudges)
+		for (core::vector3df& n : team)
+			n = core::vector3df(0.0f, 0.0f, 0.0f);
+}
 
 //! The level's drawn scenery and its physics world.
 class Scenery
@@ -111,15 +134,15 @@ public:
 		COctree::_Triangle triangle = {};
 		return m_octree->getCollisionPoint(core::line3df(top, low), point, triangle, length) < length;
 	}
-	//! How far out from p the nearest solid stands, searched up to reach.
-	float clearance(const core::vector3df& p, float floor, float reach)
+	//! How far out from p the nearest solid stands, searched up to reach on rings of lines.
+	float clearance(const core::vector3df& p, float floor, float reach, int lines = kRingLines)
 	{
 		if (standsAt(p.X, p.Y, floor))
 			return 0.0f;
 		for (float r = kRingStep; r <= reach; r += kRingStep)
-			for (int k = 0; k < kRingLines; ++k)
+			for (int k = 0; k < lines; ++k)
 			{
-				const float a = float(k) * 6.2831853f / float(kRingLines);
+				const float a = float(k) * 6.2831853f / float(lines);
 				if (standsAt(p.X + r * std::cos(a), p.Y + r * std::sin(a), floor))
 					return r - kRingStep;
 			}
@@ -200,6 +223,74 @@ void keepBodiesClearOfScenery(CBattleManager& battle, const std::vector<std::str
 	battle.m_vStageDir = best;
 }
 
+//! Each fighter short of its room from the scenery at the chosen facing steps to the nearest
+//! place that has it, off the others' places; one that has it keeps its place.
+void stepBodiesOffScenery(CBattleManager& battle, const std::vector<std::string>& partyNames, u16 partyCount,
+	const std::vector<std::string>& enemyNames, u16 enemyCount)
+{
+	Scenery scenery(battle.Scenery());
+	if (scenery.empty())
+		return;
+	const core::vector3df dir = battle.m_vStageDir;
+	std::vector<core::vector3df> taken;
+	for (int team = 0; team < 2; ++team)
+	{
+		const u16 count = team == 1 ? enemyCount : partyCount;
+		for (u16 i = 0; i < count; ++i)
+			taken.push_back(battle.StagePlace(dir, team == 1, i, count, CBattleManager::StageRowDistance));
+	}
+	std::size_t slot = 0;
+	for (int team = 0; team < 2; ++team)
+	{
+		const bool enemy = team == 1;
+		const u16 count = enemy ? enemyCount : partyCount;
+		const std::vector<std::string>& names = enemy ? enemyNames : partyNames;
+		core::vector3df facing = enemy ? -dir : dir;
+		facing.Z = 0.0f;
+		facing.normalize();
+		const core::vector3df along(-facing.Y, facing.X, 0.0f), back(-facing.X, -facing.Y, 0.0f);
+		for (u16 i = 0; i < count; ++i, ++slot)
+		{
+			if (i >= names.size() || i >= kNudgeSlots)
+				continue;
+			const float radius = bodyRadius(names[i]);
+			// Searched from the ground the fighter stands on: the stage's middle may stand above
+			// it, over the top of a low thing such as a fire's ring.
+			const auto roomAt = [&](const core::vector3df& p) {
+				core::vector3df normal;
+				return scenery.clearance(p, findGround(p, normal).Z, radius + kApartClearance, kApartRingLines) - radius;
+			};
+			const core::vector3df at = taken[slot];
+			float bestHere = roomAt(at);
+			if (bestHere >= kApartClearance)
+				continue;
+			core::vector3df move(0.0f, 0.0f, 0.0f);
+			for (float d = kNudgeStep; d <= kNudgeReach && bestHere < kApartClearance; d += kNudgeStep)
+				for (const core::vector3df& way : {along, along * -1.0f, back, (along + back) * 0.7071f,
+						 (back - along) * 0.7071f, back * -1.0f, (along - back) * 0.7071f, (along + back) * -0.7071f})
+				{
+					const core::vector3df p = at + way * d;
+					bool crowded = false;
+					for (std::size_t o = 0; o < taken.size(); ++o)
+						if (o != slot && (taken[o] - p).getLength() < kNudgeSpacing)
+							crowded = true;
+					if (crowded)
+						continue;
+					const float room = roomAt(p);
+					if (room > bestHere)
+					{
+						bestHere = room;
+						move = way * d;
+						if (room >= kApartClearance)
+							break;
+					}
+				}
+			s_nudges[team][i] = move;
+			taken[slot] = at + move;
+		}
+	}
+}
+
 } // namespace battlestart
 
 } // namespace
@@ -260,8 +351,10 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 	m_vStageDir.normalize();
 	m_fStageDepth = stageDepth;
 	m_pLevelScenery = LevelScenery();
+	battlestart::clearNudges();
 	TurnStageToOpenGround(partyCount, enemyCount);
 	battlestart::keepBodiesClearOfScenery(*this, partyNames, partyCount, enemyNames, enemyCount);
+	battlestart::stepBodiesOffScenery(*this, partyNames, partyCount, enemyNames, enemyCount);
 	m_fStageAngle = stageDepth;
 
 	core::vector3df ambient(0.0f, 0.0f, 0.0f);
@@ -521,7 +614,10 @@ core::vector3df CBattleManager::StagePlace(const core::vector3df& dir, bool enem
 	const core::vector3df lateral(-facing.Y, facing.X, facing.Z);
 	const float spacing = enemy && count == 2 ? 500.0f : 250.0f;
 	const float offset = teamIndex * spacing - 250.0f;
-	return m_vStagePos + axis * distance + lateral * offset;
+	// This battle's formation keeps its fighters' steps off the scenery.
+	const core::vector3df nudge = dir == m_vStageDir && teamIndex < battlestart::kNudgeSlots
+		? battlestart::s_nudges[enemy ? 1 : 0][teamIndex] : core::vector3df(0.0f, 0.0f, 0.0f);
+	return m_vStagePos + axis * distance + lateral * offset + nudge;
 }
 
 void CBattleManager::SetBattleStageLocation(core::vector3df position, float unused)

@@ -521,6 +521,8 @@ bool CPhysicalWorld::GetRayCollisionResult(const vector3df& start, const vector3
 	COctree::_Triangle triangle = {};
 	for (auto& g : m_mapGroups)
 	{
+		if (g.first == BODIES_ONLY_GROUP)
+			continue;
 		vector3df p;
 		COctree::_Triangle t = {};
 		const float r = g.second->getCollisionPoint(segment, p, t, length);

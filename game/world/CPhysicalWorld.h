@@ -36,6 +36,8 @@ class CPhysicalWorld
 public:
 	//! The sweep's working set of faces near one object.
 	static const int MAX_FACES = 50;
+	//! The group of fences that hold bodies only: rays (sight, ground, aim) pass through them.
+	static const int BODIES_ONLY_GROUP = 2;
 
 	//! While a world lives, obstacles switch their triangles in and out of it.
 	CPhysicalWorld();
@@ -68,8 +70,8 @@ public:
 	int GetCollisionResultPosition(const pelune::core::vector3df& position, const pelune::core::vector3df& velocity,
 	                               const pelune::core::vector3df& radii, pelune::core::vector3df* outPosition,
 	                               pelune::core::vector3df* outNormal, unsigned char* outTag);
-	//! The nearest hit of the segment from start along the unit direction; without a hit
-	//! the point is the segment's end and the answer false. The texture coordinates are
+	//! The nearest hit of the segment from start along the unit direction, the bodies-only
+	//! group left out; without a hit the point is the segment's end and the answer false. The texture coordinates are
 	//! never written.
 	bool GetRayCollisionResult(const pelune::core::vector3df& start, const pelune::core::vector3df& direction,
 	                           pelune::core::vector3df& outPoint, float length, pelune::core::vector3df* outNormal,

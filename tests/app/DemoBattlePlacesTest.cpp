@@ -211,10 +211,8 @@ const DrawnThing RidgeThings[] = {{"the cairn", -740, -1040, -660, -960}, {"the 
 	{"boulder 4", 800, 160, 1000, 340}, {"boulder 5", 320, -1172, 480, -1028}};
 
 // The battle's eye looks down across the stage from its side: a thing nearer a fighter's drawn
-// body than this is drawn against him, and he seems to stand in it. Waits: stepping the crowded
-// fighters off the scenery moved the meadow's places under their target buttons and left more of
-// the ridge's fighters behind its scenery.
-TEST_P(DemoBattlePlaces, DISABLED_OnTheRidgeEveryFightersDrawnBodyStandsApartFromTheCairnTheRocksAndTheFire)
+// body than this is drawn against him, and he seems to stand in it.
+TEST_P(DemoBattlePlaces, OnTheRidgeEveryFightersDrawnBodyStandsApartFromTheCairnTheRocksAndTheFire)
 {
 	if (GetParam().fight != apptest::DemoFight::Taric)
 		GTEST_SKIP() << "the ridge's battle only";

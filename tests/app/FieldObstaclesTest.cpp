@@ -15,6 +15,7 @@
 #include "core/line3d.h"
 #include "game/actors/CCharNPC.h"
 #include "game/rpg/CQuestProc.h"
+#include "game/world/CPhysicalWorld.h"
 #include "game/world/CSwitchObject.h"
 #include "game/world/CTreasureBox.h"
 #include "menus/UI_GetItem.h"
@@ -356,9 +357,8 @@ TEST_F(FieldObstacles, TheHerdersRouteAndHisWalkKeepClearOfTheSlopesRocks)
 }
 
 // Walked at the camp fire from eight ways, the leader's drawn body stops at least its own breadth
-// from the ring of stones: the flames rising off the logs show beside him, not on him. Waits: a
-// fence that far out moves where Taric's battle opens, and its view then stands in the scenery.
-TEST_F(FieldObstacles, DISABLED_TheLeaderStopsHisOwnBreadthFromTheCampFire)
+// from the ring of stones: the flames rising off the logs show beside him, not on him.
+TEST_F(FieldObstacles, TheLeaderStopsHisOwnBreadthFromTheCampFire)
 {
 	ASSERT_NO_FATAL_FAILURE(toRidge());
 	Leader->m_bDisregard = true;
@@ -385,5 +385,33 @@ TEST_F(FieldObstacles, DISABLED_TheLeaderStopsHisOwnBreadthFromTheCampFire)
 		EXPECT_GE(nearest, breadth) << "from " << k * 45 << " degrees he stood " << nearest << " from the ring (his breadth "
 		                            << breadth << "), at "
 		                            << Leader->m_vPos.X << ", " << Leader->m_vPos.Y;
+	}
+}
+
+// The fire's fence holds bodies only: a sight line through it, between the fence and the stones,
+// meets nothing (the battle's eye and its places look past it to the drawn ring), while the
+// plinth's fence still stops one.
+TEST_F(FieldObstacles, ASightLineGoesThroughTheFiresFenceButNotThePlinths)
+{
+	ASSERT_NO_FATAL_FAILURE(toRidge());
+	CPhysicalWorld* world = State->m_pPhysicsWorld;
+	ASSERT_NE(nullptr, world);
+	struct Line
+	{
+		const char* name;
+		vector3df from;
+		float length;
+		bool hits;
+	};
+	// North at the height of a body's middle, ending short of the fire's stones (y -112) and
+	// past the plinth's south face (y 1055).
+	const Line lines[] = {{"into the fire's fence", {-420, -300, 100}, 180.0f, false},
+	                      {"into the plinth's fence", {300, 900, 100}, 200.0f, true}};
+	for (const Line& l : lines)
+	{
+		vector3df hit;
+		EXPECT_EQ(l.hits, world->GetRayCollisionResult(l.from, vector3df(0, 1, 0), hit, l.length, nullptr, nullptr,
+		                                              nullptr, nullptr))
+		    << l.name << ", hit at " << hit.X << ", " << hit.Y << ", " << hit.Z;
 	}
 }

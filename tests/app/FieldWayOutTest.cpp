@@ -47,15 +47,15 @@ const Spot OpenGateSpots[] = {
     {"in the doorway by its west side", {-54, 1500, 0}, {180, -1, -1}},
 };
 
-// Round the fire (its ring's fence 52 either side of -420, -60), clear of Taric east of it and
+// Round the fire (its fence 77 either side of -420, -60, a step off its stones), clear of Taric east of it and
 // of the rock south-west of it (-690..-510, -281..-119): the ways at its corner or along it into
 // the rock's nook stop. In the nook between the rock and the fire, its ways north and west run
 // into them; east, past the fire's south side, lies open.
 const Spot FireSpots[] = {
-    {"north of the fire", {-420, 88, 0}, {270, -1, -1}},
-    {"north-east of the fire", {-300, 60, 0}, {225, -1, -1}},
-    {"north-west of the fire", {-540, 70, 0}, {270, 315, -1}},
-    {"in the nook by the rock", {-412, -212, 0}, {90, 135, 180}},
+    {"north of the fire", {-420, 113, 0}, {270, -1, -1}},
+    {"north-east of the fire", {-275, 85, 0}, {225, -1, -1}},
+    {"north-west of the fire", {-555, 85, 0}, {270, 315, -1}},
+    {"in the nook by the rock", {-412, -230, 0}, {90, 135, 180}},
 };
 
 class FieldWayOut : public demofield::DemoField
