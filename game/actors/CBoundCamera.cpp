@@ -415,6 +415,11 @@ bool CBoundCamera::nearestBlock(const vector3df& start, const vector3df& directi
 		}
 		if (misses || axis < 0 || enter >= distance)
 			continue;
+		// A line that only passes a tree's or a rock's margin right by its start (a crown beside the
+		// hero), leaving it again before the eye could stand there, and misses the block itself: the
+		// block shows beside the hero, not at the eye's side.
+		if (!wall && m > 0.0f && leave < 2.0f * m && leave < length && !block.intersectsWithLine(start, start + direction * length))
+			continue;
 		distance = enter;
 		float n[3] = {0, 0, 0};
 		n[axis] = along[axis] > 0 ? -1.0f : 1.0f;
@@ -591,7 +596,7 @@ bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 	                               BoundCameraFocusNear);
 	// The eye's room that way (none where it sees the focus only through a wall), and whether
 	// the focus shows near enough the view's middle from there.
-	auto room = [&](float angle, bool& seen) {
+	auto room = [&](float angle, bool& seen, bool& centred) {
 		const vector3df direction = at(angle);
 		const float free = freeDistance(world, direction, want);
 		// In a talk the eye stays as near as it stands: the one talked to shows as from there.
@@ -605,43 +610,50 @@ bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 		{
 			const float clear = std::atan2(BoundCameraTalkClear, shown);
 			seen = std::fabs(angle) <= most && within >= std::cos(seenWithin) && within <= std::cos(clear);
+			centred = seen && within >= std::cos(0.5f * (clear + seenWithin));
 		}
 		else
-			seen = std::fabs(angle) >= least && std::fabs(angle) <= most && within >= std::cos(seenWithin);
+			centred = seen = std::fabs(angle) >= least && std::fabs(angle) <= most && within >= std::cos(seenWithin);
 		vector3df hit;
 		if (world && length > BoundCameraEyeWallGap &&
 		    boundCameraWallRay(*world, eye, span / length, length - BoundCameraEyeWallGap, hit, nullptr))
 			return 0.0f;
 		return free;
 	};
-	bool seen = false;
-	const float here = room(off, seen);
-	if (seen && here >= want - 1.0f)
+	bool seen = false, centred = false;
+	const float here = room(off, seen, centred);
+	if (centred && here >= want - 1.0f)
 		return false;
 	const float turnStep = m_bTalk ? BoundCameraTalkStep : BoundCameraFocusStep;
 	const int count = static_cast<int>(most / turnStep + 0.01f);
 	float goals[2 * 20], rooms[2 * 20], roomiest = here;
-	bool seens[2 * 20];
+	bool seens[2 * 20], centreds[2 * 20];
 	int n = 0;
 	for (int i = 1; i <= count && n + 2 <= 40; ++i)
 		for (const float sign : {1.0f, -1.0f})
 		{
 			goals[n] = sign * turnStep * static_cast<float>(i);
-			rooms[n] = room(goals[n], seens[n]);
+			rooms[n] = room(goals[n], seens[n], centreds[n]);
 			roomiest = std::max(roomiest, rooms[n]);
 			++n;
 		}
 	// Where the focus shows, about the room for the whole figure is enough.
 	const float enough = std::min(want, roomiest) - BoundCameraFocusRoom;
 	const float enoughSeen = std::min(enough, m_fFrame - BoundCameraFocusRoom);
-	if (seen && here >= enoughSeen)
+	// Shown at the edge of where it counts as seen, the view turns on to a goal that shows the
+	// one talked to nearer the middle, where there is one: the eased eye shows him a little off.
+	bool nearer = false;
+	for (int i = 0; i < n && !nearer; ++i)
+		nearer = centreds[i] && rooms[i] >= enoughSeen;
+	if (seen && here >= enoughSeen && (centred || !nearer))
 		return false;
-	// The nearest goal with room from which the focus shows, else the nearest with room.
+	// The nearest goal with room from which the focus shows (nearer the middle first), else the
+	// nearest with room.
 	float goal = off;
 	int found = 0;
 	for (int i = 0; i < n; ++i)
 	{
-		const int rank = seens[i] && rooms[i] >= enoughSeen ? 2 : rooms[i] >= enough ? 1 : 0;
+		const int rank = centreds[i] && rooms[i] >= enoughSeen ? 3 : seens[i] && rooms[i] >= enoughSeen ? 2 : rooms[i] >= enough ? 1 : 0;
 		if (rank == 0)
 			continue;
 		if (rank > found || (rank == found && std::fabs(goals[i] - off) < std::fabs(goal - off)))

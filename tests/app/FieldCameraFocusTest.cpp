@@ -225,21 +225,22 @@ TEST_F(FieldCameraFocus, TalkBegunAtOnceTurnsTheViewToLookPastTheHeroAtTheOneTal
 	std::vector<std::pair<const char*, int>> talks;
 	for (const char* name : {"bram", "mira"})
 		for (int heading = 0; heading < 8; ++heading)
-			if (std::string(name) != "bram" || (heading != 1 && heading != 7))
+			if (std::string(name) != "bram" || heading != 7)
 				talks.emplace_back(name, heading);
 	talkFromEveryWay(talks);
 }
 
-// Not yet: walked up to Bram from an eighth either side of east, no turn within 50 degrees finds a
-// view that shows him clear of the hero (he stays at the frame's edge, 1009 and 123 across).
+// Not yet: walked up to Bram from an eighth south of east, the hero stops 520 off him and no turn
+// within 50 degrees finds a view that shows him clear of the hero from the eye as near as it
+// stands (he stays at the frame's edge, 123 across).
 TEST_F(FieldCameraFocus, DISABLED_TalkBegunAtOnceBesideBramsTreesTurnsTheViewToHim)
 {
-	talkFromEveryWay({{"bram", 1}, {"bram", 7}});
+	talkFromEveryWay({{"bram", 7}});
 }
 
-// Not yet: Orin's talk, walked up from every eighth round him. From six eighths round (the hero some
-// 350 off, the eye east of him) the view does not turn far enough: Orin shows off the screen at 1508.
-TEST_F(FieldCameraFocus, DISABLED_TalkBegunAtOnceTurnsTheViewToOrin)
+// Orin's talk, walked up from every eighth round him. From six eighths round the hero stops at the
+// edge of the margin round the crown south-west of him: the view still turns past him to Orin.
+TEST_F(FieldCameraFocus, TalkBegunAtOnceTurnsTheViewToOrin)
 {
 	std::vector<std::pair<const char*, int>> talks;
 	for (int heading = 0; heading < 8; ++heading)
