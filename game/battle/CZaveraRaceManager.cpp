@@ -541,11 +541,18 @@ void CZaveraRaceSteering::Step(const SRaceSteerInput& in, const CZaveraRaceManag
 	else
 	{
 		dodge = 0;
-		heading = CZaveraRaceManager::TurnHeading(heading, handle, ms);
-		// Off the course the bird turns back towards it, up to four radians a second, until it
-		// heads in (not along the edge, which leads it away past the flags).
-		heading = flatUnit(race.KeepOnCourse(in.position, heading, 4.0f * ms / 1000.0f,
+		// Off the course and heading away, the bird turns back towards it as a full lean inwards
+		// would, whatever the lean, until it heads in (not along the edge, which leads it away
+		// past the flags); no faster than a lean, so the rider sees a turn he could have made.
+		const vector3df back = flatUnit(race.KeepOnCourse(in.position, heading, HUGE_VALF,
 			CZaveraRaceManager::ReturnAngle));
+		const float side = heading.Y * back.X - heading.X * back.Y;
+		const bool off = back.X != heading.X || back.Y != heading.Y;
+		float lean = handle;
+		if (off)
+			lean = side > 0.0f ? std::max(handle, CZaveraRaceManager::FullHandle)
+			                   : std::min(handle, -CZaveraRaceManager::FullHandle);
+		heading = flatUnit(CZaveraRaceManager::TurnHeading(heading, lean, ms));
 	}
 	m_vHeading = heading;
 	m_vLastPos = in.position;

@@ -1131,6 +1131,60 @@ TEST_F(DemoRace, RiddenStraightOutPastTheSecondFlagTheBirdComesBackIn)
 	EXPECT_LT(frames, 5 * demorace::Second) << "frames to come back in";
 }
 
+// Let go off the course's south edge (200 past the margin, in the open meadow before the hedge),
+// heading out, along the edge or half out, leaning nowhere, out or in: the bird turns back no
+// faster than a full lean turns it, so the rider sees a turn he could have made, and it rides
+// back inside within a few seconds.
+TEST_F(DemoRace, OffTheCourseTheBirdTurnsBackNoFasterThanAFullLean)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	float minX, maxX, minY, maxY;
+	courseBounds(minX, maxX, minY, maxY);
+	const float m = CZaveraRaceManager::CourseMargin;
+	const float pi = 3.14159265f;
+	const struct
+	{
+		const char* what;
+		float degrees;  // the heading, counterclockwise from east
+		float lean;     // the rider's lean the whole time (right positive)
+	} cases[] = {
+		{"straight out", -90.0f, 0.0f},
+		{"straight out, leaning right", -90.0f, demorace::FullLean},
+		{"along the edge east", 0.0f, 0.0f},
+		{"along the edge east, leaning out", 0.0f, demorace::FullLean},
+		{"along the edge east, leaning in", 0.0f, -demorace::FullLean},
+		{"along the edge west, leaning out", 180.0f, -demorace::FullLean},
+		{"half out to the south west", -135.0f, 0.0f},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const float a = c.degrees * pi / 180.0f;
+		Hero->SetPos(State->GetSaftyZPos(vector3df((minX + maxX) / 2.0f, minY - m - 200.0f, 0.0f)));
+		Hero->SetDir(vector3df(std::cos(a), std::sin(a), 0.0f));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		mAccelerometerY = c.lean;
+		frame();
+		vector3df last = demorace::flat(Race->GetSteering().GetHeading());
+		float fastest = 0.0f;
+		int frames = 0;
+		for (; frames < 8 * demorace::Second && Hero->m_vPos.Y < minY - m; ++frames)
+		{
+			frame();
+			const vector3df h = demorace::flat(Race->GetSteering().GetHeading());
+			const float turn = std::acos(std::max(-1.0f, std::min(1.0f, h.dotProduct(last))));
+			fastest = std::max(fastest, turn * 1000.0f / demorace::FrameMs);
+			last = h;
+		}
+		mAccelerometerY = 0.0f;
+		EXPECT_LE(fastest, CZaveraRaceManager::MaxTurnRate * 1.01f) << "radians a second at the fastest";
+		EXPECT_GE(Hero->m_vPos.Y, minY - m) << "back inside, at " << Hero->m_vPos.X << " " << Hero->m_vPos.Y;
+		EXPECT_LT(frames, 5 * demorace::Second) << "frames to come back in";
+	}
+}
+
 // Through a turn at a full lean the camera keeps behind the bird: the bird and its nose are drawn
 // in the screen's middle, pointing up it, not sideways. Off while the race camera still lags in
 // turns (its nose some 50 to 90 pixels off); a camera without the lag puts the guide arrow's aim
