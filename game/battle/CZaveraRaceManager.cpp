@@ -311,12 +311,12 @@ float CZaveraRaceManager::ReinSpeed(const vector3df& position, const vector3df& 
 }
 
 vector3df CZaveraRaceManager::KeepOnCourse(const vector3df& position, const vector3df& heading, float maxTurn,
-	float within) const
+	float within, float margin) const
 {
 	const float* box = m_fCourseBox;
 	if (box[0] > box[2] || !std::isfinite(position.X) || !std::isfinite(position.Y))
 		return heading;
-	const float m = CourseMargin;
+	const float m = std::isfinite(margin) ? std::max(0.0f, margin) : CourseMargin;
 	const float x = std::max(box[0] - m, std::min(box[2] + m, position.X));
 	const float y = std::max(box[1] - m, std::min(box[3] + m, position.Y));
 	vector3df back(x - position.X, y - position.Y, 0.0f);
@@ -541,11 +541,11 @@ void CZaveraRaceSteering::Step(const SRaceSteerInput& in, const CZaveraRaceManag
 	else
 	{
 		dodge = 0;
-		// Off the course and heading away, the bird turns back towards it as a full lean inwards
+		// Near the course's edge and heading away, the bird turns back towards it as a full lean inwards
 		// would, whatever the lean, until it heads in (not along the edge, which leads it away
 		// past the flags); no faster than a lean, so the rider sees a turn he could have made.
 		const vector3df back = flatUnit(race.KeepOnCourse(in.position, heading, HUGE_VALF,
-			CZaveraRaceManager::ReturnAngle));
+			CZaveraRaceManager::ReturnAngle, CZaveraRaceManager::KeepInMargin));
 		const float side = heading.Y * back.X - heading.X * back.Y;
 		const bool off = back.X != heading.X || back.Y != heading.Y;
 		float lean = handle;

@@ -177,7 +177,11 @@ public:
 	//! The speed the race holds the bird down to this frame (infinity while it runs free).
 	float GetReinSpeed() const { return m_fRein; }
 	pelune::core::vector3df KeepOnCourse(const pelune::core::vector3df& position,
-		const pelune::core::vector3df& heading, float maxTurn, float within = HalfTurn) const;
+		const pelune::core::vector3df& heading, float maxTurn, float within = HalfTurn,
+		float margin = CourseMargin) const;
+	//! How far past the course's rectangle the running bird starts to turn back: a little short
+	//! of CourseMargin, so that a turn no faster than a full lean brings it back in soon.
+	static constexpr float KeepInMargin = CourseMargin - 150.0f;
 
 protected:
 	friend class Singleton<CZaveraRaceManager>;
