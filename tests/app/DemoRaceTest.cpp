@@ -445,6 +445,55 @@ protected:
 		return frames;
 	}
 
+	//! The course ridden by a player who looks at the guide arrow alone every `every` frames and
+	//! acts `reaction` frames later on what he saw: the arrow well off to a side (over 45 degrees
+	//! on the screen), he leans fully to it, a little off (over 10 degrees) by `half` of a full
+	//! lean, else not at all; and he taps Spur! while the gauge is below its top. The lean is held
+	//! till the next look. Up to the race's end or 70 s; gives the frames ridden.
+	int rideByArrowLook(int every, int reaction, float half)
+	{
+		std::vector<float> seen;
+		auto look = [&] {
+			const scene::ISceneNode* arrow = State->m_pNaviArrow ? State->m_pNaviArrow->GetMeshNode() : nullptr;
+			float turn = 0.0f;
+			if (arrow)
+			{
+				const core::matrix4& m = arrow->getAbsoluteTransformation();
+				const vector3df at = m.getTranslation();
+				const core::position2d<s32> a = onScreen(at), b = onScreen(at + vector3df(m[0], m[1], 0.0f) * 100.0f);
+				turn = std::atan2(float(b.X - a.X), float(a.Y - b.Y)) * 180.0f / 3.14159265f;
+			}
+			seen.push_back(turn);
+		};
+		const int top = static_cast<int>(CZaveraRaceManager::GetInstance()->GetLimitSpeed() * 30.0f + 0.5f);
+		mAccelerometerY = 0.0f;
+		look();
+		int frames = 0;
+		for (; frames < 70 * demorace::Second && state() == RACE_RACING; ++frames)
+		{
+			if (frames % every == 0 && frames >= reaction)
+			{
+				const float turn = seen.at(static_cast<std::size_t>(frames - reaction));
+				const float side = turn > 0.0f ? 1.0f : -1.0f;
+				mAccelerometerY = std::fabs(turn) > 45.0f ? side * demorace::FullLean
+				                  : std::fabs(turn) > 10.0f ? side * demorace::FullLean * half
+				                                            : 0.0f;
+				if (speedGauge() < top)
+				{
+					touch(true, 512, 551);
+					frame();
+					look();
+					touch(false, 512, 551);
+					++frames;
+				}
+			}
+			frame();
+			look();
+		}
+		mAccelerometerY = 0.0f;
+		return frames;
+	}
+
 	//! The rectangle round the gate, the flags and the goal.
 	void courseBounds(float& minX, float& maxX, float& minY, float& maxY) const
 	{
@@ -1595,3 +1644,35 @@ TEST_P(DemoRaceSeeds, RiddenByEyeOnceASecondTheCourseFinishesWithTimeToSpare)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DemoRaceSeeds, testing::Values(1u, 5u, 9u, 23u));
+
+// A player who reads the guide arrow only, every second and a half or every two seconds, and
+// acts half a second later on what he saw (a full lean to its side when it points well off, a
+// half lean when a little, and Spur! while the gauge allows), on several seeds of the game's
+// dice: every flag is taken and the run ends under the arch with time to spare.
+struct SlowLook
+{
+	u32 seed;
+	int every;  // frames between looks
+};
+
+class DemoRaceSlowLookSeeds : public DemoRace, public testing::WithParamInterface<SlowLook>
+{
+protected:
+	u32 seed() const override { return GetParam().seed; }
+};
+
+TEST_P(DemoRaceSlowLookSeeds, RiddenByTheArrowEverySecondAndAHalfOrTwoTheCourseFinishesWithTimeToSpare)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	const int frames = rideByArrowLook(GetParam().every, demorace::Second / 2, 0.5f);
+	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
+	EXPECT_GE(state(), RACE_FINISH) << "the run ends at the goal, the bird at " << Hero->m_vPos.X << " "
+	                                << Hero->m_vPos.Y;
+	EXPECT_GE(Race->GetRace().GetRemainTime(), 5000) << "to spare, after " << frames * demorace::FrameMs << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoRaceSlowLookSeeds,
+	testing::Values(SlowLook{1u, demorace::Second * 3 / 2}, SlowLook{5u, demorace::Second * 3 / 2},
+		SlowLook{9u, demorace::Second * 3 / 2}, SlowLook{1u, demorace::Second * 2}, SlowLook{5u, demorace::Second * 2},
+		SlowLook{23u, demorace::Second * 2}));
