@@ -190,7 +190,7 @@ public:
 		float margin = CourseMargin) const;
 	//! How far past the course's rectangle the running bird starts to turn back: a little short
 	//! of CourseMargin, so that a turn no faster than a full lean brings it back in soon.
-	static constexpr float KeepInMargin = CourseMargin - 150.0f;
+	static constexpr float KeepInMargin = CourseMargin - 110.0f;
 
 protected:
 	friend class Singleton<CZaveraRaceManager>;
