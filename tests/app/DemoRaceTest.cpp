@@ -1234,6 +1234,57 @@ TEST_F(DemoRace, OffTheCourseTheBirdTurnsBackNoFasterThanAFullLean)
 	}
 }
 
+// Ridden straight past each flag of the course, through it and beside it on either side (its
+// banner hangs to the south of the pole), the bird runs on and no drawn part of a flag stands
+// inside the drawn rider's body (his half width, 200, and 800 tall): a flag is taken before its
+// pole or banner would show through the bird.
+TEST_F(DemoRace, RiddenPastAFlagNoPartOfItIsDrawnThroughTheBird)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	const struct
+	{
+		float degrees;  // the way ridden, counterclockwise from east
+	} ways[] = {{90.0f}, {0.0f}, {180.0f}};
+	for (const auto& entry : Race->GetFlags())
+		for (const auto& way : ways)
+			for (const float aside : {0.0f, -260.0f, 260.0f, -350.0f, 350.0f})
+			{
+				SCOPED_TRACE("flag " + std::to_string(entry.first) + " at " + std::to_string(int(way.degrees)) +
+				             " degrees, " + std::to_string(int(aside)) + " aside");
+				for (const auto& other : Race->GetFlags())
+				{
+					other.second->m_bCollected = false;
+					other.second->GetMeshNode()->setVisible(true);
+				}
+				const float a = way.degrees * 3.14159265f / 180.0f;
+				const vector3df through(std::cos(a), std::sin(a), 0.0f), left(-through.Y, through.X, 0.0f);
+				const scene::ISceneNode* flag = entry.second->GetMeshNode();
+				ASSERT_NE(nullptr, flag);
+				const vector3df pole = flag->getAbsolutePosition();
+				Hero->SetPos(State->GetSaftyZPos(pole - through * 600.0f + left * aside));
+				Hero->SetDir(through);
+				State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+				mAccelerometerY = 0.0f;
+				frame();
+				int inside = 0;
+				float passed = -1e9f;
+				for (int f = 0; f < 4 * demorace::Second; ++f)
+				{
+					frame();
+					const vector3df drawn = Hero->GetMeshNode()->getAbsolutePosition();
+					passed = std::max(passed, (drawn - pole).dotProduct(through));
+					const core::aabbox3df body(drawn - vector3df(200, 200, 0), drawn + vector3df(200, 200, 800));
+					inside += firstDrawnPart({flag}, [&](const scene::ISceneNode*, const core::aabbox3df& box) {
+						return box.intersectsWithBox(body);
+					}) != nullptr ? 1 : 0;
+				}
+				EXPECT_GT(passed, 0.0f) << "the bird ran on past the flag";
+				EXPECT_EQ(0, inside) << "frames with a drawn part of the flag inside the bird";
+			}
+}
+
 // Through a turn at a full lean the camera keeps behind the bird: the bird and its nose are drawn
 // in the screen's middle, pointing up it, not sideways. Off while the race camera still lags in
 // turns (its nose some 50 to 90 pixels off); a camera without the lag puts the guide arrow's aim
