@@ -311,12 +311,12 @@ float CZaveraRaceManager::ReinSpeed(const vector3df& position, const vector3df& 
 }
 
 vector3df CZaveraRaceManager::KeepOnCourse(const vector3df& position, const vector3df& heading, float maxTurn,
-	float within) const
+	float within, float margin) const
 {
 	const float* box = m_fCourseBox;
 	if (box[0] > box[2] || !std::isfinite(position.X) || !std::isfinite(position.Y))
 		return heading;
-	const float m = CourseMargin;
+	const float m = std::isfinite(margin) ? std::max(0.0f, margin) : CourseMargin;
 	const float x = std::max(box[0] - m, std::min(box[2] + m, position.X));
 	const float y = std::max(box[1] - m, std::min(box[3] + m, position.Y));
 	vector3df back(x - position.X, y - position.Y, 0.0f);
@@ -492,6 +492,8 @@ float CZaveraRaceSteering::Lean(float tilt, unsigned pauses)
 void CZaveraRaceSteering::Stop(unsigned pauses)
 {
 	m_vHeading = vector3df(0.0f, 0.0f, 0.0f);
+	m_bAim = false;
+	m_nAimSide = 0;
 	m_uPauses = pauses;
 	m_bResting = false;
 	m_fRestTilt = 0.0f;
@@ -541,11 +543,39 @@ void CZaveraRaceSteering::Step(const SRaceSteerInput& in, const CZaveraRaceManag
 	else
 	{
 		dodge = 0;
-		heading = CZaveraRaceManager::TurnHeading(heading, handle, ms);
-		// Off the course the bird turns back towards it, up to four radians a second, until it
-		// heads in (not along the edge, which leads it away past the flags).
-		heading = flatUnit(race.KeepOnCourse(in.position, heading, 4.0f * ms / 1000.0f,
-			CZaveraRaceManager::ReturnAngle));
+		// Near the course's edge and heading away, the bird turns back as a full lean inwards
+		// would, whatever the lean, until it heads in (not along the edge, which leads it away
+		// past the flags); no faster than a lean, so the rider sees a turn he could have made.
+		const vector3df back = flatUnit(race.KeepOnCourse(in.position, heading, HUGE_VALF,
+			CZaveraRaceManager::ReturnAngle, CZaveraRaceManager::KeepInMargin));
+		const float side = heading.Y * back.X - heading.X * back.Y;
+		const bool off = back.X != heading.X || back.Y != heading.Y;
+		float lean = handle;
+		if (off)
+			lean = side > 0.0f ? std::max(handle, CZaveraRaceManager::FullHandle)
+			                   : std::min(handle, -CZaveraRaceManager::FullHandle);
+		// A lean set towards the side of the next goal, or either way with the goal behind, turns
+		// the bird round to it and no further: it runs on at the goal while the rider holds that
+		// lean. Set the other way, or held on from before the goal changed to one on the other
+		// side, it turns as it is.
+		const vector3df goal = race.GetGuideTarget();
+		const vector3df toGoal = flatUnit(goal - in.position);
+		const int leanSide = handle > AimDeadLean ? 1 : handle < -AimDeadLean ? -1 : 0;
+		if (leanSide != m_nAimSide || goal != m_vAimGoal)
+		{
+			const float across = toGoal.X * heading.Y - toGoal.Y * heading.X;
+			m_bAim = leanSide != 0 &&
+				(across * static_cast<float>(leanSide) > 0.0f || toGoal.dotProduct(heading) < 0.0f);
+			m_nAimSide = leanSide;
+			m_vAimGoal = goal;
+		}
+		const vector3df turned = flatUnit(CZaveraRaceManager::TurnHeading(heading, lean, ms));
+		// Turned as far as the goal or past it (to its other side, just ahead): at the goal.
+		const float after = toGoal.X * turned.Y - toGoal.Y * turned.X;
+		const float gap = std::acos(std::max(-1.0f, std::min(1.0f, heading.dotProduct(toGoal))));
+		const float frameTurn = CZaveraRaceManager::MaxTurnRate * std::max(0.0f, ms) / 1000.0f;
+		const bool reached = after * static_cast<float>(leanSide) <= 0.0f && gap <= frameTurn + AimSlack;
+		heading = m_bAim && !off && reached && (toGoal.X != 0.0f || toGoal.Y != 0.0f) ? toGoal : turned;
 	}
 	m_vHeading = heading;
 	m_vLastPos = in.position;

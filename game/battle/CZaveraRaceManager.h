@@ -40,6 +40,10 @@ public:
 	//! A tilt change smaller than this (some ten pixels of the desktop's pointer) is a hand at
 	//! rest, not a lean.
 	static constexpr float RestJitter = 0.01f;
+	//! A tilt within this of level leans to neither side.
+	static constexpr float AimDeadLean = 0.02f;
+	//! How far (radians) the bird at its goal may drift off it in a frame and still be at it.
+	static constexpr float AimSlack = 0.005f;
 
 	//! The way the running bird heads (flat, of length 1); zero before it runs.
 	const pelune::core::vector3df& GetHeading() const { return m_vHeading; }
@@ -62,6 +66,11 @@ private:
 	int m_nDodge = 0;
 	bool m_bResting = false;
 	float m_fRestTilt = 0.0f;
+	//! The side of the lean (1 right, -1 left, 0 level) and the goal when it was last set, and
+	//! whether it was set towards that goal's side: then it turns the bird no further than at it.
+	int m_nAimSide = 0;
+	pelune::core::vector3df m_vAimGoal;
+	bool m_bAim = false;
 	unsigned m_uPauses = 0;
 };
 
@@ -177,7 +186,11 @@ public:
 	//! The speed the race holds the bird down to this frame (infinity while it runs free).
 	float GetReinSpeed() const { return m_fRein; }
 	pelune::core::vector3df KeepOnCourse(const pelune::core::vector3df& position,
-		const pelune::core::vector3df& heading, float maxTurn, float within = HalfTurn) const;
+		const pelune::core::vector3df& heading, float maxTurn, float within = HalfTurn,
+		float margin = CourseMargin) const;
+	//! How far past the course's rectangle the running bird starts to turn back: a little short
+	//! of CourseMargin, so that a turn no faster than a full lean brings it back in soon.
+	static constexpr float KeepInMargin = CourseMargin - 110.0f;
 
 protected:
 	friend class Singleton<CZaveraRaceManager>;

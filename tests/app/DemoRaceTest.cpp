@@ -445,6 +445,55 @@ protected:
 		return frames;
 	}
 
+	//! The course ridden by a player who looks at the guide arrow alone every `every` frames and
+	//! acts `reaction` frames later on what he saw: the arrow well off to a side (over 45 degrees
+	//! on the screen), he leans fully to it, a little off (over 10 degrees) by `half` of a full
+	//! lean, else not at all; and he taps Spur! while the gauge is below its top. The lean is held
+	//! till the next look. Up to the race's end or 70 s; gives the frames ridden.
+	int rideByArrowLook(int every, int reaction, float half)
+	{
+		std::vector<float> seen;
+		auto look = [&] {
+			const scene::ISceneNode* arrow = State->m_pNaviArrow ? State->m_pNaviArrow->GetMeshNode() : nullptr;
+			float turn = 0.0f;
+			if (arrow)
+			{
+				const core::matrix4& m = arrow->getAbsoluteTransformation();
+				const vector3df at = m.getTranslation();
+				const core::position2d<s32> a = onScreen(at), b = onScreen(at + vector3df(m[0], m[1], 0.0f) * 100.0f);
+				turn = std::atan2(float(b.X - a.X), float(a.Y - b.Y)) * 180.0f / 3.14159265f;
+			}
+			seen.push_back(turn);
+		};
+		const int top = static_cast<int>(CZaveraRaceManager::GetInstance()->GetLimitSpeed() * 30.0f + 0.5f);
+		mAccelerometerY = 0.0f;
+		look();
+		int frames = 0;
+		for (; frames < 70 * demorace::Second && state() == RACE_RACING; ++frames)
+		{
+			if (frames % every == 0 && frames >= reaction)
+			{
+				const float turn = seen.at(static_cast<std::size_t>(frames - reaction));
+				const float side = turn > 0.0f ? 1.0f : -1.0f;
+				mAccelerometerY = std::fabs(turn) > 45.0f ? side * demorace::FullLean
+				                  : std::fabs(turn) > 10.0f ? side * demorace::FullLean * half
+				                                            : 0.0f;
+				if (speedGauge() < top)
+				{
+					touch(true, 512, 551);
+					frame();
+					look();
+					touch(false, 512, 551);
+					++frames;
+				}
+			}
+			frame();
+			look();
+		}
+		mAccelerometerY = 0.0f;
+		return frames;
+	}
+
 	//! The rectangle round the gate, the flags and the goal.
 	void courseBounds(float& minX, float& maxX, float& minY, float& maxY) const
 	{
@@ -1131,6 +1180,111 @@ TEST_F(DemoRace, RiddenStraightOutPastTheSecondFlagTheBirdComesBackIn)
 	EXPECT_LT(frames, 5 * demorace::Second) << "frames to come back in";
 }
 
+// Let go off the course's south edge (200 past the margin, in the open meadow before the hedge),
+// heading out, along the edge or half out, leaning nowhere, out or in: the bird turns back no
+// faster than a full lean turns it, so the rider sees a turn he could have made, and it rides
+// back inside within a few seconds.
+TEST_F(DemoRace, OffTheCourseTheBirdTurnsBackNoFasterThanAFullLean)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	float minX, maxX, minY, maxY;
+	courseBounds(minX, maxX, minY, maxY);
+	const float m = CZaveraRaceManager::CourseMargin;
+	const float pi = 3.14159265f;
+	const struct
+	{
+		const char* what;
+		float degrees;  // the heading, counterclockwise from east
+		float lean;     // the rider's lean the whole time (right positive)
+	} cases[] = {
+		{"straight out", -90.0f, 0.0f},
+		{"straight out, leaning right", -90.0f, demorace::FullLean},
+		{"along the edge east", 0.0f, 0.0f},
+		{"along the edge east, leaning out", 0.0f, demorace::FullLean},
+		{"along the edge east, leaning in", 0.0f, -demorace::FullLean},
+		{"along the edge west, leaning out", 180.0f, -demorace::FullLean},
+		{"half out to the south west", -135.0f, 0.0f},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const float a = c.degrees * pi / 180.0f;
+		Hero->SetPos(State->GetSaftyZPos(vector3df((minX + maxX) / 2.0f, minY - m - 200.0f, 0.0f)));
+		Hero->SetDir(vector3df(std::cos(a), std::sin(a), 0.0f));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		mAccelerometerY = c.lean;
+		frame();
+		vector3df last = demorace::flat(Race->GetSteering().GetHeading());
+		float fastest = 0.0f;
+		int frames = 0;
+		for (; frames < 8 * demorace::Second && Hero->m_vPos.Y < minY - m; ++frames)
+		{
+			frame();
+			const vector3df h = demorace::flat(Race->GetSteering().GetHeading());
+			const float turn = std::acos(std::max(-1.0f, std::min(1.0f, h.dotProduct(last))));
+			fastest = std::max(fastest, turn * 1000.0f / demorace::FrameMs);
+			last = h;
+		}
+		mAccelerometerY = 0.0f;
+		EXPECT_LE(fastest, CZaveraRaceManager::MaxTurnRate * 1.01f) << "radians a second at the fastest";
+		EXPECT_GE(Hero->m_vPos.Y, minY - m) << "back inside, at " << Hero->m_vPos.X << " " << Hero->m_vPos.Y;
+		EXPECT_LT(frames, 5 * demorace::Second) << "frames to come back in";
+	}
+}
+
+// Ridden straight past each flag of the course, through it and beside it on either side (its
+// banner hangs to the south of the pole), the bird runs on and no drawn part of a flag stands
+// inside the drawn rider's body (his half width, 200, and 800 tall): a flag is taken before its
+// pole or banner would show through the bird.
+TEST_F(DemoRace, RiddenPastAFlagNoPartOfItIsDrawnThroughTheBird)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	const struct
+	{
+		float degrees;  // the way ridden, counterclockwise from east
+	} ways[] = {{90.0f}, {0.0f}, {180.0f}};
+	for (const auto& entry : Race->GetFlags())
+		for (const auto& way : ways)
+			for (const float aside : {0.0f, -260.0f, 260.0f, -350.0f, 350.0f})
+			{
+				SCOPED_TRACE("flag " + std::to_string(entry.first) + " at " + std::to_string(int(way.degrees)) +
+				             " degrees, " + std::to_string(int(aside)) + " aside");
+				for (const auto& other : Race->GetFlags())
+				{
+					other.second->m_bCollected = false;
+					other.second->GetMeshNode()->setVisible(true);
+				}
+				const float a = way.degrees * 3.14159265f / 180.0f;
+				const vector3df through(std::cos(a), std::sin(a), 0.0f), left(-through.Y, through.X, 0.0f);
+				const scene::ISceneNode* flag = entry.second->GetMeshNode();
+				ASSERT_NE(nullptr, flag);
+				const vector3df pole = flag->getAbsolutePosition();
+				Hero->SetPos(State->GetSaftyZPos(pole - through * 600.0f + left * aside));
+				Hero->SetDir(through);
+				State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+				mAccelerometerY = 0.0f;
+				frame();
+				int inside = 0;
+				float passed = -1e9f;
+				for (int f = 0; f < 4 * demorace::Second; ++f)
+				{
+					frame();
+					const vector3df drawn = Hero->GetMeshNode()->getAbsolutePosition();
+					passed = std::max(passed, (drawn - pole).dotProduct(through));
+					const core::aabbox3df body(drawn - vector3df(200, 200, 0), drawn + vector3df(200, 200, 800));
+					inside += firstDrawnPart({flag}, [&](const scene::ISceneNode*, const core::aabbox3df& box) {
+						return box.intersectsWithBox(body);
+					}) != nullptr ? 1 : 0;
+				}
+				EXPECT_GT(passed, 0.0f) << "the bird ran on past the flag";
+				EXPECT_EQ(0, inside) << "frames with a drawn part of the flag inside the bird";
+			}
+}
+
 // Through a turn at a full lean the camera keeps behind the bird: the bird and its nose are drawn
 // in the screen's middle, pointing up it, not sideways. Off while the race camera still lags in
 // turns (its nose some 50 to 90 pixels off); a camera without the lag puts the guide arrow's aim
@@ -1541,3 +1695,35 @@ TEST_P(DemoRaceSeeds, RiddenByEyeOnceASecondTheCourseFinishesWithTimeToSpare)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DemoRaceSeeds, testing::Values(1u, 5u, 9u, 23u));
+
+// A player who reads the guide arrow only, every second and a half or every two seconds, and
+// acts half a second later on what he saw (a full lean to its side when it points well off, a
+// half lean when a little, and Spur! while the gauge allows), on several seeds of the game's
+// dice: every flag is taken and the run ends under the arch with time to spare.
+struct SlowLook
+{
+	u32 seed;
+	int every;  // frames between looks
+};
+
+class DemoRaceSlowLookSeeds : public DemoRace, public testing::WithParamInterface<SlowLook>
+{
+protected:
+	u32 seed() const override { return GetParam().seed; }
+};
+
+TEST_P(DemoRaceSlowLookSeeds, RiddenByTheArrowEverySecondAndAHalfOrTwoTheCourseFinishesWithTimeToSpare)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	const int frames = rideByArrowLook(GetParam().every, demorace::Second / 2, 0.5f);
+	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
+	EXPECT_GE(state(), RACE_FINISH) << "the run ends at the goal, the bird at " << Hero->m_vPos.X << " "
+	                                << Hero->m_vPos.Y;
+	EXPECT_GE(Race->GetRace().GetRemainTime(), 5000) << "to spare, after " << frames * demorace::FrameMs << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoRaceSlowLookSeeds,
+	testing::Values(SlowLook{1u, demorace::Second * 3 / 2}, SlowLook{5u, demorace::Second * 3 / 2},
+		SlowLook{9u, demorace::Second * 3 / 2}, SlowLook{1u, demorace::Second * 2}, SlowLook{5u, demorace::Second * 2},
+		SlowLook{23u, demorace::Second * 2}));
