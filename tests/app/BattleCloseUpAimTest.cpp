@@ -1,6 +1,6 @@
-// A wolf's close-up in the demo's first battle as the game runs it (null driver, the build's
-// content): what the close-up shows, and what a person who taps Attack while it plays sees until
-// the wolf is tapped.
+// A wolf's strike in the demo's first battle as the game runs it (null driver, the build's
+// content): what the held view shows while it strikes, and what a person who taps Attack then
+// sees until the wolf is tapped.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,28 +44,28 @@ protected:
 			DemoBattleFixture::frame();
 		}
 	}
-	//! The wolf whose body the film follows, or null.
-	CCharacterLogic* filmedWolf() const
+	//! The wolf that strikes (its run to the party, the blow and the run home), or null.
+	CCharacterLogic* strikingWolf() const
 	{
-		if (State->m_pCurCamera != &Battle->m_CinematicCamera)
-			return nullptr;
-		const scene::ISceneNode* node = Battle->GetCurCinematicCamTarget();
-		for (u16 i = 0; node && i < Db->m_nEnemyNum; ++i)
+		for (u16 i = 0; i < Db->m_nEnemyNum; ++i)
 			if (CCharacterLogic* wolf = Db->GetCharacterLogic(i, TEAM_ENEMY))
-				if (wolf->GetMeshNode() == node)
+			{
+				const u32 kind = wolf->GetKind();
+				if (kind == CCharacterLogic::KIND_ATTACK || kind == CCharacterLogic::KIND_MOVEBEFOREATTACK)
 					return wolf;
+			}
 		return nullptr;
 	}
-	//! Frames until a wolf's close-up has been drawn for a few frames.
-	CCharacterLogic* awaitWolfCloseUp()
+	//! Frames until a wolf has been striking for a few frames.
+	CCharacterLogic* awaitWolfStrike()
 	{
 		int shown = 0;
 		for (int f = 0; f < 40 * Second && inPlay() && shown < 5; ++f)
 		{
 			frame();
-			shown = filmedWolf() ? shown + 1 : 0;
+			shown = strikingWolf() ? shown + 1 : 0;
 		}
-		return filmedWolf();
+		return strikingWolf();
 	}
 	//! Where the engine's camera stands, and the way it looks, as the frame is drawn.
 	std::pair<vector3df, vector3df> eye() const
@@ -98,36 +98,36 @@ protected:
 	bool HeroReady = false;
 };
 
-TEST_F(BattleCloseUpAim, AWolfsCloseUpShowsEveryStandingFighterClearOfTheHud)
+TEST_F(BattleCloseUpAim, AWolfsStrikeShowsEveryStandingFighterClearOfTheHud)
 {
-	CCharacterLogic* wolf = awaitWolfCloseUp();
-	ASSERT_NE(nullptr, wolf) << "a wolf strikes with its close-up";
-	for (int f = 0; f < Second && filmedWolf(); ++f)
+	CCharacterLogic* wolf = awaitWolfStrike();
+	ASSERT_NE(nullptr, wolf) << "a wolf strikes";
+	for (int f = 0; f < Second && strikingWolf(); ++f)
 	{
-		SCOPED_TRACE(testing::Message() << "close-up frame " << f);
+		SCOPED_TRACE(testing::Message() << "strike frame " << f);
 		for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
 		{
 			CCharacterLogic* fighter = Db->GetCharacterLogic(slot);
 			if (fighter && !fighter->IsFallen())
 			{
-				EXPECT_TRUE(inFrame(fighter)) << fighter->m_CharInfo.Key << " is out of the close-up";
+				EXPECT_TRUE(inFrame(fighter)) << fighter->m_CharInfo.Key << " is out of the view";
 			}
 		}
 		ASSERT_NO_FATAL_FAILURE(apptest::expectBodiesClearOfHudPanels(App->getMenuMgr()->Get_UIBattle(), Db,
-			[this](const vector3df& at) { return onScreen(at); }, "the close-up"));
+			[this](const vector3df& at) { return onScreen(at); }, "the strike"));
 		frame();
 	}
 }
 
-TEST_F(BattleCloseUpAim, AttackTappedDuringAWolfsCloseUpKeepsTheViewUntilTheWolfIsTapped)
+TEST_F(BattleCloseUpAim, AttackTappedDuringAWolfsStrikeKeepsTheViewUntilTheWolfIsTapped)
 {
-	CCharacterLogic* wolf = awaitWolfCloseUp();
-	ASSERT_NE(nullptr, wolf) << "a wolf strikes with its close-up";
+	CCharacterLogic* wolf = awaitWolfStrike();
+	ASSERT_NE(nullptr, wolf) << "a wolf strikes";
 	HeroReady = true;
 	Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
 	frame();
 	ASSERT_TRUE(Hero->IsEmptyActionWaitListInUI());
-	// The person looks at the close-up, taps Attack and looks for the wolf there.
+	// The person looks at the strike, taps Attack and looks for the wolf there.
 	const std::pair<vector3df, vector3df> looked = eye();
 	tap(AttackX, AttackY);
 	for (int f = 0; f < 2 * Second; ++f)
