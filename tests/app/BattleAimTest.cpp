@@ -282,13 +282,16 @@ TEST_F(BattleAim, TheCameraHoldsStillFromTheAttackTapUntilTheWolfIsTapped)
 	const core::position2d<s32> at = bodyOnScreen(wolf);
 	tap(at.X, at.Y);
 	EXPECT_EQ(1u, Hero->GetActionListInUI().size()) << "the tap at the wolf's body chose it";
-	bool moved = false;
-	for (int f = 0; f < 10 * Second && inPlay() && !moved; ++f)
+	// Chosen, the hero strikes it in the view it was aimed in.
+	const float wolfHp = wolf->m_CharInfo.Stat.HP;
+	bool struck = false;
+	for (int f = 0; f < 10 * Second && inPlay() && !struck; ++f)
 	{
 		frame();
-		moved = eye() != held;
+		ASSERT_EQ(held, eye()) << "frame " << f << " after the tap: the view moved for the blow";
+		struck = Hero->GetKind() == CCharacterLogic::KIND_ATTACK || wolf->m_CharInfo.Stat.HP < wolfHp;
 	}
-	EXPECT_TRUE(moved) << "chosen, the camera goes on";
+	EXPECT_TRUE(struck) << "chosen, the hero strikes the wolf";
 }
 
 TEST_F(BattleAim, BackCallsTheChoiceOffAndTheCameraGoesOn)

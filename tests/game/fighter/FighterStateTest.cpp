@@ -559,6 +559,9 @@ protected:
 		FighterState::SetUp();
 		ASSERT_TRUE(Battle->m_CinematicCamera.LoadCameraAnim(Model("fighter_camera").c_str(), Scene, Driver, Factory));
 		Game.Camera = &Original;
+		// While the battle is fought only the summon's films play (a blow keeps the held view);
+		// the clips are tried where every state's film plays, the victory's ceremony.
+		Battle->m_eGameState = GAME_STATE_CEREMONY;
 	}
 	bool clipOn(const CCharacterLogic* f) const
 	{
@@ -575,6 +578,7 @@ TEST_F(FighterStateCamera, AStatePlaysTheCameraClipOfItsAnimationAndItsEndReturn
 	hero->m_CharacterStateQueue = {0x04010001, 0x05010001};
 	hero->CharStateStart(0x04010001);
 	EXPECT_TRUE(clipOn(hero)) << "\"cam_attack\"";
+	Battle->m_eGameState = GAME_STATE_PLAY;
 	hero->CharStateEnd(hero->m_CurState);
 	EXPECT_EQ(Game.Camera, &Original) << "the end of the followed fighter's state";
 	EXPECT_EQ(hero->m_CurState, 0x05010001u);
@@ -617,6 +621,22 @@ TEST_F(FighterStateCamera, NoClipStartsWhileAnyFighterRunsALimitBreak)
 	goblin->CharStateStart(0x05010001);
 	goblin->CharStateEnd(goblin->m_CurState);
 	EXPECT_TRUE(clipOn(hero));
+}
+
+TEST_F(FighterStateCamera, WhileTheBattleIsFoughtABlowPlaysNoFilm)
+{
+	CCharacterLogic* hero = AddFighter(TEAM_PLAYER, 0, "fa_hero");
+	CCharacterLogic* goblin = AddFighter(TEAM_ENEMY, 0, "fa_goblin");
+	hero->m_TargetList = {goblin->m_Index};
+	Battle->m_eGameState = GAME_STATE_PLAY;
+	hero->CharStateStart(0x04010001);
+	EXPECT_EQ(Game.Camera, &Original) << "\"cam_attack\" is not played while the battle is fought";
+	EXPECT_FALSE(Battle->PlaysStateFilm("cam_attack"));
+	EXPECT_FALSE(Battle->PlaysStateFilm("cam_summoner"));
+	EXPECT_TRUE(Battle->PlaysStateFilm("cam_summon"));
+	EXPECT_TRUE(Battle->PlaysStateFilm("cam_summon_agir"));
+	Battle->m_eGameState = GAME_STATE_CEREMONY;
+	EXPECT_TRUE(Battle->PlaysStateFilm("cam_attack"));
 }
 
 } // namespace
