@@ -1044,7 +1044,7 @@ void UI_Battle::placeWordsClear()
 		const int half = std::min(w / 2, static_cast<int>(battleHudNumber(clip, "textWidth") / 2.0) + 3);
 		return Box{x + w / 2 - half, y, x + w / 2 + half + 1, y + h + 1};
 	};
-	std::vector<Box> hud;
+	std::vector<Box> hud, numbers;
 	bool taken = false;
 	for (const auto& word : words)
 	{
@@ -1073,20 +1073,25 @@ void UI_Battle::placeWordsClear()
 				const int half = (kBattleDigitWidth * std::max(1, static_cast<int>(std::string(text.to_string()).size())) + 2) / 2;
 				const int cx = static_cast<int>(battleHudNumber(number, "_x")) + kBattleNumberWidth / 2;
 				const int ny = static_cast<int>(battleHudNumber(number, "_y"));
-				hud.push_back(Box{cx - half - 1, ny - 1, cx + half + 1, ny + kBattleNumberHeight + 1});
+				numbers.push_back(Box{cx - half - 1, ny - 1, cx + half + 1, ny + kBattleNumberHeight + 1});
 			}
 		}
 		// Off the other word too, where that stands now.
-		std::vector<Box> clear = hud;
+		std::vector<Box> firm = hud;
 		for (const auto& other : words)
 			if (other.clip != word.clip)
 				if (swfrt::as_object* shown = battleHudShown(root, other.clip))
-					clear.push_back(wordBox(shown));
+					firm.push_back(wordBox(shown));
+		std::vector<Box> clear = firm;
+		clear.insert(clear.end(), numbers.begin(), numbers.end());
 		const Box letters = wordBox(clip);
 		const int y = letters.top;
 		const int h = letters.bottom - letters.top - 1;
 		// While it rises into a box it stops under it.
-		const int top = battleHudClearTop(letters.left, letters.right, h + 1, y, 0, kBattleHudHeight - h, clear);
+		int top = battleHudClearTop(letters.left, letters.right, h + 1, y, 0, kBattleHudHeight - h, clear);
+		// Where the numbers leave no room the word may stand over one, never over the HUD.
+		if (battleHudMeetsAny(Box{letters.left, top, letters.right, top + h + 1}, clear))
+			top = battleHudClearTop(letters.left, letters.right, h + 1, y, 0, kBattleHudHeight - h, firm);
 		if (top == y)
 			continue;
 		clip->set_member(swfrt::kx_stringi("_y"), swfrt::as_value(top));
