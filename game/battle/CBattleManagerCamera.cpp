@@ -75,8 +75,8 @@ const float kBbcamSmallestShare = 0.08f;
 const float kBbcamSteepest = 42.0f;
 //! The framed angle is looked for this far round from the one asked (degrees, each way, in steps
 //! of this much) and at these changes of its height; the lowest height the eye takes.
-const float kBbcamTurnStep = 10.0f;
-const int kBbcamTurnSteps = 6;
+const float kBbcamTurnStep = 5.0f;
+const int kBbcamTurnSteps = 12;
 const float kBbcamRises[] = {0.0f, 5.0f, 10.0f, 15.0f};
 const float kBbcamLowestElevation = 10.0f;
 //! A kept view may frame the fighters this much worse than when it was chosen.
@@ -88,9 +88,14 @@ const float kBbcamFaultSlack = 0.05f;
 const float kBbcamBandTop = 0.16f;
 const float kBbcamBandBottom = 0.62f;
 const float kBbcamBandScale = 0.05f;
-//! Members whose middles stand nearer across than this share of the width leave no room for a
-//! button over each of them; a view is faulted by how much nearer they stand.
-const float kBbcamMemberRoom = 80.0f / 480.0f;
+//! A member's target button (its size as shares of the screen's width and height) stands just
+//! above his head clear of every other fighter's body and of the other members' buttons, its
+//! middle moved across from his by this many pixels at most; each this much more it would have
+//! to move counts as a whole fault. Buttons keep this gap between them (pixels).
+const float kBbcamButtonWidth = 80.0f / 480.0f;
+const float kBbcamButtonHeight = 24.0f / 320.0f;
+const float kBbcamButtonShift = 12.0f;
+const float kBbcamButtonGap = 3.0f;
 
 namespace battlecamera
 {
@@ -486,29 +491,89 @@ float outOfBand(IAppBase* app, const vector3df& eye, const vector3df& target)
 	return out / height;
 }
 
-//! How much nearer across than a button's width the standing members' middles stand in the view
-//! from eye towards target, summed over pairs, as a share of that width.
+//! How far other bodies reach into a screen box, in pixels: for each, the lesser of its overlap
+//! across and down, summed.
+float reachInto(const pelune::core::rect<float>& spot, const std::vector<pelune::core::rect<float>>& bodies,
+	std::size_t skip)
+{
+	float reach = 0.0f;
+	for (std::size_t b = 0; b < bodies.size(); ++b)
+	{
+		if (b == skip)
+			continue;
+		const pelune::core::rect<float>& body = bodies[b];
+		const float x = std::min(spot.LowerRightCorner.X, body.LowerRightCorner.X) -
+		                std::max(spot.UpperLeftCorner.X, body.UpperLeftCorner.X);
+		const float y = std::min(spot.LowerRightCorner.Y, body.LowerRightCorner.Y) -
+		                std::max(spot.UpperLeftCorner.Y, body.UpperLeftCorner.Y);
+		if (x > 0.0f && y > 0.0f)
+			reach += std::min(x, y);
+	}
+	return reach;
+}
+
+//! How little room the view from eye towards target leaves for each standing member's target
+//! button just above his head: a button-wide spot over his middle (shifted across a little at
+//! most, kept on the screen) that other fighters' bodies reach into, and the spots of two members
+//! that cannot stand apart; summed, in whole faults.
 float membersCrowded(IAppBase* app, const vector3df& eye, const vector3df& target)
 {
 	pelune::core::CMatrix4<float> view, projection;
 	float width = 0.0f, height = 0.0f;
 	if (!matrices(app, eye, target, view, projection) || !viewportSize(app, width, height) || !(width > 0.0f))
 		return 0.0f;
-	std::vector<float> middles;
-	for (const CCharacterLogic* fighter : standingFighters())
-		if (fighter->m_Team == TEAM_PLAYER)
-		{
-			const pelune::core::rect<pelune::s32> body =
-				screenBox(app, fighter->GetMeshNode()->getTransformedBoundingBox(), view, projection);
-			if (body.UpperLeftCorner.X > -100000)
-				middles.push_back(0.5f * float(body.UpperLeftCorner.X + body.LowerRightCorner.X));
-		}
-	const float room = kBbcamMemberRoom * width;
+	const float buttonWidth = kBbcamButtonWidth * width, buttonHeight = kBbcamButtonHeight * height;
+	// Every body on show, fallen ones too: the buttons keep off them all.
+	std::vector<pelune::core::rect<float>> bodies;
+	std::vector<int> memberBody;
+	CCharacterManager* database = CCharacterManager::GetInstance();
+	for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
+	{
+		const CCharacterLogic* fighter = database->GetCharacterLogic(pelune::s16(slot));
+		const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+		if (!mesh || !mesh->isVisible())
+			continue;
+		const pelune::core::rect<pelune::s32> box = screenBox(app, mesh->getTransformedBoundingBox(), view, projection);
+		if (box.UpperLeftCorner.X <= -100000)
+			continue;
+		if (fighter->m_Team == TEAM_PLAYER && !fighter->IsFallen())
+			memberBody.push_back(int(bodies.size()));
+		bodies.emplace_back(float(box.UpperLeftCorner.X), float(box.UpperLeftCorner.Y), float(box.LowerRightCorner.X),
+			float(box.LowerRightCorner.Y));
+	}
+	const auto spotOver = [&](const pelune::core::rect<float>& body, float shift) {
+		const float half = 0.5f * buttonWidth;
+		const float middle = std::clamp(0.5f * (body.UpperLeftCorner.X + body.LowerRightCorner.X) + shift, half,
+			std::max(half, width - half));
+		const float bottom = body.UpperLeftCorner.Y - 1.0f;
+		return pelune::core::rect<float>(middle - half, bottom - buttonHeight, middle + half, bottom);
+	};
 	float crowded = 0.0f;
-	for (std::size_t i = 0; i < middles.size(); ++i)
-		for (std::size_t j = i + 1; j < middles.size(); ++j)
-			crowded += std::max(0.0f, room - std::fabs(middles[i] - middles[j])) / room;
-	return crowded;
+	for (std::size_t m = 0; m < memberBody.size(); ++m)
+	{
+		const std::size_t own = std::size_t(memberBody[m]);
+		float least = -1.0f;
+		for (float shift = -kBbcamButtonShift; shift <= kBbcamButtonShift; shift += 1.0f)
+		{
+			const float reach = reachInto(spotOver(bodies[own], shift), bodies, own);
+			if (least < 0.0f || reach < least)
+				least = reach;
+		}
+		crowded += std::max(0.0f, least);
+		// Two members' buttons keep a gap: each may shift its whole way apart.
+		for (std::size_t n = m + 1; n < memberBody.size(); ++n)
+		{
+			const pelune::core::rect<float> a = spotOver(bodies[own], 0.0f);
+			const pelune::core::rect<float> b = spotOver(bodies[std::size_t(memberBody[n])], 0.0f);
+			const float x = std::min(a.LowerRightCorner.X, b.LowerRightCorner.X) -
+			                std::max(a.UpperLeftCorner.X, b.UpperLeftCorner.X) + kBbcamButtonGap - 2.0f * kBbcamButtonShift;
+			const float y = std::min(a.LowerRightCorner.Y, b.LowerRightCorner.Y) -
+			                std::max(a.UpperLeftCorner.Y, b.UpperLeftCorner.Y) + kBbcamButtonGap;
+			if (x > 0.0f && y > 0.0f)
+				crowded += std::min(x, y);
+		}
+	}
+	return crowded / kBbcamButtonShift;
 }
 
 //! How steeply the eye looks down on the point (degrees over the horizontal).
@@ -1163,7 +1228,7 @@ void CBattleManager::FrameCameraAngle(CBattleCamera& camera)
 	{
 		frameAngle(elevation + angle.rise, azimuth + angle.turn, keptTargetHeight);
 		const float fault = ViewFault(camera, m_WorkCamera.GetPos(), m_WorkCamera.GetTarget());
-		if (fault < 0.0f)
+			if (fault < 0.0f)
 			continue;
 		if (!found || fault < bestFault)
 		{
