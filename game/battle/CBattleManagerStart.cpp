@@ -99,6 +99,9 @@ const int kTurnStep = CBattleManager::PlaceTurnDegrees;
 //! kNudgeSpacing from the other fighters' places, a fallen body's length.
 const float kApartClearance = 150.0f;
 const int kApartRingLines = 48;
+//! A party member stepping back towards the battle's eye goes no farther than this room needs:
+//! the eye is drawn back after him, into the scenery behind.
+const float kBackClearance = 130.0f;
 const float kNudgeStep = 20.0f;
 const float kNudgeReach = 300.0f;
 const float kNudgeSpacing = 250.0f;
@@ -265,26 +268,33 @@ void stepBodiesOffScenery(CBattleManager& battle, const std::vector<std::string>
 			if (bestHere >= kApartClearance)
 				continue;
 			core::vector3df move(0.0f, 0.0f, 0.0f);
-			for (float d = kNudgeStep; d <= kNudgeReach && bestHere < kApartClearance; d += kNudgeStep)
-				for (const core::vector3df& way : {along, along * -1.0f, back, (along + back) * 0.7071f,
-						 (back - along) * 0.7071f, back * -1.0f, (along - back) * 0.7071f, (along + back) * -0.7071f})
-				{
-					const core::vector3df p = at + way * d;
-					bool crowded = false;
-					for (std::size_t o = 0; o < taken.size(); ++o)
-						if (o != slot && (taken[o] - p).getLength() < kNudgeSpacing)
-							crowded = true;
-					if (crowded)
-						continue;
-					const float room = roomAt(p);
-					if (room > bestHere)
+			// A party member steps back towards the battle's eye only where no place along his row
+			// or towards the foe has kBackClearance.
+			const core::vector3df ways[] = {along, along * -1.0f, back, (along + back) * 0.7071f,
+				(back - along) * 0.7071f, back * -1.0f, (along - back) * 0.7071f, (along + back) * -0.7071f};
+			const auto backwards = [&](const core::vector3df& way) { return !enemy && way.dotProduct(back) > 0.1f; };
+			for (int pass = enemy ? 1 : 0; pass < 2 && bestHere < kApartClearance; ++pass)
+				for (float d = kNudgeStep; d <= kNudgeReach && bestHere < (pass == 1 && !enemy ? kBackClearance : kApartClearance); d += kNudgeStep)
+					for (const core::vector3df& way : ways)
 					{
-						bestHere = room;
-						move = way * d;
-						if (room >= kApartClearance)
-							break;
+						if (pass == 0 && backwards(way))
+							continue;
+						const core::vector3df p = at + way * d;
+						bool crowded = false;
+						for (std::size_t o = 0; o < taken.size(); ++o)
+							if (o != slot && (taken[o] - p).getLength() < kNudgeSpacing)
+								crowded = true;
+						if (crowded)
+							continue;
+						const float room = roomAt(p);
+						if (room > bestHere)
+						{
+							bestHere = room;
+							move = way * d;
+							if (room >= kApartClearance || (pass == 1 && !enemy && room >= kBackClearance))
+								break;
+						}
 					}
-				}
 			s_nudges[team][i] = move;
 			taken[slot] = at + move;
 		}
