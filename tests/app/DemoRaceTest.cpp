@@ -395,6 +395,17 @@ protected:
 	}
 
 	//! The course ridden by the guide arrow alone, as a player's look-and-lean loop does it: every
+	//! How far the guide arrow on the screen turns from straight up, in radians (0 without it).
+	float arrowTurnOnScreen() const
+	{
+		const scene::ISceneNode* arrow = State->m_pNaviArrow ? State->m_pNaviArrow->GetMeshNode() : nullptr;
+		if (!arrow)
+			return 0.0f;
+		const core::matrix4& m = arrow->getAbsoluteTransformation();
+		const vector3df at = m.getTranslation();
+		const core::position2d<s32> a = onScreen(at), b = onScreen(at + vector3df(m[0], m[1], 0.0f) * 100.0f);
+		return std::atan2(float(b.X - a.X), float(a.Y - b.Y));
+	}
 	//! `every` frames the arrow's direction on the screen as it was `reaction` frames before, the
 	//! pointer put to the side it points to (by how far it turns from straight up), held for
 	//! `hold` frames and then taken to Spur! for a tap, where it rests till the next look. Up to the
@@ -402,18 +413,7 @@ protected:
 	int rideByArrow(int every, int reaction, int hold)
 	{
 		std::vector<float> seen;
-		auto look = [&] {
-			const scene::ISceneNode* arrow = State->m_pNaviArrow ? State->m_pNaviArrow->GetMeshNode() : nullptr;
-			float turn = 0.0f;
-			if (arrow)
-			{
-				const core::matrix4& m = arrow->getAbsoluteTransformation();
-				const vector3df at = m.getTranslation();
-				const core::position2d<s32> a = onScreen(at), b = onScreen(at + vector3df(m[0], m[1], 0.0f) * 100.0f);
-				turn = std::atan2(float(b.X - a.X), float(a.Y - b.Y));
-			}
-			seen.push_back(turn);
-		};
+		auto look = [&] { seen.push_back(arrowTurnOnScreen()); };
 		int pointer = 512;
 		lean(pointer);
 		look();
@@ -453,18 +453,7 @@ protected:
 	int rideByArrowLook(int every, int reaction, float half)
 	{
 		std::vector<float> seen;
-		auto look = [&] {
-			const scene::ISceneNode* arrow = State->m_pNaviArrow ? State->m_pNaviArrow->GetMeshNode() : nullptr;
-			float turn = 0.0f;
-			if (arrow)
-			{
-				const core::matrix4& m = arrow->getAbsoluteTransformation();
-				const vector3df at = m.getTranslation();
-				const core::position2d<s32> a = onScreen(at), b = onScreen(at + vector3df(m[0], m[1], 0.0f) * 100.0f);
-				turn = std::atan2(float(b.X - a.X), float(a.Y - b.Y)) * 180.0f / 3.14159265f;
-			}
-			seen.push_back(turn);
-		};
+		auto look = [&] { seen.push_back(arrowTurnOnScreen() * 180.0f / 3.14159265f); };
 		const int top = static_cast<int>(CZaveraRaceManager::GetInstance()->GetLimitSpeed() * 30.0f + 0.5f);
 		mAccelerometerY = 0.0f;
 		look();
