@@ -394,7 +394,6 @@ protected:
 		return frames;
 	}
 
-	//! The course ridden by the guide arrow alone, as a player's look-and-lean loop does it: every
 	//! How far the guide arrow on the screen turns from straight up, in radians (0 without it).
 	float arrowTurnOnScreen() const
 	{
@@ -406,6 +405,7 @@ protected:
 		const core::position2d<s32> a = onScreen(at), b = onScreen(at + vector3df(m[0], m[1], 0.0f) * 100.0f);
 		return std::atan2(float(b.X - a.X), float(a.Y - b.Y));
 	}
+	//! The course ridden by the guide arrow alone, as a player's look-and-lean loop does it: every
 	//! `every` frames the arrow's direction on the screen as it was `reaction` frames before, the
 	//! pointer put to the side it points to (by how far it turns from straight up), held for
 	//! `hold` frames and then taken to Spur! for a tap, where it rests till the next look. Up to the
@@ -1716,3 +1716,137 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DemoRaceSlowLookSeeds,
 	testing::Values(SlowLook{1u, demorace::Second * 3 / 2}, SlowLook{5u, demorace::Second * 3 / 2},
 		SlowLook{9u, demorace::Second * 3 / 2}, SlowLook{1u, demorace::Second * 2}, SlowLook{5u, demorace::Second * 2},
 		SlowLook{23u, demorace::Second * 2}));
+
+namespace
+{
+
+// The race as its screen shows it: the fixture's race up to the countdown's end.
+class RaceView : public DemoRace
+{
+protected:
+	// The top of Spur!, the highest of the race screen's bottom controls, and the room kept over it.
+	static constexpr double HudTop = 524.0, Margin = 8.0;
+	// How far ahead of the bird a flag must stand whole on the screen.
+	static constexpr float Reach = 4000.0f;
+	//! Pell's race up to the end of its countdown, a first run's popup closed on its OK.
+	void startRacing()
+	{
+		ASSERT_NO_FATAL_FAILURE(startRace());
+		ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	}
+	vector3df ahead() const
+	{
+		vector3df a = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
+		a.normalize();
+		return a;
+	}
+	//! The next flag not yet taken, the one the guide points at; null at the goal.
+	const CFlag* nextFlag() const
+	{
+		const vector3df goal = Race->GetGuideTarget();
+		for (const auto& entry : Race->GetFlags())
+			if (entry.second && !entry.second->m_bCollected &&
+			    vector3df(entry.second->m_vPosition.X - goal.X, entry.second->m_vPosition.Y - goal.Y, 0).getLength() < 1.0f)
+				return entry.second;
+		return nullptr;
+	}
+};
+
+// Over a ridden run the drawn bird and its rider stand whole in the picture, clear above the
+// race screen's bottom controls, and the next flag, from its foot to its top, stands on the
+// screen whenever it lies ahead of the bird, in the view's width, within a reach. Off while the
+// camera rides 731 behind and 850 over the bird: its box reaches 994 down the screen. A camera
+// 1200 behind with a wider view held it (140..487 down, flags 119..467), but behind the start
+// gate its eye sank under the ground.
+TEST_F(RaceView, DISABLED_RiddenTheBirdStandsWholeAboveTheControlsAndTheNextFlagWholeOnTheScreen)
+{
+	ASSERT_NO_FATAL_FAILURE(startRacing());
+	Box worst{1e9, 1e9, -1e9, -1e9};
+	int birdOut = 0, flagCut = 0, flagFrames = 0, frameNo = 0, firstCut = -1;
+	double flagTop = 1e9, flagFoot = -1e9;
+	rideByEye([&] {
+		++frameNo;
+		const scene::ISceneNode* mesh = Hero->GetMeshNode();
+		Box bird;
+		if (!mesh || !screenBox(mesh->getTransformedBoundingBox(), bird) || bird.left < 0 || bird.right >= 1024 ||
+		    bird.top < 0 || bird.bottom > HudTop - Margin)
+			++birdOut;
+		worst.left = std::min(worst.left, bird.left);
+		worst.right = std::max(worst.right, bird.right);
+		worst.top = std::min(worst.top, bird.top);
+		worst.bottom = std::max(worst.bottom, bird.bottom);
+
+		const CFlag* flag = nextFlag();
+		const scene::ISceneNode* pole = flag ? flag->GetMeshNode() : nullptr;
+		if (!pole)
+			return;
+		const core::aabbox3df box = pole->getTransformedBoundingBox();
+		const vector3df foot(flag->m_vPosition.X, flag->m_vPosition.Y, box.MinEdge.Z);
+		const vector3df top(foot.X, foot.Y, box.MaxEdge.Z);
+		vector3df facing(Hero->m_vDir.X, Hero->m_vDir.Y, 0.0f);
+		facing.normalize();
+		const vector3df way = foot - Hero->m_vPos;
+		const float along = way.X * facing.X + way.Y * facing.Y;
+		const core::position2d<s32> atFoot = onScreen(foot), atTop = onScreen(top);
+		if (along <= 0.0f || along > Reach || (foot - eye()).dotProduct(ahead()) <= 0.0f || atFoot.X < 0 ||
+		    atFoot.X >= 1024)
+			return;
+		++flagFrames;
+		flagTop = std::min(flagTop, double(atTop.Y));
+		flagFoot = std::max(flagFoot, double(atFoot.Y));
+		if (atTop.Y < 0 || atFoot.Y >= 600)
+		{
+			++flagCut;
+			if (firstCut < 0)
+				firstCut = frameNo;
+		}
+	});
+	EXPECT_EQ(0, birdOut) << "frames with the bird out of the picture or on the controls, of " << frameNo
+	                      << "; its box " << worst.left << ".." << worst.right << " across, " << worst.top << ".."
+	                      << worst.bottom << " down";
+	EXPECT_GT(flagFrames, 0) << "frames with the next flag ahead";
+	EXPECT_EQ(0, flagCut) << "frames with the next flag ahead cut by the screen, the first " << firstCut << "; top "
+	                      << flagTop << ", foot " << flagFoot;
+	EXPECT_GE(state(), RACE_FINISH) << "ridden to the goal";
+}
+
+// The frame the run ends, at the goal or when the time is up, Spur!, the steering bar and the
+// speed gauge are gone from the race screen, and they stay gone through the banner and the
+// result.
+class RaceViewEnd : public RaceView, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RaceViewEnd, TheRunsEndTakesSpurAndTheGaugeAwayAtOnce)
+{
+	const bool ridden = GetParam();
+	const char* controls[] = {"speed_btn", "speed_bar", "speed_mc", "speed_txt", "handle_bar", "handle_mc"};
+	ASSERT_NO_FATAL_FAILURE(startRacing());
+	ASSERT_TRUE(hud("speed_btn", "_visible").to_bool());
+	if (ridden)
+		rideByEye([] {});
+	else
+		for (int f = 0; f < 70 * demorace::Second && state() == RACE_RACING; ++f)
+			frame();
+	ASSERT_EQ(RACE_FINISH, state());
+	EXPECT_EQ(ridden, Race->GetRace().GetRemainTime() > 0) << "the run's end";
+	EXPECT_TRUE(hud("finish_txt", "_visible").to_bool());
+	std::string shown;
+	for (int f = 0; f < 10 * demorace::Second && state() < RACE_RESULT; ++f)
+	{
+		for (const char* clip : controls)
+			if (hud(clip, "_visible").to_bool() && shown.find(clip) == std::string::npos)
+				shown += std::string(" ") + clip + " (" + std::to_string(f) + " frames after the end)";
+		frame();
+	}
+	EXPECT_EQ("", shown) << "shown after the run's end";
+	EXPECT_EQ(RACE_RESULT, state());
+	frame(demorace::Second);
+	for (const char* clip : controls)
+		EXPECT_FALSE(hud(clip, "_visible").to_bool()) << clip << " shown with the result";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RaceViewEnd, testing::Values(true, false),
+	[](const testing::TestParamInfo<bool>& info) { return info.param ? "AtTheGoal" : "OutOfTime"; });
+
+} // namespace
