@@ -108,3 +108,20 @@ TEST_F(DemoMenuPages, LeavingTheItemsScreenReturnsToTheInGameMenu)
 	ASSERT_NE(nullptr, menu);
 	EXPECT_TRUE(menu->m_menuOpen) << "the game stays paused";
 }
+
+// The help's page on saving says what a stone offers: the three lower slots, the top one being
+// the auto-save.
+TEST_F(DemoMenuPages, TheSavingHelpPageNamesTheThreeSlotsAStoneOffers)
+{
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("21"));
+	IMenuBase* help = App->getMenuMgr()->Get_MainMenu();
+	ASSERT_NE(nullptr, help);
+	std::string page;
+	for (int k = 0; k < 13 && menuTestFieldText(*help, "_root.help_mc.help_title_txt") != "Saving"; ++k)
+		ASSERT_TRUE(menuTestPress(*help, "help_next_btn"));
+	ASSERT_EQ("Saving", menuTestFieldText(*help, "_root.help_mc.help_title_txt"));
+	page = menuTestFieldText(*help, "_root.help_mc.help_txt");
+	EXPECT_EQ(std::string::npos, page.find("four")) << page;
+	EXPECT_NE(std::string::npos, page.find("three lower slots")) << page;
+	EXPECT_NE(std::string::npos, page.find("auto-save")) << page;
+}
