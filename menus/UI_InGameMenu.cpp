@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "game/data/CTextManager.h"
 #include "menus/IScreenHost.h"
@@ -255,7 +256,8 @@ void UI_InGameMenu::setCharList(bool shown, int position, int rosterIndex, int h
 	const int numbers[7] = {position, rosterIndex, hp, maxHp, mp, maxMp, level};
 	for (int i = 0; i < 7; ++i)
 		values[i + 1].set_double(numbers[i]);
-	values[8].set_string(name ? name : "");
+	const std::string label = shown ? UI_LeaderChange::memberLabel(name, hp) : std::string(name ? name : "");
+	values[8].set_string(label.c_str());
 	values[9].set_string(second ? second : "");
 	values[10].set_bool(flag);
 	InvokeASCallback("_root", "setCharList", values, 11);

@@ -101,7 +101,7 @@ void UI_LeaderChange::setChar(bool shown, int position, int rosterIndex, const c
 	values[1].set_double(position);
 	values[2].set_double(rosterIndex);
 	values[3].set_double(rosterIndex);
-	const std::string label = shown && hp <= 0 && name && *name ? fallenLabel(name) : std::string(name ? name : "");
+	const std::string label = shown ? memberLabel(name, hp) : std::string(name ? name : "");
 	values[4].set_string(label.c_str());
 	const int numbers[5] = {level, hp, mp, maxHp, maxMp};
 	for (int i = 0; i < 5; ++i)
@@ -123,6 +123,13 @@ void UI_LeaderChange::hideNotify()
 	cursor.state = 0;
 	UpdateCursor(cursor, 0);
 	InvokeASCallback("_root", "hideNotify", nullptr, 0);
+}
+
+std::string UI_LeaderChange::memberLabel(const char* name, int hp)
+{
+	if (!name || !*name)
+		return "";
+	return hp <= 0 ? fallenLabel(name) : std::string(name);
 }
 
 bool UI_LeaderChange::parsePartyOrder(const char* text, int order[kPositions])

@@ -1,6 +1,8 @@
 #ifndef KV_MENUS_UI_LEADERCHANGE_H
 #define KV_MENUS_UI_LEADERCHANGE_H
 
+#include <string>
+
 #include "core/Types.h"
 #include "menus/UI_MenuBase.h"
 
@@ -34,6 +36,8 @@ public:
 
 	//! Seven decimal numbers joined by "|" into order; false (order untouched) for fewer or
 	//! more fields or a field without digits.
+	//! The name as a list shows it: "Name (fallen)" at 0 HP, else the name.
+	static std::string memberLabel(const char* name, int hp);
 	static bool parsePartyOrder(const char* text, int order[kPositions]);
 	//! True when the order has a leader, only roster indices or -1, no character twice and,
 	//! once characters were shown, exactly the shown ones.

@@ -13,6 +13,7 @@
 #include "game/rpg/CPlayer.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
+#include "menus/UI_InGameMenu.h"
 #include "menus/UI_LeaderChange.h"
 #include "menus/UI_MainMenu.h"
 #include "menus/UI_MenuBase.h"
@@ -113,6 +114,21 @@ TEST_F(DemoFallenLeader, ALeaderWhoFellInAWonBattleHandsTheLeadToAStandingMember
 	frame(5);
 	EXPECT_EQ("Lysty", menuTestFieldText(*order, "_root.slot0_btn.label_txt"));
 	EXPECT_EQ("Zadozod (fallen)", menuTestFieldText(*order, "_root.slot1_btn.label_txt"));
+	order->OnFSCommand("1", "");
+	frame(5);
+
+	// So does the in-game menu's party list.
+	MenuMgr* menus = App->getMenuMgr();
+	menus->setUIProcessEnable(MenuMgr::SlotInGameMenu, 1);
+	frame();
+	UI_InGameMenu* menu = dynamic_cast<UI_InGameMenu*>(menus->Get_InGameMenu());
+	ASSERT_NE(nullptr, menu);
+	menu->initFromField();
+	frame(5);
+	EXPECT_EQ(0u, menuTestFieldText(*menu, "_root.char0_name_txt").find("Lysty   Lv"));
+	EXPECT_EQ(0u, menuTestFieldText(*menu, "_root.char1_name_txt").find("Zadozod (fallen)   Lv"))
+		<< menuTestFieldText(*menu, "_root.char1_name_txt");
+	EXPECT_NE(std::string::npos, menuTestFieldText(*menu, "_root.char1_stat_txt").find("HP 0/"));
 }
 
 namespace
