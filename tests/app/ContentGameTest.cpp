@@ -284,6 +284,24 @@ TEST_F(ContentGameFrench, TheShopsWaresAndTheWorldMapsRegionsHaveTheirTexts)
 	contentGameShopHasItsTexts("Éclat de braise");
 }
 
+// The English texts and item names and descriptions spell "armour" one way.
+TEST_F(ContentGame, TheEnglishTextsSpellArmourOneWay)
+{
+	const std::regex american("\\barmor\\b", std::regex::icase);
+	const CTextManager* texts = Singleton<CTextManager>::GetInstance();
+	for (u32 id = 0; id < 100000; ++id)
+		EXPECT_FALSE(std::regex_search(texts->GetStr(id), american)) << id << ": " << texts->GetStr(id);
+	const CItemManager* items = Singleton<CItemManager>::GetInstance();
+	for (u32 id = 10000; id < 100000; ++id)
+	{
+		if (items->GetItem(id).m_nID != id)
+			continue;
+		EXPECT_FALSE(std::regex_search(items->GetItemUIName(id), american)) << id << ": " << items->GetItemUIName(id);
+		EXPECT_FALSE(std::regex_search(items->GetItemUIDescription(id), american)) << id;
+	}
+	EXPECT_EQ("Leather Armour", items->GetItemUIName(11001));
+}
+
 TEST_F(ContentGame, TheScriptsStartedLaterAreInThePackAndCompile)
 {
 	std::vector<std::string> names = {"data/script/battlescript/setcharinfo.lua",
