@@ -50,8 +50,8 @@ KV.QuestDic_SetLog(QUEST_TOBIN_PURSE, TEXT_QUEST_PURSE_LOG)
 
 -- Lysty and the boars of the clearing (the party's content). Lysty waits by the path: a talk
 -- with her gives her quest and runs her script, which lets her join once the clearing's wolf has been beaten
--- (quest 41 counts that battle). Her joining completes quest 40, which opens Orin's quest:
--- a talk with him starts the battle against the boars, until it is won (the battle "thicket").
+-- (quest 41 counts that battle). Once she has joined, a talk with Orin gives his quest and
+-- starts the battle against the boars, until it is won (the battle "thicket").
 KV.QuestDic_Add(QUEST_LYSTY)
 KV.QuestDic_SetString(QUEST_LYSTY, 2, TEXT_QUEST_LYSTY, TEXT_QUEST_LYSTY_BODY)
 KV.QuestDic_SetLog(QUEST_LYSTY, TEXT_QUEST_LYSTY_LOG)
@@ -63,10 +63,8 @@ KV.QuestDic_AddTarget(QUEST_LYSTY_WOLVES, QUEST_TARGET_BATTLE_WON, "wolf1", 1)
 KV.QuestDic_Add(QUEST_THICKET)
 KV.QuestDic_SetString(QUEST_THICKET, 2, TEXT_QUEST_THICKET, TEXT_QUEST_THICKET_BODY)
 KV.QuestDic_SetLog(QUEST_THICKET, TEXT_QUEST_THICKET_LOG)
-KV.QuestDic_Link(QUEST_LYSTY, QUEST_THICKET)
 KV.QuestDic_AddTarget(QUEST_THICKET, QUEST_TARGET_BATTLE_WON, "thicket", 1)
 KV.QuestDic_SetNaviTarget(QUEST_THICKET, "demo_field", "orin", 0, 0, 0)
-KV.QuestDic_RegEvent(QUEST_THICKET, QUEST_EVENT_TALK, "orin", "data/script/levelscript/thicket_battle.lua")
 
 -- Taric by his fire on the ridge: a talk with him gives his quest and runs his script, in which he joins the
 -- party and the wolves attack.
@@ -87,6 +85,7 @@ for _, quest in ipairs({QUEST_TALK_TO_BRAM, QUEST_CLEAR_WOLVES, QUEST_FIND_SATCH
 end
 KV.QuestDic_RegEvent(QUEST_FIELD, QUEST_EVENT_OPERATED, "chest1", "data/script/levelscript/bram_chest.lua")
 KV.QuestDic_RegEvent(QUEST_FIELD, QUEST_EVENT_TALK, "pell", "data/script/levelscript/pell_talk.lua")
--- Lysty's and Taric's quests are given by their talks, so the talks belong to quest 2.
+-- Lysty's, Orin's and Taric's quests are given by their talks, so the talks belong to quest 2.
 KV.QuestDic_RegEvent(QUEST_FIELD, QUEST_EVENT_TALK, "lysty_npc", "data/script/levelscript/lysty_talk.lua")
 KV.QuestDic_RegEvent(QUEST_FIELD, QUEST_EVENT_TALK, "taric_npc", "data/script/levelscript/taric_talk.lua")
+KV.QuestDic_RegEvent(QUEST_FIELD, QUEST_EVENT_TALK, "orin", "data/script/levelscript/thicket_battle.lua")

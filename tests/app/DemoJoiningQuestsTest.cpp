@@ -1,5 +1,6 @@
 // The quest log as the player meets the two who join the party (null driver, the build's content,
-// a new game): Lysty's quest and Taric's are listed only once their first talk has given them.
+// a new game): Lysty's quest, Orin's and Taric's are listed only once their first talk has given
+// them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +22,7 @@ namespace
 {
 
 // Lysty's and Taric's quests (content/scripts/questdefine.lua).
-const u32 LystyQuest = 40, TaricQuest = 43;
+const u32 LystyQuest = 40, OrinsQuest = 42, TaricQuest = 43;
 
 class DemoJoiningQuests : public demofield::DemoFieldAtPeace
 {
@@ -76,4 +77,27 @@ TEST_F(DemoJoiningQuests, LystysAndTaricsQuestsAreListedOnceTheirTalkGivesThem)
 	EXPECT_FALSE(lists(TaricQuest)) << "the ridge lists Taric's quest before he is met";
 	ASSERT_NO_FATAL_FAILURE(startTalk("taric_npc"));
 	EXPECT_TRUE(lists(TaricQuest)) << "his talk gives his quest";
+}
+
+// Orin's quest waits for his talk: not listed when Lysty joins, nor after a talk with him while
+// Zadozod is alone; the talk once she is in the party gives it and sends the party to the boars.
+TEST_F(DemoJoiningQuests, OrinsQuestIsListedOnceHisTalkWithThePartyGivesIt)
+{
+	EXPECT_FALSE(lists(OrinsQuest)) << "a new game lists Orin's quest before he is met";
+	Leader->m_bDisregard = true;
+	std::vector<std::string> alone;
+	ASSERT_NO_FATAL_FAILURE(talkTo("orin", &alone));
+	ASSERT_FALSE(alone.empty());
+	EXPECT_NE(std::string::npos, alone[0].find("Too many for one blade")) << alone[0];
+	EXPECT_FALSE(lists(OrinsQuest)) << "Orin gives no quest to Zadozod alone";
+
+	run("KV.AddQuest(40)\nKV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n"
+	    "KV.DoQuestComplete(40)\n");
+	frame(Second);
+	ASSERT_TRUE(CQuestProc::GetInstance()->IsQuestDone(LystyQuest));
+	EXPECT_FALSE(lists(OrinsQuest)) << "Lysty's joining lists Orin's quest before he is spoken to";
+
+	ASSERT_NO_FATAL_FAILURE(startTalk("orin"));
+	EXPECT_TRUE(lists(OrinsQuest)) << "his talk gives his quest";
+	EXPECT_NE(std::string::npos, State->m_strDialogText.find("company")) << State->m_strDialogText;
 }

@@ -186,9 +186,9 @@ TEST_F(DemoQuests, OrinSpeaksToThePartyThatStandsBeforeHimAndMiraPointsToTheMead
 		if (size == 3)
 			run("KV.AddPartyMember(\"taric\", \"taric\", 1)\n");
 		frame(Second);
-		ASSERT_TRUE(CQuestProc::GetInstance()->IsQuestHave(42)) << "Orin's quest";
 		std::vector<std::string> lines;
 		ASSERT_NO_FATAL_FAILURE(talkTo("orin", &lines));
+		ASSERT_TRUE(CQuestProc::GetInstance()->IsQuestHave(42)) << "Orin's quest";
 		ASSERT_FALSE(lines.empty());
 		const int named = countNamed(lines[0]);
 		EXPECT_TRUE(named == 0 || named == size) << "Orin sends the party: " << lines[0];

@@ -34,7 +34,7 @@ if KV.GetMapState("demo_ridge") == 0 then
 end
 -- Lysty and Orin (the party's content): Lysty waits beside the path, short of the clearing,
 -- until she joins the party (lysty_talk.lua); Orin stands west of the start and, once she has
--- joined, sends the two against the boars (thicket_battle.lua).
+-- joined, gives his quest and sends the two against the boars (thicket_battle.lua).
 if KV.IsExistParty("lysty") == 0 then
 	local lysty = KV.AddNPC("lysty_npc", "lysty", -170, 1050, 0)
 	KV.SetNormalTalkList(lysty, TEXT_NAME_LYSTY, TEXT_LYSTY_WOLVES, 0, 0)
