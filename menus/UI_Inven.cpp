@@ -129,9 +129,18 @@ std::vector<int> UI_Inven::shardRaise(int roster)
 
 std::vector<std::string> IScreenHost::memberKeys() const
 {
+	// The party's order first, then any member it does not place.
 	std::vector<std::string> keys;
-	if (const CPartySystem* party = CPartySystem::GetGameParty())
+	const CPartySystem* party = CPartySystem::GetGameParty();
+	if (!party)
+		return keys;
+	for (const CPlayer* placed : party->m_pPartyOrder)
 		for (const auto& member : party->m_mapMember)
+			if (placed && member.second == placed &&
+			    std::find(keys.begin(), keys.end(), member.first) == keys.end())
+				keys.push_back(member.first);
+	for (const auto& member : party->m_mapMember)
+		if (std::find(keys.begin(), keys.end(), member.first) == keys.end())
 			keys.push_back(member.first);
 	return keys;
 }

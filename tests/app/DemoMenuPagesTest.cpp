@@ -1,13 +1,19 @@
-// The in-game menu's Help, Options and Items pages as a player opens them in the demo's field
-// (the build's content): the help pages turn back as well as on, the options' Back button keeps
-// the margin above the screen's bottom edge that the other screens' buttons keep, and the Items
-// screen closes back to the menu.
+// The in-game menu's Help, Options, Items and Equipment pages as a player opens them in the
+// demo's field (the build's content): the help pages turn back as well as on and the saving page
+// names the slots a stone offers, the options' Back button keeps the margin above the screen's
+// bottom edge that the other screens' buttons keep, the Items screen closes back to the menu, and
+// the Equipment page pages through the party in its order.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "menus/MenuMgr.h"
+#include "app/state/GameState.h"
+#include "game/rpg/CPartySystem.h"
 #include "menus/UI_InGameMenu.h"
+#include "menus/UI_Inven.h"
+#include "menus/UI_LeaderChange.h"
 #include "menus/UI_Vender.h"
 #include "swfrt/player/character.h"
 #include "tests/app/DemoFieldFixture.h"
@@ -124,4 +130,37 @@ TEST_F(DemoMenuPages, TheSavingHelpPageNamesTheThreeSlotsAStoneOffers)
 	EXPECT_EQ(std::string::npos, page.find("four")) << page;
 	EXPECT_NE(std::string::npos, page.find("three lower slots")) << page;
 	EXPECT_NE(std::string::npos, page.find("auto-save")) << page;
+}
+
+// With Lysty put first on the Party page, the Equipment page opens on her and ">" pages through
+// the party in its order: Lysty, Zadozod, Taric, and round to Lysty again.
+TEST_F(DemoMenuPages, TheEquipmentPagePagesThroughThePartyInItsOrder)
+{
+	run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n"
+	    "KV.AddPartyMember(\"taric\", \"taric\", 1)\n");
+	frame(Second);
+	CPartySystem& party = State->m_PartySystem;
+	const int lysty = party.GetCharIndex("lysty"), zadozod = party.GetCharIndex("zadozod"),
+		taric = party.GetCharIndex("taric");
+	ASSERT_TRUE(lysty >= 0 && zadozod >= 0 && taric >= 0);
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("13"));
+	UI_LeaderChange* order = dynamic_cast<UI_LeaderChange*>(App->getMenuMgr()->Get_LeaderChange());
+	ASSERT_NE(nullptr, order);
+	const std::string places = std::to_string(lysty) + "|" + std::to_string(zadozod) + "|" + std::to_string(taric) +
+		"|-1|-1|-1|-1";
+	order->OnFSCommand("2", places.c_str());
+	frame(Second / 2);
+	ASSERT_EQ(party.GetPartyMember("lysty"), party.m_pLeader) << "Lysty leads";
+
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("10"));
+	UI_Inven* equipment = dynamic_cast<UI_Inven*>(App->getMenuMgr()->getSlot(MenuMgr::SlotInven));
+	ASSERT_NE(nullptr, equipment);
+	std::vector<std::string> paged;
+	for (int k = 0; k < 4; ++k)
+	{
+		paged.push_back(menuTestFieldText(*equipment, "_root.name_txt"));
+		equipment->OnFSCommand("15", "");
+		frame(2);
+	}
+	EXPECT_EQ((std::vector<std::string>{"Lysty", "Zadozod", "Taric", "Lysty"}), paged);
 }

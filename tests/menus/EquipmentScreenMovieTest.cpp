@@ -70,8 +70,9 @@ protected:
 	void SetUp() override
 	{
 		m_startedFlash = menuTestStartFlash();
-		m_party.AddPartyMembers("zadozod", new CPlayer());
+		// Taric first in the party's order, the page's first member.
 		m_party.AddPartyMembers("taric", new CPlayer());
+		m_party.AddPartyMembers("zadozod", new CPlayer());
 		CPartySystem::RegisterGameParty(&m_party);
 		MenuMgr::setScreenHost(&m_game);
 		const std::string path = menuTestGameMovie("inven_ipad");

@@ -205,7 +205,7 @@ std::string equipStr(pelune::u32 mode)
 }
 const char* const kEquipNoPreview =
 	"setStateValueIncDec(-999999,-999999,-999999,-999999,-999999,-999999,-999999,-999999,-999999,-999999,-999999);";
-// taric (roster 2) lists before zadozod (roster 0): the member map's key order.
+// taric (roster 2) lists before zadozod (roster 0): the order they joined the party in.
 const char* const kEquipParty = "setPartyInfo(2,2,0,-1,-1,-1,-1,-1,-1);";
 const char* const kEquipTaricPanel = "setStatValue(2,N_taric,12,500,900,4321,200,40,152,30,11,12,13,14,15,16,2,1,17);";
 const char* const kEquipZadozodPanel =
@@ -215,8 +215,8 @@ const char* const kEquipEmptyWorn =
 
 TEST_F(EquipmentScreenTest, OpeningSendsTheScreenInOrderForEachMode)
 {
-	addMember("zadozod");
 	addMember("taric");
+	addMember("zadozod");
 	const struct
 	{
 		pelune::u32 mode;
@@ -290,10 +290,10 @@ TEST_F(EquipmentScreenTest, ItemButtonsCarryAbsoluteStatsAndTheDifferenceToTheWo
 
 TEST_F(EquipmentScreenTest, MemberStepsWrapAroundThePartyAndAnEmptyPartyIgnoresThem)
 {
-	addMember("zadozod");
-	addMember("taric");
 	addMember("lysty");
-	// Key order: lysty (1), taric (2), zadozod (0).
+	addMember("taric");
+	addMember("zadozod");
+	// The party's order: lysty (1), taric (2), zadozod (0).
 	Screen.initInven(1);
 	calls();
 	ASSERT_EQ(1, Screen.getMemberEntry(0));
@@ -431,9 +431,9 @@ TEST_F(EquipmentScreenTest, SkillListsComeFromTheMemberOrItsRecordWithoutTheBasi
 // skills already listed under the tabs.
 TEST_F(EquipmentScreenTest, BothPagesOpenOnTheLeaderWithItsLearnedSkillsListed)
 {
-	addMember("zadozod");
-	addMember("taric");
 	addMember("lysty");
+	addMember("taric");
+	addMember("zadozod");
 	Party.m_pLeader = Party.GetPartyMember("zadozod");
 	Party.m_pLeader->m_Name = "zadozod";
 	CCharacterManager* characters = CCharacterManager::GetInstance();
