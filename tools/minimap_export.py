@@ -294,8 +294,8 @@ def landmarks(level, markers, villagers, levers=()):
     return out + [npcs[name] for name in sorted(npcs)]
 
 
-# A drawn top of this colour or bluer is a crystal, not a rock.
-CRYSTAL_BLUE = 0.9
+# A drawn top whose channels lie this far apart or more is a crystal's, coloured; a rock's is grey.
+CRYSTAL_HUE = 0.3
 
 
 def top_colour(faces, x, y):
@@ -318,7 +318,7 @@ def drawn_things(markers, faces):
         kind = props.get("type")
         if kind == "camblock" and re.match(r"camblock_rock\d+$", name or ""):
             colour = top_colour(faces, x, y)
-            crystal = colour is not None and colour[2] >= CRYSTAL_BLUE and colour[2] - colour[0] > 0.25
+            crystal = colour is not None and max(colour[:3]) - min(colour[:3]) >= CRYSTAL_HUE
             out.append(("crystal" if crystal else "rock", x, y))
         elif kind == "scenenode" and "fire" in os.path.basename(props.get("file", "")):
             out.append(("fire", x, y))

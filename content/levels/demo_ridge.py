@@ -67,6 +67,9 @@ HALL_FLOOR = (0.25, 0.3, 0.38, 1)
 END_FLOOR = (0.45, 0.3, 0.5, 1)
 MOSS = (0.3, 0.5, 0.25, 1)
 CRYSTAL = (0.6, 0.95, 1, 1)
+# The chapter's crystal, amber with pale tips: unlike the save stones' blue and cyan.
+HEART = (1, 0.68, 0.18, 1)
+HEART_TIP = (1, 0.88, 0.55, 1)
 # The far land below the sky's horizon.
 FAR_GROUND = (0.5, 0.47, 0.4, 1)
 WALL_H = 320
@@ -230,8 +233,9 @@ def end():
     x0, x1, y0, y1 = END
     boxes = [floor(x0, x1, y0, y1, END_FLOOR),
              wall(x0, y0, x1, y0), wall(x0, y1, x1, y1), wall(x1, y0, x1, y1)]
-    # The crystal that ends the chapter.
-    boxes += [((1300, 1900, 20), (80, 80, 20), ROCK_TOP), ((1300, 1900, 140), (30, 30, 100), CRYSTAL)]
+    # The crystal that ends the chapter on its plinth, from z 40 to 240: amber, pale at both ends.
+    boxes += [((1300, 1900, 20), (80, 80, 20), ROCK_TOP), ((1300, 1900, 60), (30, 30, 20), HEART_TIP),
+              ((1300, 1900, 140), (30, 30, 60), HEART), ((1300, 1900, 220), (30, 30, 20), HEART_TIP)]
     # The save stone: a blue slab and its crystal standing on it.
     vx, vy, _ = SAVE
     boxes += [((vx, vy, 5), (SAVE_HALF, SAVE_HALF, 5), (0.25, 0.35, 0.8, 1)), ((vx, vy, 40), (15, 15, 30), (0.5, 0.9, 1, 1))]

@@ -1,6 +1,7 @@
-// The cairn of the ridge's link to the field as the level draws it (null driver, the build's
-// content): its stones stand out from the scree round it, so that a fighter of Taric's battle drawn
-// before it does not seem to stand inside it.
+// Things of the ridge as the level draws them (null driver, the build's content): the cairn of
+// the ridge's link to the field stands out from the scree round it, so that a fighter of Taric's
+// battle drawn before it does not seem to stand inside it; the chapter's crystal looks unlike the
+// save stone beside it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,4 +145,57 @@ TEST_F(RidgeCairnLook, TheCairnsStonesStandOutFromTheScree)
 	    << "the cairn's corner at height " << nearStone->at.Z << " (" << nearStone->red << ", " << nearStone->green << ", "
 	    << nearStone->blue << ") against the scree (" << nearGround->red << ", " << nearGround->green << ", "
 	    << nearGround->blue << ")";
+}
+
+namespace
+{
+namespace ridgecairnlook
+{
+
+class RidgeCrystalLook : public RidgeCairnLook
+{
+};
+
+} // namespace ridgecairnlook
+} // namespace
+
+using ridgecairnlook::RidgeCrystalLook;
+
+// The crystal (on its plinth at 1300, 1900, from z 40 to 240) and the save stone of the same
+// chamber (a slab of 60 either side of 1000, 1650 and its stone on it): none of the crystal's
+// colours is near one of the stone's.
+TEST_F(RidgeCrystalLook, TheChaptersCrystalLooksUnlikeTheSaveStone)
+{
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+	ASSERT_NE(nullptr, State->m_pWorldMapMgr);
+	scene::ISceneNode* root = State->m_pWorldMapMgr->GetLevelRoot();
+	ASSERT_NE(nullptr, root);
+	root->updateAbsolutePosition(true);
+	std::vector<ridgecairnlook::SColouredPoint> crystal, stone;
+	for (const auto& p : ridgecairnlook::levelPoints(root))
+	{
+		if (std::fabs(p.at.X - 1300.0f) < 35.5f && std::fabs(p.at.Y - 1900.0f) < 35.5f && p.at.Z > 40.5f)
+			crystal.push_back(p);
+		else if (std::fabs(p.at.X - 1000.0f) < 60.5f && std::fabs(p.at.Y - 1650.0f) < 60.5f && p.at.Z > 0.5f &&
+		         p.at.Z < 80.0f)
+			stone.push_back(p);
+	}
+	ASSERT_GE(crystal.size(), 8u) << "the crystal";
+	ASSERT_GE(stone.size(), 8u) << "the save stone";
+	float nearest = 3.0f;
+	const ridgecairnlook::SColouredPoint* a = &crystal.front();
+	const ridgecairnlook::SColouredPoint* b = &stone.front();
+	for (const auto& c : crystal)
+		for (const auto& s : stone)
+		{
+			const float d = std::fabs(c.red - s.red) + std::fabs(c.green - s.green) + std::fabs(c.blue - s.blue);
+			if (d < nearest)
+			{
+				nearest = d;
+				a = &c;
+				b = &s;
+			}
+		}
+	EXPECT_GT(nearest, 0.6f) << "the crystal's (" << a->red << ", " << a->green << ", " << a->blue
+	                         << ") against the save stone's (" << b->red << ", " << b->green << ", " << b->blue << ")";
 }
