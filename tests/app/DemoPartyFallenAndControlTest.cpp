@@ -77,8 +77,8 @@ protected:
 } // namespace
 
 // Zadozod falls, Lysty wins the fight: in the field she walks at the party's head, shown where
-// he stood, he stays at 0 HP behind her until he is raised, and the party order screen names
-// him as fallen.
+// he stood, he stays at 0 HP behind her until he is raised, and the party order screen and the
+// in-game menu's party list name him as fallen.
 TEST_F(DemoFallenLeader, ALeaderWhoFellInAWonBattleHandsTheLeadToAStandingMember)
 {
 	CPlayer* zadozod = State->m_PartySystem.GetPartyMember("zadozod");
