@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "game/battle/CBattleManager.h"
 #include "game/battle/GAME_STATE.h"
 #include "game/data/CTextManager.h"
 #include "game/data/Singleton.h"
@@ -448,17 +449,28 @@ bool UI_Battle::fighterBox(CCharacterLogic* fighter, Box& box, bool evenHidden)
 	const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
 	if (!mesh || (!evenHidden && !mesh->isVisible()) || !fighter->m_pApp)
 		return false;
-	const pelune::core::aabbox3df bounds = mesh->getTransformedBoundingBox();
-	for (int corner = 0; corner < 8; ++corner)
-	{
-		const pelune::core::vector3df at((corner & 1) ? bounds.MaxEdge.X : bounds.MinEdge.X,
-			(corner & 2) ? bounds.MaxEdge.Y : bounds.MinEdge.Y, (corner & 4) ? bounds.MaxEdge.Z : bounds.MinEdge.Z);
-		const pelune::core::position2d<pelune::s32> seen = CBuff::ToScreen(fighter->m_pApp, at);
-		int x = seen.X, y = seen.Y;
-		battleHudToDesign(x, y);
-		box = corner == 0 ? Box{x, y, x + 1, y + 1}
-		                  : Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
-	}
+	bool first = true;
+	const auto project = [&](const pelune::core::aabbox3df& bounds) {
+		for (int corner = 0; corner < 8; ++corner)
+		{
+			const pelune::core::vector3df at((corner & 1) ? bounds.MaxEdge.X : bounds.MinEdge.X,
+				(corner & 2) ? bounds.MaxEdge.Y : bounds.MinEdge.Y, (corner & 4) ? bounds.MaxEdge.Z : bounds.MinEdge.Z);
+			const pelune::core::position2d<pelune::s32> seen = CBuff::ToScreen(fighter->m_pApp, at);
+			int x = seen.X, y = seen.Y;
+			battleHudToDesign(x, y);
+			box = first ? Box{x, y, x + 1, y + 1}
+			            : Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+			first = false;
+		}
+	};
+	project(mesh->getTransformedBoundingBox());
+	// The mark over a fighter's head is his too: what keeps off him keeps off it.
+	const int slot = fighter->m_Index;
+	if (const CBattleManager* battle = fighter->m_pBattleManager)
+		if (slot >= 0 && slot < CCharacterManager::BattleSlots && battle->m_pMarkUpper[slot])
+			if (const pelune::scene::ISceneNode* mark = battle->m_pMarkUpper[slot]->GetMeshNode())
+				if (mark->isVisible())
+					project(mark->getTransformedBoundingBox());
 	return true;
 }
 

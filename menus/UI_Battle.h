@@ -229,9 +229,10 @@ public:
 	//! body (acting), then of the fighters it may name and the HUD's panels (others); the
 	//! earliest of equals.
 	//! The place of the list: off the HUD's panels and buttons first (hud), then off the member
-	//! in command (acting), then covering the least of the others.
+	//! in command (acting), then covering the least of the others; never over II (pause)
+	//! while a place leaves it free.
 	static int chooseListPlace(const std::vector<Box>& places, const Box* acting, const std::vector<Box>& others,
-		const std::vector<Box>& hud = {});
+		const std::vector<Box>& hud = {}, const Box* pause = nullptr);
 	static const int kTargetButtonWidth = 80;
 	static const int kTargetButtonHeight = 24;
 

@@ -177,7 +177,7 @@ int UI_Battle::aboveTheList(int x, int y) const
 bool UI_Battle::listBox(Box& box) const { return battleHudClipBox(GetFlashRoot(), "list_bg", box); }
 
 int UI_Battle::chooseListPlace(const std::vector<Box>& places, const Box* acting, const std::vector<Box>& others,
-	const std::vector<Box>& hud)
+	const std::vector<Box>& hud, const Box* pause)
 {
 	int best = -1;
 	long long bestHud = 0, bestActing = 0, bestOthers = 0;
@@ -208,7 +208,8 @@ int UI_Battle::chooseListPlace(const std::vector<Box>& places, const Box* acting
 		long long fewestHud = -1;
 		for (std::size_t p = 0; p < places.size(); ++p)
 		{
-			bool hidesNone = !acting || places[p].overlap(*acting) == 0;
+			// II stays whole: a place meets it only where none leaves it free.
+			bool hidesNone = (!acting || places[p].overlap(*acting) == 0) && (!pause || !places[p].meets(*pause));
 			for (const Box& other : others)
 				hidesNone = hidesNone && places[p].overlap(other) == 0;
 			long long onHud = 0;
@@ -253,6 +254,8 @@ void UI_Battle::placeListClear()
 	const int width = shown.right - shown.left;
 	// The buttons and panels of the HUD, which the list never covers where a place leaves them.
 	std::vector<Box> hud;
+	Box pause{};
+	const bool pauseShown = battleHudClipBox(root, "pause_btn", pause);
 	static const char* const panels[] = {"command_bg", "action_gauge_txt", "auto_mc", "char0_bg", "char1_bg", "char2_bg",
 		"queue1_btn", "queue2_btn", "queue3_btn", "current_bg", "pause_btn", "win_btn", "stay_btn", "select_btn"};
 	for (const char* clip : panels)
@@ -291,7 +294,7 @@ void UI_Battle::placeListClear()
 			actingBox = &bodies[b];
 		else
 			others.push_back(bodies[b]);
-	const Box& to = places[static_cast<std::size_t>(std::max(0, chooseListPlace(places, actingBox, others, hud)))];
+	const Box& to = places[static_cast<std::size_t>(std::max(0, chooseListPlace(places, actingBox, others, hud, pauseShown ? &pause : nullptr)))];
 	const int dx = to.left - kDefaultLeft, dy = to.bottom - kDefaultBottom;
 	const auto set = [this](const char* clip, const char* member, int value) { setClipMember(clip, member, swfrt::as_value(value)); };
 	set("list_bg", "_x", to.left);

@@ -48,6 +48,12 @@ protected:
 		const apptest::ScreenBox list{x, y, x + w, y + h};
 		const CCharacterLogic* acting = Db->GetCharacterLogic(s16(Db->m_nControlIndex));
 		const apptest::ScreenBox actingBody = designBody(acting);
+		// II at the top right always has a place clear of it: left of it, or under it.
+		const apptest::ScreenBox pause{member("pause_btn", "_x"), member("pause_btn", "_y"),
+			member("pause_btn", "_x") + member("pause_btn", "_width"), member("pause_btn", "_y") + member("pause_btn", "_height")};
+		EXPECT_FALSE(apptest::boxesMeet(list, pause))
+			<< what << ", turn " << Turn << ": the list (" << list.left << ", " << list.top << " to " << list.right << ", "
+			<< list.bottom << ") covers II for " << acting->m_CharInfo.Key;
 		EXPECT_FALSE(apptest::boxesMeet(list, actingBody))
 			<< what << ", turn " << Turn << ": the list (" << list.left << ", " << list.top << " to " << list.right << ", "
 			<< list.bottom << ") covers " << acting->m_CharInfo.Key << " (" << actingBody.left << ", " << actingBody.top << " to "

@@ -137,7 +137,7 @@ TEST_F(BattleTargetButtons, TheMembersButtonsStandOverTheMembers)
 
 // In each of the demo's three battles, met as a player meets them, every command's target
 // buttons stand beside what they name and over no other fighter's body (its mesh's box as the
-// screen shows it) and no other button.
+// screen shows it), no mark over a fighter's head and no other button.
 namespace
 {
 
@@ -214,6 +214,15 @@ protected:
 					EXPECT_EQ(0.0f, apptest::boxOverlap(button.box, body))
 						<< "covers " << f->m_CharInfo.Key << " (slot " << s << ") at " << body.left << ", " << body.top << " to "
 						<< body.right << ", " << body.bottom;
+				}
+				// Nor the mark over any fighter's head.
+				if (Battle->m_pMarkUpper[s] && Battle->m_pMarkUpper[s]->GetMeshNode() &&
+					Battle->m_pMarkUpper[s]->GetMeshNode()->isVisible())
+				{
+					const TargetButtonBox mark = screenBoxOf(Battle->m_pMarkUpper[s]->GetMeshNode()->getTransformedBoundingBox());
+					EXPECT_EQ(0.0f, apptest::boxOverlap(button.box, mark))
+						<< "covers the mark over " << f->m_CharInfo.Key << " (slot " << s << ") at " << mark.left << ", " << mark.top
+						<< " to " << mark.right << ", " << mark.bottom;
 				}
 			}
 			if (!named)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -225,4 +226,58 @@ TEST_F(DemoBattleItems, APotionChosenOnAFullGaugeGoesBeforeTheMonstersReadyAfter
 	for (const std::string& c : captions)
 		seen += " \"" + c + "\"";
 	EXPECT_EQ("Potion", captions.front()) << "actions in turn:" << seen;
+}
+
+// Each heal of an item shows its number over the member healed, on the frame his HP rises.
+TEST_F(DemoBattleItems, EveryItemsHealShowsItsNumberOverTheOneHealed)
+{
+	struct Case
+	{
+		const char* item;
+		u32 id;
+		const char* target;
+	};
+	const Case cases[] = {{"Potion", PotionId, "Zadozod"}, {"Wild Honey", WildHoneyId, "Lysty"}, {"Potion", PotionId, "Lysty"}};
+	CInventory* bag = Singleton<CInventory>::GetInstance();
+	bag->AddItemID(WildHoneyId, -1, 1);
+	bag->AddItemID(PotionId, -1, 1);
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.item) + " on " + c.target);
+		CCharacterLogic* healed = std::string(c.target) == "Lysty" ? Lysty : Hero;
+		Hero->m_CharInfo.Stat.HP = std::max(Hero->m_CharInfo.Stat.HP, 40.0f);
+		healed->m_CharInfo.Stat.HP = float(healed->m_CharInfo.Stat.MaxHP) * 0.3f;
+		ASSERT_NO_FATAL_FAILURE(waitForGauge());
+		ASSERT_TRUE(chooseItem(c.item));
+		ASSERT_TRUE(tapTarget(c.target));
+		const std::string clip = "heal" + std::to_string(healed->m_Index) + "_txt";
+		bool rose = false;
+		for (int f = 0; f < 10 * Second && inPlay() && !rose; ++f)
+		{
+			if (Hero->m_CharInfo.Stat.HP < 20.0f)
+				Hero->m_CharInfo.Stat.HP = 20.0f;
+			const float hp = healed->m_CharInfo.Stat.HP;
+			frame();
+			if (healed->m_CharInfo.Stat.HP < hp + 40.0f)
+				continue;
+			rose = true;
+			const int gain = int(std::lround(healed->m_CharInfo.Stat.HP - hp));
+			ASSERT_TRUE(apptest::hudMember(Hud, clip.c_str(), "_visible").to_bool() &&
+			            apptest::hudMember(Hud, clip.c_str(), "_alpha").to_number() > 0.0)
+				<< "frame " << f << ": HP rose by " << gain << " and " << clip << " is hidden (\""
+				<< std::string(apptest::hudMember(Hud, clip.c_str(), "text").to_string()) << "\")";
+			EXPECT_EQ(std::to_string(gain), std::string(apptest::hudMember(Hud, clip.c_str(), "text").to_string()));
+			const std::string plate = "char" + std::to_string(healed->m_Index) + "_hp_txt";
+			const std::string hpText = apptest::hudMember(Hud, plate.c_str(), "text").to_string();
+			EXPECT_NE(std::string::npos, hpText.find(" " + std::to_string(int(healed->m_CharInfo.Stat.HP)) + "/"))
+				<< "the plate reads \"" << hpText << "\" as the HP rises";
+			const apptest::ScreenBox b = bodyScreenBox(healed);
+			const float x = float(apptest::hudMember(Hud, clip.c_str(), "_x").to_number()) * 1024.0f / 480.0f;
+			const float y = float(apptest::hudMember(Hud, clip.c_str(), "_y").to_number()) * 600.0f / 320.0f;
+			const apptest::ScreenBox number{x, y, x + 90.0f * 1024.0f / 480.0f, y + 13.0f * 600.0f / 320.0f};
+			EXPECT_LE(apptest::boxGap(number, b), 80.0f) << "the number stands by " << c.target;
+		}
+		ASSERT_TRUE(rose) << "the item healed";
+		frame(Second);
+	}
 }

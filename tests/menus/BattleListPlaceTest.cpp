@@ -36,8 +36,8 @@ const ListCase ListCases[] = {
 	{"no button in reach: off the member in command", {Bottom, Middle}, Box{200, 250, 240, 300}, {}, {Pause}, 1},
 	{"every place covers a button: the least of them", {Right, Bottom}, Box{0, 0, 1, 1}, {}, {Pause, Box{152, 300, 300, 320}}, 0},
 	{"clear of all: the least of the other fighters", {Bottom, Middle}, Box{0, 0, 1, 1}, {Box{160, 200, 260, 300}}, {Pause}, 1},
-	{"clear of the buttons only over a fighter: the corner of the pause button rather than the fighter",
-		{Bottom, Middle, Right}, Box{0, 0, 1, 1}, {Box{150, 100, 320, 300}}, {Pause}, 2},
+	{"clear of the buttons only over a fighter: the fighter rather than the corner of the pause button",
+		{Bottom, Middle, Right}, Box{0, 0, 1, 1}, {Box{150, 100, 320, 300}}, {Pause}, 1},
 	{"a fighter or the pause button's greater part: the button stays in view",
 		{Middle, Box{334, 2, 474, 210}}, Box{0, 0, 1, 1}, {Box{200, 100, 260, 200}}, {Pause}, 0},
 };
@@ -47,5 +47,5 @@ const ListCase ListCases[] = {
 TEST(BattleListPlace, TheListKeepsOffTheHudsButtonsFirst)
 {
 	for (const ListCase& c : ListCases)
-		EXPECT_EQ(c.expected, UI_Battle::chooseListPlace(c.places, &c.acting, c.others, c.hud)) << c.what;
+		EXPECT_EQ(c.expected, UI_Battle::chooseListPlace(c.places, &c.acting, c.others, c.hud, &Pause)) << c.what;
 }
