@@ -1770,6 +1770,26 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DemoRaceSlowLookSeeds,
 		SlowLook{9u, demorace::Second * 3 / 2}, SlowLook{1u, demorace::Second * 2}, SlowLook{5u, demorace::Second * 2},
 		SlowLook{23u, demorace::Second * 2}));
 
+// The same player looking only every three seconds: every flag and the arch still, with time to spare.
+class DemoRaceThreeSecondLookSeeds : public DemoRace, public testing::WithParamInterface<u32>
+{
+protected:
+	u32 seed() const override { return GetParam(); }
+};
+
+TEST_P(DemoRaceThreeSecondLookSeeds, RiddenByTheArrowEveryThreeSecondsTheCourseFinishesWithTimeToSpare)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	const int frames = rideByArrowLook(demorace::Second * 3, demorace::Second / 2, 0.5f);
+	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
+	EXPECT_GE(state(), RACE_FINISH) << "the run ends at the goal, the bird at " << Hero->m_vPos.X << " "
+	                                << Hero->m_vPos.Y;
+	EXPECT_GE(Race->GetRace().GetRemainTime(), 5000) << "to spare, after " << frames * demorace::FrameMs << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoRaceThreeSecondLookSeeds, testing::Values(1u, 5u, 23u));
+
 namespace
 {
 
