@@ -1057,6 +1057,33 @@ TEST_F(DemoRace, BackFromThePauseAPointerJitteringByAPixelLeansNothing)
 	lean(512);
 }
 
+// Back from the pause, a person who leans as the menu closes, before the race has run a frame,
+// leans: the pointer's rest is where it stood as Back was tapped.
+TEST_F(DemoRace, BackFromThePauseALeanMadeAsTheMenuClosesCounts)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	frame(demorace::Second / 2);
+	lean(976);
+	tap(976, 48);
+	for (int f = 0; f < 3 * demorace::Second && !Race->IsPaused(); ++f)
+		frame();
+	ASSERT_TRUE(Race->IsPaused());
+	frame(demorace::Second);
+	lean(875);
+	tap(875, 550);
+	for (int f = 0; f < 3 * demorace::Second && Race->IsPaused(); ++f)
+		frame();
+	ASSERT_FALSE(Race->IsPaused());
+	lean(200);
+	frame(demorace::Second / 2);
+	EXPECT_FALSE(Race->GetSteering().IsResting()) << "the lean made as the menu closed counts for nothing";
+	const double bar = hud("handle_bar", "_x").to_number() + hud("handle_bar", "_width").to_number() / 2;
+	const double marker = hud("handle_mc", "_x").to_number() + hud("handle_mc", "_width").to_number() / 2;
+	EXPECT_LT(marker, bar - 40.0) << "the marker stands in the middle with the pointer at the left";
+	lean(512);
+}
+
 // A lean held towards the side the next flag lies on turns the bird round to face it and holds it
 // there, however the flag came to lie on that side: a lean left over from before, with the flag
 // then on the other side, turns the bird round until the flag lies its way and then holds it; so
