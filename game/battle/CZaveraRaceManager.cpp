@@ -549,33 +549,41 @@ void CZaveraRaceSteering::Step(const SRaceSteerInput& in, const CZaveraRaceManag
 		const vector3df back = flatUnit(race.KeepOnCourse(in.position, heading, HUGE_VALF,
 			CZaveraRaceManager::ReturnAngle, CZaveraRaceManager::KeepInMargin));
 		const float side = heading.Y * back.X - heading.X * back.Y;
-		const bool off = back.X != heading.X || back.Y != heading.Y;
+		// Turned back at all, not the heading as it was (made of length 1 again, it may differ in
+		// its last bits): the keep-in turns a bird by ReturnAngle at least.
+		const bool off = back.dotProduct(heading) < std::cos(0.5f * CZaveraRaceManager::ReturnAngle);
 		float lean = handle;
 		if (off)
 			lean = side > 0.0f ? std::max(handle, CZaveraRaceManager::FullHandle)
 			                   : std::min(handle, -CZaveraRaceManager::FullHandle);
-		// A lean set towards the side of the next goal, or either way with the goal behind, turns
+		// A lean towards the side the next goal lies on, or either way with the goal behind, turns
 		// the bird round to it and no further: it runs on at the goal while the rider holds that
-		// lean. Set the other way, or held on from before the goal changed to one on the other
-		// side, it turns as it is.
+		// lean. The side is read every frame, so a lean held from before the goal changed, or one
+		// held while the goal swings across, holds too once it points the goal's way; a lean the
+		// other way turns as it is. Once at the goal the bird stays there while the same lean is
+		// held: facing the goal is no side, and no lean turns it on past from there.
 		const vector3df goal = race.GetGuideTarget();
 		const vector3df toGoal = flatUnit(goal - in.position);
 		const int leanSide = handle > AimDeadLean ? 1 : handle < -AimDeadLean ? -1 : 0;
 		if (leanSide != m_nAimSide || goal != m_vAimGoal)
 		{
-			const float across = toGoal.X * heading.Y - toGoal.Y * heading.X;
-			m_bAim = leanSide != 0 &&
-				(across * static_cast<float>(leanSide) > 0.0f || toGoal.dotProduct(heading) < 0.0f);
+			m_bAim = false;
 			m_nAimSide = leanSide;
 			m_vAimGoal = goal;
 		}
+		const bool known = toGoal.X != 0.0f || toGoal.Y != 0.0f;
+		const float across = toGoal.X * heading.Y - toGoal.Y * heading.X;
+		const float gap = std::acos(std::max(-1.0f, std::min(1.0f, heading.dotProduct(toGoal))));
+		const float frameTurn = CZaveraRaceManager::MaxTurnRate * std::max(0.0f, ms) / 1000.0f;
+		const bool facing = gap <= frameTurn + AimSlack;
+		const bool aim = known && leanSide != 0 &&
+			(across * static_cast<float>(leanSide) > 0.0f || toGoal.dotProduct(heading) < 0.0f || (m_bAim && facing));
 		const vector3df turned = flatUnit(CZaveraRaceManager::TurnHeading(heading, lean, ms));
 		// Turned as far as the goal or past it (to its other side, just ahead): at the goal.
 		const float after = toGoal.X * turned.Y - toGoal.Y * turned.X;
-		const float gap = std::acos(std::max(-1.0f, std::min(1.0f, heading.dotProduct(toGoal))));
-		const float frameTurn = CZaveraRaceManager::MaxTurnRate * std::max(0.0f, ms) / 1000.0f;
-		const bool reached = after * static_cast<float>(leanSide) <= 0.0f && gap <= frameTurn + AimSlack;
-		heading = m_bAim && !off && reached && (toGoal.X != 0.0f || toGoal.Y != 0.0f) ? toGoal : turned;
+		const bool reached = facing && (after * static_cast<float>(leanSide) <= 0.0f || m_bAim);
+		m_bAim = aim && !off && reached;
+		heading = m_bAim ? toGoal : turned;
 	}
 	m_vHeading = heading;
 	m_vLastPos = in.position;

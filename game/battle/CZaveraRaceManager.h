@@ -66,8 +66,8 @@ private:
 	int m_nDodge = 0;
 	bool m_bResting = false;
 	float m_fRestTilt = 0.0f;
-	//! The side of the lean (1 right, -1 left, 0 level) and the goal when it was last set, and
-	//! whether it was set towards that goal's side: then it turns the bird no further than at it.
+	//! The side of the lean (1 right, -1 left, 0 level) and the goal of the last step, and
+	//! whether that lean holds the bird at that goal (it reached it leaning its way).
 	int m_nAimSide = 0;
 	pelune::core::vector3df m_vAimGoal;
 	bool m_bAim = false;

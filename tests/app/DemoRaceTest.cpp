@@ -607,7 +607,8 @@ TEST_F(DemoRace, SteeredOutwardsTheBirdStaysOnTheCourseAndARunOutOfTimeKeepsNoTi
 	float minX, maxX, minY, maxY;
 	courseBounds(minX, maxX, minY, maxY);
 	const float margin = 1000.0f;
-	// Hard left the whole minute, then the other way: the bird never reaches the flags' line.
+	// Hard left the whole minute, then the other way: a lean held towards a flag's side (or with
+	// it behind) holds the bird at it, but circling so the run is not done in time.
 	int frames = 0;
 	for (; frames < 70 * demorace::Second && state() == RACE_RACING; ++frames)
 	{
@@ -620,7 +621,7 @@ TEST_F(DemoRace, SteeredOutwardsTheBirdStaysOnTheCourseAndARunOutOfTimeKeepsNoTi
 		ASSERT_GT(e.Z, State->GetSaftyZPos(e).Z + 100.0f) << "the camera is above the ground, frame " << frames;
 	}
 	mAccelerometerY = 0.0f;
-	EXPECT_LT(Race->GetRace().GetFlagCount(), 5);
+	EXPECT_EQ(0, Race->GetRace().GetRemainTime()) << "the run ran out of time";
 	for (int f = 0; f < 10 * demorace::Second && state() != RACE_RESULT; ++f)
 		frame();
 	ASSERT_EQ(RACE_RESULT, state());
@@ -1054,6 +1055,85 @@ TEST_F(DemoRace, BackFromThePauseAPointerJitteringByAPixelLeansNothing)
 	const double marker = hud("handle_mc", "_x").to_number() + hud("handle_mc", "_width").to_number() / 2;
 	EXPECT_NEAR(bar, marker, 1.0) << "the marker stands off the middle";
 	lean(512);
+}
+
+// Back from the pause, a person who leans as the menu closes, before the race has run a frame,
+// leans: the pointer's rest is where it stood as Back was tapped.
+TEST_F(DemoRace, BackFromThePauseALeanMadeAsTheMenuClosesCounts)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	frame(demorace::Second / 2);
+	lean(976);
+	tap(976, 48);
+	for (int f = 0; f < 3 * demorace::Second && !Race->IsPaused(); ++f)
+		frame();
+	ASSERT_TRUE(Race->IsPaused());
+	frame(demorace::Second);
+	lean(875);
+	tap(875, 550);
+	for (int f = 0; f < 3 * demorace::Second && Race->IsPaused(); ++f)
+		frame();
+	ASSERT_FALSE(Race->IsPaused());
+	lean(200);
+	frame(demorace::Second / 2);
+	EXPECT_FALSE(Race->GetSteering().IsResting()) << "the lean made as the menu closed counts for nothing";
+	const double bar = hud("handle_bar", "_x").to_number() + hud("handle_bar", "_width").to_number() / 2;
+	const double marker = hud("handle_mc", "_x").to_number() + hud("handle_mc", "_width").to_number() / 2;
+	EXPECT_LT(marker, bar - 40.0) << "the marker stands in the middle with the pointer at the left";
+	lean(512);
+}
+
+// A lean held towards the side the next flag lies on turns the bird round to face it and holds it
+// there, however the flag came to lie on that side: a lean left over from before, with the flag
+// then on the other side, turns the bird round until the flag lies its way and then holds it; so
+// does a lean with the flag behind, and one towards it from the first.
+TEST_F(DemoRace, AHeldLeanTowardsTheFlagsSideStopsTheBirdFacingItWhereverTheFlagLayWhenItWasSet)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	CFlag* flag = Race->GetFlags().at(1);
+	const vector3df pole = flag->GetMeshNode()->getAbsolutePosition();
+	const vector3df from = pole + vector3df(-900.0f, 0.0f, 0.0f);
+	const struct
+	{
+		float flagRight;  // degrees the flag lies right of the heading when the lean is set
+		float lean;
+	} cases[] = {{40.0f, -demorace::FullLean}, {-40.0f, -demorace::FullLean}, {150.0f, -demorace::FullLean},
+		{-60.0f, demorace::FullLean}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE("flag " + std::to_string(int(c.flagRight)) + " degrees right, lean " + std::to_string(c.lean));
+		const vector3df toFlag = demorace::flat(pole - from);
+		const float a = c.flagRight * 3.14159265f / 180.0f;
+		// The heading turned left of the way to the flag by flagRight (the right of h is (h.Y, -h.X)).
+		const vector3df heading(toFlag.X * std::cos(a) - toFlag.Y * std::sin(a),
+			toFlag.X * std::sin(a) + toFlag.Y * std::cos(a), 0.0f);
+		Hero->SetPos(State->GetSaftyZPos(from));
+		Hero->SetDir(heading);
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		mAccelerometerY = 0.0f;
+		// Set down (and drawn) far from the flag, which stands again.
+		frame(3);
+		flag->m_bCollected = false;
+		flag->GetMeshNode()->setVisible(true);
+		frame();
+		ASSERT_EQ(0, Race->GetRace().GetFlagCount());
+		ASSERT_NEAR(std::fabs(c.flagRight), headingOff(pole), 2.0f);
+		mAccelerometerY = c.lean;
+		int held = 0, longest = 0;
+		// Held for a second, the bird is still short of the flag.
+		for (int f = 0; f < 8 * demorace::Second && longest < demorace::Second && !flag->m_bCollected; ++f)
+		{
+			frame();
+			held = headingOff(pole) < 3.0f ? held + 1 : 0;
+			longest = std::max(longest, held);
+		}
+		EXPECT_GE(longest, demorace::Second) << "the bird faced the flag for " << longest * demorace::FrameMs
+		                                     << " ms at most and turned on past it";
+	}
+	mAccelerometerY = 0.0f;
 }
 
 // Spur! at any time of the run shows on the speed gauge: a tap raises it above the canter's
@@ -1716,6 +1796,26 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DemoRaceSlowLookSeeds,
 	testing::Values(SlowLook{1u, demorace::Second * 3 / 2}, SlowLook{5u, demorace::Second * 3 / 2},
 		SlowLook{9u, demorace::Second * 3 / 2}, SlowLook{1u, demorace::Second * 2}, SlowLook{5u, demorace::Second * 2},
 		SlowLook{23u, demorace::Second * 2}));
+
+// The same player looking only every three seconds: every flag and the arch still, with time to spare.
+class DemoRaceThreeSecondLookSeeds : public DemoRace, public testing::WithParamInterface<u32>
+{
+protected:
+	u32 seed() const override { return GetParam(); }
+};
+
+TEST_P(DemoRaceThreeSecondLookSeeds, RiddenByTheArrowEveryThreeSecondsTheCourseFinishesWithTimeToSpare)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	const int frames = rideByArrowLook(demorace::Second * 3, demorace::Second / 2, 0.5f);
+	EXPECT_EQ(5, Race->GetRace().GetFlagCount()) << "flags taken";
+	EXPECT_GE(state(), RACE_FINISH) << "the run ends at the goal, the bird at " << Hero->m_vPos.X << " "
+	                                << Hero->m_vPos.Y;
+	EXPECT_GE(Race->GetRace().GetRemainTime(), 5000) << "to spare, after " << frames * demorace::FrameMs << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoRaceThreeSecondLookSeeds, testing::Values(1u, 5u, 23u));
 
 namespace
 {
