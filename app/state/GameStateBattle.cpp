@@ -550,13 +550,13 @@ struct EyeFrame
 };
 
 //! Whether a drawn part of a thing (a node's box, widened a little) holds the eye, stands inside
-//! the rider's body, or covers the rider on the screen while standing nearer than a body's
-//! length beyond him.
+//! the rider's body, or covers his drawn figure on the screen while standing nearer than a
+//! body's length beyond it.
 bool crowdsRider(const scene::ISceneNode* node, const EyeFrame& frame, const core::aabbox3df& body,
-	const EyeFrame::Seen& rider)
+	const EyeFrame::Seen& figure)
 {
 	for (const scene::ISceneNode* child : node->getChildren())
-		if (crowdsRider(child, frame, body, rider))
+		if (crowdsRider(child, frame, body, figure))
 			return true;
 	core::aabbox3df box = node->getTransformedBoundingBox();
 	const vector3df extent = box.getExtent();
@@ -567,38 +567,39 @@ bool crowdsRider(const scene::ISceneNode* node, const EyeFrame& frame, const cor
 	if (box.isPointInside(frame.eye) || box.intersectsWithBox(body))
 		return true;
 	const EyeFrame::Seen part = frame.see(box);
-	if (part.farthest <= 1.0f || part.nearest > rider.farthest + RaceCrowdDepth)
+	if (part.farthest <= 1.0f || part.nearest > figure.farthest + RaceCrowdDepth)
 		return false;
 	// Reaching round the eye it fills the view's edge, the rider's too.
 	if (part.aroundEye)
 		return true;
-	return part.left < rider.right && rider.left < part.right && part.bottom < rider.top && rider.bottom < part.top;
+	return part.left < figure.right && figure.left < part.right && part.bottom < figure.top &&
+		figure.bottom < part.top;
 }
 
 //! The race camera looks past the start gate and the goal arch: either is drawn only while no
 //! part of it lies between the eye and the rider, nor stands inside his body (the bird runs
-//! through their posts), nor hangs just beyond him over his figure on the screen.
+//! through their posts), nor hangs just beyond his drawn figure over it on the screen.
 void lookPastCourse(CZaveraRaceManager& race, const vector3df& eye, const vector3df& target, const vector3df& rider)
 {
-	// The body where the bird runs and where it is drawn from this eye (GameState::Update).
-	core::aabbox3df body(rider - vector3df(RaceBodyHalf, RaceBodyHalf, 0.0f),
-		rider + vector3df(RaceBodyHalf, RaceBodyHalf, RaceBodyTall));
 	const EyeFrame frame(eye, target);
+	// Where the rider is drawn from this eye (GameState::Update): his figure on the screen.
 	const vector3df drawn(eye.X + 800.0f * frame.front.X, eye.Y + 800.0f * frame.front.Y, eye.Z - 850.0f);
-	body.addInternalBox(core::aabbox3df(drawn - vector3df(RaceBodyHalf, RaceBodyHalf, 0.0f),
-		drawn + vector3df(RaceBodyHalf, RaceBodyHalf, RaceBodyTall)));
+	core::aabbox3df shown(drawn - vector3df(RaceBodyHalf, RaceBodyHalf, 0.0f),
+		drawn + vector3df(RaceBodyHalf, RaceBodyHalf, RaceBodyTall));
 	// Widened by a frame's run or two: the drawn place follows the eye a frame late.
-	body.MinEdge -= vector3df(30.0f, 30.0f, 0.0f);
-	body.MaxEdge += vector3df(30.0f, 30.0f, 0.0f);
-	const EyeFrame::Seen seen = frame.see(body);
+	shown.MinEdge -= vector3df(30.0f, 30.0f, 0.0f);
+	shown.MaxEdge += vector3df(30.0f, 30.0f, 0.0f);
+	// The body where the bird runs as well as where it is drawn.
+	core::aabbox3df body(rider - vector3df(RaceBodyHalf + 30.0f, RaceBodyHalf + 30.0f, 0.0f),
+		rider + vector3df(RaceBodyHalf + 30.0f, RaceBodyHalf + 30.0f, RaceBodyTall));
+	body.addInternalBox(shown);
+	const EyeFrame::Seen figure = frame.see(shown);
 	for (CRaceCheckPoint* point : {race.GetStartPoint(), race.GetGoalPoint()})
 		if (scene::ISceneNode* mesh = point ? point->GetMeshNode() : nullptr)
-			mesh->setVisible(!crowdsRider(mesh, frame, body, seen));
+			mesh->setVisible(!crowdsRider(mesh, frame, body, figure));
+	// A hidden node's box stands where it was last drawn: the level's gate does not move.
 	if (s_raceLevelGate)
-	{
-		// A hidden node's box stands where it was last drawn: the level's gate does not move.
-		s_raceLevelGate->setVisible(!crowdsRider(s_raceLevelGate, frame, body, seen));
-	}
+		s_raceLevelGate->setVisible(!crowdsRider(s_raceLevelGate, frame, body, figure));
 }
 
 //! The level's own gate of the race, found at its start and shown again at its end. The course

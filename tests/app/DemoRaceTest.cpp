@@ -1950,3 +1950,110 @@ INSTANTIATE_TEST_SUITE_P(Ends, RaceViewEnd, testing::Values(true, false),
 	[](const testing::TestParamInfo<bool>& info) { return info.param ? "AtTheGoal" : "OutOfTime"; });
 
 } // namespace
+
+namespace
+{
+
+// The golden arch on the final approach: all five flags taken, the bird ridden straight at the
+// arch's middle from the way of the last flag, from straight before it and from either side, 1600
+// off. Until the goal is reached the arch stands on the screen, and it is drawn unless it crowds
+// the drawn rider: it holds the eye, stands in his body, or is drawn over his figure nearer than
+// a body's length beyond him. Hidden though it stands a hand (60) clear of all of that counts:
+// the figure is where the rider is drawn, not also where the bird runs a frame's lag away.
+class RaceViewArch : public RaceView
+{
+protected:
+	//! Whether a box crowds the drawn rider, his body and the depth beyond him widened by slack.
+	bool crowds(const core::aabbox3df& box, float slack) const
+	{
+		core::aabbox3df body = drawnBody();
+		body.MinEdge -= vector3df(slack, slack, slack);
+		body.MaxEdge += vector3df(slack, slack, slack);
+		if (box.isPointInside(eye()) || box.intersectsWithBox(body))
+			return true;
+		Box figure, drawn;
+		if (!screenBox(body, figure))
+			return true;
+		const vector3df front = ahead();
+		float far = -1e9f;
+		for (int i = 0; i < 8; ++i)
+		{
+			const vector3df c((i & 1) ? body.MaxEdge.X : body.MinEdge.X, (i & 2) ? body.MaxEdge.Y : body.MinEdge.Y,
+			                  (i & 4) ? body.MaxEdge.Z : body.MinEdge.Z);
+			far = std::max(far, (c - eye()).dotProduct(front));
+		}
+		return !screenBox(box, drawn) || (drawn.meets(figure) && nearestDepth(box) < far + 400.0f + slack);
+	}
+	//! Whether a node and all above it are shown.
+	static bool drawn(const scene::ISceneNode* node)
+	{
+		for (; node; node = node->getParent())
+			if (!node->isVisible())
+				return false;
+		return true;
+	}
+};
+
+TEST_F(RaceViewArch, OnEachApproachTheArchIsOnTheScreenAndHiddenOnlyWhileItCrowdsTheRider)
+{
+	ASSERT_NO_FATAL_FAILURE(startRacing());
+	CRaceCheckPoint* goal = Race->GetGoalPoint();
+	ASSERT_TRUE(goal && goal->GetMeshNode());
+	const scene::ISceneNode* arch = goal->GetMeshNode();
+	const core::matrix4& m = arch->getAbsoluteTransformation();
+	const vector3df middle = m.getTranslation();
+	const vector3df across = demorace::flat(vector3df(m[0], m[1], 0.0f)), through(-across.Y, across.X, 0.0f);
+	for (auto& entry : Race->GetFlags())
+	{
+		entry.second->m_bCollected = true;
+		entry.second->GetMeshNode()->setVisible(false);
+	}
+	const struct
+	{
+		const char* name;
+		vector3df from;
+	} approaches[] = {
+		{"from the last flag", middle + demorace::flat(Course.flagPos.at(5) - middle) * 1600.0f},
+		{"straight before it", middle - through * 1600.0f},
+		{"from its left", middle - demorace::flat(through - across * 0.6f) * 1600.0f},
+		{"from its right", middle - demorace::flat(through + across * 0.6f) * 1600.0f},
+	};
+	for (const auto& way : approaches)
+	{
+		SCOPED_TRACE(way.name);
+		Race->GetRace().StateStart(RACE_RACING);
+		Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+		Hero->SetPos(State->GetSaftyZPos(way.from));
+		Hero->SetDir(demorace::flat(middle - way.from));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		mAccelerometerY = 0.0f;
+		int offScreen = 0, hidden = 0, frames = 0;
+		float wholeTo = 1e9f;
+		std::string first;
+		for (int f = 0; f < 20 * demorace::Second && state() == RACE_RACING; ++f)
+		{
+			frame();
+			// The eye comes over from where the last ride left it in the first second.
+			if (f < demorace::Second || state() != RACE_RACING)
+				continue;
+			++frames;
+			const float off = vector3df(Hero->m_vPos.X - middle.X, Hero->m_vPos.Y - middle.Y, 0.0f).getLength();
+			Box box;
+			if (!screenBox(arch, box))
+				++offScreen;
+			// Hidden, a part takes the parts below it: the arch goes whole, by its outer box.
+			const bool whole = drawn(arch);
+			if (!whole && !crowds(arch->getTransformedBoundingBox(), 60.0f) && hidden++ == 0)
+				first = "with the bird " + std::to_string(int(off)) + " from the arch";
+			if (whole)
+				wholeTo = std::min(wholeTo, off);
+		}
+		EXPECT_GT(frames, 0);
+		EXPECT_EQ(RACE_FINISH, state()) << "ridden to the goal";
+		EXPECT_EQ(0, offScreen) << "frames of " << frames << " with the arch off the screen";
+		EXPECT_EQ(0, hidden) << "frames of " << frames << " with the arch hidden clear of the rider, the first "
+		                     << first << "; drawn whole down to " << wholeTo << " from it";
+	}
+}
+
+} // namespace
