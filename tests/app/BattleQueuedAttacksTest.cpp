@@ -245,3 +245,138 @@ TEST_F(BattleQueuedSkillWithoutMp, LeavesTheQueueWithAWord)
 	EXPECT_FALSE(acted) << "Lysty acted without the MP";
 	EXPECT_TRUE(inPlay());
 }
+
+namespace
+{
+
+//! Orin's battle with the whole party in the player's hands, the wolves held back or fighting.
+struct HandOnCase
+{
+	const char* name;
+	bool wolvesFight;
+	pelune::u32 seed;
+	//! Lysty binds Echo Bond on Zadozod once she has the commands.
+	bool bond;
+};
+
+const HandOnCase HandOnCases[] = {
+	{"WolvesHeld", false, 7, false},
+	{"WolvesFightingBond", true, 7, true},
+	{"WolvesFightingSeed62Bond", true, 62, true},
+};
+
+class BattleQueuedBeforeNext : public apptest::DemoBattleWithLystyFixture, public testing::WithParamInterface<HandOnCase>
+{
+protected:
+	void SetUp() override
+	{
+		Seed = GetParam().seed;
+		ASSERT_NO_FATAL_FAILURE(playOrinsBattleWithLysty("battle_queued_before_next"));
+	}
+	void frame(int count = 1) override
+	{
+		if (!GetParam().wolvesFight)
+			return DemoBattleWithLystyFixture::frame(count);
+		for (int i = 0; i < count; ++i)
+			DemoBattleFixture::frame();
+	}
+	static bool strikes(u32 kind) { return kind == CCharacterLogic::KIND_ATTACK || kind == CCharacterLogic::KIND_MOVEBEFOREATTACK; }
+	static bool strikes(const CCharacterLogic* f) { return strikes(f->GetKind()); }
+};
+
+} // namespace
+
+// Zadozod's Attack queued on a wolf before his gauge is full, then Next hands the commands to
+// Lysty (who may bind Echo Bond on him through his target button): his blow comes when his
+// gauge fills, not before, at the wolf he was aimed at, and leaves his queue.
+TEST_P(BattleQueuedBeforeNext, TheQueuedBlowRunsOnceTheGaugeFills)
+{
+	ASSERT_EQ(0, Db->m_nControlIndex);
+	Hero->m_CharInfo.Gauge = 0.0f;
+	CCharacterLogic* wolf = standingEnemy();
+	ASSERT_NE(nullptr, wolf);
+	tap(AttackX, AttackY);
+	frame(Second / 2);
+	const core::position2d<s32> at = bodyOnScreen(wolf);
+	tap(at.X, at.Y);
+	frame(Second / 4);
+	ASSERT_EQ(1u, Hero->GetActionListInUI().size()) << "the Attack was queued";
+	EXPECT_EQ(wolf->m_Index, Hero->GetActionListInUI().front().Targets.front());
+	ASSERT_LT(Hero->m_CharInfo.Gauge, Hero->m_CharInfo.GaugeMax) << "his gauge is not full yet";
+	for (int t = 0; t < 3 && Db->m_nControlIndex != 1; ++t)
+	{
+		tap(NextX, NextY);
+		frame(Second / 4);
+	}
+	ASSERT_EQ(1, Db->m_nControlIndex) << "Next handed the commands to Lysty";
+	if (GetParam().bond)
+	{
+		// Her Skill tab, then what its Echo Bond entry sends: the skill, then its target type.
+		tap(SkillTabX, SkillTabY);
+		frame(Second / 2);
+		Hud->OnFSCommand("5", std::to_string(kBondSkill).c_str());
+		Hud->OnFSCommand("22", "0");
+		frame(Second / 4);
+		ASSERT_TRUE(tapTarget("Zadozod")) << "Echo Bond's target button";
+		frame(Second / 4);
+	}
+
+	bool struck = false, early = false;
+	std::ostringstream seen;
+	for (int f = 0; f < 30 * Second && inPlay() && !struck; ++f)
+	{
+		const bool ready = Hero->m_CharInfo.Gauge >= Hero->m_CharInfo.GaugeMax;
+		frame();
+		struck = strikes(Hero);
+		early = early || (struck && !ready);
+		if (f % Second == 0)
+			seen << "\n  " << f / Second << " s: gauge " << Hero->m_CharInfo.Gauge << ", queued "
+				 << Hero->GetActionListInUI().size() << ", kind " << Hero->GetKind();
+	}
+	ASSERT_TRUE(struck) << "Zadozod struck the wolf his Attack named:" << seen.str();
+	EXPECT_FALSE(early) << "he struck before his gauge was full:" << seen.str();
+	EXPECT_TRUE(Hero->IsEmptyActionWaitListInUI()) << "the Attack left his queue";
+	EXPECT_EQ(wolf->m_Index, Hero->m_FocusTarget) << "aimed at the wolf chosen";
+}
+
+INSTANTIATE_TEST_SUITE_P(OrinsBattle, BattleQueuedBeforeNext, testing::ValuesIn(HandOnCases),
+	[](const testing::TestParamInfo<HandOnCase>& info) { return std::string(info.param.name); });
+
+// Lysty's Attack queued three times on the boar, the way a person fills her queue: each of the
+// three blows comes in its own turn.
+TEST_P(BattleQueuedBeforeNext, ThreeBlowsQueuedOnTheBoarEachRun)
+{
+	for (int t = 0; t < 3 && Db->m_nControlIndex != 1; ++t)
+	{
+		tap(NextX, NextY);
+		frame(Second / 4);
+	}
+	ASSERT_EQ(1, Db->m_nControlIndex) << "Next handed the commands to Lysty";
+	CCharacterLogic* boar = nullptr;
+	for (u16 e = 0; e < Db->m_nEnemyNum; ++e)
+		if (Db->GetCharacterLogic(e, TEAM_ENEMY)->m_CharInfo.Key == "boar")
+			boar = Db->GetCharacterLogic(e, TEAM_ENEMY);
+	ASSERT_NE(nullptr, boar);
+	boar->m_CharInfo.Stat.HP = 100000.0f;
+	Lysty->m_CharInfo.Gauge = 0.0f;
+	for (int i = 0; i < 3; ++i)
+	{
+		tap(AttackX, AttackY);
+		frame(Second / 2);
+		const core::position2d<s32> at = bodyOnScreen(boar);
+		tap(at.X, at.Y);
+		frame(Second / 2);
+	}
+	ASSERT_EQ(3u, Lysty->GetActionListInUI().size()) << "three blows queued";
+	int acts = 0;
+	u32 last = 0;
+	for (int f = 0; f < 60 * Second && inPlay() && acts < 3; ++f)
+	{
+		frame();
+		if (strikes(Lysty) && !strikes(last))
+			++acts;
+		last = Lysty->GetKind();
+	}
+	EXPECT_EQ(3, acts) << "blows struck; " << Lysty->GetActionListInUI().size() << " left queued";
+}
+
