@@ -1,8 +1,11 @@
-// The battle's view around Lysty's Call of Agir in the demo's Orin's battle (null driver, the
+// The battle's view around Lysty's Call of Agir in the demo's Orin's battle and Taric's on the ridge (null driver, the
 // build's content, seeded dice): the view held when she calls is the one drawn again once Agir's
-// films are over and the spirit has gone, the same eye and the same look point.
+// films are over and the spirit has gone, the same eye and the same look point. Through it all
+// the battle's view stands level (no roll) and the fighters stand upright.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <list>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@ const apptest::DemoSeededFight Fights[] = {
 	{"OrinsBattleSeed7", apptest::DemoFight::Orin, 7},
 	{"OrinsBattleSeed3", apptest::DemoFight::Orin, 3},
 	{"OrinsBattleSeed11", apptest::DemoFight::Orin, 11},
+	{"TaricsBattleOnTheRidge", apptest::DemoFight::Taric, 7},
 };
 
 class BattleViewAfterSpirit : public apptest::DemoMeetingFixture,
@@ -45,6 +49,33 @@ protected:
 		return false;
 	}
 	bool onBattleView() const { return State->m_pCurCamera == &State->m_BattleCamera; }
+	//! The drawn view's roll and the fighters' lean from upright (sines of the angles).
+	void look()
+	{
+		if (!onBattleView() || !inPlay())
+			return;
+		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+		vector3df front = camera->getTarget() - camera->getAbsolutePosition();
+		vector3df side = front.crossProduct(vector3df(0.0f, 0.0f, 1.0f));
+		vector3df up = camera->getUpVector();
+		if (side.getLength() > 0.0f && up.getLength() > 0.0f)
+			Roll = std::max(Roll, std::fabs(side.normalize().dotProduct(up.normalize())));
+		for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+			if (const CCharacterLogic* f = Db->GetCharacterLogic(slot))
+				if (f->GetMeshNode() && !f->IsFallen())
+				{
+					vector3df axis(0.0f, 0.0f, 1.0f);
+					f->GetMeshNode()->getAbsoluteTransformation().rotateVect(axis);
+					const float lean = std::sqrt(axis.X * axis.X + axis.Y * axis.Y) / std::max(0.001f, axis.getLength());
+					if (lean > Lean)
+					{
+						Lean = lean;
+						Leaning = f->m_CharInfo.Key;
+					}
+				}
+	}
+	float Roll = 0.0f, Lean = 0.0f;
+	std::string Leaning;
 	void drawn(vector3df& eye, vector3df& look) const
 	{
 		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
@@ -97,7 +128,10 @@ TEST_P(BattleViewAfterSpirit, ComesBackToTheViewHeldWhenAgirWasCalled)
 			continue;
 		}
 		frame();
+		look();
 	}
+	EXPECT_LT(Roll, 0.001f) << "the battle's view rolled";
+	EXPECT_LT(Lean, 0.001f) << "a fighter leaned: " << Leaning;
 	ASSERT_EQ(Phase::Back, phase) << "Lysty called Agir, the spirit came and went";
 	EXPECT_LT(eyeAfter.getDistanceFrom(eyeBefore), 0.5f)
 		<< "eye before (" << eyeBefore.X << ", " << eyeBefore.Y << ", " << eyeBefore.Z << "), after (" << eyeAfter.X << ", "
