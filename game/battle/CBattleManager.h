@@ -391,6 +391,15 @@ public:
 	bool m_bSteadyView = false;
 	pelune::core::vector3df m_vSteadyEye, m_vSteadyTarget;
 	std::vector<const CCharacterLogic*> m_vecSteadyCast;
+	//! The view held when a called creature came onto the field, put back once it has gone.
+	struct SHeldView
+	{
+		bool kept = false;
+		pelune::core::vector3df eye, target;
+		pelune::s16 elevation = 0, azimuth = 0;
+		float fault = 0.0f;
+		std::vector<pelune::core::rect<pelune::s32>> panels;
+	} m_HeldBeforeCall;
 	//! Puts the battle camera on the battle's view at once.
 	void cutToSteadyView(CBattleCamera& camera);
 	std::vector<pelune::core::vector3df> m_vecCameraAngle;

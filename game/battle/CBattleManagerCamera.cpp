@@ -891,11 +891,37 @@ bool CBattleManager::KeepSteadyView()
 	if (!camera || game->GetCurrentCamera() != camera)
 		return false;
 	// A fighter come onto the field may stand outside the view: it is framed anew. One that
-	// leaves it leaves the others framed as they were.
+	// leaves it leaves the others framed as they were; but once the creatures called are gone
+	// the view held before the first came is put back, while it still frames every fighter.
 	const std::vector<const CCharacterLogic*> cast = battlecamera::framedCast();
+	const std::vector<CCharacterLogic*> standing = battlecamera::standingFighters();
+	const auto isCalled = [&standing](const CCharacterLogic* fighter) {
+		return std::find(standing.begin(), standing.end(), fighter) == standing.end();
+	};
+	const bool calledOnShow = std::any_of(cast.begin(), cast.end(), isCalled);
+	if (m_HeldBeforeCall.kept && !calledOnShow)
+	{
+		m_HeldBeforeCall.kept = false;
+		const battlecamera::SMargins margins = {
+			m_fMarginLeft, m_fMarginRight, m_fMarginTop, m_fMarginBottom, &m_vecHudPanels};
+		if (camera->ClearView(m_HeldBeforeCall.eye, m_HeldBeforeCall.target) &&
+			battlecamera::outOfShot(m_pApp, margins, m_HeldBeforeCall.eye, m_HeldBeforeCall.target) == 0)
+		{
+			m_vSteadyEye = m_HeldBeforeCall.eye;
+			m_vSteadyTarget = m_HeldBeforeCall.target;
+			m_nFramedElevation = m_HeldBeforeCall.elevation;
+			m_nFramedAzimuth = m_HeldBeforeCall.azimuth;
+			m_fFramedFault = m_HeldBeforeCall.fault;
+			m_vecFramedPanels = m_HeldBeforeCall.panels;
+			m_vecSteadyCast = cast;
+		}
+	}
 	for (const CCharacterLogic* fighter : cast)
 		if (std::find(m_vecSteadyCast.begin(), m_vecSteadyCast.end(), fighter) == m_vecSteadyCast.end())
 		{
+			if (isCalled(fighter) && !m_HeldBeforeCall.kept)
+				m_HeldBeforeCall = SHeldView{true, m_vSteadyEye, m_vSteadyTarget, m_nFramedElevation, m_nFramedAzimuth,
+					m_fFramedFault, m_vecFramedPanels};
 			FrameCameraAngle(*camera);
 			break;
 		}

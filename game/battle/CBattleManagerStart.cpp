@@ -536,6 +536,7 @@ void CBattleManager::Init(unsigned short partyCount, std::vector<std::string>& p
 	}
 
 	m_bCameraAngleReady = false;
+	m_HeldBeforeCall = SHeldView();
 }
 
 void CBattleManager::CreatePlayer(TEAM_TYPE team, int index, const char* name)

@@ -188,5 +188,58 @@ TEST_P(BattleSceneryCover, LeavesTheFightersInFrontOfTheScenery)
 						 << " %:" << FaultsAt;
 }
 
+// The held view of play, once the opening's popup is closed: no scenery stands between the eye and
+// any part of a standing fighter's body (a grid of points over its box, seen across the view).
+TEST_P(BattleSceneryCover, ShowsEveryFighterWholeInTheHeldView)
+{
+	for (int f = 0; f < 10 * Second && !inPlay(); ++f)
+		frame();
+	for (int f = 0; f < 5 * Second && popupShown(); ++f)
+	{
+		tap(OkX, OkY);
+		frame(Second / 2);
+	}
+	frame(Second / 2);
+	ASSERT_TRUE(inPlay());
+	const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+	int hidden = 0;
+	std::string hiddenAt;
+	for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+	{
+		const CCharacterLogic* fighter = Db->GetCharacterLogic(slot);
+		const scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+		if (!mesh || !mesh->isVisible() || fighter->IsFallen())
+			continue;
+		const core::aabbox3df box = mesh->getTransformedBoundingBox();
+		vector3df across = (box.getCenter() - eye).crossProduct(vector3df(0.0f, 0.0f, 1.0f));
+		across.normalize();
+		const float half = 0.3f * std::min(box.getExtent().X, box.getExtent().Y);
+		int covered = 0, points = 0;
+		for (float up : {0.15f, 0.35f, 0.55f, 0.75f, 0.9f})
+			for (float side : {-1.0f, 0.0f, 1.0f})
+			{
+				vector3df point = box.getCenter() + across * (side * half);
+				point.Z = box.MinEdge.Z + up * box.getExtent().Z;
+				// Up to the body's near side.
+				vector3df way = point - eye;
+				const float length = way.getLength() - half;
+				way.normalize();
+				const core::line3df segment(eye, eye + way * length);
+				vector3df hit;
+				COctree::_Triangle triangle = {};
+				++points;
+				if (Scenery.getCollisionPoint(segment, hit, triangle, length) < length)
+					++covered;
+			}
+		if (covered > 0)
+		{
+			++hidden;
+			hiddenAt += "\n  " + std::string(fighter->m_CharInfo.Key) + ": " + std::to_string(covered) + " of " +
+			            std::to_string(points) + " points behind scenery";
+		}
+	}
+	EXPECT_EQ(0, hidden) << "eye at (" << int(eye.X) << ", " << int(eye.Y) << ", " << int(eye.Z) << ")" << hiddenAt;
+}
+
 INSTANTIATE_TEST_SUITE_P(Demo, BattleSceneryCover, testing::ValuesIn(CoveredFights),
 	[](const testing::TestParamInfo<apptest::DemoSeededFight>& info) { return std::string(info.param.name); });
