@@ -339,6 +339,40 @@ TEST_P(BattleQueuedBeforeNext, TheQueuedBlowRunsOnceTheGaugeFills)
 	EXPECT_EQ(wolf->m_Index, Hero->m_FocusTarget) << "aimed at the wolf chosen";
 }
 
+// After a blow of his own has run, Zadozod's next Attack on a standing wolf, aimed through its
+// body as the first was, is queued.
+TEST_P(BattleQueuedBeforeNext, AfterHisFirstBlowTheNextAttackIsQueued)
+{
+	ASSERT_EQ(0, Db->m_nControlIndex);
+	Hero->m_CharInfo.Gauge = Hero->m_CharInfo.GaugeMax;
+	ASSERT_NO_FATAL_FAILURE(strike());
+	ASSERT_EQ(1u, Hero->GetActionListInUI().size() + (strikes(Hero) ? 1u : 0u)) << "his first Attack was queued or runs";
+	bool struck = false;
+	for (int f = 0; f < 15 * Second && inPlay() && !(struck && !strikes(Hero)); ++f)
+	{
+		frame();
+		struck = struck || strikes(Hero);
+	}
+	ASSERT_TRUE(struck) << "his first blow ran";
+	ASSERT_TRUE(inPlay());
+	frame(Second);
+	CCharacterLogic* wolf = standingEnemy();
+	ASSERT_NE(nullptr, wolf);
+	ASSERT_EQ(0, Db->m_nControlIndex);
+	std::ostringstream tries;
+	for (int t = 0; t < 3 && Hero->GetActionListInUI().empty(); ++t)
+	{
+		tap(AttackX, AttackY);
+		frame(Second / 2);
+		const core::position2d<s32> at = bodyOnScreen(wolf);
+		tap(at.X, at.Y);
+		frame(Second / 4);
+		tries << "\n  try " << t << ": tapped " << at.X << ", " << at.Y << ", select mode " << int(Battle->m_nSelectMode)
+			  << ", kind " << Hero->GetKind() << ", gauge " << Hero->m_CharInfo.Gauge;
+	}
+	EXPECT_EQ(1u, Hero->GetActionListInUI().size()) << "the second Attack was queued:" << tries.str();
+}
+
 INSTANTIATE_TEST_SUITE_P(OrinsBattle, BattleQueuedBeforeNext, testing::ValuesIn(HandOnCases),
 	[](const testing::TestParamInfo<HandOnCase>& info) { return std::string(info.param.name); });
 
