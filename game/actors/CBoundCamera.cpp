@@ -1040,7 +1040,8 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	const vector3df eased = m_vCurDir;
 	m_vCurDir = risen(eased, m_fRise);
 	easeDistance();
-	keepOverBody();
+	if (!m_bTalk)
+		keepOverBody();
 	// Out of a hold the look comes down with the eye at once: the frame takes the whole figure
 	// as soon as the eye has room for it.
 	// The room is tested from the lowered look point: from the raised one the eye can have room
@@ -1061,8 +1062,10 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	// one, which would bring it onto the hero's back where one stands close behind him.
 	m_bPastBodies = true;
 	smoothWallNormal(holdBeforeObstacle(world));
-	// Held in nearer, the eye would sink towards the look point: the view rises further.
-	keepOverBody();
+	// Held in nearer, the eye would sink towards the look point: the view rises further (not in a
+	// talk, whose turn has framed the one talked to from where the eye stands).
+	if (!m_bTalk)
+		keepOverBody();
 	moveEye();
 	m_bPastBodies = false;
 	m_vCurDir = eased;
