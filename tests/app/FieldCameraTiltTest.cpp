@@ -93,3 +93,44 @@ TEST_F(FieldCameraTilt, ASidewaysDragKeepsThePitchAndNoDragLooksDownPastTheHighe
 	}
 	EXPECT_LE(steepest, 50.0f) << "the drawn view looked down past the highest pitch";
 }
+
+// Sideways drags where something holds the eye in (Tobin's stall, the trees, the cave's first
+// chamber): what keeps the eye out of them may raise the view for a while, but dragged back the
+// way it was, the view looks down as it did before, and the wanted pitch never moved.
+TEST_F(FieldCameraTilt, ASidewaysDragByWallsLeavesNoLastingTilt)
+{
+	Leader->m_bDisregard = true;
+	struct Place
+	{
+		const char* name;
+		vector3df at;
+		float heading;
+	};
+	const Place meadow[] = {{"by Tobin's stall", {300, -900, 0}, 1.5707963f},
+	                        {"beside the tree at -700, -300", {-600, -300, 0}, 0.0f}};
+	const Place cave[] = {{"in the cave's first chamber", {330, 1430, 0}, -1.5707963f},
+	                      {"by the lever's wall", {-330, 670, 0}, 1.5707963f}};
+	auto tryAt = [&](const Place& p) {
+		for (const int dx : {350, -350})
+		{
+			place(p.at);
+			State->m_FieldCamera.SetViewDirection_Immediate(
+			    vector3df(-std::cos(p.heading), -std::sin(p.heading), 0.3f).normalize());
+			frame(2 * Second);
+			const float wanted = wantedDown(), drawn = drawnDown();
+			drag(dx, 0);
+			frame(2 * Second);
+			drag(-dx, 0);
+			frame(2 * Second);
+			EXPECT_NEAR(wanted, wantedDown(), 0.5f) << p.name << ", a drag of " << dx << ": the wanted pitch moved";
+			EXPECT_NEAR(drawn, drawnDown(), 4.0f) << p.name << ", a drag of " << dx << " and back: the view looked down at "
+			                                     << drawnDown() << " degrees, before at " << drawn;
+		}
+	};
+	for (const Place& p : meadow)
+		tryAt(p);
+	ASSERT_NO_FATAL_FAILURE(toRidgeAtPeace());
+	openRidgeGate();
+	for (const Place& p : cave)
+		tryAt(p);
+}
