@@ -855,7 +855,7 @@ void GameState::UpdateObject(unsigned dt)
 	forgetLastFeet();
 	const core::vector3df feet = leader->m_vPosition;
 	// What shows on the screen comes first; off it only what touches the leader, stands very
-	// near or is squarely in front of him within a stride counts.
+	// near or is in front of him (the eye turned to his face) counts.
 	const fieldstep::ScreenSight sight(*this);
 	// Kept between frames so that the scan does not allocate.
 	static std::vector<fieldstep::FocusCandidate> candidates;
@@ -955,9 +955,7 @@ void GameState::UpdateObject(unsigned dt)
 				looker && -fieldstep::unit(fieldstep::flat(looker->m_vDir)).dotProduct(offset / d) > fieldstep::FacedShare;
 			const bool near = gap <= fieldstep::FocusBeside;
 			const bool shows = sight.shows(object->m_vPosition);
-			// Off the screen, in front is narrow: squarely ahead within a stride.
-			const bool squarely = share >= fieldstep::SquareShare && gap <= fieldstep::FocusStride;
-			if (near || (shows ? ahead || faced : ahead && squarely))
+			if (ahead || near || (faced && shows))
 			{
 				fieldstep::FocusCandidate c;
 				c.object = object;
