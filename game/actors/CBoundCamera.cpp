@@ -115,12 +115,8 @@ const float BoundCameraPropSteepest = 0.9425f;
 const float BoundCameraDragTiltShare = 0.58f;
 const float BoundCameraDragKeep = 0.6f;
 // The wanted direction rises from the look point to the eye no higher than the highest pitch and
-// no lower than this (radians): the look point stands below the hero's middle, and a level view
-// from there puts the eye in the grass.
+// sinks below the level by no more than this (radians).
 const float BoundCameraLowestPitch = 0.1745f;
-// The eye stands at least this far over the followed body's middle, the view risen for it within
-// the highest pitch: it looks down on the hero, however near it is held.
-const float BoundCameraEyeOverBody = 40.0f;
 // Nearer the look point than this, the view leans from the line to it towards the eased direction.
 const float BoundCameraSteadyNear = 150.0f;
 
@@ -277,7 +273,7 @@ void CBoundCamera::AddDirectionValue(float yaw, float pitch)
 	const float across = flat.getLength();
 	if (across > 1e-4f)
 	{
-		const float a = std::clamp(std::atan2(m_vWantedDir.Z, across), BoundCameraLowestPitch, BoundCameraHighestPitch);
+		const float a = std::clamp(std::atan2(m_vWantedDir.Z, across), -BoundCameraLowestPitch, BoundCameraHighestPitch);
 		m_vWantedDir = (flat / across * std::cos(a) + vAxisZ * std::sin(a)).normalize();
 	}
 	// The way the player turned the view holds: the swing round the body turns it no further than
@@ -447,22 +443,6 @@ float CBoundCamera::freeDistance(CPhysicalWorld* world, const vector3df& directi
 	if (world && m_bHasBody && free > BoundCameraClosest)
 		free = std::min(free, clearOfBody(*world, direction, free));
 	return std::max(free, BoundCameraClosest);
-}
-
-bool CBoundCamera::keepOverBody()
-{
-	if (!m_bHasBody || m_fCurDist < 1.0f)
-		return false;
-	const vector3df flat(m_vCurDir.X, m_vCurDir.Y, 0.0f);
-	const float across = flat.getLength();
-	if (across < 1e-4f)
-		return false;
-	const float need = std::asin(std::clamp((m_vBody.Z + BoundCameraEyeOverBody - m_vLookPoint.Z) / m_fCurDist, -1.0f, 1.0f));
-	const float now = std::atan2(m_vCurDir.Z, across);
-	if (need <= now + 1e-3f || now >= BoundCameraHighestPitch - 1e-3f)
-		return false;
-	m_vCurDir = risen(m_vCurDir, need - now);
-	return true;
 }
 
 vector3df CBoundCamera::risen(const vector3df& direction, float rise)
@@ -1040,8 +1020,6 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	const vector3df eased = m_vCurDir;
 	m_vCurDir = risen(eased, m_fRise);
 	easeDistance();
-	if (!m_bTalk)
-		keepOverBody();
 	// Out of a hold the look comes down with the eye at once: the frame takes the whole figure
 	// as soon as the eye has room for it.
 	// The room is tested from the lowered look point: from the raised one the eye can have room
@@ -1062,10 +1040,6 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	// one, which would bring it onto the hero's back where one stands close behind him.
 	m_bPastBodies = true;
 	smoothWallNormal(holdBeforeObstacle(world));
-	// Held in nearer, the eye would sink towards the look point: the view rises further (not in a
-	// talk, whose turn has framed the one talked to from where the eye stands).
-	if (!m_bTalk)
-		keepOverBody();
 	moveEye();
 	m_bPastBodies = false;
 	m_vCurDir = eased;

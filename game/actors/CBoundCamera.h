@@ -139,9 +139,6 @@ private:
 	bool roomAt(CPhysicalWorld* world, float yaw, float rise);
 	//! The distance the whole figure needs, from the height of the body's middle over its floor.
 	void measureFigure(CPhysicalWorld* world);
-	//! Rises the current direction until the eye, as far out as it stands, is over the followed
-	//! body's middle (within the highest pitch); whether it rose.
-	bool keepOverBody();
 	//! direction pitched up by rise (radians), no higher than the camera goes.
 	static pelune::core::vector3df risen(const pelune::core::vector3df& direction, float rise);
 	void smoothWallNormal(const pelune::core::vector3df& normal);
