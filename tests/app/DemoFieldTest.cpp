@@ -264,7 +264,10 @@ TEST_F(DemoField, TheBoarsQuestEndsWithItsBattleAndMiraHasSomethingToSay)
 	quests->OnRaiseTrigger(RaiseTrigger(4, "thicket"));
 	EXPECT_FALSE(quests->IsQuestHave(42));
 	EXPECT_TRUE(quests->IsQuestDone(42));
-	EXPECT_EQ(0, quests->OnRaiseTrigger(RaiseTrigger(1, "orin"))) << "no script starts at Orin's talk";
+	quests->OnRaiseTrigger(RaiseTrigger(1, "orin"));
+	for (int f = 0; f < 120 && State->m_chProcMode != PROC_BATTLE_PROG; ++f)
+		frame();
+	EXPECT_NE(PROC_BATTLE_PROG, State->m_chProcMode) << "Orin's talk starts the boars' battle again";
 }
 
 TEST_F(DemoField, ThePathFromTheFieldsFloorIntoTobinsYardCrossesTheLink)
