@@ -295,11 +295,7 @@ TEST_P(BattleQueuedBeforeNext, TheQueuedBlowRunsOnceTheGaugeFills)
 	Hero->m_CharInfo.Gauge = 0.0f;
 	CCharacterLogic* wolf = standingEnemy();
 	ASSERT_NE(nullptr, wolf);
-	tap(AttackX, AttackY);
-	frame(Second / 2);
-	const core::position2d<s32> at = bodyOnScreen(wolf);
-	tap(at.X, at.Y);
-	frame(Second / 4);
+	attackThrough(wolf);
 	ASSERT_EQ(1u, Hero->GetActionListInUI().size()) << "the Attack was queued";
 	EXPECT_EQ(wolf->m_Index, Hero->GetActionListInUI().front().Targets.front());
 	ASSERT_LT(Hero->m_CharInfo.Gauge, Hero->m_CharInfo.GaugeMax) << "his gauge is not full yet";
@@ -362,11 +358,7 @@ TEST_P(BattleQueuedBeforeNext, AfterHisFirstBlowTheNextAttackIsQueued)
 	std::ostringstream tries;
 	for (int t = 0; t < 3 && Hero->GetActionListInUI().empty(); ++t)
 	{
-		tap(AttackX, AttackY);
-		frame(Second / 2);
-		const core::position2d<s32> at = bodyOnScreen(wolf);
-		tap(at.X, at.Y);
-		frame(Second / 4);
+		const core::position2d<s32> at = attackThrough(wolf);
 		tries << "\n  try " << t << ": tapped " << at.X << ", " << at.Y << ", select mode " << int(Battle->m_nSelectMode)
 			  << ", kind " << Hero->GetKind() << ", gauge " << Hero->m_CharInfo.Gauge;
 	}
@@ -395,11 +387,7 @@ TEST_P(BattleQueuedBeforeNext, ThreeBlowsQueuedOnTheBoarEachRun)
 	Lysty->m_CharInfo.Gauge = 0.0f;
 	for (int i = 0; i < 3; ++i)
 	{
-		tap(AttackX, AttackY);
-		frame(Second / 2);
-		const core::position2d<s32> at = bodyOnScreen(boar);
-		tap(at.X, at.Y);
-		frame(Second / 2);
+		attackThrough(boar, Second / 2);
 	}
 	ASSERT_EQ(3u, Lysty->GetActionListInUI().size()) << "three blows queued";
 	int acts = 0;

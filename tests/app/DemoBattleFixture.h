@@ -419,17 +419,22 @@ protected:
 
 	// The HUD's Next on the screen.
 	static constexpr int NextX = 83, NextY = 570;
-	//! The member in command strikes the first standing monster through its body.
-	void strike()
+	//! Attack, then a tap on the monster's body where it shows, and frames to settle; the point
+	//! tapped.
+	pelune::core::position2d<pelune::s32> attackThrough(const CCharacterLogic* enemy, int settle = Second / 4)
 	{
-		CCharacterLogic* enemy = standingEnemy();
-		if (!enemy)
-			return;
 		tap(AttackX, AttackY);
 		frame(Second / 2);
 		const pelune::core::position2d<pelune::s32> at = bodyOnScreen(enemy);
 		tap(at.X, at.Y);
-		frame(Second / 4);
+		frame(settle);
+		return at;
+	}
+	//! The member in command strikes the first standing monster through its body.
+	void strike()
+	{
+		if (CCharacterLogic* enemy = standingEnemy())
+			attackThrough(enemy);
 	}
 	//! Frames until the member in command has a full gauge (Next passing on the others whose
 	//! gauges fill first), or the battle leaves play.

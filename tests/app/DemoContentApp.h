@@ -18,6 +18,8 @@
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CQuestDictoinary.h"
 #include "game/rpg/CQuestReward.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_InGameMenu.h"
 #include "platform/IPlatform.h"
 #include "tests/app/BuiltAssetsApp.h"
 #include "tests/app/ScriptedPlatform.h"
@@ -102,6 +104,19 @@ protected:
 	int SavedCapability = 0;
 	bool DemoStarted = false;
 };
+
+//! The in-game menu opened from the field as its button opens it, a frame of the caller's
+//! between; null when it does not open.
+template <typename Frame>
+UI_InGameMenu* openInGameMenuFromField(MenuMgr* menus, Frame frame)
+{
+	menus->setUIProcessEnable(MenuMgr::SlotInGameMenu, 1);
+	frame();
+	UI_InGameMenu* menu = dynamic_cast<UI_InGameMenu*>(menus->Get_InGameMenu());
+	if (menu)
+		menu->initFromField();
+	return menu;
+}
 
 } // namespace apptest
 

@@ -30,12 +30,8 @@ protected:
 	//! The in-game menu from the field, then one of its entries (its command).
 	void openFromMenu(const char* command)
 	{
-		MenuMgr* menus = App->getMenuMgr();
-		menus->setUIProcessEnable(MenuMgr::SlotInGameMenu, 1);
-		frame();
-		UI_InGameMenu* menu = dynamic_cast<UI_InGameMenu*>(menus->Get_InGameMenu());
+		UI_InGameMenu* menu = apptest::openInGameMenuFromField(App->getMenuMgr(), [this] { frame(); });
 		ASSERT_NE(nullptr, menu);
-		menu->initFromField();
 		frame();
 		menu->OnFSCommand(command, "");
 		frame(Second / 2);

@@ -25,11 +25,8 @@ protected:
 	void openMap()
 	{
 		MenuMgr* menus = App->getMenuMgr();
-		menus->setUIProcessEnable(MenuMgr::SlotInGameMenu, 1);
-		frame();
-		UI_InGameMenu* menu = dynamic_cast<UI_InGameMenu*>(menus->Get_InGameMenu());
+		UI_InGameMenu* menu = apptest::openInGameMenuFromField(menus, [this] { frame(); });
 		ASSERT_NE(nullptr, menu);
-		menu->initFromField();
 		frame();
 		menu->OnFSCommand("15", "");
 		frame(2);

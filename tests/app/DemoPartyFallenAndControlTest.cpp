@@ -118,12 +118,8 @@ TEST_F(DemoFallenLeader, ALeaderWhoFellInAWonBattleHandsTheLeadToAStandingMember
 	frame(5);
 
 	// So does the in-game menu's party list.
-	MenuMgr* menus = App->getMenuMgr();
-	menus->setUIProcessEnable(MenuMgr::SlotInGameMenu, 1);
-	frame();
-	UI_InGameMenu* menu = dynamic_cast<UI_InGameMenu*>(menus->Get_InGameMenu());
+	UI_InGameMenu* menu = apptest::openInGameMenuFromField(App->getMenuMgr(), [this] { frame(); });
 	ASSERT_NE(nullptr, menu);
-	menu->initFromField();
 	frame(5);
 	EXPECT_EQ(0u, menuTestFieldText(*menu, "_root.char0_name_txt").find("Lysty   Lv"));
 	EXPECT_EQ(0u, menuTestFieldText(*menu, "_root.char1_name_txt").find("Zadozod (fallen)   Lv"))

@@ -170,6 +170,12 @@ protected:
 			frame();
 		ASSERT_FALSE(Race->IsPaused());
 	}
+	//! How far the steering marker's middle stands right of its bar's middle (left below 0).
+	double markerOffMiddle() const
+	{
+		return hud("handle_mc", "_x").to_number() + hud("handle_mc", "_width").to_number() / 2 -
+		       (hud("handle_bar", "_x").to_number() + hud("handle_bar", "_width").to_number() / 2);
+	}
 	//! A member of a clip of the race screen's movie.
 	swfrt::as_value hud(const char* clip, const char* field) const
 	{
@@ -1050,10 +1056,7 @@ TEST_F(DemoRace, BackFromThePauseAPointerJitteringByAPixelLeansNothing)
 	}
 	const float dot = std::max(-1.0f, std::min(1.0f, before.dotProduct(demorace::flat(Hero->m_vDir))));
 	EXPECT_LT(std::acos(dot) * 180.0f / 3.14159265f, 3.0f) << "the jittering pointer leans the bird";
-	// The marker's middle over the bar's middle.
-	const double bar = hud("handle_bar", "_x").to_number() + hud("handle_bar", "_width").to_number() / 2;
-	const double marker = hud("handle_mc", "_x").to_number() + hud("handle_mc", "_width").to_number() / 2;
-	EXPECT_NEAR(bar, marker, 1.0) << "the marker stands off the middle";
+	EXPECT_NEAR(0.0, markerOffMiddle(), 1.0) << "the marker stands off the middle";
 	lean(512);
 }
 
@@ -1064,23 +1067,11 @@ TEST_F(DemoRace, BackFromThePauseALeanMadeAsTheMenuClosesCounts)
 	ASSERT_NO_FATAL_FAILURE(startRace());
 	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
 	frame(demorace::Second / 2);
-	lean(976);
-	tap(976, 48);
-	for (int f = 0; f < 3 * demorace::Second && !Race->IsPaused(); ++f)
-		frame();
-	ASSERT_TRUE(Race->IsPaused());
-	frame(demorace::Second);
-	lean(875);
-	tap(875, 550);
-	for (int f = 0; f < 3 * demorace::Second && Race->IsPaused(); ++f)
-		frame();
-	ASSERT_FALSE(Race->IsPaused());
+	ASSERT_NO_FATAL_FAILURE(pauseAndComeBackOnBack());
 	lean(200);
 	frame(demorace::Second / 2);
 	EXPECT_FALSE(Race->GetSteering().IsResting()) << "the lean made as the menu closed counts for nothing";
-	const double bar = hud("handle_bar", "_x").to_number() + hud("handle_bar", "_width").to_number() / 2;
-	const double marker = hud("handle_mc", "_x").to_number() + hud("handle_mc", "_width").to_number() / 2;
-	EXPECT_LT(marker, bar - 40.0) << "the marker stands in the middle with the pointer at the left";
+	EXPECT_LT(markerOffMiddle(), -40.0) << "the marker stands in the middle with the pointer at the left";
 	lean(512);
 }
 
