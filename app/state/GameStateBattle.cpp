@@ -11,6 +11,7 @@
 #include "app/links/BattleGameLink.h"
 #include "app/state/CTutorialManager.h"
 #include "auvra/game/AuvraSoundManager.h"
+#include "collada/resource/CSceneNode.h"
 #include "core/os.h"
 #include "game/actors/CCharNPC.h"
 #include "game/actors/CEffect.h"
@@ -496,8 +497,8 @@ void standAgainAfterRace(const std::set<CCharNPC*>& npcs)
 //! The ridden bird's half width (game/rpg/CPlayerRiding.cpp) and its drawn height.
 const float RaceBodyHalf = 200.0f;
 const float RaceBodyTall = 800.0f;
-//! How far beyond the rider a thing drawn over him on the screen still crowds him: a body's
-//! length (the start gate's banner hangs just ahead of the waiting bird's head).
+//! How far beyond the rider on the ground a thing drawn over him on the screen still crowds
+//! him: a body's length (the start gate's banner hangs just ahead of the waiting bird's head).
 const float RaceCrowdDepth = 400.0f;
 
 //! The course's gate standing in the level (its posts and beam), hidden with the race's own.
@@ -507,10 +508,13 @@ scene::ISceneNode* s_raceLevelGate = nullptr;
 //! slopes (across and up over the depth along the front) and the depths it spans.
 struct EyeFrame
 {
-	vector3df eye, front, right, up;
+	vector3df eye, front, right, up, ground;
 	EyeFrame(const vector3df& from, const vector3df& target) : eye(from), front(target - from)
 	{
 		front.normalize();
+		ground = vector3df(front.X, front.Y, 0.0f);
+		if (ground.getLengthSQ() > 1e-6f)
+			ground.normalize();
 		right = front.crossProduct(vector3df(0.0f, 0.0f, 1.0f));
 		if (right.getLengthSQ() < 1e-6f)
 			right = vector3df(1.0f, 0.0f, 0.0f);
@@ -520,6 +524,8 @@ struct EyeFrame
 	struct Seen
 	{
 		float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f, nearest = 1e9f, farthest = -1e9f;
+		//! How far ahead of the eye on the ground (along its front laid flat) it begins and ends.
+		float nearestAhead = 1e9f, farthestAhead = -1e9f;
 		//! A corner at or behind the eye's plane: the box reaches round the eye.
 		bool aroundEye = false;
 	};
@@ -534,6 +540,9 @@ struct EyeFrame
 			const float depth = off.dotProduct(front);
 			out.nearest = std::min(out.nearest, depth);
 			out.farthest = std::max(out.farthest, depth);
+			const float ahead = off.dotProduct(ground);
+			out.nearestAhead = std::min(out.nearestAhead, ahead);
+			out.farthestAhead = std::max(out.farthestAhead, ahead);
 			if (depth <= 1.0f)
 			{
 				out.aroundEye = true;
@@ -549,15 +558,20 @@ struct EyeFrame
 	}
 };
 
-//! Whether a drawn part of a thing (a node's box, widened a little) holds the eye, stands inside
+//! Whether a node draws something of its own: a holder's box is only its parts' together (the
+//! arch's spans the opening the bird rides through).
+bool drawsItself(const scene::ISceneNode* node)
+{
+	const scene::E_SCENE_NODE_TYPE type = node->getType();
+	return type != scene::ESNT_EMPTY && type != collada::ESNT_COLLADA_NODE && type != collada::ESNT_COLLADA_ROOT;
+}
+
+//! Whether a drawn part of a thing (its node's box, widened a little) holds the eye, stands inside
 //! the rider's body, or covers his drawn figure on the screen while standing nearer than a
 //! body's length beyond it.
 bool crowdsRider(const scene::ISceneNode* node, const EyeFrame& frame, const core::aabbox3df& body,
 	const EyeFrame::Seen& figure)
 {
-	for (const scene::ISceneNode* child : node->getChildren())
-		if (crowdsRider(child, frame, body, figure))
-			return true;
 	core::aabbox3df box = node->getTransformedBoundingBox();
 	const vector3df extent = box.getExtent();
 	if (extent.X <= 4.0f && extent.Y <= 4.0f && extent.Z <= 4.0f)
@@ -567,7 +581,8 @@ bool crowdsRider(const scene::ISceneNode* node, const EyeFrame& frame, const cor
 	if (box.isPointInside(frame.eye) || box.intersectsWithBox(body))
 		return true;
 	const EyeFrame::Seen part = frame.see(box);
-	if (part.farthest <= 1.0f || part.nearest > figure.farthest + RaceCrowdDepth)
+	// Beyond him on the ground: a beam over his head stands no farther off than its posts.
+	if (part.farthest <= 1.0f || part.nearestAhead > figure.farthestAhead + RaceCrowdDepth)
 		return false;
 	// Reaching round the eye it fills the view's edge, the rider's too.
 	if (part.aroundEye)
@@ -576,9 +591,32 @@ bool crowdsRider(const scene::ISceneNode* node, const EyeFrame& frame, const cor
 		figure.bottom < part.top;
 }
 
-//! The race camera looks past the start gate and the goal arch: either is drawn only while no
-//! part of it lies between the eye and the rider, nor stands inside his body (the bird runs
-//! through their posts), nor hangs just beyond his drawn figure over it on the screen.
+//! The parts the race's camera hid: only these it shows again (a part hidden by its level stays so).
+std::set<const scene::ISceneNode*> s_raceHidden;
+
+//! Hides each drawn part of a thing (a post, a beam, a banner) while it crowds the rider and
+//! shows it again once clear; the holders above are left as they are. A hidden part is not
+//! brought along by the drawing: its place is brought from its parent's first.
+void lookPast(scene::ISceneNode* node, const EyeFrame& frame, const core::aabbox3df& body,
+	const EyeFrame::Seen& figure)
+{
+	if (drawsItself(node) && (node->isVisible() || s_raceHidden.count(node)))
+	{
+		node->updateAbsolutePosition(false);
+		const bool crowds = crowdsRider(node, frame, body, figure);
+		node->setVisible(!crowds);
+		if (crowds)
+			s_raceHidden.insert(node);
+		else
+			s_raceHidden.erase(node);
+	}
+	for (scene::ISceneNode* child : node->getChildren())
+		lookPast(child, frame, body, figure);
+}
+
+//! The race camera looks past the start gate and the goal arch: a part of either is drawn only
+//! while it does not lie between the eye and the rider, nor stand inside his body (the bird runs
+//! through their posts), nor hang just beyond his drawn figure over it on the screen.
 void lookPastCourse(CZaveraRaceManager& race, const vector3df& eye, const vector3df& target, const vector3df& rider)
 {
 	const EyeFrame frame(eye, target);
@@ -596,10 +634,9 @@ void lookPastCourse(CZaveraRaceManager& race, const vector3df& eye, const vector
 	const EyeFrame::Seen figure = frame.see(shown);
 	for (CRaceCheckPoint* point : {race.GetStartPoint(), race.GetGoalPoint()})
 		if (scene::ISceneNode* mesh = point ? point->GetMeshNode() : nullptr)
-			mesh->setVisible(!crowdsRider(mesh, frame, body, figure));
-	// A hidden node's box stands where it was last drawn: the level's gate does not move.
+			lookPast(mesh, frame, body, figure);
 	if (s_raceLevelGate)
-		s_raceLevelGate->setVisible(!crowdsRider(s_raceLevelGate, frame, body, figure));
+		lookPast(s_raceLevelGate, frame, body, figure);
 }
 
 //! The level's own gate of the race, found at its start and shown again at its end. The course
@@ -608,16 +645,26 @@ void findLevelGate(scene::CSceneManager* scenes, CZaveraRaceManager& race, const
 {
 	const std::string gate = name + "_gate";
 	s_raceLevelGate = scenes ? scenes->getSceneNodeFromName(gate.c_str()) : nullptr;
+	s_raceHidden.clear();
 	for (CRaceCheckPoint* point : {race.GetStartPoint(), race.GetGoalPoint()})
 		if (scene::ISceneNode* mesh = point ? point->GetMeshNode() : nullptr)
 			mesh->updateAbsolutePosition(true);
 }
 
+void showHidden(scene::ISceneNode* node)
+{
+	if (s_raceHidden.count(node))
+		node->setVisible(true);
+	for (scene::ISceneNode* child : node->getChildren())
+		showHidden(child);
+}
+
 void showLevelGate()
 {
 	if (s_raceLevelGate)
-		s_raceLevelGate->setVisible(true);
+		showHidden(s_raceLevelGate);
 	s_raceLevelGate = nullptr;
+	s_raceHidden.clear();
 }
 } // namespace battlestate
 } // namespace

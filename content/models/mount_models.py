@@ -150,9 +150,13 @@ def course(kvmodel, asset, work):
             Node("banner", "gate", (0, 0, 360), chequer)]
     clips = [("idle", 1600, {"banner": swing(1600, 4, X)})]
     build(kvmodel, work, os.path.join(folder, "race_start_gate.bdae"), document(gate, clips))
-    # The goal: a golden arch with two pennants turning on its top.
-    arch = [Node("arch", None, (0, 0, 0), [box((-280, 0, 210), (18, 18, 210), gold), box((280, 0, 210), (18, 18, 210), gold),
-                                             box((0, 0, 430), (300, 20, 20), gold), box((0, 0, 390), (262, 4, 18), red)]),
+    # The goal: a golden arch with two pennants turning on its top. Each post and the beam is a
+    # node (a mesh, a box) of its own: the race's camera hides only the one that crowds the rider,
+    # while the holder's box spans the opening he rides through.
+    arch = [Node("arch", None, (0, 0, 0)),
+            Node("post_l", "arch", (-280, 0, 0), [box((0, 0, 210), (18, 18, 210), gold)]),
+            Node("post_r", "arch", (280, 0, 0), [box((0, 0, 210), (18, 18, 210), gold)]),
+            Node("beam", "arch", (0, 0, 430), [box((0, 0, 0), (300, 20, 20), gold), box((0, 0, -40), (262, 4, 18), red)]),
             Node("pennant_l", "arch", (-200, 0, 450), [box((0, 0, 40), (3, 3, 40), wood), box((25, 0, 65), (25, 2, 14), green)]),
             Node("pennant_r", "arch", (200, 0, 450), [box((0, 0, 40), (3, 3, 40), wood), box((25, 0, 65), (25, 2, 14), green)])]
     clips = [("idle", 2000, dict(turning(2000, "pennant_l"), **turning(2000, "pennant_r")))]

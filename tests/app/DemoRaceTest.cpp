@@ -20,6 +20,7 @@
 #include "app/state/CBaseObjectIndex.h"
 #include "app/state/CTutorialManager.h"
 #include "app/state/GameState.h"
+#include "collada/resource/CSceneNode.h"
 #include "game/actors/CCharNPC.h"
 #include "core/IDevice.h"
 #include "core/os.h"
@@ -225,11 +226,15 @@ protected:
 		}
 		return out.right > 0 && out.left < 1024 && out.bottom > 0 && out.top < 600;
 	}
-	//! The nearest depth of a box's corners along the eye's front.
+	//! The eye's front laid on the ground: how far ahead a thing stands, whatever its height.
+	vector3df groundAhead() const
+	{
+		return demorace::flat(App->getSceneMgr()->getActiveCamera()->getTarget() - eye());
+	}
+	//! The nearest of a box's corners ahead of the eye along its front laid on the ground.
 	float nearestDepth(const core::aabbox3df& b) const
 	{
-		vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
-		ahead.normalize();
+		const vector3df ahead = groundAhead();
 		float nearest = 1e9f;
 		for (int i = 0; i < 8; ++i)
 		{
@@ -247,15 +252,15 @@ protected:
 	}
 	//! The first drawn part of the nodes' trees that crowds the drawn rider this frame, "" when
 	//! none: one that holds the eye, stands in his body, or is drawn over his figure on the
-	//! screen and stands nearer the eye than a body's length (400) beyond his far side.
+	//! screen and stands less than a body's length (400) beyond his far side on the ground (along
+	//! the eye's line a beam over his head counts nearer than its posts below it).
 	std::string crowdingPart(const std::vector<const scene::ISceneNode*>& roots) const
 	{
 		const core::aabbox3df body = drawnBody();
 		Box figure;
 		if (!screenBox(body, figure))
 			return "";
-		vector3df ahead = App->getSceneMgr()->getActiveCamera()->getTarget() - eye();
-		ahead.normalize();
+		const vector3df ahead = groundAhead();
 		float far = -1e9f;
 		for (int i = 0; i < 8; ++i)
 		{
@@ -274,7 +279,14 @@ protected:
 		return std::string(node->getName()) + "@" + std::to_string(int(middle.X)) + "," + std::to_string(int(middle.Y)) +
 		       "," + std::to_string(int(middle.Z));
 	}
-	//! The first visible node of the trees, larger than a speck, that the test holds; null when none does.
+	//! Whether a node draws something of its own: a holder's box is only its parts' together.
+	static bool drawsItself(const scene::ISceneNode* node)
+	{
+		const scene::E_SCENE_NODE_TYPE type = node->getType();
+		return type != scene::ESNT_EMPTY && type != collada::ESNT_COLLADA_NODE && type != collada::ESNT_COLLADA_ROOT;
+	}
+	//! The first visible drawn node of the trees, larger than a speck, that the test holds; null
+	//! when none does.
 	template <typename Test>
 	static const scene::ISceneNode* firstDrawnPart(const std::vector<const scene::ISceneNode*>& roots, Test holds)
 	{
@@ -287,6 +299,8 @@ protected:
 				continue;
 			for (const scene::ISceneNode* child : node->getChildren())
 				open.push_back(child);
+			if (!drawsItself(node))
+				continue;
 			const core::aabbox3df& box = node->getTransformedBoundingBox();
 			const vector3df extent = box.getExtent();
 			if (extent.X <= 4.0f && extent.Y <= 4.0f && extent.Z <= 4.0f)
@@ -1399,20 +1413,9 @@ TEST_F(DemoRace, RiddenIntoAPostOfTheArchThePostIsNotDrawnThroughTheBird)
 			const vector3df drawn = Hero->GetMeshNode()->getAbsolutePosition();
 			passed = std::max(passed, int((drawn - post).dotProduct(through)));
 			const core::aabbox3df body(drawn - vector3df(200, 200, 0), drawn + vector3df(200, 200, 800));
-			std::vector<const scene::ISceneNode*> open{goal->GetMeshNode()};
-			bool meets = false;
-			while (!open.empty() && !meets)
-			{
-				const scene::ISceneNode* node = open.back();
-				open.pop_back();
-				if (!node->isVisible())
-					continue;
-				for (const scene::ISceneNode* child : node->getChildren())
-					open.push_back(child);
-				const core::aabbox3df& box = node->getTransformedBoundingBox();
-				const vector3df extent = box.getExtent();
-				meets = (extent.X > 4.0f || extent.Y > 4.0f || extent.Z > 4.0f) && box.intersectsWithBox(body);
-			}
+			const bool meets = firstDrawnPart({goal->GetMeshNode()}, [&](const scene::ISceneNode*, const core::aabbox3df& box) {
+				return box.intersectsWithBox(body);
+			}) != nullptr;
 			// The drawn rider comes over from where the last ride left the eye in its first second.
 			inside += meets && f >= demorace::Second ? 1 : 0;
 		}
@@ -1947,14 +1950,21 @@ namespace
 
 // The golden arch on the final approach: all five flags taken, the bird ridden straight at the
 // arch's middle from the way of the last flag, from straight before it and from either side, 1600
-// off. Until the goal is reached the arch stands on the screen, and it is drawn unless it crowds
-// the drawn rider: it holds the eye, stands in his body, or is drawn over his figure nearer than
-// a body's length beyond him. Hidden though it stands a hand (60) clear of all of that counts:
-// the figure is where the rider is drawn, not also where the bird runs a frame's lag away.
+// off. Until the goal is reached the arch stands on the screen, and each of its parts (a post,
+// the beam, a pennant) is drawn unless it crowds the drawn rider: it holds the eye, stands in his
+// body, or is drawn over his figure nearer than a body's length beyond him on the ground.
+// Hidden though it stands a hand (60) clear of all of that counts: the figure is where the rider
+// is drawn, not also where the bird runs a frame's lag away. Something of the arch is drawn
+// until the bird is about a body's length from it: its opening crowds no one.
 class RaceViewArch : public RaceView
 {
 protected:
-	//! Whether a box crowds the drawn rider, his body and the depth beyond him widened by slack.
+	//! How near the arch's middle the bird may come with nothing of it drawn: the rider's figure
+	//! reaches 230 ahead of him, and a post (18 thick either side of the arch's middle, widened
+	//! by 30) crowds him a body's length (400) beyond that on the ground.
+	static constexpr float ShownWithin = 700.0f;
+	//! Whether a box crowds the drawn rider, his body and the depth beyond him on the ground
+	//! widened by slack.
 	bool crowds(const core::aabbox3df& box, float slack) const
 	{
 		core::aabbox3df body = drawnBody();
@@ -1965,7 +1975,7 @@ protected:
 		Box figure, drawn;
 		if (!screenBox(body, figure))
 			return true;
-		const vector3df front = ahead();
+		const vector3df front = groundAhead();
 		float far = -1e9f;
 		for (int i = 0; i < 8; ++i)
 		{
@@ -2018,9 +2028,9 @@ TEST_F(RaceViewArch, OnEachApproachTheArchIsOnTheScreenAndHiddenOnlyWhileItCrowd
 		Hero->SetDir(demorace::flat(middle - way.from));
 		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
 		mAccelerometerY = 0.0f;
-		int offScreen = 0, hidden = 0, frames = 0;
-		float wholeTo = 1e9f;
-		std::string first;
+		int offScreen = 0, hidden = 0, bare = 0, frames = 0;
+		float shownTo = 1e9f;
+		std::string first, firstBare;
 		for (int f = 0; f < 20 * demorace::Second && state() == RACE_RACING; ++f)
 		{
 			frame();
@@ -2032,18 +2042,39 @@ TEST_F(RaceViewArch, OnEachApproachTheArchIsOnTheScreenAndHiddenOnlyWhileItCrowd
 			Box box;
 			if (!screenBox(arch, box))
 				++offScreen;
-			// Hidden, a part takes the parts below it: the arch goes whole, by its outer box.
-			const bool whole = drawn(arch);
-			if (!whole && !crowds(arch->getTransformedBoundingBox(), 60.0f) && hidden++ == 0)
-				first = "with the bird " + std::to_string(int(off)) + " from the arch";
-			if (whole)
-				wholeTo = std::min(wholeTo, off);
+			// Each drawn part (a post, the beam, a pennant) is judged by its own box.
+			bool shown = false;
+			std::string clear;
+			std::vector<const scene::ISceneNode*> open{arch};
+			while (!open.empty())
+			{
+				const scene::ISceneNode* node = open.back();
+				open.pop_back();
+				for (const scene::ISceneNode* child : node->getChildren())
+					open.push_back(child);
+				const vector3df extent = node->getTransformedBoundingBox().getExtent();
+				if (!drawsItself(node) || (extent.X <= 4.0f && extent.Y <= 4.0f && extent.Z <= 4.0f))
+					continue;
+				if (drawn(node))
+					shown = true;
+				else if (clear.empty() && !crowds(node->getTransformedBoundingBox(), 60.0f))
+					clear = node->getName();
+			}
+			if (!clear.empty() && hidden++ == 0)
+				first = clear + " with the bird " + std::to_string(int(off)) + " from the arch";
+			if (shown)
+				shownTo = std::min(shownTo, off);
+			else if (off > ShownWithin && bare++ == 0)
+				firstBare = std::to_string(int(off));
 		}
 		EXPECT_GT(frames, 0);
 		EXPECT_EQ(RACE_FINISH, state()) << "ridden to the goal";
 		EXPECT_EQ(0, offScreen) << "frames of " << frames << " with the arch off the screen";
-		EXPECT_EQ(0, hidden) << "frames of " << frames << " with the arch hidden clear of the rider, the first "
-		                     << first << "; drawn whole down to " << wholeTo << " from it";
+		EXPECT_EQ(0, hidden) << "frames of " << frames << " with a part of the arch hidden clear of the rider, the first "
+		                     << first;
+		EXPECT_EQ(0, bare) << "frames of " << frames << " with nothing of the arch drawn, the bird farther than "
+		                   << ShownWithin << " from it, the first at " << firstBare << "; something drawn down to "
+		                   << shownTo;
 	}
 }
 
