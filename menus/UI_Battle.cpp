@@ -444,33 +444,58 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 	return best;
 }
 
+namespace
+{
+
+//! A world box as the screen shows it, in the design space, added to box (its first when first).
+void projectBox(CCharacterLogic* fighter, const pelune::core::aabbox3df& bounds, UI_Battle::Box& box, bool& first)
+{
+	for (int corner = 0; corner < 8; ++corner)
+	{
+		const pelune::core::vector3df at((corner & 1) ? bounds.MaxEdge.X : bounds.MinEdge.X,
+			(corner & 2) ? bounds.MaxEdge.Y : bounds.MinEdge.Y, (corner & 4) ? bounds.MaxEdge.Z : bounds.MinEdge.Z);
+		const pelune::core::position2d<pelune::s32> seen = CBuff::ToScreen(fighter->m_pApp, at);
+		int x = seen.X, y = seen.Y;
+		battleHudToDesign(x, y);
+		box = first ? UI_Battle::Box{x, y, x + 1, y + 1}
+		            : UI_Battle::Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+		first = false;
+	}
+}
+
+//! The mark over a fighter's head while it shows, or null.
+const pelune::scene::ISceneNode* shownMark(const CCharacterLogic* fighter)
+{
+	const int slot = fighter ? fighter->m_Index : -1;
+	const CBattleManager* battle = fighter ? fighter->m_pBattleManager : nullptr;
+	if (!battle || slot < 0 || slot >= CCharacterManager::BattleSlots || !battle->m_pMarkUpper[slot])
+		return nullptr;
+	const pelune::scene::ISceneNode* mark = battle->m_pMarkUpper[slot]->GetMeshNode();
+	return mark && mark->isVisible() ? mark : nullptr;
+}
+
+} // namespace
+
 bool UI_Battle::fighterBox(CCharacterLogic* fighter, Box& box, bool evenHidden)
 {
 	const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
 	if (!mesh || (!evenHidden && !mesh->isVisible()) || !fighter->m_pApp)
 		return false;
 	bool first = true;
-	const auto project = [&](const pelune::core::aabbox3df& bounds) {
-		for (int corner = 0; corner < 8; ++corner)
-		{
-			const pelune::core::vector3df at((corner & 1) ? bounds.MaxEdge.X : bounds.MinEdge.X,
-				(corner & 2) ? bounds.MaxEdge.Y : bounds.MinEdge.Y, (corner & 4) ? bounds.MaxEdge.Z : bounds.MinEdge.Z);
-			const pelune::core::position2d<pelune::s32> seen = CBuff::ToScreen(fighter->m_pApp, at);
-			int x = seen.X, y = seen.Y;
-			battleHudToDesign(x, y);
-			box = first ? Box{x, y, x + 1, y + 1}
-			            : Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
-			first = false;
-		}
-	};
-	project(mesh->getTransformedBoundingBox());
+	projectBox(fighter, mesh->getTransformedBoundingBox(), box, first);
 	// The mark over a fighter's head is his too: what keeps off him keeps off it.
-	const int slot = fighter->m_Index;
-	if (const CBattleManager* battle = fighter->m_pBattleManager)
-		if (slot >= 0 && slot < CCharacterManager::BattleSlots && battle->m_pMarkUpper[slot])
-			if (const pelune::scene::ISceneNode* mark = battle->m_pMarkUpper[slot]->GetMeshNode())
-				if (mark->isVisible())
-					project(mark->getTransformedBoundingBox());
+	if (const pelune::scene::ISceneNode* mark = shownMark(fighter))
+		projectBox(fighter, mark->getTransformedBoundingBox(), box, first);
+	return true;
+}
+
+bool UI_Battle::markBox(CCharacterLogic* fighter, Box& box)
+{
+	const pelune::scene::ISceneNode* mark = shownMark(fighter);
+	if (!mark || !fighter->m_pApp)
+		return false;
+	bool first = true;
+	projectBox(fighter, mark->getTransformedBoundingBox(), box, first);
 	return true;
 }
 

@@ -192,6 +192,8 @@ public:
 	//! The box round a fighter's body as the screen shows it (design space); false while it
 	//! shows nowhere (hidden, unless evenHidden: where it stands while a film hides it).
 	static bool fighterBox(CCharacterLogic* fighter, Box& box, bool evenHidden = false);
+	//! The box round the mark over a fighter's head (design space); false while none shows.
+	static bool markBox(CCharacterLogic* fighter, Box& box);
 	//! The boxes of the battle's fighters on show (or hidden too), and their slots.
 	static std::vector<Box> fighterBoxes(std::vector<int>* slots = nullptr, bool evenHidden = false);
 	//! Where the damage and heal numbers on show stand (design space, left and top edges of
