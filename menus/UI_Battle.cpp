@@ -326,13 +326,23 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 	const int gap = 3;
 	const int stepX = 5;
 	const int stepY = 4;
-	const long long covered = 1000000;
+	const long long covered = 1000000000;
 	// A button that does not stand over what it names costs more than any move aside over it:
 	// below or beside only where the top leaves no room.
 	const int notOver = 2 * 480;
 	// How much nearer its own fighter's body than any other's a fighter's button stands: the
 	// boxes are whole pixels round bodies that are not, so a tie here may be a loss on screen.
 	const long long nearerBy = 2;
+	// A fighter's button that reads as another's weighs more than one over his feet or a side,
+	// which weighs more than one away from him, which weighs more than any other place next to
+	// him: it covers him only where hemmed in, and then the least of him.
+	const long long readsAsOther = 1000LL * notOver;
+	const long long overHim = 100000;
+	const long long overHimPixel = 100;
+	const long long awayFromHim = overHim + overHimPixel * kTargetButtonWidth * kTargetButtonHeight + 1;
+	// How far from him a place is next to him, and how far into the top of his box it may stand.
+	const int nextToHim = 12;
+	const int topEdge = 3;
 	const auto boxAt = [](int x, int y) { return Box{x, y, x + kTargetButtonWidth, y + kTargetButtonHeight}; };
 	// What a button at (x, y) costs: a fighter's body, a button or the HUD under it first (by
 	// how much it covers), then whether it stands above what it names, how far from it and how
@@ -367,7 +377,19 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 		}
 		if (asks[i].ownBody >= 0 && asks[i].ownBody < static_cast<int>(bodies.size()))
 		{
-			c += box.overlap(bodies[static_cast<std::size_t>(asks[i].ownBody)]) / 8;
+			// His head and middle weigh as another's body; his feet and sides less.
+			const Box& whole = bodies[static_cast<std::size_t>(asks[i].ownBody)];
+			const Box& drawn = asks[i].drawn.left <= asks[i].drawn.right ? asks[i].drawn : whole;
+			const int wide = drawn.right - drawn.left;
+			const Box core{drawn.left + wide / 4, drawn.top + topEdge, drawn.right - wide / 4, (drawn.top + drawn.bottom) / 2};
+			const Box lower{drawn.left, drawn.top + topEdge, drawn.right, drawn.bottom};
+			const long long head = core.right > core.left && core.bottom > core.top ? box.overlap(core) : 0;
+			const long long rest = (lower.bottom > lower.top ? box.overlap(lower) : 0) - head;
+			c += head * covered;
+			if (rest > 0)
+				c += overHim + overHimPixel * rest;
+			if (boxGap(box, whole) > nextToHim)
+				c += awayFromHim;
 			// A fighter's button whose middle is nearer another named fighter reads as that one's.
 			const int middle = x + kTargetButtonWidth / 2;
 			const int own = std::abs(middle - centre);
@@ -375,7 +397,7 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 				if (&rival != &asks[i] && rival.ownBody >= 0 && rival.ownBody < static_cast<int>(bodies.size()) &&
 					std::abs(middle - (bodies[static_cast<std::size_t>(rival.ownBody)].left +
 										  bodies[static_cast<std::size_t>(rival.ownBody)].right) / 2) <= own)
-					c += 4 * notOver;
+					c += 4 * readsAsOther;
 			// Nor may it stand as near the body of another named fighter as its own, in any
 			// direction (a monster between the button and its own, a member standing over
 			// another): that weighs more than its middle across, where the two cannot both hold.
@@ -386,12 +408,21 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 			for (const TargetAsk& rival : asks)
 				if (rival.ownBody >= 0 && rival.ownBody != asks[i].ownBody && rival.ownBody < static_cast<int>(bodies.size()) &&
 					boxDistance2(box, bodies[static_cast<std::size_t>(rival.ownBody)]) < clear)
-					c += 8 * notOver;
+					c += 8 * readsAsOther;
 		}
 		if (i < previous.size())
 			c += (std::abs(previous[i].x - x) + std::abs(previous[i].y - y)) / 2;
 		return c;
 	};
+	// The steps end on the lowest row and the rightmost column: a button hemmed in against the
+	// bottom or the right edge may have its only room there.
+	std::vector<int> rows, columns;
+	for (int y = top; y < lowest; y += stepY)
+		rows.push_back(y);
+	rows.push_back(lowest);
+	for (int x = 0; x < rightmost; x += stepX)
+		columns.push_back(x);
+	columns.push_back(rightmost);
 	// Each order of the buttons is tried, so that one placed first does not take the only room
 	// of another; the order that costs least in all wins.
 	std::vector<std::size_t> order(asks.size());
@@ -408,8 +439,8 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 		{
 			ButtonPlace pick{0, top};
 			long long pickCost = -1;
-			for (int y = top; y <= lowest; y += stepY)
-				for (int x = 0; x <= rightmost; x += stepX)
+			for (int y : rows)
+				for (int x : columns)
 				{
 					const long long c = cost(i, x, y, placed);
 					if (pickCost < 0 || c < pickCost)
@@ -444,33 +475,58 @@ std::vector<UI_Battle::ButtonPlace> UI_Battle::placeTargetButtons(const std::vec
 	return best;
 }
 
-bool UI_Battle::fighterBox(CCharacterLogic* fighter, Box& box, bool evenHidden)
+namespace
+{
+
+//! A world box as the screen shows it, in the design space, added to box (its first when first).
+void projectBox(CCharacterLogic* fighter, const pelune::core::aabbox3df& bounds, UI_Battle::Box& box, bool& first)
+{
+	for (int corner = 0; corner < 8; ++corner)
+	{
+		const pelune::core::vector3df at((corner & 1) ? bounds.MaxEdge.X : bounds.MinEdge.X,
+			(corner & 2) ? bounds.MaxEdge.Y : bounds.MinEdge.Y, (corner & 4) ? bounds.MaxEdge.Z : bounds.MinEdge.Z);
+		const pelune::core::position2d<pelune::s32> seen = CBuff::ToScreen(fighter->m_pApp, at);
+		int x = seen.X, y = seen.Y;
+		battleHudToDesign(x, y);
+		box = first ? UI_Battle::Box{x, y, x + 1, y + 1}
+		            : UI_Battle::Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+		first = false;
+	}
+}
+
+//! The mark over a fighter's head while it shows, or null.
+const pelune::scene::ISceneNode* shownMark(const CCharacterLogic* fighter)
+{
+	const int slot = fighter ? fighter->m_Index : -1;
+	const CBattleManager* battle = fighter ? fighter->m_pBattleManager : nullptr;
+	if (!battle || slot < 0 || slot >= CCharacterManager::BattleSlots || !battle->m_pMarkUpper[slot])
+		return nullptr;
+	const pelune::scene::ISceneNode* mark = battle->m_pMarkUpper[slot]->GetMeshNode();
+	return mark && mark->isVisible() ? mark : nullptr;
+}
+
+} // namespace
+
+bool UI_Battle::fighterBox(CCharacterLogic* fighter, Box& box, bool evenHidden, bool withMark)
 {
 	const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
 	if (!mesh || (!evenHidden && !mesh->isVisible()) || !fighter->m_pApp)
 		return false;
 	bool first = true;
-	const auto project = [&](const pelune::core::aabbox3df& bounds) {
-		for (int corner = 0; corner < 8; ++corner)
-		{
-			const pelune::core::vector3df at((corner & 1) ? bounds.MaxEdge.X : bounds.MinEdge.X,
-				(corner & 2) ? bounds.MaxEdge.Y : bounds.MinEdge.Y, (corner & 4) ? bounds.MaxEdge.Z : bounds.MinEdge.Z);
-			const pelune::core::position2d<pelune::s32> seen = CBuff::ToScreen(fighter->m_pApp, at);
-			int x = seen.X, y = seen.Y;
-			battleHudToDesign(x, y);
-			box = first ? Box{x, y, x + 1, y + 1}
-			            : Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
-			first = false;
-		}
-	};
-	project(mesh->getTransformedBoundingBox());
+	projectBox(fighter, mesh->getTransformedBoundingBox(), box, first);
 	// The mark over a fighter's head is his too: what keeps off him keeps off it.
-	const int slot = fighter->m_Index;
-	if (const CBattleManager* battle = fighter->m_pBattleManager)
-		if (slot >= 0 && slot < CCharacterManager::BattleSlots && battle->m_pMarkUpper[slot])
-			if (const pelune::scene::ISceneNode* mark = battle->m_pMarkUpper[slot]->GetMeshNode())
-				if (mark->isVisible())
-					project(mark->getTransformedBoundingBox());
+	if (const pelune::scene::ISceneNode* mark = withMark ? shownMark(fighter) : nullptr)
+		projectBox(fighter, mark->getTransformedBoundingBox(), box, first);
+	return true;
+}
+
+bool UI_Battle::markBox(CCharacterLogic* fighter, Box& box)
+{
+	const pelune::scene::ISceneNode* mark = shownMark(fighter);
+	if (!mark || !fighter->m_pApp)
+		return false;
+	bool first = true;
+	projectBox(fighter, mark->getTransformedBoundingBox(), box, first);
 	return true;
 }
 
@@ -546,7 +602,11 @@ void UI_Battle::placeTargetsByFighters()
 			if (!named)
 				continue;
 			if (s == number)
+			{
 				ask.ownBody = static_cast<int>(b);
+				if (!fighterBox(database->GetCharacterLogic(static_cast<pelune::s16>(s)), ask.drawn, false, false))
+					ask.drawn = Box{1, 0, 0, 0};
+			}
 			const Box& box = bodies[b];
 			ask.named = seen ? Box{std::min(ask.named.left, box.left), std::min(ask.named.top, box.top),
 			                       std::max(ask.named.right, box.right), std::max(ask.named.bottom, box.bottom)}
@@ -566,7 +626,15 @@ void UI_Battle::placeTargetsByFighters()
 	// fighters while those show.
 	if (kept.empty())
 		m_TargetHud = shownTopBoxes();
-	const std::vector<ButtonPlace> places = placeTargetButtons(asks, bodies, kept, m_TargetHud);
+	// Nor over the marks over the fighters' heads, their own fighter's among them.
+	std::vector<Box> clearOf = m_TargetHud;
+	for (int s : bodySlots)
+	{
+		Box mark{};
+		if (markBox(database->GetCharacterLogic(static_cast<pelune::s16>(s)), mark))
+			clearOf.push_back(mark);
+	}
+	const std::vector<ButtonPlace> places = placeTargetButtons(asks, bodies, kept, clearOf);
 	for (std::size_t i = 0; i < shown.size(); ++i)
 	{
 		shown[i]->set_member(swfrt::kx_stringi("_x"), swfrt::as_value(places[i].x));

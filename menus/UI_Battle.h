@@ -177,11 +177,14 @@ public:
 		}
 	};
 	//! What one target button names: the box round its fighter or its group, and the body it
-	//! may stand over (its own fighter's; -1 for a group, which covers none of its members).
+	//! may stand over where hemmed in (its own fighter's; -1 for a group, which covers none of
+	//! its members), with that fighter's drawn body without the mark over his head (empty, left
+	//! past right: the body's box).
 	struct TargetAsk
 	{
 		Box named;
 		int ownBody;
+		Box drawn{1, 0, 0, 0};
 	};
 	//! Where target buttons stand (design space): each just above what it names where there is
 	//! room, else beside or below it, over no other fighter's body (bodies), no other button and
@@ -191,7 +194,9 @@ public:
 		const std::vector<ButtonPlace>& previous, const std::vector<Box>& hud);
 	//! The box round a fighter's body as the screen shows it (design space); false while it
 	//! shows nowhere (hidden, unless evenHidden: where it stands while a film hides it).
-	static bool fighterBox(CCharacterLogic* fighter, Box& box, bool evenHidden = false);
+	static bool fighterBox(CCharacterLogic* fighter, Box& box, bool evenHidden = false, bool withMark = true);
+	//! The box round the mark over a fighter's head (design space); false while none shows.
+	static bool markBox(CCharacterLogic* fighter, Box& box);
 	//! The boxes of the battle's fighters on show (or hidden too), and their slots.
 	static std::vector<Box> fighterBoxes(std::vector<int>* slots = nullptr, bool evenHidden = false);
 	//! Where the damage and heal numbers on show stand (design space, left and top edges of

@@ -954,6 +954,13 @@ void UI_Battle::placeNumbersByFighters()
 	Box total{};
 	if (totalBox(total))
 		hud.push_back(total);
+	// A number over the mark over a fighter's head reads as the mark's: it keeps off them too.
+	for (int s : slots)
+	{
+		Box mark{};
+		if (markBox(CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<pelune::s16>(s)), mark))
+			hud.push_back(mark);
+	}
 	std::vector<NumberAsk> asks;
 	for (const Shown& number : shown)
 		asks.push_back(number.ask);

@@ -126,6 +126,17 @@ protected:
 					for (const apptest::ScreenBox& panel : panels)
 						if (apptest::boxesMeet(box, panel))
 							note(what.str() + ", its number stands under a panel");
+					// Nor over the mark over any fighter's head, where it is read as the mark's.
+					for (int m = 0; m < fighters; ++m)
+					{
+						const CEffectRef& mark = Battle->m_pMarkUpper[m];
+						if (!mark || !mark->GetMeshNode() || !mark->GetMeshNode()->isVisible())
+							continue;
+						const apptest::ScreenBox b = screenBoxOf(mark->GetMeshNode()->getTransformedBoundingBox());
+						const apptest::ScreenBox seen{b.left / BlowScaleX, b.top / BlowScaleY, b.right / BlowScaleX, b.bottom / BlowScaleY};
+						if (apptest::boxesMeet(box, seen))
+							note(what.str() + ", its number stands over the mark of slot " + std::to_string(m));
+					}
 					if (f->GetMeshNode() && f->GetMeshNode()->isVisible())
 					{
 						const apptest::ScreenBox b = bodyScreenBox(f);

@@ -251,6 +251,15 @@ protected:
 			}
 			for (std::size_t j = i + 1; j < shown.size(); ++j)
 				EXPECT_EQ(0.0f, apptest::boxOverlap(button.box, shown[j].box)) << "covers " << shown[j].clip;
+			if (!group)
+			{
+				std::vector<TargetButtonBox> rivals;
+				for (const Shown& other : shown)
+					if (other.slot != button.slot && other.slot < 10000)
+						if (CCharacterLogic* f = Db->GetCharacterLogic(s16(other.slot)))
+							rivals.push_back(bodyBox(f));
+				checkOwnBody(button.box, button.slot, namedBox, others, rivals);
+			}
 			// A fighter's button reads as his: its middle nearer his than any other fighter's a
 			// button on show names.
 			if (group)
@@ -268,6 +277,46 @@ protected:
 					}
 		}
 		return int(shown.size());
+	}
+	//! A fighter's button off his body wherever a place next to him is free, over the top edge
+	//! of his box by a little at most; hemmed in, over his feet or a side, never his head and
+	//! middle.
+	void checkOwnBody(const TargetButtonBox& button, int slot, const TargetButtonBox& body,
+		const std::vector<TargetButtonBox>& others, const std::vector<TargetButtonBox>& rivals)
+	{
+		SCOPED_TRACE(testing::Message() << "its own fighter (slot " << slot << ") at " << body.left << ", " << body.top << " to "
+										 << body.right << ", " << body.bottom);
+		const float sx = 1024.0f / 480.0f, sy = 600.0f / 320.0f;
+		const float w = 80.0f * sx, h = 24.0f * sy, edge = 4.0f * sy;
+		const float across = body.right - body.left;
+		const TargetButtonBox core{body.left + across / 4.0f, body.top + edge, body.right - across / 4.0f, (body.top + body.bottom) / 2.0f};
+		EXPECT_EQ(0.0f, apptest::boxOverlap(button, core)) << "over the head and middle of its own fighter";
+		if (apptest::boxOverlap(button, TargetButtonBox{body.left, body.top + edge, body.right, body.bottom}) == 0.0f)
+			return;
+		// Hemmed in only where no place next to him is free: on the screen above the bottom
+		// panels, off the HUD's top boxes and the other fighters, and nearer him than any other
+		// fighter a button names.
+		const float middleX = (body.left + body.right) / 2.0f, middleY = (body.top + body.bottom) / 2.0f;
+		const TargetButtonBox rooms[] = {
+			{middleX - w / 2.0f, body.top - h - 3.0f, middleX + w / 2.0f, body.top - 3.0f},
+			{body.left - 3.0f - w, middleY - h / 2.0f, body.left - 3.0f, middleY + h / 2.0f},
+			{body.right + 3.0f, middleY - h / 2.0f, body.right + 3.0f + w, middleY + h / 2.0f},
+			{middleX - w / 2.0f, body.bottom + 3.0f, middleX + w / 2.0f, body.bottom + 3.0f + h},
+		};
+		for (const TargetButtonBox& room : rooms)
+		{
+			bool free = room.left >= 0.0f && room.top >= 0.0f && room.right <= 1024.0f && room.bottom <= 205.0f * sy;
+			for (const TargetButtonBox& hud : {TargetButtonBox{0, 0, 128 * sx, 60 * sy}, TargetButtonBox{124 * sx, 0, 322 * sx, 20 * sy},
+					 TargetButtonBox{320 * sx, 0, 480 * sx, 40 * sy}})
+				free = free && apptest::boxOverlap(room, hud) == 0.0f;
+			for (const TargetButtonBox& other : others)
+				free = free && apptest::boxOverlap(room, other) == 0.0f;
+			const float middle = (room.left + room.right) / 2.0f;
+			for (const TargetButtonBox& rival : rivals)
+				free = free && std::fabs(middle - middleX) < std::fabs(middle - (rival.left + rival.right) / 2.0f) &&
+				       apptest::boxGap(room, rival) > apptest::boxGap(room, body) + 4.0f * sx;
+			EXPECT_FALSE(free) << "over its own fighter, with room free at " << room.left << ", " << room.top;
+		}
 	}
 	//! The choice shut without a command, the hero's gauge still full.
 	void closeChoice()

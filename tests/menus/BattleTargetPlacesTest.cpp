@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "menus/UI_Battle.h"
@@ -106,4 +107,28 @@ TEST(BattleTargetPlaces, AGroupsButtonStandsOverTheGroupBesideTheNamePlateRather
 		for (const Box& panel : hud)
 			EXPECT_FALSE(boxesMeet(b, panel)) << "over the HUD at " << panel.left << ", " << panel.top;
 	}
+}
+
+TEST(BattleTargetPlaces, AMemberHemmedInAtTheRightEdgeHasHisButtonOverHisFeetNotHisHead)
+{
+	// A member against the right edge, the other member up to his left and the mark over that
+	// one's head: no room above him, beside him or below him reads as his alone.
+	const std::vector<Box> bodies = {Box{376, 78, 401, 154}, Box{431, 145, 461, 217}, Box{14, 129, 75, 181}, Box{89, 66, 124, 97}};
+	std::vector<Box> hud = UI_Battle::topBoxes();
+	hud.push_back(Box{391, 78, 401, 94});
+	const std::vector<UI_Battle::ButtonPlace> places = UI_Battle::placeTargetButtons(
+		{UI_Battle::TargetAsk{bodies[0], 0}, UI_Battle::TargetAsk{bodies[1], 1}}, bodies, {}, hud);
+	ASSERT_EQ(2u, places.size());
+	const Box& member = bodies[1];
+	const Box b{places[1].x, places[1].y, places[1].x + UI_Battle::kTargetButtonWidth, places[1].y + UI_Battle::kTargetButtonHeight};
+	SCOPED_TRACE(testing::Message() << "his button at " << b.left << ", " << b.top);
+	const int wide = member.right - member.left;
+	EXPECT_FALSE(boxesMeet(b, Box{member.left + wide / 4, member.top + 3, member.right - wide / 4, (member.top + member.bottom) / 2}))
+		<< "over his head and middle";
+	EXPECT_TRUE(boxesMeet(b, member)) << "hemmed in, over his feet";
+	// Still his: its middle nearer his than the other member's.
+	const int middle = (b.left + b.right) / 2;
+	EXPECT_LT(std::abs(middle - (member.left + member.right) / 2), std::abs(middle - (bodies[0].left + bodies[0].right) / 2));
+	for (const Box& body : {bodies[0], bodies[2], bodies[3]})
+		EXPECT_FALSE(boxesMeet(b, body));
 }
