@@ -221,8 +221,16 @@ float arrowInFrame(scene::ISceneCollisionManager* view, const core::vector3df& g
 	const core::vector3df side(-way.Y, way.X, 0.0f);
 	ends[10] = way * (gap + TIP) + side * BARB_ACROSS;
 	ends[11] = way * (gap + TIP) - side * BARB_ACROSS;
-	auto fitsAs = [&](float k, bool strict) {
-		const int margin = strict ? FRAME_MARGIN : LOOSE_MARGIN;
+	// Strict, loose, or only inside the frame's edge.
+	enum Fit
+	{
+		Edge,
+		Loose,
+		Strict
+	};
+	auto fitsAs = [&](float k, Fit fit) {
+		const bool strict = fit == Strict;
+		const int margin = strict ? FRAME_MARGIN : fit == Loose ? LOOSE_MARGIN : 0;
 		for (const core::vector3df& end : ends)
 		{
 			const core::position2d<s32> p = view->getScreenCoordinatesFrom3DPosition(ground + end * k);
@@ -235,21 +243,29 @@ float arrowInFrame(scene::ISceneCollisionManager* view, const core::vector3df& g
 		}
 		return true;
 	};
-	if (fitsAs(scale, true))
+	if (fitsAs(scale, Strict))
 		return scale;
 	// Where even its least size would not fit strictly (the feet themselves by the frame's edge
-	// or the HUD), it need only stay on the screen; where not even that, shrinking would only
-	// hide it under his body: it keeps its size.
-	const bool strict = fitsAs(MIN_SCALE, true);
-	if (!strict && !fitsAs(MIN_SCALE, false))
+	// or the HUD), it need only keep a little margin, and where not even that (his feet by the
+	// frame's foot, the arrow pointing at the eye), only stay inside the frame; where not even
+	// that, its least size leaves least of it out, and with his feet off the screen shrinking
+	// would only hide it under his body: it keeps its size.
+	Fit fit = Strict;
+	while (fit != Edge && !fitsAs(MIN_SCALE, fit))
+		fit = static_cast<Fit>(fit - 1);
+	if (!fitsAs(MIN_SCALE, fit))
+	{
+		const core::position2d<s32> feet = view->getScreenCoordinatesFrom3DPosition(ground);
+		const bool shown = feet.X >= 0 && feet.Y >= 0 && feet.X <= Screen::Width && feet.Y <= Screen::Height;
+		return shown ? MIN_SCALE : scale;
+	}
+	if (fit != Strict && fitsAs(scale, fit))
 		return scale;
 	float low = MIN_SCALE, high = scale;
-	if (!strict && fitsAs(scale, false))
-		return scale;
 	for (int step = 0; step < FIT_STEPS; ++step)
 	{
 		const float mid = 0.5f * (low + high);
-		(fitsAs(mid, strict) ? low : high) = mid;
+		(fitsAs(mid, fit) ? low : high) = mid;
 	}
 	return low;
 }
