@@ -67,6 +67,8 @@ const float BoundCameraBlockBand = 120.0f;
 const float BoundCameraBlockBandAbove = 40.0f;
 // The margin a villager's body keeps round it in place of a block's.
 const float BoundCameraBodyMargin = 20.0f;
+// Before a block that hides the body from the eye past it, the eye stands only with this much room.
+const float BoundCameraBeforeRoom = 25.0f;
 // Before a prop's fence the eye comes in by at most this much a frame.
 const float BoundCameraFenceRate = 60.0f;
 // A point stands within a prop's fence where its faces stand this near it every way round.
@@ -712,13 +714,25 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		// At the crown's side as well as in it: a trunk beside the eye fills a side of the view.
 		bool beside = false, within = false;
 		const vector3df m(BoundCameraBlockMargin / 2, BoundCameraBlockMargin / 2, 0.0f);
+		// Past it, so that it hides the whole figure (a stall the line runs through), the eye stands
+		// before it as in it once the body stands, where it has room there (a tree at his back has
+		// none); walking by, the eye keeps its distance rather than jump in and out.
+		const bool still = m_nStillFrames >= BoundCameraFocusStill;
+		bool hides = false;
 		for (const pelune::core::aabbox3df& b : solids())
-			if (!b.isPointInside(m_vLookPoint) && pelune::core::aabbox3df(b.MinEdge - m, b.MaxEdge + m).isPointInside(out))
+			if (!b.isPointInside(m_vLookPoint))
 			{
-				beside = true;
-				within = within || b.isPointInside(out);
+				hides = hides || (still && hidesFigure(b, out));
+				if (pelune::core::aabbox3df(b.MinEdge - m, b.MaxEdge + m).isPointInside(out))
+				{
+					beside = true;
+					within = within || b.isPointInside(out);
+				}
 			}
-		if (beside && nearestBlock(m_vLookPoint, m_vCurDir, reach, inner, innerNormal, 0.0f, PropBlocks) && inner < least)
+		const bool found = nearestBlock(m_vLookPoint, m_vCurDir, reach, inner, innerNormal, 0.0f, PropBlocks);
+		if (!beside && hides && found && inner - BoundCameraEyeWallGap >= BoundCameraBeforeRoom)
+			beside = within = true;
+		if (beside && found && inner < least)
 		{
 			// Only at its side, the eye comes in a step a frame: a line that grazes the side for a
 			// frame or two as the hero walks by does not pull the eye in and out again.
@@ -754,13 +768,17 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		holdBeforeProp((eases ? step : h - BoundCameraEyeWallGap) + BoundCameraEyeWallGap, propNormal);
 	}
 	// A tree, a rock or a prop that the line swept into at once (the view turning, the hero walking
-	// by it) brings the eye in a step a frame while the step stands clear of every solid and fence.
+	// by it) brings the eye in a step a frame while the step stands clear of every solid and fence,
+	// and no solid stands between it and the body.
 	{
 		const float step = std::min({m_fCurDist, wanted, wallFree}) - BoundCameraFenceRate;
 		const vector3df stepped = m_vLookPoint + m_vCurDir * step;
 		if (m_fCurDist > 0.0f && free < wallFree && step > free &&
 		    std::none_of(solids().begin(), solids().end(),
-		                 [&](const pelune::core::aabbox3df& b) { return !b.isPointInside(m_vLookPoint) && b.isPointInside(stepped); }) &&
+		                 [&](const pelune::core::aabbox3df& b) {
+			                 return !b.isPointInside(m_vLookPoint) &&
+			                        (b.isPointInside(stepped) || (m_nStillFrames >= BoundCameraFocusStill && hidesFigure(b, stepped)));
+		                 }) &&
 		    !(world && insideFence(*world, stepped)))
 			free = step;
 	}
@@ -898,6 +916,16 @@ void CBoundCamera::smoothWallNormal(const vector3df& normal)
 		m_vWallNormal = (m_vWallNormal * 0.8f + normal * 0.2f).normalize();
 	else
 		m_vWallNormal = normal;
+}
+
+bool CBoundCamera::hidesFigure(const pelune::core::aabbox3df& block, const vector3df& eye) const
+{
+	const vector3df middle = m_bHasBody ? m_vBody : m_vLookPoint;
+	vector3df head = middle;
+	if (m_bHasBody && m_bHasFloor)
+		head.Z = m_fFloorZ + BoundCameraDrawnHead * (m_vBody.Z - m_fFloorZ);
+	return !block.isPointInside(middle) && !block.isPointInside(head) && block.intersectsWithLine(eye, middle) &&
+	       block.intersectsWithLine(eye, head);
 }
 
 bool CBoundCamera::crossesBlock(const vector3df& eye) const

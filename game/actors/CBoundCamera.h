@@ -149,6 +149,8 @@ private:
 	//! Whether an eye there would stand in an eye block, or one would lie between it and the
 	//! look point.
 	bool crossesBlock(const pelune::core::vector3df& eye) const;
+	//! Whether the block stands between an eye there and both the body's middle and its drawn head.
+	bool hidesFigure(const pelune::core::aabbox3df& block, const pelune::core::vector3df& eye) const;
 	//! Held inside a tall body (the bird's), the eye comes out of it where no wall stands there.
 	void keepOutOfBody(CPhysicalWorld& world);
 	//! The distance within wanted at which the line from the body to the eye is clear.

@@ -43,3 +43,28 @@ TEST(FollowCameraPastBlock, WalkedPastATreesBoxTheEyeComesInAndOutStepByStep)
 		EXPECT_LT(worst, 100.0f) << "pitch " << pitch << ": the eye's distance moved " << worst << " in a frame";
 	}
 }
+
+TEST(FollowCameraPastBlock, ABlockAcrossTheLineHoldsTheEyeBeforeItNotPastIt)
+{
+	// A stall-like box, lower than the eye a tree's hold would give and wider than the swing turns
+	// in a few frames, across the line from the body to the eye.
+	const pelune::core::aabbox3df box(vector3df(-200, -220, 0), vector3df(200, -100, 226));
+	const vector3df body(0, 0, 80);
+	CBoundCamera camera;
+	camera.SetFollowTargetOffset(vector3df(0, 0, 0));
+	camera.SetTargetPos_Immediate(body);
+	camera.SetBodyPos(body);
+	camera.SetViewDirection_Immediate(vector3df(0, -1, 0.3f).normalize());
+	camera.SetViewDistance_Immediate(600);
+	camera.SetEyeBlocks({box});
+	// Once the body has stood a few frames.
+	for (int frame = 0; frame < 24; ++frame)
+	{
+		camera.Update(nullptr);
+		const vector3df eye = camera.GetPos();
+		if (frame < 10)
+			continue;
+		EXPECT_FALSE(box.isPointInside(eye) || box.intersectsWithLine(eye, body))
+		    << "frame " << frame << ": the box hides the body from the eye at " << eye.X << ", " << eye.Y << ", " << eye.Z;
+	}
+}
