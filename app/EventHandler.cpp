@@ -28,9 +28,6 @@ void EventHandler::handleEvents()
 	if (!m_bRunning)
 		return;
 	IPlatform* platform = getPlatform();
-	platform->readAccelerometer(m_Forces[0], m_Forces[1], m_Forces[2]);
-	AppTablet::instance().onAccelerometer(-9.81 * m_Forces[1], 9.81 * m_Forces[0], 9.81 * m_Forces[2]);
-
 	SPlatformEvent event;
 	while (m_bRunning && platform->nextEvent(event))
 	{
@@ -52,6 +49,10 @@ void EventHandler::handleEvents()
 			break;
 		}
 	}
+	// The tilt as the turn's events left it: on the desktop the pointer's move and a tap in one
+	// turn (Back on the race's pause menu) lean from where the tap was, not from before it.
+	platform->readAccelerometer(m_Forces[0], m_Forces[1], m_Forces[2]);
+	AppTablet::instance().onAccelerometer(-9.81 * m_Forces[1], 9.81 * m_Forces[0], 9.81 * m_Forces[2]);
 }
 
 void EventHandler::handleScreenEvent(const SPlatformEvent& event)

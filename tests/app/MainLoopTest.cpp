@@ -13,6 +13,28 @@ using namespace pelune::platform;
 namespace
 {
 
+//! The desktop's stand-in for the tablet's tilt: the pointer's last move right of the middle
+//! leans right.
+class PointerPlatform : public ScriptedPlatform
+{
+public:
+	bool nextEvent(SPlatformEvent& event) override
+	{
+		if (!ScriptedPlatform::nextEvent(event))
+			return false;
+		if (event.Domain == EPD_SCREEN && event.Code == ESE_MOVE)
+			Tilt = event.X > 512 ? 0.4 : 0.0;
+		return true;
+	}
+	void readAccelerometer(double& x, double& y, double& z) override
+	{
+		x = Tilt;
+		y = 0.0;
+		z = -1.0;
+	}
+	double Tilt = 0.0;
+};
+
 class MainLoop : public ::testing::Test
 {
 protected:
@@ -42,7 +64,7 @@ protected:
 	Application* app() { return AppTablet::instance().getApplication(); }
 	size_t queued() { return app()->m_pDevice->getQueuedEventCount(); }
 
-	ScriptedPlatform Platform;
+	PointerPlatform Platform;
 	TWGame Game;
 };
 
@@ -106,6 +128,18 @@ TEST_F(MainLoop, TouchCodesBecomeQueuedMouseEventKinds)
 	EXPECT_EQ(app()->m_LastEvent.MouseInput.Event, kinds[2]);
 	EXPECT_EQ(app()->m_LastEvent.MouseInput.X, 12);
 	EXPECT_EQ(app()->m_LastEvent.MouseInput.ID, 4);
+}
+
+// A turn's tilt is read after its events: the pointer moved and a tap made in one turn (Back on
+// the race's pause menu) lean from where the pointer went, as the race's rest point reads it.
+TEST_F(MainLoop, TheTiltOfATurnIsReadAfterItsEvents)
+{
+	Platform.push(EPD_SCREEN, ESE_MOVE, 0, 900, 300);
+	EventHandler::instance().handleEvents();
+	EXPECT_NEAR(0.9810, mAccelerometerY / 0.4, 1e-3) << "the tilt of before the move";
+	Platform.push(EPD_SCREEN, ESE_MOVE, 0, 500, 300);
+	EventHandler::instance().handleEvents();
+	EXPECT_FLOAT_EQ(0.0f, mAccelerometerY);
 }
 
 TEST_F(MainLoop, ExitEndsTheLoop)
