@@ -523,7 +523,7 @@ struct EyeFrame
 	}
 	struct Seen
 	{
-		float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f, nearest = 1e9f, farthest = -1e9f;
+		float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f, farthest = -1e9f;
 		//! How far ahead of the eye on the ground (along its front laid flat) it begins and ends.
 		float nearestAhead = 1e9f, farthestAhead = -1e9f;
 		//! A corner at or behind the eye's plane: the box reaches round the eye.
@@ -538,7 +538,6 @@ struct EyeFrame
 				(i & 4) ? box.MaxEdge.Z : box.MinEdge.Z);
 			const vector3df off = c - eye;
 			const float depth = off.dotProduct(front);
-			out.nearest = std::min(out.nearest, depth);
 			out.farthest = std::max(out.farthest, depth);
 			const float ahead = off.dotProduct(ground);
 			out.nearestAhead = std::min(out.nearestAhead, ahead);

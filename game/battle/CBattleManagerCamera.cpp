@@ -12,6 +12,7 @@
 #include "core/coreMath.h"
 #include "core/quaternion.h"
 #include "core/rect.h"
+#include "core/vector2d.h"
 #include "game/battle/IBattleGame.h"
 #include "game/data/CScriptManager.h"
 #include "game/data/VariableRes.h"
@@ -491,6 +492,14 @@ float outOfBand(IAppBase* app, const vector3df& eye, const vector3df& target)
 	return out / height;
 }
 
+//! How far two screen boxes overlap across and down (negative where they stand apart).
+pelune::core::vector2df overlapOf(const pelune::core::rect<float>& a, const pelune::core::rect<float>& b)
+{
+	return pelune::core::vector2df(
+		std::min(a.LowerRightCorner.X, b.LowerRightCorner.X) - std::max(a.UpperLeftCorner.X, b.UpperLeftCorner.X),
+		std::min(a.LowerRightCorner.Y, b.LowerRightCorner.Y) - std::max(a.UpperLeftCorner.Y, b.UpperLeftCorner.Y));
+}
+
 //! How far other bodies reach into a screen box, in pixels: for each, the lesser of its overlap
 //! across and down, summed.
 float reachInto(const pelune::core::rect<float>& spot, const std::vector<pelune::core::rect<float>>& bodies,
@@ -501,13 +510,9 @@ float reachInto(const pelune::core::rect<float>& spot, const std::vector<pelune:
 	{
 		if (b == skip)
 			continue;
-		const pelune::core::rect<float>& body = bodies[b];
-		const float x = std::min(spot.LowerRightCorner.X, body.LowerRightCorner.X) -
-		                std::max(spot.UpperLeftCorner.X, body.UpperLeftCorner.X);
-		const float y = std::min(spot.LowerRightCorner.Y, body.LowerRightCorner.Y) -
-		                std::max(spot.UpperLeftCorner.Y, body.UpperLeftCorner.Y);
-		if (x > 0.0f && y > 0.0f)
-			reach += std::min(x, y);
+		const pelune::core::vector2df o = overlapOf(spot, bodies[b]);
+		if (o.X > 0.0f && o.Y > 0.0f)
+			reach += std::min(o.X, o.Y);
 	}
 	return reach;
 }
@@ -561,14 +566,11 @@ float membersCrowded(IAppBase* app, const vector3df& eye, const vector3df& targe
 		}
 		crowded += std::max(0.0f, least);
 		// Two members' buttons keep a gap: each may shift its whole way apart.
+		const pelune::core::rect<float> a = spotOver(bodies[own], 0.0f);
 		for (std::size_t n = m + 1; n < memberBody.size(); ++n)
 		{
-			const pelune::core::rect<float> a = spotOver(bodies[own], 0.0f);
-			const pelune::core::rect<float> b = spotOver(bodies[std::size_t(memberBody[n])], 0.0f);
-			const float x = std::min(a.LowerRightCorner.X, b.LowerRightCorner.X) -
-			                std::max(a.UpperLeftCorner.X, b.UpperLeftCorner.X) + kBbcamButtonGap - 2.0f * kBbcamButtonShift;
-			const float y = std::min(a.LowerRightCorner.Y, b.LowerRightCorner.Y) -
-			                std::max(a.UpperLeftCorner.Y, b.UpperLeftCorner.Y) + kBbcamButtonGap;
+			const pelune::core::vector2df o = overlapOf(a, spotOver(bodies[std::size_t(memberBody[n])], 0.0f));
+			const float x = o.X + kBbcamButtonGap - 2.0f * kBbcamButtonShift, y = o.Y + kBbcamButtonGap;
 			if (x > 0.0f && y > 0.0f)
 				crowded += std::min(x, y);
 		}
@@ -1254,7 +1256,7 @@ void CBattleManager::FrameCameraAngle(CBattleCamera& camera)
 	{
 		frameAngle(elevation + angle.rise, azimuth + angle.turn, keptTargetHeight);
 		const float fault = ViewFault(camera, m_WorkCamera.GetPos(), m_WorkCamera.GetTarget());
-			if (fault < 0.0f)
+		if (fault < 0.0f)
 			continue;
 		if (!found || fault < bestFault)
 		{

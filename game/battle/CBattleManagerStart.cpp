@@ -272,12 +272,13 @@ void stepBodiesOffScenery(CBattleManager& battle, const std::vector<std::string>
 			// or towards the foe has kBackClearance.
 			const core::vector3df ways[] = {along, along * -1.0f, back, (along + back) * 0.7071f,
 				(back - along) * 0.7071f, back * -1.0f, (along - back) * 0.7071f, (along + back) * -0.7071f};
-			const auto backwards = [&](const core::vector3df& way) { return !enemy && way.dotProduct(back) > 0.1f; };
 			for (int pass = enemy ? 1 : 0; pass < 2 && bestHere < kApartClearance; ++pass)
-				for (float d = kNudgeStep; d <= kNudgeReach && bestHere < (pass == 1 && !enemy ? kBackClearance : kApartClearance); d += kNudgeStep)
+			{
+				const float enough = pass == 1 && !enemy ? kBackClearance : kApartClearance;
+				for (float d = kNudgeStep; d <= kNudgeReach && bestHere < enough; d += kNudgeStep)
 					for (const core::vector3df& way : ways)
 					{
-						if (pass == 0 && backwards(way))
+						if (pass == 0 && way.dotProduct(back) > 0.1f)
 							continue;
 						const core::vector3df p = at + way * d;
 						bool crowded = false;
@@ -291,10 +292,11 @@ void stepBodiesOffScenery(CBattleManager& battle, const std::vector<std::string>
 						{
 							bestHere = room;
 							move = way * d;
-							if (room >= kApartClearance || (pass == 1 && !enemy && room >= kBackClearance))
+							if (room >= enough)
 								break;
 						}
 					}
+			}
 			s_nudges[team][i] = move;
 			taken[slot] = at + move;
 		}

@@ -329,6 +329,8 @@ public:
 	bool CalculateEvade(int skill, short target);
 	//! Adds delta to HP (negative for damage).
 	void ModifyHP(float delta, bool show);
+	//! The number of an HP change over the fighter's head: a heal for a gain, else damage.
+	void ShowHPNumber(float delta);
 	//! Damage of a magic hit.
 	int CalculateMagicDamage(int power, int percent, short target, float critical, bool showCritical);
 	//! Damage after the target's element defences.

@@ -5,10 +5,8 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/IBattleGame.h"
 #include "game/battle/IBattleSound.h"
-#include "game/battle/IBattleUI.h"
 #include "game/data/CScriptManager.h"
 #include "game/data/Singleton.h"
-#include "game/fighter/CBuff.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CItemManager.h"
@@ -213,13 +211,10 @@ void CCharacterLogic::StateAttackStart()
 				receiver->m_CharInfo.Stat += stat;
 				// The heal shows over the one healed, and on his plate, as it lands.
 				const int gained = static_cast<int>(receiver->m_CharInfo.Stat.HP - hp + 0.5f);
-				if (IBattleUI* ui = receiver->battleUI())
+				if (receiver->battleUI())
 				{
 					if (gained > 0)
-					{
-						const pelune::core::position2d<pelune::s32> at = CBuff::ToScreen(m_pApp, receiver->GetHeadPos());
-						ui->SetHeal(receiver->m_Index, gained, at.X, at.Y);
-					}
+						receiver->ShowHPNumber(static_cast<float>(gained));
 					receiver->UpdateStatusUI();
 				}
 			}

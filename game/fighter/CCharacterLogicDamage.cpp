@@ -90,22 +90,25 @@ bool CCharacterLogic::CalculateEvade(int skill, short target)
 	return r != 0.0f;
 }
 
+void CCharacterLogic::ShowHPNumber(float delta)
+{
+	IBattleUI* ui = delta != 0.0f ? battleUI() : nullptr;
+	if (!ui)
+		return;
+	const core::position2d<s32> at = CBuff::ToScreen(m_pApp, GetHeadPos());
+	if (delta > 0.0f)
+		ui->SetHeal(m_Index, LuaGlue::ToInt(delta), at.X, at.Y);
+	else
+		ui->SetDamage(m_Index, LuaGlue::ToInt(-delta), at.X, at.Y);
+}
+
 void CCharacterLogic::ModifyHP(float delta, bool show)
 {
 	if (m_bImmortal && delta < 0.0f)
 		return;
 	GameCommon::SCharStat& stat = m_CharInfo.Stat;
-	if (show && delta != 0.0f)
-	{
-		const core::position2d<s32> at = CBuff::ToScreen(m_pApp, GetHeadPos());
-		if (IBattleUI* ui = battleUI())
-		{
-			if (delta > 0.0f)
-				ui->SetHeal(m_Index, LuaGlue::ToInt(delta), at.X, at.Y);
-			else
-				ui->SetDamage(m_Index, LuaGlue::ToInt(-delta), at.X, at.Y);
-		}
-	}
+	if (show)
+		ShowHPNumber(delta);
 	float h = stat.HP + delta;
 	if (h <= 0.0f)
 	{
