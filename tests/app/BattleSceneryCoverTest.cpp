@@ -73,6 +73,19 @@ protected:
 	}
 
 
+	//! The fighters standing and drawn.
+	std::vector<const CCharacterLogic*> shownStanding() const
+	{
+		std::vector<const CCharacterLogic*> shown;
+		for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+		{
+			const CCharacterLogic* fighter = Db->GetCharacterLogic(slot);
+			const scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+			if (mesh && mesh->isVisible() && !fighter->IsFallen())
+				shown.push_back(fighter);
+		}
+		return shown;
+	}
 	//! The share of the grid's rays that meet standing scenery before the nearest fighter's body.
 	float covered(std::string& why)
 	{
@@ -80,13 +93,9 @@ protected:
 		const vector3df eye = camera->getAbsolutePosition();
 		float nearest = -1.0f;
 		const CCharacterLogic* near = nullptr;
-		for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+		for (const CCharacterLogic* fighter : shownStanding())
 		{
-			const CCharacterLogic* fighter = Db->GetCharacterLogic(slot);
-			const scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
-			if (!mesh || !mesh->isVisible() || fighter->IsFallen())
-				continue;
-			const core::aabbox3df box = mesh->getTransformedBoundingBox();
+			const core::aabbox3df box = fighter->GetMeshNode()->getTransformedBoundingBox();
 			const vector3df closest(std::clamp(eye.X, box.MinEdge.X, box.MaxEdge.X),
 				std::clamp(eye.Y, box.MinEdge.Y, box.MaxEdge.Y), std::clamp(eye.Z, box.MinEdge.Z, box.MaxEdge.Z));
 			const float distance = closest.getDistanceFrom(eye);
@@ -204,13 +213,9 @@ TEST_P(BattleSceneryCover, ShowsEveryFighterWholeInTheHeldView)
 	const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
 	int hidden = 0;
 	std::string hiddenAt;
-	for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+	for (const CCharacterLogic* fighter : shownStanding())
 	{
-		const CCharacterLogic* fighter = Db->GetCharacterLogic(slot);
-		const scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
-		if (!mesh || !mesh->isVisible() || fighter->IsFallen())
-			continue;
-		const core::aabbox3df box = mesh->getTransformedBoundingBox();
+		const core::aabbox3df box = fighter->GetMeshNode()->getTransformedBoundingBox();
 		vector3df across = (box.getCenter() - eye).crossProduct(vector3df(0.0f, 0.0f, 1.0f));
 		across.normalize();
 		const float half = 0.3f * std::min(box.getExtent().X, box.getExtent().Y);

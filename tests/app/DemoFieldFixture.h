@@ -95,6 +95,12 @@ protected:
 	}
 	//! The platform's language the game starts in.
 	virtual const char* language() const { return "en"; }
+	//! The field camera's heading round the vertical (radians).
+	float cameraHeading() const
+	{
+		const core::vector3df d = State->m_FieldCamera.GetCurrentDirection();
+		return std::atan2(d.Y, d.X);
+	}
 	void TearDown() override
 	{
 		finishDemo();

@@ -19,12 +19,6 @@ namespace fieldcameraheadingtest
 
 class FieldCameraHeading : public demofield::DemoFieldAtPeace
 {
-protected:
-	float heading() const
-	{
-		const vector3df d = State->m_FieldCamera.GetCurrentDirection();
-		return std::atan2(d.Y, d.X);
-	}
 };
 
 } // namespace fieldcameraheadingtest
@@ -52,12 +46,12 @@ TEST_F(FieldCameraHeading, DISABLED_WalkedPastAVillagerTheViewDoesNotSwingRoundT
 				place(from);
 				State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-along.X, -along.Y, 0.3f).normalize());
 				frame(Second / 2);
-				const float start = heading();
+				const float start = cameraHeading();
 				float most = 0.0f;
 				for (int f = 0; f < 3 * Second && (Leader->m_vPos - to).getLength() > 60.0f; ++f)
 				{
 					pushOnce(to);
-					most = std::max(most, std::fabs(std::remainder(heading() - start, 6.2831853f)));
+					most = std::max(most, std::fabs(std::remainder(cameraHeading() - start, 6.2831853f)));
 				}
 				stick(0.0f, 0.0f);
 				if (most > 0.35f && faults++ < 10)

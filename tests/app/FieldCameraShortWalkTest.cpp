@@ -18,12 +18,6 @@ namespace fieldcamerashortwalktest
 
 class FieldCameraShortWalk : public demofield::DemoFieldAtPeace
 {
-protected:
-	float heading() const
-	{
-		const vector3df d = State->m_FieldCamera.GetCurrentDirection();
-		return std::atan2(d.Y, d.X);
-	}
 };
 
 } // namespace fieldcamerashortwalktest
@@ -56,7 +50,7 @@ TEST_F(FieldCameraShortWalk, DISABLED_ShortPushesByTheSaveStoneTurnTheViewGently
 		int index = 0;
 		for (const Push& p : pushes)
 		{
-			const float before = heading();
+			const float before = cameraHeading();
 			float most = 0.0f;
 			stick(p.x, p.y);
 			for (int f = 0; f < p.frames + Second; ++f)
@@ -64,7 +58,7 @@ TEST_F(FieldCameraShortWalk, DISABLED_ShortPushesByTheSaveStoneTurnTheViewGently
 				if (f == p.frames)
 					stick(0.0f, 0.0f);
 				frame();
-				most = std::max(most, std::fabs(std::remainder(heading() - before, 6.2831853f)));
+				most = std::max(most, std::fabs(std::remainder(cameraHeading() - before, 6.2831853f)));
 			}
 			worst = std::max(worst, most);
 			if (most > 1.0471976f && faults++ < 8)
