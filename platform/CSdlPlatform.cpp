@@ -68,7 +68,7 @@ std::string localeText()
 } // namespace
 
 CSdlPlatform::CSdlPlatform()
-	: m_pWindow(nullptr), m_pContext(nullptr), m_Width(0), m_Height(0), m_bDisplay(false), m_bMouseDown(false), m_PointerX(-1), m_WindowState(0),
+	: m_pWindow(nullptr), m_pContext(nullptr), m_Width(0), m_Height(0), m_bDisplay(false), m_bMouseDown(false), m_PointerX(-1), m_PointerY(-1), m_WindowState(0),
 	  m_Pacer(FramePacer::PanelPeriodNs)
 {
 }
@@ -204,7 +204,10 @@ bool CSdlPlatform::nextEvent(SPlatformEvent& out)
 			return true;
 		case SDL_MOUSEMOTION:
 			if (e.motion.which != SDL_TOUCH_MOUSEID)
+			{
 				m_PointerX = e.motion.x;
+				m_PointerY = e.motion.y;
+			}
 			// A touch screen only reports moves of a finger that is down.
 			if (e.motion.which == SDL_TOUCH_MOUSEID || !m_bMouseDown)
 				break;
@@ -276,11 +279,44 @@ double CSdlPlatform::pointerTilt(s32 x, s32 width)
 	return off < 0.0 ? -tilt : tilt;
 }
 
+bool PointerLean::overControls(s32 x, s32 y, s32 width, s32 height)
+{
+	if (width <= 0 || height <= 0 || x < 0 || x >= width || y < 0 || y >= height)
+		return false;
+	// On the 1024x600 screen: below 500, or right of 924 above 100.
+	const bool bottom = y * 6 >= height * 5;
+	const bool pause = x * 1024 >= width * 924 && y * 6 < height;
+	return bottom || pause;
+}
+
+double PointerLean::read(s32 x, s32 y, s32 width, s32 height, u32 ms)
+{
+	if (overControls(x, y, width, height))
+	{
+		if (!m_bHeld)
+		{
+			m_bHeld = true;
+			// The tilt of the last reading at least LookBackMs old, else the oldest one.
+			m_Held = m_History.empty() ? 0.0 : m_History.front().second;
+			for (const auto& entry : m_History)
+				if (entry.first + LookBackMs <= ms)
+					m_Held = entry.second;
+		}
+		return m_Held;
+	}
+	m_bHeld = false;
+	const double tilt = CSdlPlatform::pointerTilt(x, width);
+	m_History.emplace_back(ms, tilt);
+	while (m_History.size() > 1 && m_History[1].first + LookBackMs <= ms)
+		m_History.pop_front();
+	return tilt;
+}
+
 void CSdlPlatform::readAccelerometer(double& x, double& y, double& z)
 {
 	// The desktop lies flat: gravity straight down the screen's normal. In a real window the
 	// mouse pointer left or right of the middle tilts it to that side.
-	x = m_pWindow && m_bDisplay ? pointerTilt(m_PointerX, m_Width) : 0.0;
+	x = m_pWindow && m_bDisplay ? m_Lean.read(m_PointerX, m_PointerY, m_Width, m_Height, SDL_GetTicks()) : 0.0;
 	y = 0.0;
 	z = -std::sqrt(1.0 - x * x);
 }

@@ -1,6 +1,9 @@
 #ifndef PELUNE_PLATFORM_CSDLPLATFORM_H
 #define PELUNE_PLATFORM_CSDLPLATFORM_H
 
+#include <deque>
+#include <utility>
+
 #include "platform/FramePacer.h"
 #include "platform/IPlatform.h"
 
@@ -8,6 +11,25 @@ namespace pelune
 {
 namespace platform
 {
+
+//! The pointer's tilt with the race's controls kept out of it: over the bottom band of the
+//! window (Spur!, the steering bar, the speed gauge) or the pause button's corner, the pointer
+//! tilts as it did LookBackMs before it came there, so that going to a control and tapping it
+//! leaves the lean as it was.
+class PointerLean
+{
+public:
+	static constexpr u32 LookBackMs = 300;
+	//! The tilt of a pointer at x, y in a window width by height at the time ms.
+	double read(s32 x, s32 y, s32 width, s32 height, u32 ms);
+	static bool overControls(s32 x, s32 y, s32 width, s32 height);
+
+private:
+	//! The tilts read clear of the controls, oldest first, back to one past LookBackMs.
+	std::deque<std::pair<u32, double>> m_History;
+	bool m_bHeld = false;
+	double m_Held = 0.0;
+};
 
 //! The tablet's services over SDL2: a window with a GL ES 2 context on a desktop, SDL's
 //! off-screen driver (the same context, no window) where there is no display. The mouse
@@ -53,6 +75,8 @@ private:
 	bool m_bMouseDown;
 	//! Where the mouse pointer last was inside the window (-1 while it is outside).
 	s32 m_PointerX;
+	s32 m_PointerY;
+	PointerLean m_Lean;
 	//! The navigator's window state last reported; the window starts full screen.
 	s32 m_WindowState;
 	//! The swaps of a real window at the tablet panel's rate.

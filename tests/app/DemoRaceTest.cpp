@@ -155,6 +155,13 @@ protected:
 	{
 		AppTablet::instance().onAccelerometer(0.0, 9.81 * platform::CSdlPlatform::pointerTilt(x, 1024), -9.81);
 	}
+	//! The desktop's pointer at x, y as the platform reads its tilt now, through the tablet's
+	//! accelerometer hook.
+	void pointTo(int x, int y)
+	{
+		AppTablet::instance().onAccelerometer(0.0, 9.81 * Pointer.read(x, y, 1024, 600, demorace::g_Clock), -9.81);
+	}
+	platform::PointerLean Pointer;
 	//! The pause button at the top right, a second's look at the menu, then its Back at the bottom
 	//! right, where the pointer stays: the race runs again.
 	void pauseAndComeBackOnBack()
@@ -1732,6 +1739,149 @@ TEST_F(DemoRace, LeaningFullyAtAGoalInsideTheTightestCircleTheBirdReinsInAndTake
 		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
 		frame(demorace::Second);
 		Race->GetFlags().at(1)->m_bCollected = false;
+		frame();
+		ASSERT_EQ(0, Race->GetRace().GetFlagCount());
+	}
+}
+
+// Spur! tapped in the run's first frames, as a person taps it the moment the countdown ends,
+// speeds the bird as any later tap does.
+TEST_F(DemoRace, SpurTappedAsTheCountdownEndsSpeedsTheBird)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	int highest = 0;
+	for (int i = 0; i < 4; ++i)
+	{
+		tapSpur();
+		highest = std::max(highest, speedGauge());
+	}
+	EXPECT_GT(highest, 40) << "four taps in the first eight frames";
+}
+
+// A person leaning with the mouse goes to Spur! at the bottom middle and taps it: the lean he
+// had goes on turning the bird while the pointer is over the button, and the tap spurs it.
+TEST_F(DemoRace, ATapOnSpurLeavesTheLeanAsItWas)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	frame(demorace::Second);
+	for (int side : {1, -1})
+	{
+		SCOPED_TRACE(side > 0 ? "leaning away to the right" : "leaning away to the left");
+		// Away from the side the arrow shows, so that no flag stops the turn.
+		const int from = (arrowTurnOnScreen() >= 0.0f) == (side > 0) ? 512 - side * 488 : 512 + side * 488;
+		for (int f = 0; f < demorace::Second / 2; ++f)
+		{
+			pointTo(from, 300);
+			frame();
+		}
+		// A fifth of a second's sweep to Spur!, a tap on it and a second's rest there.
+		for (int i = 1; i <= 12; ++i)
+		{
+			pointTo(from + (512 - from) * i / 12, 300 + (551 - 300) * i / 12);
+			frame();
+		}
+		const int canter = speedGauge();
+		const vector3df before = demorace::flat(Hero->m_vDir);
+		tapSpur();
+		const int spurred = speedGauge();
+		for (int f = 0; f < demorace::Second; ++f)
+		{
+			pointTo(512, 551);
+			frame();
+		}
+		const float turned = std::acos(std::max(-1.0f, std::min(1.0f, before.dotProduct(demorace::flat(Hero->m_vDir))))) *
+			180.0f / 3.14159265f;
+		EXPECT_GT(turned, 30.0f) << "degrees the bird turned in the second after the tap";
+		EXPECT_GT(spurred, canter) << "the tap spurs";
+		for (int f = 0; f < demorace::Second; ++f)
+		{
+			pointTo(512, 300);
+			frame();
+		}
+	}
+}
+
+// A short lean, then the pointer back in the middle: the bird runs on straight at once along
+// the heading it had when the lean ended, whichever side and however far the lean went.
+TEST_F(DemoRace, AShortLeanEndedInTheMiddleStopsTheTurnAtOnce)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	const struct
+	{
+		int x;       // where the pointer leans
+		int frames;  // for how long
+	} cases[] = {{1000, demorace::Second / 2}, {24, demorace::Second / 2}, {800, demorace::Second}, {230, demorace::Second}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE("pointer at " + std::to_string(c.x) + " for " + std::to_string(c.frames) + " frames");
+		lean(c.x);
+		frame(c.frames);
+		lean(512);
+		frame();
+		const vector3df ended = demorace::flat(Hero->m_vDir);
+		float worst = 0.0f;
+		for (int f = 0; f < 3 * demorace::Second; ++f)
+		{
+			frame();
+			const float dot = std::max(-1.0f, std::min(1.0f, ended.dotProduct(demorace::flat(Hero->m_vDir))));
+			worst = std::max(worst, std::acos(dot) * 180.0f / 3.14159265f);
+		}
+		EXPECT_LT(worst, 3.0f) << "degrees the bird turned after the lean ended, at " << Hero->m_vPos.X << " "
+		                       << Hero->m_vPos.Y;
+	}
+}
+
+// A near flag at the bird's side, ridden by the guide arrow as a person does: every half second
+// the pointer goes fully to the side the arrow points to. The bird reins in and takes the flag
+// rather than circling it with the arrow swinging from side to side.
+TEST_F(DemoRace, ANearFlagAtTheSideRiddenByTheArrowIsTakenNotCircled)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	const vector3df flag = Course.flagPos.at(1);
+	const struct
+	{
+		float dx, dy;  // where the bird is put, from the flag; it heads north
+	} cases[] = {{-300.0f, 0.0f}, {300.0f, 0.0f}, {-450.0f, -150.0f}, {400.0f, 200.0f}, {-250.0f, 250.0f},
+		{200.0f, -100.0f}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE("put at " + std::to_string(int(c.dx)) + " " + std::to_string(int(c.dy)) + " from the flag");
+		Hero->SetPos(State->GetSaftyZPos(flag + vector3df(c.dx, c.dy, 0.0f)));
+		Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		lean(512);
+		int frames = 0, flips = 0, side = 0;
+		for (; frames < 8 * demorace::Second && Race->GetRace().GetFlagCount() == 0; ++frames)
+		{
+			if (frames % (demorace::Second / 2) == 0)
+			{
+				const int now = arrowTurnOnScreen() >= 0.0f ? 1 : -1;
+				flips += side != 0 && now != side;
+				side = now;
+				lean(now > 0 ? 1000 : 24);
+			}
+			frame();
+		}
+		lean(512);
+		EXPECT_EQ(1, Race->GetRace().GetFlagCount())
+			<< "the bird at " << Hero->m_vPos.X << " " << Hero->m_vPos.Y << ", the arrow changed sides " << flips
+			<< " times";
+		EXPECT_LT(frames, 4 * demorace::Second) << "frames to take it";
+		// The flag back for the next case, the bird away from it.
+		Hero->SetPos(State->GetSaftyZPos(flag - vector3df(0.0f, 1500.0f, 0.0f)));
+		Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		frame(demorace::Second);
+		Race->GetFlags().at(1)->m_bCollected = false;
+		Race->GetFlags().at(1)->GetMeshNode()->setVisible(true);
 		frame();
 		ASSERT_EQ(0, Race->GetRace().GetFlagCount());
 	}

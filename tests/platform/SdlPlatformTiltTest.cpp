@@ -37,3 +37,35 @@ TEST(SdlPlatformTilt, WithoutAWindowTheTabletLiesFlat)
 	EXPECT_EQ(0.0, y);
 	EXPECT_EQ(-1.0, z);
 }
+
+// Going to a control (Spur! at the bottom middle, the pause button at the top right) and
+// tapping it leaves the tilt the pointer had before it set off there; clear of them it tilts
+// where it is again.
+TEST(SdlPlatformTilt, OverTheRacesControlsThePointerKeepsTheTiltFromBeforeItWentThere)
+{
+	const double full = CSdlPlatform::pointerTilt(1000, 1024);
+	const struct
+	{
+		const char* what;
+		int toX, toY;
+		double tilt;
+	} cases[] = {
+		{"Spur!", 512, 551, full},
+		{"the pause button", 976, 48, full},
+		{"the middle above the controls", 512, 300, 0.0},
+		{"the left side of the bottom band", 100, 580, full},
+	};
+	for (const auto& c : cases)
+	{
+		pelune::platform::PointerLean lean;
+		unsigned ms = 1000;
+		// Leaning right for a second, then a 200 ms sweep to the control in 16 ms steps.
+		for (; ms < 2000; ms += 16)
+			EXPECT_EQ(full, lean.read(1000, 300, 1024, 600, ms));
+		for (int i = 1; i <= 12; ++i, ms += 16)
+			lean.read(1000 + (c.toX - 1000) * i / 12, 300 + (c.toY - 300) * i / 12, 1024, 600, ms);
+		for (int i = 0; i < 60; ++i, ms += 16)
+			EXPECT_NEAR(c.tilt, lean.read(c.toX, c.toY, 1024, 600, ms), 1e-9) << c.what;
+		EXPECT_EQ(CSdlPlatform::pointerTilt(300, 1024), lean.read(300, 300, 1024, 600, ms)) << c.what << ", left again";
+	}
+}
