@@ -31,11 +31,13 @@ add_custom_command(
   COMMENT "Building the demo's characters, weapons, objects and effects")
 
 # The mount and the race course: Zadozod on the Zavera with its field clips, the start gate, the
-# goal arch, the flag and the flag's burst (content/models/mount_models.py).
+# goal arch, the plain and the numbered flags and the flag's burst (content/models/mount_models.py).
 set(kv_mount_outputs "${kv_models_3d}/char/zadozod_zavera.bdae" "${kv_models_3d}/char/zadozod_zavera_ani.bdae"
   "${kv_models_3d}/char/zadozod_zavera_field_ani.bdae" "${kv_models_3d}/object/race_start_gate.bdae"
   "${kv_models_3d}/object/race_goal_gate.bdae" "${kv_models_3d}/object/race_flag.bdae"
-  "${kv_models_3d}/effect/race_flag_burst.bdae")
+  "${kv_models_3d}/object/race_flag_1.bdae" "${kv_models_3d}/object/race_flag_2.bdae"
+  "${kv_models_3d}/object/race_flag_3.bdae" "${kv_models_3d}/object/race_flag_4.bdae"
+  "${kv_models_3d}/object/race_flag_5.bdae" "${kv_models_3d}/effect/race_flag_burst.bdae")
 add_custom_command(
   OUTPUT ${kv_mount_outputs}
   COMMAND ${CMAKE_COMMAND} -E make_directory "${kv_models_work}"

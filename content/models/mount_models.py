@@ -10,6 +10,7 @@ gate, goal arch and flag, and the burst shown where a flag is taken.
   data/3d/object/race_start_gate.bdae         the start gate, its banner waving ("idle")
   data/3d/object/race_goal_gate.bdae          the goal arch, its pennants turning ("idle")
   data/3d/object/race_flag.bdae               a tall pole with a banner ("idle")
+  data/3d/object/race_flag_N.bdae             the same with its number N (1 to 5) on the banner
   data/3d/effect/race_flag_burst.bdae         a spinning star that rises once ("fx")
 
 Usage: mount_models.py KVMODEL ASSET_DIR WORK_DIR
@@ -161,11 +162,39 @@ def course(kvmodel, asset, work):
             Node("pennant_r", "arch", (200, 0, 450), [box((0, 0, 40), (3, 3, 40), wood), box((25, 0, 65), (25, 2, 14), green)])]
     clips = [("idle", 2000, dict(turning(2000, "pennant_l"), **turning(2000, "pennant_r")))]
     build(kvmodel, work, os.path.join(folder, "race_goal_gate.bdae"), document(arch, clips))
-    # A flag: a white pole taller than the rider with a red banner and a gold knob, seen from afar.
-    flag = [Node("pole", None, (0, 0, 0), [box((0, 0, 180), (5, 5, 180), white), box((0, 0, 368), (12, 12, 12), gold)]),
-            Node("banner", "pole", (0, 0, 330), [box((0, -45, -10), (3, 45, 28), red), box((0, -45, -10), (3.5, 12, 8), white)])]
+    # A flag: a white pole taller than the rider with a red banner and a gold knob, seen from afar;
+    # the plain one has a white diamond on its banner, the numbered ones their white number.
+    def flag(marks):
+        return [Node("pole", None, (0, 0, 0), [box((0, 0, 180), (5, 5, 180), white), box((0, 0, 368), (12, 12, 12), gold)]),
+                Node("banner", "pole", (0, 0, 330), [box((0, -45, -10), (3, 45, 28), red)])] + marks
     clips = [("idle", 1200, {"banner": swing(1200, 25, Z)})]
-    build(kvmodel, work, os.path.join(folder, "race_flag.bdae"), document(flag, clips))
+    build(kvmodel, work, os.path.join(folder, "race_flag.bdae"),
+          document(flag([Node("mark", "banner", (0, 0, 0), [box((0, -45, -10), (3.5, 12, 8), white)])]), clips))
+    for number in range(1, FLAG_NUMBERS + 1):
+        build(kvmodel, work, os.path.join(folder, "race_flag_%d.bdae" % number), document(flag(digit(number, white)), clips))
+
+
+# The flags that carry their number on the banner: race_flag_1 .. race_flag_5.
+FLAG_NUMBERS = 5
+# The segments of the digits (a top, b upper right, c lower right, d bottom, e lower left,
+# f upper left, g middle).
+SEGMENTS = {1: "bc", 2: "abged", 3: "abgcd", 4: "fgbc", 5: "afgcd"}
+
+
+def digit(number, colour):
+    """The digit's segments on the banner (its middle 45 out along -y, 10 down), on both faces,
+    each read the right way round from its own side (seen from +x, right is +y): a node a
+    segment, "number_N_" and the segment's letter, under the banner."""
+    w, h, s = 12.0, 20.0, 3.0
+    parts = {"a": (0, h - s, w, s), "d": (0, -h + s, w, s), "g": (0, 0, w, s), "b": (w - s, h / 2, s, h / 2),
+             "c": (w - s, -h / 2, s, h / 2), "f": (-w + s, h / 2, s, h / 2), "e": (-w + s, -h / 2, s, h / 2)}
+    out = []
+    for side, face in ((1, "x"), (-1, "back")):
+        for name in SEGMENTS[number]:
+            u, v, hu, hv = parts[name]
+            out.append(Node("number_%d_%s_%s" % (number, face, name), "banner", (0, 0, 0),
+                            [box((side * 3.25, -45 + side * u, -10 + v), (0.5, hu, hv), colour)]))
+    return out
 
 
 def burst(kvmodel, asset, work):

@@ -8,6 +8,10 @@ KV.SetResourcePath("zadozod_zavera", "data/3d/char/zadozod_zavera.bdae", "data/3
 KV.SetResourcePath("race_start_gate", "data/3d/object/race_start_gate.bdae", "data/3d/object/race_start_gate.bdae")
 KV.SetResourcePath("race_goal_gate", "data/3d/object/race_goal_gate.bdae", "data/3d/object/race_goal_gate.bdae")
 KV.SetResourcePath("race_flag", "data/3d/object/race_flag.bdae", "data/3d/object/race_flag.bdae")
+-- The flags numbered 1 to 5 by the race: each shows its number on its banner.
+for n = 1, 5 do
+	KV.SetResourcePath("race_flag_" .. n, "data/3d/object/race_flag_" .. n .. ".bdae", "data/3d/object/race_flag_" .. n .. ".bdae")
+end
 KV.SetResourcePath("race_flag_burst", "data/3d/effect/race_flag_burst.bdae", "")
 KV.SetResourceBound("zadozod_zavera", 200, 400)
 

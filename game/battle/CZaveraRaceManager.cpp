@@ -227,7 +227,10 @@ bool CZaveraRaceManager::Init(IAppBase* app, int level, const std::string& name)
 		for (const auto& entry : info.flagPos)
 		{
 			CFlag* flag = new CFlag();
-			zaveraracemgr::build(flag, m_pApp, m_strFlagMesh, IRaceGame::Ground(entry.second));
+			// A flag with a model of its own number shows that number.
+			const std::string numbered = m_strFlagMesh + "_" + std::to_string(entry.first);
+			zaveraracemgr::build(flag, m_pApp, zaveraracemgr::resourceFile(numbered).empty() ? m_strFlagMesh : numbered,
+				IRaceGame::Ground(entry.second));
 			flag->m_vPush = vector3df(0, 0, 0);
 			flag->SetAnim("idle", true);
 			m_mapFlag[entry.first] = flag;

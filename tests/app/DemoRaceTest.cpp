@@ -1887,6 +1887,86 @@ TEST_F(DemoRace, ANearFlagAtTheSideRiddenByTheArrowIsTakenNotCircled)
 	}
 }
 
+// Each flag's banner shows its number, in white segments on both faces: seen from either side,
+// the segments of the face towards the eye are the number's, each on its side of the banner's
+// middle (b and c right, e and f left, a above, d below), so the number reads the right way round.
+TEST_F(DemoRace, EachFlagsBannerShowsItsNumberTheRightWayRoundFromEitherSide)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	const char* segments[] = {"", "bc", "abged", "abgcd", "fgbc", "afgcd"};
+	for (const auto& entry : Race->GetFlags())
+	{
+		ASSERT_GE(entry.first, 1);
+		ASSERT_LE(entry.first, 5);
+		const scene::ISceneNode* mesh = entry.second->GetMeshNode();
+		ASSERT_NE(nullptr, mesh);
+		const vector3df pole = mesh->getAbsolutePosition();
+		for (float side : {1.0f, -1.0f})
+		{
+			SCOPED_TRACE("flag " + std::to_string(entry.first) + (side > 0 ? " from +x" : " from -x"));
+			// Across the course's x from the flag, facing it, still.
+			Hero->SetPos(State->GetSaftyZPos(pole + vector3df(side * 1000.0f, 0.0f, 0.0f)));
+			Hero->SetDir(vector3df(-side, 0.0f, 0.0f));
+			State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+			frame(demorace::Second);
+			ASSERT_GT((eye().X - pole.X) * side, 1000.0f) << "the eye on that side";
+			std::string found[2];
+			float depth[2] = {0.0f, 0.0f};
+			std::vector<std::pair<char, core::position2d<s32>>> seen[2];
+			core::position2d<s32> middle(-1, -1);
+			std::vector<const scene::ISceneNode*> open{mesh};
+			while (!open.empty())
+			{
+				const scene::ISceneNode* node = open.back();
+				open.pop_back();
+				for (const scene::ISceneNode* child : node->getChildren())
+					open.push_back(child);
+				if (!drawsItself(node))
+					continue;
+				// A drawn box is named by the model's node that holds it.
+				const std::string name = *node->getName() || !node->getParent() ? node->getName() : node->getParent()->getName();
+				const vector3df at = node->getTransformedBoundingBox().getCenter();
+				if (name.find("banner") != std::string::npos && name.find("number") == std::string::npos)
+					middle = onScreen(at);
+				const std::string tag = "number_" + std::to_string(entry.first) + "_";
+				const size_t where = name.find(tag);
+				if (where == std::string::npos)
+					continue;
+				const int face = name.compare(where + tag.size(), 2, "x_") == 0 ? 0 : 1;
+				found[face] += name.back();
+				depth[face] += (at - eye()).getLength();
+				seen[face].emplace_back(name.back(), onScreen(at));
+			}
+			ASSERT_TRUE(inFrame(middle)) << "the banner on the screen, the bird at " << Hero->m_vPos.X << " " << Hero->m_vPos.Y << " from the pole at " << pole.X << " " << pole.Y;
+			for (int face = 0; face < 2; ++face)
+			{
+				std::string sorted = found[face], want = segments[entry.first];
+				std::sort(sorted.begin(), sorted.end());
+				std::sort(want.begin(), want.end());
+				EXPECT_EQ(want, sorted) << "the segments of face " << face;
+			}
+			const int near = depth[0] < depth[1] ? 0 : 1;
+			for (const auto& s : seen[near])
+			{
+				const int dx = s.second.X - middle.X, dy = s.second.Y - middle.Y;
+				const std::string letter(1, s.first);
+				if (letter == "b" || letter == "c")
+					EXPECT_GT(dx, 1) << letter << " right of the middle";
+				else if (letter == "e" || letter == "f")
+					EXPECT_LT(dx, -1) << letter << " left of the middle";
+				else if (letter == "a")
+					EXPECT_LT(dy, -1) << "a above the middle";
+				else if (letter == "d")
+				{
+					EXPECT_GT(dy, 1) << "d below the middle";
+				}
+			}
+		}
+	}
+}
+
 // The course ridden by a person who looks once a second and leans then, half a second late,
 // towards where the next flag stands across the screen (to the window's side while it is
 // behind), on several seeds of the game's dice: every flag is taken and the run ends at the goal
