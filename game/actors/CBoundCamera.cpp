@@ -800,6 +800,26 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 		// waiting by what held the eye in).
 		m_bDistEasing = true;
 	}
+	// Turned by a drag, or round a body that stands, the line can swing into a tree or a rock at
+	// once: however far that holds the eye out, the eye never stands in it, nor at its face with the
+	// line to the look point through it, where the whole view would be its leaves. (Walking by one,
+	// the eye comes in before it step by step above.)
+	const bool swept = m_nDragFrames > 0 || m_bDragKept || m_nStillFrames >= BoundCameraFocusStill;
+	const vector3df at = m_vLookPoint + m_vCurDir * m_fCurDist;
+	const vector3df gap(BoundCameraEyeWallGap, BoundCameraEyeWallGap, BoundCameraEyeWallGap);
+	const bool atFace = std::any_of(solids().begin(), solids().end(), [&](const pelune::core::aabbox3df& b) {
+		return b.MaxEdge.Z - b.MinEdge.Z <= BoundCameraWallBlockHeight && !b.isPointInside(m_vLookPoint) &&
+		       pelune::core::aabbox3df(b.MinEdge - gap, b.MaxEdge + gap).isPointInside(at);
+	});
+	float entry = 0.0f;
+	vector3df entryNormal;
+	if (swept && atFace && m_fCurDist > BoundCameraClosest &&
+	    nearestBlock(m_vLookPoint, m_vCurDir, m_fCurDist, entry, entryNormal, 0.0f, PropBlocks))
+	{
+		m_fCurDist = std::min(m_fCurDist, std::max(entry - BoundCameraEyeWallGap, 0.5f * entry));
+		m_bDistEasing = false;
+		normal = entryNormal;
+	}
 	if (world && m_bHasBody)
 	{
 		// Worked out from the wanted distance, so that it holds still while the eye eases out.

@@ -24,10 +24,9 @@ namespace fielddragtest
 class FieldDrag : public demofield::DemoField
 {
 protected:
-	//! A finger slides across the middle of the screen by dx pixels, 10 a frame.
-	void drag(int dx)
+	//! A finger slides across the middle of the screen from x by dx pixels, 10 a frame.
+	void drag(int dx, int x = 512)
 	{
-		int x = 512;
 		mouse(EMIE_LMOUSE_PRESSED_DOWN, x, 250);
 		frame();
 		for (int moved = 0; moved < std::abs(dx); moved += 10)
@@ -171,4 +170,40 @@ TEST_F(FieldDrag, ADragAcrossTheScreensWidthTurnsTheViewAQuarterToAHalfTurn)
 		EXPECT_GE(degrees, c.least) << "a drag of " << c.dx << " from " << c.from;
 		EXPECT_LE(degrees, c.most) << "a drag of " << c.dx << " from " << c.from;
 	}
+}
+
+// Close beside the tree at -700, -300 (its crown 80 either side of it, from 150 to 290 high), the view
+// along its side, a finger drawn across most of the screen: the view turns through the crown, but
+// the eye never stands in it nor behind it from the hero.
+TEST_F(FieldDrag, ALongSidewaysDragBesideATreeKeepsTheEyeOutOfItsCrown)
+{
+	Leader->m_bDisregard = true;
+	const vector3df tree(-700, -300, 0);
+	int bad = 0;
+	for (int corner = 1; corner < 8; corner += 2)
+	{
+		const float a = 0.7853982f * static_cast<float>(corner), h = a + 1.5707963f;
+		const vector3df at = tree + vector3df(std::cos(a), std::sin(a), 0.0f) * 180.0f;
+		place(at);
+		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(std::cos(h), std::sin(h), 0.3f).normalize());
+		frame(2 * Second);
+		drag(-600, 900);
+		for (int f = 0; f < 3 * Second; ++f)
+		{
+			frame();
+			const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+			const vector3df look = State->m_FieldCamera.GetLookPoint();
+			bool inCrown = false, behind = false;
+			for (const core::aabbox3df& block : State->m_FieldCamera.GetEyeBlocks())
+				if (!block.isPointInside(look))
+				{
+					inCrown = inCrown || block.isPointInside(eye);
+					behind = behind || block.intersectsWithLine(eye, look);
+				}
+			if ((inCrown || behind) && bad++ < 4)
+				ADD_FAILURE() << "from " << at.X << ", " << at.Y << ", frame " << f << ": the eye at " << eye.X << ", "
+				              << eye.Y << ", " << eye.Z << (inCrown ? " in a crown" : " behind a crown");
+		}
+	}
+	EXPECT_EQ(0, bad);
 }

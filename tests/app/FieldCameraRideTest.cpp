@@ -3,6 +3,9 @@
 // and the bird stays on screen; the view swings along the hedge to where the eye has room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/aabbox3d.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
@@ -81,4 +84,38 @@ TEST_F(DemoField, MountedAndOffBesideTheSwitchPostTheHeroStandsClearAndTheEyeBeh
 	EXPECT_LT(back.dotProduct(facing), 0.0f) << "the eye behind him";
 	EXPECT_GE(back.getLength(), 200.0f) << "the eye out where the whole figure shows";
 	EXPECT_TRUE(heroWhole());
+}
+
+// Ridden from Tobin's stall south-west to Pell and on to the west hedge, the view tilted up as far
+// as it goes, then got off and called again: the view keeps looking down on the bird from no
+// steeper than its tilt allows, from out where the whole bird shows.
+TEST_F(DemoField, RiddenFromTheStallToPellTheViewNeverLooksStraightDown)
+{
+	Leader->m_bDisregard = true;
+	const vector3df pell(-1780, -2420, 0);
+	int bad = 0;
+	auto ride = [&](const char* leg, const vector3df& to, int frames) {
+		for (int f = 0; f < frames && demofield::flat(Leader->m_vPos, to) > 250.0f; ++f)
+		{
+			pushOnce(to);
+			const vector3df front = State->m_FieldCamera.GetFrontVec();
+			const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+			const float down = std::asin(std::min(1.0f, std::max(-1.0f, -front.Z))) * 57.29578f;
+			const float out = demofield::flat(eye, Leader->m_vPos);
+			if ((down > 60.0f || out < 150.0f) && bad++ < 6)
+				ADD_FAILURE() << leg << ", frame " << f << ": the bird at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y
+				              << ", the view looks down at " << down << " degrees, the eye " << out << " off it";
+		}
+		stick(0.0f, 0.0f);
+		frame(Second);
+	};
+	ASSERT_NO_FATAL_FAILURE(callBird(vector3df(300, -1000, 0)));
+	State->m_FieldCamera.SetViewDirection_Immediate(vector3df(0.5f, 0.5f, 0.7071f).normalize());
+	frame(Second);
+	ride("to Pell", pell, 8 * Second);
+	ride("to the west hedge", vector3df(-2600, -1900, 0), 4 * Second);
+	ride("back to Pell", pell, 4 * Second);
+	ASSERT_NO_FATAL_FAILURE(callBird(Leader->m_vPos));
+	ride("called again, to the stall", vector3df(300, -1000, 0), 8 * Second);
+	EXPECT_EQ(0, bad);
 }
