@@ -1,6 +1,7 @@
 // Lysty's and Taric's Skill and Item lists in Orin's battle by the thicket and in Taric's battle on
 // the ridge: the list opens clear of II and of every fighter on show, since the middle of the
-// screen between the members' plates and the fighters has room for it.
+// screen between the members' plates and the fighters has room for it; and the target buttons of
+// their skills keep off their own fighter's head and middle and off the yellow marks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -133,3 +134,66 @@ const ListBattle ListBattles[] = {
 
 INSTANTIATE_TEST_SUITE_P(Battles, BattleListHidesNoFighter, testing::ValuesIn(ListBattles),
 	[](const testing::TestParamInfo<ListBattle>& info) { return std::string(info.param.name); });
+
+// Each skill of the member's list that shows target buttons: a fighter's button keeps off his
+// head and middle and off every yellow mark.
+TEST_P(BattleListHidesNoFighter, TheTargetButtonsOfEachSkillKeepOffTheirFightersHeadsAndMarks)
+{
+	const float sx = 1024.0f / 480.0f, sy = 600.0f / 320.0f;
+	int checked = 0;
+	for (s16 slot = 1; slot < Db->m_nPartyNum; ++slot)
+	{
+		if (!commandBy(slot))
+			continue;
+		CCharacterLogic* m = Db->GetCharacterLogic(slot);
+		m->m_CharInfo.Stat.MP = float(m->m_CharInfo.Stat.MaxMP);
+		for (int entry = 0; entry < 6; ++entry)
+		{
+			tap(SkillTabX, SkillTabY);
+			frame(Second / 2);
+			const std::string path = "_root.list" + std::to_string(entry) + "_btn";
+			if (!menuTestClipShown(*Hud, path.c_str()))
+				break;
+			const std::string skill = menuTestFieldText(*Hud, (path + ".label_txt").c_str());
+			tap(entryX(entry), entryY(entry));
+			frame(Second / 4);
+			for (const char* clip : {"target1_btn", "target2_btn", "target3_btn"})
+			{
+				if (!apptest::hudMember(Hud, clip, "_visible").to_bool())
+					continue;
+				const int named = int(apptest::hudMember(Hud, clip, "slot").to_number());
+				const apptest::ScreenBox b = clipBox(clip);
+				const apptest::ScreenBox button{b.left * sx, b.top * sy, (b.left + 80.0f) * sx, (b.top + 24.0f) * sy};
+				SCOPED_TRACE(testing::Message() << m->m_CharInfo.Key << "'s " << skill << ", " << clip << " (slot " << named
+												 << ") at " << button.left << ", " << button.top);
+				++checked;
+				for (s16 s = 0; s < Db->m_nPartyNum + Db->m_nEnemyNum; ++s)
+				{
+					const CCharacterLogic* f = Db->GetCharacterLogic(s);
+					if (!f || !f->GetMeshNode() || !f->GetMeshNode()->isVisible())
+						continue;
+					if (s == named)
+					{
+						const apptest::ScreenBox body = bodyScreenBox(f);
+						const float across = body.right - body.left;
+						const apptest::ScreenBox core{body.left + across / 4.0f, body.top + 4.0f * sy, body.right - across / 4.0f,
+							(body.top + body.bottom) / 2.0f};
+						EXPECT_EQ(0.0f, apptest::boxOverlap(button, core))
+							<< "over the head and middle of " << f->m_CharInfo.Key << " at " << body.left << ", " << body.top << " to "
+							<< body.right << ", " << body.bottom;
+					}
+					if (Battle->m_pMarkUpper[s] && Battle->m_pMarkUpper[s]->GetMeshNode() &&
+						Battle->m_pMarkUpper[s]->GetMeshNode()->isVisible())
+					{
+						const apptest::ScreenBox mark = screenBoxOf(Battle->m_pMarkUpper[s]->GetMeshNode()->getTransformedBoundingBox());
+						EXPECT_EQ(0.0f, apptest::boxOverlap(button, mark))
+							<< "over the mark over " << f->m_CharInfo.Key << " at " << mark.left << ", " << mark.top;
+					}
+				}
+			}
+			Hud->OnFSCommand("28", "");
+			frame(Second / 4);
+		}
+	}
+	EXPECT_GT(checked, 0) << "the skills showed target buttons";
+}
