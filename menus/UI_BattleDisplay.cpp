@@ -284,6 +284,20 @@ void UI_Battle::placeListClear()
 			if (under.top != box.top && under.bottom <= kBattleHudHeight)
 				places.push_back(under);
 		}
+	// Then every spot of the screen on a grid, nearest the place the movie gives first: where the
+	// fixed places all meet a fighter, the room between the plates and the fighters may not.
+	if (width > 0 && height > 0 && width <= kBattleHudWidth && height <= kBattleHudHeight)
+	{
+		const std::size_t fixed = places.size();
+		for (int y = 0; y + height <= kBattleHudHeight; y += 4)
+			for (int x = 0; x + width <= kBattleHudWidth; x += 4)
+				places.push_back(Box{x, y, x + width, y + height});
+		const auto away = [&](const Box& b) {
+			return std::abs(b.left - kDefaultLeft) + std::abs(b.bottom - kDefaultBottom);
+		};
+		std::stable_sort(places.begin() + static_cast<std::ptrdiff_t>(fixed), places.end(),
+			[&](const Box& a, const Box& b) { return away(a) < away(b); });
+	}
 	std::vector<int> slots;
 	const std::vector<Box> bodies = fighterBoxes(&slots);
 	const int acting = CCharacterManager::GetInstance()->m_nControlIndex;
