@@ -37,6 +37,7 @@
 #include "game/world/CGenPosition.h"
 #include "game/world/CLevelLinkStruct.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CTrigger.h"
 #include "game/world/CNaviArrow.h"
 #include "game/world/CNaviGroupLinker.h"
 #include "game/world/CNaviGroupManager.h"
@@ -925,6 +926,9 @@ void GameState::UpdateObject(unsigned dt)
 			return;
 		}
 
+		// A zone with a body's reach answers only a leader that near it.
+		if (type == GOT_TRIGGER && !static_cast<const CTrigger*>(object)->IsReachedFrom(leader->m_vPosition))
+			continue;
 		if (d > 0.0f && (object->GetRadius() + leader->GetRadius() > d || type == GOT_TRIGGER))
 		{
 			const u32 index = object->GetObjectIndex();

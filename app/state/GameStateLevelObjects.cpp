@@ -370,6 +370,7 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 				if (!name.empty())
 					trigger->SetRegistBaseName(name.c_str());
 				addMapObject(trigger, node, true);
+				trigger->m_fBodyReach = static_cast<float>(std::max(0, levelobjects::intValue(props.GetProperty("reach"))));
 				node->setVisible(false);
 				addPhysics(trigger);
 				last = trigger;

@@ -24,7 +24,8 @@ north into a cave of three chambers, open to the sky, walled by rock:
   chest_satchel the chest holding Bram's satchel
   ridge_start   where the party arrives from the field, facing north
   link_field    the portal back to the field, arriving at field_from_ridge
-  ridge_finale  the touch zone ("type=trigger") of the last chamber, east of its crystal
+  ridge_finale  the touch zone ("type=trigger") of the last chamber, from its crystal east, touched
+                within a stride of it ("reach=")
   ridge_save    a save point in the last chamber
   ridge_fire    the herder's camp fire on the slope: a ring of stones and logs, and over it the
                 fire's flames, a classic particle node made by its type name from the scene
@@ -102,14 +103,15 @@ CHEST_SOLID_H = 300
 SAVE = (1000, 1650, 0)
 SAVE_HALF = 60
 GATE_Y = 1500
-# The touch zone of the crystal. The leader touches a zone as soon as his broad box (320 either
-# side of him) overlaps it, so a zone on the crystal would answer him two steps inside the
-# doorway. The zone stands east of the crystal instead, its west edge (x 1440) 320 past x 1120,
-# a little short of where he comes up against the plinth's west face (x 1140: the plinth is 80
-# either side of x 1300, his body 80): he touches it once he stands beside the crystal, on
-# whichever side he walks round it, and never through the walls.
+# The touch zone of the crystal. It answers the leader once his middle comes within
+# FINALE_REACH of it (his body, 80, and a stride), not his broad box: its floor plan runs from
+# the plinth's west face (x 1220: the plinth is 80 either side of x 1300) on east into the wall,
+# and along the plinth's north and south faces, so he touches it once he stands beside the
+# crystal, on whichever side he walks round it, and not at the save stone south-west of it
+# (its slab 60 either side of x 1000, y 1650).
 FINALE = (1480, 1900, 0)
-FINALE_HALF = (40, 60)
+FINALE_HALF = (260, 80)
+FINALE_REACH = 120
 END_DOOR_Y = 1900
 # The herder's camp fire on the slope, west of the way up, and the ground round it where the
 # wolves attack. The battle's middle stands above the ground: the rays down that find each
@@ -341,7 +343,7 @@ def level():
                       "type=treasurebox\nname=chest_satchel\nresource=treasurebox\nitem=lost_satchel") +
                marker("link_field", LINK_FIELD, "type=potal\nname=link_field\ntarget=demo_field\nexit=field_from_ridge",
                       size=True) +
-               marker("ridge_finale", FINALE, "type=trigger\nname=ridge_finale", size=True) +
+               marker("ridge_finale", FINALE, "type=trigger\nname=ridge_finale\nreach=%d" % FINALE_REACH, size=True) +
                marker("ridge_save", SAVE, "type=savepoint\nname=ridge_save", size=True) +
                marker("ridge_fire", FIRE, "type=scenenode\nname=ridge_fire\nfile=data/3d/map/ridge_fire.xml") +
                marker("ridge_fireside", FIRESIDE, "type=battlezone\nname=ridge_fireside\narea=900") +

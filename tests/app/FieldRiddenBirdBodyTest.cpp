@@ -163,5 +163,54 @@ TEST_F(FieldRiddenBirdBody, RiddenAtPellOrinAndTheStoneTheDrawnBirdStaysOutOfThe
 	EXPECT_EQ(0, faults);
 }
 
+// Called a step or two from a villager or the save stone on every side, the bird comes down with
+// no drawn part of it in their drawn bodies, or the whistle is refused there.
+TEST_F(FieldRiddenBirdBody, CalledBesideAVillagerOrTheStoneTheDrawnBirdLandsOutOfThem)
+{
+	std::vector<Target> targets;
+	for (const char* name : {"orin", "pell", "mira", "bram"})
+	{
+		const CCharNPC* npc = object<CCharNPC>(name);
+		ASSERT_TRUE(npc && npc->GetMeshNode()) << name;
+		targets.push_back({name, {demofield::drawnParts(npc->GetMeshNode(), true)}, npc});
+	}
+	const float floor = State->GetSaftyZPos(vector3df(-300, 200, 500)).Z;
+	targets.push_back({"the save stone",
+	                   {core::aabbox3df(-360, 140, floor, -240, 260, floor + 10),
+	                    core::aabbox3df(-315, 185, floor + 10, -285, 215, floor + 70)},
+	                   nullptr});
+	int faults = 0, landed = 0;
+	for (const Target& t : targets)
+	{
+		const vector3df middle = t.boxes.back().getCenter();
+		for (float out : {130.0f, 200.0f})
+			for (int k = 0; k < 8; ++k)
+			{
+				const float a = static_cast<float>(k) * 6.2831853f / 8.0f;
+				const vector3df at = middle + vector3df(std::cos(a), std::sin(a), 0.0f) * out;
+				ASSERT_NO_FATAL_FAILURE(standOnFoot(at));
+				if (!Leader->CheckZaveraUseMap(false))
+					continue;
+				ASSERT_NO_FATAL_FAILURE(whistle(at));
+				frame(2);
+				++landed;
+				std::vector<core::aabbox3df> all;
+				// The villagers where they stand now, the stone where it is.
+				for (const Target& other : targets)
+					if (const CCharNPC* npc = dynamic_cast<const CCharNPC*>(other.focus))
+						all.push_back(demofield::drawnParts(npc->GetMeshNode(), true));
+					else
+						all.insert(all.end(), other.boxes.begin(), other.boxes.end());
+				const float worst = deepest(all);
+				if (worst > 2.0f && faults++ < 12)
+					ADD_FAILURE() << "called " << out << " from " << t.name << " at " << k * 45
+					              << " degrees, the bird came down at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y
+					              << " with its drawn body " << worst << " into a villager or the stone";
+			}
+	}
+	EXPECT_GT(landed, 0);
+	EXPECT_EQ(0, faults);
+}
+
 } // namespace fieldriddenbirdbodytest
 } // namespace
