@@ -24,6 +24,9 @@ namespace
 
 //! The clip file of the battle's camera clips.
 const char* const kFaStateCameraClipFile = "data/3d/etc/pc_zadozod_cam.bdae";
+//! The battle line's word on Escape in a battle that cannot be fled, and how long it shows.
+const pelune::u32 kFaStateCannotFleeText = 9940;
+const int kFaStateCannotFleeMs = 3000;
 
 namespace fighterstate
 {
@@ -336,7 +339,8 @@ void CCharacterLogic::PushCharStatesInWaitCharacterStateQueue(int skill)
 			ui->setRunAwayVisible(false);
 			ui->setLeftButtonDisable(false);
 		}
-		m_pBattleManager->AddActionMessage(Singleton<CTextManager>::GetInstance()->GetStr(1843), 3000);
+		m_pBattleManager->AddActionMessage(Singleton<CTextManager>::GetInstance()->GetStr(kFaStateCannotFleeText),
+			kFaStateCannotFleeMs);
 	}
 }
 

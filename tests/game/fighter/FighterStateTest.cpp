@@ -325,7 +325,7 @@ TEST_F(FighterState, ASkillOfIdleStatesOnlyDropsTheCommand)
 
 TEST_F(FighterState, RunningAwayIsRefusedWhereTheBattleForbidsEscape)
 {
-	UseTexts({{1843, "No way out"}});
+	UseTexts({{1843, "Missed"}, {9940, "No way out"}});
 	UseBattleUI();
 	CCharacterLogic* hero = AddFighter(TEAM_PLAYER, 0, "fa_hero");
 	hero->m_bRunAway = true;
@@ -342,7 +342,7 @@ TEST_F(FighterState, RunningAwayIsRefusedWhereTheBattleForbidsEscape)
 	EXPECT_EQ(UI.Matching("setLeftButtonDisable"), std::vector<std::string>{"setLeftButtonDisable 0"});
 	const bool queuedMessage = !Battle->m_dequeMessage.empty() && Battle->m_dequeMessage.back().strText == "No way out";
 	EXPECT_TRUE(queuedMessage || !UI.Matching("Battle_DisplayAction No way out").empty())
-		<< "text 1843 is shown as an action message";
+		<< "text 9940, not the failed run's 1843, is shown as an action message";
 
 	Battle->m_bCanEscape = true;
 	hero->m_bRunAway = true;
