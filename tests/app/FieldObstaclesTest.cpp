@@ -79,7 +79,7 @@ protected:
 	}
 };
 
-struct Approach
+struct ThingApproach
 {
 	const char* name;
 	bool ridge;
@@ -91,7 +91,7 @@ struct Approach
 };
 
 // Each way runs through the middle of the thing's side, from a side clear of villagers.
-const Approach Approaches[] = {
+const ThingApproach Approaches[] = {
     {"the stall from the east", false, false, &Stall, {750, -760, 0}, {150, -760, 0}, {650, -1100, 0}},
     {"the stall from the south", false, false, &Stall, {420, -1200, 0}, {420, -350, 0}, {700, -1100, 0}},
     {"the stall from the north", false, false, &Stall, {420, -350, 0}, {420, -1200, 0}, {700, -450, 0}},
@@ -115,7 +115,7 @@ const Approach Approaches[] = {
 TEST_F(FieldObstacles, TheStallTheChestTheFireAndThePlinthHoldTheLeaderInFrontAndHeWalksRoundThem)
 {
 	bool onRidge = false;
-	for (const Approach& a : Approaches)
+	for (const ThingApproach& a : Approaches)
 	{
 		if (a.ridge && !onRidge)
 		{
