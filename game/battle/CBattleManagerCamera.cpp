@@ -67,6 +67,11 @@ const float kBbcamSightLift = 100.0f;
 const float kBbcamMostCover = 0.03f;
 const int kBbcamCoverColumns = 16, kBbcamCoverRows = 10;
 const float kBbcamCoverHeight = 10.0f;
+//! Each fighter's body is looked at through a grid of points this many high and across; each
+//! point scenery hides from the eye counts as this much of a fault.
+const float kBbcamBodyHeights[] = {0.1f, 0.3f, 0.5f, 0.7f, 0.9f};
+const float kBbcamBodySides[] = {-1.0f, 0.0f, 1.0f};
+const float kBbcamHiddenPointFault = 0.35f;
 //! A fighter's place is open when nothing solid stands within this radius of it (its upright
 //! lines: CBattleManager::PlaceLineFloor and PlaceLineTop).
 const float kBbcamPlaceRadius = 50.0f;
@@ -449,6 +454,42 @@ float sceneryCover(IAppBase* app, const std::shared_ptr<COctree>& scenery, float
 				++covered;
 		}
 	return float(covered) / float(kBbcamCoverColumns * kBbcamCoverRows);
+}
+
+//! How many points of the standing fighters' bodies (a grid over each, its sides as the eye
+//! sees them) scenery hides from eye: a crown or a trunk before a body's legs, not only its middle.
+int hiddenBodyPoints(const std::shared_ptr<COctree>& scenery, const vector3df& eye)
+{
+	if (!scenery)
+		return 0;
+	int hidden = 0;
+	for (const CCharacterLogic* fighter : framedCast())
+	{
+		const pelune::core::aabbox3df box = fighter->GetMeshNode()->getTransformedBoundingBox();
+		vector3df across = (box.getCenter() - eye).crossProduct(vector3df(0.0f, 0.0f, 1.0f));
+		if (!(across.getLength() > 0.0f))
+			continue;
+		across.normalize();
+		// Points just inside the body's near side, so its own box does not count.
+		const float half = 0.3f * std::min(box.getExtent().X, box.getExtent().Y);
+		for (float up : kBbcamBodyHeights)
+			for (float side : kBbcamBodySides)
+			{
+				vector3df point = box.getCenter() + across * (side * half);
+				point.Z = box.MinEdge.Z + up * box.getExtent().Z;
+				vector3df way = point - eye;
+				const float length = way.getLength() - half;
+				if (!(length > 1.0f))
+					continue;
+				way.normalize();
+				vector3df hit;
+				COctree::_Triangle triangle = {};
+				const pelune::core::line3df segment(eye, eye + way * length);
+				if (scenery->getCollisionPoint(segment, hit, triangle, length) < length)
+					++hidden;
+			}
+	}
+	return hidden;
 }
 
 //! The smallest screen height of a standing fighter's body in the view from eye towards target,
@@ -846,6 +887,7 @@ float CBattleManager::ViewFault(CBattleCamera& camera, const vector3df& eye, con
 	const float steepest = std::max(kBbcamSteepest, float(m_nCameraElevation) + 1.0f);
 	const float steep = battlecamera::steepness(eye, m_vStagePos);
 	return std::max(0.0f, cover - kBbcamMostCover) / kBbcamMostCover +
+	       float(battlecamera::hiddenBodyPoints(m_pLevelScenery, eye)) * kBbcamHiddenPointFault +
 	       std::max(0.0f, kBbcamSmallestShare - share) / kBbcamSmallestShare +
 	       std::max(0.0f, steep - steepest) / steepest +
 	       battlecamera::outOfBand(m_pApp, eye, target) / kBbcamBandScale +

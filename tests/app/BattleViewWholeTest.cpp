@@ -1,0 +1,147 @@
+// The held battle view of the demo's battles met from many sides (null driver, the build's
+// content, seeded dice): once the opening's popup is closed, every standing fighter shows whole
+// (no drawn scenery between the eye and any part of its body).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/state/GameState.h"
+#include "game/battle/CBattleManager.h"
+#include "game/fighter/CCharacterLogic.h"
+#include "game/rpg/CCharacterManager.h"
+#include "game/world/CLevelMeshTree.h"
+#include "game/world/COctree.h"
+#include "game/world/CWorldMapManager.h"
+#include "game/world/UserProperties.h"
+#include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
+#include "tests/app/DemoBattleFixture.h"
+
+using namespace pelune;
+using core::vector3df;
+
+namespace
+{
+
+using apptest::DemoFight;
+using apptest::DemoMeeting;
+
+const DemoMeeting WholeMeetings[] = {
+	{"FirstGoingNorth", DemoFight::First, {0, 1, 0}},
+	{"FirstGoingEast", DemoFight::First, {1, 0, 0}},
+	{"FirstGoingSouth", DemoFight::First, {0, -1, 0}},
+	{"FirstGoingWest", DemoFight::First, {-1, 0, 0}},
+	{"OrinFacingNorth", DemoFight::Orin, {0, 1, 0}},
+	{"OrinFacingNorthEast", DemoFight::Orin, {0.7071f, 0.7071f, 0}},
+	{"OrinFacingEast", DemoFight::Orin, {1, 0, 0}},
+	{"OrinFacingSouthEast", DemoFight::Orin, {0.7071f, -0.7071f, 0}},
+	{"OrinFacingSouth", DemoFight::Orin, {0, -1, 0}},
+	{"OrinFacingSouthWest", DemoFight::Orin, {-0.7071f, -0.7071f, 0}},
+	{"OrinFacingWest", DemoFight::Orin, {-1, 0, 0}},
+	{"OrinFacingNorthWest", DemoFight::Orin, {-0.7071f, 0.7071f, 0}},
+	{"TaricFromSouthWest", DemoFight::Taric, {0.7071f, 0.7071f, 0}},
+	{"TaricFromEast", DemoFight::Taric, {-1, 0, 0}},
+};
+
+
+class BattleViewWhole : public apptest::DemoMeetingFixture, public testing::WithParamInterface<DemoMeeting>
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_NO_FATAL_FAILURE(meet("battle_view_whole", GetParam().fight, GetParam().facing));
+		// The level as it is drawn: its shown meshes.
+		scene::ISceneNode* root = State->m_pWorldMapMgr ? State->m_pWorldMapMgr->GetLevelRoot() : nullptr;
+		ASSERT_NE(nullptr, root);
+		for (scene::ISceneNode* child : root->getChildren())
+		{
+			if (!child || !child->isVisible())
+				continue;
+			const UserProperties props(child->getUserPropertyStr());
+			const char* type = props.GetProperty("type");
+			if (type[0] != 0 && std::strcmp(type, "visual") != 0)
+				continue;
+			const CLevelMeshTree tree(child);
+			Scenery.PushTriangles(tree.GetTree(), 0);
+		}
+		Scenery.ConstructOctree();
+	}
+
+	//! How many of a grid of points over a fighter's body stand behind drawn scenery.
+	int coveredPoints(const CCharacterLogic* fighter, const vector3df& eye)
+	{
+		const core::aabbox3df box = fighter->GetMeshNode()->getTransformedBoundingBox();
+		vector3df across = (box.getCenter() - eye).crossProduct(vector3df(0.0f, 0.0f, 1.0f));
+		across.normalize();
+		const float half = 0.3f * std::min(box.getExtent().X, box.getExtent().Y);
+		int covered = 0;
+		for (float up : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f})
+			for (float side : {-1.0f, 0.0f, 1.0f})
+			{
+				vector3df point = box.getCenter() + across * (side * half);
+				point.Z = box.MinEdge.Z + up * box.getExtent().Z;
+				vector3df way = point - eye;
+				const float length = way.getLength() - half;
+				way.normalize();
+				const core::line3df segment(eye, eye + way * length);
+				vector3df hit;
+				COctree::_Triangle triangle = {};
+				if (Scenery.getCollisionPoint(segment, hit, triangle, length) < length)
+					++covered;
+			}
+		return covered;
+	}
+
+	std::vector<const CCharacterLogic*> heldView();
+	std::string where() const;
+
+	COctree Scenery;
+};
+
+} // namespace
+
+//! The held view: the opening's popup closed, half a second on; its standing fighters.
+std::vector<const CCharacterLogic*> BattleViewWhole::heldView()
+{
+	for (int f = 0; f < 10 * Second && !inPlay(); ++f)
+		frame();
+	for (int f = 0; f < 5 * Second && popupShown(); ++f)
+	{
+		tap(OkX, OkY);
+		frame(Second / 2);
+	}
+	frame(Second / 2);
+	EXPECT_TRUE(inPlay());
+	std::vector<const CCharacterLogic*> standing;
+	for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+	{
+		const CCharacterLogic* fighter = Db->GetCharacterLogic(slot);
+		const scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+		if (mesh && mesh->isVisible() && !fighter->IsFallen())
+			standing.push_back(fighter);
+	}
+	return standing;
+}
+
+std::string BattleViewWhole::where() const
+{
+	const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+	return "eye at (" + std::to_string(int(eye.X)) + ", " + std::to_string(int(eye.Y)) + ", " + std::to_string(int(eye.Z)) + ")";
+}
+
+TEST_P(BattleViewWhole, ShowsEveryFighterClearOfTheScenery)
+{
+	std::string faults;
+	const std::vector<const CCharacterLogic*> standing = heldView();
+	const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
+	for (const CCharacterLogic* fighter : standing)
+		if (const int covered = coveredPoints(fighter, eye))
+			faults += "\n  " + std::string(fighter->m_CharInfo.Key) + ": " + std::to_string(covered) + " of 15 points behind scenery";
+	EXPECT_TRUE(faults.empty()) << where() << faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, BattleViewWhole, testing::ValuesIn(WholeMeetings),
+	[](const testing::TestParamInfo<DemoMeeting>& info) { return std::string(info.param.name); });
