@@ -114,7 +114,7 @@ using demofield::Second;
 
 // Bram's talk, the first quest, gives his two: once the talk is over a notice names them, as the
 // quests done are named; with the clearing's wolf beaten before, his wolves' quest ends at once
-// and is told done after the satchel's.
+// and is told done first, then the satchel's is named.
 TEST_F(DemoJoinQuestNotice, BramsTalkIsFollowedByANoticeOfTheQuestsHeGives)
 {
 	const struct
@@ -123,7 +123,7 @@ TEST_F(DemoJoinQuestNotice, BramsTalkIsFollowedByANoticeOfTheQuestsHeGives)
 		std::vector<std::string> told;
 	} cases[] = {
 		{false, {"New quests: Wolves in the Clearing, Bram's Satchel."}},
-		{true, {"New quest: Bram's Satchel.", "Quest done: Wolves in the Clearing. Reward: 50 gold, Potion."}},
+		{true, {"Quest done: Wolves in the Clearing. Reward: 50 gold, Potion.", "New quest: Bram's Satchel."}},
 	};
 	for (const auto& c : cases)
 	{
