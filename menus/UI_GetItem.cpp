@@ -61,6 +61,14 @@ int& getItemNoticeWait()
 	return updates;
 }
 
+//! Set while a notice is being put up: turning the screen on updates it at once, and a waiting
+//! notice told from that update would be written over by the one being put up.
+bool& getItemPuttingUpNotice()
+{
+	static bool putting = false;
+	return putting;
+}
+
 } // namespace
 
 
@@ -157,10 +165,24 @@ void UI_GetItem::setItemInfoPopup(bool show, const char* text)
 		CQuestReward::GetInstance()->TellInField(getItemText(text));
 		return;
 	}
+	// A notice still open is not written over: the new one waits for its OK.
+	swfrt::character* box = show ? Find("info_txt") : nullptr;
+	if (box && box->get_visible() && MenuMgr::getScreenHost())
+	{
+		const char* open = GetText("info_txt");
+		if (!open || getItemText(text) != std::string(open))
+			CQuestReward::GetInstance()->TellInField(getItemText(text));
+		return;
+	}
+	bool& putting = getItemPuttingUpNotice();
+	const bool outer = !putting;
+	putting = true;
 	if (show)
 		getItemSlot(true);
 	const swfrt::as_value values[3] = {show, getItemText(text), CTextManager::GetInstance()->GetStr(kTextOk)};
 	InvokeASCallback("_root", "setInfoPopup", values, 3);
+	if (outer)
+		putting = false;
 }
 
 const int UI_GetItem::kInfoWidth;
@@ -276,7 +298,7 @@ void UI_GetItem::tellQuestPayment()
 		wait = up ? 0 : wait - 1;
 		return;
 	}
-	if (up || rewards->GetUntold().empty() || !host().isFieldPlay() || !getItemFieldFree())
+	if (up || getItemPuttingUpNotice() || rewards->GetUntold().empty() || !host().isFieldPlay() || !getItemFieldFree())
 		return;
 	// One notice at a time, the oldest first; the next waits for this one's OK. Turning the
 	// screen on to show it updates the screen again at once: that update waits too.

@@ -585,6 +585,10 @@ void UI_Inven::equip(const char* args)
 		return;
 	setWearItemVal();
 	setCharAbilityInfo(m_nCurMember);
+	// The list is made again: the item now worn leaves it, the one taken off comes back, and
+	// every row's differences are against what is now worn.
+	InvokeASCallback("_root", "clearItems", nullptr, 0);
+	setItemList(int(tab));
 }
 
 void UI_Inven::OnFSCommand(const char* command, const char* args)

@@ -105,6 +105,10 @@ void UI_WorldMap::setStr()
 	values[count - 2].set_string(menuText(WorldMapExtraTexts[0]));
 	values[count - 1].set_string(menuText(WorldMapExtraTexts[1]));
 	InvokeASCallback("_root", "setStr", values, count);
+	swfrt::as_value here;
+	const char* line = menuText(kHereText);
+	here.set_string(line ? line : "");
+	InvokeASCallback("_root", "setHereStr", &here, 1);
 }
 
 void UI_WorldMap::setOrgMapName()

@@ -25,6 +25,8 @@ public:
 	static const pelune::u32 kFirstNameText = 2278;
 	static const pelune::u32 kLastNameText = 2297;
 	static const pelune::u32 kQuestionText = 2509;
+	//! The line a tap on the party's own region shows.
+	static const pelune::u32 kHereText = 9987;
 
 	//! The answer of a yes/no question: true for the first button.
 	typedef void (*PopupAnswer)(bool yes);

@@ -25,6 +25,8 @@ KV.QuestDic_AddTarget(QUEST_FIND_SATCHEL, QUEST_TARGET_OPEN, "chest_satchel", 1)
 KV.QuestDic_SetNaviTarget(QUEST_FIND_SATCHEL, "demo_ridge", "chest_satchel", 0, 0, 0)
 KV.QuestDic_Link(QUEST_TALK_TO_BRAM, QUEST_FIND_SATCHEL)
 KV.QuestDic_RegEvent(QUEST_FIND_SATCHEL, QUEST_EVENT_OPERATED, "ridge_lever", "data/script/levelscript/ridge_gate.lua")
+-- Given by Bram's talk with the wolves' quest: a notice names the two (bram_quests.lua).
+KV.QuestDic_RegEvent(QUEST_FIND_SATCHEL, QUEST_EVENT_ACTIVATED, QUEST_FIND_SATCHEL, "data/script/levelscript/bram_quests.lua")
 KV.SetQuestReward(QUEST_FIND_SATCHEL, QUEST_REWARD_GOLD, 100)
 KV.SetQuestReward(QUEST_FIND_SATCHEL, QUEST_REWARD_ITEM, 13001)
 KV.RegTrophy(TROPHY_SATCHEL, 20, TEXT_TROPHY_SATCHEL, TROPHY_ON_QUEST, QUEST_FIND_SATCHEL)

@@ -162,3 +162,27 @@ TEST_F(DemoEquipAccessory, PagingToTheNextMemberClosesTheOpenList)
 	EXPECT_EQ(0u, screens.wornItem(roster("lysty"), EquipAccessoryTab).m_nID) << "a tap where the row was wears nothing";
 	EXPECT_EQ(1u, CInventory::GetInstance()->GetItemIDCount(13101)) << "the amulet stays in the bag";
 }
+
+// The weapon list after the Ember Blade is worn: it no longer offers the blade worn, and offers
+// the Short Sword that went back to the bag, its figures against the blade now worn.
+TEST_F(DemoEquipAccessory, AWornWeaponLeavesTheListAndTheOneTakenOffComesBack)
+{
+	const unsigned emberBlade = 12101;
+	ASSERT_GT(CInventory::GetInstance()->AddItemID(emberBlade, -1, 1), 0);
+	IMenuBase* page = openEquipment();
+	ASSERT_NE(nullptr, page);
+	tap(522, 82);
+	frame(Second / 2);
+	const int row = rowOf(*page, "Ember Blade");
+	ASSERT_GE(row, 0) << "the list offers the blade";
+	EXPECT_EQ(-1, rowOf(*page, "Short Sword")) << "the sword worn is not offered";
+	tapRow(row);
+	IScreenHost screens;
+	ASSERT_EQ(emberBlade, screens.wornItem(roster("zadozod"), 0).m_nID) << "worn";
+	EXPECT_EQ(-1, rowOf(*page, "Ember Blade")) << "the blade worn is still offered";
+	const int sword = rowOf(*page, "Short Sword");
+	ASSERT_GE(sword, 0) << "the sword taken off is offered";
+	EXPECT_NE(std::string::npos, menuTestFieldText(*page, ("_root.item_txt" + std::to_string(sword)).c_str()).find("(-"))
+		<< "against the blade now worn the sword gives less: "
+		<< menuTestFieldText(*page, ("_root.item_txt" + std::to_string(sword)).c_str());
+}

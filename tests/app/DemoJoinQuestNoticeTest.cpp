@@ -112,6 +112,47 @@ protected:
 
 using demofield::Second;
 
+// Bram's talk, the first quest, gives his two: once the talk is over a notice names them, as the
+// quests done are named; with the clearing's wolf beaten before, his wolves' quest ends at once
+// and is told done first, then the satchel's is named.
+TEST_F(DemoJoinQuestNotice, BramsTalkIsFollowedByANoticeOfTheQuestsHeGives)
+{
+	const struct
+	{
+		bool wolfBeaten;
+		std::vector<std::string> told;
+	} cases[] = {
+		{false, {"New quests: Wolves in the Clearing, Bram's Satchel."}},
+		{true, {"Quest done: Wolves in the Clearing. Reward: 50 gold, Potion.", "New quest: Bram's Satchel."}},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.wolfBeaten ? "the wolf beaten first" : "the wolf still there");
+		if (c.wolfBeaten)
+		{
+			TearDown();
+			SetUp();
+			CQuestProc::GetInstance()->DoQuestCompleteForce(41);
+		}
+		CQuestProc* quests = CQuestProc::GetInstance();
+		Leader->m_bDisregard = true;
+		std::vector<std::string> lines;
+		ASSERT_NO_FATAL_FAILURE(talkTo("bram", &lines));
+		ASSERT_TRUE(quests->IsQuestHave(12)) << "he asks for his satchel";
+		ASSERT_FALSE(lines.empty());
+		EXPECT_NE(std::string::npos, lines.back().find("satchel")) << "his talk heard to its end: " << lines.back();
+		std::vector<std::string> seen;
+		for (int f = 0; f < 5 * Second; ++f)
+		{
+			frame();
+			if (f % (Second / 2) == 0)
+				joinquestnotice::noteAndClose(App.get(), seen);
+		}
+		EXPECT_EQ(c.told, seen) << joinquestnotice::joined(seen);
+		EXPECT_TRUE(CQuestReward::GetInstance()->GetUntold().empty()) << "told once";
+	}
+}
+
 TEST_F(DemoJoinQuestNotice, LystysQuestIsToldAfterTheNoticeThatSheJoined)
 {
 	CQuestProc* quests = CQuestProc::GetInstance();

@@ -160,3 +160,31 @@ TEST_F(DemoMenuPages, TheEquipmentPagePagesThroughThePartyInItsOrder)
 	}
 	EXPECT_EQ((std::vector<std::string>{"Lysty", "Zadozod", "Taric", "Lysty"}), paged);
 }
+
+// On the Party page a tapped member is marked as picked: its card stays fully drawn, as an
+// enabled button is, and a lit frame stands round it until the swap is made.
+TEST_F(DemoMenuPages, ThePartyPageLightsThePickedMemberRatherThanGreyingIt)
+{
+	run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n");
+	frame(Second);
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("13"));
+	UI_LeaderChange* order = dynamic_cast<UI_LeaderChange*>(App->getMenuMgr()->Get_LeaderChange());
+	ASSERT_NE(nullptr, order);
+	ASSERT_EQ("Lysty", menuTestFieldText(*order, "_root.slot1_btn.label_txt"));
+	EXPECT_EQ(0.0, number(order, "_root.mark_mc", "_visible")) << "nothing picked yet";
+	ASSERT_TRUE(menuTestPress(*order, "slot1_btn"));
+	frame(2);
+	EXPECT_EQ(100.0, number(order, "_root.slot1_btn", "_alpha")) << "the picked card is not faded";
+	EXPECT_EQ(1.0, number(order, "_root.mark_mc", "_visible")) << "a lit frame marks it";
+	const double x = number(order, "_root.slot1_btn", "_x"), y = number(order, "_root.slot1_btn", "_y");
+	EXPECT_LT(number(order, "_root.mark_mc", "_x"), x);
+	EXPECT_LT(number(order, "_root.mark_mc", "_y"), y);
+	EXPECT_GT(number(order, "_root.mark_mc", "_x") + number(order, "_root.mark_mc", "_width"),
+		x + number(order, "_root.slot1_btn", "_width"));
+	EXPECT_GT(number(order, "_root.mark_mc", "_y") + number(order, "_root.mark_mc", "_height"),
+		y + number(order, "_root.slot1_btn", "_height"));
+	ASSERT_TRUE(menuTestPress(*order, "slot0_btn"));
+	frame(2);
+	EXPECT_EQ("Lysty", menuTestFieldText(*order, "_root.slot0_btn.label_txt")) << "swapped";
+	EXPECT_EQ(0.0, number(order, "_root.mark_mc", "_visible")) << "the mark goes with the swap";
+}

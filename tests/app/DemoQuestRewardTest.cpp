@@ -119,6 +119,10 @@ TEST_F(DemoQuestReward, TheWolvesQuestDoneAtBramsTalkIsToldOnceHisTalkIsOver)
 
 	questrewardtest::closeInfoBox(App.get());
 	frame(2 * Second);
+	// Then the notice of the quest he gives that is still open.
+	EXPECT_EQ("New quest: Bram's Satchel.", infoBox(App.get()));
+	questrewardtest::closeInfoBox(App.get());
+	frame(2 * Second);
 	EXPECT_TRUE(infoBox(App.get()).empty()) << "told once";
 }
 

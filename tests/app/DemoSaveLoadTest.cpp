@@ -96,8 +96,8 @@ TEST_F(DemoSaveLoad, AGameSavedAtTheStoneComesBackAtTheStone)
 }
 
 // Loaded with the leader by the stone, whose SAVE button the field shows again once it is back:
-// while the loading screen is drawn no field button stands over it, and it names its chapter in
-// words.
+// while the loading screen is drawn no field button stands over it, it names its chapter in
+// words, and it says Ready only once the bar is full.
 TEST_F(DemoSaveLoad, TheLoadingScreenNamesItsChapterAndNoFieldButtonLiesOverIt)
 {
 	ASSERT_NO_FATAL_FAILURE(saveAtTheStone(2));
@@ -121,7 +121,7 @@ TEST_F(DemoSaveLoad, TheLoadingScreenNamesItsChapterAndNoFieldButtonLiesOverIt)
 	UI_Loading* loading = dynamic_cast<UI_Loading*>(menus->getLoading());
 	ASSERT_NE(nullptr, loading);
 	int shownFrames = 0;
-	std::string chapter;
+	std::string chapter, early, readyAtTheEnd = "(not at 100%)";
 	// A slow tablet's frames, at the longest step the game takes (99 ms), until the loading
 	// screen is gone and the field is back.
 	for (int f = 0; f < 1000 && !(shownFrames > 0 && !menus->getSlotState(MenuMgr::SlotLoading).visible); ++f)
@@ -133,6 +133,12 @@ TEST_F(DemoSaveLoad, TheLoadingScreenNamesItsChapterAndNoFieldButtonLiesOverIt)
 			continue;
 		++shownFrames;
 		chapter = menuTestFieldText(*loading, "_root.chapter_txt");
+		const std::string progress = menuTestFieldText(*loading, "_root.progress_txt");
+		const std::string last = menuTestFieldText(*loading, "_root.last_txt");
+		if (progress == "100%")
+			readyAtTheEnd = last;
+		else if (!last.empty() && early.empty())
+			early = "\"" + last + "\" at " + progress;
 		const bool hud = menus->getSlotState(MenuMgr::SlotGetItem).visible && Hud->GetFlashRoot() &&
 			Hud->GetFlashRoot()->get_visible();
 		for (const char* button : {"use_btn", "talk_btn", "ride_btn", "off_btn", "pause_btn"})
@@ -145,6 +151,8 @@ TEST_F(DemoSaveLoad, TheLoadingScreenNamesItsChapterAndNoFieldButtonLiesOverIt)
 	}
 	EXPECT_GT(shownFrames, 5) << "the loading screen was up";
 	EXPECT_EQ("Chapter 1", chapter) << "the chapter in words, not a bare number";
+	EXPECT_EQ("", early) << "the last line before the loading is done";
+	EXPECT_EQ("Ready", readyAtTheEnd) << "the last line once the loading is done";
 }
 
 // Ridden up to the stone on the bird, called by Tobin's stall: the slot holds the stone's place,

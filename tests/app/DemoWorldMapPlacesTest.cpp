@@ -12,6 +12,7 @@
 #include "swfrt/player/as_value.h"
 #include "swfrt/player/character.h"
 #include "tests/app/DemoFieldFixture.h"
+#include "tests/support/MenuTestSupport.h"
 
 using namespace pelune;
 
@@ -71,4 +72,25 @@ TEST_F(DemoWorldMapPlaces, TheRidgeLiesOnTheMapWhereTheFieldsLinkToItLeads)
 	{
 		EXPECT_LT(ridgeX, meadowX) << "and west is to the left";
 	}
+}
+
+// Tapping the region the party is in asks no travel, and the map says the party is there; a
+// region it can travel to asks as before and the line goes.
+TEST_F(DemoWorldMapPlaces, TappingThePartysOwnRegionSaysItIsThere)
+{
+	UI_WorldMap* map = dynamic_cast<UI_WorldMap*>(App->getMenuMgr()->getWorldMap());
+	ASSERT_NE(nullptr, map);
+	map->initFromMiniMap();
+	frame(2);
+	ASSERT_NE(nullptr, map->GetRoot()) << "the map's movie is up";
+	EXPECT_EQ("", menuTestFieldText(*map, "_root.here_txt"));
+	// Region 4 is Bram's Meadow, where the party stands.
+	ASSERT_TRUE(menuTestPress(*map, "region4_btn"));
+	frame(2);
+	EXPECT_FALSE(State->m_bPopupShown) << "no travel is asked";
+	EXPECT_EQ("You are here.", menuTestFieldText(*map, "_root.here_txt"));
+	EXPECT_TRUE(menuTestClipShown(*map, "_root.here_txt"));
+	ASSERT_TRUE(menuTestPress(*map, "region10_btn"));
+	frame(2);
+	EXPECT_EQ("", menuTestFieldText(*map, "_root.here_txt"));
 }

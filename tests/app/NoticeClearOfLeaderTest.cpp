@@ -96,6 +96,10 @@ TEST_F(NoticeClearOfLeader, TheLeverThatDoesNothingSaysSoInANoticeWithItsOK)
 TEST_F(NoticeClearOfLeader, AQuestsNoticeLeavesTheLeaderInView)
 {
 	ASSERT_NO_FATAL_FAILURE(talkTo("bram"));
+	// His talk's notice of the quests he gives first.
+	EXPECT_EQ("New quests: Wolves in the Clearing, Bram's Satchel.", awaitNotice());
+	apptest::closeInfoBox(App.get());
+	frame(Second / 2);
 	const struct
 	{
 		const char* view;

@@ -323,8 +323,11 @@ TEST_F(EquipmentScreenTest, MemberStepsWrapAroundThePartyAndAnEmptyPartyIgnoresT
 	}
 }
 
-TEST_F(EquipmentScreenTest, EquipCommandsChangeOnlyAValidEntryAndRefreshWornItemsAndPanel)
+TEST_F(EquipmentScreenTest, EquipCommandsChangeOnlyAValidEntryAndRefreshWornItemsPanelAndList)
 {
+	const char* const kEquipTaricList =
+		"setItemButton(30001,0,name30001,desc30001,20,0,0,0,0,0,0,0,0,10,10,0,0,0,0,0,0,0,0,0,0,0,0);"
+		"setItemButton(30002,1,name30002,desc30002,21,0,0,0,0,0,0,0,0,10,10,0,0,0,0,0,0,0,0,0,0,0,0);";
 	addMember("taric");
 	Game.Lists[2 * 10 + 2] = {equipItem(30001, 1, 1, 1, 1, 1), equipItem(30002, 1, 1, 1, 1, 1)};
 	Screen.initInven(1);
@@ -357,9 +360,12 @@ TEST_F(EquipmentScreenTest, EquipCommandsChangeOnlyAValidEntryAndRefreshWornItem
 		Game.Log.clear();
 		Screen.OnFSCommand(row.command, row.args);
 		const std::string label = std::string(row.command) + " " + (row.args ? row.args : "(null)");
-		EXPECT_EQ(row.change, Game.Log) << label;
 		const bool refreshed = row.accept && *row.change;
-		EXPECT_EQ(refreshed ? std::string(kEquipEmptyWorn) + kEquipTaricPanel : std::string(), calls()) << label;
+		// An item worn makes the tab's list again, against what is now worn.
+		const std::string relisted = "abs 2 30001 0;abs 2 30002 0;";
+		EXPECT_EQ(std::string(row.change) + (refreshed ? relisted : std::string()), Game.Log) << label;
+		EXPECT_EQ(refreshed ? std::string(kEquipEmptyWorn) + kEquipTaricPanel + kEquipTaricList : std::string(), calls())
+			<< label;
 	}
 }
 

@@ -124,8 +124,12 @@ TEST_F(LoadingScreenTest, EachOpeningDrawsTwoValuesAndShowsTheTipOfTheSecond)
 		EXPECT_EQ("text 992", text("title_txt"));
 		EXPECT_EQ("text " + std::to_string(2151 + second % 26), text("tip_txt"));
 		EXPECT_EQ("text 994", text("note_txt"));
-		EXPECT_EQ("text 993", text("last_txt"));
+		EXPECT_EQ("", text("last_txt")) << "the last line waits for a full bar";
 		EXPECT_EQ("0%", text("progress_txt"));
+		Screen->setProgress(99);
+		EXPECT_EQ("", text("last_txt"));
+		Screen->setProgress(100);
+		EXPECT_EQ("text 993", text("last_txt"));
 	}
 }
 
