@@ -155,6 +155,10 @@ TEST_F(VillagerLines, EachVillagersLinesFollowTheProgressAlsoAfterALoad)
 		ASSERT_EQ(step.level, State->m_strCurrentLevel);
 		frame(Second);
 		ASSERT_NO_FATAL_FAILURE(expectLines(step.what, step.expects));
+		// OK on every notice the step and the talks put up (Bram's talk gives one), as a
+		// player taps it, so the next step's notice is its own.
+		for (int i = 0; i < 4 && !infoBox().empty(); ++i)
+			closeInfoBox();
 	}
 }
 
