@@ -110,6 +110,14 @@ const float BoundCameraTalkMost = 0.8727f;
 const float BoundCameraTalkSeen = 0.2967f;
 const float BoundCameraTalkClear = 80.0f;
 const float BoundCameraTalkStep = 0.0436f;
+// The focus counts as showing well inside the view, where the view is left as it is, within these
+// angles of the drawn view's middle across and up or down (the screen's are about 32 and 20, the
+// HUD's buttons stand at its edges), clear of the hero's body by this much either side of his
+// middle, and on a clear line from the eye. Its point and one this far over it are tried.
+const float BoundCameraShowsAcross = 0.44f;
+const float BoundCameraShowsUpDown = 0.26f;
+const float BoundCameraShowsClear = 80.0f;
+const float BoundCameraShowsHigh = 120.0f;
 // Held in by a tree or a rock, the drawn view looks down no steeper than this (54 degrees).
 const float BoundCameraPropSteepest = 0.9425f;
 // A drag tilts the view only where its part up or down is at least this share of its part across
@@ -571,6 +579,45 @@ void CBoundCamera::swingToRoom(CPhysicalWorld* world)
 			}
 }
 
+bool CBoundCamera::focusShows(CPhysicalWorld* world) const
+{
+	if (!m_bHasFocus || !m_bHasBody)
+		return false;
+	const vector3df front = m_vFront;
+	const float level = std::sqrt(front.X * front.X + front.Y * front.Y);
+	if (level < 1e-3f)
+		return false;
+	const vector3df heading(front.X / level, front.Y / level, 0.0f);
+	const float pitch = std::atan2(front.Z, level);
+	// The hero's middle as seen from the eye, across.
+	const vector3df toBody = m_vBody - m_vPos;
+	const float bodyAhead = toBody.X * heading.X + toBody.Y * heading.Y;
+	const float bodyAcross = std::atan2(toBody.X * heading.Y - toBody.Y * heading.X, bodyAhead);
+	const float bodyFlat = std::sqrt(toBody.X * toBody.X + toBody.Y * toBody.Y);
+	for (const float high : {0.0f, BoundCameraShowsHigh})
+	{
+		const vector3df point = m_vFocus + vAxisZ * high, span = point - m_vPos;
+		const float ahead = span.X * heading.X + span.Y * heading.Y;
+		const float flat = std::sqrt(span.X * span.X + span.Y * span.Y);
+		if (ahead < 1.0f)
+			return false;
+		const float across = std::atan2(span.X * heading.Y - span.Y * heading.X, ahead);
+		const float upDown = std::atan2(span.Z, ahead) - pitch;
+			if (std::fabs(across) > BoundCameraShowsAcross || std::fabs(upDown) > BoundCameraShowsUpDown)
+			return false;
+		// Beyond the hero, not behind his body.
+		if (flat > bodyFlat && bodyAhead > 1.0f &&
+		    std::fabs(across - bodyAcross) < std::atan2(BoundCameraShowsClear, std::max(bodyFlat, 1.0f)))
+			return false;
+		const float length = span.getLength();
+		vector3df hit;
+		if (world && length > BoundCameraEyeWallGap &&
+		    boundCameraWallRay(*world, m_vPos, span / length, length - BoundCameraEyeWallGap, hit, nullptr))
+			return false;
+	}
+	return true;
+}
+
 bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 {
 	// Only once the hero stands: turning under a walk would turn the way the stick leads him. In a
@@ -585,6 +632,10 @@ bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 	const float most = m_bTalk ? BoundCameraTalkMost : BoundCameraFocusMost;
 	const float seenWithin = m_bTalk ? BoundCameraTalkSeen : BoundCameraFocusSeen;
 	if (awayLength < 1.0f || awayLength > reach || flatLength < 1e-3f)
+		return false;
+	// Shown well inside the view already, the view is left as it is: turning to a new side for
+	// each one in reach would turn the way the stick leads him every few steps.
+	if (!m_bTalk && focusShows(world))
 		return false;
 	away /= awayLength;
 	const float off = std::atan2(away.X * flat.Y - away.Y * flat.X, away.dotProduct(flat));
@@ -1062,8 +1113,11 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	// through a doorway takes (a few frames when the eye is at the body): the view swings round
 	// the body to where the eye has room (along the wall behind the hero).
 	const int wait = m_fCurDist < BoundCameraDeepHold * m_fFrame ? BoundCameraDeepWait : BoundCameraSwingWait;
-	// Turning to the focus, the view turns to where the eye has room already.
-	if (m_bHasBody && m_nHeldFrames > wait && !focusing)
+	// Turning to the focus, the view turns to where the eye has room already; nor does it swing
+	// while the focus shows well inside it, or while a tree or a rock holds the eye out far enough
+	// for the whole figure (walked past, the view would turn the way the stick leads him).
+	const bool framedByProp = m_bPropHeld && m_fCurDist >= m_fFrame - 1.0f;
+	if (m_bHasBody && m_nHeldFrames > wait && !focusing && !framedByProp && (m_bTalk || !focusShows(world)))
 		swingToRoom(world);
 	const vector3df eased = m_vCurDir;
 	m_vCurDir = risen(eased, m_fRise);

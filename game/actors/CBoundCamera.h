@@ -124,6 +124,9 @@ private:
 	//! Turns the view about the body a step towards the side where the eye has room: the side
 	//! chosen before (or by the last drag) while it has room, else the nearest.
 	void swingToRoom(CPhysicalWorld* world);
+	//! Whether the focus shows well inside the drawn view: near its middle, beside the hero's body
+	//! rather than behind it, and on a clear line from the eye.
+	bool focusShows(CPhysicalWorld* world) const;
 	//! Turns the wanted view a step towards one that shows the focus beside the hero; whether it
 	//! turned.
 	bool turnToFocus(CPhysicalWorld* world);

@@ -26,9 +26,9 @@ class FieldCameraHeading : public demofield::DemoFieldAtPeace
 
 using namespace fieldcameraheadingtest;
 
-// Not yet held: the villagers' bodies no longer swing the view, but the trees beside Bram, Tobin
-// and Orin still do, by 36 to 68 degrees, where no rise gives the eye room before them.
-TEST_F(FieldCameraHeading, DISABLED_WalkedPastAVillagerTheViewDoesNotSwingRoundTheHero)
+// Beside Bram's, Tobin's and Orin's trees no rise gives the eye room, but the trees hold it out far
+// enough for the whole hero: the view is not swung round him for room.
+TEST_F(FieldCameraHeading, WalkedPastAVillagerTheViewDoesNotSwingRoundTheHero)
 {
 	int faults = 0;
 	for (const char* name : {"bram", "mira", "tobin", "orin"})

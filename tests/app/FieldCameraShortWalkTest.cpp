@@ -27,9 +27,8 @@ using namespace fieldcamerashortwalktest;
 
 // Pushes of 0.3 to 2 seconds in the stick's eight ways, each followed by a second's rest, round
 // the save stone: over a push and its rest the view turns by no more than 60 degrees.
-// Not yet: stopped within reach of Bram, the chest or the stone, the turn to the focus swings the
-// view by up to 90 degrees at 6 a frame; bounding it breaks the turn that shows the cave's lever.
-TEST_F(FieldCameraShortWalk, DISABLED_ShortPushesByTheSaveStoneTurnTheViewGently)
+// Stopped within reach of Bram, the chest or the stone, each already showing, the view is left be.
+TEST_F(FieldCameraShortWalk, ShortPushesByTheSaveStoneTurnTheViewGently)
 {
 	struct Push
 	{
