@@ -1115,8 +1115,9 @@ void CBoundCamera::Update(CPhysicalWorld* world)
 	const int wait = m_fCurDist < BoundCameraDeepHold * m_fFrame ? BoundCameraDeepWait : BoundCameraSwingWait;
 	// Turning to the focus, the view turns to where the eye has room already; nor does it swing
 	// while the focus shows well inside it, or while a tree or a rock holds the eye out far enough
-	// for the whole figure (walked past, the view would turn the way the stick leads him).
-	const bool framedByProp = m_bPropHeld && m_fCurDist >= m_fFrame - 1.0f;
+	// for the whole figure as he walks (walked past, the view would turn the way the stick leads
+	// him); once he stands, the view may swing off a crown over him.
+	const bool framedByProp = m_bPropHeld && m_fCurDist >= m_fFrame - 1.0f && m_nStillFrames < BoundCameraFocusStill;
 	if (m_bHasBody && m_nHeldFrames > wait && !focusing && !framedByProp && (m_bTalk || !focusShows(world)))
 		swingToRoom(world);
 	const vector3df eased = m_vCurDir;
