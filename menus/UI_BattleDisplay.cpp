@@ -284,14 +284,19 @@ void UI_Battle::placeListClear()
 			if (under.top != box.top && under.bottom <= kBattleHudHeight)
 				places.push_back(under);
 		}
-	// Then every spot of the screen on a grid, nearest the place the movie gives first: where the
-	// fixed places all meet a fighter, the room between the plates and the fighters may not.
+	// Then every spot of the screen on a grid clear of the HUD, nearest the place the movie gives
+	// first: where the fixed places all meet a fighter, the room between the plates and the
+	// fighters may not. A spot meets no panel (the plates are drawn over the list).
 	if (width > 0 && height > 0 && width <= kBattleHudWidth && height <= kBattleHudHeight)
 	{
 		const std::size_t fixed = places.size();
 		for (int y = 0; y + height <= kBattleHudHeight; y += 4)
 			for (int x = 0; x + width <= kBattleHudWidth; x += 4)
-				places.push_back(Box{x, y, x + width, y + height});
+			{
+				const Box spot{x, y, x + width, y + height};
+				if (std::none_of(hud.begin(), hud.end(), [&](const Box& panel) { return spot.meets(panel); }))
+					places.push_back(spot);
+			}
 		const auto away = [&](const Box& b) {
 			return std::abs(b.left - kDefaultLeft) + std::abs(b.bottom - kDefaultBottom);
 		};
