@@ -1599,6 +1599,17 @@ def close_notice(s, label, what):
     return shot
 
 
+def close_notices(s, label, what, least=0):
+    """Up to three notices over the field, one after the other, each read and closed with its
+    OK; fails when fewer than least show. The number closed."""
+    closed = 0
+    while closed < 3 and close_notice(s, label + ("" if closed == 0 else str(closed + 1)), what) is not None:
+        closed += 1
+    if closed < least:
+        raise StepFailed("no notice over the field after %s" % what)
+    return closed
+
+
 def close_result(s, label="field_after_battle", leader="zadozod"):
     """The result screen closed: the battle ends and the field comes back with the leader; a
     notice of what a quest the battle completed paid (and one that follows it: a member who joined,
@@ -1609,9 +1620,7 @@ def close_result(s, label="field_after_battle", leader="zadozod"):
     game.wait_state("BATTLE_END", since, SCREEN_FRAMES, "the battle's end")
     game.wait_state("FIELD", since, LOAD_FRAMES, "back to the field")
     game.wait_frames(2 * SECOND)
-    for n in range(3):
-        if close_notice(s, label + "_notice" + ("" if n == 0 else str(n + 1)), "a notice after the battle") is None:
-            break
+    close_notices(s, label + "_notice", "a notice after the battle")
     shot = s.keep(label, "the field after the battle")
     probe_field(shot, "the field after the battle", leader)
     return shot

@@ -38,6 +38,9 @@ def talk_to_npc(s):
     shot = s.keep("talk", "talk")
     # The box's slot stays on after a talk; the end shows as the stick coming back.
     d.talk_through(s, lambda: game.seen(r"Screen: JOYSTICK shown", since), "Bram's talk", TALK_LINES)
+    # Once his talk is over, a notice names the quests he gives.
+    game.wait_frames(d.SECOND)
+    d.close_notices(s, "bram_notice", "Bram's talk", least=1)
     return shot
 
 

@@ -156,6 +156,9 @@ def bram_asks(s):
     game.wait_frames(d.SECOND)
     shot = s.keep("talk", "talk")
     d.talk_through(s, lambda: game.seen(r"Screen: JOYSTICK shown", since), "Bram's talk", 8)
+    # Once his talk is over, notices name the quest it ended and the one he gives.
+    game.wait_frames(d.SECOND)
+    d.close_notices(s, "bram_notice", "Bram's talk", least=1)
     wait_holdings(game, "after Bram's lines",
                   lambda gold, items, active, done: QUEST_TALK_TO_BRAM in done and QUEST_FIND_SATCHEL in active)
     wait_arrow(game, "after Bram's lines", "wolf1")
