@@ -55,37 +55,10 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_NO_FATAL_FAILURE(meetSeeded("battle_scenery_cover", GetParam()));
-		// The level as it is drawn: its shown meshes, not the hidden fences and camera blocks.
-		scene::ISceneNode* root = State->m_pWorldMapMgr ? State->m_pWorldMapMgr->GetLevelRoot() : nullptr;
-		ASSERT_NE(nullptr, root);
-		for (scene::ISceneNode* child : root->getChildren())
-		{
-			if (!child || !child->isVisible())
-				continue;
-			const UserProperties props(child->getUserPropertyStr());
-			const char* type = props.GetProperty("type");
-			if (type[0] != 0 && std::strcmp(type, "visual") != 0)
-				continue;
-			const CLevelMeshTree tree(child);
-			Scenery.PushTriangles(tree.GetTree(), 0);
-		}
-		Scenery.ConstructOctree();
+		ASSERT_NO_FATAL_FAILURE(loadDrawnScenery(Scenery));
 	}
 
 
-	//! The fighters standing and drawn.
-	std::vector<const CCharacterLogic*> shownStanding() const
-	{
-		std::vector<const CCharacterLogic*> shown;
-		for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
-		{
-			const CCharacterLogic* fighter = Db->GetCharacterLogic(slot);
-			const scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
-			if (mesh && mesh->isVisible() && !fighter->IsFallen())
-				shown.push_back(fighter);
-		}
-		return shown;
-	}
 	//! The share of the grid's rays that meet standing scenery before the nearest fighter's body.
 	float covered(std::string& why)
 	{

@@ -53,21 +53,7 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_NO_FATAL_FAILURE(meet("battle_view_whole", GetParam().fight, GetParam().facing));
-		// The level as it is drawn: its shown meshes.
-		scene::ISceneNode* root = State->m_pWorldMapMgr ? State->m_pWorldMapMgr->GetLevelRoot() : nullptr;
-		ASSERT_NE(nullptr, root);
-		for (scene::ISceneNode* child : root->getChildren())
-		{
-			if (!child || !child->isVisible())
-				continue;
-			const UserProperties props(child->getUserPropertyStr());
-			const char* type = props.GetProperty("type");
-			if (type[0] != 0 && std::strcmp(type, "visual") != 0)
-				continue;
-			const CLevelMeshTree tree(child);
-			Scenery.PushTriangles(tree.GetTree(), 0);
-		}
-		Scenery.ConstructOctree();
+		ASSERT_NO_FATAL_FAILURE(loadDrawnScenery(Scenery));
 	}
 
 	//! How many of a grid of points over a fighter's body stand behind drawn scenery.
@@ -115,15 +101,7 @@ std::vector<const CCharacterLogic*> BattleViewWhole::heldView()
 	}
 	frame(Second / 2);
 	EXPECT_TRUE(inPlay());
-	std::vector<const CCharacterLogic*> standing;
-	for (s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
-	{
-		const CCharacterLogic* fighter = Db->GetCharacterLogic(slot);
-		const scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
-		if (mesh && mesh->isVisible() && !fighter->IsFallen())
-			standing.push_back(fighter);
-	}
-	return standing;
+	return shownStanding();
 }
 
 std::string BattleViewWhole::where() const

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "app/GameSeed.h"
@@ -20,6 +21,10 @@
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CPlayer.h"
+#include "game/world/CLevelMeshTree.h"
+#include "game/world/COctree.h"
+#include "game/world/CWorldMapManager.h"
+#include "game/world/UserProperties.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
@@ -553,6 +558,40 @@ struct DemoSeededFight
 class DemoMeetingFixture : public DemoBattleFixture
 {
 protected:
+	//! The level as it is drawn, its shown meshes (not the hidden fences and camera blocks),
+	//! put into `scenery`.
+	void loadDrawnScenery(COctree& scenery)
+	{
+		pelune::scene::ISceneNode* root = State->m_pWorldMapMgr ? State->m_pWorldMapMgr->GetLevelRoot() : nullptr;
+		ASSERT_NE(nullptr, root);
+		for (pelune::scene::ISceneNode* child : root->getChildren())
+		{
+			if (!child || !child->isVisible())
+				continue;
+			const UserProperties props(child->getUserPropertyStr());
+			const char* type = props.GetProperty("type");
+			if (type[0] != 0 && std::strcmp(type, "visual") != 0)
+				continue;
+			const CLevelMeshTree tree(child);
+			scenery.PushTriangles(tree.GetTree(), 0);
+		}
+		scenery.ConstructOctree();
+	}
+
+	//! The fighters standing and drawn.
+	std::vector<const CCharacterLogic*> shownStanding() const
+	{
+		std::vector<const CCharacterLogic*> shown;
+		for (pelune::s16 slot = 0; slot < Db->m_nPartyNum + Db->m_nEnemyNum; ++slot)
+		{
+			const CCharacterLogic* fighter = Db->GetCharacterLogic(slot);
+			const pelune::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+			if (mesh && mesh->isVisible() && !fighter->IsFallen())
+				shown.push_back(fighter);
+		}
+		return shown;
+	}
+
 	//! The demo of that name started on the fixture's clock and seed, a new game, the meeting.
 	void meet(const char* name, DemoFight fight, const pelune::core::vector3df& facing)
 	{

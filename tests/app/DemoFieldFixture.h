@@ -49,6 +49,14 @@ inline const int ScreenW = 1024, ScreenH = 600;
 
 inline float flat(const vector3df& a, const vector3df& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
 
+//! How far p stands from the box in the ground plane (0 over or inside it).
+inline float flatFromBox(const core::aabbox3df& box, const vector3df& p)
+{
+	const float dx = std::max({box.MinEdge.X - p.X, 0.0f, p.X - box.MaxEdge.X});
+	const float dy = std::max({box.MinEdge.Y - p.Y, 0.0f, p.Y - box.MaxEdge.Y});
+	return std::hypot(dx, dy);
+}
+
 //! The box in the world of a node's children at any depth, leaving out those smaller than 4 in
 //! the ground plane (and, with height, in height too): a model's drawn parts without its bones'
 //! markers. any tells whether a part counted.
@@ -388,6 +396,31 @@ protected:
 			if (npc && npc->GetRegistBaseName().rfind("wolf", 0) != 0)
 				out.push_back(npc);
 		return out;
+	}
+	//! From `from` degrees round the body, 300 off its middle (the leader facing it first when
+	//! `faceIt`), the stick pushes him straight at it for `pushFrames`, then lets go.
+	void walkStraightAt(const CPhysicsObject* body, int from, int pushFrames, bool faceIt)
+	{
+		const float a = float(from) * 0.017453293f;
+		place(body->m_vPosition + vector3df(std::cos(a), std::sin(a), 0) * 300.0f);
+		if (faceIt)
+			Leader->SetDir(vector3df(-std::cos(a), -std::sin(a), 0));
+		frame(Second / 2);
+		for (int f = 0; f < pushFrames; ++f)
+			pushOnce(body->m_vPosition);
+		stick(0.0f, 0.0f);
+		frame(Second / 2);
+	}
+	//! How far the leader (on the bird, when riding) gets in a second on open grass from a standstill.
+	float freeRun()
+	{
+		place(vector3df(0, -2400, 0));
+		stick(0.0f, 0.0f);
+		frame(Second);
+		const vector3df from = Leader->m_vPos;
+		for (int f = 0; f < Second; ++f)
+			pushOnce(vector3df(2000, -2400, 0));
+		return flat(Leader->m_vPos, from);
 	}
 };
 

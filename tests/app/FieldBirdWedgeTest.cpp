@@ -27,18 +27,6 @@ const float WedgeOut = 0.25f;
 
 class FieldBirdWedge : public demofield::DemoFieldAtPeace
 {
-protected:
-	//! How far the bird gets in a second on open grass from a standstill.
-	float freeRun()
-	{
-		place(vector3df(0, -2400, 0));
-		stick(0.0f, 0.0f);
-		frame(Second);
-		const vector3df from = Leader->m_vPos;
-		for (int f = 0; f < Second; ++f)
-			pushOnce(vector3df(2000, -2400, 0));
-		return flat(Leader->m_vPos, from);
-	}
 };
 
 } // namespace fieldbirdwedgetest

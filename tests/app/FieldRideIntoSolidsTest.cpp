@@ -65,17 +65,6 @@ std::vector<Solid> meadowSolids()
 class FieldRideIntoSolids : public demofield::DemoFieldAtPeace
 {
 protected:
-	//! How far the bird gets in a second on open grass from a standstill.
-	float freeRun()
-	{
-		place(vector3df(0, -2400, 0));
-		stick(0.0f, 0.0f);
-		frame(Second);
-		const vector3df from = Leader->m_vPos;
-		for (int f = 0; f < Second; ++f)
-			pushOnce(vector3df(2000, -2400, 0));
-		return demofield::flat(Leader->m_vPos, from);
-	}
 	//! From eight sides, the bird ridden at middle for two seconds, then pushed along it for
 	//! one: it never came nearer than reach to the thing (distance: of the
 	//! bird's middle) and within the second moved on, along it one way or the other or back, at 0.4 of its

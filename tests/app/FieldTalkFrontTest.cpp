@@ -21,19 +21,9 @@ namespace fieldtalkfront
 class FieldTalkFront : public demofield::DemoFieldAtPeace
 {
 protected:
-	//! From `from` degrees round the body, 300 off its middle, the stick pushes the leader
-	//! straight at it for a while, then lets go.
-	void walkAt(const CPhysicsObject* body, int from)
-	{
-		const float a = float(from) * 0.017453293f;
-		place(body->m_vPosition + vector3df(std::cos(a), std::sin(a), 0) * 300.0f);
-		Leader->SetDir(vector3df(-std::cos(a), -std::sin(a), 0));
-		frame(Second / 2);
-		for (int f = 0; f < 2 * Second; ++f)
-			pushOnce(body->m_vPosition);
-		stick(0.0f, 0.0f);
-		frame(Second / 2);
-	}
+	//! From `from` degrees round the body, 300 off its middle, the leader facing it is pushed
+	//! straight at it for two seconds, then lets go.
+	void walkAt(const CPhysicsObject* body, int from) { walkStraightAt(body, from, 2 * Second, true); }
 	bool inContacts(const CPhysicsObject* body) const
 	{
 		for (CAxisCollideObject* entry : Leader->GetCollisionList())

@@ -25,16 +25,7 @@ class FieldTalkTouch : public demofield::DemoFieldAtPeace
 protected:
 	//! From `from` degrees round the thing, 300 off, the stick pushes the leader at it until he
 	//! stands against it, then lets go.
-	void walkUpTo(const CPhysicsObject* thing, int from)
-	{
-		const float a = float(from) * 0.017453293f;
-		place(thing->m_vPosition + vector3df(std::cos(a), std::sin(a), 0) * 300.0f);
-		frame(Second / 2);
-		for (int f = 0; f < 3 * Second; ++f)
-			pushOnce(thing->m_vPosition);
-		stick(0.0f, 0.0f);
-		frame(Second / 2);
-	}
+	void walkUpTo(const CPhysicsObject* thing, int from) { walkStraightAt(thing, from, 3 * Second, false); }
 	//! The leader turned where he stands to the heading (degrees), the eye behind him; what is in
 	//! focus a moment later.
 	const CPhysicsObject* turnTo(float heading)

@@ -70,12 +70,7 @@ protected:
 				return true;
 		return false;
 	}
-	static float fromPlinth(const vector3df& p)
-	{
-		const float dx = std::max({Plinth.MinEdge.X - p.X, 0.0f, p.X - Plinth.MaxEdge.X});
-		const float dy = std::max({Plinth.MinEdge.Y - p.Y, 0.0f, p.Y - Plinth.MaxEdge.Y});
-		return std::hypot(dx, dy);
-	}
+	static float fromPlinth(const vector3df& p) { return demofield::flatFromBox(Plinth, p); }
 };
 
 } // namespace ridgecrystaltest

@@ -43,12 +43,7 @@ protected:
 		const UI_ChapterResult* card = dynamic_cast<const UI_ChapterResult*>(App->getMenuMgr()->getChapterResult());
 		return card && card->isShown();
 	}
-	static float fromPlinth(const vector3df& p)
-	{
-		const float dx = std::max({EndPlinth.MinEdge.X - p.X, 0.0f, p.X - EndPlinth.MaxEdge.X});
-		const float dy = std::max({EndPlinth.MinEdge.Y - p.Y, 0.0f, p.Y - EndPlinth.MaxEdge.Y});
-		return std::hypot(dx, dy);
-	}
+	static float fromPlinth(const vector3df& p) { return demofield::flatFromBox(EndPlinth, p); }
 };
 
 } // namespace ridgeendtest
