@@ -122,6 +122,19 @@ protected:
 		Hud->OnFSCommand("28", "");
 		frame(Second / 4);
 	}
+	//! Both lists of each member past the leader, as he takes the commands.
+	void checkEveryMembersLists(bool fighters)
+	{
+		int checked = 0;
+		for (s16 slot = 1; slot < Db->m_nPartyNum; ++slot)
+		{
+			if (!commandBy(slot))
+				continue;
+			checkBothLists(Db->GetCharacterLogic(slot)->m_CharInfo.Key, fighters);
+			++checked;
+		}
+		EXPECT_EQ(Db->m_nPartyNum - 1, checked) << "every member past the leader took the commands";
+	}
 };
 
 } // namespace
@@ -131,29 +144,13 @@ TEST_P(BattleListHidesNoFighter, ForEachMemberButTheLeader)
 	if (GetParam().fight == apptest::DemoFight::Taric)
 		GTEST_SKIP() << "on the ridge no place of the tall list clear of the HUD is clear of every fighter: "
 		                "it waits for a list that shortens";
-	int checked = 0;
-	for (s16 slot = 1; slot < Db->m_nPartyNum; ++slot)
-	{
-		if (!commandBy(slot))
-			continue;
-		checkBothLists(Db->GetCharacterLogic(slot)->m_CharInfo.Key, true);
-		++checked;
-	}
-	EXPECT_EQ(Db->m_nPartyNum - 1, checked) << "every member past the leader took the commands";
+	checkEveryMembersLists(true);
 }
 
 // Every entry of the lists can be tapped: none lies under the command panel or a plate.
 TEST_P(BattleListHidesNoFighter, EveryEntryOfTheListsStandsClearOfTheHud)
 {
-	int checked = 0;
-	for (s16 slot = 1; slot < Db->m_nPartyNum; ++slot)
-	{
-		if (!commandBy(slot))
-			continue;
-		checkBothLists(Db->GetCharacterLogic(slot)->m_CharInfo.Key, false);
-		++checked;
-	}
-	EXPECT_EQ(Db->m_nPartyNum - 1, checked) << "every member past the leader took the commands";
+	checkEveryMembersLists(false);
 }
 
 // The demo's two battles with more than one member, met from two sides each, on two seeds.

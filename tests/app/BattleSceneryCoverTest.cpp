@@ -188,27 +188,9 @@ TEST_P(BattleSceneryCover, ShowsEveryFighterWholeInTheHeldView)
 	std::string hiddenAt;
 	for (const CCharacterLogic* fighter : shownStanding())
 	{
-		const core::aabbox3df box = fighter->GetMeshNode()->getTransformedBoundingBox();
-		vector3df across = (box.getCenter() - eye).crossProduct(vector3df(0.0f, 0.0f, 1.0f));
-		across.normalize();
-		const float half = 0.3f * std::min(box.getExtent().X, box.getExtent().Y);
-		int covered = 0, points = 0;
-		for (float up : {0.15f, 0.35f, 0.55f, 0.75f, 0.9f})
-			for (float side : {-1.0f, 0.0f, 1.0f})
-			{
-				vector3df point = box.getCenter() + across * (side * half);
-				point.Z = box.MinEdge.Z + up * box.getExtent().Z;
-				// Up to the body's near side.
-				vector3df way = point - eye;
-				const float length = way.getLength() - half;
-				way.normalize();
-				const core::line3df segment(eye, eye + way * length);
-				vector3df hit;
-				COctree::_Triangle triangle = {};
-				++points;
-				if (Scenery.getCollisionPoint(segment, hit, triangle, length) < length)
-					++covered;
-			}
+		// Five heights, three points across each.
+		const int points = 15;
+		const int covered = hiddenBodyPoints(Scenery, fighter, eye, {0.15f, 0.35f, 0.55f, 0.75f, 0.9f});
 		if (covered > 0)
 		{
 			++hidden;

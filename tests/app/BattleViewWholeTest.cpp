@@ -59,26 +59,7 @@ protected:
 	//! How many of a grid of points over a fighter's body stand behind drawn scenery.
 	int coveredPoints(const CCharacterLogic* fighter, const vector3df& eye)
 	{
-		const core::aabbox3df box = fighter->GetMeshNode()->getTransformedBoundingBox();
-		vector3df across = (box.getCenter() - eye).crossProduct(vector3df(0.0f, 0.0f, 1.0f));
-		across.normalize();
-		const float half = 0.3f * std::min(box.getExtent().X, box.getExtent().Y);
-		int covered = 0;
-		for (float up : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f})
-			for (float side : {-1.0f, 0.0f, 1.0f})
-			{
-				vector3df point = box.getCenter() + across * (side * half);
-				point.Z = box.MinEdge.Z + up * box.getExtent().Z;
-				vector3df way = point - eye;
-				const float length = way.getLength() - half;
-				way.normalize();
-				const core::line3df segment(eye, eye + way * length);
-				vector3df hit;
-				COctree::_Triangle triangle = {};
-				if (Scenery.getCollisionPoint(segment, hit, triangle, length) < length)
-					++covered;
-			}
-		return covered;
+		return hiddenBodyPoints(Scenery, fighter, eye, {0.1f, 0.3f, 0.5f, 0.7f, 0.9f});
 	}
 
 	std::vector<const CCharacterLogic*> heldView();

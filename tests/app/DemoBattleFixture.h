@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "app/GameSeed.h"
@@ -576,6 +577,34 @@ protected:
 			scenery.PushTriangles(tree.GetTree(), 0);
 		}
 		scenery.ConstructOctree();
+	}
+
+	//! How many of a grid of points over the fighter's body (at these shares of its height, at its
+	//! middle and either side as the eye sees it, just inside its near side) the scenery hides
+	//! from the eye.
+	static int hiddenBodyPoints(COctree& scenery, const CCharacterLogic* fighter, const pelune::core::vector3df& eye,
+		std::initializer_list<float> heights)
+	{
+		const pelune::core::aabbox3df box = fighter->GetMeshNode()->getTransformedBoundingBox();
+		pelune::core::vector3df across = (box.getCenter() - eye).crossProduct(pelune::core::vector3df(0.0f, 0.0f, 1.0f));
+		across.normalize();
+		const float half = 0.3f * std::min(box.getExtent().X, box.getExtent().Y);
+		int covered = 0;
+		for (float up : heights)
+			for (float side : {-1.0f, 0.0f, 1.0f})
+			{
+				pelune::core::vector3df point = box.getCenter() + across * (side * half);
+				point.Z = box.MinEdge.Z + up * box.getExtent().Z;
+				pelune::core::vector3df way = point - eye;
+				const float length = way.getLength() - half;
+				way.normalize();
+				const pelune::core::line3df segment(eye, eye + way * length);
+				pelune::core::vector3df hit;
+				COctree::_Triangle triangle = {};
+				if (scenery.getCollisionPoint(segment, hit, triangle, length) < length)
+					++covered;
+			}
+		return covered;
 	}
 
 	//! The fighters standing and drawn.
