@@ -125,7 +125,7 @@ const float BoundCameraPropSteepest = 0.9425f;
 const float BoundCameraDragTiltShare = 0.58f;
 const float BoundCameraDragKeep = 0.6f;
 // The wanted direction rises from the look point to the eye no higher than the highest pitch and
-// sinks below the level by no more than this (radians).
+// no lower than this (radians): a drag up never takes the eye to the grass.
 const float BoundCameraLowestPitch = 0.1745f;
 // Nearer the look point than this, the view leans from the line to it towards the eased direction.
 const float BoundCameraSteadyNear = 150.0f;
@@ -283,7 +283,7 @@ void CBoundCamera::AddDirectionValue(float yaw, float pitch)
 	const float across = flat.getLength();
 	if (across > 1e-4f)
 	{
-		const float a = std::clamp(std::atan2(m_vWantedDir.Z, across), -BoundCameraLowestPitch, BoundCameraHighestPitch);
+		const float a = std::clamp(std::atan2(m_vWantedDir.Z, across), BoundCameraLowestPitch, BoundCameraHighestPitch);
 		m_vWantedDir = (flat / across * std::cos(a) + vAxisZ * std::sin(a)).normalize();
 	}
 	// The way the player turned the view holds: the swing round the body turns it no further than

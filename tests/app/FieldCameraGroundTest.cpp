@@ -58,6 +58,7 @@ protected:
 		}
 
 	}
+	void dragsAt(const vector3df& at);
 	bool Failed = false;
 };
 
@@ -66,27 +67,34 @@ protected:
 
 using namespace fieldcameragroundtest;
 
-// By Tobin's stall and on the open grass: a drag up (the eye down to the grass, as a player did),
-// then sideways each way, then further up, then down to the steepest and up again.
-// Waiting: held in by the stall the drawn view sinks below the level (the eye 97 over his feet,
-// looking up 17 degrees); raising it there brings the eye beside the trees' trunks.
-TEST_F(FieldCameraGround, DISABLED_NoDragTakesTheEyeDownToTheGrass)
+//! A drag up (the eye down to the grass, as a player did), then sideways each way, then further
+//! up, then down to the steepest and up again, with the hero at `at`.
+void FieldCameraGround::dragsAt(const vector3df& at)
 {
 	Leader->m_bDisregard = true;
-	const vector3df places[] = {{300, -900, 0}, {0, -400, 0}};
-	for (const vector3df& at : places)
-	{
-		Failed = false;
-		place(at);
-		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(0, 1, 0.3f).normalize());
-		frame(2 * Second);
-		const std::string where = "at " + std::to_string(static_cast<int>(at.X)) + ", " + std::to_string(static_cast<int>(at.Y));
-		drag(600, 350, 600, 150, where + ", the drag up");
-		drag(400, 300, 750, 300, where + ", the sideways drag after it");
-		drag(750, 300, 300, 310, where + ", the drag back");
-		drag(600, 450, 600, 100, where + ", the second drag up");
-		drag(500, 100, 500, 500, where + ", the drag down");
-		drag(500, 500, 500, 100, where + ", the last drag up");
-		drag(300, 300, 800, 300, where + ", the last sideways drag");
-	}
+	Failed = false;
+	place(at);
+	State->m_FieldCamera.SetViewDirection_Immediate(vector3df(0, 1, 0.3f).normalize());
+	frame(2 * Second);
+	const std::string where = "at " + std::to_string(static_cast<int>(at.X)) + ", " + std::to_string(static_cast<int>(at.Y));
+	drag(600, 350, 600, 150, where + ", the drag up");
+	drag(400, 300, 750, 300, where + ", the sideways drag after it");
+	drag(750, 300, 300, 310, where + ", the drag back");
+	drag(600, 450, 600, 100, where + ", the second drag up");
+	drag(500, 100, 500, 500, where + ", the drag down");
+	drag(500, 500, 500, 100, where + ", the last drag up");
+	drag(300, 300, 800, 300, where + ", the last sideways drag");
+}
+
+// On the open grass, as a player dragged by Pell.
+TEST_F(FieldCameraGround, NoDragTakesTheEyeDownToTheGrassInTheOpen)
+{
+	dragsAt(vector3df(0, -400, 0));
+}
+
+// Waiting: held in by Tobin's stall the eye stands some 150 over his feet after the drag up;
+// raising it there brings the eye beside the trees' trunks.
+TEST_F(FieldCameraGround, DISABLED_NoDragTakesTheEyeDownToTheGrassByTheStall)
+{
+	dragsAt(vector3df(300, -900, 0));
 }

@@ -150,9 +150,12 @@ TEST(FollowCamera, DirectionTurnsAboutRightThenZAndEasesHalfway)
 	placeFollowCamera(camera, 300, vector3df(0, 0, 0));
 	camera.Update(nullptr);
 	camera.AddDirectionValue(3.14159265f / 2, 0);
-	expectFollowNear(vector3df(-1, 0, 0), camera.GetWantedDirection(), 1e-5f);
+	// Turned a quarter about Z, from level; a drag never leaves the view below its lowest pitch.
+	const float lowest = 0.1745f;
+	const vector3df turned(-std::cos(lowest), 0, std::sin(lowest));
+	expectFollowNear(turned, camera.GetWantedDirection(), 1e-5f);
 	camera.Update(nullptr);
-	expectFollowNear(vector3df(-1, -1, 0).normalize(), camera.GetCurrentDirection(), 1e-5f);
+	expectFollowNear((vector3df(0, -1, 0) + turned).normalize(), camera.GetCurrentDirection(), 1e-5f);
 
 	CBoundCamera tilted;
 	placeFollowCamera(tilted, 300, vector3df(0, 0, 0));
