@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -17,10 +16,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
-#include "game/world/CLevelMeshTree.h"
 #include "game/world/COctree.h"
-#include "game/world/CWorldMapManager.h"
-#include "game/world/UserProperties.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
@@ -55,7 +51,9 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_NO_FATAL_FAILURE(meetSeeded("battle_scenery_cover", GetParam()));
-		ASSERT_NO_FATAL_FAILURE(loadDrawnScenery(Scenery));
+		// The level as it is drawn, as the battle holds it.
+		Scenery = Battle->Scenery();
+		ASSERT_NE(nullptr, Scenery);
 	}
 
 
@@ -93,7 +91,7 @@ protected:
 				const core::line3df segment(eye, eye + way * nearest);
 				vector3df point;
 				COctree::_Triangle triangle = {};
-				if (Scenery.getCollisionPoint(segment, point, triangle, nearest) < nearest &&
+				if (Scenery->getCollisionPoint(segment, point, triangle, nearest) < nearest &&
 					point.Z > floor + CoverStandingHeight)
 					++hits;
 			}
@@ -128,7 +126,7 @@ protected:
 		}
 	}
 
-	COctree Scenery;
+	std::shared_ptr<COctree> Scenery;
 	bool Watching = false;
 	int FrameNo = 0, Looked = 0, Faults = 0;
 	float Sum = 0.0f, Worst = 0.0f, Opening = 0.0f;
@@ -174,15 +172,7 @@ TEST_P(BattleSceneryCover, LeavesTheFightersInFrontOfTheScenery)
 // any part of a standing fighter's body (a grid of points over its box, seen across the view).
 TEST_P(BattleSceneryCover, ShowsEveryFighterWholeInTheHeldView)
 {
-	for (int f = 0; f < 10 * Second && !inPlay(); ++f)
-		frame();
-	for (int f = 0; f < 5 * Second && popupShown(); ++f)
-	{
-		tap(OkX, OkY);
-		frame(Second / 2);
-	}
-	frame(Second / 2);
-	ASSERT_TRUE(inPlay());
+	ASSERT_TRUE(toHeldView());
 	const vector3df eye = App->getSceneMgr()->getActiveCamera()->getAbsolutePosition();
 	int hidden = 0;
 	std::string hiddenAt;
@@ -190,7 +180,7 @@ TEST_P(BattleSceneryCover, ShowsEveryFighterWholeInTheHeldView)
 	{
 		// Five heights, three points across each.
 		const int points = 15;
-		const int covered = hiddenBodyPoints(Scenery, fighter, eye, {0.15f, 0.35f, 0.55f, 0.75f, 0.9f});
+		const int covered = hiddenBodyPoints(*Scenery, fighter, eye, {0.15f, 0.35f, 0.55f, 0.75f, 0.9f});
 		if (covered > 0)
 		{
 			++hidden;

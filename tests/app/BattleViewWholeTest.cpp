@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,10 +11,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
-#include "game/world/CLevelMeshTree.h"
 #include "game/world/COctree.h"
-#include "game/world/CWorldMapManager.h"
-#include "game/world/UserProperties.h"
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
 #include "tests/app/DemoBattleFixture.h"
@@ -53,19 +49,21 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_NO_FATAL_FAILURE(meet("battle_view_whole", GetParam().fight, GetParam().facing));
-		ASSERT_NO_FATAL_FAILURE(loadDrawnScenery(Scenery));
+		// The level as it is drawn, as the battle holds it.
+		Scenery = Battle->Scenery();
+		ASSERT_NE(nullptr, Scenery);
 	}
 
 	//! How many of a grid of points over a fighter's body stand behind drawn scenery.
 	int coveredPoints(const CCharacterLogic* fighter, const vector3df& eye)
 	{
-		return hiddenBodyPoints(Scenery, fighter, eye, {0.1f, 0.3f, 0.5f, 0.7f, 0.9f});
+		return hiddenBodyPoints(*Scenery, fighter, eye, {0.1f, 0.3f, 0.5f, 0.7f, 0.9f});
 	}
 
 	std::vector<const CCharacterLogic*> heldView();
 	std::string where() const;
 
-	COctree Scenery;
+	std::shared_ptr<COctree> Scenery;
 };
 
 } // namespace
@@ -73,15 +71,7 @@ protected:
 //! The held view: the opening's popup closed, half a second on; its standing fighters.
 std::vector<const CCharacterLogic*> BattleViewWhole::heldView()
 {
-	for (int f = 0; f < 10 * Second && !inPlay(); ++f)
-		frame();
-	for (int f = 0; f < 5 * Second && popupShown(); ++f)
-	{
-		tap(OkX, OkY);
-		frame(Second / 2);
-	}
-	frame(Second / 2);
-	EXPECT_TRUE(inPlay());
+	EXPECT_TRUE(toHeldView());
 	return shownStanding();
 }
 

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -22,10 +21,7 @@
 #include "game/fighter/CCharacterLogic.h"
 #include "game/rpg/CCharacterManager.h"
 #include "game/rpg/CPlayer.h"
-#include "game/world/CLevelMeshTree.h"
 #include "game/world/COctree.h"
-#include "game/world/CWorldMapManager.h"
-#include "game/world/UserProperties.h"
 #include "menus/GameOption.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_Battle.h"
@@ -559,24 +555,18 @@ struct DemoSeededFight
 class DemoMeetingFixture : public DemoBattleFixture
 {
 protected:
-	//! The level as it is drawn, its shown meshes (not the hidden fences and camera blocks),
-	//! put into `scenery`.
-	void loadDrawnScenery(COctree& scenery)
+	//! Play once the opening's popup is closed, half a second on: the held view.
+	bool toHeldView()
 	{
-		pelune::scene::ISceneNode* root = State->m_pWorldMapMgr ? State->m_pWorldMapMgr->GetLevelRoot() : nullptr;
-		ASSERT_NE(nullptr, root);
-		for (pelune::scene::ISceneNode* child : root->getChildren())
+		for (int f = 0; f < 10 * Second && !inPlay(); ++f)
+			frame();
+		for (int f = 0; f < 5 * Second && popupShown(); ++f)
 		{
-			if (!child || !child->isVisible())
-				continue;
-			const UserProperties props(child->getUserPropertyStr());
-			const char* type = props.GetProperty("type");
-			if (type[0] != 0 && std::strcmp(type, "visual") != 0)
-				continue;
-			const CLevelMeshTree tree(child);
-			scenery.PushTriangles(tree.GetTree(), 0);
+			tap(OkX, OkY);
+			frame(Second / 2);
 		}
-		scenery.ConstructOctree();
+		frame(Second / 2);
+		return inPlay();
 	}
 
 	//! How many of a grid of points over the fighter's body (at these shares of its height, at its
