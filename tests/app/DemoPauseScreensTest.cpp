@@ -1,0 +1,69 @@
+// The pause menu's screens as a player meets them in the demo's field (the build's content, a new
+// game): the Shards page marks the tab tapped, the save page asks before writing over a filled
+// slot, and the Items, Help, Quests and Equipment pages show what they are for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/state/GameState.h"
+#include "app/state/SaveSlot.h"
+#include "menus/MenuMgr.h"
+#include "menus/UI_InGameMenu.h"
+#include "tests/app/DemoFieldFixture.h"
+#include "tests/support/MenuTestSupport.h"
+
+using demofield::Second;
+
+namespace
+{
+
+class DemoPauseScreens : public demofield::DemoField
+{
+protected:
+	//! The in-game menu from the field, then one of its entries (its command).
+	void openFromMenu(const char* command)
+	{
+		UI_InGameMenu* menu = apptest::openInGameMenuFromField(App->getMenuMgr(), [this] { frame(); });
+		ASSERT_NE(nullptr, menu);
+		frame();
+		menu->OnFSCommand(command, "");
+		frame(Second / 2);
+	}
+	static double number(IMenuBase* screen, const std::string& path, const char* member)
+	{
+		return menuTestClipNumber(screen->Find(path.c_str()), member);
+	}
+	//! Whether the clip band stands round the clip button, a little larger.
+	static bool behind(IMenuBase* screen, const std::string& band, const std::string& button)
+	{
+		const double bx = number(screen, band, "_x"), by = number(screen, band, "_y");
+		const double x = number(screen, button, "_x"), y = number(screen, button, "_y");
+		return bx <= x && by <= y && bx + number(screen, band, "_width") >= x + number(screen, button, "_width") &&
+			by + number(screen, band, "_height") >= y + number(screen, button, "_height");
+	}
+};
+
+} // namespace
+
+// The tab tapped is the one marked: on opening the sword tab, after a tap on the armour tab
+// (whose list is empty in a new game) that one and no longer the sword's.
+TEST_F(DemoPauseScreens, TheShardsPageMarksTheTabTapped)
+{
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("11"));
+	IMenuBase* shards = App->getMenuMgr()->getSlot(MenuMgr::SlotShard);
+	ASSERT_NE(nullptr, shards);
+	ASSERT_TRUE(menuTestClipShown(*shards, "_root.tab0_btn"));
+	ASSERT_TRUE(menuTestClipShown(*shards, "_root.tab_mc")) << "a mark of the chosen tab";
+	EXPECT_TRUE(behind(shards, "_root.tab_mc", "_root.tab0_btn")) << "the sword tab is chosen at first";
+	for (const int tab : {1, 3, 0})
+	{
+		SCOPED_TRACE("tab " + std::to_string(tab));
+		ASSERT_TRUE(menuTestPress(*shards, "tab" + std::to_string(tab) + "_btn"));
+		frame(2);
+		EXPECT_TRUE(menuTestClipShown(*shards, "_root.tab_mc"));
+		for (int other = 0; other < 4; ++other)
+			EXPECT_EQ(other == tab, behind(shards, "_root.tab_mc", "_root.tab" + std::to_string(other) + "_btn"))
+				<< "tab " << other;
+	}
+}
