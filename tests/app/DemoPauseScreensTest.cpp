@@ -8,8 +8,10 @@
 
 #include "app/state/GameState.h"
 #include "app/state/SaveSlot.h"
+#include "game/world/CSavePoint.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_InGameMenu.h"
+#include "menus/UI_SaveLoad.h"
 #include "tests/app/DemoFieldFixture.h"
 #include "tests/support/MenuTestSupport.h"
 
@@ -44,6 +46,38 @@ protected:
 	}
 };
 
+class DemoSavePage : public demofield::DemoFieldWithoutSaves
+{
+protected:
+	//! The leader walks up to the meadow's stone and taps its SAVE: the save page.
+	void openSavePage()
+	{
+		CSavePoint* stone = object<CSavePoint>("save1");
+		ASSERT_NE(nullptr, stone);
+		ASSERT_NO_FATAL_FAILURE(approach(stone->m_vPosition + pelune::core::vector3df(0, -700, 0), stone));
+		ASSERT_TRUE(menuTestPress(*Hud, "use_btn"));
+		frame(Second / 2);
+		Page = dynamic_cast<UI_SaveLoad*>(App->getMenuMgr()->getSaveLoad());
+		ASSERT_NE(nullptr, Page);
+		ASSERT_TRUE(Page->isOpen());
+	}
+	//! Taps the slot: the question asked.
+	std::string ask(int slot)
+	{
+		EXPECT_TRUE(menuTestPress(*Page, "slot" + std::to_string(slot) + "_btn"));
+		frame(2);
+		EXPECT_TRUE(menuTestClipShown(*Hud, "_root.yes_btn")) << "slot " << slot << " asks first";
+		return menuTestFieldText(*Hud, "_root.popup_txt");
+	}
+	void answer(const char* button)
+	{
+		ASSERT_TRUE(menuTestPress(*Hud, button));
+		frame(Second / 2);
+	}
+
+	UI_SaveLoad* Page = nullptr;
+};
+
 } // namespace
 
 // The tab tapped is the one marked: on opening the sword tab, after a tap on the armour tab
@@ -66,4 +100,38 @@ TEST_F(DemoPauseScreens, TheShardsPageMarksTheTabTapped)
 			EXPECT_EQ(other == tab, behind(shards, "_root.tab_mc", "_root.tab" + std::to_string(other) + "_btn"))
 				<< "tab " << other;
 	}
+}
+
+// An empty slot is asked about as before; a slot that holds a save warns that it is written
+// over, in each language, No keeps the earlier save and Yes writes the new one.
+TEST_F(DemoSavePage, SavingOverAFilledSlotAsksFirst)
+{
+	ASSERT_NO_FATAL_FAILURE(openSavePage());
+	const std::string path = GetSaveSlotPath(2);
+	EXPECT_EQ("Save the game here?", ask(2));
+	ASSERT_NO_FATAL_FAILURE(answer("yes_btn"));
+	ASSERT_TRUE(std::filesystem::exists(path));
+	const auto written = std::filesystem::last_write_time(path);
+	const struct
+	{
+		int language;
+		const char* question;
+	} languages[] = {{0, "This slot already holds a saved game. Save over it?"},
+		{1, "Cet emplacement contient déjà une partie. Sauvegarder par-dessus ?"}};
+	for (const auto& language : languages)
+	{
+		SCOPED_TRACE(language.language);
+		App->getMenuMgr()->SetLocalization(language.language, true);
+		EXPECT_EQ(language.question, ask(2));
+		ASSERT_NO_FATAL_FAILURE(answer("no_btn"));
+		EXPECT_EQ(written, std::filesystem::last_write_time(path)) << "No keeps the earlier save";
+	}
+	App->getMenuMgr()->SetLocalization(0, true);
+	EXPECT_EQ("Save the game here?", ask(3)) << "the empty slot beside it";
+	ASSERT_NO_FATAL_FAILURE(answer("no_btn"));
+	EXPECT_FALSE(std::filesystem::exists(GetSaveSlotPath(3)));
+	ask(2);
+	ASSERT_NO_FATAL_FAILURE(answer("yes_btn"));
+	EXPECT_TRUE(std::filesystem::exists(path));
+	EXPECT_TRUE(Page->isOpen());
 }
