@@ -8,6 +8,7 @@
 
 #include "app/state/GameState.h"
 #include "app/state/SaveSlot.h"
+#include "game/rpg/CInventory.h"
 #include "game/world/CSavePoint.h"
 #include "menus/MenuMgr.h"
 #include "menus/UI_InGameMenu.h"
@@ -134,4 +135,81 @@ TEST_F(DemoSavePage, SavingOverAFilledSlotAsksFirst)
 	ASSERT_NO_FATAL_FAILURE(answer("yes_btn"));
 	EXPECT_TRUE(std::filesystem::exists(path));
 	EXPECT_TRUE(Page->isOpen());
+}
+
+// Items with a party of two shows two member buttons and none for the empty third place.
+TEST_F(DemoPauseScreens, ItemsShowsNoButtonForAnEmptyPlace)
+{
+	run("KV.DeleteNPC(\"lysty_npc\")\nKV.AddPartyMember(\"lysty\", \"lysty\", 1)\n");
+	frame(Second);
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("12"));
+	IMenuBase* items = App->getMenuMgr()->getSlot(MenuMgr::SlotVender);
+	ASSERT_NE(nullptr, items);
+	EXPECT_TRUE(menuTestClipShown(*items, "_root.member0_btn"));
+	EXPECT_TRUE(menuTestClipShown(*items, "_root.member1_btn"));
+	EXPECT_NE(std::string::npos, menuTestFieldText(*items, "_root.member1_btn.label_txt").find("Lysty"));
+	EXPECT_FALSE(menuTestClipShown(*items, "_root.member2_btn"))
+		<< "the third place reads \"" << menuTestFieldText(*items, "_root.member2_btn.label_txt") << "\"";
+}
+
+// The help opened from the game's menu shows its pages without the title screen's big name.
+TEST_F(DemoPauseScreens, TheHelpFromTheGamesMenuHasNoTitleHeader)
+{
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("21"));
+	IMenuBase* help = App->getMenuMgr()->Get_MainMenu();
+	ASSERT_NE(nullptr, help);
+	ASSERT_TRUE(menuTestClipShown(*help, "_root.help_mc"));
+	EXPECT_FALSE(menuTestClipShown(*help, "_root.title_txt")) << menuTestFieldText(*help, "_root.title_txt");
+}
+
+// With no quest under way the Quests page says so under Active; once one is given the words go
+// and its button stands there.
+TEST_F(DemoPauseScreens, TheQuestsPageSaysWhenNoQuestIsUnderWay)
+{
+	// Every quest done, and those that follow on from them.
+	for (int round = 0; round < 10 && !CQuestProc::GetInstance()->GetActive().empty(); ++round)
+	{
+		std::string done;
+		for (const auto& quest : CQuestProc::GetInstance()->GetActive())
+			done += "KV.DoQuestComplete(" + std::to_string(quest.first) + ")\n";
+		run(done.c_str());
+		frame(Second);
+	}
+	ASSERT_TRUE(CQuestProc::GetInstance()->GetActive().empty());
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("16"));
+	IMenuBase* quests = App->getMenuMgr()->getSlot(MenuMgr::SlotSubQuest);
+	ASSERT_NE(nullptr, quests);
+	ASSERT_FALSE(menuTestClipShown(*quests, "_root.quest0_btn")) << "every quest is done";
+	EXPECT_TRUE(menuTestClipShown(*quests, "_root.none_txt"));
+	EXPECT_EQ("No quest under way.", menuTestFieldText(*quests, "_root.none_txt"));
+	ASSERT_TRUE(menuTestPress(*quests, "back_btn"));
+	frame(Second / 2);
+	App->getMenuMgr()->setUIProcessEnable(MenuMgr::SlotInGameMenu, 0);
+	frame(Second / 2);
+	run("KV.AddQuest(40)\n");
+	frame(Second);
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("16"));
+	EXPECT_TRUE(menuTestClipShown(*quests, "_root.quest0_btn"));
+	EXPECT_FALSE(menuTestClipShown(*quests, "_root.none_txt"));
+}
+
+// Equipment's list of a place opens beside that place: the accessories' first row level with
+// the Accessory place, the weapons' with the Weapon place.
+TEST_F(DemoPauseScreens, EquipmentsListOpensBesideThePlaceTapped)
+{
+	ASSERT_GT(CInventory::GetInstance()->AddItemID(13101, -1, 1), 0);
+	ASSERT_GT(CInventory::GetInstance()->AddItemID(12101, -1, 1), 0);
+	ASSERT_NO_FATAL_FAILURE(openFromMenu("10"));
+	IMenuBase* page = App->getMenuMgr()->getSlot(MenuMgr::SlotInven);
+	ASSERT_NE(nullptr, page);
+	for (const int tab : {3, 0})
+	{
+		SCOPED_TRACE("place " + std::to_string(tab));
+		const std::string place = "_root.inv_btn" + std::to_string(tab);
+		ASSERT_TRUE(menuTestPress(*page, "inv_btn" + std::to_string(tab)));
+		frame(Second / 2);
+		ASSERT_TRUE(menuTestClipShown(*page, "_root.item_btn0")) << "the list holds a row";
+		EXPECT_NEAR(number(page, place, "_y"), number(page, "_root.item_btn0", "_y"), 4.0);
+		EXPECT_LE(number(page, "_root.item_txt0", "_y") + number(page, "_root.item_txt0", "_height"), 600.0);
+	}
 }
