@@ -329,8 +329,13 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* args)
 		}
 		m_nChosenSlot = slot;
 		s_pAsking = this;
-		ask(&UI_SaveLoad::savePopup, menuText(kTextSaveQuestion), menuText(UI_GetItem::kTextYes),
-			menuText(UI_GetItem::kTextNo));
+		{
+			// A slot that holds a save says so before its save is lost.
+			SlotHeader header;
+			const bool filled = links().loadSlotHeader(slot, header);
+			ask(&UI_SaveLoad::savePopup, menuText(filled ? kTextOverwriteQuestion : kTextSaveQuestion),
+				menuText(UI_GetItem::kTextYes), menuText(UI_GetItem::kTextNo));
+		}
 		break;
 	case SaveLoadCommandLoadAsk:
 		if (!saveLoadValidSlot(slot))

@@ -29,6 +29,8 @@ public:
 	static const pelune::u32 kTextChapter = 2375;
 	static const pelune::u32 kTextSaveQuestion = 375;
 	static const pelune::u32 kTextLoadQuestion = 376;
+	//! The question before writing over a slot that holds a save.
+	static const pelune::u32 kTextOverwriteQuestion = 9351;
 	//! Slot 0's mark and, in the save layout, its note: the game writes it, a save point never.
 	static const pelune::u32 kTextAutoSave = 3470;
 	static const pelune::u32 kTextAutoSaveNote = 3471;

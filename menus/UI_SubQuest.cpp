@@ -46,7 +46,7 @@ swfrt::as_value subQuestText(const char* text)
 
 } // namespace
 
-const pelune::u32 UI_SubQuest::kTextIds[4] = {1021, 1036, 1037, 1059};
+const pelune::u32 UI_SubQuest::kTextIds[5] = {1021, 1036, 1037, 1059, 9352};
 
 UI_SubQuest::UI_SubQuest(const char* path) : m_bOpen(false), m_nSelectedIndex(-1)
 {
@@ -66,10 +66,10 @@ void UI_SubQuest::init()
 void UI_SubQuest::setStr()
 {
 	const CTextManager* texts = CTextManager::GetInstance();
-	swfrt::as_value values[4];
-	for (int i = 0; i < 4; ++i)
+	swfrt::as_value values[5];
+	for (int i = 0; i < 5; ++i)
 		values[i].set_string(texts->GetStr(kTextIds[i]));
-	InvokeASCallback("_root", "setStr", values, 4);
+	InvokeASCallback("_root", "setStr", values, 5);
 }
 
 void UI_SubQuest::setQuestButton(int count, int index, int questId, int questValue, const char* title, const char* text)

@@ -12,7 +12,8 @@ class UI_SubQuest : public IMenuBase
 {
 public:
 	//! The texts of "setStr", in order.
-	static const pelune::u32 kTextIds[4];
+	//! Title, quests caption, log caption, back, and the words over an empty quest list.
+	static const pelune::u32 kTextIds[5];
 
 	explicit UI_SubQuest(const char* path = nullptr);
 

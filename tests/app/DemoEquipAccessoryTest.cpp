@@ -73,9 +73,14 @@ protected:
 				return true;
 		return false;
 	}
+	//! A tap on the middle of the row's button, where the list shows it.
 	void tapRow(int row)
 	{
-		tap(822, 81 + 66 * row);
+		IMenuBase* page = App->getMenuMgr()->Get_Inven();
+		ASSERT_NE(nullptr, page);
+		swfrt::character* button = page->Find(("_root.item_btn" + std::to_string(row)).c_str());
+		ASSERT_NE(nullptr, button);
+		tap(822, int(menuTestClipNumber(button, "_y") + menuTestClipNumber(button, "_height") / 2));
 		frame(Second / 2);
 	}
 	int roster(const char* key) { return State->m_PartySystem.GetCharIndex(key); }

@@ -205,6 +205,29 @@ TEST_F(VillagerLines, ZadozodAsksTaricAlongForThePartyHeLeads)
 	}
 }
 
+// Lysty, once the clearing's wolves are gone, asks after them as fits the party before her:
+// Zadozod alone drove them off on his own, Zadozod and Taric did it as two.
+TEST_F(VillagerLines, LystyAsksAfterTheWolvesAsFitsThePartyBeforeHer)
+{
+	for (bool withTaric : {false, true})
+	{
+		SCOPED_TRACE(withTaric ? "with Taric" : "alone");
+		if (withTaric)
+		{
+			TearDown();
+			SetUp();
+			run("KV.AddPartyMember(\"taric\", \"taric\", 1)\n");
+		}
+		run("KV.AddQuest(41)\nKV.DoQuestComplete(41)\n");
+		frame(Second);
+		closeInfoBox();
+		std::vector<std::string> lines;
+		ASSERT_NO_FATAL_FAILURE(talkTo("lysty_npc", &lines));
+		ASSERT_LE(1u, lines.size());
+		EXPECT_EQ(CTextManager::GetInstance()->GetStr(withTaric ? 9350 : 3402), lines[0]);
+	}
+}
+
 // Pell tells the whole of the rules before the first run and only a word before the next.
 TEST_F(VillagerLines, PellSaysLessOnceTheFirstRunHasBeenRidden)
 {

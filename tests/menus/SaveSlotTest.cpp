@@ -26,9 +26,9 @@
 namespace
 {
 
-//! Rows 0-3479 hold "t<row>"; the chapter format is longer than the label's buffer.
+//! Rows 0-9359 hold "t<row>"; the chapter format is longer than the label's buffer.
 const char* const kSaveSlotTableScript = R"(import struct, sys
-rows = 3480
+rows = 9360
 texts = [b"t%d" % i for i in range(rows)]
 texts[2375] = b"Chapter %s of the saga"
 cells = [(b"T%d" % i, b"K%d" % i, texts[i]) for i in range(rows)]
@@ -259,10 +259,19 @@ TEST_F(SaveSlotTest, TheSaveQuestionSavesTheChosenSlotOnlyOnYes)
 {
 	m_screen.initSave(UI_SaveLoad::ModeSavePoint);
 	m_host.events.clear();
-	m_screen.OnFSCommand("2", "1");
+	m_screen.OnFSCommand("2", "2");
 	EXPECT_EQ("popup(t375,t377,t378);", m_links.log);
-	EXPECT_EQ(1, m_screen.getChosenSlot());
+	EXPECT_EQ(2, m_screen.getChosenSlot());
 	EXPECT_TRUE(m_host.events.empty()) << "nothing is written before the answer";
+	ASSERT_NE(nullptr, m_links.answer);
+	m_links.answer(false);
+	EXPECT_TRUE(m_host.events.empty());
+
+	// Slot 1 holds a save: the question says it is written over.
+	m_links.log.clear();
+	m_screen.OnFSCommand("2", "1");
+	EXPECT_EQ("popup(t9351,t377,t378);", m_links.log);
+	EXPECT_EQ(1, m_screen.getChosenSlot());
 	ASSERT_NE(nullptr, m_links.answer);
 	m_links.answer(false);
 	EXPECT_TRUE(m_host.events.empty());

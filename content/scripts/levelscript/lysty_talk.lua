@@ -15,7 +15,12 @@ end
 if KV.IsQuestDone(QUEST_LYSTY_WOLVES) == 0 then
 	say(TEXT_NAME_LYSTY, TEXT_LYSTY_WOLVES)
 else
-	say(TEXT_NAME_LYSTY, TEXT_LYSTY_JOIN_ASK)
+	-- Taric may have come along first and fought the wolves too.
+	if KV.IsExistParty("taric") ~= 0 then
+		say(TEXT_NAME_LYSTY, TEXT_LYSTY_JOIN_ASK_TWO)
+	else
+		say(TEXT_NAME_LYSTY, TEXT_LYSTY_JOIN_ASK)
+	end
 	say(TEXT_NAME_ZADOZOD, TEXT_LYSTY_JOIN_WHO)
 	say(TEXT_NAME_LYSTY, TEXT_LYSTY_JOIN_NAME)
 	KV.SetPostEffect("sepia")
