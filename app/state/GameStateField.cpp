@@ -952,13 +952,15 @@ void GameState::UpdateObject(unsigned dt)
 			const float share = facing.dotProduct(offset / d);
 			const float gap = fieldstep::bodyGap(leader, object, offset, d);
 			const bool touching = gap <= fieldstep::FocusTouch;
-			const bool ahead = share > 0.1f && (!leader->m_bRiding || gap + leader->GetRadius() <= fieldstep::FocusRiderFront);
+			const bool shows = sight.shows(object->m_vPosition);
+			// Off the screen, in front means within 45 degrees of his facing, not at his side.
+			const bool ahead = share > (shows ? 0.1f : fieldstep::FrontShare) &&
+			                   (!leader->m_bRiding || gap + leader->GetRadius() <= fieldstep::FocusRiderFront);
 			const CCharacter* looker =
 				gap <= fieldstep::FocusFaced && share > -0.5f ? dynamic_cast<const CCharacter*>(object) : nullptr;
 			const bool faced =
 				looker && -fieldstep::unit(fieldstep::flat(looker->m_vDir)).dotProduct(offset / d) > fieldstep::FacedShare;
 			const bool near = gap <= fieldstep::FocusBeside;
-			const bool shows = sight.shows(object->m_vPosition);
 			if (ahead || near || (faced && shows))
 			{
 				fieldstep::FocusCandidate c;
