@@ -244,14 +244,16 @@ bool offersAction(const CPhysicsObject* object)
 	}
 }
 
-//! Who has the button among the bodies in reach: the highest rank; within it the nearest, but for
-//! one squarely in front of the leader no more than a stride farther when the nearest stands off
-//! his facing (45 degrees or more, at his side or behind him).
+//! Who has the button among the bodies in reach: the highest rank; within it the nearest (of
+//! those as near, as two touching him, the one nearer his facing), but for one squarely in front
+//! of the leader no more than a stride farther when the nearest stands off his facing (45 degrees
+//! or more, at his side or behind him).
 CPhysicsObject* pickFocus(const std::vector<FocusCandidate>& candidates)
 {
 	const FocusCandidate* nearest = nullptr;
 	for (const FocusCandidate& c : candidates)
-		if (!nearest || c.rank > nearest->rank || (c.rank == nearest->rank && c.gap < nearest->gap))
+		if (!nearest || c.rank > nearest->rank ||
+		    (c.rank == nearest->rank && (c.gap < nearest->gap || (c.gap == nearest->gap && c.share > nearest->share))))
 			nearest = &c;
 	if (!nearest)
 		return nullptr;
