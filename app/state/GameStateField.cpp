@@ -193,8 +193,10 @@ constexpr float LeaderHeight = 180.0f;
 //! at a body a little short of it).
 constexpr float FocusTouch = 8.0f;
 //! The gap within which a body beside or behind the leader still counts, where nothing in front
-//! of him or touching his side does: one standing at his back or shoulder expects its button.
-constexpr float FocusBeside = 40.0f;
+//! of him or touching his side does: one standing at his back or shoulder expects its button. A
+//! share of his body's radius: half the 80 of one on foot, and as much of the bird's broader body,
+//! so that one at its tail counts.
+constexpr float FocusBesideShare = 0.5f;
 //! On the bird, the farthest from the leader's middle that a body in front of him has the button:
 //! no farther than on foot, so that one set down from the bird where he stood (a race's end)
 //! keeps it.
@@ -962,7 +964,7 @@ void GameState::UpdateObject(unsigned dt)
 				gap <= fieldstep::FocusFaced && share > -0.5f ? dynamic_cast<const CCharacter*>(object) : nullptr;
 			const bool faced =
 				looker && -fieldstep::unit(fieldstep::flat(looker->m_vDir)).dotProduct(offset / d) > fieldstep::FacedShare;
-			const bool near = gap <= fieldstep::FocusBeside;
+			const bool near = gap <= fieldstep::FocusBesideShare * leader->GetRadius();
 			if (ahead || near || (faced && shows))
 			{
 				fieldstep::FocusCandidate c;

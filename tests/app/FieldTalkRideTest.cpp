@@ -72,3 +72,31 @@ TEST_F(FieldTalkRide, TheSaveStoneTheBirdIsPressedAgainstWinsOverMiraTouchingItB
 			EXPECT_EQ(GameCommon::UI_BUTTON_TALK, Hud->getState());
 		}
 }
+
+// Pell by the start gate standing at the bird's tail or beside it behind the rider, as near as
+// one at a walker's back has the button: TALK. A step farther off behind it, nothing but OFF.
+TEST_F(FieldTalkRide, PellAtTheBirdsTailHasTheButton)
+{
+	CCharNPC* pell = object<CCharNPC>("pell");
+	ASSERT_NE(nullptr, pell);
+	const vector3df home = pell->m_vPos;
+	ASSERT_NO_FATAL_FAILURE(callBird(home + vector3df(900, 0, 0)));
+	struct Case
+	{
+		float side, gap;
+		bool has;
+	};
+	const Case cases[] = {{180, 10, true}, {180, 60, true}, {180, 90, true}, {150, 40, true}, {-150, 70, true},
+	                      {-130, 50, true}, {180, 200, false}, {150, 220, false}};
+	for (float heading : {0.0f, 90.0f})
+		for (const Case& c : cases)
+		{
+			SCOPED_TRACE("heading " + std::to_string(int(heading)) + ", Pell " + std::to_string(int(c.side)) +
+			             " degrees round, " + std::to_string(int(c.gap)) + " off the bird");
+			const vector3df at = home - way(heading + c.side) * (Leader->GetRadius() + pell->GetRadius() + c.gap);
+			const CPhysicsObject* focus = rideBy(at, heading, pell, c.side, c.gap);
+			ASSERT_TRUE(Leader->m_bRiding);
+			EXPECT_EQ(c.has ? pell : nullptr, focus) << "the button names " << nameOf(focus);
+			EXPECT_EQ(c.has ? GameCommon::UI_BUTTON_USE : GameCommon::UI_BUTTON_RIDING, Hud->getState());
+		}
+}
