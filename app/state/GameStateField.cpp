@@ -193,8 +193,10 @@ constexpr float LeaderHeight = 180.0f;
 //! at a body a little short of it).
 constexpr float FocusTouch = 8.0f;
 //! The gap within which a body beside or behind the leader still counts, where nothing in front
-//! of him or touching his side does: one standing at his back or shoulder expects its button.
-constexpr float FocusBeside = 40.0f;
+//! of him or touching his side does: one standing at his back or shoulder expects its button. A
+//! share of his body's radius: half the 80 of one on foot, and as much of the bird's broader body,
+//! so that one at its tail counts.
+constexpr float FocusBesideShare = 0.5f;
 //! On the bird, the farthest from the leader's middle that a body in front of him has the button:
 //! no farther than on foot, so that one set down from the bird where he stood (a race's end)
 //! keeps it.
@@ -244,14 +246,16 @@ bool offersAction(const CPhysicsObject* object)
 	}
 }
 
-//! Who has the button among the bodies in reach: the highest rank; within it the nearest, but for
-//! one squarely in front of the leader no more than a stride farther when the nearest stands off
-//! his facing (45 degrees or more, at his side or behind him).
+//! Who has the button among the bodies in reach: the highest rank; within it the nearest (of
+//! those as near, as two touching him, the one nearer his facing), but for one squarely in front
+//! of the leader no more than a stride farther when the nearest stands off his facing (45 degrees
+//! or more, at his side or behind him).
 CPhysicsObject* pickFocus(const std::vector<FocusCandidate>& candidates)
 {
 	const FocusCandidate* nearest = nullptr;
 	for (const FocusCandidate& c : candidates)
-		if (!nearest || c.rank > nearest->rank || (c.rank == nearest->rank && c.gap < nearest->gap))
+		if (!nearest || c.rank > nearest->rank ||
+		    (c.rank == nearest->rank && (c.gap < nearest->gap || (c.gap == nearest->gap && c.share > nearest->share))))
 			nearest = &c;
 	if (!nearest)
 		return nullptr;
@@ -952,13 +956,15 @@ void GameState::UpdateObject(unsigned dt)
 			const float share = facing.dotProduct(offset / d);
 			const float gap = fieldstep::bodyGap(leader, object, offset, d);
 			const bool touching = gap <= fieldstep::FocusTouch;
-			const bool ahead = share > 0.1f && (!leader->m_bRiding || gap + leader->GetRadius() <= fieldstep::FocusRiderFront);
+			const bool shows = sight.shows(object->m_vPosition);
+			// Off the screen, in front means within 45 degrees of his facing, not at his side.
+			const bool ahead = share > (shows ? 0.1f : fieldstep::FrontShare) &&
+			                   (!leader->m_bRiding || gap + leader->GetRadius() <= fieldstep::FocusRiderFront);
 			const CCharacter* looker =
 				gap <= fieldstep::FocusFaced && share > -0.5f ? dynamic_cast<const CCharacter*>(object) : nullptr;
 			const bool faced =
 				looker && -fieldstep::unit(fieldstep::flat(looker->m_vDir)).dotProduct(offset / d) > fieldstep::FacedShare;
-			const bool near = gap <= fieldstep::FocusBeside;
-			const bool shows = sight.shows(object->m_vPosition);
+			const bool near = gap <= fieldstep::FocusBesideShare * leader->GetRadius();
 			if (ahead || near || (faced && shows))
 			{
 				fieldstep::FocusCandidate c;
