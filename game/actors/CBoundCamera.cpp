@@ -127,6 +127,9 @@ const float BoundCameraDragKeep = 0.6f;
 // The wanted direction rises from the look point to the eye no higher than the highest pitch and
 // no lower than this (radians): a drag up never takes the eye to the grass.
 const float BoundCameraLowestPitch = 0.1745f;
+// Held in near, the view rises until the eye stands at least this high over the floor under the
+// body (over the hero's head): at the lowest pitch a near eye would stand in the grass.
+const float BoundCameraEyeOverFloor = 190.0f;
 // Nearer the look point than this, the view leans from the line to it towards the eased direction.
 const float BoundCameraSteadyNear = 150.0f;
 
@@ -495,6 +498,17 @@ bool CBoundCamera::riseOverHold(CPhysicalWorld* world)
 				needed = BoundCameraRiseStep * static_cast<float>(step);
 				break;
 			}
+	// Held in near, low over the floor: the view rises until the eye stands over his head.
+	if (m_bHasFloor && m_fCurDist > BoundCameraClosest)
+	{
+		const float across = std::sqrt(m_vCurDir.X * m_vCurDir.X + m_vCurDir.Y * m_vCurDir.Y);
+		const float over = (m_fFloorZ + BoundCameraEyeOverFloor - m_vLookPoint.Z) / m_fCurDist;
+		if (across > 1e-4f && over > -1.0f)
+		{
+			const float pitch = std::asin(std::min(over, 1.0f));
+			needed = std::max(needed, std::min(pitch, BoundCameraHighestPitch) - std::atan2(m_vCurDir.Z, across));
+		}
+	}
 	// The rise eases, so that the view swings up and down rather than jumps.
 	m_fRise = std::clamp(needed, m_fRise - BoundCameraRiseDown, m_fRise + BoundCameraRiseUp);
 	return bestFree >= m_fFrame;
