@@ -67,6 +67,11 @@ const float BoundCameraBlockBand = 120.0f;
 const float BoundCameraBlockBandAbove = 40.0f;
 // The margin a villager's body keeps round it in place of a block's.
 const float BoundCameraBodyMargin = 20.0f;
+// The focus counts as a body this wide either side, as a share of the hero's point's height
+// (a villager in a cloak or with a crook stands wider than the hero).
+const float BoundCameraFocusWidth = 0.4f;
+// The hero's chest stands over his floor by this share of his point's height.
+const float BoundCameraChest = 0.75f;
 // Before a block that hides the body from the eye past it, the eye stands only with this much room.
 const float BoundCameraBeforeRoom = 25.0f;
 // Before a prop's fence the eye comes in by at most this much a frame.
@@ -483,21 +488,39 @@ bool CBoundCamera::riseOverHold(CPhysicalWorld* world)
 		}
 	}
 	// A villager's body on the line to where the eye stands: the view rises until it passes over him.
+	// The focus counts as a body of the hero's size, however near him it stands.
+	std::vector<pelune::core::aabbox3df> bodies = m_vecEyeBodies;
+	if (m_bHasFocus && m_bHasBody && m_bHasFloor && m_vBody.Z > m_fFloorZ)
+	{
+		const float tall = m_vBody.Z - m_fFloorZ, wide = BoundCameraFocusWidth * tall;
+		bodies.emplace_back(vector3df(m_vFocus.X - wide, m_vFocus.Y - wide, m_fFloorZ),
+		                    vector3df(m_vFocus.X + wide, m_vFocus.Y + wide, m_fFloorZ + BoundCameraDrawnHead * tall));
+	}
+	// The line runs from his chest, not from the look point, and passes over the body by the margin:
+	// one close before him hides his body from an eye that sees the look point past her.
+	vector3df chest = m_bHasBody ? m_vBody : m_vLookPoint;
+	if (m_bHasBody && m_bHasFloor)
+		chest.Z = m_fFloorZ + BoundCameraChest * (m_vBody.Z - m_fFloorZ);
 	auto overBodies = [&](float rise) {
 		const vector3df end = m_vLookPoint + risen(m_vCurDir, rise) * std::max(m_fCurDist, m_fFrame);
-		const vector3df grow(BoundCameraBodyMargin, BoundCameraBodyMargin, BoundCameraBodyMargin);
-		return std::none_of(m_vecEyeBodies.begin(), m_vecEyeBodies.end(), [&](const pelune::core::aabbox3df& b) {
-			return !b.isPointInside(m_vLookPoint) &&
-			       pelune::core::aabbox3df(b.MinEdge - grow, b.MaxEdge + grow).intersectsWithLine(m_vLookPoint, end);
+		const vector3df grow(0.0f, 0.0f, BoundCameraBodyMargin);
+		return std::none_of(bodies.begin(), bodies.end(), [&](const pelune::core::aabbox3df& b) {
+			if (b.isPointInside(m_vLookPoint) || b.isPointInside(chest))
+				return false;
+			return pelune::core::aabbox3df(b.MinEdge - grow, b.MaxEdge + grow).intersectsWithLine(chest, end);
 		});
 	};
-	if (!m_vecEyeBodies.empty() && !overBodies(needed))
+	// Where no rise passes over him, the view rises as far as it goes: over his head at least.
+	if (!bodies.empty() && !overBodies(needed))
 		for (int step = 1; step <= BoundCameraRiseSteps; ++step)
-			if (BoundCameraRiseStep * static_cast<float>(step) > needed && overBodies(BoundCameraRiseStep * static_cast<float>(step)))
+		{
+			const float rise = BoundCameraRiseStep * static_cast<float>(step);
+			if (rise > needed && (overBodies(rise) || step == BoundCameraRiseSteps))
 			{
-				needed = BoundCameraRiseStep * static_cast<float>(step);
+				needed = rise;
 				break;
 			}
+		}
 	// Held in near, low over the floor: the view rises until the eye stands over his head.
 	if (m_bHasFloor && m_fCurDist > BoundCameraClosest)
 	{
