@@ -67,6 +67,11 @@ const float BoundCameraBlockBand = 120.0f;
 const float BoundCameraBlockBandAbove = 40.0f;
 // The margin a villager's body keeps round it in place of a block's.
 const float BoundCameraBodyMargin = 20.0f;
+// The focus counts as a body this wide either side, as a share of the hero's point's height
+// (a villager in a cloak or with a crook stands wider than the hero).
+const float BoundCameraFocusWidth = 0.4f;
+// The hero's chest stands over his floor by this share of his point's height.
+const float BoundCameraChest = 0.75f;
 // Before a block that hides the body from the eye past it, the eye stands only with this much room.
 const float BoundCameraBeforeRoom = 25.0f;
 // Before a prop's fence the eye comes in by at most this much a frame.
@@ -127,6 +132,9 @@ const float BoundCameraDragKeep = 0.6f;
 // The wanted direction rises from the look point to the eye no higher than the highest pitch and
 // no lower than this (radians): a drag up never takes the eye to the grass.
 const float BoundCameraLowestPitch = 0.1745f;
+// Held in near, the view rises until the eye stands at least this high over the floor under the
+// body (over the hero's head): at the lowest pitch a near eye would stand in the grass.
+const float BoundCameraEyeOverFloor = 190.0f;
 // Nearer the look point than this, the view leans from the line to it towards the eased direction.
 const float BoundCameraSteadyNear = 150.0f;
 
@@ -480,21 +488,50 @@ bool CBoundCamera::riseOverHold(CPhysicalWorld* world)
 		}
 	}
 	// A villager's body on the line to where the eye stands: the view rises until it passes over him.
+	// The focus counts as a body of the hero's size, however near him it stands.
+	std::vector<pelune::core::aabbox3df> bodies = m_vecEyeBodies;
+	if (m_bHasFocus && m_bHasBody && m_bHasFloor && m_vBody.Z > m_fFloorZ)
+	{
+		const float tall = m_vBody.Z - m_fFloorZ, wide = BoundCameraFocusWidth * tall;
+		bodies.emplace_back(vector3df(m_vFocus.X - wide, m_vFocus.Y - wide, m_fFloorZ),
+		                    vector3df(m_vFocus.X + wide, m_vFocus.Y + wide, m_fFloorZ + BoundCameraDrawnHead * tall));
+	}
+	// The line runs from his chest, not from the look point, and passes over the body by the margin:
+	// one close before him hides his body from an eye that sees the look point past her.
+	vector3df chest = m_bHasBody ? m_vBody : m_vLookPoint;
+	if (m_bHasBody && m_bHasFloor)
+		chest.Z = m_fFloorZ + BoundCameraChest * (m_vBody.Z - m_fFloorZ);
 	auto overBodies = [&](float rise) {
 		const vector3df end = m_vLookPoint + risen(m_vCurDir, rise) * std::max(m_fCurDist, m_fFrame);
-		const vector3df grow(BoundCameraBodyMargin, BoundCameraBodyMargin, BoundCameraBodyMargin);
-		return std::none_of(m_vecEyeBodies.begin(), m_vecEyeBodies.end(), [&](const pelune::core::aabbox3df& b) {
-			return !b.isPointInside(m_vLookPoint) &&
-			       pelune::core::aabbox3df(b.MinEdge - grow, b.MaxEdge + grow).intersectsWithLine(m_vLookPoint, end);
+		const vector3df grow(0.0f, 0.0f, BoundCameraBodyMargin);
+		return std::none_of(bodies.begin(), bodies.end(), [&](const pelune::core::aabbox3df& b) {
+			if (b.isPointInside(m_vLookPoint) || b.isPointInside(chest))
+				return false;
+			return pelune::core::aabbox3df(b.MinEdge - grow, b.MaxEdge + grow).intersectsWithLine(chest, end);
 		});
 	};
-	if (!m_vecEyeBodies.empty() && !overBodies(needed))
+	// Where no rise passes over him, the view rises as far as it goes: over his head at least.
+	if (!bodies.empty() && !overBodies(needed))
 		for (int step = 1; step <= BoundCameraRiseSteps; ++step)
-			if (BoundCameraRiseStep * static_cast<float>(step) > needed && overBodies(BoundCameraRiseStep * static_cast<float>(step)))
+		{
+			const float rise = BoundCameraRiseStep * static_cast<float>(step);
+			if (rise > needed && (overBodies(rise) || step == BoundCameraRiseSteps))
 			{
-				needed = BoundCameraRiseStep * static_cast<float>(step);
+				needed = rise;
 				break;
 			}
+		}
+	// Held in near, low over the floor: the view rises until the eye stands over his head.
+	if (m_bHasFloor && m_fCurDist > BoundCameraClosest)
+	{
+		const float across = std::sqrt(m_vCurDir.X * m_vCurDir.X + m_vCurDir.Y * m_vCurDir.Y);
+		const float over = (m_fFloorZ + BoundCameraEyeOverFloor - m_vLookPoint.Z) / m_fCurDist;
+		if (across > 1e-4f && over > -1.0f)
+		{
+			const float pitch = std::asin(std::min(over, 1.0f));
+			needed = std::max(needed, std::min(pitch, BoundCameraHighestPitch) - std::atan2(m_vCurDir.Z, across));
+		}
+	}
 	// The rise eases, so that the view swings up and down rather than jumps.
 	m_fRise = std::clamp(needed, m_fRise - BoundCameraRiseDown, m_fRise + BoundCameraRiseUp);
 	return bestFree >= m_fFrame;

@@ -65,7 +65,8 @@ public:
 	void SetEyeBodies(std::vector<pelune::core::aabbox3df> bodies);
 	//! What the action button acts on (a villager, a lever), set each frame: once the hero stands,
 	//! the view turns round him until it looks past his side at it, where the eye has room, so
-	//! that his body does not hide it. Off after a drag until he walks on.
+	//! that his body does not hide it. Off after a drag until he walks on. Standing between the eye
+	//! and him, the view rises over it as over a body, however near him.
 	void SetFocus(const pelune::core::vector3df& point)
 	{
 		m_vFocus = point;

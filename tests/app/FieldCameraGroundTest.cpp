@@ -56,6 +56,15 @@ protected:
 			ADD_FAILURE() << what << ": the eye " << over << " over his feet, the view looking down " << down
 			              << " degrees";
 		}
+		// Nor in a crown, a rock or the stall's roof.
+		for (const core::aabbox3df& b : State->m_FieldCamera.GetEyeBlocks())
+			if (!Failed && b.MaxEdge.Z - b.MinEdge.Z < 1000.0f && b.isPointInside(eye))
+			{
+				Failed = true;
+				ADD_FAILURE() << what << ": the eye at " << eye.X << ", " << eye.Y << ", " << eye.Z
+				              << " stands in a solid (" << b.MinEdge.X << ", " << b.MinEdge.Y << ", " << b.MinEdge.Z
+				              << " to " << b.MaxEdge.X << ", " << b.MaxEdge.Y << ", " << b.MaxEdge.Z << ")";
+			}
 
 	}
 	void dragsAt(const vector3df& at);
@@ -92,9 +101,8 @@ TEST_F(FieldCameraGround, NoDragTakesTheEyeDownToTheGrassInTheOpen)
 	dragsAt(vector3df(0, -400, 0));
 }
 
-// Waiting: held in by Tobin's stall the eye stands some 150 over his feet after the drag up;
-// raising it there brings the eye beside the trees' trunks.
-TEST_F(FieldCameraGround, DISABLED_NoDragTakesTheEyeDownToTheGrassByTheStall)
+// Held in by Tobin's stall, where the eye once stood some 150 over his feet after the drag up.
+TEST_F(FieldCameraGround, NoDragTakesTheEyeDownToTheGrassByTheStall)
 {
 	dragsAt(vector3df(300, -900, 0));
 }
