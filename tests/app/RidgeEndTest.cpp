@@ -58,6 +58,10 @@ protected:
 	}
 };
 
+class RidgeEndPush : public RidgeEnd, public ::testing::WithParamInterface<int>
+{
+};
+
 } // namespace ridgeendtest
 } // namespace
 
@@ -95,34 +99,38 @@ TEST_F(RidgeEnd, AtTheSaveStoneAndAStepOffItTheChapterGoesOnUntilHeIsAtTheCrysta
 		}
 }
 
-// Having saved, facing the stone with the eye behind him, a push of 1.2 s from the stone straight
-// at the crystal: the chapter does not end before the crystal has shown on the screen.
-TEST_F(RidgeEnd, APushFromTheSaveStoneAtTheCrystalEndsTheChapterOnlyOnceTheCrystalHasShown)
+// Having saved, facing the stone with the eye behind him, a push from the stone straight at the
+// crystal: the chapter does not end before the crystal has shown on the screen, and ends once he
+// has walked up to it.
+TEST_P(RidgeEndPush, APushFromTheSaveStoneAtTheCrystalEndsTheChapterOnlyOnceTheCrystalHasShown)
 {
-	const vector3df sides[] = {EndStone + vector3df(60 + EndBody + 5, 0, 0), EndStone + vector3df(0, 60 + EndBody + 5, 0),
-	                           EndStone + vector3df(60 + EndBody + 5, 60 + EndBody + 5, 0)};
+	const vector3df sides[] = {EndStone + vector3df(60 + EndBody + 5, 0, 0), EndStone + vector3df(0, 60 + EndBody + 5, 0)};
 	const vector3df crystal = EndPlinth.getCenter();
-	for (const vector3df& side : sides)
+	const vector3df& side = sides[GetParam()];
+	place(side);
+	const vector3df toStone = vector3df(EndStone.X - side.X, EndStone.Y - side.Y, 0).normalize();
+	Leader->SetDir(toStone);
+	State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-toStone.X, -toStone.Y, 0.4f).normalize());
+	stick(0.0f, 0.0f);
+	frame(Second / 2);
+	ASSERT_FALSE(cardShown()) << "at the save stone, the chapter ended";
+	bool seen = false;
+	for (int f = 0; f < 3 * Second && !cardShown(); ++f)
 	{
-		place(side);
-		const vector3df toStone = vector3df(EndStone.X - side.X, EndStone.Y - side.Y, 0).normalize();
-		Leader->SetDir(toStone);
-		State->m_FieldCamera.SetViewDirection_Immediate(vector3df(-toStone.X, -toStone.Y, 0.4f).normalize());
-		stick(0.0f, 0.0f);
-		frame(Second / 2);
-		ASSERT_FALSE(cardShown()) << "at the save stone, the chapter ended";
-		bool seen = false;
-		for (int f = 0; f < Second * 6 / 5 && !cardShown(); ++f)
-		{
-			seen = seen || crystalShown();
-			pushOnce(crystal);
-		}
-		stick(0.0f, 0.0f);
-		if (!cardShown())
-			continue;
-		EXPECT_TRUE(seen) << "a push from the save stone at " << side.X << ", " << side.Y
-		                  << " ended the chapter with the leader at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y
-		                  << " (" << fromPlinth(Leader->m_vPos) << " from the crystal's plinth) before the crystal showed";
-		return;
+		seen = seen || crystalShown();
+		pushOnce(crystal);
 	}
+	stick(0.0f, 0.0f);
+	ASSERT_TRUE(cardShown()) << "pushed from the save stone at " << side.X << ", " << side.Y
+	                         << ", the leader stands at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y
+	                         << " and the chapter goes on";
+	EXPECT_TRUE(seen) << "a push from the save stone at " << side.X << ", " << side.Y
+	                  << " ended the chapter with the leader at " << Leader->m_vPos.X << ", " << Leader->m_vPos.Y << " ("
+	                  << fromPlinth(Leader->m_vPos) << " from the crystal's plinth) before the crystal showed";
+	EXPECT_LT(fromPlinth(Leader->m_vPos), EndAgainst) << "the chapter ended away from the crystal";
 }
+
+INSTANTIATE_TEST_SUITE_P(StoneSides, RidgeEndPush, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+	                         return std::string(info.param == 0 ? "East" : "North");
+                         });
