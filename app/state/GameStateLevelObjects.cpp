@@ -33,6 +33,7 @@
 #include "game/world/UserProperties.h"
 #include "core/os.h"
 #include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
 #include "scene/CMeshBuffer.h"
 #include "scene/IMesh.h"
 #include "scene/IMeshSceneNode.h"
@@ -49,6 +50,19 @@ namespace levelobjects
 
 //! Collision flag of objects that push others out of their box.
 const s32 pushFlag = CPhysicsObject::PHYSICS_PUSHES_OTHERS;
+
+//! Whether the point shows inside the active camera's view, in front of the eye (with no camera,
+//! nothing hides it).
+bool shown(scene::CSceneManager* scenes, const vector3df& p)
+{
+	const scene::ICameraSceneNode* camera = scenes ? scenes->getActiveCamera() : nullptr;
+	if (!camera)
+		return true;
+	const core::CMatrix4<f32> m = camera->getProjectionMatrix() * camera->getViewMatrix();
+	f32 v[4] = {p.X, p.Y, p.Z, 1.0f};
+	m.multiplyWith1x4Matrix(v);
+	return v[3] > 0.0f && std::fabs(v[0]) <= v[3] && std::fabs(v[1]) <= v[3];
+}
 
 //! Leading decimal digits (with sign); none gives 0.
 int intValue(const char* text) { return std::atoi(text ? text : ""); }
@@ -371,6 +385,15 @@ void GameState::AddLevelProperty(std::vector<scene::ISceneNode*>* nodes)
 					trigger->SetRegistBaseName(name.c_str());
 				addMapObject(trigger, node, true);
 				trigger->m_fBodyReach = static_cast<float>(std::max(0, levelobjects::intValue(props.GetProperty("reach"))));
+				if (*props.GetProperty("seen"))
+				{
+					vector3df seen;
+					if (std::sscanf(props.GetProperty("seen"), "%f %f %f", &seen.X, &seen.Y, &seen.Z) == 3)
+						trigger->m_fnSeen = [sceneMgr, seen]() { return levelobjects::shown(sceneMgr, seen); };
+					else
+						os::Printer::logf(ELL_ERROR, "trigger \"%s\": seen \"%s\" is not a point", name.c_str(),
+							props.GetProperty("seen"));
+				}
 				node->setVisible(false);
 				addPhysics(trigger);
 				last = trigger;

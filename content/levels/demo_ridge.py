@@ -25,7 +25,7 @@ north into a cave of three chambers, open to the sky, walled by rock:
   ridge_start   where the party arrives from the field, facing north
   link_field    the portal back to the field, arriving at field_from_ridge
   ridge_finale  the touch zone ("type=trigger") of the last chamber, from its crystal east, touched
-                within a stride of it ("reach=")
+                within a stride of it ("reach=") while the crystal shows on the screen ("seen=")
   ridge_save    a save point in the last chamber
   ridge_fire    the herder's camp fire on the slope: a ring of stones and logs, and over it the
                 fire's flames, a classic particle node made by its type name from the scene
@@ -112,6 +112,9 @@ GATE_Y = 1500
 FINALE = (1480, 1900, 0)
 FINALE_HALF = (260, 80)
 FINALE_REACH = 120
+# The crystal's middle: the zone answers only while it shows on the screen ("seen="), so that
+# the chapter never ends on a step taken with the crystal out of sight behind the eye.
+FINALE_SEEN = (1300, 1900, 140)
 END_DOOR_Y = 1900
 # The herder's camp fire on the slope, west of the way up, and the ground round it where the
 # wolves attack. The battle's middle stands above the ground: the rays down that find each
@@ -343,7 +346,7 @@ def level():
                       "type=treasurebox\nname=chest_satchel\nresource=treasurebox\nitem=lost_satchel") +
                marker("link_field", LINK_FIELD, "type=potal\nname=link_field\ntarget=demo_field\nexit=field_from_ridge",
                       size=True) +
-               marker("ridge_finale", FINALE, "type=trigger\nname=ridge_finale\nreach=%d" % FINALE_REACH, size=True) +
+               marker("ridge_finale", FINALE, "type=trigger\nname=ridge_finale\nreach=%d\nseen=%d %d %d" % ((FINALE_REACH,) + FINALE_SEEN), size=True) +
                marker("ridge_save", SAVE, "type=savepoint\nname=ridge_save", size=True) +
                marker("ridge_fire", FIRE, "type=scenenode\nname=ridge_fire\nfile=data/3d/map/ridge_fire.xml") +
                marker("ridge_fireside", FIRESIDE, "type=battlezone\nname=ridge_fireside\narea=900") +

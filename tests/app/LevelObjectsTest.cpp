@@ -167,7 +167,8 @@ TEST_F(LevelObjects, MarkersWithoutUsableDataMakeNothingOrNoModel)
 	resource("villager");
 	build({marker("type=treasurebox\nname=short\nresource=ab"), marker("type=npc\nname=ghost\nnpctype=nobody"),
 		marker("type=mon\nname=ghost2\nnpctype=nobody\narea=100"), marker("name=untyped"),
-		marker("type=npc\nname=bob\nnpctype=villager\ndir=180"), marker("type=potal\nname=gate\nresource=ab")});
+		marker("type=npc\nname=bob\nnpctype=villager\ndir=180"), marker("type=potal\nname=gate\nresource=ab"),
+		marker("type=trigger\nname=blind\nreach=50\nseen=1 2")});
 	EXPECT_EQ(nullptr, CBaseObjectIndex::GetInstance()->GetBaseObject("short"));
 	EXPECT_EQ(nullptr, CBaseObjectIndex::GetInstance()->GetBaseObject("ghost"));
 	EXPECT_EQ(nullptr, CBaseObjectIndex::GetInstance()->GetBaseObject("ghost2"));
@@ -181,4 +182,8 @@ TEST_F(LevelObjects, MarkersWithoutUsableDataMakeNothingOrNoModel)
 	EXPECT_EQ(nullptr, gate->GetMeshNode());
 	// The portal stands, model or not.
 	EXPECT_TRUE(State->m_pPhysicsWorld->HasPhysicsObj(gate));
+	// A zone's sight point of two numbers is no point: the zone answers as one without it.
+	CTrigger* blind = object<CTrigger>("blind");
+	ASSERT_NE(nullptr, blind);
+	EXPECT_FALSE(blind->m_fnSeen);
 }
