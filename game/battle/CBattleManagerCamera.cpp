@@ -38,9 +38,10 @@ namespace
 const float kBbcamMarginSlack = 20.0f;
 //! A body keeps this far clear of the HUD's panels.
 const float kBbcamPanelClearance = 10.0f;
-//! The eye comes in only while every body stands this much farther clear of them: a step in
-//! moves a near body by many pixels.
-const float kBbcamPanelReach = 80.0f;
+//! The eye comes in only while a view this many steps nearer leaves every body this much
+//! farther clear of them.
+const float kBbcamLookAhead = 3.0f;
+const float kBbcamPanelLookAheadRoom = 10.0f;
 //! The vertical spaces may differ by this much before the camera tilts.
 const float kBbcamTiltSlack = 10.0f;
 const float kBbcamTiltDivisor = 300.0f;
@@ -1455,19 +1456,21 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 
 	const battlecamera::SMargins panels = {
 		m_fMarginLeft, m_fMarginRight, m_fMarginTop, m_fMarginBottom, &m_vecHudPanels};
-	std::vector<SBbcamPoints> points;
-	if (battlecamera::currentBattleCamera())
-	{
+	// The fighters' feet, tops and bodies as the view and projection show them.
+	const auto gather = [&](const pelune::core::CMatrix4<float>& seenView, const pelune::core::CMatrix4<float>& seenProjection) {
+		std::vector<SBbcamPoints> points;
+		if (!battlecamera::currentBattleCamera())
+			return points;
 		CCharacterManager* database = CCharacterManager::GetInstance();
 		const auto add = [&](const CCharacterLogic* fighter, const vector3df& base, const vector3df& top) {
 			pelune::core::aabbox3df box;
 			const bool hasBody = !m_vecHudPanels.empty() && battlecamera::bodyAt(fighter, base, box);
 			const pelune::core::rect<pelune::s32> body =
-				hasBody ? battlecamera::screenBox(m_pApp, box, view, projection) : pelune::core::rect<pelune::s32>();
+				hasBody ? battlecamera::screenBox(m_pApp, box, seenView, seenProjection) : pelune::core::rect<pelune::s32>();
 			// A body reaching behind the eye is out of the frame, and gives no room above or below.
 			const bool seen = hasBody && body.UpperLeftCorner.X > -100000;
-			points.push_back(SBbcamPoints{getScreenCoordinatesFrom3DPositionByProjection(base, view, projection),
-				getScreenCoordinatesFrom3DPositionByProjection(top, view, projection),
+			points.push_back(SBbcamPoints{getScreenCoordinatesFrom3DPositionByProjection(base, seenView, seenProjection),
+				getScreenCoordinatesFrom3DPositionByProjection(top, seenView, seenProjection),
 				hasBody ? battlecamera::intoPanels(panels, body) : -1000000.0f, seen, body});
 		};
 		for (int slot = 0; slot < CCharacterManager::BattleSlots; ++slot)
@@ -1484,7 +1487,9 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 					add(called, called->m_vPos, called->GetTop(true));
 			}
 		}
-	}
+		return points;
+	};
+	const std::vector<SBbcamPoints> points = gather(view, projection);
 	if (points.empty())
 	{
 		camera->ResetRot();
@@ -1495,6 +1500,8 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 	// stands above or below, from that panel.
 	float topSpace = 0.0f;
 	float bottomSpace = 0.0f;
+	float leftSpace = 0.0f;
+	float rightSpace = 0.0f;
 	for (std::size_t i = 0; i < points.size(); ++i)
 	{
 		const SBbcamPoints& p = points[i];
@@ -1521,6 +1528,16 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 		}
 		topSpace = i == 0 ? high - ceiling : std::min(topSpace, high - ceiling);
 		bottomSpace = i == 0 ? floor - low : std::min(bottomSpace, floor - low);
+		// The room at either side, from the side margins, body and all.
+		float leftmost = float(std::min(p.base.X, p.top.X));
+		float rightmost = float(std::max(p.base.X, p.top.X));
+		if (p.hasBody)
+		{
+			leftmost = std::min(leftmost, float(p.body.UpperLeftCorner.X));
+			rightmost = std::max(rightmost, float(p.body.LowerRightCorner.X));
+		}
+		leftSpace = i == 0 ? leftmost - m_fMarginLeft : std::min(leftSpace, leftmost - m_fMarginLeft);
+		rightSpace = i == 0 ? width - m_fMarginRight - rightmost : std::min(rightSpace, width - m_fMarginRight - rightmost);
 	}
 
 	const float left = m_fMarginLeft;
@@ -1528,32 +1545,42 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 	const float top = m_fMarginTop;
 	const float bottom = height - m_fMarginBottom;
 	const battlecamera::SMargins& margins = panels;
+	// A fighter beyond the margins, with its body over a panel or cut by the screen's edge, is
+	// out of the frame.
+	const auto out = [&](const SBbcamPoints& p) {
+		for (const pelune::core::position2d<pelune::s32>& point : {p.base, p.top})
+			if (battlecamera::beyondMargins(margins, width, height, float(point.X), float(point.Y)))
+				return true;
+		return p.intoPanels > -kBbcamPanelClearance ||
+		       (p.hasBody && (p.body.UpperLeftCorner.X < 0 || p.body.UpperLeftCorner.Y < 0 ||
+		                         float(p.body.LowerRightCorner.X) > width || float(p.body.LowerRightCorner.Y) > height));
+	};
 	bool tooClose = false;
-	bool closerPossible = false;
+	// The eye comes in while every fighter stands well inside the margins, and a view a few
+	// steps nearer still leaves every one in the frame.
+	bool closerPossible = true;
 	for (const SBbcamPoints& p : points)
 	{
-		bool inside = true;
-		bool outside = false;
-		for (const pelune::core::position2d<pelune::s32>& point : {p.base, p.top})
-		{
-			const float x = float(point.X);
-			const float y = float(point.Y);
-			inside = inside && x > left + kBbcamMarginSlack && x < right - kBbcamMarginSlack &&
-			         y > top + kBbcamMarginSlack && y < bottom - kBbcamMarginSlack;
-			outside = outside || battlecamera::beyondMargins(margins, width, height, x, y);
-		}
-		// A body over a panel or cut by the screen's edge is out of the frame; one that could come
-		// in keeps clear of them.
-		outside = outside || p.intoPanels > -kBbcamPanelClearance ||
-		          (p.hasBody && (p.body.UpperLeftCorner.X < 0 || p.body.UpperLeftCorner.Y < 0 ||
-		                            float(p.body.LowerRightCorner.X) > width || float(p.body.LowerRightCorner.Y) > height));
-		inside = inside && p.intoPanels < -kBbcamPanelClearance - kBbcamPanelReach;
-		if (outside)
+		if (out(p))
 		{
 			tooClose = true;
 			break;
 		}
-		closerPossible = inside;
+		for (const pelune::core::position2d<pelune::s32>& point : {p.base, p.top})
+		{
+			const float x = float(point.X);
+			const float y = float(point.Y);
+			closerPossible = closerPossible && x > left + kBbcamMarginSlack && x < right - kBbcamMarginSlack &&
+			                 y > top + kBbcamMarginSlack && y < bottom - kBbcamMarginSlack;
+		}
+	}
+	if (!tooClose && closerPossible && !frame)
+	{
+		const vector3df nearer = camera->GetPos() + camera->GetFrontVec() * (kBbcamStep * kBbcamLookAhead);
+		pelune::core::CMatrix4<float> nearView, nearProjection;
+		closerPossible = battlecamera::matrices(m_pApp, nearer, camera->GetTarget(), nearView, nearProjection);
+		for (const SBbcamPoints& p : closerPossible ? gather(nearView, nearProjection) : std::vector<SBbcamPoints>())
+			closerPossible = closerPossible && !out(p) && p.intoPanels < -kBbcamPanelClearance - kBbcamPanelLookAheadRoom;
 	}
 
 	const float tilt = (topSpace - bottomSpace) / kBbcamTiltDivisor;
@@ -1572,6 +1599,17 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool f
 			camera->SetTargetPos(camera->GetTarget());
 		m_nLastTilt = 2;
 		camera->AngleUpDown(tilt);
+		result = false;
+	}
+
+	// Fighters off to one side: the look turns towards them about the eye until the room at
+	// either side is even, for a fighter near the side edge is drawn thin and askew; a fighter
+	// out of the frame is brought in by backing off first.
+	if (!tooClose && std::fabs(leftSpace - rightSpace) > kBbcamTiltSlack)
+	{
+		const vector3df eye = camera->GetPos();
+		camera->SetTargetPos(eye + battlecamera::turnZ(camera->GetDestTarget() - eye,
+			(rightSpace - leftSpace) / kBbcamTiltDivisor));
 		result = false;
 	}
 

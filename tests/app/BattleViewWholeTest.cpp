@@ -1,6 +1,7 @@
 // The held battle view of the demo's battles met from many sides (null driver, the build's
 // content, seeded dice): once the opening's popup is closed, every standing fighter shows whole
-// (no drawn scenery between the eye and any part of its body).
+// (no drawn scenery between the eye and any part of its body), and inside the frame with room
+// at either side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,9 @@ const DemoMeeting WholeMeetings[] = {
 	{"TaricFromEast", DemoFight::Taric, {-1, 0, 0}},
 };
 
+//! Room a body keeps from either side of the 1024 px wide screen, in pixels.
+const float SideRoom = 40.0f;
+const float ScreenWidth = 1024.0f;
 
 class BattleViewWhole : public apptest::DemoMeetingFixture, public testing::WithParamInterface<DemoMeeting>
 {
@@ -89,6 +93,19 @@ TEST_P(BattleViewWhole, ShowsEveryFighterClearOfTheScenery)
 	for (const CCharacterLogic* fighter : standing)
 		if (const int covered = coveredPoints(fighter, eye))
 			faults += "\n  " + std::string(fighter->m_CharInfo.Key) + ": " + std::to_string(covered) + " of 15 points behind scenery";
+	EXPECT_TRUE(faults.empty()) << where() << faults;
+}
+
+TEST_P(BattleViewWhole, KeepsEveryFighterInsideTheSides)
+{
+	std::string faults;
+	for (const CCharacterLogic* fighter : heldView())
+	{
+		const apptest::ScreenBox body = bodyScreenBox(fighter);
+		const std::string name = fighter->m_CharInfo.Key;
+		if (body.left < SideRoom || body.right > ScreenWidth - SideRoom)
+			faults += "\n  " + name + " spans x " + std::to_string(int(body.left)) + ".." + std::to_string(int(body.right));
+	}
 	EXPECT_TRUE(faults.empty()) << where() << faults;
 }
 
