@@ -1887,6 +1887,61 @@ TEST_F(DemoRace, ANearFlagAtTheSideRiddenByTheArrowIsTakenNotCircled)
 	}
 }
 
+// A lean of any size towards the side the guide arrow points to brings the bird round to the flag
+// and through it: a part lean (the pointer well short of the window's edge) as well as a full
+// one, with the flag near the bird's side or farther off.
+TEST_F(DemoRace, APartLeanHeldTowardsTheArrowsSideTakesTheFlag)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	const vector3df flag = Course.flagPos.at(1);
+	const struct
+	{
+		float dx, dy;  // where the bird is put, from the flag; it heads north
+	} cases[] = {{-600.0f, -300.0f}, {500.0f, -200.0f}, {-350.0f, -150.0f}, {300.0f, -350.0f}, {-250.0f, 0.0f},
+		{700.0f, -700.0f}};
+	for (const int off : {362, 250, 150})
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE("put at " + std::to_string(int(c.dx)) + " " + std::to_string(int(c.dy)) +
+				" from the flag, the pointer " + std::to_string(off) + " from the middle");
+			Hero->SetPos(State->GetSaftyZPos(flag + vector3df(c.dx, c.dy, 0.0f)));
+			Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+			State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+			lean(512);
+			// The rider looks at the arrow every half second and leans that way by as much.
+			int frames = 0, flips = 0, side = 0;
+			for (; frames < 8 * demorace::Second && !Race->GetFlags().at(1)->m_bCollected; ++frames)
+			{
+				if (frames % (demorace::Second / 2) == 0)
+				{
+					const int now = arrowTurnOnScreen() >= 0.0f ? 1 : -1;
+					flips += side != 0 && now != side;
+					side = now;
+					lean(512 + side * off);
+				}
+				frame();
+			}
+			lean(512);
+			EXPECT_TRUE(Race->GetFlags().at(1)->m_bCollected)
+				<< "the bird at " << Hero->m_vPos.X << " " << Hero->m_vPos.Y << " faces " << headingOff(flag)
+				<< " degrees off the flag; the arrow changed sides " << flips << " times";
+			// The flag back for the next case, the bird away from it.
+			Hero->SetPos(State->GetSaftyZPos(flag - vector3df(0.0f, 1500.0f, 0.0f)));
+			Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+			State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+			frame(demorace::Second);
+			for (const auto& each : Race->GetFlags())
+			{
+				each.second->m_bCollected = false;
+				each.second->GetMeshNode()->setVisible(true);
+			}
+			frame();
+			ASSERT_EQ(0, Race->GetRace().GetFlagCount());
+		}
+}
+
 // Each flag's banner shows its number, in white segments on both faces: seen from either side,
 // the segments of the face towards the eye are the number's, each on its side of the banner's
 // middle (b and c right, e and f left, a above, d below), so the number reads the right way round.
