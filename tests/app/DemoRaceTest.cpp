@@ -2194,6 +2194,12 @@ TEST_F(RaceView, DISABLED_RiddenTheBirdStandsWholeAboveTheControlsAndTheNextFlag
 // result.
 class RaceViewEnd : public RaceView, public testing::WithParamInterface<bool>
 {
+protected:
+	bool arrowShown() const
+	{
+		const scene::ISceneNode* arrow = State->m_pNaviArrow ? State->m_pNaviArrow->GetMeshNode() : nullptr;
+		return arrow && arrow->isVisible();
+	}
 };
 
 TEST_P(RaceViewEnd, TheRunsEndTakesSpurAndTheGaugeAwayAtOnce)
@@ -2217,12 +2223,15 @@ TEST_P(RaceViewEnd, TheRunsEndTakesSpurAndTheGaugeAwayAtOnce)
 			if (hud(clip, "_visible").to_bool() && shown.find(clip) == std::string::npos)
 				shown += std::string(" ") + clip + " (" + std::to_string(f) + " frames after the end)";
 		frame();
+		if (arrowShown() && shown.find("guide arrow") == std::string::npos)
+			shown += " guide arrow (" + std::to_string(f + 1) + " frames after the end)";
 	}
 	EXPECT_EQ("", shown) << "shown after the run's end";
 	EXPECT_EQ(RACE_RESULT, state());
 	frame(demorace::Second);
 	for (const char* clip : controls)
 		EXPECT_FALSE(hud(clip, "_visible").to_bool()) << clip << " shown with the result";
+	EXPECT_FALSE(arrowShown()) << "the guide arrow drawn under the result";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RaceViewEnd, testing::Values(true, false),
