@@ -1942,6 +1942,43 @@ TEST_F(DemoRace, APartLeanHeldTowardsTheArrowsSideTakesTheFlag)
 		}
 }
 
+// From flag 1, taken unsteered, the rider leans to the side the arrow shows and holds that lean:
+// the bird comes round to flag 2 and runs through it rather than past its pole.
+TEST_F(DemoRace, AfterTheFirstFlagALeanHeldTowardsTheArrowsSideTakesTheSecond)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	lean(512);
+	for (int f = 0; f < 10 * demorace::Second && !Race->GetFlags().at(1)->m_bCollected; ++f)
+		frame();
+	ASSERT_TRUE(Race->GetFlags().at(1)->m_bCollected);
+	// Half a second to see the arrow, then the lean it shows, held: a full one or a part one.
+	frame(demorace::Second / 2);
+	const int side = arrowTurnOnScreen() >= 0.0f ? 1 : -1;
+	const vector3df at = Hero->m_vPos, dir = Hero->m_vDir;
+	for (const int off : {488, 362, 200})
+	{
+		SCOPED_TRACE("the pointer " + std::to_string(off) + " from the middle");
+		CFlag* second = Race->GetFlags().at(2);
+		second->m_bCollected = false;
+		second->GetMeshNode()->setVisible(true);
+		Hero->SetPos(at);
+		Hero->SetDir(dir);
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		const vector3df pole = second->GetMeshNode()->getAbsolutePosition();
+		lean(512 + side * off);
+		float nearest = 1e9f;
+		for (int f = 0; f < 15 * demorace::Second && !second->m_bCollected; ++f)
+		{
+			frame();
+			nearest = std::min(nearest, vector3df(Hero->m_vPos.X - pole.X, Hero->m_vPos.Y - pole.Y, 0.0f).getLength());
+		}
+		lean(512);
+		EXPECT_TRUE(second->m_bCollected) << "the bird came within " << nearest << " of the second pole";
+	}
+}
+
 // Each flag's banner shows its number, in white segments on both faces: seen from either side,
 // the segments of the face towards the eye are the number's, each on its side of the banner's
 // middle (b and c right, e and f left, a above, d below), so the number reads the right way round.
