@@ -483,12 +483,10 @@ void CZaveraRaceManager::SetDrawnRider(bool known, const vector3df& place)
 
 float CZaveraRaceSteering::Lean(float tilt, unsigned pauses)
 {
-	// Back from a pause the pointer rests on the menu's button, and at the start on the popup's
-	// OK or a control it kept an older lean over: level until it moves.
-	if (pauses != m_uPauses || m_bFresh)
+	// Back from a pause the pointer rests on the menu's button: level until it moves.
+	if (pauses != m_uPauses)
 	{
 		m_uPauses = pauses;
-		m_bFresh = false;
 		m_bResting = true;
 		m_fRestTilt = tilt;
 	}
@@ -508,7 +506,6 @@ void CZaveraRaceSteering::Stop(unsigned pauses)
 	m_uPauses = pauses;
 	m_bResting = false;
 	m_fRestTilt = 0.0f;
-	m_bFresh = true;
 }
 
 void CZaveraRaceSteering::Step(const SRaceSteerInput& in, const CZaveraRaceManager& race, unsigned pauses,

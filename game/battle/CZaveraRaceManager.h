@@ -30,8 +30,8 @@ struct SRaceSteerInput
 
 //! The steering of the running bird: it rides on by itself along its heading, the tilt turns
 //! the heading, a bird held by a hedge or a trunk turns off it by itself, and one off the
-//! course turns back. After a pause, and at a run's start, the tilt read then counts as level
-//! until it changes by more than a hand's jitter.
+//! course turns back. After a pause the tilt read then counts as level until it changes by
+//! more than a hand's jitter.
 class CZaveraRaceSteering
 {
 public:
@@ -51,7 +51,7 @@ public:
 	bool IsResting() const { return m_bResting; }
 	//! The lean that counts: the tilt, or level while it rests after a pause.
 	float Lean(float tilt, unsigned pauses);
-	//! Not racing: no heading, no rest; the next run starts afresh, resting.
+	//! Not racing: no heading, no rest; the next run starts afresh.
 	void Stop(unsigned pauses);
 	//! One frame of a running race: the handle that counts and the step to add to the rider.
 	void Step(const SRaceSteerInput& in, const CZaveraRaceManager& race, unsigned pauses, float& handle,
@@ -66,8 +66,6 @@ private:
 	int m_nDodge = 0;
 	bool m_bResting = false;
 	float m_fRestTilt = 0.0f;
-	//! Not run since the last stop: the first step of a run rests as after a pause.
-	bool m_bFresh = false;
 	//! The side of the lean (1 right, -1 left, 0 level) and the goal of the last step, and
 	//! whether that lean holds the bird at that goal (it reached it leaning its way).
 	int m_nAimSide = 0;
