@@ -288,9 +288,11 @@ void GameState::UpdateNaviArrow(unsigned dt)
 	const bool racing = state == PROC_ZAVERA_LOADING || state == PROC_ZAVERA_PROG;
 	if (racing)
 	{
-		m_pNaviArrow->SetTargetPos(CZaveraRaceManager::GetInstance()->GetGuideTarget());
+		// Shown until the run ends: the finish and the result have no next flag.
+		const CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
+		m_pNaviArrow->SetTargetPos(race->GetGuideTarget());
 		m_pNaviArrow->SetTargetName("");
-		m_pNaviArrow->SetVisible(true);
+		m_pNaviArrow->SetVisible(race->GetRace().GetState() <= RACE_RACING);
 	}
 	else
 	{

@@ -108,6 +108,12 @@ float flatDistanceToWay(const vector3df& a, const vector3df& b, const vector3df&
 	return std::sqrt(dx * dx + dy * dy);
 }
 
+//! The distance on the ground between two points.
+float flatDistance(const vector3df& a, const vector3df& b)
+{
+	return std::sqrt((a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y));
+}
+
 //! Takes the model out of the scene and gives up the creator's reference.
 void destroy(CMapObject* object)
 {
@@ -505,6 +511,7 @@ void CZaveraRaceSteering::Stop(unsigned pauses)
 void CZaveraRaceSteering::Step(const SRaceSteerInput& in, const CZaveraRaceManager& race, unsigned pauses,
 	float& handle, vector3df& step)
 {
+	using zaveraracemgr::flatDistance;
 	using zaveraracemgr::flatUnit;
 	handle = Lean(in.tilt, pauses);
 	vector3df heading = flatUnit(m_vHeading);
@@ -581,6 +588,20 @@ void CZaveraRaceSteering::Step(const SRaceSteerInput& in, const CZaveraRaceManag
 		const bool facing = gap <= frameTurn + AimSlack;
 		const bool aim = known && leanSide != 0 &&
 			(across * static_cast<float>(leanSide) > 0.0f || toGoal.dotProduct(heading) < 0.0f || (m_bAim && facing));
+		// A lean too small to curve onto a goal on its side (the goal inside the circle it runs)
+		// turns as much as it takes to come round to it, up to a full lean.
+		if (aim && !off && across * static_cast<float>(leanSide) > 0.0f && speed > 0.0f)
+		{
+			const float d = flatDistance(goal, in.position);
+			const float sine = std::fabs(across);
+			if (d > 0.0f && std::isfinite(d))
+			{
+				const float needed = OpenWay * 1000.0f * speed * 2.0f * sine / d / CZaveraRaceManager::MaxTurnRate;
+				const float share = std::min(1.0f, 1.25f * needed) * CZaveraRaceManager::FullHandle;
+				if (std::fabs(lean) < share)
+					lean = static_cast<float>(leanSide) * share;
+			}
+		}
 		const vector3df turned = flatUnit(CZaveraRaceManager::TurnHeading(heading, lean, ms));
 		// Turned as far as the goal or past it (to its other side, just ahead): at the goal.
 		const float after = toGoal.X * turned.Y - toGoal.Y * turned.X;

@@ -1887,6 +1887,98 @@ TEST_F(DemoRace, ANearFlagAtTheSideRiddenByTheArrowIsTakenNotCircled)
 	}
 }
 
+// A lean of any size towards the side the guide arrow points to brings the bird round to the flag
+// and through it: a part lean (the pointer well short of the window's edge) as well as a full
+// one, with the flag near the bird's side or farther off.
+TEST_F(DemoRace, APartLeanHeldTowardsTheArrowsSideTakesTheFlag)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	const vector3df flag = Course.flagPos.at(1);
+	const struct
+	{
+		float dx, dy;  // where the bird is put, from the flag; it heads north
+	} cases[] = {{-600.0f, -300.0f}, {500.0f, -200.0f}, {-350.0f, -150.0f}, {300.0f, -350.0f}, {-250.0f, 0.0f},
+		{700.0f, -700.0f}};
+	for (const int off : {362, 250, 150})
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE("put at " + std::to_string(int(c.dx)) + " " + std::to_string(int(c.dy)) +
+				" from the flag, the pointer " + std::to_string(off) + " from the middle");
+			Hero->SetPos(State->GetSaftyZPos(flag + vector3df(c.dx, c.dy, 0.0f)));
+			Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+			State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+			lean(512);
+			// The rider looks at the arrow every half second and leans that way by as much.
+			int frames = 0, flips = 0, side = 0;
+			for (; frames < 8 * demorace::Second && !Race->GetFlags().at(1)->m_bCollected; ++frames)
+			{
+				if (frames % (demorace::Second / 2) == 0)
+				{
+					const int now = arrowTurnOnScreen() >= 0.0f ? 1 : -1;
+					flips += side != 0 && now != side;
+					side = now;
+					lean(512 + side * off);
+				}
+				frame();
+			}
+			lean(512);
+			EXPECT_TRUE(Race->GetFlags().at(1)->m_bCollected)
+				<< "the bird at " << Hero->m_vPos.X << " " << Hero->m_vPos.Y << " faces " << headingOff(flag)
+				<< " degrees off the flag; the arrow changed sides " << flips << " times";
+			// The flag back for the next case, the bird away from it.
+			Hero->SetPos(State->GetSaftyZPos(flag - vector3df(0.0f, 1500.0f, 0.0f)));
+			Hero->SetDir(vector3df(0.0f, 1.0f, 0.0f));
+			State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+			frame(demorace::Second);
+			for (const auto& each : Race->GetFlags())
+			{
+				each.second->m_bCollected = false;
+				each.second->GetMeshNode()->setVisible(true);
+			}
+			frame();
+			ASSERT_EQ(0, Race->GetRace().GetFlagCount());
+		}
+}
+
+// From flag 1, taken unsteered, the rider leans to the side the arrow shows and holds that lean:
+// the bird comes round to flag 2 and runs through it rather than past its pole.
+TEST_F(DemoRace, AfterTheFirstFlagALeanHeldTowardsTheArrowsSideTakesTheSecond)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+	lean(512);
+	for (int f = 0; f < 10 * demorace::Second && !Race->GetFlags().at(1)->m_bCollected; ++f)
+		frame();
+	ASSERT_TRUE(Race->GetFlags().at(1)->m_bCollected);
+	// Half a second to see the arrow, then the lean it shows, held: a full one or a part one.
+	frame(demorace::Second / 2);
+	const int side = arrowTurnOnScreen() >= 0.0f ? 1 : -1;
+	const vector3df at = Hero->m_vPos, dir = Hero->m_vDir;
+	for (const int off : {488, 362, 200})
+	{
+		SCOPED_TRACE("the pointer " + std::to_string(off) + " from the middle");
+		CFlag* second = Race->GetFlags().at(2);
+		second->m_bCollected = false;
+		second->GetMeshNode()->setVisible(true);
+		Hero->SetPos(at);
+		Hero->SetDir(dir);
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		const vector3df pole = second->GetMeshNode()->getAbsolutePosition();
+		lean(512 + side * off);
+		float nearest = 1e9f;
+		for (int f = 0; f < 15 * demorace::Second && !second->m_bCollected; ++f)
+		{
+			frame();
+			nearest = std::min(nearest, vector3df(Hero->m_vPos.X - pole.X, Hero->m_vPos.Y - pole.Y, 0.0f).getLength());
+		}
+		lean(512);
+		EXPECT_TRUE(second->m_bCollected) << "the bird came within " << nearest << " of the second pole";
+	}
+}
+
 // Each flag's banner shows its number, in white segments on both faces: seen from either side,
 // the segments of the face towards the eye are the number's, each on its side of the banner's
 // middle (b and c right, e and f left, a above, d below), so the number reads the right way round.
@@ -2139,6 +2231,12 @@ TEST_F(RaceView, DISABLED_RiddenTheBirdStandsWholeAboveTheControlsAndTheNextFlag
 // result.
 class RaceViewEnd : public RaceView, public testing::WithParamInterface<bool>
 {
+protected:
+	bool arrowShown() const
+	{
+		const scene::ISceneNode* arrow = State->m_pNaviArrow ? State->m_pNaviArrow->GetMeshNode() : nullptr;
+		return arrow && arrow->isVisible();
+	}
 };
 
 TEST_P(RaceViewEnd, TheRunsEndTakesSpurAndTheGaugeAwayAtOnce)
@@ -2162,12 +2260,15 @@ TEST_P(RaceViewEnd, TheRunsEndTakesSpurAndTheGaugeAwayAtOnce)
 			if (hud(clip, "_visible").to_bool() && shown.find(clip) == std::string::npos)
 				shown += std::string(" ") + clip + " (" + std::to_string(f) + " frames after the end)";
 		frame();
+		if (arrowShown() && shown.find("guide arrow") == std::string::npos)
+			shown += " guide arrow (" + std::to_string(f + 1) + " frames after the end)";
 	}
 	EXPECT_EQ("", shown) << "shown after the run's end";
 	EXPECT_EQ(RACE_RESULT, state());
 	frame(demorace::Second);
 	for (const char* clip : controls)
 		EXPECT_FALSE(hud(clip, "_visible").to_bool()) << clip << " shown with the result";
+	EXPECT_FALSE(arrowShown()) << "the guide arrow drawn under the result";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RaceViewEnd, testing::Values(true, false),
