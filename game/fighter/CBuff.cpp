@@ -13,9 +13,11 @@
 #include "game/battle/IBattleSound.h"
 #include "game/battle/IBattleUI.h"
 #include "game/data/CResourceDic.h"
+#include "game/data/CTextManager.h"
 #include "game/fighter/CCharacterLogic.h"
 #include "game/fighter/FighterRandom.h"
 #include "game/rpg/CCharacterManager.h"
+#include "game/rpg/TextFormat.h"
 #include "game/world/IAppBase.h"
 #include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneManager.h"
@@ -35,6 +37,9 @@ CFighterRandom s_buffRandom;
 const int BuffSkillDrain = 91;
 const char* const DeathBlowName = "DeathBlow";
 const int BuffSkillPoison = 95;
+//! The battle line naming a fallen fighter a revival raises, and how long it shows.
+const pelune::u32 BuffRaisedText = 2216;
+const int BuffRaisedMs = 2500;
 
 //! The six elements of the resistance buffs 8-13 and 37-42, in buff order.
 const char* const BuffResistElements[6] = {"Fire", "Water", "Wind", "Earth", "Void", "Life"};
@@ -355,6 +360,13 @@ void CBuff::showParalysis(CCharacterLogic* bearer) const
 
 void CBuff::revive(CCharacterLogic* bearer)
 {
+	if (buffIsFallen(bearer) && bearer->m_pBattleManager)
+	{
+		const char* text = CTextManager::GetInstance()->GetStr(BuffRaisedText);
+		const std::string line = FormatText(text ? text : "", {bearer->m_CharInfo.Name});
+		if (!line.empty())
+			bearer->m_pBattleManager->AddActionMessage(line.c_str(), BuffRaisedMs);
+	}
 	bearer->CharStateStart(CCharacterLogic::STATE_IDLE);
 	bearer->ModifyHP(float(GetBuffValue(float(bearer->m_CharInfo.Stat.MaxHP))), true);
 	bearer->m_CharInfo.InWaitQueue = false;
