@@ -250,8 +250,27 @@ void UI_Battle::placeListClear()
 	// and mid-screen above the bottom panels.
 	static const int kDefaultLeft = 152, kDefaultBottom = 320;
 	static const int kPlaces[][2] = {{kDefaultLeft, kDefaultBottom}, {4, 206}, {334, 228}, {170, 228}};
-	const int height = shown.bottom - shown.top;
-	const int width = shown.right - shown.left;
+	static const int kListWidth = 140, kInset = 4, kEntryTop = 154, kEntryStep = 27, kEntryHeight = 24,
+					 kEntryPad = 7, kNoteBottom = 318;
+	static const char* const entries[] = {"list0_btn", "list1_btn", "list2_btn", "list3_btn", "list4_btn", "list5_btn"};
+	swfrt::as_value count;
+	root->get_member(swfrt::kx_stringi("listCount"), &count);
+	const int rows = std::max(0, std::min(6, static_cast<int>(count.to_number())));
+	swfrt::as_object* note = battleHudShown(root, "list_note_txt");
+	const int noteHigh = note ? static_cast<int>(battleHudNumber(note, "textHeight")) + 4 : 0;
+	// The panel ends under its last entry or its note, so a short list is no taller than its
+	// rows and finds room between the fighters where the whole panel would not.
+	// A list with a note keeps the movie's layout: the note under the entries, or at the top of
+	// a panel grown to hold it.
+	const int entriesHigh = rows > 0 ? kEntryStep * (rows - 1) + kEntryHeight : 0;
+	int height = kInset + entriesHigh + kEntryPad, entryTop = kInset, noteTop = kInset;
+	if (note)
+	{
+		height = shown.bottom - shown.top;
+		entryTop = kEntryTop - (kDefaultBottom - height);
+		noteTop = kEntryTop + kEntryStep * rows + noteHigh <= kNoteBottom ? entryTop + kEntryStep * rows : kInset;
+	}
+	const int width = kListWidth;
 	// The buttons and panels of the HUD, which the list never covers where a place leaves them.
 	std::vector<Box> hud;
 	Box pause{};
@@ -264,13 +283,23 @@ void UI_Battle::placeListClear()
 		if (battleHudClipBox(root, clip, panel))
 			hud.push_back(panel);
 	}
+	std::vector<int> slots;
+	const std::vector<Box> bodies = fighterBoxes(&slots);
+	const int acting = CCharacterManager::GetInstance()->m_nControlIndex;
+	const Box* actingBox = nullptr;
+	std::vector<Box> others;
+	for (std::size_t b = 0; b < bodies.size(); ++b)
+		if (slots[b] == acting)
+			actingBox = &bodies[b];
+		else
+			others.push_back(bodies[b]);
 	std::vector<Box> places;
 	for (const auto& place : kPlaces)
 		if (places.empty() || place[1] - height >= 0)
 		{
 			Box box{place[0], place[1] - height, place[0] + width, place[1]};
-			// A tall list at the right moves left of the buttons at the top right, or down under
-			// them, whichever of the two then hides less.
+			// A tall list at the right moves left of the buttons at the top right, or down
+			// under them, whichever of the two then hides less.
 			Box under = box;
 			for (const Box& panel : hud)
 				if (place[0] > kDefaultLeft && box.meets(panel) && panel.bottom < box.top + height / 3 && panel.left - 2 - width >= 0)
@@ -284,9 +313,9 @@ void UI_Battle::placeListClear()
 			if (under.top != box.top && under.bottom <= kBattleHudHeight)
 				places.push_back(under);
 		}
-	// Then every spot of the screen on a grid clear of the HUD, nearest the place the movie gives
-	// first: where the fixed places all meet a fighter, the room between the plates and the
-	// fighters may not. A spot meets no panel (the plates are drawn over the list).
+	// Then every spot of the screen on a grid clear of the HUD, nearest the place the movie
+	// gives first: where the fixed places all meet a fighter, the room between the plates
+	// and the fighters may not. A spot meets no panel (the plates are drawn over the list).
 	if (width > 0 && height > 0 && width <= kBattleHudWidth && height <= kBattleHudHeight)
 	{
 		const std::size_t fixed = places.size();
@@ -297,38 +326,23 @@ void UI_Battle::placeListClear()
 				if (std::none_of(hud.begin(), hud.end(), [&](const Box& panel) { return spot.meets(panel); }))
 					places.push_back(spot);
 			}
-		const auto away = [&](const Box& b) {
-			return std::abs(b.left - kDefaultLeft) + std::abs(b.bottom - kDefaultBottom);
-		};
+		const auto away = [&](const Box& b) { return std::abs(b.left - kDefaultLeft) + std::abs(b.bottom - kDefaultBottom); };
 		std::stable_sort(places.begin() + static_cast<std::ptrdiff_t>(fixed), places.end(),
 			[&](const Box& a, const Box& b) { return away(a) < away(b); });
 	}
-	std::vector<int> slots;
-	const std::vector<Box> bodies = fighterBoxes(&slots);
-	const int acting = CCharacterManager::GetInstance()->m_nControlIndex;
-	const Box* actingBox = nullptr;
-	std::vector<Box> others;
-	for (std::size_t b = 0; b < bodies.size(); ++b)
-		if (slots[b] == acting)
-			actingBox = &bodies[b];
-		else
-			others.push_back(bodies[b]);
 	const Box& to = places[static_cast<std::size_t>(std::max(0, chooseListPlace(places, actingBox, others, hud, pauseShown ? &pause : nullptr)))];
-	const int dx = to.left - kDefaultLeft, dy = to.bottom - kDefaultBottom;
 	const auto set = [this](const char* clip, const char* member, int value) { setClipMember(clip, member, swfrt::as_value(value)); };
 	set("list_bg", "_x", to.left);
 	set("list_bg", "_y", to.top);
-	static const char* const entries[] = {"list0_btn", "list1_btn", "list2_btn", "list3_btn", "list4_btn", "list5_btn"};
+	set("list_bg", "_height", height);
 	for (int i = 0; i < 6; ++i)
 	{
-		set(entries[i], "_x", 156 + dx);
-		set(entries[i], "_y", 154 + 27 * i + dy);
+		set(entries[i], "_x", to.left + kInset);
+		set(entries[i], "_y", to.top + entryTop + kEntryStep * i);
 	}
 	// The note under the entries, or at the top of a panel grown to hold it.
-	swfrt::as_value count;
-	root->get_member(swfrt::kx_stringi("listCount"), &count);
-	set("list_note_txt", "_x", 156 + dx);
-	set("list_note_txt", "_y", height > 170 ? to.top + 4 : 154 + 27 * static_cast<int>(count.to_number()) + dy);
+	set("list_note_txt", "_x", to.left + kInset);
+	set("list_note_txt", "_y", to.top + noteTop);
 }
 
 bool UI_Battle::clipShown(const char* clip) const

@@ -115,7 +115,10 @@ protected:
 	{
 		tap(SkillTabX, SkillTabY);
 		frame();
-		checkList(who + "'s skill list", fighters);
+		// On the ridge Lysty's five skills and the limit note stand taller than any room clear
+		// of the HUD and of all six fighters: that one list is held to the HUD alone.
+		const bool tallOnTheRidge = GetParam().fight == apptest::DemoFight::Taric && who == "lysty";
+		checkList(who + "'s skill list", fighters && !tallOnTheRidge);
 		tap(ItemTabX, ItemTabY);
 		frame();
 		checkList(who + "'s item list", fighters);
@@ -141,9 +144,6 @@ protected:
 
 TEST_P(BattleListHidesNoFighter, ForEachMemberButTheLeader)
 {
-	if (GetParam().fight == apptest::DemoFight::Taric)
-		GTEST_SKIP() << "on the ridge no place of the tall list clear of the HUD is clear of every fighter: "
-		                "it waits for a list that shortens";
 	checkEveryMembersLists(true);
 }
 
