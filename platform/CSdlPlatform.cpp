@@ -194,6 +194,7 @@ bool CSdlPlatform::nextEvent(SPlatformEvent& out)
 			if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
 				break;
 			m_bMouseDown = true;
+			m_Lean.press(SDL_GetTicks());
 			out = screenEvent(ESE_TOUCH, 0, e.button.x, e.button.y);
 			return true;
 		case SDL_MOUSEBUTTONUP:
@@ -296,13 +297,17 @@ double PointerLean::read(s32 x, s32 y, s32 width, s32 height, u32 ms)
 		if (!m_bHeld)
 		{
 			m_bHeld = true;
+			m_HeldFrom = ms;
 			// The tilt of the last reading at least LookBackMs old, else the oldest one.
 			m_Held = m_History.empty() ? 0.0 : m_History.front().second;
 			for (const auto& entry : m_History)
 				if (entry.first + LookBackMs <= ms)
 					m_Held = entry.second;
 		}
-		return m_Held;
+		u32 since = m_HeldFrom;
+		if (m_bPressed && ms - m_LastPress < ms - since)
+			since = m_LastPress;
+		return ms - since > KeepMs ? 0.0 : m_Held;
 	}
 	m_bHeld = false;
 	const double tilt = CSdlPlatform::pointerTilt(x, width);

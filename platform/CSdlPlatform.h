@@ -15,13 +15,18 @@ namespace platform
 //! The pointer's tilt with the race's controls kept out of it: over the bottom band of the
 //! window (Spur!, the steering bar, the speed gauge) or the pause button's corner, the pointer
 //! tilts as it did LookBackMs before it came there, so that going to a control and tapping it
-//! leaves the lean as it was.
+//! leaves the lean as it was. The kept lean lasts KeepMs from when the pointer came there or
+//! last pressed there; a pointer resting there longer leans nothing, so a lean from before
+//! the popup's OK or the countdown does not run on into the race.
 class PointerLean
 {
 public:
 	static constexpr u32 LookBackMs = 300;
+	static constexpr u32 KeepMs = 1500;
 	//! The tilt of a pointer at x, y in a window width by height at the time ms.
 	double read(s32 x, s32 y, s32 width, s32 height, u32 ms);
+	//! A press (a tap's start) at the time ms.
+	void press(u32 ms) { m_LastPress = ms; m_bPressed = true; }
 	static bool overControls(s32 x, s32 y, s32 width, s32 height);
 
 private:
@@ -29,6 +34,9 @@ private:
 	std::deque<std::pair<u32, double>> m_History;
 	bool m_bHeld = false;
 	double m_Held = 0.0;
+	u32 m_HeldFrom = 0;
+	bool m_bPressed = false;
+	u32 m_LastPress = 0;
 };
 
 //! The tablet's services over SDL2: a window with a GL ES 2 context on a desktop, SDL's

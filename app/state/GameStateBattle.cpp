@@ -501,8 +501,14 @@ const float RaceBodyTall = 800.0f;
 //! him: a body's length (the start gate's banner hangs just ahead of the waiting bird's head).
 const float RaceCrowdDepth = 400.0f;
 
-//! The course's gate standing in the level (its posts and beam), hidden with the race's own.
-scene::ISceneNode* s_raceLevelGate = nullptr;
+//! The name of the course's gate standing in the level (its posts and beam), hidden with the
+//! race's own. It is looked up each time: a level cleared meanwhile takes its nodes with it.
+std::string s_raceLevelGate;
+
+scene::ISceneNode* levelGate(scene::CSceneManager* scenes)
+{
+	return scenes && !s_raceLevelGate.empty() ? scenes->getSceneNodeFromName(s_raceLevelGate.c_str()) : nullptr;
+}
 
 //! The eye's frame: its front, right and up, and a box seen from it as a rectangle of
 //! slopes (across and up over the depth along the front) and the depths it spans.
@@ -616,7 +622,8 @@ void lookPast(scene::ISceneNode* node, const EyeFrame& frame, const core::aabbox
 //! The race camera looks past the start gate and the goal arch: a part of either is drawn only
 //! while it does not lie between the eye and the rider, nor stand inside his body (the bird runs
 //! through their posts), nor hang just beyond his drawn figure over it on the screen.
-void lookPastCourse(CZaveraRaceManager& race, const vector3df& eye, const vector3df& target, const vector3df& rider)
+void lookPastCourse(scene::CSceneManager* scenes, CZaveraRaceManager& race, const vector3df& eye, const vector3df& target,
+	const vector3df& rider)
 {
 	const EyeFrame frame(eye, target);
 	// Where the rider is drawn from this eye (GameState::Update): his figure on the screen.
@@ -634,16 +641,15 @@ void lookPastCourse(CZaveraRaceManager& race, const vector3df& eye, const vector
 	for (CRaceCheckPoint* point : {race.GetStartPoint(), race.GetGoalPoint()})
 		if (scene::ISceneNode* mesh = point ? point->GetMeshNode() : nullptr)
 			lookPast(mesh, frame, body, figure);
-	if (s_raceLevelGate)
-		lookPast(s_raceLevelGate, frame, body, figure);
+	if (scene::ISceneNode* gate = levelGate(scenes))
+		lookPast(gate, frame, body, figure);
 }
 
 //! The level's own gate of the race, found at its start and shown again at its end. The course
 //! built this frame has not been drawn yet: its boxes are brought to where it stands.
 void findLevelGate(scene::CSceneManager* scenes, CZaveraRaceManager& race, const std::string& name)
 {
-	const std::string gate = name + "_gate";
-	s_raceLevelGate = scenes ? scenes->getSceneNodeFromName(gate.c_str()) : nullptr;
+	s_raceLevelGate = scenes ? name + "_gate" : std::string();
 	s_raceHidden.clear();
 	for (CRaceCheckPoint* point : {race.GetStartPoint(), race.GetGoalPoint()})
 		if (scene::ISceneNode* mesh = point ? point->GetMeshNode() : nullptr)
@@ -658,11 +664,11 @@ void showHidden(scene::ISceneNode* node)
 		showHidden(child);
 }
 
-void showLevelGate()
+void showLevelGate(scene::CSceneManager* scenes)
 {
-	if (s_raceLevelGate)
-		showHidden(s_raceLevelGate);
-	s_raceLevelGate = nullptr;
+	if (scene::ISceneNode* gate = levelGate(scenes))
+		showHidden(gate);
+	s_raceLevelGate.clear();
 	s_raceHidden.clear();
 }
 } // namespace battlestate
@@ -735,7 +741,7 @@ void GameState::Update_ZaveraScene_Loading()
 		screen->init();
 	race->Init(m_pApp, m_nRaceType, m_strRaceMap);
 	battlestate::findLevelGate(m_pApp ? m_pApp->getSceneMgr() : nullptr, *race, m_strRaceMap);
-	battlestate::lookPastCourse(*race, eye, target, leader->m_vPos);
+	battlestate::lookPastCourse(m_pApp ? m_pApp->getSceneMgr() : nullptr, *race, eye, target, leader->m_vPos);
 	Set_Child_State(PROC_ZAVERA_PROG);
 	CEffectManager::GetInstance()->SetVisible_AllBind(false);
 }
@@ -770,7 +776,7 @@ void GameState::Update_ZaveraScene_Prog()
 		m_CinematicCamera.SetPos(eye);
 		m_CinematicCamera.SetTargetPos(target);
 		m_CinematicCamera.ResetRot();
-		battlestate::lookPastCourse(*race, eye, target, leader->m_vPos);
+		battlestate::lookPastCourse(m_pApp ? m_pApp->getSceneMgr() : nullptr, *race, eye, target, leader->m_vPos);
 	}
 
 	const ERaceState state = race->GetRace().GetState();
@@ -790,7 +796,7 @@ void GameState::Update_ZaveraScene_End()
 {
 	CZaveraRaceManager* race = CZaveraRaceManager::GetInstance();
 	race->UnInit();
-	battlestate::showLevelGate();
+	battlestate::showLevelGate(m_pApp ? m_pApp->getSceneMgr() : nullptr);
 	for (CCharNPC* npc : m_setNPC)
 		battlestate::setShown(npc, true);
 	battlestate::standAgainAfterRace(m_setNPC);

@@ -76,6 +76,7 @@ protected:
 	//! A tap on Spur! (the bottom middle), a frame down and a frame up.
 	void tapSpur()
 	{
+		Pointer.press(demorace::g_Clock);
 		touch(true, 512, 551);
 		frame();
 		touch(false, 512, 551);
@@ -157,6 +158,12 @@ protected:
 	}
 	//! The desktop's pointer at x, y as the platform reads its tilt now, through the tablet's
 	//! accelerometer hook.
+	//! A tap as the desktop's pointer makes it: the platform's lean hears the press too.
+	void tap(int x, int y)
+	{
+		Pointer.press(demorace::g_Clock);
+		apptest::DemoPlayFixture::tap(x, y);
+	}
 	void pointTo(int x, int y)
 	{
 		AppTablet::instance().onAccelerometer(0.0, 9.81 * Pointer.read(x, y, 1024, 600, demorace::g_Clock), -9.81);
@@ -2410,3 +2417,68 @@ TEST_F(RaceViewArch, OnEachApproachTheArchIsOnTheScreenAndHiddenOnlyWhileItCrowd
 }
 
 } // namespace
+
+// Flag 1 stands straight ahead at the start. Whatever way the pointer came to the popup's OK,
+// once it rests in the middle (over Spur! or above it) or the tablet lies flat, the bird runs
+// straight, the steering bar shows no lean, and the flag counts within ten seconds.
+namespace
+{
+struct UnsteeredStart
+{
+	const char* name;
+	int fromX;  // where the pointer stood before it went to the popup's OK; -1: no pointer
+	int restY;  // where it rests in the middle after the countdown
+};
+
+class DemoRaceUnsteered : public DemoRace, public testing::WithParamInterface<UnsteeredStart>
+{
+};
+} // namespace
+
+TEST_P(DemoRaceUnsteered, FromTheStartTheBirdTakesTheFirstFlagAhead)
+{
+	const UnsteeredStart& c = GetParam();
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	const bool pointer = c.fromX >= 0;
+	auto feed = [&](int x, int y) {
+		if (pointer)
+			pointTo(x, y);
+		else
+			mAccelerometerY = 0.0f;
+	};
+	for (int f = 0; f < 5 * demorace::Second && !popupShown(); ++f)
+	{
+		feed(c.fromX, 300);
+		frame();
+	}
+	ASSERT_TRUE(popupShown());
+	// A quick sweep to OK and its tap.
+	for (int i = 1; i <= 8; ++i)
+	{
+		feed(c.fromX + (demorace::OkX - c.fromX) * i / 8, 300 + (demorace::OkY - 300) * i / 8);
+		frame();
+	}
+	tap(demorace::OkX, demorace::OkY);
+	for (int f = 0; f < 10 * demorace::Second && state() != RACE_RACING; ++f)
+	{
+		feed(demorace::OkX, demorace::OkY);
+		frame();
+	}
+	ASSERT_EQ(RACE_RACING, state());
+	const CFlag* flag = Race->GetFlags().at(1);
+	for (int f = 0; f < 10 * demorace::Second && !flag->m_bCollected; ++f)
+	{
+		feed(512, c.restY);
+		frame();
+		if (f == demorace::Second)
+		{
+			EXPECT_NEAR(0.0, markerOffMiddle(), 2.0) << "the steering bar's marker a second after the start";
+		}
+	}
+	EXPECT_TRUE(flag->m_bCollected) << "the bird faced " << headingOff(Course.flagPos.at(1))
+	                                << " degrees off the flag after 10 s";
+}
+INSTANTIATE_TEST_SUITE_P(Starts, DemoRaceUnsteered,
+	testing::Values(UnsteeredStart{"TabletFlat", -1, 0}, UnsteeredStart{"FromTheLeftOverSpur", 150, 551},
+		UnsteeredStart{"FromTheRightOverSpur", 900, 551}, UnsteeredStart{"FromTheLeftAboveSpur", 150, 300}),
+	[](const testing::TestParamInfo<UnsteeredStart>& info) { return std::string(info.param.name); });

@@ -69,3 +69,45 @@ TEST(SdlPlatformTilt, OverTheRacesControlsThePointerKeepsTheTiltFromBeforeItWent
 		EXPECT_EQ(CSdlPlatform::pointerTilt(300, 1024), lean.read(300, 300, 1024, 600, ms)) << c.what << ", left again";
 	}
 }
+
+// The kept lean lasts while the pointer taps there: a second and a half after it came or last
+// pressed there, a pointer resting on a control leans nothing, so that the lean it came with
+// before a popup's OK or the countdown does not run on into the race.
+TEST(SdlPlatformTilt, OverTheRacesControlsTheKeptTiltLastsWhileTapsComeThenLevels)
+{
+	using pelune::platform::PointerLean;
+	const double full = CSdlPlatform::pointerTilt(1000, 1024);
+	const struct
+	{
+		const char* what;
+		unsigned tapEvery;  // ms between presses while resting there; 0: no press
+		double after;       // the tilt three seconds after it came there
+	} cases[] = {
+		{"resting without a tap", 0, 0.0},
+		{"tapping once a second", 1000, full},
+	};
+	for (const auto& c : cases)
+	{
+		PointerLean lean;
+		unsigned ms = 1000;
+		for (; ms < 2000; ms += 16)
+			lean.read(1000, 300, 1024, 600, ms);
+		lean.read(512, 551, 1024, 600, ms);
+		const unsigned came = ms;
+		unsigned nextTap = c.tapEvery ? came + c.tapEvery : ~0u;
+		for (; ms < came + 3000; ms += 16)
+		{
+			if (ms >= nextTap)
+			{
+				lean.press(ms);
+				nextTap += c.tapEvery;
+			}
+			const double tilt = lean.read(512, 551, 1024, 600, ms);
+			if (ms <= came + PointerLean::KeepMs)
+				EXPECT_EQ(full, tilt) << c.what << ", " << ms - came << " ms after it came";
+			else if (!c.tapEvery)
+				EXPECT_EQ(0.0, tilt) << c.what << ", " << ms - came << " ms after it came";
+		}
+		EXPECT_EQ(c.after, lean.read(512, 551, 1024, 600, ms)) << c.what;
+	}
+}
