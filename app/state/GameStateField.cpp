@@ -662,7 +662,9 @@ void GameState::UpdateCamera(unsigned dt)
 				const core::vector3df to = fieldstep::flat(npc->m_vPos - leader->m_vPos);
 				const float apart = to.getLength();
 				const float along = to.X * back.X + to.Y * back.Y, aside = std::fabs(to.X * back.Y - to.Y * back.X);
-				if (apart > reach || apart < 200.0f || along <= 0.0f || aside >= 250.0f)
+				// One touching him is beside him, not between the eye and him.
+				if (apart > reach || apart < npc->m_vHalfSize.X + leader->m_vHalfSize.X + 20.0f || along <= 0.0f ||
+				    aside >= 250.0f)
 					continue;
 				// One behind a wall is no matter: the wall holds the eye in already.
 				const core::vector3df span = npc->m_vPosition - leader->m_vPosition;
