@@ -357,7 +357,7 @@ void applyFocus(GameState& game, CPhysicsObject* best)
 
 
 //! How far from the leader the villagers stand whom the information box keeps off.
-constexpr float NoticeKeepsOffNear = 600.0f;
+constexpr float NoticeKeepsOffNear = 1200.0f;
 
 //! The information box keeps clear of the leader as the eye shows him: his feet and the top of
 //! his head through the scene camera as it was last drawn.
