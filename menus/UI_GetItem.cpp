@@ -227,12 +227,62 @@ pelune::core::position2d<pelune::s32> UI_GetItem::infoPlaceClearOf(int left, int
 	return best;
 }
 
+pelune::core::position2d<pelune::s32> UI_GetItem::infoPlaceClearOf(const pelune::core::rect<pelune::s32>& leader,
+	const std::vector<pelune::core::rect<pelune::s32>>& others)
+{
+	using place = pelune::core::position2d<pelune::s32>;
+	const place lead = infoPlaceClearOf(leader.UpperLeftCorner.X, leader.UpperLeftCorner.Y, leader.LowerRightCorner.X,
+		leader.LowerRightCorner.Y);
+	const int gap = 6, edge = 8, width = 1024, height = 600;
+	auto hidden = [&](const place& at, const pelune::core::rect<pelune::s32>& r) -> long long {
+		const long long across = std::min(r.LowerRightCorner.X + gap, at.X + kInfoWidth) - std::max(r.UpperLeftCorner.X - gap, at.X);
+		const long long down = std::min(r.LowerRightCorner.Y + gap, at.Y + kInfoHeight) - std::max(r.UpperLeftCorner.Y - gap, at.Y);
+		return across > 0 && down > 0 ? across * down : 0;
+	};
+	// Where no place keeps wholly clear of him, he alone decides.
+	if (others.empty() || hidden(lead, leader) > 0)
+		return lead;
+	auto cost = [&](const place& at) {
+		long long sum = 0;
+		for (size_t i = 0; i < others.size(); ++i)
+			sum += hidden(at, others[i]) * (i == 0 ? 4 : 1);
+		return sum;
+	};
+	const int right = width - edge - kInfoWidth, foot = height - edge - kInfoHeight;
+	const place places[] = {lead, place(kInfoMiddleColumn, kInfoTopRow), place(kInfoMiddleColumn, kInfoFootRow),
+		place(leader.UpperLeftCorner.X - gap - kInfoWidth, kInfoSideRow), place(leader.LowerRightCorner.X + gap, kInfoSideRow),
+		place(edge, kInfoTopRow), place(right, kInfoTopRow), place(edge, kInfoFootRow), place(right, kInfoFootRow),
+		place(edge, kInfoSideRow), place(right, kInfoSideRow)};
+	place best = lead;
+	long long least = cost(lead);
+	for (const place& at : places)
+	{
+		if (least == 0)
+			break;
+		if (at.X < edge || at.X > right || at.Y < kInfoTopRow || at.Y > foot || hidden(at, leader) > 0)
+			continue;
+		const long long c = cost(at);
+		if (c < least)
+		{
+			least = c;
+			best = at;
+		}
+	}
+	return best;
+}
+
 void UI_GetItem::keepInfoClearOf(int left, int top, int right, int bottom)
+{
+	keepInfoClearOf(pelune::core::rect<pelune::s32>(left, top, right, bottom), {});
+}
+
+void UI_GetItem::keepInfoClearOf(const pelune::core::rect<pelune::s32>& leader,
+	const std::vector<pelune::core::rect<pelune::s32>>& others)
 {
 	const void* root = GetRoot();
 	if (!root)
 		return;
-	const pelune::core::position2d<pelune::s32> at = infoPlaceClearOf(left, top, right, bottom);
+	const pelune::core::position2d<pelune::s32> at = infoPlaceClearOf(leader, others);
 	if (at == m_InfoPlace && root == m_pInfoRoot)
 		return;
 	m_InfoPlace = at;

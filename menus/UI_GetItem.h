@@ -1,7 +1,10 @@
 #ifndef KV_MENUS_UI_GETITEM_H
 #define KV_MENUS_UI_GETITEM_H
 
+#include <vector>
+
 #include "core/position2d.h"
+#include "core/rect.h"
 #include "menus/UI_MenuBase.h"
 
 namespace GameCommon
@@ -87,6 +90,13 @@ public:
 	//! Moves the information box clear of the leader drawn there; sent when the place changes or
 	//! the movie was reloaded.
 	void keepInfoClearOf(int left, int top, int right, int bottom);
+	//! Where the box goes clear of the leader drawn in leader, hiding the least of the others
+	//! drawn near him in others (the first counting most) among the places that keep clear of him.
+	static pelune::core::position2d<pelune::s32> infoPlaceClearOf(const pelune::core::rect<pelune::s32>& leader,
+		const std::vector<pelune::core::rect<pelune::s32>>& others);
+	//! As keepInfoClearOf, keeping clear of the others as well where it can.
+	void keepInfoClearOf(const pelune::core::rect<pelune::s32>& leader,
+		const std::vector<pelune::core::rect<pelune::s32>>& others);
 	//! The place last sent, (-1, -1) before the first.
 	pelune::core::position2d<pelune::s32> getInfoPlace() const { return m_InfoPlace; }
 

@@ -356,6 +356,9 @@ void applyFocus(GameState& game, CPhysicsObject* best)
 }
 
 
+//! How far from the leader the villagers stand whom the information box keeps off.
+constexpr float NoticeKeepsOffNear = 1200.0f;
+
 //! The information box keeps clear of the leader as the eye shows him: his feet and the top of
 //! his head through the scene camera as it was last drawn.
 void keepNoticeClear(GameState& game)
@@ -372,10 +375,34 @@ void keepNoticeClear(GameState& game)
 	// Behind the eye: nothing of him to keep clear of.
 	if ((feet.X == -1000 && feet.Y == -1000) || (head.X == -1000 && head.Y == -1000))
 		return;
-	const int top = std::min(feet.Y, head.Y), bottom = std::max(feet.Y, head.Y);
-	// His body and arms, about a third as wide as he is tall.
-	const int half = (bottom - top) / 6 + 4;
-	panel->keepInfoClearOf(std::min(feet.X, head.X) - half, top, std::max(feet.X, head.X) + half, bottom);
+	// A body from feet to head, with its arms about a third as wide as it is tall.
+	auto box = [](const core::position2d<s32>& a, const core::position2d<s32>& b) {
+		const int top = std::min(a.Y, b.Y), bottom = std::max(a.Y, b.Y), half = (bottom - top) / 6 + 4;
+		return core::rect<s32>(std::min(a.X, b.X) - half, top, std::max(a.X, b.X) + half, bottom);
+	};
+	// The villagers near him as well where it can, the one he talks to or faces first.
+	const CCharacter* first = game.m_pTalkNpc ? game.m_pTalkNpc : game.m_pFocusNpc;
+	std::vector<std::pair<float, core::rect<s32>>> near;
+	for (const CCharNPC* npc : game.m_setNPC)
+	{
+		if (!npc || npc->m_nFlags == 0 || !npc->GetMeshNode() || !npc->GetMeshNode()->isVisible() ||
+		    npc->m_vHalfSize.Z <= 0.0f)
+			continue;
+		const float apart = fieldstep::flat(npc->m_vPos - leader->m_vPos).getLength();
+		if (apart > NoticeKeepsOffNear)
+			continue;
+		const core::vector3df rise(0.0f, 0.0f, npc->m_vHalfSize.Z);
+		const core::position2d<s32> down = view->getScreenCoordinatesFrom3DPosition(npc->m_vPosition - rise);
+		const core::position2d<s32> up = view->getScreenCoordinatesFrom3DPosition(npc->m_vPosition + rise);
+		if ((down.X == -1000 && down.Y == -1000) || (up.X == -1000 && up.Y == -1000))
+			continue;
+		near.emplace_back(npc == first ? -1.0f : apart, box(down, up));
+	}
+	std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+	std::vector<core::rect<s32>> others;
+	for (const auto& one : near)
+		others.push_back(one.second);
+	panel->keepInfoClearOf(box(feet, head), others);
 }
 
 //! The floor marker under the focus object goes with it, and goes when the object is gone (a
@@ -662,7 +689,9 @@ void GameState::UpdateCamera(unsigned dt)
 				const core::vector3df to = fieldstep::flat(npc->m_vPos - leader->m_vPos);
 				const float apart = to.getLength();
 				const float along = to.X * back.X + to.Y * back.Y, aside = std::fabs(to.X * back.Y - to.Y * back.X);
-				if (apart > reach || apart < 200.0f || along <= 0.0f || aside >= 250.0f)
+				// One touching him is beside him, not between the eye and him.
+				if (apart > reach || apart < npc->m_vHalfSize.X + leader->m_vHalfSize.X + 20.0f || along <= 0.0f ||
+				    aside >= 250.0f)
 					continue;
 				// One behind a wall is no matter: the wall holds the eye in already.
 				const core::vector3df span = npc->m_vPosition - leader->m_vPosition;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/state/GameState.h"
+#include "game/actors/CCharNPC.h"
 #include "game/rpg/CQuestProc.h"
 #include "game/rpg/RaiseTrigger.h"
 #include "game/world/CSwitchObject.h"
@@ -42,6 +44,24 @@ protected:
 			frame();
 		}
 		return "";
+	}
+	//! Empty when the shown notice leaves the villager's feet, middle and head uncovered, else what it hides.
+	std::string coversBody(const CCharNPC& npc)
+	{
+		swfrt::character* box = Hud->Find("info_bg");
+		if (!box || !box->get_visible())
+			return "no notice";
+		const float top = box->get_matrix().m_[1][2] / 20.0f, left = box->get_matrix().m_[0][2] / 20.0f;
+		std::string out;
+		for (const float up : {-1.0f, 0.0f, 1.0f})
+		{
+			const core::position2d<s32> at = screen(npc.m_vPosition + vector3df(0, 0, up * npc.m_vHalfSize.Z));
+			if (at.X >= left && at.X <= left + UI_GetItem::kInfoWidth && at.Y >= top && at.Y <= top + UI_GetItem::kInfoHeight)
+				out += "his " + std::string(up < 0 ? "feet" : up > 0 ? "head" : "middle") + " at " + std::to_string(at.X) +
+				       ", " + std::to_string(at.Y) + " under the box at " + std::to_string(static_cast<int>(left)) + ", " +
+				       std::to_string(static_cast<int>(top)) + "; ";
+		}
+		return out;
 	}
 	//! Empty when the shown notice leaves the leader's feet and head uncovered, else what it hides.
 	std::string coversTheLeader()
@@ -122,4 +142,33 @@ TEST_F(NoticeClearOfLeader, AQuestsNoticeLeavesTheLeaderInView)
 		apptest::closeInfoBox(App.get());
 		frame(Second / 2);
 	}
+}
+
+// A notice put up with a villager beside the leader, the eye low behind the two, turned round
+// them: it keeps clear of the villager as well as of him.
+TEST_F(NoticeClearOfLeader, ANoticeLeavesTheVillagerBesideHimInView)
+{
+	const CCharNPC* bram = object<CCharNPC>("bram");
+	ASSERT_NE(nullptr, bram);
+	const vector3df at = bram->m_vPos;
+	int faults = 0;
+	for (int heading = 0; heading < 8; ++heading)
+		for (const float tilt : {0.1f, 0.3f})
+		{
+			const float way = 0.785398f * static_cast<float>(heading);
+			const vector3df out(std::cos(way), std::sin(way), 0.0f);
+			place(at + out * 160.0f);
+			Leader->SetDir(-out);
+			State->m_FieldCamera.SetViewDirection_Immediate(vector3df(out.X, out.Y, tilt).normalize());
+			frame(Second);
+			run("KV.ShowGetItemText(\"Taric joined the party.\")");
+			ASSERT_EQ("Taric joined the party.", awaitNotice());
+			const std::string over = coversBody(*bram), leader = coversTheLeader();
+			if ((!over.empty() || !leader.empty()) && faults++ < 6)
+				ADD_FAILURE() << "at " << heading << " eighths round, tilt " << tilt << ": bram: " << over
+				              << " the leader: " << leader;
+			apptest::closeInfoBox(App.get());
+			frame(Second / 2);
+		}
+	EXPECT_EQ(0, faults);
 }
