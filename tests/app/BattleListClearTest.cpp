@@ -1,9 +1,10 @@
 // The Skill and Item lists open where they cover none of the member in command and as little of
-// the other fighters as the list's places allow, through Orin's battle over several turns with
+// the other fighters as the list's places clear of the HUD allow, through Orin's battle over several turns with
 // the monsters striking back and through the first battle: the list's places are the HUD's own
 // (where it stood, above the command panel, right above the members' plates, mid-screen).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,12 +74,22 @@ protected:
 				area += apptest::boxOverlap(box, other);
 			return area;
 		};
-		// The least any place clear of the member in command covers of the others.
+		// The HUD's panels and buttons, which the list never covers while a place leaves them free.
+		std::vector<apptest::ScreenBox> hud;
+		for (const char* clip : {"command_bg", "action_gauge_txt", "auto_mc", "char0_bg", "char1_bg", "char2_bg", "queue1_btn",
+				 "queue2_btn", "queue3_btn", "current_bg", "pause_btn", "win_btn", "stay_btn", "select_btn"})
+			if (apptest::hudMember(Hud, clip, "_visible").to_bool())
+				hud.push_back(apptest::ScreenBox{member(clip, "_x"), member(clip, "_y"), member(clip, "_x") + member(clip, "_width"),
+					member(clip, "_y") + member(clip, "_height")});
+		// The least any place clear of the member in command and of the HUD covers of the others.
 		float fewest = 1e9f;
 		for (const auto& place : Places)
 		{
 			const apptest::ScreenBox box{place[0], place[1] - h, place[0] + w, place[1]};
-			if (box.top >= 0.0f && !apptest::boxesMeet(box, actingBody))
+			const bool offHud = std::none_of(hud.begin(), hud.end(), [&](const apptest::ScreenBox& panel) {
+				return apptest::boxesMeet(box, panel);
+			});
+			if (box.top >= 0.0f && offHud && !apptest::boxesMeet(box, actingBody))
 				fewest = std::min(fewest, covered(box));
 		}
 		if (fewest < 1e9f)

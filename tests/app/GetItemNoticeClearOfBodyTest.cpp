@@ -88,7 +88,18 @@ TEST_P(GetItemNoticeClearOfBody, TheFirstQuestsNoticeLeavesTheLeaderWhole)
 		if (distance > 0.0f)
 		{
 			State->m_FieldCamera.SetViewDistance_Immediate(distance);
-			frame(3);
+			// Held in near, the view rises over his head over a few frames: the notice is
+			// judged where the eye has come to rest.
+			core::vector3df eye = State->m_FieldCamera.GetPos();
+			for (int f = 0; f < 2 * Second; ++f)
+			{
+				frame();
+				const core::vector3df now = State->m_FieldCamera.GetPos();
+				if (f >= 2 && (now - eye).getLength() < 0.5f)
+					break;
+				eye = now;
+			}
+			frame();
 		}
 		const float left = bg->get_matrix().m_[0][2] / 20.0f, top = bg->get_matrix().m_[1][2] / 20.0f;
 		const apptest::ScreenBox notice{left, top, left + UI_GetItem::kInfoWidth, top + UI_GetItem::kInfoHeight};

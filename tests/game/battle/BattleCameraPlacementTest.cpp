@@ -152,7 +152,11 @@ TEST_F(BattleCameraPlacement, AFighterMoreThan20PixelsBeyondAMarginBacksTheCamer
 	Camera->setAspectRatio(1024.0f / 600.0f);
 	Camera->recalculateMatrices();
 	CCharacterLogic* fighter = addFighter(TEAM_PLAYER);
+	// A second fighter as far inside the left margin as the first is inside the right one: the
+	// room at either side is even, so the look does not turn and only the backing off shows.
+	CCharacterLogic* mirror = addFighter(TEAM_PLAYER);
 	const int rightEdge = 1024 - 50;
+	const int leftEdge = 100;
 	const struct
 	{
 		int pixel;
@@ -170,11 +174,21 @@ TEST_F(BattleCameraPlacement, AFighterMoreThan20PixelsBeyondAMarginBacksTheCamer
 	{
 		lookAlongY();
 		fighter->m_vPos = fighter->m_StageLocation = vector3df(worldXForPixel(row.pixel), 1000, 0);
+		mirror->m_vPos = mirror->m_StageLocation = vector3df(worldXForPixel(leftEdge + rightEdge - row.pixel), 1000, 0);
 		Manager->m_nLastTilt = 0;
 		const bool settled = Manager->UpdateBattleCameraDestination(&Game.BattleCamera, row.frame);
 		EXPECT_EQ(row.settled, settled) << row.pixel;
 		EXPECT_NEAR(row.moved, Game.BattleCamera.m_vDestPos.Y, 1e-3f) << row.pixel;
 	}
+	// Both near the right margin: the room at the left is far wider, and the look turns right
+	// towards them about the eye, which stays where it was.
+	lookAlongY();
+	fighter->m_vPos = fighter->m_StageLocation = vector3df(worldXForPixel(rightEdge - 15), 1000, 0);
+	mirror->m_vPos = mirror->m_StageLocation = vector3df(worldXForPixel(rightEdge - 60), 1000, 0);
+	Manager->m_nLastTilt = 0;
+	EXPECT_FALSE(Manager->UpdateBattleCameraDestination(&Game.BattleCamera, true));
+	EXPECT_GT(Game.BattleCamera.GetDestTarget().X, 0.0f) << "the look turned towards the side they stand at";
+	cameraplacetest::expectNear(vector3df(0, 0, 0), Game.BattleCamera.m_vDestPos);
 }
 
 TEST_F(BattleCameraPlacement, SpaceAboveTheFightersTiltsTheCameraUp)
