@@ -108,6 +108,36 @@ float flatDistanceToWay(const vector3df& a, const vector3df& b, const vector3df&
 	return std::sqrt(dx * dx + dy * dy);
 }
 
+//! Whether the way from a to b on the ground passes through the goal's opening between its
+//! posts (either way), or ends in it.
+bool ridesThrough(const CMapObject* goal, const vector3df& a, const vector3df& b)
+{
+	const vector3df middle = placeOf(goal);
+	vector3df across(1.0f, 0.0f, 0.0f);
+	float scale = 1.0f;
+	if (const scene::ISceneNode* mesh = goal->GetMeshNode())
+	{
+		const core::matrix4& m = mesh->getAbsoluteTransformation();
+		across = vector3df(m[0], m[1], 0.0f);
+		scale = across.getLength();
+		if (scale < 1e-6f)
+			return false;
+		across /= scale;
+	}
+	const vector3df through(-across.Y, across.X, 0.0f);
+	const vector3df offA(a.X - middle.X, a.Y - middle.Y, 0.0f), offB(b.X - middle.X, b.Y - middle.Y, 0.0f);
+	const float halfWidth = CZaveraRaceManager::GoalOpeningHalf * scale;
+	const float depth = CZaveraRaceManager::GoalDepth * scale;
+	const float ta = offA.dotProduct(through), tb = offB.dotProduct(through);
+	const float xa = offA.dotProduct(across), xb = offB.dotProduct(across);
+	if (std::fabs(tb) <= depth && std::fabs(xb) < halfWidth)
+		return true;
+	if ((ta < 0.0f) == (tb < 0.0f))
+		return false;
+	const float x = xa + (xb - xa) * ta / (ta - tb);
+	return std::fabs(x) < halfWidth;
+}
+
 //! The distance on the ground between two points.
 float flatDistance(const vector3df& a, const vector3df& b)
 {
@@ -428,7 +458,7 @@ void CZaveraRaceManager::Update(int ms)
 		return;
 	if (m_vGuideTarget != race.goalPos)
 		setGuideTarget(race.goalPos);
-	if (hasPlayer && m_pGoalPoint && player.getDistanceFrom(zaveraracemgr::placeOf(m_pGoalPoint)) < GoalRadius &&
+	if (hasPlayer && m_pGoalPoint && zaveraracemgr::ridesThrough(m_pGoalPoint, from, player) &&
 		m_Race.GetState() == RACE_RACING)
 		m_Race.StateStart(RACE_FINISH);
 }

@@ -80,8 +80,10 @@ private:
 class CZaveraRaceManager : public Singleton<CZaveraRaceManager>
 {
 public:
-	//! Distance to the goal's model below which the race finishes.
-	static constexpr float GoalRadius = 300.0f;
+	//! The goal counts as the bird rides through its arch: within this of the arch's middle
+	//! across (its posts' inner faces), or this near its line while inside.
+	static constexpr float GoalOpeningHalf = 262.0f;
+	static constexpr float GoalDepth = 40.0f;
 
 	//! Builds the course of a race and starts it at level. A course without flags is refused
 	//! (false, logged) and nothing is built; the stored descriptions are only read.

@@ -2416,6 +2416,89 @@ TEST_F(RaceViewArch, OnEachApproachTheArchIsOnTheScreenAndHiddenOnlyWhileItCrowd
 	}
 }
 
+// Ridden at a slant past the arch, beside a post or across its face, as a rider who missed the
+// line does on the final approach: a part that stands on another (a pennant on the beam) is
+// never drawn while the one under it is hidden, floating, and no part is hidden clear of the
+// rider.
+TEST_F(RaceViewArch, RiddenAtASlantPastTheArchNoPartFloatsAndNoneHidesClearOfTheRider)
+{
+	ASSERT_NO_FATAL_FAILURE(startRacing());
+	CRaceCheckPoint* goal = Race->GetGoalPoint();
+	ASSERT_TRUE(goal && goal->GetMeshNode());
+	const scene::ISceneNode* arch = goal->GetMeshNode();
+	const core::matrix4& m = arch->getAbsoluteTransformation();
+	const vector3df middle = m.getTranslation();
+	const vector3df across = demorace::flat(vector3df(m[0], m[1], 0.0f)), through(-across.Y, across.X, 0.0f);
+	for (auto& entry : Race->GetFlags())
+	{
+		entry.second->m_bCollected = true;
+		entry.second->GetMeshNode()->setVisible(false);
+	}
+	const struct
+	{
+		const char* name;
+		vector3df from, at;
+	} rides[] = {
+		{"from the left at the right post's side", middle - demorace::flat(through - across) * 2000.0f, middle + across * 450.0f},
+		{"from the right at the left post's side", middle - demorace::flat(through + across) * 2000.0f, middle - across * 450.0f},
+		{"from the left past the left post", middle - demorace::flat(through - across * 0.6f) * 2000.0f, middle - across * 450.0f},
+		{"from the right past the right post", middle - demorace::flat(through + across * 0.6f) * 2000.0f, middle + across * 450.0f},
+	};
+	for (const auto& ride : rides)
+	{
+		SCOPED_TRACE(ride.name);
+		Race->GetRace().StateStart(RACE_RACING);
+		Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+		Hero->SetPos(State->GetSaftyZPos(ride.from));
+		Hero->SetDir(demorace::flat(ride.at - ride.from));
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		mAccelerometerY = 0.0f;
+		int floating = 0, hidden = 0, frames = 0;
+		std::string firstFloating, firstHidden;
+		for (int f = 0; f < 4 * demorace::Second && state() == RACE_RACING; ++f)
+		{
+			frame();
+			if (f < demorace::Second)
+				continue;
+			const float off = vector3df(Hero->m_vPos.X - middle.X, Hero->m_vPos.Y - middle.Y, 0.0f).getLength();
+			if (off < ShownWithin)
+				break;
+			++frames;
+			std::string clear;
+			const scene::ISceneNode* beam = nullptr;
+			std::vector<const scene::ISceneNode*> pennants, open{arch};
+			while (!open.empty())
+			{
+				const scene::ISceneNode* node = open.back();
+				open.pop_back();
+				for (const scene::ISceneNode* child : node->getChildren())
+					open.push_back(child);
+				const std::string name = node->getName();
+				if (name == "beam")
+					beam = node;
+				else if (name.rfind("pennant", 0) == 0)
+					pennants.push_back(node);
+				const vector3df extent = node->getTransformedBoundingBox().getExtent();
+				if (!drawsItself(node) || (extent.X <= 4.0f && extent.Y <= 4.0f && extent.Z <= 4.0f))
+					continue;
+				if (!drawn(node) && clear.empty() && !crowds(node->getTransformedBoundingBox(), 60.0f))
+					clear = name;
+			}
+			ASSERT_TRUE(beam && pennants.size() == 2) << "the arch's beam and its two pennants";
+			for (const scene::ISceneNode* pennant : pennants)
+				if (drawn(pennant) && !drawn(beam) && floating++ == 0)
+					firstFloating = std::string(pennant->getName()) + " with the bird " + std::to_string(int(off)) + " from the arch";
+			if (!clear.empty() && hidden++ == 0)
+				firstHidden = clear + " with the bird " + std::to_string(int(off)) + " from the arch";
+		}
+		EXPECT_GT(frames, 0);
+		EXPECT_EQ(0, floating) << "frames of " << frames << " with a pennant drawn over the hidden beam, the first "
+		                       << firstFloating;
+		EXPECT_EQ(0, hidden) << "frames of " << frames << " with a part of the arch hidden clear of the rider, the first "
+		                     << firstHidden;
+	}
+}
+
 } // namespace
 
 // Flag 1 stands straight ahead at the start. Whatever way the pointer came to the popup's OK,
@@ -2482,3 +2565,62 @@ INSTANTIATE_TEST_SUITE_P(Starts, DemoRaceUnsteered,
 	testing::Values(UnsteeredStart{"TabletFlat", -1, 0}, UnsteeredStart{"FromTheLeftOverSpur", 150, 551},
 		UnsteeredStart{"FromTheRightOverSpur", 900, 551}, UnsteeredStart{"FromTheLeftAboveSpur", 150, 300}),
 	[](const testing::TestParamInfo<UnsteeredStart>& info) { return std::string(info.param.name); });
+
+// With all five flags taken the goal counts as the bird rides through the arch's opening,
+// straight, near a post or at a slant, and not as it runs along the arch's face or past its
+// back within a few steps of its middle, the arch beside it or behind it.
+TEST_F(DemoRace, TheGoalCountsAsTheBirdRidesThroughTheArchNotBesideIt)
+{
+	ASSERT_NO_FATAL_FAILURE(startRace());
+	ASSERT_NO_FATAL_FAILURE(closePopupAndWaitForTheStart());
+	CRaceCheckPoint* goal = Race->GetGoalPoint();
+	ASSERT_TRUE(goal && goal->GetMeshNode());
+	const core::matrix4& m = goal->GetMeshNode()->getAbsoluteTransformation();
+	const vector3df middle = m.getTranslation();
+	const vector3df across = demorace::flat(vector3df(m[0], m[1], 0.0f)), through(-across.Y, across.X, 0.0f);
+	for (auto& entry : Race->GetFlags())
+	{
+		entry.second->m_bCollected = true;
+		entry.second->GetMeshNode()->setVisible(false);
+	}
+	const struct
+	{
+		const char* name;
+		vector3df from, way;
+		bool goal;
+	} rides[] = {
+		{"through its middle", middle - through * 1200.0f, through, true},
+		{"through it near the right post", middle - through * 1200.0f + across * 200.0f, through, true},
+		{"through it at a slant", middle - demorace::flat(through + across * 0.5f) * 1200.0f,
+		 demorace::flat(through + across * 0.5f), true},
+		{"along its face", middle - across * 1200.0f - through * 200.0f, across, false},
+		{"along its back", middle + across * 1200.0f + through * 200.0f, -across, false},
+	};
+	for (const auto& ride : rides)
+	{
+		SCOPED_TRACE(ride.name);
+		Race->GetRace().StateStart(RACE_RACING);
+		Race->GetRace().SetStateLimit(RACE_RACING, 1000000);
+		Hero->SetPos(State->GetSaftyZPos(ride.from));
+		Hero->SetDir(ride.way);
+		State->setRaceHeading(vector3df(0.0f, 0.0f, 0.0f));
+		mAccelerometerY = 0.0f;
+		float nearest = 1e9f, side = 0.0f;
+		for (int f = 0; f < 12 * demorace::Second && state() == RACE_RACING; ++f)
+		{
+			frame();
+			const vector3df off(Hero->m_vPos.X - middle.X, Hero->m_vPos.Y - middle.Y, 0.0f);
+			if (off.getLength() < nearest)
+			{
+				nearest = off.getLength();
+				side = off.dotProduct(through);
+			}
+		}
+		EXPECT_LT(nearest, 300.0f) << "the ride came by the arch's middle";
+		if (ride.goal)
+			EXPECT_EQ(RACE_FINISH, state()) << "ridden through the arch";
+		else
+			EXPECT_EQ(RACE_RACING, state()) << "Goal! with the bird " << int(nearest) << " from the arch's middle, "
+			                                << int(side) << " before its opening";
+	}
+}
