@@ -700,8 +700,8 @@ bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 	auto room = [&](float angle, bool& seen, bool& centred) {
 		const vector3df direction = at(angle);
 		const float free = freeDistance(world, direction, want);
-		// In a talk the eye stays as near as it stands: the one talked to shows as from there.
-		const float shown = m_bTalk ? std::min(free, std::max(m_fCurDist, 1.0f)) : free;
+		// The one talked to shows as from where the eye stands once turned, as far out as it has room.
+		const float shown = free;
 		const vector3df eye = m_vLookPoint + direction * shown, span = m_vFocus - eye;
 		const float length = span.getLength();
 		const vector3df toLook(-direction.X, -direction.Y, 0.0f), toFocus(span.X, span.Y, 0.0f);
@@ -859,7 +859,9 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 	}
 	float band = 0.0f;
 	vector3df bandNormal;
-	if (bandHold(wanted, wanted, BoundCameraBlockMargin, BoundCameraBlockBand, BoundCameraBlockBandAbove, band, bandNormal))
+	// In a talk the hero stands: the eye stands out where the line to it is clear of the crowns.
+	if (!(m_bTalk && m_bHasFocus) &&
+	    bandHold(wanted, wanted, BoundCameraBlockMargin, BoundCameraBlockBand, BoundCameraBlockBandAbove, band, bandNormal))
 		holdBeforeProp(band + BoundCameraEyeWallGap, bandNormal);
 	vector3df propHit, propNormal;
 	int tag = 0;
