@@ -64,9 +64,7 @@ protected:
 // The players rode up to Pell from the grass round him, the view behind the bird, and talked to
 // him from its back: through his talk his head shows clear of the bird's body. His talk's end
 // starts the race, so each way up to him is a game of its own.
-// Not yet: while the hero rides, GameState::UpdateCamera passes the field camera no talk focus
-// (its "m_pTalkNpc && !leader->m_bRiding"), so the view does not turn at all.
-TEST_P(FieldCameraRideTalk, DISABLED_TalkBegunFromTheBirdTurnsTheViewPastItToPell)
+TEST_P(FieldCameraRideTalk, TalkBegunFromTheBirdTurnsTheViewPastItToPell)
 {
 	const vector3df off = GetParam();
 	Leader->m_bDisregard = true;
