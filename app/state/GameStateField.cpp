@@ -705,7 +705,7 @@ void GameState::UpdateCamera(unsigned dt)
 			m_FieldCamera.SetEyeBodies(std::move(bodies));
 		}
 		// What the action button acts on shows beside the hero, not behind him.
-		if (m_pTalkNpc && !leader->m_bRiding)
+		if (m_pTalkNpc)
 			m_FieldCamera.SetTalkFocus(m_pTalkNpc->m_vPosition);
 		else if (state == PROC_FIELD && !leader->m_bRiding && (m_pFocusNpc || m_pFocusObject))
 			m_FieldCamera.SetFocus(m_pFocusNpc ? m_pFocusNpc->m_vPosition : m_pFocusObject->m_vPosition);

@@ -115,6 +115,11 @@ const float BoundCameraTalkMost = 0.8727f;
 const float BoundCameraTalkSeen = 0.2967f;
 const float BoundCameraTalkClear = 80.0f;
 const float BoundCameraTalkStep = 0.0436f;
+// Riding a tall body (the bird), the one talked to shows past it where the line from the eye to
+// him passes its middle by its half width and this much more, the view turned by up to as far as
+// to a focus. The goals tried either side, at most.
+const float BoundCameraTalkPast = 60.0f;
+const int BoundCameraTurnGoals = 2 * 48;
 // The focus counts as showing well inside the view, where the view is left as it is, within these
 // angles of the drawn view's middle across and up or down (the screen's are about 32 and 20, the
 // HUD's buttons stand at its edges), clear of the hero's body by this much either side of his
@@ -666,7 +671,13 @@ bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 	const vector3df flat(m_vWantedDir.X, m_vWantedDir.Y, 0.0f);
 	const float awayLength = away.getLength(), flatLength = flat.getLength();
 	const float reach = m_bTalk ? BoundCameraTalkReach : BoundCameraFocusReach;
-	const float most = m_bTalk ? BoundCameraTalkMost : BoundCameraFocusMost;
+	// The followed body's size over the hero's (the frame's distance grows with its height). A tall
+	// one (the bird) stands long towards the one talked to as well as wide.
+	const float size = std::max(m_fFrame / BoundCameraFrameDistance, 1.0f);
+	const bool tall = size >= BoundCameraTallBody;
+	const float pastBody =
+	    BoundCameraBodyWidth * m_fFrame * BoundCameraFigureHalf / BoundCameraFrameDistance + BoundCameraTalkPast;
+	const float most = m_bTalk ? std::min(BoundCameraTalkMost * size, BoundCameraFocusMost) : BoundCameraFocusMost;
 	const float seenWithin = m_bTalk ? BoundCameraTalkSeen : BoundCameraFocusSeen;
 	if (awayLength < 1.0f || awayLength > reach || flatLength < 1e-3f)
 		return false;
@@ -689,8 +700,8 @@ bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 	auto room = [&](float angle, bool& seen, bool& centred) {
 		const vector3df direction = at(angle);
 		const float free = freeDistance(world, direction, want);
-		// In a talk the eye stays as near as it stands: the one talked to shows as from there.
-		const float shown = m_bTalk ? std::min(free, std::max(m_fCurDist, 1.0f)) : free;
+		// The one talked to shows as from where the eye stands once turned, as far out as it has room.
+		const float shown = free;
 		const vector3df eye = m_vLookPoint + direction * shown, span = m_vFocus - eye;
 		const float length = span.getLength();
 		const vector3df toLook(-direction.X, -direction.Y, 0.0f), toFocus(span.X, span.Y, 0.0f);
@@ -698,8 +709,16 @@ bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 		const float within = lengths < 1e-3f ? 1.0f : toLook.dotProduct(toFocus) / lengths;
 		if (m_bTalk)
 		{
-			const float clear = std::atan2(BoundCameraTalkClear, shown);
-			seen = std::fabs(angle) <= most && within >= std::cos(seenWithin) && within <= std::cos(clear);
+			const float clear = std::atan2(tall ? pastBody : BoundCameraTalkClear, shown);
+			bool clearOfBody = within <= std::cos(clear);
+			if (tall)
+			{
+				const float toFocusLength = toFocus.getLength();
+				const vector3df toBody(m_vBody.X - eye.X, m_vBody.Y - eye.Y, 0.0f);
+				clearOfBody = toFocusLength < 1e-3f || toFocusLength <= toBody.getLength() ||
+				              std::fabs(toFocus.X * toBody.Y - toFocus.Y * toBody.X) / toFocusLength >= pastBody;
+			}
+			seen = std::fabs(angle) <= most && within >= std::cos(seenWithin) && clearOfBody;
 			centred = seen && within >= std::cos(0.5f * (clear + seenWithin));
 		}
 		else
@@ -716,10 +735,10 @@ bool CBoundCamera::turnToFocus(CPhysicalWorld* world)
 		return false;
 	const float turnStep = m_bTalk ? BoundCameraTalkStep : BoundCameraFocusStep;
 	const int count = static_cast<int>(most / turnStep + 0.01f);
-	float goals[2 * 20], rooms[2 * 20], roomiest = here;
-	bool seens[2 * 20], centreds[2 * 20];
+	float goals[BoundCameraTurnGoals], rooms[BoundCameraTurnGoals], roomiest = here;
+	bool seens[BoundCameraTurnGoals], centreds[BoundCameraTurnGoals];
 	int n = 0;
-	for (int i = 1; i <= count && n + 2 <= 40; ++i)
+	for (int i = 1; i <= count && n + 2 <= BoundCameraTurnGoals; ++i)
 		for (const float sign : {1.0f, -1.0f})
 		{
 			goals[n] = sign * turnStep * static_cast<float>(i);
@@ -840,7 +859,9 @@ vector3df CBoundCamera::holdBeforeObstacle(CPhysicalWorld* world)
 	}
 	float band = 0.0f;
 	vector3df bandNormal;
-	if (bandHold(wanted, wanted, BoundCameraBlockMargin, BoundCameraBlockBand, BoundCameraBlockBandAbove, band, bandNormal))
+	// In a talk the hero stands: the eye stands out where the line to it is clear of the crowns.
+	if (!(m_bTalk && m_bHasFocus) &&
+	    bandHold(wanted, wanted, BoundCameraBlockMargin, BoundCameraBlockBand, BoundCameraBlockBandAbove, band, bandNormal))
 		holdBeforeProp(band + BoundCameraEyeWallGap, bandNormal);
 	vector3df propHit, propNormal;
 	int tag = 0;

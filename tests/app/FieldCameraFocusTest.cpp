@@ -230,10 +230,10 @@ TEST_F(FieldCameraFocus, TalkBegunAtOnceTurnsTheViewToLookPastTheHeroAtTheOneTal
 	talkFromEveryWay(talks);
 }
 
-// Not yet: walked up to Bram from an eighth south of east, the hero stops 520 off him and no turn
-// within 50 degrees finds a view that shows him clear of the hero from the eye as near as it
-// stands (he stays at the frame's edge, 123 across).
-TEST_F(FieldCameraFocus, DISABLED_TalkBegunAtOnceBesideBramsTreesTurnsTheViewToHim)
+// Walked up to Bram from an eighth south of east, the hero stops 520 off him beside the band round
+// a tree's crown: the view turns past the hero to Bram with the eye out where the line to it is
+// clear, not held in by the band.
+TEST_F(FieldCameraFocus, TalkBegunAtOnceBesideBramsTreesTurnsTheViewToHim)
 {
 	talkFromEveryWay({{"bram", 7}});
 }
