@@ -381,6 +381,17 @@ protected:
 class DemoFieldAtPeace : public DemoField
 {
 protected:
+	//! Whether the body's middle is drawn inside the window.
+	bool onScreen(const CPhysicsObject* thing) const
+	{
+		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
+		const vector3df eye = camera->getAbsolutePosition();
+		const vector3df front = (camera->getTarget() - eye).normalize();
+		if ((thing->m_vPosition - eye).dotProduct(front) <= 0.0f)
+			return false;
+		const core::position2d<s32> p = screen(thing->m_vPosition);
+		return p.X >= 0 && p.X < ScreenW && p.Y >= 0 && p.Y < ScreenH;
+	}
 	void SetUp() override
 	{
 		DemoField::SetUp();

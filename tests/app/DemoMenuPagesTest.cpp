@@ -16,7 +16,7 @@
 #include "menus/UI_LeaderChange.h"
 #include "menus/UI_Vender.h"
 #include "swfrt/player/character.h"
-#include "tests/app/DemoFieldFixture.h"
+#include "tests/app/DemoMenuFixture.h"
 #include "tests/support/MenuTestSupport.h"
 
 using demofield::Second;
@@ -24,22 +24,8 @@ using demofield::Second;
 namespace
 {
 
-class DemoMenuPages : public demofield::DemoField
+class DemoMenuPages : public demofield::DemoFieldMenus
 {
-protected:
-	//! The in-game menu from the field, then one of its entries (its command).
-	void openFromMenu(const char* command)
-	{
-		UI_InGameMenu* menu = apptest::openInGameMenuFromField(App->getMenuMgr(), [this] { frame(); });
-		ASSERT_NE(nullptr, menu);
-		frame();
-		menu->OnFSCommand(command, "");
-		frame(Second / 2);
-	}
-	static double number(IMenuBase* screen, const std::string& path, const char* member)
-	{
-		return menuTestClipNumber(screen->Find(path.c_str()), member);
-	}
 };
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "menus/MenuMgr.h"
 #include "menus/UI_InGameMenu.h"
 #include "menus/UI_SaveLoad.h"
-#include "tests/app/DemoFieldFixture.h"
+#include "tests/app/DemoMenuFixture.h"
 #include "tests/support/MenuTestSupport.h"
 
 using demofield::Second;
@@ -21,22 +21,9 @@ using demofield::Second;
 namespace
 {
 
-class DemoPauseScreens : public demofield::DemoField
+class DemoPauseScreens : public demofield::DemoFieldMenus
 {
 protected:
-	//! The in-game menu from the field, then one of its entries (its command).
-	void openFromMenu(const char* command)
-	{
-		UI_InGameMenu* menu = apptest::openInGameMenuFromField(App->getMenuMgr(), [this] { frame(); });
-		ASSERT_NE(nullptr, menu);
-		frame();
-		menu->OnFSCommand(command, "");
-		frame(Second / 2);
-	}
-	static double number(IMenuBase* screen, const std::string& path, const char* member)
-	{
-		return menuTestClipNumber(screen->Find(path.c_str()), member);
-	}
 	//! Whether the clip band stands round the clip button, a little larger.
 	static bool behind(IMenuBase* screen, const std::string& band, const std::string& button)
 	{

@@ -2297,6 +2297,29 @@ namespace
 class RaceViewArch : public RaceView
 {
 protected:
+	//! The goal's arch: its mesh, its middle, the way across it (post to post) and through it.
+	struct Arch
+	{
+		const scene::ISceneNode* mesh = nullptr;
+		vector3df middle, across, through;
+	};
+	//! The race under way with every flag taken and out of sight, and the arch where it stands.
+	void raceToTheArch(Arch& out)
+	{
+		ASSERT_NO_FATAL_FAILURE(startRacing());
+		CRaceCheckPoint* goal = Race->GetGoalPoint();
+		ASSERT_TRUE(goal && goal->GetMeshNode());
+		out.mesh = goal->GetMeshNode();
+		const core::matrix4& m = out.mesh->getAbsoluteTransformation();
+		out.middle = m.getTranslation();
+		out.across = demorace::flat(vector3df(m[0], m[1], 0.0f));
+		out.through = vector3df(-out.across.Y, out.across.X, 0.0f);
+		for (auto& entry : Race->GetFlags())
+		{
+			entry.second->m_bCollected = true;
+			entry.second->GetMeshNode()->setVisible(false);
+		}
+	}
 	//! How near the arch's middle the bird may come with nothing of it drawn: the rider's figure
 	//! reaches 230 ahead of him, and a post (18 thick either side of the arch's middle, widened
 	//! by 30) crowds him a body's length (400) beyond that on the ground.
@@ -2335,18 +2358,10 @@ protected:
 
 TEST_F(RaceViewArch, OnEachApproachTheArchIsOnTheScreenAndHiddenOnlyWhileItCrowdsTheRider)
 {
-	ASSERT_NO_FATAL_FAILURE(startRacing());
-	CRaceCheckPoint* goal = Race->GetGoalPoint();
-	ASSERT_TRUE(goal && goal->GetMeshNode());
-	const scene::ISceneNode* arch = goal->GetMeshNode();
-	const core::matrix4& m = arch->getAbsoluteTransformation();
-	const vector3df middle = m.getTranslation();
-	const vector3df across = demorace::flat(vector3df(m[0], m[1], 0.0f)), through(-across.Y, across.X, 0.0f);
-	for (auto& entry : Race->GetFlags())
-	{
-		entry.second->m_bCollected = true;
-		entry.second->GetMeshNode()->setVisible(false);
-	}
+	Arch a;
+	ASSERT_NO_FATAL_FAILURE(raceToTheArch(a));
+	const scene::ISceneNode* arch = a.mesh;
+	const vector3df middle = a.middle, across = a.across, through = a.through;
 	const struct
 	{
 		const char* name;
@@ -2422,18 +2437,10 @@ TEST_F(RaceViewArch, OnEachApproachTheArchIsOnTheScreenAndHiddenOnlyWhileItCrowd
 // rider.
 TEST_F(RaceViewArch, RiddenAtASlantPastTheArchNoPartFloatsAndNoneHidesClearOfTheRider)
 {
-	ASSERT_NO_FATAL_FAILURE(startRacing());
-	CRaceCheckPoint* goal = Race->GetGoalPoint();
-	ASSERT_TRUE(goal && goal->GetMeshNode());
-	const scene::ISceneNode* arch = goal->GetMeshNode();
-	const core::matrix4& m = arch->getAbsoluteTransformation();
-	const vector3df middle = m.getTranslation();
-	const vector3df across = demorace::flat(vector3df(m[0], m[1], 0.0f)), through(-across.Y, across.X, 0.0f);
-	for (auto& entry : Race->GetFlags())
-	{
-		entry.second->m_bCollected = true;
-		entry.second->GetMeshNode()->setVisible(false);
-	}
+	Arch a;
+	ASSERT_NO_FATAL_FAILURE(raceToTheArch(a));
+	const scene::ISceneNode* arch = a.mesh;
+	const vector3df middle = a.middle, across = a.across, through = a.through;
 	const struct
 	{
 		const char* name;

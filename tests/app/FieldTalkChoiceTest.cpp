@@ -56,16 +56,6 @@ class FieldTalkChoice : public demofield::WithFieldHud<demofield::DemoFieldAtPea
 {
 protected:
 	static std::string nameOf(const CPhysicsObject* o) { return o ? o->GetRegistBaseName() : std::string("nothing"); }
-	bool onScreen(const CPhysicsObject* thing) const
-	{
-		const scene::ICameraSceneNode* camera = App->getSceneMgr()->getActiveCamera();
-		const vector3df eye = camera->getAbsolutePosition();
-		const vector3df front = (camera->getTarget() - eye).normalize();
-		if ((thing->m_vPosition - eye).dotProduct(front) <= 0.0f)
-			return false;
-		const core::position2d<s32> p = screen(thing->m_vPosition);
-		return p.X >= 0 && p.X < demofield::ScreenW && p.Y >= 0 && p.Y < demofield::ScreenH;
-	}
 	void setAround(const Around& body, float heading)
 	{
 		CCharNPC* npc = object<CCharNPC>(body.name);
