@@ -238,6 +238,12 @@ public:
 	//! while a place leaves it free.
 	static int chooseListPlace(const std::vector<Box>& places, const Box* acting, const std::vector<Box>& others,
 		const std::vector<Box>& hud = {}, const Box* pause = nullptr);
+	//! The places a list of that size may take: the movie's own and those beside the HUD, then
+	//! every spot clear of the HUD's panels (hud), nearest the movie's place first.
+	static std::vector<Box> listPlaces(int width, int height, const std::vector<Box>& hud);
+	//! The place chooseListPlace picks of places (never empty).
+	static Box placeListBox(const std::vector<Box>& places, const Box* acting, const std::vector<Box>& others,
+		const std::vector<Box>& hud, const Box* pause);
 	static const int kTargetButtonWidth = 80;
 	static const int kTargetButtonHeight = 24;
 

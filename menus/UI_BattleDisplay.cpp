@@ -76,6 +76,13 @@ swfrt::as_object* battleHudShown(swfrt::character* root, const char* name)
 	return clip && clip->get_member(swfrt::kx_stringi("_visible"), &visible) && visible.to_bool() ? clip : nullptr;
 }
 
+//! A member clip of clip, or null.
+swfrt::as_object* battleHudChild(swfrt::as_object* clip, const char* name)
+{
+	swfrt::as_value object;
+	return clip && clip->get_member(swfrt::kx_stringi(name), &object) ? object.to_object() : nullptr;
+}
+
 //! The box of a clip on show, as wide and high as it is drawn; false while it is hidden.
 bool battleHudClipBox(swfrt::character* root, const char* name, UI_Battle::Box& box)
 {
@@ -245,13 +252,10 @@ void UI_Battle::placeListClear()
 	Box shown{};
 	if (!root || !battleHudClipBox(root, "list_bg", shown))
 		return;
-	// The movie lays the list out at x 152 standing on the bottom edge; its panel grows upward
-	// over a long note. Other places: above the command panel, right above the members' plates,
-	// and mid-screen above the bottom panels.
-	static const int kDefaultLeft = 152, kDefaultBottom = 320;
-	static const int kPlaces[][2] = {{kDefaultLeft, kDefaultBottom}, {4, 206}, {334, 228}, {170, 228}};
+	// The movie's list stands on the bottom edge; its panel grows upward over a long note.
+	static const int kDefaultBottom = 320;
 	static const int kListWidth = 140, kInset = 4, kEntryTop = 154, kEntryStep = 27, kEntryHeight = 24,
-					 kEntryPad = 7, kNoteBottom = 318;
+					 kEntryPad = 7, kNoteBottom = 318, kEntryWidth = 132, kNarrowEntry = 108, kLabelPad = 4, kNotePanel = 170;
 	static const char* const entries[] = {"list0_btn", "list1_btn", "list2_btn", "list3_btn", "list4_btn", "list5_btn"};
 	swfrt::as_value count;
 	root->get_member(swfrt::kx_stringi("listCount"), &count);
@@ -260,15 +264,18 @@ void UI_Battle::placeListClear()
 	const int noteHigh = note ? static_cast<int>(battleHudNumber(note, "textHeight")) + 4 : 0;
 	// The panel ends under its last entry or its note, so a short list is no taller than its
 	// rows and finds room between the fighters where the whole panel would not.
-	// A list with a note keeps the movie's layout: the note under the entries, or at the top of
-	// a panel grown to hold it.
+	// A list with a note keeps the movie's layout where that hides no fighter: the note under
+	// the entries, or at the top of a panel grown to hold it.
 	const int entriesHigh = rows > 0 ? kEntryStep * (rows - 1) + kEntryHeight : 0;
-	int height = kInset + entriesHigh + kEntryPad, entryTop = kInset, noteTop = kInset;
+	const int trimmed = kInset + entriesHigh + kEntryPad;
+	int height = trimmed, entryTop = kInset, noteTop = kInset;
 	if (note)
 	{
-		height = shown.bottom - shown.top;
+		// The movie's panel, not the one on show: an earlier placing may have trimmed that.
+		const bool noteUnder = kEntryTop + kEntryStep * rows + noteHigh <= kNoteBottom;
+		height = noteUnder ? kNotePanel : kNotePanel + kInset + noteHigh;
 		entryTop = kEntryTop - (kDefaultBottom - height);
-		noteTop = kEntryTop + kEntryStep * rows + noteHigh <= kNoteBottom ? entryTop + kEntryStep * rows : kInset;
+		noteTop = noteUnder ? entryTop + kEntryStep * rows : kInset;
 	}
 	const int width = kListWidth;
 	// The buttons and panels of the HUD, which the list never covers where a place leaves them.
@@ -293,6 +300,104 @@ void UI_Battle::placeListClear()
 			actingBox = &bodies[b];
 		else
 			others.push_back(bodies[b]);
+	const Box* pauseBox = pauseShown ? &pause : nullptr;
+	const auto hidesNothing = [&](const Box& b, const std::vector<Box>& keepOff) {
+		return std::none_of(keepOff.begin(), keepOff.end(), [&](const Box& k) { return b.overlap(k) > 0; }) &&
+		       std::none_of(bodies.begin(), bodies.end(), [&](const Box& k) { return b.overlap(k) > 0; });
+	};
+	// Where the list with its note hides a fighter, the note leaves the list: the entries alone
+	// take the room between the fighters and the note finds its own clear of them and the list.
+	// Where they still hide one, the entries narrow to their longest label.
+	struct Layout
+	{
+		int width, height, entryTop;
+		bool noteApart, narrow;
+	};
+	std::vector<Layout> layouts{{width, height, entryTop, false, false}};
+	if (note && height > trimmed)
+		layouts.push_back({width, trimmed, kInset, true, false});
+	int widest = 0;
+	for (int i = 0; i < rows; ++i)
+		if (swfrt::as_object* label = battleHudChild(battleHudShown(root, entries[i]), "label_txt"))
+			widest = std::max(widest, static_cast<int>(battleHudNumber(label, "textWidth")));
+	if (rows > 0 && widest + 2 * kLabelPad <= kNarrowEntry)
+		layouts.push_back({kNarrowEntry + 2 * kInset, trimmed, kInset, note != nullptr, true});
+	Layout chosen = layouts.front();
+	Box to = placeListBox(listPlaces(chosen.width, chosen.height, hud), actingBox, others, hud, pauseBox);
+	const std::vector<Box> none;
+	for (std::size_t l = 1; l < layouts.size() && !hidesNothing(to, none); ++l)
+	{
+		const Box other = placeListBox(listPlaces(layouts[l].width, layouts[l].height, hud), actingBox, others, hud, pauseBox);
+		if (hidesNothing(other, hud))
+		{
+			chosen = layouts[l];
+			to = other;
+		}
+	}
+	height = chosen.height;
+	entryTop = chosen.entryTop;
+	const bool noteApart = chosen.noteApart;
+	const auto set = [this](const char* clip, const char* member, int value) { setClipMember(clip, member, swfrt::as_value(value)); };
+	set("list_bg", "_x", to.left);
+	set("list_bg", "_y", to.top);
+	set("list_bg", "_width", chosen.width);
+	set("list_bg", "_height", height);
+	// A narrowed entry keeps its letters' shape: its label is widened back as much and centred.
+	const double scale = chosen.narrow ? 100.0 * kNarrowEntry / kEntryWidth : 100.0;
+	for (int i = 0; i < 6; ++i)
+	{
+		set(entries[i], "_x", to.left + kInset);
+		set(entries[i], "_y", to.top + entryTop + kEntryStep * i);
+		setClipMember(entries[i], "_xscale", swfrt::as_value(scale));
+		if (swfrt::as_object* label = battleHudChild(battleHudShownOrHidden(root, entries[i]), "label_txt"))
+		{
+			label->set_member(swfrt::kx_stringi("_xscale"), swfrt::as_value(100.0 * 100.0 / scale));
+			label->set_member(swfrt::kx_stringi("_x"), swfrt::as_value(kEntryWidth / 2.0 * (1.0 - 100.0 / scale)));
+		}
+	}
+	if (!noteApart)
+	{
+		// The note under the entries, or at the top of a panel grown to hold it.
+		set("list_note_txt", "_x", to.left + kInset);
+		set("list_note_txt", "_y", to.top + noteTop);
+		return;
+	}
+	// The note's whole field keeps off the list (its entries stay tappable), its lines off the
+	// fighters; first under the list, then the spot nearest it.
+	const int field = std::max(noteHigh, static_cast<int>(battleHudNumber(note, "_height")));
+	const int noteWide = static_cast<int>(battleHudNumber(note, "_width"));
+	std::vector<Box> keepOff = hud;
+	keepOff.push_back(to);
+	Box best{};
+	long long bestAway = -1;
+	for (int y = 0; y + field <= kBattleHudHeight; y += 4)
+		for (int x = 0; x + noteWide <= kBattleHudWidth; x += 4)
+		{
+			const Box lines{x, y, x + noteWide, y + noteHigh};
+			const Box whole{x, y, x + noteWide, y + field};
+			// Two points to spare round the lines: the fighters' boxes are rounded.
+			const Box spaced{x - 2, y - 2, x + noteWide + 2, y + noteHigh + 2};
+			if (!hidesNothing(spaced, keepOff) || std::any_of(keepOff.begin(), keepOff.end(), [&](const Box& k) { return whole.meets(k); }))
+				continue;
+			const long long away = std::abs(x - to.left - kInset) + std::abs(y - to.bottom);
+			if (bestAway < 0 || away < bestAway)
+			{
+				bestAway = away;
+				best = lines;
+			}
+		}
+	if (bestAway < 0)
+		best = Box{to.left + kInset, to.bottom, 0, 0};
+	set("list_note_txt", "_x", best.left);
+	set("list_note_txt", "_y", best.top);
+}
+
+std::vector<UI_Battle::Box> UI_Battle::listPlaces(int width, int height, const std::vector<Box>& hud)
+{
+	// The movie lays the list out at x 152 standing on the bottom edge. Other places: above the
+	// command panel, right above the members' plates, and mid-screen above the bottom panels.
+	static const int kDefaultLeft = 152, kDefaultBottom = 320;
+	static const int kPlaces[][2] = {{kDefaultLeft, kDefaultBottom}, {4, 206}, {334, 228}, {170, 228}};
 	std::vector<Box> places;
 	for (const auto& place : kPlaces)
 		if (places.empty() || place[1] - height >= 0)
@@ -330,19 +435,13 @@ void UI_Battle::placeListClear()
 		std::stable_sort(places.begin() + static_cast<std::ptrdiff_t>(fixed), places.end(),
 			[&](const Box& a, const Box& b) { return away(a) < away(b); });
 	}
-	const Box& to = places[static_cast<std::size_t>(std::max(0, chooseListPlace(places, actingBox, others, hud, pauseShown ? &pause : nullptr)))];
-	const auto set = [this](const char* clip, const char* member, int value) { setClipMember(clip, member, swfrt::as_value(value)); };
-	set("list_bg", "_x", to.left);
-	set("list_bg", "_y", to.top);
-	set("list_bg", "_height", height);
-	for (int i = 0; i < 6; ++i)
-	{
-		set(entries[i], "_x", to.left + kInset);
-		set(entries[i], "_y", to.top + entryTop + kEntryStep * i);
-	}
-	// The note under the entries, or at the top of a panel grown to hold it.
-	set("list_note_txt", "_x", to.left + kInset);
-	set("list_note_txt", "_y", to.top + noteTop);
+	return places;
+}
+
+UI_Battle::Box UI_Battle::placeListBox(const std::vector<Box>& places, const Box* acting, const std::vector<Box>& others,
+	const std::vector<Box>& hud, const Box* pause)
+{
+	return places[static_cast<std::size_t>(std::max(0, chooseListPlace(places, acting, others, hud, pause)))];
 }
 
 bool UI_Battle::clipShown(const char* clip) const

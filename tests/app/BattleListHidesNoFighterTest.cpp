@@ -96,6 +96,20 @@ protected:
 				}
 			}
 		}
+		// The note, in the list or beside it, as high as its lines: off the entries and II.
+		const bool noted = apptest::hudMember(Hud, "list_note_txt", "_visible").to_bool();
+		const float noteX = member("list_note_txt", "_x"), noteY = member("list_note_txt", "_y");
+		const apptest::ScreenBox note{noteX, noteY, noteX + member("list_note_txt", "_width"),
+			noteY + member("list_note_txt", "textHeight") + 4.0f};
+		if (noted)
+		{
+			EXPECT_FALSE(apptest::boxesMeet(note, clipBox("pause_btn"))) << "the note covers II";
+			for (const char* entry : entries)
+				if (apptest::hudMember(Hud, entry, "_visible").to_bool())
+				{
+					EXPECT_FALSE(apptest::boxesMeet(note, clipBox(entry))) << "the note lies over " << entry;
+				}
+		}
 		if (!fighters)
 			return;
 		const float sx = 1024.0f / 480.0f, sy = 600.0f / 320.0f;
@@ -109,16 +123,18 @@ protected:
 			EXPECT_EQ(0.0f, apptest::boxOverlap(list, body)) << "covers " << f->m_CharInfo.Key << " (slot " << s << ") at "
 															  << body.left << ", " << body.top << " to " << body.right << ", "
 															  << body.bottom;
+			if (noted)
+			{
+				EXPECT_EQ(0.0f, apptest::boxOverlap(note, body))
+					<< "the note at " << note.left << ", " << note.top << " covers " << f->m_CharInfo.Key << " (slot " << s << ")";
+			}
 		}
 	}
 	void checkBothLists(const std::string& who, bool fighters)
 	{
 		tap(SkillTabX, SkillTabY);
 		frame();
-		// On the ridge Lysty's five skills and the limit note stand taller than any room clear
-		// of the HUD and of all six fighters: that one list is held to the HUD alone.
-		const bool tallOnTheRidge = GetParam().fight == apptest::DemoFight::Taric && who == "lysty";
-		checkList(who + "'s skill list", fighters && !tallOnTheRidge);
+		checkList(who + "'s skill list", fighters);
 		tap(ItemTabX, ItemTabY);
 		frame();
 		checkList(who + "'s item list", fighters);

@@ -143,6 +143,10 @@ protected:
 		GameSeed::apply(Seed);
 		ASSERT_NO_FATAL_FAILURE(startDemo(name, "en"));
 		State = GameState::GetInstance();
+		// The game's first touch puts the splash away; the title reached here skips it, so it
+		// goes as it would, else its hidden prompt keeps taking touches mid-screen.
+		if (App && App->getMenuMgr())
+			App->getMenuMgr()->setUIProcessEnable(MenuMgr::SlotSplash, 0);
 		ASSERT_NO_FATAL_FAILURE(newGame());
 	}
 	//! The demo of that name started on the fixture's clock and seed, a new game, the battle.
