@@ -158,8 +158,8 @@ def course(kvmodel, asset, work):
             Node("post_l", "arch", (-280, 0, 0), [box((0, 0, 210), (18, 18, 210), gold)]),
             Node("post_r", "arch", (280, 0, 0), [box((0, 0, 210), (18, 18, 210), gold)]),
             Node("beam", "arch", (0, 0, 430), [box((0, 0, 0), (300, 20, 20), gold), box((0, 0, -40), (262, 4, 18), red)]),
-            Node("pennant_l", "arch", (-200, 0, 450), [box((0, 0, 40), (3, 3, 40), wood), box((25, 0, 65), (25, 2, 14), green)]),
-            Node("pennant_r", "arch", (200, 0, 450), [box((0, 0, 40), (3, 3, 40), wood), box((25, 0, 65), (25, 2, 14), green)])]
+            Node("pennant_l", "beam", (-200, 0, 20), [box((0, 0, 40), (3, 3, 40), wood), box((25, 0, 65), (25, 2, 14), green)]),
+            Node("pennant_r", "beam", (200, 0, 20), [box((0, 0, 40), (3, 3, 40), wood), box((25, 0, 65), (25, 2, 14), green)])]
     clips = [("idle", 2000, dict(turning(2000, "pennant_l"), **turning(2000, "pennant_r")))]
     build(kvmodel, work, os.path.join(folder, "race_goal_gate.bdae"), document(arch, clips))
     # A flag: a white pole taller than the rider with a red banner and a gold knob, seen from afar;

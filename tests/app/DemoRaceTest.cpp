@@ -2431,6 +2431,41 @@ TEST_F(RaceViewArch, OnEachApproachTheArchIsOnTheScreenAndHiddenOnlyWhileItCrowd
 	}
 }
 
+// The arch's pennants stand on its beam: where the race's camera hides the beam, crowding
+// the rider, they go with it rather than float over the opening; where it does not, they show.
+TEST_F(RaceViewArch, ThePennantsGoWithTheBeamTheyStandOn)
+{
+	Arch a;
+	ASSERT_NO_FATAL_FAILURE(raceToTheArch(a));
+	scene::ISceneNode* beam = nullptr;
+	std::vector<const scene::ISceneNode*> pennants;
+	std::vector<const scene::ISceneNode*> open{a.mesh};
+	while (!open.empty())
+	{
+		const scene::ISceneNode* node = open.back();
+		open.pop_back();
+		for (scene::ISceneNode* child : node->getChildren())
+		{
+			const std::string name = child->getName();
+			if (name == "beam")
+				beam = child;
+			else if (name.rfind("pennant", 0) == 0)
+				pennants.push_back(child);
+			open.push_back(child);
+		}
+	}
+	ASSERT_TRUE(beam && pennants.size() == 2) << "the arch's beam and its two pennants";
+	for (const scene::ISceneNode* pennant : pennants)
+	{
+		EXPECT_NEAR(450.0f, pennant->getAbsolutePosition().Z - a.middle.Z, 1.0f) << pennant->getName() << " on the beam's top";
+		EXPECT_TRUE(drawn(pennant)) << pennant->getName() << " with the beam shown";
+	}
+	beam->setVisible(false);
+	for (const scene::ISceneNode* pennant : pennants)
+		EXPECT_FALSE(drawn(pennant)) << pennant->getName() << " floats with the beam hidden";
+	beam->setVisible(true);
+}
+
 // Ridden at a slant past the arch, beside a post or across its face, as a rider who missed the
 // line does on the final approach: a part that stands on another (a pennant on the beam) is
 // never drawn while the one under it is hidden, floating, and no part is hidden clear of the
