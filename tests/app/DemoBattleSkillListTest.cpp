@@ -172,8 +172,13 @@ TEST_F(DemoSkillListOfThree, EveryMembersSkillsAndTheListsNoteFitTheirBoxes)
 			SCOPED_TRACE(testing::Message() << "the note \"" << std::string(member("list_note_txt", "text").to_string()) << "\" from "
 											<< top << " to " << bottom << ", its panel from " << panelTop << " to " << panelBottom);
 			EXPECT_LE(number("list_note_txt", "textWidth"), number("list_note_txt", "_width"));
-			EXPECT_GE(top, panelTop) << "on the list's panel";
-			EXPECT_LE(bottom, panelBottom) << "on the list's panel";
+			// On the list's panel, or, where the list with its note would hide a fighter, apart
+			// from it beside the entries.
+			if (bottom > panelTop && top < panelBottom)
+			{
+				EXPECT_GE(top, panelTop) << "on the list's panel";
+				EXPECT_LE(bottom, panelBottom) << "on the list's panel";
+			}
 			EXPECT_LE(bottom, 320.0) << "on the screen";
 			for (int i = 0; i < 6; ++i)
 			{

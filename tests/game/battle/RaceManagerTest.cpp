@@ -365,9 +365,15 @@ TEST_F(RaceCourse, TheGoalEndsTheRaceOnlyAfterTheLastFlagWhileRacing)
 		At(vector3df(1000.0f * n, 0, 10));
 	ASSERT_EQ(3, Manager->GetRace().GetFlagCount());
 	EXPECT_EQ(RACE_RACING, Manager->GetRace().GetState());
+	// The goal counts as the rider comes through its opening (262 either side of its middle,
+	// 40 deep), not as he runs along its face.
 	At(vector3df(3700, 0, 10));
-	EXPECT_EQ(RACE_RACING, Manager->GetRace().GetState()) << "exactly 300 from the goal";
-	At(vector3df(3700.5f, 0, 10));
+	EXPECT_EQ(RACE_RACING, Manager->GetRace().GetState()) << "along the goal's face, 300 from its middle";
+	At(vector3df(4000, -300, 10));
+	EXPECT_EQ(RACE_RACING, Manager->GetRace().GetState()) << "round to stand before it";
+	At(vector3df(4000, -41, 10));
+	EXPECT_EQ(RACE_RACING, Manager->GetRace().GetState()) << "a step before its opening";
+	At(vector3df(4000, -39, 10));
 	EXPECT_EQ(RACE_FINISH, Manager->GetRace().GetState());
 	EXPECT_EQ(1, Sound.Count("beat Sound_race_goal"));
 }
