@@ -179,8 +179,7 @@ int DeleteNPC(lua_State* L)
 		if (CCharNPC* npc = dynamic_cast<CCharNPC*>(character))
 		{
 			held = game->RemoveNPC(npc);
-			if (game->m_pEncounterNpc == npc)
-				game->forgetEncounter();
+			game->forgetMonster(npc);
 		}
 		if (game->m_pFocusNpc == character)
 			game->setFocusNpc(nullptr);

@@ -31,6 +31,7 @@ void BattleStartPart::clearScriptFighters()
 void BattleStartPart::leaveLevel()
 {
 	m_pEncounterNpc = nullptr;
+	m_pFledFrom = nullptr;
 	m_bScriptBattle = false;
 	clearScriptFighters();
 }

@@ -33,6 +33,17 @@ public:
 	pelune::core::vector3df takeBattleDir(const pelune::core::vector3df& fallback);
 	void setEncounter(CCharNPC* npc, const pelune::core::vector3df& pos, const pelune::core::vector3df& dir);
 	void forgetEncounter() { m_pEncounterNpc = nullptr; }
+	//! The field monster the party fled from: it stays where it stood, and its touch starts no
+	//! battle until the party has stepped clear of it.
+	CCharNPC* m_pFledFrom = nullptr;
+	//! A monster leaves the field: nothing is kept of it.
+	void forgetMonster(const CCharNPC* npc)
+	{
+		if (m_pEncounterNpc == npc)
+			m_pEncounterNpc = nullptr;
+		if (m_pFledFrom == npc)
+			m_pFledFrom = nullptr;
+	}
 	//! A script asks for the battle on stage.
 	void setScriptBattle(const std::string& stage);
 	void endScriptBattle() { m_bScriptBattle = false; }

@@ -434,13 +434,21 @@ void GameState::Update_BattleScene_End()
 			m_FieldCamera.SetTargetPos_Immediate(leader->m_vPos);
 		if (CCharNPC* monster = m_pEncounterNpc)
 		{
-			if (won)
-				battlestate::raiseQuestTrigger(4, monster->GetRegistBaseName());
-			if (m_pPhysicsWorld)
-				m_pPhysicsWorld->RemovePhysicsObj(monster);
-			m_setNPC.erase(monster);
 			forgetEncounter();
-			monster->Release();
+			if (won)
+			{
+				battlestate::raiseQuestTrigger(4, monster->GetRegistBaseName());
+				if (m_pPhysicsWorld)
+					m_pPhysicsWorld->RemovePhysicsObj(monster);
+				m_setNPC.erase(monster);
+				forgetMonster(monster);
+				monster->Release();
+			}
+			else
+			{
+				// Fled, it stays where it stood, for the quest it belongs to.
+				m_pFledFrom = monster;
+			}
 		}
 		m_FieldCamera.SetViewDistance_Immediate(GsbViewDistance);
 		if (leader)

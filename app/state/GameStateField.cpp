@@ -896,6 +896,10 @@ void GameState::UpdateObject(unsigned dt)
 	candidates.clear();
 	// A copy: raised triggers and scripts may change the leader's list.
 	const std::vector<CAxisCollideObject*> contacts = leader->GetCollisionList();
+	// Stepped clear of the one he fled from, a stride past touching: its touch starts a battle again.
+	if (m_pFledFrom && fieldstep::flat(m_pFledFrom->m_vPos - leader->m_vPos).getLength() >
+	                       m_pFledFrom->GetRadius() + leader->GetRadius() + 100.0f)
+		m_pFledFrom = nullptr;
 	for (CAxisCollideObject* entry : contacts)
 	{
 		CPhysicsObject* object = dynamic_cast<CPhysicsObject*>(entry);
@@ -949,10 +953,12 @@ void GameState::UpdateObject(unsigned dt)
 
 		if (type == GOT_CHAR_NPC && GameState::IsMonster(object) && m_chNextProcMode == -1)
 		{
+			CCharNPC* monster = static_cast<CCharNPC*>(object);
+			if (monster == m_pFledFrom)
+				continue;
 			// A talk or a notice that is open keeps the touch from taking it over.
 			if (leader->m_bDisregard || m_bPopupShown)
 				continue;
-			CCharNPC* monster = static_cast<CCharNPC*>(object);
 			setEncounter(monster, monster->m_vPos, monster->m_vDir);
 			Set_Child_State(PROC_BATTLE_LOADING);
 			fieldstep::raiseEvent(3, monster->GetRegistBaseName().c_str());

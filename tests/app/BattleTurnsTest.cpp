@@ -77,3 +77,44 @@ TEST_F(BattleEscape, FromAMeetingInTheFieldGetsAwayWithinAFewTries)
 	ASSERT_FALSE(inPlay()) << "still fighting after " << tries << " tries";
 	EXPECT_EQ(2, Battle->m_nOutcome) << "escaped";
 }
+
+// Fled, the wolves stay where they stood, so the quest they belong to can still be fought: the
+// party is left at peace while it stands where it fled, and once it has stepped clear, touching
+// them again starts the battle anew.
+TEST_F(BattleEscape, FledWolvesStayInTheFieldAndMeetThePartyAgainOnceItComesBack)
+{
+	ASSERT_NO_FATAL_FAILURE(startWithLysty("battle_escape_stay"));
+	CCharNPC* wolf = roamingWolf();
+	ASSERT_NE(nullptr, wolf);
+	bool refused = false, missed = false;
+	int tries = 0;
+	tapEscapeUntilOver(90 * Second, refused, missed, tries);
+	ASSERT_FALSE(inPlay()) << "still fighting after " << tries << " tries";
+	ASSERT_EQ(2, Battle->m_nOutcome) << "escaped";
+	for (int f = 0; f < 10 * Second && State->m_chProcMode != PROC_FIELD; ++f)
+		frame();
+	ASSERT_EQ(PROC_FIELD, State->m_chProcMode);
+	ASSERT_EQ(wolf, roamingWolf()) << "the wolf fled from is still in the field";
+	EXPECT_TRUE(wolf->GetMeshNode() && wolf->GetMeshNode()->isVisible()) << "and drawn";
+	CPlayer* leader = State->m_pFieldCharacter;
+	ASSERT_NE(nullptr, leader);
+	// Standing where he fled, beside it: no battle.
+	for (int f = 0; f < 2 * Second; ++f)
+	{
+		leader->SetPos(wolf->m_vPos + pelune::core::vector3df(40.0f, 0.0f, 0.0f));
+		frame();
+	}
+	EXPECT_EQ(PROC_FIELD, State->m_chProcMode) << "a battle at once where the party fled";
+	// Away from it, then back.
+	for (int f = 0; f < Second; ++f)
+	{
+		leader->SetPos(wolf->m_vPos + pelune::core::vector3df(900.0f, 0.0f, 0.0f));
+		frame();
+	}
+	for (int f = 0; f < 5 * Second && State->m_chProcMode == PROC_FIELD; ++f)
+	{
+		leader->SetPos(wolf->m_vPos + pelune::core::vector3df(40.0f, 0.0f, 0.0f));
+		frame();
+	}
+	EXPECT_NE(PROC_FIELD, State->m_chProcMode) << "touching the wolf again starts the battle";
+}
