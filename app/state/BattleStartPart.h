@@ -36,6 +36,7 @@ public:
 	//! The field monster the party fled from: it stays where it stood, and its touch starts no
 	//! battle until the party has stepped clear of it.
 	CCharNPC* m_pFledFrom = nullptr;
+	void fledFrom(CCharNPC* npc) { m_pFledFrom = npc; }
 	//! A monster leaves the field: nothing is kept of it.
 	void forgetMonster(const CCharNPC* npc)
 	{

@@ -447,7 +447,7 @@ void GameState::Update_BattleScene_End()
 			else
 			{
 				// Fled, it stays where it stood, for the quest it belongs to.
-				m_pFledFrom = monster;
+				fledFrom(monster);
 			}
 		}
 		m_FieldCamera.SetViewDistance_Immediate(GsbViewDistance);

@@ -899,7 +899,7 @@ void GameState::UpdateObject(unsigned dt)
 	// Stepped clear of the one he fled from, a stride past touching: its touch starts a battle again.
 	if (m_pFledFrom && fieldstep::flat(m_pFledFrom->m_vPos - leader->m_vPos).getLength() >
 	                       m_pFledFrom->GetRadius() + leader->GetRadius() + 100.0f)
-		m_pFledFrom = nullptr;
+		fledFrom(nullptr);
 	for (CAxisCollideObject* entry : contacts)
 	{
 		CPhysicsObject* object = dynamic_cast<CPhysicsObject*>(entry);

@@ -303,13 +303,22 @@ TEST_F(BattleTransition, BattleEndByResult)
 		{
 			EXPECT_EQ(&State->m_CinematicCamera, State->m_pCurCamera);
 		}
-		if (npc && c.outcome != 1)
+		if (npc && c.outcome == 0)
 		{
-			EXPECT_EQ(0u, State->m_setNPC.count(npc)) << "the monster leaves the level whatever the result";
+			EXPECT_EQ(0u, State->m_setNPC.count(npc)) << "the monster beaten leaves the level";
 			EXPECT_EQ(1, npc->m_nReferenceCount);
 			EXPECT_EQ(&State->m_FieldCamera, State->m_pCurCamera);
 			EXPECT_EQ(vector3df(30.0f, 40.0f, 0.0f), Leader->m_vPos);
 			npc->Release();
+		}
+		else if (npc && c.outcome == 2)
+		{
+			// Fled: it stays where it stood, at peace with the party until it steps clear.
+			EXPECT_EQ(1u, State->m_setNPC.count(npc)) << "the monster fled from stays in the level";
+			EXPECT_EQ(npc, State->m_pFledFrom);
+			EXPECT_EQ(&State->m_FieldCamera, State->m_pCurCamera);
+			EXPECT_EQ(vector3df(30.0f, 40.0f, 0.0f), Leader->m_vPos);
+			npc->m_nReferenceCount = 1;
 		}
 		else if (npc)
 		{
